@@ -7,7 +7,10 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libxml2-dev
           assimp-utils
           # The peers of the Collada interoperability test (tests/interop):
           # pycollada writes Collada files, the OpenCOLLADA tools validate them.
-          python3-collada opencollada-tools)
+          python3-collada opencollada-tools
+          # The peer library of the DXF interoperability test (tests/interop),
+          # run with the system's python3.
+          python3-ezdxf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

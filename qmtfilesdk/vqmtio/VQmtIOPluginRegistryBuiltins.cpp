@@ -16,6 +16,8 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
+#include "vqmtio/dxf/VQmtReaderDxf.h"
+#include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
 #include "vqmtio/obj/VQmtWriterObj.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
@@ -305,8 +307,6 @@ bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocum
         return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
     }
 
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateDraftwerkDXFReader, GetInfoDraftwerkDXFReader, CreateDraftwerkDXFWriter,
-                              GetInfoDraftwerkDXFWriter, "dxf", "Draftel DXF (*.dxf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMeshwrightReader, GetInfoMeshwrightReader, CreateMeshwrightWriter,
                               GetInfoMeshwrightWriter, "3ds", "Meshwright 3DS (*.3ds)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
@@ -364,6 +364,33 @@ VQmtWriter* CreateDAEColladaWriter(VQmtSdkManager&, VQmtExporter& exporter, int)
 void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
 {
     return SideFormatInfo(request, kColladaExtensions, kColladaDescriptions);
+}
+
+// ---- DXF ------------------------------------------------------------------------------------
+
+namespace {
+const char* const kDxfExtensions[] = {"dxf", nullptr};
+const char* const kDxfDescriptions[] = {"Draftel DXF (*.dxf)", nullptr};
+} // namespace
+
+VQmtReader* CreateDraftwerkDXFReader(VQmtSdkManager& manager, VQmtImporter&, int)
+{
+    return new VQmtReaderDxf(manager);
+}
+
+void* GetInfoDraftwerkDXFReader(VQmtReader::VInfoRequest request, int)
+{
+    return SideFormatInfo(request, kDxfExtensions, kDxfDescriptions);
+}
+
+VQmtWriter* CreateDraftwerkDXFWriter(VQmtSdkManager& manager, VQmtExporter&, int)
+{
+    return new VQmtWriterDxf(manager);
+}
+
+void* GetInfoDraftwerkDXFWriter(VQmtWriter::VInfoRequest request, int)
+{
+    return SideFormatInfo(request, kDxfExtensions, kDxfDescriptions);
 }
 
 // ---- OBJ ------------------------------------------------------------------------------------

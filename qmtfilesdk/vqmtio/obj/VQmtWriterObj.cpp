@@ -20,8 +20,8 @@
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtPointDeformation.h"
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
-#include "vqmtio/obj/VObjPointDeformation.h"
 
 namespace {
 typedef VQmtLayerElement ObjWriterElement;
@@ -303,14 +303,14 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
                                       points[i][2] + normals[i][2], points[i][3]);
         }
         if (hasShapes) {
-            VObjPointDeformation::ComputeShapeDeformation(*mesh, points.data(), count);
+            VQmtPointDeformation::ComputeShapeDeformation(*mesh, points.data(), count);
             if (!tips.empty())
-                VObjPointDeformation::ComputeShapeDeformation(*mesh, tips.data(), count);
+                VQmtPointDeformation::ComputeShapeDeformation(*mesh, tips.data(), count);
         }
         if (hasSkin) {
-            VObjPointDeformation::ComputeLinkDeformation(global, *mesh, points.data(), count);
+            VQmtPointDeformation::ComputeLinkDeformation(global, *mesh, points.data(), count);
             if (!tips.empty())
-                VObjPointDeformation::ComputeLinkDeformation(global, *mesh, tips.data(), count);
+                VQmtPointDeformation::ComputeLinkDeformation(global, *mesh, tips.data(), count);
         }
         for (size_t i = 0; i < tips.size(); ++i)
             normals[i] = VQmtVector4(tips[i][0] - points[i][0], tips[i][1] - points[i][1],

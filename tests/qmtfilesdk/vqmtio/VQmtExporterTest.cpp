@@ -159,7 +159,7 @@ TEST_F(ExporterTest, FormatsNotInTheLibraryFailWithoutWritingAnything)
     EXPECT_FALSE(TargetExists());
     EXPECT_TRUE(NoStreamOptionsLeft());
 
-    exporter->SetFileFormat(8);
+    exporter->SetFileFormat(11);
     EXPECT_EQ(exporter->GetCurrentWritableVersions(), nullptr);
     EXPECT_EQ(exporter->GetExportOptions(), nullptr);
     EXPECT_EQ(exporter->GetLastErrorID(), 4);

@@ -192,7 +192,7 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {3, 4, 8, 22}) {
+    for (int id : {3, 4, 11, 22}) {
         SCOPED_TRACE(id);
         exporter->GetError()->ClearLastError();
         EXPECT_EQ(registry->CreateWriter(*manager, *exporter, id), nullptr);
@@ -201,6 +201,13 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
     importer->GetError()->ClearLastError();
     EXPECT_EQ(registry->CreateReader(*manager, *importer, 4), nullptr);
     EXPECT_STREQ(importer->GetLastErrorString(), "format not available");
+    // The DXF reader and writer are part of the library.
+    VQmtWriter* dxfWriter = registry->CreateWriter(*manager, *exporter, 8);
+    EXPECT_NE(dxfWriter, nullptr);
+    delete dxfWriter;
+    VQmtReader* dxfReader = registry->CreateReader(*manager, *importer, 1);
+    EXPECT_NE(dxfReader, nullptr);
+    delete dxfReader;
     importer->Destroy();
     exporter->Destroy();
 }

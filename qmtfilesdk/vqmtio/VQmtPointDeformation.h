@@ -10,7 +10,7 @@ class VQmtNode;
 // option "DEFORMATION": a mesh's blend shapes and then its skin, evaluated
 // at the scene's default values (no time, no curve, no pose). The
 // operations work on the caller's copy of the points, never on the mesh.
-class VObjPointDeformation
+class VQmtPointDeformation
 {
 public:
     // The node's default local transform: translation, rotation (Euler

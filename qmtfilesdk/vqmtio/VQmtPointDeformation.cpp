@@ -1,4 +1,4 @@
-#include "vqmtio/obj/VObjPointDeformation.h"
+#include "vqmtio/VQmtPointDeformation.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtNode.h"
 
-VQmtXMatrix VObjPointDeformation::GetLocalPosition(VQmtNode& node)
+VQmtXMatrix VQmtPointDeformation::GetLocalPosition(VQmtNode& node)
 {
     VQmtXMatrix local;
     local.SetIdentity();
@@ -19,7 +19,7 @@ VQmtXMatrix VObjPointDeformation::GetLocalPosition(VQmtNode& node)
     return local;
 }
 
-VQmtXMatrix VObjPointDeformation::GetGlobalPosition(VQmtNode& node)
+VQmtXMatrix VQmtPointDeformation::GetGlobalPosition(VQmtNode& node)
 {
     // Iterative, so a deep hierarchy costs no stack.
     VQmtXMatrix global = GetLocalPosition(node);
@@ -28,21 +28,21 @@ VQmtXMatrix VObjPointDeformation::GetGlobalPosition(VQmtNode& node)
     return global;
 }
 
-void VObjPointDeformation::MatrixScale(VQmtXMatrix& matrix, double factor)
+void VQmtPointDeformation::MatrixScale(VQmtXMatrix& matrix, double factor)
 {
     double* items = matrix.Raw();
     for (int i = 0; i < 16; ++i)
         items[i] *= factor;
 }
 
-void VObjPointDeformation::MatrixAddToDiagonal(VQmtXMatrix& matrix, double value)
+void VQmtPointDeformation::MatrixAddToDiagonal(VQmtXMatrix& matrix, double value)
 {
     double* items = matrix.Raw();
     for (int i = 0; i < 4; ++i)
         items[5 * i] += value;
 }
 
-void VObjPointDeformation::MatrixAdd(VQmtXMatrix& matrix, const VQmtXMatrix& other)
+void VQmtPointDeformation::MatrixAdd(VQmtXMatrix& matrix, const VQmtXMatrix& other)
 {
     double* items = matrix.Raw();
     const double* add = other.Raw();
@@ -50,7 +50,7 @@ void VObjPointDeformation::MatrixAdd(VQmtXMatrix& matrix, const VQmtXMatrix& oth
         items[i] += add[i];
 }
 
-void VObjPointDeformation::ComputeShapeDeformation(VQmtGeometry& mesh, VQmtVector4* points, int count)
+void VQmtPointDeformation::ComputeShapeDeformation(VQmtGeometry& mesh, VQmtVector4* points, int count)
 {
     if (points == nullptr || count <= 0)
         return;
@@ -71,7 +71,7 @@ void VObjPointDeformation::ComputeShapeDeformation(VQmtGeometry& mesh, VQmtVecto
         points[j] = work[static_cast<size_t>(j)];
 }
 
-void VObjPointDeformation::ComputeLinkDeformation(const VQmtXMatrix& reference, VQmtGeometry& mesh,
+void VQmtPointDeformation::ComputeLinkDeformation(const VQmtXMatrix& reference, VQmtGeometry& mesh,
                                                   VQmtVector4* points, int count)
 {
     if (points == nullptr || count <= 0 || mesh.GetDeformerCount(VQmtDeformer::eSKIN) == 0)

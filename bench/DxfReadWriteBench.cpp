@@ -1,0 +1,200 @@
+// Writes a scene holding a grid mesh of 501 x 501 points and 500 x 500
+// quads as a DXF polyface with the DXF writer, beside a plain fprintf of
+// the same group pairs; then reads that file back with the DXF reader, and
+// a file of the same grid as 250k separate 3DFACE entities with welding
+// (which joins their corners back into 251k points), beside a plain strtod
+// scan of every number of the file. The goal is at most twice the plain
+// baselines. An argument names another DXF file to read instead.
+
+#include "BenchClock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "object/VQmtSdkManager.h"
+#include "object/datatypes/QmtTypes.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/dxf/VQmtReaderDxf.h"
+#include "vqmtio/dxf/VQmtWriterDxf.h"
+
+namespace {
+const int kGrid = 500;
+
+double Height(int x, int y)
+{
+    return 0.001 * ((x * 7 + y * 13) % 100);
+}
+
+void BuildGrid(VQmtScene* scene)
+{
+    VQmtNode* node = VQmtNode::Create(scene, "grid");
+    scene->GetRootNode()->AddChild(node);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    node->SetNodeAttribute(mesh);
+    const int side = kGrid + 1;
+    mesh->InitControlPoints(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            mesh->GetControlPoints()[y * side + x] = VQmtVector4(x * 0.01, Height(x, y), y * 0.01, 1.0);
+    for (int y = 0; y < kGrid; ++y) {
+        for (int x = 0; x < kGrid; ++x) {
+            const int a = y * side + x;
+            mesh->BeginPolygon();
+            mesh->AddPolygon(a);
+            mesh->AddPolygon(a + 1);
+            mesh->AddPolygon(a + 1 + side);
+            mesh->AddPolygon(a + side);
+            mesh->EndPolygon();
+        }
+    }
+}
+
+// The same pairs as the writer's polyface, through fprintf: the least any
+// writer must do.
+void PrintGrid(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return;
+    const int side = kGrid + 1;
+    std::fprintf(file, "  0\nPOLYLINE\n  8\ngrid\n 66\n   1\n 70\n   64\n");
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            std::fprintf(file, "  0\nVERTEX\n  8\ngrid\n 10\n%lf\n 20\n%lf\n 30\n%lf\n 70\n   192\n", x * 0.01,
+                         -y * 0.01, Height(x, y));
+    for (int y = 0; y < kGrid; ++y) {
+        for (int x = 0; x < kGrid; ++x) {
+            const int a = y * side + x + 1;
+            std::fprintf(file, "  0\nVERTEX\n  8\ngrid\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n   128\n 71\n   %d\n 72\n   %d\n"
+                               " 73\n   %d\n 74\n   %d\n",
+                         a + side, a + side + 1, a + 1, a);
+        }
+    }
+    std::fprintf(file, "  0\nSEQEND\n");
+    std::fclose(file);
+}
+
+bool WriteFaces(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return false;
+    std::fprintf(file, "  0\nSECTION\n  2\nENTITIES\n");
+    for (int y = 0; y < kGrid; ++y) {
+        for (int x = 0; x < kGrid; ++x) {
+            std::fprintf(file, "  0\n3DFACE\n  8\nfaces\n");
+            const int corners[4][2] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+            for (int c = 0; c < 4; ++c)
+                std::fprintf(file, " 1%d\n%f\n 2%d\n%f\n 3%d\n%f\n", c, corners[c][0] * 0.01, c,
+                             corners[c][1] * 0.01, c, Height(corners[c][0], corners[c][1]));
+        }
+    }
+    std::fprintf(file, "  0\nENDSEC\n  0\nEOF\n");
+    return std::fclose(file) == 0;
+}
+
+double ScanNumbers(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0.0;
+    std::vector<char> data;
+    char block[1 << 16];
+    for (size_t got; (got = std::fread(block, 1, sizeof(block), file)) > 0;)
+        data.insert(data.end(), block, block + got);
+    std::fclose(file);
+    data.push_back('\0');
+    double sum = 0.0;
+    const char* at = data.data();
+    while (*at != '\0') {
+        const char c = *at;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+            char* end = nullptr;
+            sum += std::strtod(at, &end);
+            at = end > at ? end : at + 1;
+        } else {
+            ++at;
+        }
+    }
+    return sum;
+}
+
+bool ReadFile(VQmtSdkManager* manager, const std::string& path)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "Bench");
+    VQmtReaderDxf reader(*manager);
+    bool ok = reader.FileOpen(path.c_str());
+    if (ok) {
+        VQmtStreamOptions* options = reader.GetReadOptions(false);
+        ok = reader.Read(scene, options);
+        if (!ok)
+            std::printf("%s: %s\n", path.c_str(), reader.GetLastErrorString());
+        options->Destroy();
+        reader.FileClose();
+    }
+    scene->Destroy();
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char pattern[] = "/tmp/dxfbenchXXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return 1;
+    const std::string folder = pattern;
+    const std::string written = folder + "/grid.dxf";
+    const std::string printed = folder + "/printed.dxf";
+    const std::string faces = folder + "/faces.dxf";
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    bool ok = true;
+
+    if (argc > 1) {
+        const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(argv[1])); });
+        const double read = bench::MedianOf5([&] { ok = ReadFile(manager, argv[1]) && ok; });
+        bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
+    } else {
+        VQmtScene* scene = VQmtScene::Create(manager, "Grid");
+        BuildGrid(scene);
+        const double write = bench::MedianOf5([&] {
+            VQmtWriterDxf writer(*manager);
+            if (writer.FileCreate(written.c_str())) {
+                VQmtStreamOptions* options = writer.GetWriteOptions();
+                const bool no = false;
+                options->GetOption("TRIANGULATE").Set(&no, eQmtBool);
+                ok = writer.Write(scene, options) && ok;
+                options->Destroy();
+                writer.FileClose();
+            }
+        });
+        const double print = bench::MedianOf5([&] { PrintGrid(printed); });
+        scene->Destroy();
+        std::printf("DXF polyface of 251k points and 250k quads (median of 5, CPU seconds)\n");
+        bench::Report("write with the DXF writer", write, "fprintf of the same pairs", print, 1.0, 1.0, "s");
+
+        const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(written)); });
+        const double read = bench::MedianOf5([&] { ok = ReadFile(manager, written) && ok; });
+        bench::Report("read the polyface into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
+
+        if (!WriteFaces(faces))
+            return 1;
+        const double scanFaces = bench::MedianOf5([&] { bench::Keep(ScanNumbers(faces)); });
+        const double readFaces = bench::MedianOf5([&] { ok = ReadFile(manager, faces) && ok; });
+        std::printf("DXF file of 250k 3DFACEs welded into 251k points\n");
+        bench::Report("read with welding into a scene", readFaces, "strtod scan", scanFaces, 1.0, 1.0, "s");
+    }
+    if (!ok)
+        std::printf("a read or write FAILED\n");
+    manager->Destroy();
+    std::remove(written.c_str());
+    std::remove(printed.c_str());
+    std::remove(faces.c_str());
+    rmdir(folder.c_str());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// What the DXF parser collected of a file: the layer table, the blocks and
+// the entities of the ENTITIES section that carry or place surfaces. All
+// positions are the file's own (x, y, z); nothing here knows the scene.
+//
+// Colours are the file's colour numbers (group 62): 1 to 255 a colour of
+// the palette, 0 "by block", 256 "by layer"; kNoColor when the group is
+// absent. Layer colours are negative for a layer that is off.
+
+// A "VERTEX" of a POLYLINE.
+struct VDxfVertex
+{
+    // 10, 20, 30
+    double mPosition[3] = {0.0, 0.0, 0.0};
+    // 70: 192 a point of a polyface mesh, 128 one of its faces.
+    int mFlags = 0;
+    // 62
+    int mColor = -1;
+    // 71 to 74: a face's corners, 1-based point numbers (negative for an
+    // invisible edge), 0 for none.
+    int mCorners[4] = {0, 0, 0, 0};
+    // 8, empty when not given.
+    std::string mLayer;
+};
+
+struct VDxfEntity
+{
+    enum EKind
+    {
+        ePolyline, // "POLYLINE" with its "VERTEX" entities
+        eFace,     // "3DFACE"
+        eInsert    // "INSERT"
+    };
+    static const int kNoColor = -1;
+
+    EKind mKind = eFace;
+    // The line of the entity's (0, keyword) pair.
+    long mLine = 0;
+    // 8: the layer, "0" when not given.
+    std::string mLayer = "0";
+    // 62
+    int mColor = kNoColor;
+
+    // POLYLINE: 70 (64 a polyface mesh; 16 a polygon mesh, closed in M
+    // with 1, in N with 32), 71 and 72 (a polygon mesh's M and N vertex
+    // counts) and the vertices in file order.
+    int mFlags = 0;
+    int mCounts[2] = {0, 0};
+    std::vector<VDxfVertex> mVertices;
+
+    // 3DFACE: 10..13, 20..23, 30..33 (corners 0 to 3).
+    double mCorners[4][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+
+    // INSERT: 2 the block, 10/20/30 the insertion point, 41/42/43 the
+    // scaling, 50 the rotation about Z in degrees.
+    std::string mBlock;
+    double mPoint[3] = {0.0, 0.0, 0.0};
+    double mScale[3] = {1.0, 1.0, 1.0};
+    double mRotation = 0.0;
+};
+
+struct VDxfBlock
+{
+    // 2
+    std::string mName;
+    // 10, 20, 30
+    double mBase[3] = {0.0, 0.0, 0.0};
+    long mLine = 0;
+    std::vector<VDxfEntity> mEntities;
+};
+
+struct VDxfLayer
+{
+    // 2
+    std::string mName;
+    // 62: negative when the layer is off; 0 when not given.
+    int mColor = 0;
+};
+
+class VDxfModel
+{
+public:
+    std::vector<VDxfLayer> mLayers;
+    std::vector<VDxfBlock> mBlocks;
+    // Block names (exact, with case) to the first block of the name.
+    std::unordered_map<std::string, size_t> mBlockIndex;
+    // The ENTITIES section, when the file has one.
+    bool mHasEntities = false;
+    std::vector<VDxfEntity> mEntities;
+};

@@ -1,0 +1,358 @@
+#include "vqmtio/dxf/VDxfParser.h"
+
+namespace {
+bool DxfIs(const VDxfPairReader::Pair& pair, int code, const char* value)
+{
+    return pair.mCode == code && pair.mValue == value;
+}
+} // namespace
+
+VDxfParser::VDxfParser(VDxfModel& model) : mModel(model) {}
+
+bool VDxfParser::Fail(const std::string& text)
+{
+    if (mError.empty())
+        mError = text;
+    return false;
+}
+
+bool VDxfParser::Parse(FILE* file)
+{
+    VDxfPairReader reader(file);
+    mReader = &reader;
+    const bool parsed = ParseSections();
+    if (!parsed && mError.empty())
+        mError = reader.GetError();
+    mReader = nullptr;
+    return parsed;
+}
+
+bool VDxfParser::NextInside(Pair& pair, const Pair& start, const char* what)
+{
+    if (mReader->Next(pair))
+        return true;
+    if (mReader->Failed())
+        return Fail(mReader->GetError());
+    return Fail("line " + std::to_string(mReader->GetLineNumber()) + ": the file ends inside the " + what +
+                " that starts on line " + std::to_string(start.mLine));
+}
+
+bool VDxfParser::ParseSections()
+{
+    Pair pair;
+    for (;;) {
+        if (!mReader->Next(pair)) {
+            if (mReader->Failed())
+                return mModel.mHasEntities || Fail(mReader->GetError());
+            if (mModel.mHasEntities)
+                return true;
+            return Fail("line " + std::to_string(mReader->GetLineNumber()) +
+                        ": the file ends without an ENTITIES section and without EOF");
+        }
+        if (DxfIs(pair, 0, "EOF"))
+            return true;
+        if (!DxfIs(pair, 0, "SECTION"))
+            continue;
+        const Pair section = pair;
+        Pair name;
+        if (!NextInside(name, section, "section"))
+            return mModel.mHasEntities;
+        if (name.mCode != 2) {
+            mReader->PutBack(name);
+            continue;
+        }
+        bool read = true;
+        if (name.mValue == "TABLES")
+            read = ParseTables(name);
+        else if (name.mValue == "BLOCKS")
+            read = ParseBlocks(name);
+        else if (name.mValue == "ENTITIES" && !mModel.mHasEntities) {
+            std::string end;
+            read = ParseEntities(name, "ENTITIES section", false, mModel.mEntities, end);
+            if (read)
+                mModel.mHasEntities = true;
+        } else
+            read = SkipSection(name);
+        if (!read) {
+            // Past the entities nothing more is needed: what was read stays.
+            if (mModel.mHasEntities) {
+                mError.clear();
+                return true;
+            }
+            return false;
+        }
+    }
+}
+
+bool VDxfParser::SkipSection(const Pair& section)
+{
+    Pair pair;
+    for (;;) {
+        if (!NextInside(pair, section, ("section " + section.mValue).c_str()))
+            return false;
+        if (DxfIs(pair, 0, "ENDSEC"))
+            return true;
+        if (DxfIs(pair, 0, "EOF"))
+            return Fail("line " + std::to_string(pair.mLine) + ": EOF inside the section " + section.mValue +
+                        " that starts on line " + std::to_string(section.mLine));
+    }
+}
+
+template <class Handler>
+bool VDxfParser::ReadGroups(const Pair& start, const char* what, Handler handler)
+{
+    Pair pair;
+    for (;;) {
+        if (!NextInside(pair, start, what))
+            return false;
+        if (pair.mCode == 0) {
+            mReader->PutBack(pair);
+            return true;
+        }
+        if (!handler(pair))
+            return Fail(mReader->GetError());
+    }
+}
+
+bool VDxfParser::ParseTables(const Pair& section)
+{
+    Pair pair;
+    for (;;) {
+        if (!NextInside(pair, section, "section TABLES"))
+            return false;
+        if (DxfIs(pair, 0, "ENDSEC"))
+            return true;
+        if (DxfIs(pair, 0, "EOF"))
+            return Fail("line " + std::to_string(pair.mLine) + ": EOF inside the section TABLES");
+        if (!DxfIs(pair, 0, "TABLE"))
+            continue;
+        const Pair table = pair;
+        if (!NextInside(pair, table, "table"))
+            return false;
+        if (DxfIs(pair, 2, "LAYER")) {
+            if (!ParseLayerTable(table))
+                return false;
+            continue;
+        }
+        mReader->PutBack(pair);
+        for (;;) {
+            if (!NextInside(pair, table, "table"))
+                return false;
+            if (DxfIs(pair, 0, "ENDTAB"))
+                break;
+            if (pair.mCode == 0 && (pair.mValue == "ENDSEC" || pair.mValue == "EOF"))
+                return Fail("line " + std::to_string(pair.mLine) + ": " + pair.mValue +
+                            " inside the table that starts on line " + std::to_string(table.mLine));
+        }
+    }
+}
+
+bool VDxfParser::ParseLayerTable(const Pair& table)
+{
+    Pair pair;
+    for (;;) {
+        if (!NextInside(pair, table, "LAYER table"))
+            return false;
+        if (DxfIs(pair, 0, "ENDTAB"))
+            return true;
+        if (pair.mCode == 0 && (pair.mValue == "ENDSEC" || pair.mValue == "EOF"))
+            return Fail("line " + std::to_string(pair.mLine) + ": " + pair.mValue +
+                        " inside the LAYER table that starts on line " + std::to_string(table.mLine));
+        if (!DxfIs(pair, 0, "LAYER"))
+            continue;
+        VDxfLayer layer;
+        bool named = false;
+        const bool read = ReadGroups(pair, "LAYER entry", [&](const Pair& group) {
+            if (group.mCode == 2 && !named) {
+                layer.mName = group.mValue;
+                named = true;
+            } else if (group.mCode == 62) {
+                return mReader->ToInt(group, layer.mColor);
+            }
+            return true;
+        });
+        if (!read)
+            return false;
+        if (!layer.mName.empty())
+            mModel.mLayers.push_back(layer);
+    }
+}
+
+bool VDxfParser::ParseBlocks(const Pair& section)
+{
+    Pair pair;
+    for (;;) {
+        if (!NextInside(pair, section, "section BLOCKS"))
+            return false;
+        if (DxfIs(pair, 0, "ENDSEC"))
+            return true;
+        if (DxfIs(pair, 0, "EOF"))
+            return Fail("line " + std::to_string(pair.mLine) + ": EOF inside the section BLOCKS");
+        if (!DxfIs(pair, 0, "BLOCK"))
+            continue;
+        VDxfBlock block;
+        block.mLine = pair.mLine;
+        bool named = false;
+        const bool header = ReadGroups(pair, "BLOCK", [&](const Pair& group) {
+            if (group.mCode == 2 && !named) {
+                block.mName = group.mValue;
+                named = true;
+            } else if (group.mCode >= 10 && group.mCode <= 30 && group.mCode % 10 == 0) {
+                return mReader->ToDouble(group, block.mBase[group.mCode / 10 - 1]);
+            }
+            return true;
+        });
+        std::string end;
+        if (!header || !ParseEntities(pair, "BLOCK", true, block.mEntities, end))
+            return false;
+        if (!block.mName.empty() && mModel.mBlockIndex.find(block.mName) == mModel.mBlockIndex.end()) {
+            mModel.mBlockIndex[block.mName] = mModel.mBlocks.size();
+            mModel.mBlocks.push_back(std::move(block));
+        }
+        if (end == "ENDSEC")
+            return true;
+    }
+}
+
+bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBlock, std::vector<VDxfEntity>& entities,
+                               std::string& end)
+{
+    Pair pair;
+    for (;;) {
+        if (!NextInside(pair, start, where))
+            return false;
+        if (pair.mCode != 0)
+            continue;
+        if (pair.mValue == "ENDSEC" || (inBlock && pair.mValue == "ENDBLK")) {
+            end = pair.mValue;
+            return true;
+        }
+        if (pair.mValue == "EOF")
+            return Fail("line " + std::to_string(pair.mLine) + ": EOF inside the " + where + " that starts on line " +
+                        std::to_string(start.mLine));
+        VDxfEntity entity;
+        entity.mLine = pair.mLine;
+        bool read = true;
+        if (pair.mValue == "POLYLINE")
+            read = ParsePolyline(pair, entity);
+        else if (pair.mValue == "3DFACE")
+            read = ParseFace(pair, entity);
+        else if (pair.mValue == "INSERT")
+            read = ParseInsert(pair, entity);
+        else
+            continue;
+        if (!read)
+            return false;
+        entities.push_back(std::move(entity));
+    }
+}
+
+bool VDxfParser::ParsePolyline(const Pair& start, VDxfEntity& entity)
+{
+    entity.mKind = VDxfEntity::ePolyline;
+    const bool header = ReadGroups(start, "POLYLINE", [&](const Pair& group) {
+        switch (group.mCode) {
+        case 8:
+            entity.mLayer = group.mValue;
+            return true;
+        case 62:
+            return mReader->ToInt(group, entity.mColor);
+        case 70:
+            return mReader->ToInt(group, entity.mFlags);
+        case 71:
+        case 72:
+            return mReader->ToInt(group, entity.mCounts[group.mCode - 71]);
+        default:
+            return true;
+        }
+    });
+    if (!header)
+        return false;
+    // The VERTEX entities that follow; whatever comes next (SEQEND, or
+    // another entity when a writer left the vertices out) is the caller's.
+    Pair pair;
+    for (;;) {
+        if (!NextInside(pair, start, "POLYLINE"))
+            return false;
+        if (!DxfIs(pair, 0, "VERTEX")) {
+            mReader->PutBack(pair);
+            return true;
+        }
+        VDxfVertex vertex;
+        if (!ParseVertex(pair, vertex))
+            return false;
+        entity.mVertices.push_back(std::move(vertex));
+    }
+}
+
+bool VDxfParser::ParseVertex(const Pair& start, VDxfVertex& vertex)
+{
+    return ReadGroups(start, "VERTEX", [&](const Pair& group) {
+        switch (group.mCode) {
+        case 8:
+            vertex.mLayer = group.mValue;
+            return true;
+        case 10:
+        case 20:
+        case 30:
+            return mReader->ToDouble(group, vertex.mPosition[group.mCode / 10 - 1]);
+        case 62:
+            return mReader->ToInt(group, vertex.mColor);
+        case 70:
+            return mReader->ToInt(group, vertex.mFlags);
+        case 71:
+        case 72:
+        case 73:
+        case 74:
+            return mReader->ToInt(group, vertex.mCorners[group.mCode - 71]);
+        default:
+            return true;
+        }
+    });
+}
+
+bool VDxfParser::ParseFace(const Pair& start, VDxfEntity& entity)
+{
+    entity.mKind = VDxfEntity::eFace;
+    return ReadGroups(start, "3DFACE", [&](const Pair& group) {
+        const int code = group.mCode;
+        if (code == 8) {
+            entity.mLayer = group.mValue;
+            return true;
+        }
+        if (code == 62)
+            return mReader->ToInt(group, entity.mColor);
+        if (code >= 10 && code <= 33 && code % 10 <= 3)
+            return mReader->ToDouble(group, entity.mCorners[code % 10][code / 10 - 1]);
+        return true;
+    });
+}
+
+bool VDxfParser::ParseInsert(const Pair& start, VDxfEntity& entity)
+{
+    entity.mKind = VDxfEntity::eInsert;
+    return ReadGroups(start, "INSERT", [&](const Pair& group) {
+        switch (group.mCode) {
+        case 2:
+            entity.mBlock = group.mValue;
+            return true;
+        case 8:
+            entity.mLayer = group.mValue;
+            return true;
+        case 62:
+            return mReader->ToInt(group, entity.mColor);
+        case 10:
+        case 20:
+        case 30:
+            return mReader->ToDouble(group, entity.mPoint[group.mCode / 10 - 1]);
+        case 41:
+        case 42:
+        case 43:
+            return mReader->ToDouble(group, entity.mScale[group.mCode - 41]);
+        case 50:
+            return mReader->ToDouble(group, entity.mRotation);
+        default:
+            return true;
+        }
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "vqmtio/dxf/VDxfModel.h"
+#include "vqmtio/dxf/VDxfPairReader.h"
+
+// Reads a DXF file into a VDxfModel in one pass: the LAYER table of the
+// TABLES section, the BLOCKS section and the ENTITIES section, keeping the
+// entities that carry surfaces (POLYLINE with its VERTEX entities, 3DFACE)
+// or place blocks (INSERT). Every other section, table, entity and group is
+// read past.
+//
+// Keywords are the values of group 0 pairs (and of the group 2 pair after
+// SECTION), compared whole and with case. "EOF" ends the file only as a
+// group 0 pair between sections; as any other value it is data. The file
+// must be well formed up to the end of its ENTITIES section: a malformed
+// pair, a number that is not one, or an end of the file inside a section
+// is an error naming the line. What follows the ENTITIES section is read
+// only as far as it is well formed (a BLOCKS section may come late); damage
+// there does not matter, as no geometry is taken from it.
+class VDxfParser
+{
+public:
+    explicit VDxfParser(VDxfModel& model);
+
+    VDxfParser(const VDxfParser&) = delete;
+    VDxfParser& operator=(const VDxfParser&) = delete;
+
+    // Reads the file from its position; false with the reason in GetError.
+    bool Parse(FILE* file);
+    const std::string& GetError() const { return mError; }
+
+private:
+    typedef VDxfPairReader::Pair Pair;
+
+    bool ParseSections();
+    bool SkipSection(const Pair& section);
+    bool ParseTables(const Pair& section);
+    bool ParseLayerTable(const Pair& table);
+    bool ParseBlocks(const Pair& section);
+    // Reads entities up to a (0, "ENDSEC") or, in a block, (0, "ENDBLK");
+    // the keyword that ended them in end.
+    bool ParseEntities(const Pair& start, const char* where, bool inBlock, std::vector<VDxfEntity>& entities,
+                       std::string& end);
+    bool ParsePolyline(const Pair& start, VDxfEntity& entity);
+    bool ParseVertex(const Pair& start, VDxfVertex& vertex);
+    bool ParseFace(const Pair& start, VDxfEntity& entity);
+    bool ParseInsert(const Pair& start, VDxfEntity& entity);
+    // Reads the pairs of an entity or table entry up to the next group 0
+    // pair, which is put back; false at the end of the file.
+    template <class Handler>
+    bool ReadGroups(const Pair& start, const char* what, Handler handler);
+    // The next pair; at the end of the file, an error saying that the file
+    // ends inside what was opened at start.
+    bool NextInside(Pair& pair, const Pair& start, const char* what);
+    bool Fail(const std::string& text);
+
+    VDxfModel& mModel;
+    VDxfPairReader* mReader = nullptr;
+    std::string mError;
+};

@@ -1,0 +1,574 @@
+#include "vqmtio/dxf/VDxfSceneBuilder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "base/core/VName.h"
+#include "base/math/qmtVectorTemplate.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
+#include "vqmtio/dxf/VDxfColorTable.h"
+
+namespace {
+typedef VQmtLayerElement DxfElement;
+
+std::string DxfLower(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// The scene point of a DXF position.
+VQmtVector4 DxfPoint(const double* position)
+{
+    return VQmtVector4(position[0], position[2], -position[1], 1.0);
+}
+
+int64_t DxfSaturatedAdd(int64_t a, int64_t b)
+{
+    const int64_t limit = int64_t(1) << 60;
+    return a > limit - b ? limit : a + b;
+}
+
+// Points equal as VQmtVector4 compares them (each coordinate within 1e-6)
+// fall into the same or neighbouring cells of this size.
+const double kDxfWeldCellsPerUnit = 5e5;
+
+int64_t DxfWeldCell(double value)
+{
+    // Far from the origin neighbouring doubles lie more than 1e-6 apart:
+    // equal means the same double there, and the bits are the cell.
+    if (std::fabs(value) >= 1e12) {
+        int64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    }
+    return static_cast<int64_t>(std::floor(value * kDxfWeldCellsPerUnit));
+}
+
+struct DxfCellKey
+{
+    int64_t mCell[3];
+    bool operator==(const DxfCellKey& other) const
+    {
+        return mCell[0] == other.mCell[0] && mCell[1] == other.mCell[1] && mCell[2] == other.mCell[2];
+    }
+};
+
+struct DxfCellHash
+{
+    size_t operator()(const DxfCellKey& key) const
+    {
+        uint64_t hash = 1469598103934665603ULL;
+        for (int64_t cell : key.mCell)
+            hash = (hash ^ static_cast<uint64_t>(cell)) * 1099511628211ULL;
+        return static_cast<size_t>(hash);
+    }
+};
+} // namespace
+
+struct VDxfSceneBuilder::Group
+{
+    std::vector<VQmtVector4> mPoints;
+    // Per face: corner count, colour, corner point indices.
+    std::vector<int> mFaces;
+    // Some face has a colour above 0.
+    bool mColored = false;
+    // The points by weld cell, for welding.
+    std::unordered_map<DxfCellKey, std::vector<int>, DxfCellHash> mCells;
+
+    int AddPoint(const VQmtVector4& point, bool weld)
+    {
+        const DxfCellKey key = {{DxfWeldCell(point[0]), DxfWeldCell(point[1]), DxfWeldCell(point[2])}};
+        if (weld) {
+            int found = -1;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dz = -1; dz <= 1; ++dz) {
+                        const DxfCellKey near = {{key.mCell[0] + dx, key.mCell[1] + dy, key.mCell[2] + dz}};
+                        const auto cell = mCells.find(near);
+                        if (cell == mCells.end())
+                            continue;
+                        for (int index : cell->second) {
+                            if ((found < 0 || index < found) && mPoints[static_cast<size_t>(index)] == point)
+                                found = index;
+                        }
+                    }
+                }
+            }
+            if (found >= 0)
+                return found;
+        }
+        const int index = static_cast<int>(mPoints.size());
+        mPoints.push_back(point);
+        mCells[key].push_back(index);
+        return index;
+    }
+};
+
+VDxfSceneBuilder::VDxfSceneBuilder(VQmtScene& scene, const VDxfModel& model, EDerivation derivation,
+                                   bool weldVertices)
+    : mScene(scene), mModel(model), mDerivation(derivation), mWeldVertices(weldVertices)
+{
+    for (const VDxfLayer& layer : model.mLayers)
+        mLayerColors.emplace(DxfLower(layer.mName), layer.mColor);
+}
+
+int VDxfSceneBuilder::LayerColor(const std::string& layer) const
+{
+    const auto found = mLayerColors.find(DxfLower(layer.empty() ? std::string("0") : layer));
+    return found == mLayerColors.end() ? 0 : found->second;
+}
+
+int VDxfSceneBuilder::ResolveColor(int color, const std::string& layer, int blockColor) const
+{
+    if (color >= 1 && color <= 255)
+        return color;
+    if (color == 0 && blockColor >= 1 && blockColor <= 255)
+        return blockColor;
+    const int layerColor = std::abs(LayerColor(layer));
+    return layerColor >= 1 && layerColor <= 255 ? layerColor : 0;
+}
+
+// ---- Insert checks --------------------------------------------------------------
+
+bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
+{
+    const VDxfBlock& entry = mModel.mBlocks[block];
+    if (mBlockState[block] == 1) {
+        mError = "line " + std::to_string(line) + ": the block \"" + entry.mName + "\" inserts itself";
+        return false;
+    }
+    // Its own level and those of the blocks it inserts, below the depth
+    // at which it is inserted here.
+    if (depth + (mBlockState[block] == 2 ? mBlockHeight[block] - 1 : 0) > kMaxInsertDepth) {
+        mError = "line " + std::to_string(line) + ": blocks are inserted more than " +
+                 std::to_string(kMaxInsertDepth) + " levels deep";
+        return false;
+    }
+    if (mBlockState[block] == 2)
+        return true;
+    mBlockState[block] = 1;
+    int64_t points = 0;
+    int64_t nodes = 1;
+    int height = 1;
+    for (const VDxfEntity& entity : entry.mEntities) {
+        if (entity.mKind == VDxfEntity::ePolyline)
+            points = DxfSaturatedAdd(points, static_cast<int64_t>(entity.mVertices.size()));
+        else if (entity.mKind == VDxfEntity::eFace)
+            points = DxfSaturatedAdd(points, 4);
+        else {
+            const auto found = mModel.mBlockIndex.find(entity.mBlock);
+            if (found == mModel.mBlockIndex.end())
+                continue;
+            if (!MeasureBlock(found->second, depth + 1, entity.mLine))
+                return false;
+            points = DxfSaturatedAdd(points, mBlockPoints[found->second]);
+            nodes = DxfSaturatedAdd(nodes, mBlockNodes[found->second]);
+            height = std::max(height, mBlockHeight[found->second] + 1);
+        }
+    }
+    mBlockHeight[block] = height;
+    mBlockPoints[block] = points;
+    mBlockNodes[block] = nodes;
+    mBlockState[block] = 2;
+    return true;
+}
+
+bool VDxfSceneBuilder::CheckInserts()
+{
+    mBlockState.assign(mModel.mBlocks.size(), 0);
+    mBlockPoints.assign(mModel.mBlocks.size(), 0);
+    mBlockNodes.assign(mModel.mBlocks.size(), 0);
+    mBlockHeight.assign(mModel.mBlocks.size(), 0);
+    int64_t points = 0;
+    int64_t nodes = 0;
+    for (const VDxfEntity& entity : mModel.mEntities) {
+        if (entity.mKind != VDxfEntity::eInsert)
+            continue;
+        const auto found = mModel.mBlockIndex.find(entity.mBlock);
+        if (found == mModel.mBlockIndex.end())
+            continue;
+        if (!MeasureBlock(found->second, 1, entity.mLine))
+            return false;
+        points = DxfSaturatedAdd(points, mBlockPoints[found->second]);
+        nodes = DxfSaturatedAdd(nodes, mBlockNodes[found->second]);
+    }
+    if (points > kMaxCopiedPoints) {
+        mError = "the inserts would make more than " + std::to_string(kMaxCopiedPoints) + " points";
+        return false;
+    }
+    if (nodes > kMaxInsertNodes) {
+        mError = "the inserts would make more than " + std::to_string(kMaxInsertNodes) + " nodes";
+        return false;
+    }
+    return true;
+}
+
+// ---- Geometry -----------------------------------------------------------------------
+
+void VDxfSceneBuilder::AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const
+{
+    const int base = static_cast<int>(group.mPoints.size());
+    for (const VDxfVertex& vertex : entity.mVertices) {
+        if ((vertex.mFlags & 64) == 0 || (vertex.mFlags & 128) != 0)
+            continue;
+        const int index = static_cast<int>(group.mPoints.size());
+        const VQmtVector4 point = DxfPoint(vertex.mPosition);
+        group.mPoints.push_back(point);
+        group.mCells[{{DxfWeldCell(point[0]), DxfWeldCell(point[1]), DxfWeldCell(point[2])}}].push_back(index);
+    }
+    // The M x N grid of points, N varying fastest; without as many points
+    // as the counts say, no face.
+    const long long m = entity.mCounts[0];
+    const long long n = entity.mCounts[1];
+    const long long count = static_cast<long long>(group.mPoints.size()) - base;
+    if (m < 2 || n < 2 || m * n > count)
+        return;
+    const bool closedM = (entity.mFlags & 1) != 0;
+    const bool closedN = (entity.mFlags & 32) != 0;
+    const long long rows = closedM ? m : m - 1;
+    const long long columns = closedN ? n : n - 1;
+    if (color > 0)
+        group.mColored = true;
+    for (long long i = 0; i < rows; ++i) {
+        for (long long j = 0; j < columns; ++j) {
+            const long long i1 = (i + 1) % m;
+            const long long j1 = (j + 1) % n;
+            group.mFaces.push_back(4);
+            group.mFaces.push_back(color);
+            group.mFaces.push_back(static_cast<int>(base + i * n + j));
+            group.mFaces.push_back(static_cast<int>(base + i1 * n + j));
+            group.mFaces.push_back(static_cast<int>(base + i1 * n + j1));
+            group.mFaces.push_back(static_cast<int>(base + i * n + j1));
+        }
+    }
+}
+
+void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const
+{
+    const int polylineColor = ResolveColor(entity.mColor, entity.mLayer, blockColor);
+    if ((entity.mFlags & 16) != 0 && (entity.mFlags & 64) == 0) {
+        AddPolygonMesh(entity, polylineColor, group);
+        return;
+    }
+    const long long base = static_cast<long long>(group.mPoints.size());
+    long long count = 0;
+    for (const VDxfVertex& vertex : entity.mVertices)
+        count += vertex.mFlags == 192 ? 1 : 0;
+    for (const VDxfVertex& vertex : entity.mVertices) {
+        if (vertex.mFlags == 192) {
+            // Polyface points are never joined, but later 3DFACE corners may
+            // weld to them.
+            const int index = static_cast<int>(group.mPoints.size());
+            const VQmtVector4 point = DxfPoint(vertex.mPosition);
+            group.mPoints.push_back(point);
+            group.mCells[{{DxfWeldCell(point[0]), DxfWeldCell(point[1]), DxfWeldCell(point[2])}}].push_back(index);
+            continue;
+        }
+        if (vertex.mFlags != 128)
+            continue;
+        const int* c = vertex.mCorners;
+        if (c[0] == 0 || c[1] == 0 || c[2] == 0)
+            continue;
+        int corners = 4;
+        if (c[3] == 0) {
+            corners = 3;
+            if (std::llabs(c[0]) == std::llabs(c[1]) || std::llabs(c[1]) == std::llabs(c[2]) ||
+                std::llabs(c[0]) == std::llabs(c[2]))
+                continue;
+        }
+        // A corner naming no point of this polyline leaves the face out.
+        bool inside = true;
+        for (int k = 0; k < corners; ++k)
+            inside = inside && std::llabs(c[k]) <= count;
+        if (!inside)
+            continue;
+        int color = polylineColor;
+        if (vertex.mColor >= 1 && vertex.mColor <= 255)
+            color = vertex.mColor;
+        else if (vertex.mColor == 256)
+            color = ResolveColor(256, vertex.mLayer.empty() ? entity.mLayer : vertex.mLayer, blockColor);
+        if (color > 0)
+            group.mColored = true;
+        group.mFaces.push_back(corners);
+        group.mFaces.push_back(color);
+        for (int k = corners - 1; k >= 0; --k)
+            group.mFaces.push_back(static_cast<int>(base + std::llabs(c[k]) - 1));
+    }
+}
+
+int VDxfSceneBuilder::FaceCorners(const VDxfEntity& entity, VQmtVector4* corners)
+{
+    for (int k = 0; k < 4; ++k)
+        corners[k] = DxfPoint(entity.mCorners[k]);
+    const int count = corners[2] == corners[3] ? 3 : 4;
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            if (corners[i] == corners[j])
+                return 0;
+        }
+    }
+    return count;
+}
+
+bool VDxfSceneBuilder::AddFace(const VDxfEntity& entity, int blockColor, Group& group) const
+{
+    VQmtVector4 corners[4];
+    const int count = FaceCorners(entity, corners);
+    if (count == 0)
+        return false;
+    const int color = ResolveColor(entity.mColor, entity.mLayer, blockColor);
+    if (color > 0)
+        group.mColored = true;
+    group.mFaces.push_back(count);
+    group.mFaces.push_back(color);
+    for (int k = count - 1; k >= 0; --k)
+        group.mFaces.push_back(group.AddPoint(corners[k], mWeldVertices));
+    return true;
+}
+
+VQmtSurfaceLambert* VDxfSceneBuilder::MaterialOfColor(int color)
+{
+    if (color < 1 || color > 255)
+        return nullptr;
+    VQmtSurfaceLambert*& material = mMaterialByColor[color];
+    if (material == nullptr) {
+        const std::string name = "Material" + std::to_string(mMaterialCounter++);
+        material = VQmtSurfaceLambert::Create(&mScene, name.c_str());
+        if (material == nullptr)
+            return nullptr;
+        qmtVectorTemplate3<double> diffuse(0.0, 0.0, 0.0);
+        VDxfColorTable::TranslateColor(color, diffuse);
+        material->DiffuseColor.Set(diffuse);
+    }
+    return material;
+}
+
+VQmtMesh* VDxfSceneBuilder::CreateMesh(const Group& group, VQmtNode& node)
+{
+    VQmtMesh* mesh = VQmtMesh::Create(&mScene, "");
+    if (mesh == nullptr)
+        return nullptr;
+    const int count = static_cast<int>(group.mPoints.size());
+    mesh->InitControlPoints(count);
+    if (group.mColored)
+        mesh->InitMaterialIndices(DxfElement::eByPolygon);
+    VQmtVector4* points = mesh->GetControlPoints();
+    for (int i = 0; i < count && points != nullptr; ++i)
+        points[i] = group.mPoints[static_cast<size_t>(i)];
+    // The node's index of each colour's material; 0 for a face without a
+    // colour, which thus takes the node's first material.
+    int materialIndex[256] = {};
+    size_t at = 0;
+    while (at + 2 <= group.mFaces.size()) {
+        const int corners = group.mFaces[at];
+        const int color = group.mFaces[at + 1];
+        int index = -1;
+        if (group.mColored) {
+            index = color >= 0 && color <= 255 ? materialIndex[color] : 0;
+            if (VQmtSurfaceLambert* material = MaterialOfColor(color)) {
+                const int added = mesh->AM(material, 0, &node);
+                if (added >= 0) {
+                    materialIndex[color] = added;
+                    index = added;
+                }
+            }
+        }
+        mesh->BeginPolygon(index, -1, -1, true);
+        for (int k = 0; k < corners; ++k)
+            mesh->AddPolygon(group.mFaces[at + 2 + static_cast<size_t>(k)]);
+        mesh->EndPolygon();
+        at += 2 + static_cast<size_t>(corners);
+    }
+    return mesh;
+}
+
+// ---- Nodes --------------------------------------------------------------------------
+
+VQmtNode* VDxfSceneBuilder::CreateNode(const char* name, bool rename)
+{
+    VName unique(name);
+    if (rename)
+        mNames.Rename(unique);
+    return VQmtNode::Create(&mScene, unique.GetCurrentName());
+}
+
+bool VDxfSceneBuilder::Build(VQmtNode& parent)
+{
+    if (!CheckInserts())
+        return false;
+    switch (mDerivation) {
+    case eByLayer:
+        return BuildByLayer(parent);
+    case eByEntity:
+        return BuildByEntity(parent);
+    case eByBlock:
+        return BuildBlock(parent, "ENTITIES", mModel.mEntities, nullptr, nullptr, true, 0);
+    }
+    mError = "unknown object derivation";
+    return false;
+}
+
+bool VDxfSceneBuilder::BuildByLayer(VQmtNode& parent)
+{
+    struct LayerGroup
+    {
+        std::string mName;
+        Group mGroup;
+    };
+    // Lower-cased names, so the groups come out in case-insensitive order.
+    std::map<std::string, LayerGroup> layers;
+    auto groupOf = [&](const std::string& layer) -> Group& {
+        const std::string name = layer.empty() ? std::string("0") : layer;
+        LayerGroup& entry = layers[DxfLower(name)];
+        if (entry.mName.empty())
+            entry.mName = name;
+        return entry.mGroup;
+    };
+    for (const VDxfEntity& entity : mModel.mEntities) {
+        if (entity.mKind == VDxfEntity::ePolyline) {
+            AddPolyline(entity, 0, groupOf(entity.mLayer));
+        } else if (entity.mKind == VDxfEntity::eFace) {
+            // A degenerate face makes no group of its own.
+            VQmtVector4 corners[4];
+            if (FaceCorners(entity, corners) > 0)
+                AddFace(entity, 0, groupOf(entity.mLayer));
+        } else if (!BuildInsert(parent, entity, 0)) {
+            return false;
+        }
+    }
+    for (auto& entry : layers) {
+        VQmtNode* node = CreateNode(entry.second.mName.c_str(), true);
+        if (node == nullptr)
+            return false;
+        VQmtMesh* mesh = CreateMesh(entry.second.mGroup, *node);
+        if (mesh == nullptr) {
+            node->Destroy();
+            continue;
+        }
+        node->SetNodeAttribute(mesh);
+        if (LayerColor(entry.second.mName) < 0)
+            node->SetVisibility(false);
+        parent.AddChild(node);
+    }
+    return true;
+}
+
+bool VDxfSceneBuilder::BuildByEntity(VQmtNode& parent)
+{
+    for (const VDxfEntity& entity : mModel.mEntities) {
+        if (entity.mKind == VDxfEntity::eInsert) {
+            if (!BuildInsert(parent, entity, 0))
+                return false;
+            continue;
+        }
+        const bool polyline = entity.mKind == VDxfEntity::ePolyline;
+        VName name(polyline ? "POLYLINE" : "3DFACE");
+        mNames.Rename(name);
+        Group group;
+        if (polyline) {
+            if (entity.mVertices.empty())
+                continue;
+            AddPolyline(entity, 0, group);
+        } else if (!AddFace(entity, 0, group)) {
+            continue;
+        }
+        VQmtNode* node = VQmtNode::Create(&mScene, name.GetCurrentName());
+        if (node == nullptr)
+            return false;
+        VQmtMesh* mesh = CreateMesh(group, *node);
+        if (mesh == nullptr) {
+            node->Destroy();
+            return false;
+        }
+        node->SetNodeAttribute(mesh);
+        parent.AddChild(node);
+    }
+    return true;
+}
+
+bool VDxfSceneBuilder::BuildInsert(VQmtNode& parent, const VDxfEntity& insert, int blockColor)
+{
+    if (insert.mBlock.empty())
+        return true;
+    const auto found = mModel.mBlockIndex.find(insert.mBlock);
+    if (found == mModel.mBlockIndex.end())
+        return true;
+    const VDxfBlock& block = mModel.mBlocks[found->second];
+    VName name(insert.mBlock.c_str());
+    mNames.Rename(name);
+    const int color = ResolveColor(insert.mColor, insert.mLayer, blockColor);
+    return BuildBlock(parent, name.GetCurrentName(), block.mEntities, &insert, block.mBase, false, color);
+}
+
+bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const std::vector<VDxfEntity>& entities,
+                                  const VDxfEntity* insert, const double* base, bool flattenInserts, int blockColor)
+{
+    VQmtNode* node = VQmtNode::Create(&mScene, name);
+    if (node == nullptr)
+        return false;
+    Group group;
+    bool geometry = false;
+    bool nested = false;
+    for (const VDxfEntity& entity : entities) {
+        if (entity.mKind == VDxfEntity::ePolyline) {
+            AddPolyline(entity, blockColor, group);
+            geometry = true;
+        } else if (entity.mKind == VDxfEntity::eFace) {
+            AddFace(entity, blockColor, group);
+            geometry = true;
+        } else if (flattenInserts) {
+            if (!BuildInsert(parent, entity, blockColor)) {
+                node->Destroy();
+                return false;
+            }
+        } else {
+            if (!BuildInsert(*node, entity, blockColor)) {
+                node->Destroy();
+                return false;
+            }
+            nested = true;
+        }
+    }
+    if (geometry) {
+        if (VQmtMesh* mesh = CreateMesh(group, *node))
+            node->SetNodeAttribute(mesh);
+    } else if (!nested) {
+        // An empty block leaves nothing.
+        node->Destroy();
+        return true;
+    }
+    if (insert != nullptr) {
+        // DXF places the block's base point at the insertion point: the
+        // block is scaled, turned about Z and moved so that its base point,
+        // scaled and turned with it, lands there.
+        const double* s = insert->mScale;
+        const double angle = insert->mRotation * M_PI / 180.0;
+        const double bx = s[0] * base[0];
+        const double by = s[1] * base[1];
+        const double bz = s[2] * base[2];
+        const double t[3] = {insert->mPoint[0] - (bx * std::cos(angle) - by * std::sin(angle)),
+                             insert->mPoint[1] - (bx * std::sin(angle) + by * std::cos(angle)),
+                             insert->mPoint[2] - bz};
+        if (s[0] != 1.0 || s[1] != 1.0 || s[2] != 1.0)
+            node->SetDefaultS(VQmtVector4(s[0], s[2], s[1], 0.0));
+        if (insert->mRotation != 0.0)
+            node->SetDefaultR(VQmtVector4(0.0, insert->mRotation, 0.0, 0.0));
+        if (t[0] != 0.0 || t[1] != 0.0 || t[2] != 0.0)
+            node->SetDefaultT(VQmtVector4(t[0], t[2], -t[1], 0.0));
+        // DXF places a nested insert with the whole transform of the one
+        // around it, shear of a non-uniform scaling and turn included.
+        node->SetTransformationInheritType(eINHERIT_RSrs);
+    }
+    parent.AddChild(node);
+    return true;
+}

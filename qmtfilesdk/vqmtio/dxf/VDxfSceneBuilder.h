@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/core/VNumberRenamingStrategy.h"
+#include "base/math/VQmtVector4.h"
+#include "vqmtio/dxf/VDxfModel.h"
+
+class VQmtMesh;
+class VQmtNode;
+class VQmtScene;
+class VQmtSurfaceLambert;
+
+// Turns what the DXF parser collected (VDxfModel) into nodes with meshes
+// and one lambert material per DXF colour number, grouped by one of three
+// derivations:
+// - by layer: all POLYLINE and 3DFACE geometry of a layer is one mesh in a
+//   node named after the layer (layers in case-insensitive name order; a
+//   layer that is off gives an invisible node);
+// - by entity: every POLYLINE and 3DFACE is a node ("POLYLINE", "3DFACE",
+//   numbered by the name strategy) with a mesh of its own;
+// - by block: all geometry of the section is one mesh in a node "ENTITIES".
+// Every INSERT becomes a node of its own named after its block, holding a
+// copy of the block's mesh, with the insert's placement as its transform;
+// inserts inside a block become children of the block's node.
+//
+// DXF positions (x, y, z) become scene points (x, z, -y). POLYLINEs give
+// polyface meshes (vertices of flags 192 are points, vertices of flags 128
+// faces of three or four corners) and polygon meshes (an M x N grid of
+// points, one quad per cell); 2D and 3D polylines, lines, give nothing.
+//
+// Before anything is built, the inserts are checked: a block that inserts
+// itself (directly or through others), nesting deeper than kMaxInsertDepth,
+// or inserts that would make more than kMaxCopiedPoints points or
+// kMaxInsertNodes nodes make Build fail with the scene untouched.
+class VDxfSceneBuilder
+{
+public:
+    enum EDerivation
+    {
+        eByLayer = 0,
+        eByEntity = 1,
+        eByBlock = 2
+    };
+    static const int kMaxInsertDepth = 64;
+    static const int64_t kMaxCopiedPoints = int64_t(1) << 24;
+    static const int64_t kMaxInsertNodes = int64_t(1) << 20;
+
+    VDxfSceneBuilder(VQmtScene& scene, const VDxfModel& model, EDerivation derivation, bool weldVertices);
+
+    VDxfSceneBuilder(const VDxfSceneBuilder&) = delete;
+    VDxfSceneBuilder& operator=(const VDxfSceneBuilder&) = delete;
+
+    // Builds everything below parent; false with the reason in GetError.
+    bool Build(VQmtNode& parent);
+    const std::string& GetError() const { return mError; }
+
+    // The colour of an entity: its own number when it is a palette colour,
+    // that of the insert placing its block when it is "by block" (0) inside
+    // a block, else the colour of its layer (0, no colour, for a layer not
+    // in the table or one without a palette colour).
+    int ResolveColor(int color, const std::string& layer, int blockColor) const;
+    // The colour of a layer as the table gives it (negative when off; 0
+    // when absent); names compare without regard to case, the first entry
+    // of a name counts.
+    int LayerColor(const std::string& layer) const;
+
+private:
+    // The points and faces of a group (a layer, a block, an entity) before
+    // its mesh is made; faces are stored as corner count, colour, corners.
+    struct Group;
+
+    bool CheckInserts();
+    // The points, nodes and levels one insert of a block makes, inserted at
+    // depth (1 for an insert of the ENTITIES section); false (error set)
+    // for a cycle or nesting past the limit.
+    bool MeasureBlock(size_t block, int depth, long line);
+
+    // The scene points of a 3DFACE's corners and their number (3 when the
+    // last two coincide); 0 for a face with two equal corners.
+    static int FaceCorners(const VDxfEntity& entity, VQmtVector4* corners);
+    void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const;
+    // A polygon mesh: its points, and a quad per cell of its grid.
+    void AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const;
+    // False for a degenerate face, which adds nothing.
+    bool AddFace(const VDxfEntity& entity, int blockColor, Group& group) const;
+    VQmtMesh* CreateMesh(const Group& group, VQmtNode& node);
+    VQmtSurfaceLambert* MaterialOfColor(int color);
+
+    bool BuildByLayer(VQmtNode& parent);
+    bool BuildByEntity(VQmtNode& parent);
+    // A node of a list of entities (a block or the ENTITIES section).
+    bool BuildBlock(VQmtNode& parent, const char* name, const std::vector<VDxfEntity>& entities,
+                    const VDxfEntity* insert, const double* base, bool flattenInserts, int blockColor);
+    bool BuildInsert(VQmtNode& parent, const VDxfEntity& insert, int blockColor);
+    VQmtNode* CreateNode(const char* name, bool rename);
+
+    VQmtScene& mScene;
+    const VDxfModel& mModel;
+    EDerivation mDerivation;
+    bool mWeldVertices;
+    VNumberRenamingStrategy mNames;
+    std::string mError;
+    // Lower-cased layer names to their colour.
+    std::unordered_map<std::string, int> mLayerColors;
+    // The material of each colour number, made on first use.
+    VQmtSurfaceLambert* mMaterialByColor[256] = {};
+    int mMaterialCounter = 0;
+
+    // Per block: 0 not measured, 1 being measured, 2 measured.
+    std::vector<int> mBlockState;
+    std::vector<int64_t> mBlockPoints;
+    std::vector<int64_t> mBlockNodes;
+    // The levels of inserts one insert of the block makes, itself included.
+    std::vector<int> mBlockHeight;
+};

@@ -1,0 +1,116 @@
+#include "vqmtio/dxf/VQmtReaderDxf.h"
+
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsDxfReader.h"
+#include "vqmtio/dxf/VDxfModel.h"
+#include "vqmtio/dxf/VDxfParser.h"
+#include "vqmtio/dxf/VDxfSceneBuilder.h"
+
+VQmtReaderDxf::VQmtReaderDxf(VQmtSdkManager& manager) : VQmtReader(manager) {}
+
+VQmtReaderDxf::~VQmtReaderDxf()
+{
+    if (mFile != nullptr)
+        std::fclose(mFile);
+}
+
+bool VQmtReaderDxf::FileOpen(const char* fileName)
+{
+    // Not FileClose: the name may be the temporary copy that the base's
+    // FileOpen(VFile*) just made for this reader.
+    if (mFile != nullptr)
+        std::fclose(mFile);
+    mFile = nullptr;
+    mFilePath.clear();
+    if (fileName != nullptr)
+        mFile = std::fopen(fileName, "rb");
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mFilePath = fileName;
+    return true;
+}
+
+bool VQmtReaderDxf::FileClose()
+{
+    bool closed = true;
+    if (mFile != nullptr)
+        closed = std::fclose(mFile) == 0;
+    mFile = nullptr;
+    mFilePath.clear();
+    RemoveTemporaryCopy();
+    return closed;
+}
+
+bool VQmtReaderDxf::IsFileOpen()
+{
+    return mFile != nullptr;
+}
+
+VQmtStreamOptions* VQmtReaderDxf::GetReadOptions(bool)
+{
+    return VQmtStreamOptionsDxfReader::Create(&mManager, "");
+}
+
+bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr) {
+        mError.SetLastErrorID(eDocumentNotSupported);
+        return false;
+    }
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    if (options == nullptr || !options->Is(VQmtStreamOptionsDxfReader::ClassId)) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    const VQmtStreamOptionsDxfReader::EObjectDerivation derivation =
+        static_cast<VQmtStreamOptionsDxfReader*>(options)->GetObjectDerivation();
+    const bool weld = options->GetBoolOption("WELD VERTICES", true);
+    const bool referenceNode = options->GetBoolOption("REFERENCENODE", true);
+    if (derivation != VQmtStreamOptionsDxfReader::eByLayer && derivation != VQmtStreamOptionsDxfReader::eByEntity &&
+        derivation != VQmtStreamOptionsDxfReader::eByBlock) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+
+    VDxfModel model;
+    VDxfParser parser(model);
+    std::rewind(mFile);
+    if (!parser.Parse(mFile)) {
+        const std::string text = "File is corrupted: " + parser.GetError();
+        mError.SetLastError(eFileCorrupted, text.c_str());
+        return false;
+    }
+    VDxfSceneBuilder builder(*scene, model, static_cast<VDxfSceneBuilder::EDerivation>(derivation), weld);
+    VQmtNode* parent = scene->GetRootNode();
+    VQmtNode* reference = nullptr;
+    if (referenceNode) {
+        reference = VQmtNode::Create(scene, "Qmt_Root");
+        if (reference == nullptr) {
+            mError.SetLastError(eUnidentifiedError, "Unidentified error: the node Qmt_Root could not be made");
+            return false;
+        }
+        reference->SetDefaultR(VQmtVector4(90.0, 0.0, 0.0, 0.0));
+        parent = reference;
+    }
+    if (!builder.Build(*parent)) {
+        if (reference != nullptr)
+            reference->Destroy();
+        const std::string text = "File is corrupted: " + builder.GetError();
+        mError.SetLastError(eFileCorrupted, text.c_str());
+        return false;
+    }
+    if (reference != nullptr)
+        scene->GetRootNode()->AddChild(reference);
+    return true;
+}

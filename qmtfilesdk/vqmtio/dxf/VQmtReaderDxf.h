@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "vqmtio/VQmtReader.h"
+
+// Reads a DXF file into a scene: the parser reads the whole file into the
+// format model (VDxfParser, VDxfModel), the builder makes the nodes, meshes
+// and colour materials from it (VDxfSceneBuilder).
+//
+// Options: "OBJECT DERIVATION" (by layer, by entity, by block) chooses how
+// the geometry is grouped into nodes; "WELD VERTICES" joins 3DFACE corners
+// with the points already in their mesh; "REFERENCENODE" puts everything
+// below a node "Qmt_Root" turned a quarter about X, which undoes the
+// reader's axis mapping (DXF (x, y, z) is read as (x, z, -y)).
+class VQmtReaderDxf : public VQmtReader
+{
+public:
+    explicit VQmtReaderDxf(VQmtSdkManager& manager);
+    ~VQmtReaderDxf() override;
+
+    using VQmtReader::FileOpen;
+    bool FileOpen(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
+    // Reads the open file into the document, which must be a scene. A file
+    // that cannot be read (a malformed pair, a number that is not one, an
+    // end inside a section, a block that inserts itself) leaves the scene
+    // as it was and sets the error "File is corrupted" with the line and
+    // the reason.
+    bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
+
+private:
+    FILE* mFile = nullptr;
+    std::string mFilePath;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/math/VQmtXMatrix.h"
+#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/obj/VObjOutputFile.h"
+
+class VQmtMesh;
+class VQmtNode;
+
+// Writes a scene as a DXF text file: a fixed header, a TABLES section with
+// one line type and a LAYER table, an empty BLOCKS section and an ENTITIES
+// section in which every mesh node is one polyface POLYLINE in world
+// coordinates (the scene's (x, y, z) written as (x, -z, y)), on a layer of
+// the node's name. Colours are DXF colour numbers of the node's materials.
+//
+// NURBS and patches are triangulated into meshes first, meshes too with
+// "TRIANGULATE"; with "DEFORMATION" the points written are those of the
+// mesh's blend shapes and skin at their default values, computed on a copy
+// (the meshes keep theirs). A polygon of more than four corners is written
+// as face records of at most four corners that cover it without
+// overlapping: quads fanned from its first corner, and a triangle last when
+// its corner count is odd.
+//
+// The file is written beside its target and put in place only when
+// complete: a failed write returns false with the reason, and the file that
+// was there stays as it was. The same scene gives the same bytes.
+class VQmtWriterDxf : public VQmtWriter
+{
+public:
+    explicit VQmtWriterDxf(VQmtSdkManager& manager);
+    ~VQmtWriterDxf() override;
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetWriteOptions() override;
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    // Renames the scene's objects for the format.
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+    // The colour number of a node: that of its last material's diffuse
+    // colour times its diffuse factor; 0 without a material.
+    static int GetNodeColor(VQmtNode* node);
+    // The layer of a node: its name without namespace, control characters
+    // replaced by "_" ("0" for an empty name).
+    static std::string LayerName(VQmtNode* node);
+    // The face records (corner lists of at most four corners) a polygon of
+    // corners corners is written as, in the polygon's own corner numbers.
+    static std::vector<std::vector<int>> SplitPolygon(int corners);
+
+private:
+    void Pair(const char* code, const char* value);
+    void IntegerPair(const char* code, long long value);
+    void FixedPair(const char* code, double value);
+    void WriteLayerTable(VQmtNode* node, bool recursive);
+    void WritePolyfaceMesh(VQmtNode* node, bool recursive);
+    void WriteMesh(VQmtNode* node, VQmtMesh* mesh);
+
+    VObjOutputFile mFile;
+    std::string mOutputPath;
+    bool mTriangulate = true;
+    bool mDeformation = true;
+};

@@ -1,0 +1,516 @@
+#include "DxfFixture.h"
+
+#include "base/math/VQmtXMatrix.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
+
+#include <cmath>
+
+namespace {
+typedef VQmtStreamOptionsDxfReader R;
+
+// A polyface POLYLINE: points (DXF positions) and faces (1-based corners,
+// up to four) on a layer.
+DxfFixture::Pairs Polyface(const std::string& layer, const std::vector<std::vector<double>>& points,
+                           const std::vector<std::vector<int>>& faces, int color = -1)
+{
+    DxfFixture::Pairs pairs = {{0, "POLYLINE"}, {8, layer}, {66, "1"}, {70, "64"}};
+    if (color != -1)
+        pairs.push_back({62, std::to_string(color)});
+    for (const std::vector<double>& point : points) {
+        pairs.push_back({0, "VERTEX"});
+        pairs.push_back({8, layer});
+        for (int k = 0; k < 3; ++k)
+            pairs.push_back({10 * (k + 1), std::to_string(point[static_cast<size_t>(k)])});
+        pairs.push_back({70, "192"});
+    }
+    for (const std::vector<int>& face : faces) {
+        pairs.push_back({0, "VERTEX"});
+        pairs.push_back({8, layer});
+        pairs.push_back({70, "128"});
+        for (size_t c = 0; c < face.size(); ++c)
+            pairs.push_back({71 + static_cast<int>(c), std::to_string(face[c])});
+    }
+    pairs.push_back({0, "SEQEND"});
+    return pairs;
+}
+
+DxfFixture::Pairs Layers(const std::vector<std::pair<std::string, int>>& layers)
+{
+    DxfFixture::Pairs pairs = {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {0, "ENDTAB"},
+                               {0, "TABLE"},   {2, "LAYER"},  {70, "2"}};
+    for (const auto& layer : layers) {
+        pairs.push_back({0, "LAYER"});
+        pairs.push_back({2, layer.first});
+        pairs.push_back({62, std::to_string(layer.second)});
+    }
+    pairs.push_back({0, "ENDTAB"});
+    pairs.push_back({0, "ENDSEC"});
+    return pairs;
+}
+
+// A block with a base point and entities.
+DxfFixture::Pairs Block(const std::string& name, const std::vector<double>& base, const DxfFixture::Pairs& entities)
+{
+    DxfFixture::Pairs pairs = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}};
+    for (int k = 0; k < 3; ++k)
+        pairs.push_back({10 * (k + 1), DxfFixture::Number(base[static_cast<size_t>(k)])});
+    pairs.push_back({3, name});
+    pairs.insert(pairs.end(), entities.begin(), entities.end());
+    pairs.push_back({0, "ENDBLK"});
+    return pairs;
+}
+
+DxfFixture::Pairs Blocks(std::initializer_list<DxfFixture::Pairs> blocks)
+{
+    DxfFixture::Pairs pairs = {{0, "SECTION"}, {2, "BLOCKS"}};
+    for (const DxfFixture::Pairs& block : blocks)
+        pairs.insert(pairs.end(), block.begin(), block.end());
+    pairs.push_back({0, "ENDSEC"});
+    return pairs;
+}
+
+DxfFixture::Pairs Insert(const std::string& block, const std::vector<double>& point,
+                         const std::vector<double>& scale = {1, 1, 1}, double rotation = 0.0, int color = -1)
+{
+    DxfFixture::Pairs pairs = {{0, "INSERT"}, {8, "0"}, {2, block}};
+    if (color != -1)
+        pairs.push_back({62, std::to_string(color)});
+    for (int k = 0; k < 3; ++k)
+        pairs.push_back({10 * (k + 1), DxfFixture::Number(point[static_cast<size_t>(k)])});
+    for (int k = 0; k < 3; ++k)
+        pairs.push_back({41 + k, DxfFixture::Number(scale[static_cast<size_t>(k)])});
+    pairs.push_back({50, DxfFixture::Number(rotation)});
+    return pairs;
+}
+
+DxfFixture::Pairs EntitiesSection(const DxfFixture::Pairs& entities)
+{
+    DxfFixture::Pairs pairs = {{0, "SECTION"}, {2, "ENTITIES"}};
+    pairs.insert(pairs.end(), entities.begin(), entities.end());
+    pairs.push_back({0, "ENDSEC"});
+    return pairs;
+}
+
+const DxfFixture::Pairs kEof = {{0, "EOF"}};
+
+// The diffuse colour of the material of a polygon.
+std::vector<double> PolygonColor(VQmtNode* node, int polygon)
+{
+    VQmtMesh* mesh = node->GetMesh();
+    const VQmtLayerElementMaterial* element = mesh->GetLayer(0)->GetMaterials();
+    const int index = element->GetIndexArray().GetAt(polygon);
+    VQmtSurfaceLambert* material = dynamic_cast<VQmtSurfaceLambert*>(mesh->GM(index, 0, node));
+    if (material == nullptr)
+        return {};
+    const qmtVectorTemplate3<double> color = material->DiffuseColor.Get();
+    return {color[0], color[1], color[2]};
+}
+
+std::vector<int> Corners(VQmtMesh* mesh, int polygon)
+{
+    std::vector<int> corners;
+    for (int c = 0; c < mesh->GetPolygonSize(polygon); ++c)
+        corners.push_back(mesh->GetPolygonVertex(polygon, c));
+    return corners;
+}
+} // namespace
+
+TEST_F(DxfFixture, AFileOfOnlyEofReadsToTheReferenceNode)
+{
+    ASSERT_TRUE(Read(Put("eof.dxf", Text(kEof)), nullptr, R::eByLayer, true, true)) << error;
+    EXPECT_EQ(RootChildren(), (std::vector<std::string>{"Qmt_Root"}));
+    VQmtVector4 rotation;
+    Find("Qmt_Root")->GetDefaultR(rotation);
+    EXPECT_EQ(rotation[0], 90.0);
+    EXPECT_EQ(Find("Qmt_Root")->GetChildCount(), 0);
+}
+
+TEST_F(DxfFixture, MalformedAndTruncatedFilesFailWithTheLine)
+{
+    const std::string face = Text(Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    struct Case
+    {
+        const char* mName;
+        std::string mText;
+        const char* mError;
+    };
+    const Case cases[] = {
+        {"bad group code", "  0\nSECTION\n  2\nENTITIES\nxx\n3DFACE\n", "line 5: the group code \"xx\" is not a number"},
+        {"group code out of range", "  0\nSECTION\n999999\nx\n", "line 3: the group code \"999999\" is out of range"},
+        {"code without value", "  0\nSECTION\n  2\nENTITIES\n  0\n", "line 5: the file ends after the group code 0"},
+        {"end inside ENTITIES", Text({{0, "SECTION"}, {2, "ENTITIES"}}) + face + Text({{0, "LINE"}, {8, "A"}}),
+         "the file ends inside the ENTITIES section that starts on line 3"},
+        {"end inside an entity", Text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "3DFACE"}, {8, "A"}}),
+         "the file ends inside the 3DFACE that starts on line 5"},
+        {"EOF inside ENTITIES", Text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "EOF"}}),
+         "line 5: EOF inside the ENTITIES section"},
+        {"end inside TABLES", Text({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}}), "LAYER table"},
+        {"no ENTITIES, no EOF", Text({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}}),
+         "the file ends without an ENTITIES section and without EOF"},
+        {"coordinate not a number", Entities({{0, "3DFACE"}, {10, "1,5"}}),
+         "line 7: the value \"1,5\" of group 10 is not a finite number"},
+        {"colour not an integer", Entities({{0, "3DFACE"}, {62, "red"}}), "of group 62 is not an integer"},
+        {"infinite coordinate", Entities({{0, "3DFACE"}, {20, "inf"}}), "is not a finite number"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        EXPECT_FALSE(Read(Put("bad.dxf", test.mText), own));
+        EXPECT_NE(error.find("File is corrupted: "), std::string::npos) << error;
+        EXPECT_NE(error.find(test.mError), std::string::npos) << error;
+        EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0) << "a failed read leaves the scene as it was";
+        own->Destroy();
+    }
+}
+
+TEST_F(DxfFixture, EofAsAValueIsData)
+{
+    // A header variable and a layer named "EOF": neither ends the file.
+    const std::string text = Text(Join({{{0, "SECTION"}, {2, "HEADER"}, {9, "$PROJECTNAME"}, {1, "EOF"}, {0, "ENDSEC"}},
+                                        EntitiesSection(Face("EOF", 3, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})),
+                                        kEof}));
+    ASSERT_TRUE(ReadText(text)) << error;
+    EXPECT_EQ(RootChildren(), (std::vector<std::string>{"EOF"}));
+    // Sections after ENTITIES are not needed: damage there does not matter.
+    ASSERT_TRUE(ReadText(Text(EntitiesSection(Face("A", 3, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))) +
+                         "  0\nSECTION\n  2\nOBJECTS\nbroken\n"))
+        << error;
+    ASSERT_TRUE(ReadText(Text(EntitiesSection({}))) + "  0\nSECTION\n  2\nOBJECTS\n") << "an end inside OBJECTS";
+}
+
+TEST_F(DxfFixture, APolylineWithoutVerticesDoesNotSwallowTheNextEntity)
+{
+    const Pairs pairs = Join({{{0, "POLYLINE"}, {8, "A"}, {70, "64"}},
+                              Face("B", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+                              {{0, "POLYLINE"}, {8, "C"}, {70, "64"}, {0, "SEQEND"}}});
+    ASSERT_TRUE(ReadText(Entities(pairs), R::eByEntity)) << error;
+    EXPECT_EQ(RootChildren(), (std::vector<std::string>{"3DFACE"})) << "polylines without vertices make no node";
+    ASSERT_TRUE(Read(Path("input.dxf"))) << error;
+    // By layer a polyline without vertices still makes its layer.
+    EXPECT_EQ(RootChildren(), (std::vector<std::string>{"3DFACE", "A", "B", "C"}));
+    EXPECT_EQ(Find("B")->GetMesh()->GetPolygonCount(), 1);
+    EXPECT_EQ(Find("A")->GetMesh()->GetControlPointsCount(), 0);
+}
+
+TEST_F(DxfFixture, ColoursByLayerByBlockAndOutOfTheTable)
+{
+    // Layer L is green (3), layer Off is off and red (-1).
+    const Pairs faces = Join({Face("L", 256, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+                              Face("L", 0, {{2, 0, 0}, {3, 0, 0}, {2, 1, 0}}),
+                              Face("L", 300, {{4, 0, 0}, {5, 0, 0}, {4, 1, 0}}),
+                              Face("L", -7, {{6, 0, 0}, {7, 0, 0}, {6, 1, 0}}),
+                              Face("L", 5, {{8, 0, 0}, {9, 0, 0}, {8, 1, 0}}),
+                              Face("Off", 256, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+                              Face("Nowhere", 256, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+                              Insert("B", {0, 0, 0}, {1, 1, 1}, 0.0, 6)});
+    const std::string text =
+        Text(Join({Layers({{"L", 3}, {"Off", -1}}),
+                   Blocks({Block("B", {0, 0, 0}, Join({Face("L", 0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+                                                        Face("L", 256, {{2, 0, 0}, {3, 0, 0}, {2, 1, 0}})}))}),
+                   EntitiesSection(faces), kEof}));
+    ASSERT_TRUE(ReadText(text)) << error;
+    const std::vector<double> green = {0.0, 1.0, 0.0};
+    VQmtNode* layer = Find("L");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(PolygonColor(layer, 0), green) << "256 is the layer's colour";
+    EXPECT_EQ(PolygonColor(layer, 1), green) << "0 outside a block is the layer's colour";
+    EXPECT_EQ(PolygonColor(layer, 2), green) << "numbers outside the table are the layer's colour";
+    EXPECT_EQ(PolygonColor(layer, 3), green);
+    EXPECT_EQ(PolygonColor(layer, 4), (std::vector<double>{0.0, 0.0, 1.0}));
+    EXPECT_FALSE(Find("Off")->GetVisibility());
+    EXPECT_EQ(PolygonColor(Find("Off"), 0), (std::vector<double>{1.0, 0.0, 0.0})) << "the colour of a layer that is off";
+    EXPECT_TRUE(Find("Nowhere")->GetVisibility());
+    VQmtMesh* nowhere = Find("Nowhere")->GetMesh();
+    EXPECT_TRUE(nowhere->GetLayer(0) == nullptr || nowhere->GetLayer(0)->GetMaterials() == nullptr)
+        << "a layer not in the table: no colour";
+    VQmtNode* block = Find("B");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(PolygonColor(block, 0), (std::vector<double>{1.0, 0.0, 1.0})) << "0 in a block is the insert's";
+    EXPECT_EQ(PolygonColor(block, 1), green);
+    // One material per colour, shared by the meshes, numbered from 0.
+    EXPECT_STREQ(layer->GetMesh()->GM(0, 0, layer)->GetName(), "Material1");
+    EXPECT_EQ(block->GetMesh()->GM(1, 0, block), layer->GetMesh()->GM(0, 0, layer));
+}
+
+TEST_F(DxfFixture, SelfInsertingBlocksAreRefused)
+{
+    struct Case
+    {
+        const char* mName;
+        Pairs mBlocks;
+        const char* mError;
+    };
+    const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    Pairs deep = {{0, "SECTION"}, {2, "BLOCKS"}};
+    for (int i = 0; i < 70; ++i) {
+        const Pairs block = Block("D" + std::to_string(i), {0, 0, 0},
+                                  i + 1 < 70 ? Insert("D" + std::to_string(i + 1), {1, 0, 0}) : face);
+        deep.insert(deep.end(), block.begin(), block.end());
+    }
+    deep.push_back({0, "ENDSEC"});
+    // Ten blocks each inserting the next twenty times: 20^10 copies.
+    Pairs wide = {{0, "SECTION"}, {2, "BLOCKS"}};
+    for (int i = 0; i < 10; ++i) {
+        Pairs inserts;
+        for (int n = 0; n < 20; ++n) {
+            const Pairs one = i + 1 < 10 ? Insert("W" + std::to_string(i + 1), {double(n), 0, 0}) : face;
+            inserts.insert(inserts.end(), one.begin(), one.end());
+        }
+        const Pairs block = Block("W" + std::to_string(i), {0, 0, 0}, inserts);
+        wide.insert(wide.end(), block.begin(), block.end());
+    }
+    wide.push_back({0, "ENDSEC"});
+    const Case cases[] = {
+        {"itself", Blocks({Block("D0", {0, 0, 0}, Join({face, Insert("D0", {1, 0, 0})}))}), "the block \"D0\" inserts itself"},
+        {"through another", Blocks({Block("D0", {0, 0, 0}, Insert("Other", {1, 0, 0})),
+                                    Block("Other", {0, 0, 0}, Insert("D0", {0, 1, 0}))}),
+         "inserts itself"},
+        {"too deep", deep, "blocks are inserted more than 64 levels deep"},
+        {"too many copies", wide, "the inserts would make more than"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        for (R::EObjectDerivation derivation : {R::eByLayer, R::eByEntity, R::eByBlock}) {
+            VQmtScene* own = VQmtScene::Create(manager, "Own");
+            const std::string text = Text(Join({test.mBlocks, EntitiesSection(Insert("D0", {0, 0, 0})), kEof}));
+            const std::string wideText = Text(Join({test.mBlocks, EntitiesSection(Insert("W0", {0, 0, 0})), kEof}));
+            EXPECT_FALSE(Read(Put("loop.dxf", std::string(test.mName) == "too many copies" ? wideText : text), own,
+                              derivation));
+            EXPECT_NE(error.find(test.mError), std::string::npos) << error;
+            EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0);
+            own->Destroy();
+        }
+    }
+    // Sixty-four levels are read.
+    VQmtScene* own = VQmtScene::Create(manager, "Own");
+    EXPECT_TRUE(Read(Put("deep.dxf", Text(Join({deep, EntitiesSection(Insert("D6", {0, 0, 0})), kEof}))), own)) << error;
+    own->Destroy();
+}
+
+TEST_F(DxfFixture, InsertsSubtractTheBasePointAndScaleEachAxis)
+{
+    // A block whose base point is one of its corners, inserted scaled
+    // (2, 3, 4) and turned 30 degrees: every point p of the block lands at
+    // insertion + Rz(S (p - base)) (DXF coordinates).
+    const std::vector<double> base = {1, 2, 3};
+    const std::vector<std::vector<double>> corners = {{1, 2, 3}, {2, 2, 3}, {1, 4, 5}};
+    const std::vector<double> at = {10, 20, 30};
+    const std::vector<double> scale = {2, 3, 4};
+    const double angle = 30.0;
+    const std::string text =
+        Text(Join({Blocks({Block("B", base, Face("0", 1, corners))}),
+                   EntitiesSection(Insert("B", at, scale, angle)), kEof}));
+    ASSERT_TRUE(ReadText(text)) << error;
+    VQmtNode* node = Find("B");
+    ASSERT_NE(node, nullptr);
+    VQmtMesh* mesh = node->GetMesh();
+    ASSERT_EQ(mesh->GetControlPointsCount(), 3);
+    const VQmtXMatrix global = node->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
+    const double r = angle * M_PI / 180.0;
+    for (int i = 0; i < 3; ++i) {
+        // The mesh's points are stored in reverse corner order.
+        const std::vector<double>& p = corners[static_cast<size_t>(2 - i)];
+        const double local[3] = {scale[0] * (p[0] - base[0]), scale[1] * (p[1] - base[1]),
+                                 scale[2] * (p[2] - base[2])};
+        const double x = at[0] + local[0] * std::cos(r) - local[1] * std::sin(r);
+        const double y = at[1] + local[0] * std::sin(r) + local[1] * std::cos(r);
+        const double z = at[2] + local[2];
+        const VQmtVector4 world = global.MultT(mesh->GetControlPoints()[i]);
+        EXPECT_NEAR(world[0], x, 1e-9) << i;
+        EXPECT_NEAR(world[1], z, 1e-9) << i;
+        EXPECT_NEAR(world[2], -y, 1e-9) << i;
+    }
+    // An insert at the base point with no scaling or rotation leaves the
+    // node's transform untouched.
+    VQmtScene* own = VQmtScene::Create(manager, "Own");
+    ASSERT_TRUE(Read(Put("plain.dxf", Text(Join({Blocks({Block("B", base, Face("0", 1, corners))}),
+                                                 EntitiesSection(Insert("B", base)), kEof}))),
+                     own))
+        << error;
+    VQmtVector4 t;
+    VQmtVector4 s;
+    Find(own, "B")->GetDefaultT(t);
+    Find(own, "B")->GetDefaultS(s);
+    EXPECT_EQ(t[0], 0.0);
+    EXPECT_EQ(t[1], 0.0);
+    EXPECT_EQ(t[2], 0.0);
+    EXPECT_EQ(s[0], 1.0);
+    own->Destroy();
+}
+
+TEST_F(DxfFixture, NestedInsertsTakeTheWholeTransformOfTheirParent)
+{
+    // Inner, turned a quarter, inside Outer, stretched twice along y: the
+    // point (1, 0, 0) of Inner goes to (0, 1, 0), then to (0, 2, 0).
+    const std::string text = Text(Join(
+        {Blocks({Block("Inner", {0, 0, 0}, Face("0", 1, {{1, 0, 0}, {1, 0, 1}, {1, 1, 0}})),
+                 Block("Outer", {0, 0, 0}, Insert("Inner", {0, 0, 0}, {1, 1, 1}, 90.0))}),
+         EntitiesSection(Insert("Outer", {0, 0, 0}, {1, 2, 1})), kEof}));
+    ASSERT_TRUE(ReadText(text)) << error;
+    VQmtNode* inner = Find("Inner");
+    ASSERT_NE(inner, nullptr);
+    const VQmtXMatrix global = inner->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
+    // The last corner, (1, 1, 0), is stored first: it goes to (-1, 2, 0).
+    const VQmtVector4 world = global.MultT(inner->GetMesh()->GetControlPoints()[0]);
+    EXPECT_NEAR(world[0], -1.0, 1e-9);
+    EXPECT_NEAR(world[1], 0.0, 1e-9);
+    EXPECT_NEAR(world[2], -2.0, 1e-9);
+    const VQmtVector4 first = global.MultT(inner->GetMesh()->GetControlPoints()[2]);
+    EXPECT_NEAR(first[0], 0.0, 1e-9);
+    EXPECT_NEAR(first[2], -2.0, 1e-9);
+}
+
+TEST_F(DxfFixture, DerivationsGroupTheGeometry)
+{
+    const std::string text = Text(Join(
+        {Blocks({Block("Inner", {0, 0, 0}, Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})),
+                 Block("Outer", {0, 0, 0}, Insert("Inner", {5, 0, 0})), Block("Empty", {0, 0, 0}, {})}),
+         EntitiesSection(Join({Face("beta", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+                               Polyface("Alpha", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 2, 3, 4}}),
+                               Face("BETA", 1, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}), Insert("Outer", {0, 0, 0}),
+                               Insert("Inner", {0, 9, 0}), Insert("Empty", {0, 0, 0}), Insert("Missing", {0, 0, 0}),
+                               Face("gamma", 1, {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}})})),
+         kEof}));
+    Put("input.dxf", text);
+    ASSERT_TRUE(Read(Path("input.dxf"))) << error;
+    // Inserts while reading, then the layers in case-insensitive order;
+    // names differing only in case share a node.
+    EXPECT_EQ(RootChildren(), (std::vector<std::string>{"Outer", "Inner1", "Alpha", "beta"}));
+    EXPECT_EQ(Children(Find("Outer")), (std::vector<std::string>{"Inner"}));
+    EXPECT_EQ(Find("Outer")->GetMesh(), nullptr) << "a block of only an insert has no mesh";
+    EXPECT_EQ(Find("beta")->GetMesh()->GetPolygonCount(), 2);
+    EXPECT_EQ(Find("Alpha")->GetMesh()->GetPolygonCount(), 1);
+    EXPECT_EQ(Corners(Find("Alpha")->GetMesh(), 0), (std::vector<int>{3, 2, 1, 0}));
+
+    VQmtScene* byEntity = VQmtScene::Create(manager, "ByEntity");
+    ASSERT_TRUE(Read(Path("input.dxf"), byEntity, R::eByEntity)) << error;
+    EXPECT_EQ(Children(byEntity->GetRootNode()),
+              (std::vector<std::string>{"3DFACE", "POLYLINE", "3DFACE1", "Outer", "Inner1"}));
+    byEntity->Destroy();
+
+    VQmtScene* byBlock = VQmtScene::Create(manager, "ByBlock");
+    ASSERT_TRUE(Read(Path("input.dxf"), byBlock, R::eByBlock)) << error;
+    EXPECT_EQ(Children(byBlock->GetRootNode()), (std::vector<std::string>{"Outer", "Inner1", "ENTITIES"}));
+    EXPECT_EQ(Find(byBlock, "ENTITIES")->GetMesh()->GetPolygonCount(), 3);
+    byBlock->Destroy();
+}
+
+TEST_F(DxfFixture, WeldingJoinsFaceCornersOnly)
+{
+    const Pairs faces = Join({Face("A", -1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}),
+                              Face("A", -1, {{0, 0, 0}, {1, 1, 0.0000005}, {0, 1, 0}})});
+    ASSERT_TRUE(ReadText(Entities(faces), R::eByLayer, true)) << error;
+    EXPECT_EQ(Find("A")->GetMesh()->GetControlPointsCount(), 4);
+    VQmtScene* own = VQmtScene::Create(manager, "Own");
+    ASSERT_TRUE(Read(Path("input.dxf"), own, R::eByLayer, false)) << error;
+    EXPECT_EQ(Find(own, "A")->GetMesh()->GetControlPointsCount(), 6);
+    own->Destroy();
+    // Far from the origin, too.
+    const Pairs far = Join({Face("F", -1, {{1e13, 0, 0}, {1e13, 1, 0}, {1e13, 1, 1}}),
+                            Face("F", -1, {{1e13, 0, 0}, {1e13, 1, 1}, {-2e14, 0, 1}})});
+    ASSERT_TRUE(ReadText(Entities(far))) << error;
+    EXPECT_EQ(Find("F")->GetMesh()->GetControlPointsCount(), 4);
+}
+
+TEST_F(DxfFixture, PolyfaceFaceRecords)
+{
+    const std::vector<std::vector<double>> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    struct Case
+    {
+        std::vector<int> mFace;
+        std::vector<int> mCorners; // empty: no face
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, {2, 1, 0}},
+        {{-1, 2, -3}, {2, 1, 0}},
+        {{1, 1, 3}, {}},
+        {{1, 2, 3, 3}, {2, 2, 1, 0}},
+        {{0, 2, 3}, {}},
+        {{1, 2, 5}, {}},
+        {{1, 2, 3, -4}, {3, 2, 1, 0}},
+    };
+    for (const Case& test : cases) {
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        ASSERT_TRUE(Read(Put("poly.dxf", Entities(Polyface("P", points, {test.mFace}))), own)) << error;
+        VQmtMesh* mesh = Find(own, "P")->GetMesh();
+        EXPECT_EQ(mesh->GetControlPointsCount(), 4);
+        if (test.mCorners.empty())
+            EXPECT_EQ(mesh->GetPolygonCount(), 0) << test.mFace[0];
+        else
+            EXPECT_EQ(Corners(mesh, 0), test.mCorners) << test.mFace[0];
+        own->Destroy();
+    }
+    // Points are read as (x, z, -y).
+    ASSERT_TRUE(ReadText(Entities(Polyface("P", {{1, 2, 3}}, {})))) << error;
+    const VQmtVector4 point = Find("P")->GetMesh()->GetControlPoints()[0];
+    EXPECT_EQ(point[0], 1.0);
+    EXPECT_EQ(point[1], 3.0);
+    EXPECT_EQ(point[2], -2.0);
+}
+
+TEST_F(DxfFixture, PolygonMeshesAreGridsOfQuads)
+{
+    // M = 3 rows of N = 4 points; flags 16, and 1 / 32 for closed in M / N.
+    struct Case
+    {
+        int mFlags;
+        int mM;
+        int mN;
+        int mFaces;
+    };
+    const Case cases[] = {{16, 3, 4, 6}, {16 + 32, 3, 4, 8}, {16 + 1, 3, 4, 9}, {16, 4, 4, 0}, {16, 1, 12, 0}, {0, 3, 4, 0}};
+    for (const Case& test : cases) {
+        Pairs pairs = {{0, "POLYLINE"}, {8, "G"}, {66, "1"}, {70, std::to_string(test.mFlags)},
+                       {71, std::to_string(test.mM)}, {72, std::to_string(test.mN)}, {62, "3"}};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                const Pairs vertex = {{0, "VERTEX"}, {8, "G"}, {10, std::to_string(i)}, {20, std::to_string(j)},
+                                      {30, "0"}, {70, test.mFlags != 0 ? "64" : "32"}};
+                pairs.insert(pairs.end(), vertex.begin(), vertex.end());
+            }
+        }
+        pairs.push_back({0, "SEQEND"});
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        ASSERT_TRUE(Read(Put("grid.dxf", Entities(pairs)), own)) << error;
+        VQmtMesh* mesh = Find(own, "G")->GetMesh();
+        EXPECT_EQ(mesh->GetControlPointsCount(), test.mFlags != 0 ? 12 : 0) << test.mFlags;
+        EXPECT_EQ(mesh->GetPolygonCount(), test.mFaces) << test.mFlags << " " << test.mM;
+        if (test.mFaces > 0) {
+            EXPECT_EQ(Corners(mesh, 0), (std::vector<int>{0, 4, 5, 1}));
+        }
+        own->Destroy();
+    }
+}
+
+TEST_F(DxfFixture, LineEndsAndBlanksAroundValues)
+{
+    const std::string unix = Entities(Face("my layer", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    std::string crlf;
+    std::string cr;
+    for (char c : unix) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        cr += c == '\n' ? '\r' : c;
+    }
+    for (const std::string& text : {unix, crlf, cr, unix.substr(0, unix.size() - 1)}) {
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        ASSERT_TRUE(Read(Put("ends.dxf", text), own)) << error;
+        EXPECT_EQ(Children(own->GetRootNode()), (std::vector<std::string>{"my layer"}));
+        own->Destroy();
+    }
+    // A line too long is an error, not a shifted pairing.
+    EXPECT_FALSE(ReadText("  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n  8\n" + std::string(70000, 'x') + "\n"));
+    EXPECT_NE(error.find("line 8: the line is longer than"), std::string::npos) << error;
+}
+
+TEST_F(DxfFixture, FixturesRead)
+{
+    for (const char* name : {"faces.dxf", "blocks.dxf"}) {
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        EXPECT_TRUE(Read(Fixture(name), own)) << name << ": " << error;
+        EXPECT_GT(own->GetRootNode()->GetChildCount(), 0) << name;
+        own->Destroy();
+    }
+}
