@@ -92,10 +92,9 @@ long GetFilePosition3ds();
 // Seeks the current stream from its start; 0 on success.
 int16_t FileSeek3ds(long position);
 
-// Reads n bytes from the current context. False, with ERR_INVALID_CHUNK
-// when the bytes lie past the read limit or the file's end, else
-// ERR_READING_FILE, when they could not all be read (what was not read is
-// zero).
+// Reads n bytes from the current context. False when they could not all
+// be read (what was not read is zero): ERR_INVALID_CHUNK when they lie past
+// the read limit (nothing is read then), else ERR_READING_FILE.
 bool ReadBytes3ds(void* out, long n);
 // Writes n bytes to the current context; false, with ERR_WRITING_FILE,
 // when they could not be written.

@@ -139,3 +139,12 @@ TEST_F(Chunk3dsTest, NameListsGrowByFiveAndStringsAreBounded)
     EXPECT_EQ(strlenf3ds("abcd", 2), 0u);
     EXPECT_TRUE(HasError(ERR_STRING_TOO_LONG));
 }
+
+TEST_F(Chunk3dsTest, TheCheckSumAddsTheChunksBytesAsLittleEndianWords)
+{
+    chunk3ds* root = Load(Chunk(0x0102, std::string("\x03\x04\x05", 3)));
+    ASSERT_NE(root, nullptr);
+    // Words 0x0102, 0x0009 (length 9, high word 0), 0x0403 and a last 0x0005.
+    EXPECT_EQ(CheckChunk3ds(root), 0x0102u + 0x0009u + 0x0000u + 0x0403u + 0x0005u);
+    EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
+}

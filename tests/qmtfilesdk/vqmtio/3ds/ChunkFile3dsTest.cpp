@@ -232,3 +232,17 @@ TEST_F(Chunk3dsTest, MemoryOnlyAndDeletedChunksNeverReachAFile)
     // The lengths were patched in the tree as well.
     EXPECT_EQ(root->length, expected.size());
 }
+
+TEST_F(Chunk3dsTest, TheFuzzSeedsWriteBackByteForByte)
+{
+    // seeds/box.3ds: a box with a material, as a peer program writes it.
+    for (const char* name : {"box.3ds"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadWhole(std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name);
+        ASSERT_FALSE(bytes.empty());
+        chunk3ds* root = Load(bytes, name);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
+        EXPECT_EQ(Save(root), bytes);
+    }
+}
