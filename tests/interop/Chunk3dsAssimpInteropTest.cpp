@@ -98,8 +98,7 @@ TEST_F(Chunk3dsAssimpInterop, AFileAssimpWritesLoadsWritesBackAndDumpsWhole)
                "newmtl blue\nKd 0 0 1\nd 0.5\n";
     }
     const std::string exported = folder + "/out.3ds";
-    const std::string command =
-        "cd '" + folder + "' && assimp export in.obj out.3ds > assimp.log 2>&1";
+    const std::string command = "cd '" + folder + "' && assimp export in.obj out.3ds > assimp.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile3ds(folder + "/assimp.log");
     const std::string original = ReadFile3ds(exported);
     ASSERT_GT(original.size(), 6u);

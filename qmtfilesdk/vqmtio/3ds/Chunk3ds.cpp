@@ -77,27 +77,48 @@ struct ChunkValue3ds
 
 // The ordering values of the tags that have one.
 const ChunkValue3ds kChunkValues3ds[] = {
-    {NULL_CHUNK, 35},         {SMAGIC, 34},
-    {LMAGIC, 33},             {M3DMAGIC, 32},
-    {M3D_VERSION, 31},        {MDATA, 30},
-    {KFDATA, 29},             {COLOR_24, 28},
-    {LIN_COLOR_24, 27},       {MESH_VERSION, 26},
-    {MAT_ENTRY, 25},          {KFHDR, 24},
-    {MASTER_SCALE, 23},       {VIEWPORT_LAYOUT, 22},
-    {LO_SHADOW_BIAS, 21},     {SHADOW_MAP_SIZE, 20},
-    {SHADOW_FILTER, 19},      {RAY_BIAS, 18},
-    {O_CONSTS, 17},           {AMBIENT_LIGHT, 16},
-    {SOLID_BGND, 15},         {BIT_MAP, 14},
-    {V_GRADIENT, 13},         {USE_BIT_MAP, 12},
-    {USE_SOLID_BGND, 12},     {USE_V_GRADIENT, 12},
-    {FOG, 11},                {LAYER_FOG, 10},
-    {DISTANCE_CUE, 9},        {DEFAULT_VIEW, 8},
-    {NAMED_OBJECT, 7},        {KFSEG, 6},
-    {KFCURTIME, 5},           {OBJECT_NODE_TAG, 4},
-    {CAMERA_NODE_TAG, 4},     {TARGET_NODE_TAG, 4},
-    {L_TARGET_NODE_TAG, 4},   {SPOTLIGHT_NODE_TAG, 4},
-    {AMBIENT_NODE_TAG, 3},    {N_TRI_OBJECT, 2},
-    {N_DIRECT_LIGHT, 2},      {N_CAMERA, 2},
+    {NULL_CHUNK, 35},
+    {SMAGIC, 34},
+    {LMAGIC, 33},
+    {M3DMAGIC, 32},
+    {M3D_VERSION, 31},
+    {MDATA, 30},
+    {KFDATA, 29},
+    {COLOR_24, 28},
+    {LIN_COLOR_24, 27},
+    {MESH_VERSION, 26},
+    {MAT_ENTRY, 25},
+    {KFHDR, 24},
+    {MASTER_SCALE, 23},
+    {VIEWPORT_LAYOUT, 22},
+    {LO_SHADOW_BIAS, 21},
+    {SHADOW_MAP_SIZE, 20},
+    {SHADOW_FILTER, 19},
+    {RAY_BIAS, 18},
+    {O_CONSTS, 17},
+    {AMBIENT_LIGHT, 16},
+    {SOLID_BGND, 15},
+    {BIT_MAP, 14},
+    {V_GRADIENT, 13},
+    {USE_BIT_MAP, 12},
+    {USE_SOLID_BGND, 12},
+    {USE_V_GRADIENT, 12},
+    {FOG, 11},
+    {LAYER_FOG, 10},
+    {DISTANCE_CUE, 9},
+    {DEFAULT_VIEW, 8},
+    {NAMED_OBJECT, 7},
+    {KFSEG, 6},
+    {KFCURTIME, 5},
+    {OBJECT_NODE_TAG, 4},
+    {CAMERA_NODE_TAG, 4},
+    {TARGET_NODE_TAG, 4},
+    {L_TARGET_NODE_TAG, 4},
+    {SPOTLIGHT_NODE_TAG, 4},
+    {AMBIENT_NODE_TAG, 3},
+    {N_TRI_OBJECT, 2},
+    {N_DIRECT_LIGHT, 2},
+    {N_CAMERA, 2},
     {OBJ_HIDDEN, 1},
 };
 
@@ -396,7 +417,8 @@ void InitChunkList3ds(chunklist3ds** list, uint32_t count)
     (*list)->count = count;
     (*list)->list = nullptr;
     if (count != 0) {
-        (*list)->list = static_cast<chunklistentry3ds*>(sm_calloc(__FILE__, __LINE__, count, sizeof(chunklistentry3ds)));
+        (*list)->list =
+            static_cast<chunklistentry3ds*>(sm_calloc(__FILE__, __LINE__, count, sizeof(chunklistentry3ds)));
         if ((*list)->list == nullptr) {
             (*list)->count = 0;
             PushErrList3ds(ERR_NO_MEM);

@@ -8,11 +8,11 @@
 namespace {
 #define SCALAR3DS(kind, type, member, repeat)                                                                          \
     {                                                                                                                  \
-        Field3ds::kind, static_cast<uint16_t>(offsetof(type, member)), repeat, 0, Item3ds::Point                      \
+        Field3ds::kind, static_cast<uint16_t>(offsetof(type, member)), repeat, 0, Item3ds::Point                       \
     }
 #define STRING3DS(kind, type, member, limit)                                                                           \
     {                                                                                                                  \
-        Field3ds::kind, static_cast<uint16_t>(offsetof(type, member)), limit, 0, Item3ds::Point                       \
+        Field3ds::kind, static_cast<uint16_t>(offsetof(type, member)), limit, 0, Item3ds::Point                        \
     }
 #define COUNTED3DS(kind, type, count, items, item)                                                                     \
     {                                                                                                                  \
@@ -21,7 +21,7 @@ namespace {
     }
 #define BOXNAME3DS(i)                                                                                                  \
     {                                                                                                                  \
-        Field3ds::String, static_cast<uint16_t>(offsetof(BoxMapData3ds, names) + (i) * sizeof(char*)), 16, 0,         \
+        Field3ds::String, static_cast<uint16_t>(offsetof(BoxMapData3ds, names) + (i) * sizeof(char*)), 16, 0,          \
             Item3ds::Point                                                                                             \
     }
 
@@ -67,16 +67,15 @@ const FieldLayout3ds kMatGroup[] = {STRING3DS(String, MatGroupData3ds, name, 16)
 const FieldLayout3ds kTexVerts[] = {COUNTED3DS(Array, TexVertsData3ds, count, vertices, TextVert)};
 const FieldLayout3ds kSmoothGroup[] = {COUNTED3DS(LengthArray, SmoothGroupData3ds, count, groups, Point)};
 const FieldLayout3ds kMeshMatrix[] = {SCALAR3DS(Float, MeshMatrixData3ds, matrix, 12)};
-const FieldLayout3ds kMeshTextureInfo[] = {
-    SCALAR3DS(UShort, MeshTextureInfoData3ds, mapType, 1),
-    SCALAR3DS(Float, MeshTextureInfoData3ds, xTiling, 1),
-    SCALAR3DS(Float, MeshTextureInfoData3ds, yTiling, 1),
-    SCALAR3DS(Point, MeshTextureInfoData3ds, iconPosition, 1),
-    SCALAR3DS(Float, MeshTextureInfoData3ds, iconScale, 1),
-    SCALAR3DS(Float, MeshTextureInfoData3ds, iconMatrix, 12),
-    SCALAR3DS(Float, MeshTextureInfoData3ds, planarIconWidth, 1),
-    SCALAR3DS(Float, MeshTextureInfoData3ds, planarIconHeight, 1),
-    SCALAR3DS(Float, MeshTextureInfoData3ds, cylinderIconHeight, 1)};
+const FieldLayout3ds kMeshTextureInfo[] = {SCALAR3DS(UShort, MeshTextureInfoData3ds, mapType, 1),
+                                           SCALAR3DS(Float, MeshTextureInfoData3ds, xTiling, 1),
+                                           SCALAR3DS(Float, MeshTextureInfoData3ds, yTiling, 1),
+                                           SCALAR3DS(Point, MeshTextureInfoData3ds, iconPosition, 1),
+                                           SCALAR3DS(Float, MeshTextureInfoData3ds, iconScale, 1),
+                                           SCALAR3DS(Float, MeshTextureInfoData3ds, iconMatrix, 12),
+                                           SCALAR3DS(Float, MeshTextureInfoData3ds, planarIconWidth, 1),
+                                           SCALAR3DS(Float, MeshTextureInfoData3ds, planarIconHeight, 1),
+                                           SCALAR3DS(Float, MeshTextureInfoData3ds, cylinderIconHeight, 1)};
 const FieldLayout3ds kBoxMap[] = {BOXNAME3DS(0), BOXNAME3DS(1), BOXNAME3DS(2),
                                   BOXNAME3DS(3), BOXNAME3DS(4), BOXNAME3DS(5)};
 const FieldLayout3ds kSpotlight[] = {SCALAR3DS(Point, SpotlightData3ds, target, 1),
@@ -85,9 +84,9 @@ const FieldLayout3ds kSpotlight[] = {SCALAR3DS(Point, SpotlightData3ds, target, 
 const FieldLayout3ds kLocalShadow[] = {SCALAR3DS(Float, LocalShadowData3ds, bias, 1),
                                        SCALAR3DS(Float, LocalShadowData3ds, filter, 1),
                                        SCALAR3DS(Short, LocalShadowData3ds, mapSize, 1)};
-const FieldLayout3ds kCamera[] = {
-    SCALAR3DS(Point, CameraData3ds, position, 1), SCALAR3DS(Point, CameraData3ds, target, 1),
-    SCALAR3DS(Float, CameraData3ds, roll, 1), SCALAR3DS(Float, CameraData3ds, focalLength, 1)};
+const FieldLayout3ds kCamera[] = {SCALAR3DS(Point, CameraData3ds, position, 1),
+                                  SCALAR3DS(Point, CameraData3ds, target, 1), SCALAR3DS(Float, CameraData3ds, roll, 1),
+                                  SCALAR3DS(Float, CameraData3ds, focalLength, 1)};
 const FieldLayout3ds kCamRanges[] = {SCALAR3DS(Float, CamRangesData3ds, nearRange, 1),
                                      SCALAR3DS(Float, CamRangesData3ds, farRange, 1)};
 const FieldLayout3ds kAcubic[] = {SCALAR3DS(Byte, AcubicData3ds, values, 2), SCALAR3DS(Short, AcubicData3ds, flags, 1),
@@ -104,16 +103,29 @@ const FieldLayout3ds kBoundBox[] = {SCALAR3DS(Point, BoundBoxData3ds, min, 1),
 
 #define COUNT3DS(layout) static_cast<uint8_t>(sizeof(layout) / sizeof(layout[0]))
 // A tag without payload whose children start right after its header.
-#define HOLDER3DS(tag) {tag, Shape3ds::None, 0, nullptr, 0, Skip3ds::Fixed, 0, TrackValue3ds::None, false}
+#define HOLDER3DS(tag)                                                                                                 \
+    {                                                                                                                  \
+        tag, Shape3ds::None, 0, nullptr, 0, Skip3ds::Fixed, 0, TrackValue3ds::None, false                              \
+    }
 // A tag without payload and without children (a flag, length 6).
-#define FLAG3DS(tag) {tag, Shape3ds::None, 0, nullptr, 0, Skip3ds::Whole, 0, TrackValue3ds::None, false}
+#define FLAG3DS(tag)                                                                                                   \
+    {                                                                                                                  \
+        tag, Shape3ds::None, 0, nullptr, 0, Skip3ds::Whole, 0, TrackValue3ds::None, false                              \
+    }
 // A record whose children start `skip` bytes after the header (Whole: none).
-#define RECORD3DS(tag, type, layout, skip, size)                                                                      \
-    {tag, Shape3ds::Record, sizeof(type), layout, COUNT3DS(layout), Skip3ds::skip, size, TrackValue3ds::None, false}
+#define RECORD3DS(tag, type, layout, skip, size)                                                                       \
+    {                                                                                                                  \
+        tag, Shape3ds::Record, sizeof(type), layout, COUNT3DS(layout), Skip3ds::skip, size, TrackValue3ds::None, false \
+    }
 #define TRACK3DS(tag, value)                                                                                           \
-    {tag, Shape3ds::Track, sizeof(TrackData3ds), nullptr, 0, Skip3ds::Whole, 0, TrackValue3ds::value, false}
+    {                                                                                                                  \
+        tag, Shape3ds::Track, sizeof(TrackData3ds), nullptr, 0, Skip3ds::Whole, 0, TrackValue3ds::value, false         \
+    }
 // A raw payload that also spans the chunk's children.
-#define COVER3DS(tag, size) {tag, Shape3ds::Raw, 0, nullptr, 0, Skip3ds::Fixed, size, TrackValue3ds::None, true}
+#define COVER3DS(tag, size)                                                                                            \
+    {                                                                                                                  \
+        tag, Shape3ds::Raw, 0, nullptr, 0, Skip3ds::Fixed, size, TrackValue3ds::None, true                             \
+    }
 
 const ChunkKind3ds kChunkKinds3ds[] = {
     // Common chunks.

@@ -136,7 +136,8 @@ void ReadField3ds(const FieldLayout3ds& field, void* record, const chunk3ds* chu
     case Field3ds::FixedString:
         ReadAndAllocFixedString3ds(&At3ds<char*>(record, field.offset), field.size);
         break;
-    case Field3ds::Array: {
+    case Field3ds::Array:
+    {
         const uint16_t count = ReadUShort3ds();
         const size_t size = ItemSize3ds(field.item);
         At3ds<uint16_t>(record, field.offset) = 0;
@@ -151,7 +152,8 @@ void ReadField3ds(const FieldLayout3ds& field, void* record, const chunk3ds* chu
             ReadItem3ds(field.item, static_cast<char*>(items) + i * size);
         break;
     }
-    case Field3ds::LengthArray: {
+    case Field3ds::LengthArray:
+    {
         // One u32 per face, as many as the payload holds (at most 65535).
         uint32_t count = payload / 4;
         if (count > 0xFFFF)
@@ -165,7 +167,8 @@ void ReadField3ds(const FieldLayout3ds& field, void* record, const chunk3ds* chu
             items[i] = ReadULong3ds();
         break;
     }
-    case Field3ds::Block: {
+    case Field3ds::Block:
+    {
         if (!Fits3ds(payload, 1))
             break;
         uint8_t* bytes = static_cast<uint8_t*>(NewItems3ds(payload, 1));
@@ -211,7 +214,8 @@ void WriteField3ds(const FieldLayout3ds& field, const void* record)
     case Field3ds::FixedString:
         WriteFixedString3ds(At3ds<char*>(record, field.offset), field.size + 1u);
         break;
-    case Field3ds::Array: {
+    case Field3ds::Array:
+    {
         const void* items = At3ds<void*>(record, field.items);
         const uint16_t count = items != nullptr ? At3ds<uint16_t>(record, field.offset) : 0;
         WriteUShort3ds(count);
@@ -220,14 +224,16 @@ void WriteField3ds(const FieldLayout3ds& field, const void* record)
             WriteItem3ds(field.item, static_cast<const char*>(items) + i * size);
         break;
     }
-    case Field3ds::LengthArray: {
+    case Field3ds::LengthArray:
+    {
         const uint32_t* items = At3ds<uint32_t*>(record, field.items);
         const uint16_t count = items != nullptr ? At3ds<uint16_t>(record, field.offset) : 0;
         for (uint16_t i = 0; i < count && !FtkStop3ds(); ++i)
             WriteULong3ds(items[i]);
         break;
     }
-    case Field3ds::Block: {
+    case Field3ds::Block:
+    {
         const uint8_t* bytes = At3ds<uint8_t*>(record, field.items);
         if (bytes != nullptr)
             WriteVoid3ds(At3ds<uint32_t>(record, field.offset), bytes);
@@ -242,7 +248,8 @@ void** OwnedPointer3ds(const FieldLayout3ds& field, void* record, size_t* size)
     switch (field.kind) {
     case Field3ds::String:
     case Field3ds::ChunkString:
-    case Field3ds::FixedString: {
+    case Field3ds::FixedString:
+    {
         char* text = At3ds<char*>(record, field.offset);
         *size = text != nullptr ? std::strlen(text) + 1 : 0;
         return reinterpret_cast<void**>(&At3ds<char*>(record, field.offset));
@@ -284,7 +291,8 @@ void ReadTrackValue3ds(TrackValue3ds value, void* at)
         break;
     case TrackValue3ds::Rotation:
     case TrackValue3ds::Color:
-    case TrackValue3ds::Float: {
+    case TrackValue3ds::Float:
+    {
         float* floats = static_cast<float*>(at);
         const size_t count = TrackValueSize3ds(value) / sizeof(float);
         for (size_t i = 0; i < count; ++i)
@@ -309,14 +317,16 @@ void WriteTrackValue3ds(TrackValue3ds value, const void* at)
         break;
     case TrackValue3ds::Rotation:
     case TrackValue3ds::Color:
-    case TrackValue3ds::Float: {
+    case TrackValue3ds::Float:
+    {
         const float* floats = static_cast<const float*>(at);
         const size_t count = TrackValueSize3ds(value) / sizeof(float);
         for (size_t i = 0; i < count; ++i)
             WriteFloat3ds(floats[i]);
         break;
     }
-    case TrackValue3ds::Morph: {
+    case TrackValue3ds::Morph:
+    {
         char name[kMorphNameSize3ds + 1] = {};
         std::memcpy(name, at, kMorphNameSize3ds);
         WriteString3ds(name);

@@ -610,8 +610,9 @@ const char* ChunkTagToString3ds(int64_t tag)
     if (tag < 0 || tag > 0xFFFF)
         return "UNKNOWN_CHUNK";
     const ChunkName3ds* end = kChunkNames3ds + kChunkNameCount3ds;
-    const ChunkName3ds* found = std::lower_bound(kChunkNames3ds, end, static_cast<uint16_t>(tag),
-                                                 [](const ChunkName3ds& entry, uint16_t value) { return entry.tag < value; });
+    const ChunkName3ds* found =
+        std::lower_bound(kChunkNames3ds, end, static_cast<uint16_t>(tag),
+                         [](const ChunkName3ds& entry, uint16_t value) { return entry.tag < value; });
     return found != end && found->tag == tag ? found->name : "UNKNOWN_CHUNK";
 }
 

@@ -239,9 +239,9 @@ file3ds* OpenFile3ds(const char* filename, const char* mode)
         }
     } else {
         file->replacement = new (std::nothrow) VFileReplacement();
-        const int descriptor =
-            file->replacement != nullptr ? file->replacement->Begin(filename, VFileReplacement::NewFileMode(filename))
-                                         : -1;
+        const int descriptor = file->replacement != nullptr
+                                   ? file->replacement->Begin(filename, VFileReplacement::NewFileMode(filename))
+                                   : -1;
         if (descriptor >= 0) {
             file->stream = fdopen(descriptor, "wb");
             if (file->stream == nullptr) {

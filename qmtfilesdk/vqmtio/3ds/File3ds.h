@@ -34,17 +34,17 @@ const int kMaxFiles3ds = 252;
 
 struct file3ds
 {
-    FILE* stream;        // null when not open
-    char* name;          // owned: the path given to OpenFile3ds
-    uint32_t mode;       // kFileRead3ds or kFileWrite3ds; 0 when not set
-    uint8_t index;       // slot in the table; 255 when none
-    uint8_t* buffer;     // owned stream buffer, or null
-    int32_t bufferSize;  // size of buffer
-    uint8_t isTemp;      // the file is removed from disk when the record is closed
-    long position;       // where the next transfer starts
-    long readLimit;      // reads stop here; -1 for none besides the file's size
-    long size;           // of a file open for reading; -1 when unknown
-    uint64_t errorMark;  // ErrPushCount3ds() when the file was opened
+    FILE* stream;                  // null when not open
+    char* name;                    // owned: the path given to OpenFile3ds
+    uint32_t mode;                 // kFileRead3ds or kFileWrite3ds; 0 when not set
+    uint8_t index;                 // slot in the table; 255 when none
+    uint8_t* buffer;               // owned stream buffer, or null
+    int32_t bufferSize;            // size of buffer
+    uint8_t isTemp;                // the file is removed from disk when the record is closed
+    long position;                 // where the next transfer starts
+    long readLimit;                // reads stop here; -1 for none besides the file's size
+    long size;                     // of a file open for reading; -1 when unknown
+    uint64_t errorMark;            // ErrPushCount3ds() when the file was opened
     VFileReplacement* replacement; // the new contents of a file open for writing
 };
 

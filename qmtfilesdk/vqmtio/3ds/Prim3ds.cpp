@@ -317,7 +317,7 @@ void ReadAndAllocString3ds(char** out, uint32_t n)
         return;
     }
     std::string text;
-    if (!ReadZeroEnded3ds(text, n + 1) && ignoreftkerr3ds == 0)
+    if (!ReadZeroEnded3ds(text, n < UINT32_MAX ? n + 1 : n) && ignoreftkerr3ds == 0)
         return;
     char* copy = strdup3ds(text.c_str());
     if (copy != nullptr)

@@ -95,10 +95,10 @@ const std::vector<PayloadCase>& PayloadCases()
         {VIEW_USER, Floats({1, 2, 3, 4}) + Point(5, 6, 7)},
         {VIEW_CAMERA, Z("camera01")},
         {VIEWPORT_LAYOUT, Shorts({1, 2, 3, 4, 5, 6, 0xFFFF})},
-        {VIEWPORT_DATA, Shorts({1, 2, 3, 4, 5, 6, 7}) + F32(1.5f) + Point(1, 2, 3) + Floats({4, 5}) +
-                            Z("viewport") + std::string(2, '\0')},
-        {VIEWPORT_DATA_3, Shorts({7, 6, 5, 4, 3, 2, 1}) + F32(2.5f) + Point(3, 2, 1) + Floats({5, 4}) + Z("top") +
-                              std::string(7, '\0')},
+        {VIEWPORT_DATA, Shorts({1, 2, 3, 4, 5, 6, 7}) + F32(1.5f) + Point(1, 2, 3) + Floats({4, 5}) + Z("viewport") +
+                            std::string(2, '\0')},
+        {VIEWPORT_DATA_3,
+         Shorts({7, 6, 5, 4, 3, 2, 1}) + F32(2.5f) + Point(3, 2, 1) + Floats({5, 4}) + Z("top") + std::string(7, '\0')},
         {VIEWPORT_SIZE, Shorts({0, 0, 640, 480})},
         // Objects, meshes, lights and cameras.
         {NAMED_OBJECT, Z("box")},
@@ -260,8 +260,8 @@ TEST_F(Chunk3dsTest, RecordsHoldTheValuesOfTheFile)
     EXPECT_STREQ(g->name, "none");
     EXPECT_EQ(g->faces, nullptr);
 
-    chunk3ds* track = Load(Chunk(POS_TRACK_TAG, Track(0, {Key(0, 0, Point(1, 2, 3)), Key(10, 5, Point(4, 5, 6))})),
-                           "track.3ds");
+    chunk3ds* track =
+        Load(Chunk(POS_TRACK_TAG, Track(0, {Key(0, 0, Point(1, 2, 3)), Key(10, 5, Point(4, 5, 6))})), "track.3ds");
     EXPECT_EQ(track->length, 6u + 14 + (6 + 12) + (6 + 8 + 12));
     const TrackData3ds* t = static_cast<const TrackData3ds*>(ReadChunkData3ds(track));
     ASSERT_NE(t, nullptr);

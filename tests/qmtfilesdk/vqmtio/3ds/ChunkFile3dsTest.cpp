@@ -101,10 +101,8 @@ TEST_F(Chunk3dsTest, ChunkLengthsThatCannotBeTrustedEndTheReadingWithAClearError
         std::string bytes;
     };
     const std::vector<BadFile> cases = {
-        {"truncated file", good.substr(0, good.size() - 20)},
-        {"a file shorter than a header", good.substr(0, 4)},
-        {"a child longer than its parent", childTooLong},
-        {"a length below the header size", childTooShort},
+        {"truncated file", good.substr(0, good.size() - 20)}, {"a file shorter than a header", good.substr(0, 4)},
+        {"a child longer than its parent", childTooLong},     {"a length below the header size", childTooShort},
         {"bytes too few for a child header", tail},
     };
     for (const BadFile& c : cases) {
@@ -167,8 +165,9 @@ TEST_F(Chunk3dsTest, ExtraDataEntriesKeepOnlyTheirItems)
 {
     const std::string items = Chunk(XDATA_APPNAME, Z("app")) + Chunk(XDATA_GROUP, "", {Chunk(XDATA_LONG, U32(5))});
     const std::string bytes =
-        Chunk(XDATA_SECTION, "", {Chunk(XDATA_ENTRY, "", {Chunk(XDATA_APPNAME, Z("app")),
-                                                          Chunk(0x8010, "zz"), Chunk(XDATA_STRING, Z("lost"))})});
+        Chunk(XDATA_SECTION, "",
+              {Chunk(XDATA_ENTRY, "",
+                     {Chunk(XDATA_APPNAME, Z("app")), Chunk(0x8010, "zz"), Chunk(XDATA_STRING, Z("lost"))})});
     chunk3ds* root = Load(bytes);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
