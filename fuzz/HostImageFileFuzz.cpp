@@ -1,5 +1,5 @@
 // Fuzz target for the host's image reader: every input is read from memory
-// both as a TIFF and as a BMP file. Seeds: the images of tests/hoxa/image/seeds.
+// both as a TIFF and as a BMP file. Seeds: the images of tests/hoxa/api/seeds.
 
 #include "api/HImage.h"
 

@@ -165,6 +165,28 @@ bool storeWeights(HostScene& scene, const std::shared_ptr<HostNode>& node, const
     return true;
 }
 
+// A curve or a surface read from the numbers of its shape's data plug.
+template <class Shape>
+bool loadShapeData(const HostScene& scene, const std::shared_ptr<HostNode>& node, Shape& shape)
+{
+    HostValue v;
+    HostPlugAddress plug = dataPlug(scene, node);
+    size_t pos = 0;
+    return !plug.isNull() && scene.getValue(plug, v) && v.kind == HostValue::Kind::Numbers &&
+           shape.read(v.numbers, pos);
+}
+
+// A curve or a surface written to its shape's data plug, and its weights.
+template <class Shape>
+bool storeShapeData(HostScene& scene, const std::shared_ptr<HostNode>& node, const Shape& shape)
+{
+    HostPlugAddress plug = dataPlug(scene, node);
+    std::vector<double> d;
+    shape.write(d);
+    return !plug.isNull() && scene.setValue(plug, HostValue::ofNumbers(d, kDoubleArrayData)) == 0 &&
+           storeWeights(scene, node, shape.cvs, shape.rational);
+}
+
 } // namespace
 
 std::vector<double> HostNurbs::fullKnots(const std::vector<double>& knots)
@@ -591,38 +613,22 @@ bool HostNurbs::tessellate(const HostNurbsSurface& surface, int segU, int segV, 
 
 bool HostNurbs::loadCurve(const HostScene& scene, const std::shared_ptr<HostNode>& node, HostNurbsCurve& curve)
 {
-    HostValue v;
-    HostPlugAddress plug = dataPlug(scene, node);
-    size_t pos = 0;
-    return !plug.isNull() && scene.getValue(plug, v) && v.kind == HostValue::Kind::Numbers &&
-           curve.read(v.numbers, pos);
+    return loadShapeData(scene, node, curve);
 }
 
 bool HostNurbs::storeCurve(HostScene& scene, const std::shared_ptr<HostNode>& node, const HostNurbsCurve& curve)
 {
-    HostPlugAddress plug = dataPlug(scene, node);
-    std::vector<double> d;
-    curve.write(d);
-    return !plug.isNull() && scene.setValue(plug, HostValue::ofNumbers(d, kDoubleArrayData)) == 0 &&
-           storeWeights(scene, node, curve.cvs, curve.rational);
+    return storeShapeData(scene, node, curve);
 }
 
 bool HostNurbs::loadSurface(const HostScene& scene, const std::shared_ptr<HostNode>& node, HostNurbsSurface& surface)
 {
-    HostValue v;
-    HostPlugAddress plug = dataPlug(scene, node);
-    size_t pos = 0;
-    return !plug.isNull() && scene.getValue(plug, v) && v.kind == HostValue::Kind::Numbers &&
-           surface.read(v.numbers, pos);
+    return loadShapeData(scene, node, surface);
 }
 
 bool HostNurbs::storeSurface(HostScene& scene, const std::shared_ptr<HostNode>& node, const HostNurbsSurface& surface)
 {
-    HostPlugAddress plug = dataPlug(scene, node);
-    std::vector<double> d;
-    surface.write(d);
-    return !plug.isNull() && scene.setValue(plug, HostValue::ofNumbers(d, kDoubleArrayData)) == 0 &&
-           storeWeights(scene, node, surface.cvs, surface.rational);
+    return storeShapeData(scene, node, surface);
 }
 
 } // namespace hoxa

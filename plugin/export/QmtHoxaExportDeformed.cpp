@@ -458,7 +458,7 @@ void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)
     if (!exists)
         return;
 
-    // 3. The cache folder beside the output file.
+    // The cache folder beside the output file.
     const VString outputFolder = OutputFolder(fileName);
     const VString cacheFolder = outputFolder + ExtractFileName(fileName.Buffer(), false) + "_qpc";
     VDir dir;
@@ -477,7 +477,8 @@ void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)
     if (paths.length() == 0)
         return;
 
-    // 7. Older files cannot hold caches.
+    // Files of the older versions cannot hold caches: each cached node is
+    // reported instead.
     const VString version = OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion");
     if (version == VString("QMT60_PL60") || version == VString("QMT200508_PL70")) {
         for (int i = 0; i < nodes.GetCount(); ++i)
@@ -505,7 +506,7 @@ void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)
     if (written.length() != paths.length())
         AddDetail(33, VString("Cache export has failed because Hoxa failed to create one of the caches"));
 
-    // 11. References for the caches the host wrote.
+    // References for the caches the host wrote.
     for (unsigned int i = 0; i < paths.length() && i < written.length(); ++i) {
         if (static_cast<int>(i) >= nodes.GetCount())
             break;

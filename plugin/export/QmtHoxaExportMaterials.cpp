@@ -147,7 +147,9 @@ int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQm
         }
     }
 
-    // 3. The material of the first function set that attaches.
+    // The material of the first function set that attaches (Phong, then
+    // Blinn, then Lambert: each one attaches to its own kind and those
+    // derived from it).
     VQmtSurfaceMaterial* material = nullptr;
     HStatus phongStatus;
     HStatus blinnStatus;
@@ -176,7 +178,7 @@ int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQm
         SetLambertValues(surface, lambert);
         material = surface;
     } else if (!shader.isNull()) {
-        // 4. Effect shaders through the shader converters.
+        // Effect shaders through the shader converters.
         HFnDependencyNode fnShader(shader);
         if (fnShader.typeId().id() == QmtHoxaMaterial::Export::CgfxConverter::kEffectShaderTypeId) {
             QmtHoxaMaterial::Export::ShaderExport::ExportData data;
@@ -192,7 +194,8 @@ int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQm
         }
     }
 
-    // 5. Anything else becomes a grey Lambert.
+    // Anything else becomes a grey Lambert, so that every polygon keeps a
+    // material.
     if (material == nullptr) {
         VString hostName;
         HDagPath shaderPath;

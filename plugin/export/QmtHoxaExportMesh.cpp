@@ -68,7 +68,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         return;
     HStatus status;
 
-    // 1. Paths of the evaluated mesh (extended to its shape) and of the shape.
+    // Paths of the evaluated mesh (extended to its shape) and of the shape.
     HDagPath meshPath;
     fnMesh.getPath(meshPath);
     meshPath.extendToShape();
@@ -80,8 +80,9 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         return;
     }
 
-    // 2. Polygons with holes are triangulated for the time of the write;
-    // the user's selection is put back afterwards.
+    // The file's polygons have no holes: polygons with holes are triangulated
+    // for the time of the write (undone at the end), and the user's selection
+    // is put back afterwards.
     bool triangulated = false;
     HSelectionList userSelection;
     {
@@ -107,7 +108,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         }
     }
 
-    // 3. The mesh, when the shape and the evaluated mesh agree.
+    // The mesh, only when the shape and the evaluated mesh agree on their
+    // vertices and polygons (else the mesh is rejected and reported).
     VQmtMesh* mesh = VQmtMesh::Create(mScene, "");
     const int vertexCount = fnMesh.numVertices();
     const int polygonCount = fnMesh.numPolygons();
@@ -121,13 +123,13 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         return;
     }
 
-    // 4. Attribute, shading and points.
+    // The node's attribute, its shading and room for the control points.
     node->SetNodeAttribute(mesh);
     node->SetShadingMode(VQmtNode::eTextureShading);
     mesh->InitControlPoints(vertexCount);
 
-    // 5. Normals go by control point unless the host has more of them than
-    // vertices.
+    // Normals go by control point unless the host has more of them than
+    // vertices (split normals need one per polygon corner).
     HFloatVectorArray normals;
     fnMesh.getNormals(normals, HSpace::kObject);
     const bool byControlPoint = vertexCount >= static_cast<int>(normals.length());
@@ -135,7 +137,9 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     if (byControlPoint)
         mesh->InitNormals(0);
 
-    // 6. Control points, and per-vertex normals.
+    // Control points (from the second shape when it has as many), and one
+    // normal per vertex: the faces' normal where they agree, the host's
+    // averaged vertex normal where they differ.
     HFnMesh pointMesh(pointShape, &status);
     const bool pointsFromSecond = !pointShape.isNull() && status && pointMesh.numVertices() == vertexCount;
     HFnMesh& pointSource = pointsFromSecond ? pointMesh : shapeMesh;
@@ -168,14 +172,14 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             direct->SetAt(index, VQmtVector4(normal.x, normal.y, normal.z, 1.0));
         }
     } else {
-        // 7. One normal per polygon corner.
+        // One normal per polygon corner, filled with the polygons below.
         const int corners = fnMesh.numFaceVertices();
         mesh->InitNormals(corners > vertexCount ? corners : vertexCount);
         if (VQmtLayerElementNormal* element = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr)
             element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
     }
 
-    // 8. Polygons in host order with their corners.
+    // Polygons in host order with their corners (and their corner normals).
     {
         VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals();
         const int normalSlots = direct != nullptr ? direct->GetCount() : 0;
@@ -207,7 +211,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         }
     }
 
-    // 9. Per-element data.
+    // Vertex colours, edge smoothing, blind data and edge visibility, as
+    // the options ask.
     SetVertexColors(mesh, fnMesh);
     if (OptionBool("Export|IncludeGrp|Geometry|Smoothing", true))
         SetEdgeSmoothing(mesh, fnMesh);
@@ -217,7 +222,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         fnMesh.hasBlindData(HFn::kMeshEdgeComponent, kEdgeVisibilityBlindData))
         ConvertEdgeVisibility(mesh, fnMesh);
 
-    // 10. One record per shader met, in polygon order.
+    // One record per shader met, in polygon order; materials go by polygon
+    // as soon as two polygons differ.
     HObjectArray shadingGroups;
     HIntArray shaderOfPolygon;
     fnMesh.getConnectedShaders(instance, shadingGroups, shaderOfPolygon);
@@ -291,7 +297,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         }
     }
 
-    // 11. UV sets and the textures linked to each.
+    // UV sets and the textures linked to each.
     HStringArray uvSetNames;
     fnMesh.getUVSetNames(uvSetNames);
     const int uvSetCount = static_cast<int>(uvSetNames.length());
@@ -300,7 +306,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         fnMesh.getAssociatedUVSetTextures(uvSetNames[static_cast<unsigned int>(i)],
                                           uvSetTextures[static_cast<size_t>(i)]);
 
-    // 12. Texture channels, then the UV sets that no texture uses.
+    // Texture channels, then the UV sets that no texture uses.
     for (const QmtHoxaTextureChannel& channel : kQmtHoxaTextureChannels) {
         ExtractTextures(node, mesh, fnMesh, mappings, polygonMappings, channel.channel, channel.attribute, uvSetNames,
                         uvSetCount, uvSetTextures.data());
@@ -308,13 +314,14 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     ProcessUVs(mesh, fnMesh, mappings, polygonMappings, VQmtLayerElement::eDiffuseTextures, uvSetNames, uvSetCount,
                uvSetTextures.data(), true);
 
-    // 13. Material layer and the colours that textures replace.
+    // Material layer and the colours that textures replace.
     for (int p = 0; p < polygonMappings.GetCount(); ++p)
         FillMaterialLayerData(polygonMappings[p], mesh);
     for (int i = 0; i < mappings.GetCount(); ++i)
         OverwriteBlackColor(mappings[i], node->GetMaterial(mappings[i]->mMaterialIndex));
 
-    // 14. Clean-up.
+    // Clean-up: the temporary default shader, the records, and the
+    // triangulation undone with the user's selection back.
     if (defaultCreated && !defaultShader.isNull())
         HGlobal::executeCommand(HString("delete ") + QmtHoxaHxl::Quote(defaultShaderName), false, false);
     for (int i = 0; i < mappings.GetCount(); ++i)

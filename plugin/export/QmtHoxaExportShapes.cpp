@@ -123,7 +123,7 @@ void QmtHoxaExport::SetShapeOnModels(HDagPath& path, QmtHoxaNode* node)
     if (!status)
         return;
 
-    // 3. Sliders, their weight indices, the weight plug and the bases.
+    // Sliders, their weight indices, the weight plug and the bases.
     const unsigned int sliders = blendShape.numWeights();
     HIntArray weightIndices;
     blendShape.weightIndexList(weightIndices);

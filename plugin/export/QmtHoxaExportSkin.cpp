@@ -224,7 +224,8 @@ void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQm
     } else if (addedNodes != nullptr && addedNodes->Get(reinterpret_cast<uintptr_t>(link)) == 0) {
         addedNodes->Add(reinterpret_cast<uintptr_t>(link), reinterpret_cast<uintptr_t>(link));
     }
-    // 6. Its ancestors up to the scene's root.
+    // Its ancestors up to the scene's root, so that the link's hierarchy is
+    // written with it.
     for (VQmtNode* parent = link->GetParent();
          parent != nullptr && !VQmtRootNodeUtility::IsQmtRootNode(parent) && parent != mRootNode;
          parent = parent->GetParent()) {

@@ -84,11 +84,11 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
 {
     if (mesh == nullptr || !VQmtLayerElement::IsTextureChannel(channel))
         return;
-    // 1. The channel's entries of every record.
+    // The channel's entries of every record.
     for (int i = 0; i < mappings.GetCount(); ++i)
         DefineTextures(node, mappings[i], attributeId, channel, mappings, uvSetTextures, uvSetCount);
 
-    // 2. Use counts and the mapping mode of each texture layer: one texture
+    // Use counts and the mapping mode of each texture layer: one texture
     // that every polygon uses maps all same, anything else by polygon.
     for (int i = 0; i < mappings.GetCount(); ++i) {
         VLayerMapping* record = mappings[i];
@@ -118,10 +118,11 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
             element->SetMappingMode(entries == 1 && full ? VQmtLayerElement::eAllSame : VQmtLayerElement::eByPolygon);
     }
 
-    // 3. UV sets of the channel's textures.
+    // UV sets of the channel's textures.
     ProcessUVs(mesh, fnMesh, mappings, polygonMappings, channel, uvSetNames, uvSetCount, uvSetTextures, false);
 
-    // 4. By-polygon elements start with no texture on every polygon.
+    // By-polygon elements start with no texture on every polygon, so that a
+    // polygon no record covers stays untextured.
     const int polygonCount = mesh->GetPolygonCount();
     for (int layerIndex = 0; layerIndex < VLayerMapping::mTotalPhysicalLayerCount[channel]; ++layerIndex) {
         VQmtLayerElementTexture* element = LayerAt(mesh, layerIndex)->GetTextures(channel);
@@ -134,7 +135,7 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
             indices.SetAt(p, -1);
     }
 
-    // 5. Each polygon's texture indices.
+    // Each polygon's texture indices.
     for (int p = 0; p < polygonMappings.GetCount(); ++p)
         FillTextureLayerData(polygonMappings[p], mesh, channel, p);
 }
@@ -381,7 +382,7 @@ void QmtHoxaExport::SetNodeGeometryMaterial(QmtHoxaNode* node)
         return;
     const bool trimmed = node->GetTrimNurbsSurface() != nullptr;
 
-    // 1. The first child shape with a shading group.
+    // The first child shape with a shading group shades the whole geometry.
     HObject group;
     for (unsigned int i = 0; i < path->childCount() && group.isNull(); ++i) {
         HObject child = path->child(i);
@@ -397,16 +398,16 @@ void QmtHoxaExport::SetNodeGeometryMaterial(QmtHoxaNode* node)
     }
     if (group.isNull())
         return;
-    // 2. Its shader.
+    // Its shader; without one there is nothing to export.
     HObject shader = FindShader(group);
     if (shader.isNull())
         return;
-    // 3. The material and one record for the whole geometry.
+    // The material and one record for the whole geometry.
     HFnDependencyNode fnShader(shader);
     VLayerMapping record;
     record.mShader = shader;
     record.mMaterialIndex = DefineMaterial(VString(fnShader.name().asChar()), shader, geometry, node);
-    // 4. Textures channel by channel, then the material.
+    // Textures channel by channel, then the material.
     VArrayTemplate<VLayerMapping*> none;
     for (const QmtHoxaTextureChannel& channel : kQmtHoxaTextureChannels) {
         DefineTextures(node, &record, channel.attribute, channel.channel, none, nullptr, 0);

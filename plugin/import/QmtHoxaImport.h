@@ -115,10 +115,29 @@ public:
     // Success after a completed import; failure when the file cannot be
     // read. A failed import leaves the host scene as it was.
     HStatus Import(VQmtStreamOptions* options);
-    // The steps after the read: prepares mScene, already read, and rebuilds
+    // What follows the read: prepares mScene, already read, and rebuilds
     // it in the host, then releases it. nativeOptions tells that the scene
     // comes from the native reader with its options.
     HStatus ImportScene(bool nativeOptions);
+    // The parts of ImportScene, in their order.
+    // The read scene in the host's terms: axis system, old NURBS and pivots,
+    // textures on their layer elements, bad polygons removed, names renamed.
+    void PrepareReadScene(bool nativeOptions);
+    // The nodes matched with the host's as the merge mode asks; pivots and
+    // their animation in the host's terms.
+    void MatchNodesAndPivots(int mergeMode);
+    // Geometry, materials, constraints and animation rebuilt in the host.
+    void RebuildSceneContent(int mergeMode);
+    // The host's playback range from the scene when the options ask for it;
+    // the status of setting it.
+    HStatus SetTimelineFromScene(bool nativeOptions);
+    // Point caches played by the host's shapes, gathered in one object set.
+    void ImportPointCaches();
+    // What needs the whole scene built (characters, NURBS display, deferred
+    // commands, blend shape report, frame rate).
+    void FinishHostScene(const HStatus& running);
+    // Releases the read scene and what was made only for the transfer.
+    void ReleaseReadScene();
 
     // ---- Scene preparation ----------------------------------------------------
     void ConvertAxisSystem();

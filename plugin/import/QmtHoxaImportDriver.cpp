@@ -1,6 +1,5 @@
 // The import itself: the file read into a new scene, the scene prepared and
-// rebuilt in the host step by step, then the timeline, frame rate, log and
-// report.
+// rebuilt in the host, then the timeline, frame rate, log and report.
 #include "import/QmtHoxaImport.h"
 
 #include "character/QmtHoxaCharacterImport.h"
@@ -74,7 +73,7 @@ void MakeCurrentTake(VQmtScene* scene, const VString& take)
 
 HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
 {
-    // Step 1.
+    // A fresh start: nothing of a previous import survives into this one.
     mShaderImport.Clear();
     const bool nativeOptions = options && dynamic_cast<VQmtStreamOptionsQmtReader*>(options) != nullptr;
     if (mScene)
@@ -87,12 +86,14 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         return HStatus(HStatus::kFailure);
     }
 
-    // Step 2: the accumulator of this import (or the one a failed transfer left).
+    // The warning accumulator and log of this import (or the ones a failed
+    // transfer left).
     VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: ");
     HGlobal::displayInfo(HString("Logfile: \"") + VLib_GetMasterDirectory() + kImportLogFile + "\"");
     VQmtUserNotification* notification = mManager->GetUserNotification();
 
-    // Steps 3 and 4.
+    // The empty scene the file is read into, with the image converters and
+    // the character hooks the reader calls while it reads.
     QmtHoxaRegisterImageConverters(mManager);
     mScene = VQmtScene::Create(mManager, "");
     if (!nativeOptions)
@@ -100,13 +101,15 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     mRootNode = mScene->GetRootNode();
     QMTCharacterPreLoad(mScene);
 
-    // Step 5.
+    // The native reader reads constraints and characters only when the
+    // import options ask for them.
     if (nativeOptions) {
         CopyBoolStreamOption(options, "CONSTRAINT", "Import|IncludeGrp|Animation|Constraint");
         CopyBoolStreamOption(options, "CHARACTER", "Import|IncludeGrp|Animation|Character");
     }
 
-    // Step 6: a file that cannot be read changes nothing in the host.
+    // The read. A file that cannot be read changes nothing in the host: the
+    // reason is reported at once and the scene is released.
     if (!mImporter->Import(mScene, options)) {
         mFailureReason = ReadFailure(mImporter->GetFileName(), mImporter->GetLastErrorString());
         if (notification) {
@@ -140,9 +143,38 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     const int mergeMode = settings ? settings->GetEnumProp("Import|IncludeGrp|MergeMode", 0) : 0;
     VQmtHoxaWarning* warning =
         dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: "));
+
+    PrepareReadScene(nativeOptions);
+    MatchNodesAndPivots(mergeMode);
+    RebuildSceneContent(mergeMode);
+    const HStatus running = SetTimelineFromScene(nativeOptions);
+    ImportBindPosesAndSkins();
+    if (DriverBool("Import|IncludeGrp|Animation|PointCache", true))
+        ImportPointCaches();
+    FinishHostScene(running);
+    ReleaseReadScene();
+
+    // The warnings of the whole import reach the log, and the report window
+    // when the options show it.
+    if (warning) {
+        warning->mHideWindow = !(DriverBool("Import|AdvOptGrp|UI|ShowWarningsManager", true) &&
+                                 DriverBool("Import|AdvOptGrp|UI|ShowUIMode", true));
+        warning->OutputFormatted();
+    }
+    VQmtHoxaWarning::Destroy(mManager);
+    QmtHoxaProgressMeter::Hide();
+    return HStatus(HStatus::kSuccess);
+}
+
+void QmtHoxaImport::PrepareReadScene(bool nativeOptions)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
     VQmtUserNotification* notification = mManager->GetUserNotification();
 
-    // Steps 7 to 9.
+    // The scene in the host's terms: the roots other programs mark, the
+    // host's axis system (the native reader leaves it as the file has it),
+    // NURBS of old files as today's surfaces, textures on the layer elements
+    // that use them.
     MarkAlternativeQmtRoots(mScene);
     if (nativeOptions)
         ConvertAxisSystem();
@@ -151,7 +183,8 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     mIsOldFile = mImporter && IsOldVersion(mRootNode, mImporter);
     mLockedAttributeAnswer = 1;
 
-    // Step 10.
+    // Asked to resample at the file's rate, the import and export sampling
+    // rates become the frame rate of the file's time mode.
     if (settings && settings->GetStringProp("Import|IncludeGrp|Animation|kImportResamplingRate", "Hoxa") == "QMT" &&
         mScene->GetGlobalTimeSettings()) {
         const double rate = VTime::GetFrameRate(mScene->GetGlobalTimeSettings()->GetTimeMode());
@@ -160,7 +193,8 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
             "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", rate);
     }
 
-    // Step 11.
+    // Polygons the host cannot build are removed; the meshes that lost some
+    // are named in the report.
     const VArrayTemplate<VQmtNode*> cleaned = RemoveBadPolygonsFromMeshes(mScene);
     if (cleaned.GetCount() > 0 && notification) {
         VString text;
@@ -172,7 +206,9 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
         notification->AddDetail(kMalformedMeshCategory, text);
     }
 
-    // Steps 12 to 16.
+    // The chosen take, the progress meter, scales the host cannot take, the
+    // pivots of old files, names the host accepts and, when asked, meshes
+    // split where their normals are hard.
     if (nativeOptions)
         MakeCurrentTake(mScene, mTakeName);
     QmtHoxaProgressMeter::Show();
@@ -187,8 +223,12 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     VQmtSceneRenamer(mScene).RenameFor(VQmtSceneRenamer::eFromQmt);
     if (DriverBool("Import|IncludeGrp|Geometry|HardEdges", false))
         MergeMeshOnNormalPerPolyVertex(mRootNode);
+}
 
-    // Steps 17 to 20.
+void QmtHoxaImport::MatchNodesAndPivots(int mergeMode)
+{
+    // The nodes to rebuild, matched with the host's nodes of the same names
+    // as the merge mode asks; animation starts at the host's current time.
     if (mergeMode != 1)
         QmtHoxaProgressMeter::Section("Importing geometry...");
     FillTaviMorNodeArray(mRootNode);
@@ -198,7 +238,9 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     }
     mStartTime.SetSecondDouble(HAnimControl::currentTime().as(HTime::kSeconds));
 
-    // Steps 21 and 22.
+    // Nulls that deform as links become joints when asked; pivots become
+    // the host's (old files keep their rotation pivots only on nodes the
+    // merge brings in), their animation converted at the sampling rate.
     if (DriverBool("Import|IncludeGrp|Animation|DeformNullsAsJoints", false))
         ReplaceNullsUsedAsLinks(mRootNode, mManager);
     if (mIsOldFile) {
@@ -211,8 +253,13 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
         SetHoxaPivotsRecursive(mRootNode);
         mRootNode->ConvertPivotAnimationRecursive(VQmtNode::eDestinationPivotSet, DriverSamplingRate(), true);
     }
+}
 
-    // Steps 23 to 27.
+void QmtHoxaImport::RebuildSceneContent(int mergeMode)
+{
+    // Geometry first, then the materials that shade it, the constraints
+    // between the nodes (when asked), animation layers merged into one
+    // (unless asked to keep them) and the animation of every node.
     ImportGeometry();
     if (mergeMode != 1)
         QmtHoxaProgressMeter::Section("Importing materials...");
@@ -226,53 +273,63 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     QmtHoxaProgressMeter::Section("Importing animations...");
     for (int i = 0; i < mRootNode->GetChildCount(); ++i)
         ImportAnimation(static_cast<QmtHoxaNode*>(mRootNode->GetChild(i)));
+}
 
-    // Step 28: the timeline.
+HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
+{
     HStatus running(HStatus::kSuccess);
-    if (DriverBool("Import|AdvOptGrp|FileFormat|Qmt|SOPT_QMT_ANIMATION", true) &&
-        DriverBool("Import|IncludeGrp|Animation|TimeLine", false)) {
-        VTime start(LLONG_MAX);
-        VTime stop(0);
-        if (!(nativeOptions && mRootNode->GetAnimationInterval(start, stop)) && mScene->GetGlobalTimeSettings()) {
-            VTimeSpan span;
-            mScene->GetGlobalTimeSettings()->GetTimelineDefautTimeSpan(span);
-            start = span.GetStart();
-            stop = span.GetStop();
-        }
-        if (start.Get() < stop.Get() && (stop - start).GetSecondDouble() >= kShortestTimeline) {
-            const HTime hostStart(start.GetSecondDouble(), HTime::kSeconds);
-            const HTime hostStop(stop.GetSecondDouble(), HTime::kSeconds);
-            running = HAnimControl::setMinTime(hostStart);
-            running = HAnimControl::setMaxTime(hostStop);
-            HAnimControl::setCurrentTime(hostStart);
-        }
+    if (!DriverBool("Import|AdvOptGrp|FileFormat|Qmt|SOPT_QMT_ANIMATION", true) ||
+        !DriverBool("Import|IncludeGrp|Animation|TimeLine", false))
+        return running;
+    // The animation's interval (native files), else the scene's default
+    // timeline; too short an interval leaves the host's range alone.
+    VTime start(LLONG_MAX);
+    VTime stop(0);
+    if (!(nativeOptions && mRootNode->GetAnimationInterval(start, stop)) && mScene->GetGlobalTimeSettings()) {
+        VTimeSpan span;
+        mScene->GetGlobalTimeSettings()->GetTimelineDefautTimeSpan(span);
+        start = span.GetStart();
+        stop = span.GetStop();
     }
-
-    // Step 29: bind poses around the skins and deformers they bind.
-    ImportBindPosesAndSkins();
-
-    // Step 30: point caches gathered in one object set.
-    if (DriverBool("Import|IncludeGrp|Animation|PointCache", true)) {
-        QmtHoxaProgressMeter::Section("Importing caches...");
-        HDagPathArray cached;
-        if (ImportCache(static_cast<QmtHoxaNode*>(mRootNode), cached)) {
-            HStringArray sets;
-            HGlobal::executeCommand(HString("ls -type objectSet"), sets, false, false);
-            bool exists = false;
-            for (unsigned int i = 0; i < sets.length(); ++i)
-                exists = exists || sets[i] == "QmtCacheExport";
-            HString command(exists ? "sets -add QmtCacheExport " : "sets -n QmtCacheExport ");
-            for (unsigned int i = 0; i < cached.length(); ++i) {
-                command += QmtHoxaHxl::Quote(cached[i].partialPathName());
-                command += " ";
-            }
-            command += ";";
-            HStringArray result;
-            HGlobal::executeCommand(command, result, false, false);
-        }
+    if (start.Get() < stop.Get() && (stop - start).GetSecondDouble() >= kShortestTimeline) {
+        const HTime hostStart(start.GetSecondDouble(), HTime::kSeconds);
+        const HTime hostStop(stop.GetSecondDouble(), HTime::kSeconds);
+        running = HAnimControl::setMinTime(hostStart);
+        running = HAnimControl::setMaxTime(hostStop);
+        HAnimControl::setCurrentTime(hostStart);
     }
+    return running;
+}
 
-    // Steps 31 to 35.
+void QmtHoxaImport::ImportPointCaches()
+{
+    // The shapes that play a point cache are gathered in the object set
+    // "QmtCacheExport", which a later export finds them by.
+    QmtHoxaProgressMeter::Section("Importing caches...");
+    HDagPathArray cached;
+    if (!ImportCache(static_cast<QmtHoxaNode*>(mRootNode), cached))
+        return;
+    HStringArray sets;
+    HGlobal::executeCommand(HString("ls -type objectSet"), sets, false, false);
+    bool exists = false;
+    for (unsigned int i = 0; i < sets.length(); ++i)
+        exists = exists || sets[i] == "QmtCacheExport";
+    HString command(exists ? "sets -add QmtCacheExport " : "sets -n QmtCacheExport ");
+    for (unsigned int i = 0; i < cached.length(); ++i) {
+        command += QmtHoxaHxl::Quote(cached[i].partialPathName());
+        command += " ";
+    }
+    command += ";";
+    HStringArray result;
+    HGlobal::executeCommand(command, result, false, false);
+}
+
+void QmtHoxaImport::FinishHostScene(const HStatus& running)
+{
+    // What needs the whole scene built: characters and their effectors,
+    // NURBS display, the commands kept for the end (echoed unless setting
+    // the timeline failed), the blend shapes that failed and, when asked,
+    // the file's frame rate as the host's time unit.
     if (DriverBool("Import|IncludeGrp|Animation|Character", false)) {
         QMTCharacterPostLoad(mScene, mManager);
         SMKEffectorPostLoad();
@@ -283,8 +340,12 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     DisplayBlendShapeImportWarningDialog();
     if (DriverBool("Import|IncludeGrp|Animation|KeepFrameRate", false) && mScene->GetGlobalTimeSettings())
         HTime::setUIUnit(HostTimeUnitOfMode(static_cast<int>(mScene->GetGlobalTimeSettings()->GetTimeMode())));
+}
 
-    // Step 36.
+void QmtHoxaImport::ReleaseReadScene()
+{
+    // The read scene and the shaders made for its materials go; the host
+    // keeps what was built from them.
     mBlendShapeFailedNodes.Clear();
     mScene->Destroy();
     mScene = nullptr;
@@ -296,14 +357,4 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     mImportedMaterials.Clear();
     // The images converted for this transfer are not needed any more.
     QmtHoxaRemoveImageConverterFiles();
-
-    // Step 37.
-    if (warning) {
-        warning->mHideWindow = !(DriverBool("Import|AdvOptGrp|UI|ShowWarningsManager", true) &&
-                                 DriverBool("Import|AdvOptGrp|UI|ShowUIMode", true));
-        warning->OutputFormatted();
-    }
-    VQmtHoxaWarning::Destroy(mManager);
-    QmtHoxaProgressMeter::Hide();
-    return HStatus(HStatus::kSuccess);
 }

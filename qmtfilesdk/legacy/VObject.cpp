@@ -978,7 +978,7 @@ bool VObject::PlugStateNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pP
 bool VObject::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, int pIndex, VPlug* pPeer,
                          kConnectionType pType, VPlug* pExtra)
 {
-    // 1. Replacements in progress: the record added by a begin notice is the
+    // Replacements in progress: the record added by a begin notice is the
     // one removed by the matching end notice.
     if (pAction == kPlugSrcReplaceBegin || pAction == kPlugDstReplaceBegin) {
         mReplaceRecords.Add(VReplaceActionInfo(pPlug, pPeer, pExtra, pAction == kPlugSrcReplaceBegin));
@@ -996,14 +996,14 @@ bool VObject::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, 
     bool lAnswer = true;
     VObject* lOther = AsVObject(pPeer);
     if (lOther == nullptr) {
-        // 2. The other end is not an object.
+        // The other end is not an object: only list changes reach the tree.
         if (pAction == kPlugChangeBegin) {
             lAnswer = ObjectTreeNotify(pPlug, kListChangeBegin, nullptr, pIndex);
         } else if (pAction == kPlugChangeEnd) {
             lAnswer = ObjectTreeNotify(pPlug, kListChangeEnd, nullptr, pIndex);
         }
     } else if (pPlug == this) {
-        // 3. The object's own lists: the tree hears of every change of the
+        // The object's own lists: the tree hears of every change of the
         // children but their moves.
         const VListAction* lList = FindListAction(pAction);
         if (lList != nullptr && lList->mSource) {
@@ -1015,7 +1015,7 @@ bool VObject::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, 
             lAnswer = ParentListNotify(lList->mEvent, lOther, pIndex);
         }
     } else if (pPlug != nullptr && pPlug->GetOwnerPlug() == this) {
-        // 4. A property or a class sub-plug of the object.
+        // A property or a class sub-plug of the object.
         const VListAction* lList = FindListAction(pAction);
         if (lList != nullptr && lList->mSource && !IsMoveEvent(lList->mEvent) &&
             !(lList->mEvent == kListRemoved && (mStatusFlags & kStatusNoCleanUp))) {
@@ -1023,7 +1023,8 @@ bool VObject::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, 
         }
     }
 
-    // 5. The entity, then the plug's routing.
+    // The entity, then the plug's routing, hear of it unless the object
+    // refused.
     if (!lAnswer) {
         return false;
     }

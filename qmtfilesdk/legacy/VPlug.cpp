@@ -446,13 +446,15 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
     }
     const bool lOneWay = (pType & kOneWayConnection) != 0;
 
-    // 1. About to connect.
+    // Both ends hear that a connection is about to be made (the source only
+    // when the connection goes both ways).
     pDst->PlugNotify(nullptr, kPlugSrcConnectBegin, pDst, -1, pSrc, pType, nullptr);
     if (!lOneWay) {
         pSrc->PlugNotify(nullptr, kPlugDstConnectBegin, pSrc, -1, pDst, pType, nullptr);
     }
 
-    // 2. Positions.
+    // Where the new peer goes in each list: before the given peer when it
+    // is there, else at the end.
     int lSrcPos = pDst->GetSrcCount();
     if (pDstBefore != nullptr) {
         const int lFound = pDst->FindSrc(pDstBefore);
@@ -468,7 +470,7 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
         }
     }
 
-    // 3. The sub-plugs that take their share.
+    // The sub-plugs that take their share of the connection.
     SubPlugShare lDstSubs[kMaxSubPlugs];
     SubPlugShare lSrcSubs[kMaxSubPlugs];
     int lDstSubCount = 0;
@@ -492,7 +494,7 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
         }
     }
 
-    // 4. Tell the sub-plugs.
+    // The sub-plugs hear of it too, before anything changes.
     for (int i = 0; i < lDstSubCount; ++i) {
         lDstSubs[i].mSub->PlugNotify(nullptr, kPlugSrcConnectBegin, lDstSubs[i].mSub, -1, pSrc, pType, nullptr);
     }
@@ -500,7 +502,8 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
         lSrcSubs[i].mSub->PlugNotify(nullptr, kPlugDstConnectBegin, lSrcSubs[i].mSub, -1, pDst, pType, nullptr);
     }
 
-    // 5. and 6. Insert. Positions are kept within the lists as they are now.
+    // Insert on both ends. Positions are kept within the lists as they are
+    // now (a notice may have changed them).
     if (lSrcPos > pDst->GetSrcCount()) {
         lSrcPos = pDst->GetSrcCount();
     }
@@ -535,7 +538,7 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
         lSub->mConnections.InsertDstAt(lSrcSubs[i].mIndex, pDst, pType);
     }
 
-    // 7. and 8. Connected.
+    // Both ends hear that they are connected.
     pDst->PlugNotify(nullptr, kPlugSrcConnected, pDst, lSrcPos, pSrc, pType, nullptr);
     if (!lOneWay) {
         pSrc->PlugNotify(nullptr, kPlugDstConnected, pSrc, lDstPos, pDst, pType, nullptr);

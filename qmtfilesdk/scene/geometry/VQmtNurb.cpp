@@ -7,17 +7,15 @@
 QMT_OBJECT_IMPLEMENT(VQmtNurb)
 
 VQmtNurb::VQmtNurb(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name), mUOrder(0), mVOrder(0), mUCount(0), mVCount(0), mUStep(0), mVStep(0), mUType(eOpen),
-      mVType(eOpen), mUKnotVector(nullptr), mVKnotVector(nullptr), mUMultiplicityVector(nullptr),
-      mVMultiplicityVector(nullptr), mSurfaceMode(eHIGH), mApplyFlipUV(false), mApplyFlipLinks(false),
-      mUKnotAllocated(0), mVKnotAllocated(0), mUMultiplicityAllocated(0), mVMultiplicityAllocated(0)
+    : VQmtGeometry(manager, name), mUMultiplicityVector(nullptr), mVMultiplicityVector(nullptr),
+      mUMultiplicityAllocated(0), mVMultiplicityAllocated(0)
 {
     Reset();
 }
 
 VQmtNurb::~VQmtNurb()
 {
-    FreeArrays();
+    FreeMultiplicities();
 }
 
 void VQmtNurb::Destruct(bool recursive, bool dependents)
@@ -49,63 +47,46 @@ int VQmtNurb::Compare(VQmtObject* other, eQmtCompare mode)
 
 // ---- Knots and spans -------------------------------------------------------------
 
-int VQmtNurb::KnotCount(int count, unsigned int order, ENurbType type)
-{
-    return NurbsKnotCount(count, order, type == ePeriodic, type == eClosed);
-}
-
-int VQmtNurb::SpanCount(int count, unsigned int order, ENurbType type)
-{
-    return NurbsSpanCount(count, order, type == ePeriodic, type == eClosed);
-}
-
 int VQmtNurb::GetUKnotCount() const
 {
-    return KnotCount(mUCount, mUOrder, mUType);
+    return mGrid.mU.KnotCount();
 }
 
 int VQmtNurb::GetVKnotCount() const
 {
-    return KnotCount(mVCount, mVOrder, mVType);
+    return mGrid.mV.KnotCount();
 }
 
 int VQmtNurb::GetUSpanCount() const
 {
-    return GetControlPointsCount() <= 0 ? -1 : SpanCount(mUCount, mUOrder, mUType);
+    return GetControlPointsCount() <= 0 ? -1 : mGrid.mU.SpanCount();
 }
 
 int VQmtNurb::GetVSpanCount() const
 {
-    return GetControlPointsCount() <= 0 ? -1 : SpanCount(mVCount, mVOrder, mVType);
+    return GetControlPointsCount() <= 0 ? -1 : mGrid.mV.SpanCount();
 }
 
 // ---- Setters ------------------------------------------------------------------------
 
 void VQmtNurb::SetOrder(unsigned int uOrder, unsigned int vOrder)
 {
-    mUOrder = uOrder;
-    mVOrder = vOrder;
+    mGrid.mU.order = uOrder;
+    mGrid.mV.order = vOrder;
 }
 
 void VQmtNurb::SetStep(int uStep, int vStep)
 {
-    mUStep = uStep;
-    mVStep = vStep;
+    mGrid.mU.step = uStep;
+    mGrid.mV.step = vStep;
 }
 
 void VQmtNurb::InitControlPoints(int uCount, ENurbType uType, int vCount, ENurbType vType)
 {
     LimitNurbsGrid(uCount, vCount);
     VQmtGeometryBase::InitControlPoints(uCount * vCount);
-    mUCount = uCount;
-    mVCount = vCount;
-    mUType = uType;
-    mVType = vType;
-    FreeArrays();
-    mUKnotVector = AllocateNurbsItems(GetUKnotCount(), 0.0);
-    mUKnotAllocated = mUKnotVector != nullptr ? GetUKnotCount() : 0;
-    mVKnotVector = AllocateNurbsItems(GetVKnotCount(), 0.0);
-    mVKnotAllocated = mVKnotVector != nullptr ? GetVKnotCount() : 0;
+    mGrid.Allocate(uCount, uType, vCount, vType);
+    FreeMultiplicities();
     mUMultiplicityVector = AllocateNurbsItems(uCount, 1);
     mUMultiplicityAllocated = mUMultiplicityVector != nullptr ? uCount : 0;
     mVMultiplicityVector = AllocateNurbsItems(vCount, 1);
@@ -114,36 +95,20 @@ void VQmtNurb::InitControlPoints(int uCount, ENurbType uType, int vCount, ENurbT
 
 // ---- Copies ----------------------------------------------------------------------------
 
-void VQmtNurb::FreeArrays()
+void VQmtNurb::FreeMultiplicities()
 {
-    delete[] mUKnotVector;
-    delete[] mVKnotVector;
     delete[] mUMultiplicityVector;
     delete[] mVMultiplicityVector;
-    mUKnotVector = nullptr;
-    mVKnotVector = nullptr;
     mUMultiplicityVector = nullptr;
     mVMultiplicityVector = nullptr;
-    mUKnotAllocated = 0;
-    mVKnotAllocated = 0;
     mUMultiplicityAllocated = 0;
     mVMultiplicityAllocated = 0;
 }
 
 void VQmtNurb::Reset()
 {
-    FreeArrays();
-    mUOrder = 0;
-    mVOrder = 0;
-    mUCount = 0;
-    mVCount = 0;
-    mUStep = 0;
-    mVStep = 0;
-    mUType = eOpen;
-    mVType = eOpen;
-    mSurfaceMode = eHIGH;
-    mApplyFlipUV = false;
-    mApplyFlipLinks = false;
+    mGrid.Reset();
+    FreeMultiplicities();
 }
 
 VQmtNurb& VQmtNurb::operator=(const VQmtNurb& source)
@@ -152,16 +117,9 @@ VQmtNurb& VQmtNurb::operator=(const VQmtNurb& source)
         return *this;
     }
     Reset();
-    mApplyFlipUV = source.mApplyFlipUV;
-    mApplyFlipLinks = source.mApplyFlipLinks;
-    mSurfaceMode = source.mSurfaceMode;
-    mUOrder = source.mUOrder;
-    mVOrder = source.mVOrder;
-    mUStep = source.mUStep;
-    mVStep = source.mVStep;
-    InitControlPoints(source.mUCount, source.mUType, source.mVCount, source.mVType);
-    CopyNurbsItems(mUKnotVector, mUKnotAllocated, source.mUKnotVector, source.mUKnotAllocated);
-    CopyNurbsItems(mVKnotVector, mVKnotAllocated, source.mVKnotVector, source.mVKnotAllocated);
+    mGrid.CopySettings(source.mGrid);
+    InitControlPoints(source.GetUCount(), source.GetUType(), source.GetVCount(), source.GetVType());
+    mGrid.CopyKnots(source.mGrid);
     CopyNurbsItems(mUMultiplicityVector, mUMultiplicityAllocated, source.mUMultiplicityVector,
                    source.mUMultiplicityAllocated);
     CopyNurbsItems(mVMultiplicityVector, mVMultiplicityAllocated, source.mVMultiplicityVector,

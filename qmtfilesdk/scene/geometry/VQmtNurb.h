@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/geometry/NurbsSurfaceGrid.h"
 #include "scene/geometry/VQmtGeometry.h"
 
 // A legacy NURBS surface: U count x V count control points (weight in w) of
@@ -25,21 +26,21 @@ public:
     // Both orders; set them before InitControlPoints, which sizes the knot
     // vectors from them.
     void SetOrder(unsigned int uOrder, unsigned int vOrder);
-    unsigned int GetUOrder() const { return mUOrder; }
-    unsigned int GetVOrder() const { return mVOrder; }
+    unsigned int GetUOrder() const { return mGrid.mU.order; }
+    unsigned int GetVOrder() const { return mGrid.mV.order; }
     void SetStep(int uStep, int vStep);
-    int GetUStep() const { return mUStep; }
-    int GetVStep() const { return mVStep; }
-    int GetUCount() const { return mUCount; }
-    int GetVCount() const { return mVCount; }
-    ENurbType GetUType() const { return mUType; }
-    ENurbType GetVType() const { return mVType; }
-    void SetSurfaceMode(ESurfaceMode mode) { mSurfaceMode = mode; }
-    ESurfaceMode GetSurfaceMode() const { return mSurfaceMode; }
-    void SetApplyFlipUV(bool flip) { mApplyFlipUV = flip; }
-    bool GetApplyFlipUV() const { return mApplyFlipUV; }
-    void SetApplyFlipLinks(bool flip) { mApplyFlipLinks = flip; }
-    bool GetApplyFlipLinks() const { return mApplyFlipLinks; }
+    int GetUStep() const { return mGrid.mU.step; }
+    int GetVStep() const { return mGrid.mV.step; }
+    int GetUCount() const { return mGrid.mU.count; }
+    int GetVCount() const { return mGrid.mV.count; }
+    ENurbType GetUType() const { return static_cast<ENurbType>(mGrid.mU.form); }
+    ENurbType GetVType() const { return static_cast<ENurbType>(mGrid.mV.form); }
+    void SetSurfaceMode(ESurfaceMode mode) { mGrid.mSurfaceMode = mode; }
+    ESurfaceMode GetSurfaceMode() const { return mGrid.mSurfaceMode; }
+    void SetApplyFlipUV(bool flip) { mGrid.mApplyFlipUV = flip; }
+    bool GetApplyFlipUV() const { return mGrid.mApplyFlipUV; }
+    void SetApplyFlipLinks(bool flip) { mGrid.mApplyFlipLinks = flip; }
+    bool GetApplyFlipLinks() const { return mGrid.mApplyFlipLinks; }
 
     // U count x V count zero points; new knot vectors of the knot counts
     // (zero knots) and multiplicity vectors of U count and V count entries,
@@ -57,8 +58,8 @@ public:
     int GetVSpanCount() const;
 
     // Null until InitControlPoints made them; callers fill them in place.
-    double* GetUKnotVector() const { return mUKnotVector; }
-    double* GetVKnotVector() const { return mVKnotVector; }
+    double* GetUKnotVector() const { return mGrid.mU.knots; }
+    double* GetVKnotVector() const { return mGrid.mV.knots; }
     int* GetUMultiplicityVector() const { return mUMultiplicityVector; }
     int* GetVMultiplicityVector() const { return mVMultiplicityVector; }
 
@@ -76,29 +77,12 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
-    static int KnotCount(int count, unsigned int order, ENurbType type);
-    static int SpanCount(int count, unsigned int order, ENurbType type);
-    void FreeArrays();
+    void FreeMultiplicities();
 
-    unsigned int mUOrder;
-    unsigned int mVOrder;
-    int mUCount;
-    int mVCount;
-    int mUStep;
-    int mVStep;
-    ENurbType mUType;
-    ENurbType mVType;
-    double* mUKnotVector;
-    double* mVKnotVector;
+    NurbsSurfaceGrid mGrid;
     int* mUMultiplicityVector;
     int* mVMultiplicityVector;
-    ESurfaceMode mSurfaceMode;
-    bool mApplyFlipUV;
-    bool mApplyFlipLinks;
-
-    // What the four arrays really hold, which bounds every copy.
-    int mUKnotAllocated;
-    int mVKnotAllocated;
+    // What the two multiplicity vectors really hold, which bounds every copy.
     int mUMultiplicityAllocated;
     int mVMultiplicityAllocated;
 };

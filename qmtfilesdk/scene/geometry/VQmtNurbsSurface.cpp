@@ -9,16 +9,11 @@
 QMT_OBJECT_IMPLEMENT(VQmtNurbsSurface)
 
 VQmtNurbsSurface::VQmtNurbsSurface(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name), mUOrder(0), mVOrder(0), mUCount(0), mVCount(0), mUStep(0), mVStep(0), mUType(eOPEN),
-      mVType(eOPEN), mUKnotVector(nullptr), mVKnotVector(nullptr), mUKnotAllocated(0), mVKnotAllocated(0),
-      mSurfaceMode(eHIGH), mApplyFlipUV(false), mApplyFlipLinks(false), mFlipNormals(false)
+    : VQmtGeometry(manager, name), mFlipNormals(false)
 {
 }
 
-VQmtNurbsSurface::~VQmtNurbsSurface()
-{
-    FreeKnots();
-}
+VQmtNurbsSurface::~VQmtNurbsSurface() = default;
 
 void VQmtNurbsSurface::Destruct(bool recursive, bool dependents)
 {
@@ -49,71 +44,43 @@ int VQmtNurbsSurface::Compare(VQmtObject* other, eQmtCompare mode)
 
 // ---- Knots -------------------------------------------------------------------------
 
-int VQmtNurbsSurface::KnotCount(int count, unsigned int order, ENurbType type)
-{
-    return NurbsKnotCount(count, order, type == ePERIODIC, type == eCLOSED);
-}
-
-int VQmtNurbsSurface::SpanCount(int count, unsigned int order, ENurbType type)
-{
-    return NurbsSpanCount(count, order, type == ePERIODIC, type == eCLOSED);
-}
-
-void VQmtNurbsSurface::FreeKnots()
-{
-    delete[] mUKnotVector;
-    delete[] mVKnotVector;
-    mUKnotVector = nullptr;
-    mVKnotVector = nullptr;
-    mUKnotAllocated = 0;
-    mVKnotAllocated = 0;
-}
-
 int VQmtNurbsSurface::GetUKnotCount() const
 {
-    return KnotCount(mUCount, mUOrder, mUType);
+    return mGrid.mU.KnotCount();
 }
 
 int VQmtNurbsSurface::GetVKnotCount() const
 {
-    return KnotCount(mVCount, mVOrder, mVType);
+    return mGrid.mV.KnotCount();
 }
 
 int VQmtNurbsSurface::GetUSpanCount() const
 {
-    return GetControlPointsCount() <= 0 ? -1 : SpanCount(mUCount, mUOrder, mUType);
+    return GetControlPointsCount() <= 0 ? -1 : mGrid.mU.SpanCount();
 }
 
 int VQmtNurbsSurface::GetVSpanCount() const
 {
-    return GetControlPointsCount() <= 0 ? -1 : SpanCount(mVCount, mVOrder, mVType);
+    return GetControlPointsCount() <= 0 ? -1 : mGrid.mV.SpanCount();
 }
 
 void VQmtNurbsSurface::InitControlPoints(int uCount, ENurbType uType, int vCount, ENurbType vType)
 {
     LimitNurbsGrid(uCount, vCount);
     VQmtGeometryBase::InitControlPoints(uCount * vCount);
-    mUCount = uCount;
-    mVCount = vCount;
-    mUType = uType;
-    mVType = vType;
-    FreeKnots();
-    mUKnotVector = AllocateNurbsItems(GetUKnotCount(), 0.0);
-    mUKnotAllocated = mUKnotVector != nullptr ? GetUKnotCount() : 0;
-    mVKnotVector = AllocateNurbsItems(GetVKnotCount(), 0.0);
-    mVKnotAllocated = mVKnotVector != nullptr ? GetVKnotCount() : 0;
+    mGrid.Allocate(uCount, uType, vCount, vType);
 }
 
 void VQmtNurbsSurface::SetOrder(unsigned int uOrder, unsigned int vOrder)
 {
-    mUOrder = uOrder;
-    mVOrder = vOrder;
+    mGrid.mU.order = uOrder;
+    mGrid.mV.order = vOrder;
 }
 
 void VQmtNurbsSurface::SetStep(int uStep, int vStep)
 {
-    mUStep = uStep;
-    mVStep = vStep;
+    mGrid.mU.step = uStep;
+    mGrid.mV.step = vStep;
 }
 
 bool VQmtNurbsSurface::IsRational()
@@ -161,18 +128,7 @@ const VQmtNode* VQmtNurbsSurface::GetCurveOnSurface(int index) const
 
 void VQmtNurbsSurface::Reset()
 {
-    FreeKnots();
-    mUOrder = 0;
-    mVOrder = 0;
-    mUCount = 0;
-    mVCount = 0;
-    mUStep = 0;
-    mVStep = 0;
-    mUType = eOPEN;
-    mVType = eOPEN;
-    mSurfaceMode = eHIGH;
-    mApplyFlipUV = false;
-    mApplyFlipLinks = false;
+    mGrid.Reset();
     mFlipNormals = false;
 }
 
@@ -182,16 +138,9 @@ VQmtNurbsSurface& VQmtNurbsSurface::operator=(const VQmtNurbsSurface& source)
         return *this;
     }
     Reset();
-    mApplyFlipUV = source.mApplyFlipUV;
-    mApplyFlipLinks = source.mApplyFlipLinks;
-    mSurfaceMode = source.mSurfaceMode;
-    mUOrder = source.mUOrder;
-    mVOrder = source.mVOrder;
-    mUStep = source.mUStep;
-    mVStep = source.mVStep;
-    InitControlPoints(source.mUCount, source.mUType, source.mVCount, source.mVType);
-    CopyNurbsItems(mUKnotVector, mUKnotAllocated, source.mUKnotVector, source.mUKnotAllocated);
-    CopyNurbsItems(mVKnotVector, mVKnotAllocated, source.mVKnotVector, source.mVKnotAllocated);
+    mGrid.CopySettings(source.mGrid);
+    InitControlPoints(source.GetUCount(), source.GetNurbUType(), source.GetVCount(), source.GetNurbVType());
+    mGrid.CopyKnots(source.mGrid);
     mFlipNormals = source.mFlipNormals;
 
     GetRootProperty().DisconnectAllSrcObject(VQmtNode::ClassId);

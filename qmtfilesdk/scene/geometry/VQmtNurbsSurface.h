@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/geometry/NurbsSurfaceGrid.h"
 #include "scene/geometry/VQmtGeometry.h"
 
 class VQmtNode;
@@ -31,27 +32,27 @@ public:
     void InitControlPoints(int uCount, ENurbType uType, int vCount, ENurbType vType);
 
     void SetOrder(unsigned int uOrder, unsigned int vOrder);
-    unsigned int GetUOrder() const { return mUOrder; }
-    unsigned int GetVOrder() const { return mVOrder; }
+    unsigned int GetUOrder() const { return mGrid.mU.order; }
+    unsigned int GetVOrder() const { return mGrid.mV.order; }
     void SetStep(int uStep, int vStep);
-    int GetUStep() const { return mUStep; }
-    int GetVStep() const { return mVStep; }
-    int GetUCount() const { return mUCount; }
-    int GetVCount() const { return mVCount; }
-    ENurbType GetNurbUType() const { return mUType; }
-    ENurbType GetNurbVType() const { return mVType; }
-    void SetSurfaceMode(ESurfaceMode mode) { mSurfaceMode = mode; }
-    ESurfaceMode GetSurfaceMode() const { return mSurfaceMode; }
-    void SetApplyFlipUV(bool flip) { mApplyFlipUV = flip; }
-    bool GetApplyFlipUV() const { return mApplyFlipUV; }
-    void SetApplyFlipLinks(bool flip) { mApplyFlipLinks = flip; }
-    bool GetApplyFlipLinks() const { return mApplyFlipLinks; }
+    int GetUStep() const { return mGrid.mU.step; }
+    int GetVStep() const { return mGrid.mV.step; }
+    int GetUCount() const { return mGrid.mU.count; }
+    int GetVCount() const { return mGrid.mV.count; }
+    ENurbType GetNurbUType() const { return static_cast<ENurbType>(mGrid.mU.form); }
+    ENurbType GetNurbVType() const { return static_cast<ENurbType>(mGrid.mV.form); }
+    void SetSurfaceMode(ESurfaceMode mode) { mGrid.mSurfaceMode = mode; }
+    ESurfaceMode GetSurfaceMode() const { return mGrid.mSurfaceMode; }
+    void SetApplyFlipUV(bool flip) { mGrid.mApplyFlipUV = flip; }
+    bool GetApplyFlipUV() const { return mGrid.mApplyFlipUV; }
+    void SetApplyFlipLinks(bool flip) { mGrid.mApplyFlipLinks = flip; }
+    bool GetApplyFlipLinks() const { return mGrid.mApplyFlipLinks; }
     void SetFlipNormals(bool flip) { mFlipNormals = flip; }
     bool GetFlipNormals() const { return mFlipNormals; }
 
     // Null until InitControlPoints made them.
-    double* GetUKnotVector() const { return mUKnotVector; }
-    double* GetVKnotVector() const { return mVKnotVector; }
+    double* GetUKnotVector() const { return mGrid.mU.knots; }
+    double* GetVKnotVector() const { return mGrid.mV.knots; }
     int GetUKnotCount() const;
     int GetVKnotCount() const;
     // -1 without control points.
@@ -80,24 +81,6 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
-    static int KnotCount(int count, unsigned int order, ENurbType type);
-    static int SpanCount(int count, unsigned int order, ENurbType type);
-    void FreeKnots();
-
-    unsigned int mUOrder;
-    unsigned int mVOrder;
-    int mUCount;
-    int mVCount;
-    int mUStep;
-    int mVStep;
-    ENurbType mUType;
-    ENurbType mVType;
-    double* mUKnotVector;
-    double* mVKnotVector;
-    int mUKnotAllocated;
-    int mVKnotAllocated;
-    ESurfaceMode mSurfaceMode;
-    bool mApplyFlipUV;
-    bool mApplyFlipLinks;
+    NurbsSurfaceGrid mGrid;
     bool mFlipNormals;
 };

@@ -220,6 +220,19 @@ void ConnectMaterialElement(VQmtLayerElementMaterial& element, VQmtNode& node, b
                    [&](int v) { return v >= 0 && v < count ? table[static_cast<size_t>(v)] : -1; });
 }
 
+// Calls visit on the material element of each of the geometry's material
+// layers, in layer order.
+template <class Visit>
+void ForEachMaterialLayerElement(VQmtGeometry& geometry, Visit visit)
+{
+    const int layerCount = geometry.GetLayerCount(ScenePassesE::eMaterial, false);
+    for (int i = 0; i < layerCount; ++i) {
+        VQmtLayer* layer = geometry.GetLayer(i, ScenePassesE::eMaterial, false);
+        if (VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr)
+            visit(*element);
+    }
+}
+
 } // namespace
 
 void VQmtScene::FixInheritType(VQmtNode* node)
@@ -267,13 +280,9 @@ void VQmtScene::ConnectMaterials()
         // of one node only, and they follow the first node's, so that a
         // geometry shown by several nodes is not remapped once per node.
         for (int n = 0; n < nodes.GetCount(); ++n) {
-            const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
-            for (int i = 0; i < layerCount; ++i) {
-                VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
-                VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
-                if (element != nullptr)
-                    ConnectMaterialElement(*element, *nodes[n], n == 0);
-            }
+            ForEachMaterialLayerElement(*geometry, [&](VQmtLayerElementMaterial& element) {
+                ConnectMaterialElement(element, *nodes[n], n == 0);
+            });
         }
     }
 }
@@ -337,13 +346,10 @@ void VQmtScene::ReindexMaterialConnections()
         VQmtNode* node = geometry != nullptr ? geometry->GetNode() : nullptr;
         if (node == nullptr)
             continue;
-        const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
-        for (int i = 0; i < layerCount; ++i) {
-            VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
-            VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
-            if (element != nullptr && element->GetReferenceMode() == ScenePassesE::eIndex)
-                ReindexThroughSources(*element, SourcesOf<VQmtSurfaceMaterial>(*node));
-        }
+        ForEachMaterialLayerElement(*geometry, [&](VQmtLayerElementMaterial& element) {
+            if (element.GetReferenceMode() == ScenePassesE::eIndex)
+                ReindexThroughSources(element, SourcesOf<VQmtSurfaceMaterial>(*node));
+        });
     }
 }
 
@@ -354,17 +360,12 @@ void VQmtScene::BuildMaterialLayersDirectArray()
         VQmtNode* node = geometry != nullptr ? geometry->GetNode() : nullptr;
         if (node == nullptr)
             continue;
-        const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
-        for (int i = 0; i < layerCount; ++i) {
-            VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
-            VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
-            if (element == nullptr)
-                continue;
-            if (element->GetReferenceMode() == ScenePassesE::eDirect)
-                AppendMissingSources(element->GetDirectArray(), *node);
+        ForEachMaterialLayerElement(*geometry, [&](VQmtLayerElementMaterial& element) {
+            if (element.GetReferenceMode() == ScenePassesE::eDirect)
+                AppendMissingSources(element.GetDirectArray(), *node);
             else
-                ReindexThroughSources(*element, SourcesOf<VQmtSurfaceMaterial>(*node));
-        }
+                ReindexThroughSources(element, SourcesOf<VQmtSurfaceMaterial>(*node));
+        });
     }
 }
 

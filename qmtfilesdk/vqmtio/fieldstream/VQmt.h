@@ -3,6 +3,7 @@
 #include "base/core/VString.h"
 #include "base/time/VTime.h"
 #include "base/time/VTimeSpan.h"
+#include "vqmtio/fieldstream/VQmtFieldCalls.h"
 
 class VError;
 class VFile;
@@ -161,27 +162,21 @@ public:
     bool ReadEncryptionKey(char* key);
     bool CheckCRC();
 
+    // Records ---------------------------------------------------------------
+    // Opening, writing, reading and closing records and their values: the
+    // calls of VQmtFieldCalls.h, declared there once for this class and its
+    // implementation. What follows adds to them.
+    QMT_FIELD_CALLS(QMT_FIELD_CALL_DECLARE)
+
     // Writing fields --------------------------------------------------------
-    void FieldWriteBegin(const char* name);
-    void FieldWriteEnd();
-    void FieldWriteBlockBegin();
     void FieldWriteBlockBegin(const char* name);
-    void FieldWriteBlockEnd();
     void FieldWriteObjectBegin(const char* name, const char* objectName, const char* subType = nullptr);
     void FieldWriteObjectEnd();
     void WriteComments(const char* text);
     void CheckValidityOfFieldName(const char* name);
 
-    void FieldWriteCH(char value);
-    void FieldWriteC(const char* value);
-    void FieldWriteI(int value);
-    void FieldWriteLL(long long value);
-    void FieldWriteF(float value);
-    void FieldWriteD(double value);
     void FieldWriteT(VTime time);
     void FieldWriteTS(VTimeSpan span);
-    void FieldWriteR(const void* data, int size);
-
     void FieldWriteArrayD(int count, const double* values, int size = 1, int stride = 0);
     void FieldWriteArrayF(int count, const float* values, int size = 1, int stride = 0);
     void FieldWriteArrayI(int count, const int* values, int size = 1, int stride = 0);
@@ -199,43 +194,6 @@ public:
     void FieldWriteValuesI(const int* values, int count);
 
     // Reading fields --------------------------------------------------------
-    bool FieldReadBegin(const char* name);
-    bool FieldReadBegin(const char* name, int instance);
-    bool FieldReadBegin(int fieldIndex, int instance);
-    void FieldReadEnd();
-    void FieldReadResetPosition();
-    int FieldGetCount();
-    const char* FieldGetName(int index);
-    int FieldGetInstanceCount(const char* name);
-    int FieldReadGetCount();
-    int FieldReadGetRemain();
-    char FieldReadGetType();
-    bool FieldReadIsBlock();
-    bool FieldReadBlockBegin();
-    void FieldReadBlockEnd();
-
-    char FieldReadCH();
-    const char* FieldReadC();
-    int FieldReadI();
-    long long FieldReadLL();
-    float FieldReadF();
-    double FieldReadD();
-    VTime FieldReadT();
-    VTimeSpan FieldReadTS();
-    const void* FieldReadR(int* size);
-    void FieldReadDn(double* values, unsigned int count);
-    // The following values, up to count of them, while they are single
-    // numbers and not arrays: integers of 32 and 64 bits as their values,
-    // anything else as FieldReadD gives it. Returns how many were read.
-    int FieldReadNumbers(double* values, int count);
-
-    const double* FieldReadArrayD(int& count);
-    const float* FieldReadArrayF(int& count);
-    const int* FieldReadArrayI(int& count);
-    const long long* FieldReadArrayLL(int& count);
-    const bool* FieldReadArrayB(int& count);
-    const unsigned char* FieldReadArrayBytes(int& count);
-
     char FieldReadCH(const char* name, char defaultValue);
     const char* FieldReadC(const char* name, const char* defaultValue);
     int FieldReadI(const char* name, int defaultValue);

@@ -31,26 +31,19 @@
 
 using namespace VQmtFormat;
 
+// The record calls of VQmtFieldCalls.h, each handed to the implementation.
+#define QMT_FIELD_CALL_FORWARD(result, name, parameters, arguments) \
+    result VQmt::name parameters                                      \
+    {                                                                 \
+        return mImpl->name arguments;                                 \
+    }
+QMT_FIELD_CALLS(QMT_FIELD_CALL_FORWARD)
+#undef QMT_FIELD_CALL_FORWARD
+
 // ---------------------------------------------------------------------------
 // Writing fields
 
-void VQmt::FieldWriteBegin(const char* name)
-{
-    mImpl->FieldWriteBegin(name);
-}
-void VQmt::FieldWriteEnd()
-{
-    mImpl->FieldWriteEnd();
-}
-void VQmt::FieldWriteBlockBegin()
-{
-    mImpl->FieldWriteBlockBegin();
-}
 void VQmt::FieldWriteBlockBegin(const char*) {}
-void VQmt::FieldWriteBlockEnd()
-{
-    mImpl->FieldWriteBlockEnd();
-}
 
 void VQmt::FieldWriteObjectBegin(const char* name, const char* objectName, const char* subType)
 {
@@ -91,31 +84,6 @@ void VQmt::WriteComments(const char* text)
 
 void VQmt::CheckValidityOfFieldName(const char*) {}
 
-void VQmt::FieldWriteCH(char value)
-{
-    mImpl->FieldWriteCH(value);
-}
-void VQmt::FieldWriteC(const char* value)
-{
-    mImpl->FieldWriteC(value);
-}
-void VQmt::FieldWriteI(int value)
-{
-    mImpl->FieldWriteI(value);
-}
-void VQmt::FieldWriteLL(long long value)
-{
-    mImpl->FieldWriteLL(value);
-}
-void VQmt::FieldWriteF(float value)
-{
-    mImpl->FieldWriteF(value);
-}
-void VQmt::FieldWriteD(double value)
-{
-    mImpl->FieldWriteD(value);
-}
-
 void VQmt::FieldWriteT(VTime time)
 {
     if (mImpl->mCurrentSection >= 0 && mImpl->SectionVersion() > 2000)
@@ -128,11 +96,6 @@ void VQmt::FieldWriteTS(VTimeSpan span)
 {
     FieldWriteT(span.GetStart());
     FieldWriteT(span.GetStop());
-}
-
-void VQmt::FieldWriteR(const void* data, int size)
-{
-    mImpl->FieldWriteR(data, size);
 }
 
 void VQmt::FieldWriteArrayD(int count, const double* values, int size, int stride)
@@ -194,132 +157,6 @@ void VQmt::FieldWriteValuesI(const int* values, int count)
 
 // ---------------------------------------------------------------------------
 // Reading fields
-
-bool VQmt::FieldReadBegin(const char* name)
-{
-    return mImpl->FieldReadBegin(name);
-}
-bool VQmt::FieldReadBegin(const char* name, int instance)
-{
-    return mImpl->FieldReadBegin(name, instance);
-}
-bool VQmt::FieldReadBegin(int fieldIndex, int instance)
-{
-    return mImpl->FieldReadBegin(fieldIndex, instance);
-}
-void VQmt::FieldReadEnd()
-{
-    mImpl->FieldReadEnd();
-}
-void VQmt::FieldReadResetPosition()
-{
-    mImpl->FieldReadResetPosition();
-}
-int VQmt::FieldGetCount()
-{
-    return mImpl->FieldGetCount();
-}
-const char* VQmt::FieldGetName(int index)
-{
-    return mImpl->FieldGetName(index);
-}
-int VQmt::FieldGetInstanceCount(const char* name)
-{
-    return mImpl->FieldGetInstanceCount(name);
-}
-int VQmt::FieldReadGetCount()
-{
-    return mImpl->FieldReadGetCount();
-}
-int VQmt::FieldReadGetRemain()
-{
-    return mImpl->FieldReadGetRemain();
-}
-char VQmt::FieldReadGetType()
-{
-    return mImpl->FieldReadGetType();
-}
-bool VQmt::FieldReadIsBlock()
-{
-    return mImpl->FieldReadIsBlock();
-}
-bool VQmt::FieldReadBlockBegin()
-{
-    return mImpl->FieldReadBlockBegin();
-}
-void VQmt::FieldReadBlockEnd()
-{
-    mImpl->FieldReadBlockEnd();
-}
-char VQmt::FieldReadCH()
-{
-    return mImpl->FieldReadCH();
-}
-const char* VQmt::FieldReadC()
-{
-    return mImpl->FieldReadC();
-}
-int VQmt::FieldReadI()
-{
-    return mImpl->FieldReadI();
-}
-long long VQmt::FieldReadLL()
-{
-    return mImpl->FieldReadLL();
-}
-float VQmt::FieldReadF()
-{
-    return mImpl->FieldReadF();
-}
-double VQmt::FieldReadD()
-{
-    return mImpl->FieldReadD();
-}
-VTime VQmt::FieldReadT()
-{
-    return mImpl->FieldReadT();
-}
-VTimeSpan VQmt::FieldReadTS()
-{
-    return mImpl->FieldReadTS();
-}
-const void* VQmt::FieldReadR(int* size)
-{
-    return mImpl->FieldReadR(size);
-}
-int VQmt::FieldReadNumbers(double* values, int count)
-{
-    return mImpl->FieldReadNumbers(values, count);
-}
-
-void VQmt::FieldReadDn(double* values, unsigned int count)
-{
-    mImpl->FieldReadDn(values, count);
-}
-const double* VQmt::FieldReadArrayD(int& count)
-{
-    return mImpl->FieldReadArrayD(count);
-}
-const float* VQmt::FieldReadArrayF(int& count)
-{
-    return mImpl->FieldReadArrayF(count);
-}
-const int* VQmt::FieldReadArrayI(int& count)
-{
-    return mImpl->FieldReadArrayI(count);
-}
-const long long* VQmt::FieldReadArrayLL(int& count)
-{
-    return mImpl->FieldReadArrayLL(count);
-}
-const bool* VQmt::FieldReadArrayB(int& count)
-{
-    return mImpl->FieldReadArrayB(count);
-}
-const unsigned char* VQmt::FieldReadArrayBytes(int& count)
-{
-    return mImpl->FieldReadArrayBytes(count);
-}
 
 template <class T>
 T VQmt::ReadNamedValue(const char* name, T (VQmt::*read)(), T defaultValue)

@@ -109,18 +109,10 @@ public:
         return SlowPosition();
     }
 
+    // The record calls of VQmtFieldCalls.h, which VQmt hands over.
+    QMT_FIELD_CALLS(QMT_FIELD_CALL_DECLARE)
+
     // Writing fields.
-    void FieldWriteBegin(const char* name);
-    void FieldWriteEnd();
-    void FieldWriteBlockBegin();
-    void FieldWriteBlockEnd();
-    void FieldWriteCH(char value);
-    void FieldWriteC(const char* value);
-    void FieldWriteI(int value);
-    void FieldWriteLL(long long value);
-    void FieldWriteF(float value);
-    void FieldWriteD(double value);
-    void FieldWriteR(const void* data, int size);
     // count scalar values of one type code ('D' double, 'I' int) in large
     // pieces, each as its single-value writer would write it.
     template <class T>
@@ -134,39 +126,6 @@ public:
     template <class T>
     void FieldWriteArrayImpl(char code, int count, const T* values, int size, int stride);
     bool FieldWriteArrayValidate(int count, const void* values, int size);
-
-    // Reading fields.
-    bool FieldReadBegin(const char* name);
-    bool FieldReadBegin(const char* name, int instance);
-    bool FieldReadBegin(int fieldIndex, int instance);
-    void FieldReadEnd();
-    void FieldReadResetPosition();
-    int FieldGetCount();
-    const char* FieldGetName(int index);
-    int FieldGetInstanceCount(const char* name);
-    int FieldReadGetCount();
-    int FieldReadGetRemain();
-    char FieldReadGetType();
-    bool FieldReadIsBlock();
-    bool FieldReadBlockBegin();
-    void FieldReadBlockEnd();
-    char FieldReadCH();
-    const char* FieldReadC();
-    int FieldReadI();
-    long long FieldReadLL();
-    float FieldReadF();
-    double FieldReadD();
-    VTime FieldReadT();
-    VTimeSpan FieldReadTS();
-    const void* FieldReadR(int* size);
-    void FieldReadDn(double* values, unsigned int count);
-    int FieldReadNumbers(double* values, int count);
-    const double* FieldReadArrayD(int& count);
-    const float* FieldReadArrayF(int& count);
-    const int* FieldReadArrayI(int& count);
-    const long long* FieldReadArrayLL(int& count);
-    const bool* FieldReadArrayB(int& count);
-    const unsigned char* FieldReadArrayBytes(int& count);
 
     // Binary helpers. A write answers false when the layer refused it; a
     // staged write answers true, and a failure to pass it on shows in the

@@ -5,10 +5,10 @@
 // range: written to a binary file, read back with the library's reader,
 // and imported into an empty host scene.
 #include "../PluginTestHost.h"
+#include "IkLegScene.h"
 
 #include "api/HAnimControl.h"
 #include "api/HDagPath.h"
-#include "api/HFnIkHandle.h"
 #include "api/HMatrix.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "host/HostNodeType.h"
@@ -38,12 +38,7 @@ using plugintest::PluginTest;
 
 constexpr double kDegrees = 57.29577951308232;
 
-HDagPath PathTo(const std::string& name)
-{
-    HDagPath path;
-    HDagPath::getAPathTo(HoxaTestHost::node(name), path);
-    return path;
-}
+using commandtest::PathTo;
 
 // Two weighted targets of a constraint: each element follows its target's
 // transform channels and parent matrix.
@@ -197,19 +192,7 @@ void BuildScene()
     HoxaTestHost::setValue("sunShape.colorB", 0.6);
 
     // A joint chain with an IK handle from its first to its last joint.
-    HoxaTestHost::createNode("joint", "hip");
-    HoxaTestHost::setValue("hip.translateY", 4.0);
-    HoxaTestHost::createNode("joint", "knee", "hip");
-    HoxaTestHost::setValue("knee.translateY", -2.0);
-    HoxaTestHost::setValue("knee.translateZ", 0.2);
-    HoxaTestHost::setValue("knee.jointOrientX", 0.3);
-    HoxaTestHost::createNode("joint", "ankle", "knee");
-    HoxaTestHost::setValue("ankle.translateY", -2.0);
-    HFnIkHandle handle;
-    HStatus status;
-    handle.create(PathTo("hip"), PathTo("ankle"), &status);
-    ASSERT_TRUE(status);
-    handle.setName("legHandle");
+    commandtest::BuildIkLeg(0.2, 0.3);
 
     // Constraints of each kind, each with two weighted targets; the aim
     // has an up object.
@@ -452,15 +435,9 @@ TEST_F(SceneAcceptanceRoundTripTest, ImportedIntoAnEmptySceneItComesBackWhole)
     ASSERT_TRUE(Run("QMTImport -f \"" + mFile + "\"", &result));
     EXPECT_EQ(result, "Success");
 
-    // The rebuilt IK handle holds its twist and blend in curves of one key.
-    const std::string heldInKeys[] = {
-        "only in second: |legHandle.twist keyed over time", "only in second: |legHandle.twist key 0 0",
-        "only in second: |legHandle.twist keys 1",          "only in second: |legHandle.ikBlend keyed over time",
-        "only in second: |legHandle.ikBlend key 0 1",       "only in second: |legHandle.ikBlend keys 1"};
     for (const SceneComparison::Difference& d : SceneComparison::compare(original, HoxaTestHost::dump())) {
         const bool resampled = d.part == "animation" && d.text.find(sampled + " ") != std::string::npos;
-        const bool held = d.part == "animation" &&
-                          std::find(std::begin(heldInKeys), std::end(heldInKeys), d.text) != std::end(heldInKeys);
+        const bool held = d.part == "animation" && commandtest::IsIkHandleHeldInKeys(d.text);
         if (!resampled && !held)
             ADD_FAILURE() << d.part << ": " << d.text;
     }

@@ -6,6 +6,7 @@
 // where the scene comparison finds everything back but the driven key,
 // which a file cannot carry.
 #include "../PluginTestHost.h"
+#include "IkLegScene.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "api/HAnimControl.h"
@@ -15,7 +16,6 @@
 #include "api/HFnAnimCurve.h"
 #include "api/HFnBlendShapeDeformer.h"
 #include "api/HFnDagNode.h"
-#include "api/HFnIkHandle.h"
 #include "api/HFnMesh.h"
 #include "api/HFnNurbsSurface.h"
 #include "api/HPointArray.h"
@@ -50,12 +50,7 @@ using hoxa::HoxaTestHost;
 using hoxa::SceneComparison;
 using plugintest::PluginFolderTest;
 
-HDagPath PathTo(const std::string& name)
-{
-    HDagPath path;
-    HDagPath::getAPathTo(HoxaTestHost::node(name), path);
-    return path;
-}
+using commandtest::PathTo;
 
 HDoubleArray Doubles(const std::vector<double>& values)
 {
@@ -118,18 +113,7 @@ select -cl;
 // goal" through a pole vector constraint of weight 1.
 void BuildPoleVector()
 {
-    HoxaTestHost::createNode("joint", "hip");
-    HoxaTestHost::setValue("hip.translateY", 4.0);
-    HoxaTestHost::createNode("joint", "knee", "hip");
-    HoxaTestHost::setValue("knee.translateY", -2.0);
-    HoxaTestHost::setValue("knee.translateZ", 0.3);
-    HoxaTestHost::createNode("joint", "ankle", "knee");
-    HoxaTestHost::setValue("ankle.translateY", -2.0);
-    HFnIkHandle handle;
-    HStatus status;
-    handle.create(PathTo("hip"), PathTo("ankle"), &status);
-    ASSERT_TRUE(status);
-    handle.setName("legHandle");
+    commandtest::BuildIkLeg(0.3);
     HoxaTestHost::createNode("transform", "kneeGoal");
     HoxaTestHost::setValue("kneeGoal.translateZ", 3.0);
     HoxaTestHost::createNode("poleVectorConstraint", "legPole", "legHandle");
@@ -334,19 +318,13 @@ TEST_F(SceneContentRoundTripTest, ImportedIntoAnEmptySceneEverythingButTheDriven
     EXPECT_EQ(result, "Success");
     EXPECT_FALSE(HasCurve("follower.translateY")) << "a driven key came back keyed over time";
 
-    // The rebuilt IK handle holds its twist and blend in curves of one key.
-    const std::string heldInKeys[] = {
-        "only in second: |legHandle.twist keyed over time", "only in second: |legHandle.twist key 0 0",
-        "only in second: |legHandle.twist keys 1",          "only in second: |legHandle.ikBlend keyed over time",
-        "only in second: |legHandle.ikBlend key 0 1",       "only in second: |legHandle.ikBlend keys 1"};
     bool drivenKeyMissed = false;
     for (const SceneComparison::Difference& d : SceneComparison::compare(original, HoxaTestHost::dump())) {
         if ((d.part == "animation" || d.part == "transforms") && d.text.find(": |follower") != std::string::npos) {
             drivenKeyMissed = true;
             continue;
         }
-        const bool held = d.part == "animation" &&
-                          std::find(std::begin(heldInKeys), std::end(heldInKeys), d.text) != std::end(heldInKeys);
+        const bool held = d.part == "animation" && commandtest::IsIkHandleHeldInKeys(d.text);
         if (!held)
             ADD_FAILURE() << d.part << ": " << d.text;
     }

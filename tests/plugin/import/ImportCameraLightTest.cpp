@@ -255,6 +255,26 @@ TEST_F(CameraLightTest, AttenuationBecomesAnIntensityCurveOfTheSampleDistance)
     ASSERT_EQ(inputs.length(), 1u);
     EXPECT_EQ(std::string(inputs[0].partialName(false, false, false, false, false, true).asChar()), "sampleDistance");
     EXPECT_EQ(HFnNonAmbientLight(HoxaTestHost::node("lampShape")).decayRate(), 0);
+
+    // The curve's values: the light's intensity (50, the host's 0.5) up to
+    // the decay start at distance 10, then falling off with the square of
+    // the distance, 0.5 * (10 / d)^2, key by key.
+    HFnAnimCurve attenuation(drivers[0].node());
+    ASSERT_GE(attenuation.numKeys(), 3u);
+    EXPECT_DOUBLE_EQ(attenuation.unitlessInput(0), 10.0);
+    EXPECT_NEAR(attenuation.value(0), 0.5, 1e-6);
+    for (unsigned int i = 1; i < attenuation.numKeys(); ++i) {
+        const double distance = attenuation.unitlessInput(i);
+        ASSERT_GT(distance, attenuation.unitlessInput(i - 1)) << "key " << i;
+        EXPECT_NEAR(attenuation.value(i), 0.5 * (10.0 / distance) * (10.0 / distance), 1e-6)
+            << "key " << i << " at " << distance;
+        EXPECT_LT(attenuation.value(i), attenuation.value(i - 1)) << "key " << i;
+    }
+    // Between the keys the curve stays between its neighbours' values.
+    double between = 0.0;
+    ASSERT_TRUE(attenuation.evaluate(0.5 * (attenuation.unitlessInput(0) + attenuation.unitlessInput(1)), between));
+    EXPECT_LT(between, attenuation.value(0));
+    EXPECT_GT(between, attenuation.value(1));
 }
 
 } // namespace

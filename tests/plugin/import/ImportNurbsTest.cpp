@@ -109,7 +109,8 @@ TEST_F(GeometryImportTest, KnotsKeepTheirFullPrecisionOnTheHost)
     ASSERT_EQ(hostKnots.length(), 3u);
     EXPECT_NEAR(hostKnots[1], 0.1234567890123, 1e-12);
 
-    // A surface whose V knots hold the same value; steps 2 and 6.
+    // A surface whose V knots hold the same value, drawn with 2 divisions
+    // per span in U and 6 in V: the host's shaded precision takes the larger.
     VQmtNurbsSurface* surface = Surface(mManager, 2, 3, VQmtNurbsSurface::eOPEN, 3, VQmtNurbsSurface::eOPEN, 0.5);
     surface->GetVKnotVector()[2] = 0.1234567890123;
     surface->GetVKnotVector()[3] = 1.0;

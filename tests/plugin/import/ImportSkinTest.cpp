@@ -1,6 +1,8 @@
 #include "GeometryImportTestSupport.h"
 
 #include "api/HDoubleArray.h"
+#include "api/HFnDagNode.h"
+#include "api/HFnDependencyNode.h"
 #include "api/HFnSingleIndexedComponent.h"
 #include "api/HFnSkinCluster.h"
 #include "api/HItDependencyGraph.h"
@@ -319,19 +321,12 @@ TEST_F(SkinImportTest, WeightedClustersBecomeClusterDeformersAndAdditiveJointsBi
     QmtHoxaNode* strip = Strip();
     Cluster(handle, {{1, 0.5}, {2, 0.5}, {3, 0.5}, {5, 0.25}, {42, 1.0}}, VQmtCluster::eADDITIVE, "WeightedCluster");
     Cluster(hip, {{0, 1.0}}, VQmtCluster::eADDITIVE);
-    hoxa::HoxaTestHost::clearExecutedScripts();
 
     mImporter->BuildClusterInformation(strip, false);
 
-    // The deformer is named after the link (the host renames it, as the
-    // link's own node holds the name).
-    const std::vector<std::string> texts = hoxa::HoxaTestHost::executedTexts();
-    const auto ran = [&](const std::string& text) {
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    };
-    EXPECT_TRUE(ran("percent -v 0.500000 \"grip1\"  \"strip.vtx[1:3]\"")) << ::testing::PrintToString(texts);
-    EXPECT_TRUE(ran("percent -v 0.250000 \"grip1\"  \"strip.vtx[5]\""));
-    EXPECT_TRUE(ran("newBindSkin \"-byClosestPoint -toSelectedBones\""));
+    // The weighted cluster becomes a cluster deformer named after the link
+    // (the host renames it, as the link's own node holds the name), its
+    // points weighted as the file has them.
     const double expected[6] = {0.0, 0.5, 0.5, 0.5, 0.0, 0.25};
     for (int v = 1; v < 6; ++v) {
         if (v == 4)
@@ -341,6 +336,24 @@ TEST_F(SkinImportTest, WeightedClustersBecomeClusterDeformersAndAdditiveJointsBi
         EXPECT_NEAR(std::stod(text), expected[v], 1e-6) << "vertex " << v;
     }
     EXPECT_EQ(std::string(handle->mHoxaName.asChar()), "grip1");
+    std::string gripDrivers;
+    ASSERT_TRUE(Run("listConnections grip1.matrix", &gripDrivers));
+    EXPECT_EQ(gripDrivers, "grip");
+
+    // The additive joint binds its point rigidly: a joint cluster driven by
+    // a handle under the joint holds the point with its whole weight.
+    std::string jointClusters;
+    ASSERT_TRUE(Run("ls -type jointCluster", &jointClusters));
+    ASSERT_EQ(jointClusters, "jointCluster1");
+    std::string jointDrivers;
+    ASSERT_TRUE(Run("listConnections jointCluster1.matrix", &jointDrivers));
+    EXPECT_EQ(jointDrivers, "hipClusterHandle");
+    const HObject jointHandle = hoxa::HoxaTestHost::node("hipClusterHandle");
+    ASSERT_FALSE(jointHandle.isNull());
+    EXPECT_STREQ(HFnDependencyNode(HFnDagNode(jointHandle).parent(0)).name().asChar(), "hip");
+    std::string weight;
+    ASSERT_TRUE(Run("percent -q -v jointCluster1 \"strip.vtx[0]\"", &weight));
+    EXPECT_NEAR(std::stod(weight.empty() ? "-1" : weight), 1.0, 1e-6);
 }
 
 TEST_F(SkinImportTest, SkinsAreBoundInTheBindPoseAndTheNodesGoBack)

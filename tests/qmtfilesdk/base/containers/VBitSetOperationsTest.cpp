@@ -1,3 +1,4 @@
+#include "BitSetContents.h"
 #include "base/containers/VBitSet.h"
 
 #include <gtest/gtest.h>
@@ -10,30 +11,13 @@
 #include <vector>
 
 namespace {
-typedef std::pair<int, int> Range;
-
-std::vector<Range> Segments(const VBitSet& set)
-{
-    std::vector<Range> out;
-    for (int i = 0; i < set.GetSlotCount(); ++i) {
-        const VBitSet::VBitSegment* slot = set.GetSlot(i);
-        if (!slot->IsEmpty())
-            out.emplace_back(slot->GetRange().mFirstUnit, slot->GetRange().mUnitCount);
-    }
-    return out;
-}
+using bitsettest::Range;
+using bitsettest::Segments;
 
 std::set<int> Bits(const VBitSet& set)
 {
-    std::set<int> bits;
-    const bool onlySet = true;
-    int result = -1;
-    int from = 0;
-    while (!set.ForEachBit_FindNextSetBit(&result, nullptr, &from, nullptr, &onlySet)) {
-        bits.insert(result);
-        from = result + 1;
-    }
-    return bits;
+    const std::vector<int> bits = bitsettest::SetBits(set);
+    return std::set<int>(bits.begin(), bits.end());
 }
 
 VBitSet Make(std::initializer_list<int> bits)

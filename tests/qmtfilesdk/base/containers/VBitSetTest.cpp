@@ -1,3 +1,4 @@
+#include "BitSetContents.h"
 #include "base/containers/VBitSet.h"
 
 #include <gtest/gtest.h>
@@ -13,32 +14,9 @@
 #include "base/core/VString.h"
 
 namespace {
-typedef std::pair<int, int> Range; // first unit, unit count
-
-std::vector<Range> Segments(const VBitSet& set)
-{
-    std::vector<Range> out;
-    for (int i = 0; i < set.GetSlotCount(); ++i) {
-        const VBitSet::VBitSegment* slot = set.GetSlot(i);
-        if (!slot->IsEmpty())
-            out.emplace_back(slot->GetRange().mFirstUnit, slot->GetRange().mUnitCount);
-    }
-    return out;
-}
-
-std::vector<int> SetBits(const VBitSet& set)
-{
-    std::vector<int> bits;
-    const bool onlySet = true;
-    int result = -1;
-    int from = 0;
-    while (!set.ForEachBit_FindNextSetBit(&result, nullptr, &from, nullptr, &onlySet)) {
-        bits.push_back(result);
-        from = result + 1;
-    }
-    EXPECT_EQ(-1, result);
-    return bits;
-}
+using bitsettest::Range;
+using bitsettest::Segments;
+using bitsettest::SetBits;
 
 std::string Statistics(VBitSet& set)
 {

@@ -59,16 +59,34 @@ TEST_F(TextureTest, NewTextureHasItsPropertiesAndMemberDefaults)
     EXPECT_EQ(VQmtTexture::eAlphaNone, mTexture->GetAlphaSource());
     EXPECT_EQ(VQmtTexture::eMappingUV, mTexture->GetMappingType());
     EXPECT_EQ(VQmtTexture::ePlanarNormalX, mTexture->GetPlanarMappingNormal());
-    EXPECT_EQ(0, mTexture->GetCroppingLeft() + mTexture->GetCroppingTop() + mTexture->GetCroppingRight() +
-                     mTexture->GetCroppingBottom());
+    EXPECT_EQ(0, mTexture->GetCroppingLeft());
+    EXPECT_EQ(0, mTexture->GetCroppingTop());
+    EXPECT_EQ(0, mTexture->GetCroppingRight());
+    EXPECT_EQ(0, mTexture->GetCroppingBottom());
+    EXPECT_DOUBLE_EQ(1.0, mTexture->GetUVScaling()[0]);
     EXPECT_DOUBLE_EQ(1.0, mTexture->GetUVScaling()[1]);
     EXPECT_DOUBLE_EQ(0.0, mTexture->GetUVTranslation()[0]);
+    EXPECT_DOUBLE_EQ(0.0, mTexture->GetUVTranslation()[1]);
     EXPECT_EQ(VQmtTexture::eBlendAdditive, mTexture->GetBlendMode());
     EXPECT_EQ(VQmtTexture::eUseStandard, mTexture->GetTextureUse());
     EXPECT_EQ(VQmtTexture::eMaterialUseDefault, mTexture->GetMaterialUse());
-    VQmtVector4 s;
-    mTexture->GetDefaultS(s);
-    EXPECT_DOUBLE_EQ(1.0, s[0] * s[1] * s[2] * s[3]);
+    // Placement: no translation or rotation, unit scale; the fourth
+    // component is always 1.
+    const struct
+    {
+        const char* name;
+        VQmtVector4& (VQmtTexture::*get)(VQmtVector4&) const;
+        double value;
+    } placements[] = {{"T", &VQmtTexture::GetDefaultT, 0.0},
+                      {"R", &VQmtTexture::GetDefaultR, 0.0},
+                      {"S", &VQmtTexture::GetDefaultS, 1.0}};
+    for (const auto& placement : placements) {
+        VQmtVector4 v(-7, -7, -7, -7);
+        (mTexture->*placement.get)(v);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(placement.value, v[i]) << placement.name << i;
+        EXPECT_DOUBLE_EQ(1.0, v[3]) << placement.name;
+    }
     EXPECT_STREQ("TextureVideoClip", mTexture->GetTextureType().Buffer());
 }
 
