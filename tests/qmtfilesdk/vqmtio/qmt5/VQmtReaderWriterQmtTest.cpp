@@ -200,8 +200,9 @@ TEST_F(ReaderWriterQmtTest, ModelRecordsOfOlderFilesAndTheirDefaults)
     EXPECT_EQ((std::vector<std::string>{
                   "scene node VQmtNode Model::A: parent root visible 0 shading 4 culling 2 multi-layer 1 "
                   "multi-take 0 attribute -1 T 0 0 0 R 0 0 0 S 1 1 1",
+                  // A record without "Type" is a mesh; "Type" "Mesh" names none.
                   "scene node VQmtNode Model::B: parent VQmtNode Model::A visible 1 shading 0 culling 0 multi-layer 1 "
-                  "multi-take 0 attribute -1 T 0 0 0 R 0 0 0 S 1 1 1",
+                  "multi-take 0 attribute 4 T 0 0 0 R 0 0 0 S 1 1 1",
                   "scene node VQmtNode Model::C: parent root visible 1 shading 0 culling 0 multi-layer 1 "
                   "multi-take 0 attribute 3 T 0 0 0 R 0 0 0 S 1 1 1",
                   // Without a block the node keeps the defaults of a new node.

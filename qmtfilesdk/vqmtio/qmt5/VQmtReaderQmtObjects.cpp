@@ -1,0 +1,351 @@
+// The object form of files before version 6: "Definitions", "Objects" and
+// "Connections"; and the "SceneGenericPersistence" record of both forms,
+// with the character poses and their nested scenes.
+#include "vqmtio/qmt5/VQmtReaderQmt.h"
+
+#include "base/core/VError.h"
+#include "object/VQmtDocumentInfo.h"
+#include "object/VQmtSdkManager.h"
+#include "object/properties/VQmtPropertyHandle.h"
+#include "scene/attributes/VQmtGenericNode.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/characters/VQmtCharacterPose.h"
+#include "scene/characters/VQmtControlSetPlug.h"
+#include "scene/constraints/VQmtConstraintAim.h"
+#include "scene/constraints/VQmtConstraintParent.h"
+#include "scene/constraints/VQmtConstraintPosition.h"
+#include "scene/constraints/VQmtConstraintRotation.h"
+#include "scene/constraints/VQmtConstraintScale.h"
+#include "scene/constraints/VQmtConstraintSingleChainIK.h"
+#include "scene/assets/VQmtVideo.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/PoseScene.h"
+#include "vqmtio/qmt5/PoseSceneDepth.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qmt5 {
+namespace {
+
+VString ObjectNameWithoutClassPrefix(const char* value)
+{
+    if (value == nullptr)
+        return VString("");
+    const char* separator = std::strstr(value, "::");
+    return VString(separator != nullptr ? separator + 2 : value);
+}
+
+// The property of that name among the children of the object's root
+// property (case-sensitive), or an invalid one.
+VQmtProperty FindChildProperty(VQmtObject* owner, const char* name)
+{
+    if (owner == nullptr || name == nullptr)
+        return VQmtProperty();
+    return VQmtProperty(owner->GetRootProperty().GetPropertyHandle().Find(name, true));
+}
+
+// A constraint of the class a subtype names, or null.
+VQmtConstraint* CreateConstraint(VQmtSdkManager& manager, const VString& subType, const VString& name)
+{
+    if (subType == "Position From Positions")
+        return VQmtConstraintPosition::Create(&manager, name);
+    if (subType == "Rotation From Rotations")
+        return VQmtConstraintRotation::Create(&manager, name);
+    if (subType == "Scale From Scales")
+        return VQmtConstraintScale::Create(&manager, name);
+    if (subType == "Parent-Child")
+        return VQmtConstraintParent::Create(&manager, name);
+    if (subType == "Single Chain IK")
+        return VQmtConstraintSingleChainIK::Create(&manager, name);
+    if (subType == "Aim")
+        return VQmtConstraintAim::Create(&manager, name);
+    return nullptr;
+}
+
+} // namespace
+} // namespace qmt5
+
+// ---- "Definitions" -----------------------------------------------------------------------------
+
+bool VQmtReaderQmt::ReadDefinitionSection(VQmtScene&, std::vector<std::string>& types)
+{
+    types.clear();
+    if (IsModelForm() || !mStream->FieldReadBegin("Definitions"))
+        return true;
+    if (mStream->FieldReadBlockBegin()) {
+        for (int count = mStream->FieldGetInstanceCount("ObjectType"), i = 0; i < count; ++i) {
+            if (!mStream->FieldReadBegin("ObjectType", i))
+                break;
+            const char* value = mStream->FieldReadC();
+            const std::string type(value != nullptr ? value : "");
+            if (!type.empty() && std::find(types.begin(), types.end(), type) == types.end())
+                types.push_back(type);
+            mStream->FieldReadEnd();
+        }
+        mStream->FieldReadBlockEnd();
+    }
+    mStream->FieldReadEnd();
+    return true;
+}
+
+// ---- "Objects" ---------------------------------------------------------------------------------
+
+bool VQmtReaderQmt::ReadObjectSection(VQmtScene& scene, const std::vector<std::string>& types)
+{
+    mPoseSceneFailed = false;
+    if (!mStream->FieldReadBegin("Objects"))
+        return true;
+    if (mStream->FieldReadBlockBegin()) {
+        // Grouped by type, in the order of "Definitions"; types it does not
+        // list are not read.
+        for (const std::string& type : types) {
+            const VString typeName(type.c_str());
+            const int count = mPoseSceneFailed ? 0 : mStream->FieldGetInstanceCount(type.c_str());
+            for (int i = 0; i < count && !mPoseSceneFailed; ++i) {
+                if (!mStream->FieldReadBegin(type.c_str(), i))
+                    break;
+                const VString fullName(mStream->FieldReadC());
+                const VString subType(mStream->FieldReadC());
+                const VString name = qmt5::ObjectNameWithoutClassPrefix(fullName.Buffer());
+                if (mStream->FieldReadBlockBegin()) {
+                    ReadObject(scene, typeName, subType, name, fullName);
+                    mStream->FieldReadBlockEnd();
+                }
+                mStream->FieldReadEnd();
+            }
+        }
+        mStream->FieldReadBlockEnd();
+    }
+    mStream->FieldReadEnd();
+    return !mPoseSceneFailed;
+}
+
+bool VQmtReaderQmt::ReadObject(VQmtScene& scene, const VString& type, const VString& subType, const VString& name,
+                               const VString& fullName)
+{
+    VQmtProperty& sceneRoot = scene.GetRootProperty();
+    if (type == "SceneInfo") {
+        if (VQmtDocumentInfo* info = ReadSceneInfo(subType))
+            scene.SetDocumentInfo(info);
+    } else if (type == "Model") {
+        VQmtNode* node = VQmtNode::Create(&mManager, name);
+        if (node == nullptr)
+            return true;
+        scene.AddNode(node);
+        AddNodeName(name, *node);
+        mModelSubType = subType;
+        ReadVQmtNode(*node);
+        mModelSubType.Empty();
+        AddObject(fullName, *node);
+    } else if (type == "Material") {
+        VQmtSurfacePhong* material = VQmtSurfacePhong::Create(&mManager, name);
+        ReadVQmtSurfaceMaterial(*material);
+        AddObject(fullName, *material);
+        scene.AddMaterial(material);
+    } else if (type == "Texture") {
+        VQmtTexture* texture = VQmtTexture::Create(&mManager, name);
+        ReadVQmtTexture(*texture);
+        AddObject(fullName, *texture);
+        scene.AddTexture(texture);
+    } else if (type == "Video") {
+        VQmtVideo* video = VQmtVideo::Create(&mManager, name);
+        ReadVQmtVideo(*video);
+        AddObject(fullName, *video);
+        scene.AddVideo(video);
+    } else if (type == "Deformer" && subType == "Skin") {
+        VQmtSkin* skin = VQmtSkin::Create(&mManager, name);
+        ReadVQmtSkin(*skin);
+        sceneRoot.ConnectSrcObject(skin);
+        AddObject(fullName, *skin);
+    } else if (type == "Deformer" && subType == "Cluster") {
+        VQmtCluster* cluster = VQmtCluster::Create(&mManager, name);
+        ReadVQmtCluster(*cluster);
+        sceneRoot.ConnectSrcObject(cluster);
+        AddObject(fullName, *cluster);
+    } else if (type == "Pose" && subType == "CharacterPose") {
+        const int index = scene.CreateCharacterPose(name);
+        VQmtCharacterPose* pose = index != -1 ? scene.GetCharacterPose(index) : nullptr;
+        if (pose != nullptr && !ReadVQmtCharacterPose(*pose))
+            scene.DestroyCharacterPose(index);
+    } else if (type == "Pose" && (subType == "BindPose" || subType == "RestPose")) {
+        VQmtPose* pose = VQmtPose::Create(&mManager, name);
+        const bool bindPose = subType == "BindPose";
+        pose->SetIsBindPose(bindPose);
+        if (ReadVQmtPose(scene, *pose, bindPose))
+            scene.AddPose(pose);
+        else
+            pose->Destroy();
+    } else if (type == "GenericNode") {
+        VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
+        mStream->FieldReadI("Version", 100);
+        scene.AddGenericNode(node);
+        AddObject(fullName, *node);
+    } else if (type == "Constraint" && subType == "Character") {
+        const int index = scene.CreateCharacter(name);
+        VQmtCharacter* character = index != -1 ? scene.GetCharacter(index) : nullptr;
+        if (character != nullptr) {
+            ReadVQmtCharacter(*character);
+            AddObject(fullName, *character);
+        }
+    } else if (type == "Constraint") {
+        if (VQmtConstraint* constraint = qmt5::CreateConstraint(mManager, subType, name)) {
+            if (ReadVQmtConstraint(*constraint)) {
+                sceneRoot.ConnectSrcObject(constraint);
+                AddObject(fullName, *constraint);
+            } else {
+                constraint->Destroy();
+            }
+        }
+    } else if (type == "ControlSetPlug" && subType == "ControlSetPlug") {
+        const int index = scene.CreateControlSetPlug(name);
+        VQmtControlSetPlug* plug = index != -1 ? scene.GetControlSetPlug(index) : nullptr;
+        if (plug != nullptr) {
+            mStream->FieldReadI("Version", 100);
+            VQmtReadProperties(plug);
+            AddObject(fullName, *plug);
+        }
+    }
+    return true;
+}
+
+// ---- "Connections" -----------------------------------------------------------------------------
+
+bool VQmtReaderQmt::ReadConnectionSection()
+{
+    if (!mStream->FieldReadBegin("Connections"))
+        return true;
+    if (mStream->FieldReadBlockBegin()) {
+        for (int count = mStream->FieldGetInstanceCount("Connect"), i = 0; i < count; ++i) {
+            if (!mStream->FieldReadBegin("Connect", i))
+                break;
+            const VString kind(mStream->FieldReadC());
+            VQmtObject* source = nullptr;
+            VQmtObject* destination = nullptr;
+            VQmtProperty sourceProperty;
+            VQmtProperty destinationProperty;
+            if (kind == "OO") {
+                source = FindObject(mStream->FieldReadC());
+                destination = FindObject(mStream->FieldReadC());
+            } else if (kind == "PO") {
+                source = FindObject(mStream->FieldReadC());
+                if (source != nullptr) {
+                    sourceProperty = qmt5::FindChildProperty(source, mStream->FieldReadC());
+                    if (!sourceProperty.IsValid())
+                        source = nullptr;
+                }
+                destination = FindObject(mStream->FieldReadC());
+            } else if (kind == "OP") {
+                source = FindObject(mStream->FieldReadC());
+                destination = FindObject(mStream->FieldReadC());
+                if (destination != nullptr) {
+                    destinationProperty = qmt5::FindChildProperty(destination, mStream->FieldReadC());
+                    if (!destinationProperty.IsValid())
+                        destination = nullptr;
+                }
+            }
+            if (source != nullptr && destination != nullptr && source != destination) {
+                VQmtNode* child = dynamic_cast<VQmtNode*>(source);
+                VQmtNode* parent = dynamic_cast<VQmtNode*>(destination);
+                if (sourceProperty.IsValid()) {
+                    VQmtProperty& root = destination->GetRootProperty();
+                    if (!root.IsConnectedSrcProperty(sourceProperty))
+                        root.ConnectSrcProperty(sourceProperty);
+                } else if (destinationProperty.IsValid()) {
+                    if (!destinationProperty.IsConnectedSrcObject(source))
+                        destinationProperty.ConnectSrcObject(source);
+                } else if (child != nullptr && parent != nullptr) {
+                    // A node under a node: the hierarchy refuses a child that
+                    // would close a loop.
+                    if (child->GetParent() != parent)
+                        parent->AddChild(child);
+                } else {
+                    VQmtProperty& root = destination->GetRootProperty();
+                    if (!root.IsConnectedSrcObject(source))
+                        root.ConnectSrcObject(source);
+                }
+            }
+            mStream->FieldReadEnd();
+        }
+        mStream->FieldReadBlockEnd();
+    }
+    mStream->FieldReadEnd();
+    return true;
+}
+
+// ---- "SceneGenericPersistence" -----------------------------------------------------------------
+
+bool VQmtReaderQmt::ReadSceneGenericPersistenceSection(VQmtScene& scene)
+{
+    if (!mStream->FieldReadBegin("SceneGenericPersistence"))
+        return true;
+    bool ok = true;
+    if (mStream->FieldReadBlockBegin()) {
+        const bool characters = GetBoolOption("CHARACTER", true);
+        if (characters)
+            ok = ReadCharacterPose(scene);
+        if (ok)
+            ReadPoses(scene, false);
+        // Only a scene information of its own replaces one read before.
+        if (VQmtDocumentInfo* info = ReadSceneInfo())
+            scene.SetDocumentInfo(info);
+        mStream->FieldReadBlockEnd();
+    }
+    mStream->FieldReadEnd();
+    return ok;
+}
+
+bool VQmtReaderQmt::ReadCharacterPose(VQmtScene& scene)
+{
+    mPoseSceneFailed = false;
+    for (int count = mStream->FieldGetInstanceCount("Pose"), i = 0; i < count && !mPoseSceneFailed; ++i) {
+        if (!mStream->FieldReadBegin("Pose", i))
+            break;
+        const VString name = qmt5::ObjectNameWithoutClassPrefix(mStream->FieldReadC());
+        if (mStream->FieldReadBlockBegin()) {
+            const char* type = mStream->FieldReadC("Type", "");
+            if (type != nullptr && std::strcmp(type, "CharacterPose") == 0 &&
+                mStream->FieldGetInstanceCount("PoseScene") > 0) {
+                const int index = scene.CreateCharacterPose(name);
+                VQmtCharacterPose* pose = index != -1 ? scene.GetCharacterPose(index) : nullptr;
+                if (pose != nullptr && !ReadVQmtCharacterPose(*pose))
+                    scene.DestroyCharacterPose(index);
+            }
+            mStream->FieldReadBlockEnd();
+        }
+        mStream->FieldReadEnd();
+    }
+    return !mPoseSceneFailed;
+}
+
+bool VQmtReaderQmt::ReadVQmtCharacterPose(VQmtCharacterPose& pose)
+{
+    // A pose whose scene does not read is dropped; one nested too deep, or
+    // damaged, fails the read around it (mPoseSceneFailed).
+    if (!mStream->FieldReadBegin("PoseScene"))
+        return false;
+    bool read = false;
+    if (!PoseSceneDepth::CanEnter()) {
+        mError.SetLastError(eFileCorrupted, PoseSceneDepth::kTooDeep);
+        mPoseSceneFailed = true;
+    } else if (mStream->FieldReadBlockBegin()) {
+        PoseSceneDepth depth;
+        read = ReadPoseScene(mManager, *mStream, pose, mError);
+        if (!read && (PoseSceneDepth::IsTooDeep(GetLastErrorString()) ||
+                      mStream->GetLastErrorID() == VQmt::eFileCorrupted))
+            mPoseSceneFailed = true;
+        mStream->FieldReadBlockEnd();
+    } else if (mStream->GetLastErrorID() == VQmt::eFileCorrupted) {
+        mError.SetLastError(eFileCorrupted, "A character pose's scene is damaged");
+        mPoseSceneFailed = true;
+    }
+    mStream->FieldReadEnd();
+    return read;
+}
