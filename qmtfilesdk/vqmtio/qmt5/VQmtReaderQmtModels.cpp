@@ -371,6 +371,12 @@ bool VQmtReaderQmt::ReadUserProperties(VQmtNode& node)
         VQmtDataType dataType = mManager.GetQmtDataTypeFromName(typeName);
         if (!dataType.Valid())
             dataType = FormatPropertyTypeToQmtDataType(typeName);
+        // Older writers spelled the type names in any case ("vector").
+        for (int t = 0; !dataType.Valid() && !typeName.IsEmpty() && t < mManager.GetQmtDataTypeCount(); ++t) {
+            const VQmtDataType& candidate = mManager.GetQmtDataType(t);
+            if (candidate.Valid() && strcasecmp(candidate.GetName(), typeName.Buffer()) == 0)
+                dataType = candidate;
+        }
 
         VQmtProperty property;
         if (dataType.Valid())
@@ -458,7 +464,13 @@ bool VQmtReaderQmt::ReadVQmtNodeLimits(VQmtNode& node)
         limits.SetRotationClampType(static_cast<Limits::ERotationClampType>(clampType));
     limits.SetRotationAxis(VQmtVector4(mStream->FieldReadD("RXAxis", 0.0), mStream->FieldReadD("RYAxis", 0.0),
                                        mStream->FieldReadD("RZAxis", 0.0)));
-    limits.SetAxisLength(mStream->FieldReadD("AxisLen", 1.0));
+    // The axis length lives in the node's property; the limits' view of it
+    // lasts only as long as the view.
+    const double axisLength = mStream->FieldReadD("AxisLen", 1.0);
+    limits.SetAxisLength(axisLength);
+    VQmtProperty axisProperty = node.FindProperty("AxisLen");
+    if (axisProperty.IsValid() && axisProperty.GetPropertyDataType().GetType() == eQmtDouble)
+        axisProperty.Set(&axisLength, eQmtDouble);
     mStream->FieldReadBlockEnd();
     mStream->FieldReadEnd();
     return true;
