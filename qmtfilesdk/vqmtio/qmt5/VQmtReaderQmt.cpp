@@ -21,6 +21,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt5/SceneContentMove.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include <algorithm>
@@ -343,53 +344,11 @@ bool VQmtReaderQmt::ReadScene(VQmtScene& scene)
 
 void VQmtReaderQmt::MoveSceneContent(VQmtScene& from, VQmtScene& to)
 {
-    std::vector<VQmtTakeInfo> takeInfos;
-    {
-        VArrayTemplate<VString*> takes;
-        from.FillTakeNameArray(takes);
-        for (int i = 0; i < takes.GetCount(); ++i) {
-            if (const VQmtTakeInfo* info = from.GetTakeInfo(*takes[i]))
-                takeInfos.push_back(*info);
-            delete takes[i];
-        }
-    }
-    to.Clear();
-    to = from;
-    if (const VQmtDocumentInfo* info = from.GetDocumentInfo()) {
-        VQmtDocumentInfo* copy = VQmtDocumentInfo::Create(&mManager, info->GetName());
-        *copy = *info;
-        to.SetDocumentInfo(copy);
-    }
-    VQmtNode* fromRoot = from.GetRootNode();
-    VQmtNode* toRoot = to.GetRootNode();
-    while (fromRoot != nullptr && toRoot != nullptr && fromRoot->GetChildCount() > 0)
-        toRoot->AddChild(fromRoot->GetChild(0));
-
-    // Every other member of the scene (nodes, attributes, poses, characters
-    // and the rest) goes over with its connection to the scene.
-    const VQmtObject* kept[] = {fromRoot, from.GetGlobalSettings(), from.GetDocumentInfo()};
-    std::vector<VQmtObject*> members;
-    VQmtProperty& root = from.GetRootProperty();
-    for (VQmtObject* object : root.GetSrcObjects()) {
-        if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
-            members.push_back(object);
-    }
-    root.DisconnectAllSrcObject();
-    for (const VQmtObject* object : kept) {
-        if (object != nullptr)
-            root.ConnectSrcObject(const_cast<VQmtObject*>(object));
-    }
-    for (VQmtObject* object : members)
-        to.GetRootProperty().ConnectSrcObject(object);
+    MoveReadSceneContent(mManager, from, to);
     for (auto& entry : mObjectMap) {
-        if (entry.second == fromRoot)
-            entry.second = toRoot;
+        if (entry.second == from.GetRootNode())
+            entry.second = to.GetRootNode();
     }
-    for (const VQmtTakeInfo& info : takeInfos)
-        to.SetTakeInfo(info);
-    std::string take(from.GetCurrentTakeName() != nullptr ? from.GetCurrentTakeName() : "");
-    if (!take.empty())
-        to.SetCurrentTake(&take[0]);
 }
 
 void VQmtReaderQmt::SetupProducerCamerasAndSwitchers(VQmtScene& scene)

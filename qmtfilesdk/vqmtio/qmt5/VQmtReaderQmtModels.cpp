@@ -42,16 +42,6 @@
 namespace qmt5 {
 namespace {
 
-// A record value without its class prefix: the text after the first "::",
-// or the whole text when it has none.
-VString WithoutClassPrefix(const char* value)
-{
-    if (value == nullptr)
-        return VString("");
-    const char* separator = std::strstr(value, "::");
-    return VString(separator != nullptr ? separator + 2 : value);
-}
-
 // Three doubles of a named record of the current block into values; false
 // (values untouched) when the record is missing.
 bool ReadNamedDouble3(VQmt* stream, const char* name, double values[3])
@@ -115,25 +105,26 @@ AttributeType FindAttributeType(const char* text)
     return {text, AttributeKind::eNone, 0};
 }
 
-// The pivot set's vector with x, y and z of a named record, when present.
-template <class Get, class Set>
-void ReadPivotVector(VQmt* stream, const char* name, Get get, Set set)
+// The vectors of a pivot set that "Pivots" records set, by record name.
+struct PivotVector
 {
-    VQmtVector4 vector = get();
-    double values[3] = {vector[0], vector[1], vector[2]};
-    if (!ReadNamedDouble3(stream, name, values))
-        return;
-    vector[0] = values[0];
-    vector[1] = values[1];
-    vector[2] = values[2];
-    set(vector);
-}
+    const char* mName;
+    const VQmtVector4& (VQmtNode::*mGet)(VQmtNode::EPivotSet) const;
+    void (VQmtNode::*mSet)(VQmtNode::EPivotSet, VQmtVector4);
+};
+
+const PivotVector kPivotVectors[] = {
+    {"TranslationOffset", &VQmtNode::GetRotationOffset, &VQmtNode::SetRotationOffset},
+    {"RotationPivot", &VQmtNode::GetRotationPivot, &VQmtNode::SetRotationPivot},
+    {"PreRotation", &VQmtNode::GetPreRotation, &VQmtNode::SetPreRotation},
+    {"PostRotation", &VQmtNode::GetPostRotation, &VQmtNode::SetPostRotation},
+    {"ScalingPivot", &VQmtNode::GetScalingPivot, &VQmtNode::SetScalingPivot},
+};
 
 } // namespace
 } // namespace qmt5
 
 using qmt5::AttributeKind;
-using qmt5::WithoutClassPrefix;
 
 void VQmtReaderQmt::SetStreamInUse(VQmt* stream)
 {
@@ -153,7 +144,7 @@ bool VQmtReaderQmt::ReadNode(VQmtScene& scene)
             mImporter->ProgressUpdate(nullptr, nullptr, nullptr, static_cast<float>(i * 100.0 / count));
         if (!mStream->FieldReadBegin("Model"))
             break;
-        const VString name = WithoutClassPrefix(mStream->FieldReadC());
+        const VString name = VQmtObject::StripPrefix(mStream->FieldReadC());
         VQmtNode* node = VQmtNode::Create(&scene, name);
         if (node == nullptr) {
             mStream->FieldReadEnd();
@@ -220,14 +211,14 @@ bool VQmtReaderQmt::ReadVQmtNodeCullingType(VQmtNode& node)
 bool VQmtReaderQmt::ReadVQmtNodeTarget(VQmtNode& node)
 {
     if (mStream->FieldReadBegin("LookAtModel")) {
-        const VString name = WithoutClassPrefix(mStream->FieldReadC());
+        const VString name = VQmtObject::StripPrefix(mStream->FieldReadC());
         mTargetNames.emplace(std::string(name.Buffer()), &node);
         mStream->FieldReadEnd();
     }
     // "PostTargetRotation" and "UpTargetRotation".
     mRecords->ReadVQmtNodeTarget(node);
     if (mStream->FieldReadBegin("UpVectorModel")) {
-        const VString name = WithoutClassPrefix(mStream->FieldReadC());
+        const VString name = VQmtObject::StripPrefix(mStream->FieldReadC());
         mUpNodeNames.emplace(std::string(name.Buffer()), &node);
         mStream->FieldReadEnd();
     }
@@ -242,7 +233,7 @@ bool VQmtReaderQmt::ReadVQmtNodeChildrenName(VQmtNode& node)
         const char* value = mStream->FieldReadC();
         if (value == nullptr || value[0] == '\0')
             break;
-        VString name = WithoutClassPrefix(value);
+        VString name = VQmtObject::StripPrefix(value);
         node.AddChildName(const_cast<char*>(name.Buffer()));
     }
     mStream->FieldReadEnd();
@@ -497,21 +488,17 @@ bool VQmtReaderQmt::ReadVQmtNodePivots(VQmtNode& node)
                                                                        : VQmtNode::ePivotStateNotInUse);
                     mStream->FieldReadEnd();
                 }
-                qmt5::ReadPivotVector(
-                    mStream, "TranslationOffset", [&] { return node.GetRotationOffset(set); },
-                    [&](const VQmtVector4& v) { node.SetRotationOffset(set, v); });
-                qmt5::ReadPivotVector(
-                    mStream, "RotationPivot", [&] { return node.GetRotationPivot(set); },
-                    [&](const VQmtVector4& v) { node.SetRotationPivot(set, v); });
-                qmt5::ReadPivotVector(
-                    mStream, "PreRotation", [&] { return node.GetPreRotation(set); },
-                    [&](const VQmtVector4& v) { node.SetPreRotation(set, v); });
-                qmt5::ReadPivotVector(
-                    mStream, "PostRotation", [&] { return node.GetPostRotation(set); },
-                    [&](const VQmtVector4& v) { node.SetPostRotation(set, v); });
-                qmt5::ReadPivotVector(
-                    mStream, "ScalingPivot", [&] { return node.GetScalingPivot(set); },
-                    [&](const VQmtVector4& v) { node.SetScalingPivot(set, v); });
+                // x, y and z of the set's vector; missing records leave it.
+                for (const qmt5::PivotVector& pivot : qmt5::kPivotVectors) {
+                    VQmtVector4 vector = (node.*pivot.mGet)(set);
+                    double values[3] = {vector[0], vector[1], vector[2]};
+                    if (qmt5::ReadNamedDouble3(mStream, pivot.mName, values)) {
+                        vector[0] = values[0];
+                        vector[1] = values[1];
+                        vector[2] = values[2];
+                        (node.*pivot.mSet)(set, vector);
+                    }
+                }
                 mStream->FieldReadBlockEnd();
             }
             mStream->FieldReadEnd();

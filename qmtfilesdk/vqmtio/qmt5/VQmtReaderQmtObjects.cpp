@@ -35,14 +35,6 @@
 namespace qmt5 {
 namespace {
 
-VString ObjectNameWithoutClassPrefix(const char* value)
-{
-    if (value == nullptr)
-        return VString("");
-    const char* separator = std::strstr(value, "::");
-    return VString(separator != nullptr ? separator + 2 : value);
-}
-
 // The property of that name among the children of the object's root
 // property (case-sensitive), or an invalid one.
 VQmtProperty FindChildProperty(VQmtObject* owner, const char* name)
@@ -114,7 +106,7 @@ bool VQmtReaderQmt::ReadObjectSection(VQmtScene& scene, const std::vector<std::s
                     break;
                 const VString fullName(mStream->FieldReadC());
                 const VString subType(mStream->FieldReadC());
-                const VString name = qmt5::ObjectNameWithoutClassPrefix(fullName.Buffer());
+                const VString name = VQmtObject::StripPrefix(fullName.Buffer());
                 if (mStream->FieldReadBlockBegin()) {
                     ReadObject(scene, typeName, subType, name, fullName);
                     mStream->FieldReadBlockEnd();
@@ -308,7 +300,7 @@ bool VQmtReaderQmt::ReadCharacterPose(VQmtScene& scene)
     for (int count = mStream->FieldGetInstanceCount("Pose"), i = 0; i < count && !mPoseSceneFailed; ++i) {
         if (!mStream->FieldReadBegin("Pose", i))
             break;
-        const VString name = qmt5::ObjectNameWithoutClassPrefix(mStream->FieldReadC());
+        const VString name = VQmtObject::StripPrefix(mStream->FieldReadC());
         if (mStream->FieldReadBlockBegin()) {
             const char* type = mStream->FieldReadC("Type", "");
             if (type != nullptr && std::strcmp(type, "CharacterPose") == 0 &&

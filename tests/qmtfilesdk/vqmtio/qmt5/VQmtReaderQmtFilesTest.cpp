@@ -1,5 +1,6 @@
 // Whole files before version 6, hand-made under fixtures/ from the record
 // descriptions of both forms, read through the reader and the importer.
+#include "Qmt5TestFixture.h"
 #include "object/VQmtDocumentInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtTakeInfo.h"
@@ -50,31 +51,9 @@ std::string FileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class ReaderQmtFilesTest : public ::testing::Test
+class ReaderQmtFilesTest : public Qmt5TestFixture
 {
 protected:
-    void SetUp() override
-    {
-        manager = VQmtSdkManager::Create();
-        scene = VQmtScene::Create(manager, "Scene");
-        char folderTemplate[] = "/tmp/qmt5filesXXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-    }
-    void TearDown() override
-    {
-        for (const std::string& file : files)
-            remove(file.c_str());
-        rmdir(folder.c_str());
-        scene->Destroy();
-        manager->Destroy();
-    }
-    std::string Path(const std::string& name)
-    {
-        const std::string path = folder + "/" + name;
-        files.push_back(path);
-        return path;
-    }
     // Opens, takes the options from the file and reads it into the scene.
     bool Read(VQmtReaderQmt& reader, const std::string& path, VQmtScene& target)
     {
@@ -118,10 +97,6 @@ protected:
         EXPECT_DOUBLE_EQ(z, actual[2]);
     }
 
-    VQmtSdkManager* manager = nullptr;
-    VQmtScene* scene = nullptr;
-    std::string folder;
-    std::vector<std::string> files;
 };
 
 } // namespace
@@ -467,26 +442,16 @@ TEST_F(ReaderQmtFilesTest, PasswordOfABinaryFileIsCheckedThroughTheImporter)
 
 TEST_F(ReaderQmtFilesTest, ReadingLeavesEveryFileAsItWas)
 {
-    // A binary file without a summary (an older writer's), besides the
-    // fixtures: its options are built in memory, never appended.
-    const std::string bare = Path("bare.qmt");
-    {
-        VQmt file;
-        file.SetIsBeforeVersion6(true);
-        VQmtFileHeaderInfo info;
-        info.mFileVersion = 5700;
-        info.mDefaultRenderResolution.mIsOK = false;
-        info.mCreationTimeStampPresent = false;
-        ASSERT_TRUE(file.ProjectCreate(bare.c_str(), true, false, &info));
+    // A binary file without a summary, besides the fixtures: its options
+    // are built in memory, never appended.
+    const std::string bare = Handwritten("bare.qmt", [](VQmt& file) {
         file.FieldWriteBegin("Model");
         file.FieldWriteC("Model::Bare");
         file.FieldWriteBlockBegin();
         file.FieldWriteC("Type", "Null");
         file.FieldWriteBlockEnd();
         file.FieldWriteEnd();
-        file.ProjectCloseSection();
-        ASSERT_TRUE(file.ProjectClose());
-    }
+    });
     std::vector<std::string> paths = {bare};
     for (const char* name : {"model_50.qmt", "model_57.qmt", "object_58.qmt", "object_59.qmt", "version_3.qmt"}) {
         const std::string copy = Path(name);
@@ -547,33 +512,26 @@ TEST_F(ReaderQmtFilesTest, SummaryOfTheWriterGivesTheOptionsWithoutAScan)
 
 TEST_F(ReaderQmtFilesTest, PropertiesRecordSetsOnlyFromVersion100AndNotAnimatableProperties)
 {
-    const std::string path = Path("properties.qmt");
-    {
-        VQmt file;
-        file.SetIsBeforeVersion6(true);
-        VQmtFileHeaderInfo info;
-        info.mFileVersion = 5000;
-        info.mDefaultRenderResolution.mIsOK = false;
-        info.mCreationTimeStampPresent = false;
-        ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, &info));
-        for (int version : {99, 100}) {
-            file.FieldWriteBegin("Properties");
-            file.FieldWriteBlockBegin();
-            file.FieldWriteI("Version", version);
-            file.FieldWriteBegin("Weight");
-            file.FieldWriteD(version);
-            file.FieldWriteEnd();
-            file.FieldWriteC("Label", "text");
-            file.FieldWriteI("Flag", 1);
-            file.FieldWriteBegin("Moving");
-            file.FieldWriteD(5.0);
-            file.FieldWriteEnd();
-            file.FieldWriteBlockEnd();
-            file.FieldWriteEnd();
-        }
-        file.ProjectCloseSection();
-        ASSERT_TRUE(file.ProjectClose());
-    }
+    const std::string path = Handwritten(
+        "properties.qmt",
+        [](VQmt& file) {
+            for (int version : {99, 100}) {
+                file.FieldWriteBegin("Properties");
+                file.FieldWriteBlockBegin();
+                file.FieldWriteI("Version", version);
+                file.FieldWriteBegin("Weight");
+                file.FieldWriteD(version);
+                file.FieldWriteEnd();
+                file.FieldWriteC("Label", "text");
+                file.FieldWriteI("Flag", 1);
+                file.FieldWriteBegin("Moving");
+                file.FieldWriteD(5.0);
+                file.FieldWriteEnd();
+                file.FieldWriteBlockEnd();
+                file.FieldWriteEnd();
+            }
+        },
+        false);
     VQmtNode* node = VQmtNode::Create(scene, "Holder");
     VQmtProperty weight = VQmtProperty::Create(node, "Weight", DTDouble, "");
     VQmtProperty label = VQmtProperty::Create(node, "Label", DTString, "");
