@@ -4,6 +4,7 @@
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 
 #include "base/core/IProgress.h"
+#include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
@@ -276,6 +277,13 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
         if (fresh != nullptr)
             fresh->Destroy();
         mReadSwitcher = nullptr;
+        if (!ok) {
+            // What the failed read made is gone with the fresh scene.
+            mNodeNames.clear();
+            mTargetNames.clear();
+            mUpNodeNames.clear();
+            mObjectMap.clear();
+        }
     }
 
     mStream = nullptr;
@@ -384,7 +392,15 @@ void VQmtReaderQmt::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
         node->Destroy(false, false);
 }
 
-// ---- Names -----------------------------------------------------------------------------------
+// ---- Names and warnings ----------------------------------------------------------------------
+
+void VQmtReaderQmt::Warn(int id, const char* name, const char* description, const VString& detail)
+{
+    if (VQmtUserNotification* notification = mManager.GetUserNotification()) {
+        notification->AddEntry(id, name, description, AccumulatorEntry::eWarning);
+        notification->AddDetail(id, detail);
+    }
+}
 
 void VQmtReaderQmt::AddNodeName(const VString& name, VQmtNode& node)
 {

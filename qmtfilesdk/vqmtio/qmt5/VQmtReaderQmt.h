@@ -210,6 +210,9 @@ private:
     bool ReadScene(VQmtScene& scene);
     // Gives to the caller's scene what the fresh scene read.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);
+    // A problem of the file that the read passes over, for the user: the
+    // entry of that id, with the detail.
+    void Warn(int id, const char* name, const char* description, const VString& detail);
     void AddNodeName(const VString& name, VQmtNode& node);
     void AddObject(const VString& fullName, VQmtObject& object);
     VQmtObject* FindObject(const char* fullName) const;

@@ -96,6 +96,8 @@ const AttributeType kAttributeTypes[] = {
     {"Optical", AttributeKind::eOptical, 0},
 };
 
+// The type of that text; an unknown one names no attribute and keeps the
+// text (which the caller holds).
 AttributeType FindAttributeType(const char* text)
 {
     for (const AttributeType& type : kAttributeTypes) {
@@ -245,8 +247,9 @@ bool VQmtReaderQmt::ReadVQmtNodeChildrenName(VQmtNode& node)
 bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
 {
     qmt5::AttributeType type{"", AttributeKind::eMesh, 0};
+    VString text;
     if (mStream->FieldReadBegin("Type")) {
-        const VString text(mStream->FieldReadC());
+        text = mStream->FieldReadC();
         mStream->FieldReadEnd();
         type = qmt5::FindAttributeType(text.Buffer());
     } else if (!IsModelForm() && !mModelSubType.IsEmpty() && mModelSubType != "Mesh") {
@@ -329,6 +332,9 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
         node.SetNodeAttribute(VQmtOpticalReference::Create(&mManager, ""));
         break;
     case AttributeKind::eNone:
+        // The entry the version-6 reader reports the same under.
+        Warn(6006, "Unknown node attribute type", "Node attributes of these types were skipped.",
+             VString(type.mName));
         userProperties = false;
         break;
     }

@@ -44,6 +44,23 @@ VQmtProperty FindChildProperty(VQmtObject* owner, const char* name)
     return VQmtProperty(owner->GetRootProperty().GetPropertyHandle().Find(name, true));
 }
 
+// The warning entry of objects whose kind the reader does not know.
+const int kUnknownObjectEntry = 6301;
+// The warning entry of connections whose ends the file does not hold.
+const int kUnknownConnectionEntry = 6302;
+
+const char* const kConstraintSubTypes[] = {"Position From Positions", "Rotation From Rotations", "Scale From Scales",
+                                           "Parent-Child",            "Single Chain IK",         "Aim"};
+
+bool IsConstraintSubType(const VString& subType)
+{
+    for (const char* known : kConstraintSubTypes) {
+        if (subType == known)
+            return true;
+    }
+    return false;
+}
+
 // A constraint of the class a subtype names, or null.
 VQmtConstraint* CreateConstraint(VQmtSdkManager& manager, const VString& subType, const VString& name)
 {
@@ -187,14 +204,13 @@ bool VQmtReaderQmt::ReadObject(VQmtScene& scene, const VString& type, const VStr
             ReadVQmtCharacter(*character);
             AddObject(fullName, *character);
         }
-    } else if (type == "Constraint") {
-        if (VQmtConstraint* constraint = qmt5::CreateConstraint(mManager, subType, name)) {
-            if (ReadVQmtConstraint(*constraint)) {
-                sceneRoot.ConnectSrcObject(constraint);
-                AddObject(fullName, *constraint);
-            } else {
-                constraint->Destroy();
-            }
+    } else if (type == "Constraint" && qmt5::IsConstraintSubType(subType)) {
+        VQmtConstraint* constraint = qmt5::CreateConstraint(mManager, subType, name);
+        if (constraint != nullptr && ReadVQmtConstraint(*constraint)) {
+            sceneRoot.ConnectSrcObject(constraint);
+            AddObject(fullName, *constraint);
+        } else if (constraint != nullptr) {
+            constraint->Destroy();
         }
     } else if (type == "ControlSetPlug" && subType == "ControlSetPlug") {
         const int index = scene.CreateControlSetPlug(name);
@@ -204,6 +220,9 @@ bool VQmtReaderQmt::ReadObject(VQmtScene& scene, const VString& type, const VStr
             VQmtReadProperties(plug);
             AddObject(fullName, *plug);
         }
+    } else {
+        Warn(qmt5::kUnknownObjectEntry, "Unknown object kind", "Objects of these kinds were skipped.",
+             type + " " + subType + ": " + name);
     }
     return true;
 }
@@ -223,26 +242,37 @@ bool VQmtReaderQmt::ReadConnectionSection()
             VQmtObject* destination = nullptr;
             VQmtProperty sourceProperty;
             VQmtProperty destinationProperty;
+            // The names read, for the warning of an end that is missing.
+            VString detail = kind;
+            const auto next = [this, &detail]() {
+                const VString text(mStream->FieldReadC());
+                detail += VString(" ") + text;
+                return text;
+            };
             if (kind == "OO") {
-                source = FindObject(mStream->FieldReadC());
-                destination = FindObject(mStream->FieldReadC());
+                source = FindObject(next());
+                destination = FindObject(next());
             } else if (kind == "PO") {
-                source = FindObject(mStream->FieldReadC());
+                source = FindObject(next());
                 if (source != nullptr) {
-                    sourceProperty = qmt5::FindChildProperty(source, mStream->FieldReadC());
+                    sourceProperty = qmt5::FindChildProperty(source, next());
                     if (!sourceProperty.IsValid())
                         source = nullptr;
                 }
-                destination = FindObject(mStream->FieldReadC());
+                destination = FindObject(next());
             } else if (kind == "OP") {
-                source = FindObject(mStream->FieldReadC());
-                destination = FindObject(mStream->FieldReadC());
+                source = FindObject(next());
+                destination = FindObject(next());
                 if (destination != nullptr) {
-                    destinationProperty = qmt5::FindChildProperty(destination, mStream->FieldReadC());
+                    destinationProperty = qmt5::FindChildProperty(destination, next());
                     if (!destinationProperty.IsValid())
                         destination = nullptr;
                 }
             }
+            const bool knownKind = kind == "OO" || kind == "PO" || kind == "OP";
+            if (knownKind && (source == nullptr || destination == nullptr))
+                Warn(qmt5::kUnknownConnectionEntry, "Unknown connection end",
+                     "Connections to objects or properties that the file does not hold were skipped.", detail);
             if (source != nullptr && destination != nullptr && source != destination) {
                 VQmtNode* child = dynamic_cast<VQmtNode*>(source);
                 VQmtNode* parent = dynamic_cast<VQmtNode*>(destination);

@@ -1,6 +1,8 @@
 // Whole files before version 6, hand-made under fixtures/ from the record
 // descriptions of both forms, read through the reader and the importer.
 #include "Qmt5TestFixture.h"
+#include "base/diagnostics/AccumulatorEntry.h"
+#include "base/diagnostics/VQmtUserNotification.h"
 #include "object/VQmtDocumentInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtTakeInfo.h"
@@ -607,4 +609,31 @@ TEST_F(ReaderQmtFilesTest, FormFollowsVersionAndDefinitions)
         EXPECT_EQ(expected == "ByObject", byObject);
         target->Destroy();
     }
+}
+
+TEST_F(ReaderQmtFilesTest, RecordsPassedOverAreReportedToTheUser)
+{
+    const std::string log = Path("log.txt");
+    VQmtUserNotification* notification = VQmtUserNotification::Create(manager, VString(log.c_str()), VString("Import"));
+    ASSERT_NE(nullptr, notification);
+    for (const char* name : {"model_50.qmt", "object_58.qmt"}) {
+        VQmtReaderQmt reader(*manager, nullptr);
+        VQmtScene* target = VQmtScene::Create(manager, "Target");
+        ASSERT_TRUE(Read(reader, Fixture(name), *target)) << name;
+        target->Destroy();
+    }
+    const auto details = [&](int id) {
+        std::vector<std::string> texts;
+        if (AccumulatorEntry* entry = notification->GetEntry(id)) {
+            for (int i = 0; i < entry->GetDetailsCount(); ++i)
+                texts.push_back(entry->GetDetail(i)->Buffer());
+        }
+        return texts;
+    };
+    // "Mesh" is no "Type" of the model form.
+    EXPECT_EQ(std::vector<std::string>{"Mesh"}, details(6006));
+    EXPECT_EQ(std::vector<std::string>{"Constraint aim: Follow"}, details(6301));
+    EXPECT_EQ((std::vector<std::string>{"PO Model::Hips NoSuchProperty Model::Box", "OO Model::Missing Model::Scene"}),
+              details(6302));
+    VQmtUserNotification::Destroy(manager);
 }
