@@ -329,7 +329,7 @@ bool VQmtReaderQmt::ReadScene(VQmtScene& scene)
     if (GetBoolOption("GLOBAL SETTINGS", true))
         ReadGlobalSettings(scene);
     if (!modelForm) {
-        ReadConnectionSection();
+        ReadConnectionSection(root);
         // Look-at targets and up nodes named in the models; the nodes are
         // all known once the objects are read.
         if (root != nullptr) {
@@ -400,6 +400,12 @@ void VQmtReaderQmt::Warn(int id, const char* name, const char* description, cons
         notification->AddEntry(id, name, description, AccumulatorEntry::eWarning);
         notification->AddDetail(id, detail);
     }
+}
+
+void VQmtReaderQmt::WarnHierarchyTooDeep(const char* name)
+{
+    Warn(6303, "Hierarchy too deep",
+         "Nodes nested deeper than the reader follows were hung under the scene's root.", VString(name));
 }
 
 void VQmtReaderQmt::AddNodeName(const VString& name, VQmtNode& node)

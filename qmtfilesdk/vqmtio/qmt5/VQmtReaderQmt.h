@@ -147,7 +147,8 @@ public:
     bool ReadObjectSection(VQmtScene& scene, const std::vector<std::string>& types);
     bool ReadObject(VQmtScene& scene, const VString& type, const VString& subType, const VString& name,
                     const VString& fullName);
-    bool ReadConnectionSection();
+    // The connections; those between nodes make the hierarchy below root.
+    bool ReadConnectionSection(VQmtNode* root);
     // Producer cameras by name and the one camera switcher kept.
     void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
 
@@ -213,6 +214,8 @@ private:
     // A problem of the file that the read passes over, for the user: the
     // entry of that id, with the detail.
     void Warn(int id, const char* name, const char* description, const VString& detail);
+    // A branch of the hierarchy cut at its depth bound (HierarchyLinks).
+    void WarnHierarchyTooDeep(const char* name);
     void AddNodeName(const VString& name, VQmtNode& node);
     void AddObject(const VString& fullName, VQmtObject& object);
     VQmtObject* FindObject(const char* fullName) const;

@@ -30,6 +30,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/HierarchyLinks.h"
 #include "vqmtio/qmt5/TransformChannels.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
@@ -674,14 +675,17 @@ bool VQmtReaderQmt::ReadHierarchy(VQmtNode& root)
 bool VQmtReaderQmt::ResolveHierarchy(VQmtNode& root)
 {
     // Children by name, in sorted node order; a name that would make a loop
-    // is refused by AddChild and its node goes under the root below.
+    // is refused and its node goes under the root below.
+    HierarchyLinks links;
     for (const auto& [name, node] : mNodeNames) {
         for (unsigned int count = node->GetChildNameCount(), i = 0; i < count; ++i) {
             VQmtNode* child = FindNode(node->GetChildName(i));
-            if (child != nullptr && child != node)
-                node->AddChild(child);
+            if (child != nullptr && links.Claim(node, child) == HierarchyLinks::eTooDeep)
+                WarnHierarchyTooDeep(child->GetName());
         }
     }
+    if (links.Apply(root) > 0)
+        WarnHierarchyTooDeep("");
     for (const auto& [name, node] : mNodeNames) {
         if (node->GetParent() == nullptr)
             root.AddChild(node);

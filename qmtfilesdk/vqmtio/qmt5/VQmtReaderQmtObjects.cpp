@@ -26,6 +26,7 @@
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/HierarchyLinks.h"
 #include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt5/PoseSceneDepth.h"
 
@@ -229,10 +230,11 @@ bool VQmtReaderQmt::ReadObject(VQmtScene& scene, const VString& type, const VStr
 
 // ---- "Connections" -----------------------------------------------------------------------------
 
-bool VQmtReaderQmt::ReadConnectionSection()
+bool VQmtReaderQmt::ReadConnectionSection(VQmtNode* root)
 {
     if (!mStream->FieldReadBegin("Connections"))
         return true;
+    HierarchyLinks links;
     if (mStream->FieldReadBlockBegin()) {
         for (int count = mStream->FieldGetInstanceCount("Connect"), i = 0; i < count; ++i) {
             if (!mStream->FieldReadBegin("Connect", i))
@@ -284,10 +286,10 @@ bool VQmtReaderQmt::ReadConnectionSection()
                     if (!destinationProperty.IsConnectedSrcObject(source))
                         destinationProperty.ConnectSrcObject(source);
                 } else if (child != nullptr && parent != nullptr) {
-                    // A node under a node: the hierarchy refuses a child that
-                    // would close a loop.
-                    if (child->GetParent() != parent)
-                        parent->AddChild(child);
+                    // A node under a node, made with the others after the
+                    // pass; the root is no one's child.
+                    if (child != root && links.Claim(parent, child) == HierarchyLinks::eTooDeep)
+                        WarnHierarchyTooDeep(child->GetName());
                 } else {
                     VQmtProperty& root = destination->GetRootProperty();
                     if (!root.IsConnectedSrcObject(source))
@@ -299,6 +301,8 @@ bool VQmtReaderQmt::ReadConnectionSection()
         mStream->FieldReadBlockEnd();
     }
     mStream->FieldReadEnd();
+    if (root != nullptr && links.Apply(*root) > 0)
+        WarnHierarchyTooDeep("");
     return true;
 }
 

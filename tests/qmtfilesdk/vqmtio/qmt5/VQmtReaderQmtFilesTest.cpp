@@ -24,6 +24,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt5/HierarchyLinks.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
@@ -33,6 +34,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -636,4 +638,50 @@ TEST_F(ReaderQmtFilesTest, RecordsPassedOverAreReportedToTheUser)
     EXPECT_EQ((std::vector<std::string>{"PO Model::Hips NoSuchProperty Model::Box", "OO Model::Missing Model::Scene"}),
               details(6302));
     VQmtUserNotification::Destroy(manager);
+}
+
+TEST_F(ReaderQmtFilesTest, LongChainsOfChildrenReadInBoundedTimeAndDepth)
+{
+    // Each model names the next as its child, in the model form by child
+    // names and in the object form by connections (given bottom up).
+    const int count = 1500;
+    for (const bool objectForm : {false, true}) {
+        SCOPED_TRACE(objectForm ? "object form" : "model form");
+        const std::string path = Path(objectForm ? "chain_objects.qmt" : "chain_models.qmt");
+        {
+            std::ofstream text(path);
+            const auto name = [](int i) { return "\"Model::n" + std::to_string(100000 + i) + "\""; };
+            if (!objectForm) {
+                text << "; QMT 5.0.0 project file\n";
+                for (int i = 0; i < count; ++i)
+                    text << "Model: " << name(i) << " {\n    Type: \"Null\"\n    Children: " << name(i + 1) << "\n}\n";
+            } else {
+                text << "; QMT 5.9.0 project file\nDefinitions:  {\n    ObjectType: \"Model\" {\n    }\n}\n"
+                     << "Objects:  {\n";
+                for (int i = 0; i < count; ++i)
+                    text << "    Model: " << name(i) << ", \"Null\" {\n    }\n";
+                text << "}\nConnections:  {\n    Connect: \"OO\", " << name(0) << ", \"Model::Scene\"\n";
+                for (int i = count - 1; i > 0; --i)
+                    text << "    Connect: \"OO\", " << name(i) << ", " << name(i - 1) << "\n";
+                text << "}\n";
+            }
+        }
+        VQmtReaderQmt reader(*manager, nullptr);
+        VQmtScene* target = VQmtScene::Create(manager, "Target");
+        ASSERT_TRUE(Read(reader, path, *target)) << reader.GetLastErrorString();
+        EXPECT_EQ(count + 1, target->GetNodeCount());
+        // Depths from the root down, each node once.
+        int deepest = 0;
+        std::vector<std::pair<VQmtNode*, int>> open = {{target->GetRootNode(), 0}};
+        while (!open.empty()) {
+            const auto [node, depth] = open.back();
+            open.pop_back();
+            deepest = std::max(deepest, depth);
+            for (int i = 0; i < node->GetChildCount(); ++i)
+                open.emplace_back(node->GetChild(i), depth + 1);
+        }
+        EXPECT_LE(deepest, HierarchyLinks::kMaxDepth + 1);
+        EXPECT_GE(deepest, HierarchyLinks::kMaxDepth);
+        target->Destroy();
+    }
 }
