@@ -17,6 +17,7 @@ class VQmtCharacterPose;
 class VQmtCluster;
 class VQmtConstraint;
 class VQmtDocumentInfo;
+class VQmtGenericNode;
 class VQmtImporter;
 class VQmtLight;
 class VQmtMarker;
@@ -147,6 +148,7 @@ public:
     bool ReadObjectSection(VQmtScene& scene, const std::vector<std::string>& types);
     bool ReadObject(VQmtScene& scene, const VString& type, const VString& subType, const VString& name,
                     const VString& fullName);
+    bool ReadVQmtGenericNode(VQmtGenericNode& node);
     // The connections; those between nodes make the hierarchy below root.
     bool ReadConnectionSection(VQmtNode* root);
     // Producer cameras by name and the one camera switcher kept.

@@ -351,6 +351,10 @@ bool VQmtReaderQmt::ReadUserProperties(VQmtNode& node)
     if (!IsModelForm())
         return true;
     const int count = mStream->FieldGetInstanceCount("UserProperty");
+    // Finding a property of a name among many stays fast meanwhile.
+    VQmtPropertyHandle nodeRoot = node.GetRootProperty().GetPropertyHandle();
+    if (count > 0)
+        nodeRoot.BeginCreateOrFindProperty();
     for (int i = 0; i < count; ++i) {
         if (!mStream->FieldReadBegin("UserProperty", i))
             break;
@@ -424,6 +428,8 @@ bool VQmtReaderQmt::ReadUserProperties(VQmtNode& node)
         mStream->FieldReadBlockEnd();
         mStream->FieldReadEnd();
     }
+    if (count > 0)
+        nodeRoot.EndCreateOrFindProperty();
     return true;
 }
 

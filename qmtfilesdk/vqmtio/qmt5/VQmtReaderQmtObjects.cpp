@@ -30,8 +30,8 @@
 #include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt5/PoseSceneDepth.h"
 
-#include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace qmt5 {
 namespace {
@@ -91,12 +91,13 @@ bool VQmtReaderQmt::ReadDefinitionSection(VQmtScene&, std::vector<std::string>& 
     if (IsModelForm() || !mStream->FieldReadBegin("Definitions"))
         return true;
     if (mStream->FieldReadBlockBegin()) {
+        std::unordered_set<std::string> listed;
         for (int count = mStream->FieldGetInstanceCount("ObjectType"), i = 0; i < count; ++i) {
             if (!mStream->FieldReadBegin("ObjectType", i))
                 break;
             const char* value = mStream->FieldReadC();
             const std::string type(value != nullptr ? value : "");
-            if (!type.empty() && std::find(types.begin(), types.end(), type) == types.end())
+            if (!type.empty() && listed.insert(type).second)
                 types.push_back(type);
             mStream->FieldReadEnd();
         }
@@ -195,7 +196,7 @@ bool VQmtReaderQmt::ReadObject(VQmtScene& scene, const VString& type, const VStr
             pose->Destroy();
     } else if (type == "GenericNode") {
         VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
-        mStream->FieldReadI("Version", 100);
+        ReadVQmtGenericNode(*node);
         scene.AddGenericNode(node);
         AddObject(fullName, *node);
     } else if (type == "Constraint" && subType == "Character") {
@@ -225,6 +226,13 @@ bool VQmtReaderQmt::ReadObject(VQmtScene& scene, const VString& type, const VStr
         Warn(qmt5::kUnknownObjectEntry, "Unknown object kind", "Objects of these kinds were skipped.",
              type + " " + subType + ": " + name);
     }
+    return true;
+}
+
+bool VQmtReaderQmt::ReadVQmtGenericNode(VQmtGenericNode&)
+{
+    // Its "Version" is all the record holds for now.
+    mStream->FieldReadI("Version", 100);
     return true;
 }
 
