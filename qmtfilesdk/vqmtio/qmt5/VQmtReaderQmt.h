@@ -90,6 +90,7 @@ public:
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
 
+    using VQmtReader::FileOpen;
     // FileOpen(fileName); the flag changes nothing.
     bool FileOpen(const char* fileName, bool ignored);
     // New reader options (the caller's) from the file's last "Summary", or

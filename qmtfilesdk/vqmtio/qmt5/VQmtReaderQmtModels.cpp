@@ -127,7 +127,6 @@ const PivotVector kPivotVectors[] = {
 } // namespace
 } // namespace qmt5
 
-using qmt5::AttributeKind;
 
 void VQmtReaderQmt::SetStreamInUse(VQmt* stream)
 {
@@ -247,7 +246,7 @@ bool VQmtReaderQmt::ReadVQmtNodeChildrenName(VQmtNode& node)
 
 bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
 {
-    qmt5::AttributeType type{"", AttributeKind::eMesh, 0};
+    qmt5::AttributeType type{"", qmt5::AttributeKind::eMesh, 0};
     VString text;
     if (mStream->FieldReadBegin("Type")) {
         text = mStream->FieldReadC();
@@ -261,21 +260,21 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
 
     bool userProperties = true;
     switch (type.mKind) {
-    case AttributeKind::eMesh:
+    case qmt5::AttributeKind::eMesh:
     {
         VQmtMesh* mesh = VQmtMesh::Create(&mManager, "");
         ReadVQmtMesh(*mesh);
         node.SetNodeAttribute(mesh);
         break;
     }
-    case AttributeKind::eNull:
+    case qmt5::AttributeKind::eNull:
     {
         VQmtNull* null = VQmtNull::Create(&mManager, "");
         mRecords->ReadVQmtNull(*null);
         node.SetNodeAttribute(null);
         break;
     }
-    case AttributeKind::eMarker:
+    case qmt5::AttributeKind::eMarker:
     {
         VQmtMarker* marker = VQmtMarker::Create(&mManager, "");
         marker->SetType(static_cast<VQmtMarker::EType>(type.mSubType));
@@ -283,7 +282,7 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
         ReadVQmtMarker(*marker);
         break;
     }
-    case AttributeKind::eSkeleton:
+    case qmt5::AttributeKind::eSkeleton:
     {
         // "Size" and "Color" of a "Properties" block; "LimbLength" of a
         // limb; a limb node's bare "Size" is in hundredths.
@@ -293,35 +292,35 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
         node.SetNodeAttribute(skeleton);
         break;
     }
-    case AttributeKind::eNurb:
+    case qmt5::AttributeKind::eNurb:
     {
         VQmtNurb* nurb = VQmtNurb::Create(&mManager, "");
         ReadVQmtNurb(*nurb);
         node.SetNodeAttribute(nurb);
         break;
     }
-    case AttributeKind::ePatch:
+    case qmt5::AttributeKind::ePatch:
     {
         VQmtPatch* patch = VQmtPatch::Create(&mManager, "");
         ReadVQmtPatch(*patch);
         node.SetNodeAttribute(patch);
         break;
     }
-    case AttributeKind::eLight:
+    case qmt5::AttributeKind::eLight:
     {
         VQmtLight* light = VQmtLight::Create(&mManager, "");
         node.SetNodeAttribute(light);
         ReadVQmtLight(*light);
         break;
     }
-    case AttributeKind::eCamera:
+    case qmt5::AttributeKind::eCamera:
     {
         VQmtCamera* camera = VQmtCamera::Create(&mManager, "");
         ReadVQmtCamera(*camera);
         node.SetNodeAttribute(camera);
         break;
     }
-    case AttributeKind::eCameraSwitcher:
+    case qmt5::AttributeKind::eCameraSwitcher:
     {
         VQmtCameraSwitcher* switcher = VQmtCameraSwitcher::Create(&mManager, "");
         node.SetNodeAttribute(switcher);
@@ -329,10 +328,10 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
         userProperties = false;
         break;
     }
-    case AttributeKind::eOptical:
+    case qmt5::AttributeKind::eOptical:
         node.SetNodeAttribute(VQmtOpticalReference::Create(&mManager, ""));
         break;
-    case AttributeKind::eNone:
+    case qmt5::AttributeKind::eNone:
         // The entry the version-6 reader reports the same under.
         Warn(6006, "Unknown node attribute type", "Node attributes of these types were skipped.",
              VString(type.mName));

@@ -79,13 +79,13 @@ VQmtStreamOptions* VQmtReaderQmt::GetReadOptions(VQmt* stream, bool parseFileAsN
                 SetStreamError();
             }
         } else {
-            mError.SetLastError(eFileCorrupted, "The file has no summary");
+            mError.SetLastError(eUnidentifiedError, "The file has no summary");
         }
     } else if (parseFileAsNeeded) {
         ReadOptionsInMainSection();
         ok = true;
     } else {
-        mError.SetLastError(eFileCorrupted, "The file has no summary");
+        mError.SetLastError(eUnidentifiedError, "The file has no summary");
     }
     SetStreamInUse(nullptr);
     mOptions = nullptr;

@@ -685,3 +685,34 @@ TEST_F(ReaderQmtFilesTest, LongChainsOfChildrenReadInBoundedTimeAndDepth)
         target->Destroy();
     }
 }
+
+TEST_F(ReaderQmtFilesTest, RenderResolutionNeedsAModeAndBothSizes)
+{
+    struct Case
+    {
+        const char* mMode;
+        double mWidth;
+        double mHeight;
+        bool mReported;
+    };
+    int index = 0;
+    for (const Case& c : {Case{"Fixed Resolution", 320, 200, true}, Case{"", 320, 200, false},
+                          Case{"Fixed Resolution", 0, 200, false}, Case{"Fixed Resolution", 320, 0, false}}) {
+        SCOPED_TRACE(index);
+        const std::string path = Path("resolution" + std::to_string(index++) + ".qmt");
+        std::ofstream(path) << "; QMT 5.0.0 project file\nQMTHeaderExtension:  {\n    QMTHeaderVersion: 1003\n"
+                            << "    CurrentCameraResolution:  {\n        CameraName: \"Cam\"\n"
+                            << "        CameraResolutionMode: \"" << c.mMode << "\"\n"
+                            << "        CameraResolutionW: " << c.mWidth << "\n        CameraResolutionH: " << c.mHeight
+                            << "\n    }\n}\n";
+        VQmtReaderQmt reader(*manager, nullptr);
+        ASSERT_TRUE(reader.FileOpen(path.c_str()));
+        VString camera("untouched");
+        VString mode;
+        double width = -1;
+        double height = -1;
+        EXPECT_EQ(c.mReported, reader.GetDefaultRenderResolution(camera, mode, width, height));
+        EXPECT_STREQ(c.mReported ? "Cam" : "untouched", camera.Buffer());
+        EXPECT_EQ(c.mReported ? c.mWidth : -1.0, width);
+    }
+}
