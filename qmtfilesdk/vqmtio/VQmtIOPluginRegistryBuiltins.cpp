@@ -38,6 +38,11 @@ int gNativeFlag = 1;
 
 // ---- Scene-file reader generations --------------------------------------------------------
 
+VQmtReader* CreateQmt5Reader(VQmtSdkManager& manager, VQmtImporter& importer)
+{
+    return new VQmtReaderQmt(manager, &importer);
+}
+
 VQmtReader* CreateQmt6Reader(VQmtSdkManager& manager, VQmtImporter& importer)
 {
     return new VQmtReaderQmt6(manager, &importer);
@@ -49,10 +54,8 @@ VQmtReader* CreateQmt7Reader(VQmtSdkManager& manager, VQmtImporter& importer)
 }
 
 // The scene-file reader of each generation; the ones not part of the
-// library yet are missing. The reader of files before version 6 reads only
-// what a character pose's scene holds so far (see ReadNestedScene below):
-// whole files of that age stay unavailable rather than lose their geometry.
-const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, CreateQmt6Reader, CreateQmt7Reader};
+// library yet are missing.
+const VQmtQmtReaderGenerations kQmtReaderGenerations = {CreateQmt5Reader, CreateQmt6Reader, CreateQmt7Reader};
 
 // ---- Info lists ---------------------------------------------------------------------------
 

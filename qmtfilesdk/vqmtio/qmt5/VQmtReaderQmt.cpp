@@ -1,96 +1,39 @@
+// The frame of the reader of files before version 6: opening and closing,
+// the choice of the form, the order of the read and the hand-over of the
+// scene read to the caller.
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 
-#include "animation/curvenode/VFCurveNode.h"
-#include "animation/fcurve/VFCurve.h"
 #include "base/core/IProgress.h"
+#include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
-#include "object/VQmtObject.h"
+#include "object/VQmtDocumentInfo.h"
 #include "object/VQmtSdkManager.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/datatypes/QmtTypes.h"
-#include "scene/attributes/VQmtNull.h"
-#include "scene/attributes/VQmtSkeleton.h"
-#include "scene/characters/VQmtCharacterPose.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
-#include "vqmtio/qmt5/PoseScene.h"
-#include "vqmtio/qmt5/PoseSceneDepth.h"
-#include "vqmtio/qmt5/TransformChannels.h"
+#include "vqmtio/qmt5/SceneContentMove.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
-#include <strings.h>
-
-#include <memory>
-#include <vector>
-
-namespace {
-// The "Model" records of one name are read as one node each; the name is
-// the record's value after the first "::".
-VString NameWithoutClassPrefix(const char* value)
-{
-    if (value == nullptr)
-        return VString("");
-    const char* separator = std::strstr(value, "::");
-    return VString(separator != nullptr ? separator + 2 : value);
-}
-
-VQmtNode::EShadingMode ShadingMode(char value)
-{
-    switch (value) {
-    case 'W':
-        return VQmtNode::EShadingMode(1);
-    case 'F':
-        return VQmtNode::eFlatShading;
-    case 'Y':
-        return VQmtNode::eLightShading;
-    case 'T':
-        return VQmtNode::eTextureShading;
-    case 'U':
-        return VQmtNode::eLightTextureShading;
-    default:
-        return VQmtNode::eHardShading;
-    }
-}
-
-// Sets an integer or boolean option when the options have it.
-template <class T>
-void SetOption(VQmtStreamOptions& options, const char* name, T value, EQmtType type)
-{
-    VQmtProperty option = options.GetOption(name);
-    if (option.IsValid())
-        option.Set(&value, type);
-}
-
-// Reads a skeleton's "Properties" block: "Size", and "Color" when asked.
-void ReadSkeletonProperties(VQmt* stream, VQmtSkeleton& skeleton, bool withColor)
-{
-    if (!stream->FieldReadBegin("Properties"))
-        return;
-    if (stream->FieldReadBlockBegin()) {
-        if (stream->FieldReadBegin("Size")) {
-            skeleton.SetLimbNodeSize(stream->FieldReadD());
-            stream->FieldReadEnd();
-        }
-        if (withColor && stream->FieldReadBegin("Color")) {
-            VQmtColor color;
-            color.mRed = stream->FieldReadD();
-            color.mGreen = stream->FieldReadD();
-            color.mBlue = stream->FieldReadD();
-            skeleton.SetLimbNodeColor(color);
-            stream->FieldReadEnd();
-        }
-        stream->FieldReadBlockEnd();
-    }
-    stream->FieldReadEnd();
-}
-} // namespace
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 VQmtReaderQmt::VQmtReaderQmt(VQmtSdkManager& manager, VQmtImporter* importer)
-    : VQmtReader(manager), mFile(nullptr), mStream(nullptr), mImporter(importer), mOptions(nullptr)
+    : VQmtReader(manager), mFile(nullptr), mStream(nullptr), mImporter(importer), mOptions(nullptr),
+      mRecords(new VQmtReaderQmt6(manager, importer)), mReadSwitcher(nullptr), mPoseSceneFailed(false),
+      mHasRenderResolution(false),
+      mRenderWidth(0.0), mRenderHeight(0.0)
 {
 }
 
@@ -114,12 +57,42 @@ int VQmtReaderQmt::GetImportMode() const
     return mFile->IsEncrypted() ? 2 : mFile->IsBinary() ? 1 : 0;
 }
 
+bool VQmtReaderQmt::GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const
+{
+    if (!mHasRenderResolution)
+        return false;
+    camera = mRenderCamera;
+    mode = mRenderMode;
+    width = mRenderWidth;
+    height = mRenderHeight;
+    return true;
+}
+
+bool VQmtReaderQmt::ReadPassword(const VString& password)
+{
+    VQmt* stream = mStream != nullptr ? mStream : mFile;
+    if (stream == nullptr || !stream->IsPasswordProtected())
+        return true;
+    return stream->CheckPassword(password);
+}
+
+bool VQmtReaderQmt::GetBoolOption(const char* name, bool fallback) const
+{
+    return mOptions != nullptr ? mOptions->GetBoolOption(name, fallback) : fallback;
+}
+
 // ---- Open and close --------------------------------------------------------------------------
 
 void VQmtReaderQmt::SetStreamError()
 {
-    const int id = mFile->GetLastErrorID();
-    mError.SetLastError(id >= 0 && id <= eFileNotCreated ? id : eStreamError, mFile->GetLastErrorString());
+    VQmt* stream = mStream != nullptr ? mStream : mFile;
+    const int id = stream->GetLastErrorID();
+    mError.SetLastError(id >= 0 && id <= eFileNotCreated ? id : eStreamError, stream->GetLastErrorString());
+}
+
+bool VQmtReaderQmt::FileOpen(const char* fileName, bool)
+{
+    return FileOpen(fileName);
 }
 
 bool VQmtReaderQmt::FileOpen(const char* fileName)
@@ -129,6 +102,7 @@ bool VQmtReaderQmt::FileOpen(const char* fileName)
     // which lives until the stream is closed.
     if (mFile != nullptr)
         mFile->ProjectClose();
+    mHasRenderResolution = false;
     std::unique_ptr<VFile> disk(new VFile);
     if (!disk->Open(path, kFileModeRead, false)) {
         mError.SetLastError(eFileNotOpened, (VString("Unable to open file ") + path).Buffer());
@@ -144,15 +118,26 @@ bool VQmtReaderQmt::FileOpen(const char* fileName)
 
 bool VQmtReaderQmt::FileOpen(VFile* file)
 {
+    mHasRenderResolution = false;
     if (mFile == nullptr)
         mFile = new VQmt;
     VQmtFileHeaderInfo localInfo;
     VQmtFileHeaderInfo* info =
         mImporter != nullptr && mImporter->GetFileHeaderInfo() != nullptr ? mImporter->GetFileHeaderInfo() : &localInfo;
-    if (mFile->ProjectOpen(file, false, false, info))
-        return true;
-    SetStreamError();
-    return false;
+    if (!mFile->ProjectOpen(file, false, false, info)) {
+        SetStreamError();
+        return false;
+    }
+    // A NaN size counts as given, as any size but zero does.
+    const VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
+    if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty()) {
+        mHasRenderResolution = true;
+        mRenderCamera = resolution.mCameraName;
+        mRenderMode = resolution.mResolutionMode;
+        mRenderWidth = resolution.mResolutionW;
+        mRenderHeight = resolution.mResolutionH;
+    }
+    return true;
 }
 
 bool VQmtReaderQmt::FileClose()
@@ -174,7 +159,7 @@ bool VQmtReaderQmt::FileClose()
     return closed;
 }
 
-// ---- Form and options ------------------------------------------------------------------------
+// ---- Form ------------------------------------------------------------------------------------
 
 bool VQmtReaderQmt::SetIsBeforeVersion6WithMainSection(bool openMainSection)
 {
@@ -193,98 +178,16 @@ bool VQmtReaderQmt::SetIsBeforeVersion6WithMainSection(bool openMainSection)
     return true;
 }
 
-void VQmtReaderQmt::ScanOptions(VQmtStreamOptionsQmtReader& options)
+bool VQmtReaderQmt::IsModelForm() const
 {
-    mStream->FieldReadResetPosition();
-    SetOption(options, "PASSWORD ENABLE", mStream->IsPasswordProtected(), eQmtBool);
-    const int models = mStream->FieldGetInstanceCount("Model");
-    SetOption(options, "MODEL COUNT", models, eQmtInteger);
-    bool isTemplate = false;
-    for (int i = 0; i < models && !isTemplate; ++i) {
-        if (!mStream->FieldReadBegin("Model", i))
-            continue;
-        const char* name = mStream->FieldReadC();
-        const char* colon = name != nullptr ? std::strrchr(name, ':') : nullptr;
-        isTemplate = std::strcmp(colon != nullptr ? colon + 1 : (name != nullptr ? name : ""), "~qmtexport~") == 0;
-        mStream->FieldReadEnd();
-    }
-    SetOption(options, "TEMPLATE", isTemplate, eQmtBool);
-    SetOption(options, "DEVICE COUNT", mStream->FieldGetInstanceCount("Device"), eQmtInteger);
-    SetOption(options, "CHARACTER COUNT", mStream->FieldGetInstanceCount("CHARACTER"), eQmtInteger);
-    SetOption(options, "ACTOR COUNT", mStream->FieldGetInstanceCount("ACTOR"), eQmtInteger);
-    mStream->FieldReadResetPosition();
+    return mStream != nullptr && mStream->IsBeforeVersion6();
 }
 
-bool VQmtReaderQmt::ReadSummary(VQmtStreamOptionsQmtReader& options)
+bool VQmtReaderQmt::UpdateImportOptions(VQmtStreamOptions*)
 {
-    for (int n = mStream->ProjectGetExtensionSectionCount() - 1; n >= 0; --n) {
-        if (!mStream->ProjectOpenExtensionSection(n))
-            continue;
-        const bool found = mStream->FieldReadBegin("Summary");
-        if (found) {
-            if (mStream->FieldReadBlockBegin()) {
-                SetOption(options, "TEMPLATE", mStream->FieldReadI("Template", 0) != 0, eQmtBool);
-                SetOption(options, "PASSWORD ENABLE", mStream->FieldReadI("PasswordProtection", 0) != 0, eQmtBool);
-                if (mStream->FieldReadBegin("ContentCount")) {
-                    if (mStream->FieldReadBlockBegin()) {
-                        static const char* const kCounts[][2] = {
-                            {"Model", "MODEL COUNT"},           {"Device", "DEVICE COUNT"},
-                            {"Character", "CHARACTER COUNT"},   {"Actor", "ACTOR COUNT"},
-                            {"Constraint", "CONSTRAINT_COUNT"}, {"Media", "MEDIA COUNT"},
-                        };
-                        for (const auto& count : kCounts)
-                            SetOption(options, count[1], mStream->FieldReadI(count[0], 0), eQmtInteger);
-                        mStream->FieldReadBlockEnd();
-                    }
-                    mStream->FieldReadEnd();
-                }
-                mStream->FieldReadBlockEnd();
-            }
-            mStream->FieldReadEnd();
-        }
-        mStream->ProjectCloseSection();
-        if (found)
-            return true;
-    }
+    // Reading never writes its input: the reader holds the file read-only.
+    mError.SetLastError(eUnidentifiedError, "The summary of a file is not rewritten: files are only read");
     return false;
-}
-
-VQmtStreamOptions* VQmtReaderQmt::GetReadOptions(bool parseFileAsNeeded)
-{
-    return GetReadOptions(nullptr, parseFileAsNeeded);
-}
-
-VQmtStreamOptions* VQmtReaderQmt::GetReadOptions(VQmt* stream, bool parseFileAsNeeded)
-{
-    VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
-    if (options == nullptr)
-        return nullptr;
-    mOptions = options;
-    mStream = stream != nullptr ? stream : mFile;
-    bool ok = false;
-    if (mStream == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-    } else if (mStream->ProjectGetCurrentSection() == -1) {
-        if (ReadSummary(*options)) {
-            ok = SetIsBeforeVersion6WithMainSection(true);
-        } else if (parseFileAsNeeded && mStream->ProjectOpenMainSection()) {
-            // The options come from the main section. The file is not given
-            // a "Summary": reading never writes its input.
-            SetIsBeforeVersion6WithMainSection(false);
-            ScanOptions(*options);
-            mStream->ProjectCloseSection();
-            ok = true;
-        }
-    } else if (parseFileAsNeeded) {
-        ScanOptions(*options);
-        ok = true;
-    }
-    mStream = nullptr;
-    mOptions = nullptr;
-    if (ok)
-        return options;
-    options->Destroy();
-    return nullptr;
 }
 
 // ---- Read ------------------------------------------------------------------------------------
@@ -323,7 +226,13 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
         mError.SetLastErrorID(eFileNotOpened);
         ok = false;
     }
-    progress->DivideSection(1);
+    int steps = 1;
+    if (ok) {
+        const VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
+        for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
+            steps += summary.GetTakeInfo(i) != nullptr && summary.GetTakeInfo(i)->mSelect ? 1 : 0;
+    }
+    progress->DivideSection(steps);
     // A block that does not parse leaves its mark on the stream: the read
     // fails with the stream's reason.
     const bool streamWasSound = mStream == nullptr || mStream->GetLastErrorID() < 0;
@@ -339,36 +248,42 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
         } else if (stream == nullptr) {
             mStream->FieldReadResetPosition();
         }
-        if (ok && stream == nullptr && mStream->IsPasswordProtected()) {
-            VString password;
-            VQmtProperty option = options->GetOption("PASSWORD");
-            if (option.IsValid())
-                option.Get(&password, eQmtString);
-            if (!mStream->CheckPassword(password)) {
-                mError.SetLastErrorID(eWrongPassword);
-                ok = false;
-            }
-        }
-        if (ok && !mStream->IsBeforeVersion6()) {
-            mError.SetLastError(eFileVersionNotSupportedYet,
-                                "Files of this version keep their objects in a form that cannot be read yet");
+        if (ok && stream == nullptr && !ReadPassword(mOptions->GetStringOption("PASSWORD"))) {
+            mError.SetLastErrorID(eWrongPassword);
             ok = false;
         }
     }
 
-    scene.Clear();
+    // The file is read into a scene of its own, which gives its content to
+    // the caller's scene only when everything was read.
     mNodeNames.clear();
-
-    VQmtNode* root = scene.GetRootNode();
-    if (ok)
-        ok = ReadNode(scene);
-    if (ok && root != nullptr)
-        ok = ReadHierarchy(*root);
-    if (ok && mOptions->GetBoolOption("CHARACTER", false))
-        ok = ReadSceneGenericPersistenceSection(scene);
-    if (ok && streamWasSound && mStream->GetLastErrorID() >= 0) {
-        mError.SetLastError(eStreamError, mStream->GetLastErrorString());
-        ok = false;
+    mTargetNames.clear();
+    mUpNodeNames.clear();
+    mReadSwitcher = nullptr;
+    if (ok) {
+        VQmtScene* fresh = VQmtScene::Create(&mManager, "");
+        mRecords->SetStreamInUse(mStream);
+        ok = fresh != nullptr && ReadScene(*fresh);
+        if (ok && streamWasSound && mStream->GetLastErrorID() >= 0) {
+            mError.SetLastError(eStreamError, mStream->GetLastErrorString());
+            ok = false;
+        }
+        if (ok) {
+            MoveSceneContent(*fresh, scene);
+            if (mReadSwitcher != nullptr && scene.GetGlobalCameraSettings() != nullptr)
+                scene.GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
+        }
+        mRecords->SetStreamInUse(nullptr);
+        if (fresh != nullptr)
+            fresh->Destroy();
+        mReadSwitcher = nullptr;
+        if (!ok) {
+            // What the failed read made is gone with the fresh scene.
+            mNodeNames.clear();
+            mTargetNames.clear();
+            mUpNodeNames.clear();
+            mObjectMap.clear();
+        }
     }
 
     mStream = nullptr;
@@ -379,250 +294,151 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     return ok;
 }
 
-// ---- "Model" records -------------------------------------------------------------------------
-
-bool VQmtReaderQmt::ReadNode(VQmtScene& scene)
+bool VQmtReaderQmt::ReadScene(VQmtScene& scene)
 {
-    const int count = mStream->FieldGetInstanceCount("Model");
-    if (mImporter != nullptr)
-        mImporter->ProgressUpdate(nullptr, "Retrieving models", nullptr, 0.0f);
-    for (int i = 0; i < count; ++i) {
-        if (mImporter != nullptr)
-            mImporter->ProgressUpdate(nullptr, nullptr, nullptr, static_cast<float>(i * 100.0 / count));
-        if (!mStream->FieldReadBegin("Model"))
-            break;
-        const VString name = NameWithoutClassPrefix(mStream->FieldReadC());
-        VQmtNode* node = VQmtNode::Create(&scene, name);
-        if (node == nullptr) {
-            mStream->FieldReadEnd();
-            continue;
-        }
-        mNodeNames.emplace(std::string(name.Buffer()), node);
-        if (mStream->FieldReadBlockBegin()) {
-            ReadVQmtNode(*node);
-            mStream->FieldReadBlockEnd();
-            mObjectMap.emplace(std::string(name.Buffer()), node);
-        }
-        mStream->FieldReadEnd();
+    const bool modelForm = IsModelForm();
+    std::vector<std::string> types;
+    ReadDefinitionSection(scene, types);
+    ReadCameraSwitcher(scene);
+    mStream->FieldReadResetPosition();
+
+    if (!(modelForm ? ReadNode(scene) : ReadObjectSection(scene, types)))
+        return false;
+    VQmtNode* root = scene.GetRootNode();
+    if (root != nullptr) {
+        mObjectMap.erase("Model::Scene");
+        mObjectMap.emplace("Model::Scene", root);
     }
+    if (root != nullptr && !ReadHierarchy(*root))
+        return false;
+    if (!modelForm)
+        SetupProducerCamerasAndSwitchers(scene);
+    if (!ResolveCameraBackgrounds(scene))
+        return false;
+
+    RemoveDuplicateTextures(scene);
+    RemoveDuplicateMaterials(scene);
+    if (GetBoolOption("TEXTURE", true))
+        ReadMedia(scene, "");
+    if (GetBoolOption("GOBO", true))
+        ReadGobos(scene);
+    if (GetBoolOption("CHARACTER", true))
+        ReadCharacters(scene);
+    if (!ReadSceneGenericPersistenceSection(scene))
+        return false;
+    if (GetBoolOption("GLOBAL SETTINGS", true))
+        ReadGlobalSettings(scene);
+    if (!modelForm) {
+        ReadConnectionSection(root);
+        // Look-at targets and up nodes named in the models; the nodes are
+        // all known once the objects are read.
+        if (root != nullptr) {
+            ResolveTargets(*root);
+            ResolveUpNodes(*root);
+        }
+    }
+    if (GetBoolOption("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0 &&
+        !ReadAnimation(scene))
+        return false;
+    if (!modelForm) {
+        scene.BuildMaterialLayersDirectArray();
+        scene.BuildTextureLayersDirectArray();
+        if (root != nullptr)
+            scene.FixInheritType(root);
+    }
+    ReorderCameraSwitcherIndices(scene);
     return true;
 }
 
-bool VQmtReaderQmt::ReadVQmtNode(VQmtNode& node)
+void VQmtReaderQmt::MoveSceneContent(VQmtScene& from, VQmtScene& to)
 {
-    mStream->FieldReadI("Version", 100);
-    ReadVQmtNodeShading(node);
-    ReadVQmtNodeCullingType(node);
-    ReadVQmtNodeChildrenName(node);
-    ReadVQmtNodeAttribute(node);
-    node.SetMultiLayer(mStream->FieldReadI("MultiLayer", 1) != 0);
-    const int multiTake = mStream->FieldReadI("MultiTake", 0);
-    if (multiTake >= VQmtNode::eOldMultiTake && multiTake <= VQmtNode::eMultiTakeAll)
-        node.SetMultiTakeMode(static_cast<VQmtNode::EMultiTakeMode>(multiTake));
-    ReadVQmtNodeDefaultAttributes(node);
-    return true;
-}
-
-bool VQmtReaderQmt::ReadVQmtNodeShading(VQmtNode& node)
-{
-    node.SetVisibility(true);
-    const char* hidden = mStream->FieldReadC("Hidden", "");
-    if (hidden != nullptr && strcasecmp(hidden, "True") == 0)
-        node.SetVisibility(false);
-    node.SetShadingMode(VQmtNode::eHardShading);
-    node.SetShadingMode(ShadingMode(mStream->FieldReadCH("Shading", '\0')));
-    return true;
-}
-
-bool VQmtReaderQmt::ReadVQmtNodeCullingType(VQmtNode& node)
-{
-    const char* culling = mStream->FieldReadC("Culling", "CullingOff");
-    const std::string text = culling != nullptr ? culling : "";
-    node.mCullingType = text == "CullingOnCCW"  ? VQmtNode::eCullingOnCCW
-                        : text == "CullingOnCW" ? VQmtNode::eCullingOnCW
-                                                : VQmtNode::eCullingOff;
-    return true;
-}
-
-bool VQmtReaderQmt::ReadVQmtNodeChildrenName(VQmtNode& node)
-{
-    if (!mStream->FieldReadBegin("Children"))
-        return true;
-    for (int count = mStream->FieldReadGetCount(), i = 0; i < count; ++i) {
-        const char* value = mStream->FieldReadC();
-        if (value == nullptr || value[0] == '\0')
-            break;
-        VString name = NameWithoutClassPrefix(value);
-        node.AddChildName(const_cast<char*>(name.Buffer()));
+    MoveReadSceneContent(mManager, from, to);
+    for (auto& entry : mObjectMap) {
+        if (entry.second == from.GetRootNode())
+            entry.second = to.GetRootNode();
     }
-    mStream->FieldReadEnd();
-    return true;
 }
 
-bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
+void VQmtReaderQmt::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
 {
-    const char* typeValue = mStream->FieldReadC("Type", "");
-    const std::string type = typeValue != nullptr ? typeValue : "";
-    if (type == "Null") {
-        VQmtNull* null = VQmtNull::Create(&mManager, "");
-        if (mStream->FieldReadBegin("Properties")) {
-            if (mStream->FieldReadBlockBegin()) {
-                if (mStream->FieldReadBegin("Size")) {
-                    null->Size.Set(mStream->FieldReadD());
-                    mStream->FieldReadEnd();
-                }
-                mStream->FieldReadBlockEnd();
-            }
-            mStream->FieldReadEnd();
-        }
-        node.SetNodeAttribute(null);
-        return true;
-    }
-    static const std::pair<const char*, VQmtSkeleton::ESkeletonType> kSkeletons[] = {
-        {"Root", VQmtSkeleton::eRoot},
-        {"Limb", VQmtSkeleton::eLimb},
-        {"LimbNode", VQmtSkeleton::eLimbNode},
-        {"Effector", VQmtSkeleton::eEffector},
-    };
-    for (const auto& [name, skeletonType] : kSkeletons) {
-        if (type != name)
-            continue;
-        VQmtSkeleton* skeleton = VQmtSkeleton::Create(&mManager, "");
-        skeleton->SetSkeletonType(skeletonType);
-        if (skeletonType == VQmtSkeleton::eLimb && mStream->FieldReadBegin("LimbLength")) {
-            skeleton->SetLimbLength(mStream->FieldReadD());
-            mStream->FieldReadEnd();
-        }
-        if (skeletonType == VQmtSkeleton::eLimbNode && mStream->FieldGetInstanceCount("Properties") == 0) {
-            if (mStream->FieldReadBegin("Size")) {
-                skeleton->SetLimbNodeSize(mStream->FieldReadD() * 100.0);
-                mStream->FieldReadEnd();
-            }
-        } else if (skeletonType != VQmtSkeleton::eEffector) {
-            ReadSkeletonProperties(mStream, *skeleton, skeletonType != VQmtSkeleton::eRoot);
-        }
-        node.SetNodeAttribute(skeleton);
-        return true;
-    }
-    // Other attributes are not read yet: the node keeps none.
-    return true;
-}
-
-bool VQmtReaderQmt::ReadVQmtNodeDefaultAttributes(VQmtNode& node)
-{
-    VFCurveNode* root = PrepareTransformChannels(node, false);
-    if (root == nullptr)
-        return true;
-    // One "Channel" after the other, until a call reads none.
-    const int count = mStream->FieldGetInstanceCount("Channel");
-    for (int i = 0; i < count; ++i) {
-        if (VFCurveNodeCreate(mStream, root, true, true, false) == nullptr)
-            break;
-    }
-    // The transform's default values become the node's local transform.
-    static const char* const kChannels[] = {"T", "R", "S"};
-    for (int i = 0; i < 3; ++i) {
-        VFCurveNode* channel = root->FindRecursive(kChannels[i]);
-        if (channel == nullptr || channel->GetCount() != 3)
-            continue;
-        // Component by component: a file may hang more below a component.
-        double values[3] = {};
-        for (int k = 0; k < 3; ++k) {
-            const VFCurve* curve = channel->Get(k) != nullptr ? channel->Get(k)->FCurveGet() : nullptr;
-            values[k] = curve != nullptr ? curve->GetValue() : 0.0;
-        }
-        const VQmtVector4 vector(values[0], values[1], values[2]);
-        if (i == 0)
-            node.SetDefaultT(vector);
-        else if (i == 1)
-            node.SetDefaultR(vector);
-        else
-            node.SetDefaultS(vector);
-    }
-    return true;
-}
-
-bool VQmtReaderQmt::ReadHierarchy(VQmtNode& root)
-{
-    // Children by name, in sorted node order; a name that would make a loop
-    // is refused by AddChild and its node goes under the root below.
-    for (const auto& [name, node] : mNodeNames) {
-        for (unsigned int count = node->GetChildNameCount(), i = 0; i < count; ++i) {
-            const char* childName = node->GetChildName(i);
-            if (childName == nullptr)
-                continue;
-            const auto found = mNodeNames.find(childName);
-            if (found != mNodeNames.end() && found->second != node)
-                node->AddChild(found->second);
+    VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
+    if (settings == nullptr)
+        return;
+    // Only the last switcher in name order stays; the nodes of the others
+    // go. The switcher goes to the caller's settings after the move: those
+    // of the scene being read would destroy it with that scene.
+    std::vector<std::multimap<std::string, VQmtNode*>::iterator> switchers;
+    for (auto entry = mNodeNames.begin(); entry != mNodeNames.end(); ++entry) {
+        VQmtNode* node = entry->second;
+        if (VQmtCamera* camera = node->GetCamera())
+            settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera);
+        if (VQmtCameraSwitcher* switcher = node->GetCameraSwitcher()) {
+            switchers.push_back(entry);
+            mReadSwitcher = switcher;
         }
     }
-    for (const auto& [name, node] : mNodeNames) {
-        if (node->GetParent() == nullptr)
-            root.AddChild(node);
+    std::unordered_set<const VQmtObject*> gone;
+    std::vector<VQmtNode*> destroyed;
+    for (size_t i = 0; i + 1 < switchers.size(); ++i) {
+        VQmtNode* node = switchers[i]->second;
+        destroyed.push_back(node);
+        gone.insert(node);
+        gone.insert(node->GetNodeAttribute());
+        mNodeNames.erase(switchers[i]);
     }
-    return true;
+    for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
+        it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
+    for (VQmtNode* node : destroyed)
+        node->Destroy(false, false);
 }
 
-// ---- "SceneGenericPersistence" ---------------------------------------------------------------
+// ---- Names and warnings ----------------------------------------------------------------------
 
-bool VQmtReaderQmt::ReadSceneGenericPersistenceSection(VQmtScene& scene)
+void VQmtReaderQmt::Warn(int id, const char* name, const char* description, const VString& detail)
 {
-    if (!mStream->FieldReadBegin("SceneGenericPersistence"))
-        return true;
-    bool ok = true;
-    if (mStream->FieldReadBlockBegin()) {
-        ok = ReadCharacterPose(scene);
-        mStream->FieldReadBlockEnd();
+    if (VQmtUserNotification* notification = mManager.GetUserNotification()) {
+        notification->AddEntry(id, name, description, AccumulatorEntry::eWarning);
+        notification->AddDetail(id, detail);
     }
-    mStream->FieldReadEnd();
-    return ok;
 }
 
-bool VQmtReaderQmt::ReadCharacterPose(VQmtScene& scene)
+void VQmtReaderQmt::WarnHierarchyTooDeep(const char* name)
 {
-    // Only a pose nested too deep fails the read; any other pose whose
-    // scene does not read is dropped.
-    bool ok = true;
-    for (int count = mStream->FieldGetInstanceCount("Pose"), i = 0; i < count && ok; ++i) {
-        if (!mStream->FieldReadBegin("Pose"))
-            break;
-        const VString name = NameWithoutClassPrefix(mStream->FieldReadC());
-        if (mStream->FieldReadBlockBegin()) {
-            const char* type = mStream->FieldReadC("Type", "");
-            if (type != nullptr && std::strcmp(type, "CharacterPose") == 0 && mStream->FieldReadBegin("PoseScene")) {
-                if (!PoseSceneDepth::CanEnter()) {
-                    mError.SetLastError(eFileCorrupted, PoseSceneDepth::kTooDeep);
-                    ok = false;
-                } else if (!mStream->FieldReadBlockBegin()) {
-                    if (mStream->GetLastErrorID() == VQmt::eFileCorrupted) {
-                        mError.SetLastError(eFileCorrupted, "A character pose's scene is damaged");
-                        ok = false;
-                    }
-                } else {
-                    const int index = scene.CreateCharacterPose(name);
-                    if (index != -1) {
-                        PoseSceneDepth depth;
-                        VQmtCharacterPose* pose = scene.GetCharacterPose(index);
-                        if (pose == nullptr || !ReadVQmtCharacterPose(*pose)) {
-                            scene.DestroyCharacterPose(index);
-                            // Too deep or damaged fails every read around.
-                            if (PoseSceneDepth::IsTooDeep(GetLastErrorString()) ||
-                                mStream->GetLastErrorID() == VQmt::eFileCorrupted)
-                                ok = false;
-                        }
-                    }
-                    mStream->FieldReadBlockEnd();
-                }
-                mStream->FieldReadEnd();
-            }
-            mStream->FieldReadBlockEnd();
-        }
-        mStream->FieldReadEnd();
-    }
-    return ok;
+    Warn(6303, "Hierarchy too deep",
+         "Nodes nested deeper than the reader follows were hung under the scene's root.", VString(name));
 }
 
-bool VQmtReaderQmt::ReadVQmtCharacterPose(VQmtCharacterPose& pose)
+void VQmtReaderQmt::AddNodeName(const VString& name, VQmtNode& node)
 {
-    return ReadPoseScene(mManager, *mStream, pose, mError);
+    mNodeNames.emplace(std::string(name.Buffer()), &node);
+}
+
+void VQmtReaderQmt::AddObject(const VString& fullName, VQmtObject& object)
+{
+    mObjectMap.emplace(std::string(fullName.Buffer()), &object);
+}
+
+VQmtObject* VQmtReaderQmt::FindObject(const char* fullName) const
+{
+    if (fullName == nullptr)
+        return nullptr;
+    const auto found = mObjectMap.find(fullName);
+    return found != mObjectMap.end() ? found->second : nullptr;
+}
+
+VQmtNode* VQmtReaderQmt::FindNode(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    const auto found = mNodeNames.find(name);
+    return found != mNodeNames.end() ? found->second : nullptr;
+}
+
+int VQmtReaderQmt::FindString(const VString& text, const VArrayTemplate<VString*>& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list[i] != nullptr && *list[i] == text)
+            return i;
+    }
+    return -1;
 }

@@ -6,36 +6,69 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
-class IProgress;
 class VFile;
 class VQmt;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtCharacter;
 class VQmtCharacterPose;
+class VQmtCluster;
+class VQmtConstraint;
+class VQmtDocumentInfo;
+class VQmtGenericNode;
 class VQmtImporter;
+class VQmtLight;
+class VQmtMarker;
+class VQmtMesh;
 class VQmtNode;
+class VQmtNurb;
 class VQmtObject;
+class VQmtPatch;
+class VQmtPose;
+class VQmtReaderQmt6;
 class VQmtScene;
+class VQmtSkin;
 class VQmtStreamOptionsQmtReader;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+class VQmtVideo;
 
 // The reader of scene files whose major version is 5 or lower.
 //
-// The importer drives it: FileOpen, GetReadOptions, Read, FileClose. A
-// version-6 file nests the scene of a character pose in this layout; its
-// reader calls GetReadOptions(stream, true) and Read(scene, options, stream)
-// on the stream it holds open, positioned in the pose's block.
+// The importer drives it: FileOpen, GetReadOptions, Read (repeatable),
+// FileClose. A version-6 file nests the scene of a character pose in this
+// layout; its reader calls GetReadOptions(stream, true) and
+// Read(scene, options, stream) on the stream it holds open, positioned in
+// the pose's block. The file is opened read-only and never written: a file
+// without a "Summary" gets its options from the main section, in memory.
 //
-// Such files come in two forms: the model form, one top-level "Model"
-// record per node with the hierarchy given by child names, and the object
-// form of the later 5.8 and 5.9 files ("Definitions", "Objects",
-// "Connections"). So far the reader reads the model form as far as a
-// character pose's scene needs it: the nodes with their visibility,
-// shading, culling, take modes, null and skeleton attributes, default
-// transform channels and children, and the character poses with their own
-// scenes. A file in the object form is refused.
+// Such files come in two forms, told apart by the file's version and, for
+// 5.8.0, by a "Definitions" record in the main section:
+// - the model form (up to 5.7, and 5.8.0 without "Definitions"): one
+//   top-level "Model" record per node, the hierarchy given by child names,
+//   look-at targets and up nodes by name;
+// - the object form (5.8.0 with "Definitions", later 5.8 revisions, 5.9):
+//   "Definitions" lists the object types, "Objects" holds one typed record
+//   per object, "Connections" joins them.
+// Both forms share the "Model" body, whose sub-records are those of the
+// version-6 files: the records common to both are read by the version-6
+// reader's record readers (mRecords) on this reader's stream.
 //
-// Every record is outside input: names are looked up through an index,
-// children that would make a loop are refused, and character poses nested
-// deeper than PoseSceneDepth allows fail the read with a message.
+// A read goes into a fresh scene whose content replaces the caller's only
+// when the whole read succeeded: a failed read leaves the caller's scene as
+// it was.
+//
+// Every record is outside input: names are looked up through maps, a child
+// that would make a loop is refused, unknown kinds and subtypes are passed
+// over, and character poses nested deeper than PoseSceneDepth allows fail
+// the read with a message.
+//
+// The record readers of the geometry, shading, camera, light, deformer,
+// pose, character and constraint kinds, the media, the scene-wide settings
+// and the takes are separate members (VQmtReaderQmtKinds.cpp), called from
+// the dispatch at the place the read order gives them.
 class VQmtReaderQmt : public VQmtReader
 {
 public:
@@ -57,52 +90,170 @@ public:
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
 
-    // New reader options (the caller's) from the file's "Summary", or with
-    // parseFileAsNeeded from the main section or the section open in the
-    // given stream; null when neither. The file is never written.
+    using VQmtReader::FileOpen;
+    // FileOpen(fileName); the flag changes nothing.
+    bool FileOpen(const char* fileName, bool ignored);
+    // New reader options (the caller's) from the file's last "Summary", or
+    // with parseFileAsNeeded from the main section or the section open in
+    // the given stream; null when neither. The file is never written.
     VQmtStreamOptions* GetReadOptions(VQmt* stream, bool parseFileAsNeeded);
-    // Reads the open file, or the given stream from its current position,
-    // into the scene, which is cleared first.
+    // Reads the open file, or the given stream from its current position
+    // (no password asked), into the scene.
     bool Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* stream);
+    // Rewriting the file's summary from edited options: files are opened
+    // read-only, so this never writes; false with the reason.
+    bool UpdateImportOptions(VQmtStreamOptions* options);
 
     // 2 encrypted, 1 binary, 0 ASCII.
     int GetImportMode() const;
+    // The render resolution of the file header; false (outputs untouched)
+    // when the header gave none with a mode and both sizes.
+    bool GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const;
+    // True when the open section has no password, else whether it matches.
+    bool ReadPassword(const VString& password);
+    // The stream the record readers read from, for a caller that positions
+    // it itself (Read and GetReadOptions set their own).
+    void SetStreamInUse(VQmt* stream);
 
-    // ---- "Model" records -----------------------------------------------------------------
+    // ---- "Model" records (both forms) -------------------------------------------------------
+    // Every "Model" record of the main section (model form).
     bool ReadNode(VQmtScene& scene);
+    // The block of one "Model" record.
     bool ReadVQmtNode(VQmtNode& node);
     bool ReadVQmtNodeShading(VQmtNode& node);
     bool ReadVQmtNodeCullingType(VQmtNode& node);
+    bool ReadVQmtNodeTarget(VQmtNode& node);
     bool ReadVQmtNodeChildrenName(VQmtNode& node);
+    // The attribute by "Type", then the user properties (model form).
     bool ReadVQmtNodeAttribute(VQmtNode& node);
+    bool ReadVQmtNodeLimits(VQmtNode& node);
+    bool ReadVQmtNodePivots(VQmtNode& node);
     bool ReadVQmtNodeDefaultAttributes(VQmtNode& node);
-    // Attaches every node to the parent that names it as a child, and the
-    // others to the root.
+    bool ReadUserProperties(VQmtNode& node);
+    // The "Properties" record of the current block, in the model form only.
+    bool VQmtReadProperties(VQmtObject* object);
+    bool ReadVQmtNodeProperties(VQmtNode& node);
+    // Children by name, then links ("LINK"), targets and up nodes; the
+    // object form's hierarchy comes from its connections.
     bool ReadHierarchy(VQmtNode& root);
+    bool ResolveHierarchy(VQmtNode& root);
+    bool ResolveTargets(VQmtNode& root);
+    bool ResolveUpNodes(VQmtNode& root);
+    // The node read under that name, or null.
+    VQmtNode* FindNode(const char* name) const;
+    // The first position of text in list (case-sensitive), or -1.
+    static int FindString(const VString& text, const VArrayTemplate<VString*>& list);
 
-    // ---- "SceneGenericPersistence" -------------------------------------------------------
+    // ---- Object form ------------------------------------------------------------------------------
+    bool ReadDefinitionSection(VQmtScene& scene, std::vector<std::string>& types);
+    bool ReadObjectSection(VQmtScene& scene, const std::vector<std::string>& types);
+    bool ReadObject(VQmtScene& scene, const VString& type, const VString& subType, const VString& name,
+                    const VString& fullName);
+    bool ReadVQmtGenericNode(VQmtGenericNode& node);
+    // The connections; those between nodes make the hierarchy below root.
+    bool ReadConnectionSection(VQmtNode* root);
+    // Producer cameras by name and the one camera switcher kept.
+    void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
+
+    // ---- "SceneGenericPersistence" (both forms) -------------------------------------------------
     bool ReadSceneGenericPersistenceSection(VQmtScene& scene);
     bool ReadCharacterPose(VQmtScene& scene);
     bool ReadVQmtCharacterPose(VQmtCharacterPose& pose);
+
+    // ---- Summary and scene information ----------------------------------------------------------
+    // The last extension section's "Summary" into the options in use;
+    // false when no section holds one.
+    bool ReadOptionsInExtensionSection(int& sectionIndex);
+    // The options of the open section, scanned.
+    void ReadOptionsInMainSection();
+    // The scene information of the "SceneGenericPersistence" record.
+    void ReadOptionsInGenericSection();
+    void ReadTakeOptions();
+    // A "SceneInfo" record of the current block, or null.
+    VQmtDocumentInfo* ReadSceneInfo();
+    // The block of a scene information record of that type, or null.
+    VQmtDocumentInfo* ReadSceneInfo(const VString& type);
+
+    // ---- Kinds read by their own record readers ---------------------------------------------------
+    bool ReadVQmtMesh(VQmtMesh& mesh);
+    bool ReadVQmtNurb(VQmtNurb& nurb);
+    bool ReadVQmtPatch(VQmtPatch& patch);
+    bool ReadVQmtMarker(VQmtMarker& marker);
+    bool ReadVQmtLight(VQmtLight& light);
+    bool ReadVQmtCamera(VQmtCamera& camera);
+    bool ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool ReadVQmtSurfaceMaterial(VQmtSurfaceMaterial& material);
+    bool ReadVQmtTexture(VQmtTexture& texture);
+    bool ReadVQmtVideo(VQmtVideo& video);
+    bool ReadVQmtSkin(VQmtSkin& skin);
+    bool ReadVQmtCluster(VQmtCluster& cluster);
+    bool ReadVQmtPose(VQmtScene& scene, VQmtPose& pose, bool bindPose);
+    bool ReadVQmtConstraint(VQmtConstraint& constraint);
+    bool ReadVQmtCharacter(VQmtCharacter& character);
+    bool ReadCameraSwitcher(VQmtScene& scene);
+    bool ResolveCameraBackgrounds(VQmtScene& scene);
+    bool ResolveLinks(VQmtNode& root);
+    void RemoveDuplicateTextures(VQmtScene& scene);
+    void RemoveDuplicateMaterials(VQmtScene& scene);
+    bool ReadMedia(VQmtScene& scene, const char* mediaFolder);
+    bool ReadGobos(VQmtScene& scene);
+    bool ReadCharacters(VQmtScene& scene);
+    bool ReadGlobalSettings(VQmtScene& scene);
+    bool ReadPoses(VQmtScene& scene, bool withCharacterPoses);
+    bool ReadAnimation(VQmtScene& scene);
+    void ReorderCameraSwitcherIndices(VQmtScene& scene);
 
 private:
     // Opens the main section when asked and chooses the form; false when
     // the section does not open.
     bool SetIsBeforeVersion6WithMainSection(bool openMainSection);
-    // Options from the open section: password flag, counts, template.
-    void ScanOptions(VQmtStreamOptionsQmtReader& options);
-    // Options from the last "Summary" extension section; false when none.
-    bool ReadSummary(VQmtStreamOptionsQmtReader& options);
+    bool IsModelForm() const;
     void SetStreamError();
+    bool GetBoolOption(const char* name, bool fallback) const;
+    // The read itself, into a fresh scene; the caller moves it over.
+    bool ReadScene(VQmtScene& scene);
+    // Gives to the caller's scene what the fresh scene read.
+    void MoveSceneContent(VQmtScene& from, VQmtScene& to);
+    // A problem of the file that the read passes over, for the user: the
+    // entry of that id, with the detail.
+    void Warn(int id, const char* name, const char* description, const VString& detail);
+    // A branch of the hierarchy cut at its depth bound (HierarchyLinks).
+    void WarnHierarchyTooDeep(const char* name);
+    void AddNodeName(const VString& name, VQmtNode& node);
+    void AddObject(const VString& fullName, VQmtObject& object);
+    VQmtObject* FindObject(const char* fullName) const;
 
     VQmt* mFile;
     // The read-only file under mFile when the reader opened it by name.
     std::unique_ptr<VFile> mDiskFile;
+    // The stream of the operation under way: the reader's own or a
+    // caller's.
     VQmt* mStream;
     VQmtImporter* mImporter;
     VQmtStreamOptionsQmtReader* mOptions;
-    // Nodes by name, sorted, for the hierarchy; every read node is here.
+    // The record readers that this layout shares with version-6 files, run
+    // on mStream.
+    std::unique_ptr<VQmtReaderQmt6> mRecords;
+
+    // Nodes by name, sorted; every node read is here, duplicates included.
     std::multimap<std::string, VQmtNode*> mNodeNames;
-    // Objects by name; the first of a name is kept.
+    // Look-at targets and up nodes by the name they refer to.
+    std::multimap<std::string, VQmtNode*> mTargetNames;
+    std::multimap<std::string, VQmtNode*> mUpNodeNames;
+    // Objects by name (full record name in the object form, node name in
+    // the model form); the first of a name is kept.
     std::map<std::string, VQmtObject*> mObjectMap;
+    // The camera switcher kept by the object form, handed to the caller's
+    // scene after the move.
+    VQmtCameraSwitcher* mReadSwitcher;
+    // The subtype of the object-form "Model" record being read.
+    VString mModelSubType;
+    // A character pose's scene nested too deep or damaged: the read fails.
+    bool mPoseSceneFailed;
+
+    bool mHasRenderResolution;
+    VString mRenderCamera;
+    VString mRenderMode;
+    double mRenderWidth;
+    double mRenderHeight;
 };

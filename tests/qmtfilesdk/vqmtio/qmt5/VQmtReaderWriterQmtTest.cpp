@@ -1,3 +1,4 @@
+#include "Qmt5TestFixture.h"
 #include "SceneComparison.h"
 #include "base/core/IProgress.h"
 #include "object/datatypes/QmtTypes.h"
@@ -26,31 +27,9 @@
 #include <vector>
 
 namespace {
-class ReaderWriterQmtTest : public ::testing::Test
+class ReaderWriterQmtTest : public Qmt5TestFixture
 {
 protected:
-    void SetUp() override
-    {
-        manager = VQmtSdkManager::Create();
-        scene = VQmtScene::Create(manager, "Scene");
-        char folderTemplate[] = "/tmp/qmt5XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-    }
-    void TearDown() override
-    {
-        for (const std::string& file : files)
-            remove(file.c_str());
-        rmdir(folder.c_str());
-        scene->Destroy();
-        manager->Destroy();
-    }
-    std::string Path(const std::string& name)
-    {
-        const std::string path = folder + "/" + name;
-        files.push_back(path);
-        return path;
-    }
     VQmtNode* AddNode(const char* name, VQmtNode* parent = nullptr)
     {
         VQmtNode* node = VQmtNode::Create(scene, name);
@@ -93,27 +72,6 @@ protected:
         return read;
     }
 
-    // Writes a file of version 5.8 in the model form record by record.
-    std::string Handwritten(const std::string& name, const std::function<void(VQmt&)>& records, bool binary = true)
-    {
-        const std::string path = Path(name);
-        VQmt file;
-        file.SetIsBeforeVersion6(true);
-        VQmtFileHeaderInfo info;
-        info.mFileVersion = 5800;
-        info.mDefaultRenderResolution.mIsOK = false;
-        info.mCreationTimeStampPresent = false;
-        EXPECT_TRUE(file.ProjectCreate(path.c_str(), binary, false, &info));
-        records(file);
-        file.ProjectCloseSection();
-        EXPECT_TRUE(file.ProjectClose());
-        return path;
-    }
-
-    VQmtSdkManager* manager = nullptr;
-    VQmtScene* scene = nullptr;
-    std::string folder;
-    std::vector<std::string> files;
 };
 } // namespace
 
@@ -200,8 +158,9 @@ TEST_F(ReaderWriterQmtTest, ModelRecordsOfOlderFilesAndTheirDefaults)
     EXPECT_EQ((std::vector<std::string>{
                   "scene node VQmtNode Model::A: parent root visible 0 shading 4 culling 2 multi-layer 1 "
                   "multi-take 0 attribute -1 T 0 0 0 R 0 0 0 S 1 1 1",
+                  // A record without "Type" is a mesh; "Type" "Mesh" names none.
                   "scene node VQmtNode Model::B: parent VQmtNode Model::A visible 1 shading 0 culling 0 multi-layer 1 "
-                  "multi-take 0 attribute -1 T 0 0 0 R 0 0 0 S 1 1 1",
+                  "multi-take 0 attribute 4 T 0 0 0 R 0 0 0 S 1 1 1",
                   "scene node VQmtNode Model::C: parent root visible 1 shading 0 culling 0 multi-layer 1 "
                   "multi-take 0 attribute 3 T 0 0 0 R 0 0 0 S 1 1 1",
                   // Without a block the node keeps the defaults of a new node.

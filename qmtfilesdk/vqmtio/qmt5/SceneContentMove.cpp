@@ -1,0 +1,60 @@
+#include "vqmtio/qmt5/SceneContentMove.h"
+
+#include "object/VQmtDocumentInfo.h"
+#include "object/VQmtTakeInfo.h"
+#include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+void MoveReadSceneContent(VQmtSdkManager& manager, VQmtScene& from, VQmtScene& to)
+{
+    std::vector<VQmtTakeInfo> takeInfos;
+    {
+        VArrayTemplate<VString*> takes;
+        from.FillTakeNameArray(takes);
+        for (int i = 0; i < takes.GetCount(); ++i) {
+            if (const VQmtTakeInfo* info = from.GetTakeInfo(*takes[i]))
+                takeInfos.push_back(*info);
+            delete takes[i];
+        }
+    }
+    to.Clear();
+    to = from;
+    if (const VQmtDocumentInfo* info = from.GetDocumentInfo()) {
+        VQmtDocumentInfo* copy = VQmtDocumentInfo::Create(&manager, info->GetName());
+        *copy = *info;
+        to.SetDocumentInfo(copy);
+    }
+    VQmtNode* fromRoot = from.GetRootNode();
+    VQmtNode* toRoot = to.GetRootNode();
+    while (fromRoot != nullptr && toRoot != nullptr && fromRoot->GetChildCount() > 0)
+        toRoot->AddChild(fromRoot->GetChild(0));
+
+    // Every other member of the scene (nodes, attributes, poses, characters
+    // and the rest) goes over with its connection to the scene.
+    const VQmtObject* kept[] = {fromRoot, from.GetGlobalSettings(), from.GetDocumentInfo()};
+    std::vector<VQmtObject*> members;
+    VQmtProperty& root = from.GetRootProperty();
+    for (VQmtObject* object : root.GetSrcObjects()) {
+        if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
+            members.push_back(object);
+    }
+    root.DisconnectAllSrcObject();
+    for (const VQmtObject* object : kept) {
+        if (object != nullptr)
+            root.ConnectSrcObject(const_cast<VQmtObject*>(object));
+    }
+    for (VQmtObject* object : members)
+        to.GetRootProperty().ConnectSrcObject(object);
+    for (const VQmtTakeInfo& info : takeInfos)
+        to.SetTakeInfo(info);
+    std::string take(from.GetCurrentTakeName() != nullptr ? from.GetCurrentTakeName() : "");
+    if (!take.empty())
+        to.SetCurrentTake(&take[0]);
+}
+
