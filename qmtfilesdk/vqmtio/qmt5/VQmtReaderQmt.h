@@ -4,6 +4,7 @@
 #include "vqmtio/VQmtReader.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +220,9 @@ private:
     void Warn(int id, const char* name, const char* description, const VString& detail);
     // A branch of the hierarchy cut at its depth bound (HierarchyLinks).
     void WarnHierarchyTooDeep(const char* name);
+    // An object whose content this reader does not read yet: the user is
+    // told, once per kind and read, that such objects keep their defaults.
+    void WarnContentNotRead(const char* kind);
     void AddNodeName(const VString& name, VQmtNode& node);
     void AddObject(const VString& fullName, VQmtObject& object);
     VQmtObject* FindObject(const char* fullName) const;
@@ -256,4 +260,6 @@ private:
     VString mRenderMode;
     double mRenderWidth;
     double mRenderHeight;
+    // The kinds told by WarnContentNotRead during this read.
+    std::set<std::string> mContentNotRead;
 };
