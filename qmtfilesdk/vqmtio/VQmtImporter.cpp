@@ -15,6 +15,8 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtXRefManager.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt5/VQmtReaderQmt.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtImporter)
 
@@ -38,8 +40,18 @@ VQmtStreamOptionsQmtReader* AsQmtReaderOptions(VQmtStreamOptions* options)
 // The default render resolution of an open scene file, asked of the reader
 // of the file's generation; false when it reports none. No generation's
 // reader is part of the library yet: each answers here from its open file.
-bool ReadDefaultRenderResolution(VQmtReader&, int, VString&, VString&, double&, double&)
+// The default render resolution the open file's header gives, through the
+// reader of its generation; false when the file gives none.
+bool ReadDefaultRenderResolution(VQmtReader& reader, int major, VString& camera, VString& mode, double& width,
+                                 double& height)
 {
+    if (major <= 5) {
+        if (const auto* old = dynamic_cast<const VQmtReaderQmt*>(&reader))
+            return old->GetDefaultRenderResolution(camera, mode, width, height);
+    } else if (major == 6) {
+        if (const auto* six = dynamic_cast<const VQmtReaderQmt6*>(&reader))
+            return six->GetDefaultRenderResolution(camera, mode, width, height);
+    }
     return false;
 }
 

@@ -390,6 +390,13 @@ TEST_F(ReaderQmtFilesTest, ImporterReadsOldFilesAndReportsVersion3As50)
         EXPECT_EQ(c.mMajor, major);
         EXPECT_EQ(c.mMinor, minor);
         EXPECT_EQ(0, revision);
+        // The header's render resolution reaches the importer (model_50.qmt gives one).
+        const VDefaultRenderResolution& resolution = importer->GetFileHeaderInfo()->mDefaultRenderResolution;
+        EXPECT_EQ(std::string(c.mFile) == "model_50.qmt", resolution.mIsOK);
+        if (resolution.mIsOK) {
+            EXPECT_STREQ("Fixed Resolution", resolution.mResolutionMode.Buffer());
+            EXPECT_GT(resolution.mResolutionW, 0.0);
+        }
         VQmtScene* target = VQmtScene::Create(manager, "Target");
         EXPECT_TRUE(importer->Import(target, nullptr)) << importer->GetLastErrorString();
         EXPECT_NE(nullptr, target->GetRootNode()->FindChild(c.mNode));
