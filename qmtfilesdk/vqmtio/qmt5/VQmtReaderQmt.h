@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
 #include "vqmtio/VQmtReader.h"
 
