@@ -37,47 +37,7 @@ void TraceNode(FILE* file, VQmtNode* node, int depth)
 }
 } // namespace
 
-VQmtReaderCollada::VQmtReaderCollada(VQmtSdkManager& manager) : VQmtReader(manager) {}
-
-VQmtReaderCollada::~VQmtReaderCollada()
-{
-    if (mFile != nullptr)
-        std::fclose(mFile);
-}
-
-bool VQmtReaderCollada::FileOpen(const char* fileName)
-{
-    if (mFile != nullptr)
-        std::fclose(mFile);
-    mFile = nullptr;
-    mFilePath.clear();
-    if (fileName != nullptr)
-        mFile = std::fopen(fileName, "rb");
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    mFilePath = fileName;
-    return true;
-}
-
-bool VQmtReaderCollada::FileClose()
-{
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    const bool closed = std::fclose(mFile) == 0;
-    mFile = nullptr;
-    mFilePath.clear();
-    RemoveTemporaryCopy();
-    return closed;
-}
-
-bool VQmtReaderCollada::IsFileOpen()
-{
-    return mFile != nullptr;
-}
+VQmtReaderCollada::VQmtReaderCollada(VQmtSdkManager& manager) : VQmtTextFileReader(manager) {}
 
 VQmtStreamOptions* VQmtReaderCollada::GetReadOptions(bool)
 {
@@ -108,15 +68,9 @@ void VQmtReaderCollada::Report(const std::vector<VColladaMessage>& messages)
 
 bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtScene* scene = SceneToRead(document);
+    if (scene == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr) {
-        mError.SetLastErrorID(eDocumentNotSupported);
-        return false;
-    }
     char take[] = "Take 001";
     scene->SetCurrentTake(take);
     if (options == nullptr) {

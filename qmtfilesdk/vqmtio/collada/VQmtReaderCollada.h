@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vqmtio/VQmtReader.h"
+#include "vqmtio/VQmtTextFileReader.h"
 #include "vqmtio/collada/VColladaModel.h"
 
 class VQmtScene;
@@ -21,16 +21,10 @@ class VQmtScene;
 // (prefixed "Warning: " and "ERROR: ") and to the message text. Images are
 // referenced by path and never read. With the option "TRACE" the read
 // scene's objects are listed in "collada_trace.txt" in the temporary folder.
-class VQmtReaderCollada : public VQmtReader
+class VQmtReaderCollada : public VQmtTextFileReader
 {
 public:
     explicit VQmtReaderCollada(VQmtSdkManager& manager);
-    ~VQmtReaderCollada() override;
-
-    using VQmtReader::FileOpen;
-    bool FileOpen(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
 
@@ -41,7 +35,4 @@ public:
 private:
     void Report(const std::vector<VColladaMessage>& messages);
     void WriteTrace(VQmtScene& scene);
-
-    FILE* mFile = nullptr;
-    std::string mFilePath;
 };

@@ -7,47 +7,7 @@
 #include "vqmtio/dxf/VDxfParser.h"
 #include "vqmtio/dxf/VDxfSceneBuilder.h"
 
-VQmtReaderDxf::VQmtReaderDxf(VQmtSdkManager& manager) : VQmtReader(manager) {}
-
-VQmtReaderDxf::~VQmtReaderDxf()
-{
-    if (mFile != nullptr)
-        std::fclose(mFile);
-}
-
-bool VQmtReaderDxf::FileOpen(const char* fileName)
-{
-    // Not FileClose: the name may be the temporary copy that the base's
-    // FileOpen(VFile*) just made for this reader.
-    if (mFile != nullptr)
-        std::fclose(mFile);
-    mFile = nullptr;
-    mFilePath.clear();
-    if (fileName != nullptr)
-        mFile = std::fopen(fileName, "rb");
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    mFilePath = fileName;
-    return true;
-}
-
-bool VQmtReaderDxf::FileClose()
-{
-    bool closed = true;
-    if (mFile != nullptr)
-        closed = std::fclose(mFile) == 0;
-    mFile = nullptr;
-    mFilePath.clear();
-    RemoveTemporaryCopy();
-    return closed;
-}
-
-bool VQmtReaderDxf::IsFileOpen()
-{
-    return mFile != nullptr;
-}
+VQmtReaderDxf::VQmtReaderDxf(VQmtSdkManager& manager) : VQmtTextFileReader(manager) {}
 
 VQmtStreamOptions* VQmtReaderDxf::GetReadOptions(bool)
 {
@@ -56,15 +16,9 @@ VQmtStreamOptions* VQmtReaderDxf::GetReadOptions(bool)
 
 bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtScene* scene = SceneToRead(document);
+    if (scene == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr) {
-        mError.SetLastErrorID(eDocumentNotSupported);
-        return false;
-    }
     if (mFile == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         return false;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "vqmtio/VQmtReader.h"
+#include "vqmtio/VQmtTextFileReader.h"
 
 // Reads a DXF file into a scene: the parser reads the whole file into the
 // format model (VDxfParser, VDxfModel), the builder makes the nodes, meshes
@@ -14,16 +14,10 @@
 // with the points already in their mesh; "REFERENCENODE" puts everything
 // below a node "Qmt_Root" turned a quarter about X, which undoes the
 // reader's axis mapping (DXF (x, y, z) is read as (x, z, -y)).
-class VQmtReaderDxf : public VQmtReader
+class VQmtReaderDxf : public VQmtTextFileReader
 {
 public:
     explicit VQmtReaderDxf(VQmtSdkManager& manager);
-    ~VQmtReaderDxf() override;
-
-    using VQmtReader::FileOpen;
-    bool FileOpen(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     // Reads the open file into the document, which must be a scene. A file
     // that cannot be read (a malformed pair, a number that is not one, an
@@ -31,8 +25,4 @@ public:
     // as it was and sets the error "File is corrupted" with the line and
     // the reason.
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
-
-private:
-    FILE* mFile = nullptr;
-    std::string mFilePath;
 };

@@ -8,47 +8,7 @@
 #include "vqmtio/obj/VObjParser.h"
 #include "vqmtio/obj/VObjSceneBuilder.h"
 
-VQmtReaderObj::VQmtReaderObj(VQmtSdkManager& manager) : VQmtReader(manager) {}
-
-VQmtReaderObj::~VQmtReaderObj()
-{
-    if (mFile != nullptr)
-        std::fclose(mFile);
-}
-
-bool VQmtReaderObj::FileOpen(const char* fileName)
-{
-    // Not FileClose: the name may be the temporary copy that the base's
-    // FileOpen(VFile*) just made for this reader.
-    if (mFile != nullptr)
-        std::fclose(mFile);
-    mFile = nullptr;
-    mFilePath.clear();
-    if (fileName != nullptr)
-        mFile = std::fopen(fileName, "rb");
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    mFilePath = fileName;
-    return true;
-}
-
-bool VQmtReaderObj::FileClose()
-{
-    bool closed = true;
-    if (mFile != nullptr)
-        closed = std::fclose(mFile) == 0;
-    mFile = nullptr;
-    mFilePath.clear();
-    RemoveTemporaryCopy();
-    return closed;
-}
-
-bool VQmtReaderObj::IsFileOpen()
-{
-    return mFile != nullptr;
-}
+VQmtReaderObj::VQmtReaderObj(VQmtSdkManager& manager) : VQmtTextFileReader(manager) {}
 
 VQmtStreamOptions* VQmtReaderObj::GetReadOptions(bool)
 {
@@ -57,15 +17,9 @@ VQmtStreamOptions* VQmtReaderObj::GetReadOptions(bool)
 
 bool VQmtReaderObj::Read(VQmtDocument* document, VQmtStreamOptions* options)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtScene* scene = SceneToRead(document);
+    if (scene == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr) {
-        mError.SetLastErrorID(eDocumentNotSupported);
-        return false;
-    }
     if (options == nullptr || !options->Is(VQmtStreamOptionsObjReader::ClassId)) {
         mError.SetLastErrorID(eStreamOptionsNotSet);
         return false;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "vqmtio/VQmtReader.h"
+#include "vqmtio/VQmtTextFileReader.h"
 
 // Reads an OBJ file with its material libraries into a scene: the parser
 // streams the file into the format model (VObjParser, VObjModel), the
@@ -12,24 +12,14 @@
 // Options: "REFERENCENODE" puts the mesh nodes below a node named after the
 // file; "OUTSIDE PATHS" lets material libraries and textures be taken from
 // absolute paths or paths with "..", which are refused otherwise.
-class VQmtReaderObj : public VQmtReader
+class VQmtReaderObj : public VQmtTextFileReader
 {
 public:
     explicit VQmtReaderObj(VQmtSdkManager& manager);
-    ~VQmtReaderObj() override;
-
-    using VQmtReader::FileOpen;
-    bool FileOpen(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     // Reads the open file into the document, which must be a scene. A file
     // that cannot be read leaves the scene as it was and sets the error
     // "File is corrupted" with the line and the reason; problems that leave
     // it readable are appended to the message text.
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
-
-private:
-    FILE* mFile = nullptr;
-    std::string mFilePath;
 };

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -37,8 +38,10 @@ bool VQmtReaderQmt7Impl::ReadConnectionSection(VQmtDocument* document)
         int unknownEnds = 0;
         VString firstUnknown;
         while (stream->FieldReadBegin("C")) {
+            // A copy: the stream's text is gone at its next read.
             const char* kindText = stream->FieldReadC();
-            const char* kind = kindText != nullptr ? kindText : "";
+            const std::string kindCopy = kindText != nullptr ? kindText : "";
+            const char* kind = kindCopy.c_str();
             VQmtObject* source = nullptr;
             VQmtObject* destination = nullptr;
             VQmtProperty sourceProperty;

@@ -580,4 +580,14 @@ TEST_F(ReaderQmt7Test, SeedFilesReadBack)
     }
 }
 
+// A file the fuzz target made: the reads of a connection's ends reused the
+// stream's text buffer that held the connection's kind, which the message
+// of an unknown end then read after it was freed (a sanitizer error).
+TEST_F(ReaderQmt7Test, AConnectionKindOutlivesTheReadsOfItsEnds)
+{
+    VQmtScene* target = NewScene();
+    ReadFile(std::string(QMT_TEST_DATA_DIR) + "/fixtures/connection_kind_reused.qmt", target, "secret");
+    SUCCEED() << "read without touching freed memory";
+}
+
 } // namespace
