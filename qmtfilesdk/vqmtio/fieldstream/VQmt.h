@@ -136,6 +136,9 @@ public:
     bool ProjectRemoveLastExtensionSection();
     int ProjectGetExtensionSectionCount() const;
     int ProjectGetSectionVersion(int index) const;
+    // False for a binary file whose end is not the footer of a section: it
+    // lost its end (every section written ends with a footer).
+    bool ProjectEndsAtSectionFooter() const;
     bool ProjectWriteSectionHeader();
     bool BinaryWriteSectionFooter();
     bool BinaryWriteExtensionCode(unsigned int start, unsigned int version);

@@ -261,6 +261,9 @@ public:
     std::string mTextScratch;
 
     // Sections.
+    // Whether the binary file read ends with a section footer; a file that
+    // does not was cut short (every section written ends with one).
+    bool mEndsAtSectionFooter = true;
     std::vector<int> mSectionPositions;
     std::vector<int> mSectionVersions;
     int mCurrentSection;

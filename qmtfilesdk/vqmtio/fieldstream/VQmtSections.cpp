@@ -38,6 +38,11 @@ int VQmt::ProjectGetExtensionSectionCount() const
     return count > 0 ? count - 1 : 0;
 }
 
+bool VQmt::ProjectEndsAtSectionFooter() const
+{
+    return !mImpl->mBinary || mImpl->mEndsAtSectionFooter;
+}
+
 int VQmt::ProjectGetSectionVersion(int index) const
 {
     if (index < 0 || index >= static_cast<int>(mImpl->mSectionVersions.size()))
@@ -90,10 +95,12 @@ bool VQmt::BinaryReadSectionPosition()
     // Extension sections are found last to first; every step moves at least
     // one footer towards the start, so the walk ends.
     std::vector<int> positions, versions;
+    d.mEndsAtSectionFooter = false;
     while (end > mainStart) {
         unsigned int start = 0, version = 0;
         if (!BinaryReadExtensionCode(static_cast<unsigned int>(end), start, version))
             break;
+        d.mEndsAtSectionFooter = true;
         if (start == 0) {
             if (version != 0)
                 d.mSectionVersions[0] = static_cast<int>(version);

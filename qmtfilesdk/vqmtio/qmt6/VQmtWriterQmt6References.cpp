@@ -7,8 +7,8 @@
 #include "base/files/PathFunctions.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtDocumentInfo.h"
-#include "scene/assets/VQmtLibrary.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/ReferencedDocuments.h"
 
 #include <string>
 
@@ -29,28 +29,6 @@ void WriteReferencedDocumentPath(VQmt& file, const VQmtDocument& document)
         file.FieldWriteBlockEnd();
         file.FieldWriteEnd();
     }
-}
-
-// Whether the written document is the referenced document or one of the
-// documents it lies in.
-bool LiesInside(const VQmtDocument& referenced, const VQmtDocument* written)
-{
-    VArrayTemplate<VQmtDocument*> chain;
-    referenced.GetDocumentPathToRootDocument(chain, true);
-    for (int i = 0; i < chain.GetCount(); ++i) {
-        if (chain[i] == written)
-            return true;
-    }
-    return false;
-}
-
-// The type a "FilePathUrl" names: the file type of the document's class
-// (or of the nearest parent class that has one).
-const char* ReferencedDocumentType(const VQmtDocument& document)
-{
-    if (document.GetRuntimeClassId() == VQmtLibrary::ClassId)
-        return "Library";
-    return document.GetRuntimeClassId().GetQmtFileTypeName(true);
 }
 
 } // namespace
@@ -77,7 +55,7 @@ bool VQmtWriterQmt6::WriteReferenceSection(VQmtDocument* document, VTypeWriteRef
         file->FieldWriteBegin("FilePathUrl");
         file->FieldWriteC(url);
         file->FieldWriteBlockBegin();
-        file->FieldWriteC("ObjectType", ReferencedDocumentType(*referenced));
+        file->FieldWriteC("ObjectType", qmt6::ReferencedDocumentType(*referenced));
         WriteReferencedDocumentPath(*file, *referenced);
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
@@ -89,7 +67,7 @@ bool VQmtWriterQmt6::WriteReferenceSection(VQmtDocument* document, VTypeWriteRef
         VQmtDocument* referenced = documents[i];
         if (referenced == nullptr)
             continue;
-        const bool internal = LiesInside(*referenced, document);
+        const bool internal = qmt6::LiesInside(*referenced, document);
         VArrayTemplate<VQmtObject*> objects;
         document->GetReferencedObjects(referenced, objects);
         for (int k = 0; k < objects.GetCount(); ++k) {

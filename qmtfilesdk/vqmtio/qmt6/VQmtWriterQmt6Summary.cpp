@@ -9,26 +9,10 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
+#include "vqmtio/qmt6/SummaryRecords.h"
 
 #include <cstring>
 
-namespace {
-
-// The text that marks a scene as a template, as the last part of a node name.
-const char* const kTemplateMarker = "~qmtexport~";
-
-bool IsTemplate(const VQmtScene& scene)
-{
-    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene)) {
-        const VString name = node->GetNameWithNameSpacePrefix();
-        const char* last = std::strrchr(name.Buffer(), ':');
-        if (std::strcmp(last != nullptr ? last + 1 : name.Buffer(), kTemplateMarker) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 int VQmtWriterQmt6::CountModels(VQmtScene& scene) const
 {
@@ -48,23 +32,13 @@ bool VQmtWriterQmt6::WriteExtensionSection(VQmtScene& scene, int mediaCount)
     file->FieldWriteBegin("Summary");
     file->FieldWriteBlockBegin();
     file->FieldWriteI("Version", 101);
-    const bool isTemplate = IsTemplate(scene);
+    const bool isTemplate = qmt6::IsTemplateScene(scene);
     SetOptionBool("TEMPLATE", isTemplate);
     file->FieldWriteI("Template", isTemplate ? 1 : 0);
     const bool password = GetOptionBool("PASSWORD ENABLE", false) && !GetOptionString("PASSWORD").IsEmpty();
     file->FieldWriteI("PasswordProtection", password ? 1 : 0);
 
-    file->FieldWriteBegin("ContentCount");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteC("Version", "100");
-    file->FieldWriteI("Model", CountModels(scene));
-    file->FieldWriteI("Device", 0);
-    file->FieldWriteI("Character", scene.GetCharacterCount());
-    file->FieldWriteI("Actor", 0);
-    file->FieldWriteI("Constraint", static_cast<int>(qmt6::SourceObjects(scene, VQmtConstraint::ClassId).size()));
-    file->FieldWriteI("Media", mediaCount);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    qmt6::WriteContentCount(*file, scene, mediaCount);
 
     WriteSceneInfo(scene.GetDocumentInfo());
 

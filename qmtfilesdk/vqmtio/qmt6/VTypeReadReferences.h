@@ -20,12 +20,19 @@ public:
     VTypeReadReferences(const VTypeReadReferences&) = delete;
     VTypeReadReferences& operator=(const VTypeReadReferences&) = delete;
 
+    // id: the object's id in the file for an internal reference, -1 when
+    // the file gives none.
     void AddReference(bool external, const char* name, const char* objectName, const char* rootDocument,
-                      const char* documentPath);
+                      const char* documentPath, long long id = -1);
     // The first entry of that name: true with its object name, external
     // flag and resolved object (null when unresolved); false, external
     // false and no object when there is none.
     bool GetReferenceResolution(const char* name, VString& objectName, bool& external, VQmtObject*& object) const;
+    // The same, with the entry's id (-1 when there is none).
+    bool GetReferenceResolution(const char* name, VString& objectName, long long& id, bool& external,
+                                VQmtObject*& object) const;
+    // Whether an external entry names the document path ("Root::Lib").
+    bool HasExternalReferenceInto(const VString& documentPath) const;
     // Binds the entries naming objects of other (and of its
     // sub-documents) to those objects; external when forced or when other
     // lies under another root document.
@@ -46,6 +53,7 @@ private:
         VString mRootDocument;
         VString mDocumentPath;
         VQmtObject* mObject;
+        long long mId;
     };
     std::vector<Entry> mEntries;
 };

@@ -26,13 +26,14 @@
 #include "vqmtio/VQmtXRefManager.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <vector>
 
 VQmtReaderQmt7Impl::VQmtReaderQmt7Impl(VQmtSdkManager& manager, VQmtImporter* importer, VError& error)
     : mFile(nullptr), mFileInUse(nullptr), mManager(manager), mImporter(importer), mError(error), mOptions(nullptr),
-      mHasRenderResolution(false), mRenderWidth(0.0), mRenderHeight(0.0), mParseGlobalSettings(false),
+      mDocumentInfo(nullptr), mHasRenderResolution(false), mRenderWidth(0.0), mRenderHeight(0.0), mParseGlobalSettings(false),
       mAxisSystem(VQmtAxisSystem::HoxaYUp), mSystemUnit(VQmtSystemUnit::cm), mParseStatistics(false),
       mStatistics(nullptr), mScene(nullptr)
 {
@@ -44,6 +45,8 @@ VQmtReaderQmt7Impl::~VQmtReaderQmt7Impl()
         FileClose();
     delete mStatistics;
     mTemplates.Clear();
+    if (mDocumentInfo != nullptr)
+        mDocumentInfo->Destroy();
 }
 
 // ---- Open and close --------------------------------------------------------------------------
@@ -86,10 +89,8 @@ bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
     if (mFile == nullptr)
         mFile = new VQmt;
     mFile->Qmt7Support(true);
-    VQmtFileHeaderInfo localInfo;
-    VQmtFileHeaderInfo* info =
-        mImporter != nullptr && mImporter->GetFileHeaderInfo() != nullptr ? mImporter->GetFileHeaderInfo() : &localInfo;
-    if (file == nullptr || !mFile->ProjectOpen(file, false, false, info)) {
+    VQmt7FileHeaderInfo header(*this);
+    if (file == nullptr || !mFile->ProjectOpen(file, false, false, &header)) {
         if (file == nullptr)
             mError.SetLastErrorID(VQmtReader::eFileNotOpened);
         else
@@ -99,7 +100,10 @@ bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
             mDiskFile.reset();
         return false;
     }
-    const VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
+    if (mDocumentInfo != nullptr)
+        mDocumentInfo->Destroy();
+    mDocumentInfo = TakeHeaderDocumentInfo(header);
+    const VDefaultRenderResolution& resolution = header.mDefaultRenderResolution;
     if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty()) {
         mHasRenderResolution = true;
         mRenderCamera = resolution.mCameraName;
@@ -107,15 +111,18 @@ bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
         mRenderWidth = resolution.mResolutionW;
         mRenderHeight = resolution.mResolutionH;
     }
-    if (mParseStatistics) {
-        // The number of objects of each type, from the definitions.
-        if (mStatistics == nullptr)
-            mStatistics = new VQmtStatisticsQmt;
-        if (mFile->ProjectOpenMainSection()) {
-            ObjectRecordFrame::ReadDefinitionCounts(mFile, *mStatistics);
-            mFile->FieldReadResetPosition();
-            mFile->ProjectCloseSection();
-        }
+    if (mParseGlobalSettings)
+        ReadGlobalSettingsInMainSection();
+    if (mParseStatistics)
+        ReadDefinitionSectionForStats();
+    if (VQmtFileHeaderInfo* info = mImporter != nullptr ? mImporter->GetFileHeaderInfo() : nullptr) {
+        info->mDefaultRenderResolution = header.mDefaultRenderResolution;
+        info->mDefaultRenderResolution.mIsOK = mHasRenderResolution;
+        info->mCreationTimeStampPresent = header.mCreationTimeStampPresent;
+        info->mCreationTimeStamp = header.mCreationTimeStamp;
+        info->mCreator = header.mCreator;
+        info->mFileVersion = header.mFileVersion;
+        info->mPLE = header.mPLE;
     }
     return true;
 }
@@ -186,30 +193,6 @@ bool VQmtReaderQmt7Impl::GetStatistics(VQmtStatistics* statistics) const
     }
     *statistics = *mStatistics;
     return true;
-}
-
-VQmtStreamOptions* VQmtReaderQmt7Impl::GetReadOptions(VQmt* stream, bool)
-{
-    VQmt* used = stream != nullptr ? stream : mFile;
-    if (used == nullptr) {
-        mError.SetLastErrorID(VQmtReader::eFileNotOpened);
-        return nullptr;
-    }
-    VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
-    if (options == nullptr)
-        return nullptr;
-    // Whether the file asks for a password shows once its main section is
-    // open; the file itself is only read.
-    bool opened = false;
-    if (used->ProjectGetCurrentSection() == -1)
-        opened = used->ProjectOpenMainSection();
-    VQmtProperty option = options->GetOption("PASSWORD ENABLE");
-    const bool protectedFile = used->IsPasswordProtected();
-    if (option.IsValid())
-        option.Set(&protectedFile, eQmtBool);
-    if (opened)
-        used->ProjectCloseSection();
-    return options;
 }
 
 // ---- Options and warnings --------------------------------------------------------------------
@@ -316,6 +299,20 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
             if (producers)
                 cameras->CreateProducerCameras();
         }
+        if (mDocumentInfo != nullptr) {
+            document->SetDocumentInfo(mDocumentInfo);
+            mDocumentInfo = nullptr;
+        }
+        ok = ReadDescriptionSection(document);
+    }
+    if (ok) {
+        mFileInUse->FieldReadResetPosition();
+        ok = ReadReferenceSection(document, references);
+        if (ok)
+            ResolveReferences(document, references);
+    }
+    if (ok) {
+        mFileInUse->FieldReadResetPosition();
         ok = ReadDefinitionSection(document, types);
     }
     if (ok) {
@@ -337,10 +334,19 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
                                 "The file ends before its \"Connections\" section: it was cut short.");
             ok = false;
         }
+        // A binary file whose end is no section footer lost its end (the
+        // part cut off may be a whole extension section).
+        if (ok && stream == nullptr && !mFileInUse->ProjectEndsAtSectionFooter()) {
+            mError.SetLastError(VQmtReader::eFileCorrupted,
+                                "The file does not end with the footer of a section: it was cut short.");
+            ok = false;
+        }
         // A block the stream could not read was left out, or a value of it
         // was damaged: the read fails with the reason, keeping what was read.
         if (ok && TakeStreamDamage(*mFileInUse))
             ok = false;
+        if (ok)
+            VQmtReaderQmt6::FixDocumentNames(document);
     }
     if (touched) {
         // The document's information names the file's media folder, also

@@ -17,6 +17,8 @@ class VError;
 class VFile;
 class VQmt;
 class VQmtDocument;
+class VQmtDocumentInfo;
+class VQmtEventReferencedDocument;
 class VQmtImporter;
 class VQmtNode;
 class VQmtObject;
@@ -25,6 +27,7 @@ class VQmtSdkManager;
 class VQmtStatistics;
 class VQmtStreamOptions;
 class VQmtStreamOptionsQmtReader;
+class VQmtThumbnail;
 class VTypeReadReferences;
 
 // The state of one version-7 file being read, and the readers of its
@@ -48,7 +51,27 @@ public:
     enum
     {
         eDuplicateIdEntry = 7001,
-        eUnknownEndEntry = 7002
+        eUnknownEndEntry = 7002,
+        eUnknownDocumentEntry = 7003
+    };
+
+    // The header information a version-7 file gives: the stream's own,
+    // and the document information its header extension holds, read while
+    // the stream reads the extension. Owns what it read until taken.
+    class VQmt7FileHeaderInfo : public VQmtFileHeaderInfo
+    {
+    public:
+        explicit VQmt7FileHeaderInfo(VQmtReaderQmt7Impl& reader);
+        ~VQmt7FileHeaderInfo() override;
+        VQmt7FileHeaderInfo(const VQmt7FileHeaderInfo&) = delete;
+        VQmt7FileHeaderInfo& operator=(const VQmt7FileHeaderInfo&) = delete;
+        void Reset() override;
+        bool ReadExtendedHeaderInformation(VQmt* file) override;
+
+        VQmtDocumentInfo* mDocumentInfo;
+
+    private:
+        VQmtReaderQmt7Impl& mReader;
     };
 
     VQmtReaderQmt7Impl(VQmtSdkManager& manager, VQmtImporter* importer, VError& error);
@@ -79,6 +102,34 @@ public:
     // was; a damaged file fails the read with the reason, keeping what was
     // read before the damage.
     bool Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
+
+    // ---- Header, documents and references -------------------------------------------------
+    // The "SceneInfo" record of the current field list: a new information
+    // object (the caller's), or null when there is none of type "UserData".
+    VQmtDocumentInfo* ReadDocumentInfo();
+    VQmtDocumentInfo* ReadDocumentInfo(const VString& type);
+    // The "Thumbnail" record: a new thumbnail (the caller's), or null.
+    VQmtThumbnail* ReadThumbnail();
+    // "Documents": the document read takes the first description; every
+    // later one makes a nested document. False, with the reason, for a
+    // section that counts no document or names a type that is not one.
+    bool ReadDescriptionSection(VQmtDocument* document);
+    VQmtDocument* CreateChildDocument(const VString& typeName, const VString& name, bool hasRootNode);
+    void RegisterRootNodeId(VQmtDocument* document, long long id);
+    void FieldReadDocumentPath(VString& rootName, VString& path, VString& lastName);
+    bool IsInternalDocument(const VQmtEventReferencedDocument& event, const VTypeReadReferences& references) const;
+    bool ReadReferenceSection(VQmtDocument* document, VTypeReadReferences& references);
+    // Binds the external references to the objects of the other documents
+    // the manager holds; an external reference left unbound is the
+    // reader's error, the read goes on.
+    void ResolveReferences(VQmtDocument* document, VTypeReadReferences& references);
+
+    // ---- Options and early reads --------------------------------------------------------
+    bool ReadOptionsInExtensionSection(int& index);
+    void ReadOptionsInMainSection();
+    void ReadTakeOptions();
+    void ReadGlobalSettingsInMainSection();
+    void ReadDefinitionSectionForStats();
 
     // ---- Definitions ---------------------------------------------------------------------
     // The type names of the "Definitions" section in file order, each once;
@@ -131,6 +182,10 @@ private:
     // When the stream met damage in the file, takes its reason as this
     // reader's error and returns true.
     bool TakeStreamDamage(VQmt& stream);
+    // The document information of the header, read from the stream the
+    // header is read from.
+    VQmtDocumentInfo* ReadDocumentInfoFrom(VQmt* file);
+    static VQmtDocumentInfo* TakeHeaderDocumentInfo(VQmt7FileHeaderInfo& header);
 
     VQmt* mFile;
     VQmt* mFileInUse;
@@ -142,6 +197,9 @@ private:
     std::multimap<std::string, VQmtNode*> mNodeSet;
     std::map<long long, VQmtObject*> mIdMap;
     std::unordered_map<const VQmtObject*, long long> mObjectIds;
+    // The document information of the header, until Read gives it to the
+    // document.
+    VQmtDocumentInfo* mDocumentInfo;
     bool mHasRenderResolution;
     VString mRenderCamera;
     VString mRenderMode;

@@ -183,10 +183,14 @@ bool VQmtReaderQmt7Impl::ReadObjectSection(VQmtDocument* document, std::vector<V
                 if (word == "ReferenceTo") {
                     const VString referenceName = Qmt7ObjectText(stream->FieldReadC());
                     VString objectName;
+                    long long referenceId = -1;
                     bool external = false;
                     VQmtObject* resolved = nullptr;
-                    if (references.GetReferenceResolution(referenceName, objectName, external, resolved))
-                        referenced = resolved;
+                    // An internal reference names its object by id: it
+                    // was read before its instances (referenced objects
+                    // come first in each kind).
+                    if (references.GetReferenceResolution(referenceName, objectName, referenceId, external, resolved))
+                        referenced = external ? resolved : FindObject(referenceId);
                 }
                 if (!word.IsEmpty() && word != "Doc")
                     word = Qmt7ObjectText(stream->FieldReadC());
@@ -196,7 +200,14 @@ bool VQmtReaderQmt7Impl::ReadObjectSection(VQmtDocument* document, std::vector<V
                     if (owner != nullptr)
                         target = owner;
                 }
-                if (HasObjectId(id)) {
+                if (type == "GlobalSettings") {
+                    // The scene's own settings object: its record names
+                    // no object id.
+                    if (stream->FieldReadBlockBegin()) {
+                        ReadObject(target, type, subType, name, id, referenced, references);
+                        stream->FieldReadBlockEnd();
+                    }
+                } else if (HasObjectId(id)) {
                     // The first object of an id stays; a second record
                     // under it would make its connections ambiguous.
                     Warn(eDuplicateIdEntry, "Duplicate object id",

@@ -25,7 +25,8 @@ const int kQmt7FileVersion = 7000;
 
 VQmtWriterQmt7Impl::VQmtWriterQmt7Impl(VQmtSdkManager& manager, VQmtExporter* exporter, VError& error)
     : mFile(nullptr), mFileInUse(nullptr), mManager(manager), mExporter(exporter), mError(error), mOptions(nullptr),
-      mReferences(new VTypeWriteReferences), mExportMode(1), mDefinitions(new VTypeDefinition), mScene(nullptr), mDocument(nullptr), mNextObjectId(1)
+      mReferences(new VTypeWriteReferences), mExportMode(1), mDefinitions(new VTypeDefinition), mScene(nullptr),
+      mDocument(nullptr), mNextObjectId(1), mCollapseDocument(nullptr)
 {
 }
 
@@ -90,9 +91,29 @@ bool VQmtWriterQmt7Impl::GetOptionBool(const char* name, bool fallback) const
     return mOptions != nullptr ? mOptions->GetBoolOption(name, fallback) : fallback;
 }
 
+int VQmtWriterQmt7Impl::GetOptionInt(const char* name, int fallback) const
+{
+    if (mOptions == nullptr)
+        return fallback;
+    const VQmtProperty option = mOptions->GetOption(name);
+    int value = fallback;
+    if (!option.IsValid() || option.GetPropertyDataType().GetType() != eQmtInteger || !option.Get(&value, eQmtInteger))
+        return fallback;
+    return value;
+}
+
 VString VQmtWriterQmt7Impl::GetOptionString(const char* name) const
 {
     return mOptions != nullptr ? mOptions->GetStringOption(name) : VString();
+}
+
+void VQmtWriterQmt7Impl::SetOptionBool(const char* name, bool value)
+{
+    if (mOptions == nullptr)
+        return;
+    VQmtProperty option = mOptions->GetOption(name);
+    if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtBool)
+        option.Set(&value, eQmtBool);
 }
 
 bool VQmtWriterQmt7Impl::StreamFailed() const
@@ -123,7 +144,7 @@ void VQmtWriterQmt7Impl::Comments(const char* title)
 
 // ---- Header and password ---------------------------------------------------------------------
 
-bool VQmtWriterQmt7Impl::WriteQmtHeader(VQmtDocument*)
+bool VQmtWriterQmt7Impl::WriteQmtHeader(VQmtDocument* document)
 {
     VQmt* file = File();
     bool ok = file->ProjectWrite_BeginFileHeader();
@@ -133,8 +154,8 @@ bool VQmtWriterQmt7Impl::WriteQmtHeader(VQmtDocument*)
         info.mDefaultRenderResolution.mIsOK = false;
         info.mCreationTimeStampPresent = false;
         ok = file->ProjectWrite_BeginExtendedHeader() && file->ProjectWrite_WriteExtendedHeader(&info);
-        // The document information ("SceneInfo") is written here once its
-        // record is part of the writer.
+        if (ok && document != nullptr)
+            WriteDocumentInfo(document->GetDocumentInfo());
         ok = file->ProjectWrite_EndExtendedHeader() && ok;
         ok = ok && file->ProjectWrite_EndFileHeader();
     }
@@ -200,9 +221,21 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     progress->DivideSection(1);
 
     if (ok)
+        SetCompressionOptions();
+    if (ok)
         ok = WriteQmtHeader(document);
+    // External objects are copied into the file for the length of the
+    // write; they go back to their documents below, whatever happens.
+    const bool collapse = GetOptionBool("COLLAPSE EXTERNALS", true);
+    if (ok && collapse)
+        ok = CollapseExternalObjects(document);
+    if (ok)
+        ok = WriteDocumentsSection(document);
     if (ok) {
         mReferences.reset(new VTypeWriteReferences);
+        ok = WriteReferenceSection(document, *mReferences);
+    }
+    if (ok) {
         // The definitions count the objects of this write alone.
         mDefinitions.reset(new VTypeDefinition);
         WriteObjectDefinition(document);
@@ -224,7 +257,11 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
         mFileInUse->ProjectCloseSection();
         if (ok)
             ok = SectionOk();
+        if (mScene != nullptr && mOptions != nullptr && WriteExtensionSection(*mScene, 0) && ok)
+            ok = SectionOk();
     }
+    if (collapse)
+        RemoveCollapsedExternalObjects();
 
     mFileInUse = nullptr;
     mOptions = nullptr;

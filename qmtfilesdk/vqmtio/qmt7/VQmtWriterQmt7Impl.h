@@ -6,13 +6,20 @@
 #include "vqmtio/qmt6/VTypeDefinition.h"
 #include "vqmtio/qmt6/VTypeWriteReferences.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class VError;
 class VQmt;
+class VQmtCollection;
 class VQmtDocument;
+class VQmtDocumentInfo;
+class VQmtGlobalSettings;
+class VQmtThumbnail;
 class VQmtExporter;
 class VQmtNode;
 class VQmtNodeAttribute;
@@ -58,9 +65,35 @@ public:
     // left out.
     bool Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
 
-    // ---- Header --------------------------------------------------------------------------
+    // ---- Header, documents and summary ---------------------------------------------------
     bool WriteQmtHeader(VQmtDocument* document);
     void WritePassword();
+    // "SceneInfo": the six texts, the scene thumbnail and the properties.
+    bool WriteDocumentInfo(VQmtDocumentInfo* info);
+    // "Thumbnail"; nothing for a thumbnail without size.
+    bool WriteThumbnail(VQmtThumbnail* thumbnail);
+    // "Documents": the written document and every document nested in it.
+    bool WriteDocumentsSection(VQmtDocument* document);
+    bool WriteDocumentDescription(VQmtDocument* document, bool withInformation);
+    bool WriteCollections(VQmtDocument* document);
+    bool WriteVQmtCollection(VQmtCollection& collection);
+    void SetCompressionOptions();
+    // The extension section with "Summary" (binary files only); true when
+    // it was written.
+    bool WriteExtensionSection(VQmtScene& scene, int mediaCount);
+    bool WriteVQmtGlobalSettings(VQmtGlobalSettings* settings);
+
+    // ---- References and collapsed external objects --------------------------------------
+    bool WriteReferenceSection(VQmtDocument* document, VTypeWriteReferences& references);
+    // Moves the objects of other documents that the document's objects
+    // instance into copies of their documents below "Externals", for the
+    // length of the write; RemoveCollapsedExternalObjects puts every one
+    // back where it was.
+    bool CollapseExternalObjects(VQmtDocument* document);
+    bool CollapseExternalObjectsImpl(VQmtDocument* document);
+    bool CollapseExternalImplementations(VQmtDocument* document);
+    VQmtDocument* GetOrCreateCollapedDocument(VQmtDocument* external);
+    bool RemoveCollapsedExternalObjects();
 
     // ---- Definitions ---------------------------------------------------------------------
     bool BuildObjectDefinition(VQmtDocument* document);
@@ -117,7 +150,9 @@ public:
 
     // ---- Options and stream --------------------------------------------------------------
     bool GetOptionBool(const char* name, bool fallback) const;
+    int GetOptionInt(const char* name, int fallback) const;
     VString GetOptionString(const char* name) const;
+    void SetOptionBool(const char* name, bool value);
     VQmt* File() const { return mFileInUse; }
     VQmtSdkManager& GetManager() const { return mManager; }
 
@@ -128,6 +163,11 @@ private:
     bool SectionOk();
     void Comments(const char* title);
     void SetStreamError(int fallback);
+    // How deep documents may nest below the written one.
+    static const int kMaxDocumentDepth = 256;
+    bool CollapseExternalObjectsOf(VQmtDocument* document, std::unordered_set<const VQmtObject*>& visited, int depth);
+    void CollapseExternalObject(VQmtObject* object, VQmtDocument* target, std::unordered_set<const VQmtObject*>& visited);
+    VQmtDocument* GetOrCreateCollapedDocument(VQmtDocument* external, int depth);
 
     VQmt* mFile;
     VQmt* mFileInUse;
@@ -142,6 +182,16 @@ private:
     VQmtDocument* mDocument;
     std::unordered_map<const VQmtObject*, long long> mObjectIds;
     long long mNextObjectId;
+    // The collapse of one write: the document "Externals", each external
+    // document met with its copy, each moved object with the document it
+    // came from (in the order they were moved), and the members of those
+    // documents before the first move, to put them back in their order.
+    VQmtDocument* mCollapseDocument;
+    std::vector<std::pair<VQmtDocument*, VQmtDocument*>> mCollapsedDocuments;
+    std::vector<std::pair<VQmtObject*, VQmtDocument*>> mMovedObjects;
+    std::unordered_map<const VQmtObject*, size_t> mMovedIndex;
+    std::map<const VQmtDocument*, std::vector<VQmtObject*>> mFormerMembers;
+    std::vector<VQmtDocument*> mFormerOrder;
 };
 
 template <class Body>

@@ -55,7 +55,10 @@ bool VQmtWriterQmt7Impl::WriteObjectProperties(VQmtDocument* document)
             WriteNodeAttributes(scene);
         if (scene->GetRootNode() != nullptr)
             WriteNodes(scene);
+        WriteCollections(scene);
+        WriteVQmtGlobalSettings(scene->GetGlobalSettings());
     } else {
+        WriteCollections(document);
         WriteNodeAttributes(document);
         WriteNodes(document);
     }

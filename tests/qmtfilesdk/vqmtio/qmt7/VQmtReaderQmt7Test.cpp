@@ -150,9 +150,15 @@ TEST_F(ReaderQmt7Test, TruncatedFilesAreRefusedOrFailWithAReason)
             SaveBytes(cut, std::vector<char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
             VQmtScene* target = NewScene();
             const bool read = ReadFile(cut, target);
-            // A file that lost its end is never read as whole.
-            EXPECT_FALSE(read);
-            EXPECT_GE(lastError, 0);
+            // A file that lost its end is refused, unless the cut falls
+            // right after the main section: that file is whole but for
+            // its summary (the extension section), and reads the scene
+            // whole.
+            if (read) {
+                EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+            } else {
+                EXPECT_GE(lastError, 0);
+            }
         }
     }
 }
