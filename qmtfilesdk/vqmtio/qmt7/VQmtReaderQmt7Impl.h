@@ -52,8 +52,12 @@ public:
     {
         eDuplicateIdEntry = 7001,
         eUnknownEndEntry = 7002,
-        eUnknownDocumentEntry = 7003
+        eUnknownDocumentEntry = 7003,
+        eDamagedSummaryEntry = 7004,
+        eUnresolvedReferenceEntry = 7005
     };
+    // The most documents a file may nest in the document read.
+    static const int kMaxNestedDocuments = 4096;
 
     // The header information a version-7 file gives: the stream's own,
     // and the document information its header extension holds, read while

@@ -180,6 +180,13 @@ bool VQmtReaderQmt7Impl::ReadDescriptionSection(VQmtDocument* document)
         ok = false;
     }
     const int records = ok ? stream->FieldGetInstanceCount("Document") : 0;
+    // Every nested document is an object of the manager and a level of the
+    // tree the read walks: a file may hold only so many.
+    if (records > kMaxNestedDocuments + 1) {
+        mError.SetLastError(VQmtReader::eFileCorrupted,
+                            "File is corrupted: the \"Documents\" section describes more documents than a file may nest.");
+        ok = false;
+    }
     for (int index = 0; index < records && ok; ++index) {
         if (!stream->FieldReadBegin("Document", index))
             break;

@@ -101,9 +101,16 @@ VQmtStreamOptions* VQmtReaderQmt7Impl::GetReadOptions(VQmt* stream, bool parseMa
             }
         }
     }
-    // A damaged file gives no options: the caller learns why.
-    if (ok && TakeStreamDamage(*used))
-        ok = false;
+    // A damaged summary gives the default options, with a warning: the
+    // scene may still read, and the read says what is damaged there.
+    if (ok && used->GetLastErrorID() == VQmt::eFileCorrupted) {
+        Warn(eDamagedSummaryEntry, "Damaged summary",
+             "The file's summary could not be read; the read options keep their defaults.",
+             VString(used->GetLastErrorString()));
+        used->GetError().ClearLastError();
+        options->GetSummaryInfo().ClearTakeInfo();
+        options->Reset();
+    }
     mFileInUse = previousStream;
     mOptions = previousOptions;
     if (!ok) {
@@ -117,8 +124,15 @@ bool VQmtReaderQmt7Impl::ReadOptionsInExtensionSection(int& index)
 {
     VQmt* stream = Stream();
     for (int section = stream->ProjectGetExtensionSectionCount() - 1; section >= 0; --section) {
-        if (!stream->ProjectOpenExtensionSection(section))
+        if (!stream->ProjectOpenExtensionSection(section)) {
+            // A section the stream cannot parse: its summary is lost, the
+            // options keep their defaults.
+            Warn(eDamagedSummaryEntry, "Damaged summary",
+                 "The file's summary could not be read; the read options keep their defaults.",
+                 VString(stream->GetLastErrorString()));
+            stream->GetError().ClearLastError();
             continue;
+        }
         if (!stream->FieldReadBegin("Summary")) {
             stream->ProjectCloseSection();
             continue;

@@ -100,7 +100,11 @@ void VQmtReaderQmt7Impl::ResolveReferences(VQmtDocument* document, VTypeReadRefe
         if (!builtIn)
             references.ResolveForDocument(document, other, true);
     }
-    if (!references.AreAllExternalReferencesResolved())
-        mError.SetLastError(VQmtReader::eUnidentifiedError,
-                            "Objects of the file instance objects of external documents that are not loaded.");
+    if (!references.AreAllExternalReferencesResolved()) {
+        // The instances are read as plain objects of their kind; the read
+        // goes on, and says so.
+        const char* text = "Objects of the file instance objects of external documents that are not loaded.";
+        Warn(eUnresolvedReferenceEntry, "Unresolved references", text, VString(document->GetName()));
+        mError.SetLastError(VQmtReader::eUnidentifiedError, text);
+    }
 }

@@ -4,6 +4,8 @@
 // write copies into the file.
 #include "Qmt7Fixture.h"
 
+#include "base/diagnostics/AccumulatorEntry.h"
+#include "base/diagnostics/VQmtUserNotification.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "object/VQmtCollection.h"
 #include "object/VQmtDocumentInfo.h"
@@ -18,6 +20,9 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt7/VQmtReaderQmt7Impl.h"
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -402,4 +407,56 @@ TEST_F(Qmt7DocumentsTest, ADocumentsSectionThatCountsNoDocumentIsDamage)
     }
     EXPECT_FALSE(ReadFile(path, NewScene()));
     EXPECT_EQ(lastError, VQmtReader::eFileCorrupted);
+}
+
+TEST_F(Qmt7DocumentsTest, ADamagedSummaryGivesTheDefaultOptionsWithAWarning)
+{
+    AddNode("Node");
+    const std::string path = Path("summary_damaged.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY));
+    std::vector<char> bytes = Bytes(path);
+    // The type code of the "Template" record's value: made a code no
+    // record has.
+    const std::string name = "Template";
+    const auto at = std::find_end(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    *(at + static_cast<std::ptrdiff_t>(name.size())) = 'Q';
+    SaveBytes(path, bytes);
+
+    VQmtUserNotification::Create(manager, "", "");
+    VQmtReaderQmt7 reader(*manager, nullptr);
+    ASSERT_TRUE(reader.FileOpen(path.c_str()));
+    VQmtStreamOptions* options = reader.GetReadOptions(true);
+    ASSERT_NE(options, nullptr) << reader.GetLastErrorString();
+    EXPECT_FALSE(options->GetBoolOption("TEMPLATE", true));
+    VQmtUserNotification* notification = manager->GetUserNotification();
+    ASSERT_NE(notification, nullptr);
+    const AccumulatorEntry* entry = notification->GetEntry(VQmtReaderQmt7Impl::eDamagedSummaryEntry);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetDetailsCount(), 1);
+    // The scene itself reads.
+    EXPECT_TRUE(reader.Read(NewScene(), options)) << reader.GetLastErrorString();
+    options->Destroy();
+    reader.FileClose();
+}
+
+// Seeds of the fuzz target with nested documents, references and a
+// summary; QMT_WRITE_SEEDS set in the environment writes them again.
+TEST_F(Qmt7DocumentsTest, DocumentSeedsReadBack)
+{
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    if (getenv("QMT_WRITE_SEEDS") != nullptr) {
+        DescribeScene();
+        BuildNestedScenes();
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+        ASSERT_TRUE(WriteFile(scene, seeds + "documents_binary.qmt", VQmtWriterQmt7::eBINARY));
+        ASSERT_TRUE(WriteFile(scene, seeds + "documents_ascii.qmt", VQmtWriterQmt7::eASCII));
+        unsetenv("SOURCE_DATE_EPOCH");
+    }
+    for (const char* name : {"documents_binary.qmt", "documents_ascii.qmt"}) {
+        SCOPED_TRACE(name);
+        VQmtScene* target = NewScene();
+        EXPECT_TRUE(ReadFile(seeds + name, target)) << lastError;
+        EXPECT_NE(ChildDocument(*target, "InnerA"), nullptr);
+    }
 }
