@@ -320,7 +320,11 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
     }
     if (ok) {
         mFileInUse->FieldReadResetPosition();
+        if (mScene != nullptr)
+            ReadCameraSwitcher(*mScene);
         ReadObjectSection(document, types, references);
+        if (mScene != nullptr)
+            ReadGlobalSettings(*mScene);
         ReadConnectionSection(document);
         // A node's attribute reaches it through the connections: the
         // cameras of the nodes read are known only now.
@@ -328,6 +332,7 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
             SetupProducerCamerasAndSwitchers(*mScene);
             mScene->BuildTextureLayersDirectArray();
             mScene->FixInheritType(mScene->GetRootNode());
+            ReorderCameraSwitcherIndices(*mScene);
         }
         // Every file written ends its main section with "Connections": an
         // ASCII file that lacks it was cut short between two records, which

@@ -7,6 +7,7 @@
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,20 @@ class VQmt;
 class VQmtDocument;
 class VQmtImporter;
 class VQmtNode;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtGenericNode;
+class VQmtLight;
+class VQmtMarker;
+class VQmtNull;
+class VQmtBindingOperator;
+class VQmtBindingTable;
+class VQmtImplementation;
+class VQmtLayeredTexture;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+class VQmtThumbnail;
+class VQmtVideo;
 class VQmtObject;
 class VQmtScene;
 class VQmtSdkManager;
@@ -90,6 +105,8 @@ public:
     bool ReadProperties(VQmtObject* object);
     bool ReadFlags(VQmtObject* object);
     bool ReadPropertiesAndFlags(VQmtObject* object);
+    // Passing over the "P" records whose names skip accepts.
+    bool ReadProperties(VQmtObject* object, const std::function<bool(const char*)>& skip);
 
     // ---- Objects section -----------------------------------------------------------------
     bool ReadObjectSection(VQmtDocument* document, std::vector<VString>& types, VTypeReadReferences& references);
@@ -109,6 +126,50 @@ public:
     VQmtObject* FindObject(long long id) const;
     // Whether an object record of that id was read already.
     bool HasObjectId(long long id) const;
+
+    // ---- Nodes and node attributes (VQmtReaderQmt7ImplNodes.cpp) -------------------------
+    // Fills a node from the records of its block; the sub-type and the
+    // references are not used.
+    bool ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeReadReferences& references);
+    // The attribute of a "NodeAttribute" record (its block open), made by
+    // its sub-type, or cloned from the referenced object; null for the id 0
+    // or a sub-type that names no class.
+    VQmtObject* ReadVQmtNodeAttribute(const VString& subType, const VString& name, long long id,
+                                      VQmtObject* referenced);
+    bool ReadVQmtNull(VQmtNull& null);
+    bool ReadVQmtMarker(VQmtMarker& marker);
+    bool ReadVQmtGenericNode(VQmtGenericNode& node);
+
+    // ---- Cameras, lights and scene settings (VQmtReaderQmt7ImplCameras.cpp) --------------
+    bool ReadVQmtCamera(VQmtCamera& camera);
+    bool ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool ReadVQmtLight(VQmtLight& light);
+    // The "Switcher" record of the main section into the scene's switcher.
+    bool ReadCameraSwitcher(VQmtScene& scene);
+    void ReorderCameraSwitcherIndices(VQmtScene& scene);
+    // The "Version5" record of the main section, when the option "GLOBAL
+    // SETTINGS" asks for it.
+    bool ReadGlobalSettings(VQmtScene& scene);
+
+    // ---- Shading objects (VQmtReaderQmt7ImplShading.cpp) ---------------------------------
+    // Whether the kind is one of the shading objects read below.
+    static bool IsShadingRecord(const VString& recordName);
+    // The object of a shading record (its block open): a material,
+    // implementation, binding table or operator, exposure control, texture,
+    // layered texture, thumbnail or video; null when the record makes none.
+    VQmtObject* ReadShadingObject(const VString& recordName, const VString& subType, const VString& name,
+                                  VQmtObject* referenced);
+    VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const char* name, const char* subType,
+                                                 VQmtSurfaceMaterial* referenced);
+    bool ReadVQmtBindingTable(VQmtBindingTable& table);
+    bool ReadVQmtBindingOperator(VQmtBindingOperator& op);
+    bool ReadVQmtImplementation(VQmtImplementation& implementation);
+
+    // ---- Textures, thumbnails and videos (VQmtReaderQmt7ImplMedia.cpp) -------------------
+    bool ReadVQmtTexture(VQmtTexture& texture);
+    bool ReadVQmtLayeredTexture(VQmtLayeredTexture& texture);
+    bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
+    bool ReadVQmtVideo(VQmtVideo& video);
 
     // ---- Connections section -------------------------------------------------------------
     bool ReadConnectionSection(VQmtDocument* document);

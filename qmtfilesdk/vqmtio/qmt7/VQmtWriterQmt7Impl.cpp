@@ -13,7 +13,9 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt7/Qmt7SceneConnections.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -201,6 +203,12 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
 
     if (ok)
         ok = WriteQmtHeader(document);
+    // The file keeps materials, textures and media as connections; the
+    // document gets them for the write and is given back as it was when
+    // this goes out of scope, also after a failure.
+    std::unique_ptr<Qmt7SceneConnections> connections;
+    if (ok)
+        connections.reset(new Qmt7SceneConnections(*document));
     if (ok) {
         mReferences.reset(new VTypeWriteReferences);
         // The definitions count the objects of this write alone.
@@ -216,6 +224,11 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     // that is kept must never lose its protection.
     if (mOptions != nullptr && mFileInUse != nullptr)
         WritePassword();
+    // The scene-wide settings go before the connections, so that
+    // "Connections" stays the last record of the main section: a reader
+    // tells a file cut short by its absence.
+    if (ok && mScene != nullptr)
+        ok = WriteGlobalSettings();
     if (ok) {
         WriteObjectConnections(document);
         ok = SectionOk();

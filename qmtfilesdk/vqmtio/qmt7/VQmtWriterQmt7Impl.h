@@ -16,6 +16,20 @@ class VQmtDocument;
 class VQmtExporter;
 class VQmtNode;
 class VQmtNodeAttribute;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtGenericNode;
+class VQmtLight;
+class VQmtNull;
+class VQmtBindingOperator;
+class VQmtBindingTable;
+class VQmtImplementation;
+class VQmtLayeredTexture;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+class VQmtThumbnail;
+class VQmtVideo;
+class VQmtSkeleton;
 class VQmtObject;
 class VQmtProperty;
 class VQmtScene;
@@ -84,6 +98,9 @@ public:
     template <class Body>
     bool WriteObjectRecord(VQmtObject* object, const char* recordName, const char* subType, Body body);
     bool WriteVQmtObjectProperties(VQmtObject* object);
+    // With the properties of extra after the object's own, in place of the
+    // object's top-level properties of the same names.
+    bool WriteVQmtObjectProperties(VQmtObject* object, VQmtObject* extra);
     void WriteProperty(VQmtProperty& property);
     bool WriteVQmtObjectFlags(VQmtObject* object);
     bool WriteVQmtObjectPropertiesAndFlags(VQmtObject* object);
@@ -104,6 +121,48 @@ public:
     bool WriteVQmtNode(VQmtNode& node);
     bool WriteNodeAttributes(VQmtDocument* document);
     bool WriteVQmtNodeAttribute(VQmtNodeAttribute& attribute);
+
+    // ---- Nodes and node attributes (VQmtWriterQmt7ImplNodes.cpp) -------------------------
+    bool WriteQmtObject(VQmtNode& node);
+    bool WriteVQmtNodeParameters(VQmtNode& node);
+    // An attribute's object record; false, with no block, when its header
+    // cannot be written.
+    bool WriteQmtObject(VQmtNodeAttribute& attribute);
+    // The records of the attribute's own type, after its properties; an
+    // absent attribute writes the records of a null.
+    bool WriteVQmtNodeAttribute(VQmtNodeAttribute* attribute);
+    bool WriteNodeType(VQmtNode& node);
+    bool WriteVQmtNull(VQmtNull* null);
+    bool WriteVQmtSkeleton(VQmtSkeleton& skeleton);
+    bool WriteVQmtMarker(VQmtNode& node);
+    bool WriteQmtObject(VQmtGenericNode& node);
+    bool WriteGenericNodes(VQmtDocument* document);
+
+    // ---- Cameras, lights and scene settings (VQmtWriterQmt7ImplCameras.cpp) --------------
+    bool WriteVQmtCamera(VQmtCamera& camera);
+    bool WriteVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool WriteVQmtLight(VQmtLight& light);
+    // The "Version5" record of a scene, when the option "GLOBAL SETTINGS"
+    // asks for it; false after a stream failure.
+    bool WriteGlobalSettings();
+
+    // ---- Materials, implementations, bindings (VQmtWriterQmt7ImplShading.cpp) ------------
+    // The shading objects of the document: materials, implementations,
+    // binding tables and operators, textures, layered textures, thumbnails
+    // and videos.
+    bool WriteShadingObjects(VQmtDocument* document);
+    bool WriteQmtObject(VQmtSurfaceMaterial& material);
+    bool WriteQmtObject(VQmtImplementation& implementation);
+    bool WriteQmtObject(VQmtBindingTable& table);
+    bool WriteQmtObject(VQmtBindingOperator& op);
+
+    // ---- Textures, thumbnails and videos (VQmtWriterQmt7ImplMedia.cpp) -------------------
+    bool WriteQmtObject(VQmtTexture& texture);
+    bool WriteQmtObject(VQmtLayeredTexture& texture);
+    // False, writing nothing, for a thumbnail of no size.
+    bool WriteQmtObject(VQmtThumbnail& thumbnail);
+    bool WriteVideos(VQmtDocument* document);
+    bool WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed);
 
     // ---- Connections section -------------------------------------------------------------
     bool WriteObjectConnections(VQmtDocument* document);

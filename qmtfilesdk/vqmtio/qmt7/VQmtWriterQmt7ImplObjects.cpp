@@ -12,9 +12,6 @@
 
 namespace {
 
-// The "Version" of a node record.
-const int kQmt7NodeVersion = 232;
-
 void Qmt7CollectMembers(VQmtDocument& document, const kQmtClassId& classId, const VQmtObject* except,
                     std::vector<VQmtObject*>& list)
 {
@@ -59,6 +56,8 @@ bool VQmtWriterQmt7Impl::WriteObjectProperties(VQmtDocument* document)
         WriteNodeAttributes(document);
         WriteNodes(document);
     }
+    WriteGenericNodes(document);
+    WriteShadingObjects(document);
     WriteGenericObjects(document);
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
@@ -98,11 +97,7 @@ bool VQmtWriterQmt7Impl::WriteNodes(VQmtDocument* document)
 
 bool VQmtWriterQmt7Impl::WriteVQmtNode(VQmtNode& node)
 {
-    const VString type = node.GetTypeName();
-    return WriteObjectRecord(&node, "Model", type.Buffer(), [&]() {
-        File()->FieldWriteI("Version", kQmt7NodeVersion);
-        WriteVQmtObjectPropertiesAndFlags(&node);
-    });
+    return WriteQmtObject(node);
 }
 
 bool VQmtWriterQmt7Impl::WriteNodeAttributes(VQmtDocument* document)
@@ -120,6 +115,5 @@ bool VQmtWriterQmt7Impl::WriteNodeAttributes(VQmtDocument* document)
 
 bool VQmtWriterQmt7Impl::WriteVQmtNodeAttribute(VQmtNodeAttribute& attribute)
 {
-    return WriteObjectRecord(&attribute, "NodeAttribute", nullptr,
-                             [&]() { WriteVQmtObjectPropertiesAndFlags(&attribute); });
+    return WriteQmtObject(attribute);
 }

@@ -1,0 +1,38 @@
+// Textures, layered textures, thumbnails and videos on reading; a video's
+// embedded media file is extracted into the media folder.
+#include "vqmtio/qmt7/VQmtReaderQmt7Impl.h"
+
+#include "scene/assets/VQmtThumbnail.h"
+#include "scene/assets/VQmtVideo.h"
+#include "scene/shading/VQmtLayeredTexture.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/ShadingRecords.h"
+
+bool VQmtReaderQmt7Impl::ReadVQmtTexture(VQmtTexture& texture)
+{
+    ShadingRecords::ReadTexture(Stream(), texture, [&] { ReadPropertiesAndFlags(&texture); });
+    return true;
+}
+
+bool VQmtReaderQmt7Impl::ReadVQmtLayeredTexture(VQmtLayeredTexture& texture)
+{
+    VQmt* stream = Stream();
+    stream->FieldReadI("Version", 100);
+    ShadingRecords::ReadBlendModes(stream, texture);
+    return ReadPropertiesAndFlags(&texture);
+}
+
+bool VQmtReaderQmt7Impl::ReadVQmtThumbnail(VQmtThumbnail& thumbnail)
+{
+    return ShadingRecords::ReadThumbnail(Stream(), thumbnail, [&] { ReadPropertiesAndFlags(&thumbnail); });
+}
+
+bool VQmtReaderQmt7Impl::ReadVQmtVideo(VQmtVideo& video)
+{
+    ReadPropertiesAndFlags(&video);
+    const VQmtObject* referenced = video.GetReferenceTo();
+    if (referenced != nullptr && referenced->Is(VQmtVideo::ClassId))
+        return true;
+    return ShadingRecords::ReadVideo(Stream(), mManager, video);
+}
