@@ -321,13 +321,14 @@ bool ShadingRecords::WriteVideo(VQmt* file, VQmtSdkManager& manager, VQmtVideo& 
     return stored;
 }
 
-bool ShadingRecords::ExtractContent(VQmt* stream, VString& fileName, VString& relative)
+bool ShadingRecords::ExtractContent(VQmt* stream, VString& fileName, VString& relative, const char* mediaFolder)
 {
     if (!stream->FieldReadBegin("Content"))
         return false;
     VString extracted = fileName;
     VString extractedRelative = relative;
-    const bool ok = stream->FieldReadEmbeddedFile(extracted, extractedRelative, "", nullptr);
+    const bool ok = stream->FieldReadEmbeddedFile(extracted, extractedRelative,
+                                                  mediaFolder != nullptr ? mediaFolder : "", nullptr);
     stream->FieldReadEnd();
     if (!ok)
         return false;
@@ -336,7 +337,7 @@ bool ShadingRecords::ExtractContent(VQmt* stream, VString& fileName, VString& re
     return true;
 }
 
-bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo& video)
+bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo& video, const char* mediaFolder)
 {
     video.ImageTextureSetMipMap(stream->FieldReadI("UseMipMap", 0) != 0);
     if (stream->FieldReadI("Version", 0) > 100) {
@@ -345,7 +346,7 @@ bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo&
     }
     VString fileName = video.GetFileName();
     VString relative(ShadingRecordsText(stream->FieldReadC("RelativeFilename", "")));
-    if (ExtractContent(stream, fileName, relative) && !video.GetOriginalFormat()) {
+    if (ExtractContent(stream, fileName, relative, mediaFolder) && !video.GetOriginalFormat()) {
         // The content is the image converted to TIFF: back to its own
         // format when a converter can write it, else kept as TIFF.
         ImageConverterBuffer buffer;

@@ -54,7 +54,9 @@ public:
     // The records after the video's properties, the embedded file extracted
     // into the media folder (a converted TIFF back to its own format); the
     // video names the file. False when it names none.
-    static bool ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo& video);
+    // The copy goes to the media folder given, or to the stream's own when
+    // none is.
+    static bool ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo& video, const char* mediaFolder = "");
 
     // ---- Binding tables and operators -----------------------------------------------------
     // One "Entry" per entry: source, its type, destination, its type.
@@ -63,5 +65,5 @@ public:
 
     // The embedded file of the block's "Content" extracted into the media
     // folder; the names of the extracted file, or false.
-    static bool ExtractContent(VQmt* stream, VString& fileName, VString& relative);
+    static bool ExtractContent(VQmt* stream, VString& fileName, VString& relative, const char* mediaFolder = "");
 };

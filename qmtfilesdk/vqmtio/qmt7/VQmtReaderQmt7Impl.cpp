@@ -77,7 +77,9 @@ bool VQmtReaderQmt7Impl::FileOpen(const char* fileName)
         return false;
     }
     mDiskFile = std::move(disk);
-    return FileOpen(mDiskFile.get());
+    const bool opened = FileOpen(mDiskFile.get());
+    mScenePath = opened ? path : VString();
+    return opened;
 }
 
 bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
@@ -89,6 +91,7 @@ bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
     VQmtFileHeaderInfo localInfo;
     VQmtFileHeaderInfo* info =
         mImporter != nullptr && mImporter->GetFileHeaderInfo() != nullptr ? mImporter->GetFileHeaderInfo() : &localInfo;
+    mScenePath = file != nullptr ? VString(file->GetFullFileName()) : VString();
     if (file == nullptr || !mFile->ProjectOpen(file, false, false, info)) {
         if (file == nullptr)
             mError.SetLastErrorID(VQmtReader::eFileNotOpened);
@@ -326,6 +329,7 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
         if (mScene != nullptr)
             ReadGlobalSettings(*mScene);
         ReadConnectionSection(document);
+        const bool embedded = ReadEmbeddedFiles(document);
         // A node's attribute reaches it through the connections: the
         // cameras of the nodes read are known only now.
         if (mScene != nullptr) {
@@ -346,6 +350,9 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
         // was damaged: the read fails with the reason, keeping what was read.
         if (ok && TakeStreamDamage(*mFileInUse))
             ok = false;
+        // An embedded file that could not be extracted fails the read, its
+        // reason in the error.
+        ok = ok && embedded;
     }
     if (touched) {
         // The document's information names the file's media folder, also

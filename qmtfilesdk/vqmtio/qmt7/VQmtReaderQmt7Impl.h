@@ -171,6 +171,31 @@ public:
     bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
     bool ReadVQmtVideo(VQmtVideo& video);
 
+    // ---- Embedded files (VQmtReaderQmt7ImplEmbedding.cpp) ---------------------------------
+    // The "Embedding" record: each file extracted into the media folder and
+    // the properties that named it pointed at the copy. False, with the
+    // reason, when a file could not be extracted (the others still are).
+    bool ReadEmbeddedFiles(VQmtDocument* document);
+    // The name of a file inside the media folder that stays inside it: a
+    // name that is absolute, climbs with "..", or runs through a link or a
+    // file is cut to its last part; empty for a name of no file.
+    // The media folder beside the scene file (its path with the extension
+    // ".qmd"), made when create asks for it and it is not there; empty
+    // when it cannot be had.
+    VString MediaFolderBesideScene(bool create);
+    static VString SafeEmbeddedName(const VString& mediaFolder, const VString& name);
+    // The content of the begun "Content" record into the open descriptor;
+    // false, with the reason, on damage or when the bytes are fewer than
+    // the count.
+    bool ReadBinaryData(int descriptor, long long& written);
+    // Extracts the content of the begun "Content" record under the name
+    // (made safe, numbered when another file is there); stored is the name
+    // used.
+    bool ExtractEmbeddedFile(const VString& mediaFolder, const VString& name, VString& stored);
+    void ReadAndAdjustEmbeddedConsumers(const VString& stored);
+    // The text with its "|"-separated token at the index replaced.
+    static VString ReplaceStringToken(const VString& text, int index, const VString& replacement);
+
     // ---- Connections section -------------------------------------------------------------
     bool ReadConnectionSection(VQmtDocument* document);
 
@@ -215,4 +240,6 @@ private:
     VQmtStatistics* mStatistics;
     ClassTemplateMap mTemplates;
     VQmtScene* mScene;
+    // The full path of the open file, beside which its media folder is.
+    VString mScenePath;
 };

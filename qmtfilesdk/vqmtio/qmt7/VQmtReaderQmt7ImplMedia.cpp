@@ -34,5 +34,16 @@ bool VQmtReaderQmt7Impl::ReadVQmtVideo(VQmtVideo& video)
     const VQmtObject* referenced = video.GetReferenceTo();
     if (referenced != nullptr && referenced->Is(VQmtVideo::ClassId))
         return true;
-    return ShadingRecords::ReadVideo(Stream(), mManager, video);
+    // An embedded copy goes to the media folder beside the scene file, and
+    // nowhere else: without that folder the video keeps its names.
+    VString media;
+    if (Stream()->FieldGetInstanceCount("Content") > 0) {
+        media = MediaFolderBesideScene(true);
+        if (media.IsEmpty()) {
+            mError.SetLastError(eStreamError, "Unable to create .qmd folder to extract embedded files.");
+            Stream()->FieldReadI("UseMipMap", 0);
+            return false;
+        }
+    }
+    return ShadingRecords::ReadVideo(Stream(), mManager, video, media.IsEmpty() ? "" : media.Buffer());
 }

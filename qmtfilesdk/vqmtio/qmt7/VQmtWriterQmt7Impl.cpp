@@ -229,6 +229,11 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     // tells a file cut short by its absence.
     if (ok && mScene != nullptr)
         ok = WriteGlobalSettings();
+    // The embedded files, like the settings, go before the connections.
+    if (ok) {
+        WriteEmbeddedFiles(document);
+        ok = SectionOk();
+    }
     if (ok) {
         WriteObjectConnections(document);
         ok = SectionOk();

@@ -6,7 +6,10 @@
 #include "vqmtio/qmt6/VTypeDefinition.h"
 #include "vqmtio/qmt6/VTypeWriteReferences.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -163,6 +166,30 @@ public:
     bool WriteQmtObject(VQmtThumbnail& thumbnail);
     bool WriteVideos(VQmtDocument* document);
     bool WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed);
+
+    // ---- Embedded files (VQmtWriterQmt7ImplEmbedding.cpp) ---------------------------------
+    struct EmbeddedFile;
+    // Names compared without regard to case.
+    struct NoCaseLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    // The "Embedding" record, when the option "EMBEDDED" asks for it and a
+    // url property names an existing file; false for no document.
+    bool WriteEmbeddedFiles(VQmtDocument* document);
+    // The option's value and those of its descendants into names.
+    static void GetEmbeddedPropertyFilter(const VQmtProperty& option, std::set<std::string>& names);
+    // The name a file gets inside the media folder.
+    static VString GetEmbeddedRelativeFilePath(const char* url, const char* mediaFolder, const char* fullPath);
+    // The name, or the first of "0000/name", "0001/name", ... that is not
+    // used yet.
+    static VString MakeRelativePathUnique(const VString& name, const std::set<std::string, NoCaseLess>& used);
+    void CollectEmbeddedFiles(VQmtDocument& collection, const std::set<std::string>& skip,
+                              std::map<std::string, EmbeddedFile>& files, std::set<const VQmtObject*>& visited);
+    // The "Content" record of the file; none when it cannot be opened or
+    // is too large for the 32-bit count.
+    void WriteFileAsBlob(const char* fullPath);
+    void WriteFileConsumers(const EmbeddedFile& embedded);
 
     // ---- Connections section -------------------------------------------------------------
     bool WriteObjectConnections(VQmtDocument* document);
