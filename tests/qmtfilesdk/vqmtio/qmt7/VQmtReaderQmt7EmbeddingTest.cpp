@@ -6,6 +6,7 @@
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/assets/VQmtVideo.h"
 #include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtImageConverter.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt7/VQmtReaderQmt7Impl.h"
 #include "vqmtio/qmt7/VQmtWriterQmt7Impl.h"
@@ -252,6 +253,43 @@ TEST_F(ReaderQmt7EmbeddingTest, AFailedWriteLeavesEveryFileInPlace)
     EXPECT_EQ(Text(path), "old");
     EXPECT_EQ(Text(image), std::string(5000, 'g'));
     EXPECT_EQ(Entries(base), (std::vector<std::string>{"grain.png", "scene.qmt"}));
+}
+
+// An image converter that reads any PNG file as 4 x 4 pixels and names
+// the TIFF file of its pixels after it.
+int Qmt7PixelsOfPng(int direction, VString& file, ImageConverterBuffer& buffer)
+{
+    if (direction != VQmtImageConverter::eRead)
+        return 1;
+    std::string name(file.Buffer());
+    name = name.substr(0, name.size() - 4) + ".tif";
+    file = name.c_str();
+    buffer.SetOriginalFormat(false);
+    return buffer.Init(4, 4, true, 0, 3) ? 0 : 1;
+}
+
+// Embedding a converted image makes a TIFF file for the time of the write:
+// it never takes the name of a file there, and only it is removed after.
+TEST_F(ReaderQmt7EmbeddingTest, TheTemporaryTiffOfAWriteIsTheOnlyFileRemoved)
+{
+    VQmtImageConverter* converter = VQmtImageConverter::Create(manager, "png");
+    converter->RegisterConverterFunction("png", Qmt7PixelsOfPng);
+    const std::string base = Folder("base");
+    SaveBytes(base + "/grain.png", std::vector<char>(300, 'p'));
+    // The user's own file under the name the converter gives.
+    SaveBytes(base + "/grain.tif", std::vector<char>{'m', 'i', 'n', 'e'});
+    VQmtVideo* video = VQmtVideo::Create(scene, "Clip");
+    video->SetFileName((base + "/grain.png").c_str());
+    const std::string path = base + "/scene.qmt";
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY)) << lastError;
+    // The file carries the TIFF of the pixels.
+    const std::string written = Text(path);
+    EXPECT_TRUE(written.find(std::string("II*\0", 4)) != std::string::npos ||
+                written.find(std::string("MM\0*", 4)) != std::string::npos);
+    EXPECT_EQ(Text(base + "/grain.tif"), "mine");
+    EXPECT_EQ(Text(base + "/grain.png"), std::string(300, 'p'));
+    EXPECT_EQ(Entries(base), (std::vector<std::string>{"grain.png", "grain.tif", "scene.qmt"}));
+    converter->Destroy();
 }
 
 TEST(Qmt7EmbeddedNames, TokensNamesAndUniqueNames)
