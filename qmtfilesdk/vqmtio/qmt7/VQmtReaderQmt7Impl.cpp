@@ -388,13 +388,20 @@ void VQmtReaderQmt7Impl::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     if (settings == nullptr)
         return;
     std::vector<VQmtNode*> switcherNodes;
+    std::vector<VQmtNode*> producerNodes;
     for (auto& entry : mNodeSet) {
         VQmtNode* node = entry.second;
-        if (VQmtCamera* camera = node->GetCamera())
-            settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera);
+        if (VQmtCamera* camera = node->GetCamera()) {
+            // The record of a producer camera (a node outside the tree)
+            // has given the settings its camera and goes.
+            if (settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera) &&
+                node->GetParent() == nullptr)
+                producerNodes.push_back(node);
+        }
         if (node->GetCameraSwitcher() != nullptr)
             switcherNodes.push_back(node);
     }
+    RemoveReadNodes(producerNodes);
     if (switcherNodes.empty())
         return;
     // The last switcher read goes to the settings, which then own its node;
@@ -402,7 +409,12 @@ void VQmtReaderQmt7Impl::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     // that no later section finds a destroyed object.
     settings->SetCameraSwitcher(switcherNodes.back()->GetCameraSwitcher());
     switcherNodes.pop_back();
-    for (auto it = switcherNodes.rbegin(); it != switcherNodes.rend(); ++it) {
+    RemoveReadNodes(switcherNodes);
+}
+
+void VQmtReaderQmt7Impl::RemoveReadNodes(const std::vector<VQmtNode*>& nodes)
+{
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         VQmtNode* node = *it;
         const VQmtObject* gone[] = {node, node->GetNodeAttribute()};
         for (const VQmtObject* object : gone) {

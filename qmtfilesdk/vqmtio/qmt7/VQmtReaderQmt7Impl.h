@@ -214,6 +214,9 @@ private:
     // last camera switcher read to the scene; the nodes of the other
     // switchers leave the maps, then are destroyed.
     void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
+    // The nodes, last first, leave the node set and the id maps with their
+    // attributes, then are destroyed.
+    void RemoveReadNodes(const std::vector<VQmtNode*>& nodes);
     // When the stream met damage in the file, takes its reason as this
     // reader's error and returns true.
     bool TakeStreamDamage(VQmt& stream);

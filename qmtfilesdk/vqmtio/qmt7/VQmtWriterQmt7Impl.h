@@ -148,6 +148,14 @@ public:
     // The "Version5" record of a scene, when the option "GLOBAL SETTINGS"
     // asks for it; false after a stream failure.
     bool WriteGlobalSettings();
+    // The producer cameras of the scene's camera settings (perspective,
+    // top, bottom, front, back, right, left): each camera's node and the
+    // camera, which are no members of the scene; their connections, and
+    // their entries of the definitions.
+    std::vector<VQmtObject*> ProducerCameraObjects() const;
+    bool WriteProducerCameras(VQmtScene* scene);
+    bool WriteProducerCameraConnections();
+    void AddProducerCameraDefinitions();
 
     // ---- Materials, implementations, bindings (VQmtWriterQmt7ImplShading.cpp) ------------
     // The shading objects of the document: materials, implementations,

@@ -6,6 +6,8 @@
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/fieldstream/VQmt.h"
@@ -51,5 +53,56 @@ bool VQmtWriterQmt7Impl::WriteGlobalSettings()
         mError.SetLastError(VQmtWriter::eOutOfDiskSpace, file->GetLastErrorString());
         return false;
     }
+    return true;
+}
+
+std::vector<VQmtObject*> VQmtWriterQmt7Impl::ProducerCameraObjects() const
+{
+    std::vector<VQmtObject*> objects;
+    const VQmtGlobalCameraSettings* settings = mScene != nullptr ? mScene->GetGlobalCameraSettings() : nullptr;
+    if (settings == nullptr)
+        return objects;
+    VQmtCamera* const cameras[] = {
+        settings->GetCameraProducerPerspective(), settings->GetCameraProducerTop(),
+        settings->GetCameraProducerBottom(),      settings->GetCameraProducerFront(),
+        settings->GetCameraProducerBack(),        settings->GetCameraProducerRight(),
+        settings->GetCameraProducerLeft(),
+    };
+    for (VQmtCamera* camera : cameras) {
+        VQmtNode* node = camera != nullptr ? camera->GetNode() : nullptr;
+        // A producer camera that is a member of the scene is written with
+        // the scene's own objects.
+        if (node == nullptr || node->GetDocument() == mScene || camera->GetDocument() == mScene)
+            continue;
+        objects.push_back(node);
+        objects.push_back(camera);
+    }
+    return objects;
+}
+
+void VQmtWriterQmt7Impl::AddProducerCameraDefinitions()
+{
+    for (VQmtObject* object : ProducerCameraObjects())
+        mDefinitions->AddObject(object);
+}
+
+bool VQmtWriterQmt7Impl::WriteProducerCameras(VQmtScene* scene)
+{
+    if (scene == nullptr || scene != mScene)
+        return false;
+    for (VQmtObject* object : ProducerCameraObjects()) {
+        if (VQmtNode* node = dynamic_cast<VQmtNode*>(object))
+            WriteQmtObject(*node);
+        else
+            WriteQmtObject(*static_cast<VQmtCamera*>(object));
+    }
+    return true;
+}
+
+bool VQmtWriterQmt7Impl::WriteProducerCameraConnections()
+{
+    const std::vector<VQmtObject*> objects = ProducerCameraObjects();
+    for (size_t i = 0; i + 1 < objects.size(); i += 2)
+        WriteFieldConnection(mScene, objects[i + 1], objects[i]);
     return true;
 }

@@ -52,6 +52,7 @@ bool VQmtWriterQmt7Impl::WriteObjectProperties(VQmtDocument* document)
             WriteNodeAttributes(scene);
         if (scene->GetRootNode() != nullptr)
             WriteNodes(scene);
+        WriteProducerCameras(scene);
     } else {
         WriteNodeAttributes(document);
         WriteNodes(document);

@@ -176,6 +176,31 @@ TEST_F(WriterQmt7NodesTest, CameraSwitcherNamesAndIndexSurviveARoundTrip)
     EXPECT_EQ(read->GetDefaultCameraIndex(), 2);
 }
 
+// The producer cameras go with the file and come back into the settings,
+// leaving no node of their own in the scene read.
+TEST_F(WriterQmt7NodesTest, ProducerCamerasComeBackIntoTheSettings)
+{
+    VQmtGlobalCameraSettings* settings = scene->GetGlobalCameraSettings();
+    if (settings->GetCameraProducerPerspective() == nullptr)
+        settings->CreateProducerCameras();
+    settings->GetCameraProducerPerspective()->SetFocalLength(85.0);
+    settings->GetCameraProducerTop()->SetOrthoZoom(3.0);
+    WithAttribute("Shot", VQmtCamera::Create(scene, "Shot"));
+    for (const Qmt7NodesMode& mode : kNodesModes) {
+        SCOPED_TRACE(mode.mName);
+        const std::string path = Path(std::string("producers_") + mode.mName + ".qmt");
+        ASSERT_TRUE(WriteFile(scene, path, mode.mMode)) << lastError;
+        VQmtScene* target = NewScene();
+        target->GetGlobalCameraSettings()->CreateProducerCameras();
+        ASSERT_TRUE(ReadFile(path, target)) << lastError;
+        VQmtGlobalCameraSettings* read = target->GetGlobalCameraSettings();
+        ASSERT_NE(read->GetCameraProducerPerspective(), nullptr);
+        EXPECT_EQ(read->GetCameraProducerPerspective()->GetFocalLength(), 85.0);
+        EXPECT_EQ(read->GetCameraProducerTop()->GetOrthoZoom(), 3.0);
+        EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+    }
+}
+
 // The records a node's block and its attributes' blocks carry.
 TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
 {
