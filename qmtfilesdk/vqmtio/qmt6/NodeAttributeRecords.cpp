@@ -10,6 +10,7 @@
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "animation/fcurve/VFCurve.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
@@ -474,4 +475,12 @@ void NodeAttributeRecords::ReorderCameraSwitcherIndices(VQmtScene& scene, VQmtCa
                 curve->KeySetValue(k, static_cast<float>(value));
         }
     }
+}
+
+std::vector<VQmtCamera*> NodeAttributeRecords::ProducerCameras(const VQmtGlobalCameraSettings& settings)
+{
+    return {settings.GetCameraProducerPerspective(), settings.GetCameraProducerTop(),
+            settings.GetCameraProducerBottom(),      settings.GetCameraProducerFront(),
+            settings.GetCameraProducerBack(),        settings.GetCameraProducerRight(),
+            settings.GetCameraProducerLeft()};
 }

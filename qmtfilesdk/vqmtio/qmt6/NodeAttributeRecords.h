@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class VQmt;
 class VQmtCamera;
 class VQmtCameraSwitcher;
+class VQmtGlobalCameraSettings;
 class VQmtLight;
 class VQmtMarker;
 class VQmtNode;
@@ -62,6 +64,10 @@ public:
     // their position among the scene's camera nodes, in place of their
     // position in the switcher's list of names.
     static void ReorderCameraSwitcherIndices(VQmtScene& scene, VQmtCameraSwitcher* global);
+
+    // The producer cameras of the settings, in the order of the file:
+    // perspective, top, bottom, front, back, right, left (none left out).
+    static std::vector<VQmtCamera*> ProducerCameras(const VQmtGlobalCameraSettings& settings);
 
     // The three numbers of the named record, when the record is there.
     static bool ReadDouble3(VQmt* stream, const char* name, double values[3]);

@@ -62,13 +62,7 @@ std::vector<VQmtObject*> VQmtWriterQmt7Impl::ProducerCameraObjects() const
     const VQmtGlobalCameraSettings* settings = mScene != nullptr ? mScene->GetGlobalCameraSettings() : nullptr;
     if (settings == nullptr)
         return objects;
-    VQmtCamera* const cameras[] = {
-        settings->GetCameraProducerPerspective(), settings->GetCameraProducerTop(),
-        settings->GetCameraProducerBottom(),      settings->GetCameraProducerFront(),
-        settings->GetCameraProducerBack(),        settings->GetCameraProducerRight(),
-        settings->GetCameraProducerLeft(),
-    };
-    for (VQmtCamera* camera : cameras) {
+    for (VQmtCamera* camera : NodeAttributeRecords::ProducerCameras(*settings)) {
         VQmtNode* node = camera != nullptr ? camera->GetNode() : nullptr;
         // A producer camera that is a member of the scene is written with
         // the scene's own objects.
