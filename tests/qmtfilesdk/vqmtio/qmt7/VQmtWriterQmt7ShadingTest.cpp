@@ -15,6 +15,7 @@
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -149,6 +150,26 @@ TEST_F(WriterQmt7ShadingTest, ShadingObjectsSurviveARoundTrip)
         VQmtScene* target = NewScene();
         ASSERT_TRUE(ReadFile(path, target)) << lastError;
         EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+    }
+}
+
+// Seeds of the reader's fuzz target with shading objects (written anew
+// with QMT_WRITE_SEEDS set), read back.
+TEST_F(WriterQmt7ShadingTest, SeedFilesWithShadingObjectsReadBack)
+{
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    if (getenv("QMT_WRITE_SEEDS") != nullptr) {
+        BuildScene();
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+        ASSERT_TRUE(WriteWithoutEmbedding(seeds + "shading_binary.qmt", VQmtWriterQmt7::eBINARY));
+        ASSERT_TRUE(WriteWithoutEmbedding(seeds + "shading_ascii.qmt", VQmtWriterQmt7::eASCII));
+        unsetenv("SOURCE_DATE_EPOCH");
+    }
+    for (const char* name : {"shading_binary.qmt", "shading_ascii.qmt"}) {
+        SCOPED_TRACE(name);
+        VQmtScene* target = NewScene();
+        EXPECT_TRUE(ReadFile(seeds + name, target)) << lastError;
+        EXPECT_GT(target->GetMaterialCount(), 2);
     }
 }
 
