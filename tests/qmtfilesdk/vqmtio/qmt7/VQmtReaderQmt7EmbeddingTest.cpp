@@ -149,6 +149,51 @@ TEST_F(ReaderQmt7EmbeddingTest, AnEmbeddedTextureIsExtractedBesideTheSceneReadFr
     EXPECT_EQ(Entries(other + "/scene.qmd"), std::vector<std::string>{"grain.png"});
 }
 
+// Url properties that name the same file share one embedded copy; a
+// property the skip list names embeds nothing; the properties read back
+// name the copies, in binary and ASCII files alike.
+TEST_F(ReaderQmt7EmbeddingTest, UrlPropertiesShareTheirCopiesAndSkippedOnesEmbedNothing)
+{
+    const std::string source = Folder("source");
+    SaveBytes(source + "/wood.png", std::vector<char>(4000, 'w'));
+    SaveBytes(source + "/skip.png", std::vector<char>(10, 's'));
+    SaveBytes(source + "/empty.png", std::vector<char>());
+    VQmtNode* node = AddNode("Holder");
+    const auto url = [&](const char* name, const std::string& value) {
+        VQmtProperty property = VQmtProperty::Create(node, name, DTXRefUrl, "", true);
+        const VString text(value.c_str());
+        property.Set(&text, eQmtString);
+    };
+    url("Map", source + "/wood.png");
+    url("Maps", source + "/empty.png|" + source + "/wood.png");
+    url("thumbnail", source + "/skip.png");
+    for (const VQmtWriterQmt7::EExportMode mode : {VQmtWriterQmt7::eBINARY, VQmtWriterQmt7::eASCII}) {
+        SCOPED_TRACE(mode);
+        const std::string written = source + "/scene.qmt";
+        ASSERT_TRUE(WriteFile(scene, written, mode)) << lastError;
+        // Two files, the shared one with three consumers.
+        const auto files = Records(written, "Embedding", "File");
+        EXPECT_EQ(files.size(), 2u);
+        const std::string other = Folder(mode == VQmtWriterQmt7::eBINARY ? "binary" : "ascii");
+        SaveBytes(other + "/scene.qmt", Bytes(written));
+        VQmtScene* target = NewScene();
+        ASSERT_TRUE(ReadFile(other + "/scene.qmt", target)) << lastError;
+        const std::string media = other + "/scene.qmd";
+        EXPECT_EQ(Entries(media), (std::vector<std::string>{"empty.png", "wood.png"}));
+        EXPECT_EQ(Text(media + "/wood.png"), std::string(4000, 'w'));
+        EXPECT_EQ(Text(media + "/empty.png"), "");
+        VQmtNode* holder = target->GetRootNode()->FindChild("Holder", true, false);
+        ASSERT_NE(holder, nullptr);
+        VString value;
+        holder->FindProperty("Map").Get(&value, eQmtString);
+        EXPECT_EQ(std::string(value.Buffer()), media + "/wood.png");
+        holder->FindProperty("Maps").Get(&value, eQmtString);
+        EXPECT_EQ(std::string(value.Buffer()), media + "/empty.png|" + media + "/wood.png");
+        holder->FindProperty("thumbnail").Get(&value, eQmtString);
+        EXPECT_EQ(std::string(value.Buffer()), source + "/skip.png");
+    }
+}
+
 // Names that would lead out of the media folder are cut to their last part.
 TEST_F(ReaderQmt7EmbeddingTest, NamesNeverLeadOutOfTheMediaFolder)
 {
