@@ -74,6 +74,14 @@ void VQmtCameraSwitcher::AddCameraName(const char* name)
     }
 }
 
+void VQmtCameraSwitcher::ClearCameraNames()
+{
+    for (int i = 0; i < mCameraNames.GetCount(); ++i) {
+        delete mCameraNames.GetAt(i);
+    }
+    mCameraNames.Clear();
+}
+
 unsigned int VQmtCameraSwitcher::GetCameraNameCount() const
 {
     return static_cast<unsigned int>(mCameraNames.GetCount());

@@ -27,6 +27,7 @@ public:
 
     // Appends a copy of the name; a null name is not added.
     void AddCameraName(const char* name);
+    void ClearCameraNames();
     unsigned int GetCameraNameCount() const;
     // The name at the index; null at or beyond the count.
     const char* GetCameraName(unsigned int index) const;

@@ -6,6 +6,7 @@
 #include "object/datatypes/qmtBlob.h"
 #include "object/datatypes/qmtDateTime.h"
 #include "object/datatypes/qmtDistance.h"
+#include "object/properties/VQmtProperty.h"
 #include "object/properties/VQmtPropertySummary.h"
 #include "vqmtio/fieldstream/VQmt.h"
 

@@ -4,6 +4,7 @@
 #include "base/math/VQmtVector4.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElement.h"
+#include "vqmtio/qmt6/GeometryLayerSnapshot.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include <vector>
@@ -53,37 +54,6 @@ struct VQmtWriterQmt6::SceneChanges
         std::vector<int> mIndex;
     };
 
-    // The element slots of one geometry layer.
-    struct LayerSlots
-    {
-        VQmtLayerElementNormal* mNormals;
-        VQmtLayerElementMaterial* mMaterials;
-        VQmtLayerElementPolygonGroup* mPolygonGroups;
-        VQmtLayerElementVertexColor* mVertexColors;
-        VQmtLayerElementSmoothing* mSmoothing;
-        VQmtLayerElementUserData* mUserData;
-        VQmtLayerElementVisibility* mVisibility;
-        VQmtLayerElementUV* mUVs[VQmtLayer::kChannelCount];
-        VQmtLayerElementTexture* mTextures[VQmtLayer::kChannelCount];
-    };
-    // A material element's content.
-    struct MaterialElement
-    {
-        VQmtLayerElementMaterial* mElement;
-        VQmtLayerElement::EReferenceMode mReference;
-        std::vector<VQmtSurfaceMaterial*> mDirect;
-        std::vector<int> mIndex;
-    };
-    // The layers of a geometry as they were before the textures moved
-    // into them: the slots of every layer, the elements the geometry
-    // owned and what its material elements held.
-    struct Layers
-    {
-        VQmtLayerContainer* mGeometry;
-        std::vector<LayerSlots> mLayers;
-        std::vector<VQmtLayerElement*> mElements;
-        std::vector<MaterialElement> mMaterials;
-    };
     // The sources of one texture channel of a material.
     struct Channel
     {
@@ -93,7 +63,7 @@ struct VQmtWriterQmt6::SceneChanges
     };
 
     std::vector<Renamed> mRenamed;
-    std::vector<Layers> mLayers;
+    std::vector<GeometryLayerSnapshot> mLayers;
     std::vector<Channel> mChannels;
     std::vector<Replaced> mReplaced;
     std::vector<Normals> mNormals;

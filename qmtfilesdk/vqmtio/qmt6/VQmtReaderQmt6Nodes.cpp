@@ -28,6 +28,7 @@
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/CreateOrCloneReference.h"
+#include "vqmtio/qmt6/NodeAttributeRecords.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <cmath>
@@ -40,32 +41,6 @@ namespace {
 VString NodesText(const char* value)
 {
     return VString(value != nullptr ? value : "");
-}
-
-// The three numbers of the named record, when the record is there.
-bool ReadDouble3(VQmt* stream, const char* name, double values[3])
-{
-    if (!stream->FieldReadBegin(name))
-        return false;
-    for (int i = 0; i < 3; ++i)
-        values[i] = stream->FieldReadD();
-    stream->FieldReadEnd();
-    return true;
-}
-
-void SetDouble3(VQmtObject& object, const char* propertyName, const double values[3])
-{
-    VQmtProperty property = object.FindProperty(propertyName);
-    if (property.IsValid())
-        property.Set(values, eQmtDouble3);
-}
-
-void GetDouble3(const VQmtObject& object, const char* propertyName, double values[3])
-{
-    values[0] = values[1] = values[2] = 0.0;
-    const VQmtProperty property = object.FindProperty(propertyName);
-    if (property.IsValid())
-        property.Get(values, eQmtDouble3);
 }
 
 // The producer cameras whose old camera records win over their property
@@ -171,13 +146,13 @@ bool VQmtReaderQmt6::ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeR
         VQmtCamera* camera = dynamic_cast<VQmtCamera*>(attribute);
         if (camera != nullptr && IsProducerCamera(node.GetNameWithoutNameSpacePrefix().Buffer())) {
             double position[3];
-            GetDouble3(*camera, "Position", position);
+            NodeAttributeRecords::GetDouble3(*camera, "Position", position);
             if (std::fabs(position[0] - mLastCameraPosition[0]) > 1e-6 ||
                 std::fabs(position[1] - mLastCameraPosition[1]) > 1e-6 ||
                 std::fabs(position[2] - mLastCameraPosition[2]) > 1e-6) {
-                SetDouble3(*camera, "Position", mLastCameraPosition);
-                SetDouble3(*camera, "UpVector", mLastCameraUp);
-                SetDouble3(*camera, "InterestPosition", mLastCameraLookAt);
+                NodeAttributeRecords::SetDouble3(*camera, "Position", mLastCameraPosition);
+                NodeAttributeRecords::SetDouble3(*camera, "UpVector", mLastCameraUp);
+                NodeAttributeRecords::SetDouble3(*camera, "InterestPosition", mLastCameraLookAt);
             }
         }
     }
@@ -186,56 +161,17 @@ bool VQmtReaderQmt6::ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeR
 
 void VQmtReaderQmt6::ReadVQmtNodeShading(VQmtNode& node)
 {
-    VQmt* stream = Stream();
-    node.SetVisibility(true);
-    if (stream->FieldReadBegin("Hidden")) {
-        if (strcasecmp(NodesText(stream->FieldReadC()).Buffer(), "True") == 0)
-            node.SetVisibility(false);
-        stream->FieldReadEnd();
-    }
-    VQmtNode::EShadingMode mode = VQmtNode::eHardShading;
-    if (stream->FieldReadBegin("Shading")) {
-        switch (stream->FieldReadCH()) {
-        case 'W':
-            mode = VQmtNode::eWireFrame;
-            break;
-        case 'F':
-            mode = VQmtNode::eFlatShading;
-            break;
-        case 'Y':
-            mode = VQmtNode::eLightShading;
-            break;
-        case 'T':
-            mode = VQmtNode::eTextureShading;
-            break;
-        case 'U':
-            mode = VQmtNode::eLightTextureShading;
-            break;
-        default:
-            break;
-        }
-        stream->FieldReadEnd();
-    }
-    node.SetShadingMode(mode);
+    NodeAttributeRecords::ReadShading(Stream(), node);
 }
 
 void VQmtReaderQmt6::ReadVQmtNodeCullingType(VQmtNode& node)
 {
-    const VString culling = NodesText(Stream()->FieldReadC("Culling", ""));
-    node.mCullingType = culling == "CullingOnCCW"  ? VQmtNode::eCullingOnCCW
-                        : culling == "CullingOnCW" ? VQmtNode::eCullingOnCW
-                                                   : VQmtNode::eCullingOff;
+    NodeAttributeRecords::ReadCulling(Stream(), node);
 }
 
 void VQmtReaderQmt6::ReadVQmtNodeTarget(VQmtNode& node)
 {
-    double values[3] = {0.0, 0.0, 0.0};
-    if (!ReadDouble3(Stream(), "PostTargetRotation", values))
-        values[0] = values[1] = values[2] = 0.0;
-    node.SetPostTargetRotation(VQmtVector4(values[0], values[1], values[2], 0.0));
-    if (!ReadDouble3(Stream(), "UpTargetRotation", values))
-        values[0] = values[1] = values[2] = 0.0;
-    node.SetTargetUpVector(VQmtVector4(values[0], values[1], values[2], 0.0));
+    NodeAttributeRecords::ReadTarget(Stream(), node);
 }
 
 bool VQmtReaderQmt6::ReadVQmtNodeProperties(VQmtNode& node, bool readAttributeProperties)
@@ -368,160 +304,40 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
 
 bool VQmtReaderQmt6::ReadVQmtNull(VQmtNull& null)
 {
-    VQmt* stream = Stream();
-    if (stream->FieldReadBegin("Properties")) {
-        if (stream->FieldReadBlockBegin()) {
-            if (stream->FieldReadBegin("Size")) {
-                const double size = stream->FieldReadD();
-                null.Size.Set(size);
-                stream->FieldReadEnd();
-            }
-            stream->FieldReadBlockEnd();
-        }
-        stream->FieldReadEnd();
-    }
+    NodeAttributeRecords::ReadNull(Stream(), null);
     return true;
 }
 
 bool VQmtReaderQmt6::ReadVQmtSkeleton(VQmtSkeleton& skeleton)
 {
-    VQmt* stream = Stream();
-    const VQmtSkeleton::ESkeletonType type = skeleton.GetSkeletonType();
-    if (type == VQmtSkeleton::eEffector)
-        return true;
-    if (type == VQmtSkeleton::eLimb && stream->FieldReadBegin("LimbLength")) {
-        skeleton.SetLimbLength(stream->FieldReadD());
-        stream->FieldReadEnd();
-    }
-    if (stream->FieldReadBegin("Properties")) {
-        if (stream->FieldReadBlockBegin()) {
-            if (stream->FieldReadBegin("Size")) {
-                skeleton.SetLimbNodeSize(stream->FieldReadD());
-                stream->FieldReadEnd();
-            }
-            double color[3];
-            if (type != VQmtSkeleton::eRoot && ReadDouble3(stream, "Color", color))
-                skeleton.SetLimbNodeColor(VQmtColor(color[0], color[1], color[2]));
-            stream->FieldReadBlockEnd();
-        }
-        stream->FieldReadEnd();
-    } else if (type == VQmtSkeleton::eLimbNode && stream->FieldReadBegin("Size")) {
-        skeleton.SetLimbNodeSize(100.0 * stream->FieldReadD());
-        stream->FieldReadEnd();
-    }
+    NodeAttributeRecords::ReadSkeleton(Stream(), skeleton);
     return true;
 }
 
 bool VQmtReaderQmt6::ReadVQmtLight(VQmtLight& light)
 {
-    VQmt* stream = Stream();
-    if (stream->FieldReadI("LightTypeVersion", 0) > 201) {
-        double color[3];
-        if (ReadDouble3(stream, "Color", color))
-            SetDouble3(light, "Color", color);
-        light.Intensity.Set(stream->FieldReadD("Intensity", 0.0));
-        light.ConeAngle.Set(stream->FieldReadD("ConeAngle", 0.0));
-        light.Fog.Set(stream->FieldReadD("Fog", 0.0));
-    }
-    const int type = stream->FieldReadI("LightType", 0);
-    if (type >= VQmtLight::ePoint && type <= VQmtLight::eSpot)
-        light.SetLightType(static_cast<VQmtLight::ELightType>(type));
-    light.CastLightOnObject.Set(stream->FieldReadI("CastLight", 1) != 0);
+    NodeAttributeRecords::ReadLight(Stream(), light);
     return true;
 }
 
 bool VQmtReaderQmt6::ReadVQmtCamera(VQmtCamera& camera)
 {
-    VQmt* stream = Stream();
-    stream->FieldReadI("Version", 0);
-    double values[3];
-    if (ReadDouble3(stream, "Position", values))
-        SetDouble3(camera, "Position", values);
-    if (ReadDouble3(stream, "Up", values))
-        SetDouble3(camera, "UpVector", values);
-    if (ReadDouble3(stream, "LookAt", values))
-        SetDouble3(camera, "InterestPosition", values);
-    GetDouble3(camera, "Position", mLastCameraPosition);
-    GetDouble3(camera, "UpVector", mLastCameraUp);
-    GetDouble3(camera, "InterestPosition", mLastCameraLookAt);
-    camera.SetShowInfoOnMoving(stream->FieldReadI("ShowInfoOnMoving", 1) != 0);
-    camera.SetShowAudio(stream->FieldReadI("ShowAudio", 0) != 0);
-    const double green[3] = {0.0, 1.0, 0.0};
-    if (ReadDouble3(stream, "AudioColor", values))
-        SetDouble3(camera, "AudioColor", values);
-    else
-        SetDouble3(camera, "AudioColor", green);
-    camera.SetOrthoZoom(stream->FieldReadD("CameraOrthoZoom", 1.0));
+    NodeAttributeRecords::ReadCamera(Stream(), camera);
+    NodeAttributeRecords::GetDouble3(camera, "Position", mLastCameraPosition);
+    NodeAttributeRecords::GetDouble3(camera, "UpVector", mLastCameraUp);
+    NodeAttributeRecords::GetDouble3(camera, "InterestPosition", mLastCameraLookAt);
     return true;
 }
 
 bool VQmtReaderQmt6::ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher)
 {
-    VQmt* stream = Stream();
-    switcher.SetDefaultCameraIndex(stream->FieldReadI("CameraId", 0));
-    if (stream->FieldReadBegin("CameraIndexName")) {
-        const int count = stream->FieldReadGetCount();
-        for (int i = 0; i < count; ++i)
-            switcher.AddCameraName(VQmtObject::StripPrefix(NodesText(stream->FieldReadC()).Buffer()));
-        stream->FieldReadEnd();
-    }
+    NodeAttributeRecords::ReadCameraSwitcher(Stream(), switcher);
     return true;
 }
 
 bool VQmtReaderQmt6::ReadVQmtMarker(VQmtMarker& marker)
 {
-    VQmt* stream = Stream();
-    VQmtColor color;
-    marker.GetDefaultColor(color);
-    double rgb[3] = {color.mRed, color.mGreen, color.mBlue};
-    if (stream->FieldReadBegin("Properties")) {
-        if (stream->FieldReadBlockBegin()) {
-            const int look = stream->FieldReadI("Look", static_cast<int>(marker.GetLook()));
-            if (look >= VQmtMarker::eCube && look <= VQmtMarker::eSphere)
-                marker.SetLook(static_cast<VQmtMarker::ELook>(look));
-            marker.SetSize(stream->FieldReadD("Size", marker.GetSize()));
-            ReadDouble3(stream, "Color", rgb);
-            double pivot[3];
-            if (ReadDouble3(stream, "IKPivot", pivot))
-                marker.SetIKPivot(VQmtVector4(pivot[0], pivot[1], pivot[2], 0.0));
-            marker.SetShowLabel(stream->FieldReadI("ShowLabel", marker.GetShowLabel() ? 1 : 0) != 0);
-            stream->FieldReadBlockEnd();
-        }
-        stream->FieldReadEnd();
-    } else {
-        // Older form: the colour as the "X", "Y" and "Z" channels of a
-        // "Color" channel.
-        const int count = stream->FieldGetInstanceCount("Channel");
-        for (int i = 0; i < count; ++i) {
-            if (!stream->FieldReadBegin("Channel", i))
-                break;
-            const bool isColor = VQmtObject::StripPrefix(NodesText(stream->FieldReadC()).Buffer()) == "Color";
-            if (isColor && stream->FieldReadBlockBegin()) {
-                const int channels = stream->FieldGetInstanceCount("Channel");
-                for (int c = 0; c < channels; ++c) {
-                    if (!stream->FieldReadBegin("Channel", c))
-                        break;
-                    const VString axis = VQmtObject::StripPrefix(NodesText(stream->FieldReadC()).Buffer());
-                    const int component = axis == "X" ? 0 : axis == "Y" ? 1 : axis == "Z" ? 2 : -1;
-                    if (component >= 0 && stream->FieldReadBlockBegin()) {
-                        rgb[component] = stream->FieldReadD("Default", rgb[component]);
-                        stream->FieldReadBlockEnd();
-                    }
-                    stream->FieldReadEnd();
-                }
-                stream->FieldReadBlockEnd();
-            }
-            stream->FieldReadEnd();
-            if (isColor)
-                break;
-        }
-        stream->FieldReadResetPosition();
-    }
-    SetDouble3(marker, "Color", rgb);
-    if (marker.GetType() == VQmtMarker::eIK_Effector) {
-        marker.SetDefaultIKReachTranslation(stream->FieldReadD("IKReachTranslation", 0.0));
-        marker.SetDefaultIKReachRotation(stream->FieldReadD("IKReachRotation", 0.0));
-    }
+    NodeAttributeRecords::ReadMarker(Stream(), marker);
     return true;
 }
 
@@ -548,50 +364,5 @@ void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene& scene)
     VQmtCameraSwitcher* global = mReadSwitcher != nullptr ? mReadSwitcher
                                  : settings != nullptr    ? settings->GetCameraSwitcher()
                                                           : nullptr;
-    VQmtNode* node = global != nullptr ? global->GetNode() : nullptr;
-    VQmtCameraSwitcher* switcher = node != nullptr ? node->GetCameraSwitcher() : nullptr;
-    if (switcher == nullptr)
-        return;
-    const int count = static_cast<int>(switcher->GetCameraNameCount());
-    if (count == 0)
-        return;
-    // The position of the first camera node of each name.
-    VArrayTemplate<VQmtNode*> cameras;
-    scene.FillNodeArray(cameras, VQmtNodeAttribute::eCamera, true);
-    std::map<std::string, int> positions;
-    for (int c = 0; c < cameras.GetCount(); ++c) {
-        if (cameras[c] != nullptr)
-            positions.emplace(cameras[c]->GetNameWithoutNameSpacePrefix().Buffer(), c + 1);
-    }
-    std::vector<int> map(static_cast<size_t>(count), -1);
-    for (int i = 0; i < count; ++i) {
-        const char* name = switcher->GetCameraName(static_cast<unsigned int>(i));
-        const auto found = name != nullptr ? positions.find(name) : positions.end();
-        if (found != positions.end())
-            map[static_cast<size_t>(i)] = found->second;
-    }
-    auto renumber = [&](double value, double& result) {
-        if (!(std::fabs(value) < 2147483647.0))
-            return false;
-        const int index = static_cast<int>(value);
-        if (index < 1 || index > count || map[static_cast<size_t>(index - 1)] == -1)
-            return false;
-        result = map[static_cast<size_t>(index - 1)];
-        return true;
-    };
-    VQmtTakeNodeContainer* container = node->GetTakeNodeContainer();
-    const int takes = container != nullptr ? container->GetTakeNodeCount() : 0;
-    for (int t = 0; t < takes; ++t) {
-        const char* take = container->GetTakeNodeName(t);
-        VFCurve* curve = switcher->CameraIndex.GetVFCurve(nullptr, take);
-        if (curve == nullptr)
-            continue;
-        double value = 0.0;
-        if (renumber(curve->GetValue(), value))
-            curve->SetValue(value);
-        for (int k = 0; k < curve->KeyGetCount(); ++k) {
-            if (renumber(curve->KeyGetValue(k), value))
-                curve->KeySetValue(k, static_cast<float>(value));
-        }
-    }
+    NodeAttributeRecords::ReorderCameraSwitcherIndices(scene, global);
 }

@@ -23,7 +23,9 @@
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtImageConverter.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/MaterialCombinedValues.h"
 #include "vqmtio/qmt6/Qmt6RecordValues.h"
+#include "vqmtio/qmt6/ShadingRecords.h"
 
 #include <cctype>
 #include <cstring>
@@ -38,97 +40,6 @@ const char* ShadingText(const char* value)
     return value != nullptr ? value : "";
 }
 
-// The channel values of older files that Lambert and Phong materials carry
-// as plain properties: the name, the colour and factor they stand for,
-// and whether only Phong materials have them.
-struct OlderValue
-{
-    const char* mName;
-    const char* mColor;
-    const char* mFactor;
-    bool mPhongOnly;
-};
-
-const OlderValue kOlderValues[] = {
-    {"Emissive", "EmissiveColor", "EmissiveFactor", false}, {"Ambient", "AmbientColor", "AmbientFactor", false},
-    {"Diffuse", "DiffuseColor", "DiffuseFactor", false},    {"Specular", "SpecularColor", "SpecularFactor", true},
-    {"Shininess", nullptr, "ShininessExponent", true},      {"Opacity", nullptr, "TransparencyFactor", false},
-    {"Reflectivity", nullptr, "ReflectionFactor", true},
-};
-
-VQmtProperty FindTopProperty(const VQmtObject& object, const char* name)
-{
-    return VQmtProperty(object.GetRootProperty().GetPropertyHandle().Find(name, true));
-}
-
-// Whether the name is that of an older value of the material class.
-bool IsOlderValue(const char* name, bool phong)
-{
-    for (const OlderValue& value : kOlderValues) {
-        if ((phong || !value.mPhongOnly) && strcmp(name, value.mName) == 0)
-            return true;
-    }
-    return false;
-}
-
-// The older values of a material before version 102 become its colours and
-// factors; they stay on the material.
-void ConvertOlderValues(VQmtSurfaceMaterial& material, bool phong)
-{
-    for (const OlderValue& value : kOlderValues) {
-        if (value.mPhongOnly && !phong)
-            continue;
-        VQmtProperty older = FindTopProperty(material, value.mName);
-        if (!older.IsValid())
-            continue;
-        VQmtProperty factor = material.FindProperty(value.mFactor);
-        if (value.mColor != nullptr) {
-            double color[3] = {0.0, 0.0, 0.0};
-            older.Get(color, eQmtDouble3);
-            VQmtProperty target = material.FindProperty(value.mColor);
-            if (target.IsValid())
-                target.Set(color, eQmtDouble3);
-            const double one = 1.0;
-            if (factor.IsValid())
-                factor.Set(&one, eQmtDouble);
-            continue;
-        }
-        double single = 0.0;
-        older.Get(&single, eQmtDouble);
-        if (strcmp(value.mName, "Opacity") == 0)
-            single = 1.0 - single;
-        if (factor.IsValid())
-            factor.Set(&single, eQmtDouble);
-    }
-}
-
-// "Filename" and "RelativeFilename" of the open block, and the embedded
-// file of its "Content" extracted into the media folder: the names of the
-// extracted file, or false.
-bool ExtractContent(VQmt* stream, VString& fileName, VString& relative)
-{
-    if (!stream->FieldReadBegin("Content"))
-        return false;
-    VString extracted = fileName;
-    VString extractedRelative = relative;
-    const bool ok = stream->FieldReadEmbeddedFile(extracted, extractedRelative, "", nullptr);
-    stream->FieldReadEnd();
-    if (!ok)
-        return false;
-    fileName = extracted;
-    relative = extractedRelative;
-    return true;
-}
-
-std::string UpperExtension(const char* name)
-{
-    const char* dot = strrchr(name, '.');
-    const char* slash = strrchr(name, '/');
-    std::string extension = dot != nullptr && (slash == nullptr || dot > slash) ? dot + 1 : "";
-    for (char& c : extension)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return extension;
-}
 } // namespace
 
 // ---- Materials -----------------------------------------------------------------------------------
@@ -167,12 +78,12 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
     const bool phong = material->Is(VQmtSurfacePhong::ClassId);
     const bool older = phong || material->Is(VQmtSurfaceLambert::ClassId);
     const auto computed = [&](const char* property) {
-        return older && version >= 102 && IsOlderValue(property, phong);
+        return older && version >= 102 && MaterialCombinedValues::IsCombinedValueName(property, phong);
     };
     if (ReadProperties(material, stream, true, computed))
         ReadFlags(material, stream);
     if (older && version < 102)
-        ConvertOlderValues(*material, phong);
+        MaterialCombinedValues::ConvertToColorsAndFactors(*material);
     return material;
 }
 
@@ -181,51 +92,10 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
 bool VQmtReaderQmt6::ReadVQmtTexture(VQmtTexture& texture)
 {
     VQmt* stream = Stream();
-    if (stream->FieldReadBegin("TextureName")) {
-        const VString name = VQmtObject::StripPrefix(ShadingText(stream->FieldReadC()));
-        texture.SetInitialName(name);
-        texture.SetName(name);
-        stream->FieldReadEnd();
-    }
-    if (stream->FieldReadBegin("FileName")) {
-        texture.SetFileName(ShadingText(stream->FieldReadC()));
-        stream->FieldReadEnd();
-    }
-    if (stream->FieldReadBegin("RelativeFilename")) {
-        texture.SetRelativeFileName(ShadingText(stream->FieldReadC()));
-        stream->FieldReadEnd();
-    }
-    if (stream->FieldReadBegin("Media")) {
-        texture.SetMediaName(VQmtObject::StripPrefix(ShadingText(stream->FieldReadC())).Buffer());
-        stream->FieldReadEnd();
-    }
-    if (ReadProperties(&texture, stream, true))
-        ReadFlags(&texture, stream);
-    for (const bool translation : {true, false}) {
-        if (!stream->FieldReadBegin(translation ? "ModelUVTranslation" : "ModelUVScaling"))
-            continue;
-        const double u = stream->FieldReadD();
-        const double v = stream->FieldReadD();
-        if (translation)
-            texture.SetUVTranslation(VQmtVector2(u, v));
-        else
-            texture.SetUVScaling(VQmtVector2(u, v));
-        stream->FieldReadEnd();
-    }
-    if (stream->FieldReadBegin("Texture_Alpha_Source")) {
-        const char* text = ShadingText(stream->FieldReadC());
-        const int source = strcmp(text, "RGB_Intensity") == 0 ? 1 : strcmp(text, "Alpha_Black") == 0 ? 2 : 0;
-        texture.SetAlphaSource(static_cast<VQmtTexture::EAlphaSource>(source));
-        stream->FieldReadEnd();
-    }
-    if (stream->FieldReadBegin("Cropping")) {
-        const int left = stream->FieldReadI();
-        const int right = stream->FieldReadI();
-        const int top = stream->FieldReadI();
-        const int bottom = stream->FieldReadI();
-        texture.SetCropping(left, top, right, bottom);
-        stream->FieldReadEnd();
-    }
+    ShadingRecords::ReadTexture(stream, texture, [&] {
+        if (ReadProperties(&texture, stream, true))
+            ReadFlags(&texture, stream);
+    });
     return true;
 }
 
@@ -288,11 +158,7 @@ bool VQmtReaderQmt6::ReadVQmtLayeredTexture(VQmtLayeredTexture& texture)
 {
     VQmt* stream = Stream();
     stream->FieldReadI("Version", 100);
-    std::vector<int> modes;
-    qmt6::ReadNamedInts(stream, "BlendModes", modes);
-    for (int& mode : modes)
-        mode = mode >= 0 && mode <= 3 ? mode : 0;
-    texture.SetBlendModes(modes);
+    ShadingRecords::ReadBlendModes(stream, texture);
     return ReadProperties(&texture, stream, true) && ReadFlags(&texture, stream);
 }
 
@@ -312,75 +178,16 @@ bool VQmtReaderQmt6::ReadVQmtVideo(VQmtVideo& video)
     const VQmtObject* referenced = video.GetReferenceTo();
     if (referenced != nullptr && referenced->Is(VQmtVideo::ClassId))
         return read;
-
-    video.ImageTextureSetMipMap(stream->FieldReadI("UseMipMap", 0) != 0);
-    if (stream->FieldReadI("Version", 0) > 100) {
-        video.SetOriginalFormat(stream->FieldReadI("OriginalFormat", 0) != 0);
-        video.SetOriginalFilename(ShadingText(stream->FieldReadC("OriginalFilename", "")));
-    }
-    VString fileName = video.GetFileName();
-    VString relative(ShadingText(stream->FieldReadC("RelativeFilename", "")));
-    if (ExtractContent(stream, fileName, relative) && !video.GetOriginalFormat()) {
-        // The content is the image converted to TIFF: back to its own
-        // format when a converter can write it, else kept as TIFF.
-        ImageConverterBuffer buffer;
-        buffer.SetOriginalFileName(video.GetOriginalFilename());
-        buffer.SetOriginalFormat(false);
-        const VString saved = fileName;
-        if (ReadFromTif(fileName, buffer, true)) {
-            const std::string extension = UpperExtension(fileName.Buffer());
-            const char* dot = strrchr(fileName.Buffer(), '.');
-            if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
-                fileName = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
-            bool converted = false;
-            for (int i = 0; i < mManager.GetImageConverterCount() && !converted; ++i) {
-                VQmtImageConverter* converter = mManager.GetImageConverter(i);
-                converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, fileName, buffer);
-            }
-            if (mManager.GetImageConverterCount() == 0)
-                WriteToTif(fileName, false, buffer);
-        }
-        if (!(fileName == saved))
-            relative = "";
-    }
-    video.SetFileName(fileName);
-    video.SetRelativeFileName(relative);
-    return !fileName.IsEmpty();
+    return ShadingRecords::ReadVideo(stream, mManager, video);
 }
 
 bool VQmtReaderQmt6::ReadVQmtThumbnail(VQmtThumbnail& thumbnail)
 {
     VQmt* stream = Stream();
-    stream->FieldReadI("Version", 100);
-    if (stream->FieldReadBegin("Format")) {
-        const int format = stream->FieldReadI();
-        if (format == VQmtThumbnail::eRGB_24 || format == VQmtThumbnail::eRGBA_32)
-            thumbnail.SetDataFormat(static_cast<VQmtThumbnail::EDataFormat>(format));
-        stream->FieldReadEnd();
-    }
-    // A custom size takes the width and height of the property block.
-    const bool read = ReadProperties(&thumbnail, stream, true) && ReadFlags(&thumbnail, stream);
-    if (stream->FieldReadBegin("Size")) {
-        const int size = stream->FieldReadI();
-        if (size == VQmtThumbnail::eNotSet || size == 64 || size == 128 || size == VQmtThumbnail::eCustomSize)
-            thumbnail.SetSize(static_cast<VQmtThumbnail::EImageSize>(size));
-        stream->FieldReadEnd();
-    }
-    stream->FieldReadI("ImageEncoding", 0);
-    if (thumbnail.GetSize() == VQmtThumbnail::eNotSet)
-        return false;
-    if (stream->FieldReadBegin("ImageData")) {
-        std::vector<int> values;
-        qmt6::ReadRecordInts(stream, values);
-        stream->FieldReadEnd();
-        const size_t bytes = thumbnail.GetSizeInBytes();
-        std::vector<unsigned char> image(bytes, 0);
-        for (size_t i = 0; i < bytes && i < values.size(); ++i)
-            image[i] = static_cast<unsigned char>(values[i] & 0xff);
-        if (bytes > 0)
-            thumbnail.SetThumbnailImage(image.data());
-    }
-    return read;
+    bool read = true;
+    const bool sized = ShadingRecords::ReadThumbnail(
+        stream, thumbnail, [&] { read = ReadProperties(&thumbnail, stream, true) && ReadFlags(&thumbnail, stream); });
+    return sized && read;
 }
 
 // ---- Implementations and bindings ----------------------------------------------------------------
@@ -396,23 +203,7 @@ bool VQmtReaderQmt6::ReadBindingEntries(VQmtBindingTableBase& table)
     VQmt* stream = Stream();
     stream->FieldReadI("Version", 100);
     const bool read = ReadProperties(&table, stream, true) && ReadFlags(&table, stream);
-    const int count = stream->FieldGetInstanceCount("Entry");
-    for (int i = 0; i < count; ++i) {
-        if (!stream->FieldReadBegin("Entry", i))
-            break;
-        VQmtBindingTableEntry* entry = table.AddNewEntry();
-        const VString source(ShadingText(stream->FieldReadC()));
-        const VString sourceType(ShadingText(stream->FieldReadC()));
-        const VString destination(ShadingText(stream->FieldReadC()));
-        const VString destinationType(ShadingText(stream->FieldReadC()));
-        if (entry != nullptr) {
-            entry->SetSource(source);
-            entry->SetEntryType(sourceType, true);
-            entry->SetDestination(destination);
-            entry->SetEntryType(destinationType, false);
-        }
-        stream->FieldReadEnd();
-    }
+    ShadingRecords::ReadBindingEntries(stream, table);
     return read;
 }
 
@@ -435,7 +226,7 @@ bool VQmtReaderQmt6::ReadVQmtBindingTable(VQmtBindingTable& table)
         if (stream->FieldReadBlockBegin()) {
             VString fileName(ShadingText(stream->FieldReadC("Filename", "")));
             VString relativeName(ShadingText(stream->FieldReadC("RelativeFilename", "")));
-            if (ExtractContent(stream, fileName, relativeName)) {
+            if (ShadingRecords::ExtractContent(stream, fileName, relativeName)) {
                 absolute = extracted ? absolute + "|" + fileName : fileName;
                 relative = extracted ? relative + "|" + relativeName : relativeName;
                 extracted = true;

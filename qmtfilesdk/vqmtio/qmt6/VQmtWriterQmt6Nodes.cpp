@@ -17,111 +17,13 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/NodeAttributeRecords.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <vector>
 
 namespace {
 typedef VQmtNodeAttribute A;
-
-// The characters of the shading modes 1 to 5 ("Shading").
-const char kShadingLetters[] = {'W', 'F', 'Y', 'T', 'U'};
-
-void WriteStrings(VQmt* file, const char* recordName, const VStringList& values)
-{
-    file->FieldWriteBegin(recordName);
-    for (int i = 0; i < values.GetCount(); ++i)
-        file->FieldWriteC(values.GetStringAt(i));
-    file->FieldWriteEnd();
-}
-
-void WriteDouble3(VQmt* file, const char* recordName, const VQmtObject& object, const char* propertyName)
-{
-    double values[3] = {};
-    const VQmtProperty property = object.FindProperty(propertyName);
-    if (property.IsValid())
-        property.Get(values, eQmtDouble3);
-    file->FieldWriteBegin(recordName);
-    for (double value : values)
-        file->FieldWriteD(value);
-    file->FieldWriteEnd();
-}
-
-// The values of the plain properties (vectors, switches, choices) that the
-// pivots and limits overwrite for the write, saved just before each is set,
-// so that they can be put back afterwards: writing leaves the scene as it
-// was.
-class PropertySnapshot
-{
-public:
-    PropertySnapshot() = default;
-    void Save(const VQmtProperty& property)
-    {
-        Saved saved{property, property.GetPropertyDataType().GetType(), {}, property.GetValueInheritType()};
-        if (Read(saved, saved.mValue))
-            mSaved.push_back(saved);
-    }
-    ~PropertySnapshot()
-    {
-        for (Saved& saved : mSaved) {
-            double now[3] = {};
-            Read(saved, now);
-            if (now[0] == saved.mValue[0] && now[1] == saved.mValue[1] && now[2] == saved.mValue[2]) {
-                // Setting a value equal to the inherited one may have turned
-                // an override into inheritance: put the override back.
-                if (saved.mProperty.GetValueInheritType() != saved.mInherit)
-                    saved.mProperty.SetValueInheritType(saved.mInherit);
-                continue;
-            }
-            if (saved.mType == eQmtDouble3) {
-                saved.mProperty.Set(saved.mValue, eQmtDouble3, false);
-            } else if (saved.mType == eQmtBool) {
-                const bool value = saved.mValue[0] != 0.0;
-                saved.mProperty.Set(&value, eQmtBool, false);
-            } else {
-                const int value = static_cast<int>(saved.mValue[0]);
-                saved.mProperty.Set(&value, saved.mType, false);
-            }
-            saved.mProperty.SetValueInheritType(saved.mInherit);
-        }
-    }
-    PropertySnapshot(const PropertySnapshot&) = delete;
-    PropertySnapshot& operator=(const PropertySnapshot&) = delete;
-
-private:
-    struct Saved
-    {
-        VQmtProperty mProperty;
-        EQmtType mType;
-        double mValue[3];
-        VQmtInheritType mInherit;
-    };
-    static bool Read(const Saved& saved, double* value)
-    {
-        switch (saved.mType) {
-        case eQmtDouble3:
-            return saved.mProperty.Get(value, eQmtDouble3);
-        case eQmtBool:
-        {
-            bool flag = false;
-            const bool read = saved.mProperty.Get(&flag, eQmtBool);
-            value[0] = flag ? 1.0 : 0.0;
-            return read;
-        }
-        case eQmtEnum:
-        case eQmtInteger:
-        {
-            int number = 0;
-            const bool read = saved.mProperty.Get(&number, saved.mType);
-            value[0] = number;
-            return read;
-        }
-        default:
-            return false;
-        }
-    }
-    std::vector<Saved> mSaved;
-};
 
 // The attribute a node's block carries: only its default attribute, and
 // only when that one is not stored as an object of its own.
@@ -186,30 +88,19 @@ void VQmtWriterQmt6::WriteVQmtNodeVersion(VQmtNode&)
 
 bool VQmtWriterQmt6::WriteVQmtNodeProperties(VQmtNode& node)
 {
-    PropertySnapshot snapshot;
-    node.UpdatePropertiesFromPivotsAndLimits([&snapshot](VQmtProperty& property) { snapshot.Save(property); });
-    return WriteVQmtObjectPropertiesAndFlags(&node);
+    bool written = true;
+    NodeAttributeRecords::WithPropertiesFromPivotsAndLimits(node, [&] { written = WriteVQmtObjectPropertiesAndFlags(&node); });
+    return written;
 }
 
 void VQmtWriterQmt6::WriteVQmtNodeShading(VQmtNode& node)
 {
-    VQmt* file = File();
-    if (!node.GetVisibility())
-        file->FieldWriteC("Hidden", "True");
-    const int mode = static_cast<int>(node.GetShadingMode());
-    if (mode >= 1 && mode <= 5) {
-        file->FieldWriteBegin("Shading");
-        file->FieldWriteCH(kShadingLetters[mode - 1]);
-        file->FieldWriteEnd();
-    }
+    NodeAttributeRecords::WriteShading(File(), node);
 }
 
 void VQmtWriterQmt6::WriteVQmtNodeCullingType(VQmtNode& node)
 {
-    const char* text = node.mCullingType == VQmtNode::eCullingOnCCW  ? "CullingOnCCW"
-                       : node.mCullingType == VQmtNode::eCullingOnCW ? "CullingOnCW"
-                                                                     : "CullingOff";
-    File()->FieldWriteC("Culling", text);
+    NodeAttributeRecords::WriteCulling(File(), node);
 }
 
 bool VQmtWriterQmt6::WriteVQmtNodeParameters(VQmtNode& node)
@@ -303,18 +194,13 @@ bool VQmtWriterQmt6::WriteVQmtNodeAttribute(VQmtNodeAttribute* attribute)
 
 bool VQmtWriterQmt6::WriteVQmtNull(VQmtNull* null)
 {
-    VStringList flags;
-    if (null != nullptr)
-        flags = null->GetTypeFlags();
-    else
-        flags.Add("Null");
-    WriteStrings(File(), "TypeFlags", flags);
+    NodeAttributeRecords::WriteNull(File(), null);
     return true;
 }
 
 bool VQmtWriterQmt6::WriteNodeType(VQmtNode& node)
 {
-    WriteStrings(File(), "TypeFlags", node.GetTypeFlags());
+    NodeAttributeRecords::WriteTypeFlags(File(), node.GetTypeFlags());
     return true;
 }
 
@@ -333,41 +219,18 @@ bool VQmtWriterQmt6::WriteVQmtSkeleton(VQmtSkeleton& skeleton)
 
 bool VQmtWriterQmt6::WriteVQmtCamera(VQmtCamera& camera)
 {
-    if (camera.GetNode() == nullptr)
-        return false;
-    VQmt* file = File();
-    WriteNodeType(*camera.GetNode());
-    file->FieldWriteI("GeometryVersion", 124);
-    WriteDouble3(file, "Position", camera, "Position");
-    WriteDouble3(file, "Up", camera, "UpVector");
-    WriteDouble3(file, "LookAt", camera, "InterestPosition");
-    file->FieldWriteI("ShowInfoOnMoving", camera.GetShowInfoOnMoving() ? 1 : 0);
-    file->FieldWriteI("ShowAudio", camera.GetShowAudio() ? 1 : 0);
-    WriteDouble3(file, "AudioColor", camera, "AudioColor");
-    const double zoom = camera.GetOrthoZoom();
-    file->FieldWriteDn("CameraOrthoZoom", &zoom, 1);
-    return true;
+    return NodeAttributeRecords::WriteCamera(File(), camera);
 }
 
 bool VQmtWriterQmt6::WriteVQmtCameraSwitcher(VQmtCameraSwitcher& switcher)
 {
-    VQmt* file = File();
-    file->FieldWriteI("Version", 101);
-    file->FieldWriteC("Name", "Model::Camera Switcher");
-    file->FieldWriteI("CameraId", switcher.GetDefaultCameraIndex());
-    file->FieldWriteI("CameraName", 100);
-    file->FieldWriteBegin("CameraIndexName");
-    for (unsigned int i = 0; i < switcher.GetCameraNameCount(); ++i)
-        file->FieldWriteC(switcher.GetCameraName(i));
-    file->FieldWriteEnd();
+    NodeAttributeRecords::WriteCameraSwitcher(File(), switcher);
     return true;
 }
 
 bool VQmtWriterQmt6::WriteVQmtLight(VQmtLight&)
 {
-    VQmt* file = File();
-    file->FieldWriteC("TypeFlags", "Light");
-    file->FieldWriteI("GeometryVersion", 124);
+    NodeAttributeRecords::WriteLight(File());
     return true;
 }
 

@@ -82,114 +82,6 @@ TargetNaming NamingFor(int renamingMode, const VString& version)
     }
 }
 
-SceneChanges::LayerSlots SlotsOf(VQmtLayer& layer)
-{
-    SceneChanges::LayerSlots slots{layer.GetNormals(),
-                                   layer.GetMaterials(),
-                                   layer.GetPolygonGroups(),
-                                   layer.GetVertexColors(),
-                                   layer.GetSmoothing(),
-                                   layer.GetUserData(),
-                                   layer.GetVisibility(),
-                                   {},
-                                   {}};
-    for (int c = 0; c < VQmtLayer::kChannelCount; ++c) {
-        slots.mUVs[c] = layer.GetUVs(VQmtLayer::sChannels[c]);
-        slots.mTextures[c] = layer.GetTextures(VQmtLayer::sChannels[c]);
-    }
-    return slots;
-}
-
-bool SameSlots(const SceneChanges::LayerSlots& a, const SceneChanges::LayerSlots& b)
-{
-    if (a.mNormals != b.mNormals || a.mMaterials != b.mMaterials || a.mPolygonGroups != b.mPolygonGroups ||
-        a.mVertexColors != b.mVertexColors || a.mSmoothing != b.mSmoothing || a.mUserData != b.mUserData ||
-        a.mVisibility != b.mVisibility)
-        return false;
-    for (int c = 0; c < VQmtLayer::kChannelCount; ++c) {
-        if (a.mUVs[c] != b.mUVs[c] || a.mTextures[c] != b.mTextures[c])
-            return false;
-    }
-    return true;
-}
-
-void PutSlots(VQmtLayer& layer, const SceneChanges::LayerSlots& slots)
-{
-    layer.SetNormals(slots.mNormals);
-    layer.SetMaterials(slots.mMaterials);
-    layer.SetPolygonGroups(slots.mPolygonGroups);
-    layer.SetVertexColors(slots.mVertexColors);
-    layer.SetSmoothing(slots.mSmoothing);
-    layer.SetUserData(slots.mUserData);
-    layer.SetVisibility(slots.mVisibility);
-    for (int c = 0; c < VQmtLayer::kChannelCount; ++c) {
-        layer.SetUVs(slots.mUVs[c], VQmtLayer::sChannels[c]);
-        layer.SetTextures(VQmtLayer::sChannels[c], slots.mTextures[c]);
-    }
-}
-
-SceneChanges::Layers KeepLayers(VQmtLayerContainer& geometry)
-{
-    SceneChanges::Layers kept{&geometry, {}, {}, {}};
-    for (int i = 0; i < geometry.GetLayerCount(); ++i) {
-        VQmtLayer* layer = geometry.GetLayer(i);
-        if (layer == nullptr)
-            continue;
-        kept.mLayers.push_back(SlotsOf(*layer));
-        VQmtLayerElementMaterial* materials = layer->GetMaterials();
-        if (materials == nullptr)
-            continue;
-        SceneChanges::MaterialElement element{materials, materials->GetReferenceMode(), {}, {}};
-        for (int k = 0; k < materials->GetDirectArray().GetCount(); ++k)
-            element.mDirect.push_back(materials->GetDirectArray().GetAt(k));
-        for (int k = 0; k < materials->GetIndexArray().GetCount(); ++k)
-            element.mIndex.push_back(materials->GetIndexArray().GetAt(k));
-        kept.mMaterials.push_back(element);
-    }
-    for (int i = 0; i < geometry.GetLayerElementsCount(); ++i)
-        kept.mElements.push_back(geometry.GetLayerElement(i));
-    return kept;
-}
-
-void RestoreLayers(const SceneChanges::Layers& kept)
-{
-    VQmtLayerContainer& geometry = *kept.mGeometry;
-    bool same = geometry.GetLayerCount() == static_cast<int>(kept.mLayers.size());
-    for (int i = 0; same && i < geometry.GetLayerCount(); ++i)
-        same = geometry.GetLayer(i) != nullptr && SameSlots(SlotsOf(*geometry.GetLayer(i)), kept.mLayers[i]);
-    if (!same) {
-        // The layers go without their elements, then come back as they were.
-        const SceneChanges::LayerSlots empty{};
-        for (int i = 0; i < geometry.GetLayerCount(); ++i) {
-            if (VQmtLayer* layer = geometry.GetLayer(i))
-                PutSlots(*layer, empty);
-        }
-        geometry.ClearLayers();
-        for (const SceneChanges::LayerSlots& slots : kept.mLayers) {
-            VQmtLayer* layer = geometry.GetLayer(geometry.CreateLayer());
-            if (layer != nullptr)
-                PutSlots(*layer, slots);
-        }
-    }
-    // Elements made for the write go.
-    for (int i = geometry.GetLayerElementsCount() - 1; i >= 0; --i) {
-        VQmtLayerElement* element = geometry.GetLayerElement(i);
-        if (element != nullptr && std::find(kept.mElements.begin(), kept.mElements.end(), element) == kept.mElements.end())
-            element->Destroy();
-    }
-    for (const SceneChanges::MaterialElement& element : kept.mMaterials) {
-        element.mElement->SetReferenceMode(element.mReference);
-        auto& direct = element.mElement->GetDirectArray();
-        direct.Clear();
-        for (VQmtSurfaceMaterial* material : element.mDirect)
-            direct.Add(material);
-        auto& index = element.mElement->GetIndexArray();
-        index.Clear();
-        for (int item : element.mIndex)
-            index.Add(item);
-    }
-}
-
 // Property kinds that the older sub-versions cannot hold.
 bool IsUnsupported(const VQmtProperty& property)
 {
@@ -267,7 +159,7 @@ void VQmtWriterQmt6::MoveTexturesToLayerElements(VQmtScene& scene)
         geometries.insert(node->GetGeometry());
     geometries.erase(nullptr);
     for (VQmtLayerContainer* geometry : geometries)
-        changes.mLayers.push_back(KeepLayers(*geometry));
+        changes.mLayers.emplace_back(*geometry);
     for (VQmtSurfaceMaterial* material : qmt6::SourceObjectsOf<VQmtSurfaceMaterial>(scene)) {
         for (int c = 0; c < VQmtMaterialConverter::kChannelCount; ++c) {
             const VQmtProperty channel = material->FindProperty(VQmtMaterialConverter::sChannelNames[c], true);
@@ -283,7 +175,7 @@ void VQmtWriterQmt6::RestoreLayersAndChannels()
 {
     SceneChanges& changes = *mSceneChanges;
     for (auto it = changes.mLayers.rbegin(); it != changes.mLayers.rend(); ++it)
-        RestoreLayers(*it);
+        it->Restore();
     for (const SceneChanges::Channel& kept : changes.mChannels) {
         VQmtProperty channel(kept.mMaterial->GetRootProperty().GetPropertyHandle().Find(
             kept.mName, VQmtProperty::sHierarchicalSeparator));

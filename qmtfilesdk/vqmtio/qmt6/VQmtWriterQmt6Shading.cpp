@@ -10,76 +10,13 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/MaterialCombinedValues.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <cctype>
 #include <cstring>
 
 namespace {
-enum class EOlderValue
-{
-    eColor,        // colour times factor, per component
-    eShininess,    // the exponent as it is
-    eOpacity,      // 1 - mean(transparent colour) x factor
-    eReflectivity, // mean(reflection colour) x factor
-};
-
-struct OlderValue
-{
-    const char* mName;
-    EOlderValue mKind;
-    const char* mColor;
-    const char* mFactor;
-    bool mPhongOnly;
-};
-
-// In the order they are written.
-const OlderValue kOlderValues[] = {
-    {"Emissive", EOlderValue::eColor, "EmissiveColor", "EmissiveFactor", false},
-    {"Ambient", EOlderValue::eColor, "AmbientColor", "AmbientFactor", false},
-    {"Diffuse", EOlderValue::eColor, "DiffuseColor", "DiffuseFactor", false},
-    {"Specular", EOlderValue::eColor, "SpecularColor", "SpecularFactor", true},
-    {"Shininess", EOlderValue::eShininess, nullptr, "ShininessExponent", true},
-    {"Opacity", EOlderValue::eOpacity, "TransparentColor", "TransparencyFactor", false},
-    {"Reflectivity", EOlderValue::eReflectivity, "ReflectionColor", "ReflectionFactor", true},
-};
-
-struct Channel
-{
-    double mColor[3] = {0.0, 0.0, 0.0};
-    double mFactor = 0.0;
-};
-
-Channel ReadChannel(const VQmtObject& material, const OlderValue& value)
-{
-    Channel channel;
-    if (value.mColor != nullptr) {
-        const VQmtProperty color = material.FindProperty(value.mColor);
-        if (color.IsValid())
-            color.Get(channel.mColor, eQmtDouble3);
-    }
-    const VQmtProperty factor = material.FindProperty(value.mFactor);
-    if (factor.IsValid())
-        factor.Get(&channel.mFactor, eQmtDouble);
-    return channel;
-}
-
-bool SameChannel(const Channel& a, const Channel& b, bool factorOnly)
-{
-    if (a.mFactor != b.mFactor)
-        return false;
-    return factorOnly || (a.mColor[0] == b.mColor[0] && a.mColor[1] == b.mColor[1] && a.mColor[2] == b.mColor[2]);
-}
-
-bool IsOlderValueName(const char* name)
-{
-    for (const OlderValue& value : kOlderValues) {
-        if (name != nullptr && strcmp(name, value.mName) == 0)
-            return true;
-    }
-    return false;
-}
-
 VString Lower(const VString& text)
 {
     std::string lower(text.Buffer() != nullptr ? text.Buffer() : "");
@@ -117,43 +54,18 @@ bool VQmtWriterQmt6::WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material)
         file->FieldWriteI("MultiLayer", multiLayer ? 1 : 0);
     }
 
-    // The older-style values of the material's class, computed on a holder
-    // of their own, which stands in for the material's properties of the
-    // same names.
+    // The combined values of the material's class, computed on a holder of
+    // their own, which stands in for the material's properties of the same
+    // names.
     const bool phong = material.Is(VQmtSurfacePhong::ClassId);
-    const bool lambert = !phong && material.Is(VQmtSurfaceLambert::ClassId);
-    const kQmtClassId& sameClass = phong ? VQmtSurfacePhong::ClassId : VQmtSurfaceLambert::ClassId;
-    const VQmtObject* sameReference =
-        referencedObject != nullptr && referencedObject->Is(sameClass) ? referencedObject : nullptr;
-    VQmtObject* holder = nullptr;
-    if (phong || lambert) {
-        holder = VQmtObject::Create(&mManager, "");
-        for (const OlderValue& value : kOlderValues) {
-            if (value.mPhongOnly && !phong)
-                continue;
-            const Channel channel = ReadChannel(material, value);
-            if (sameReference != nullptr &&
-                SameChannel(channel, ReadChannel(*sameReference, value), value.mKind == EOlderValue::eShininess))
-                continue;
-            const double mean = (channel.mColor[0] + channel.mColor[1] + channel.mColor[2]) / 3.0;
-            if (value.mKind == EOlderValue::eColor) {
-                const double product[3] = {channel.mColor[0] * channel.mFactor, channel.mColor[1] * channel.mFactor,
-                                           channel.mColor[2] * channel.mFactor};
-                VQmtProperty::Create(holder, value.mName, DTDouble3, "", true).Set(product, eQmtDouble3);
-            } else {
-                const double single = value.mKind == EOlderValue::eShininess ? channel.mFactor
-                                      : value.mKind == EOlderValue::eOpacity ? 1.0 - mean * channel.mFactor
-                                                                             : mean * channel.mFactor;
-                VQmtProperty::Create(holder, value.mName, DTDouble, "", true).Set(&single, eQmtDouble);
-            }
-        }
-    }
+    VQmtObject* holder = MaterialCombinedValues::MakeHolder(mManager, material);
 
     file->FieldWriteBegin(mBlockFlavour ? "Properties70" : "Properties60");
     file->FieldWriteBlockBegin();
     const VQmtProperty root = material.GetRootProperty();
     const auto replaced = [&](const VQmtProperty& property) {
-        return holder != nullptr && property.GetParent() == root && IsOlderValueName(property.GetName());
+        return holder != nullptr && property.GetParent() == root &&
+               MaterialCombinedValues::IsCombinedValueName(property.GetName(), phong);
     };
     WritePropertyBlock(root, &material, false, replaced);
     if (holder != nullptr) {

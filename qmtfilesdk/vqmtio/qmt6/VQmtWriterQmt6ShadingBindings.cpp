@@ -1,6 +1,7 @@
 // "Implementation", "BindingTable" and "BindingOperator" objects. A binding
 // table of a binary file can carry the description files its URLs name.
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "vqmtio/qmt6/ShadingRecords.h"
 
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
@@ -15,23 +16,6 @@
 
 #include <cstring>
 
-namespace {
-// "Entry": source, its type, destination, its type.
-void WriteEntries(VQmt* file, const VQmtBindingTableBase& table)
-{
-    for (unsigned long i = 0; i < table.GetEntryCount(); ++i) {
-        const VQmtBindingTableEntry* entry = table.GetEntry(i);
-        if (entry == nullptr)
-            continue;
-        file->FieldWriteBegin("Entry");
-        file->FieldWriteC(entry->GetSource() != nullptr ? entry->GetSource() : "");
-        file->FieldWriteC(entry->GetEntryType(true) != nullptr ? entry->GetEntryType(true) : "");
-        file->FieldWriteC(entry->GetDestination() != nullptr ? entry->GetDestination() : "");
-        file->FieldWriteC(entry->GetEntryType(false) != nullptr ? entry->GetEntryType(false) : "");
-        file->FieldWriteEnd();
-    }
-}
-} // namespace
 
 bool VQmtWriterQmt6::WriteImplementations(VQmtDocument* document)
 {
@@ -62,7 +46,7 @@ bool VQmtWriterQmt6::WriteVQmtBindingOperator(VQmtBindingOperator& op)
 {
     WriteObjectRecord(&op, "BindingOperator", [&] {
         WriteVersionAndProperties(op, 100);
-        WriteEntries(File(), op);
+        ShadingRecords::WriteBindingEntries(File(), op);
     });
     return true;
 }
@@ -72,7 +56,7 @@ bool VQmtWriterQmt6::WriteVQmtBindingTable(VQmtBindingTable& table)
     bool result = true;
     WriteObjectRecord(&table, "BindingTable", [&] {
         WriteVersionAndProperties(table, 100);
-        WriteEntries(File(), table);
+        ShadingRecords::WriteBindingEntries(File(), table);
         if (EmbedsDescriptionFiles(table))
             result = WriteDescriptionFiles(table);
     });

@@ -3,6 +3,7 @@
 // when an image converter says so. The video itself keeps naming its own
 // file: a converted copy lives only for the time of the write.
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "vqmtio/qmt6/ShadingRecords.h"
 
 #include "base/files/VFile.h"
 #include "object/VQmtDocument.h"
@@ -49,50 +50,8 @@ bool VQmtWriterQmt6::WriteVideos(VQmtDocument* document)
 
 bool VQmtWriterQmt6::WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed)
 {
-    temporary = false;
-    if (video.GetReferenceTo() != nullptr)
-        return WriteVQmtObjectPropertiesAndFlags(&video);
-    VQmt* file = File();
-    file->FieldWriteC("Type", video.GetTypeName());
-
-    ImageConverterBuffer buffer;
-    buffer.SetOriginalFormat(true);
-    buffer.SetOriginalFileName(fileName);
-    bool embedded = embed;
-    if (embed) {
-        for (int i = 0; i < mManager.GetImageConverterCount() && !buffer.IsValid(); ++i) {
-            VQmtImageConverter* converter = mManager.GetImageConverter(i);
-            if (converter == nullptr || !converter->Convert(VQmtImageConverter::eRead, fileName, buffer))
-                continue;
-            if (buffer.GetPixels() != nullptr) {
-                // fileName now names the converter's scratch file.
-                temporary = WriteToTif(fileName, true, buffer);
-                embedded = temporary;
-            }
-            break;
-        }
-    }
-
-    // The video's own names go into its properties; the records name the
-    // file whose bytes are embedded.
-    const VString relative(file->GetRelativeFilePath(fileName));
-    WriteVQmtObjectPropertiesAndFlags(&video);
-    file->FieldWriteI("UseMipMap", video.ImageTextureGetMipMap() ? 1 : 0);
-    if (embed && embedded) {
-        file->FieldWriteI("Version", 101);
-        file->FieldWriteI("OriginalFormat", buffer.IsOriginalFormat() ? 1 : 0);
-        file->FieldWriteC("OriginalFilename", buffer.GetOriginalFileName());
-    }
-    file->FieldWriteC("Filename", fileName);
-    file->FieldWriteC("RelativeFilename", relative);
-    if (!embed)
-        return true;
-    if (!embedded)
-        return false;
-    file->FieldWriteBegin("Content");
-    const bool stored = file->FieldWriteEmbeddedFile(fileName, relative);
-    file->FieldWriteEnd();
-    return stored;
+    return ShadingRecords::WriteVideo(File(), mManager, video, fileName, temporary, embed,
+                                      [&] { WriteVQmtObjectPropertiesAndFlags(&video); });
 }
 
 bool VQmtWriterQmt6::WriteThumbnails(VQmtDocument* document)
@@ -108,27 +67,7 @@ bool VQmtWriterQmt6::WriteVQmtThumbnail(VQmtThumbnail& thumbnail)
         return false;
     VQmt* file = File();
     file->FieldWriteBlockBegin();
-    const size_t bytes = thumbnail.GetSizeInBytes();
-    const unsigned char* image = thumbnail.GetThumbnailImage();
-    const VQmtObject* referencedObject = thumbnail.GetReferenceTo();
-    const VQmtThumbnail* referenced = referencedObject != nullptr && referencedObject->Is(VQmtThumbnail::ClassId)
-                                          ? static_cast<const VQmtThumbnail*>(referencedObject)
-                                          : nullptr;
-    const bool same = referenced != nullptr && referenced->GetDataFormat() == thumbnail.GetDataFormat() &&
-                      referenced->GetSize() == thumbnail.GetSize() && referenced->GetSizeInBytes() == bytes &&
-                      (bytes == 0 || (image != nullptr && referenced->GetThumbnailImage() != nullptr &&
-                                      memcmp(image, referenced->GetThumbnailImage(), bytes) == 0));
-    file->FieldWriteI("Version", 100);
-    if (!same) {
-        file->FieldWriteI("Format", static_cast<int>(thumbnail.GetDataFormat()));
-        file->FieldWriteI("Size", static_cast<int>(thumbnail.GetSize()));
-        file->FieldWriteI("ImageEncoding", 0);
-        file->FieldWriteBegin("ImageData");
-        for (size_t i = 0; i < bytes && image != nullptr; ++i)
-            file->FieldWriteI(image[i]);
-        file->FieldWriteEnd();
-    }
-    WriteVQmtObjectPropertiesAndFlags(&thumbnail);
+    ShadingRecords::WriteThumbnail(file, thumbnail, [&] { WriteVQmtObjectPropertiesAndFlags(&thumbnail); });
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
     return true;

@@ -11,6 +11,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/NodeAttributeRecords.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 bool VQmtWriterQmt6::WriteNodes(VQmtScene& scene, bool includeRoot)
@@ -35,13 +36,7 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
     const VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
     if (settings == nullptr)
         return true;
-    VQmtCamera* const cameras[] = {
-        settings->GetCameraProducerPerspective(), settings->GetCameraProducerTop(),
-        settings->GetCameraProducerBottom(),      settings->GetCameraProducerFront(),
-        settings->GetCameraProducerBack(),        settings->GetCameraProducerRight(),
-        settings->GetCameraProducerLeft(),
-    };
-    for (VQmtCamera* camera : cameras) {
+    for (VQmtCamera* camera : NodeAttributeRecords::ProducerCameras(*settings)) {
         VQmtNode* node = camera != nullptr ? camera->GetNode() : nullptr;
         if (node == nullptr)
             continue;

@@ -80,7 +80,9 @@ bool VQmtReaderQmt7Impl::FileOpen(const char* fileName)
         return false;
     }
     mDiskFile = std::move(disk);
-    return FileOpen(mDiskFile.get());
+    const bool opened = FileOpen(mDiskFile.get());
+    mScenePath = opened ? path : VString();
+    return opened;
 }
 
 bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
@@ -90,6 +92,7 @@ bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
         mFile = new VQmt;
     mFile->Qmt7Support(true);
     VQmt7FileHeaderInfo header(*this);
+    mScenePath = file != nullptr ? VString(file->GetFullFileName()) : VString();
     if (file == nullptr || !mFile->ProjectOpen(file, false, false, &header)) {
         if (file == nullptr)
             mError.SetLastErrorID(VQmtReader::eFileNotOpened);
@@ -317,14 +320,20 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
     }
     if (ok) {
         mFileInUse->FieldReadResetPosition();
+        if (mScene != nullptr)
+            ReadCameraSwitcher(*mScene);
         ReadObjectSection(document, types, references);
+        if (mScene != nullptr)
+            ReadGlobalSettings(*mScene);
         ReadConnectionSection(document);
+        const bool embedded = ReadEmbeddedFiles(document);
         // A node's attribute reaches it through the connections: the
         // cameras of the nodes read are known only now.
         if (mScene != nullptr) {
             SetupProducerCamerasAndSwitchers(*mScene);
             mScene->BuildTextureLayersDirectArray();
             mScene->FixInheritType(mScene->GetRootNode());
+            ReorderCameraSwitcherIndices(*mScene);
         }
         // Every file written ends its main section with "Connections": an
         // ASCII file that lacks it was cut short between two records, which
@@ -345,6 +354,9 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
         // was damaged: the read fails with the reason, keeping what was read.
         if (ok && TakeStreamDamage(*mFileInUse))
             ok = false;
+        // An embedded file that could not be extracted fails the read, its
+        // reason in the error.
+        ok = ok && embedded;
         if (ok)
             VQmtReaderQmt6::FixDocumentNames(document);
     }
@@ -382,13 +394,20 @@ void VQmtReaderQmt7Impl::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     if (settings == nullptr)
         return;
     std::vector<VQmtNode*> switcherNodes;
+    std::vector<VQmtNode*> producerNodes;
     for (auto& entry : mNodeSet) {
         VQmtNode* node = entry.second;
-        if (VQmtCamera* camera = node->GetCamera())
-            settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera);
+        if (VQmtCamera* camera = node->GetCamera()) {
+            // The record of a producer camera (a node outside the tree)
+            // has given the settings its camera and goes.
+            if (settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera) &&
+                node->GetParent() == nullptr)
+                producerNodes.push_back(node);
+        }
         if (node->GetCameraSwitcher() != nullptr)
             switcherNodes.push_back(node);
     }
+    RemoveReadNodes(producerNodes);
     if (switcherNodes.empty())
         return;
     // The last switcher read goes to the settings, which then own its node;
@@ -396,7 +415,12 @@ void VQmtReaderQmt7Impl::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     // that no later section finds a destroyed object.
     settings->SetCameraSwitcher(switcherNodes.back()->GetCameraSwitcher());
     switcherNodes.pop_back();
-    for (auto it = switcherNodes.rbegin(); it != switcherNodes.rend(); ++it) {
+    RemoveReadNodes(switcherNodes);
+}
+
+void VQmtReaderQmt7Impl::RemoveReadNodes(const std::vector<VQmtNode*>& nodes)
+{
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         VQmtNode* node = *it;
         const VQmtObject* gone[] = {node, node->GetNodeAttribute()};
         for (const VQmtObject* object : gone) {

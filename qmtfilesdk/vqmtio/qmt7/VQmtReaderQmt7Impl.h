@@ -7,6 +7,7 @@
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,20 @@ class VQmtDocumentInfo;
 class VQmtEventReferencedDocument;
 class VQmtImporter;
 class VQmtNode;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtGenericNode;
+class VQmtLight;
+class VQmtMarker;
+class VQmtNull;
+class VQmtBindingOperator;
+class VQmtBindingTable;
+class VQmtImplementation;
+class VQmtLayeredTexture;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+class VQmtThumbnail;
+class VQmtVideo;
 class VQmtObject;
 class VQmtScene;
 class VQmtSdkManager;
@@ -145,6 +160,8 @@ public:
     bool ReadProperties(VQmtObject* object);
     bool ReadFlags(VQmtObject* object);
     bool ReadPropertiesAndFlags(VQmtObject* object);
+    // Passing over the "P" records whose names skip accepts.
+    bool ReadProperties(VQmtObject* object, const std::function<bool(const char*)>& skip);
 
     // ---- Objects section -----------------------------------------------------------------
     bool ReadObjectSection(VQmtDocument* document, std::vector<VString>& types, VTypeReadReferences& references);
@@ -165,6 +182,75 @@ public:
     // Whether an object record of that id was read already.
     bool HasObjectId(long long id) const;
 
+    // ---- Nodes and node attributes (VQmtReaderQmt7ImplNodes.cpp) -------------------------
+    // Fills a node from the records of its block; the sub-type and the
+    // references are not used.
+    bool ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeReadReferences& references);
+    // The attribute of a "NodeAttribute" record (its block open), made by
+    // its sub-type, or cloned from the referenced object; null for the id 0
+    // or a sub-type that names no class.
+    VQmtObject* ReadVQmtNodeAttribute(const VString& subType, const VString& name, long long id,
+                                      VQmtObject* referenced);
+    bool ReadVQmtNull(VQmtNull& null);
+    bool ReadVQmtMarker(VQmtMarker& marker);
+    bool ReadVQmtGenericNode(VQmtGenericNode& node);
+
+    // ---- Cameras, lights and scene settings (VQmtReaderQmt7ImplCameras.cpp) --------------
+    bool ReadVQmtCamera(VQmtCamera& camera);
+    bool ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool ReadVQmtLight(VQmtLight& light);
+    // The "Switcher" record of the main section into the scene's switcher.
+    bool ReadCameraSwitcher(VQmtScene& scene);
+    void ReorderCameraSwitcherIndices(VQmtScene& scene);
+    // The "Version5" record of the main section, when the option "GLOBAL
+    // SETTINGS" asks for it.
+    bool ReadGlobalSettings(VQmtScene& scene);
+
+    // ---- Shading objects (VQmtReaderQmt7ImplShading.cpp) ---------------------------------
+    // Whether the kind is one of the shading objects read below.
+    static bool IsShadingRecord(const VString& recordName);
+    // The object of a shading record (its block open): a material,
+    // implementation, binding table or operator, exposure control, texture,
+    // layered texture, thumbnail or video; null when the record makes none.
+    VQmtObject* ReadShadingObject(const VString& recordName, const VString& subType, const VString& name,
+                                  VQmtObject* referenced);
+    VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const char* name, const char* subType,
+                                                 VQmtSurfaceMaterial* referenced);
+    bool ReadVQmtBindingTable(VQmtBindingTable& table);
+    bool ReadVQmtBindingOperator(VQmtBindingOperator& op);
+    bool ReadVQmtImplementation(VQmtImplementation& implementation);
+
+    // ---- Textures, thumbnails and videos (VQmtReaderQmt7ImplMedia.cpp) -------------------
+    bool ReadVQmtTexture(VQmtTexture& texture);
+    bool ReadVQmtLayeredTexture(VQmtLayeredTexture& texture);
+    bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
+    bool ReadVQmtVideo(VQmtVideo& video);
+
+    // ---- Embedded files (VQmtReaderQmt7ImplEmbedding.cpp) ---------------------------------
+    // The "Embedding" record: each file extracted into the media folder and
+    // the properties that named it pointed at the copy. False, with the
+    // reason, when a file could not be extracted (the others still are).
+    bool ReadEmbeddedFiles(VQmtDocument* document);
+    // The name of a file inside the media folder that stays inside it: a
+    // name that is absolute, climbs with "..", or runs through a link or a
+    // file is cut to its last part; empty for a name of no file.
+    // The media folder beside the scene file (its path with the extension
+    // ".qmd"), made when create asks for it and it is not there; empty
+    // when it cannot be had.
+    VString MediaFolderBesideScene(bool create);
+    static VString SafeEmbeddedName(const VString& mediaFolder, const VString& name);
+    // The content of the begun "Content" record into the open descriptor;
+    // false, with the reason, on damage or when the bytes are fewer than
+    // the count.
+    bool ReadBinaryData(int descriptor, long long& written);
+    // Extracts the content of the begun "Content" record under the name
+    // (made safe, numbered when another file is there); stored is the name
+    // used.
+    bool ExtractEmbeddedFile(const VString& mediaFolder, const VString& name, VString& stored);
+    void ReadAndAdjustEmbeddedConsumers(const VString& stored);
+    // The text with its "|"-separated token at the index replaced.
+    static VString ReplaceStringToken(const VString& text, int index, const VString& replacement);
+
     // ---- Connections section -------------------------------------------------------------
     bool ReadConnectionSection(VQmtDocument* document);
 
@@ -183,6 +269,9 @@ private:
     // last camera switcher read to the scene; the nodes of the other
     // switchers leave the maps, then are destroyed.
     void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
+    // The nodes, last first, leave the node set and the id maps with their
+    // attributes, then are destroyed.
+    void RemoveReadNodes(const std::vector<VQmtNode*>& nodes);
     // When the stream met damage in the file, takes its reason as this
     // reader's error and returns true.
     bool TakeStreamDamage(VQmt& stream);
@@ -216,4 +305,6 @@ private:
     VQmtStatistics* mStatistics;
     ClassTemplateMap mTemplates;
     VQmtScene* mScene;
+    // The full path of the open file, beside which its media folder is.
+    VString mScenePath;
 };

@@ -43,30 +43,6 @@ const char* const kKindsWithOwnReaders[] = {"Geometry",      "Material",       "
                                             "ControlSetPlug", "Cache",         "BindingTable",   "BindingOperator",
                                             "LayeredTexture"};
 
-// The node attribute classes by the type names their records carry; the
-// sub-type, when not -1, is the marker's or the skeleton's type.
-struct Qmt7AttributeType
-{
-    const char* mName;
-    const kQmtClassId* mClassId;
-    int mSubType;
-};
-const Qmt7AttributeType kQmt7AttributeTypes[] = {
-    {"Null", &VQmtNull::ClassId, -1},
-    {"Marker", &VQmtMarker::ClassId, VQmtMarker::eStandard},
-    {"OpticalMarker", &VQmtMarker::ClassId, VQmtMarker::eOptical},
-    {"FKEffector", &VQmtMarker::ClassId, VQmtMarker::eFK_Effector},
-    {"IKEffector", &VQmtMarker::ClassId, VQmtMarker::eIK_Effector},
-    {"Root", &VQmtSkeleton::ClassId, VQmtSkeleton::eRoot},
-    {"Limb", &VQmtSkeleton::ClassId, VQmtSkeleton::eLimb},
-    {"LimbNode", &VQmtSkeleton::ClassId, VQmtSkeleton::eLimbNode},
-    {"Effector", &VQmtSkeleton::ClassId, VQmtSkeleton::eEffector},
-    {"Light", &VQmtLight::ClassId, -1},
-    {"Camera", &VQmtCamera::ClassId, -1},
-    {"CameraSwitcher", &VQmtCameraSwitcher::ClassId, -1},
-    {"Optical", &VQmtOpticalReference::ClassId, -1},
-};
-
 VString Qmt7ObjectText(const char* text)
 {
     return VString(text != nullptr ? text : "");
@@ -77,35 +53,6 @@ VString Qmt7IdText(long long id)
     char text[32];
     std::snprintf(text, sizeof(text), "%lld", id);
     return VString(text);
-}
-
-// An object of a class known at run time: a clone of the referenced object
-// when its content is there, the referenced object itself when its content
-// cannot be had, else a new object of the class; the class template merged.
-VQmtObject* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject* referenced,
-                                   const kQmtClassId& classId, const ClassTemplateMap& templates)
-{
-    VQmtObject* result = nullptr;
-    if (referenced != nullptr) {
-        if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0) {
-            result = referenced->Clone(nullptr, VQmtObject::eReferenceClone);
-            if (result != nullptr) {
-                result->SetInitialName(name);
-                result->SetName(name);
-            }
-        } else {
-            result = referenced;
-        }
-    }
-    if (result == nullptr && classId.IsValid()) {
-        VQmtPlug* plug = manager.CreateClass(classId, name);
-        result = dynamic_cast<VQmtObject*>(plug);
-        if (result == nullptr && plug != nullptr)
-            plug->Destroy();
-    }
-    if (result != nullptr)
-        templates.MergeWithTemplate(result);
-    return result;
 }
 
 } // namespace
@@ -228,7 +175,7 @@ bool VQmtReaderQmt7Impl::ReadObjectSection(VQmtDocument* document, std::vector<V
 
 VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString& recordName, const VString& subType,
                                            const VString& name, long long id, VQmtObject* referenced,
-                                           VTypeReadReferences&)
+                                           VTypeReadReferences& references)
 {
     VQmt* stream = Stream();
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
@@ -249,40 +196,14 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
         VQmtNode* node = CreateOrCloneReference<VQmtNode>(mManager, name, referenced, mTemplates);
         if (node == nullptr)
             return nullptr;
-        readVersioned(node, 100);
+        ReadVQmtNode(*node, subType, references);
         mNodeSet.emplace(node->GetName(), node);
         return record(node);
     }
-    if (recordName == "NodeAttribute") {
-        // The class by the attribute's type name; an unknown type name gets
-        // a class of its own, derived from the node attribute.
-        kQmtClassId classId;
-        const Qmt7AttributeType* known = nullptr;
-        for (const Qmt7AttributeType& type : kQmt7AttributeTypes) {
-            if (subType == type.mName) {
-                known = &type;
-                classId = *type.mClassId;
-                break;
-            }
-        }
-        if (known == nullptr) {
-            classId = mManager.FindQmtFileClass(recordName, subType);
-            if (!classId.IsValid() || !classId.Is(VQmtNodeAttribute::ClassId))
-                classId = ObjectRecordFrame::CheckRuntimeClass(recordName, subType, mManager, VQmtNodeAttribute::ClassId,
-                                            VQmtNodeAttribute::SdkManagerCreate);
-        }
-        VQmtObject* attribute = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
-        if (attribute == nullptr)
-            return nullptr;
-        if (known != nullptr && known->mSubType >= 0) {
-            if (VQmtMarker* marker = dynamic_cast<VQmtMarker*>(attribute))
-                marker->SetType(static_cast<VQmtMarker::EType>(known->mSubType));
-            if (VQmtSkeleton* skeleton = dynamic_cast<VQmtSkeleton*>(attribute))
-                skeleton->SetSkeletonType(static_cast<VQmtSkeleton::ESkeletonType>(known->mSubType));
-        }
-        ReadPropertiesAndFlags(attribute);
-        return record(attribute);
-    }
+    if (recordName == "NodeAttribute")
+        return record(ReadVQmtNodeAttribute(subType, name, id, referenced));
+    if (IsShadingRecord(recordName))
+        return record(ReadShadingObject(recordName, subType, name, referenced));
     for (const char* kind : kKindsWithOwnReaders) {
         if (recordName == kind)
             return nullptr;
@@ -290,7 +211,7 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
     if (recordName == "GenericNode") {
         VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
         mTemplates.MergeWithTemplate(node);
-        readVersioned(node, 100);
+        ReadVQmtGenericNode(*node);
         return record(node);
     }
     if (recordName == "GlobalSettings" && scene != nullptr) {

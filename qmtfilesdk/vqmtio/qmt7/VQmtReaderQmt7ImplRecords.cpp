@@ -16,6 +16,11 @@
 
 bool VQmtReaderQmt7Impl::ReadProperties(VQmtObject* object)
 {
+    return ReadProperties(object, nullptr);
+}
+
+bool VQmtReaderQmt7Impl::ReadProperties(VQmtObject* object, const std::function<bool(const char*)>& skip)
+{
     VQmt* stream = Stream();
     if (object == nullptr || stream == nullptr || !stream->FieldReadBegin("Properties70"))
         return true;
@@ -23,7 +28,7 @@ bool VQmtReaderQmt7Impl::ReadProperties(VQmtObject* object)
         VQmtPropertyHandle root = object->GetRootProperty().GetPropertyHandle();
         root.BeginCreateOrFindProperty();
         PropertyBlockReader records(mManager, mError, VQmtReader::eFileCorrupted);
-        records.ReadRecords(stream, object, "P", true, nullptr, false, nullptr);
+        records.ReadRecords(stream, object, "P", true, nullptr, false, skip);
         root.EndCreateOrFindProperty();
         stream->FieldReadBlockEnd();
     }

@@ -13,7 +13,9 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt7/Qmt7SceneConnections.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -229,6 +231,12 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     const bool collapse = GetOptionBool("COLLAPSE EXTERNALS", true);
     if (ok && collapse)
         ok = CollapseExternalObjects(document);
+    // The file keeps materials, textures and media as connections; the
+    // document gets them for the write and is given back as it was when
+    // this goes out of scope, also after a failure.
+    std::unique_ptr<Qmt7SceneConnections> connections;
+    if (ok)
+        connections.reset(new Qmt7SceneConnections(*document));
     if (ok)
         ok = WriteDocumentsSection(document);
     if (ok) {
@@ -249,6 +257,16 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     // that is kept must never lose its protection.
     if (mOptions != nullptr && mFileInUse != nullptr)
         WritePassword();
+    // The scene-wide settings go before the connections, so that
+    // "Connections" stays the last record of the main section: a reader
+    // tells a file cut short by its absence.
+    if (ok && mScene != nullptr)
+        ok = WriteGlobalSettings();
+    // The embedded files, like the settings, go before the connections.
+    if (ok) {
+        WriteEmbeddedFiles(document);
+        ok = SectionOk();
+    }
     if (ok) {
         WriteObjectConnections(document);
         ok = SectionOk();
@@ -260,6 +278,9 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
         if (mScene != nullptr && mOptions != nullptr && WriteExtensionSection(*mScene, 0) && ok)
             ok = SectionOk();
     }
+    // Undone in the reverse order of their making: the connections of
+    // the write, then the external objects go back to their documents.
+    connections.reset();
     if (collapse)
         RemoveCollapsedExternalObjects();
 

@@ -8,6 +8,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -23,6 +25,20 @@ class VQmtThumbnail;
 class VQmtExporter;
 class VQmtNode;
 class VQmtNodeAttribute;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtGenericNode;
+class VQmtLight;
+class VQmtNull;
+class VQmtBindingOperator;
+class VQmtBindingTable;
+class VQmtImplementation;
+class VQmtLayeredTexture;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+class VQmtThumbnail;
+class VQmtVideo;
+class VQmtSkeleton;
 class VQmtObject;
 class VQmtProperty;
 class VQmtScene;
@@ -117,6 +133,9 @@ public:
     template <class Body>
     bool WriteObjectRecord(VQmtObject* object, const char* recordName, const char* subType, Body body);
     bool WriteVQmtObjectProperties(VQmtObject* object);
+    // With the properties of extra after the object's own, in place of the
+    // object's top-level properties of the same names.
+    bool WriteVQmtObjectProperties(VQmtObject* object, VQmtObject* extra);
     void WriteProperty(VQmtProperty& property);
     bool WriteVQmtObjectFlags(VQmtObject* object);
     bool WriteVQmtObjectPropertiesAndFlags(VQmtObject* object);
@@ -137,6 +156,80 @@ public:
     bool WriteVQmtNode(VQmtNode& node);
     bool WriteNodeAttributes(VQmtDocument* document);
     bool WriteVQmtNodeAttribute(VQmtNodeAttribute& attribute);
+
+    // ---- Nodes and node attributes (VQmtWriterQmt7ImplNodes.cpp) -------------------------
+    bool WriteQmtObject(VQmtNode& node);
+    bool WriteVQmtNodeParameters(VQmtNode& node);
+    // An attribute's object record; false, with no block, when its header
+    // cannot be written.
+    bool WriteQmtObject(VQmtNodeAttribute& attribute);
+    // The records of the attribute's own type, after its properties; an
+    // absent attribute writes the records of a null.
+    bool WriteVQmtNodeAttribute(VQmtNodeAttribute* attribute);
+    bool WriteNodeType(VQmtNode& node);
+    bool WriteVQmtNull(VQmtNull* null);
+    bool WriteVQmtSkeleton(VQmtSkeleton& skeleton);
+    bool WriteVQmtMarker(VQmtNode& node);
+    bool WriteQmtObject(VQmtGenericNode& node);
+    bool WriteGenericNodes(VQmtDocument* document);
+
+    // ---- Cameras, lights and scene settings (VQmtWriterQmt7ImplCameras.cpp) --------------
+    bool WriteVQmtCamera(VQmtCamera& camera);
+    bool WriteVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool WriteVQmtLight(VQmtLight& light);
+    // The "Version5" record of a scene, when the option "GLOBAL SETTINGS"
+    // asks for it; false after a stream failure.
+    bool WriteGlobalSettings();
+    // The producer cameras of the scene's camera settings (perspective,
+    // top, bottom, front, back, right, left): each camera's node and the
+    // camera, which are no members of the scene; their connections, and
+    // their entries of the definitions.
+    std::vector<VQmtObject*> ProducerCameraObjects() const;
+    bool WriteProducerCameras(VQmtScene* scene);
+    bool WriteProducerCameraConnections();
+    void AddProducerCameraDefinitions();
+
+    // ---- Materials, implementations, bindings (VQmtWriterQmt7ImplShading.cpp) ------------
+    // The shading objects of the document: materials, implementations,
+    // binding tables and operators, textures, layered textures, thumbnails
+    // and videos.
+    bool WriteShadingObjects(VQmtDocument* document);
+    bool WriteQmtObject(VQmtSurfaceMaterial& material);
+    bool WriteQmtObject(VQmtImplementation& implementation);
+    bool WriteQmtObject(VQmtBindingTable& table);
+    bool WriteQmtObject(VQmtBindingOperator& op);
+
+    // ---- Textures, thumbnails and videos (VQmtWriterQmt7ImplMedia.cpp) -------------------
+    bool WriteQmtObject(VQmtTexture& texture);
+    bool WriteQmtObject(VQmtLayeredTexture& texture);
+    // False, writing nothing, for a thumbnail of no size.
+    bool WriteQmtObject(VQmtThumbnail& thumbnail);
+    bool WriteVideos(VQmtDocument* document);
+    bool WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed);
+
+    // ---- Embedded files (VQmtWriterQmt7ImplEmbedding.cpp) ---------------------------------
+    struct EmbeddedFile;
+    // Names compared without regard to case.
+    struct NoCaseLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    // The "Embedding" record, when the option "EMBEDDED" asks for it and a
+    // url property names an existing file; false for no document.
+    bool WriteEmbeddedFiles(VQmtDocument* document);
+    // The option's value and those of its descendants into names.
+    static void GetEmbeddedPropertyFilter(const VQmtProperty& option, std::set<std::string>& names);
+    // The name a file gets inside the media folder.
+    static VString GetEmbeddedRelativeFilePath(const char* url, const char* mediaFolder, const char* fullPath);
+    // The name, or the first of "0000/name", "0001/name", ... that is not
+    // used yet.
+    static VString MakeRelativePathUnique(const VString& name, const std::set<std::string, NoCaseLess>& used);
+    void CollectEmbeddedFiles(VQmtDocument& collection, const std::set<std::string>& skip,
+                              std::map<std::string, EmbeddedFile>& files, std::set<const VQmtObject*>& visited);
+    // The "Content" record of the file; none when it cannot be opened or
+    // is too large for the 32-bit count.
+    void WriteFileAsBlob(const char* fullPath);
+    void WriteFileConsumers(const EmbeddedFile& embedded);
 
     // ---- Connections section -------------------------------------------------------------
     bool WriteObjectConnections(VQmtDocument* document);

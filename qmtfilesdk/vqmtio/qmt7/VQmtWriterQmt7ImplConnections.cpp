@@ -33,6 +33,7 @@ bool VQmtWriterQmt7Impl::WriteObjectConnections(VQmtDocument* document)
         for (VQmtObject* object : qmt6::SourceObjects(*member, VQmtObject::ClassId))
             WriteObjectConnections(member, object);
     }
+    WriteProducerCameraConnections();
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
     return true;

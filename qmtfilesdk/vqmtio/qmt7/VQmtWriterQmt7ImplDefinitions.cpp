@@ -61,6 +61,7 @@ bool VQmtWriterQmt7Impl::BuildObjectDefinition(VQmtDocument* document)
         return false;
     const VQmtScene* scene = dynamic_cast<const VQmtScene*>(document);
     Qmt7AddDefinitionMembers(*mDefinitions, *document, scene != nullptr ? scene->GetRootNode() : nullptr);
+    AddProducerCameraDefinitions();
     return true;
 }
 

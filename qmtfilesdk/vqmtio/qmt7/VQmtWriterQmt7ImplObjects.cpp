@@ -12,9 +12,6 @@
 
 namespace {
 
-// The "Version" of a node record.
-const int kQmt7NodeVersion = 232;
-
 void Qmt7CollectMembers(VQmtDocument& document, const kQmtClassId& classId, const VQmtObject* except,
                     std::vector<VQmtObject*>& list)
 {
@@ -55,12 +52,19 @@ bool VQmtWriterQmt7Impl::WriteObjectProperties(VQmtDocument* document)
             WriteNodeAttributes(scene);
         if (scene->GetRootNode() != nullptr)
             WriteNodes(scene);
-        WriteCollections(scene);
-        WriteVQmtGlobalSettings(scene->GetGlobalSettings());
+        WriteProducerCameras(scene);
     } else {
         WriteCollections(document);
         WriteNodeAttributes(document);
         WriteNodes(document);
+    }
+    WriteGenericNodes(document);
+    WriteShadingObjects(document);
+    if (VQmtScene* scene = dynamic_cast<VQmtScene*>(document)) {
+        // The collections of the scene and of the documents nested in it,
+        // then the scene's settings, last of the scene's own kinds.
+        WriteCollections(scene);
+        WriteVQmtGlobalSettings(scene->GetGlobalSettings());
     }
     WriteGenericObjects(document);
     file->FieldWriteBlockEnd();
@@ -101,11 +105,7 @@ bool VQmtWriterQmt7Impl::WriteNodes(VQmtDocument* document)
 
 bool VQmtWriterQmt7Impl::WriteVQmtNode(VQmtNode& node)
 {
-    const VString type = node.GetTypeName();
-    return WriteObjectRecord(&node, "Model", type.Buffer(), [&]() {
-        File()->FieldWriteI("Version", kQmt7NodeVersion);
-        WriteVQmtObjectPropertiesAndFlags(&node);
-    });
+    return WriteQmtObject(node);
 }
 
 bool VQmtWriterQmt7Impl::WriteNodeAttributes(VQmtDocument* document)
@@ -123,6 +123,5 @@ bool VQmtWriterQmt7Impl::WriteNodeAttributes(VQmtDocument* document)
 
 bool VQmtWriterQmt7Impl::WriteVQmtNodeAttribute(VQmtNodeAttribute& attribute)
 {
-    return WriteObjectRecord(&attribute, "NodeAttribute", nullptr,
-                             [&]() { WriteVQmtObjectPropertiesAndFlags(&attribute); });
+    return WriteQmtObject(attribute);
 }

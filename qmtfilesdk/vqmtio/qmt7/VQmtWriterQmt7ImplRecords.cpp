@@ -51,6 +51,11 @@ bool VQmtWriterQmt7Impl::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* obje
 
 bool VQmtWriterQmt7Impl::WriteVQmtObjectProperties(VQmtObject* object)
 {
+    return WriteVQmtObjectProperties(object, nullptr);
+}
+
+bool VQmtWriterQmt7Impl::WriteVQmtObjectProperties(VQmtObject* object, VQmtObject* extra)
+{
     if (object == nullptr)
         return true;
     const VTypeDefinition::Definition* definition =
@@ -75,12 +80,26 @@ bool VQmtWriterQmt7Impl::WriteVQmtObjectProperties(VQmtObject* object)
         }
         if (templates && qmt6::HasDefaultValue(property))
             continue;
+        // A property the extra object stands in for is written from there.
+        if (extra != nullptr && property.GetParent() == object->GetRootProperty() &&
+            extra->FindProperty(property.GetName()).IsValid())
+            continue;
         if (!open) {
             file->FieldWriteBegin("Properties70");
             file->FieldWriteBlockBegin();
             open = true;
         }
         records.Write(file, "P", true, property, false);
+    }
+    if (extra != nullptr) {
+        for (VQmtProperty& property : qmt6::PropertyHierarchy(extra->GetRootProperty())) {
+            if (!open) {
+                file->FieldWriteBegin("Properties70");
+                file->FieldWriteBlockBegin();
+                open = true;
+            }
+            records.Write(file, "P", true, property, false);
+        }
     }
     if (open) {
         file->FieldWriteBlockEnd();

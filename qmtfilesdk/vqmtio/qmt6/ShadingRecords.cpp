@@ -1,0 +1,413 @@
+#include "vqmtio/qmt6/ShadingRecords.h"
+
+#include "base/files/FileSystem.h"
+#include "base/files/VFile.h"
+#include "object/VQmtSdkManager.h"
+#include "qmtimage/ImageConverterBuffer.h"
+#include "qmtimage/VQmtTiffMedia.h"
+#include "scene/assets/VQmtThumbnail.h"
+#include "scene/assets/VQmtVideo.h"
+#include "scene/shading/VQmtBindingTableBase.h"
+#include "scene/shading/VQmtBindingTableEntry.h"
+#include "scene/shading/VQmtLayeredTexture.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtImageConverter.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6RecordValues.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* ShadingRecordsText(const char* value)
+{
+    return value != nullptr ? value : "";
+}
+
+// "Texture_Alpha_Source": any other value is written as none.
+const char* ShadingRecordsAlphaSource(int source)
+{
+    switch (source) {
+    case 1:
+        return "RGB_Intensity";
+    case 2:
+        return "Alpha_Black";
+    default:
+        return "None";
+    }
+}
+
+bool ShadingRecordsDiffer(const char* a, const char* b)
+{
+    return std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") != 0;
+}
+
+void ShadingRecordsWriteUV(VQmt* file, const char* recordName, VQmtVector2& uv)
+{
+    file->FieldWriteBegin(recordName);
+    file->FieldWriteD(uv[0]);
+    file->FieldWriteD(uv[1]);
+    file->FieldWriteEnd();
+}
+
+std::string ShadingRecordsUpperExtension(const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    const char* slash = std::strrchr(name, '/');
+    std::string extension = dot != nullptr && (slash == nullptr || dot > slash) ? dot + 1 : "";
+    for (char& c : extension)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// A name beside the given one that no file has: the name itself when it
+// is free, else the name with a number before its extension.
+VString ShadingRecordsFreeName(const VString& name)
+{
+    if (!FileExist(name))
+        return name;
+    const std::string text(name.Buffer());
+    const size_t slash = text.find_last_of('/');
+    const size_t dot = text.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExtension ? text.substr(0, dot) : text;
+    const std::string extension = hasExtension ? text.substr(dot) : std::string(".tif");
+    for (int i = 1; i < 100000; ++i) {
+        const std::string candidate = stem + "-" + std::to_string(i) + extension;
+        if (!FileExist(candidate.c_str()))
+            return VString(candidate.c_str());
+    }
+    return VString();
+}
+
+} // namespace
+
+// ---- Textures -----------------------------------------------------------------------------------
+
+void ShadingRecords::WriteTexture(VQmt* file, VQmtTexture& texture, const std::function<void()>& properties)
+{
+    VQmtObject* referencedObject = texture.GetReferenceTo();
+    VQmtTexture* referenced = referencedObject != nullptr && referencedObject->Is(VQmtTexture::ClassId)
+                                  ? static_cast<VQmtTexture*>(referencedObject)
+                                  : nullptr;
+    if (referenced == nullptr || ShadingRecordsDiffer(texture.GetTextureType(), referenced->GetTextureType()))
+        file->FieldWriteC("Type", texture.GetTextureType());
+    file->FieldWriteI("Version", 202);
+    const VString name = texture.GetNameWithNameSpacePrefix();
+    if (referenced == nullptr || ShadingRecordsDiffer(name, referenced->GetNameWithNameSpacePrefix()))
+        file->FieldWriteC("TextureName", name);
+    properties();
+    if (referenced == nullptr || ShadingRecordsDiffer(texture.GetMediaName(), referenced->GetMediaName()))
+        file->FieldWriteC("Media", VQmtSdkManager::PrefixName("Video::", texture.GetMediaName()));
+    if (referenced == nullptr || ShadingRecordsDiffer(texture.GetFileName(), referenced->GetFileName()))
+        file->FieldWriteC("FileName", texture.GetFileName());
+    if (referenced == nullptr || ShadingRecordsDiffer(texture.GetRelativeFileName(), referenced->GetRelativeFileName()))
+        file->FieldWriteC("RelativeFilename", texture.GetRelativeFileName());
+    VQmtVector2& translation = texture.GetUVTranslation();
+    if (referenced == nullptr || translation[0] != referenced->GetUVTranslation()[0] ||
+        translation[1] != referenced->GetUVTranslation()[1])
+        ShadingRecordsWriteUV(file, "ModelUVTranslation", translation);
+    VQmtVector2& scaling = texture.GetUVScaling();
+    if (referenced == nullptr || scaling[0] != referenced->GetUVScaling()[0] ||
+        scaling[1] != referenced->GetUVScaling()[1])
+        ShadingRecordsWriteUV(file, "ModelUVScaling", scaling);
+    const char* alpha = ShadingRecordsAlphaSource(static_cast<int>(texture.GetAlphaSource()));
+    if (referenced == nullptr ||
+        ShadingRecordsDiffer(alpha, ShadingRecordsAlphaSource(static_cast<int>(referenced->GetAlphaSource()))))
+        file->FieldWriteC("Texture_Alpha_Source", alpha);
+    if (referenced == nullptr || texture.GetCroppingLeft() != referenced->GetCroppingLeft() ||
+        texture.GetCroppingRight() != referenced->GetCroppingRight() ||
+        texture.GetCroppingTop() != referenced->GetCroppingTop() ||
+        texture.GetCroppingBottom() != referenced->GetCroppingBottom()) {
+        file->FieldWriteBegin("Cropping");
+        file->FieldWriteI(texture.GetCroppingLeft());
+        file->FieldWriteI(texture.GetCroppingRight());
+        file->FieldWriteI(texture.GetCroppingTop());
+        file->FieldWriteI(texture.GetCroppingBottom());
+        file->FieldWriteEnd();
+    }
+}
+
+void ShadingRecords::ReadTexture(VQmt* stream, VQmtTexture& texture, const std::function<void()>& properties)
+{
+    if (stream->FieldReadBegin("TextureName")) {
+        const VString name = VQmtObject::StripPrefix(ShadingRecordsText(stream->FieldReadC()));
+        texture.SetInitialName(name);
+        texture.SetName(name);
+        stream->FieldReadEnd();
+    }
+    if (stream->FieldReadBegin("FileName")) {
+        texture.SetFileName(ShadingRecordsText(stream->FieldReadC()));
+        stream->FieldReadEnd();
+    }
+    if (stream->FieldReadBegin("RelativeFilename")) {
+        texture.SetRelativeFileName(ShadingRecordsText(stream->FieldReadC()));
+        stream->FieldReadEnd();
+    }
+    if (stream->FieldReadBegin("Media")) {
+        texture.SetMediaName(VQmtObject::StripPrefix(ShadingRecordsText(stream->FieldReadC())).Buffer());
+        stream->FieldReadEnd();
+    }
+    properties();
+    for (const bool translation : {true, false}) {
+        if (!stream->FieldReadBegin(translation ? "ModelUVTranslation" : "ModelUVScaling"))
+            continue;
+        const double u = stream->FieldReadD();
+        const double v = stream->FieldReadD();
+        if (translation)
+            texture.SetUVTranslation(VQmtVector2(u, v));
+        else
+            texture.SetUVScaling(VQmtVector2(u, v));
+        stream->FieldReadEnd();
+    }
+    if (stream->FieldReadBegin("Texture_Alpha_Source")) {
+        const char* text = ShadingRecordsText(stream->FieldReadC());
+        const int source = std::strcmp(text, "RGB_Intensity") == 0 ? 1 : std::strcmp(text, "Alpha_Black") == 0 ? 2 : 0;
+        texture.SetAlphaSource(static_cast<VQmtTexture::EAlphaSource>(source));
+        stream->FieldReadEnd();
+    }
+    if (stream->FieldReadBegin("Cropping")) {
+        const int left = stream->FieldReadI();
+        const int right = stream->FieldReadI();
+        const int top = stream->FieldReadI();
+        const int bottom = stream->FieldReadI();
+        texture.SetCropping(left, top, right, bottom);
+        stream->FieldReadEnd();
+    }
+}
+
+void ShadingRecords::WriteLayeredTexture(VQmt* file, VQmtLayeredTexture& texture,
+                                         const std::function<void()>& properties)
+{
+    file->FieldWriteI("LayeredTexture", 100);
+    properties();
+    file->FieldWriteBegin("BlendModes");
+    // One mode per input, as the texture keeps them.
+    VQmtLayeredTexture::EBlendMode mode = static_cast<VQmtLayeredTexture::EBlendMode>(0);
+    for (int i = 0; texture.GetTextureBlendMode(i, mode); ++i)
+        file->FieldWriteI(static_cast<int>(mode));
+    file->FieldWriteEnd();
+}
+
+void ShadingRecords::ReadBlendModes(VQmt* stream, VQmtLayeredTexture& texture)
+{
+    std::vector<int> modes;
+    qmt6::ReadNamedInts(stream, "BlendModes", modes);
+    for (int& mode : modes)
+        mode = mode >= 0 && mode <= 3 ? mode : 0;
+    texture.SetBlendModes(modes);
+}
+
+// ---- Thumbnails ---------------------------------------------------------------------------------
+
+void ShadingRecords::WriteThumbnail(VQmt* file, VQmtThumbnail& thumbnail, const std::function<void()>& properties)
+{
+    const size_t bytes = thumbnail.GetSizeInBytes();
+    const unsigned char* image = thumbnail.GetThumbnailImage();
+    const VQmtObject* referencedObject = thumbnail.GetReferenceTo();
+    const VQmtThumbnail* referenced = referencedObject != nullptr && referencedObject->Is(VQmtThumbnail::ClassId)
+                                          ? static_cast<const VQmtThumbnail*>(referencedObject)
+                                          : nullptr;
+    const bool same = referenced != nullptr && referenced->GetDataFormat() == thumbnail.GetDataFormat() &&
+                      referenced->GetSize() == thumbnail.GetSize() && referenced->GetSizeInBytes() == bytes &&
+                      (bytes == 0 || (image != nullptr && referenced->GetThumbnailImage() != nullptr &&
+                                      std::memcmp(image, referenced->GetThumbnailImage(), bytes) == 0));
+    file->FieldWriteI("Version", 100);
+    if (!same) {
+        file->FieldWriteI("Format", static_cast<int>(thumbnail.GetDataFormat()));
+        file->FieldWriteI("Size", static_cast<int>(thumbnail.GetSize()));
+        file->FieldWriteI("ImageEncoding", 0);
+        file->FieldWriteBegin("ImageData");
+        for (size_t i = 0; i < bytes && image != nullptr; ++i)
+            file->FieldWriteI(image[i]);
+        file->FieldWriteEnd();
+    }
+    properties();
+}
+
+bool ShadingRecords::ReadThumbnail(VQmt* stream, VQmtThumbnail& thumbnail, const std::function<void()>& properties)
+{
+    stream->FieldReadI("Version", 100);
+    if (stream->FieldReadBegin("Format")) {
+        const int format = stream->FieldReadI();
+        if (format == VQmtThumbnail::eRGB_24 || format == VQmtThumbnail::eRGBA_32)
+            thumbnail.SetDataFormat(static_cast<VQmtThumbnail::EDataFormat>(format));
+        stream->FieldReadEnd();
+    }
+    // A custom size takes the width and height of the property block.
+    properties();
+    if (stream->FieldReadBegin("Size")) {
+        const int size = stream->FieldReadI();
+        if (size == VQmtThumbnail::eNotSet || size == 64 || size == 128 || size == VQmtThumbnail::eCustomSize)
+            thumbnail.SetSize(static_cast<VQmtThumbnail::EImageSize>(size));
+        stream->FieldReadEnd();
+    }
+    stream->FieldReadI("ImageEncoding", 0);
+    if (thumbnail.GetSize() == VQmtThumbnail::eNotSet)
+        return false;
+    if (stream->FieldReadBegin("ImageData")) {
+        std::vector<int> values;
+        qmt6::ReadRecordInts(stream, values);
+        stream->FieldReadEnd();
+        const size_t bytes = thumbnail.GetSizeInBytes();
+        std::vector<unsigned char> image(bytes, 0);
+        for (size_t i = 0; i < bytes && i < values.size(); ++i)
+            image[i] = static_cast<unsigned char>(values[i] & 0xff);
+        if (bytes > 0)
+            thumbnail.SetThumbnailImage(image.data());
+    }
+    return true;
+}
+
+// ---- Videos -------------------------------------------------------------------------------------
+
+bool ShadingRecords::WriteVideo(VQmt* file, VQmtSdkManager& manager, VQmtVideo& video, VString& fileName,
+                                bool& temporary, bool embed, const std::function<void()>& properties)
+{
+    temporary = false;
+    if (video.GetReferenceTo() != nullptr) {
+        properties();
+        return true;
+    }
+    file->FieldWriteC("Type", video.GetTypeName());
+
+    ImageConverterBuffer buffer;
+    buffer.SetOriginalFormat(true);
+    buffer.SetOriginalFileName(fileName);
+    bool embedded = embed;
+    if (embed) {
+        for (int i = 0; i < manager.GetImageConverterCount() && !buffer.IsValid(); ++i) {
+            VQmtImageConverter* converter = manager.GetImageConverter(i);
+            VString converted = fileName;
+            if (converter == nullptr || !converter->Convert(VQmtImageConverter::eRead, converted, buffer))
+                continue;
+            if (buffer.GetPixels() != nullptr) {
+                // The pixels go to a TIFF file of a name no file has, so
+                // that neither writing it nor removing it after the write
+                // touches a file of the user's.
+                const VString scratch = ShadingRecordsFreeName(converted);
+                temporary = !scratch.IsEmpty() && WriteToTif(scratch, true, buffer);
+                if (temporary)
+                    fileName = scratch;
+                embedded = temporary;
+            }
+            break;
+        }
+    }
+
+    // The video's own names go into its properties; the records name the
+    // file whose bytes are embedded.
+    const VString relative(file->GetRelativeFilePath(fileName));
+    properties();
+    file->FieldWriteI("UseMipMap", video.ImageTextureGetMipMap() ? 1 : 0);
+    if (embed && embedded) {
+        file->FieldWriteI("Version", 101);
+        file->FieldWriteI("OriginalFormat", buffer.IsOriginalFormat() ? 1 : 0);
+        file->FieldWriteC("OriginalFilename", buffer.GetOriginalFileName());
+    }
+    file->FieldWriteC("Filename", fileName);
+    file->FieldWriteC("RelativeFilename", relative);
+    if (!embed)
+        return true;
+    if (!embedded)
+        return false;
+    file->FieldWriteBegin("Content");
+    const bool stored = file->FieldWriteEmbeddedFile(fileName, relative);
+    file->FieldWriteEnd();
+    return stored;
+}
+
+bool ShadingRecords::ExtractContent(VQmt* stream, VString& fileName, VString& relative, const char* mediaFolder)
+{
+    if (!stream->FieldReadBegin("Content"))
+        return false;
+    VString extracted = fileName;
+    VString extractedRelative = relative;
+    const bool ok = stream->FieldReadEmbeddedFile(extracted, extractedRelative,
+                                                  mediaFolder != nullptr ? mediaFolder : "", nullptr);
+    stream->FieldReadEnd();
+    if (!ok)
+        return false;
+    fileName = extracted;
+    relative = extractedRelative;
+    return true;
+}
+
+bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo& video, const char* mediaFolder)
+{
+    video.ImageTextureSetMipMap(stream->FieldReadI("UseMipMap", 0) != 0);
+    if (stream->FieldReadI("Version", 0) > 100) {
+        video.SetOriginalFormat(stream->FieldReadI("OriginalFormat", 0) != 0);
+        video.SetOriginalFilename(ShadingRecordsText(stream->FieldReadC("OriginalFilename", "")));
+    }
+    VString fileName = video.GetFileName();
+    VString relative(ShadingRecordsText(stream->FieldReadC("RelativeFilename", "")));
+    if (ExtractContent(stream, fileName, relative, mediaFolder) && !video.GetOriginalFormat()) {
+        // The content is the image converted to TIFF: back to its own
+        // format when a converter can write it, else kept as TIFF.
+        ImageConverterBuffer buffer;
+        buffer.SetOriginalFileName(video.GetOriginalFilename());
+        buffer.SetOriginalFormat(false);
+        const VString saved = fileName;
+        if (ReadFromTif(fileName, buffer, true)) {
+            const std::string extension = ShadingRecordsUpperExtension(fileName.Buffer());
+            const char* dot = std::strrchr(fileName.Buffer(), '.');
+            if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
+                fileName = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
+            bool converted = false;
+            for (int i = 0; i < manager.GetImageConverterCount() && !converted; ++i) {
+                VQmtImageConverter* converter = manager.GetImageConverter(i);
+                converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, fileName, buffer);
+            }
+            if (manager.GetImageConverterCount() == 0)
+                WriteToTif(fileName, false, buffer);
+        }
+        if (!(fileName == saved))
+            relative = "";
+    }
+    video.SetFileName(fileName);
+    video.SetRelativeFileName(relative);
+    return !fileName.IsEmpty();
+}
+
+// ---- Binding tables and operators ---------------------------------------------------------------
+
+void ShadingRecords::WriteBindingEntries(VQmt* file, const VQmtBindingTableBase& table)
+{
+    for (unsigned long i = 0; i < table.GetEntryCount(); ++i) {
+        const VQmtBindingTableEntry* entry = table.GetEntry(i);
+        if (entry == nullptr)
+            continue;
+        file->FieldWriteBegin("Entry");
+        file->FieldWriteC(ShadingRecordsText(entry->GetSource()));
+        file->FieldWriteC(ShadingRecordsText(entry->GetEntryType(true)));
+        file->FieldWriteC(ShadingRecordsText(entry->GetDestination()));
+        file->FieldWriteC(ShadingRecordsText(entry->GetEntryType(false)));
+        file->FieldWriteEnd();
+    }
+}
+
+void ShadingRecords::ReadBindingEntries(VQmt* stream, VQmtBindingTableBase& table)
+{
+    const int count = stream->FieldGetInstanceCount("Entry");
+    for (int i = 0; i < count; ++i) {
+        if (!stream->FieldReadBegin("Entry", i))
+            break;
+        VQmtBindingTableEntry* entry = table.AddNewEntry();
+        const VString source(ShadingRecordsText(stream->FieldReadC()));
+        const VString sourceType(ShadingRecordsText(stream->FieldReadC()));
+        const VString destination(ShadingRecordsText(stream->FieldReadC()));
+        const VString destinationType(ShadingRecordsText(stream->FieldReadC()));
+        if (entry != nullptr) {
+            entry->SetSource(source);
+            entry->SetEntryType(sourceType, true);
+            entry->SetDestination(destination);
+            entry->SetEntryType(destinationType, false);
+        }
+        stream->FieldReadEnd();
+    }
+}
