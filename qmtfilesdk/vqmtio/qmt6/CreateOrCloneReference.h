@@ -1,6 +1,7 @@
 #pragma once
 
 #include "object/VQmtObject.h"
+#include "object/kQmtClassId.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 
 class VQmtSdkManager;
@@ -30,3 +31,10 @@ T* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject*
     templates.MergeWithTemplate(result);
     return result;
 }
+
+// The same for a class known at run time: a clone of the referenced object
+// (of any class) when its content is there, the referenced object itself
+// when its content cannot be had, else a new object of the class; null
+// when none can be had.
+VQmtObject* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject* referenced,
+                                   const kQmtClassId& classId, const ClassTemplateMap& templates);

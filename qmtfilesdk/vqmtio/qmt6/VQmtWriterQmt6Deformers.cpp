@@ -12,6 +12,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6GeometryRecords.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 namespace {
@@ -20,13 +21,6 @@ void WriteMatrix(VQmt* file, const char* recordName, const VQmtXMatrix& matrix)
     file->FieldWriteDn(recordName, static_cast<const double*>(matrix), 16);
 }
 
-// The matrix followed by the inverse of link.
-VQmtXMatrix RelativeTo(const VQmtXMatrix& matrix, const VQmtXMatrix& link)
-{
-    VQmtXMatrix result;
-    VmAiA(static_cast<double*>(result), static_cast<const double*>(link), static_cast<const double*>(matrix));
-    return result;
-}
 } // namespace
 
 bool VQmtWriterQmt6::WriteDeformers(VQmtScene& scene)
@@ -81,14 +75,14 @@ bool VQmtWriterQmt6::WriteVQmtCluster(VQmtCluster& cluster)
 
     VQmtXMatrix link, matrix;
     cluster.GetTransformLinkMatrix(link);
-    WriteMatrix(file, "Transform", RelativeTo(cluster.GetTransformMatrix(matrix), link));
+    WriteMatrix(file, "Transform", qmt6::RelativeToLink(cluster.GetTransformMatrix(matrix), link));
     WriteMatrix(file, "TransformLink", link);
 
     const VQmtProperty model = cluster.FindProperty("SrcModelReference");
     if (model.IsValid() && model.GetSrcObject(VQmtNode::ClassId, 0) != nullptr) {
         file->FieldWriteBegin("AssociateModel");
         file->FieldWriteBlockBegin();
-        WriteMatrix(file, "Transform", RelativeTo(cluster.GetTransformAssociateModelMatrix(matrix), link));
+        WriteMatrix(file, "Transform", qmt6::RelativeToLink(cluster.GetTransformAssociateModelMatrix(matrix), link));
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
     }

@@ -79,35 +79,6 @@ VString Qmt7IdText(long long id)
     return VString(text);
 }
 
-// An object of a class known at run time: a clone of the referenced object
-// when its content is there, the referenced object itself when its content
-// cannot be had, else a new object of the class; the class template merged.
-VQmtObject* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject* referenced,
-                                   const kQmtClassId& classId, const ClassTemplateMap& templates)
-{
-    VQmtObject* result = nullptr;
-    if (referenced != nullptr) {
-        if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0) {
-            result = referenced->Clone(nullptr, VQmtObject::eReferenceClone);
-            if (result != nullptr) {
-                result->SetInitialName(name);
-                result->SetName(name);
-            }
-        } else {
-            result = referenced;
-        }
-    }
-    if (result == nullptr && classId.IsValid()) {
-        VQmtPlug* plug = manager.CreateClass(classId, name);
-        result = dynamic_cast<VQmtObject*>(plug);
-        if (result == nullptr && plug != nullptr)
-            plug->Destroy();
-    }
-    if (result != nullptr)
-        templates.MergeWithTemplate(result);
-    return result;
-}
-
 } // namespace
 
 void VQmtReaderQmt7Impl::OrderTypeInfoSection(std::vector<VString>& types)
@@ -272,6 +243,9 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
         ReadPropertiesAndFlags(attribute);
         return record(attribute);
     }
+    VQmtObject* geometry = nullptr;
+    if (ReadGeometryRecord(document, recordName, subType, name, id, referenced, geometry))
+        return geometry;
     for (const char* kind : kKindsWithOwnReaders) {
         if (recordName == kind)
             return nullptr;
