@@ -59,10 +59,15 @@ bool VQmtReaderQmt7Impl::ReadVQmtLink(VQmtCluster& cluster)
 void VQmtReaderQmt7Impl::FinishGeometry(VQmtScene& scene)
 {
     RebuildTrimRegions(scene);
-    // A cluster knows its link node by name too.
+    // A cluster knows its link node and its associate model by name too.
     for (VQmtCluster* cluster : qmt6::SourceObjectsOf<VQmtCluster>(scene)) {
-        const VQmtNode* link = cluster != nullptr ? cluster->GetLink() : nullptr;
+        if (cluster == nullptr)
+            continue;
+        const VQmtNode* link = cluster->GetLink();
         if (link != nullptr && cluster->GetLinkName().IsEmpty())
             cluster->SetLinkName(link->GetName());
+        const VQmtNode* model = cluster->GetAssociateModel();
+        if (model != nullptr && cluster->GetAssociateModelName().IsEmpty())
+            cluster->SetAssociateModelName(model->GetName());
     }
 }
