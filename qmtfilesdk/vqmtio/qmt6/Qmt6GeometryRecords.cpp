@@ -3,15 +3,22 @@
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/math/VmKernels.h"
+#include "base/surface/VQmtWeightedMapping.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtGeometryWeightedMap.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUserData.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/shading/VQmtTexture.h"
+#include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
+#include <cstring>
 
 namespace qmt6 {
 namespace {
@@ -320,5 +327,70 @@ VQmtXMatrix RelativeToLink(const VQmtXMatrix& matrix, const VQmtXMatrix& link)
     VQmtXMatrix result;
     VmAiA(static_cast<double*>(result), static_cast<const double*>(link), static_cast<const double*>(matrix));
     return result;
+}
+void WriteClusterModeAndUserData(VQmt* file, const VQmtCluster& cluster)
+{
+    if (cluster.GetLinkMode() == VQmtCluster::eADDITIVE)
+        file->FieldWriteC("Mode", "Additive");
+    else if (cluster.GetLinkMode() == VQmtCluster::eTOTAL1)
+        file->FieldWriteC("Mode", "Total1");
+    file->FieldWriteBegin("UserData");
+    file->FieldWriteC(cluster.GetUserDataID());
+    file->FieldWriteC(cluster.GetUserData());
+    file->FieldWriteEnd();
+}
+
+ClusterRecordMatrices GetClusterRecordMatrices(VQmtCluster& cluster)
+{
+    ClusterRecordMatrices result;
+    const auto copy = [](double* target, const VQmtXMatrix& matrix) {
+        std::memcpy(target, static_cast<const double*>(matrix), 16 * sizeof(double));
+    };
+    VQmtXMatrix link;
+    VQmtXMatrix matrix;
+    cluster.GetTransformLinkMatrix(link);
+    copy(result.mTransform, RelativeToLink(cluster.GetTransformMatrix(matrix), link));
+    copy(result.mLink, link);
+    const VQmtProperty model = cluster.FindProperty("SrcModelReference");
+    result.mWithAssociate = model.IsValid() && model.GetSrcObject(VQmtNode::ClassId, 0) != nullptr;
+    copy(result.mAssociate, RelativeToLink(cluster.GetTransformAssociateModelMatrix(matrix), link));
+    result.mWithParent = cluster.IsTransformParentSet();
+    copy(result.mParent, cluster.GetTransformParentMatrix(matrix));
+    return result;
+}
+
+void BeginUserDataColumn(VQmt* file, const VQmtLayerElementUserData& element, int column)
+{
+    const VQmtDataType type = element.GetDataType(column);
+    const char* typeName = type.GetName();
+    const char* name = element.GetDataName(column);
+    file->FieldWriteBegin("UserDataArray");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteC("UserDataType", typeName != nullptr ? typeName : "");
+    file->FieldWriteC("UserDataName", name != nullptr ? name : "");
+}
+
+void WriteWeightedMapRecords(VQmt* file, const VQmtGeometryWeightedMap& map)
+{
+    const VQmtWeightedMapping* mapping = map.GetValues();
+    const int sources = mapping != nullptr ? mapping->GetElementCount(VQmtWeightedMapping::eSOURCE) : 0;
+    const int destinations = mapping != nullptr ? mapping->GetElementCount(VQmtWeightedMapping::eDESTINATION) : 0;
+    file->FieldWriteI("Version", 100);
+    file->FieldWriteI("SourceCount", sources);
+    file->FieldWriteI("DestinationCount", destinations);
+    for (int i = 0; i < sources; ++i) {
+        const int relations = mapping->GetRelationCount(VQmtWeightedMapping::eSOURCE, i);
+        if (relations < 1)
+            continue;
+        file->FieldWriteBegin("IndexMapping");
+        file->FieldWriteI(i);
+        file->FieldWriteI(relations);
+        for (int j = 0; j < relations; ++j) {
+            const VQmtWeightedMapping::Relation& relation = mapping->GetRelation(VQmtWeightedMapping::eSOURCE, i, j);
+            file->FieldWriteI(relation.mIndex);
+            file->FieldWriteD(relation.mWeight);
+        }
+        file->FieldWriteEnd();
+    }
 }
 } // namespace qmt6

@@ -6,10 +6,14 @@
 #include <functional>
 #include <vector>
 
+class VQmt;
+class VQmtCluster;
 class VQmtGeometry;
+class VQmtGeometryWeightedMap;
 class VQmtLayer;
 class VQmtLayerElementNormal;
 class VQmtLayerElementTexture;
+class VQmtLayerElementUserData;
 class VQmtNode;
 class VQmtShape;
 class VQmtVector4;
@@ -148,4 +152,30 @@ void WriteFlippedIfAsked(Surface* surface, Flip flip, Records records)
 // The matrix followed by the inverse of link: a cluster's matrix in the
 // space of its link.
 VQmtXMatrix RelativeToLink(const VQmtXMatrix& matrix, const VQmtXMatrix& link);
+
+// The "Mode" record (modes additive and total one only) and the
+// "UserData" record of a cluster.
+void WriteClusterModeAndUserData(VQmt* file, const VQmtCluster& cluster);
+// The 16 numbers of each matrix record of a cluster: its transform and
+// associate-model transform in the space of its link, its link, and its
+// parent; a matrix that the cluster does not carry is null.
+struct ClusterRecordMatrices
+{
+    double mTransform[16];
+    double mLink[16];
+    double mAssociate[16];
+    double mParent[16];
+    bool mWithAssociate = false;
+    bool mWithParent = false;
+};
+ClusterRecordMatrices GetClusterRecordMatrices(VQmtCluster& cluster);
+
+// Opens the "UserDataArray" record of a column of a user-data element and
+// writes its type and name; the caller writes the values and closes the
+// block and the record.
+void BeginUserDataColumn(VQmt* file, const VQmtLayerElementUserData& element, int column);
+
+// The records of a weighted map: version, counts and one "IndexMapping"
+// per source element with relations.
+void WriteWeightedMapRecords(VQmt* file, const VQmtGeometryWeightedMap& map);
 } // namespace qmt6

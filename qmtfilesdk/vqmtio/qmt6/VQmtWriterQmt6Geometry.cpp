@@ -449,12 +449,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementUserData(VQmtLayerContainer* container,
         file->FieldWriteI("UserDataId", element->GetId());
         for (int column = 0; column < element->GetColumnCount(); ++column) {
             const VQmtDataType type = element->GetDataType(column);
-            const char* typeName = type.GetName();
-            const char* name = element->GetDataName(column);
-            file->FieldWriteBegin("UserDataArray");
-            file->FieldWriteBlockBegin();
-            file->FieldWriteC("UserDataType", typeName != nullptr ? typeName : "");
-            file->FieldWriteC("UserDataName", name != nullptr ? name : "");
+            qmt6::BeginUserDataColumn(file, *element, column);
             file->FieldWriteBegin("UserData");
             const VQmtLayerElementArray* values = element->GetColumn(column);
             const int count = values != nullptr ? values->GetCount() : 0;

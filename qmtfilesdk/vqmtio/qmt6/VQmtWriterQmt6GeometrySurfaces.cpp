@@ -257,28 +257,9 @@ int VQmtWriterQmt6::WriteVQmtShape(VQmtShape* shape, const char* name, VQmtGeome
 
 int VQmtWriterQmt6::WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap* map)
 {
-    VQmt* file = File();
+    qmt6::WriteWeightedMapRecords(File(), *map);
     const VQmtWeightedMapping* mapping = map->GetValues();
-    const int sources = mapping != nullptr ? mapping->GetElementCount(VQmtWeightedMapping::eSOURCE) : 0;
-    const int destinations = mapping != nullptr ? mapping->GetElementCount(VQmtWeightedMapping::eDESTINATION) : 0;
-    file->FieldWriteI("Version", 100);
-    file->FieldWriteI("SourceCount", sources);
-    file->FieldWriteI("DestinationCount", destinations);
-    for (int i = 0; i < sources; ++i) {
-        const int relations = mapping->GetRelationCount(VQmtWeightedMapping::eSOURCE, i);
-        if (relations < 1)
-            continue;
-        file->FieldWriteBegin("IndexMapping");
-        file->FieldWriteI(i);
-        file->FieldWriteI(relations);
-        for (int j = 0; j < relations; ++j) {
-            const VQmtWeightedMapping::Relation& relation = mapping->GetRelation(VQmtWeightedMapping::eSOURCE, i, j);
-            file->FieldWriteI(relation.mIndex);
-            file->FieldWriteD(relation.mWeight);
-        }
-        file->FieldWriteEnd();
-    }
-    return sources;
+    return mapping != nullptr ? mapping->GetElementCount(VQmtWeightedMapping::eSOURCE) : 0;
 }
 
 bool VQmtWriterQmt6::WriteAllGeometryWeightedMaps(VQmtScene& scene)

@@ -17,10 +17,6 @@ namespace {
 // The "Version" of deformer and cache records.
 const int kQmt7DeformerVersion = 100;
 
-void Qmt7WriteMatrix(VQmt* file, const char* recordName, const VQmtXMatrix& matrix)
-{
-    qmt7::WriteDoubleArrayRecord(file, recordName, 16, static_cast<const double*>(matrix));
-}
 } // namespace
 
 bool VQmtWriterQmt7Impl::WriteDeformers(VQmtDocument* document)
@@ -77,14 +73,7 @@ bool VQmtWriterQmt7Impl::WriteQmtObject(VQmtCluster& cluster)
         VQmt* file = File();
         file->FieldWriteI("Version", kQmt7DeformerVersion);
         WriteVQmtObjectPropertiesAndFlags(&cluster);
-        if (cluster.GetLinkMode() == VQmtCluster::eADDITIVE)
-            file->FieldWriteC("Mode", "Additive");
-        else if (cluster.GetLinkMode() == VQmtCluster::eTOTAL1)
-            file->FieldWriteC("Mode", "Total1");
-        file->FieldWriteBegin("UserData");
-        file->FieldWriteC(cluster.GetUserDataID());
-        file->FieldWriteC(cluster.GetUserData());
-        file->FieldWriteEnd();
+        qmt6::WriteClusterModeAndUserData(file, cluster);
 
         // Always written, as empty arrays for a cluster without points.
         const int count = cluster.GetControlPointIndicesCount();
@@ -98,22 +87,18 @@ bool VQmtWriterQmt7Impl::WriteQmtObject(VQmtCluster& cluster)
         file->FieldWriteArrayD(points ? count : 0, weights);
         file->FieldWriteEnd();
 
-        VQmtXMatrix link;
-        VQmtXMatrix matrix;
-        cluster.GetTransformLinkMatrix(link);
-        Qmt7WriteMatrix(file, "Transform", qmt6::RelativeToLink(cluster.GetTransformMatrix(matrix), link));
-        Qmt7WriteMatrix(file, "TransformLink", link);
-        const VQmtProperty model = cluster.FindProperty("SrcModelReference");
-        if (model.IsValid() && model.GetSrcObject(VQmtNode::ClassId, 0) != nullptr) {
+        const qmt6::ClusterRecordMatrices matrices = qmt6::GetClusterRecordMatrices(cluster);
+        qmt7::WriteDoubleArrayRecord(file, "Transform", 16, matrices.mTransform);
+        qmt7::WriteDoubleArrayRecord(file, "TransformLink", 16, matrices.mLink);
+        if (matrices.mWithAssociate) {
             file->FieldWriteBegin("AssociateModel");
             file->FieldWriteBlockBegin();
-            Qmt7WriteMatrix(file, "Transform",
-                            qmt6::RelativeToLink(cluster.GetTransformAssociateModelMatrix(matrix), link));
+            qmt7::WriteDoubleArrayRecord(file, "Transform", 16, matrices.mAssociate);
             file->FieldWriteBlockEnd();
             file->FieldWriteEnd();
         }
-        if (cluster.IsTransformParentSet())
-            Qmt7WriteMatrix(file, "TransformParent", cluster.GetTransformParentMatrix(matrix));
+        if (matrices.mWithParent)
+            qmt7::WriteDoubleArrayRecord(file, "TransformParent", 16, matrices.mParent);
     });
 }
 

@@ -6,7 +6,6 @@
 #include "vqmtio/qmt7/VQmtWriterQmt7Impl.h"
 
 #include "base/math/VQmtXMatrix.h"
-#include "base/surface/VQmtWeightedMapping.h"
 #include "object/VQmtDocument.h"
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtGeometryWeightedMap.h"
@@ -199,26 +198,6 @@ bool VQmtWriterQmt7Impl::WriteAllGeometryWeightedMaps(VQmtDocument* document)
 
 bool VQmtWriterQmt7Impl::WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap& map)
 {
-    VQmt* file = File();
-    const VQmtWeightedMapping* mapping = map.GetValues();
-    const int sources = mapping != nullptr ? mapping->GetElementCount(VQmtWeightedMapping::eSOURCE) : 0;
-    const int destinations = mapping != nullptr ? mapping->GetElementCount(VQmtWeightedMapping::eDESTINATION) : 0;
-    file->FieldWriteI("Version", 100);
-    file->FieldWriteI("SourceCount", sources);
-    file->FieldWriteI("DestinationCount", destinations);
-    for (int i = 0; i < sources; ++i) {
-        const int relations = mapping->GetRelationCount(VQmtWeightedMapping::eSOURCE, i);
-        if (relations < 1)
-            continue;
-        file->FieldWriteBegin("IndexMapping");
-        file->FieldWriteI(i);
-        file->FieldWriteI(relations);
-        for (int j = 0; j < relations; ++j) {
-            const VQmtWeightedMapping::Relation& relation = mapping->GetRelation(VQmtWeightedMapping::eSOURCE, i, j);
-            file->FieldWriteI(relation.mIndex);
-            file->FieldWriteD(relation.mWeight);
-        }
-        file->FieldWriteEnd();
-    }
+    qmt6::WriteWeightedMapRecords(File(), map);
     return true;
 }

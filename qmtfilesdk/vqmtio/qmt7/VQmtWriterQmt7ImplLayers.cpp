@@ -302,12 +302,7 @@ bool VQmtWriterQmt7Impl::WriteVQmtLayerElementUserData(VQmtLayerContainer& conta
         file->FieldWriteI("UserDataId", element->GetId());
         for (int column = 0; column < element->GetColumnCount(); ++column) {
             const VQmtDataType type = element->GetDataType(column);
-            const char* typeName = type.GetName();
-            const char* name = element->GetDataName(column);
-            file->FieldWriteBegin("UserDataArray");
-            file->FieldWriteBlockBegin();
-            file->FieldWriteC("UserDataType", typeName != nullptr ? typeName : "");
-            file->FieldWriteC("UserDataName", name != nullptr ? name : "");
+            qmt6::BeginUserDataColumn(file, *element, column);
             // Every value of the column, of its own value type.
             switch (type.GetType()) {
             case eQmtBool:
