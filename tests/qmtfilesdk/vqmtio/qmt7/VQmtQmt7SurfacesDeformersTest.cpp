@@ -8,6 +8,7 @@
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtCache.h"
 #include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtGeometryWeightedMap.h"
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
@@ -17,7 +18,10 @@
 #include "scene/geometry/VQmtVertexCacheDeformer.h"
 #include "vqmtio/qmt7/VQmtReaderQmt7Impl.h"
 
+#include "base/surface/VQmtWeightedMapping.h"
+
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -464,6 +468,124 @@ TEST_F(Qmt7SurfaceTest, RecordsThatDoNotFitTheirMeshArePassedOverWithAWarning)
         // The shape differing in its point count is written as no
         // difference at all, which fits.
         EXPECT_EQ(named, std::string(c.mName) == "shape of another point count" ? 0 : 1);
+    }
+}
+
+// ---- Fuzz seeds ------------------------------------------------------------------------------
+
+// The geometry files under seeds/ were written by the version-7 writer; the
+// fuzz target starts from them. With QMT_WRITE_SEEDS set in the
+// environment, the test writes them again first.
+TEST_F(Qmt7SurfaceTest, GeometrySeedFilesReadBack)
+{
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    const char* const names[] = {"geometry_binary.qmt", "geometry_ascii.qmt", "surfaces_binary.qmt"};
+    if (getenv("QMT_WRITE_SEEDS") != nullptr) {
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+        // A small mesh with an element of every kind, a shape, a skin and a
+        // weighted map.
+        VQmtMesh* mesh = MakeMesh("Mesh", 5, {{0, 1, 2}, {2, 1, 3, 4}});
+        mesh->BuildMeshEdgeArray();
+        VQmtLayer* layer = Layer(mesh, 0);
+        auto* normals = AddElement<VQmtLayerElementNormal>(mesh, "n", E::eByVertice, E::eDirect);
+        auto* uvs = AddElement<VQmtLayerElementUV>(mesh, "u", E::eByPolygonVertex, E::eIndexToDirect);
+        auto* colors = AddElement<VQmtLayerElementVertexColor>(mesh, "c", E::eByVertice, E::eDirect);
+        auto* smoothing = AddElement<VQmtLayerElementSmoothing>(mesh, "s", E::eByEdge, E::eDirect);
+        auto* materials = AddElement<VQmtLayerElementMaterial>(mesh, "m", E::eByPolygon, E::eIndexToDirect);
+        auto* groups = AddElement<VQmtLayerElementPolygonGroup>(mesh, "g", E::eByPolygon, E::eIndex);
+        auto* visibility = AddElement<VQmtLayerElementVisibility>(mesh, "v", E::eByPolygon, E::eDirect);
+        for (int i = 0; i < 5; ++i) {
+            normals->GetDirectArray().Add(VQmtVector4(0, 0, 1, 0));
+            colors->GetDirectArray().Add(VQmtColor(0.25 * i, 0.5, 1, 1));
+        }
+        uvs->GetDirectArray().Add(VQmtVector2(0, 0));
+        uvs->GetDirectArray().Add(VQmtVector2(1, 0.5));
+        for (int i = 0; i < mesh->GetPolygonVertexCount(); ++i)
+            uvs->GetIndexArray().Add(i % 2);
+        for (int i = 0; i < mesh->GetMeshEdgeCount(); ++i)
+            smoothing->GetDirectArray().Add(i % 2);
+        for (int i = 0; i < 2; ++i) {
+            materials->GetIndexArray().Add(i);
+            groups->GetIndexArray().Add(i + 3);
+            visibility->GetDirectArray().Add(i == 0);
+        }
+        layer->SetNormals(normals);
+        layer->SetUVs(uvs);
+        layer->SetVertexColors(colors);
+        layer->SetSmoothing(smoothing);
+        layer->SetMaterials(materials);
+        layer->SetPolygonGroups(groups);
+        layer->SetVisibility(visibility);
+        VArrayTemplate<VQmtDataType> types;
+        types.Add(manager->GetQmtDataTypeFromName("Integer"));
+        VArrayTemplate<const char*> columns;
+        columns.Add("id");
+        VQmtLayerElementUserData* user = VQmtLayerElementUserData::Create(mesh, "d", 2, types, columns);
+        user->SetMappingMode(E::eByPolygon);
+        user->GetColumn<int>(0)->Add(7);
+        user->GetColumn<int>(0)->Add(8);
+        layer->SetUserData(user);
+        VQmtShape* shape = VQmtShape::Create(scene, "Up");
+        shape->InitControlPoints(5);
+        for (int i = 0; i < 5; ++i)
+            shape->GetControlPoints()[i] = mesh->GetControlPoints()[i] + VQmtVector4(0, i == 3 ? 1.0 : 0.0, 0, 0);
+        mesh->AddShape(shape, "Up");
+        VQmtSkin* skin = VQmtSkin::Create(scene, "Skin");
+        mesh->AddDeformer(skin);
+        VQmtCluster* cluster = VQmtCluster::Create(scene, "Cluster");
+        cluster->AddControlPointIndex(1, 0.5);
+        cluster->SetLink(AddNode("Bone"));
+        skin->AddCluster(cluster);
+        VQmtGeometryWeightedMap* map = VQmtGeometryWeightedMap::Create(scene, "Map");
+        VQmtWeightedMapping* mapping = new VQmtWeightedMapping(5, 5);
+        mapping->Add(1, 2, 0.5);
+        delete map->SetValues(mapping);
+        map->GetRootProperty().ConnectSrcObject(mesh);
+        map->GetRootProperty().ConnectDstObject(mesh);
+        ASSERT_TRUE(WriteFile(scene, seeds + names[0], VQmtWriterQmt7::eBINARY));
+        ASSERT_TRUE(WriteFile(scene, seeds + names[1], VQmtWriterQmt7::eASCII));
+
+        // Surfaces and curves in a scene of their own.
+        VQmtScene* surfaces = NewScene("Surfaces");
+        const auto show = [&](VQmtNodeAttribute* attribute, const char* name) {
+            AddNode(name, nullptr, surfaces)->SetNodeAttribute(attribute);
+        };
+        VQmtPatch* patch = VQmtPatch::Create(surfaces, "Patch");
+        patch->InitControlPoints(2, VQmtPatch::eBezier, 2, VQmtPatch::eLinear);
+        show(patch, "Patch");
+        VQmtNurb* nurb = VQmtNurb::Create(surfaces, "Nurb");
+        nurb->SetOrder(2, 2);
+        nurb->InitControlPoints(2, VQmtNurb::eOpen, 2, VQmtNurb::eOpen);
+        show(nurb, "Nurb");
+        VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(surfaces, "Surface");
+        surface->SetOrder(2, 2);
+        surface->InitControlPoints(2, VQmtNurbsSurface::eOPEN, 2, VQmtNurbsSurface::eOPEN);
+        for (VQmtGeometryBase* weighted : std::initializer_list<VQmtGeometryBase*>{nurb, surface}) {
+            for (int i = 0; i < 4; ++i)
+                weighted->GetControlPoints()[i] = VQmtVector4(i % 2, i / 2, 0, 1);
+        }
+        VQmtTrimNurbsSurface* trimmed = VQmtTrimNurbsSurface::Create(surfaces, "Trimmed");
+        trimmed->SetNurbsSurface(surface);
+        VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(surfaces, "Curve");
+        curve->SetOrder(2);
+        curve->InitControlPoints(3, VQmtNurbsCurve::eCLOSED);
+        for (int i = 0; i < 3; ++i)
+            curve->GetControlPoints()[i] = VQmtVector4(0.25 * i, 0.5, 0, 1);
+        VQmtBoundary* boundary = VQmtBoundary::Create(surfaces, "Boundary");
+        boundary->AddCurve(curve);
+        trimmed->BeginTrimRegion();
+        trimmed->AddBoundary(boundary);
+        trimmed->EndTrimRegion();
+        show(trimmed, "Trimmed");
+        ASSERT_TRUE(WriteFile(surfaces, seeds + names[2], VQmtWriterQmt7::eBINARY));
+        unsetenv("SOURCE_DATE_EPOCH");
+    }
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        VQmtScene* target = NewScene();
+        EXPECT_TRUE(ReadFile(seeds + name, target)) << lastError;
+        EXPECT_GT(target->GetGeometryCount(), 0);
+        EXPECT_TRUE(TakeWarnings(VQmtReaderQmt7Impl::eGeometryDataEntry).empty());
     }
 }
 
