@@ -2,6 +2,7 @@
 
 #include "object/VQmtObject.h"
 #include "object/VQmtSdkManager.h"
+#include "object/kQmtClassId.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 
 class VQmtSdkManager;
@@ -60,3 +61,9 @@ inline VQmtObject* CreateOrCloneReference(VQmtSdkManager& manager, const char* n
         templates.MergeWithTemplate(result);
     return result;
 }
+// The same for a class known at run time: a clone of the referenced object
+// (of any class) when its content is there, the referenced object itself
+// when its content cannot be had, else a new object of the class; null
+// when none can be had.
+VQmtObject* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject* referenced,
+                                   const kQmtClassId& classId, const ClassTemplateMap& templates);

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+class GeometryRecordReader;
 class VFCurveNode;
 class VFile;
 class VSet;
@@ -333,6 +334,9 @@ public:
 
 private:
     VQmt* Stream() const { return mFileInUse; }
+    // The shared reader of geometry and deformer content over the stream in
+    // use, with this read's options.
+    GeometryRecordReader GeometryReader();
     void SetStreamError(int fallback);
     bool ReadInto(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
     bool ReadOptionsInExtensionSection(VQmtStreamOptionsQmtReader& options, int& sectionIndex);

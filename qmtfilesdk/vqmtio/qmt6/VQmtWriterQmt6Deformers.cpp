@@ -4,7 +4,6 @@
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include "base/math/VQmtXMatrix.h"
-#include "base/math/VmKernels.h"
 #include "scene/geometry/VQmtCache.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtSkin.h"
@@ -12,22 +11,8 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6GeometryRecords.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
-
-namespace {
-void WriteMatrix(VQmt* file, const char* recordName, const VQmtXMatrix& matrix)
-{
-    file->FieldWriteDn(recordName, static_cast<const double*>(matrix), 16);
-}
-
-// The matrix followed by the inverse of link.
-VQmtXMatrix RelativeTo(const VQmtXMatrix& matrix, const VQmtXMatrix& link)
-{
-    VQmtXMatrix result;
-    VmAiA(static_cast<double*>(result), static_cast<const double*>(link), static_cast<const double*>(matrix));
-    return result;
-}
-} // namespace
 
 bool VQmtWriterQmt6::WriteDeformers(VQmtScene& scene)
 {
@@ -57,15 +42,7 @@ bool VQmtWriterQmt6::WriteVQmtCluster(VQmtCluster& cluster)
 {
     VQmt* file = File();
     WriteVersionAndProperties(cluster, 100);
-    if (cluster.GetLinkMode() == VQmtCluster::eADDITIVE)
-        file->FieldWriteC("Mode", "Additive");
-    else if (cluster.GetLinkMode() == VQmtCluster::eTOTAL1)
-        file->FieldWriteC("Mode", "Total1");
-
-    file->FieldWriteBegin("UserData");
-    file->FieldWriteC(cluster.GetUserDataID());
-    file->FieldWriteC(cluster.GetUserData());
-    file->FieldWriteEnd();
+    qmt6::WriteClusterModeAndUserData(file, cluster);
 
     const int count = cluster.GetControlPointIndicesCount();
     const int* indices = cluster.GetControlPointIndices();
@@ -79,21 +56,18 @@ bool VQmtWriterQmt6::WriteVQmtCluster(VQmtCluster& cluster)
         file->FieldWriteD(weights[i]);
     file->FieldWriteEnd();
 
-    VQmtXMatrix link, matrix;
-    cluster.GetTransformLinkMatrix(link);
-    WriteMatrix(file, "Transform", RelativeTo(cluster.GetTransformMatrix(matrix), link));
-    WriteMatrix(file, "TransformLink", link);
-
-    const VQmtProperty model = cluster.FindProperty("SrcModelReference");
-    if (model.IsValid() && model.GetSrcObject(VQmtNode::ClassId, 0) != nullptr) {
+    const qmt6::ClusterRecordMatrices matrices = qmt6::GetClusterRecordMatrices(cluster);
+    file->FieldWriteDn("Transform", matrices.mTransform, 16);
+    file->FieldWriteDn("TransformLink", matrices.mLink, 16);
+    if (matrices.mWithAssociate) {
         file->FieldWriteBegin("AssociateModel");
         file->FieldWriteBlockBegin();
-        WriteMatrix(file, "Transform", RelativeTo(cluster.GetTransformAssociateModelMatrix(matrix), link));
+        file->FieldWriteDn("Transform", matrices.mAssociate, 16);
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
     }
-    if (cluster.IsTransformParentSet())
-        WriteMatrix(file, "TransformParent", cluster.GetTransformParentMatrix(matrix));
+    if (matrices.mWithParent)
+        file->FieldWriteDn("TransformParent", matrices.mParent, 16);
     return true;
 }
 

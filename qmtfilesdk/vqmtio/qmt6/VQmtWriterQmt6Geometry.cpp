@@ -42,80 +42,6 @@ typedef VQmtLayerElement E;
 using qmt6::ChannelRecords;
 using qmt6::kChannelRecords;
 
-// The UV channels in the order a "Layer" record lists them (by number).
-const E::ELayerElementType kLayerUVOrder[] = {
-    E::eDiffuseTextures,
-    E::eEmissiveTextures,
-    E::eEmissiveFactorTextures,
-    E::eAmbientTextures,
-    E::eAmbientFactorTextures,
-    E::eDiffuseFactorTextures,
-    E::eSpecularTextures,
-    E::eNormalMapTextures,
-    E::eSpecularFactorTextures,
-    E::eShininessTextures,
-    E::eBumpTextures,
-    E::eTransparentTextures,
-    E::eTransparencyFactorTextures,
-    E::eReflectionTextures,
-    E::eReflectionFactorTextures,
-};
-
-const ChannelRecords& RecordsOf(E::ELayerElementType channel)
-{
-    for (const ChannelRecords& records : kChannelRecords) {
-        if (records.mChannel == channel)
-            return records;
-    }
-    return kChannelRecords[0];
-}
-
-const char* MappingWord(E::EMappingMode mode)
-{
-    switch (mode) {
-    case E::eByVertice:
-        return "ByVertice";
-    case E::eByPolygonVertex:
-        return "ByPolygonVertex";
-    case E::eByPolygon:
-        return "ByPolygon";
-    case E::eByEdge:
-        return "ByEdge";
-    case E::eAllSame:
-        return "AllSame";
-    default:
-        return "NoMappingInformation";
-    }
-}
-
-const char* ReferenceWord(E::EReferenceMode mode)
-{
-    switch (mode) {
-    case E::eIndex:
-        return "Index";
-    case E::eIndexToDirect:
-        return "IndexToDirect";
-    default:
-        return "Direct";
-    }
-}
-
-const char* BlendWord(VQmtLayerElementTexture::EBlendMode mode)
-{
-    switch (mode) {
-    case VQmtLayerElementTexture::eAdd:
-        return "Add";
-    case VQmtLayerElementTexture::eModulate:
-        return "Modulate";
-    case VQmtLayerElementTexture::eModulate2:
-        return "Modulate2";
-    case VQmtLayerElementTexture::eMaxBlend:
-        return "MaxBlend";
-    default:
-        return "Translucent";
-    }
-}
-
 // Export versions whose smoothing is written as edge smoothing of 0 and 1.
 bool WritesLegacySmoothing(const VString& version)
 {
@@ -241,33 +167,12 @@ int VQmtWriterQmt6::WriteVQmtMeshVertices(VQmtMesh* mesh)
 
 int VQmtWriterQmt6::WriteVQmtMeshPolyVertexIndex(VQmtMesh* mesh)
 {
-    const int polygons = mesh->GetPolygonCount();
-    if (polygons == 0)
+    if (mesh->GetPolygonCount() == 0)
         return 1;
     VQmt* file = File();
-    const int* vertices = mesh->GetPolygonVertices();
-    const int count = mesh->GetPolygonVertexCount();
-    // The first corner of the next polygon tells where a polygon ends; it
-    // is looked up once per polygon.
-    int next = 1;
-    int nextStart = next < polygons ? mesh->GetPolygonVertexIndex(next) : 0;
     file->FieldWriteBegin("PolygonVertexIndex");
     ValueRun<int> run(file);
-    for (int j = 0; j < count; ++j) {
-        const int point = vertices[j];
-        bool last = false;
-        if (next < polygons) {
-            if (nextStart == j + 1) {
-                last = true;
-                ++next;
-                if (next < polygons)
-                    nextStart = mesh->GetPolygonVertexIndex(next);
-            }
-        } else {
-            last = j == count - 1;
-        }
-        run.Add(last ? -point - 1 : point);
-    }
+    qmt6::VisitPolygonVertexValues(*mesh, [&run](int value) { run.Add(value); });
     run.Flush();
     file->FieldWriteEnd();
     return 1;
@@ -371,8 +276,8 @@ void BeginElement(VQmt* file, const char* record, VQmtLayerElement* element, int
     file->FieldWriteBlockBegin();
     file->FieldWriteI("Version", version);
     file->FieldWriteC("Name", element->GetName());
-    file->FieldWriteC("MappingInformationType", MappingWord(element->GetMappingMode()));
-    file->FieldWriteC("ReferenceInformationType", ReferenceWord(element->GetReferenceMode()));
+    file->FieldWriteC("MappingInformationType", qmt6::MappingToken(element->GetMappingMode()));
+    file->FieldWriteC("ReferenceInformationType", qmt6::ReferenceToken(element->GetReferenceMode()));
 }
 
 void EndElement(VQmt* file)
@@ -544,12 +449,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementUserData(VQmtLayerContainer* container,
         file->FieldWriteI("UserDataId", element->GetId());
         for (int column = 0; column < element->GetColumnCount(); ++column) {
             const VQmtDataType type = element->GetDataType(column);
-            const char* typeName = type.GetName();
-            const char* name = element->GetDataName(column);
-            file->FieldWriteBegin("UserDataArray");
-            file->FieldWriteBlockBegin();
-            file->FieldWriteC("UserDataType", typeName != nullptr ? typeName : "");
-            file->FieldWriteC("UserDataName", name != nullptr ? name : "");
+            qmt6::BeginUserDataColumn(file, *element, column);
             file->FieldWriteBegin("UserData");
             const VQmtLayerElementArray* values = element->GetColumn(column);
             const int count = values != nullptr ? values->GetCount() : 0;
@@ -649,7 +549,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementTexturesChannel(VQmtLayerContainer* con
         if (element->GetReferenceMode() == E::eDirect)
             continue;
         BeginElement(file, recordName, element, rank, set);
-        file->FieldWriteC("BlendMode", BlendWord(element->GetBlendMode()));
+        file->FieldWriteC("BlendMode", qmt6::BlendToken(element->GetBlendMode()));
         file->FieldWriteBegin("TextureAlpha");
         file->FieldWriteD(element->GetAlpha());
         file->FieldWriteEnd();
@@ -669,54 +569,10 @@ int VQmtWriterQmt6::WriteVQmtLayerElementTexturesChannel(VQmtLayerContainer* con
 
 int VQmtWriterQmt6::MapLayeredTextureIndexToConnectionIndex(VQmtNode* node, VQmtLayerElementTexture* element, int i)
 {
-    if (node == nullptr || element == nullptr)
-        return -1;
-    const VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-    if (i < 0 || i >= indices.GetCount())
-        return -1;
-    const int entry = indices.GetAt(i);
-    const VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
-    if (entry < 0 || entry >= direct.GetCount())
-        return -1;
-    VQmtTexture* texture = direct.GetAt(entry);
-    if (texture == nullptr)
-        return -1;
-    const std::vector<VQmtObject*> textures = qmt6::SourceObjects(*node, VQmtTexture::ClassId);
-    for (size_t position = 0; position < textures.size(); ++position) {
-        if (textures[position] == texture)
-            return static_cast<int>(position);
-    }
-    return -1;
+    return qmt6::TextureConnectionIndex(node, element, i);
 }
 
 // ---- Layers ----------------------------------------------------------------------------
-
-namespace {
-void WriteLayerElementEntry(VQmt* file, const char* record, const VQmtLayerElement* element, VSet& set)
-{
-    if (element == nullptr)
-        return;
-    file->FieldWriteBegin("LayerElement");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteC("Type", record);
-    file->FieldWriteI("TypedIndex", static_cast<int>(set.Get(reinterpret_cast<VSet::KeyType>(element))));
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-}
-
-bool HoldsAnyElement(const VQmtLayer& layer)
-{
-    if (layer.GetNormals() != nullptr || layer.GetMaterials() != nullptr || layer.GetPolygonGroups() != nullptr ||
-        layer.GetVertexColors() != nullptr || layer.GetSmoothing() != nullptr || layer.GetUserData() != nullptr ||
-        layer.GetVisibility() != nullptr)
-        return true;
-    for (const ChannelRecords& records : kChannelRecords) {
-        if (layer.GetTextures(records.mChannel) != nullptr || layer.GetUVs(records.mChannel) != nullptr)
-            return true;
-    }
-    return false;
-}
-} // namespace
 
 int VQmtWriterQmt6::WriteVQmtLayers(VQmtLayerContainer* container, VSet& set)
 {
@@ -724,23 +580,20 @@ int VQmtWriterQmt6::WriteVQmtLayers(VQmtLayerContainer* container, VSet& set)
     int written = 0;
     for (int i = 0; i < container->GetLayerCount(); ++i) {
         const VQmtLayer* layer = container->GetLayer(i);
-        if (layer == nullptr || !HoldsAnyElement(*layer))
+        if (layer == nullptr || !qmt6::HoldsAnyElement(*layer))
             continue;
         file->FieldWriteBegin("Layer");
         file->FieldWriteI(written);
         file->FieldWriteBlockBegin();
         file->FieldWriteI("Version", 100);
-        WriteLayerElementEntry(file, "LayerElementNormal", layer->GetNormals(), set);
-        WriteLayerElementEntry(file, "LayerElementMaterial", layer->GetMaterials(), set);
-        for (const ChannelRecords& records : kChannelRecords)
-            WriteLayerElementEntry(file, records.mTexture, layer->GetTextures(records.mChannel), set);
-        WriteLayerElementEntry(file, "LayerElementPolygonGroup", layer->GetPolygonGroups(), set);
-        for (E::ELayerElementType channel : kLayerUVOrder)
-            WriteLayerElementEntry(file, RecordsOf(channel).mUV, layer->GetUVs(channel), set);
-        WriteLayerElementEntry(file, "LayerElementColor", layer->GetVertexColors(), set);
-        WriteLayerElementEntry(file, "LayerElementSmoothing", layer->GetSmoothing(), set);
-        WriteLayerElementEntry(file, "LayerElementUserData", layer->GetUserData(), set);
-        WriteLayerElementEntry(file, "LayerElementVisibility", layer->GetVisibility(), set);
+        qmt6::ForEachLayerEntry(*layer, [&](const char* record, const VQmtLayerElement& element) {
+            file->FieldWriteBegin("LayerElement");
+            file->FieldWriteBlockBegin();
+            file->FieldWriteC("Type", record);
+            file->FieldWriteI("TypedIndex", static_cast<int>(set.Get(reinterpret_cast<VSet::KeyType>(&element))));
+            file->FieldWriteBlockEnd();
+            file->FieldWriteEnd();
+        });
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
         ++written;

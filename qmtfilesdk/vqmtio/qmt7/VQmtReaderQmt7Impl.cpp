@@ -331,6 +331,7 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
         // cameras of the nodes read are known only now.
         if (mScene != nullptr) {
             SetupProducerCamerasAndSwitchers(*mScene);
+            FinishGeometry(*mScene);
             mScene->BuildTextureLayersDirectArray();
             mScene->FixInheritType(mScene->GetRootNode());
             ReorderCameraSwitcherIndices(*mScene);

@@ -14,13 +14,20 @@
 #include <unordered_map>
 #include <vector>
 
+class GeometryRecordReader;
 class VError;
 class VFile;
 class VQmt;
+class VQmtBoundary;
+class VQmtCache;
+class VQmtCluster;
 class VQmtDocument;
 class VQmtDocumentInfo;
 class VQmtEventReferencedDocument;
+class VQmtGeometry;
+class VQmtGeometryWeightedMap;
 class VQmtImporter;
+class VQmtMesh;
 class VQmtNode;
 class VQmtCamera;
 class VQmtCameraSwitcher;
@@ -36,13 +43,20 @@ class VQmtSurfaceMaterial;
 class VQmtTexture;
 class VQmtThumbnail;
 class VQmtVideo;
+class VQmtNurb;
+class VQmtNurbsCurve;
+class VQmtNurbsSurface;
 class VQmtObject;
+class VQmtPatch;
 class VQmtScene;
 class VQmtSdkManager;
+class VQmtSkin;
 class VQmtStatistics;
 class VQmtStreamOptions;
 class VQmtStreamOptionsQmtReader;
 class VQmtThumbnail;
+class VQmtTrimNurbsSurface;
+class VQmtVertexCacheDeformer;
 class VTypeReadReferences;
 
 // The state of one version-7 file being read, and the readers of its
@@ -91,6 +105,7 @@ public:
 
     private:
         VQmtReaderQmt7Impl& mReader;
+        eGeometryDataEntry = 7006
     };
 
     VQmtReaderQmt7Impl(VQmtSdkManager& manager, VQmtImporter* importer, VError& error);
@@ -250,6 +265,41 @@ public:
     void ReadAndAdjustEmbeddedConsumers(const VString& stored);
     // The text with its "|"-separated token at the index replaced.
     static VString ReplaceStringToken(const VString& text, int index, const VString& replacement);
+    // ---- Geometry, deformers and caches (VQmtReaderQmt7ImplGeometry.cpp, ...Deformers.cpp) -
+    // Creates, records and reads the object of a "Geometry",
+    // "GeometryWeightedMap", "Deformer" or "Cache" record (its block open)
+    // into object, null when the record makes none; false for a record of
+    // another kind. Records whose data do not fit their object are passed
+    // over and named in a warning.
+    bool ReadGeometryRecord(VQmtDocument* document, const VString& recordName, const VString& subType,
+                            const VString& name, long long id, VQmtObject* referenced, VQmtObject*& object);
+    // The records of one kind inside the open block, properties and flags
+    // first. The NURBS and curve readers return false after a data error;
+    // the trimmed surface reader when "FlipNormals" is missing.
+    bool ReadVQmtMesh(VQmtMesh& mesh);
+    bool ReadVQmtNurb(VQmtNurb& nurb);
+    bool ReadVQmtNurbsSurface(VQmtNurbsSurface& surface);
+    bool ReadVQmtPatch(VQmtPatch& patch);
+    bool ReadVQmtNurbsCurve(VQmtNurbsCurve& curve);
+    bool ReadVQmtTrimNurbsSurface(VQmtTrimNurbsSurface& surface);
+    bool ReadVQmtBoundary(VQmtBoundary& boundary);
+    bool ReadLayerElements(VQmtGeometry& geometry);
+    bool ReadVQmtGeometryShapes(VQmtGeometry& geometry);
+    // False, the map unchanged, without positive counts or for relations
+    // outside them.
+    bool ReadVQmtGeometryWeightedMap(VQmtGeometryWeightedMap& map);
+    bool ReadVQmtSkin(VQmtSkin& skin);
+    bool ReadVQmtCluster(VQmtCluster& cluster);
+    bool ReadVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer);
+    bool ReadVQmtCache(VQmtCache& cache);
+    bool ReadVQmtGeometryLinks(VQmtGeometry& geometry);
+    bool ReadVQmtLink(VQmtCluster& cluster);
+    // The regions of the scene's trimmed surfaces, once their boundaries
+    // are connected.
+    static void RebuildTrimRegions(VQmtScene& scene);
+    // What the connections complete: the trim regions, and the names of
+    // the link nodes of clusters.
+    static void FinishGeometry(VQmtScene& scene);
 
     // ---- Connections section -------------------------------------------------------------
     bool ReadConnectionSection(VQmtDocument* document);
@@ -279,6 +329,10 @@ private:
     // header is read from.
     VQmtDocumentInfo* ReadDocumentInfoFrom(VQmt* file);
     static VQmtDocumentInfo* TakeHeaderDocumentInfo(VQmt7FileHeaderInfo& header);
+    // The shared reader of geometry and deformer content over the stream,
+    // with this read's options; its problems become warnings naming the
+    // object.
+    GeometryRecordReader GeometryReader(const VQmtObject& object);
 
     VQmt* mFile;
     VQmt* mFileInUse;

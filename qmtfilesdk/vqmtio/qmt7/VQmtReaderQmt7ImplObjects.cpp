@@ -204,6 +204,9 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
         return record(ReadVQmtNodeAttribute(subType, name, id, referenced));
     if (IsShadingRecord(recordName))
         return record(ReadShadingObject(recordName, subType, name, referenced));
+    VQmtObject* geometry = nullptr;
+    if (ReadGeometryRecord(document, recordName, subType, name, id, referenced, geometry))
+        return geometry;
     for (const char* kind : kKindsWithOwnReaders) {
         if (recordName == kind)
             return nullptr;

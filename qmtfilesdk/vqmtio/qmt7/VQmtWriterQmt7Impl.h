@@ -18,11 +18,19 @@
 class VError;
 class VQmt;
 class VQmtCollection;
+class VQmtBoundary;
+class VQmtCache;
+class VQmtCluster;
 class VQmtDocument;
 class VQmtDocumentInfo;
 class VQmtGlobalSettings;
 class VQmtThumbnail;
 class VQmtExporter;
+class VQmtGeometry;
+class VQmtGeometryWeightedMap;
+class VQmtLayerContainer;
+class VQmtLayerElementTexture;
+class VQmtMesh;
 class VQmtNode;
 class VQmtNodeAttribute;
 class VQmtCamera;
@@ -39,11 +47,21 @@ class VQmtTexture;
 class VQmtThumbnail;
 class VQmtVideo;
 class VQmtSkeleton;
+class VQmtNurb;
+class VQmtNurbsCurve;
+class VQmtNurbsSurface;
 class VQmtObject;
+class VQmtPatch;
 class VQmtProperty;
 class VQmtScene;
 class VQmtSdkManager;
+class VQmtShape;
+class VQmtSkin;
 class VQmtStreamOptions;
+class VQmtTrimNurbsSurface;
+class VQmtVertexCacheDeformer;
+class VQmtXMatrix;
+class VQmtVector4;
 
 // The state of one version-7 file being written, and the writers of its
 // sections. The facade (VQmtWriterQmt7) owns one; the record writers of
@@ -230,6 +248,66 @@ public:
     // is too large for the 32-bit count.
     void WriteFileAsBlob(const char* fullPath);
     void WriteFileConsumers(const EmbeddedFile& embedded);
+    // ---- Geometry (VQmtWriterQmt7ImplGeometry.cpp, ...Layers.cpp, ...Surfaces.cpp) --------
+    // The "Geometry" object record of a geometry kind that has records of
+    // its own (mesh, NURBS, NURBS surface, patch, NURBS curve, trimmed
+    // surface, boundary): header, properties and flags, then its records.
+    // False, and nothing written, for any other object.
+    bool WriteGeometryObject(VQmtLayerContainer& geometry);
+    // The records of one kind inside the open block. The trimmed surface and
+    // boundary writers return false when they write nothing.
+    bool WriteVQmtMesh(VQmtMesh& mesh);
+    bool WriteVQmtMeshVertices(VQmtMesh& mesh);
+    bool WriteVQmtMeshPolyVertexIndex(VQmtMesh& mesh);
+    bool WriteVQmtMeshEdges(VQmtMesh& mesh);
+    bool WriteVQmtPatch(VQmtPatch& patch);
+    bool WriteVQmtPatchType(VQmtPatch& patch, int type);
+    bool WriteVQmtNurb(VQmtNurb& nurb);
+    bool WriteVQmtNurbsSurface(VQmtNurbsSurface& surface);
+    bool WriteVQmtNurbsCurve(VQmtNurbsCurve& curve);
+    bool WriteVQmtTrimNurbsSurface(VQmtTrimNurbsSurface& surface);
+    bool WriteVQmtBoundary(VQmtBoundary& boundary);
+    // The records every geometry kind shares: version, layer elements,
+    // layers and (but for trimmed surfaces) shapes.
+    bool WriteVQmtGeometry(VQmtGeometry& geometry);
+    // One record of three doubles per point (four with the weight), the
+    // pivot applied to x, y and z; nothing for no points.
+    bool WriteControlPoints(const char* recordName, int count, const VQmtVector4* points, const VQmtXMatrix& pivot,
+                            bool withWeight);
+    bool WriteVQmtShape(VQmtShape* shape, const char* name, VQmtGeometry& geometry);
+    bool WriteAllGeometryWeightedMaps(VQmtDocument* document);
+    bool WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap& map);
+    // The element records of the geometry and the "Layer" records that list
+    // them. Records of one name are numbered in writing order: a "Layer"
+    // entry names the record of its element, and an element without a
+    // record by a number that names no record.
+    struct LayerRecords;
+    // Every element writer of the geometry's kind, then the layers.
+    bool WriteLayerElementsAndLayers(VQmtGeometry& geometry);
+    bool WriteVQmtLayerElementNormals(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayerElementMaterials(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayerElementTextures(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayerElementTexturesChannel(VQmtLayerContainer& container, int channel, const char* recordName,
+                                              LayerRecords& records);
+    bool WriteVQmtLayerElementPolygonGroups(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayerElementVertexColors(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayerElementUVs(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayerElementUVsChannel(VQmtLayerContainer& container, int channel, const char* recordName,
+                                         LayerRecords& records);
+    bool WriteVQmtLayerElementSmoothing(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayerElementUserData(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayerElementVisibility(VQmtLayerContainer& container, LayerRecords& records);
+    bool WriteVQmtLayers(VQmtLayerContainer& container, LayerRecords& records);
+    static int MapLayeredTextureIndexToConnectionIndex(VQmtNode* node, VQmtLayerElementTexture* element, int position);
+
+    // ---- Deformers and caches (VQmtWriterQmt7ImplDeformers.cpp) ---------------------------
+    // Skins, then clusters, then vertex-cache deformers.
+    bool WriteDeformers(VQmtDocument* document);
+    bool WriteCaches(VQmtDocument* document);
+    bool WriteQmtObject(VQmtSkin& skin);
+    bool WriteQmtObject(VQmtCluster& cluster);
+    bool WriteQmtObject(VQmtVertexCacheDeformer& deformer);
+    bool WriteQmtObject(VQmtCache& cache);
 
     // ---- Connections section -------------------------------------------------------------
     bool WriteObjectConnections(VQmtDocument* document);

@@ -48,11 +48,15 @@ bool VQmtWriterQmt7Impl::WriteObjectProperties(VQmtDocument* document)
     if (VQmtScene* scene = dynamic_cast<VQmtScene*>(document)) {
         if (mExporter != nullptr)
             mExporter->ProgressUpdate(nullptr, "Storing models", nullptr, 0.0f);
-        if (GetOptionBool("MODEL", true))
+        if (GetOptionBool("MODEL", true)) {
             WriteNodeAttributes(scene);
+            WriteAllGeometryWeightedMaps(scene);
+        }
         if (scene->GetRootNode() != nullptr)
             WriteNodes(scene);
         WriteProducerCameras(scene);
+        WriteDeformers(scene);
+        WriteCaches(scene);
     } else {
         WriteCollections(document);
         WriteNodeAttributes(document);
@@ -113,9 +117,14 @@ bool VQmtWriterQmt7Impl::WriteNodeAttributes(VQmtDocument* document)
     if (document == nullptr)
         return false;
     for (VQmtObject* object : CollectObjectsByDepth(document, VQmtNodeAttribute::ClassId)) {
-        // Geometries have records of their own, written with the geometry.
-        if (object->GetObjectFlags(VQmtObject::eHidden) || object->Is(VQmtLayerContainer::ClassId))
+        if (object->GetObjectFlags(VQmtObject::eHidden))
             continue;
+        // Geometries are "Geometry" objects with records of their own
+        // (shapes are written inside their geometry).
+        if (object->Is(VQmtLayerContainer::ClassId)) {
+            WriteGeometryObject(*static_cast<VQmtLayerContainer*>(object));
+            continue;
+        }
         WriteVQmtNodeAttribute(*static_cast<VQmtNodeAttribute*>(object));
     }
     return true;
