@@ -33,34 +33,7 @@ T* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject*
     return result;
 }
 
-// An object of a class known at run time: a clone of the referenced object
-// when its content is there, the referenced object itself when its content
-// cannot be had, else a new object of the class; the class template merged.
-inline VQmtObject* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject* referenced,
-                                   const kQmtClassId& classId, const ClassTemplateMap& templates)
-{
-    VQmtObject* result = nullptr;
-    if (referenced != nullptr) {
-        if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0) {
-            result = referenced->Clone(nullptr, VQmtObject::eReferenceClone);
-            if (result != nullptr) {
-                result->SetInitialName(name);
-                result->SetName(name);
-            }
-        } else {
-            result = referenced;
-        }
-    }
-    if (result == nullptr && classId.IsValid()) {
-        VQmtPlug* plug = manager.CreateClass(classId, name);
-        result = dynamic_cast<VQmtObject*>(plug);
-        if (result == nullptr && plug != nullptr)
-            plug->Destroy();
-    }
-    if (result != nullptr)
-        templates.MergeWithTemplate(result);
-    return result;
-}
+
 // The same for a class known at run time: a clone of the referenced object
 // (of any class) when its content is there, the referenced object itself
 // when its content cannot be had, else a new object of the class; null

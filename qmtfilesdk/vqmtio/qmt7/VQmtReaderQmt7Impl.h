@@ -83,7 +83,8 @@ public:
         eUnknownEndEntry = 7002,
         eUnknownDocumentEntry = 7003,
         eDamagedSummaryEntry = 7004,
-        eUnresolvedReferenceEntry = 7005
+        eUnresolvedReferenceEntry = 7005,
+        eGeometryDataEntry = 7006
     };
     // The most documents a file may nest in the document read.
     static const int kMaxNestedDocuments = 4096;
@@ -105,7 +106,6 @@ public:
 
     private:
         VQmtReaderQmt7Impl& mReader;
-        eGeometryDataEntry = 7006
     };
 
     VQmtReaderQmt7Impl(VQmtSdkManager& manager, VQmtImporter* importer, VError& error);
