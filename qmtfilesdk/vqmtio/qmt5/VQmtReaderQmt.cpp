@@ -264,7 +264,13 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     if (ok) {
         VQmtScene* fresh = VQmtScene::Create(&mManager, "");
         mRecords->SetStreamInUse(mStream);
+        mRecords->SetOptionsInUse(mOptions);
+        mScene = fresh;
+        mCameraBackgrounds.clear();
         ok = fresh != nullptr && ReadScene(*fresh);
+        mScene = nullptr;
+        mCameraBackgrounds.clear();
+        mTextureList.clear();
         if (ok && streamWasSound && mStream->GetLastErrorID() >= 0) {
             mError.SetLastError(eStreamError, mStream->GetLastErrorString());
             ok = false;
@@ -275,6 +281,7 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
                 scene.GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
         }
         mRecords->SetStreamInUse(nullptr);
+        mRecords->SetOptionsInUse(nullptr);
         if (fresh != nullptr)
             fresh->Destroy();
         mReadSwitcher = nullptr;
@@ -314,6 +321,8 @@ bool VQmtReaderQmt::ReadScene(VQmtScene& scene)
         return false;
     if (!modelForm)
         SetupProducerCamerasAndSwitchers(scene);
+    if (modelForm)
+        CheckClusterIndices(scene);
     if (!ResolveCameraBackgrounds(scene))
         return false;
 
@@ -337,6 +346,8 @@ bool VQmtReaderQmt::ReadScene(VQmtScene& scene)
             ResolveTargets(*root);
             ResolveUpNodes(*root);
         }
+        // The clusters are on their geometries once connected.
+        CheckClusterIndices(scene);
     }
     if (GetBoolOption("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0 &&
         !ReadAnimation(scene))

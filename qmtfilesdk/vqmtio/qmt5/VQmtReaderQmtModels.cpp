@@ -246,6 +246,18 @@ bool VQmtReaderQmt::ReadVQmtNodeChildrenName(VQmtNode& node)
 
 bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
 {
+    // The materials the attribute's records read go to this node; its
+    // textures are listed for it alone.
+    mAttributeNode = &node;
+    mTextureList.clear();
+    ReadNodeAttributeByType(node);
+    mAttributeNode = nullptr;
+    mTextureList.clear();
+    return true;
+}
+
+void VQmtReaderQmt::ReadNodeAttributeByType(VQmtNode& node)
+{
     qmt5::AttributeType type{"", qmt5::AttributeKind::eMesh, 0};
     VString text;
     if (mStream->FieldReadBegin("Type")) {
@@ -340,7 +352,6 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
     }
     if (userProperties)
         ReadUserProperties(node);
-    return true;
 }
 
 // ---- User properties ---------------------------------------------------------------------------

@@ -206,6 +206,11 @@ public:
     bool ReadVQmtLight(VQmtLight& light);
     bool ReadVQmtMesh(VQmtMesh& mesh);
     bool ReadVQmtNurb(VQmtNurb& nurb);
+    // The surface records of a legacy NURBS or a patch, without the layer,
+    // shape and link records that follow them (read as the file's layout
+    // asks); the same results as ReadVQmtNurb and ReadVQmtPatch.
+    bool ReadVQmtNurbRecords(VQmtNurb& nurb);
+    bool ReadVQmtPatchRecords(VQmtPatch& patch);
     bool ReadVQmtNurbsSurface(VQmtNurbsSurface& surface);
     bool ReadVQmtPatch(VQmtPatch& patch);
     bool ReadVQmtNurbsCurve(VQmtNurbsCurve& curve);
@@ -219,7 +224,10 @@ public:
     bool ReadVQmtMeshEdges(VQmtMesh& mesh);
     // The element records of the open geometry block, then the "Layer"
     // records that place them.
-    bool ReadLayerElements(VQmtGeometry& geometry);
+    // With legacyTextureList (files before version 6) a texture element
+    // without texture ids stays with the geometry but takes no place in its
+    // list, so that the "Layer" records name the next one by that place.
+    bool ReadLayerElements(VQmtGeometry& geometry, bool legacyTextureList = false);
     // One reader per element kind: every record of the kind in the block,
     // one list entry each (null for an element that did not fit the
     // geometry and was not made).
@@ -228,7 +236,7 @@ public:
     bool ReadLayerElementsVertexColor(VQmtGeometry& geometry, std::vector<VQmtLayerElementVertexColor*>& list);
     bool ReadLayerElementsPolygonGroup(VQmtGeometry& geometry, std::vector<VQmtLayerElementPolygonGroup*>& list);
     bool ReadLayerElementsTexture(VQmtGeometry& geometry, const char* recordName,
-                                  std::vector<VQmtLayerElementTexture*>& list);
+                                  std::vector<VQmtLayerElementTexture*>& list, bool listOnlyWithIds = false);
     bool ReadLayerElementsChannelUV(VQmtGeometry& geometry, std::vector<VQmtLayerElementUV*>& list, int channel,
                                     const char* recordName);
     bool ReadLayerElementsSmoothing(VQmtGeometry& geometry, std::vector<VQmtLayerElementSmoothing*>& list);
@@ -250,12 +258,24 @@ public:
     // The field stream that the per-type readers read from, for a caller
     // that positions it itself (the read sets its own).
     void SetStreamInUse(VQmt* stream) { mFileInUse = stream; }
+    // The options that the per-type readers consult ("LINK", "SHAPE" and
+    // the others), for a caller that reads with options of its own; none:
+    // every option has its default.
+    void SetOptionsInUse(VQmtStreamOptionsQmtReader* options) { mOptions = options; }
+    // The camera switcher whose indices ReorderCameraSwitcherIndices
+    // renumbers when it is not yet the scene's; none: the scene's.
+    void SetCameraSwitcherInUse(VQmtCameraSwitcher* switcher) { mReadSwitcher = switcher; }
 
     VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
                                                  VQmtSurfaceMaterial* reference);
     bool ReadVQmtTexture(VQmtTexture& texture);
     bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
     bool ReadVQmtVideo(VQmtVideo& video);
+    // An embedded image extracted at fileName without its original format
+    // (a TIFF) converted back through the image converters (or kept as an
+    // uncompressed TIFF when there are none); true when the file name
+    // changed.
+    bool RestoreEmbeddedImage(VString& fileName, const VString& originalName);
     bool ReadVQmtSkin(VQmtSkin& skin);
     bool ReadVQmtCluster(VQmtCluster& cluster);
     bool ReadVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer);

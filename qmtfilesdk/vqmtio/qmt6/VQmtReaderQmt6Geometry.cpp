@@ -320,23 +320,30 @@ bool VQmtReaderQmt6::ReadLayerElementsMaterial(VQmtGeometry& geometry, std::vect
 }
 
 bool VQmtReaderQmt6::ReadLayerElementsTexture(VQmtGeometry& geometry, const char* recordName,
-                                              std::vector<VQmtLayerElementTexture*>& list)
+                                              std::vector<VQmtLayerElementTexture*>& list, bool listOnlyWithIds)
 {
     VQmt* stream = Stream();
+    // The elements made without ids, when those take no place in the list.
+    std::vector<VQmtLayerElementTexture*> unlisted;
     ReadElementRecords(stream, geometry, recordName, list, [&](const ElementHeader& header) {
         const VQmtLayerElementTexture::EBlendMode blend = ConvertBlendModeToken(stream->FieldReadC("BlendMode", ""));
         const double alpha = stream->FieldReadD("TextureAlpha", 0.0);
         std::vector<int> indices;
         if (header.mReference != E::eDirect)
             qmt6::ReadNamedInts(stream, "TextureId", indices);
-        if (!FitsIndexOnly(geometry, header, indices))
+        const bool withoutIds = listOnlyWithIds && indices.empty();
+        if (!withoutIds && !FitsIndexOnly(geometry, header, indices))
             return static_cast<VQmtLayerElementTexture*>(nullptr);
         VQmtLayerElementTexture* element = MakeElement<VQmtLayerElementTexture>(geometry, header);
         element->SetBlendMode(blend);
         element->SetAlpha(alpha == alpha ? std::min(1.0, std::max(0.0, alpha)) : 0.0);
         FillArray(element->GetIndexArray(), indices);
+        if (withoutIds)
+            unlisted.push_back(element);
         return element;
     });
+    for (VQmtLayerElementTexture* element : unlisted)
+        list.erase(std::find(list.begin(), list.end(), element));
     return true;
 }
 
@@ -659,7 +666,7 @@ void PlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::stri
 }
 } // namespace
 
-bool VQmtReaderQmt6::ReadLayerElements(VQmtGeometry& geometry)
+bool VQmtReaderQmt6::ReadLayerElements(VQmtGeometry& geometry, bool legacyTextureList)
 {
     VQmt* stream = Stream();
     ElementLists lists;
@@ -668,7 +675,7 @@ bool VQmtReaderQmt6::ReadLayerElements(VQmtGeometry& geometry)
     ReadLayerElementsVertexColor(geometry, lists.mColors);
     ReadLayerElementsPolygonGroup(geometry, lists.mGroups);
     for (int c = 0; c < kChannelCount; ++c)
-        ReadLayerElementsTexture(geometry, kChannels[c].mTexture, lists.mTextures[c]);
+        ReadLayerElementsTexture(geometry, kChannels[c].mTexture, lists.mTextures[c], legacyTextureList);
     for (int c = 0; c < kChannelCount; ++c)
         ReadLayerElementsChannelUV(geometry, lists.mUVs[c], kChannels[c].mChannel, kChannels[c].mUV);
     ReadLayerElementsSmoothing(geometry, lists.mSmoothing);

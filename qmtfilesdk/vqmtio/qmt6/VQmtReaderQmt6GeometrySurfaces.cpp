@@ -218,6 +218,15 @@ bool ReadKnotVectors(VQmt* stream, Surface& surface)
 
 bool VQmtReaderQmt6::ReadVQmtNurb(VQmtNurb& nurb)
 {
+    const bool ok = ReadVQmtNurbRecords(nurb);
+    ReadLayerElements(nurb);
+    ReadVQmtGeometryShapes(nurb);
+    ReadVQmtGeometryLinks(nurb);
+    return ok;
+}
+
+bool VQmtReaderQmt6::ReadVQmtNurbRecords(VQmtNurb& nurb)
+{
     VQmt* stream = Stream();
     const int version = stream->FieldReadI("NurbVersion", 0);
     bool ok = ReadSurfaceRecords(stream, nurb, "NurbOrder", version > 100, "Type of nurb unknown (invalid data).");
@@ -228,9 +237,6 @@ bool VQmtReaderQmt6::ReadVQmtNurb(VQmtNurb& nurb)
                     "Multiplicity V definition error (wrong number of data).") &&
          ok;
     ok = ReadKnotVectors(stream, nurb) && ok;
-    ReadLayerElements(nurb);
-    ReadVQmtGeometryShapes(nurb);
-    ReadVQmtGeometryLinks(nurb);
     return ok;
 }
 
@@ -263,6 +269,15 @@ int VQmtReaderQmt6::ReadVQmtPatchType()
 }
 
 bool VQmtReaderQmt6::ReadVQmtPatch(VQmtPatch& patch)
+{
+    ReadVQmtPatchRecords(patch);
+    ReadLayerElements(patch);
+    ReadVQmtGeometryShapes(patch);
+    ReadVQmtGeometryLinks(patch);
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadVQmtPatchRecords(VQmtPatch& patch)
 {
     VQmt* stream = Stream();
     stream->FieldReadI("PatchVersion", 100);
@@ -312,9 +327,6 @@ bool VQmtReaderQmt6::ReadVQmtPatch(VQmtPatch& patch)
         for (size_t i = 0; target != nullptr && i < count; ++i)
             target[i] = VQmtVector4(at(3 * i), at(3 * i + 1), at(3 * i + 2), 1.0);
     }
-    ReadLayerElements(patch);
-    ReadVQmtGeometryShapes(patch);
-    ReadVQmtGeometryLinks(patch);
     return true;
 }
 

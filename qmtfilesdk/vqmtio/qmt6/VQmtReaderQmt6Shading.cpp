@@ -320,32 +320,37 @@ bool VQmtReaderQmt6::ReadVQmtVideo(VQmtVideo& video)
     }
     VString fileName = video.GetFileName();
     VString relative(ShadingText(stream->FieldReadC("RelativeFilename", "")));
-    if (ExtractContent(stream, fileName, relative) && !video.GetOriginalFormat()) {
-        // The content is the image converted to TIFF: back to its own
-        // format when a converter can write it, else kept as TIFF.
-        ImageConverterBuffer buffer;
-        buffer.SetOriginalFileName(video.GetOriginalFilename());
-        buffer.SetOriginalFormat(false);
-        const VString saved = fileName;
-        if (ReadFromTif(fileName, buffer, true)) {
-            const std::string extension = UpperExtension(fileName.Buffer());
-            const char* dot = strrchr(fileName.Buffer(), '.');
-            if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
-                fileName = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
-            bool converted = false;
-            for (int i = 0; i < mManager.GetImageConverterCount() && !converted; ++i) {
-                VQmtImageConverter* converter = mManager.GetImageConverter(i);
-                converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, fileName, buffer);
-            }
-            if (mManager.GetImageConverterCount() == 0)
-                WriteToTif(fileName, false, buffer);
-        }
-        if (!(fileName == saved))
-            relative = "";
-    }
+    if (ExtractContent(stream, fileName, relative) && !video.GetOriginalFormat() &&
+        RestoreEmbeddedImage(fileName, video.GetOriginalFilename()))
+        relative = "";
     video.SetFileName(fileName);
     video.SetRelativeFileName(relative);
     return !fileName.IsEmpty();
+}
+
+bool VQmtReaderQmt6::RestoreEmbeddedImage(VString& fileName, const VString& originalName)
+{
+    // The content is the image converted to TIFF: back to its own format
+    // when a converter can write it, else kept as TIFF. The extracted file
+    // stays where the stream put it; no file is removed.
+    ImageConverterBuffer buffer;
+    buffer.SetOriginalFileName(originalName);
+    buffer.SetOriginalFormat(false);
+    const VString saved = fileName;
+    if (ReadFromTif(fileName, buffer, true)) {
+        const std::string extension = UpperExtension(fileName.Buffer());
+        const char* dot = strrchr(fileName.Buffer(), '.');
+        if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
+            fileName = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
+        bool converted = false;
+        for (int i = 0; i < mManager.GetImageConverterCount() && !converted; ++i) {
+            VQmtImageConverter* converter = mManager.GetImageConverter(i);
+            converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, fileName, buffer);
+        }
+        if (mManager.GetImageConverterCount() == 0)
+            WriteToTif(fileName, false, buffer);
+    }
+    return !(fileName == saved);
 }
 
 bool VQmtReaderQmt6::ReadVQmtThumbnail(VQmtThumbnail& thumbnail)
