@@ -263,6 +263,11 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     mReadSwitcher = nullptr;
     if (ok) {
         VQmtScene* fresh = VQmtScene::Create(&mManager, "");
+        // A scene with producer cameras gets those of the file.
+        VQmtGlobalCameraSettings* cameras = scene.GetGlobalCameraSettings();
+        if (fresh != nullptr && cameras != nullptr && cameras->GetCameraProducerPerspective() != nullptr &&
+            fresh->GetGlobalCameraSettings() != nullptr)
+            fresh->GetGlobalCameraSettings()->CreateProducerCameras();
         mRecords->SetStreamInUse(mStream);
         mRecords->SetOptionsInUse(mOptions);
         mScene = fresh;

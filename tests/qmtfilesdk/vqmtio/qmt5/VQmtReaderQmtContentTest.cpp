@@ -27,6 +27,7 @@
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtGlobalLightSettings.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
@@ -97,6 +98,7 @@ protected:
     {
         VQmtReaderQmt reader(*manager, nullptr);
         VQmtScene* target = VQmtScene::Create(manager, "Target");
+        target->GetGlobalCameraSettings()->CreateProducerCameras();
         bool read = false;
         if (reader.FileOpen(path.c_str())) {
             if (VQmtStreamOptions* options = reader.GetReadOptions(true)) {
@@ -443,4 +445,169 @@ TEST_F(ReaderQmtContentTest, PatchesAndNurbsKeepTheirKnotsWeightsAndOrders)
     EXPECT_DOUBLE_EQ(0.5, nurb->GetControlPoints()[3][3]);
     ASSERT_EQ(4, nurb->GetVKnotCount());
     EXPECT_DOUBLE_EQ(1.0, nurb->GetVKnotVector()[3]);
+}
+
+TEST_F(ReaderQmtContentTest, CamerasLightsAndSceneSettingsOfTheModelForm)
+{
+    VQmtUserNotification* notification = VQmtUserNotification::Create(manager, VString(Path("log.txt").c_str()),
+                                                                       VString("Import"));
+    const std::string path = Handwritten("settings.qmt", [](VQmt& file) {
+        Records r{file};
+        r.Block("Model", "Model::Cam", [&] {
+            // The model's own version, then the camera's.
+            r.Int("Version", 232);
+            r.Text("Type", "Camera");
+            r.Int("Version", 116);
+            r.Int("Type", 1);
+            r.Ints("AspectH", {480});
+            r.Ints("AspectW", {640});
+            r.Int("AspectType", 2);
+            r.Text("FormatName", "640x480");
+            r.Text("ApertureFormat", "");
+            r.Double("NearPlane", 0.0);
+            r.Double("Aperture", 45.0);
+            r.Block("CameraAndLens", nullptr, [&] { r.Int("UseOverSamplingTime", 0); });
+        });
+        r.Block("Model", "Model::Lamp", [&] {
+            r.Text("Type", "Light");
+            r.Int("LightTypeVersion", 202);
+            r.Doubles("Color", {1, 0.5, 0});
+            r.Int("LightType", 2);
+        });
+        r.Block("GoboManager", nullptr, [&] {
+            r.Block("Gobo", nullptr, [&] {
+                r.Text("GoboName", "Gobo::Stars");
+                r.Text("GoboPath", "stars.tif");
+                r.Ints("DrawComponent", {1, 0, 1});
+            });
+            r.Block("Gobo", nullptr, [&] { r.Text("GoboName", "Gobo::Stars"); });
+            file.FieldWriteBegin("LightGobo");
+            file.FieldWriteC("Model::Lamp");
+            file.FieldWriteC("Gobo::Stars");
+            file.FieldWriteEnd();
+        });
+        r.Block("FogOptions", nullptr, [&] {
+            r.Int("FlogEnable", 1);
+            r.Double("FogDensity", 0.25);
+        });
+        r.Block("ShadowPlanes", nullptr, [&] {
+            r.Int("Count", 2);
+            for (int i = 0; i < 3; ++i)
+                r.Doubles("Plane", {0, 0, 0, 0, 1, 0, 1});
+            r.Int("UseShadow", 1);
+        });
+        r.Block("Settings", nullptr, [&] {
+            r.Block("Camera", "Model::Producer Top", [&] { r.Double("CameraOrthoZoom", 3.0); });
+            r.Block("Camera", "Model::Producer Top", [&] { r.Double("CameraOrthoZoom", 9.0); });
+            r.Block("TimeMarker", "Marker::Start", [&] { r.Int("Loop", 1); });
+        });
+    });
+    VQmtScene* target = Read(path);
+    VQmtCamera* camera = Find(*target, "Cam")->GetCamera();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_DOUBLE_EQ(640.0, camera->GetAspectWidth());
+    EXPECT_DOUBLE_EQ(480.0, camera->GetAspectHeight());
+    EXPECT_EQ(VQmtCamera::eFixedResolution, camera->GetAspectRatioMode());
+    EXPECT_EQ(6, static_cast<int>(camera->GetFormat()));
+    EXPECT_EQ(4, static_cast<int>(camera->GetApertureFormat()));
+    EXPECT_DOUBLE_EQ(0.001, camera->GetNearPlane());
+    EXPECT_DOUBLE_EQ(45.0, Double(*camera, "FieldOfView"));
+    bool realTime = false;
+    camera->FindProperty("UseRealTimeDOFAndAA").Get(&realTime, eQmtBool);
+    EXPECT_TRUE(realTime);
+
+    VQmtLight* light = Find(*target, "Lamp")->GetLight();
+    ASSERT_NE(nullptr, light);
+    EXPECT_DOUBLE_EQ(0.0, light->Intensity.Get());
+    EXPECT_EQ(VQmtLight::eSpot, light->GetLightType());
+    EXPECT_STREQ("stars.tif", light->GetFileName());
+    EXPECT_TRUE(light->DrawGroundProjection.Get());
+    EXPECT_FALSE(light->DrawVolumetricLight.Get());
+
+    VQmtGlobalLightSettings* lights = target->GetGlobalLightSettings();
+    EXPECT_TRUE(lights->GetFogEnable());
+    EXPECT_DOUBLE_EQ(0.25, lights->GetFogDensity());
+    EXPECT_EQ(2, lights->GetShadowPlaneCount());
+    EXPECT_EQ(1, target->GetGlobalTimeSettings()->GetTimeMarkerCount());
+    // The first record of a producer camera counts; the second is reported.
+    EXPECT_DOUBLE_EQ(3.0, Double(*target->GetGlobalCameraSettings()->GetCameraProducerTop(), "OrthoZoom"));
+    EXPECT_EQ(std::vector<std::string>{"Producer Top"}, Details(*notification, 6306));
+    VQmtUserNotification::Destroy(manager);
+}
+
+TEST_F(ReaderQmtContentTest, MediaDuplicatesAndPosesOfTheModelForm)
+{
+    const std::string path = Handwritten("shading.qmt", [&](VQmt& file) {
+        Records r{file};
+        for (const char* name : {"Model::A", "Model::B"}) {
+            r.Block("Model", name, [&] {
+                SquareMesh(r);
+                r.Block("Material", "Material::Red", [&] { r.Doubles("Diffuse", {1, 0, 0}); });
+                r.Text("MaterialAssignation", "AllSame");
+                r.Ints("Materials", {0});
+                r.Block("Texture", "Texture::Wood", [&] { r.Text("Media", "Video::WoodClip"); });
+            });
+        }
+        r.Block("Media", nullptr, [&] {
+            r.Block("Video", nullptr, [&] {
+                r.Block("Video", "Video::WoodClip", [&] {
+                    r.Text("Type", "Clip");
+                    r.Text("Filename", "wood.png");
+                });
+                // A second clip of the name is passed over.
+                r.Block("Video", "Video::WoodClip", [&] {
+                    r.Text("Type", "Clip");
+                    r.Text("Filename", "other.png");
+                });
+            });
+        });
+        r.Block("SceneGenericPersistence", nullptr, [&] {
+            r.Block("Pose", "Pose::Bind", [&] {
+                r.Text("Type", "BindPose");
+                r.Int("NbPoseNodes", 3);
+                for (const char* node : {"A", "B"}) {
+                    r.Block("PoseNode", nullptr, [&] {
+                        r.Text("Node", node);
+                        r.Int("Local", 1);
+                    });
+                }
+            });
+            r.Block("Pose", "Pose::Rest", [&] {
+                r.Text("Type", "RestPose");
+                r.Int("NbPoseNodes", 1);
+                r.Block("PoseNode", nullptr, [&] {
+                    r.Text("Node", "A");
+                    r.Int("Local", 1);
+                });
+            });
+        });
+    });
+    VQmtScene* target = Read(path);
+    // One texture and one material are left; both meshes use them.
+    ASSERT_EQ(1, target->GetTextureCount());
+    ASSERT_EQ(1, target->GetMaterialCount());
+    VQmtTexture* wood = target->GetTexture(0);
+    // The clip's name, beside the scene file (the first clip of the name).
+    const std::string file(wood->GetFileName());
+    const std::string expected = Path("wood.png");
+    EXPECT_TRUE(file.size() >= expected.size() && file.compare(file.size() - expected.size(), expected.size(),
+                                                                expected) == 0)
+        << file;
+    for (const char* name : {"A", "B"}) {
+        VQmtNode* node = Find(*target, name);
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(target->GetMaterial(0), node->GetMaterial(0)) << name;
+        VQmtLayerElementTexture* textures = node->GetMesh()->GetLayer(0)->GetTextures(E::eDiffuseTextures);
+        ASSERT_NE(nullptr, textures);
+        EXPECT_EQ(std::vector<VQmtTexture*>{wood}, Items(textures->GetDirectArray())) << name;
+    }
+    ASSERT_EQ(2, target->GetPoseCount());
+    VQmtPose* bind = target->GetPose(0);
+    EXPECT_TRUE(bind->GetIsBindPose());
+    ASSERT_EQ(2, bind->GetEntryCount());
+    EXPECT_FALSE(bind->IsLocalMatrix(0));
+    VQmtPose* rest = target->GetPose(1);
+    EXPECT_FALSE(rest->GetIsBindPose());
+    ASSERT_EQ(1, rest->GetEntryCount());
+    EXPECT_TRUE(rest->IsLocalMatrix(0));
 }
