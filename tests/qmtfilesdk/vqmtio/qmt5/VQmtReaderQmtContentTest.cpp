@@ -611,3 +611,78 @@ TEST_F(ReaderQmtContentTest, MediaDuplicatesAndPosesOfTheModelForm)
     ASSERT_EQ(1, rest->GetEntryCount());
     EXPECT_TRUE(rest->IsLocalMatrix(0));
 }
+
+namespace {
+VTime Frames(int frames)
+{
+    VTime time;
+    time.SetSecondDouble(frames / 30.0);
+    return time;
+}
+} // namespace
+
+TEST_F(ReaderQmtContentTest, TakesReadTheirChannelsAndPutTheTimeWarpsInForceBack)
+{
+    // The channels of a take of a node of the test's own scene, keyed at
+    // frames 0 and 10.
+    VQmtNode* box = VQmtNode::Create(scene, "Box");
+    ASSERT_TRUE(scene->GetRootNode()->AddChild(box));
+    std::string walk("Walk");
+    ASSERT_TRUE(scene->CreateTake(&walk[0]));
+    VFCurveNode* translation = box->LclTranslation.GetVFCurveNode(true, "Walk");
+    ASSERT_NE(nullptr, translation);
+    ASSERT_GT(translation->GetCount(), 0);
+    VFCurve* x = translation->Get(0)->FCurveGet();
+    ASSERT_NE(nullptr, x);
+    x->KeySet(x->KeyAdd(Frames(0)), Frames(0), 1.0f, kVFCURVE_INTERPOLATION_LINEAR);
+    x->KeySet(x->KeyAdd(Frames(10)), Frames(10), 5.0f, kVFCURVE_INTERPOLATION_LINEAR);
+    ASSERT_TRUE(box->SetCurrentTakeNode(&walk[0]));
+    VFCurveNode* takeRoot = box->GetCurrentTakeNode()->GetVFCurveNode();
+    const auto channels = [&](VQmt& file) {
+        Records{file}.Block("Model", "Model::Box", [&] {
+            for (int i = 0; i < takeRoot->GetCount(); ++i)
+                takeRoot->Get(i)->QmtStore(&file, false, true, true, "Channel", true, true);
+        });
+    };
+    // The take's content in the take's block, or in a take file beside
+    // the scene file (the block then holds nothing of it).
+    const auto takes = [&](VQmt& file, const char* takeFile, bool inBlock) {
+        Records r{file};
+        r.Block("Model", "Model::Box", [] {});
+        r.Block("Takes", nullptr, [&] {
+            r.Text("Current", "Walk");
+            r.Block("Take", "Walk", [&] {
+                if (takeFile != nullptr)
+                    r.Text("FileName", takeFile);
+                if (inBlock)
+                    channels(file);
+            });
+        });
+    };
+    Handwritten("walk.qmt", channels);
+    const std::string inBlock = Handwritten("takes.qmt", [&](VQmt& file) { takes(file, nullptr, true); });
+    const std::string beside = Handwritten("beside.qmt", [&](VQmt& file) { takes(file, "walk.qmt", false); });
+    // Files of this age embed their media: a take file that does not open
+    // leaves the content to the block.
+    const std::string missing =
+        Handwritten("missing.qmt", [&](VQmt& file) { takes(file, "nowhere/walk.qmt", true); });
+    box->SetCurrentTakeNode(0);
+
+    // Whatever set of time warps is in force before a read is in force
+    // after it.
+    VSet* before = VFCurve_GetTWSet();
+    for (const std::string& path : {inBlock, beside, missing}) {
+        VQmtScene* target = Read(path);
+        EXPECT_EQ(before, VFCurve_GetTWSet());
+        VQmtNode* read = Find(*target, "Box");
+        ASSERT_NE(nullptr, read);
+        ASSERT_NE(nullptr, target->GetTakeInfo("Walk")) << path;
+        VFCurveNode* readTranslation = read->LclTranslation.GetVFCurveNode(false, "Walk");
+        ASSERT_NE(nullptr, readTranslation);
+        VFCurve* readX = readTranslation->Get(0)->FCurveGet();
+        ASSERT_NE(nullptr, readX);
+        ASSERT_EQ(2, readX->KeyGetCount()) << path;
+        EXPECT_FLOAT_EQ(5.0f, readX->KeyGetValue(1));
+        EXPECT_EQ(Frames(10).Get(), readX->KeyGetTime(1).Get());
+    }
+}
