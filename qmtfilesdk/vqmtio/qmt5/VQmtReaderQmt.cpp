@@ -208,7 +208,6 @@ bool VQmtReaderQmt::Read(VQmtDocument* document, VQmtStreamOptions* options)
 bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* stream)
 {
     mOptions = nullptr;
-    mContentNotRead.clear();
     // A nested read keeps a progress of its own, so that the outer read's
     // progress object outlives it.
     IProgress* progress = stream != nullptr ? VProgressCreate() : VGetGlobalProgress();
@@ -423,16 +422,6 @@ void VQmtReaderQmt::WarnHierarchyTooDeep(const char* name)
 {
     Warn(6303, "Hierarchy too deep",
          "Nodes nested deeper than the reader follows were hung under the scene's root.", VString(name));
-}
-
-void VQmtReaderQmt::WarnContentNotRead(const char* kind)
-{
-    if (!mContentNotRead.insert(kind).second)
-        return;
-    Warn(6304, "Content not read",
-         "The content of objects of these kinds is not read from files before version 6: they keep their default "
-         "values.",
-         VString(kind));
 }
 
 void VQmtReaderQmt::AddNodeName(const VString& name, VQmtNode& node)

@@ -18,6 +18,7 @@ class VQmtCharacter;
 class VQmtCharacterPose;
 class VQmtCluster;
 class VQmtConstraint;
+class VQmtControlSet;
 class VQmtDocumentInfo;
 class VQmtGenericNode;
 class VQmtImporter;
@@ -74,8 +75,8 @@ class VQmtVideo;
 //
 // The record readers of the geometry, shading, camera, light, deformer,
 // pose, character and constraint kinds, the media, the scene-wide settings
-// and the takes are separate members (VQmtReaderQmtKinds.cpp), called from
-// the dispatch at the place the read order gives them.
+// and the takes are separate members (one source file per group), called
+// from the dispatch at the place the read order gives them.
 class VQmtReaderQmt : public VQmtReader
 {
 public:
@@ -263,6 +264,19 @@ public:
     // ---- Characters and constraints (VQmtReaderQmtCharacters.cpp) ----------------------------
     bool ReadVQmtConstraint(VQmtConstraint& constraint);
     bool ReadVQmtCharacter(VQmtCharacter& character);
+    // One character's block; in the model form also its input: type and
+    // the index of its driving character or control-set plug.
+    bool ReadVQmtCharacter(VQmtCharacter& character, int& inputType, int& inputIndex);
+    void ReadVQmtFilterSet(VQmtCharacter& character);
+    void ReadVQmtControlSet(VQmtControlSet& set);
+    // A control link is kept when it names a node or a template.
+    void ReadVQmtControlSetLink(VQmtControlSet& set, int id);
+    void ReadVQmtControlSetLinkGroup(VQmtControlSet& set, int group);
+    // One effector (or auxiliary effector) block; one whose name or node is
+    // unknown changes nothing.
+    void ReadVQmtEffector(VQmtControlSet& set, bool auxiliary);
+    // The model form's "CHARACTER" records, then their control-set plugs
+    // and inputs.
     bool ReadCharacters(VQmtScene& scene);
 
     // ---- Takes (VQmtReaderQmtTakes.cpp) ------------------------------------------------------
@@ -295,9 +309,6 @@ private:
     void Warn(int id, const char* name, const char* description, const VString& detail);
     // A branch of the hierarchy cut at its depth bound (HierarchyLinks).
     void WarnHierarchyTooDeep(const char* name);
-    // An object whose content this reader does not read yet: the user is
-    // told, once per kind and read, that such objects keep their defaults.
-    void WarnContentNotRead(const char* kind);
     void WarnBadGeometry(const char* what);
     // The attribute that "Type" names, with its records, and the user
     // properties.
@@ -343,8 +354,6 @@ private:
     VString mRenderMode;
     double mRenderWidth;
     double mRenderHeight;
-    // The kinds told by WarnContentNotRead during this read.
-    std::set<std::string> mContentNotRead;
     // The scene being read and the node whose attribute is being read.
     VQmtScene* mScene = nullptr;
     VQmtNode* mAttributeNode = nullptr;

@@ -265,6 +265,10 @@ public:
     // The camera switcher whose indices ReorderCameraSwitcherIndices
     // renumbers when it is not yet the scene's; none: the scene's.
     void SetCameraSwitcherInUse(VQmtCameraSwitcher* switcher) { mReadSwitcher = switcher; }
+    // With a lookup, a character link's block names its node in a "MODEL"
+    // record (files before version 6), found through the lookup; without,
+    // the node comes through the connections.
+    void SetCharacterLinkNodes(std::function<VQmtNode*(const char*)> lookup) { mLinkNodes = std::move(lookup); }
 
     VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
                                                  VQmtSurfaceMaterial* reference);
@@ -405,6 +409,8 @@ private:
     // Set when a character pose's scene nests deeper than allowed or is
     // damaged: the read fails.
     bool mPoseSceneFailed = false;
+    // Finds the node a character link names, when links name theirs.
+    std::function<VQmtNode*(const char*)> mLinkNodes;
 };
 
 // Defined here so that every source of the reader can make its objects.

@@ -25,6 +25,11 @@
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/characters/VQmtCharacterLink.h"
+#include "scene/characters/VQmtControlSet.h"
+#include "scene/characters/VQmtControlSetPlug.h"
+#include "scene/characters/VQmtEffector.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
@@ -685,4 +690,98 @@ TEST_F(ReaderQmtContentTest, TakesReadTheirChannelsAndPutTheTimeWarpsInForceBack
         EXPECT_FLOAT_EQ(5.0f, readX->KeyGetValue(1));
         EXPECT_EQ(Frames(10).Get(), readX->KeyGetTime(1).Get());
     }
+}
+
+TEST_F(ReaderQmtContentTest, CharactersOfTheModelFormWithLinksControlSetsAndInputs)
+{
+    // A solver parameter the characters know, with its property.
+    VQmtCharacter* probe = nullptr;
+    {
+        const int index = scene->CreateCharacter("Probe");
+        probe = scene->GetCharacter(index);
+    }
+    ASSERT_NE(nullptr, probe);
+    const char* valueName = nullptr;
+    const char* modeName = nullptr;
+    VQmtCharacter::kCharacterPropertyUnit unit{};
+    int component = 0;
+    const char* solverName = nullptr;
+    int row = 0;
+    for (; row < VQmtCharacter::GetPropertyInfoCount(); ++row) {
+        probe->GetPropertyInfo(valueName, modeName, unit, component, solverName, row);
+        if (valueName != nullptr && solverName != nullptr &&
+            probe->FindProperty(valueName).GetPropertyDataType().GetType() == eQmtDouble)
+            break;
+    }
+    ASSERT_LT(row, VQmtCharacter::GetPropertyInfoCount());
+    const std::string solver(solverName);
+    const std::string property(valueName);
+
+    const std::string path = Handwritten("characters.qmt", [&](VQmt& file) {
+        Records r{file};
+        for (const char* name : {"Model::Pelvis", "Model::Spine"})
+            r.Block("Model", name, [&] { r.Text("Type", "Null"); });
+        r.Block("CHARACTER", nullptr, [] {});
+        r.Block("CHARACTER", nullptr, [&] {
+            r.Text("CONSTRAINT", "Character::Hero");
+            r.Int("INPUTOUTPUTTYPE", 2);
+            r.Block("BASE", nullptr, [&] {
+                r.Block("LINK", "Hips", [&] {
+                    r.Text("MODEL", "Model::Pelvis");
+                    r.Double("TOFFSETX", 2.5);
+                });
+            });
+            r.Block("FILTERSET", nullptr, [&] {
+                r.Block("PARAM", nullptr, [&] {
+                    r.Text("NAME", solver.c_str());
+                    r.Double("VALUE", 1.0);
+                    r.Double("VALUE0", 0.75);
+                    r.Double("MAX", 5.0);
+                });
+            });
+            r.Block("CONTROLSET", nullptr, [&] {
+                r.Int("TYPE", 1);
+                r.Block("REFERENCE", nullptr, [&] { r.Text("MODEL", "Model::Pelvis"); });
+                r.Block("EFFECTOR", nullptr, [&] {
+                    r.Block("LINK", nullptr, [&] {
+                        r.Text("NAME", "HipsEffector");
+                        r.Text("MODEL", "Model::Spine");
+                    });
+                });
+            });
+        });
+        r.Block("CHARACTER", nullptr, [&] {
+            r.Int("INPUTOUTPUTTYPE", 1);
+            r.Int("CHARACTERINDEX", 1);
+        });
+    });
+    VQmtScene* target = Read(path);
+    ASSERT_EQ(3, target->GetCharacterCount());
+    VQmtCharacter* first = target->GetCharacter(0);
+    VQmtCharacter* hero = target->GetCharacter(1);
+    VQmtCharacter* third = target->GetCharacter(2);
+    EXPECT_STREQ("Character", first->GetName());
+    EXPECT_STREQ("Hero", hero->GetName());
+    EXPECT_STREQ("Character1", third->GetName());
+
+    VQmtNode* pelvis = Find(*target, "Pelvis");
+    VQmtCharacter::ECharacterGroupId group = 0;
+    int index = -1;
+    ASSERT_TRUE(VQmtCharacter::FindCharacterGroupIndexByName("Hips", true, group, index));
+    VQmtCharacterLink link;
+    ASSERT_TRUE(hero->GetCharacterLink(VQmtCharacter::GetCharacterGroupElementByIndex(group, index), &link));
+    EXPECT_EQ(pelvis, link.mNode);
+    EXPECT_DOUBLE_EQ(2.5, link.mTOffset[0]);
+    EXPECT_DOUBLE_EQ(0.75, Double(*hero, property.c_str()));
+
+    // The control set drives the character through a plug of its own.
+    EXPECT_EQ(VQmtControlSet::eFkIk, hero->GetControlSet().GetType());
+    VQmtEffector effector;
+    ASSERT_TRUE(hero->GetControlSet().GetEffector(VQmtControlSet::GetEffectorNodeId("HipsEffector"), &effector));
+    EXPECT_EQ(Find(*target, "Spine"), effector.mNode);
+    ASSERT_EQ(1, target->GetControlSetPlugCount());
+    EXPECT_STREQ("Hero_Ctrl", target->GetControlSetPlug(0)->GetName());
+    EXPECT_EQ(target->GetControlSetPlug(0), hero->GetInputObject());
+    EXPECT_EQ(hero, third->GetInputObject());
+    EXPECT_EQ(nullptr, first->GetInputObject());
 }
