@@ -4,6 +4,7 @@
 #include "base/core/VString.h"
 #include "vqmtio/VQmtReader.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -235,6 +236,9 @@ public:
     // The full file name when that file exists, else the full relative
     // name when that one exists, else whichever is given.
     VString FindFile(const VString& fileName, const VString& relativeFileName);
+    // Calls clip, inside its block, for every clip record of the model
+    // form's "Media" section, with the record's name as written.
+    void ForEachMediaClip(const std::function<void(const char*)>& clip);
     void RemoveDuplicateTextures(VQmtScene& scene);
     void RemoveDuplicateMaterials(VQmtScene& scene);
 

@@ -12,6 +12,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/RecordTriples.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include <algorithm>
@@ -87,15 +88,6 @@ void SetTriple(VQmtObject& object, const char* name, const double values[3])
     }
 }
 
-bool ReadTriple(VQmt* stream, const char* name, double values[3])
-{
-    if (!stream->FieldReadBegin(name))
-        return false;
-    for (int i = 0; i < 3; ++i)
-        values[i] = stream->FieldReadD();
-    stream->FieldReadEnd();
-    return true;
-}
 } // namespace qmt5cam
 
 namespace qmt5cam {
@@ -119,11 +111,11 @@ bool VQmtReaderQmt::ReadVQmtCamera(VQmtCamera& camera)
     VQmt* s = mStream;
     const int version = s->FieldReadI("Version", 0);
     double xyz[3];
-    if (qmt5cam::ReadTriple(s, "Position", xyz))
+    if (ReadNamedDouble3(s, "Position", xyz))
         qmt5cam::SetTriple(camera, "Position", xyz);
-    if (qmt5cam::ReadTriple(s, "Up", xyz))
+    if (ReadNamedDouble3(s, "Up", xyz))
         qmt5cam::SetTriple(camera, "UpVector", xyz);
-    if (qmt5cam::ReadTriple(s, "LookAt", xyz))
+    if (ReadNamedDouble3(s, "LookAt", xyz))
         qmt5cam::SetTriple(camera, "InterestPosition", xyz);
     qmt5cam::SetNumber(camera, "Roll", s->FieldReadD("Roll", 0.0));
     qmt5cam::SetNumber(camera, "CameraProjectionType", s->FieldReadI("Type", 0) == 1 ? 1 : 0);
@@ -211,15 +203,15 @@ bool VQmtReaderQmt::ReadVQmtCamera(VQmtCamera& camera)
     qmt5cam::SetNumber(camera, "ShowInfoOnMoving", s->FieldReadI("ShowInfoOnMoving", 1));
     qmt5cam::SetNumber(camera, "ShowAudio", s->FieldReadI("ShowAudio", 0));
     double color[3] = {0.0, 0.0, 0.0};
-    qmt5cam::ReadTriple(s, "BackGroundColor", color);
+    ReadNamedDouble3(s, "BackGroundColor", color);
     qmt5cam::SetTriple(camera, "BackgroundColor", color);
     double audio[3] = {0.0, 1.0, 0.0};
-    qmt5cam::ReadTriple(s, "AudioColor", audio);
+    ReadNamedDouble3(s, "AudioColor", audio);
     qmt5cam::SetTriple(camera, "AudioColor", audio);
     qmt5cam::SetNumber(camera, "OrthoZoom", s->FieldReadD("CameraOrthoZoom", 1.0));
     qmt5cam::SetNumber(camera, "UseFrameColor", s->FieldReadI("UseFrameColor", 0));
     double frame[3] = {0.3, 0.3, 0.3};
-    qmt5cam::ReadTriple(s, "FrameColor", frame);
+    ReadNamedDouble3(s, "FrameColor", frame);
     qmt5cam::SetTriple(camera, "FrameColor", frame);
 
     if (s->FieldReadBegin("CameraAndLens")) {

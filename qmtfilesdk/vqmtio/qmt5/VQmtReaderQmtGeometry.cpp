@@ -157,26 +157,13 @@ bool VQmtReaderQmt::ReadVQmtMeshPolygonIndex(VQmtMesh& mesh)
     std::vector<int> values;
     if (!qmt6::ReadNamedInts(mStream, "PolygonVertexIndex", values) || values.empty())
         return true;
-    // A negative value ends its polygon and stands for its complement; the
-    // corners after the last one still make a polygon. One corner outside
-    // the control points makes the whole record unusable.
-    const int points = mesh.GetControlPointsCount();
+    // One corner outside the control points makes the whole record
+    // unusable.
     std::vector<int> sizes;
-    int size = 0;
-    for (int& value : values) {
-        ++size;
-        if (value < 0) {
-            value = -(value + 1);
-            sizes.push_back(size);
-            size = 0;
-        }
-        if (value >= points) {
-            WarnBadGeometry("PolygonVertexIndex");
-            return true;
-        }
+    if (!VQmtReaderQmt6::SplitPolygons(values, mesh.GetControlPointsCount(), sizes)) {
+        WarnBadGeometry("PolygonVertexIndex");
+        return true;
     }
-    if (size > 0)
-        sizes.push_back(size);
     // The model form gives each polygon its group here: the record has one
     // value per polygon, or every polygon is in group 0.
     // (A record is read once: the group element is made from the same

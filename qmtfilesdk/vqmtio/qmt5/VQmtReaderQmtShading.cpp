@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -296,35 +297,46 @@ VString VQmtReaderQmt::ReadMediaClip()
     return FindFile(fileName, relative);
 }
 
+void VQmtReaderQmt::ForEachMediaClip(const std::function<void(const char*)>& clip)
+{
+    if (!mStream->FieldReadBegin("Media", 0))
+        return;
+    if (mStream->FieldReadBlockBegin()) {
+        if (mStream->FieldReadBegin("Video", 0)) {
+            if (mStream->FieldReadBlockBegin()) {
+                for (int count = mStream->FieldGetInstanceCount("Video"), i = 0; i < count; ++i) {
+                    if (!mStream->FieldReadBegin("Video", i))
+                        break;
+                    const std::string name(qmt5shading::Text(mStream->FieldReadC()));
+                    if (mStream->FieldReadBlockBegin()) {
+                        if (std::strcmp(qmt5shading::Text(mStream->FieldReadC("Type", "")), "Clip") == 0)
+                            clip(name.c_str());
+                        mStream->FieldReadBlockEnd();
+                    }
+                    mStream->FieldReadEnd();
+                }
+                mStream->FieldReadBlockEnd();
+            }
+            mStream->FieldReadEnd();
+        }
+        mStream->FieldReadBlockEnd();
+    }
+    mStream->FieldReadEnd();
+}
+
 bool VQmtReaderQmt::ReadMedia(VQmtScene& scene, const char*)
 {
     // Clip names and their files, the first clip of a name kept.
     std::map<std::string, VString> clips;
-    if (IsModelForm() && mStream->FieldReadBegin("Media")) {
-        if (mStream->FieldReadBlockBegin()) {
-            if (mStream->FieldReadBegin("Video")) {
-                if (mStream->FieldReadBlockBegin()) {
-                    for (int count = mStream->FieldGetInstanceCount("Video"), i = 0; i < count; ++i) {
-                        if (!mStream->FieldReadBegin("Video", i))
-                            break;
-                        const std::string name(VQmtObject::StripPrefix(qmt5shading::Text(mStream->FieldReadC())).Buffer());
-                        if (!name.empty() && clips.count(name) == 0 && mStream->FieldReadBlockBegin()) {
-                            if (std::strcmp(qmt5shading::Text(mStream->FieldReadC("Type", "")), "Clip") == 0) {
-                                const VString path = ReadMediaClip();
-                                if (!path.IsEmpty())
-                                    clips.emplace(name, path);
-                            }
-                            mStream->FieldReadBlockEnd();
-                        }
-                        mStream->FieldReadEnd();
-                    }
-                    mStream->FieldReadBlockEnd();
-                }
-                mStream->FieldReadEnd();
-            }
-            mStream->FieldReadBlockEnd();
-        }
-        mStream->FieldReadEnd();
+    if (IsModelForm()) {
+        ForEachMediaClip([&](const char* value) {
+            const std::string name(VQmtObject::StripPrefix(qmt5shading::Text(value)).Buffer());
+            if (name.empty() || clips.count(name) > 0)
+                return;
+            const VString path = ReadMediaClip();
+            if (!path.IsEmpty())
+                clips.emplace(name, path);
+        });
     }
     if (clips.empty())
         return true;
@@ -372,30 +384,10 @@ void VQmtReaderQmt::ForgetObjects(const std::set<const VQmtObject*>& gone)
 
 void VQmtReaderQmt::RemoveDuplicateTextures(VQmtScene& scene)
 {
-    VArrayTemplate<VQmtTexture*> old;
-    VArrayTemplate<VQmtTexture*> replacement;
-    for (int i = 0; i < scene.GetTextureCount(); ++i) {
-        VQmtTexture* kept = scene.GetTexture(i);
-        for (int j = scene.GetTextureCount() - 1; kept != nullptr && j > i; --j) {
-            VQmtTexture* other = scene.GetTexture(j);
-            if (other == nullptr || !(*other == *kept))
-                continue;
-            scene.RemoveTexture(other);
-            old.Add(other);
-            replacement.Add(kept);
-        }
-    }
-    if (old.GetCount() == 0)
-        return;
-    for (int g = 0; g < scene.GetGeometryCount(); ++g)
-        VQmtReaderQmt6::ReplaceTextures(old, replacement, scene.GetGeometry(g), VQmtLayerElement::eDiffuseTextures);
-    std::set<const VQmtObject*> gone;
-    for (int i = 0; i < old.GetCount(); ++i)
-        gone.insert(old[i]);
-    ForgetObjects(gone);
-    mTextureList.clear();
-    for (int i = 0; i < old.GetCount(); ++i)
-        old[i]->Destroy();
+    mRecords->RemoveDuplicateTextures(scene, [this](const std::set<const VQmtObject*>& gone) {
+        ForgetObjects(gone);
+        mTextureList.clear();
+    });
 }
 
 void VQmtReaderQmt::RemoveDuplicateMaterials(VQmtScene& scene)

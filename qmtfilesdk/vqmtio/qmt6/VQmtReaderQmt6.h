@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -140,8 +141,10 @@ public:
     void RemoveDuplicateMaterials(VQmtScene&) {}
     // Textures of the scene equal to an earlier one go; the texture
     // elements of the geometries point at the earlier one instead. The
-    // read does not run it; a caller may.
-    void RemoveDuplicateTextures(VQmtScene& scene);
+    // read does not run it; a caller may, and is told which textures go
+    // before they are destroyed.
+    void RemoveDuplicateTextures(VQmtScene& scene,
+                                 const std::function<void(const std::set<const VQmtObject*>&)>& forget = nullptr);
     // In the texture elements of the channel (but those of index reference
     // mode), every entry of old becomes the entry of replacement at the same
     // position.
@@ -221,6 +224,9 @@ public:
     // the corners) is passed over and gives false.
     bool ReadVQmtMeshVertices(VQmtMesh& mesh);
     bool ReadVQmtMeshPolygonIndex(VQmtMesh& mesh);
+    // The corners of a "PolygonVertexIndex" list as control points, and the
+    // size of each polygon; false when a corner is outside the points.
+    static bool SplitPolygons(std::vector<int>& values, int points, std::vector<int>& sizes);
     bool ReadVQmtMeshEdges(VQmtMesh& mesh);
     // The element records of the open geometry block, then the "Layer"
     // records that place them.

@@ -228,11 +228,19 @@ bool VQmtReaderQmt6::ReadVQmtMeshPolygonIndex(VQmtMesh& mesh)
     std::vector<int> values;
     if (!qmt6::ReadNamedInts(Stream(), "PolygonVertexIndex", values) || values.empty())
         return true;
+    std::vector<int> sizes;
+    if (!SplitPolygons(values, mesh.GetControlPointsCount(), sizes))
+        return false;
+    mesh.AddPolygons(sizes.data(), static_cast<int>(sizes.size()), values.data());
+    return true;
+}
+
+bool VQmtReaderQmt6::SplitPolygons(std::vector<int>& values, int points, std::vector<int>& sizes)
+{
     // A corner outside the control points makes the whole record unusable.
     // A negative value ends its polygon (and stands for -(value + 1)); the
     // corners after the last one still make a polygon.
-    const int points = mesh.GetControlPointsCount();
-    std::vector<int> sizes;
+    sizes.clear();
     int size = 0;
     for (int& value : values) {
         ++size;
@@ -246,7 +254,6 @@ bool VQmtReaderQmt6::ReadVQmtMeshPolygonIndex(VQmtMesh& mesh)
     }
     if (size > 0)
         sizes.push_back(size);
-    mesh.AddPolygons(sizes.data(), static_cast<int>(sizes.size()), values.data());
     return true;
 }
 
