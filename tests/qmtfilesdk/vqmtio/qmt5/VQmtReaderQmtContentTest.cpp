@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -101,6 +103,13 @@ class ReaderQmtContentTest : public Qmt5TestFixture
 protected:
     VQmtScene* Read(const std::string& path, const std::function<void(VQmtStreamOptions&)>& adjust = nullptr)
     {
+        // QMT5_SEEDS names a folder that gets a copy of every file read, as
+        // seeds of the fuzz target of this reader.
+        if (const char* seeds = std::getenv("QMT5_SEEDS")) {
+            std::ifstream in(path, std::ios::binary);
+            std::ofstream out(std::string(seeds) + "/" + path.substr(path.find_last_of('/') + 1), std::ios::binary);
+            out << in.rdbuf();
+        }
         VQmtReaderQmt reader(*manager, nullptr);
         VQmtScene* target = VQmtScene::Create(manager, "Target");
         target->GetGlobalCameraSettings()->CreateProducerCameras();
