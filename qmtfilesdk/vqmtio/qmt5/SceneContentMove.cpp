@@ -2,6 +2,7 @@
 
 #include "object/VQmtDocumentInfo.h"
 #include "object/VQmtTakeInfo.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -24,6 +25,13 @@ void MoveReadSceneContent(VQmtSdkManager& manager, VQmtScene& from, VQmtScene& t
         }
     }
     to.Clear();
+    // Clearing takes the producer cameras of the target: those read come
+    // over into new ones.
+    VQmtGlobalCameraSettings* fromCameras = from.GetGlobalCameraSettings();
+    VQmtGlobalCameraSettings* toCameras = to.GetGlobalCameraSettings();
+    if (fromCameras != nullptr && toCameras != nullptr && fromCameras->GetCameraProducerPerspective() != nullptr &&
+        toCameras->GetCameraProducerPerspective() == nullptr)
+        toCameras->CreateProducerCameras();
     to = from;
     if (const VQmtDocumentInfo* info = from.GetDocumentInfo()) {
         VQmtDocumentInfo* copy = VQmtDocumentInfo::Create(&manager, info->GetName());

@@ -208,7 +208,6 @@ bool VQmtReaderQmt::Read(VQmtDocument* document, VQmtStreamOptions* options)
 bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* stream)
 {
     mOptions = nullptr;
-    mContentNotRead.clear();
     // A nested read keeps a progress of its own, so that the outer read's
     // progress object outlives it.
     IProgress* progress = stream != nullptr ? VProgressCreate() : VGetGlobalProgress();
@@ -263,8 +262,19 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     mReadSwitcher = nullptr;
     if (ok) {
         VQmtScene* fresh = VQmtScene::Create(&mManager, "");
+        // A scene with producer cameras gets those of the file.
+        VQmtGlobalCameraSettings* cameras = scene.GetGlobalCameraSettings();
+        if (fresh != nullptr && cameras != nullptr && cameras->GetCameraProducerPerspective() != nullptr &&
+            fresh->GetGlobalCameraSettings() != nullptr)
+            fresh->GetGlobalCameraSettings()->CreateProducerCameras();
         mRecords->SetStreamInUse(mStream);
+        mRecords->SetOptionsInUse(mOptions);
+        mScene = fresh;
+        mCameraBackgrounds.clear();
         ok = fresh != nullptr && ReadScene(*fresh);
+        mScene = nullptr;
+        mCameraBackgrounds.clear();
+        mTextureList.clear();
         if (ok && streamWasSound && mStream->GetLastErrorID() >= 0) {
             mError.SetLastError(eStreamError, mStream->GetLastErrorString());
             ok = false;
@@ -275,6 +285,7 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
                 scene.GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
         }
         mRecords->SetStreamInUse(nullptr);
+        mRecords->SetOptionsInUse(nullptr);
         if (fresh != nullptr)
             fresh->Destroy();
         mReadSwitcher = nullptr;
@@ -314,6 +325,8 @@ bool VQmtReaderQmt::ReadScene(VQmtScene& scene)
         return false;
     if (!modelForm)
         SetupProducerCamerasAndSwitchers(scene);
+    if (modelForm)
+        CheckClusterIndices(scene);
     if (!ResolveCameraBackgrounds(scene))
         return false;
 
@@ -337,6 +350,8 @@ bool VQmtReaderQmt::ReadScene(VQmtScene& scene)
             ResolveTargets(*root);
             ResolveUpNodes(*root);
         }
+        // The clusters are on their geometries once connected.
+        CheckClusterIndices(scene);
     }
     if (GetBoolOption("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0 &&
         !ReadAnimation(scene))
@@ -407,16 +422,6 @@ void VQmtReaderQmt::WarnHierarchyTooDeep(const char* name)
 {
     Warn(6303, "Hierarchy too deep",
          "Nodes nested deeper than the reader follows were hung under the scene's root.", VString(name));
-}
-
-void VQmtReaderQmt::WarnContentNotRead(const char* kind)
-{
-    if (!mContentNotRead.insert(kind).second)
-        return;
-    Warn(6304, "Content not read",
-         "The content of objects of these kinds is not read from files before version 6: they keep their default "
-         "values.",
-         VString(kind));
 }
 
 void VQmtReaderQmt::AddNodeName(const VString& name, VQmtNode& node)

@@ -4,6 +4,7 @@
 #include "base/core/VString.h"
 #include "vqmtio/VQmtReader.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -18,9 +19,12 @@ class VQmtCharacter;
 class VQmtCharacterPose;
 class VQmtCluster;
 class VQmtConstraint;
+class VQmtControlSet;
 class VQmtDocumentInfo;
 class VQmtGenericNode;
 class VQmtImporter;
+class VQmtGeometry;
+class VQmtLayer;
 class VQmtLight;
 class VQmtMarker;
 class VQmtMesh;
@@ -34,7 +38,10 @@ class VQmtScene;
 class VQmtSkin;
 class VQmtStreamOptionsQmtReader;
 class VQmtSurfaceMaterial;
+class VQmtTakeInfo;
+class VQmtTakeNodeContainer;
 class VQmtTexture;
+class VQmtThumbnail;
 class VQmtVideo;
 
 // The reader of scene files whose major version is 5 or lower.
@@ -69,8 +76,8 @@ class VQmtVideo;
 //
 // The record readers of the geometry, shading, camera, light, deformer,
 // pose, character and constraint kinds, the media, the scene-wide settings
-// and the takes are separate members (VQmtReaderQmtKinds.cpp), called from
-// the dispatch at the place the read order gives them.
+// and the takes are separate members (one source file per group), called
+// from the dispatch at the place the read order gives them.
 class VQmtReaderQmt : public VQmtReader
 {
 public:
@@ -176,34 +183,119 @@ public:
     // The block of a scene information record of that type, or null.
     VQmtDocumentInfo* ReadSceneInfo(const VString& type);
 
-    // ---- Kinds read by their own record readers ---------------------------------------------------
+    // ---- Geometry (VQmtReaderQmtGeometry.cpp) ------------------------------------------------
+    // Every count and index is checked against the geometry: a record that
+    // does not fit is passed over and told to the user (entry 6305).
     bool ReadVQmtMesh(VQmtMesh& mesh);
+    bool ReadVQmtMeshVertices(VQmtMesh& mesh);
+    // The polygons; in the model form with their groups.
+    bool ReadVQmtMeshPolygonIndex(VQmtMesh& mesh);
+    bool ReadVQmtMeshNormals(VQmtMesh& mesh);
+    bool ReadVQmtMeshPolyGroupIndex(VQmtMesh& mesh);
+    bool ReadVQmtMeshVertexColors(VQmtMesh& mesh);
+    bool ReadVQmtMeshAssignation(VQmtMesh& mesh);
+    bool ReadVQmtMeshMaterialsID(VQmtMesh& mesh);
+    bool ReadVQmtMeshTexturesID(VQmtMesh& mesh);
+    bool ReadVQmtMeshParameters(VQmtMesh& mesh);
+    bool ReadVQmtMeshTextureType(VQmtMesh& mesh);
+    bool ReadVQmtMeshTextureUV(VQmtMesh& mesh);
+    bool ReadVQmtMeshTextureIndex(VQmtMesh& mesh);
+    bool CorrectTextureLayers(VQmtMesh& mesh);
+    // The model form's records shared by meshes, patches and NURBS:
+    // materials (to the node whose attribute is read), textures (to the
+    // texture list), links, shapes, texture layers.
+    bool ReadVQmtGeometry(VQmtGeometry& geometry);
+    bool ReadVQmtGeometryMaterial(VQmtGeometry& geometry);
+    bool ReadVQmtGeometryTexture(VQmtGeometry& geometry);
+    bool ReadVQmtGeometryLinks(VQmtGeometry& geometry);
+    bool ReadVQmtGeometryShapes(VQmtGeometry& geometry);
+    bool ReadVQmtGeometryLayer(VQmtGeometry& geometry);
+    // One "LayerTextureInfo" block into the layer; false when a value did
+    // not fit (what fits is kept).
+    bool ReadTextureLayer(VQmtGeometry& geometry, VQmtLayer& layer);
+    // The object form's layer element and "Layer" records.
+    bool ReadLayerElements(VQmtGeometry& geometry);
     bool ReadVQmtNurb(VQmtNurb& nurb);
     bool ReadVQmtPatch(VQmtPatch& patch);
-    bool ReadVQmtMarker(VQmtMarker& marker);
-    bool ReadVQmtLight(VQmtLight& light);
-    bool ReadVQmtCamera(VQmtCamera& camera);
-    bool ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    // Clusters whose indices name points their geometry lacks go.
+    void CheckClusterIndices(VQmtScene& scene);
+
+    // ---- Shading (VQmtReaderQmtShading.cpp) --------------------------------------------------
     bool ReadVQmtSurfaceMaterial(VQmtSurfaceMaterial& material);
     bool ReadVQmtTexture(VQmtTexture& texture);
+    // Whether the video has a file name; nothing in the model form.
     bool ReadVQmtVideo(VQmtVideo& video);
-    bool ReadVQmtSkin(VQmtSkin& skin);
-    bool ReadVQmtCluster(VQmtCluster& cluster);
-    bool ReadVQmtPose(VQmtScene& scene, VQmtPose& pose, bool bindPose);
-    bool ReadVQmtConstraint(VQmtConstraint& constraint);
-    bool ReadVQmtCharacter(VQmtCharacter& character);
-    bool ReadCameraSwitcher(VQmtScene& scene);
-    bool ResolveCameraBackgrounds(VQmtScene& scene);
-    bool ResolveLinks(VQmtNode& root);
+    // A "Thumbnail" record of the current block, or null.
+    VQmtThumbnail* ReadThumbnail();
+    // The model form's "Media" clips give their files to the textures,
+    // camera backgrounds and gobos that name them.
+    bool ReadMedia(VQmtScene& scene, const char* mediaFolder);
+    // The children of one clip record: its file (extracted into the media
+    // folder when embedded), or empty.
+    VString ReadMediaClip();
+    // The full file name when that file exists, else the full relative
+    // name when that one exists, else whichever is given.
+    VString FindFile(const VString& fileName, const VString& relativeFileName);
+    // Calls clip, inside its block, for every clip record of the model
+    // form's "Media" section, with the record's name as written.
+    void ForEachMediaClip(const std::function<void(const char*)>& clip);
     void RemoveDuplicateTextures(VQmtScene& scene);
     void RemoveDuplicateMaterials(VQmtScene& scene);
-    bool ReadMedia(VQmtScene& scene, const char* mediaFolder);
-    bool ReadGobos(VQmtScene& scene);
-    bool ReadCharacters(VQmtScene& scene);
-    bool ReadGlobalSettings(VQmtScene& scene);
-    bool ReadPoses(VQmtScene& scene, bool withCharacterPoses);
-    bool ReadAnimation(VQmtScene& scene);
+
+    // ---- Cameras, lights, markers, settings (VQmtReaderQmtCameras.cpp, ...Lights.cpp) -------
+    bool ReadVQmtCamera(VQmtCamera& camera);
+    bool ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool ReadCameraSwitcher(VQmtScene& scene);
+    static VString ConvertCameraName(const VString& name);
+    bool ResolveCameraBackgrounds(VQmtScene& scene);
     void ReorderCameraSwitcherIndices(VQmtScene& scene);
+    bool ReadVQmtMarker(VQmtMarker& marker);
+    bool ReadVQmtLight(VQmtLight& light);
+    bool ReadGobos(VQmtScene& scene);
+    bool ReadGlobalSettings(VQmtScene& scene);
+    // The model form's "RendererSetting" and "Settings" with the producer
+    // cameras; a producer camera named twice keeps the first (entry 6306).
+    void ReadGlobalCameraAndTimeSettings(VQmtScene& scene);
+
+    // ---- Deformers and poses (VQmtReaderQmtDeformers.cpp) ------------------------------------
+    bool ReadVQmtSkin(VQmtSkin& skin);
+    bool ReadVQmtCluster(VQmtCluster& cluster);
+    bool ResolveLinks(VQmtNode& root);
+    // The bind and rest poses of the current block.
+    bool ReadPoses(VQmtScene& scene, bool withCharacterPoses);
+    bool ReadVQmtPose(VQmtScene& scene, VQmtPose& pose, bool bindPose);
+
+    // ---- Characters and constraints (VQmtReaderQmtCharacters.cpp) ----------------------------
+    bool ReadVQmtConstraint(VQmtConstraint& constraint);
+    bool ReadVQmtCharacter(VQmtCharacter& character);
+    // One character's block; in the model form also its input: type and
+    // the index of its driving character or control-set plug.
+    bool ReadVQmtCharacter(VQmtCharacter& character, int& inputType, int& inputIndex);
+    void ReadVQmtFilterSet(VQmtCharacter& character);
+    void ReadVQmtControlSet(VQmtControlSet& set);
+    // A control link is kept when it names a node or a template.
+    void ReadVQmtControlSetLink(VQmtControlSet& set, int id);
+    void ReadVQmtControlSetLinkGroup(VQmtControlSet& set, int group);
+    // One effector (or auxiliary effector) block; one whose name or node is
+    // unknown changes nothing.
+    void ReadVQmtEffector(VQmtControlSet& set, bool auxiliary);
+    // The model form's "CHARACTER" records, then their control-set plugs
+    // and inputs.
+    bool ReadCharacters(VQmtScene& scene);
+
+    // ---- Takes (VQmtReaderQmtTakes.cpp) ------------------------------------------------------
+    // Every selected take; false when one failed (the others are read).
+    bool ReadAnimation(VQmtScene& scene);
+    // One take's content from its take file or the scene file, then its
+    // time shift.
+    bool ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
+    bool ReadNodeAnimation(VQmt& stream, VQmtScene& scene, VQmtTakeInfo& info);
+    // The "Channel" records of the current record's block into the
+    // object's take of that name; the shape channels of the node's
+    // geometry cleaned when a node is given.
+    void ReadObjectTake(VQmt& stream, VQmtTakeNodeContainer& container, const std::string& take,
+                        VQmtNode* cleanShapes, bool merge);
+    void StoreTakeInfo(VQmtScene& scene, const VQmtTakeInfo& info);
 
 private:
     // Opens the main section when asked and chooses the form; false when
@@ -221,9 +313,14 @@ private:
     void Warn(int id, const char* name, const char* description, const VString& detail);
     // A branch of the hierarchy cut at its depth bound (HierarchyLinks).
     void WarnHierarchyTooDeep(const char* name);
-    // An object whose content this reader does not read yet: the user is
-    // told, once per kind and read, that such objects keep their defaults.
-    void WarnContentNotRead(const char* kind);
+    void WarnBadGeometry(const char* what);
+    // The attribute that "Type" names, with its records, and the user
+    // properties.
+    void ReadNodeAttributeByType(VQmtNode& node);
+    // Patches' and NURBS' shared records in the file's form.
+    void ReadSharedGeometryRecords(VQmtGeometry& geometry);
+    // The objects removed by the read leave the object map.
+    void ForgetObjects(const std::set<const VQmtObject*>& gone);
     void AddNodeName(const VString& name, VQmtNode& node);
     void AddObject(const VString& fullName, VQmtObject& object);
     VQmtObject* FindObject(const char* fullName) const;
@@ -261,6 +358,16 @@ private:
     VString mRenderMode;
     double mRenderWidth;
     double mRenderHeight;
-    // The kinds told by WarnContentNotRead during this read.
-    std::set<std::string> mContentNotRead;
+    // The scene being read and the node whose attribute is being read.
+    VQmtScene* mScene = nullptr;
+    VQmtNode* mAttributeNode = nullptr;
+    // The textures of the attribute being read, in record order (texture
+    // ids index it); not owned.
+    std::vector<VQmtTexture*> mTextureList;
+    // The polygon groups read with the mesh's polygons, and whether the
+    // record held one per polygon.
+    std::vector<int> mPolygonGroups;
+    bool mPolygonGroupsFit = false;
+    // Camera backgrounds by file name, linked to textures after the read.
+    std::multimap<std::string, VQmtCamera*> mCameraBackgrounds;
 };

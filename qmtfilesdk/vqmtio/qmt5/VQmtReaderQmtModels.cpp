@@ -31,6 +31,7 @@
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt5/HierarchyLinks.h"
+#include "vqmtio/qmt5/RecordTriples.h"
 #include "vqmtio/qmt5/TransformChannels.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
@@ -42,18 +43,6 @@
 
 namespace qmt5 {
 namespace {
-
-// Three doubles of a named record of the current block into values; false
-// (values untouched) when the record is missing.
-bool ReadNamedDouble3(VQmt* stream, const char* name, double values[3])
-{
-    if (!stream->FieldReadBegin(name))
-        return false;
-    for (int i = 0; i < 3; ++i)
-        values[i] = stream->FieldReadD();
-    stream->FieldReadEnd();
-    return true;
-}
 
 enum class AttributeKind
 {
@@ -246,6 +235,18 @@ bool VQmtReaderQmt::ReadVQmtNodeChildrenName(VQmtNode& node)
 
 bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
 {
+    // The materials the attribute's records read go to this node; its
+    // textures are listed for it alone.
+    mAttributeNode = &node;
+    mTextureList.clear();
+    ReadNodeAttributeByType(node);
+    mAttributeNode = nullptr;
+    mTextureList.clear();
+    return true;
+}
+
+void VQmtReaderQmt::ReadNodeAttributeByType(VQmtNode& node)
+{
     qmt5::AttributeType type{"", qmt5::AttributeKind::eMesh, 0};
     VString text;
     if (mStream->FieldReadBegin("Type")) {
@@ -340,7 +341,6 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
     }
     if (userProperties)
         ReadUserProperties(node);
-    return true;
 }
 
 // ---- User properties ---------------------------------------------------------------------------
@@ -414,7 +414,7 @@ bool VQmtReaderQmt::ReadUserProperties(VQmtNode& node)
                 double values[4] = {0.0, 0.0, 0.0, 1.0};
                 if (basic == eQmtDouble4 && !color)
                     property.Get(values, eQmtDouble4);
-                if (qmt5::ReadNamedDouble3(mStream, "Value", values))
+                if (ReadNamedDouble3(mStream, "Value", values))
                     property.Set(values, basic == eQmtDouble4 ? eQmtDouble4 : eQmtDouble3);
                 break;
             }
@@ -504,7 +504,7 @@ bool VQmtReaderQmt::ReadVQmtNodePivots(VQmtNode& node)
                 for (const qmt5::PivotVector& pivot : qmt5::kPivotVectors) {
                     VQmtVector4 vector = (node.*pivot.mGet)(set);
                     double values[3] = {vector[0], vector[1], vector[2]};
-                    if (qmt5::ReadNamedDouble3(mStream, pivot.mName, values)) {
+                    if (ReadNamedDouble3(mStream, pivot.mName, values)) {
                         vector[0] = values[0];
                         vector[1] = values[1];
                         vector[2] = values[2];

@@ -175,28 +175,7 @@ void VQmtReaderQmt::ReadOptionsInMainSection()
 
     // Media: the clips among the videos of the first "Video" of "Media".
     int clips = 0;
-    if (mStream->FieldReadBegin("Media")) {
-        if (mStream->FieldReadBlockBegin()) {
-            if (mStream->FieldReadBegin("Video")) {
-                if (mStream->FieldReadBlockBegin()) {
-                    for (int count = mStream->FieldGetInstanceCount("Video"), i = 0; i < count; ++i) {
-                        if (!mStream->FieldReadBegin("Video", i))
-                            break;
-                        if (mStream->FieldReadBlockBegin()) {
-                            const char* type = mStream->FieldReadC("Type", "");
-                            clips += type != nullptr && std::strcmp(type, "Clip") == 0 ? 1 : 0;
-                            mStream->FieldReadBlockEnd();
-                        }
-                        mStream->FieldReadEnd();
-                    }
-                    mStream->FieldReadBlockEnd();
-                }
-                mStream->FieldReadEnd();
-            }
-            mStream->FieldReadBlockEnd();
-        }
-        mStream->FieldReadEnd();
-    }
+    ForEachMediaClip([&clips](const char*) { ++clips; });
     qmt5::SetReaderOption(*mOptions, "MEDIA COUNT", clips, eQmtInteger);
 
     mStream->FieldReadResetPosition();

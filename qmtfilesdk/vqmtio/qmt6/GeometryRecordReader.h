@@ -72,18 +72,25 @@ public:
     // for corners outside the points or edges outside the corners.
     bool ReadMeshVertices(VQmtMesh& mesh);
     bool ReadMeshPolygonIndex(VQmtMesh& mesh);
+    // Splits "PolygonVertexIndex" values into polygon sizes, turning each
+    // polygon's last (negative) corner into its point index; false for a
+    // corner outside the points.
+    static bool SplitPolygons(std::vector<int>& values, int points, std::vector<int>& sizes);
     bool ReadMeshEdges(VQmtMesh& mesh);
 
     // ---- Layer elements ----------------------------------------------------------------------
     // The element records of the block, then the "Layer" records that place
     // them. An element that does not fit the geometry is not made; the
     // "Layer" records pass over it.
-    bool ReadLayerElements(VQmtGeometry& geometry);
+    // legacyTextureList: texture elements without ids (files before
+    // version 6) take no place in the layers' list.
+    bool ReadLayerElements(VQmtGeometry& geometry, bool legacyTextureList = false);
     // Every record of one kind, one list entry each (null for an element
     // that did not fit).
     void ReadNormals(VQmtGeometry& geometry, std::vector<VQmtLayerElementNormal*>& list);
     void ReadMaterials(VQmtGeometry& geometry, std::vector<VQmtLayerElementMaterial*>& list);
-    void ReadTextures(VQmtGeometry& geometry, const char* recordName, std::vector<VQmtLayerElementTexture*>& list);
+    void ReadTextures(VQmtGeometry& geometry, const char* recordName, std::vector<VQmtLayerElementTexture*>& list,
+                      bool listOnlyWithIds = false);
     void ReadPolygonGroups(VQmtGeometry& geometry, std::vector<VQmtLayerElementPolygonGroup*>& list);
     void ReadVertexColors(VQmtGeometry& geometry, std::vector<VQmtLayerElementVertexColor*>& list);
     void ReadUVs(VQmtGeometry& geometry, const char* recordName, std::vector<VQmtLayerElementUV*>& list);

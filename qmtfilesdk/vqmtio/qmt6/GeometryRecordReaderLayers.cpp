@@ -199,11 +199,21 @@ bool GeometryRecordReader::ReadMeshPolygonIndex(VQmtMesh& mesh)
     std::vector<int> values;
     if (!qmt6::ReadNamedInts(mStream, "PolygonVertexIndex", values) || values.empty())
         return true;
+    std::vector<int> sizes;
+    if (!SplitPolygons(values, mesh.GetControlPointsCount(), sizes)) {
+        Report("A \"PolygonVertexIndex\" record naming a control point the mesh does not have was passed over.");
+        return false;
+    }
+    mesh.AddPolygons(sizes.data(), static_cast<int>(sizes.size()), values.data());
+    return true;
+}
+
+bool GeometryRecordReader::SplitPolygons(std::vector<int>& values, int points, std::vector<int>& sizes)
+{
     // A corner outside the control points makes the whole record unusable.
     // A negative value ends its polygon (and stands for -(value + 1)); the
     // corners after the last one still make a polygon.
-    const int points = mesh.GetControlPointsCount();
-    std::vector<int> sizes;
+    sizes.clear();
     int size = 0;
     for (int& value : values) {
         ++size;
@@ -212,14 +222,11 @@ bool GeometryRecordReader::ReadMeshPolygonIndex(VQmtMesh& mesh)
             sizes.push_back(size);
             size = 0;
         }
-        if (value >= points) {
-            Report("A \"PolygonVertexIndex\" record naming a control point the mesh does not have was passed over.");
+        if (value >= points)
             return false;
-        }
     }
     if (size > 0)
         sizes.push_back(size);
-    mesh.AddPolygons(sizes.data(), static_cast<int>(sizes.size()), values.data());
     return true;
 }
 
@@ -315,9 +322,11 @@ void GeometryRecordReader::ReadMaterials(VQmtGeometry& geometry, std::vector<VQm
 }
 
 void GeometryRecordReader::ReadTextures(VQmtGeometry& geometry, const char* recordName,
-                                        std::vector<VQmtLayerElementTexture*>& list)
+                                        std::vector<VQmtLayerElementTexture*>& list, bool listOnlyWithIds)
 {
     VQmt* stream = mStream;
+    // The elements made without ids, when those take no place in the list.
+    std::vector<VQmtLayerElementTexture*> unlisted;
     GrrReadElementRecords(*this, geometry, recordName, list, [&](const GrrElementHeader& header) {
         const auto blend = static_cast<VQmtLayerElementTexture::EBlendMode>(
             ConvertBlendModeToken(stream->FieldReadC("BlendMode", "")));
@@ -325,14 +334,19 @@ void GeometryRecordReader::ReadTextures(VQmtGeometry& geometry, const char* reco
         std::vector<int> indices;
         if (header.mReference != E::eDirect)
             qmt6::ReadNamedInts(stream, "TextureId", indices);
-        if (!GrrFitsIndexOnly(geometry, header, indices))
+        const bool withoutIds = listOnlyWithIds && indices.empty();
+        if (!withoutIds && !GrrFitsIndexOnly(geometry, header, indices))
             return static_cast<VQmtLayerElementTexture*>(nullptr);
         VQmtLayerElementTexture* element = GrrMakeElement<VQmtLayerElementTexture>(geometry, header);
         element->SetBlendMode(blend);
         element->SetAlpha(alpha == alpha ? std::min(1.0, std::max(0.0, alpha)) : 0.0);
         GrrFillArray(element->GetIndexArray(), indices);
+        if (withoutIds)
+            unlisted.push_back(element);
         return element;
     });
+    for (VQmtLayerElementTexture* element : unlisted)
+        list.erase(std::find(list.begin(), list.end(), element));
 }
 
 void GeometryRecordReader::ReadPolygonGroups(VQmtGeometry& geometry, std::vector<VQmtLayerElementPolygonGroup*>& list)
@@ -651,7 +665,7 @@ void GrrPlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::s
 }
 } // namespace
 
-bool GeometryRecordReader::ReadLayerElements(VQmtGeometry& geometry)
+bool GeometryRecordReader::ReadLayerElements(VQmtGeometry& geometry, bool legacyTextureList)
 {
     VQmt* stream = mStream;
     GrrElementLists lists;
@@ -660,7 +674,7 @@ bool GeometryRecordReader::ReadLayerElements(VQmtGeometry& geometry)
     ReadVertexColors(geometry, lists.mColors);
     ReadPolygonGroups(geometry, lists.mGroups);
     for (int c = 0; c < GrrkChannelCount; ++c)
-        ReadTextures(geometry, GrrkChannels[c].mTexture, lists.mTextures[c]);
+        ReadTextures(geometry, GrrkChannels[c].mTexture, lists.mTextures[c], legacyTextureList);
     for (int c = 0; c < GrrkChannelCount; ++c)
         ReadUVs(geometry, GrrkChannels[c].mUV, lists.mUVs[c]);
     ReadSmoothing(geometry, lists.mSmoothing);

@@ -337,6 +337,31 @@ bool ShadingRecords::ExtractContent(VQmt* stream, VString& fileName, VString& re
     return true;
 }
 
+bool ShadingRecords::RestoreEmbeddedImage(VQmtSdkManager& manager, VString& fileName, const VString& originalName)
+{
+    // The content is the image converted to TIFF: back to its own format
+    // when a converter can write it, else kept as TIFF. The extracted file
+    // stays where the stream put it; no file is removed.
+    ImageConverterBuffer buffer;
+    buffer.SetOriginalFileName(originalName);
+    buffer.SetOriginalFormat(false);
+    const VString saved = fileName;
+    if (ReadFromTif(fileName, buffer, true)) {
+        const std::string extension = ShadingRecordsUpperExtension(fileName.Buffer());
+        const char* dot = std::strrchr(fileName.Buffer(), '.');
+        if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
+            fileName = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
+        bool converted = false;
+        for (int i = 0; i < manager.GetImageConverterCount() && !converted; ++i) {
+            VQmtImageConverter* converter = manager.GetImageConverter(i);
+            converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, fileName, buffer);
+        }
+        if (manager.GetImageConverterCount() == 0)
+            WriteToTif(fileName, false, buffer);
+    }
+    return !(fileName == saved);
+}
+
 bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo& video, const char* mediaFolder)
 {
     video.ImageTextureSetMipMap(stream->FieldReadI("UseMipMap", 0) != 0);
@@ -346,29 +371,9 @@ bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo&
     }
     VString fileName = video.GetFileName();
     VString relative(ShadingRecordsText(stream->FieldReadC("RelativeFilename", "")));
-    if (ExtractContent(stream, fileName, relative, mediaFolder) && !video.GetOriginalFormat()) {
-        // The content is the image converted to TIFF: back to its own
-        // format when a converter can write it, else kept as TIFF.
-        ImageConverterBuffer buffer;
-        buffer.SetOriginalFileName(video.GetOriginalFilename());
-        buffer.SetOriginalFormat(false);
-        const VString saved = fileName;
-        if (ReadFromTif(fileName, buffer, true)) {
-            const std::string extension = ShadingRecordsUpperExtension(fileName.Buffer());
-            const char* dot = std::strrchr(fileName.Buffer(), '.');
-            if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
-                fileName = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
-            bool converted = false;
-            for (int i = 0; i < manager.GetImageConverterCount() && !converted; ++i) {
-                VQmtImageConverter* converter = manager.GetImageConverter(i);
-                converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, fileName, buffer);
-            }
-            if (manager.GetImageConverterCount() == 0)
-                WriteToTif(fileName, false, buffer);
-        }
-        if (!(fileName == saved))
-            relative = "";
-    }
+    if (ExtractContent(stream, fileName, relative, mediaFolder) && !video.GetOriginalFormat() &&
+        RestoreEmbeddedImage(manager, fileName, video.GetOriginalFilename()))
+        relative = "";
     video.SetFileName(fileName);
     video.SetRelativeFileName(relative);
     return !fileName.IsEmpty();

@@ -57,6 +57,10 @@ public:
     // The copy goes to the media folder given, or to the stream's own when
     // none is.
     static bool ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo& video, const char* mediaFolder = "");
+    // An extracted TIFF copy of an image back in the image's own format
+    // when a converter writes it (else kept as TIFF); true when the file
+    // name changed.
+    static bool RestoreEmbeddedImage(VQmtSdkManager& manager, VString& fileName, const VString& originalName);
 
     // ---- Binding tables and operators -----------------------------------------------------
     // One "Entry" per entry: source, its type, destination, its type.

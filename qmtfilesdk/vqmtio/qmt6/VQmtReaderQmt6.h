@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -141,8 +142,10 @@ public:
     void RemoveDuplicateMaterials(VQmtScene&) {}
     // Textures of the scene equal to an earlier one go; the texture
     // elements of the geometries point at the earlier one instead. The
-    // read does not run it; a caller may.
-    void RemoveDuplicateTextures(VQmtScene& scene);
+    // read does not run it; a caller may, and is told which textures go
+    // before they are destroyed.
+    void RemoveDuplicateTextures(VQmtScene& scene,
+                                 const std::function<void(const std::set<const VQmtObject*>&)>& forget = nullptr);
     // In the texture elements of the channel (but those of index reference
     // mode), every entry of old becomes the entry of replacement at the same
     // position.
@@ -207,6 +210,11 @@ public:
     bool ReadVQmtLight(VQmtLight& light);
     bool ReadVQmtMesh(VQmtMesh& mesh);
     bool ReadVQmtNurb(VQmtNurb& nurb);
+    // The surface records of a legacy NURBS or a patch, without the layer,
+    // shape and link records that follow them (read as the file's layout
+    // asks); the same results as ReadVQmtNurb and ReadVQmtPatch.
+    bool ReadVQmtNurbRecords(VQmtNurb& nurb);
+    bool ReadVQmtPatchRecords(VQmtPatch& patch);
     bool ReadVQmtNurbsSurface(VQmtNurbsSurface& surface);
     bool ReadVQmtPatch(VQmtPatch& patch);
     bool ReadVQmtNurbsCurve(VQmtNurbsCurve& curve);
@@ -217,10 +225,16 @@ public:
     // the corners) is passed over and gives false.
     bool ReadVQmtMeshVertices(VQmtMesh& mesh);
     bool ReadVQmtMeshPolygonIndex(VQmtMesh& mesh);
+    // The corners of a "PolygonVertexIndex" list as control points, and the
+    // size of each polygon; false when a corner is outside the points.
+    static bool SplitPolygons(std::vector<int>& values, int points, std::vector<int>& sizes);
     bool ReadVQmtMeshEdges(VQmtMesh& mesh);
     // The element records of the open geometry block, then the "Layer"
     // records that place them.
-    bool ReadLayerElements(VQmtGeometry& geometry);
+    // With legacyTextureList (files before version 6) a texture element
+    // without texture ids stays with the geometry but takes no place in its
+    // list, so that the "Layer" records name the next one by that place.
+    bool ReadLayerElements(VQmtGeometry& geometry, bool legacyTextureList = false);
     // One reader per element kind: every record of the kind in the block,
     // one list entry each (null for an element that did not fit the
     // geometry and was not made).
@@ -229,7 +243,7 @@ public:
     bool ReadLayerElementsVertexColor(VQmtGeometry& geometry, std::vector<VQmtLayerElementVertexColor*>& list);
     bool ReadLayerElementsPolygonGroup(VQmtGeometry& geometry, std::vector<VQmtLayerElementPolygonGroup*>& list);
     bool ReadLayerElementsTexture(VQmtGeometry& geometry, const char* recordName,
-                                  std::vector<VQmtLayerElementTexture*>& list);
+                                  std::vector<VQmtLayerElementTexture*>& list, bool listOnlyWithIds = false);
     bool ReadLayerElementsChannelUV(VQmtGeometry& geometry, std::vector<VQmtLayerElementUV*>& list, int channel,
                                     const char* recordName);
     bool ReadLayerElementsSmoothing(VQmtGeometry& geometry, std::vector<VQmtLayerElementSmoothing*>& list);
@@ -251,12 +265,28 @@ public:
     // The field stream that the per-type readers read from, for a caller
     // that positions it itself (the read sets its own).
     void SetStreamInUse(VQmt* stream) { mFileInUse = stream; }
+    // The options that the per-type readers consult ("LINK", "SHAPE" and
+    // the others), for a caller that reads with options of its own; none:
+    // every option has its default.
+    void SetOptionsInUse(VQmtStreamOptionsQmtReader* options) { mOptions = options; }
+    // The camera switcher whose indices ReorderCameraSwitcherIndices
+    // renumbers when it is not yet the scene's; none: the scene's.
+    void SetCameraSwitcherInUse(VQmtCameraSwitcher* switcher) { mReadSwitcher = switcher; }
+    // With a lookup, a character link's block names its node in a "MODEL"
+    // record (files before version 6), found through the lookup; without,
+    // the node comes through the connections.
+    void SetCharacterLinkNodes(std::function<VQmtNode*(const char*)> lookup) { mLinkNodes = std::move(lookup); }
 
     VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
                                                  VQmtSurfaceMaterial* reference);
     bool ReadVQmtTexture(VQmtTexture& texture);
     bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
     bool ReadVQmtVideo(VQmtVideo& video);
+    // An embedded image extracted at fileName without its original format
+    // (a TIFF) converted back through the image converters (or kept as an
+    // uncompressed TIFF when there are none); true when the file name
+    // changed.
+    bool RestoreEmbeddedImage(VString& fileName, const VString& originalName);
     bool ReadVQmtSkin(VQmtSkin& skin);
     bool ReadVQmtCluster(VQmtCluster& cluster);
     bool ReadVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer);
@@ -389,6 +419,8 @@ private:
     // Set when a character pose's scene nests deeper than allowed or is
     // damaged: the read fails.
     bool mPoseSceneFailed = false;
+    // Finds the node a character link names, when links name theirs.
+    std::function<VQmtNode*(const char*)> mLinkNodes;
 };
 
 // Defined here so that every source of the reader can make its objects.

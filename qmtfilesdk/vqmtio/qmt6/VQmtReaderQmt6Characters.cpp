@@ -153,6 +153,12 @@ void VQmtReaderQmt6::ReadVQmtCharacterLink(VQmtCharacter& character, int id)
         }
         stream->FieldReadEnd();
     }
+    if (mLinkNodes) {
+        const char* text = stream->FieldReadC("MODEL", "");
+        VQmtCharacterLink named(link);
+        named.mNode = mLinkNodes(VQmtObject::StripPrefix(text != nullptr ? text : "").Buffer());
+        character.SetCharacterLink(id, named, true);
+    }
 }
 
 void VQmtReaderQmt6::ReadVQmtCharacterLinkRotationSpace(VQmtCharacterLink& link)

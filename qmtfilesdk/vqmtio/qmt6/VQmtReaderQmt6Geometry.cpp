@@ -50,6 +50,11 @@ bool VQmtReaderQmt6::ReadVQmtMeshPolygonIndex(VQmtMesh& mesh)
     return GeometryReader().ReadMeshPolygonIndex(mesh);
 }
 
+bool VQmtReaderQmt6::SplitPolygons(std::vector<int>& values, int points, std::vector<int>& sizes)
+{
+    return GeometryRecordReader::SplitPolygons(values, points, sizes);
+}
+
 bool VQmtReaderQmt6::ReadVQmtMeshEdges(VQmtMesh& mesh)
 {
     return GeometryReader().ReadMeshEdges(mesh);
@@ -75,9 +80,9 @@ bool VQmtReaderQmt6::ReadLayerElementsMaterial(VQmtGeometry& geometry, std::vect
 }
 
 bool VQmtReaderQmt6::ReadLayerElementsTexture(VQmtGeometry& geometry, const char* recordName,
-                                              std::vector<VQmtLayerElementTexture*>& list)
+                                              std::vector<VQmtLayerElementTexture*>& list, bool listOnlyWithIds)
 {
-    GeometryReader().ReadTextures(geometry, recordName, list);
+    GeometryReader().ReadTextures(geometry, recordName, list, listOnlyWithIds);
     return true;
 }
 
@@ -120,7 +125,7 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
     return true;
 }
 
-bool VQmtReaderQmt6::ReadLayerElements(VQmtGeometry& geometry)
+bool VQmtReaderQmt6::ReadLayerElements(VQmtGeometry& geometry, bool legacyTextureList)
 {
-    return GeometryReader().ReadLayerElements(geometry);
+    return GeometryReader().ReadLayerElements(geometry, legacyTextureList);
 }

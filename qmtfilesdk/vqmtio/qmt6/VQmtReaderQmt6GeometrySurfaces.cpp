@@ -15,6 +15,16 @@
 
 // ---- NURBS surfaces ---------------------------------------------------------------------
 
+bool VQmtReaderQmt6::ReadVQmtNurbRecords(VQmtNurb& nurb)
+{
+    return GeometryReader().ReadNurbRecords(nurb);
+}
+
+bool VQmtReaderQmt6::ReadVQmtPatchRecords(VQmtPatch& patch)
+{
+    return GeometryReader().ReadPatchRecords(patch);
+}
+
 bool VQmtReaderQmt6::ReadVQmtNurb(VQmtNurb& nurb)
 {
     GeometryRecordReader reader = GeometryReader();

@@ -101,7 +101,8 @@ bool VQmtReaderQmt6::ReadVQmtTexture(VQmtTexture& texture)
 
 // ---- Duplicate textures -------------------------------------------------------------------------
 
-void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene)
+void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene,
+                                             const std::function<void(const std::set<const VQmtObject*>&)>& forget)
 {
     VArrayTemplate<VQmtTexture*> old;
     VArrayTemplate<VQmtTexture*> replacement;
@@ -129,6 +130,8 @@ void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene)
     const std::set<const VQmtObject*> gone(old.GetArray(), old.GetArray() + old.GetCount());
     for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
         it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
+    if (forget)
+        forget(gone);
     for (int i = 0; i < old.GetCount(); ++i)
         old[i]->Destroy();
 }
@@ -179,6 +182,11 @@ bool VQmtReaderQmt6::ReadVQmtVideo(VQmtVideo& video)
     if (referenced != nullptr && referenced->Is(VQmtVideo::ClassId))
         return read;
     return ShadingRecords::ReadVideo(stream, mManager, video);
+}
+
+bool VQmtReaderQmt6::RestoreEmbeddedImage(VString& fileName, const VString& originalName)
+{
+    return ShadingRecords::RestoreEmbeddedImage(mManager, fileName, originalName);
 }
 
 bool VQmtReaderQmt6::ReadVQmtThumbnail(VQmtThumbnail& thumbnail)

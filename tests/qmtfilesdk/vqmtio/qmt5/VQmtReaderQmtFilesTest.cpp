@@ -645,10 +645,8 @@ TEST_F(ReaderQmtFilesTest, RecordsPassedOverAreReportedToTheUser)
     EXPECT_EQ(std::vector<std::string>{"Constraint aim: Follow"}, details(6301));
     EXPECT_EQ((std::vector<std::string>{"PO Model::Hips NoSuchProperty Model::Box", "OO Model::Missing Model::Scene"}),
               details(6302));
-    // Objects whose content is not read yet are named once per kind.
-    const std::vector<std::string> notRead = details(6304);
-    EXPECT_NE(std::find(notRead.begin(), notRead.end(), "Mesh"), notRead.end()) << ::testing::PrintToString(notRead);
-    EXPECT_LE(std::count(notRead.begin(), notRead.end(), "Mesh"), 2) << "once per read";
+    // Every kind's content is read: none is named as passed over.
+    EXPECT_TRUE(details(6304).empty()) << ::testing::PrintToString(details(6304));
     VQmtUserNotification::Destroy(manager);
 }
 
