@@ -205,6 +205,9 @@ TEST_F(WriterQmt7NodesTest, ProducerCamerasComeBackIntoTheSettings)
 TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
 {
     WithAttribute("Plain", VQmtNull::Create(scene, "Plain"))->SetShadingMode(VQmtNode::eHardShading);
+    VQmtNode* aimed = AddNode("Aimed");
+    aimed->SetPostTargetRotation(VQmtVector4(10.0, 20.0, 30.0, 0.0));
+    aimed->SetTargetUpVector(VQmtVector4(0.0, 0.0, 1.0, 0.0));
     VQmtSkeleton* effector = VQmtSkeleton::Create(scene, "Tip");
     effector->SetSkeletonType(VQmtSkeleton::eEffector);
     WithAttribute("Tip", effector);
@@ -226,9 +229,10 @@ TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
         const std::string name = file.FieldReadC();
         if (name == "Model::Plain" && file.FieldReadBlockBegin()) {
             seenPlain = true;
-            for (const char* record : {"Version", "MultiLayer", "MultiTake", "Culling"})
+            for (const char* record :
+                 {"Version", "MultiLayer", "MultiTake", "Culling", "PostTargetRotation", "UpTargetRotation"})
                 EXPECT_EQ(file.FieldGetInstanceCount(record), 1) << record;
-            for (const char* record : {"Hidden", "Shading", "PostTargetRotation", "UpTargetRotation"})
+            for (const char* record : {"Hidden", "Shading"})
                 EXPECT_EQ(file.FieldGetInstanceCount(record), 0) << record;
             EXPECT_STREQ(file.FieldReadC("Culling", ""), "CullingOff");
             file.FieldReadBlockEnd();
@@ -236,7 +240,7 @@ TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
         file.FieldReadEnd();
     }
     EXPECT_TRUE(seenPlain);
-    // The effector goes out as a root: what the file keeps of it.
+    // The effector goes out as one.
     bool seenTip = false;
     for (int i = 0, count = file.FieldGetInstanceCount("NodeAttribute"); i < count; ++i) {
         ASSERT_TRUE(file.FieldReadBegin("NodeAttribute", i));
@@ -245,7 +249,7 @@ TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
         const std::string subType = file.FieldReadC();
         if (name == "NodeAttribute::Tip") {
             seenTip = true;
-            EXPECT_EQ(subType, "Root");
+            EXPECT_EQ(subType, "Effector");
         }
         // A camera without a node has its properties and no camera records.
         if (name == "NodeAttribute::Loose" && file.FieldReadBlockBegin()) {
@@ -263,7 +267,16 @@ TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
     VQmtNode* tip = target->GetRootNode()->FindChild("Tip", true, false);
     ASSERT_NE(tip, nullptr);
     ASSERT_NE(tip->GetSkeleton(), nullptr);
-    EXPECT_EQ(tip->GetSkeleton()->GetSkeletonType(), VQmtSkeleton::eRoot);
+    EXPECT_EQ(tip->GetSkeleton()->GetSkeletonType(), VQmtSkeleton::eEffector);
+    // The target's rotation and up vector come back.
+    VQmtNode* aimedRead = target->GetRootNode()->FindChild("Aimed", true, false);
+    ASSERT_NE(aimedRead, nullptr);
+    const VQmtVector4 rotation = aimedRead->GetPostTargetRotation();
+    const VQmtVector4 up = aimedRead->GetTargetUpVector();
+    EXPECT_EQ(rotation[0], 10.0);
+    EXPECT_EQ(rotation[1], 20.0);
+    EXPECT_EQ(rotation[2], 30.0);
+    EXPECT_EQ(up[2], 1.0);
 }
 
 TEST_F(WriterQmt7NodesTest, WithoutGlobalSettingsNoVersion5RecordIsWritten)
