@@ -10,6 +10,7 @@
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtXRefManager.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
