@@ -15,6 +15,7 @@
 #include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 
 namespace {
 
@@ -199,6 +200,27 @@ TEST_F(WriterQmt7NodesTest, ProducerCamerasComeBackIntoTheSettings)
         EXPECT_EQ(read->GetCameraProducerTop()->GetOrthoZoom(), 3.0);
         EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
     }
+}
+
+// An attribute of a class registered at run time goes out under its own
+// kind and class name and comes back as an object of that class.
+TEST_F(WriterQmt7NodesTest, AttributesOfRunTimeClassesSurviveARoundTrip)
+{
+    const kQmtClassId classId = ObjectRecordFrame::CheckRuntimeClass(
+        "NodeAttribute", "Gizmo", *manager, VQmtNodeAttribute::ClassId, VQmtNodeAttribute::SdkManagerCreate);
+    ASSERT_TRUE(classId.IsValid());
+    VQmtNodeAttribute* gizmo = dynamic_cast<VQmtNodeAttribute*>(manager->CreateClass(classId, "Widget"));
+    ASSERT_NE(gizmo, nullptr);
+    ASSERT_EQ(gizmo->GetAttributeType(), VQmtNodeAttribute::eUnidentified);
+    scene->GetRootProperty().ConnectSrcObject(gizmo);
+    const double size = 4.5;
+    VQmtProperty::Create(gizmo, "Reach", DTDouble, "", true).Set(&size, eQmtDouble);
+    WithAttribute("Widget", gizmo);
+    const std::string path = Path("runtime.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eASCII)) << lastError;
+    VQmtScene* target = NewScene();
+    ASSERT_TRUE(ReadFile(path, target)) << lastError;
+    EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
 }
 
 // The records a node's block and its attributes' blocks carry.
