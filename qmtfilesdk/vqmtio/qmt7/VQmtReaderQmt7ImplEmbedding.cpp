@@ -98,22 +98,31 @@ bool Qmt7MakeFolders(const std::string& media, const std::vector<std::string>& f
     return true;
 }
 
+enum class Qmt7Placement
+{
+    ePlaced, // the name holds the bytes
+    eTaken,  // something else is there: another name is to be tried
+    eFailed, // the name cannot be made at all
+};
+
 // Puts the temporary file at the name below the media folder unless a
-// file is there; a file with the same bytes is taken as it is. True when
-// the name holds the bytes afterwards.
-bool Qmt7PlaceAt(const std::string& media, const std::string& temporary, const std::string& name)
+// file is there; a file with the same bytes is taken as it is.
+Qmt7Placement Qmt7PlaceAt(const std::string& media, const std::string& temporary, const std::string& name)
 {
     const std::vector<std::string> parts = Qmt7NameParts(name);
     if (parts.empty())
-        return false;
+        return Qmt7Placement::eFailed;
     if (!Qmt7MakeFolders(media, std::vector<std::string>(parts.begin(), parts.end() - 1)))
-        return false;
+        return Qmt7Placement::eTaken;
     const std::string target = media + "/" + name;
     struct stat info;
     if (lstat(target.c_str(), &info) == 0)
-        return S_ISREG(info.st_mode) && Qmt7SameBytes(temporary, target);
+        return S_ISREG(info.st_mode) && Qmt7SameBytes(temporary, target) ? Qmt7Placement::ePlaced
+                                                                         : Qmt7Placement::eTaken;
     // A hard link never replaces what appeared at the name meanwhile.
-    return link(temporary.c_str(), target.c_str()) == 0;
+    if (link(temporary.c_str(), target.c_str()) == 0)
+        return Qmt7Placement::ePlaced;
+    return errno == EEXIST ? Qmt7Placement::eTaken : Qmt7Placement::eFailed;
 }
 
 // The path with every run of "/" made one.
@@ -202,8 +211,12 @@ bool VQmtReaderQmt7Impl::ReadBinaryData(int descriptor, long long& written)
         mError.SetLastErrorID(VQmtReader::eFileNotCreated);
         return false;
     }
-    if (!stream->FieldReadBlockBegin())
-        return count == 0;
+    if (!stream->FieldReadBlockBegin()) {
+        if (count == 0)
+            return true;
+        mError.SetLastError(VQmtReader::eFileCorrupted, "An embedded file holds fewer bytes than its count.");
+        return false;
+    }
     bool ok = true;
     long long remaining = count;
     const int records = stream->FieldGetInstanceCount("BinaryData");
@@ -275,13 +288,14 @@ bool VQmtReaderQmt7Impl::ExtractEmbeddedFile(const VString& mediaFolder, const V
         // The name, or when another file is there, the first numbered
         // folder whose name is free or holds the same bytes.
         std::string chosen = safe.Buffer();
-        bool placed = Qmt7PlaceAt(media, temporary, chosen);
-        for (int number = 0; !placed && number < 10000; ++number) {
+        Qmt7Placement placement = Qmt7PlaceAt(media, temporary, chosen);
+        for (int number = 0; placement == Qmt7Placement::eTaken && number < 10000; ++number) {
             char prefix[16];
             std::snprintf(prefix, sizeof(prefix), "%04d/", number);
             chosen = std::string(prefix) + safe.Buffer();
-            placed = Qmt7PlaceAt(media, temporary, chosen);
+            placement = Qmt7PlaceAt(media, temporary, chosen);
         }
+        const bool placed = placement == Qmt7Placement::ePlaced;
         ok = placed;
         if (placed)
             stored = VString(chosen.c_str());

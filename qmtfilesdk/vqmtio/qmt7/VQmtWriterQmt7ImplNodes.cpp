@@ -44,6 +44,14 @@ bool VQmtWriterQmt7Impl::WriteVQmtNodeParameters(VQmtNode& node)
     file->FieldWriteI("MultiTake", static_cast<int>(node.GetMultiTakeMode()));
     NodeAttributeRecords::WriteShading(file, node);
     NodeAttributeRecords::WriteCulling(file, node);
+    // The rotation after aiming and the up vector, which the reader takes
+    // back: without them a node aimed at a target would turn otherwise.
+    const VQmtVector4 rotation = node.GetPostTargetRotation();
+    const VQmtVector4 up = node.GetTargetUpVector();
+    const double rotationValues[3] = {rotation[0], rotation[1], rotation[2]};
+    const double upValues[3] = {up[0], up[1], up[2]};
+    file->FieldWriteDn("PostTargetRotation", rotationValues, 3);
+    file->FieldWriteDn("UpTargetRotation", upValues, 3);
     return true;
 }
 
@@ -65,7 +73,12 @@ bool VQmtWriterQmt7Impl::WriteQmtObject(VQmtNodeAttribute& attribute)
         file->FieldWriteBlockBegin();
         WriteVQmtObjectPropertiesAndFlags(&attribute);
     } else {
-        const VString type = attribute.GetTypeName();
+        // An effector goes out as one, so that it comes back as one (its
+        // class's type name is that of a root).
+        const VQmtSkeleton* skeleton = dynamic_cast<const VQmtSkeleton*>(&attribute);
+        const VString type = skeleton != nullptr && skeleton->GetSkeletonType() == VQmtSkeleton::eEffector
+                                 ? VString("Effector")
+                                 : attribute.GetTypeName();
         const char* kind = attribute.Is(VQmtGeometryBase::ClassId) ? "Geometry" : "NodeAttribute";
         header = WriteVQmtObjectHeaderAndReferenceIfAny(&attribute, kind, type.Buffer());
         if (!header) {

@@ -4,6 +4,7 @@
 
 #include "object/VQmtDocument.h"
 #include "object/properties/VQmtPropertyHandle.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/PropertyRecordWriter.h"

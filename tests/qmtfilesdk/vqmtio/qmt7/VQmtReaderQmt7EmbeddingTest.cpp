@@ -194,6 +194,33 @@ TEST_F(ReaderQmt7EmbeddingTest, UrlPropertiesShareTheirCopiesAndSkippedOnesEmbed
     }
 }
 
+// A file of 2 GiB or more does not fit the 32-bit count: its record goes
+// without content rather than with a count that wrapped.
+TEST_F(ReaderQmt7EmbeddingTest, AFileTooLargeForTheCountGoesWithoutContent)
+{
+    const std::string source = Folder("source");
+    const std::string huge = source + "/huge.raw";
+    SaveBytes(huge, std::vector<char>());
+    // Sparse: no disk space is taken.
+    ASSERT_EQ(truncate(huge.c_str(), 1LL << 31), 0);
+    VQmtNode* node = AddNode("Holder");
+    VQmtProperty property = VQmtProperty::Create(node, "Raw", DTXRefUrl, "", true);
+    const VString text(huge.c_str());
+    property.Set(&text, eQmtString);
+    const std::string written = source + "/scene.qmt";
+    ASSERT_TRUE(WriteFile(scene, written, VQmtWriterQmt7::eBINARY)) << lastError;
+    VQmt file;
+    file.Qmt7Support(true);
+    ASSERT_TRUE(file.ProjectOpen(written.c_str(), false, true));
+    ASSERT_TRUE(file.FieldReadBegin("Embedding") && file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("File") && file.FieldReadBlockBegin());
+    EXPECT_EQ(file.FieldGetInstanceCount("Filename"), 1);
+    EXPECT_EQ(file.FieldGetInstanceCount("Content"), 0);
+    EXPECT_EQ(file.FieldGetInstanceCount("Consumers"), 1);
+    file.ProjectClose();
+    EXPECT_LT(Bytes(written).size(), 100000u);
+}
+
 // Names that would lead out of the media folder are cut to their last part.
 TEST_F(ReaderQmt7EmbeddingTest, NamesNeverLeadOutOfTheMediaFolder)
 {

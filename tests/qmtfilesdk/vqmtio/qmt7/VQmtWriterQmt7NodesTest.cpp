@@ -15,6 +15,7 @@
 #include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 
 namespace {
 
@@ -201,10 +202,34 @@ TEST_F(WriterQmt7NodesTest, ProducerCamerasComeBackIntoTheSettings)
     }
 }
 
+// An attribute of a class registered at run time goes out under its own
+// kind and class name and comes back as an object of that class.
+TEST_F(WriterQmt7NodesTest, AttributesOfRunTimeClassesSurviveARoundTrip)
+{
+    const kQmtClassId classId = ObjectRecordFrame::CheckRuntimeClass(
+        "NodeAttribute", "Gizmo", *manager, VQmtNodeAttribute::ClassId, VQmtNodeAttribute::SdkManagerCreate);
+    ASSERT_TRUE(classId.IsValid());
+    VQmtNodeAttribute* gizmo = dynamic_cast<VQmtNodeAttribute*>(manager->CreateClass(classId, "Widget"));
+    ASSERT_NE(gizmo, nullptr);
+    ASSERT_EQ(gizmo->GetAttributeType(), VQmtNodeAttribute::eUnidentified);
+    scene->GetRootProperty().ConnectSrcObject(gizmo);
+    const double size = 4.5;
+    VQmtProperty::Create(gizmo, "Reach", DTDouble, "", true).Set(&size, eQmtDouble);
+    WithAttribute("Widget", gizmo);
+    const std::string path = Path("runtime.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eASCII)) << lastError;
+    VQmtScene* target = NewScene();
+    ASSERT_TRUE(ReadFile(path, target)) << lastError;
+    EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+}
+
 // The records a node's block and its attributes' blocks carry.
 TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
 {
     WithAttribute("Plain", VQmtNull::Create(scene, "Plain"))->SetShadingMode(VQmtNode::eHardShading);
+    VQmtNode* aimed = AddNode("Aimed");
+    aimed->SetPostTargetRotation(VQmtVector4(10.0, 20.0, 30.0, 0.0));
+    aimed->SetTargetUpVector(VQmtVector4(0.0, 0.0, 1.0, 0.0));
     VQmtSkeleton* effector = VQmtSkeleton::Create(scene, "Tip");
     effector->SetSkeletonType(VQmtSkeleton::eEffector);
     WithAttribute("Tip", effector);
@@ -226,9 +251,10 @@ TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
         const std::string name = file.FieldReadC();
         if (name == "Model::Plain" && file.FieldReadBlockBegin()) {
             seenPlain = true;
-            for (const char* record : {"Version", "MultiLayer", "MultiTake", "Culling"})
+            for (const char* record :
+                 {"Version", "MultiLayer", "MultiTake", "Culling", "PostTargetRotation", "UpTargetRotation"})
                 EXPECT_EQ(file.FieldGetInstanceCount(record), 1) << record;
-            for (const char* record : {"Hidden", "Shading", "PostTargetRotation", "UpTargetRotation"})
+            for (const char* record : {"Hidden", "Shading"})
                 EXPECT_EQ(file.FieldGetInstanceCount(record), 0) << record;
             EXPECT_STREQ(file.FieldReadC("Culling", ""), "CullingOff");
             file.FieldReadBlockEnd();
@@ -236,7 +262,7 @@ TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
         file.FieldReadEnd();
     }
     EXPECT_TRUE(seenPlain);
-    // The effector goes out as a root: what the file keeps of it.
+    // The effector goes out as one.
     bool seenTip = false;
     for (int i = 0, count = file.FieldGetInstanceCount("NodeAttribute"); i < count; ++i) {
         ASSERT_TRUE(file.FieldReadBegin("NodeAttribute", i));
@@ -245,7 +271,7 @@ TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
         const std::string subType = file.FieldReadC();
         if (name == "NodeAttribute::Tip") {
             seenTip = true;
-            EXPECT_EQ(subType, "Root");
+            EXPECT_EQ(subType, "Effector");
         }
         // A camera without a node has its properties and no camera records.
         if (name == "NodeAttribute::Loose" && file.FieldReadBlockBegin()) {
@@ -263,7 +289,16 @@ TEST_F(WriterQmt7NodesTest, RecordsOfNodesAndAttributes)
     VQmtNode* tip = target->GetRootNode()->FindChild("Tip", true, false);
     ASSERT_NE(tip, nullptr);
     ASSERT_NE(tip->GetSkeleton(), nullptr);
-    EXPECT_EQ(tip->GetSkeleton()->GetSkeletonType(), VQmtSkeleton::eRoot);
+    EXPECT_EQ(tip->GetSkeleton()->GetSkeletonType(), VQmtSkeleton::eEffector);
+    // The target's rotation and up vector come back.
+    VQmtNode* aimedRead = target->GetRootNode()->FindChild("Aimed", true, false);
+    ASSERT_NE(aimedRead, nullptr);
+    const VQmtVector4 rotation = aimedRead->GetPostTargetRotation();
+    const VQmtVector4 up = aimedRead->GetTargetUpVector();
+    EXPECT_EQ(rotation[0], 10.0);
+    EXPECT_EQ(rotation[1], 20.0);
+    EXPECT_EQ(rotation[2], 30.0);
+    EXPECT_EQ(up[2], 1.0);
 }
 
 TEST_F(WriterQmt7NodesTest, WithoutGlobalSettingsNoVersion5RecordIsWritten)
