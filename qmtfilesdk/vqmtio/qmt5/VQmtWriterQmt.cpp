@@ -72,6 +72,7 @@ bool VQmtWriterQmt::FileCreate(const char* fileName)
     info.mDefaultRenderResolution.mIsOK = false;
     info.mCreationTimeStampPresent = false;
     const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    mFilePath = path;
     mFileCreated = mFile->ProjectCreate(path, mExportMode != eASCII, mExportMode == eENCRYPTED, &info);
     mFileDiscarded = false;
     if (mFileCreated) {

@@ -37,6 +37,17 @@ class VQmtTakeNodeContainer;
 class VQmtTexture;
 class VQmtThumbnail;
 
+// The name without a trailing " (Bool)", " (Number)", " (Color)",
+// " (Integer)" or " (Vector)", the type suffix of a user property.
+void RemoveTypeIdentifierFromName(VString& name);
+
+// The flat colours and factors that a version-5 material holds, from any
+// surface material: colours times their factors, alpha from the
+// transparency; a lambert material has no specular part.
+void ExtractMaterialValues(const VQmtSurfaceMaterial& material, VString& shadingModel, double ambient[3],
+                           double diffuse[3], double specular[3], double emissive[3], double& shininess, double& alpha,
+                           double& reflectivity);
+
 // The writer of scene files of version 5 (header version 5800), binary or
 // ASCII. In that layout every node is one top-level "Model" record, the
 // hierarchy given by each record's "Children" list; geometry, its
@@ -188,6 +199,8 @@ private:
     // The file was created, and not discarded after a failed write.
     bool mFileCreated;
     bool mFileDiscarded;
+    // The full path of the file being written.
+    VString mFilePath;
     VQmt* mStream;
     VQmtExporter* mExporter;
     VQmtStreamOptions* mOptions;

@@ -128,8 +128,6 @@ std::vector<VQmtProperty> UserProperties(VQmtNode& node)
 }
 } // namespace
 
-// The name without a trailing " (Bool)", " (Number)", " (Color)",
-// " (Integer)" or " (Vector)".
 void RemoveTypeIdentifierFromName(VString& name)
 {
     for (int type = VQmtProperty::eBool; type <= VQmtProperty::eVector; ++type) {

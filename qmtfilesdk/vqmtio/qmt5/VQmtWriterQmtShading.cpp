@@ -55,8 +55,6 @@ const char* Word(const char* const* words, int count, int value, const char* fal
 }
 } // namespace
 
-// The flat colours and factors that a version-5 material holds, from any
-// surface material.
 void ExtractMaterialValues(const VQmtSurfaceMaterial& material, VString& shadingModel, double ambient[3],
                            double diffuse[3], double specular[3], double emissive[3], double& shininess, double& alpha,
                            double& reflectivity)
@@ -295,8 +293,8 @@ bool VQmtWriterQmt::WriteMediaClip(VString& path, bool embed, bool& deleteAfterw
     if (embed && mStream->IsBinary()) {
         // Converted copies go beside the file written, never over the
         // user's image.
-        const char* target = mStream->GetFilename();
-        const VString folder = ExtractDirectory(target != nullptr ? target : "");
+        const char* target = mStream == mFile ? mFilePath.Buffer() : mStream->GetFilename();
+        const VString folder = ExtractDirectoryFromFilePath(target != nullptr ? target : "");
         const VString original = path;
         for (int i = 0; i < mManager.GetImageConverterCount() && !buffer.IsValid(); ++i) {
             VQmtImageConverter* converter = mManager.GetImageConverter(i);
@@ -307,7 +305,7 @@ bool VQmtWriterQmt::WriteMediaClip(VString& path, bool embed, bool& deleteAfterw
                 VString copy = path;
                 if (!own) {
                     copy = VQmtImageConverter::NewFileName(
-                        ChangeFileExtension(MakeFullPath(folder, ExtractFileName(original, true)), "tif"), folder);
+                        ChangeFileExtension(MakeFullPath(folder, ExtractFileName(original, true)), ".tif"), folder);
                 }
                 if (!copy.IsEmpty() && WriteToTif(copy, true, buffer)) {
                     path = copy;
