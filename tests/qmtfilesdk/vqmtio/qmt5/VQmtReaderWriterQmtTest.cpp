@@ -71,7 +71,6 @@ protected:
             *error = reader.GetLastErrorString();
         return read;
     }
-
 };
 } // namespace
 

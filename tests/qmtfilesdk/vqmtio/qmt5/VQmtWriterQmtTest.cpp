@@ -20,6 +20,7 @@
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -244,6 +246,17 @@ TEST_F(WriterQmtTest, MainSectionHoldsItsRecordsInTheirOrderInBothForms)
             EXPECT_EQ(known, expected);
         }
 
+        {
+            VQmtReaderQmt reader(*manager, nullptr);
+            ASSERT_TRUE(reader.FileOpen(path.c_str())) << reader.GetLastErrorString();
+            VQmtStreamOptions* options = reader.GetReadOptions(true);
+            ASSERT_NE(options, nullptr) << reader.GetLastErrorString();
+            VQmtScene* back = VQmtScene::Create(manager, "Back");
+            EXPECT_TRUE(reader.Read(back, options)) << reader.GetLastErrorString();
+            back->Destroy();
+            options->Destroy();
+            reader.FileClose();
+        }
         const std::vector<std::string> records = Records(path);
         EXPECT_EQ(Find(records, "Model/PolygonVertexIndex"), " 0 1 2 -4 2 1 -5");
         EXPECT_EQ(Find(records, "Model/Vertices"), " 0 0 0 1 2 3 2 4 6 3 6 9 4 8 12");
@@ -270,15 +283,19 @@ TEST_F(WriterQmtTest, MainSectionHoldsItsRecordsInTheirOrderInBothForms)
 TEST_F(WriterQmtTest, TheSameSceneWrittenTwiceGivesTheSameBytes)
 {
     AddMesh("Box", Image("wood.tif"));
+    // The time stamps of the header follow SOURCE_DATE_EPOCH.
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     for (VQmtWriterQmt::EExportMode mode : {VQmtWriterQmt::eBINARY, VQmtWriterQmt::eASCII}) {
         SCOPED_TRACE(mode);
         const std::string first = Path("first" + std::to_string(mode) + ".qmt");
         const std::string second = Path("second" + std::to_string(mode) + ".qmt");
         ASSERT_TRUE(WriteFile(first, mode)) << error;
+        usleep(1100000);
         ASSERT_TRUE(WriteFile(second, mode));
         EXPECT_FALSE(ReadText(first).empty());
         EXPECT_EQ(ReadText(first), ReadText(second));
     }
+    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 TEST_F(WriterQmtTest, EmbeddingLeavesTheUsersImageAsItWas)
