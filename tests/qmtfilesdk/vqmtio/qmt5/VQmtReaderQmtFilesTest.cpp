@@ -101,6 +101,7 @@ protected:
         EXPECT_DOUBLE_EQ(y, actual[1]);
         EXPECT_DOUBLE_EQ(z, actual[2]);
     }
+
 };
 
 } // namespace
@@ -378,9 +379,9 @@ TEST_F(ReaderQmtFilesTest, ImporterReadsOldFilesAndReportsVersion3As50)
         int mMinor;
         const char* mNode;
     };
-    for (const Case& c :
-         {Case{"version_3.qmt", 5, 0, "Only"}, Case{"model_50.qmt", 5, 0, "Hips"}, Case{"model_57.qmt", 5, 7, "Rig"},
-          Case{"object_58.qmt", 5, 8, "Hips"}, Case{"object_59.qmt", 5, 9, "Cam"}}) {
+    for (const Case& c : {Case{"version_3.qmt", 5, 0, "Only"}, Case{"model_50.qmt", 5, 0, "Hips"},
+                          Case{"model_57.qmt", 5, 7, "Rig"}, Case{"object_58.qmt", 5, 8, "Hips"},
+                          Case{"object_59.qmt", 5, 9, "Cam"}}) {
         SCOPED_TRACE(c.mFile);
         VQmtImporter* importer = VQmtImporter::Create(manager, "");
         ASSERT_TRUE(importer->Initialize(Fixture(c.mFile).c_str())) << importer->GetLastErrorString();

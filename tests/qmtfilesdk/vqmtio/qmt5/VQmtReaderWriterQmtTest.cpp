@@ -71,6 +71,7 @@ protected:
             *error = reader.GetLastErrorString();
         return read;
     }
+
 };
 } // namespace
 
