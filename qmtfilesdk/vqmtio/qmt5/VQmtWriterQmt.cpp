@@ -234,6 +234,14 @@ void VQmtWriterQmt::WarnAboutContent(VQmtScene& scene)
             }
             if (layer->GetSmoothing() != nullptr)
                 Warn("smoothing cannot be held by version 5 and is left out");
+            if (layer->GetVisibility() != nullptr)
+                Warn("edge visibility cannot be held by version 5 and is left out");
+            for (int channel = VQmtLayerElement::eEmissiveTextures; channel <= VQmtLayerElement::eLastElementType;
+                 ++channel) {
+                if (layer->GetUVs(static_cast<VQmtLayerElement::ELayerElementType>(channel)) != nullptr)
+                    Warn("texture coordinates of channels other than the diffuse one cannot be held by version 5 "
+                         "and are left out");
+            }
             if (layer->GetUserData() != nullptr)
                 Warn("per-vertex user data cannot be held by version 5 and is left out");
         }

@@ -4,7 +4,9 @@
 // the registry's entries.
 #include "Qmt5TestFixture.h"
 #include "base/files/PathFunctions.h"
+#include "base/math/VQmtMatrix.h"
 #include "base/math/VQmtXMatrix.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtTypes.h"
 #include "qmtimage/ImageConverterBuffer.h"
@@ -17,6 +19,7 @@
 #include "scene/geometry/VQmtLayerElementVertexColor.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtShape.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -434,4 +437,49 @@ TEST_F(WriterQmtRecordsTest, TheRegistrysVersionFiveEntriesCreateThisWriter)
         delete writer;
     }
     exporter->Destroy();
+}
+
+TEST_F(WriterQmtRecordsTest, SelectedTakesAreListedButNeverTheDefaultTake)
+{
+    VQmtNode* node = AddNode("Mover");
+    for (const char* name : {"Default", "Walk Cycle\t2", "Skipped"})
+        scene->CreateTake(const_cast<char*>(name));
+    node->LclTranslation.GetVFCurveNode(true, "Walk Cycle\t2");
+    VQmtTakeInfo skipped;
+    skipped.mName = "Skipped";
+    skipped.mSelect = false;
+    ASSERT_TRUE(scene->SetTakeInfo(skipped));
+    const std::string path = Path("takes.qmt");
+    ASSERT_TRUE(WriteFile(path));
+    EXPECT_EQ(Values(path, "Takes/Take"), (std::vector<std::string>{"Walk Cycle\t2"}));
+    EXPECT_EQ(One(path, "Takes/Take/FileName"), "Walk_Cycle_2.tak");
+    EXPECT_EQ(One(path, "Takes/Take/Model"), "Model::Mover");
+    EXPECT_EQ(Values(path, "Summary/Takes/Take", true), (std::vector<std::string>{"Walk Cycle\t2"}));
+    // A take without description got one.
+    EXPECT_NE(scene->GetTakeInfo("Walk Cycle\t2"), nullptr);
+
+    // Without animation no takes section; the summary still lists them.
+    const std::string off = Path("noanimation.qmt");
+    ASSERT_TRUE(WriteFile(off, VQmtWriterQmt::eBINARY,
+                          [](VQmtStreamOptions& options) { SetBool(options, "ANIMATION", false); }));
+    EXPECT_EQ(One(off, "Takes/Current"), "<none>");
+    EXPECT_EQ(Values(off, "Summary/Takes/Take", true), (std::vector<std::string>{"Walk Cycle\t2"}));
+}
+
+TEST_F(WriterQmtRecordsTest, RestPosesSayWhetherTheirMatricesAreLocalAndBindPosesDoNot)
+{
+    VQmtNode* hips = AddNode("Hips");
+    VQmtMatrix matrix;
+    for (const auto& [name, bind] : {std::pair{"Bind", true}, std::pair{"Rest", false}}) {
+        VQmtPose* pose = VQmtPose::Create(scene, name);
+        pose->SetIsBindPose(bind);
+        pose->Add(hips, matrix, !bind);
+    }
+    // Poses made in the scene belong to it.
+    ASSERT_EQ(scene->GetPoseCount(), 2);
+    const std::string path = Path("poses.qmt");
+    ASSERT_TRUE(WriteFile(path, VQmtWriterQmt::eASCII));
+    EXPECT_EQ(Values(path, "SceneGenericPersistence/Pose/Type"), (std::vector<std::string>{"BindPose", "RestPose"}));
+    EXPECT_EQ(Values(path, "SceneGenericPersistence/Pose/PoseNode/Local"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Values(path, "SceneGenericPersistence/Pose/NbPoseNodes"), (std::vector<std::string>{"1", "1"}));
 }

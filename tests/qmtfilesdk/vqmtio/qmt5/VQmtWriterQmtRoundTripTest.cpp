@@ -63,8 +63,8 @@ protected:
     void ExpectRoundTrip(const std::function<std::vector<std::string>(VQmtScene&)>& describe)
     {
         const std::vector<std::string> expected = describe(*scene);
-        for (const auto& [mode, name] : {std::pair{VQmtWriterQmt::eBINARY, "binary.qmt"},
-                                         std::pair{VQmtWriterQmt::eASCII, "ascii.qmt"}}) {
+        for (const auto& [mode, name] :
+             {std::pair{VQmtWriterQmt::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt::eASCII, "ascii.qmt"}}) {
             SCOPED_TRACE(name);
             VQmtScene* back = Read(Write(mode, name));
             EXPECT_EQ("", qmttest::CompareDescriptions(expected, describe(*back)));
