@@ -590,5 +590,7 @@ bool VQmtWriterQmt::WriteVQmtLink(VQmtCluster& cluster)
     }
     if (cluster.IsTransformParentSet())
         WriteMatrix(mStream, "TransformParent", cluster.GetTransformParentMatrix(matrix));
+    mStream->FieldWriteBlockEnd();
+    mStream->FieldWriteEnd();
     return true;
 }

@@ -19,6 +19,8 @@
 #include "scene/geometry/VQmtLayerElementVertexColor.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/geometry/VQmtCluster.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
@@ -482,4 +484,36 @@ TEST_F(WriterQmtRecordsTest, RestPosesSayWhetherTheirMatricesAreLocalAndBindPose
     EXPECT_EQ(Values(path, "SceneGenericPersistence/Pose/Type"), (std::vector<std::string>{"BindPose", "RestPose"}));
     EXPECT_EQ(Values(path, "SceneGenericPersistence/Pose/PoseNode/Local"), (std::vector<std::string>{"1"}));
     EXPECT_EQ(Values(path, "SceneGenericPersistence/Pose/NbPoseNodes"), (std::vector<std::string>{"1", "1"}));
+}
+
+TEST_F(WriterQmtRecordsTest, SkinClustersBecomeSiblingLinksRelativeToTheirBones)
+{
+    VQmtNode* bones[2] = {AddNode("Upper"), AddNode("Lower")};
+    VQmtNode* node = AddNode("Arm");
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "Arm");
+    mesh->InitControlPoints(3);
+    node->SetNodeAttribute(mesh);
+    VQmtSkin* skin = VQmtSkin::Create(scene, "Skin");
+    mesh->AddDeformer(skin);
+    for (int c = 0; c < 2; ++c) {
+        VQmtCluster* cluster = VQmtCluster::Create(scene, ("Cluster" + std::to_string(c)).c_str());
+        cluster->SetLink(bones[c]);
+        cluster->SetLinkMode(c == 0 ? VQmtCluster::eNORMALIZE : VQmtCluster::eADDITIVE);
+        cluster->AddControlPointIndex(c, 0.5);
+        VQmtXMatrix link;
+        link.SetT(VQmtVector4(0, 0, 6.0 * c));
+        VQmtXMatrix transform;
+        cluster->SetTransformLinkMatrix(link);
+        cluster->SetTransformMatrix(transform);
+        skin->AddCluster(cluster);
+    }
+    const std::string path = Path("links.qmt");
+    ASSERT_TRUE(WriteFile(path, VQmtWriterQmt::eASCII));
+    // Two links side by side, not one inside the other.
+    EXPECT_EQ(Values(path, "Model/Link"), (std::vector<std::string>{"Upper", "Lower"}));
+    EXPECT_EQ(Values(path, "Model/Link/Link").size(), 0u);
+    EXPECT_EQ(Values(path, "Model/Link/Mode"), (std::vector<std::string>{"Additive"}));
+    EXPECT_EQ(Values(path, "Model/Link/Indexes"), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(Values(path, "Model/Link/Weights"), (std::vector<std::string>{"0.5", "0.5"}));
+    EXPECT_EQ(Values(path, "Model/Link/Transform")[1], "1 0 0 0 0 1 0 0 0 0 1 0 0 0 -6 1");
 }
