@@ -243,17 +243,28 @@ bool MatReadChild3ds(chunk3ds* child, material3ds* mat)
     {
         fcolor3ds& color = child->tag == MAT_AMBIENT ? mat->ambient : child->tag == MAT_DIFFUSE ? mat->diffuse
                                                                                                  : mat->specular;
-        chunk3ds* plain = Below(child, COLOR_24);
-        if (plain == nullptr) {
+        // Bytes (COLOR_24) or, as other programs write them, floats
+        // (COLOR_F); a linear colour, when there is one, replaces it.
+        auto read = [&](chunktag3ds bytes, chunktag3ds floats) {
+            if (chunk3ds* byteChunk = Below(child, bytes)) {
+                if (const Color24Data3ds* data = static_cast<const Color24Data3ds*>(ReadChunkData3ds(byteChunk)))
+                    color = MatByteColor3ds(*data);
+                return true;
+            }
+            if (chunk3ds* floatChunk = Below(child, floats)) {
+                if (const ColorFData3ds* data = static_cast<const ColorFData3ds*>(ReadChunkData3ds(floatChunk)))
+                    color = fcolor3ds{data->red, data->green, data->blue};
+                return true;
+            }
+            return false;
+        };
+        const bool plain = read(COLOR_24, COLOR_F);
+        const bool linear = read(LIN_COLOR_24, LIN_COLOR_F);
+        if (!plain && !linear) {
             PushErrList3ds(ERR_UNFOUND_CHUNK);
             if (FtkStop3ds())
                 return false;
-        } else if (const Color24Data3ds* data = static_cast<const Color24Data3ds*>(ReadChunkData3ds(plain))) {
-            color = MatByteColor3ds(*data);
         }
-        if (chunk3ds* linear = Below(child, LIN_COLOR_24))
-            if (const Color24Data3ds* data = static_cast<const Color24Data3ds*>(ReadChunkData3ds(linear)))
-                color = MatByteColor3ds(*data);
         return true;
     }
     case MAT_SHININESS:
