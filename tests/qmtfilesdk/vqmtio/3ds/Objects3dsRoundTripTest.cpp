@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "vqmtio/3ds/Background3ds.h"
+#include "vqmtio/3ds/ChunkRecords3ds.h"
 #include "vqmtio/3ds/Camera3ds.h"
 #include "vqmtio/3ds/Light3ds.h"
 #include "vqmtio/3ds/Material3ds.h"
@@ -586,4 +587,138 @@ TEST_F(Database3dsTest, NamesLongerThanAFileHoldsAreRefusedNeverCut)
     EXPECT_EQ(Find(db->root, NAMED_OBJECT), nullptr);
     EXPECT_EQ(Find(db->root, MAT_ENTRY), nullptr);
     EXPECT_EQ(Find(db->root, BIT_MAP), nullptr);
+}
+
+TEST_F(Database3dsTest, RecordsAreWrittenAsTheChunksAFileHolds)
+{
+    database3ds* db = NewDb();
+    chunk3ds* mdata = Find(db->root, MDATA);
+
+    // A default material: name, three colours, amounts, shading 3, wire size.
+    material3ds* mat = nullptr;
+    InitMaterial3ds(&mat);
+    std::strcpy(mat->name, "m");
+    mat->transFalloff = 0.257f;
+    mat->shininess = 0.257f;
+    PutMaterial3ds(db, mat);
+    chunk3ds* entry = Find(mdata, MAT_ENTRY);
+    EXPECT_EQ(ChildTags(entry),
+              (std::vector<chunktag3ds>{MAT_NAME, MAT_AMBIENT, MAT_DIFFUSE, MAT_SPECULAR, MAT_SHININESS, MAT_SHIN2PCT,
+                                        MAT_TRANSPARENCY, MAT_XPFALL, MAT_REFBLUR, MAT_SHADING, MAT_SELF_ILPCT,
+                                        MAT_WIRESIZE}));
+    auto percent = [&](chunktag3ds tag) {
+        return static_cast<ShortData3ds*>(Find(Find(entry, tag), INT_PERCENTAGE)->data)->value;
+    };
+    EXPECT_EQ(percent(MAT_XPFALL), 26); // rounded
+    EXPECT_EQ(percent(MAT_SHININESS), 25); // truncated
+    EXPECT_EQ(static_cast<ShortData3ds*>(Find(entry, MAT_SHADING)->data)->value, 3);
+
+    // An omni light: colour, ranges and multiplier in that order; a default
+    // spot light adds the spot with its roll and ray bias only.
+    light3ds* light = nullptr;
+    InitLight3ds(&light);
+    std::strcpy(light->name, "omni");
+    PutLight3ds(db, light);
+    EXPECT_EQ(ChildTags(Find(Find(db->root, NAMED_OBJECT), N_DIRECT_LIGHT)),
+              (std::vector<chunktag3ds>{COLOR_F, DL_OUTER_RANGE, DL_INNER_RANGE, DL_MULTIPLIER}));
+    InitSpotlight3ds(&light);
+    std::strcpy(light->name, "spot");
+    PutLight3ds(db, light);
+    chunk3ds* spot = Find(mdata, DL_SPOTLIGHT);
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(ChildTags(spot), (std::vector<chunktag3ds>{DL_SPOT_ROLL, DL_RAY_BIAS}));
+    const SpotlightData3ds* spotData = static_cast<SpotlightData3ds*>(spot->data);
+    EXPECT_EQ(spotData->hotspotAngle, 44.0f);
+    EXPECT_EQ(spotData->falloffAngle, 45.0f);
+    ReleaseLight3ds(&light);
+
+    // A default camera: lens 2400 / 45, ranges always written.
+    camera3ds* camera = nullptr;
+    InitCamera3ds(&camera);
+    std::strcpy(camera->name, "cam");
+    PutCamera3ds(db, camera);
+    chunk3ds* cam = Find(mdata, N_CAMERA);
+    EXPECT_FLOAT_EQ(static_cast<CameraData3ds*>(cam->data)->focalLength, 2400.0f / 45.0f);
+    EXPECT_EQ(ChildTags(cam), (std::vector<chunktag3ds>{CAM_RANGES}));
+    ReleaseCamera3ds(&camera);
+
+    // A mesh without vertices or faces: the matrix and the colour only.
+    mesh3ds* mesh = nullptr;
+    InitMeshObj3ds(&mesh, 0, 0, 0);
+    std::strcpy(mesh->name, "void");
+    PutMesh3ds(db, mesh);
+    chunk3ds* voidObject = nullptr;
+    FindNamedObject3ds(db, "void", &voidObject);
+    ASSERT_NE(voidObject, nullptr);
+    EXPECT_EQ(ChildTags(Find(voidObject, N_TRI_OBJECT)), (std::vector<chunktag3ds>{MESH_MATRIX, MESH_COLOR}));
+    RelMeshObj3ds(&mesh);
+    ReleaseMaterial3ds(&mat);
+    EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
+}
+
+TEST_F(Database3dsTest, ReplacingARecordKeepsItsPlaceAndItsExtraData)
+{
+    database3ds* db = NewDb();
+    mesh3ds* mesh = nullptr;
+    InitMeshObj3ds(&mesh, 1, 0, 0);
+    for (const char* name : {"a", "b", "c"}) {
+        std::strcpy(mesh->name, name);
+        PutMesh3ds(db, mesh);
+    }
+    chunk3ds* b = nullptr;
+    FindNamedObject3ds(db, "b", &b);
+    chunk3ds* xdata = nullptr;
+    InitChunkAs3ds(&xdata, XDATA_SECTION);
+    AddChild3ds(Find(b, N_TRI_OBJECT), xdata);
+    mesh->vertices[0].x = 42.0f;
+    std::strcpy(mesh->name, "b");
+    PutMesh3ds(db, mesh);
+    chunk3ds* again = nullptr;
+    FindNamedObject3ds(db, "b", &again);
+    EXPECT_EQ(again, b);
+    EXPECT_NE(Find(Find(b, N_TRI_OBJECT), XDATA_SECTION), nullptr);
+    UpdateNamedObjectList3ds(db);
+    ASSERT_EQ(db->namedObjectList->count, 3u);
+    EXPECT_EQ(db->namedObjectList->list[1].chunk, b);
+    mesh3ds* got = nullptr;
+    GetMeshByName3ds(db, "b", &got);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->vertices[0].x, 42.0f);
+    RelMeshObj3ds(&got);
+    RelMeshObj3ds(&mesh);
+
+    // The background flag: one flag chunk, reused in place, removed for none.
+    background3ds* bg = nullptr;
+    InitBackground3ds(&bg);
+    bg->activeKind = UseBitmapBgnd3ds;
+    PutBackground3ds(db, bg);
+    chunk3ds* flag = Find(db->root, USE_BIT_MAP);
+    ASSERT_NE(flag, nullptr);
+    bg->activeKind = UseVGradientBgnd3ds;
+    PutBackground3ds(db, bg);
+    EXPECT_EQ(flag->tag, USE_V_GRADIENT);
+    EXPECT_STREQ(static_cast<StringData3ds*>(Find(db->root, BIT_MAP)->data)->name, "");
+    EXPECT_EQ(ChildTags(Find(db->root, V_GRADIENT)).size(), 6u);
+    bg->activeKind = NoBgnd3ds;
+    PutBackground3ds(db, bg);
+    EXPECT_EQ(flag->tag, NULL_CHUNK);
+    background3ds* got2 = nullptr;
+    GetBackground3ds(db, &got2);
+    ASSERT_NE(got2, nullptr);
+    EXPECT_EQ(got2->activeKind, NoBgnd3ds);
+    ReleaseBackground3ds(&bg);
+    ReleaseBackground3ds(&got2);
+
+    // Settings written twice keep one chunk of each tag.
+    meshset3ds* set = nullptr;
+    InitMeshSet3ds(&set);
+    PutMeshSet3ds(db, set);
+    PutMeshSet3ds(db, set);
+    int scales = 0;
+    for (chunk3ds* child = Find(db->root, MDATA)->children; child != nullptr; child = child->sibling)
+        scales += child->tag == MASTER_SCALE;
+    EXPECT_EQ(scales, 1);
+    EXPECT_EQ(ChildTags(Find(db->root, AMBIENT_LIGHT)), (std::vector<chunktag3ds>{COLOR_F, LIN_COLOR_F}));
+    ReleaseMeshSet3ds(&set);
+    EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
 }
