@@ -23,9 +23,17 @@ void* KfAddChunk3ds(chunk3ds* parent, chunktag3ds tag, chunk3ds** out = nullptr)
     return data;
 }
 
-// A track chunk of tag holding copies of count keys and values.
-void KfPutTrack3ds(chunktag3ds tag, uint32_t count, uint16_t flags, const keyheader3ds* keys, const void* values,
-                   size_t valueSize, chunk3ds* node)
+chunk3ds* KfFind3ds(chunk3ds* root, chunktag3ds tag)
+{
+    chunk3ds* found = nullptr;
+    if (root != nullptr)
+        FindChunk3ds(root, tag, &found);
+    return found;
+}
+} // namespace
+
+void kfPutTrack(chunktag3ds tag, uint32_t count, uint16_t flags, const keyheader3ds* keys, const void* values,
+                size_t valueSize, chunk3ds* node)
 {
     if (node == nullptr) {
         PushErrList3ds(ERR_INVALID_ARG);
@@ -38,11 +46,11 @@ void KfPutTrack3ds(chunktag3ds tag, uint32_t count, uint16_t flags, const keyhea
     track->header.word1 = 0;
     track->header.word2 = 0;
     track->header.keycount = 0;
-    if (count == 0 || keys == nullptr || values == nullptr)
+    if (count == 0 || keys == nullptr || (valueSize != 0 && values == nullptr))
         return;
     track->keys = static_cast<keyheader3ds*>(sm_malloc(__FILE__, __LINE__, count * sizeof(keyheader3ds)));
-    track->values = sm_malloc(__FILE__, __LINE__, count * valueSize);
-    if (track->keys == nullptr || track->values == nullptr) {
+    track->values = valueSize != 0 ? sm_malloc(__FILE__, __LINE__, count * valueSize) : nullptr;
+    if (track->keys == nullptr || (valueSize != 0 && track->values == nullptr)) {
         sm_free(track->keys);
         sm_free(track->values);
         track->keys = nullptr;
@@ -51,18 +59,32 @@ void KfPutTrack3ds(chunktag3ds tag, uint32_t count, uint16_t flags, const keyhea
         return;
     }
     std::memcpy(track->keys, keys, count * sizeof(keyheader3ds));
-    std::memcpy(track->values, values, count * valueSize);
+    if (valueSize != 0)
+        std::memcpy(track->values, values, count * valueSize);
     track->header.keycount = count;
 }
 
-chunk3ds* KfFind3ds(chunk3ds* root, chunktag3ds tag)
+uint32_t kfTrackKeyCount(chunk3ds* track)
 {
-    chunk3ds* found = nullptr;
-    if (root != nullptr)
-        FindChunk3ds(root, tag, &found);
-    return found;
+    if (track == nullptr)
+        return 0;
+    const TrackData3ds* data = static_cast<const TrackData3ds*>(ReadChunkData3ds(track));
+    return data != nullptr && data->keys != nullptr ? data->header.keycount : 0;
 }
-} // namespace
+
+void kfGetTrack(chunk3ds* track, uint32_t count, uint16_t* flags, keyheader3ds* keys, void* values, size_t valueSize)
+{
+    const TrackData3ds* data =
+        track != nullptr ? static_cast<const TrackData3ds*>(ReadChunkData3ds(track)) : nullptr;
+    if (data == nullptr || data->keys == nullptr || count == 0 || keys == nullptr)
+        return;
+    if (count > data->header.keycount)
+        count = data->header.keycount;
+    *flags = data->header.flags;
+    std::memcpy(keys, data->keys, count * sizeof(keyheader3ds));
+    if (valueSize != 0 && values != nullptr && data->values != nullptr)
+        std::memcpy(values, data->values, count * valueSize);
+}
 
 void kfGetKfSeg(chunk3ds* root, chunk3ds** out)
 {
@@ -155,7 +177,7 @@ void kfPutPosTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, con
 {
     if (count == 0 || keys == nullptr || points == nullptr)
         return;
-    KfPutTrack3ds(POS_TRACK_TAG, count, flags, keys, points, sizeof(point3ds), node);
+    kfPutTrack(POS_TRACK_TAG, count, flags, keys, points, sizeof(point3ds), node);
 }
 
 void kfPutColorTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, const fcolor3ds* colors,
@@ -163,12 +185,12 @@ void kfPutColorTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, c
 {
     if (count == 0 || keys == nullptr || colors == nullptr)
         return;
-    KfPutTrack3ds(COL_TRACK_TAG, count, flags, keys, colors, sizeof(fcolor3ds), node);
+    kfPutTrack(COL_TRACK_TAG, count, flags, keys, colors, sizeof(fcolor3ds), node);
 }
 
 void kfPutRollTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, const float* angles, chunk3ds* node)
 {
-    KfPutTrack3ds(ROLL_TRACK_TAG, count, flags, keys, angles, sizeof(float), node);
+    kfPutTrack(ROLL_TRACK_TAG, count, flags, keys, angles, sizeof(float), node);
 }
 
 chunk3ds* kfPutTargetTrack(const char* parentName, uint32_t count, uint16_t flags, const keyheader3ds* keys,

@@ -38,6 +38,15 @@ const size_t kParentNameSize3ds = 22;
 // Copies the parent name into buffer (at most size - 1 characters, the
 // rest cut; size 0 copies nothing).
 void kfGetParentName(chunk3ds* nodeHdr, char* buffer, size_t size = kParentNameSize3ds);
+// A track chunk of tag under node holding the flags and copies of count
+// key headers and values of valueSize bytes (none for 0: the hide track).
+// With no keys the chunk holds an empty track.
+void kfPutTrack(chunktag3ds tag, uint32_t count, uint16_t flags, const keyheader3ds* keys, const void* values,
+                size_t valueSize, chunk3ds* node);
+// The key count of a track chunk (0 for null or a track without keys).
+uint32_t kfTrackKeyCount(chunk3ds* track);
+// Copies the flags and at most count key headers and values of a track.
+void kfGetTrack(chunk3ds* track, uint32_t count, uint16_t* flags, keyheader3ds* keys, void* values, size_t valueSize);
 void kfPutPosTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, const point3ds* points, chunk3ds* node);
 void kfPutColorTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, const fcolor3ds* colors,
                      chunk3ds* node);

@@ -41,21 +41,6 @@ void* MeshSetChunk3ds(chunk3ds* mdata, chunktag3ds tag, chunk3ds** out = nullptr
     return InitChunkData3ds(chunk);
 }
 
-// The first direct child of tag, its payload read (dropped again when it
-// can be read back).
-template <class T, class Use>
-void MeshSetRead3ds(chunk3ds* mdata, chunktag3ds tag, Use use)
-{
-    chunk3ds* chunk = Child(mdata, tag);
-    if (chunk == nullptr)
-        return;
-    const bool loaded = chunk->data == nullptr;
-    if (const T* data = static_cast<const T*>(ReadChunkData3ds(chunk)))
-        use(*data);
-    if (loaded)
-        FreeFileChunkData3ds(chunk);
-}
-
 } // namespace
 
 void InitMeshSet3ds(meshset3ds** set)
@@ -150,11 +135,11 @@ void GetMeshSet3ds(database3ds* db, meshset3ds** set)
     if (*set == nullptr || FtkStop3ds())
         return;
     meshset3ds* out = *set;
-    MeshSetRead3ds<FloatData3ds>(mdata, MASTER_SCALE, [&](const FloatData3ds& d) { out->masterScale = d.value; });
-    MeshSetRead3ds<FloatData3ds>(mdata, LO_SHADOW_BIAS, [&](const FloatData3ds& d) { out->shadowBias = d.value; });
-    MeshSetRead3ds<FloatData3ds>(mdata, RAY_BIAS, [&](const FloatData3ds& d) { out->rayBias = d.value; });
-    MeshSetRead3ds<ShortData3ds>(mdata, SHADOW_MAP_SIZE, [&](const ShortData3ds& d) { out->shadowMapSize = d.value; });
-    MeshSetRead3ds<FloatData3ds>(mdata, SHADOW_FILTER, [&](const FloatData3ds& d) { out->shadowFilter = d.value; });
+    ReadAndDrop<FloatData3ds>(Child(mdata, MASTER_SCALE), [&](const FloatData3ds& d) { out->masterScale = d.value; });
+    ReadAndDrop<FloatData3ds>(Child(mdata, LO_SHADOW_BIAS), [&](const FloatData3ds& d) { out->shadowBias = d.value; });
+    ReadAndDrop<FloatData3ds>(Child(mdata, RAY_BIAS), [&](const FloatData3ds& d) { out->rayBias = d.value; });
+    ReadAndDrop<ShortData3ds>(Child(mdata, SHADOW_MAP_SIZE), [&](const ShortData3ds& d) { out->shadowMapSize = d.value; });
+    ReadAndDrop<FloatData3ds>(Child(mdata, SHADOW_FILTER), [&](const FloatData3ds& d) { out->shadowFilter = d.value; });
     if (chunk3ds* ambient = Child(mdata, AMBIENT_LIGHT)) {
         auto floatColor = [&](chunk3ds* chunk) {
             if (const ColorFData3ds* c = static_cast<const ColorFData3ds*>(ReadChunkData3ds(chunk)))
@@ -173,7 +158,7 @@ void GetMeshSet3ds(database3ds* db, meshset3ds** set)
         else if (chunk3ds* linear24 = Below(ambient, LIN_COLOR_24))
             byteColor(linear24);
     }
-    MeshSetRead3ds<PointData3ds>(mdata, O_CONSTS, [&](const PointData3ds& d) {
+    ReadAndDrop<PointData3ds>(Child(mdata, O_CONSTS), [&](const PointData3ds& d) {
         out->objectConstants[0] = d.point.x;
         out->objectConstants[1] = d.point.y;
         out->objectConstants[2] = d.point.z;

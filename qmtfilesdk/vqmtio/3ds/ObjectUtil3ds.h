@@ -207,6 +207,20 @@ inline chunk3ds* PutNamedObject(database3ds* db, chunk3ds* mdata, const char* na
     return object;
 }
 
+// Hands a chunk's payload to use, and drops it again when this read it
+// from a file that can give it again.
+template <class T, class Use>
+void ReadAndDrop(chunk3ds* chunk, Use use)
+{
+    if (chunk == nullptr)
+        return;
+    const bool loaded = chunk->data == nullptr;
+    if (const T* data = static_cast<const T*>(ReadChunkData3ds(chunk)))
+        use(*data);
+    if (loaded)
+        FreeFileChunkData3ds(chunk);
+}
+
 // The name of a chunk whose payload is a name (null when it has none).
 inline const char* NameOf(chunk3ds* chunk)
 {
