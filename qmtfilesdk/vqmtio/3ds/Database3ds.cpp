@@ -1086,6 +1086,29 @@ void InsertMatEntry3ds(database3ds* db, chunk3ds* parent, chunk3ds* entry, const
     InsertListed3ds(db->matEntryList, db->matEntryListDirty, index->mats, parent, entry, name);
 }
 
+void InsertNodeTag3ds(database3ds* db, chunk3ds* kfdata, chunk3ds* node, const char* listName)
+{
+    if (db == nullptr || kfdata == nullptr || node == nullptr) {
+        PushErrList3ds(ERR_INVALID_ARG);
+        return;
+    }
+    dbindex3ds* index = IndexOf3ds(db);
+    index->nodeTagsValid = false;
+    if (db->nodeTagListDirty != 0 || db->nodeTagList == nullptr || index->nodes.parent != kfdata) {
+        db->nodeTagListDirty = 1;
+        return;
+    }
+    // A rebuilt list holds the nodes in KFDATA's child order.
+    for (chunk3ds* after = node->sibling; after != nullptr; after = after->sibling) {
+        if (IsAnyNodeTag3ds(after->tag)) {
+            db->nodeTagListDirty = 1;
+            return;
+        }
+    }
+    if (!AppendEntry3ds(db->nodeTagList, index->nodes, node, listName))
+        db->nodeTagListDirty = 1;
+}
+
 bool CheckName3ds(const char* name, size_t limit, const char* what, size_t field)
 {
     if (name == nullptr) {

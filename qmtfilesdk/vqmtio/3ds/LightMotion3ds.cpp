@@ -103,7 +103,6 @@ void PutOmnilightMotion3ds(database3ds* db, kfomni3ds* motion)
         return;
     if (!CheckName3ds(motion->name, kObjectNameLength3ds, "the name of light node"))
         return;
-    MakeNodeTagListDirty3ds(db);
     chunk3ds* kfdata = nullptr;
     kfGetKfSeg(db->root, &kfdata);
     if (kfdata == nullptr || FtkStop3ds())
@@ -112,9 +111,9 @@ void PutOmnilightMotion3ds(database3ds* db, kfomni3ds* motion)
     kfExtractXdata(db, motion->name, LIGHT_NODE_TAG, &xdata);
     chunk3ds* node = kfPutGenericNode(LIGHT_NODE_TAG, kfdata);
     if (node != nullptr && !FtkStop3ds()) {
+        InsertNodeTag3ds(db, kfdata, node, motion->name);
         kfPutNodeId(node);
         kfPutNodeHeader(motion->name, motion->flags1, motion->flags2, motion->parent, node);
-        MakeNodeTagListDirty3ds(db);
         PutTrack(node, POS_TRACK_TAG, motion->posCount, motion->posFlags, motion->posKeys, motion->posValues);
         PutTrack(node, COL_TRACK_TAG, motion->colorCount, motion->colorFlags, motion->colorKeys, motion->colorValues);
     }

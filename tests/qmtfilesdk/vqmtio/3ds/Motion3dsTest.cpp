@@ -302,3 +302,49 @@ TEST_F(Database3dsTest, LightMotionPutWrittenAndGotCompareEqual)
     ReleaseSpotlightMotion3ds(&byName);
     EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
 }
+
+TEST_F(Database3dsTest, TheNodeListKeptByMotionPutsEqualsItsRebuild)
+{
+    database3ds* db = NewDb();
+    kfmesh3ds* object = nullptr;
+    InitObjectMotion3ds(&object, 1, 0, 0, 0, 0);
+    kfomni3ds* omni = nullptr;
+    InitOmnilightMotion3ds(&omni, 1, 0);
+    kfcamera3ds* camera = nullptr;
+    InitCameraMotion3ds(&camera, 1, 0, 0, 1);
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        UpdateNodeTagList3ds(db);
+        std::vector<std::pair<std::string, chunktag3ds>> kept;
+        for (uint32_t i = 0; i < db->nodeTagList->count; ++i)
+            kept.emplace_back(db->nodeTagList->list[i].name, db->nodeTagList->list[i].chunk->tag);
+        MakeNodeTagListDirty3ds(db);
+        UpdateNodeTagList3ds(db);
+        ASSERT_EQ(db->nodeTagList->count, kept.size());
+        for (uint32_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].first, db->nodeTagList->list[i].name);
+            EXPECT_EQ(kept[i].second, db->nodeTagList->list[i].chunk->tag);
+        }
+    };
+    for (int i = 0; i < 20; ++i) {
+        std::snprintf(object->name, sizeof(object->name), "o%d", i);
+        std::strcpy(object->instance, i % 3 == 0 ? "inst" : "");
+        PutObjectMotion3ds(db, object);
+    }
+    same("objects");
+    std::strcpy(omni->name, "omni");
+    PutOmnilightMotion3ds(db, omni);
+    std::strcpy(camera->name, "cam"); // a node of higher rank than the light before it
+    PutCameraMotion3ds(db, camera);
+    same("camera after a light");
+    std::strcpy(object->name, "o1");
+    object->instance[0] = '\0';
+    PutObjectMotion3ds(db, object); // replaces o1
+    same("replaced");
+    EXPECT_EQ(GetObjectNodeCount3ds(db), 20u);
+    EXPECT_NE(FindNodeTagByNameAndType3ds(db, "o3.inst", OBJECT_NODE_TAG), nullptr);
+    ReleaseObjectMotion3ds(&object);
+    ReleaseOmnilightMotion3ds(&omni);
+    ReleaseCameraMotion3ds(&camera);
+    EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
+}
