@@ -36,8 +36,13 @@ const FieldLayout3ds kColor24[] = {SCALAR3DS(UByte, Color24Data3ds, red, 1), SCA
                                    SCALAR3DS(UByte, Color24Data3ds, blue, 1)};
 const FieldLayout3ds kPoint[] = {SCALAR3DS(Point, PointData3ds, point, 1)};
 const FieldLayout3ds kName10[] = {STRING3DS(String, StringData3ds, name, 10)};
+// Object, node, material and map names: the toolkit writes at most 10
+// (objects, nodes) or 16 characters (materials, maps), other programs write
+// longer ones (a mesh's name and its node's joined, a material's name and a
+// number), so they are read up to what the toolkit's records hold (63
+// characters).
+const FieldLayout3ds kObjectName[] = {STRING3DS(String, StringData3ds, name, 63)};
 const FieldLayout3ds kName12[] = {STRING3DS(String, StringData3ds, name, 12)};
-const FieldLayout3ds kName16[] = {STRING3DS(String, StringData3ds, name, 16)};
 const FieldLayout3ds kChunkName[] = {STRING3DS(ChunkString, StringData3ds, name, 0)};
 const FieldLayout3ds kBlock[] = {COUNTED3DS(Block, BlockData3ds, count, bytes, Point)};
 const FieldLayout3ds kFog[] = {
@@ -62,7 +67,7 @@ const FieldLayout3ds kViewportSize[] = {SCALAR3DS(UShort, ViewportSizeData3ds, v
 const FieldLayout3ds kPointArray[] = {COUNTED3DS(Array, PointArrayData3ds, count, points, Point)};
 const FieldLayout3ds kPointFlagArray[] = {COUNTED3DS(Array, PointFlagArrayData3ds, count, flags, Short)};
 const FieldLayout3ds kFaceArray[] = {COUNTED3DS(Array, FaceArrayData3ds, count, faces, Face)};
-const FieldLayout3ds kMatGroup[] = {STRING3DS(String, MatGroupData3ds, name, 16),
+const FieldLayout3ds kMatGroup[] = {STRING3DS(String, MatGroupData3ds, name, 63),
                                     COUNTED3DS(Array, MatGroupData3ds, count, faces, UShort)};
 const FieldLayout3ds kTexVerts[] = {COUNTED3DS(Array, TexVertsData3ds, count, vertices, TextVert)};
 const FieldLayout3ds kSmoothGroup[] = {COUNTED3DS(LengthArray, SmoothGroupData3ds, count, groups, Point)};
@@ -96,7 +101,7 @@ const FieldLayout3ds kKfHdr[] = {SCALAR3DS(Short, KfHdrData3ds, revision, 1),
                                  SCALAR3DS(Long, KfHdrData3ds, animLength, 1)};
 const FieldLayout3ds kKfSeg[] = {SCALAR3DS(Long, KfSegData3ds, first, 1), SCALAR3DS(Long, KfSegData3ds, last, 1)};
 const FieldLayout3ds kNodeHdr[] = {
-    STRING3DS(String, NodeHdrData3ds, objName, 10), SCALAR3DS(UShort, NodeHdrData3ds, flags1, 1),
+    STRING3DS(String, NodeHdrData3ds, objName, 63), SCALAR3DS(UShort, NodeHdrData3ds, flags1, 1),
     SCALAR3DS(UShort, NodeHdrData3ds, flags2, 1), SCALAR3DS(Short, NodeHdrData3ds, parentIndex, 1)};
 const FieldLayout3ds kBoundBox[] = {SCALAR3DS(Point, BoundBoxData3ds, min, 1),
                                     SCALAR3DS(Point, BoundBoxData3ds, max, 1)};
@@ -195,7 +200,7 @@ const ChunkKind3ds kChunkKinds3ds[] = {
     RECORD3DS(VIEWPORT_SIZE, ViewportSizeData3ds, kViewportSize, Whole, 0),
 
     // Named objects, meshes, lights and cameras.
-    RECORD3DS(NAMED_OBJECT, StringData3ds, kName10, String, 11),
+    RECORD3DS(NAMED_OBJECT, StringData3ds, kObjectName, String, 11),
     FLAG3DS(OBJ_HIDDEN),
     FLAG3DS(OBJ_VIS_LOFTER),
     FLAG3DS(OBJ_DOESNT_CAST),
@@ -228,7 +233,7 @@ const ChunkKind3ds kChunkKinds3ds[] = {
     FLAG3DS(DL_SPOT_RECTANGULAR),
     FLAG3DS(DL_SPOT_OVERSHOOT),
     RECORD3DS(DL_SPOT_PROJECTOR, StringData3ds, kName12, Whole, 0),
-    RECORD3DS(DL_EXCLUDE, StringData3ds, kName10, Whole, 0),
+    RECORD3DS(DL_EXCLUDE, StringData3ds, kObjectName, Whole, 0),
     RECORD3DS(DL_SPOT_ROLL, FloatData3ds, kFloat, Whole, 0),
     RECORD3DS(DL_SPOT_ASPECT, FloatData3ds, kFloat, Whole, 0),
     RECORD3DS(DL_RAY_BIAS, FloatData3ds, kFloat, Whole, 0),
@@ -241,7 +246,7 @@ const ChunkKind3ds kChunkKinds3ds[] = {
 
     // Materials.
     HOLDER3DS(MAT_ENTRY),
-    RECORD3DS(MAT_NAME, StringData3ds, kName16, String, 17),
+    RECORD3DS(MAT_NAME, StringData3ds, kObjectName, String, 17),
     HOLDER3DS(MAT_AMBIENT),
     HOLDER3DS(MAT_DIFFUSE),
     HOLDER3DS(MAT_SPECULAR),
@@ -285,7 +290,7 @@ const ChunkKind3ds kChunkKinds3ds[] = {
     HOLDER3DS(MAT_REFLMASK),
     // The skip reads the same name the payload read takes (up to 16
     // characters), so a long map name never reads as a child.
-    RECORD3DS(MAT_MAPNAME, StringData3ds, kName16, String, 17),
+    RECORD3DS(MAT_MAPNAME, StringData3ds, kObjectName, String, 17),
     RECORD3DS(MAT_ACUBIC, AcubicData3ds, kAcubic, Fixed, 12),
     RECORD3DS(MAT_MAP_TILING, UShortData3ds, kUShort, Whole, 0),
     RECORD3DS(MAT_MAP_TEXBLUR, FloatData3ds, kFloat, Whole, 0),
@@ -328,7 +333,7 @@ const ChunkKind3ds kChunkKinds3ds[] = {
     HOLDER3DS(SPOTLIGHT_NODE_TAG),
     RECORD3DS(NODE_ID, ShortData3ds, kShort, Fixed, 2),
     RECORD3DS(NODE_HDR, NodeHdrData3ds, kNodeHdr, NodeHdr, 0),
-    RECORD3DS(INSTANCE_NAME, StringData3ds, kName10, String, 11),
+    RECORD3DS(INSTANCE_NAME, StringData3ds, kObjectName, String, 11),
     RECORD3DS(PIVOT, PointData3ds, kPoint, Fixed, 12),
     RECORD3DS(BOUNDBOX, BoundBoxData3ds, kBoundBox, Fixed, 24),
     RECORD3DS(MORPH_SMOOTH, FloatData3ds, kFloat, Fixed, 4),

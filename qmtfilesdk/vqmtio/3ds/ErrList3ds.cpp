@@ -1,5 +1,7 @@
 #include "vqmtio/3ds/ErrList3ds.h"
 
+#include <cstring>
+
 uint8_t ftkerr3ds = 0;
 uint8_t ignoreftkerr3ds = 0;
 
@@ -7,6 +9,7 @@ namespace {
 // The visible entries and the overflow record (the last one).
 errentry3ds gErrStack3ds[kErrListSize3ds + 1];
 uint64_t gErrPushCount3ds = 0;
+char gErrDetail3ds[512] = "";
 
 const char* const kErrTexts3ds[] = {
     "NO_FTK_ERRORS: No errors are pending",
@@ -74,9 +77,23 @@ void PushErrList3ds(errorid3ds id)
     }
 }
 
+void SetErrDetail3ds(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    std::strncpy(gErrDetail3ds, text, sizeof(gErrDetail3ds) - 1);
+    gErrDetail3ds[sizeof(gErrDetail3ds) - 1] = '\0';
+}
+
+const char* ErrDetail3ds()
+{
+    return gErrDetail3ds;
+}
+
 void ClearErrList3ds()
 {
     ftkerr3ds = 0;
+    gErrDetail3ds[0] = '\0';
     for (errentry3ds& entry : gErrStack3ds) {
         entry.id = NO_FTK_ERRORS;
         entry.text = nullptr;

@@ -67,6 +67,13 @@ void DumpErrList3ds(FILE* stream);
 // without one.
 const char* ErrCodeToString3ds(errorid3ds id);
 
+// A sentence that says more about the last error than its code's text
+// (which record, which name, which count). The put calls of the database
+// layer set it when they refuse a record; ClearErrList3ds empties it. Never
+// null.
+void SetErrDetail3ds(const char* text);
+const char* ErrDetail3ds();
+
 // The number of codes pushed since the program started (never reset):
 // a file context compares it to know whether anything failed while it was
 // open.

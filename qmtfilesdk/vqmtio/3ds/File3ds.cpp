@@ -15,6 +15,7 @@ file3ds** gFileContextList3ds = nullptr;
 uint8_t gNextFileContext3ds = 0;
 uint8_t gCurrentFileContext3ds = 0;
 file3ds* gFileContext3ds = nullptr;
+FileCloseHook3ds gFileCloseHook3ds = nullptr;
 
 void FreeRecord3ds(file3ds* file)
 {
@@ -268,10 +269,18 @@ file3ds* OpenFile3ds(const char* filename, const char* mode)
     return file;
 }
 
+void SetFileCloseHook3ds(FileCloseHook3ds hook)
+{
+    gFileCloseHook3ds = hook;
+}
+
 void CloseFile3ds(file3ds* file)
 {
     if (file == nullptr)
         return;
+    if (gFileCloseHook3ds != nullptr && file->stream != nullptr && (file->mode & kFileRead3ds) != 0 &&
+        file->index != kNoFile3ds)
+        gFileCloseHook3ds(file);
     bool closed = true;
     if (file->stream != nullptr) {
         if (file->mode & kFileWrite3ds) {

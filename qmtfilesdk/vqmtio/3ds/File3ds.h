@@ -59,6 +59,12 @@ extern int32_t NewFileBufferSize3ds;
 // ERR_STRING_TOO_LONG, ERR_INIT_FAILED, ERR_OPENING_FILE,
 // ERR_TOO_MANY_FILES, ERR_NO_MEM). The current context is not changed.
 file3ds* OpenFile3ds(const char* filename, const char* mode);
+// Called by CloseFile3ds with a file that is still open, before it is
+// closed: the database layer loads there the payloads that its chunks would
+// otherwise read later from the file's slot. Null for none.
+typedef void (*FileCloseHook3ds)(file3ds* file);
+void SetFileCloseHook3ds(FileCloseHook3ds hook);
+
 // Closes the stream (a file written is put in place, see above), removes
 // a temporary file, empties the slot and frees the record. Null does
 // nothing.
