@@ -20,8 +20,10 @@
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtReaderVicon.h"
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
 #include "vqmtio/obj/VQmtWriterObj.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
@@ -325,8 +327,6 @@ QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, C
                               GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
                               GetInfoAcclaimAMCWriter, "amc", "Acclaim AMC (*.amc)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter,
-                              "c3d", "Vicon C3D (*.c3d)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader, CreatePuppeteerVPMWriter,
                               GetInfoPuppeteerVPMWriter, "vpm", "Puppeteer VPM (*.vpm)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateTidevaneMOVReader, GetInfoTidevaneMOVReader, CreateTidevaneMOVWriter,
@@ -392,6 +392,8 @@ void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
         return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
     }
 
+QMT_MARKER_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter, "c3d",
+                  "Vicon C3D (*.c3d)", new VQmtReaderVicon(manager), new VQmtWriterVicon(manager))
 QMT_MARKER_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,
                   GetInfoMotionAnalysisTRCWriter, "trc", "Motion Analysis TRC (*.trc)",
                   new VQmtReaderMotionAnalysisTrc(manager), new VQmtWriterMotionAnalysisTrc(manager))

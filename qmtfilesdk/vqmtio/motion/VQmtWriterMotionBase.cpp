@@ -172,7 +172,7 @@ bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* stre
     written = written && mFileObject->PrintFooter();
     // The file is put in place only when it was written whole.
     if (!written || !mFileObject->Close()) {
-        const char* reason = written ? mFileObject->GetWriteError() : nullptr;
+        const char* reason = mFileObject->GetWriteError();
         VString text("File not created: ");
         if (reason != nullptr && reason[0] != '\0')
             text += reason;
