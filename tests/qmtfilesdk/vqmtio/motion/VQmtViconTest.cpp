@@ -5,6 +5,8 @@
 #include "vqmtio/motion/VIScope.h"
 #include "vqmtio/motion/VOScope.h"
 #include "vqmtio/motion/VQmtFileVicon.h"
+#include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 #include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/motion/VViconArray.h"
@@ -437,6 +439,44 @@ TEST_F(ViconTest, FixedWidthStrings)
     EXPECT_STREQ("B:C", VViconStrings::RemovePrefix(out, "A:B:C"));
     EXPECT_STREQ("ab", VViconStrings::Strip(out, "ab   ", 5));
     EXPECT_STREQ("", VViconStrings::Strip(out, "   ", 3));
+}
+
+} // namespace
+
+namespace {
+
+// The fuzz targets' seeds are read like any file: each is a valid file of
+// its format, and the C3D seeds of every processor format give the same
+// trajectories.
+TEST_F(ViconTest, FuzzSeedsReadAlike)
+{
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    std::vector<double> first;
+    for (const char* name : {"intel_integer", "intel_float", "dec_integer", "dec_float", "mips_integer", "mips_float"}) {
+        SCOPED_TRACE(name);
+        VQmtNode* reference = ReadBytes(Load(seeds + "c3d/" + name + ".c3d"));
+        ASSERT_NE(nullptr, reference);
+        ASSERT_EQ(2, reference->GetChildCount());
+        // USES_PREFIXES keeps the actor prefix.
+        EXPECT_STREQ("Actor_LFHD", reference->GetChild(0)->GetName());
+        std::vector<double> values;
+        for (int f = 0; f < 3; ++f) {
+            const Key key = KeyAt(reference->GetChild(1), "m", f);
+            values.insert(values.end(), {key.x, key.y, key.z, key.occluded});
+        }
+        if (first.empty())
+            first = values;
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(first[i], values[i], 0.01) << i;
+    }
+    for (const char* name : {"walk.trc", "version3.trc"}) {
+        ResetRead();
+        VQmtReaderMotionAnalysisTrc reader(*manager);
+        EXPECT_TRUE(ReadFile(reader, seeds + "text/" + name)) << name << reader.GetLastErrorString();
+    }
+    ResetRead();
+    VQmtReaderAdaptiveOptics reader(*manager, false);
+    EXPECT_TRUE(ReadFile(reader, seeds + "text/walk.aoa")) << reader.GetLastErrorString();
 }
 
 } // namespace
