@@ -235,3 +235,64 @@ TEST_F(MarkerFormatsTest, HostileCountsEndQuickly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MarkerFormatsTest, TrcTimeCodeFileMovesTheTakeWhenAllowed)
+{
+    const std::string path = Put("walk.trc", kSmallTrc);
+    struct Case
+    {
+        const char* text;
+        bool ask;
+        double start; // seconds
+    } cases[] = {
+        {"01:00:00:00\nSMPTE\n30\n", false, 2.0}, // the user would be asked: not read
+        {"01:00:00:00\nSMPTE\n30\n", true, 3600.0},
+        {"00:00:10:30\nEBU\n25\n", true, 2.0},    // EBU frames run to 24
+        {"00:00:10:12\nEBU\n30\n", true, 10.48},  // EBU is PAL whatever the rate
+        {"00:00:01:00\nOther\n30\n", true, 2.0},
+        {"00:00:01\n", true, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Put("walk.tc", c.text);
+        VQmtReaderMotionAnalysisTrc::smDoNotAskForTCFile = c.ask;
+        VQmtReaderMotionAnalysisTrc reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(path.c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        ASSERT_NE(nullptr, options);
+        EXPECT_NEAR(c.start, VMotionOptions::GetTime(*options, "START").GetSecondDouble(), 1e-6);
+        options->Destroy();
+    }
+    VQmtReaderMotionAnalysisTrc::smDoNotAskForTCFile = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MarkerFormatsTest, FrameCountAndStartFromTheOptions)
+{
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Put("walk.trc", kSmallTrc), [](VQmtStreamOptions& options) {
+        VMotionOptions::SetInt(options, "FRAME COUNT", 2);
+        VTime start;
+        start.SetSecondDouble(5.0);
+        VMotionOptions::SetTime(options, "START", start);
+    }));
+    VFCurve* x = ReferenceNode()->GetChild(0)->LclTranslation.GetVFCurve("X", "walk");
+    ASSERT_EQ(2, x->KeyGetCount());
+    EXPECT_EQ(5.0, x->KeyGetTime(0).GetSecondDouble());
+    EXPECT_NEAR(1.0, x->KeyGetValue(0), 1e-6);
+    // Above the file's count it is lowered to it.
+    VQmtReaderMotionAnalysisTrc again(*manager);
+    readScene->Destroy();
+    readScene = nullptr;
+    ASSERT_TRUE(ReadFile(again, Put("walk.trc", kSmallTrc), [](VQmtStreamOptions& options) {
+        VMotionOptions::SetInt(options, "FRAME COUNT", 50);
+    }));
+    EXPECT_EQ(3, ReferenceNode()->GetChild(0)->LclTranslation.GetVFCurve("X", "walk")->KeyGetCount());
+}
+
+} // namespace
