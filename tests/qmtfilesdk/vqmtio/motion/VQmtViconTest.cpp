@@ -480,3 +480,23 @@ TEST_F(ViconTest, FuzzSeedsReadAlike)
 }
 
 } // namespace
+
+namespace {
+
+// A label row is at most 255 bytes wide: longer names are cut to 254
+// characters (and a blank).
+TEST_F(ViconTest, LongNamesAreCutToTheRowWidth)
+{
+    BuildScene(2, 3, 30.0);
+    const std::string longName(300, 'n');
+    scene->GetRootNode()->GetChild(1)->SetName(longName.c_str());
+    VQmtWriterVicon writer(*manager);
+    ASSERT_TRUE(WriteScene(writer, Path("long.c3d"), 3, 30.0)) << writer.GetLastErrorString();
+    ResetRead();
+    VQmtReaderVicon reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Path("long.c3d"))) << reader.GetLastErrorString();
+    EXPECT_STREQ("M0", ReferenceNode()->GetChild(0)->GetName());
+    EXPECT_EQ(longName.substr(0, 254), std::string(ReferenceNode()->GetChild(1)->GetName()));
+}
+
+} // namespace
