@@ -26,6 +26,9 @@ std::string ViconText(const VViconArray& array)
     if (data == nullptr)
         return std::string();
     long width = array.GetDimensions() >= 2 ? array.GetSize(array.GetDimensions() - 1) : array.GetElementCount();
+    // A zero dimension elsewhere leaves the array without elements.
+    if (width > array.GetElementCount())
+        width = array.GetElementCount();
     std::string text(data, static_cast<size_t>(width > 0 ? width : 0));
     const size_t end = text.find('\0');
     if (end != std::string::npos)
@@ -278,6 +281,8 @@ bool VQmtFileVicon::ReadAnimationHeader(std::vector<VString>& names, bool actorP
                 const int rows = array->GetDimensions() >= 2 ? array->GetSize(0) : 1;
                 const int width = array->GetDimensions() >= 2 ? array->GetSize(1) : array->GetSize(0);
                 const char* data = *array;
+                if (static_cast<long>(rows) * width > array->GetElementCount())
+                    data = nullptr;
                 for (int row = 0; row < rows && row < kViconLabelsPerParameter && taken < markers && data != nullptr;
                      ++row) {
                     std::string label(data + static_cast<long>(row) * width, static_cast<size_t>(width));

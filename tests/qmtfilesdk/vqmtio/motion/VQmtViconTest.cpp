@@ -289,6 +289,11 @@ TEST_F(ViconTest, HostileFilesEndWithAClearError)
                        builder.File(-1.0f, 30.0f, 1, frames, 3, {"A", "B", "C"}, "mm",
                                     builder.Parameter("BIG", 1, 4, std::vector<int>(8, 255), "") +
                                         builder.Labels({"A", "B", "C"}, 2)));
+    // Text arrays with a zero dimension after their row width (found by
+    // the fuzz target).
+    cases.emplace_back("zero rows", builder.File(-1.0f, 30.0f, 1, frames, 3, {}, "mm",
+                                                 builder.Parameter("UNITS", 1, -1, {4, 0}, "") +
+                                                     builder.Parameter("LABELS", 1, -1, {4, 3, 0}, "")));
     C3dBuilder pastEnd(1);
     pastEnd.mDataStartOverride = 60000;
     cases.emplace_back("data start past the end", pastEnd.File(-1.0f, 30.0f, 1, frames, 3, {"A", "B", "C"}));
@@ -303,7 +308,7 @@ TEST_F(ViconTest, HostileFilesEndWithAClearError)
         ResetRead();
         VQmtReaderVicon reader(*manager);
         const bool read = ReadFile(reader, Put("h.c3d", c.second));
-        if (c.first == "huge dimensions") {
+        if (c.first == "huge dimensions" || c.first == "zero rows") {
             // The array is refused, the rest of the file reads.
             EXPECT_TRUE(read) << reader.GetLastErrorString();
         } else {
