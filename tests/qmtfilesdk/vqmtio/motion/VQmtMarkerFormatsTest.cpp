@@ -296,3 +296,43 @@ TEST_F(MarkerFormatsTest, FrameCountAndStartFromTheOptions)
 }
 
 } // namespace
+
+namespace {
+
+// With "FROM GLOBAL POSITION" the positions are taken relative to the
+// first selected node down the scene's single branch; without it they are
+// world positions.
+TEST_F(MarkerFormatsTest, PositionsRelativeToTheFoundRoot)
+{
+    BuildScene(2, 3, 30.0);
+    VQmtNode* group = VQmtNode::Create(scene, "Group");
+    VQmtNode* root = scene->GetRootNode();
+    std::vector<VQmtNode*> markers = {root->GetChild(0), root->GetChild(1)};
+    root->AddChild(group);
+    for (VQmtNode* marker : markers)
+        group->AddChild(marker);
+    double offset[3] = {100.0, 0.0, 0.0};
+    group->FindProperty("Lcl Translation").Set(offset, eQmtDouble3);
+    group->SetSelected(true);
+    for (bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "relative" : "world");
+        VQmtWriterAdaptiveOptics writer(*manager, false);
+        void (*fromRoot)(VQmtStreamOptions&) = [](VQmtStreamOptions& options) {
+            VMotionOptions::SetBool(options, "FROM GLOBAL POSITION", true);
+        };
+        ASSERT_TRUE(WriteScene(writer, Path("g.aoa"), 3, 30.0, relative ? fromRoot : nullptr));
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        VQmtReaderAdaptiveOptics reader(*manager, false);
+        ASSERT_TRUE(ReadFile(reader, Path("g.aoa")));
+        VQmtNode* reference = ReferenceNode();
+        // The group is selected: it is written too, first.
+        ASSERT_EQ(3, reference->GetChildCount());
+        EXPECT_NEAR(relative ? 0.0 : 100.0, KeyAt(reference->GetChild(0), "g", 0).x, 1e-3);
+        for (int f = 0; f < 3; ++f)
+            EXPECT_NEAR(Position(1, f)[0] + (relative ? 0.0 : 100.0), KeyAt(reference->GetChild(2), "g", f).x, 1e-3);
+    }
+}
+
+} // namespace
