@@ -23,12 +23,15 @@ namespace {
 // plus the frames' span must stay well inside the time type.
 const double kMotionMaxSeconds = 1.0e8;
 
+// A key with automatic tangents; a constant key holds its value up to the
+// next key (the automatic-tangent bit of a constant key would make it take
+// the next key's value instead, so an occlusion would start a frame early).
 void KeyMotionSample(VFCurve* curve, int index, VTime time, float value, bool constant)
 {
     if (curve == nullptr)
         return;
     curve->KeySet(index, time, value, constant ? kVFCURVE_INTERPOLATION_CONSTANT : kVFCURVE_INTERPOLATION_CUBIC,
-                  kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                  constant ? kVFCURVE_CONSTANT_STANDARD : kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
                   kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
 }
 

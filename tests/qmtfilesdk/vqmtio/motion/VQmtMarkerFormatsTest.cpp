@@ -336,3 +336,24 @@ TEST_F(MarkerFormatsTest, PositionsRelativeToTheFoundRoot)
 }
 
 } // namespace
+
+namespace {
+
+// An occlusion holds from its frame to the next: between two frames the
+// curve gives the earlier frame's value.
+TEST_F(MarkerFormatsTest, OcclusionHoldsUntilTheNextFrame)
+{
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Put("walk.trc", kSmallTrc)));
+    VQmtNode* knee = ReferenceNode()->GetChild(0);
+    VFCurve* occlusion = knee->GetMarker()->GetOcclusion()->GetVFCurve(nullptr, "walk");
+    ASSERT_NE(nullptr, occlusion);
+    // Seen in frames 0 and 1, occluded in frame 2 (120 Hz from 2 seconds).
+    const long long frame = 46186158000LL / 120;
+    const long long start = 2 * 46186158000LL;
+    EXPECT_EQ(0.0f, occlusion->Evaluate(VTime(start + frame + frame / 2)));
+    EXPECT_EQ(1.0f, occlusion->Evaluate(VTime(start + 2 * frame)));
+    EXPECT_EQ(kVFCURVE_INTERPOLATION_CONSTANT, occlusion->KeyGetInterpolation(1));
+}
+
+} // namespace
