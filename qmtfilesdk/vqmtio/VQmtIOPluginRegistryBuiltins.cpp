@@ -18,6 +18,12 @@
 #include "vqmtio/collada/VQmtReaderCollada.h"
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
+#include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtReaderVicon.h"
+#include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
 #include "vqmtio/obj/VQmtWriterObj.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
@@ -316,20 +322,10 @@ QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateBiovisionBVHReader, GetInfoBiovisionBVHReade
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
                               CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, "htr",
                               "Motion Analysis HTR (*.htr)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader,
-                              CreateMotionAnalysisTRCWriter, GetInfoMotionAnalysisTRCWriter, "trc",
-                              "Motion Analysis TRC (*.trc)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter,
                               GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
                               GetInfoAcclaimAMCWriter, "amc", "Acclaim AMC (*.amc)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter,
-                              "c3d", "Vicon C3D (*.c3d)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader,
-                              CreateAdaptiveOpticsAOAWriter, GetInfoAdaptiveOpticsAOAWriter, "aoa",
-                              "Adaptive Optics AOA (*.aoa)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateSuperfluoMCDReader, GetInfoSuperfluoMCDReader, CreateSuperfluoMCDWriter,
-                              GetInfoSuperfluoMCDWriter, "mcd", "Superfluo MCD (*.mcd)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader, CreatePuppeteerVPMWriter,
                               GetInfoPuppeteerVPMWriter, "vpm", "Puppeteer VPM (*.vpm)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateTidevaneMOVReader, GetInfoTidevaneMOVReader, CreateTidevaneMOVWriter,
@@ -367,6 +363,45 @@ void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
 {
     return SideFormatInfo(request, kColladaExtensions, kColladaDescriptions);
 }
+
+// ---- Motion-capture marker files ------------------------------------------------------------
+
+// Defines the four functions of a marker format from the expressions that
+// make its reader and writer (of manager).
+#define QMT_MARKER_FORMAT(CreateReader, InfoReader, CreateWriter, InfoWriter, Extension, Description, NewReader,        \
+                          NewWriter)                                                                                   \
+    namespace {                                                                                                        \
+    const char* const k##InfoReader##Extensions[] = {Extension, nullptr};                                              \
+    const char* const k##InfoReader##Descriptions[] = {Description, nullptr};                                          \
+    }                                                                                                                  \
+    VQmtReader* CreateReader(VQmtSdkManager& manager, VQmtImporter&, int)                                              \
+    {                                                                                                                  \
+        return NewReader;                                                                                              \
+    }                                                                                                                  \
+    void* InfoReader(VQmtReader::VInfoRequest request, int)                                                            \
+    {                                                                                                                  \
+        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
+    }                                                                                                                  \
+    VQmtWriter* CreateWriter(VQmtSdkManager& manager, VQmtExporter&, int)                                              \
+    {                                                                                                                  \
+        return NewWriter;                                                                                              \
+    }                                                                                                                  \
+    void* InfoWriter(VQmtWriter::VInfoRequest request, int)                                                            \
+    {                                                                                                                  \
+        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
+    }
+
+QMT_MARKER_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter, "c3d",
+                  "Vicon C3D (*.c3d)", new VQmtReaderVicon(manager), new VQmtWriterVicon(manager))
+QMT_MARKER_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,
+                  GetInfoMotionAnalysisTRCWriter, "trc", "Motion Analysis TRC (*.trc)",
+                  new VQmtReaderMotionAnalysisTrc(manager), new VQmtWriterMotionAnalysisTrc(manager))
+QMT_MARKER_FORMAT(CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader, CreateAdaptiveOpticsAOAWriter,
+                  GetInfoAdaptiveOpticsAOAWriter, "aoa", "Adaptive Optics AOA (*.aoa)",
+                  new VQmtReaderAdaptiveOptics(manager, false), new VQmtWriterAdaptiveOptics(manager, false))
+QMT_MARKER_FORMAT(CreateSuperfluoMCDReader, GetInfoSuperfluoMCDReader, CreateSuperfluoMCDWriter,
+                  GetInfoSuperfluoMCDWriter, "mcd", "Superfluo MCD (*.mcd)", new VQmtReaderAdaptiveOptics(manager, true),
+                  new VQmtWriterAdaptiveOptics(manager, true))
 
 // ---- DXF ------------------------------------------------------------------------------------
 

@@ -208,6 +208,17 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
     VQmtReader* dxfReader = registry->CreateReader(*manager, *importer, 1);
     EXPECT_NE(dxfReader, nullptr);
     delete dxfReader;
+    // So are the marker files' (TRC, C3D, AOA, MCD).
+    for (int id : {6, 9, 10, 11}) {
+        VQmtReader* reader = registry->CreateReader(*manager, *importer, id);
+        EXPECT_NE(reader, nullptr) << id;
+        delete reader;
+    }
+    for (int id : {13, 16, 17, 18}) {
+        VQmtWriter* writer = registry->CreateWriter(*manager, *exporter, id);
+        EXPECT_NE(writer, nullptr) << id;
+        delete writer;
+    }
     importer->Destroy();
     exporter->Destroy();
 }

@@ -1,0 +1,73 @@
+#include "vqmtio/motion/VMotionOutputStream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+VMotionOutputStream::~VMotionOutputStream()
+{
+    Discard();
+}
+
+void VMotionOutputStream::SetError(const char* what)
+{
+    if (mError.empty())
+        mError = std::string(what) + " \"" + mTarget + "\": " + std::strerror(errno != 0 ? errno : EIO);
+}
+
+FILE* VMotionOutputStream::Begin(const char* target, bool binary)
+{
+    Discard();
+    mError.clear();
+    mTarget = target != nullptr ? target : "";
+    if (mTarget.empty()) {
+        mError = "no file name";
+        return nullptr;
+    }
+    const int descriptor = mReplacement.Begin(mTarget.c_str(), VFileReplacement::NewFileMode(mTarget.c_str()));
+    if (descriptor < 0) {
+        SetError("could not create");
+        return nullptr;
+    }
+    mStream = fdopen(descriptor, binary ? "w+b" : "w+");
+    if (mStream == nullptr) {
+        SetError("could not create");
+        ::close(descriptor);
+        mReplacement.Discard();
+    }
+    return mStream;
+}
+
+bool VMotionOutputStream::Commit()
+{
+    if (mStream == nullptr) {
+        if (mError.empty())
+            mError = "the file \"" + mTarget + "\" was not created";
+        return false;
+    }
+    errno = 0;
+    bool good = std::fflush(mStream) == 0 && std::ferror(mStream) == 0;
+    if (!good)
+        SetError("could not write");
+    if (std::fclose(mStream) != 0 && good) {
+        SetError("could not close");
+        good = false;
+    }
+    mStream = nullptr;
+    if (good && !mReplacement.Commit()) {
+        SetError("could not put in place");
+        good = false;
+    }
+    if (!good)
+        mReplacement.Discard();
+    return good;
+}
+
+void VMotionOutputStream::Discard()
+{
+    if (mStream != nullptr)
+        std::fclose(mStream);
+    mStream = nullptr;
+    if (mReplacement.IsActive())
+        mReplacement.Discard();
+}

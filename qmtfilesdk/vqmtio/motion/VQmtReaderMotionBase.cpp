@@ -1,0 +1,345 @@
+#include "vqmtio/motion/VQmtReaderMotionBase.h"
+
+#include <cmath>
+#include <cstdint>
+#include <sys/stat.h>
+
+#include "animation/fcurve/VFCurve.h"
+#include "base/files/PathFunctions.h"
+#include "legacy/VUniqueNameObjectList.h"
+#include "object/VQmtTakeInfo.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtOpticalReference.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionReader.h"
+#include "vqmtio/motion/IQmtFileMotionBase.h"
+#include "vqmtio/motion/VMotionOptions.h"
+
+namespace {
+
+// The furthest time a read may key, in seconds (about three years): start
+// plus the frames' span must stay well inside the time type.
+const double kMotionMaxSeconds = 1.0e8;
+
+// A key with automatic tangents; a constant key holds its value up to the
+// next key (the automatic-tangent bit of a constant key would make it take
+// the next key's value instead, so an occlusion would start a frame early).
+void KeyMotionSample(VFCurve* curve, int index, VTime time, float value, bool constant)
+{
+    if (curve == nullptr)
+        return;
+    curve->KeySet(index, time, value, constant ? kVFCURVE_INTERPOLATION_CONSTANT : kVFCURVE_INTERPOLATION_CUBIC,
+                  constant ? kVFCURVE_CONSTANT_STANDARD : kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                  kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+}
+
+} // namespace
+
+VQmtReaderMotionBase::VQmtReaderMotionBase(VQmtSdkManager& manager, const char* prefix)
+    : VQmtReader(manager), mNodePrefix(prefix != nullptr ? prefix : "")
+{
+}
+
+VQmtReaderMotionBase::~VQmtReaderMotionBase()
+{
+    if (mFileObject != nullptr)
+        mFileObject->Destroy(0);
+    mFileObject = nullptr;
+}
+
+bool VQmtReaderMotionBase::FileOpen(const char* fileName)
+{
+    if (mFileObject != nullptr)
+        FileClose();
+    mFileObject = fileName != nullptr ? CreateFileObject(fileName) : nullptr;
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mFileName = fileName;
+    struct stat status;
+    mFileSize = stat(fileName, &status) == 0 ? static_cast<long long>(status.st_size) : 0;
+    return true;
+}
+
+bool VQmtReaderMotionBase::FileClose()
+{
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mFileObject->Destroy(0);
+    mFileObject = nullptr;
+    mFileName = "";
+    RemoveTemporaryCopy();
+    return true;
+}
+
+bool VQmtReaderMotionBase::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+bool VQmtReaderMotionBase::Corrupted(const char* reason)
+{
+    if (reason == nullptr)
+        mError.SetLastErrorID(eFileCorrupted);
+    else
+        mError.SetLastError(eFileCorrupted, (VString("File is corrupted: ") + reason).Buffer());
+    return false;
+}
+
+VQmtStreamOptions* VQmtReaderMotionBase::GetReadOptions(bool)
+{
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return nullptr;
+    }
+    int markers = 0;
+    int frames = 0;
+    VTime start;
+    double rate = 0.0;
+    double scale = 1.0;
+    if (!mFileObject->ReadHeader(markers, start, frames, rate, scale) || !(rate > 0.0) || !std::isfinite(rate)) {
+        Corrupted(nullptr);
+        return nullptr;
+    }
+    VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(&mManager, "");
+    if (options == nullptr)
+        return nullptr;
+    VMotionOptions::SetTime(*options, "START", start);
+    VMotionOptions::SetInt(*options, "FRAME COUNT", frames);
+    options->SetTimeMode(VTime::eModeDefault, rate);
+    SetReadOptions(options);
+    return options;
+}
+
+void VQmtReaderMotionBase::MakeNamesUnique(std::vector<VString>& names)
+{
+    VUniqueNameObjectList list(8, 64);
+    VString lines;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const void* key = reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1));
+        const char* unique = list.AddObject(names[i].Buffer(), key);
+        if (unique == nullptr || names[i] == unique)
+            continue;
+        lines += names[i];
+        lines += "  -->  ";
+        lines += unique;
+        lines += "\n";
+        names[i] = unique;
+    }
+    if (lines.GetLen() > 0)
+        mRenameReport = VString("Some objects have been renamed due to naming conflicts:\n") + lines + "\n\n";
+}
+
+void VQmtReaderMotionBase::CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes,
+                                           const std::vector<VString>& names, int extra)
+{
+    const int total = static_cast<int>(names.size()) + extra;
+    for (int i = 0; i < total; ++i) {
+        VString name;
+        if (i < static_cast<int>(names.size())) {
+            name = names[static_cast<size_t>(i)];
+        } else {
+            name = "*Unnamed_";
+            name += i + 1;
+        }
+        VQmtNode* node = VQmtNode::Create(&scene, name.Buffer());
+        if (node == nullptr)
+            continue;
+        if (VQmtMarker* marker = VQmtMarker::Create(&scene, "")) {
+            marker->SetType(VQmtMarker::eOptical);
+            node->SetNodeAttribute(marker);
+        }
+        nodes.push_back(node);
+    }
+}
+
+VQmtNode* VQmtReaderMotionBase::InsertNodeArrayInScene(VQmtStreamOptionsMotionReader& options, VQmtScene& scene,
+                                                       std::vector<VQmtNode*>& nodes)
+{
+    VString name = mNodePrefix + (VMotionOptions::GetBool(options, "AS OPTICAL SEGMENTS") ? ":optical" : ":reference");
+    VQmtNode* reference = VQmtNode::Create(&scene, name.Buffer());
+    if (reference == nullptr)
+        return nullptr;
+    if (VQmtOpticalReference* attribute = VQmtOpticalReference::Create(&scene, ""))
+        reference->SetNodeAttribute(attribute);
+    for (VQmtNode* node : nodes)
+        reference->AddChild(node);
+    VString text = VString("Duplicate names found in ") + ExtractFileName(mFileName.Buffer(), true) + ":";
+    if (!CheckDuplicateNodeNames(reference, text)) {
+        mRenameReport = text;
+        reference->Destroy(true, false);
+        nodes.clear();
+        return nullptr;
+    }
+    scene.GetRootNode()->AddChild(reference);
+    return reference;
+}
+
+void VQmtReaderMotionBase::CreateAnimation(std::vector<VQmtNode*>& nodes, const char* take, const Frames& frames,
+                                           double scale, VTime start, VTime period, int count)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        VQmtNode* node = nodes[i];
+        VFCurve* axes[3] = {nullptr, nullptr, nullptr};
+        if (node->LclTranslation.GetVFCurveNode(true, take) != nullptr) {
+            axes[0] = node->LclTranslation.GetVFCurve("X", take);
+            axes[1] = node->LclTranslation.GetVFCurve("Y", take);
+            axes[2] = node->LclTranslation.GetVFCurve("Z", take);
+        }
+        VFCurve* occlusion = nullptr;
+        if (VQmtMarker* marker = node->GetMarker()) {
+            VQmtProperty* property = marker->GetOcclusion();
+            if (property != nullptr && property->IsValid() && property->GetVFCurveNode(true, take) != nullptr)
+                occlusion = property->GetVFCurve(nullptr, take);
+        }
+        VFCurve* curves[4] = {axes[0], axes[1], axes[2], occlusion};
+        for (VFCurve* curve : curves) {
+            if (curve == nullptr)
+                continue;
+            curve->KeyClear();
+            curve->ResizeKeyBuffer(count);
+            curve->KeyModifyBegin();
+        }
+        for (int j = 0; j < count; ++j) {
+            const VTime time = start + period * j;
+            const std::vector<VQmtVector4>& frame = frames[static_cast<size_t>(j)];
+            if (i < frame.size()) {
+                const VQmtVector4& sample = frame[i];
+                for (int k = 0; k < 3; ++k)
+                    KeyMotionSample(axes[k], j, time, static_cast<float>(sample[k] * scale), false);
+                KeyMotionSample(occlusion, j, time, static_cast<float>(sample[3]), true);
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    KeyMotionSample(axes[k], j, time, 0.0f, false);
+                KeyMotionSample(occlusion, j, time, 1.0f, true);
+            }
+        }
+        for (VFCurve* curve : curves) {
+            if (curve != nullptr)
+                curve->KeyModifyEnd();
+        }
+    }
+}
+
+void VQmtReaderMotionBase::UpdateOccludedAnimationData(std::vector<VQmtVector4>& current,
+                                                       const std::vector<VQmtVector4>& previous)
+{
+    for (size_t i = 0; i < current.size() && i < previous.size(); ++i) {
+        if (current[i][3] == 1.0) {
+            current[i][0] = previous[i][0];
+            current[i][1] = previous[i][1];
+            current[i][2] = previous[i][2];
+        }
+    }
+}
+
+bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* streamOptions)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr || scene->GetRootNode() == nullptr) {
+        mError.SetLastErrorID(eDocumentNotSupported);
+        return false;
+    }
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    VQmtStreamOptionsMotionReader* options = dynamic_cast<VQmtStreamOptionsMotionReader*>(streamOptions);
+    if (options == nullptr) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    mRenameReport = "";
+    int markers = 0;
+    int headerFrames = 0;
+    VTime headerStart;
+    double rate = 0.0;
+    double scale = 1.0;
+    if (!mFileObject->ReadHeader(markers, headerStart, headerFrames, rate, scale))
+        return Corrupted(nullptr);
+    if (markers <= 0)
+        return true;
+    int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
+    if (count > headerFrames) {
+        count = headerFrames;
+        VMotionOptions::SetInt(*options, "FRAME COUNT", count);
+    }
+    if (count < 0)
+        count = 0;
+    const VTime start = VMotionOptions::GetTime(*options, "START");
+    const VTime period = options->GetFramePeriod();
+    const double startSeconds = start.GetSecondDouble();
+    const double spanSeconds = period.GetSecondDouble() * (count > 0 ? count - 1 : 0);
+    if (!(std::fabs(startSeconds) < kMotionMaxSeconds) || !(spanSeconds >= 0.0 && spanSeconds < kMotionMaxSeconds))
+        return Corrupted("the frames' times lie beyond what a take can hold");
+    const VTime end = count > 0 ? start + period * (count - 1) : start;
+
+    // Every marker takes at least a byte of the file (a name, a label or a
+    // coordinate), whatever its frames.
+    if (markers > mFileSize + kMarkerSlack)
+        return Corrupted("more markers than the file can hold");
+    std::vector<VString> names(static_cast<size_t>(markers));
+    if (!mFileObject->ReadAnimationHeader(names, VMotionOptions::GetBool(*options, "ACTOR PREFIX")))
+        return Corrupted(nullptr);
+    if (VMotionOptions::GetBool(*options, "RENAME DUPLICATE NAMES"))
+        MakeNamesUnique(names);
+
+    const long long keyBudget = kKeySlack + kKeysPerByte * mFileSize;
+    const bool exactZero = VMotionOptions::GetBool(*options, "EXACT ZERO AS OCCLUDED");
+    const bool lastValid = VMotionOptions::GetBool(*options, "SET OCCLUDED TO LAST VALID POSITION");
+    Frames frames;
+    int excess = 0;
+    for (int f = 0; f < count; ++f) {
+        if (static_cast<long long>(markers + excess) * (f + 1) > keyBudget)
+            return Corrupted("more markers and frames than the file can hold");
+        frames.emplace_back();
+        VTime time;
+        int frame = 0;
+        if (!mFileObject->ReadAnimationFrame(frames.back(), markers, time, frame, period, exactZero))
+            return Corrupted(nullptr);
+        const int size = static_cast<int>(frames.back().size());
+        if (size - markers > excess)
+            excess = size - markers;
+        if (f > 0 && lastValid)
+            UpdateOccludedAnimationData(frames.back(), frames[static_cast<size_t>(f - 1)]);
+    }
+    if (static_cast<long long>(markers + excess) * count > keyBudget)
+        return Corrupted("more markers and frames than the file can hold");
+    if (!mFileObject->ReadFooter())
+        return Corrupted(nullptr);
+
+    std::vector<VQmtNode*> nodes;
+    CreateNodeArray(*scene, nodes, names, excess);
+    if (nodes.size() != static_cast<size_t>(markers + excess)) {
+        for (VQmtNode* node : nodes)
+            node->Destroy(true, false);
+        mError.SetLastErrorID(eUnidentifiedError);
+        return false;
+    }
+    if (InsertNodeArrayInScene(*options, *scene, nodes) == nullptr)
+        return Corrupted(nullptr);
+
+    VString take = ExtractFileName(mFileName.Buffer(), false);
+    CreateAnimation(nodes, take.Buffer(), frames, scale, start, period, count);
+
+    VQmtTakeInfo info;
+    info.mName = take;
+    info.mLocalTimeSpan = VTimeSpan(start, end);
+    info.mReferenceTimeSpan = VTimeSpan(start, end);
+    scene->SetTakeInfo(info);
+    scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
+    if (options->GetTimeMode() != VTime::eModeDefault) {
+        if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
+            settings->SetTimeMode(options->GetTimeMode());
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
+
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VQmtFileMotionAnalysisTrc.h"
+
+VQmtWriterMotionAnalysisTrc::VQmtWriterMotionAnalysisTrc(VQmtSdkManager& manager) : VQmtWriterMotionBase(manager) {}
+
+VQmtWriterMotionAnalysisTrc::~VQmtWriterMotionAnalysisTrc() = default;
+
+IQmtFileMotionBase* VQmtWriterMotionAnalysisTrc::CreateFileObject(const char* name)
+{
+    VQmtFileMotionAnalysisTrc* file = new VQmtFileMotionAnalysisTrc();
+    if (!file->Open(name, "w")) {
+        file->Destroy(0);
+        return nullptr;
+    }
+    return file;
+}
+
+void VQmtWriterMotionAnalysisTrc::SetWriteOptions(VQmtStreamOptionsMotionWriter* options)
+{
+    VMotionOptions::SetBool(*options, "UNUSED SEGMENTS", true);
+    VMotionOptions::SetBool(*options, "GAPS AS VALID DATA", false);
+    VMotionOptions::SetBool(*options, "FROM GLOBAL POSITION", false);
+}

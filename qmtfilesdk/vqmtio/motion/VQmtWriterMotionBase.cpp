@@ -1,0 +1,189 @@
+#include "vqmtio/motion/VQmtWriterMotionBase.h"
+
+#include <cstdio>
+
+#include "animation/fcurve/VFCurve.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/IQmtFileMotionBase.h"
+#include "vqmtio/motion/VMotionOptions.h"
+
+VQmtWriterMotionBase::VQmtWriterMotionBase(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+
+VQmtWriterMotionBase::~VQmtWriterMotionBase()
+{
+    if (mFileObject != nullptr)
+        mFileObject->Destroy(0);
+    mFileObject = nullptr;
+}
+
+bool VQmtWriterMotionBase::FileCreate(const char* fileName)
+{
+    if (mFileObject != nullptr)
+        FileClose();
+    mFileObject = fileName != nullptr ? CreateFileObject(fileName) : nullptr;
+    if (mFileObject == nullptr) {
+        char text[1024];
+        std::snprintf(text, sizeof(text), "Cannot open file \"%s\" for writing.", fileName != nullptr ? fileName : "");
+        mError.SetLastError(eFileNotOpened, text);
+        return false;
+    }
+    mFileName = fileName;
+    return true;
+}
+
+bool VQmtWriterMotionBase::FileClose()
+{
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mFileObject->Destroy(0);
+    mFileObject = nullptr;
+    return true;
+}
+
+bool VQmtWriterMotionBase::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+VQmtStreamOptions* VQmtWriterMotionBase::GetWriteOptions()
+{
+    VQmtStreamOptionsMotionWriter* options = VQmtStreamOptionsMotionWriter::Create(&mManager, "");
+    if (options != nullptr)
+        SetWriteOptions(options);
+    return options;
+}
+
+bool VQmtWriterMotionBase::PreprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+bool VQmtWriterMotionBase::PostprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+void VQmtWriterMotionBase::FillNodeArray(std::vector<VQmtNode*>& nodes, VQmtNode* root)
+{
+    // Depth first, each node before its children, without recursion: a
+    // scene may be deep.
+    std::vector<VQmtNode*> pending{root};
+    while (!pending.empty()) {
+        VQmtNode* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr)
+            continue;
+        VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+        const bool reference =
+            attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eOpticalReference;
+        if (node->GetSelected() && !reference)
+            nodes.push_back(node);
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            pending.push_back(node->GetChild(i));
+    }
+}
+
+void VQmtWriterMotionBase::FillNameArray(std::vector<VString>& names, const std::vector<VQmtNode*>& nodes)
+{
+    for (VQmtNode* node : nodes) {
+        VString name = node->GetName();
+        const int colon = name.ReverseFind(':');
+        names.push_back(colon >= 0 ? name.Mid(static_cast<size_t>(colon) + 1) : name);
+    }
+}
+
+void VQmtWriterMotionBase::UpdateTranslationArray(std::vector<VQmtVector4>& samples,
+                                                  const std::vector<VQmtNode*>& nodes, VQmtNode* root, VTime time,
+                                                  bool gapsAsValidData)
+{
+    const VQmtXMatrix toRoot = root->GetGlobalFromCurrentTake(time).Inverse();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        VQmtNode* node = nodes[i];
+        const VQmtXMatrix global = node->GetGlobalFromCurrentTake(time) * toRoot;
+        const VQmtVector4 t = global.GetT();
+        double w = 0.0;
+        if (!gapsAsValidData) {
+            if (VQmtMarker* marker = node->GetMarker()) {
+                VQmtProperty* occlusion = marker->GetOcclusion();
+                VFCurve* curve = occlusion != nullptr && occlusion->IsValid() ? occlusion->GetVFCurve(nullptr) : nullptr;
+                if (curve != nullptr && curve->Evaluate(time) > 0.5f)
+                    w = 1.0;
+            }
+        }
+        samples[i] = VQmtVector4(t[0], t[1], t[2], w);
+    }
+}
+
+bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr || scene->GetRootNode() == nullptr) {
+        mError.SetLastErrorID(eUnsupportedDocumentType);
+        return false;
+    }
+    PreprocessScene(*scene);
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
+    if (options == nullptr) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    VQmtNode* root = scene->GetRootNode();
+    if (VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION")) {
+        if (VQmtNode* found = FindRootNode(*scene))
+            root = found;
+    }
+    std::vector<VQmtNode*> nodes;
+    FillNodeArray(nodes, root);
+    std::vector<VString> names;
+    FillNameArray(names, nodes);
+    std::vector<VQmtVector4> samples(nodes.size());
+
+    int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
+    if (count < 0)
+        count = 0;
+    const VTime start = VMotionOptions::GetTime(*options, "START");
+    const double rate = VMotionOptions::GetDouble(*options, "FRAME RATE");
+    const VTime period = options->GetFramePeriod();
+    const bool gaps = VMotionOptions::GetBool(*options, "GAPS AS VALID DATA");
+    const double scale = VMotionOptions::GetBool(*options, "C3D REAL FORMAT") ? -1.0 : 1.0;
+
+    const int markers = static_cast<int>(nodes.size());
+    bool written = mFileObject->PrintHeader(markers, start, count, rate, scale);
+    written = mFileObject->PrintAnimationHeader(names) && written;
+    for (int i = 1; i <= count && written; ++i) {
+        const VTime time = start + period * (i - 1);
+        UpdateTranslationArray(samples, nodes, root, time, gaps);
+        written = mFileObject->PrintAnimationFrame(samples.data(), markers, time, i);
+    }
+    written = written && mFileObject->PrintFooter();
+    // The file is put in place only when it was written whole.
+    if (!written || !mFileObject->Close()) {
+        const char* reason = mFileObject->GetWriteError();
+        VString text("File not created: ");
+        if (reason != nullptr && reason[0] != '\0')
+            text += reason;
+        else
+            text += (VString("could not write \"") + mFileName + "\"").Buffer();
+        mError.SetLastError(eFileNotCreated, text.Buffer());
+        mFileObject->Destroy(0);
+        mFileObject = nullptr;
+        PostprocessScene(*scene);
+        return false;
+    }
+    PostprocessScene(*scene);
+    return true;
+}

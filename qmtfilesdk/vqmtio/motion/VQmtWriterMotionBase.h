@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include "base/core/VString.h"
+#include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "base/time/VTime.h"
+#include "vqmtio/VQmtWriter.h"
+
+class IQmtFileMotionBase;
+class VQmtNode;
+class VQmtStreamOptionsMotionWriter;
+
+// The base of the marker-file writers (C3D, TRC, AOA, MCD): samples the
+// selected nodes of a scene (optical reference nodes left out) frame by
+// frame at "START" plus multiples of the options' frame period, and hands
+// each node's position relative to the chosen root, with its marker's
+// occlusion, to the format's file object.
+//
+// The positions are the nodes' global transforms evaluated from the current
+// take at each frame's own time, pivots included: the scene is not changed.
+// The file is written to a temporary file that replaces the target only
+// when everything was written; a failed write returns false with the
+// reason.
+class VQmtWriterMotionBase : public VQmtWriter
+{
+public:
+    ~VQmtWriterMotionBase() override;
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetWriteOptions() override;
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+protected:
+    explicit VQmtWriterMotionBase(VQmtSdkManager& manager);
+
+    // The format's file object opened for writing, or null.
+    virtual IQmtFileMotionBase* CreateFileObject(const char* name) = 0;
+    // The format's option values.
+    virtual void SetWriteOptions(VQmtStreamOptionsMotionWriter* options) = 0;
+
+private:
+    static void FillNodeArray(std::vector<VQmtNode*>& nodes, VQmtNode* node);
+    static void FillNameArray(std::vector<VString>& names, const std::vector<VQmtNode*>& nodes);
+    static void UpdateTranslationArray(std::vector<VQmtVector4>& samples, const std::vector<VQmtNode*>& nodes,
+                                       VQmtNode* root, VTime time, bool gapsAsValidData);
+
+    IQmtFileMotionBase* mFileObject = nullptr;
+    VString mFileName;
+};

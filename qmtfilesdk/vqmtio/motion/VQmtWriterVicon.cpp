@@ -1,0 +1,27 @@
+#include "vqmtio/motion/VQmtWriterVicon.h"
+
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VQmtFileVicon.h"
+
+VQmtWriterVicon::VQmtWriterVicon(VQmtSdkManager& manager) : VQmtWriterMotionBase(manager) {}
+
+VQmtWriterVicon::~VQmtWriterVicon() = default;
+
+IQmtFileMotionBase* VQmtWriterVicon::CreateFileObject(const char* name)
+{
+    VQmtFileVicon* file = new VQmtFileVicon();
+    if (!file->Open(name, "wb")) {
+        file->Destroy(0);
+        return nullptr;
+    }
+    return file;
+}
+
+void VQmtWriterVicon::SetWriteOptions(VQmtStreamOptionsMotionWriter* options)
+{
+    VMotionOptions::SetBool(*options, "UNUSED SEGMENTS", true);
+    VMotionOptions::SetBool(*options, "GAPS AS VALID DATA", false);
+    VMotionOptions::SetBool(*options, "C3D REAL FORMAT", true);
+    VMotionOptions::SetBool(*options, "FROM GLOBAL POSITION", false);
+}

@@ -1,0 +1,425 @@
+#include "vqmtio/motion/VTextFile.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <strings.h>
+
+#include "base/core/QmtSdkMemory.h"
+
+namespace {
+
+// The text of a number that strtod reads from text, or null when none starts
+// there; end is set past it.
+bool ReadNumber(const char* text, double& value, char*& end)
+{
+    errno = 0;
+    value = std::strtod(text, &end);
+    return end != text;
+}
+
+} // namespace
+
+VTextFile::VTextFile(const char* type, const char* delimiters, const char* comments, bool caseSensitive,
+                     bool messages)
+    : mMessages(messages), mCaseSensitive(caseSensitive), mDelimiters(delimiters != nullptr ? delimiters : ""),
+      mStringDelimiters(mDelimiters), mComments(comments != nullptr ? comments : ""), mType(type != nullptr ? type : "")
+{
+    mBuffer = static_cast<char*>(QmtSdkMalloc(static_cast<size_t>(mCapacity)));
+    if (mBuffer == nullptr)
+        mCapacity = 0;
+    EmptyBuffer();
+}
+
+VTextFile::~VTextFile()
+{
+    if (mWriting)
+        mOutput.Discard();
+    else if (mStream != nullptr)
+        std::fclose(mStream);
+    mStream = nullptr;
+    QmtSdkFree(mBuffer);
+}
+
+void VTextFile::EmptyBuffer()
+{
+    if (mBuffer != nullptr)
+        mBuffer[0] = '\0';
+    mPosition = mBuffer;
+}
+
+bool VTextFile::Open(const char* path, const char* mode)
+{
+    Close();
+    if (path == nullptr || mode == nullptr || mBuffer == nullptr) {
+        mEndOfFile = true;
+        return false;
+    }
+    mWriting = std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr;
+    if (mWriting)
+        mStream = mOutput.Begin(path, std::strchr(mode, 'b') != nullptr);
+    else
+        mStream = std::fopen(path, mode);
+    if (mStream == nullptr) {
+        mWriting = false;
+        mEndOfFile = true;
+        return false;
+    }
+    mLineNumber = 0;
+    mEndOfFile = false;
+    if (mWriting) {
+        mEndOfFile = true;
+        return true;
+    }
+    std::fseek(mStream, 0, SEEK_SET);
+    NextLine();
+    return true;
+}
+
+bool VTextFile::Close()
+{
+    bool closed = false;
+    if (mStream != nullptr) {
+        if (mWriting)
+            closed = mOutput.Commit();
+        else
+            closed = std::fclose(mStream) == 0;
+    }
+    mStream = nullptr;
+    mWriting = false;
+    mLineNumber = 0;
+    mEndOfFile = true;
+    EmptyBuffer();
+    return closed;
+}
+
+bool VTextFile::FirstLine()
+{
+    if (mStream == nullptr || mWriting || std::fseek(mStream, 0, SEEK_SET) != 0)
+        return false;
+    std::clearerr(mStream);
+    mLineNumber = 0;
+    mEndOfFile = false;
+    return NextLine();
+}
+
+bool VTextFile::LoadLineInBuffer(int offset)
+{
+    if (mStream == nullptr || mBuffer == nullptr || offset < 0 || offset >= mCapacity)
+        return false;
+    if (std::fgets(mBuffer + offset, mCapacity - offset, mStream) == nullptr)
+        return false;
+    for (;;) {
+        const size_t length = std::strlen(mBuffer);
+        if (length + 1 != static_cast<size_t>(mCapacity) || mBuffer[length - 1] == '\n')
+            return true;
+        // The line is longer than the buffer: grow it and read on.
+        if (length >= static_cast<size_t>(kMaxLineLength))
+            return false;
+        const int capacity = static_cast<int>(length) + kInitialCapacity;
+        char* grown = static_cast<char*>(QmtSdkRealloc(mBuffer, static_cast<size_t>(capacity)));
+        if (grown == nullptr)
+            return false;
+        mBuffer = grown;
+        mCapacity = capacity;
+        if (std::fgets(mBuffer + length, mCapacity - static_cast<int>(length), mStream) == nullptr)
+            return true;
+    }
+}
+
+bool VTextFile::NextLine()
+{
+    for (;;) {
+        if (mWriting || !LoadLineInBuffer(0)) {
+            mEndOfFile = true;
+            EmptyBuffer();
+            return false;
+        }
+        mBuffer[mCapacity - 1] = '\0';
+        ++mLineNumber;
+        char* at = mBuffer;
+        bool significant = false;
+        for (; *at != '\0'; ++at) {
+            if (Find(mComments, *at))
+                break;
+            if (!Find(mDelimiters, *at)) {
+                significant = true;
+                break;
+            }
+        }
+        if (!significant)
+            continue;
+        const size_t length = std::strlen(mBuffer);
+        if (length > 0 && mBuffer[length - 1] == '\n')
+            mBuffer[length - 1] = '\0';
+        mPosition = at;
+        return true;
+    }
+}
+
+bool VTextFile::Find(const char* set, char c)
+{
+    if (set == nullptr || c == '\0')
+        return false;
+    const int lower = std::tolower(static_cast<unsigned char>(c));
+    for (; *set != '\0'; ++set) {
+        if (std::tolower(static_cast<unsigned char>(*set)) == lower)
+            return true;
+    }
+    return false;
+}
+
+void VTextFile::SkipDelimiters()
+{
+    if (mPosition == nullptr)
+        return;
+    while (*mPosition != '\0' && Find(mDelimiters, *mPosition))
+        ++mPosition;
+}
+
+char* VTextFile::Strip(char* text) const
+{
+    if (text == nullptr)
+        return nullptr;
+    while (*text != '\0' && Find(mDelimiters, *text))
+        ++text;
+    return *text != '\0' ? text : nullptr;
+}
+
+bool VTextFile::PeakChar(char& c)
+{
+    if (AtLineEnd())
+        return false;
+    c = *mPosition;
+    return true;
+}
+
+bool VTextFile::GetChar(char& c)
+{
+    if (!PeakChar(c))
+        return false;
+    ++mPosition;
+    return true;
+}
+
+bool VTextFile::GetInteger(int& value)
+{
+    if (AtLineEnd())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long read = std::strtol(mPosition, &end, 10);
+    if (end == mPosition || errno == ERANGE || read < INT_MIN || read > INT_MAX)
+        return false;
+    value = static_cast<int>(read);
+    mPosition = end;
+    SkipDelimiters();
+    return true;
+}
+
+bool VTextFile::GetDouble(double& value, double scale)
+{
+    if (AtLineEnd())
+        return false;
+    const bool minus = mCaseSensitive ? std::strcmp(mPosition, "-inf") == 0 : strcasecmp(mPosition, "-inf") == 0;
+    const bool plus = mCaseSensitive ? std::strcmp(mPosition, "inf") == 0 : strcasecmp(mPosition, "inf") == 0;
+    if (minus || plus) {
+        value = minus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        mPosition += minus ? 4 : 3;
+    } else {
+        char* end = nullptr;
+        double read = 0.0;
+        if (!ReadNumber(mPosition, read, end))
+            return false;
+        value = read * scale;
+        mPosition = end;
+    }
+    SkipDelimiters();
+    return true;
+}
+
+bool VTextFile::GetVector(double* values, double scale)
+{
+    if (AtLineEnd() || values == nullptr)
+        return false;
+    double read[3];
+    char* at = mPosition;
+    for (double& v : read) {
+        char* end = nullptr;
+        if (!ReadNumber(at, v, end))
+            return false;
+        at = end;
+    }
+    for (int i = 0; i < 3; ++i)
+        values[i] = read[i] * scale;
+    mPosition = at;
+    SkipDelimiters();
+    return true;
+}
+
+bool VTextFile::GetPair(double* values, double scale)
+{
+    if (AtLineEnd() || values == nullptr)
+        return false;
+    char* at = mPosition;
+    double read[2];
+    for (double& v : read) {
+        if (at[0] == '-' && strncasecmp(at + 1, "inf", 3) == 0) {
+            v = -std::numeric_limits<double>::infinity();
+            at += 4;
+        } else if (strncasecmp(at, "inf", 3) == 0) {
+            v = std::numeric_limits<double>::infinity();
+            at += 3;
+        } else {
+            char* end = nullptr;
+            if (!ReadNumber(at, v, end))
+                return false;
+            v *= scale;
+            at = end;
+        }
+        while (*at != '\0' && Find(mDelimiters, *at))
+            ++at;
+    }
+    values[0] = read[0];
+    values[1] = read[1];
+    mPosition = at;
+    return true;
+}
+
+bool VTextFile::GetString(VString& text)
+{
+    char copy[1024];
+    if (AtLineEnd())
+        return false;
+    GetString(copy, 1023);
+    text = copy;
+    return true;
+}
+
+bool VTextFile::GetString(char* buffer, int length)
+{
+    if (AtLineEnd() || buffer == nullptr)
+        return false;
+    int copied = 0;
+    while (copied < length && mPosition[copied] != '\0' && !Find(mStringDelimiters, mPosition[copied])) {
+        buffer[copied] = mPosition[copied];
+        ++copied;
+    }
+    buffer[copied > 0 ? copied : 0] = '\0';
+    mPosition += copied;
+    SkipDelimiters();
+    return true;
+}
+
+char* VTextFile::CmpTok(char* text, VToken& token) const
+{
+    if (text == nullptr || token.mText == nullptr)
+        return nullptr;
+    const size_t length = std::strlen(token.mText);
+    if (strncasecmp(text, token.mText, length) != 0)
+        return nullptr;
+    return text + length;
+}
+
+int VTextFile::InitTokens(VToken* tokens)
+{
+    for (VToken* token = tokens; token != nullptr && token->mText != nullptr && token->mText[0] != '\0'; ++token)
+        token->mCount = 0;
+    return 0;
+}
+
+int VTextFile::Check(VToken* tokens)
+{
+    if (AtLineEnd() || tokens == nullptr)
+        return -1;
+    for (int i = 0; tokens[i].mText != nullptr && tokens[i].mText[0] != '\0'; ++i) {
+        if (CmpTok(mPosition, tokens[i]) != nullptr)
+            return i;
+    }
+    return -1;
+}
+
+int VTextFile::Handle(VToken* tokens)
+{
+    const int index = Check(tokens);
+    if (index < 0)
+        return -1;
+    mPosition = CmpTok(mPosition, tokens[index]);
+    SkipDelimiters();
+    ++tokens[index].mCount;
+    return index;
+}
+
+const char* VTextFile::SetDel(const char* delimiters)
+{
+    const char* previous = mDelimiters;
+    mDelimiters = delimiters != nullptr ? delimiters : "";
+    return previous;
+}
+
+const char* VTextFile::SetStringDel(const char* delimiters)
+{
+    const char* previous = mStringDelimiters;
+    mStringDelimiters = delimiters != nullptr ? delimiters : "";
+    return previous;
+}
+
+int VTextFile::Report(VMessageCallback callback, const char* kind, const char* format, va_list arguments)
+{
+    if (!mMessages || callback == nullptr || format == nullptr)
+        return 0;
+    char message[1024];
+    int used = std::snprintf(message, sizeof(message), "%s read %s (line %d): ", mType, kind, mLineNumber);
+    if (used < 0)
+        used = 0;
+    if (used < static_cast<int>(sizeof(message)))
+        std::vsnprintf(message + used, sizeof(message) - static_cast<size_t>(used), format, arguments);
+    callback(message);
+    return 0;
+}
+
+int VTextFile::Debug(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Report(mDebugCallback, "debug", format, arguments);
+    va_end(arguments);
+    return 0;
+}
+
+int VTextFile::Warning(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Report(mWarningCallback, "warning", format, arguments);
+    va_end(arguments);
+    return 0;
+}
+
+int VTextFile::Error(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Report(mErrorCallback, "error", format, arguments);
+    va_end(arguments);
+    return 1;
+}
+
+int VTextFile::Print(int indent, const char* format, ...)
+{
+    if (mStream == nullptr || !mWriting || format == nullptr)
+        return -1;
+    for (int i = 0; i < indent; ++i) {
+        if (std::fputs("  ", mStream) < 0)
+            return -1;
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = std::vfprintf(mStream, format, arguments);
+    va_end(arguments);
+    return written;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "base/core/VString.h"
+#include "vqmtio/motion/VMotionOutputStream.h"
+#include "vqmtio/motion/VToken.h"
+
+// The tokenising text file under the text motion-capture formats: one C
+// stream and one growable line buffer, read line by line (blank lines and
+// comment lines skipped) and token by token, and written with an indented
+// formatted print. The class knows no format: each file class passes its
+// kind name (the first word of its messages), its delimiters (the
+// characters between tokens, skipped after every token) and its comment
+// characters (a line whose first non-delimiter character is one of them is
+// skipped). The three strings are kept, not copied: pass static strings.
+//
+// Reading operations return false (or -1, or null) when what they look for
+// is not there, and then leave the read position where it was. A file
+// opened for writing is written to a temporary file that replaces the
+// target when Close succeeds; destroying the object without Close leaves
+// the target as it was.
+class VTextFile
+{
+public:
+    typedef void (*VMessageCallback)(const char* message);
+
+    // A line longer than this fails the read: a file that long in one line
+    // is no motion file, and the buffer would have to hold it whole.
+    static const int kMaxLineLength = 16 * 1024 * 1024;
+    static const int kInitialCapacity = 10240;
+
+    VTextFile(const char* type, const char* delimiters, const char* comments, bool caseSensitive, bool messages);
+    virtual ~VTextFile();
+
+    VTextFile(const VTextFile&) = delete;
+    VTextFile& operator=(const VTextFile&) = delete;
+
+    // "r" reads (the first significant line is loaded); "w" writes.
+    bool Open(const char* path, const char* mode);
+    // Closes the stream; a written file is put in place only now, and false
+    // means it was not (the reason in GetWriteError).
+    bool Close();
+    bool IsOpen() const { return mStream != nullptr; }
+
+    bool FirstLine();
+    bool NextLine();
+    bool LoadLineInBuffer(int offset);
+
+    bool PeakChar(char& c);
+    bool GetChar(char& c);
+    bool GetInteger(int& value);
+    bool GetDouble(double& value, double scale = 1.0);
+    bool GetVector(double* values, double scale = 1.0);
+    bool GetPair(double* values, double scale = 1.0);
+    bool GetString(VString& text);
+    bool GetString(char* buffer, int length);
+
+    char* Strip(char* text) const;
+    static bool Find(const char* set, char c);
+
+    char* CmpTok(char* text, VToken& token) const;
+    static int InitTokens(VToken* tokens);
+    int Check(VToken* tokens);
+    int Handle(VToken* tokens);
+
+    const char* SetDel(const char* delimiters);
+    const char* SetStringDel(const char* delimiters);
+
+    int Debug(const char* format, ...);
+    int Warning(const char* format, ...);
+    int Error(const char* format, ...);
+    void SetDebugCallback(VMessageCallback callback) { mDebugCallback = callback; }
+    void SetWarningCallback(VMessageCallback callback) { mWarningCallback = callback; }
+    void SetErrorCallback(VMessageCallback callback) { mErrorCallback = callback; }
+
+    int Print(int indent, const char* format, ...);
+
+    bool IsEndOfFile() const { return mEndOfFile; }
+    int GetLineNumber() const { return mLineNumber; }
+    int GetCapacity() const { return mCapacity; }
+    const char* GetLine() const { return mBuffer; }
+    // The rest of the current line, from the read position.
+    char* GetPosition() const { return mPosition; }
+    void SetPosition(char* position) { mPosition = position; }
+    // Whether the current line is used up.
+    bool AtLineEnd() const { return mPosition == nullptr || *mPosition == '\0'; }
+    void SkipDelimiters();
+    const char* GetWriteError() const { return mOutput.GetError().c_str(); }
+    FILE* GetStream() const { return mStream; }
+
+protected:
+    FILE* mStream = nullptr;
+    int mLineNumber = 0;
+    int mCapacity = kInitialCapacity;
+    char* mBuffer = nullptr;
+    char* mPosition = nullptr;
+    bool mMessages;
+    bool mCaseSensitive;
+    const char* mDelimiters;
+    const char* mStringDelimiters;
+    const char* mComments;
+    const char* mType;
+    bool mEndOfFile = true;
+    VMessageCallback mDebugCallback = nullptr;
+    VMessageCallback mWarningCallback = nullptr;
+    VMessageCallback mErrorCallback = nullptr;
+
+private:
+    int Report(VMessageCallback callback, const char* kind, const char* format, va_list arguments);
+    void EmptyBuffer();
+
+    VMotionOutputStream mOutput;
+    bool mWriting = false;
+};

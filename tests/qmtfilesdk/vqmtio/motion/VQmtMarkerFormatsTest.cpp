@@ -1,0 +1,359 @@
+#include "MarkerSceneFixture.h"
+
+#include "SceneComparison.h"
+#include "vqmtio/motion/VQmtFileMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+class MarkerFormatsTest : public MarkerSceneFixture
+{
+};
+
+const char* const kSmallTrc = "PathFileType\t4\t(X/Y/Z)\twalk.trc\n"
+                              "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\t"
+                              "OrigNumFrames\n"
+                              "120.00\t120.00\t3\t2\tMM\t120.00\t241\t3\n"
+                              "Frame#\tTime\tLeft Knee\t\t\tUnnamed3\t\t\t\n"
+                              "\t\tX1\tY1\tZ1\tX2\tY2\tZ2\t\n"
+                              "\n"
+                              "1\t0.000\t10.0\t20.0\t30.0\t\t\t\t \n"
+                              "2\t0.008\t11.0\t21.0\t31.0\t0\t0\t0\t5\t6\t7 \n"
+                              "3\t0.016\t\t\t\t1.0\t2.0\t3.0 \n";
+
+TEST_F(MarkerFormatsTest, TrcRoundTripKeepsNamesPositionsAndGaps)
+{
+    BuildScene(40, 500, 120.0);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    VQmtWriterMotionAnalysisTrc writer(*manager);
+    ASSERT_TRUE(WriteScene(writer, Path("walk.trc"), 500, 120.0)) << writer.GetLastErrorString();
+    // Writing sampled the scene and left it as it was.
+    EXPECT_EQ(before, qmttest::DescribeScene(*scene));
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Path("walk.trc"))) << reader.GetLastErrorString();
+    EXPECT_STREQ("TRC:optical", ReferenceNode()->GetName());
+    ExpectRoundTrip("walk", 40, 500, 1e-4);
+}
+
+TEST_F(MarkerFormatsTest, AoaAndMcdRoundTripKeepPositions)
+{
+    BuildScene(40, 500, 60.0);
+    for (bool mcd : {false, true}) {
+        const std::string path = Path(mcd ? "walk.mcd" : "walk.aoa");
+        VQmtWriterAdaptiveOptics writer(*manager, mcd);
+        ASSERT_TRUE(WriteScene(writer, path, 500, 60.0)) << writer.GetLastErrorString();
+        VQmtReaderAdaptiveOptics reader(*manager, mcd);
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        ASSERT_TRUE(ReadFile(reader, path)) << reader.GetLastErrorString();
+        EXPECT_STREQ(mcd ? "MCD:optical" : "AOA:optical", ReferenceNode()->GetName());
+        EXPECT_STREQ("Marker1", ReferenceNode()->GetChild(0)->GetName());
+        // The format cannot mark gaps: %g keeps six significant digits.
+        ExpectRoundTrip("walk", 40, 500, 1e-2, false, false);
+    }
+}
+
+TEST_F(MarkerFormatsTest, TrcFileIsReadAsTheHeaderSays)
+{
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Put("walk.trc", kSmallTrc))) << reader.GetLastErrorString();
+    VQmtNode* reference = ReferenceNode();
+    ASSERT_NE(nullptr, reference);
+    // Two named markers and one unnamed one from the extra marker of frame 2.
+    ASSERT_EQ(3, reference->GetChildCount());
+    EXPECT_STREQ("Left_Knee", reference->GetChild(0)->GetName());
+    EXPECT_STREQ("*Unnamed_2", reference->GetChild(1)->GetName());
+    EXPECT_STREQ("*Unnamed_3", reference->GetChild(2)->GetName());
+    VQmtNode* knee = reference->GetChild(0);
+    // Millimetres to centimetres; the take starts at 240 / 120 seconds.
+    Key key = KeyAt(knee, "walk", 1);
+    EXPECT_NEAR(1.1, key.x, 1e-6);
+    EXPECT_EQ(0.0, key.occluded);
+    VFCurve* x = knee->LclTranslation.GetVFCurve("X", "walk");
+    EXPECT_EQ(2.0, x->KeyGetTime(0).GetSecondDouble());
+    // An occluded marker takes the last valid position.
+    key = KeyAt(knee, "walk", 2);
+    EXPECT_EQ(1.0, key.occluded);
+    EXPECT_NEAR(1.1, key.x, 1e-6);
+    // Zero is a seen position in TRC.
+    key = KeyAt(reference->GetChild(1), "walk", 1);
+    EXPECT_EQ(0.0, key.occluded);
+    EXPECT_EQ(0.0, key.x);
+    key = KeyAt(reference->GetChild(1), "walk", 0);
+    EXPECT_EQ(1.0, key.occluded);
+    key = KeyAt(reference->GetChild(2), "walk", 0);
+    EXPECT_EQ(1.0, key.occluded);
+    key = KeyAt(reference->GetChild(2), "walk", 1);
+    EXPECT_NEAR(0.5, key.x, 1e-6);
+}
+
+TEST_F(MarkerFormatsTest, TrcHeadersThatAreRefused)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool reads;
+    } cases[] = {
+        {"PathFileType\t4", "PathFileType\t5", false},
+        {"\tMM\t", "\tin\t", false},
+        {"120.00\t120.00\t3", "0\t120.00\t3", false},
+        {"\tMM\t", "\tm\t", true},
+    };
+    for (const Case& c : cases) {
+        std::string text = kSmallTrc;
+        text.replace(text.find(c.from), std::strlen(c.from), c.to);
+        VQmtReaderMotionAnalysisTrc reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(Put("case.trc", text).c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        EXPECT_EQ(c.reads, options != nullptr) << c.to;
+        if (options != nullptr)
+            options->Destroy();
+        else
+            EXPECT_EQ(VQmtReader::eFileCorrupted, reader.GetLastErrorID());
+    }
+}
+
+TEST_F(MarkerFormatsTest, TrcWriterTextAndStartFrame)
+{
+    VQmtFileMotionAnalysisTrc file;
+    const std::string path = Path("w.trc");
+    ASSERT_TRUE(file.Open(path.c_str(), "w"));
+    VTime start;
+    start.SetSecondDouble(1.25);
+    file.PrintHeader(2, start, 1, 120.0, 1.0);
+    std::vector<VString> names{VString("A"), VString("B")};
+    file.PrintAnimationHeader(names);
+    const VQmtVector4 samples[2] = {VQmtVector4(1.5, -2.25, 10.0, 0.0), VQmtVector4(1.0, 1.0, 1.0, 1.0)};
+    file.PrintAnimationFrame(samples, 2, start, 1);
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ("PathFileType\t4\t(X/Y/Z)\tVelstro\t\n"
+              "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\t\n"
+              "120.00\t120.00\t1\t2\tmm\t120.00\t151\t1\t\n"
+              "Frame#\tTime\tA\t\t\tB\t\t\t\n"
+              "\t\tX1\tY1\tZ1\tX2\tY2\tZ2\t\n"
+              "\n"
+              "1\t1.250\t15.00000\t-22.50000\t100.00000\t\t\t \n",
+              Load(path));
+}
+
+TEST_F(MarkerFormatsTest, AFailedReadLeavesTheSceneAsItWas)
+{
+    std::string truncated = kSmallTrc;
+    truncated.erase(truncated.rfind("3\t0.016"));
+    std::string duplicate = kSmallTrc;
+    duplicate.replace(duplicate.find("Unnamed3"), 8, "Left Knee");
+    const std::string aoaShort = "frames = 2 markers = 2 Hz = 30\n1 2 3\n4 5 6\n7 8 9\n";
+    const std::string aoaBadLine = "frames = 1 markers = 2 Hz = 30\n1 2 3\n4 5\n";
+    struct Case
+    {
+        std::string name, text;
+    } cases[] = {{"a.trc", truncated}, {"b.trc", duplicate}, {"c.aoa", aoaShort}, {"d.aoa", aoaBadLine}};
+    for (const Case& c : cases) {
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        VQmtReaderMotionAnalysisTrc trc(*manager);
+        VQmtReaderAdaptiveOptics aoa(*manager, false);
+        VQmtReader& reader = c.name.back() == 'c' ? static_cast<VQmtReader&>(trc) : aoa;
+        EXPECT_FALSE(ReadFile(reader, Put(c.name, c.text))) << c.name;
+        EXPECT_EQ(VQmtReader::eFileCorrupted, reader.GetLastErrorID()) << c.name;
+        EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount()) << c.name;
+    }
+    // Duplicates read when renaming is asked for.
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Put("b.trc", duplicate), [](VQmtStreamOptions& options) {
+        VMotionOptions::SetBool(options, "RENAME DUPLICATE NAMES", true);
+    }));
+    VQmtNode* reference = ReferenceNode();
+    ASSERT_NE(nullptr, reference);
+    EXPECT_STRNE(reference->GetChild(0)->GetName(), reference->GetChild(1)->GetName());
+}
+
+TEST_F(MarkerFormatsTest, AoaZeroIsOccludedAndHeadersAreChecked)
+{
+    VQmtReaderAdaptiveOptics reader(*manager, false);
+    ASSERT_TRUE(ReadFile(reader, Put("z.aoa", "junk line\nFrames = 2 MARKERS = 1 hz = 30\n1.5 2 3 extra\n0 0 0\n")));
+    VQmtNode* marker = ReferenceNode()->GetChild(0);
+    Key key = KeyAt(marker, "z", 1);
+    EXPECT_EQ(1.0, key.occluded);
+    EXPECT_EQ(1.5, key.x);
+    for (const char* text : {"frames = 2 markers = 1 Hz = 0\n0 0 0\n", "nothing here\n"}) {
+        VQmtReaderAdaptiveOptics other(*manager, false);
+        ASSERT_TRUE(other.FileOpen(Put("bad.aoa", text).c_str()));
+        EXPECT_EQ(nullptr, other.GetReadOptions(true)) << text;
+    }
+}
+
+TEST_F(MarkerFormatsTest, WriteErrorsAreReportedAndTheTargetKept)
+{
+    BuildScene(40, 500, 60.0);
+    const std::string path = Put("walk.trc", "old");
+    VQmtWriterMotionAnalysisTrc writer(*manager);
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    static_cast<VQmtStreamOptionsMotionWriter*>(options)->SetTimeMode(VTime::eModeDefault, 60.0);
+    VMotionOptions::SetInt(*options, "FRAME COUNT", 500);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(writer.Write(scene, options));
+    }
+    EXPECT_EQ(VQmtWriter::eFileNotCreated, writer.GetLastErrorID());
+    EXPECT_NE(nullptr, std::strstr(writer.GetLastErrorString(), "walk.trc"));
+    EXPECT_EQ("old", Load(path));
+    options->Destroy();
+    // A folder that does not exist cannot be written to.
+    VQmtWriterMotionAnalysisTrc other(*manager);
+    EXPECT_FALSE(other.FileCreate(Path("none/x.trc").c_str()));
+    EXPECT_EQ(VQmtWriter::eFileNotOpened, other.GetLastErrorID());
+}
+
+TEST_F(MarkerFormatsTest, HostileCountsEndQuickly)
+{
+    const std::string huge[] = {
+        "frames = 2000000000 markers = 2000000000 Hz = 30\n1 2 3\n",
+        "frames = 2000000000 markers = 100000 Hz = 30\n" + std::string(100000, '\n'),
+        "frames = 2000000000 markers = 1 Hz = 0.000000001\n1 2 3\n",
+    };
+    for (const std::string& text : huge) {
+        const auto begin = std::chrono::steady_clock::now();
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        VQmtReaderAdaptiveOptics reader(*manager, false);
+        EXPECT_FALSE(ReadFile(reader, Put("h.aoa", text)));
+        EXPECT_EQ(0, readScene != nullptr ? readScene->GetRootNode()->GetChildCount() : 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MarkerFormatsTest, TrcTimeCodeFileMovesTheTakeWhenAllowed)
+{
+    const std::string path = Put("walk.trc", kSmallTrc);
+    struct Case
+    {
+        const char* text;
+        bool ask;
+        double start; // seconds
+    } cases[] = {
+        {"01:00:00:00\nSMPTE\n30\n", false, 2.0}, // the user would be asked: not read
+        {"01:00:00:00\nSMPTE\n30\n", true, 3600.0},
+        {"00:00:10:30\nEBU\n25\n", true, 2.0},    // EBU frames run to 24
+        {"00:00:10:12\nEBU\n30\n", true, 10.48},  // EBU is PAL whatever the rate
+        {"00:00:01:00\nOther\n30\n", true, 2.0},
+        {"00:00:01\n", true, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Put("walk.tc", c.text);
+        VQmtReaderMotionAnalysisTrc::smDoNotAskForTCFile = c.ask;
+        VQmtReaderMotionAnalysisTrc reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(path.c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        ASSERT_NE(nullptr, options);
+        EXPECT_NEAR(c.start, VMotionOptions::GetTime(*options, "START").GetSecondDouble(), 1e-6);
+        options->Destroy();
+    }
+    VQmtReaderMotionAnalysisTrc::smDoNotAskForTCFile = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MarkerFormatsTest, FrameCountAndStartFromTheOptions)
+{
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Put("walk.trc", kSmallTrc), [](VQmtStreamOptions& options) {
+        VMotionOptions::SetInt(options, "FRAME COUNT", 2);
+        VTime start;
+        start.SetSecondDouble(5.0);
+        VMotionOptions::SetTime(options, "START", start);
+    }));
+    VFCurve* x = ReferenceNode()->GetChild(0)->LclTranslation.GetVFCurve("X", "walk");
+    ASSERT_EQ(2, x->KeyGetCount());
+    EXPECT_EQ(5.0, x->KeyGetTime(0).GetSecondDouble());
+    EXPECT_NEAR(1.0, x->KeyGetValue(0), 1e-6);
+    // Above the file's count it is lowered to it.
+    VQmtReaderMotionAnalysisTrc again(*manager);
+    readScene->Destroy();
+    readScene = nullptr;
+    ASSERT_TRUE(ReadFile(again, Put("walk.trc", kSmallTrc), [](VQmtStreamOptions& options) {
+        VMotionOptions::SetInt(options, "FRAME COUNT", 50);
+    }));
+    EXPECT_EQ(3, ReferenceNode()->GetChild(0)->LclTranslation.GetVFCurve("X", "walk")->KeyGetCount());
+}
+
+} // namespace
+
+namespace {
+
+// With "FROM GLOBAL POSITION" the positions are taken relative to the
+// first selected node down the scene's single branch; without it they are
+// world positions.
+TEST_F(MarkerFormatsTest, PositionsRelativeToTheFoundRoot)
+{
+    BuildScene(2, 3, 30.0);
+    VQmtNode* group = VQmtNode::Create(scene, "Group");
+    VQmtNode* root = scene->GetRootNode();
+    std::vector<VQmtNode*> markers = {root->GetChild(0), root->GetChild(1)};
+    root->AddChild(group);
+    for (VQmtNode* marker : markers)
+        group->AddChild(marker);
+    double offset[3] = {100.0, 0.0, 0.0};
+    group->FindProperty("Lcl Translation").Set(offset, eQmtDouble3);
+    group->SetSelected(true);
+    for (bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "relative" : "world");
+        VQmtWriterAdaptiveOptics writer(*manager, false);
+        void (*fromRoot)(VQmtStreamOptions&) = [](VQmtStreamOptions& options) {
+            VMotionOptions::SetBool(options, "FROM GLOBAL POSITION", true);
+        };
+        ASSERT_TRUE(WriteScene(writer, Path("g.aoa"), 3, 30.0, relative ? fromRoot : nullptr));
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        VQmtReaderAdaptiveOptics reader(*manager, false);
+        ASSERT_TRUE(ReadFile(reader, Path("g.aoa")));
+        VQmtNode* reference = ReferenceNode();
+        // The group is selected: it is written too, first.
+        ASSERT_EQ(3, reference->GetChildCount());
+        EXPECT_NEAR(relative ? 0.0 : 100.0, KeyAt(reference->GetChild(0), "g", 0).x, 1e-3);
+        for (int f = 0; f < 3; ++f)
+            EXPECT_NEAR(Position(1, f)[0] + (relative ? 0.0 : 100.0), KeyAt(reference->GetChild(2), "g", f).x, 1e-3);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An occlusion holds from its frame to the next: between two frames the
+// curve gives the earlier frame's value.
+TEST_F(MarkerFormatsTest, OcclusionHoldsUntilTheNextFrame)
+{
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Put("walk.trc", kSmallTrc)));
+    VQmtNode* knee = ReferenceNode()->GetChild(0);
+    VFCurve* occlusion = knee->GetMarker()->GetOcclusion()->GetVFCurve(nullptr, "walk");
+    ASSERT_NE(nullptr, occlusion);
+    // Seen in frames 0 and 1, occluded in frame 2 (120 Hz from 2 seconds).
+    const long long frame = 46186158000LL / 120;
+    const long long start = 2 * 46186158000LL;
+    EXPECT_EQ(0.0f, occlusion->Evaluate(VTime(start + frame + frame / 2)));
+    EXPECT_EQ(1.0f, occlusion->Evaluate(VTime(start + 2 * frame)));
+    EXPECT_EQ(kVFCURVE_INTERPOLATION_CONSTANT, occlusion->KeyGetInterpolation(1));
+}
+
+} // namespace

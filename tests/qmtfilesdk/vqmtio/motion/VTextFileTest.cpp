@@ -1,0 +1,198 @@
+#include "MotionFixture.h"
+
+#include "vqmtio/motion/VTextFile.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TextFileTest : public MotionScratch
+{
+protected:
+    // A text file with blanks and tabs between tokens and "#" comments.
+    struct File : VTextFile
+    {
+        File(const char* delimiters = " \t\r\n") : VTextFile("TEST", delimiters, "#", true, true) {}
+    };
+};
+
+std::vector<std::string> gMessages;
+void Collect(const char* message)
+{
+    gMessages.push_back(message);
+}
+
+TEST_F(TextFileTest, BlankAndCommentLinesAreSkippedAndCounted)
+{
+    File file;
+    ASSERT_TRUE(file.Open(Put("a.txt", "# one\n  # two\n\t \nfirst line\n\n  second\n").c_str(), "r"));
+    EXPECT_FALSE(file.IsEndOfFile());
+    EXPECT_EQ(4, file.GetLineNumber());
+    EXPECT_STREQ("first line", file.GetPosition());
+    ASSERT_TRUE(file.NextLine());
+    EXPECT_EQ(6, file.GetLineNumber());
+    EXPECT_STREQ("second", file.GetPosition());
+    EXPECT_FALSE(file.NextLine());
+    EXPECT_TRUE(file.IsEndOfFile());
+    ASSERT_TRUE(file.FirstLine());
+    EXPECT_EQ(4, file.GetLineNumber());
+
+    File empty;
+    ASSERT_TRUE(empty.Open(Put("b.txt", "# only\n \t \n\n").c_str(), "r"));
+    EXPECT_TRUE(empty.IsEndOfFile());
+    EXPECT_FALSE(empty.NextLine());
+
+    File missing;
+    EXPECT_FALSE(missing.Open(Path("none.txt").c_str(), "r"));
+    EXPECT_TRUE(missing.IsEndOfFile());
+    EXPECT_FALSE(missing.Close());
+}
+
+TEST_F(TextFileTest, LongLinesAreReadWholeAndCarriageReturnsStay)
+{
+    const std::string line(30000, 'x');
+    File file;
+    ASSERT_TRUE(file.Open(Put("a.txt", line + "\nnext\r\n").c_str(), "r"));
+    EXPECT_EQ(line, file.GetLine());
+    EXPECT_GE(file.GetCapacity(), 30000);
+    ASSERT_TRUE(file.NextLine());
+    EXPECT_STREQ("next\r", file.GetLine());
+    VString word;
+    ASSERT_TRUE(file.GetString(word));
+    EXPECT_STREQ("next", word);
+    EXPECT_TRUE(file.AtLineEnd());
+}
+
+TEST_F(TextFileTest, TokenTablesMatchPrefixesInTableOrder)
+{
+    VToken tokens[] = {{"ROOT", 5}, {"ROOTS", 5}, {"", 0}};
+    File::InitTokens(tokens);
+    EXPECT_EQ(0, tokens[0].mCount);
+    File file;
+    ASSERT_TRUE(file.Open(Put("a.txt", "roots x\n").c_str(), "r"));
+    EXPECT_EQ(0, file.Check(tokens));
+    EXPECT_STREQ("roots x", file.GetPosition());
+    EXPECT_EQ(0, file.Handle(tokens));
+    EXPECT_STREQ("s x", file.GetPosition());
+    EXPECT_EQ(1, tokens[0].mCount);
+    file.SetPosition(file.GetPosition() + 3);
+    EXPECT_EQ(-1, file.Check(tokens));
+    EXPECT_EQ(-1, file.Handle(tokens));
+}
+
+TEST_F(TextFileTest, NumbersPairsVectorsAndInfinities)
+{
+    File file(" \t, ()\r\n");
+    ASSERT_TRUE(file.Open(Put("a.txt", "12 -3.5 abc\n1 2 3 rest\n-INF INF\n-160.0, 20.0)\n-inf\n99999999999\n").c_str(),
+                          "r"));
+    int i = 0;
+    double d = 0.0;
+    ASSERT_TRUE(file.GetInteger(i));
+    EXPECT_EQ(12, i);
+    ASSERT_TRUE(file.GetDouble(d, 2.0));
+    EXPECT_EQ(-7.0, d);
+    EXPECT_FALSE(file.GetDouble(d));
+    EXPECT_STREQ("abc", file.GetPosition());
+
+    ASSERT_TRUE(file.NextLine());
+    double v[3] = {0, 0, 0};
+    ASSERT_TRUE(file.GetVector(v, 10.0));
+    EXPECT_EQ(30.0, v[2]);
+    EXPECT_STREQ("rest", file.GetPosition());
+
+    ASSERT_TRUE(file.NextLine());
+    double pair[2] = {0, 0};
+    ASSERT_TRUE(file.GetPair(pair, 1.0));
+    EXPECT_TRUE(std::isinf(pair[0]) && pair[0] < 0);
+    EXPECT_TRUE(std::isinf(pair[1]) && pair[1] > 0);
+    ASSERT_TRUE(file.NextLine());
+    ASSERT_TRUE(file.GetPair(pair, 2.0));
+    EXPECT_EQ(-320.0, pair[0]);
+    EXPECT_EQ(40.0, pair[1]);
+    EXPECT_TRUE(file.AtLineEnd());
+
+    ASSERT_TRUE(file.NextLine());
+    ASSERT_TRUE(file.GetDouble(d, 5.0));
+    EXPECT_TRUE(std::isinf(d) && d < 0);
+    EXPECT_TRUE(file.AtLineEnd());
+
+    // A number too large for an int is no integer.
+    ASSERT_TRUE(file.NextLine());
+    EXPECT_FALSE(file.GetInteger(i));
+    EXPECT_EQ(12, i);
+}
+
+TEST_F(TextFileTest, StringsAreCutAtTheGivenLength)
+{
+    const std::string token = std::string(50, 'a') + std::string(10, 'b');
+    File file;
+    ASSERT_TRUE(file.Open(Put("a.txt", token + " next\n").c_str(), "r"));
+    char buffer[51];
+    ASSERT_TRUE(file.GetString(buffer, 50));
+    EXPECT_EQ(std::string(50, 'a'), buffer);
+    ASSERT_TRUE(file.GetString(buffer, 50));
+    EXPECT_STREQ("bbbbbbbbbb", buffer);
+    ASSERT_TRUE(file.GetString(buffer, 50));
+    EXPECT_STREQ("next", buffer);
+    EXPECT_FALSE(file.GetString(buffer, 50));
+}
+
+TEST_F(TextFileTest, MessagesGoToTheCallbacksOnlyWhenSwitchedOn)
+{
+    gMessages.clear();
+    File file;
+    ASSERT_TRUE(file.Open(Put("a.txt", "\nline\n").c_str(), "r"));
+    file.SetErrorCallback(Collect);
+    EXPECT_EQ(1, file.Error("bad %d", 7));
+    ASSERT_EQ(1u, gMessages.size());
+    EXPECT_EQ("TEST read error (line 2): bad 7", gMessages[0]);
+
+    struct Quiet : VTextFile
+    {
+        Quiet() : VTextFile("Q", " ", "", true, false) {}
+    } quiet;
+    quiet.SetErrorCallback(Collect);
+    EXPECT_EQ(1, quiet.Error("nothing"));
+    EXPECT_EQ(0, quiet.Warning("nothing"));
+    EXPECT_EQ(1u, gMessages.size());
+}
+
+TEST_F(TextFileTest, WritingReplacesTheTargetOnlyWhenClosed)
+{
+    const std::string path = Put("out.txt", "old\n");
+    {
+        File file;
+        ASSERT_TRUE(file.Open(path.c_str(), "w"));
+        EXPECT_EQ(4, file.Print(2, "a %d\n", 1));
+        EXPECT_EQ("old\n", Load(path));
+        // Dropped without Close: the target stays as it was.
+    }
+    EXPECT_EQ("old\n", Load(path));
+    File file;
+    ASSERT_TRUE(file.Open(path.c_str(), "w"));
+    file.Print(1, "b\n");
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ("  b\n", Load(path));
+
+    // A file that cannot be made is reported.
+    EXPECT_FALSE(file.Open(Path("no/such/folder/x.txt").c_str(), "w"));
+}
+
+TEST_F(TextFileTest, WriteErrorsAreReportedOnClose)
+{
+    const std::string path = Put("out.txt", "old\n");
+    File file;
+    ASSERT_TRUE(file.Open(path.c_str(), "w"));
+    {
+        FileSizeLimit limit(1000);
+        for (int i = 0; i < 1000; ++i)
+            file.Print(0, "0123456789\n");
+        EXPECT_FALSE(file.Close());
+    }
+    EXPECT_NE(std::string::npos, std::string(file.GetWriteError()).find("out.txt"));
+    EXPECT_EQ("old\n", Load(path));
+}
+
+} // namespace
