@@ -69,9 +69,7 @@ bool IsSkipped(const xmlNode* node)
 void ReadIntegers(xmlNode* node, std::vector<int>& out)
 {
     std::string holder;
-    std::vector<int> values;
-    strtoints(DAE_GetContentPointer(node, holder), values);
-    out.insert(out.end(), values.begin(), values.end());
+    DAE_AppendInts(DAE_GetContentPointer(node, holder), out);
 }
 
 } // namespace
@@ -128,6 +126,35 @@ int VColladaParser::ParseOptions(const char* data, size_t size)
     return options;
 }
 
+xmlDoc* VColladaParser::ParseTree(const char* data, size_t size)
+{
+    // As xmlReadMemory, but fed block by block where xmlReadMemory first
+    // copies all the bytes: the parser's input stays one block long.
+    const size_t kBlock = 1 << 18;
+    const size_t first = size < 4 ? size : 4;
+    xmlParserCtxt* context = xmlCreatePushParserCtxt(nullptr, nullptr, data, static_cast<int>(first), "document.dae");
+    if (context == nullptr)
+        return nullptr;
+    xmlCtxtUseOptions(context, ParseOptions(data, size));
+    // A fatal error ends the parse (the parser's state is then its end).
+    size_t at = first;
+    while (at < size && context->instate != XML_PARSER_EOF) {
+        const size_t block = size - at < kBlock ? size - at : kBlock;
+        xmlParseChunk(context, data + at, static_cast<int>(block), 0);
+        at += block;
+    }
+    if (context->instate != XML_PARSER_EOF)
+        xmlParseChunk(context, nullptr, 0, 1);
+    xmlDoc* document = context->myDoc;
+    context->myDoc = nullptr;
+    if (!context->wellFormed && document != nullptr) {
+        xmlFreeDoc(document);
+        document = nullptr;
+    }
+    xmlFreeParserCtxt(context);
+    return document;
+}
+
 bool VColladaParser::Parse(const char* data, size_t size)
 {
     if (size > static_cast<size_t>(INT_MAX)) {
@@ -135,7 +162,7 @@ bool VColladaParser::Parse(const char* data, size_t size)
         return false;
     }
     xmlResetLastError();
-    mDocument = xmlReadMemory(data, static_cast<int>(size), "document.dae", nullptr, ParseOptions(data, size));
+    mDocument = ParseTree(data, size);
     if (mDocument == nullptr) {
         const xmlError* error = xmlGetLastError();
         std::string text = "The file is not well-formed XML";

@@ -43,6 +43,9 @@ public:
     // no DTD loading; large text nodes are allowed only when the document
     // declares no document type (so no entity can be amplified).
     static int ParseOptions(const char* data, size_t size);
+    // The document tree of the bytes with those options (null when they
+    // are not well-formed XML); the bytes are read where they stand.
+    static xmlDoc* ParseTree(const char* data, size_t size);
 
 private:
     void Warning(const std::string& text);

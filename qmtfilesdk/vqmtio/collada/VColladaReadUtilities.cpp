@@ -374,6 +374,45 @@ int strtostrings(const char* text, std::vector<std::string>& out)
     return static_cast<int>(count);
 }
 
+size_t DAE_AppendInts(const char* text, std::vector<int>& out)
+{
+    if (text == nullptr || *text == '\0')
+        return 0;
+    // The integers of strtoints in one pass: an item starts at the text's
+    // start or after the short white space that ends the item before it,
+    // and ends at short white space once it holds a digit or '-'.
+    const size_t first = out.size();
+    out.reserve(first + std::strlen(text) / 2 + 1);
+    const char* p = text;
+    for (;;) {
+        long long value = 0;
+        int sign = 1;
+        bool seen = false;
+        char c;
+        while ((c = *p) != '\0') {
+            if (c >= '0' && c <= '9') {
+                if (value <= INT_MAX)
+                    value = value * 10 + (c - '0');
+                seen = true;
+            } else if (c == '-') {
+                sign = -sign;
+                seen = true;
+            } else if (seen && IsShortSpace(c)) {
+                break;
+            }
+            ++p;
+        }
+        if (value > INT_MAX)
+            value = sign < 0 ? static_cast<long long>(INT_MAX) + 1 : INT_MAX;
+        out.push_back(static_cast<int>(sign * value));
+        while (IsShortSpace(*p))
+            ++p;
+        if (*p == '\0')
+            break;
+    }
+    return out.size() - first;
+}
+
 int strtomatrices(const char* text, std::vector<VQmtXMatrix>& out)
 {
     if (text == nullptr || *text == '\0')
@@ -461,9 +500,15 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         }
         available = numbers.size();
     } else {
+        // Room for as many numbers as the text can hold (each takes two
+        // characters at least); pages never written are never touched.
+        numbers.reserve(std::strlen(text) / 2 + 1);
         const char* cursor = SkipFullSpace(text);
-        while (*cursor != '\0')
-            numbers.push_back(strtodouble(&cursor));
+        while (*cursor != '\0') {
+            const char* end = TokenEnd(cursor);
+            numbers.push_back(ToSinglePrecision(ParseNumber(cursor, end)));
+            cursor = SkipFullSpace(end);
+        }
         available = numbers.size();
     }
     if (needed > static_cast<long long>(available)) {
@@ -481,7 +526,8 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         out.mNames = std::move(tokens);
     } else {
         numbers.resize(last);
-        numbers.erase(numbers.begin(), numbers.begin() + static_cast<long>(first));
+        if (first > 0)
+            numbers.erase(numbers.begin(), numbers.begin() + static_cast<long>(first));
         out.mNumbers = std::move(numbers);
     }
     return true;

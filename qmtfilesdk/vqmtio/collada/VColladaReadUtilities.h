@@ -90,6 +90,8 @@ int strtoints(const char* text, std::vector<int>& out);
 int strtodoubles(const char* text, std::vector<double>& out);
 int strtostrings(const char* text, std::vector<std::string>& out);
 int strtomatrices(const char* text, std::vector<VQmtXMatrix>& out);
+// The integers of strtoints appended to out; the number appended.
+size_t DAE_AppendInts(const char* text, std::vector<int>& out);
 
 // A "source" element read whole and checked: its accessor's count, stride
 // and offset against the values its array really holds.

@@ -37,6 +37,7 @@
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
+#include "vqmtio/collada/VColladaSceneCopy.h"
 
 namespace {
 typedef VQmtLayerElement E;
@@ -119,6 +120,21 @@ VColladaSceneBuilder::VColladaSceneBuilder(VQmtScene& scene, const VColladaModel
 {
 }
 
+VColladaSceneBuilder::~VColladaSceneBuilder()
+{
+    DestroyPrivateScenes();
+}
+
+void VColladaSceneBuilder::DestroyPrivateScenes()
+{
+    for (auto& entry : mPrivateScenes) {
+        if (entry.second != nullptr)
+            entry.second->Destroy();
+    }
+    mPrivateScenes.clear();
+    mPrivate = nullptr;
+}
+
 void VColladaSceneBuilder::Warning(const std::string& text)
 {
     mMessages.push_back(VColladaMessage{false, text});
@@ -186,14 +202,64 @@ bool VColladaSceneBuilder::Build()
 {
     BuildAsset();
     BuildAmbient();
+    // Each instanced visual scene is read once into a private scene of its
+    // own (a visual scene that the "scene" element does not instance is not
+    // built); then every instance copies its private scene into the scene.
     for (const std::string& id : mModel.mSceneInstances) {
-        const int index = mModel.FindVisualScene(id);
-        if (index < 0)
+        if (mModel.FindVisualScene(id) < 0 || mPrivateScenes.count(id) != 0)
             continue;
-        for (const auto& node : mModel.mVisualScenes[static_cast<size_t>(index)]->mNodes) {
-            if (!BuildNode(*node, mScene.GetRootNode(), 1))
-                return false;
+        if (!BuildVisualScene(id))
+            return false;
+    }
+    VColladaSceneCopy copy;
+    VColladaBuiltScene copied;
+    copied.mTargets = mBuilt.mTargets;
+    for (size_t i = 0; i < mModel.mSceneInstances.size(); ++i) {
+        const std::string& id = mModel.mSceneInstances[i];
+        const auto found = mPrivateScenes.find(id);
+        if (found == mPrivateScenes.end())
+            continue;
+        // The last instance of a visual scene moves its meshes.
+        const bool last = std::find(mModel.mSceneInstances.begin() + static_cast<long>(i) + 1,
+                                    mModel.mSceneInstances.end(), id) == mModel.mSceneInstances.end();
+        if (!copy.CopyScene(&mScene, found->second, last)) {
+            mMessages.insert(mMessages.end(), copy.GetMessages().begin(), copy.GetMessages().end());
+            return false;
         }
+        // What the animation builder looks up goes to the copies (the first
+        // instance of an id wins, as in the private scenes).
+        for (const auto& entry : mBuilt.mInstancers) {
+            if (VQmtNode* node = copy.CopyOf(entry.second))
+                copied.mInstancers.emplace(entry.first, node);
+        }
+        for (const auto& entry : mBuilt.mWeightSources) {
+            if (VQmtNode* node = copy.CopyOf(entry.second))
+                copied.mWeightSources.emplace(entry.first, node);
+        }
+    }
+    mMessages.insert(mMessages.end(), copy.GetMessages().begin(), copy.GetMessages().end());
+    mBuilt = std::move(copied);
+    DestroyPrivateScenes();
+    return true;
+}
+
+bool VColladaSceneBuilder::BuildVisualScene(const std::string& id)
+{
+    const VColladaVisualScene& visual = *mModel.mVisualScenes[static_cast<size_t>(mModel.FindVisualScene(id))];
+    mPrivate = VQmtScene::Create(mScene.GetQmtSdkManager(), "");
+    if (mPrivate == nullptr)
+        return false;
+    mPrivateScenes.emplace(id, mPrivate);
+    // Materials, joints and skins belong to one private scene.
+    mMaterials.clear();
+    mMaterialTextures.clear();
+    mNodesById.clear();
+    mSids.clear();
+    mSkeletonSids.clear();
+    mPendingSkins.clear();
+    for (const auto& node : visual.mNodes) {
+        if (!BuildNode(*node, mPrivate->GetRootNode(), 1))
+            return false;
     }
     ResolveSkins();
     return true;
@@ -268,7 +334,7 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
         return BuildNode(*found->second, parent, depth + 1);
     }
     const std::string& name = element.mId.empty() ? element.mName : element.mId;
-    VQmtNode* node = VQmtNode::Create(&mScene, name.c_str());
+    VQmtNode* node = VQmtNode::Create(mPrivate, name.c_str());
     if (node == nullptr)
         return false;
     node->SetTransformationInheritType(eINHERIT_RSrs);
@@ -289,11 +355,11 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
     }
     if (node->GetNodeAttribute() == nullptr) {
         if (element.mType == "JOINT") {
-            VQmtSkeleton* skeleton = VQmtSkeleton::Create(&mScene, "");
+            VQmtSkeleton* skeleton = VQmtSkeleton::Create(mPrivate, "");
             skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
             node->SetNodeAttribute(skeleton);
         } else {
-            node->SetNodeAttribute(VQmtNull::Create(&mScene, ""));
+            node->SetNodeAttribute(VQmtNull::Create(mPrivate, ""));
         }
     }
     return true;
@@ -384,7 +450,7 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
     if (node.GetNodeAttribute() != nullptr) {
         // A node shows one attribute: a further instance gets a child node
         // of its own, without a transform, so that nothing is dropped.
-        VQmtNode* child = VQmtNode::Create(&mScene, (std::string(node.GetName()) + "_" + id).c_str());
+        VQmtNode* child = VQmtNode::Create(mPrivate, (std::string(node.GetName()) + "_" + id).c_str());
         if (child == nullptr || !node.AddChild(child))
             return false;
         child->SetTransformationInheritType(eINHERIT_RSrs);
@@ -422,10 +488,119 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
     return false;
 }
 
+namespace {
+// The corners of every primitive of a geometry.
+size_t CornerCount(const VColladaPrimitive& primitive)
+{
+    size_t corners = 0;
+    for (int size : primitive.mPolygonSizes)
+        corners += static_cast<size_t>(size);
+    return corners;
+}
+
+// The input of a primitive of a semantic (an alias too) and set (any set
+// for -1), or null.
+const VColladaInput* FindInput(const VColladaPrimitive& primitive, const char* semantic, const char* alias, int set)
+{
+    for (const VColladaInput& input : primitive.mInputs) {
+        if ((input.mSemantic == semantic || (alias != nullptr && input.mSemantic == alias)) &&
+            (set < 0 || input.mSet == set))
+            return &input;
+    }
+    return nullptr;
+}
+
+// Fills a layer element array of count items in place: fill(items).
+template <class T, class Fill>
+void FillInPlace(VQmtLayerElementArrayTemplate<T>& array, size_t count, Fill fill)
+{
+    array.Clear();
+    array.SetCount(static_cast<int>(count));
+    T* items = array.GetLocked();
+    if (items != nullptr)
+        fill(items);
+    array.Release(&items);
+}
+
+// Values of one semantic and set by corner, index to direct: the values of
+// each source once (in the order of first use) and one default value that
+// the corners of primitives without the input share.
+template <class T>
+void FillIndexed(VQmtLayerElementTemplate<T>& element, const VColladaGeometry& geometry, const char* semantic,
+                 const char* alias, int set, T fallback, T (*value)(const double* numbers, int stride))
+{
+    const std::vector<VColladaPrimitive>& primitives = geometry.mPrimitives;
+    std::vector<const VColladaInput*> inputs(primitives.size());
+    std::vector<int> bases(primitives.size());
+    std::map<std::string, int> firstUse;
+    std::vector<const VColladaMeshSource*> order;
+    int fallbackIndex = -1;
+    int count = 0;
+    for (size_t g = 0; g < primitives.size(); ++g) {
+        inputs[g] = FindInput(primitives[g], semantic, alias, set);
+        if (inputs[g] == nullptr) {
+            if (fallbackIndex < 0) {
+                fallbackIndex = count++;
+                order.push_back(nullptr);
+            }
+            bases[g] = fallbackIndex;
+            continue;
+        }
+        auto used = firstUse.find(inputs[g]->mSource);
+        if (used == firstUse.end()) {
+            const VColladaMeshSource& source = geometry.mSources.at(inputs[g]->mSource);
+            used = firstUse.emplace(inputs[g]->mSource, count).first;
+            count += source.mCount;
+            order.push_back(&source);
+        }
+        bases[g] = used->second;
+    }
+    FillInPlace(element.GetDirectArray(), static_cast<size_t>(count), [&](T* items) {
+        for (const VColladaMeshSource* source : order) {
+            if (source == nullptr) {
+                *items++ = fallback;
+                continue;
+            }
+            const double* numbers = source->mNumbers.data();
+            for (int i = 0; i < source->mCount; ++i, numbers += source->mStride)
+                *items++ = value(numbers, source->mStride);
+        }
+    });
+    size_t corners = 0;
+    for (const VColladaPrimitive& primitive : primitives)
+        corners += CornerCount(primitive);
+    FillInPlace(element.GetIndexArray(), corners, [&](int* items) {
+        for (size_t g = 0; g < primitives.size(); ++g) {
+            const size_t n = CornerCount(primitives[g]);
+            if (inputs[g] == nullptr) {
+                std::fill(items, items + n, bases[g]);
+            } else {
+                const size_t stride = static_cast<size_t>(primitives[g].mStride);
+                const int* index = primitives[g].mIndices.data() + inputs[g]->mOffset;
+                for (size_t c = 0; c < n; ++c, index += stride)
+                    items[c] = bases[g] + *index;
+            }
+            items += n;
+        }
+    });
+}
+
+VQmtVector2 UVValue(const double* numbers, int stride)
+{
+    return VQmtVector2(numbers[0], stride > 1 ? numbers[1] : 0.0);
+}
+
+VQmtColor ColorValue(const double* numbers, int stride)
+{
+    return VQmtColor(numbers[0], stride > 1 ? numbers[1] : 0.0, stride > 2 ? numbers[2] : 0.0,
+                     stride > 3 ? numbers[3] : 1.0);
+}
+} // namespace
+
 VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, const VColladaInstance& instance,
                                           VQmtNode& node)
 {
-    VQmtMesh* mesh = VQmtMesh::Create(&mScene, "");
+    VQmtMesh* mesh = VQmtMesh::Create(mPrivate, "");
     if (mesh == nullptr)
         return nullptr;
     const int count = static_cast<int>(geometry.mPositions.size());
@@ -436,24 +611,29 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
             points[i] = VQmtVector4(p[0], p[1], p[2], 1.0);
         }
     }
-    std::vector<int> sizes;
-    std::vector<int> corners;
-    std::vector<int> polygonGroup;
-    for (size_t g = 0; g < geometry.mPrimitives.size(); ++g) {
-        const VColladaPrimitive& primitive = geometry.mPrimitives[g];
-        const size_t stride = static_cast<size_t>(primitive.mStride);
-        size_t at = 0;
-        for (int size : primitive.mPolygonSizes) {
-            for (int c = 0; c < size; ++c, ++at)
-                corners.push_back(primitive.mIndices[at * stride + static_cast<size_t>(primitive.mVertexOffset)]);
-            sizes.push_back(size);
-            polygonGroup.push_back(static_cast<int>(g));
+    size_t cornerCount = 0;
+    for (const VColladaPrimitive& primitive : geometry.mPrimitives)
+        cornerCount += CornerCount(primitive);
+    {
+        std::vector<int> corners;
+        corners.reserve(cornerCount);
+        for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
+            const size_t stride = static_cast<size_t>(primitive.mStride);
+            const size_t n = CornerCount(primitive);
+            const int* index = primitive.mIndices.data() + primitive.mVertexOffset;
+            for (size_t c = 0; c < n; ++c, index += stride)
+                corners.push_back(*index);
         }
-    }
-    if (!sizes.empty() && !mesh->AddPolygons(sizes.data(), static_cast<int>(sizes.size()), corners.data())) {
-        Error("the polygons of geometry " + geometry.mId + " could not be made");
-        mesh->Destroy();
-        return nullptr;
+        size_t at = 0;
+        for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
+            const int polygons = static_cast<int>(primitive.mPolygonSizes.size());
+            if (polygons > 0 && !mesh->AddPolygons(primitive.mPolygonSizes.data(), polygons, corners.data() + at)) {
+                Error("the polygons of geometry " + geometry.mId + " could not be made");
+                mesh->Destroy();
+                return nullptr;
+            }
+            at += CornerCount(primitive);
+        }
     }
     VQmtLayer* layer0 = Layer(*mesh, 0);
     if (layer0 == nullptr) {
@@ -461,94 +641,56 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         return nullptr;
     }
 
-    // Per-corner values of one semantic and set: the values of every source
-    // once, and per corner the index of its value (corners of primitives
-    // without the input share one default value).
-    struct CornerData
-    {
-        std::vector<double> mValues; // components per value: 4
-        std::vector<int> mIndices;
-        std::string mName;
-    };
-    auto gather = [&](const char* semantic, const char* alias, int set, int components, bool& any) {
-        CornerData data;
-        std::map<std::string, int> bases;
-        int fallback = -1;
-        any = false;
-        for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
-            const VColladaInput* input = nullptr;
-            for (const VColladaInput& candidate : primitive.mInputs) {
-                if ((candidate.mSemantic == semantic || (alias != nullptr && candidate.mSemantic == alias)) &&
-                    (set < 0 || candidate.mSet == set)) {
-                    input = &candidate;
-                    break;
-                }
-            }
-            size_t cornerCount = 0;
-            for (int size : primitive.mPolygonSizes)
-                cornerCount += static_cast<size_t>(size);
-            if (input == nullptr) {
-                if (fallback < 0) {
-                    fallback = static_cast<int>(data.mValues.size() / 4);
-                    data.mValues.insert(data.mValues.end(), {0.0, 0.0, 0.0, 1.0});
-                }
-                data.mIndices.insert(data.mIndices.end(), cornerCount, fallback);
-                continue;
-            }
-            any = true;
-            const VColladaMeshSource& source = geometry.mSources.at(input->mSource);
-            if (data.mName.empty())
-                data.mName = source.mName;
-            auto base = bases.find(input->mSource);
-            if (base == bases.end()) {
-                base = bases.emplace(input->mSource, static_cast<int>(data.mValues.size() / 4)).first;
-                const size_t stride = static_cast<size_t>(source.mStride);
-                for (size_t i = 0; i < static_cast<size_t>(source.mCount); ++i) {
-                    double value[4] = {0.0, 0.0, 0.0, 1.0};
-                    for (size_t k = 0; k < std::min(stride, static_cast<size_t>(components)); ++k)
-                        value[k] = source.mNumbers[i * stride + k];
-                    data.mValues.insert(data.mValues.end(), value, value + 4);
-                }
-            }
-            const size_t stride = static_cast<size_t>(primitive.mStride);
-            for (size_t c = 0; c < cornerCount; ++c)
-                data.mIndices.push_back(base->second +
-                                        primitive.mIndices[c * stride + static_cast<size_t>(input->mOffset)]);
-        }
-        return data;
-    };
-
-    // Normals: by corner when a primitive gives them, else the vertices'
-    // normals by control point, else computed.
+    // Normals: by corner when a primitive gives them (direct), else the
+    // vertices' normals by control point, else computed.
     bool anyNormals = false;
-    const CornerData normals = gather("NORMAL", nullptr, -1, 3, anyNormals);
+    std::string normalsName;
+    for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
+        if (const VColladaInput* input = FindInput(primitive, "NORMAL", nullptr, -1)) {
+            if (!anyNormals)
+                normalsName = geometry.mSources.at(input->mSource).mName;
+            anyNormals = true;
+        }
+    }
     if (anyNormals) {
-        VQmtLayerElementNormal* element = VQmtLayerElementNormal::Create(mesh, normals.mName.c_str());
+        VQmtLayerElementNormal* element = VQmtLayerElementNormal::Create(mesh, normalsName.c_str());
         element->SetMappingMode(E::eByPolygonVertex);
         element->SetReferenceMode(E::eDirect);
-        std::vector<VQmtVector4> direct;
-        direct.reserve(normals.mIndices.size());
-        for (int index : normals.mIndices) {
-            const double* n = &normals.mValues[static_cast<size_t>(index) * 4];
-            direct.emplace_back(n[0], n[1], n[2], 1.0);
-        }
-        Fill(element->GetDirectArray(), direct);
+        FillInPlace(element->GetDirectArray(), cornerCount, [&](VQmtVector4* items) {
+            for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
+                const size_t n = CornerCount(primitive);
+                const VColladaInput* input = FindInput(primitive, "NORMAL", nullptr, -1);
+                if (input == nullptr) {
+                    std::fill(items, items + n, VQmtVector4(0.0, 0.0, 0.0, 1.0));
+                } else {
+                    const VColladaMeshSource& source = geometry.mSources.at(input->mSource);
+                    const size_t stride = static_cast<size_t>(primitive.mStride);
+                    const size_t sourceStride = static_cast<size_t>(source.mStride);
+                    const int* index = primitive.mIndices.data() + input->mOffset;
+                    for (size_t c = 0; c < n; ++c, index += stride) {
+                        const double* v = source.mNumbers.data() + static_cast<size_t>(*index) * sourceStride;
+                        items[c] = VQmtVector4(v[0], sourceStride > 1 ? v[1] : 0.0, sourceStride > 2 ? v[2] : 0.0,
+                                               1.0);
+                    }
+                }
+                items += n;
+            }
+        });
         layer0->SetNormals(element);
     } else if (!geometry.mNormals.empty() && geometry.mNormals.size() == geometry.mPositions.size()) {
         mesh->InitNormals(count);
         VQmtLayerElementArrayTemplate<VQmtVector4>* direct = nullptr;
         if (mesh->GetNormals(&direct) && direct != nullptr) {
-            std::vector<VQmtVector4> values;
-            values.reserve(geometry.mNormals.size());
-            for (const VQmtVector4& n : geometry.mNormals)
-                values.emplace_back(n[0], n[1], n[2], 1.0);
-            Fill(*direct, values);
+            FillInPlace(*direct, geometry.mNormals.size(), [&](VQmtVector4* items) {
+                for (const VQmtVector4& n : geometry.mNormals)
+                    *items++ = VQmtVector4(n[0], n[1], n[2], 1.0);
+            });
         }
     } else {
         mesh->ComputeVertexNormals(false);
     }
 
-    // Texture coordinates and colours, one layer per set.
+    // Texture coordinates and colours: each set on the layer of its number.
     std::set<int> uvSets, colorSets;
     for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
         for (const VColladaInput& input : primitive.mInputs) {
@@ -560,38 +702,30 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
                 WarnOnce("polygons:" + input.mSemantic, "Unknown property for polygons: " + input.mSemantic);
         }
     }
-    // Sets are numbered from any value in files; layers take them in order.
-    int layerIndex = 0;
+    // The name of the first source of a semantic and set.
+    auto sourceName = [&](const char* semantic, const char* alias, int set) {
+        for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
+            if (const VColladaInput* input = FindInput(primitive, semantic, alias, set))
+                return geometry.mSources.at(input->mSource).mName;
+        }
+        return std::string();
+    };
     for (int set : uvSets) {
-        bool any = false;
-        const CornerData uvs = gather("TEXCOORD", "UV", set, 2, any);
-        VQmtLayer* layer = Layer(*mesh, layerIndex++);
-        VQmtLayerElementUV* element = VQmtLayerElementUV::Create(mesh, uvs.mName.c_str());
+        VQmtLayer* layer = Layer(*mesh, set);
+        VQmtLayerElementUV* element =
+            VQmtLayerElementUV::Create(mesh, sourceName("TEXCOORD", "UV", set).c_str());
         element->SetMappingMode(E::eByPolygonVertex);
         element->SetReferenceMode(E::eIndexToDirect);
-        std::vector<VQmtVector2> direct;
-        direct.reserve(uvs.mValues.size() / 4);
-        for (size_t i = 0; i + 3 < uvs.mValues.size(); i += 4)
-            direct.emplace_back(uvs.mValues[i], uvs.mValues[i + 1]);
-        Fill(element->GetDirectArray(), direct);
-        Fill(element->GetIndexArray(), uvs.mIndices);
+        FillIndexed<VQmtVector2>(*element, geometry, "TEXCOORD", "UV", set, VQmtVector2(0.0, 0.0), UVValue);
         layer->SetUVs(element, E::eDiffuseTextures);
     }
-    layerIndex = 0;
     for (int set : colorSets) {
-        bool any = false;
-        const CornerData colors = gather("COLOR", nullptr, set, 4, any);
-        VQmtLayer* layer = Layer(*mesh, layerIndex++);
-        VQmtLayerElementVertexColor* element = VQmtLayerElementVertexColor::Create(mesh, colors.mName.c_str());
+        VQmtLayer* layer = Layer(*mesh, set);
+        VQmtLayerElementVertexColor* element =
+            VQmtLayerElementVertexColor::Create(mesh, sourceName("COLOR", nullptr, set).c_str());
         element->SetMappingMode(E::eByPolygonVertex);
         element->SetReferenceMode(E::eIndexToDirect);
-        std::vector<VQmtColor> direct;
-        direct.reserve(colors.mValues.size() / 4);
-        for (size_t i = 0; i + 3 < colors.mValues.size(); i += 4)
-            direct.emplace_back(colors.mValues[i], colors.mValues[i + 1], colors.mValues[i + 2],
-                                colors.mValues[i + 3]);
-        Fill(element->GetDirectArray(), direct);
-        Fill(element->GetIndexArray(), colors.mIndices);
+        FillIndexed<VQmtColor>(*element, geometry, "COLOR", nullptr, set, VQmtColor(0.0, 0.0, 0.0, 1.0), ColorValue);
         layer->SetVertexColors(element);
     }
     if (colorSets.empty() && !geometry.mColors.empty() && geometry.mColors.size() == geometry.mPositions.size()) {
@@ -616,7 +750,7 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
     const int effectIndex = mModel.FindEffect(material.mEffectId);
     const char* name = material.mId.c_str();
     if (effectIndex < 0) {
-        made = VQmtSurfaceMaterial::Create(&mScene, name);
+        made = VQmtSurfaceMaterial::Create(mPrivate, name);
         return made;
     }
     const VColladaEffect& effect = mModel.mEffects[static_cast<size_t>(effectIndex)];
@@ -624,15 +758,15 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
     const bool lambert = strcasecmp(effect.mShading.c_str(), "lambert") == 0;
     VQmtSurfaceLambert* surface = nullptr;
     if (phong) {
-        VQmtSurfacePhong* created = VQmtSurfacePhong::Create(&mScene, name);
+        VQmtSurfacePhong* created = VQmtSurfacePhong::Create(mPrivate, name);
         created->ReflectionFactor.Set(0.0);
         surface = created;
         made = created;
     } else if (lambert) {
-        surface = VQmtSurfaceLambert::Create(&mScene, name);
+        surface = VQmtSurfaceLambert::Create(mPrivate, name);
         made = surface;
     } else {
-        made = VQmtSurfaceMaterial::Create(&mScene, name);
+        made = VQmtSurfaceMaterial::Create(mPrivate, name);
         made->ShadingModel.Set(VString(effect.mShading.c_str()));
     }
     VQmtSurfacePhong* asPhong = phong ? static_cast<VQmtSurfacePhong*>(surface) : nullptr;
@@ -692,7 +826,7 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
             Error("Image not found: " + use.mImageId);
             continue;
         }
-        VQmtTexture* texture = VQmtTexture::Create(&mScene, use.mImageId.c_str());
+        VQmtTexture* texture = VQmtTexture::Create(mPrivate, use.mImageId.c_str());
         const std::string& path = mModel.mImages[static_cast<size_t>(image)].mPath;
         // The file's own path is kept; a relative one is relative to the
         // Collada file's folder, where the absolute name points.
@@ -759,7 +893,7 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
             break;
         }
         if (material == nullptr)
-            material = VQmtSurfaceMaterial::Create(&mScene, symbols[s].c_str());
+            material = VQmtSurfaceMaterial::Create(mPrivate, symbols[s].c_str());
         node.AddMaterial(material);
     }
     const bool single = geometry.mPrimitives.size() == 1;
@@ -818,7 +952,7 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
 
 void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColladaCamera& read, VQmtNode& node)
 {
-    VQmtCamera* camera = VQmtCamera::Create(&mScene, "");
+    VQmtCamera* camera = VQmtCamera::Create(mPrivate, "");
     node.SetNodeAttribute(camera);
     camera->SetProjectionType(read.mProjection == 1 ? VQmtCamera::eOrthogonal : VQmtCamera::ePerspective);
     if (read.mHasNear)
@@ -894,7 +1028,7 @@ void VColladaSceneBuilder::BuildLight(const VColladaLight& read, VQmtNode& node)
         mBuilt.mTargets.emplace(read.mId + "/" + target.mSid, VColladaTarget{target.mKind, 0});
     if (read.mType < 0 || read.mType == 3)
         return; // an ambient light adds to the scene's ambient colour only
-    VQmtLight* light = VQmtLight::Create(&mScene, "");
+    VQmtLight* light = VQmtLight::Create(mPrivate, "");
     node.SetNodeAttribute(light);
     light->SetLightType(static_cast<VQmtLight::ELightType>(read.mType));
     if (read.mHasColor)
@@ -968,7 +1102,7 @@ void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& 
                     " vertices, the mesh " + std::to_string(mesh.GetControlPointsCount()) + ".");
             continue;
         }
-        VQmtShape* shape = VQmtShape::Create(&mScene, "");
+        VQmtShape* shape = VQmtShape::Create(mPrivate, "");
         shape->InitControlPoints(static_cast<int>(source.mPositions.size()));
         if (VQmtVector4* points = shape->GetControlPoints()) {
             for (size_t k = 0; k < source.mPositions.size(); ++k) {
@@ -1024,13 +1158,13 @@ void VColladaSceneBuilder::ResolveSkins()
 {
     for (const PendingSkin& pending : mPendingSkins) {
         const VColladaController& skin = *pending.mSkin;
-        VQmtSkin* deformer = VQmtSkin::Create(&mScene, "");
+        VQmtSkin* deformer = VQmtSkin::Create(mPrivate, "");
         pending.mMesh->AddDeformer(deformer);
-        VQmtPose* pose = VQmtPose::Create(&mScene, skin.mId.c_str());
+        VQmtPose* pose = VQmtPose::Create(mPrivate, skin.mId.c_str());
         pose->SetIsBindPose(true);
         VQmtXMatrix bindShape = skin.mBindShapeMatrix;
         for (size_t j = 0; j < skin.mJointNames.size(); ++j) {
-            VQmtCluster* cluster = VQmtCluster::Create(&mScene, "");
+            VQmtCluster* cluster = VQmtCluster::Create(mPrivate, "");
             for (const auto& weight : skin.mWeights[j])
                 cluster->AddControlPointIndex(weight.first, weight.second);
             VQmtXMatrix link = skin.mInverseBindMatrices[j].Inverse();
@@ -1047,6 +1181,6 @@ void VColladaSceneBuilder::ResolveSkins()
             deformer->AddCluster(cluster);
         }
         pose->Add(pending.mNode, VQmtMatrix(bindShape), false, true);
-        mScene.AddPose(pose);
+        mPrivate->AddPose(pose);
     }
 }

@@ -35,10 +35,13 @@ struct VColladaBuiltScene
 };
 
 // Builds the scene from the format model: the asset's axes, unit and
-// document texts, the ambient colour of the ambient lights, then for each
-// instanced visual scene its nodes below the scene's root node, with their
-// transforms, meshes, materials and textures, cameras, lights, skins with
-// their bind poses and morph shapes. Each instance gets objects of its own.
+// document texts and the ambient colour of the ambient lights go to the
+// caller's scene; each instanced visual scene is built into a private scene
+// of its own (its nodes with their transforms, meshes, materials and
+// textures, cameras, lights, skins with their bind poses and morph shapes),
+// which VColladaSceneCopy then copies into the caller's scene once for each
+// "instance_visual_scene". The private scenes are destroyed
+// when the copies are made.
 //
 // Problems are collected as messages (GetMessages); Build answers false
 // only for a fault that leaves no sound scene to give.
@@ -55,6 +58,8 @@ public:
 
     // folder: the folder of the file, for textures given by relative paths.
     VColladaSceneBuilder(VQmtScene& scene, const VColladaModel& model, const std::string& folder);
+
+    ~VColladaSceneBuilder();
 
     VColladaSceneBuilder(const VColladaSceneBuilder&) = delete;
     VColladaSceneBuilder& operator=(const VColladaSceneBuilder&) = delete;
@@ -85,6 +90,8 @@ private:
     void Error(const std::string& text);
     void WarnOnce(const std::string& name, const std::string& text);
 
+    bool BuildVisualScene(const std::string& id);
+    void DestroyPrivateScenes();
     void BuildAsset();
     void BuildAmbient();
     bool BuildNode(const VColladaNode& element, VQmtNode* parent, int depth);
@@ -101,7 +108,9 @@ private:
     VQmtNode* FindJoint(const std::string& name, const std::vector<std::string>& skeletons);
     VQmtSurfaceMaterial* Material(int index);
 
-    VQmtScene& mScene;
+    VQmtScene& mScene; // the caller's scene
+    VQmtScene* mPrivate = nullptr; // the private scene being built
+    std::map<std::string, VQmtScene*> mPrivateScenes; // by visual scene id
     const VColladaModel& mModel;
     std::string mFolder;
     std::vector<VColladaMessage> mMessages;

@@ -1,6 +1,8 @@
 #include "vqmtio/collada/VQmtReaderCollada.h"
 
 #include <climits>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/PathFunctions.h"
@@ -81,25 +83,42 @@ bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
-    std::vector<char> bytes;
-    std::rewind(mFile);
-    char block[1 << 16];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), mFile)) > 0;) {
-        if (bytes.size() + got > static_cast<size_t>(INT_MAX)) {
-            const std::string text = std::string(kUnableToParse) + "The file is larger than 2 GB.\n";
-            mMessage += text.c_str();
-            mError.SetLastError(eFileCorrupted, text.c_str());
-            return false;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    if (std::ferror(mFile)) {
+    // The file's bytes as they stand: mapped when the system can, else
+    // read whole into one block of the file's size.
+    std::fflush(mFile);
+    const int descriptor = fileno(mFile);
+    struct stat status;
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
         mError.SetLastError(eFileCorrupted, "The file could not be read.");
         return false;
     }
+    const size_t size = static_cast<size_t>(status.st_size);
+    if (size > static_cast<size_t>(INT_MAX)) {
+        const std::string text = std::string(kUnableToParse) + "The file is larger than 2 GB.\n";
+        mMessage += text.c_str();
+        mError.SetLastError(eFileCorrupted, text.c_str());
+        return false;
+    }
+    const char* data = "";
+    void* mapped = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0) : MAP_FAILED;
+    std::vector<char> bytes;
+    if (mapped != MAP_FAILED) {
+        data = static_cast<const char*>(mapped);
+    } else if (size > 0) {
+        bytes.resize(size);
+        std::rewind(mFile);
+        if (std::fread(bytes.data(), 1, size, mFile) != size) {
+            mError.SetLastError(eFileCorrupted, "The file could not be read.");
+            return false;
+        }
+        data = bytes.data();
+    }
     const VString folder = ExtractDirectoryFromFilePath(mFilePath.c_str());
-    return ReadMemory(*scene, bytes.data(), bytes.size(), static_cast<const char*>(folder),
-                      options->GetBoolOption("TRACE", false));
+    const bool read =
+        ReadMemory(*scene, data, size, static_cast<const char*>(folder), options->GetBoolOption("TRACE", false));
+    if (mapped != MAP_FAILED)
+        munmap(mapped, size);
+    return read;
 }
 
 bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t size, const std::string& folder,

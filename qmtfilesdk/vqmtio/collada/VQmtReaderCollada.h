@@ -12,9 +12,10 @@ class VQmtScene;
 
 // Reads a Collada 1.4 document (".dae") into a scene: the parser reads the
 // XML into the format model (VColladaParser, VColladaModel), the scene
-// builder makes the instanced visual scene's nodes and what they show
-// (VColladaSceneBuilder), and the animation builder the curves of the take
-// "Take 001" (VColladaAnimationBuilder). The take and the timeline get the
+// builder makes each instanced visual scene's nodes and what they show in a
+// private scene (VColladaSceneBuilder) and copies it into the caller's scene
+// (VColladaSceneCopy), and the animation builder makes the curves of the
+// take "Take 001" (VColladaAnimationBuilder). The take and the timeline get the
 // span of the keys; names are made unique for the scene.
 //
 // Warnings and errors go to the user notification's read/write entry

@@ -81,6 +81,23 @@ TEST(ColladaReadUtilities, ListsReplaceThenAppend)
     EXPECT_EQ(strtoints("", ints), 0);
 }
 
+// The one-pass integer list reader of the primitives reads what strtoints
+// reads, appending.
+TEST(ColladaReadUtilities, AppendedIntegersAreThoseOfTheIntegerReader)
+{
+    const char* const texts[] = {"", "42", "1 2 3", "  1 2", "1 2  ", "1,000 -7 3- x5", "12\r34 5", "1 \r",
+                                 "   ", "a b", "1 a 2", "\t9\n8\n", "99999999999 -99999999999", "--5 -"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::vector<int> expected;
+        const int count = strtoints(text, expected);
+        std::vector<int> appended{77};
+        EXPECT_EQ(DAE_AppendInts(text, appended), static_cast<size_t>(count));
+        expected.insert(expected.begin(), 77);
+        EXPECT_EQ(appended, expected);
+    }
+}
+
 TEST(ColladaReadUtilities, MatricesLandWithTheirTranslationInRowThree)
 {
     const char* text = "1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1";

@@ -1,0 +1,320 @@
+#include "vqmtio/collada/VColladaWriteUtilities.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "vqmtio/collada/VColladaReadUtilities.h"
+
+namespace {
+const xmlChar* X(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+xmlNode* Child(xmlNode* parent, const char* name, const char* text = nullptr)
+{
+    return xmlNewChild(parent, nullptr, X(name), text != nullptr ? X(text) : nullptr);
+}
+
+void Attribute(xmlNode* node, const char* name, const std::string& value)
+{
+    xmlNewProp(node, X(name), X(value.c_str()));
+}
+
+// Appends the fixed six-decimal text of a number (0 for one that is not
+// finite).
+void AppendNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    char buffer[400];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
+    // A value that rounds to zero is written without a sign: equal numbers
+    // give equal texts.
+    const char* start = buffer;
+    if (result.ptr - buffer == 9 && std::strncmp(buffer, "-0.000000", 9) == 0)
+        ++start;
+    out.append(start, static_cast<size_t>(result.ptr - start));
+}
+
+std::string Join(const double* values, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ' ';
+        AppendNumber(text, values[i]);
+    }
+    return text;
+}
+
+xmlNode* Parameter(xmlNode* parent, const char* name, const char* kind, const std::string& text)
+{
+    xmlNode* element = Child(parent, name);
+    xmlNode* value = Child(element, kind, text.c_str());
+    Attribute(value, "sid", name);
+    return element;
+}
+
+// The element that holds a source's accessor.
+xmlNode* Technique(xmlNode* source, bool common)
+{
+    if (common)
+        return Child(source, "technique_common");
+    xmlNode* technique = Child(source, "technique");
+    Attribute(technique, "profile", "HOXA");
+    return technique;
+}
+
+xmlNode* Source(xmlNode* parent, const char* id)
+{
+    xmlNode* source = Child(parent, "source");
+    if (id != nullptr)
+        Attribute(source, "id", id);
+    return source;
+}
+
+std::string ArrayId(const char* id)
+{
+    return std::string(id != nullptr ? id : "") + "-array";
+}
+
+// An accessor with a param of that type for each name.
+void NamedAccessor(xmlNode* technique, const char* id, int count, const std::vector<const char*>& names,
+                   const char* type)
+{
+    xmlNode* accessor = Child(technique, "accessor");
+    Attribute(accessor, "source", "#" + ArrayId(id));
+    Attribute(accessor, "count", std::to_string(count));
+    Attribute(accessor, "stride", std::to_string(names.size()));
+    for (const char* name : names) {
+        xmlNode* param = Child(accessor, "param");
+        Attribute(param, "name", name);
+        Attribute(param, "type", type);
+    }
+}
+} // namespace
+
+std::string DAE_NumberText(double value)
+{
+    std::string text;
+    AppendNumber(text, value);
+    return text;
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, double value)
+{
+    return Parameter(parent, name, "float", DAE_NumberText(value));
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const qmtVectorTemplate3<double>& colour)
+{
+    const double values[4] = {colour[0], colour[1], colour[2], 1.0};
+    return Parameter(parent, name, "color", Join(values, 4));
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtColor& colour)
+{
+    const double values[4] = {colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha};
+    return Parameter(parent, name, "color", Join(values, 4));
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtVector4& vector)
+{
+    const double values[3] = {vector[0], vector[1], vector[2]};
+    return Parameter(parent, name, "float3", Join(values, 3));
+}
+
+void DAE_AddInput14(xmlNode* parent, const char* semantic, const char* source, int offset, int set)
+{
+    xmlNode* input = Child(parent, "input");
+    Attribute(input, "semantic", semantic);
+    if (offset != -1)
+        Attribute(input, "offset", std::to_string(offset));
+    if (set != -1)
+        Attribute(input, "set", std::to_string(set));
+    if (source != nullptr)
+        Attribute(input, "source", std::string("#") + source);
+}
+
+xmlNode* DAE_ExportAccessor14(xmlNode* parent, const char* source, int count, int stride, const char* paramName,
+                              const char* paramType)
+{
+    xmlNode* accessor = Child(parent, "accessor");
+    Attribute(accessor, "source", source);
+    Attribute(accessor, "count", std::to_string(count));
+    if (stride != 1)
+        Attribute(accessor, "stride", std::to_string(stride));
+    xmlNode* param = Child(accessor, "param");
+    if (paramName != nullptr && *paramName != '\0')
+        Attribute(param, "name", paramName);
+    Attribute(param, "type", paramType);
+    return accessor;
+}
+
+xmlNode* createChildArray(xmlNode* parent, const char* type, const std::string& text, const char* id, int count)
+{
+    const std::string name = arrayOfType(type);
+    xmlNode* array = nullptr;
+    if (!name.empty()) {
+        array = Child(parent, name.c_str());
+        xmlNodeAddContent(array, X(text.c_str()));
+    } else {
+        array = Child(parent, "array");
+        xmlNodeAddContent(array, X(text.c_str()));
+        Attribute(array, "type", type);
+    }
+    Attribute(array, "id", id);
+    Attribute(array, "count", std::to_string(count));
+    return array;
+}
+
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<double>& values)
+{
+    std::string text = "\n";
+    text.reserve(values.size() * 12 + 2);
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += i % 16 == 0 ? '\n' : ' ';
+        AppendNumber(text, values[i]);
+    }
+    return createChildArray(parent, "float", text, id, static_cast<int>(values.size()));
+}
+
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values)
+{
+    std::string text = "\n";
+    text.reserve(values.size() * 36 + 2);
+    for (const VQmtVector4& v : values) {
+        const double xyz[3] = {v[0], v[1], v[2]};
+        text += Join(xyz, 3);
+        text += '\n';
+    }
+    return createChildArray(parent, "float", text, id, static_cast<int>(3 * values.size()));
+}
+
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values)
+{
+    std::string text = "\n";
+    text.reserve(values.size() * 24 + 2);
+    for (const VQmtVector2& v : values) {
+        const double uv[2] = {v[0], v[1]};
+        text += Join(uv, 2);
+        text += '\n';
+    }
+    return createChildArray(parent, "float", text, id, static_cast<int>(2 * values.size()));
+}
+
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values)
+{
+    std::string text = "\n";
+    text.reserve(values.size() * 40 + 2);
+    for (const VQmtColor& c : values) {
+        const double rgba[4] = {c.mRed, c.mGreen, c.mBlue, c.mAlpha};
+        text += Join(rgba, 4);
+        text += '\n';
+    }
+    return createChildArray(parent, "float", text, id, static_cast<int>(4 * values.size()));
+}
+
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names)
+{
+    std::string text = "\n";
+    size_t line = 0;
+    for (const std::string& name : names) {
+        line += name.size();
+        if (line >= 71) {
+            text += '\n';
+            line = 0;
+        } else {
+            text += ' ';
+        }
+        text += name;
+    }
+    return createChildArray(parent, "name", text, id, static_cast<int>(names.size()));
+}
+
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<std::string>& params,
+                            const std::vector<double>& values, bool common)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    xmlNode* technique = Technique(source, common);
+    const std::string array = "#" + ArrayId(id);
+    if (params.empty()) {
+        DAE_ExportAccessor14(technique, array.c_str(), static_cast<int>(values.size()), 1, nullptr, "float");
+        return source;
+    }
+    const int stride = static_cast<int>(params.size());
+    xmlNode* accessor = Child(technique, "accessor");
+    Attribute(accessor, "source", array);
+    Attribute(accessor, "count", std::to_string(static_cast<int>(values.size()) / stride));
+    if (stride != 1)
+        Attribute(accessor, "stride", std::to_string(stride));
+    for (const std::string& name : params) {
+        xmlNode* param = Child(accessor, "param");
+        Attribute(param, "name", name);
+        Attribute(param, "type", "float");
+    }
+    return source;
+}
+
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<std::string>& names,
+                            const char* paramType, bool common)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), names);
+    DAE_ExportAccessor14(Technique(source, common), ("#" + ArrayId(id)).c_str(), static_cast<int>(names.size()), 1,
+                         nullptr, paramType);
+    return source;
+}
+
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    NamedAccessor(Technique(source, true), id, static_cast<int>(values.size()), {"X", "Y", "Z"}, "float");
+    return source;
+}
+
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    NamedAccessor(Technique(source, true), id, static_cast<int>(values.size()), {"S", "T"}, "float");
+    return source;
+}
+
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    NamedAccessor(Technique(source, true), id, static_cast<int>(values.size()), {"R", "G", "B", "A"}, "double");
+    return source;
+}
+
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtXMatrix>& matrices)
+{
+    std::vector<double> values;
+    values.reserve(matrices.size() * 16);
+    for (const VQmtXMatrix& matrix : matrices) {
+        for (int i = 0; i < 16; ++i)
+            values.push_back(matrix.Get(i % 4, i / 4));
+    }
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    DAE_ExportAccessor14(Technique(source, true), ("#" + ArrayId(id)).c_str(), static_cast<int>(matrices.size()), 16,
+                         nullptr, "float4x4");
+    return source;
+}
+
+std::string matrixToString(const VQmtXMatrix& matrix)
+{
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+        AppendNumber(text, matrix.Get(i % 4, i / 4));
+        text += i < 15 ? ' ' : '\n';
+    }
+    return text;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <vector>
+
+#include "base/math/VQmtColor.h"
+#include "base/math/VQmtVector2.h"
+#include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "base/math/qmtVectorTemplate.h"
+
+// Element builders of the Collada writer over a libxml2 tree: effect
+// parameters, "input" elements, "source" elements with their arrays and
+// accessors, and the text of a matrix. Each builder appends new elements at
+// the end of the given parent's children (no namespace) and returns the
+// element it made; attributes come in the order listed for each builder.
+//
+// Numbers are written in fixed notation with six decimals (1 gives
+// "1.000000"), whatever the process's locale, and never as NaN or
+// infinity: a value that is not finite is written as 0 (the writer reports
+// such values before it writes them), and one that rounds to zero without
+// a sign. A source of id S holds an array of id
+// S + "-array", which its accessor names as "#" + S + "-array".
+
+// The text of a number as written.
+std::string DAE_NumberText(double value);
+
+// <name><float sid="name">value</float></name>
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, double value);
+// <name><color sid="name">r g b 1.000000</color></name>
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const qmtVectorTemplate3<double>& colour);
+// <name><color sid="name">r g b a</color></name>
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtColor& colour);
+// <name><float3 sid="name">x y z</float3></name>
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtVector4& vector);
+
+// <input semantic offset set source="#source">: offset and set are left out
+// when -1, the source when null.
+void DAE_AddInput14(xmlNode* parent, const char* semantic, const char* source, int offset, int set);
+
+// <accessor source count stride><param name type/></accessor>: the stride
+// only when not 1, the param's name only when not empty.
+xmlNode* DAE_ExportAccessor14(xmlNode* parent, const char* source, int count, int stride, const char* paramName,
+                              const char* paramType);
+
+// An array element of a Collada parameter type ("float" gives
+// "float_array", "name" "Name_array"...; another type an "array" with a
+// "type") with the text, "id" and "count".
+xmlNode* createChildArray(xmlNode* parent, const char* type, const std::string& text, const char* id, int count);
+
+// Arrays: the texts start with a line feed. Doubles: sixteen values a line;
+// vectors, UVs and colours: one element a line; names: blank-separated,
+// a line broken before the name that brings a line to 71 characters.
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<double>& values);
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values);
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values);
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values);
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names);
+
+// Sources. Numbers with one param per name (count = values / names, stride
+// = names) or, without names, one unnamed "float" param over every value;
+// common puts the accessor under "technique_common", else under a
+// "technique" of the profile "HOXA".
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<std::string>& params,
+                            const std::vector<double>& values, bool common);
+// Names with one unnamed param of the type.
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<std::string>& names,
+                            const char* paramType, bool common);
+// Positions and normals (X, Y, Z), texture coordinates (S, T), colours
+// (R, G, B, A, stride 4).
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values);
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values);
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values);
+// Matrices, sixteen values each in the order a Collada matrix is written
+// (row by row, the translation in the fourth column), one "float4x4" param.
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtXMatrix>& matrices);
+
+// The sixteen numbers of a Collada matrix (the translation of row 3 in the
+// fourth column), each followed by a blank but the last, by a line feed.
+std::string matrixToString(const VQmtXMatrix& matrix);
