@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -352,6 +353,26 @@ TEST_F(Qmt7SurfaceTest, SkinClustersAndVertexCacheReadBackEqual)
     ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY));
     const auto records = Records(path, "Objects", "Deformer");
     ASSERT_EQ(records.size(), 4u);
+    // The definitions count the records of each kind: clusters are
+    // deformer records, shapes have none of their own.
+    {
+        VQmt file;
+        file.Qmt7Support(true);
+        ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true));
+        ASSERT_TRUE(file.FieldReadBegin("Definitions") && file.FieldReadBlockBegin());
+        std::map<std::string, int> counts;
+        while (file.FieldReadBegin("ObjectType")) {
+            const std::string type = file.FieldReadC();
+            if (file.FieldReadBlockBegin()) {
+                counts[type] = file.FieldReadI("Count", -1);
+                file.FieldReadBlockEnd();
+            }
+            file.FieldReadEnd();
+        }
+        EXPECT_EQ(counts["Deformer"], 4);
+        EXPECT_EQ(counts.count("SubDeformer"), 0u);
+        EXPECT_EQ(counts["Geometry"], static_cast<int>(Records(path, "Objects", "Geometry").size()));
+    }
     EXPECT_EQ(records[0].at(2), "Skin");
     EXPECT_EQ(records[1].at(2), "Cluster");
     EXPECT_EQ(records[2].at(2), "Cluster");
