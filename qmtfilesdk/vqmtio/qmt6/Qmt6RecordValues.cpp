@@ -18,6 +18,15 @@ int ClampToInt(double value)
 
 // Reads the next value of the record into values by the value's type; an
 // array adds every item. Convert turns a double into the list's item.
+// Room for count more items; the count comes from an array the stream holds
+// already.
+template <class T>
+void ReserveMore(std::vector<T>& values, int count)
+{
+    if (count > 0)
+        values.reserve(values.size() + static_cast<size_t>(count));
+}
+
 template <class T, class Convert>
 void ReadNextValue(VQmt* stream, std::vector<T>& values, Convert convert)
 {
@@ -26,6 +35,7 @@ void ReadNextValue(VQmt* stream, std::vector<T>& values, Convert convert)
     case 'i':
     {
         const int* items = stream->FieldReadArrayI(count);
+        ReserveMore(values, count);
         for (int i = 0; i < count; ++i)
             values.push_back(static_cast<T>(items[i]));
         return;
@@ -33,6 +43,7 @@ void ReadNextValue(VQmt* stream, std::vector<T>& values, Convert convert)
     case 'l':
     {
         const long long* items = stream->FieldReadArrayLL(count);
+        ReserveMore(values, count);
         for (int i = 0; i < count; ++i)
             values.push_back(convert(static_cast<double>(items[i])));
         return;
@@ -40,6 +51,7 @@ void ReadNextValue(VQmt* stream, std::vector<T>& values, Convert convert)
     case 'b':
     {
         const bool* items = stream->FieldReadArrayB(count);
+        ReserveMore(values, count);
         for (int i = 0; i < count; ++i)
             values.push_back(static_cast<T>(items[i] ? 1 : 0));
         return;
@@ -47,6 +59,7 @@ void ReadNextValue(VQmt* stream, std::vector<T>& values, Convert convert)
     case 'f':
     {
         const float* items = stream->FieldReadArrayF(count);
+        ReserveMore(values, count);
         for (int i = 0; i < count; ++i)
             values.push_back(convert(static_cast<double>(items[i])));
         return;
@@ -55,6 +68,7 @@ void ReadNextValue(VQmt* stream, std::vector<T>& values, Convert convert)
     case 'a':
     {
         const double* items = stream->FieldReadArrayD(count);
+        ReserveMore(values, count);
         for (int i = 0; i < count; ++i)
             values.push_back(convert(items[i]));
         return;

@@ -22,6 +22,7 @@
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/geometry/VQmtVertexCacheDeformer.h"
 #include "scene/graph/VQmtGlobalSettings.h"
@@ -48,6 +49,10 @@ void Qmt7AddDefinitionMembers(VTypeDefinition& definitions, VQmtDocument& docume
             continue;
         if (VQmtDocument* child = dynamic_cast<VQmtDocument*>(object))
             Qmt7AddDefinitionMembers(definitions, *child, root);
+        else if (object->Is(VQmtShape::ClassId))
+            continue; // written inside its geometry
+        else if (object->Is(VQmtCluster::ClassId))
+            definitions.AddObject("Deformer", object->GetRuntimeClassId(), object->IsRuntimePlug());
         else
             definitions.AddObject(object);
     }

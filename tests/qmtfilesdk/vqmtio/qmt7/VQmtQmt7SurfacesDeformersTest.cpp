@@ -20,8 +20,10 @@
 
 #include "base/surface/VQmtWeightedMapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -352,6 +354,26 @@ TEST_F(Qmt7SurfaceTest, SkinClustersAndVertexCacheReadBackEqual)
     ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY));
     const auto records = Records(path, "Objects", "Deformer");
     ASSERT_EQ(records.size(), 4u);
+    // The definitions count the records of each kind: clusters are
+    // deformer records, shapes have none of their own.
+    {
+        VQmt file;
+        file.Qmt7Support(true);
+        ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true));
+        ASSERT_TRUE(file.FieldReadBegin("Definitions") && file.FieldReadBlockBegin());
+        std::map<std::string, int> counts;
+        while (file.FieldReadBegin("ObjectType")) {
+            const std::string type = file.FieldReadC();
+            if (file.FieldReadBlockBegin()) {
+                counts[type] = file.FieldReadI("Count", -1);
+                file.FieldReadBlockEnd();
+            }
+            file.FieldReadEnd();
+        }
+        EXPECT_EQ(counts["Deformer"], 4);
+        EXPECT_EQ(counts.count("SubDeformer"), 0u);
+        EXPECT_EQ(counts["Geometry"], static_cast<int>(Records(path, "Objects", "Geometry").size()));
+    }
     EXPECT_EQ(records[0].at(2), "Skin");
     EXPECT_EQ(records[1].at(2), "Cluster");
     EXPECT_EQ(records[2].at(2), "Cluster");
@@ -586,6 +608,34 @@ TEST_F(Qmt7SurfaceTest, GeometrySeedFilesReadBack)
         EXPECT_TRUE(ReadFile(seeds + name, target)) << lastError;
         EXPECT_GT(target->GetGeometryCount(), 0);
         EXPECT_TRUE(TakeWarnings(VQmtReaderQmt7Impl::eGeometryDataEntry).empty());
+    }
+}
+
+// Geometry files cut short or with bytes changed are refused, or read in
+// part with a reason or with warnings, never a crash (the sanitizers watch
+// every read).
+TEST_F(Qmt7SurfaceTest, DamagedGeometryFilesAreReadWithoutHarm)
+{
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    for (const char* name : {"geometry_binary.qmt", "geometry_ascii.qmt", "surfaces_binary.qmt"}) {
+        SCOPED_TRACE(name);
+        const std::vector<char> bytes = Bytes(seeds + name);
+        ASSERT_GT(bytes.size(), 1000u);
+        const std::string damaged = Path(std::string("damaged_") + name);
+        for (int step = 0; step < 50; ++step) {
+            SCOPED_TRACE(step);
+            const size_t at = bytes.size() * static_cast<size_t>(step) / 50;
+            // Cut at the offset, then the whole file with the bytes there
+            // changed.
+            SaveBytes(damaged, std::vector<char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at)));
+            ReadFile(damaged, NewScene());
+            std::vector<char> changed = bytes;
+            for (size_t k = at; k < std::min(changed.size(), at + 4); ++k)
+                changed[k] = static_cast<char>(changed[k] ^ (k % 2 == 0 ? 0x5a : 0x7f));
+            SaveBytes(damaged, changed);
+            ReadFile(damaged, NewScene());
+        }
+        TakeWarnings(VQmtReaderQmt7Impl::eGeometryDataEntry);
     }
 }
 
