@@ -132,11 +132,11 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
                          VString("\" was not written.");
         return HStatus::kFailure;
     }
-    if ((binary || ascii || encrypted) && OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion") == kVersion5) {
-        // The version-5 writer does not write whole scenes yet.
+    if (encrypted && OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion") == kVersion5) {
+        // Version 5 has a binary and an ASCII writer, no encrypted one.
         mFailureReason = VString("The QMT file version ") + VString(kVersion5) +
-                         VString(" cannot be written; choose another file version. \"") + VString(fileName) +
-                         VString("\" was not written.");
+                         VString(" cannot be written encrypted; choose another file version. \"") +
+                         VString(fileName) + VString("\" was not written.");
         return HStatus::kFailure;
     }
 

@@ -208,9 +208,7 @@ void* GetInfoQMTReader(VQmtReader::VInfoRequest request, int)
 VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int index)
 {
     // Sub-formats 0 to 2 write version 6 (binary, ASCII, encrypted), 3 and
-    // 4 version 5. The version-5 writer writes only what a character pose's
-    // scene needs so far (see WriteNestedScene below): whole files of that
-    // version stay unavailable rather than lose their geometry.
+    // 4 version 5 (binary, ASCII).
     if (index < 0 || index >= kQmtWriterSubFormats)
         return nullptr;
     if (index < kQmt6SubFormats) {
@@ -220,8 +218,9 @@ VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int
         writer->SetExportMode(kModes[index]);
         return writer;
     }
-    ReportNotAvailable(exporter);
-    return nullptr;
+    VQmtWriterQmt* writer = new VQmtWriterQmt(manager, &exporter);
+    writer->SetExportMode(index == kQmt6SubFormats ? VQmtWriterQmt::eBINARY : VQmtWriterQmt::eASCII);
+    return writer;
 }
 
 void* GetInfoQMTWriter(VQmtWriter::VInfoRequest request, int index)

@@ -1,124 +1,55 @@
+// The frame of the version-5 writer: the file, the options, the preparation
+// of the scene, the order of the main section's records, the records that
+// end it and the "Summary" extension section.
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
-#include "animation/curvenode/VFCurveNode.h"
-#include "object/VQmtTakeInfo.h"
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
+#include "object/VQmtDocumentInfo.h"
 #include "object/VQmtSdkManager.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/datatypes/QmtTypes.h"
-#include "scene/attributes/VQmtNull.h"
-#include "scene/attributes/VQmtSkeleton.h"
-#include "scene/characters/VQmtCharacterPose.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/constraints/VQmtConstraint.h"
+#include "scene/geometry/VQmtGeometryConverter.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
-#include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/processing/VQmtSceneRenamer.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
-#include "vqmtio/qmt5/PoseScene.h"
-#include "vqmtio/qmt5/TransformChannels.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
+#include <string>
 
 namespace {
 // The header version of the files this writer makes.
 const int kFileVersion = 5800;
-// "Version" of a "Model" record.
-const int kModelVersion = 194;
-// The size a null is written with when the node has no null object.
-const double kDefaultNullSize = 100.0;
+// The export version string for which the scene is prepared.
+const char kVersion5[] = "QMT53_PL55";
+// The node name that marks a scene as a template.
+const char kTemplateMarker[] = "~qmtexport~";
 
-// "Shading" characters by shading mode 1 to 5; none for the others.
-char ShadingCharacter(VQmtNode::EShadingMode mode)
+void SetPivotStateRecursive(VQmtNode* node)
 {
-    static const char kCharacters[] = {'W', 'F', 'Y', 'T', 'U'};
-    const int index = static_cast<int>(mode) - 1;
-    return index >= 0 && index < 5 ? kCharacters[index] : '\0';
-}
-
-const char* CullingText(int type)
-{
-    switch (type) {
-    case VQmtNode::eCullingOnCCW:
-        return "CullingOnCCW";
-    case VQmtNode::eCullingOnCW:
-        return "CullingOnCW";
-    default:
-        return "CullingOff";
-    }
-}
-
-void WriteNull(VQmt* file, const VQmtNull* null)
-{
-    file->FieldWriteC("Type", "Null");
-    file->FieldWriteC("TypeFlags", "Null");
-    file->FieldWriteBegin("Properties");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    file->FieldWriteBegin("Size");
-    file->FieldWriteD(null != nullptr ? null->Size.Get() : kDefaultNullSize);
-    file->FieldWriteEnd();
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-}
-
-void WriteSkeletonProperties(VQmt* file, const VQmtSkeleton& skeleton, bool withColor)
-{
-    file->FieldWriteBegin("Properties");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    file->FieldWriteBegin("Size");
-    file->FieldWriteD(skeleton.GetLimbNodeSize());
-    file->FieldWriteEnd();
-    if (withColor) {
-        const VQmtColor color = skeleton.GetLimbNodeColor();
-        file->FieldWriteBegin("Color");
-        file->FieldWriteD(color.mRed);
-        file->FieldWriteD(color.mGreen);
-        file->FieldWriteD(color.mBlue);
-        file->FieldWriteEnd();
-    }
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-}
-
-// False for a skeleton type that has no record form.
-bool WriteSkeleton(VQmt* file, const VQmtSkeleton& skeleton)
-{
-    switch (skeleton.GetSkeletonType()) {
-    case VQmtSkeleton::eRoot:
-    case VQmtSkeleton::eEffector:
-        file->FieldWriteC("Type", "Root");
-        file->FieldWriteBegin("TypeFlags");
-        file->FieldWriteC("Null");
-        file->FieldWriteC("Skeleton");
-        file->FieldWriteC("Root");
-        file->FieldWriteEnd();
-        WriteSkeletonProperties(file, skeleton, false);
-        return true;
-    case VQmtSkeleton::eLimb:
-        file->FieldWriteC("Type", "Limb");
-        file->FieldWriteC("TypeFlags", "Skeleton");
-        file->FieldWriteBegin("LimbLength");
-        file->FieldWriteD(skeleton.GetLimbLength());
-        file->FieldWriteEnd();
-        WriteSkeletonProperties(file, skeleton, true);
-        return true;
-    case VQmtSkeleton::eLimbNode:
-        file->FieldWriteC("Type", "LimbNode");
-        file->FieldWriteC("TypeFlags", "Skeleton");
-        WriteSkeletonProperties(file, skeleton, true);
-        return true;
-    default:
-        return false;
-    }
+    if (node == nullptr)
+        return;
+    node->SetPivotState(VQmtNode::eSourcePivotSet, VQmtNode::ePivotStateInUse);
+    node->SetPivotState(VQmtNode::eDestinationPivotSet, VQmtNode::ePivotStateInUse);
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        SetPivotStateRecursive(node->GetChild(i));
 }
 } // namespace
 
 VQmtWriterQmt::VQmtWriterQmt(VQmtSdkManager& manager, VQmtExporter* exporter)
-    : VQmtWriter(manager), mFile(nullptr), mStream(nullptr), mExporter(exporter), mOptions(nullptr), mProgress(nullptr),
-      mExportMode(eBINARY), mModelCount(0), mModelTotal(0)
+    : VQmtWriter(manager), mFile(nullptr), mFileCreated(false), mFileDiscarded(false), mStream(nullptr),
+      mExporter(exporter), mOptions(nullptr), mProgress(nullptr), mExportMode(eBINARY), mModelCount(0), mModelTotal(0)
 {
 }
 
@@ -141,8 +72,13 @@ bool VQmtWriterQmt::FileCreate(const char* fileName)
     info.mDefaultRenderResolution.mIsOK = false;
     info.mCreationTimeStampPresent = false;
     const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
-    if (mFile->ProjectCreate(path, mExportMode != eASCII, mExportMode == eENCRYPTED, &info))
+    mFilePath = path;
+    mFileCreated = mFile->ProjectCreate(path, mExportMode != eASCII, mExportMode == eENCRYPTED, &info);
+    mFileDiscarded = false;
+    if (mFileCreated) {
+        mError.ClearLastError();
         return true;
+    }
     const int streamError = mFile->GetLastErrorID();
     const int error = streamError == VQmt::eFileCorrupted    ? eFileCorrupted
                       : streamError == VQmt::eFileNotCreated ? eFileNotCreated
@@ -157,15 +93,24 @@ bool VQmtWriterQmt::FileClose()
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
-    const bool closed = mFile->ProjectClose();
-    if (!closed) {
+    // A file discarded after a failed write keeps the write's error.
+    const bool discarded = mFileDiscarded || !mFileCreated;
+    const bool closed = !discarded && mFile->ProjectClose();
+    if (discarded) {
+        if (mError.GetLastErrorID() < 0)
+            mError.SetLastErrorID(eFileNotOpened);
+    } else if (!closed) {
         if (mFile->GetLastErrorID() == VQmt::eFileNotOpened)
             mError.SetLastErrorID(eFileNotOpened);
+        else if (mFile->GetLastErrorID() == VQmt::eNoSpaceLeft)
+            mError.SetLastError(eOutOfDiskSpace, mFile->GetLastErrorString());
         else
             mError.SetLastError(eUnidentifiedError, mFile->GetLastErrorString());
     }
     delete mFile;
     mFile = nullptr;
+    mFileCreated = false;
+    mFileDiscarded = false;
     return closed;
 }
 
@@ -179,19 +124,148 @@ VQmtStreamOptions* VQmtWriterQmt::GetWriteOptions(VQmt*)
     return VQmtStreamOptionsQmtWriter::Create(&mManager, "");
 }
 
-bool VQmtWriterQmt::PreprocessScene(VQmtScene&)
+// ---- Preparation -----------------------------------------------------------------------------
+
+bool VQmtWriterQmt::PreprocessScene(VQmtScene& scene)
 {
+    if (mExportVersion != kVersion5)
+        return false;
+    VQmtNode* root = scene.GetRootNode();
+    ForceVFCurveNodesOnTRS(root);
+    SetPivotStateRecursive(root);
+    if (root != nullptr)
+        root->ConvertPivotAnimationRecursive(VQmtNode::eDestinationPivotSet, GetResamplingRate(), true);
+    VArrayTemplate<VQmtNode*> surfaces;
+    scene.FillNodeArray(surfaces, VQmtNodeAttribute::eNurbsSurface, false);
+    if (surfaces.GetCount() > 0) {
+        VQmtGeometryConverter converter(&mManager);
+        for (int i = 0; i < surfaces.GetCount(); ++i)
+            converter.ConvertNurbsSurfaceToNurbInPlace(surfaces[i]);
+    }
+    int mode = GetRenamingMode();
+    if (mode == 6) {
+        mode = 1;
+        SetRenamingMode(mode);
+    }
+    VQmtSceneRenamer renamer(&scene);
+    renamer.RenameFor(static_cast<VQmtSceneRenamer::ERenamingMode>(mode));
     return false;
 }
 
 bool VQmtWriterQmt::PostprocessScene(VQmtScene&)
 {
-    return false;
+    return mExportVersion == kVersion5;
 }
+
+void VQmtWriterQmt::ConvertShapeNames(VQmtNode* node, bool toVersion5)
+{
+    if (node == nullptr)
+        return;
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        ConvertShapeNames(node->GetChild(i), toVersion5);
+    VQmtGeometry* geometry = node->GetGeometry();
+    if (geometry == nullptr)
+        return;
+    if (toVersion5)
+        geometry->ClearTemporaryShapeNames();
+    for (int i = 0; i < node->GetTakeNodeCount(); ++i) {
+        const char* take = node->GetTakeNodeName(i);
+        if (toVersion5)
+            geometry->ConvertShapeNamesToV5Format(take != nullptr ? take : "");
+        else
+            geometry->RevertShapeNamesToV6Format(take != nullptr ? take : "");
+    }
+    if (!toVersion5)
+        geometry->ClearTemporaryShapeNames();
+}
+
+// ---- Options and messages --------------------------------------------------------------------
 
 bool VQmtWriterQmt::GetBoolOption(const char* name) const
 {
     return mOptions != nullptr && mOptions->GetBoolOption(name, false);
+}
+
+VString VQmtWriterQmt::GetPassword() const
+{
+    return mOptions != nullptr ? mOptions->GetStringOption("PASSWORD") : VString();
+}
+
+void VQmtWriterQmt::Warn(const std::string& text)
+{
+    if (!mWarnings.insert(text).second)
+        return;
+    mMessage += "Warning: ";
+    mMessage += text.c_str();
+    mMessage += "\n";
+}
+
+void VQmtWriterQmt::WarnAboutContent(VQmtScene& scene)
+{
+    for (VQmtObject* object : qmt6::SourceObjects(scene, VQmtConstraint::ClassId)) {
+        if (object != nullptr && !object->Is(VQmtCharacter::ClassId)) {
+            Warn("constraints other than characters cannot be held by version 5 and are left out");
+            break;
+        }
+    }
+    if (!GetBoolOption("MODEL"))
+        return;
+    for (int i = 0; i < scene.GetNodeCount(); ++i) {
+        VQmtNode* node = scene.GetNode(i);
+        VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
+        if (geometry == nullptr)
+            continue;
+        const VQmtNodeAttribute::EAttributeType type = geometry->GetAttributeType();
+        if (type != VQmtNodeAttribute::eMesh && type != VQmtNodeAttribute::eNurb && type != VQmtNodeAttribute::ePatch)
+            continue;
+        if (geometry->GetDeformerCount(VQmtDeformer::eSKIN) > 1)
+            Warn("only the first skin of a geometry can be held by version 5; the others are left out");
+        if (geometry->GetDeformerCount() > geometry->GetDeformerCount(VQmtDeformer::eSKIN))
+            Warn("deformers other than skins cannot be held by version 5 and are left out");
+        for (int l = 0; l < geometry->GetLayerCount(); ++l) {
+            const VQmtLayer* layer = geometry->GetLayer(l);
+            if (layer == nullptr)
+                continue;
+            for (int channel = VQmtLayerElement::eEmissiveTextures; channel <= VQmtLayerElement::eLastElementType;
+                 ++channel) {
+                if (layer->GetTextures(static_cast<VQmtLayerElement::ELayerElementType>(channel)) != nullptr)
+                    Warn("textures of channels other than the diffuse one cannot be held by version 5 and are "
+                         "left out");
+            }
+            if (layer->GetSmoothing() != nullptr)
+                Warn("smoothing cannot be held by version 5 and is left out");
+            if (layer->GetVisibility() != nullptr)
+                Warn("edge visibility cannot be held by version 5 and is left out");
+            for (int channel = VQmtLayerElement::eEmissiveTextures; channel <= VQmtLayerElement::eLastElementType;
+                 ++channel) {
+                if (layer->GetUVs(static_cast<VQmtLayerElement::ELayerElementType>(channel)) != nullptr)
+                    Warn("texture coordinates of channels other than the diffuse one cannot be held by version 5 "
+                         "and are left out");
+            }
+            if (layer->GetUserData() != nullptr)
+                Warn("per-vertex user data cannot be held by version 5 and is left out");
+        }
+        if (type == VQmtNodeAttribute::eMesh && static_cast<VQmtMesh*>(geometry)->GetMeshEdgeCount() > 0)
+            Warn("mesh edges cannot be held by version 5 and are left out");
+    }
+}
+
+void VQmtWriterQmt::Comments(const char* title)
+{
+    if (mStream->IsBinary())
+        return;
+    mStream->WriteComments(title);
+    mStream->WriteComments(std::string(52, '-').c_str());
+    mStream->WriteComments("");
+}
+
+int VQmtWriterQmt::FindString(const VString& text, const VArrayTemplate<VString*>& strings)
+{
+    for (int i = 0; i < strings.GetCount(); ++i) {
+        if (strings[i] != nullptr && strings[i]->Compare(text) == 0)
+            return i;
+    }
+    return -1;
 }
 
 // ---- Write -----------------------------------------------------------------------------------
@@ -210,6 +284,11 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options)
     PreprocessScene(scene);
     const bool result = Write(document, options, nullptr);
     PostprocessScene(scene);
+    // A failed write never replaces an earlier file of that name.
+    if (!result && mFile != nullptr && mFileCreated && !mFileDiscarded) {
+        mFile->ProjectClear();
+        mFileDiscarded = true;
+    }
     return result;
 }
 
@@ -218,10 +297,13 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
     if (document == nullptr || !document->Is(VQmtScene::ClassId))
         return false;
     VQmtScene& scene = *static_cast<VQmtScene*>(document);
+    VQmtNode* root = scene.GetRootNode();
+    mWarnings.clear();
 
     // Motion-writer options write every section; they stay the manager's.
     VQmtStreamOptions* allOn = nullptr;
     mOptions = nullptr;
+    int mediaCount = 0;
     bool ok = true;
     if (options != nullptr && options->Is(VQmtStreamOptionsQmtWriter::ClassId)) {
         mOptions = options;
@@ -233,8 +315,12 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
         ok = false;
     }
     mStream = stream != nullptr ? stream : mFile;
+    if (stream == nullptr && (!mFileCreated || mFileDiscarded))
+        mStream = nullptr;
     if (ok && mStream == nullptr) {
-        mError.SetLastErrorID(eFileNotCreated);
+        // The reason FileCreate gave, when it gave one.
+        if (mError.GetLastErrorID() != eFileNotCreated)
+            mError.SetLastErrorID(eFileNotCreated);
         ok = false;
     }
 
@@ -242,18 +328,43 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
     // progress object outlives it.
     mProgress = stream != nullptr ? VProgressCreate() : VGetGlobalProgress();
     mProgress->ProgressBegin();
-    mProgress->DivideSection(1);
+    int steps = 1;
+    if (mOptions != nullptr) {
+        VArrayTemplate<VString*> names;
+        scene.FillTakeNameArray(names);
+        for (int i = 0; i < names.GetCount(); ++i) {
+            const VQmtTakeInfo* info = scene.GetTakeInfo(*names[i]);
+            if (info != nullptr && info->mSelect)
+                ++steps;
+            delete names[i];
+        }
+    }
+    mProgress->DivideSection(steps);
+    ConvertShapeNames(root, true);
 
+    // After each step, a write that failed in the stream stops the sections.
     auto streamOk = [this]() {
         if (mStream->GetLastErrorID() < 0)
             return true;
-        mError.SetLastError(eOutOfDiskSpace, mStream->GetLastErrorString());
+        const int id = mStream->GetLastErrorID() == VQmt::eNoSpaceLeft ? eOutOfDiskSpace : eUnidentifiedError;
+        mError.SetLastError(id, mStream->GetLastErrorString());
         return false;
     };
     if (ok) {
+        WarnAboutContent(scene);
+        if (GetBoolOption("TEXTURE")) {
+            WriteMedia(scene, GetBoolOption("EMBEDDED"), mediaCount);
+            ok = streamOk();
+        }
+    }
+    if (ok) {
+        WriteCameraSwitcher(scene);
+        ok = streamOk();
+    }
+    if (ok) {
+        FindAnimatedChannels(scene);
         if (mExporter != nullptr)
             mExporter->ProgressUpdate(nullptr, "Storing models", nullptr, 0.0f);
-        VQmtNode* root = scene.GetRootNode();
         mModelCount = 0;
         mModelTotal = root != nullptr ? root->GetChildCount(true) : 0;
         if (root != nullptr)
@@ -265,21 +376,58 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
         WritePassword();
         ok = streamOk();
     }
+    if (ok && GetBoolOption("ANIMATION")) {
+        WriteAnimation(scene);
+        ok = streamOk();
+    }
+    ClearAnimatedChannels();
+    if (ok && GetBoolOption("GOBO")) {
+        mStream->FieldWriteBegin("GoboManager");
+        mStream->FieldWriteBlockBegin();
+        WriteGoboSection(scene);
+        mStream->FieldWriteBlockEnd();
+        mStream->FieldWriteEnd();
+        ok = streamOk();
+    }
+    if (ok && GetBoolOption("CHARACTER")) {
+        WriteCharacter(scene);
+        ok = streamOk();
+    }
     if (ok) {
         WriteSceneGenericPersistenceSection(scene);
         ok = streamOk();
     }
-    if (stream == nullptr && mStream != nullptr) {
-        mStream->ProjectCloseSection();
-        WriteExtensionSection(scene);
-        if (ok)
-            ok = streamOk();
+    if (ok && GetBoolOption("CHARACTER")) {
+        WriteConstraint(scene);
+        ok = streamOk();
+    }
+    if (ok && GetBoolOption("GLOBAL SETTINGS")) {
+        WriteAmbientColor(scene);
+        WriteFogOption(scene);
+        WriteShadowPlane(scene);
+        WriteGlobalCameraAndTimeSettings(scene);
+        ok = streamOk();
+    }
+
+    if (stream == nullptr && mStream != nullptr && mOptions != nullptr) {
+        const bool closed = mStream->ProjectCloseSection();
+        if (ok && !closed) {
+            if (streamOk())
+                mError.SetLastError(eUnidentifiedError, mStream->GetLastErrorString());
+            ok = false;
+        }
+        if (ok) {
+            ok = WriteExtensionSection(scene, mediaCount);
+            if (!ok && mError.GetLastErrorID() < 0)
+                mError.SetLastError(eUnidentifiedError, mStream->GetLastErrorString());
+        }
     }
 
     mStream = nullptr;
     mOptions = nullptr;
     if (allOn != nullptr)
         allOn->Destroy();
+    ConvertShapeNames(root, false);
     mProgress->CloseSection();
     mProgress->ProgressDone();
     mProgress->Destroy(0);
@@ -287,207 +435,101 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
     return ok;
 }
 
-// ---- "Model" records -------------------------------------------------------------------------
-
-bool VQmtWriterQmt::WriteNode(VQmtNode* node)
-{
-    if (mExporter != nullptr) {
-        const double fraction = mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0.0;
-        mExporter->ProgressUpdate(nullptr, nullptr, nullptr, static_cast<float>(fraction));
-    }
-    ++mModelCount;
-    for (int count = node->GetChildCount(), i = 0; i < count; ++i) {
-        VQmtNode* child = node->GetChild(i);
-        if (child == nullptr)
-            continue;
-        WriteVQmtNode(*child);
-        WriteNode(child);
-    }
-    return true;
-}
-
-bool VQmtWriterQmt::WriteVQmtNode(VQmtNode& node)
-{
-    // "Model"
-    mStream->FieldWriteBegin("Model");
-    mStream->FieldWriteC(node.GetNameWithNameSpacePrefix());
-    mStream->FieldWriteBlockBegin();
-    WriteVQmtNodeParameters(node);
-    WriteVQmtNodeDefaultAttributes(node);
-    WriteVQmtNodeChildrenList(node);
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
-    return true;
-}
-
-bool VQmtWriterQmt::WriteVQmtNodeParameters(VQmtNode& node)
-{
-    mStream->FieldWriteI("Version", kModelVersion);
-    mStream->FieldWriteI("MultiLayer", node.GetMultiLayer() ? 1 : 0);
-    mStream->FieldWriteI("MultiTake", static_cast<int>(node.GetMultiTakeMode()));
-    WriteVQmtNodeShading(node);
-    mStream->FieldWriteC("Culling", CullingText(node.mCullingType));
-    WriteVQmtNodeAnimatedProperties(node);
-    WriteVQmtNodeAttribute(node);
-    return true;
-}
-
-bool VQmtWriterQmt::WriteVQmtNodeShading(VQmtNode& node)
-{
-    if (!node.GetVisibility())
-        mStream->FieldWriteC("Hidden", "True");
-    const char shading = ShadingCharacter(node.GetShadingMode());
-    if (shading != '\0') {
-        mStream->FieldWriteBegin("Shading");
-        mStream->FieldWriteCH(shading);
-        mStream->FieldWriteEnd();
-    }
-    return true;
-}
-
-bool VQmtWriterQmt::WriteVQmtNodeAnimatedProperties(VQmtNode&)
-{
-    // "AnimatedProperty" and "Animated": the transform channels that every
-    // node has.
-    static const char* const kOldNames[] = {"mTranslationProperty", "mRotationProperty", "mScalingProperty"};
-    static const char* const kNames[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
-    mStream->FieldWriteBegin("AnimatedProperty");
-    for (const char* name : kOldNames)
-        mStream->FieldWriteC(name);
-    mStream->FieldWriteEnd();
-    mStream->FieldWriteBegin("Animated");
-    for (const char* name : kNames)
-        mStream->FieldWriteC(name);
-    mStream->FieldWriteEnd();
-    return true;
-}
-
-bool VQmtWriterQmt::WriteVQmtNodeAttribute(VQmtNode& node)
-{
-    VQmtNodeAttribute* attribute = node.GetNodeAttribute();
-    const VQmtNodeAttribute::EAttributeType type =
-        attribute != nullptr ? attribute->GetAttributeType() : VQmtNodeAttribute::eUnidentified;
-    if (attribute != nullptr && type == VQmtNodeAttribute::eSkeleton)
-        return WriteSkeleton(mStream, *node.GetSkeleton());
-    // Nulls, and every attribute whose records are not written yet, go as
-    // nulls.
-    WriteNull(mStream, type == VQmtNodeAttribute::eNull ? node.GetNull() : nullptr);
-    return true;
-}
-
-bool VQmtWriterQmt::WriteVQmtNodeDefaultAttributes(VQmtNode& node)
-{
-    // The transform channels carry the node's local transform, whether
-    // animated or not.
-    VFCurveNode* root = PrepareTransformChannels(node, true);
-    if (root == nullptr)
-        return true;
-    for (int count = root->GetCount(), i = 0; i < count; ++i) {
-        if (VFCurveNode* channel = root->Get(i))
-            channel->QmtStore(mStream, true, true, true, "Channel", true, mStream->IsBeforeVersion6());
-    }
-    return true;
-}
-
-bool VQmtWriterQmt::WriteVQmtNodeChildrenList(VQmtNode& node)
-{
-    const int count = node.GetChildCount();
-    if (count == 0)
-        return true;
-    mStream->FieldWriteBegin("Children");
-    for (int i = 0; i < count; ++i) {
-        if (const VQmtNode* child = node.GetChild(i))
-            mStream->FieldWriteC(child->GetNameWithNameSpacePrefix());
-    }
-    mStream->FieldWriteEnd();
-    return true;
-}
-
-// ---- "SceneGenericPersistence" ---------------------------------------------------------------
+// ---- Records that end the main section -------------------------------------------------------
 
 bool VQmtWriterQmt::WriteSceneGenericPersistenceSection(VQmtScene& scene)
 {
-    if (!GetBoolOption("CHARACTER") || scene.GetCharacterPoseCount() == 0)
+    const bool characters = GetBoolOption("CHARACTER");
+    VQmtDocumentInfo* info = scene.GetDocumentInfo();
+    if (scene.GetPoseCount() == 0 && info == nullptr && !(characters && scene.GetCharacterPoseCount() > 0))
         return true;
     mStream->FieldWriteBegin("SceneGenericPersistence");
     mStream->FieldWriteBlockBegin();
-    WriteCharacterPose(scene);
+    if (characters)
+        WriteCharacterPose(scene);
+    WritePose(scene);
+    WriteSceneInfo(info);
     mStream->FieldWriteBlockEnd();
     mStream->FieldWriteEnd();
     return true;
 }
 
-bool VQmtWriterQmt::WriteCharacterPose(VQmtScene& scene)
+bool VQmtWriterQmt::WriteSceneInfo(VQmtDocumentInfo* info)
 {
-    const int count = scene.GetCharacterPoseCount();
-    for (int i = 0; i < count; ++i) {
-        VQmtCharacterPose* pose = scene.GetCharacterPose(i);
-        if (pose == nullptr)
-            continue;
-        // "Pose"
-        mStream->FieldWriteBegin("Pose");
-        mStream->FieldWriteC(pose->GetNameWithNameSpacePrefix());
-        mStream->FieldWriteBlockBegin();
-        mStream->FieldWriteC("Type", "CharacterPose");
-        mStream->FieldWriteBegin("PoseScene");
-        mStream->FieldWriteBlockBegin();
-        WriteVQmtCharacterPose(*pose);
-        mStream->FieldWriteBlockEnd();
-        mStream->FieldWriteEnd();
-        mStream->FieldWriteBlockEnd();
-        mStream->FieldWriteEnd();
-    }
-    return count > 0;
-}
-
-bool VQmtWriterQmt::WriteVQmtCharacterPose(VQmtCharacterPose& pose)
-{
-    return WritePoseScene(mManager, *mStream, pose);
+    if (info == nullptr)
+        return true;
+    mStream->FieldWriteBegin("SceneInfo");
+    mStream->FieldWriteC("SceneInfo::GlobalInfo");
+    mStream->FieldWriteBlockBegin();
+    mStream->FieldWriteC("Type", "UserData");
+    mStream->FieldWriteI("Version", 100);
+    WriteThumbnail(info->GetSceneThumbnail());
+    mStream->FieldWriteBegin("MetaData");
+    mStream->FieldWriteBlockBegin();
+    mStream->FieldWriteI("Version", 100);
+    mStream->FieldWriteC("Title", info->mTitle);
+    mStream->FieldWriteC("Subject", info->mSubject);
+    mStream->FieldWriteC("Author", info->mAuthor);
+    mStream->FieldWriteC("Keywords", info->mKeywords);
+    mStream->FieldWriteC("Revision", info->mRevision);
+    mStream->FieldWriteC("Comment", info->mComment);
+    mStream->FieldWriteBlockEnd();
+    mStream->FieldWriteEnd();
+    mStream->FieldWriteBlockEnd();
+    mStream->FieldWriteEnd();
+    return true;
 }
 
 bool VQmtWriterQmt::WritePassword()
 {
-    if (mOptions == nullptr || !GetBoolOption("PASSWORD ENABLE"))
-        return true;
-    VQmtProperty option = mOptions->GetOption("PASSWORD");
-    VString password;
-    if (option.IsValid())
-        option.Get(&password, eQmtString);
-    if (!password.IsEmpty())
+    const VString password = GetPassword();
+    if (GetBoolOption("PASSWORD ENABLE") && !password.IsEmpty())
         mStream->WritePassword(password);
     return true;
 }
 
-bool VQmtWriterQmt::WriteExtensionSection(VQmtScene& scene)
+bool VQmtWriterQmt::WriteExtensionSection(VQmtScene& scene, int mediaCount)
 {
+    // ASCII files have no extension section.
     if (!mStream->ProjectCreateExtensionSection(false))
-        return false;
+        return !mStream->IsBinary();
     VQmtNode* root = scene.GetRootNode();
-    VString password;
-    if (mOptions != nullptr) {
-        VQmtProperty option = mOptions->GetOption("PASSWORD");
-        if (option.IsValid())
-            option.Get(&password, eQmtString);
+
+    // The template flag: set when a node is named as the template marker.
+    bool isTemplate = false;
+    for (int i = 0; i < scene.GetNodeCount() && !isTemplate; ++i) {
+        const VQmtNode* node = scene.GetNode(i);
+        if (node == nullptr)
+            continue;
+        const VString name = node->GetNameWithNameSpacePrefix();
+        const int colon = name.ReverseFind(':');
+        isTemplate = name.Mid(static_cast<unsigned long>(colon + 1)) == kTemplateMarker;
     }
-    const bool protectedFile = GetBoolOption("PASSWORD ENABLE") && !password.IsEmpty();
+    if (mOptions != nullptr) {
+        VQmtProperty option = mOptions->GetOption("TEMPLATE");
+        if (option.IsValid())
+            option.Set(&isTemplate, eQmtBool);
+    }
+    const bool protectedFile = GetBoolOption("PASSWORD ENABLE") && !GetPassword().IsEmpty();
 
     // "Summary"
     mStream->FieldWriteBegin("Summary");
     mStream->FieldWriteBlockBegin();
     mStream->FieldWriteI("Version", 101);
-    mStream->FieldWriteI("Template", 0);
+    mStream->FieldWriteI("Template", isTemplate ? 1 : 0);
     mStream->FieldWriteI("PasswordProtection", protectedFile ? 1 : 0);
     mStream->FieldWriteBegin("ContentCount");
     mStream->FieldWriteBlockBegin();
     mStream->FieldWriteC("Version", "100");
     mStream->FieldWriteI("Model", root != nullptr ? root->GetChildCount(true) : 0);
     mStream->FieldWriteI("Device", 0);
-    mStream->FieldWriteI("Character", 0);
+    mStream->FieldWriteI("Character", scene.GetCharacterCount());
     mStream->FieldWriteI("Actor", 0);
-    mStream->FieldWriteI("Constraint", 0);
-    mStream->FieldWriteI("Media", 0);
+    mStream->FieldWriteI("Constraint", scene.GetCharacterCount());
+    mStream->FieldWriteI("Media", mediaCount);
     mStream->FieldWriteBlockEnd();
     mStream->FieldWriteEnd();
+    WriteSceneInfo(scene.GetDocumentInfo());
 
     mStream->FieldWriteBegin("Takes");
     mStream->FieldWriteBlockBegin();
@@ -498,21 +540,22 @@ bool VQmtWriterQmt::WriteExtensionSection(VQmtScene& scene)
     for (int i = 0; i < names.GetCount(); ++i) {
         const VString& name = *names[i];
         const VQmtTakeInfo* info = name == "Default" ? nullptr : scene.GetTakeInfo(name);
-        if (info != nullptr && info->mSelect) {
-            mStream->FieldWriteBegin("Take");
-            mStream->FieldWriteC(info->mName);
-            mStream->FieldWriteBlockBegin();
-            if (!info->mDescription.IsEmpty())
-                mStream->FieldWriteC("Comments", info->mDescription);
-            mStream->FieldWriteBegin("LocalTime");
-            mStream->FieldWriteTS(info->mLocalTimeSpan);
-            mStream->FieldWriteEnd();
-            mStream->FieldWriteBegin("ReferenceTime");
-            mStream->FieldWriteTS(info->mReferenceTimeSpan);
-            mStream->FieldWriteEnd();
-            mStream->FieldWriteBlockEnd();
-            mStream->FieldWriteEnd();
-        }
+        if (info == nullptr || !info->mSelect)
+            continue;
+        mStream->FieldWriteBegin("Take");
+        mStream->FieldWriteC(info->mName);
+        mStream->FieldWriteBlockBegin();
+        if (!info->mDescription.IsEmpty())
+            mStream->FieldWriteC("Comments", info->mDescription);
+        mStream->FieldWriteBegin("LocalTime");
+        mStream->FieldWriteTS(info->mLocalTimeSpan);
+        mStream->FieldWriteEnd();
+        mStream->FieldWriteBegin("ReferenceTime");
+        mStream->FieldWriteTS(info->mReferenceTimeSpan);
+        mStream->FieldWriteEnd();
+        WriteThumbnail(info->GetTakeThumbnail());
+        mStream->FieldWriteBlockEnd();
+        mStream->FieldWriteEnd();
     }
     for (int i = 0; i < names.GetCount(); ++i)
         delete names[i];
@@ -521,6 +564,6 @@ bool VQmtWriterQmt::WriteExtensionSection(VQmtScene& scene)
 
     mStream->FieldWriteBlockEnd();
     mStream->FieldWriteEnd();
-    mStream->ProjectCloseSection();
-    return true;
+    const bool failed = mStream->GetLastErrorID() >= 0;
+    return mStream->ProjectCloseSection() && !failed;
 }

@@ -149,7 +149,7 @@ TEST_F(FailureReportTest, AReadOnlyFolderIsNamedWithTheSystemsReason)
     chmod(folder.c_str(), 0700);
 }
 
-TEST_F(FailureReportTest, VersionFiveSaysItCannotBeWritten)
+TEST_F(FailureReportTest, VersionFiveIsWrittenInBinaryAndAscii)
 {
     hoxa::HoxaTestHost::createNode("transform", "box");
     VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
@@ -160,13 +160,12 @@ TEST_F(FailureReportTest, VersionFiveSaysItCannotBeWritten)
         SCOPED_TRACE(ascii);
         ASSERT_TRUE(Run(std::string("QMTExportInAscii -v ") + ascii));
         TakeErrors();
-        EXPECT_FALSE(Run("QMTExport -f " + Quoted(File("v5.qmt"))));
+        const std::string file = File((std::string("v5") + ascii + ".qmt").c_str());
+        EXPECT_TRUE(Run("QMTExport -f " + Quoted(file)));
         const std::string errors = TakeErrors();
-        EXPECT_NE(errors.find("The QMT file version QMT53_PL55 cannot be written"), std::string::npos) << errors;
-        EXPECT_EQ(errors.find("Unexpected Internal Failure"), std::string::npos) << errors;
-        EXPECT_NE(Log().find("QMT53_PL55 cannot be written"), std::string::npos);
+        EXPECT_EQ(errors.find("cannot be written"), std::string::npos) << errors;
         struct stat info;
-        EXPECT_NE(stat(File("v5.qmt").c_str(), &info), 0);
+        EXPECT_EQ(stat(file.c_str(), &info), 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
 #include "testapi/SceneComparison.h"
+#include "vqmtio/VQmtIOSettings.h"
 
 #include <algorithm>
 #include <fstream>
@@ -73,6 +74,36 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneComesBackInWhatTheFormatCarries)
 
     for (const SceneComparison::Difference& d : SceneComparison::compare(original, HoxaTestHost::dump()))
         ADD_FAILURE() << d.part << ": " << d.text;
+}
+
+TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
+{
+    ASSERT_TRUE(Run(ExampleScript()));
+    const int nodes = NodeCount();
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    settings.SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString("QMT53_PL55"));
+    for (const char* ascii : {"false", "true"}) {
+        SCOPED_TRACE(ascii);
+        ASSERT_TRUE(Run(std::string("QMTExportInAscii -v ") + ascii));
+        const std::string original = HoxaTestHost::dump();
+        std::string result;
+        ASSERT_TRUE(Run("QMTExport -f " + Quoted(mFile), &result));
+        EXPECT_EQ(result, "Success");
+        EXPECT_EQ(HoxaTestHost::dump(), original) << "the export changed the host scene";
+        struct stat info;
+        ASSERT_EQ(stat(mFile.c_str(), &info), 0);
+        EXPECT_GT(info.st_size, 0);
+        // The binary file reads back into nodes. (An ASCII file has no
+        // summary section, which the import asks the reader for.)
+        if (std::string(ascii) == "true")
+            continue;
+        ASSERT_TRUE(Run("file -new"));
+        ASSERT_TRUE(Run("QMTImport -f " + Quoted(mFile), &result));
+        EXPECT_EQ(result, "Success");
+        EXPECT_EQ(NodeCount() > 0, nodes > 0);
+        ASSERT_TRUE(Run("file -new"));
+        ASSERT_TRUE(Run(ExampleScript()));
+    }
 }
 
 TEST_F(RoundTripAcceptanceTest, ANamedTakeImportsThatTakesAnimationOnly)

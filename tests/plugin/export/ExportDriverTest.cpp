@@ -241,11 +241,11 @@ TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
     mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString("QMT53_PL55"));
     {
         QmtHoxaExport exporter(mManager);
-        EXPECT_FALSE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
+        EXPECT_FALSE(exporter.Export(path.c_str(), WriterId("QMT encrypted (*.qmt)")));
     }
     EXPECT_EQ(FileText(path), "earlier content");
     // The log says why.
-    EXPECT_NE(FileText(Path("qmthoxalog.txt")).find("The QMT file version QMT53_PL55 cannot be written"),
+    EXPECT_NE(FileText(Path("qmthoxalog.txt")).find("The QMT file version QMT53_PL55 cannot be written encrypted"),
               std::string::npos);
 }
 
@@ -282,9 +282,9 @@ TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
     const Case cases[] = {
         {0, "QMT200611", true, false},
         {1, "QMT200611", true, true},
-        // The version-5 writers are not part of the library: the write fails.
-        {0, "QMT53_PL55", false, false},
-        {1, "QMT53_PL55", false, false},
+        // The version-5 writers, binary and ASCII.
+        {0, "QMT53_PL55", true, false},
+        {1, "QMT53_PL55", true, true},
     };
     BuildHierarchy();
     int index = 0;

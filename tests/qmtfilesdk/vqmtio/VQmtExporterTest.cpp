@@ -149,21 +149,29 @@ TEST_F(ExporterTest, ResamplingRateReachesTheWriterOnlyWhenNotZero)
 TEST_F(ExporterTest, FormatsNotInTheLibraryFailWithoutWritingAnything)
 {
     exporter->Initialize(target.c_str());
-    exporter->SetFileFormat(3);
-    EXPECT_TRUE(exporter->IsQMT());
-    ASSERT_NE(exporter->GetCurrentWritableVersions(), nullptr);
-    EXPECT_STREQ(exporter->GetCurrentWritableVersions()[0], "QMT53_PL55");
-    EXPECT_FALSE(exporter->Export(scene, nullptr));
-    EXPECT_EQ(exporter->GetLastErrorID(), 4);
-    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
-    EXPECT_FALSE(TargetExists());
-    EXPECT_TRUE(NoStreamOptionsLeft());
-
     exporter->SetFileFormat(11);
     EXPECT_EQ(exporter->GetCurrentWritableVersions(), nullptr);
     EXPECT_EQ(exporter->GetExportOptions(), nullptr);
     EXPECT_EQ(exporter->GetLastErrorID(), 4);
     EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
+}
+
+TEST_F(ExporterTest, TheVersionFiveFormatWritesAVersionFiveFile)
+{
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(3);
+    EXPECT_TRUE(exporter->IsQMT());
+    ASSERT_NE(exporter->GetCurrentWritableVersions(), nullptr);
+    EXPECT_STREQ(exporter->GetCurrentWritableVersions()[0], "QMT53_PL55");
+    EXPECT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
+    EXPECT_TRUE(NoStreamOptionsLeft());
+    // The file takes the format's extension.
+    const std::string written = target + ".qmt";
+    FILE* file = fopen(written.c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr)
+        fclose(file);
+    remove(written.c_str());
 }
 
 TEST_F(ExporterTest, ProgressRunsFromZeroToHundredInOrder)

@@ -192,7 +192,7 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {3, 4, 11, 22}) {
+    for (int id : {11, 22}) {
         SCOPED_TRACE(id);
         exporter->GetError()->ClearLastError();
         EXPECT_EQ(registry->CreateWriter(*manager, *exporter, id), nullptr);

@@ -1,0 +1,234 @@
+// The "Takes" section: per take, the curves of every animated node,
+// texture and material; and the lists of animated texture and material
+// channels that the material and texture records name.
+#include "vqmtio/qmt5/VQmtWriterQmt.h"
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/take/VQmtTakeNode.h"
+#include "base/core/IProgress.h"
+#include "object/VQmtTakeInfo.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+bool ChannelAnimated(VQmtTakeNodeContainer& object, const char* channel, bool vector)
+{
+    if (!vector)
+        return object.IsChannelAnimated(nullptr, const_cast<char*>(channel), static_cast<char*>(nullptr));
+    for (const char* axis : {"X", "Y", "Z"}) {
+        if (object.IsChannelAnimated(nullptr, const_cast<char*>(channel), const_cast<char*>(axis)))
+            return true;
+    }
+    return false;
+}
+
+bool IsEmpty(const VTimeSpan& span)
+{
+    return span.GetStart().Get() == 0 && span.GetStop().Get() == 0;
+}
+} // namespace
+
+void VQmtWriterQmt::FindAnimatedChannels(VQmtScene& scene)
+{
+    ClearAnimatedChannels();
+    for (int i = 0; i < scene.GetTextureCount(); ++i) {
+        VQmtTexture* texture = scene.GetTexture(i);
+        if (texture == nullptr)
+            continue;
+        mAnimatedTextureChannels[texture] = {
+            ChannelAnimated(*texture, "Translation", true), ChannelAnimated(*texture, "Rotation", true),
+            ChannelAnimated(*texture, "Scaling", true), ChannelAnimated(*texture, "Alpha", false)};
+    }
+    for (int i = 0; i < scene.GetMaterialCount(); ++i) {
+        VQmtSurfaceMaterial* material = scene.GetMaterial(i);
+        if (material == nullptr)
+            continue;
+        mAnimatedMaterialChannels[material] = {
+            ChannelAnimated(*material, "Ambient", true),      ChannelAnimated(*material, "Diffuse", true),
+            ChannelAnimated(*material, "Specular", true),     ChannelAnimated(*material, "Emissive", true),
+            ChannelAnimated(*material, "Opacity", false),     ChannelAnimated(*material, "Shininess", false),
+            ChannelAnimated(*material, "Reflectivity", false)};
+    }
+}
+
+void VQmtWriterQmt::ClearAnimatedChannels()
+{
+    mAnimatedTextureChannels.clear();
+    mAnimatedMaterialChannels.clear();
+}
+
+void VQmtWriterQmt::ForceVFCurveNodesOnTRS(VQmtNode* node)
+{
+    if (node == nullptr)
+        return;
+    node->LclTranslation.GetVFCurveNode(true, nullptr);
+    node->LclRotation.GetVFCurveNode(true, nullptr);
+    node->LclScaling.GetVFCurveNode(true, nullptr);
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        ForceVFCurveNodesOnTRS(node->GetChild(i));
+}
+
+bool VQmtWriterQmt::WriteAnimation(VQmtScene& scene)
+{
+    Comments("Takes and animation section");
+    mStream->FieldWriteBegin("Takes");
+    mStream->FieldWriteBlockBegin();
+    const VString current(scene.GetCurrentTakeName());
+    mStream->FieldWriteC("Current", current);
+    VQmtNode* root = scene.GetRootNode();
+    const VQmtGlobalCameraSettings* cameraSettings = scene.GetGlobalCameraSettings();
+    VQmtCameraSwitcher* switcher = cameraSettings != nullptr ? cameraSettings->GetCameraSwitcher() : nullptr;
+    VQmtNode* switcherNode = switcher != nullptr ? switcher->GetNode() : nullptr;
+
+    VArrayTemplate<VString*> names;
+    scene.FillTakeNameArray(names);
+    for (int t = 0; t < names.GetCount(); ++t) {
+        const VString name = *names[t];
+        if (name == "Default")
+            continue;
+        VQmtTakeInfo* info = scene.GetTakeInfo(name);
+        if (info == nullptr) {
+            VQmtTakeInfo fresh;
+            fresh.mName = name;
+            scene.SetTakeInfo(fresh);
+            info = scene.GetTakeInfo(name);
+        }
+        if (info == nullptr || !info->mSelect)
+            continue;
+        if (mExporter != nullptr)
+            mExporter->ProgressUpdate(nullptr, (VString("Storing take ") + name).Buffer(), nullptr, 0.0f);
+        mModelCount = 0;
+        mModelTotal =
+            (root != nullptr ? root->GetChildCount(true) : 0) + scene.GetTextureCount() + scene.GetMaterialCount();
+
+        mStream->FieldWriteBegin("Take");
+        mStream->FieldWriteC(name);
+        mStream->FieldWriteBlockBegin();
+        std::string fileName = name.Buffer();
+        for (char& c : fileName) {
+            if (c == ' ' || c == '\t')
+                c = '_';
+        }
+        mStream->FieldWriteC("FileName", (fileName + ".tak").c_str());
+
+        // A take without spans of its own gets the span of its own
+        // animation; one without any animation, 0 to one second.
+        if (IsEmpty(info->mLocalTimeSpan) || IsEmpty(info->mReferenceTimeSpan)) {
+            scene.SetCurrentTake(const_cast<char*>(name.Buffer()));
+            VTime start(LLONG_MAX);
+            VTime stop(LLONG_MIN + 1);
+            if (switcherNode != nullptr)
+                switcherNode->GetAnimationInterval(start, stop);
+            if (root != nullptr)
+                root->GetAnimationInterval(start, stop);
+            if (stop.Get() < start.Get()) {
+                start.Set(0);
+                stop.SetTime(0, 0, 1, 0);
+            }
+            if (IsEmpty(info->mLocalTimeSpan))
+                info->mLocalTimeSpan.Set(start, stop);
+            if (IsEmpty(info->mReferenceTimeSpan))
+                info->mReferenceTimeSpan.Set(start, stop);
+        }
+        mStream->FieldWriteBegin("LocalTime");
+        mStream->FieldWriteTS(info->mLocalTimeSpan);
+        mStream->FieldWriteEnd();
+        mStream->FieldWriteBegin("ReferenceTime");
+        mStream->FieldWriteTS(info->mReferenceTimeSpan);
+        mStream->FieldWriteEnd();
+        if (!info->mDescription.IsEmpty())
+            mStream->FieldWriteC("Comments", info->mDescription);
+        WriteThumbnail(info->GetTakeThumbnail());
+
+        Comments("Models animation");
+        if (switcherNode != nullptr)
+            WriteTakeNode(*switcherNode, name, "Model", false);
+        if (root != nullptr)
+            WriteAnimation(*root, name);
+        Comments("Textures animation");
+        for (int i = 0; i < scene.GetTextureCount(); ++i) {
+            if (mExporter != nullptr)
+                mExporter->ProgressUpdate(nullptr, nullptr, nullptr,
+                                          static_cast<float>(mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0));
+            ++mModelCount;
+            if (VQmtTexture* texture = scene.GetTexture(i))
+                WriteTakeNode(*texture, name, "Texture", false);
+        }
+        Comments("Materials animation");
+        for (int i = 0; i < scene.GetMaterialCount(); ++i) {
+            if (mExporter != nullptr)
+                mExporter->ProgressUpdate(nullptr, nullptr, nullptr,
+                                          static_cast<float>(mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0));
+            ++mModelCount;
+            if (VQmtSurfaceMaterial* material = scene.GetMaterial(i))
+                WriteTakeNode(*material, name, "Material", true);
+        }
+        mStream->FieldWriteBlockEnd();
+        mStream->FieldWriteEnd();
+        if (mProgress != nullptr)
+            mProgress->UpdateSection(nullptr, nullptr);
+    }
+    for (int t = 0; t < names.GetCount(); ++t)
+        delete names[t];
+    // The scene's current take stays what it was.
+    if (!current.IsEmpty())
+        scene.SetCurrentTake(const_cast<char*>(current.Buffer()));
+    mStream->FieldWriteBlockEnd();
+    mStream->FieldWriteEnd();
+    return true;
+}
+
+bool VQmtWriterQmt::WriteAnimation(VQmtNode& node, const char* takeName)
+{
+    if (mExporter != nullptr)
+        mExporter->ProgressUpdate(nullptr, nullptr, nullptr,
+                                  static_cast<float>(mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0));
+    ++mModelCount;
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+        VQmtNode* child = node.GetChild(i);
+        if (child == nullptr)
+            continue;
+        WriteTakeNode(*child, takeName, "Model", false);
+        WriteAnimation(*child, takeName);
+    }
+    return true;
+}
+
+bool VQmtWriterQmt::WriteTakeNode(VQmtTakeNodeContainer& object, const char* takeName, const char* recordName,
+                                  bool material)
+{
+    if (!object.SetCurrentTakeNode(const_cast<char*>(takeName)))
+        return false;
+    mStream->FieldWriteBegin(recordName);
+    mStream->FieldWriteC(object.GetNameWithNameSpacePrefix());
+    mStream->FieldWriteBlockBegin();
+    const double version = 1.1;
+    mStream->FieldWriteDn("Version", &version, 1);
+    VQmtTakeNode* take = object.GetCurrentTakeNode();
+    if (object.GetCurrentTakeNodeIndex() != 0 && take != nullptr && take->GetVFCurveNode() != nullptr) {
+        VFCurveNode* root = take->GetVFCurveNode();
+        // Shininess is stored a hundredth of what the layout holds.
+        VFCurve* shininess = material ? take->GetMaterialShininess() : nullptr;
+        if (shininess != nullptr)
+            shininess->KeyScaleValueAndTangeant(false, 100.0f);
+        for (int i = 0; i < root->GetCount(); ++i) {
+            if (VFCurveNode* channel = root->Get(i))
+                channel->QmtStore(mStream, false, true, true, "Channel", true, mStream->IsBeforeVersion6());
+        }
+        if (shininess != nullptr)
+            shininess->KeyScaleValueAndTangeant(false, 0.01f);
+    }
+    mStream->FieldWriteBlockEnd();
+    mStream->FieldWriteEnd();
+    return true;
+}
