@@ -1,0 +1,160 @@
+// Content written by the version-5 writer, binary and ASCII, and read back
+// by the reader of files before version 6: geometry with its layers,
+// shading, cameras and lights come back as the writer was given them.
+#include "Qmt5TestFixture.h"
+#include "SceneComparison.h"
+#include "object/datatypes/QmtTypes.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/qmt5/VQmtReaderQmt.h"
+#include "vqmtio/qmt5/VQmtWriterQmt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+typedef VQmtLayerElement E;
+
+class ReaderQmtRoundTripTest : public Qmt5TestFixture
+{
+protected:
+    std::string Write(VQmtWriterQmt::EExportMode mode, const std::string& name)
+    {
+        const std::string path = Path(name);
+        VQmtWriterQmt writer(*manager, nullptr);
+        writer.SetExportMode(mode);
+        EXPECT_TRUE(writer.FileCreate(path.c_str()));
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        writer.FileClose();
+        options->Destroy();
+        return path;
+    }
+    VQmtScene* Read(const std::string& path)
+    {
+        VQmtScene* target = VQmtScene::Create(manager, "Back");
+        VQmtReaderQmt reader(*manager, nullptr);
+        EXPECT_TRUE(reader.FileOpen(path.c_str())) << reader.GetLastErrorString();
+        if (VQmtStreamOptions* options = reader.GetReadOptions(true)) {
+            EXPECT_TRUE(reader.Read(target, options)) << reader.GetLastErrorString();
+            options->Destroy();
+        }
+        reader.FileClose();
+        return target;
+    }
+    template <class T>
+    static void Fill(VQmtLayerElementArrayTemplate<T>& array, const std::vector<T>& items)
+    {
+        array.Clear();
+        for (const T& item : items)
+            array.Add(item);
+    }
+};
+} // namespace
+
+TEST_F(ReaderQmtRoundTripTest, MeshWithItsLayersComesBackEqual)
+{
+    VQmtNode* node = AddNode("Box");
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "Box");
+    node->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(4);
+    const VQmtVector4 points[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+    for (int i = 0; i < 4; ++i)
+        mesh->GetControlPoints()[i] = points[i];
+    for (const std::vector<int>& polygon : {std::vector<int>{0, 1, 2}, std::vector<int>{2, 3, 0}}) {
+        mesh->BeginPolygon();
+        for (int corner : polygon)
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    mesh->InitNormals(4);
+    VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
+    ASSERT_TRUE(mesh->GetNormals(&normals));
+    for (int i = 0; i < 4; ++i)
+        normals->SetAt(i, VQmtVector4(0, 0, 1, 0));
+
+    VQmtSurfacePhong* red = VQmtSurfacePhong::Create(scene, "Red");
+    red->DiffuseColor.Set(VQmtSurfaceLambert::Double3(1, 0, 0));
+    VQmtSurfacePhong* blue = VQmtSurfacePhong::Create(scene, "Blue");
+    blue->DiffuseColor.Set(VQmtSurfaceLambert::Double3(0, 0, 1));
+    node->AddMaterial(red);
+    node->AddMaterial(blue);
+    mesh->InitMaterialIndices(E::eByPolygon);
+    VQmtLayer* layer = mesh->GetLayer(0);
+    Fill(layer->GetMaterials()->GetIndexArray(), std::vector<int>{1, 0});
+
+    VQmtTexture* wood = VQmtTexture::Create(scene, "Wood");
+    wood->SetFileName(Path("wood.png").c_str());
+    mesh->AT(wood, 0, E::eDiffuseTextures);
+    mesh->InitTextureIndices(E::eByPolygon, E::eDiffuseTextures);
+    mesh->InitTextureUVIndices(E::eByPolygonVertex);
+    mesh->InitTextureUV(4);
+    VQmtLayerElementUV* uvs = layer->GetUVs(E::eDiffuseTextures);
+    Fill(uvs->GetDirectArray(),
+         std::vector<VQmtVector2>{VQmtVector2(0, 0), VQmtVector2(1, 0), VQmtVector2(1, 1), VQmtVector2(0, 1)});
+    Fill(uvs->GetIndexArray(), std::vector<int>{0, 1, 2, 2, 3, 0});
+
+    const std::vector<std::string> expected = qmttest::DescribeGeometry(*mesh);
+    for (const auto& [mode, name] :
+         {std::pair{VQmtWriterQmt::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt::eASCII, "ascii.qmt"}}) {
+        SCOPED_TRACE(name);
+        VQmtScene* back = Read(Write(mode, name));
+        VQmtNode* read = back->GetRootNode()->FindChild("Box", true);
+        ASSERT_NE(nullptr, read);
+        ASSERT_NE(nullptr, read->GetMesh());
+        EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeGeometry(*read->GetMesh())));
+        ASSERT_EQ(2, read->GetMaterialCount());
+        EXPECT_STREQ("Red", read->GetMaterial(0)->GetName());
+        EXPECT_STREQ("Blue", read->GetMaterial(1)->GetName());
+        ASSERT_EQ(1, back->GetTextureCount());
+        EXPECT_STREQ("Wood", back->GetTexture(0)->GetName());
+        back->Destroy();
+    }
+}
+
+TEST_F(ReaderQmtRoundTripTest, CamerasAndLightsComeBackWithTheirSettings)
+{
+    VQmtCamera* camera = VQmtCamera::Create(scene, "Shot");
+    camera->SetFormat(VQmtCamera::ePAL);
+    camera->SetNearPlane(2.5);
+    camera->SetFarPlane(900.0);
+    const double pixelRatio = camera->GetPixelRatio();
+    AddNode("Shot")->SetNodeAttribute(camera);
+    VQmtLight* light = VQmtLight::Create(scene, "Lamp");
+    light->SetLightType(VQmtLight::eSpot);
+    light->Intensity.Set(42.0);
+    light->CastLightOnObject.Set(false);
+    AddNode("Lamp")->SetNodeAttribute(light);
+    for (const auto& [mode, name] :
+         {std::pair{VQmtWriterQmt::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt::eASCII, "ascii.qmt"}}) {
+        SCOPED_TRACE(name);
+        VQmtScene* back = Read(Write(mode, name));
+        VQmtCamera* shot = back->GetRootNode()->FindChild("Shot", true)->GetCamera();
+        ASSERT_NE(nullptr, shot);
+        EXPECT_EQ(VQmtCamera::ePAL, shot->GetFormat());
+        EXPECT_DOUBLE_EQ(2.5, shot->GetNearPlane());
+        EXPECT_DOUBLE_EQ(900.0, shot->GetFarPlane());
+        EXPECT_DOUBLE_EQ(pixelRatio, shot->GetPixelRatio());
+        EXPECT_DOUBLE_EQ(camera->GetAspectWidth(), shot->GetAspectWidth());
+        VQmtLight* lamp = back->GetRootNode()->FindChild("Lamp", true)->GetLight();
+        ASSERT_NE(nullptr, lamp);
+        EXPECT_EQ(VQmtLight::eSpot, lamp->GetLightType());
+        EXPECT_DOUBLE_EQ(42.0, lamp->Intensity.Get());
+        EXPECT_FALSE(lamp->CastLightOnObject.Get());
+        back->Destroy();
+    }
+}
