@@ -11,7 +11,13 @@
 #include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "object/VQmtTakeInfo.h"
+#include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -155,6 +161,84 @@ TEST_F(ReaderQmtRoundTripTest, CamerasAndLightsComeBackWithTheirSettings)
         EXPECT_EQ(VQmtLight::eSpot, lamp->GetLightType());
         EXPECT_DOUBLE_EQ(42.0, lamp->Intensity.Get());
         EXPECT_FALSE(lamp->CastLightOnObject.Get());
+        back->Destroy();
+    }
+}
+
+namespace {
+VTime Frames(int frames)
+{
+    VTime time;
+    time.SetSecondDouble(frames / 30.0);
+    return time;
+}
+} // namespace
+
+TEST_F(ReaderQmtRoundTripTest, SkinsSurfacesAndTakesComeBack)
+{
+    VQmtNode* bone = AddNode("Bone");
+    VQmtNode* body = AddNode("Body");
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "Body");
+    body->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(3);
+    mesh->BeginPolygon();
+    for (int corner : {0, 1, 2})
+        mesh->AddPolygon(corner);
+    mesh->EndPolygon();
+    VQmtSkin* skin = VQmtSkin::Create(scene, "");
+    mesh->AddDeformer(skin);
+    VQmtCluster* cluster = VQmtCluster::Create(scene, "");
+    cluster->SetLink(bone);
+    cluster->AddControlPointIndex(0, 0.25);
+    cluster->AddControlPointIndex(2, 0.75);
+    skin->AddCluster(cluster);
+
+    VQmtNurb* nurb = VQmtNurb::Create(scene, "Sheet");
+    nurb->SetOrder(2, 2);
+    nurb->InitControlPoints(2, VQmtNurb::eOpen, 2, VQmtNurb::eOpen);
+    for (int i = 0; i < 4; ++i)
+        nurb->GetControlPoints()[i] = VQmtVector4(i % 2, i / 2, 0, 1.0 + i);
+    for (int i = 0; i < nurb->GetUKnotCount(); ++i)
+        nurb->GetUKnotVector()[i] = i;
+    AddNode("Sheet")->SetNodeAttribute(nurb);
+
+    std::string walk("Walk");
+    ASSERT_TRUE(scene->CreateTake(&walk[0]));
+    VFCurveNode* translation = bone->LclTranslation.GetVFCurveNode(true, "Walk");
+    ASSERT_NE(nullptr, translation);
+    VFCurve* x = translation->Get(0)->FCurveGet();
+    x->KeySet(x->KeyAdd(Frames(0)), Frames(0), 1.0f, kVFCURVE_INTERPOLATION_LINEAR);
+    x->KeySet(x->KeyAdd(Frames(20)), Frames(20), 7.0f, kVFCURVE_INTERPOLATION_LINEAR);
+
+    for (const auto& [mode, name] :
+         {std::pair{VQmtWriterQmt::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt::eASCII, "ascii.qmt"}}) {
+        SCOPED_TRACE(name);
+        VQmtScene* back = Read(Write(mode, name));
+        VQmtNode* readBone = back->GetRootNode()->FindChild("Bone", true);
+        VQmtMesh* readMesh = back->GetRootNode()->FindChild("Body", true)->GetMesh();
+        ASSERT_NE(nullptr, readMesh);
+        ASSERT_EQ(1, readMesh->GetDeformerCount(VQmtDeformer::eSKIN));
+        VQmtSkin* readSkin = static_cast<VQmtSkin*>(readMesh->GetDeformer(0, VQmtDeformer::eSKIN));
+        ASSERT_EQ(1, readSkin->GetClusterCount());
+        VQmtCluster* readCluster = readSkin->GetCluster(0);
+        EXPECT_EQ(readBone, readCluster->GetLink());
+        ASSERT_EQ(2, readCluster->GetControlPointIndicesCount());
+        EXPECT_EQ(2, readCluster->GetControlPointIndices()[1]);
+        EXPECT_DOUBLE_EQ(0.75, readCluster->GetControlPointWeights()[1]);
+
+        VQmtNurb* readNurb = back->GetRootNode()->FindChild("Sheet", true)->GetNurb();
+        ASSERT_NE(nullptr, readNurb);
+        EXPECT_EQ(qmttest::DescribeGeometry(*nurb), qmttest::DescribeGeometry(*readNurb));
+        EXPECT_EQ(nurb->GetUKnotCount(), readNurb->GetUKnotCount());
+        EXPECT_DOUBLE_EQ(nurb->GetUKnotVector()[1], readNurb->GetUKnotVector()[1]);
+        EXPECT_DOUBLE_EQ(4.0, readNurb->GetControlPoints()[3][3]);
+
+        ASSERT_NE(nullptr, back->GetTakeInfo("Walk"));
+        VFCurveNode* readTranslation = readBone->LclTranslation.GetVFCurveNode(false, "Walk");
+        ASSERT_NE(nullptr, readTranslation);
+        VFCurve* readX = readTranslation->Get(0)->FCurveGet();
+        ASSERT_EQ(2, readX->KeyGetCount());
+        EXPECT_FLOAT_EQ(7.0f, readX->KeyGetValue(1));
         back->Destroy();
     }
 }
