@@ -18,6 +18,10 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/characters/VQmtCharacterLink.h"
+#include "scene/graph/VQmtGlobalLightSettings.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -239,6 +243,51 @@ TEST_F(ReaderQmtRoundTripTest, SkinsSurfacesAndTakesComeBack)
         VFCurve* readX = readTranslation->Get(0)->FCurveGet();
         ASSERT_EQ(2, readX->KeyGetCount());
         EXPECT_FLOAT_EQ(7.0f, readX->KeyGetValue(1));
+        back->Destroy();
+    }
+}
+
+TEST_F(ReaderQmtRoundTripTest, CharactersAndSceneSettingsComeBack)
+{
+    VQmtNode* pelvis = AddNode("Pelvis");
+    const int index = scene->CreateCharacter("Hero");
+    VQmtCharacter* hero = scene->GetCharacter(index);
+    ASSERT_NE(nullptr, hero);
+    VQmtCharacter::ECharacterGroupId group = 0;
+    int row = -1;
+    ASSERT_TRUE(VQmtCharacter::FindCharacterGroupIndexByName("Hips", true, group, row));
+    const VQmtCharacter::ECharacterNodeId hips = VQmtCharacter::GetCharacterGroupElementByIndex(group, row);
+    VQmtCharacterLink link;
+    link.mNode = pelvis;
+    link.mTOffset = VQmtVector4(1, 2, 3);
+    ASSERT_TRUE(hero->SetCharacterLink(hips, link, true));
+
+    VQmtGlobalLightSettings* lights = scene->GetGlobalLightSettings();
+    lights->SetAmbientColor(VQmtColor(0.25, 0.5, 0.75, 1.0));
+    lights->SetFogEnable(true);
+    lights->SetFogDensity(0.125);
+    VQmtGlobalTimeSettings::VQmtTimeMarker marker;
+    marker.mName = "Start";
+    marker.mTime = Frames(12);
+    scene->GetGlobalTimeSettings()->AddTimeMarker(marker);
+
+    for (const auto& [mode, name] :
+         {std::pair{VQmtWriterQmt::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt::eASCII, "ascii.qmt"}}) {
+        SCOPED_TRACE(name);
+        VQmtScene* back = Read(Write(mode, name));
+        ASSERT_EQ(1, back->GetCharacterCount());
+        VQmtCharacter* read = back->GetCharacter(0);
+        EXPECT_STREQ("Hero", read->GetName());
+        VQmtCharacterLink readLink;
+        ASSERT_TRUE(read->GetCharacterLink(hips, &readLink));
+        EXPECT_EQ(back->GetRootNode()->FindChild("Pelvis", true), readLink.mNode);
+        EXPECT_DOUBLE_EQ(2.0, readLink.mTOffset[1]);
+
+        VQmtGlobalLightSettings* readLights = back->GetGlobalLightSettings();
+        EXPECT_DOUBLE_EQ(0.5, readLights->GetAmbientColor().mGreen);
+        EXPECT_TRUE(readLights->GetFogEnable());
+        EXPECT_DOUBLE_EQ(0.125, readLights->GetFogDensity());
+        ASSERT_EQ(1, back->GetGlobalTimeSettings()->GetTimeMarkerCount());
         back->Destroy();
     }
 }
