@@ -821,7 +821,7 @@ HStatus HFnMesh::getAssociatedUVSetTextures(const HString& uvSetName, HObjectArr
         if (current->type->isA("file") && linked.count(current.get()) == 0) {
             textures.append(HObject(current));
         }
-        for (const hoxa::HostScene::Connection& c : scene().connections()) {
+        for (const hoxa::HostScene::Connection& c : scene().connectionsOf(*current)) {
             if (c.destination.node() == current && c.source.node()) {
                 pending.push_back(c.source.node());
             }

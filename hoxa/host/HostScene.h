@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostConnections.h"
 #include "values/HostMemberPath.h"
 #include "values/HostPlugAddress.h"
 #include "host/HostValue.h"
@@ -24,11 +25,7 @@ class HostAttribute;
 class HostScene
 {
 public:
-    struct Connection
-    {
-        HostPlugAddress source;
-        HostPlugAddress destination;
-    };
+    using Connection = HostConnections::Connection;
     using DagPath = std::vector<HostNode*>;
     // Local matrix of a DAG node (row vectors, translation in row 3).
     using LocalMatrixFunction = std::function<void(const HostScene&, const HostNode&, double out[4][4])>;
@@ -118,6 +115,8 @@ public:
     int connect(const HostPlugAddress& source, const HostPlugAddress& destination);
     int disconnect(const HostPlugAddress& source, const HostPlugAddress& destination);
     const std::vector<Connection>& connections() const;
+    // The connections with an end on the node, oldest first.
+    std::vector<Connection> connectionsOf(const HostNode& node) const;
     // Puts back a connection as it was saved, without the checks of
     // connect (used when a saved scene is read).
     void restoreConnection(const Connection& connection);
@@ -156,13 +155,11 @@ private:
     std::shared_ptr<HostNode> mWorld;
     // Made when first asked for (defaultNode).
     mutable std::shared_ptr<HostNode> mDefaultShaderList;
-    // Deleted nodes and their connections leave these lists when they are
-    // next read, so that deleting many nodes one after another does not
-    // move the rest each time.
+    // Deleted nodes leave this list when it is next read, so that deleting
+    // many nodes one after another does not move the rest each time.
     mutable std::vector<std::shared_ptr<HostNode>> mNodes;
     mutable size_t mDeadNodes = 0;
-    mutable std::vector<Connection> mConnections;
-    mutable bool mConnectionsStale = false;
+    HostConnections mConnections;
     // Nodes whose members are cleared of deleted nodes.
     std::unordered_set<HostNode*> mMemberHolders;
     // Live nodes per namespace ("" for the root).
