@@ -64,6 +64,8 @@ public:
 
     // By name, by full path ("|a|b") or by partial path ("a|b").
     std::shared_ptr<HostNode> findByName(const std::string& nameOrPath) const;
+    // The live nodes of exactly this name (no path), oldest first.
+    std::vector<HostNode*> named(const std::string& name) const;
     // The nodes every scene of a real host has and no scene file holds
     // ("defaultShaderList1", the list of the scene's shaders): found by
     // their exact name, made with the scene, never listed with its nodes,
@@ -146,8 +148,6 @@ private:
     void eraseNode(const std::shared_ptr<HostNode>& node);
     void indexName(HostNode& node);
     void unindexName(HostNode& node);
-    // The nodes that may bear a name, oldest first.
-    std::vector<HostNode*> named(const std::string& name) const;
 
     void compactNodes() const;
     void forgetNextNumbers();
