@@ -142,8 +142,14 @@ std::string readKeyed(long n)
            loop(0, n, "$sum += `getAttr (\"n\" + $i + \".tx\")` + `getAttr (\"n\" + $i + \".ry\")`;");
 }
 
+// Text the name of a figure must hold to be run (all when empty).
+std::string gOnly;
+
 void report(const char* what, Job job, long n)
 {
+    if (std::string(what).find(gOnly) == std::string::npos) {
+        return;
+    }
     double small = perNode(job.setup(n / 10), job.script(n / 10), n / 10);
     double large = perNode(job.setup(n), job.script(n), n);
     std::printf("%-40s n=%-7ld %8.2f us/node   n=%-6ld %8.2f us/node   growth %5.2f   map baseline %6.3f us/name\n",
@@ -152,8 +158,10 @@ void report(const char* what, Job job, long n)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // An argument runs only the figures whose names hold it.
+    gOnly = argc > 1 ? argv[1] : "";
     report("createNode, default names, flat", {none, flat}, 100000);
     report("createNode -n, flat", {none, named}, 100000);
     report("createNode -n -p last, chain", {none, chain}, 10000);
