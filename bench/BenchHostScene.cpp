@@ -1,5 +1,7 @@
 // Creating and deleting many nodes in the host scene through HXL, flat
-// and in a chain, and removing namespaces beside many nodes: the time per
+// and in a chain, removing namespaces beside many nodes, and animating
+// nodes by name (setAttr and setKeyframe, then getAttr through the curves
+// the keys made, which reads each plug's connection): the time per
 // node (or namespace) at n and at n/10 (equal when the work is linear),
 // beside a plain baseline that only stores n names in a map. DAG paths
 // longer than the scene's depth bound are not followed, so a chain of
@@ -36,6 +38,10 @@ double perNode(const std::string& setup, const std::string& script, long n)
     HostSession::instance().setEcho(false);
     HostSession::instance().resetScene();
     HxlScriptEngine& engine = HxlScriptEngine::install();
+    // The figures are of the host's work at sizes beyond a script's time
+    // limit in a slow build.
+    engine.interpreter().setTimeLimit(0);
+    engine.interpreter().setStepLimit(1L << 40);
     if (!setup.empty() && !runScript(engine, setup)) {
         return -1;
     }
@@ -116,8 +122,34 @@ std::string namespaces(long n)
     return loop(0, n, "namespace -add (\"ns\" + $i); namespace -rm (\"ns\" + $i);");
 }
 
+// Every node keyed by name on two channels at two frames.
+std::string animate(long n)
+{
+    return loop(0, n,
+                "string $n = \"n\" + $i; setAttr ($n + \".tx\") $i; setKeyframe -t 1 ($n + \".tx\"); "
+                "setAttr ($n + \".ry\") 2; setKeyframe -t 1 ($n + \".ry\"); setKeyframe -t 10 -v 5 ($n + \".tx\");");
+}
+
+std::string namedAndAnimated(long n)
+{
+    return named(n) + animate(n);
+}
+
+// Reads every keyed channel at a frame between its keys.
+std::string readKeyed(long n)
+{
+    return "currentTime 5; float $sum = 0; " +
+           loop(0, n, "$sum += `getAttr (\"n\" + $i + \".tx\")` + `getAttr (\"n\" + $i + \".ry\")`;");
+}
+
+// Text the name of a figure must hold to be run (all when empty).
+std::string gOnly;
+
 void report(const char* what, Job job, long n)
 {
+    if (std::string(what).find(gOnly) == std::string::npos) {
+        return;
+    }
     double small = perNode(job.setup(n / 10), job.script(n / 10), n / 10);
     double large = perNode(job.setup(n), job.script(n), n);
     std::printf("%-40s n=%-7ld %8.2f us/node   n=%-6ld %8.2f us/node   growth %5.2f   map baseline %6.3f us/name\n",
@@ -126,8 +158,10 @@ void report(const char* what, Job job, long n)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // An argument runs only the figures whose names hold it.
+    gOnly = argc > 1 ? argv[1] : "";
     report("createNode, default names, flat", {none, flat}, 100000);
     report("createNode -n, flat", {none, named}, 100000);
     report("createNode -n -p last, chain", {none, chain}, 10000);
@@ -138,5 +172,7 @@ int main()
     report("delete, flat, newest first", {named, deleteNewestFirst}, 100000);
     report("delete, chain, leaf first", {chain, deleteLeafFirst}, 10000);
     report("namespace -add/-rm beside n nodes", {named, namespaces}, 100000);
+    report("setAttr + setKeyframe by name, flat", {named, animate}, 100000);
+    report("getAttr of keyed channels, flat", {namedAndAnimated, readKeyed}, 100000);
     return 0;
 }

@@ -1,7 +1,9 @@
 // The field stream's per-record and per-array costs, each beside a plain
 // baseline run in the same process: writing one million small records (an
 // int and a string) binary, enciphered and ASCII beside fwrite of the same
-// bytes; writing and reading a 64 MB array beside fwrite/fread and zlib;
+// bytes; reading them binary and enciphered beside fread; writing and
+// reading a 64 MB array beside fwrite/fread and zlib, and enciphered beside
+// binary;
 // reading an ASCII array beside strtod of the same text.
 
 #include "BenchClock.h"
@@ -87,13 +89,13 @@ double ReadRecords(const std::string& path)
     return bench::SecondsSince(start);
 }
 
-double WriteArray(const std::string& path, const std::vector<double>& values, bool compress)
+double WriteArray(const std::string& path, const std::vector<double>& values, bool compress, bool encrypted = false)
 {
     const auto start = std::chrono::steady_clock::now();
     VQmt file;
     file.Qmt7Support(true);
     file.CompressArrays(compress);
-    file.ProjectCreate(path.c_str(), true, false, nullptr);
+    file.ProjectCreate(path.c_str(), true, encrypted, nullptr);
     file.FieldWriteBegin("Array");
     file.FieldWriteArrayD(static_cast<int>(values.size()), values.data(), 1);
     file.FieldWriteEnd();
@@ -156,6 +158,8 @@ int main()
     const double binaryRead = ReadRecords(folder + "/records.qmt");
     const double rawRecordsRead = RawRead(folder + "/records.qmt", nullptr);
     Report("  binary reader", binaryRead, "fread, same file", rawRecordsRead, "µs", perRecord);
+    const double encryptedRead = ReadRecords(folder + "/records_enc.qmt");
+    Report("  enciphered reader", encryptedRead, "binary reader", binaryRead, "µs", perRecord);
 
     // A 64 MB array.
     std::vector<double> values(static_cast<size_t>(kArrayValues));
@@ -182,6 +186,10 @@ int main()
     Report("  compressed write", compressedWrite, "compress2 level 3", zlibTime, "s", 1.0);
     Report("  binary read", arrayRead, "fread, fresh buffer", freshRead, "s", 1.0);
     Report("  binary read", arrayRead, "fread, warm buffer", warmRead, "s", 1.0);
+    const double encryptedArrayWrite = WriteArray(folder + "/array_enc.qmt", values, false, true);
+    const double encryptedArrayRead = ReadArray(folder + "/array_enc.qmt", kArrayValues);
+    Report("  enciphered write", encryptedArrayWrite, "binary write", arrayWrite, "s", 1.0);
+    Report("  enciphered read", encryptedArrayRead, "binary read", arrayRead, "s", 1.0);
 
     // An ASCII array.
     std::vector<double> asciiValues(static_cast<size_t>(kAsciiValues));

@@ -1,14 +1,23 @@
 // Global transforms: every node of a deep chain evaluated after a change at
 // its root, the deepest node alone after such a change, the deepest node
 // asked again (cached), and a cached flat node, beside plain 4x4 matrix
-// products.
+// products. Then chains of 10,000 and 100,000 nodes built with AddChild,
+// written to a version-6 file and read back, per node beside the same
+// nodes made and added flat under the root (linear work shows as the same
+// time per node at both depths).
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include "BenchClock.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -119,12 +128,81 @@ void Flat(VQmtSdkManager* manager)
     node->Destroy();
 }
 
+// Seconds to make depth nodes and add each below the last (deep) or below
+// the root (flat).
+double Build(VQmtScene* scene, int depth, bool deep)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VQmtNode* last = scene->GetRootNode();
+    for (int i = 0; i < depth; ++i) {
+        VQmtNode* node = VQmtNode::Create(scene, ("n" + std::to_string(i)).c_str());
+        if (!last->AddChild(node))
+            std::printf("  (node %d was refused)\n", i);
+        if (deep)
+            last = node;
+    }
+    return bench::SecondsSince(start);
+}
+
+// Builds, writes and reads back a chain and a flat scene of depth nodes.
+void ChainFile(VQmtSdkManager* manager, int depth)
+{
+    char folder[] = "/tmp/bench_node_chainXXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return;
+    double seconds[2][3] = {};
+    for (int deep = 0; deep < 2; ++deep) {
+        VQmtScene* scene = VQmtScene::Create(manager, "chain");
+        seconds[deep][0] = Build(scene, depth, deep != 0);
+        const std::string path = std::string(folder) + (deep ? "/deep.qmt" : "/flat.qmt");
+        auto start = std::chrono::steady_clock::now();
+        {
+            VQmtWriterQmt6 writer(*manager, nullptr);
+            VQmtStreamOptions* options = nullptr;
+            if (writer.FileCreate(path.c_str()) && (options = writer.GetWriteOptions()) != nullptr &&
+                !writer.Write(scene, options))
+                std::printf("  (writing failed: %s)\n", writer.GetLastErrorString());
+            writer.FileClose();
+            if (options != nullptr)
+                options->Destroy();
+        }
+        seconds[deep][1] = bench::SecondsSince(start);
+        scene->Destroy();
+        VQmtScene* read = VQmtScene::Create(manager, "read");
+        start = std::chrono::steady_clock::now();
+        {
+            VQmtReaderQmt6 reader(*manager, nullptr);
+            VQmtStreamOptions* options = nullptr;
+            if (reader.FileOpen(path.c_str()) && (options = reader.GetReadOptions(true)) != nullptr &&
+                !reader.Read(read, options))
+                std::printf("  (reading failed: %s)\n", reader.GetLastErrorString());
+            reader.FileClose();
+            if (options != nullptr)
+                options->Destroy();
+        }
+        seconds[deep][2] = bench::SecondsSince(start);
+        if (read->GetRootNode()->GetChildCount(true) != depth)
+            std::printf("  (read back %d nodes of %d)\n", read->GetRootNode()->GetChildCount(true), depth);
+        read->Destroy();
+        std::remove(path.c_str());
+    }
+    rmdir(folder);
+    const char* const steps[] = {"built with AddChild", "written (version 6)", "read back (version 6)"};
+    for (int step = 0; step < 3; ++step) {
+        char what[96];
+        std::snprintf(what, sizeof what, "%d-deep chain %s (per node)", depth, steps[step]);
+        bench::Report(what, seconds[1][step], "the same nodes flat", seconds[0][step], depth, 1e6, "us");
+    }
+}
+
 void* Run(void*)
 {
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     Flat(manager);
     for (int depth : {1000, 10000, 100000})
         Chain(manager, depth);
+    for (int depth : {10000, 100000})
+        ChainFile(manager, depth);
     manager->Destroy();
     return nullptr;
 }

@@ -295,7 +295,7 @@ HStatus HFnDependencyNode::removeAttribute(const HObject& attribute, HAttrClass)
         e = under(e->first) ? n->elements.erase(e) : std::next(e);
     }
     std::vector<hoxa::HostScene::Connection> doomed;
-    for (const auto& c : scene().connections()) {
+    for (const auto& c : scene().connectionsOf(*n)) {
         if (top.contains(c.source) || top.contains(c.destination)) {
             doomed.push_back(c);
         }
@@ -353,7 +353,7 @@ HStatus HFnDependencyNode::getConnections(HPlugArray& plugs) const
         return HStatus::kInvalidParameter;
     }
     std::vector<hoxa::HostPlugAddress> seen;
-    for (const auto& c : scene().connections()) {
+    for (const auto& c : scene().connectionsOf(*n)) {
         for (const auto* p : {&c.source, &c.destination}) {
             if (p->node() == n && std::find(seen.begin(), seen.end(), *p) == seen.end()) {
                 seen.push_back(*p);

@@ -821,7 +821,7 @@ HStatus HFnMesh::getAssociatedUVSetTextures(const HString& uvSetName, HObjectArr
         if (current->type->isA("file") && linked.count(current.get()) == 0) {
             textures.append(HObject(current));
         }
-        for (const hoxa::HostScene::Connection& c : scene().connections()) {
+        for (const hoxa::HostScene::Connection& c : scene().connectionsOf(*current)) {
             if (c.destination.node() == current && c.source.node()) {
                 pending.push_back(c.source.node());
             }
@@ -1345,9 +1345,14 @@ HStatus HFnMesh::getConnectedShaders(unsigned int instanceNumber, HObjectArray& 
         return HStatus::kInvalidParameter;
     }
     const auto& path = paths[instanceNumber];
-    HostMesh m = HostMesh::load(scene(), node);
+    // The face count, from the mesh as it is read (no copy of its own).
+    HStatus counted;
+    const size_t faces = static_cast<size_t>(numPolygons(&counted));
+    if (!counted) {
+        return counted;
+    }
     shaders.clear();
-    indices = HIntArray(static_cast<unsigned>(m.counts.size()), -1);
+    indices = HIntArray(static_cast<unsigned>(faces), -1);
     // A member names this instance when its path is the shape's path or
     // the path of the transform above it.
     auto isThisInstance = [&](const hoxa::HostNode::SetMember& member) {
@@ -1379,16 +1384,19 @@ HStatus HFnMesh::getConnectedShaders(unsigned int instanceNumber, HObjectArray& 
                 shaders.append(HObject(set));
             }
             auto component = std::dynamic_pointer_cast<hoxa::HostComponent>(member.component);
-            for (size_t f = 0; f < m.counts.size(); ++f) {
-                bool in = !component || component->complete;
-                if (component && component->code == HFn::kMeshPolygonComponent && !component->complete) {
-                    in = std::any_of(component->elements.begin(), component->elements.end(),
-                                     [&](const std::array<int, 2>& e) { return e[0] == static_cast<int>(f); });
-                } else if (component && component->code != HFn::kMeshPolygonComponent) {
-                    in = false;
-                }
-                if (in) {
+            if (component && component->code != HFn::kMeshPolygonComponent) {
+                continue;
+            }
+            if (!component || component->complete) {
+                for (size_t f = 0; f < faces; ++f) {
                     indices[static_cast<unsigned>(f)] = index;
+                }
+                continue;
+            }
+            // The faces a partial component names, each looked at once.
+            for (const std::array<int, 2>& e : component->elements) {
+                if (e[0] >= 0 && static_cast<size_t>(e[0]) < faces) {
+                    indices[static_cast<unsigned>(e[0])] = index;
                 }
             }
         }

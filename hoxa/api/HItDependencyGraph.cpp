@@ -65,7 +65,11 @@ void HItDependencyGraph::collect()
         mVisits.push_back(v);
         auto node = std::dynamic_pointer_cast<hoxa::HostNode>(v.node.impl());
         std::vector<Visit> next;
-        for (const auto& c : scene().connections()) {
+        std::vector<hoxa::HostScene::Connection> links;
+        if (node) {
+            links = scene().connectionsOf(*node);
+        }
+        for (const auto& c : links) {
             const auto& from = mDirection == kDownstream ? c.source : c.destination;
             const auto& to = mDirection == kDownstream ? c.destination : c.source;
             if (from.node() != node || seen.count(to.node().get())) {

@@ -182,11 +182,11 @@ HStatus HSelectionList::add(const HString& matchString, bool)
     }
     bool found = false;
     bool isPath = nodePart.find('|') != std::string::npos;
-    for (const auto& node : scene().nodes()) {
+    auto addMatches = [&](const std::shared_ptr<hoxa::HostNode>& node) {
         std::vector<std::vector<std::shared_ptr<hoxa::HostNode>>> matches;
         if (isPath) {
             if (!node->isDag()) {
-                continue;
+                return;
             }
             for (const auto& p : scene().allPathsTo(node.get())) {
                 std::string full = scene().fullPathName(p);
@@ -217,6 +217,18 @@ HStatus HSelectionList::add(const HString& matchString, bool)
             }
             addItem(item, true);
             found = true;
+        }
+    };
+    if (nodePart.find_first_of("*?") != std::string::npos || nodePart.find("->") != std::string::npos) {
+        for (const auto& node : scene().nodes()) {
+            addMatches(node);
+        }
+    } else {
+        // Without a wildcard only the nodes of the name the text ends in
+        // can match, found by name in the order of the scene.
+        std::string leaf = isPath ? nodePart.substr(nodePart.rfind('|') + 1) : nodePart;
+        for (hoxa::HostNode* node : scene().named(leaf)) {
+            addMatches(scene().shared(node));
         }
     }
     if (!found && plugPart.empty()) {

@@ -84,7 +84,6 @@ void HostScene::clear()
 {
     settlePendingPaths();
     mConnections.clear();
-    mConnectionsStale = false;
     for (auto& n : mNodes) {
         n->alive = false;
         n->parents.clear();
@@ -409,13 +408,11 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
         node->members.clear();
         unindexName(*node);
         mMemberHolders.erase(node.get());
+        mConnections.removeNode(*node);
         ++mDeadNodes;
     }
-    // Their connections and the nodes themselves leave the lists when they
-    // are next read, or once the dead are as many as the living.
-    if (!mConnections.empty()) {
-        mConnectionsStale = true;
-    }
+    // The nodes leave the list when it is next read, or once the dead are
+    // as many as the living.
     if (mDeadNodes * 2 > mNodes.size()) {
         compactNodes();
     }
@@ -1050,12 +1047,10 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
     if (source == destination || isLocked(destination)) {
         return HStatus::kFailure;
     }
-    for (const auto& c : connections()) {
-        if (c.destination == destination) {
-            return HStatus::kFailure;
-        }
+    if (mConnections.hasSource(destination)) {
+        return HStatus::kFailure;
     }
-    mConnections.push_back(Connection{source, destination});
+    mConnections.add(Connection{source, destination});
     touchElements(source);
     touchElements(destination);
     ++mChangeCount;
@@ -1064,20 +1059,22 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
 
 int HostScene::disconnect(const HostPlugAddress& source, const HostPlugAddress& destination)
 {
-    connections();
-    for (auto it = mConnections.begin(); it != mConnections.end(); ++it) {
-        if (it->source == source && it->destination == destination) {
-            mConnections.erase(it);
-            ++mChangeCount;
-            return HStatus::kSuccess;
-        }
+    if (!mConnections.remove(source, destination)) {
+        return HStatus::kNotFound;
     }
-    return HStatus::kNotFound;
+    ++mChangeCount;
+    return HStatus::kSuccess;
 }
 
 void HostScene::restoreConnection(const Connection& connection)
 {
-    mConnections.push_back(connection);
+    // A connection to a deleted node is left out, as deleting the node
+    // would have taken it.
+    if (connection.source.isNull() || connection.destination.isNull() || !connection.source.node()->alive ||
+        !connection.destination.node()->alive) {
+        return;
+    }
+    mConnections.add(connection);
     touchElements(connection.source);
     touchElements(connection.destination);
     ++mChangeCount;
@@ -1085,46 +1082,27 @@ void HostScene::restoreConnection(const Connection& connection)
 
 const std::vector<HostScene::Connection>& HostScene::connections() const
 {
-    if (mConnectionsStale) {
-        mConnections.erase(
-            std::remove_if(mConnections.begin(), mConnections.end(),
-                           [](const Connection& c) { return !c.source.node()->alive || !c.destination.node()->alive; }),
-            mConnections.end());
-        mConnectionsStale = false;
-    }
-    return mConnections;
+    return mConnections.all();
+}
+
+std::vector<HostScene::Connection> HostScene::connectionsOf(const HostNode& node) const
+{
+    return mConnections.of(node);
 }
 
 std::vector<HostPlugAddress> HostScene::sourcesOf(const HostPlugAddress& destination) const
 {
-    std::vector<HostPlugAddress> result;
-    for (const auto& c : connections()) {
-        if (c.destination == destination) {
-            result.push_back(c.source);
-        }
-    }
-    return result;
+    return mConnections.sourcesOf(destination);
 }
 
 std::vector<HostPlugAddress> HostScene::destinationsOf(const HostPlugAddress& source) const
 {
-    std::vector<HostPlugAddress> result;
-    for (const auto& c : connections()) {
-        if (c.source == source) {
-            result.push_back(c.destination);
-        }
-    }
-    return result;
+    return mConnections.destinationsOf(source);
 }
 
 bool HostScene::hasConnectionAtOrBelow(const HostPlugAddress& plug) const
 {
-    for (const auto& c : connections()) {
-        if (plug.contains(c.source) || plug.contains(c.destination)) {
-            return true;
-        }
-    }
-    return false;
+    return mConnections.atOrBelow(plug);
 }
 
 void HostScene::localMatrix(const HostNode& node, double out[4][4]) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostConnections.h"
 #include "values/HostMemberPath.h"
 #include "values/HostPlugAddress.h"
 #include "host/HostValue.h"
@@ -24,11 +25,7 @@ class HostAttribute;
 class HostScene
 {
 public:
-    struct Connection
-    {
-        HostPlugAddress source;
-        HostPlugAddress destination;
-    };
+    using Connection = HostConnections::Connection;
     using DagPath = std::vector<HostNode*>;
     // Local matrix of a DAG node (row vectors, translation in row 3).
     using LocalMatrixFunction = std::function<void(const HostScene&, const HostNode&, double out[4][4])>;
@@ -67,6 +64,8 @@ public:
 
     // By name, by full path ("|a|b") or by partial path ("a|b").
     std::shared_ptr<HostNode> findByName(const std::string& nameOrPath) const;
+    // The live nodes of exactly this name (no path), oldest first.
+    std::vector<HostNode*> named(const std::string& name) const;
     // The nodes every scene of a real host has and no scene file holds
     // ("defaultShaderList1", the list of the scene's shaders): found by
     // their exact name, made with the scene, never listed with its nodes,
@@ -118,6 +117,8 @@ public:
     int connect(const HostPlugAddress& source, const HostPlugAddress& destination);
     int disconnect(const HostPlugAddress& source, const HostPlugAddress& destination);
     const std::vector<Connection>& connections() const;
+    // The connections with an end on the node, oldest first.
+    std::vector<Connection> connectionsOf(const HostNode& node) const;
     // Puts back a connection as it was saved, without the checks of
     // connect (used when a saved scene is read).
     void restoreConnection(const Connection& connection);
@@ -147,8 +148,6 @@ private:
     void eraseNode(const std::shared_ptr<HostNode>& node);
     void indexName(HostNode& node);
     void unindexName(HostNode& node);
-    // The nodes that may bear a name, oldest first.
-    std::vector<HostNode*> named(const std::string& name) const;
 
     void compactNodes() const;
     void forgetNextNumbers();
@@ -156,13 +155,11 @@ private:
     std::shared_ptr<HostNode> mWorld;
     // Made when first asked for (defaultNode).
     mutable std::shared_ptr<HostNode> mDefaultShaderList;
-    // Deleted nodes and their connections leave these lists when they are
-    // next read, so that deleting many nodes one after another does not
-    // move the rest each time.
+    // Deleted nodes leave this list when it is next read, so that deleting
+    // many nodes one after another does not move the rest each time.
     mutable std::vector<std::shared_ptr<HostNode>> mNodes;
     mutable size_t mDeadNodes = 0;
-    mutable std::vector<Connection> mConnections;
-    mutable bool mConnectionsStale = false;
+    HostConnections mConnections;
     // Nodes whose members are cleared of deleted nodes.
     std::unordered_set<HostNode*> mMemberHolders;
     // Live nodes per namespace ("" for the root).

@@ -101,7 +101,7 @@ HMatrix transformTypesTranslation(const double t[3], double sign = 1.0)
 
 bool inverseScaleConnected(const HostScene& scene, const HostNode& node)
 {
-    for (const auto& c : scene.connections()) {
+    for (const auto& c : scene.connectionsOf(node)) {
         if (c.destination.node().get() == &node && c.destination.attribute() &&
             (c.destination.attribute()->name == "inverseScale" ||
              (c.destination.attribute()->parent() && c.destination.attribute()->parent()->name == "inverseScale"))) {

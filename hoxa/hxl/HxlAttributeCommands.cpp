@@ -349,7 +349,7 @@ bool runListConnections(HxlCall& call)
             return call.fail("no object matches name: " + text);
         }
         auto mine = [&](const HostPlugAddress& p) { return node ? p.node() == node : plug.contains(p); };
-        for (const HostScene::Connection& c : scene().connections()) {
+        for (const HostScene::Connection& c : scene().connectionsOf(node ? *node : *plug.node())) {
             const HostPlugAddress* own = nullptr;
             const HostPlugAddress* other = nullptr;
             if (sources && mine(c.destination)) {

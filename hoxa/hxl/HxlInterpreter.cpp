@@ -315,7 +315,7 @@ bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool dis
             }
         }
         // The texts an outermost text defers share its steps.
-        if (mDepth == 0 && !mRunningDeferred) {
+        if ((mDepth == 0 && !mRunningDeferred) || (mOwnBudgetDepth > 0 && mDepth == mOwnBudgetDepth)) {
             startBudget();
         }
         size_t frames = mFrames.size();
@@ -1170,7 +1170,30 @@ HxlValue HxlInterpreter::dispatch(const std::string& name, std::vector<Word>& wo
         HxlValue result;
         std::string error;
         bool found = true;
-        bool ok = mCommands.provider()(name, args, result, error, found);
+        bool ok = false;
+        {
+            // The budget guards the text's own work, not the plug-in's
+            // command: its steps and time are put back as they were when it
+            // returns, and the texts it runs have budgets of their own.
+            struct Pause
+            {
+                HxlInterpreter& hxl;
+                long steps = hxl.mSteps;
+                long checkAt = hxl.mCheckAt;
+                std::int64_t startTime = hxl.mStartTime;
+                int ownBudgetDepth = hxl.mOwnBudgetDepth;
+                std::int64_t pausedAt = threadTime();
+                ~Pause()
+                {
+                    hxl.mSteps = steps;
+                    hxl.mCheckAt = checkAt;
+                    hxl.mStartTime = startTime + (threadTime() - pausedAt);
+                    hxl.mOwnBudgetDepth = ownBudgetDepth;
+                }
+            } pause{*this};
+            mOwnBudgetDepth = mDepth;
+            ok = mCommands.provider()(name, args, result, error, found);
+        }
         if (!found) {
             fail(line, "Cannot find procedure \"" + name + "\".");
         }

@@ -33,7 +33,10 @@ struct HxlVariable
 // A text and the deferred texts it queues share one budget of steps and of
 // processor time; values held in variables, and the temporaries a statement
 // builds, share one memory budget; running out of any of them, or of memory,
-// fails the text like any other error. Work that grows with the bytes or
+// fails the text like any other error. A plug-in's command called by a text
+// is not the text's own work: neither its time nor the steps of the texts it
+// runs in turn (each of which has a budget of its own) count against the
+// text. Work that grows with the bytes or
 // elements it handles (builtins, commands, copies) costs steps in
 // proportion, and the clock is read at least every few thousand steps, so
 // a text overshoots its time by a fraction of a second at most.
@@ -269,6 +272,9 @@ private:
     // Processor time of the thread when the outermost text started (ns).
     std::int64_t mStartTime = 0;
     bool mRunningDeferred = false;
+    // Texts run at this depth start a budget of their own: 0, or the depth
+    // of the text whose plug-in command runs them.
+    int mOwnBudgetDepth = 0;
 };
 
 } // namespace hoxa

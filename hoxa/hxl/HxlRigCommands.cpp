@@ -51,7 +51,7 @@ std::vector<std::string> constraintsOf(const std::string& type, const std::share
             add(scene().shared(child));
         }
     }
-    for (const HostScene::Connection& c : scene().connections()) {
+    for (const HostScene::Connection& c : scene().connectionsOf(*object)) {
         if (c.destination.node() == object && c.source.node()->type->isA(type)) {
             add(c.source.node());
         }

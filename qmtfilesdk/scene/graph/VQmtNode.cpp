@@ -523,12 +523,18 @@ bool VQmtNode::IsAncestorOrSelf(const VQmtNode* node) const
     return false;
 }
 
+bool VQmtNode::WouldLoopAsChild(const VQmtNode* child) const
+{
+    // Only a node with children of its own can be an ancestor of another.
+    return child == this || (child != nullptr && child->GetChildCount(false) > 0 && IsAncestorOrSelf(child));
+}
+
 bool VQmtNode::AddChild(VQmtNode* child)
 {
     if (child == nullptr) {
         return false;
     }
-    if (IsAncestorOrSelf(child)) {
+    if (WouldLoopAsChild(child)) {
         mError.SetLastErrorID(eRefusedChild);
         return false;
     }

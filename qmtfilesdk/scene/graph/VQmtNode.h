@@ -114,6 +114,11 @@ public:
     // Refuses null, this node and its ancestors; moves the child from its
     // current parent.
     bool AddChild(VQmtNode* child);
+    // Whether child is this node or one of its ancestors, so that making it
+    // a child here would close a loop of parents. A leaf can only be this
+    // node: the walk to the root is left out for it, so that a hierarchy
+    // built top down costs time linear in its depth.
+    bool WouldLoopAsChild(const VQmtNode* child) const;
     VQmtNode* RemoveChild(VQmtNode* child);
     int GetChildCount(bool recursive = false) const;
     VQmtNode* GetChild(int index);

@@ -17,14 +17,14 @@ struct VEncryptedFileCipher
 
 VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode, bool ownsNext)
     : VChainedFile(baseOffset, next, mode, ownsNext), mLastOperation(eOpNone), mLogicalPosition(baseOffset),
-      mCachedBlock(-1), mCachedDirty(false), mLastBlock(-1), mCipher(new VEncryptedFileCipher())
+      mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0),
+      mPlain(new unsigned char[kWindowBlocks * kBlockSize]()),
+      mCipherText(new unsigned char[kWindowBlocks * kBlockSize]()), mCipher(new VEncryptedFileCipher())
 {
     unsigned char material[kKeySize] = {};
     if (key)
         std::memcpy(material, key, kKeySize);
     twofish128_set_key(&mCipher->mContext, material);
-    std::memset(mPlain, 0, sizeof(mPlain));
-    std::memset(mCipherText, 0, sizeof(mCipherText));
     if (mode != eClosed && next && next->IsOpened()) {
         mLogicalPosition = next->GetPosition();
         mLastBlock = FindLastBlockIndex();
@@ -36,6 +36,8 @@ VEncryptedFile::~VEncryptedFile()
     if (GetMode() == eWrite)
         Flush();
     delete mCipher;
+    delete[] mPlain;
+    delete[] mCipherText;
 }
 
 void VEncryptedFile::Encrypt(const unsigned char* in, unsigned char* out) const
@@ -95,8 +97,8 @@ int VEncryptedFile::FindLastBlockIndex()
 void VEncryptedFile::ResetState()
 {
     mLogicalPosition = GetBaseOffset();
-    mCachedBlock = -1;
-    mCachedDirty = false;
+    mWindowFirst = -1;
+    mDirtyFirst = mDirtyEnd = 0;
     mLastOperation = eOpNone;
 }
 
@@ -112,43 +114,57 @@ void VEncryptedFile::PlaceStorage(int index, EOperation operation)
         below->SetPosition(boundary);
 }
 
-void VEncryptedFile::FetchBlock(int index)
+int VEncryptedFile::LastPresentBlock() const
 {
-    VChainedFile* below = Below();
-    if (!below || index > mLastBlock) {
-        std::memset(mPlain, 0, sizeof(mPlain));
-        return;
-    }
-    PlaceStorage(index, eOpRead);
-    std::memset(mCipherText, 0, sizeof(mCipherText));
-    below->Read(mCipherText, kBlockSize);
-    mLastOperation = eOpRead;
-    Decrypt(mCipherText, mPlain);
+    return mDirtyEnd > mDirtyFirst ? std::max(mLastBlock, mDirtyEnd - 1) : mLastBlock;
 }
 
-int VEncryptedFile::FlushBlock(int index)
+void VEncryptedFile::LoadWindow(int block)
+{
+    FlushWindow();
+    const int first = block - block % kWindowBlocks;
+    std::memset(mPlain, 0, static_cast<size_t>(kWindowBlocks) * kBlockSize);
+    VChainedFile* below = Below();
+    // Blocks the storage holds are read and deciphered in one piece; a
+    // partial block at its end reads as completed with zero bytes.
+    const long present = below ? std::min<long>(kWindowBlocks, static_cast<long>(mLastBlock) - first + 1) : 0;
+    if (present > 0) {
+        const unsigned long bytes = static_cast<unsigned long>(present) * kBlockSize;
+        PlaceStorage(first, eOpRead);
+        std::memset(mCipherText, 0, bytes);
+        below->Read(mCipherText, bytes);
+        mLastOperation = eOpRead;
+        twofish_decrypt(&mCipher->mContext, bytes, mPlain, mCipherText);
+    }
+    mWindowFirst = first;
+    mDirtyFirst = mDirtyEnd = 0;
+}
+
+bool VEncryptedFile::FlushWindow()
 {
     VChainedFile* below = Below();
-    if (!below || index < 0)
-        return 0;
-    Encrypt(mPlain, mCipherText);
-    PlaceStorage(index, eOpWrite);
-    const unsigned long written = below->Write(mCipherText, kBlockSize);
+    if (!below || mWindowFirst < 0 || mDirtyEnd <= mDirtyFirst)
+        return true;
+    const size_t from = static_cast<size_t>(mDirtyFirst - mWindowFirst) * kBlockSize;
+    const unsigned long bytes = static_cast<unsigned long>(mDirtyEnd - mDirtyFirst) * kBlockSize;
+    twofish_encrypt(&mCipher->mContext, bytes, mCipherText + from, mPlain + from);
+    PlaceStorage(mDirtyFirst, eOpWrite);
+    const unsigned long written = below->Write(mCipherText + from, bytes);
     mLastOperation = eOpWrite;
-    if (written == static_cast<unsigned long>(kBlockSize)) {
-        mLastBlock = std::max(mLastBlock, index);
-        mCachedDirty = false;
-        return index;
-    }
-    return static_cast<int>(written);
+    // Whole blocks the storage took are in place; the rest stays to write.
+    const int whole = static_cast<int>(written / kBlockSize);
+    if (whole > 0)
+        mLastBlock = std::max(mLastBlock, mDirtyFirst + whole - 1);
+    mDirtyFirst += whole;
+    return written == bytes;
 }
 
 bool VEncryptedFile::Flush()
 {
-    if (!mCachedDirty || mCachedBlock < 0)
+    if (mDirtyEnd <= mDirtyFirst)
         return VChainedFile::Flush();
-    const int result = FlushBlock(mCachedBlock);
-    return !mCachedDirty && result == mCachedBlock && VChainedFile::Flush();
+    const bool written = FlushWindow();
+    return written && VChainedFile::Flush();
 }
 
 // ---------------------------------------------------------------------------
@@ -199,8 +215,8 @@ void VEncryptedFile::Close()
 {
     if (GetMode() == eWrite)
         Flush();
-    mCachedBlock = -1;
-    mCachedDirty = false;
+    mWindowFirst = -1;
+    mDirtyFirst = mDirtyEnd = 0;
     mLastOperation = eOpNone;
     VChainedFile::Close();
 }
@@ -266,8 +282,8 @@ void VEncryptedFile::Seek(int from, long offset)
         target = mLogicalPosition + offset;
     else if (from == 2) {
         long end = StorageEnd();
-        if (mCachedDirty && mCachedBlock >= 0)
-            end = std::max(end, GetBlockBoundary(mCachedBlock + 1));
+        if (mDirtyEnd > mDirtyFirst)
+            end = std::max(end, GetBlockBoundary(mDirtyEnd));
         target = end + offset;
     }
     SetPosition(target < 0 ? 0 : target);
@@ -297,17 +313,16 @@ unsigned long VEncryptedFile::Read(void* buffer, unsigned long count)
 
     while (done < count) {
         const int block = GetNearestBlockIndex(mLogicalPosition);
-        const int lastPresent = mCachedDirty ? std::max(mLastBlock, mCachedBlock) : mLastBlock;
+        const int lastPresent = LastPresentBlock();
         if (block > lastPresent)
             break;
-        if (block != mCachedBlock) {
-            Flush();
-            FetchBlock(block);
-            mCachedBlock = block;
-            mCachedDirty = false;
-        }
-        const int offset = GetOffsetInBlock(mLogicalPosition);
-        const unsigned long piece = std::min(count - done, static_cast<unsigned long>(kBlockSize - offset));
+        if (!InWindow(block))
+            LoadWindow(block);
+        // Up to the end of the window or of the last block present.
+        const int lastHere = std::min(lastPresent, mWindowFirst + kWindowBlocks - 1);
+        const long offset = mLogicalPosition - GetBlockBoundary(mWindowFirst);
+        const long available = GetBlockBoundary(lastHere + 1) - mLogicalPosition;
+        const unsigned long piece = std::min(count - done, static_cast<unsigned long>(available));
         std::memcpy(out + done, mPlain + offset, piece);
         done += piece;
         mLogicalPosition += static_cast<long>(piece);
@@ -323,18 +338,26 @@ unsigned long VEncryptedFile::Write(const void* data, unsigned long count)
     unsigned long done = 0;
     while (done < count) {
         const int block = GetNearestBlockIndex(mLogicalPosition);
-        const int offset = GetOffsetInBlock(mLogicalPosition);
-        const unsigned long piece = std::min(count - done, static_cast<unsigned long>(kBlockSize - offset));
-        if (block != mCachedBlock) {
-            Flush();
-            if (offset == 0 && piece == static_cast<unsigned long>(kBlockSize))
-                std::memset(mPlain, 0, sizeof(mPlain));
-            else
-                FetchBlock(block);
-            mCachedBlock = block;
-        }
+        if (!InWindow(block))
+            LoadWindow(block);
+        else if (mDirtyEnd > mDirtyFirst && block > mDirtyEnd)
+            // Blocks skipped over are left to the storage as they are (a gap
+            // past its end stays as the storage fills it).
+            FlushWindow();
+        const long offset = mLogicalPosition - GetBlockBoundary(mWindowFirst);
+        const unsigned long piece =
+            std::min(count - done, static_cast<unsigned long>(static_cast<long>(kWindowBlocks) * kBlockSize - offset));
         std::memcpy(mPlain + offset, in + done, piece);
-        mCachedDirty = true;
+        const int end = GetNearestBlockIndex(mLogicalPosition + static_cast<long>(piece) - 1) + 1;
+        if (mDirtyEnd > mDirtyFirst && end < mDirtyFirst)
+            FlushWindow();
+        if (mDirtyEnd <= mDirtyFirst) {
+            mDirtyFirst = block;
+            mDirtyEnd = end;
+        } else {
+            mDirtyFirst = std::min(mDirtyFirst, block);
+            mDirtyEnd = std::max(mDirtyEnd, end);
+        }
         done += piece;
         mLogicalPosition += static_cast<long>(piece);
     }

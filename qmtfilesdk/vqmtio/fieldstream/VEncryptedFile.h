@@ -8,10 +8,12 @@ struct VEncryptedFileCipher;
 
 // A layer that enciphers everything from its base offset on with the Twofish
 // block cipher (128-bit key, ECB) on 16-byte blocks. Positions stay one to
-// one with the storage's: block i covers base + 16i to base + 16i + 15. One
-// block of plaintext is cached; a written block goes to the storage before
-// another block is fetched, on Flush and on Close. The storage grows by whole
-// blocks, a final partial block being completed with zero bytes.
+// one with the storage's: block i covers base + 16i to base + 16i + 15. A
+// window of whole blocks (64 KiB, aligned on its size) is held as plaintext
+// and goes through the cipher and the storage in one piece: read when a
+// position outside it is reached, its written blocks put back before another
+// window is read, on Flush and on Close. The storage grows by whole blocks,
+// a final partial block being completed with zero bytes.
 //
 // Bytes before the base offset are the storage's own clear bytes: reads there
 // pass through unchanged and writes there are refused.
@@ -68,12 +70,22 @@ private:
         eOpWrite = 2
     };
 
+    static constexpr int kWindowBlocks = 4096;
+
     VChainedFile* Below() const { return GetNextLayer(); }
     void ResetState();
-    void FetchBlock(int index);
-    // Enciphers the plaintext buffer and writes it as block index; returns the
-    // bytes the storage took.
-    int FlushBlock(int index);
+    bool InWindow(int block) const
+    {
+        return mWindowFirst >= 0 && block >= mWindowFirst && block - mWindowFirst < kWindowBlocks;
+    }
+    // Puts back the written blocks, then holds the window of the block: its
+    // blocks present in the storage deciphered, the others zero.
+    void LoadWindow(int block);
+    // Enciphers the written blocks of the window and writes them; false when
+    // the storage took fewer bytes.
+    bool FlushWindow();
+    // The last block present: in the storage or written in the window.
+    int LastPresentBlock() const;
     // Positions the storage at the block's boundary unless the previous
     // operation of the same kind left it there.
     void PlaceStorage(int index, EOperation operation);
@@ -81,10 +93,13 @@ private:
 
     EOperation mLastOperation;
     long mLogicalPosition;
-    int mCachedBlock;
-    bool mCachedDirty;
     int mLastBlock;
-    unsigned char mPlain[kBlockSize];
-    unsigned char mCipherText[kBlockSize];
+    // First block of the window held (-1: none) and its written blocks,
+    // [mDirtyFirst, mDirtyEnd) (empty when equal).
+    int mWindowFirst;
+    int mDirtyFirst;
+    int mDirtyEnd;
+    unsigned char* mPlain;
+    unsigned char* mCipherText;
     VEncryptedFileCipher* mCipher;
 };

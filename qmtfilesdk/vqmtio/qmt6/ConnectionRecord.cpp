@@ -12,12 +12,8 @@ bool WouldLoop(VQmtObject* source, VQmtObject* destination)
 {
     const VQmtNode* child = dynamic_cast<const VQmtNode*>(source);
     const VQmtNode* parent = dynamic_cast<const VQmtNode*>(destination);
-    if (child != nullptr && parent != nullptr) {
-        for (const VQmtNode* node = parent; node != nullptr; node = node->GetParent()) {
-            if (node == child)
-                return true;
-        }
-    }
+    if (child != nullptr && parent != nullptr && parent->WouldLoopAsChild(child))
+        return true;
     const VQmtDocument* inner = dynamic_cast<const VQmtDocument*>(source);
     const VQmtDocument* outer = dynamic_cast<const VQmtDocument*>(destination);
     if (inner != nullptr && outer != nullptr) {

@@ -212,6 +212,7 @@ TEST_F(HFnMeshLookTest, ConnectedShadersPerPolygon)
     HObject two = faces.create(HFn::kMeshPolygonComponent);
     faces.addElement(2);
     faces.addElement(4);
+    faces.addElement(99); // past the last face: left out
     HSelectionList some;
     some.add(path, two);
     HObject blue = set.create(some, HFnSet::kRenderableOnly);

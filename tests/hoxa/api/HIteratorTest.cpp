@@ -111,3 +111,58 @@ TEST_F(HIteratorTest, NodeAndSelectionWalks)
     EXPECT_TRUE(dg.getDagPath(none).error()) << "a DG node has no DAG path";
     EXPECT_EQ(HItSelectionList::kDNselectionItem, dg.itemType());
 }
+
+// Names and paths without wildcards find the same items as a pattern does:
+// every node of the name in the order of the scene, a path's last name
+// narrowed by its parents, plugs by their node, and a node by its new name
+// once renamed (and no longer by its old one).
+TEST_F(HIteratorTest, SelectionByExactNamesAndPaths)
+{
+    HoxaTestHost::createNode("transform", "leaf", "b");
+    HoxaTestHost::createNode("transform", "leaf", "j1");
+    auto items = [](const std::string& text) {
+        HSelectionList list;
+        if (!list.add(text.c_str())) {
+            return std::string("(none)");
+        }
+        std::string joined;
+        for (unsigned i = 0; i < list.length(); ++i) {
+            HPlug plug;
+            HDagPath path;
+            if (list.getPlug(i, plug)) {
+                joined += plug.name().str() + " ";
+            } else if (list.getDagPath(i, path)) {
+                joined += path.fullPathName().str() + " ";
+            } else {
+                HObject node;
+                list.getDependNode(i, node);
+                joined += HFnDependencyNode(node).name().str() + " ";
+            }
+        }
+        return joined;
+    };
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"leaf", "|b|leaf |a|j1|leaf "},
+        {"le?f", "|b|leaf |a|j1|leaf "},
+        {"j1|leaf", "|a|j1|leaf "},
+        {"|b|leaf", "|b|leaf "},
+        {"a|leaf", "(none)"},
+        {"|leaf", "(none)"},
+        {"leaf.translateX", "b|leaf.tx j1|leaf.tx "},
+        {"j1|leaf.tx", "j1|leaf.tx "},
+        {"leaf.noSuchPlug", "(none)"},
+        {"nothing", "(none)"},
+        {"skin", "(none)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, items(c.text)) << c.text;
+    }
+    HFnDependencyNode(HoxaTestHost::node("b")).setName("c");
+    EXPECT_EQ("|c|leaf ", items("c|leaf"));
+    EXPECT_EQ("(none)", items("b|leaf"));
+    EXPECT_EQ("(none)", items("b"));
+}

@@ -1,4 +1,5 @@
 #include "api/HStatus.h"
+#include "host/HostAttribute.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
@@ -251,6 +252,79 @@ TEST(HostSceneTest, DeletedNodesLeaveEveryList)
         }
         EXPECT_EQ("t1 t3 t4 t6 t7 t8 ", names(members)) << owner->name;
     }
+}
+
+// Connections are found from either end, by the plug itself, by a plug
+// above it (a compound, an array) or by the node, and leave every one of
+// those lists when disconnected or when a node at one end goes.
+TEST(HostSceneTest, ConnectionsAreFoundFromEitherEnd)
+{
+    HostScene scene;
+    int code = 0;
+    auto a = scene.createNode("transform", nullptr, "a", code);
+    auto b = scene.createNode("transform", nullptr, "b", code);
+    auto set = scene.createNode("objectSet", nullptr, "set", code);
+    ASSERT_TRUE(a && b && set);
+    auto plug = [](const std::shared_ptr<hoxa::HostNode>& node, const std::string& text) {
+        hoxa::HostPlugAddress out;
+        EXPECT_TRUE(hoxa::HostPlugAddress::parse(node, text, out)) << text;
+        return out;
+    };
+    auto keys = [](const std::vector<hoxa::HostPlugAddress>& plugs) {
+        std::string out;
+        for (const auto& p : plugs) {
+            out += p.node()->name + "." + p.key() + " ";
+        }
+        return out;
+    };
+    ASSERT_EQ(HStatus::kSuccess, scene.connect(plug(a, "translateX"), plug(b, "translateY")));
+    ASSERT_EQ(HStatus::kSuccess, scene.connect(plug(a, "translateX"), plug(b, "rotateZ")));
+    ASSERT_EQ(HStatus::kSuccess, scene.connect(plug(a, "message"), plug(set, "dagSetMembers[3]")));
+    ASSERT_EQ(HStatus::kSuccess, scene.connect(plug(b, "message"), plug(set, "dagSetMembers[7]")));
+    EXPECT_EQ(HStatus::kFailure, scene.connect(plug(b, "translateZ"), plug(b, "translateY"))) << "one source";
+
+    EXPECT_EQ("a.translate.translateX ", keys(scene.sourcesOf(plug(b, "translateY"))));
+    EXPECT_EQ("", keys(scene.sourcesOf(plug(b, "translate")))) << "the compound itself has no source";
+    EXPECT_EQ("b.translate.translateY b.rotate.rotateZ ", keys(scene.destinationsOf(plug(a, "translateX"))));
+    EXPECT_EQ("b.message ", keys(scene.sourcesOf(plug(set, "dagSetMembers[7]"))));
+    EXPECT_EQ("", keys(scene.sourcesOf(plug(set, "dagSetMembers[5]"))));
+    struct Case
+    {
+        std::shared_ptr<hoxa::HostNode> node;
+        const char* plug;
+        bool connected;
+    } cases[] = {{b, "translate", true},
+                 {b, "translateY", true},
+                 {b, "translateZ", false},
+                 {b, "scale", false},
+                 {set, "dagSetMembers", true},
+                 {set, "dagSetMembers[3]", true},
+                 {set, "dagSetMembers[4]", false},
+                 {set, "dnSetMembers", false},
+                 {a, "message", true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.connected, scene.hasConnectionAtOrBelow(plug(c.node, c.plug))) << c.node->name << "." << c.plug;
+    }
+    EXPECT_EQ(3u, scene.connectionsOf(*a).size());
+    EXPECT_EQ(3u, scene.connectionsOf(*b).size());
+
+    EXPECT_EQ(HStatus::kNotFound, scene.disconnect(plug(a, "translateX"), plug(b, "translateZ")));
+    EXPECT_EQ(HStatus::kSuccess, scene.disconnect(plug(a, "translateX"), plug(b, "translateY")));
+    EXPECT_EQ("", keys(scene.sourcesOf(plug(b, "translateY"))));
+    EXPECT_FALSE(scene.hasConnectionAtOrBelow(plug(b, "translate")));
+    EXPECT_EQ(HStatus::kSuccess, scene.connect(plug(b, "translateZ"), plug(b, "translateY"))) << "free again";
+
+    ASSERT_TRUE(scene.deleteNode(a));
+    EXPECT_EQ(2u, scene.connections().size());
+    EXPECT_EQ("b.translate.translateZ ", keys(scene.sourcesOf(plug(b, "translateY"))));
+    EXPECT_FALSE(scene.hasConnectionAtOrBelow(plug(b, "rotate")));
+    EXPECT_FALSE(scene.hasConnectionAtOrBelow(plug(set, "dagSetMembers[3]")));
+    EXPECT_TRUE(scene.hasConnectionAtOrBelow(plug(set, "dagSetMembers")));
+    EXPECT_TRUE(scene.connectionsOf(*a).empty());
+    // The list of every connection keeps the order they were made in.
+    ASSERT_EQ(2u, scene.connections().size());
+    EXPECT_EQ(set, scene.connections()[0].destination.node());
+    EXPECT_EQ("translateY", scene.connections()[1].destination.attribute()->name);
 }
 
 TEST(HostSceneTest, NamespacesFreeWhenTheirLastNodeLeaves)

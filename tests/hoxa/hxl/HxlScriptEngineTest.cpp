@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,36 @@ public:
     }
 };
 
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// A plug-in command that works a while (the milliseconds of processor
+// time given), then asks the host a query, as an export does between
+// progress updates; answers the query's result.
+class SlowCommand : public HPxCommand
+{
+public:
+    static void* creator() { return new SlowCommand; }
+    HStatus doIt(const HArgList& args) override
+    {
+        const double until = threadMilliseconds() + args.asDouble(0);
+        volatile unsigned spin = 0;
+        while (threadMilliseconds() < until) {
+            spin = spin + 1;
+        }
+        int answer = 0;
+        if (!HGlobal::executeCommand("int $n = 20 + 22; $n", answer)) {
+            return HStatus::kFailure;
+        }
+        setResult(answer);
+        return HStatus::kSuccess;
+    }
+};
+
 class HxlScriptEngineTest : public ::testing::Test
 {
 protected:
@@ -52,7 +83,11 @@ protected:
         command.creator = &CallbackCommand::creator;
         session.registry().registerCommand(command);
     }
-    void TearDown() override { HostSession::instance().registry().deregisterCommand("QMTUICallBack"); }
+    void TearDown() override
+    {
+        HostSession::instance().registry().deregisterCommand("QMTUICallBack");
+        HostSession::instance().registry().deregisterCommand("slowCommand");
+    }
 
     size_t errorCount() const
     {
@@ -168,6 +203,28 @@ TEST_F(HxlScriptEngineTest, ResultsKeepTheirTypes)
     HStatus status;
     HGlobal::executeCommandStringResult("$s", false, false, &status);
     EXPECT_FALSE(status);
+}
+
+// The time limit of a script guards its own work: a plug-in's command that
+// runs longer than the whole limit, and the queries it asks in between,
+// succeed, and so does the script around it; its own loop is still stopped.
+TEST_F(HxlScriptEngineTest, PluginCommandsDoNotSpendTheScriptsTime)
+{
+    hoxa::HostRegistry::Command command;
+    command.name = "slowCommand";
+    command.plugin = "test";
+    command.creator = &SlowCommand::creator;
+    HostSession::instance().registry().registerCommand(command);
+    engine->interpreter().setTimeLimit(100);
+    int answer = 0;
+    ASSERT_TRUE(HGlobal::executeCommand("int $a = `slowCommand 150`; int $b = `slowCommand 150`; $a + $b", answer))
+        << (engine->interpreter().errors().empty() ? "" : engine->interpreter().errors().back());
+    EXPECT_EQ(answer, 84);
+    EXPECT_EQ(errorCount(), 0u);
+    EXPECT_FALSE(HGlobal::executeCommand("slowCommand 50; int $i = 0; while (1) { $i++; }"));
+    ASSERT_FALSE(engine->interpreter().errors().empty());
+    EXPECT_NE(engine->interpreter().errors().back().find("ran too long"), std::string::npos)
+        << engine->interpreter().errors().back();
 }
 
 } // namespace

@@ -383,6 +383,38 @@ TEST_F(NodeTest, AddChildRefusesCycles)
     EXPECT_EQ(2, root->GetChildCount(true));
 }
 
+// Leaves are taken without a walk to the root; a node with children of its
+// own is still looked for among the ancestors, at any depth.
+TEST_F(NodeTest, ChainsBuildDownwardsAndStillRefuseCycles)
+{
+    std::vector<VQmtNode*> chain{Node("c0")};
+    for (int i = 1; i < 2000; ++i) {
+        VQmtNode* next = Node(("c" + std::to_string(i)).c_str());
+        ASSERT_TRUE(chain.back()->AddChild(next)) << i;
+        chain.push_back(next);
+    }
+    EXPECT_EQ(1999, chain.front()->GetChildCount(true));
+    EXPECT_EQ(chain[1998], chain.back()->GetParent());
+    struct Case
+    {
+        size_t parent;
+        size_t child;
+    } refused[] = {{1999, 0}, {1999, 1000}, {1000, 999}, {1999, 1999}, {5, 4}};
+    for (const Case& c : refused) {
+        EXPECT_TRUE(chain[c.parent]->WouldLoopAsChild(chain[c.child])) << c.parent << " " << c.child;
+        EXPECT_FALSE(chain[c.parent]->AddChild(chain[c.child])) << c.parent << " " << c.child;
+    }
+    EXPECT_EQ(chain[1998], chain.back()->GetParent()) << "the chain is untouched";
+    // A subtree moves below a node outside it; the leaf moves up.
+    EXPECT_FALSE(chain[1000]->WouldLoopAsChild(chain[1999]));
+    ASSERT_TRUE(chain[10]->AddChild(chain[1500]));
+    EXPECT_EQ(chain[10], chain[1500]->GetParent());
+    EXPECT_EQ(1999, chain.front()->GetChildCount(true));
+    EXPECT_EQ(0, chain[1499]->GetChildCount(true));
+    EXPECT_TRUE(chain[1999]->WouldLoopAsChild(chain[10]));
+    EXPECT_FALSE(chain[1499]->WouldLoopAsChild(chain[1500])) << "no longer an ancestor of c1499";
+}
+
 TEST_F(NodeTest, FindChildIsDepthFirstAndCaseSensitive)
 {
     VQmtNode* root = Node("root");

@@ -139,3 +139,69 @@ TEST(VEncryptedFile, ReadsStopAtTheLastBlock)
     ASSERT_NE(layer.ReadString(line, 10), nullptr);
     EXPECT_EQ(std::string(line), "xxxxxxxxx");
 }
+
+// Writes of many sizes across several windows, with patches written back
+// over earlier bytes (as record sizes are), give the storage exactly the
+// blocks enciphered one by one; reads of many sizes, from the start and
+// from positions across window boundaries, give the plaintext back.
+TEST(VEncryptedFile, LongStreamsMatchTheBlocksEncipheredOneByOne)
+{
+    const int prefix = 5;
+    MemoryChain chain(prefix);
+    std::vector<unsigned char> plain;
+    {
+        VEncryptedFile layer(kKey, prefix, chain.base, VChainedFile::eWrite, false);
+        unsigned seed = 7;
+        while (plain.size() < 300000) {
+            seed = seed * 1103515245u + 12345u;
+            std::vector<unsigned char> piece((seed >> 16) % 2000 + 1);
+            for (size_t i = 0; i < piece.size(); ++i)
+                piece[i] = static_cast<unsigned char>(seed + i * 31);
+            const size_t at = plain.size();
+            ASSERT_EQ(layer.Write(piece.data(), piece.size()), piece.size());
+            plain.insert(plain.end(), piece.begin(), piece.end());
+            if (piece.size() % 5 == 0 && at > 70000) {
+                // Back over an earlier window, then on at the end.
+                const size_t back = at - 70000 + piece.size();
+                ASSERT_EQ(layer.SetPosition(static_cast<long>(prefix + back)), 0);
+                ASSERT_EQ(layer.Write("patch", 5), 5u);
+                std::memcpy(plain.data() + back, "patch", 5);
+                ASSERT_EQ(layer.SetPosition(static_cast<long>(prefix + plain.size())), 0);
+            }
+        }
+        EXPECT_EQ(layer.GetPosition(), static_cast<long>(prefix + plain.size()));
+        ASSERT_TRUE(layer.Flush());
+    }
+    std::vector<unsigned char> padded = plain;
+    padded.resize((plain.size() + 15) / 16 * 16, 0);
+    std::vector<unsigned char> expected(prefix, 'h');
+    VEncryptedFile cipher(kKey, 0, nullptr, VChainedFile::eClosed, false);
+    for (size_t i = 0; i < padded.size(); i += 16) {
+        unsigned char block[16];
+        cipher.Encrypt(padded.data() + i, block);
+        expected.insert(expected.end(), block, block + 16);
+    }
+    std::vector<unsigned char> storage = chain.Storage();
+    ASSERT_EQ(storage.size(), expected.size());
+    EXPECT_TRUE(storage == expected) << "the file's bytes are those of the blocks enciphered one by one";
+
+    VChainedFile reader;
+    ASSERT_TRUE(reader.Open(storage.data(), storage.size(), false));
+    VEncryptedFile layer(kKey, prefix, &reader, VChainedFile::eRead, false);
+    layer.SetPosition(prefix);
+    std::vector<unsigned char> back;
+    for (unsigned long size = 1; back.size() < padded.size(); size = size * 3 % 70001 + 1) {
+        std::vector<unsigned char> piece(size);
+        const unsigned long got = layer.Read(piece.data(), size);
+        back.insert(back.end(), piece.begin(), piece.begin() + static_cast<long>(got));
+        if (got < size)
+            break;
+    }
+    EXPECT_TRUE(back == padded) << "read " << back.size() << " of " << padded.size();
+    for (long at : {65530L, 131070L, 12L, 262150L}) {
+        layer.SetPosition(prefix + at);
+        unsigned char piece[40] = {};
+        ASSERT_EQ(layer.Read(piece, 40), 40u) << at;
+        EXPECT_EQ(0, std::memcmp(piece, padded.data() + at, 40)) << at;
+    }
+}

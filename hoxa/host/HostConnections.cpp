@@ -1,0 +1,200 @@
+#include "host/HostConnections.h"
+
+#include <functional>
+
+namespace hoxa {
+
+size_t HostConnections::TopKeyHash::operator()(const TopKey& k) const
+{
+    size_t h = std::hash<const void*>()(k.node);
+    h = h * 31 + std::hash<const void*>()(k.attribute);
+    return h * 31 + std::hash<int>()(k.index);
+}
+
+HostConnections::TopKey HostConnections::topKey(const HostPlugAddress& plug, bool anyIndex)
+{
+    const auto& top = plug.levels().front();
+    return TopKey{plug.node().get(), top.attribute.get(), anyIndex ? kAnyIndex : top.index};
+}
+
+void HostConnections::clear()
+{
+    mBySerial.clear();
+    mByNode.clear();
+    mByTop.clear();
+    mList.clear();
+    mListStale = false;
+}
+
+void HostConnections::index(std::uint64_t serial, const Connection& connection)
+{
+    for (const HostPlugAddress* end : {&connection.source, &connection.destination}) {
+        mByNode[end->node().get()].insert(serial);
+        mByTop[topKey(*end, false)].insert(serial);
+        mByTop[topKey(*end, true)].insert(serial);
+    }
+}
+
+void HostConnections::unindex(std::uint64_t serial, const Connection& connection)
+{
+    for (const HostPlugAddress* end : {&connection.source, &connection.destination}) {
+        auto n = mByNode.find(end->node().get());
+        if (n != mByNode.end() && n->second.erase(serial) && n->second.empty()) {
+            mByNode.erase(n);
+        }
+        for (bool any : {false, true}) {
+            auto t = mByTop.find(topKey(*end, any));
+            if (t != mByTop.end() && t->second.erase(serial) && t->second.empty()) {
+                mByTop.erase(t);
+            }
+        }
+    }
+}
+
+void HostConnections::add(const Connection& connection)
+{
+    if (connection.source.isNull() || connection.destination.isNull()) {
+        return;
+    }
+    std::uint64_t serial = mNextSerial++;
+    auto it = mBySerial.emplace(serial, connection).first;
+    index(serial, it->second);
+    if (!mListStale) {
+        mList.push_back(connection);
+    }
+}
+
+void HostConnections::erase(std::uint64_t serial)
+{
+    auto it = mBySerial.find(serial);
+    if (it == mBySerial.end()) {
+        return;
+    }
+    unindex(serial, it->second);
+    mBySerial.erase(it);
+    mListStale = true;
+}
+
+bool HostConnections::remove(const HostPlugAddress& source, const HostPlugAddress& destination)
+{
+    if (source.isNull() || destination.isNull()) {
+        return false;
+    }
+    if (const Serials* serials = atTop(topKey(destination, false))) {
+        for (std::uint64_t serial : *serials) {
+            const Connection& c = mBySerial.at(serial);
+            if (c.source == source && c.destination == destination) {
+                erase(serial);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void HostConnections::removeNode(const HostNode& node)
+{
+    auto n = mByNode.find(&node);
+    if (n == mByNode.end()) {
+        return;
+    }
+    Serials serials = n->second;
+    for (std::uint64_t serial : serials) {
+        erase(serial);
+    }
+}
+
+const std::vector<HostConnections::Connection>& HostConnections::all() const
+{
+    if (mListStale) {
+        mList.clear();
+        mList.reserve(mBySerial.size());
+        for (const auto& entry : mBySerial) {
+            mList.push_back(entry.second);
+        }
+        mListStale = false;
+    }
+    return mList;
+}
+
+std::vector<HostConnections::Connection> HostConnections::of(const HostNode& node) const
+{
+    std::vector<Connection> result;
+    auto n = mByNode.find(&node);
+    if (n != mByNode.end()) {
+        result.reserve(n->second.size());
+        for (std::uint64_t serial : n->second) {
+            result.push_back(mBySerial.at(serial));
+        }
+    }
+    return result;
+}
+
+const HostConnections::Serials* HostConnections::atTop(const TopKey& key) const
+{
+    auto t = mByTop.find(key);
+    return t == mByTop.end() ? nullptr : &t->second;
+}
+
+std::vector<HostPlugAddress> HostConnections::otherEnds(const HostPlugAddress& plug, bool atDestination) const
+{
+    std::vector<HostPlugAddress> result;
+    if (plug.isNull()) {
+        return result;
+    }
+    if (const Serials* serials = atTop(topKey(plug, false))) {
+        for (std::uint64_t serial : *serials) {
+            const Connection& c = mBySerial.at(serial);
+            if ((atDestination ? c.destination : c.source) == plug) {
+                result.push_back(atDestination ? c.source : c.destination);
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<HostPlugAddress> HostConnections::sourcesOf(const HostPlugAddress& destination) const
+{
+    return otherEnds(destination, true);
+}
+
+std::vector<HostPlugAddress> HostConnections::destinationsOf(const HostPlugAddress& source) const
+{
+    return otherEnds(source, false);
+}
+
+bool HostConnections::hasSource(const HostPlugAddress& destination) const
+{
+    if (destination.isNull()) {
+        return false;
+    }
+    if (const Serials* serials = atTop(topKey(destination, false))) {
+        for (std::uint64_t serial : *serials) {
+            if (mBySerial.at(serial).destination == destination) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool HostConnections::atOrBelow(const HostPlugAddress& plug) const
+{
+    if (plug.isNull()) {
+        return false;
+    }
+    // A plug of one level without an index takes in every element below
+    // it; any other plug lies under one element of its top attribute.
+    bool anyIndex = plug.levels().size() == 1 && plug.index() < 0;
+    if (const Serials* serials = atTop(topKey(plug, anyIndex))) {
+        for (std::uint64_t serial : *serials) {
+            const Connection& c = mBySerial.at(serial);
+            if (plug.contains(c.source) || plug.contains(c.destination)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace hoxa
