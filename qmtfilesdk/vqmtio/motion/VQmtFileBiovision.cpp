@@ -236,7 +236,7 @@ double VQmtFileBiovision::GetFrameRate() const
         return 0.0;
     const double rate = 1.0 / mFrameTime;
     const double whole = std::round(rate);
-    return whole > 0.0 && std::fabs(rate - whole) <= 1.0e-3 * whole ? whole : rate;
+    return whole > 0.0 && std::fabs(rate - whole) <= 1.0e-4 * whole ? whole : rate;
 }
 
 bool VQmtFileBiovision::ReadOptions(VQmtStreamOptionsMotionReader* options)

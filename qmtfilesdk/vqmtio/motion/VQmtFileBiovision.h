@@ -43,7 +43,7 @@ public:
     int GetFrameCount() const { return mFrameCount; }
     double GetFrameTime() const { return mFrameTime; }
     // Frames per second as the frame time gives it (a rate within a
-    // thousandth of a whole number is that number: files print the frame
+    // ten-thousandth of a whole number is that number: files print the frame
     // time with few digits); 0 when the frame time is unusable.
     double GetFrameRate() const;
     const VString& GetReadError() const { return mReadError; }

@@ -218,6 +218,58 @@ TEST_F(Biovision, BrokenFilesFailWithTheirReasonAndLeaveTheSceneAlone)
     }
 }
 
+TEST_F(Biovision, MotionHeaderGivesRateAndFrames)
+{
+    struct Case
+    {
+        const char* header;
+        double rate;
+        int frames;
+    } cases[] = {
+        {"Frames: 3\nFrame Time: 0.0333333\n", 30.0, 3},
+        {"Frames: 3\nFrame Time: 0.011\n", 1.0 / 0.011, 3},
+        {"Frames: -5\nFrame Time: 0.04\n", 25.0, 0},
+    };
+    const std::string z = kZFirst;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string text = z;
+        text.replace(text.find("Frames: 3"), 31, c.header);
+        VQmtReaderBiovision reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(Put("header.bvh", text).c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(false);
+        ASSERT_NE(options, nullptr);
+        EXPECT_NEAR(VMotionOptions::GetDouble(*options, "FRAME RATE"), c.rate, 1e-9);
+        EXPECT_EQ(VMotionOptions::GetInt(*options, "FRAME COUNT"), c.frames);
+        EXPECT_TRUE(VMotionOptions::GetBool(*options, "CREATE REFERENCE NODE"));
+        options->Destroy();
+        reader.FileClose();
+    }
+}
+
+TEST_F(Biovision, FrameCountBeyondTheFileFailsWithoutHugeAllocation)
+{
+    std::string text = kZFirst;
+    text.replace(text.find("Frames: 3"), 9, "Frames: 2000000000");
+    std::string error;
+    EXPECT_FALSE(Read(Put("huge.bvh", text), &error));
+    EXPECT_NE(error.find("can hold"), std::string::npos) << error;
+}
+
+TEST_F(Biovision, FrameCountOptionReadsOnlyThatManyFrames)
+{
+    VQmtReaderBiovision reader(*manager);
+    ASSERT_TRUE(reader.FileOpen(Put("two.bvh", kZFirst).c_str()));
+    VQmtStreamOptions* options = reader.GetReadOptions(false);
+    ASSERT_NE(options, nullptr);
+    VMotionOptions::SetInt(*options, "FRAME COUNT", 2);
+    ASSERT_TRUE(reader.Read(scene, options));
+    options->Destroy();
+    reader.FileClose();
+    EXPECT_EQ(Find("Hips")->LclRotation.GetVFCurve("Z")->KeyGetCount(), 2);
+    EXPECT_EQ(Find("Spine_End")->LclRotation.GetVFCurve("Z"), nullptr);
+}
+
 TEST_F(Biovision, EndSiteWithoutBodyHasZeroOffsetAndSkipsTheNextLine)
 {
     std::string text = kZFirst;
