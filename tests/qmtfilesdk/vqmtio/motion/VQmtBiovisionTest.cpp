@@ -353,6 +353,19 @@ TEST_F(BiovisionWriter, ChannelOrderAndTranslationOption)
               std::string::npos);
 }
 
+TEST_F(BiovisionWriter, FailedWriteSaysWhyAndKeepsTheTarget)
+{
+    ASSERT_TRUE(Read(Put("full.bvh", kZFirst)));
+    const std::string out = Put("full_out.bvh", "before");
+    std::string error;
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(Write(out, 3, 30.0, true, &error));
+    }
+    EXPECT_NE(error.find("File not created: "), std::string::npos) << error;
+    EXPECT_EQ(Load(out), "before");
+}
+
 TEST_F(BiovisionWriter, NameWithBlankFailsWithTheNames)
 {
     ASSERT_TRUE(Read(Put("blank.bvh", kZFirst)));
