@@ -19,9 +19,11 @@
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtReaderBiovision.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtWriterBiovision.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
@@ -317,8 +319,6 @@ bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocum
 
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMeshwrightReader, GetInfoMeshwrightReader, CreateMeshwrightWriter,
                               GetInfoMeshwrightWriter, "3ds", "Meshwright 3DS (*.3ds)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
-                              GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
                               CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, "htr",
                               "Motion Analysis HTR (*.htr)")
@@ -391,6 +391,9 @@ void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
         return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
     }
 
+QMT_MARKER_FORMAT(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
+                  GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)", new VQmtReaderBiovision(manager),
+                  new VQmtWriterBiovision(manager))
 QMT_MARKER_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter, "c3d",
                   "Vicon C3D (*.c3d)", new VQmtReaderVicon(manager), new VQmtWriterVicon(manager))
 QMT_MARKER_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,

@@ -192,15 +192,22 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {11, 22}) {
+    for (int id : {12, 22}) {
         SCOPED_TRACE(id);
         exporter->GetError()->ClearLastError();
         EXPECT_EQ(registry->CreateWriter(*manager, *exporter, id), nullptr);
         EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
     }
     importer->GetError()->ClearLastError();
-    EXPECT_EQ(registry->CreateReader(*manager, *importer, 4), nullptr);
+    EXPECT_EQ(registry->CreateReader(*manager, *importer, 5), nullptr);
     EXPECT_STREQ(importer->GetLastErrorString(), "format not available");
+    // The BVH reader and writer are part of the library.
+    VQmtReader* bvhReader = registry->CreateReader(*manager, *importer, 4);
+    EXPECT_NE(bvhReader, nullptr);
+    delete bvhReader;
+    VQmtWriter* bvhWriter = registry->CreateWriter(*manager, *exporter, 11);
+    EXPECT_NE(bvhWriter, nullptr);
+    delete bvhWriter;
     // The DXF reader and writer are part of the library.
     VQmtWriter* dxfWriter = registry->CreateWriter(*manager, *exporter, 8);
     EXPECT_NE(dxfWriter, nullptr);

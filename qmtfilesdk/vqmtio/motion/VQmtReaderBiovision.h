@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/core/VString.h"
+#include "vqmtio/VQmtReader.h"
+
+class VQmtFileBiovision;
+
+// Reads BVH files into a skeleton of limb nodes, one per joint, with one
+// take named after the file keyed once a frame in translation (joints with
+// position channels) and rotation. The whole file is parsed before a node
+// is made, so a read that fails leaves the scene as it was.
+class VQmtReaderBiovision : public VQmtReader
+{
+public:
+    explicit VQmtReaderBiovision(VQmtSdkManager& manager);
+    ~VQmtReaderBiovision() override;
+
+    using VQmtReader::FileOpen;
+    bool FileOpen(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
+    bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
+
+    // Rotation keys a read may make per byte of the file, beyond kKeySlack.
+    static const long long kKeysPerByte = 16;
+    static const long long kKeySlack = 1 << 20;
+
+private:
+    bool Corrupted(const VString& reason);
+
+    VQmtFileBiovision* mFile = nullptr;
+    VString mFileName;
+};

@@ -1,0 +1,256 @@
+#include "vqmtio/motion/VQmtWriterBiovision.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "animation/fcurve/VFCurve.h"
+#include "scene/attributes/VQmtLimitsUtilities.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VQmtFileBiovision.h"
+
+namespace {
+
+const double kDegreesToRadians = 0.017453292519943295;
+const double kRadiansToDegrees = 57.29577951308232;
+
+bool IsAnimated(VQmtProperty& property)
+{
+    static const char* const kAxes[] = {"X", "Y", "Z"};
+    for (const char* axis : kAxes) {
+        VFCurve* curve = property.GetVFCurve(axis);
+        if (curve != nullptr && curve->KeyGetCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+VQmtVector4 Multiplied(const VQmtVector4& a, const VQmtVector4& b)
+{
+    return VQmtVector4(a[0] * b[0], a[1] * b[1], a[2] * b[2], 1.0);
+}
+
+} // namespace
+
+VQmtWriterBiovision::VQmtWriterBiovision(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+
+VQmtWriterBiovision::~VQmtWriterBiovision()
+{
+    delete mFile;
+}
+
+bool VQmtWriterBiovision::FileCreate(const char* fileName)
+{
+    if (mFile != nullptr)
+        FileClose();
+    mFile = new VQmtFileBiovision(false);
+    if (fileName == nullptr || !mFile->Open(fileName, "w")) {
+        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") + "\" for writing.";
+        mError.SetLastError(eFileNotOpened, text.Buffer());
+        return false;
+    }
+    mFileName = fileName;
+    return true;
+}
+
+bool VQmtWriterBiovision::FileClose()
+{
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    delete mFile;
+    mFile = nullptr;
+    return true;
+}
+
+bool VQmtWriterBiovision::IsFileOpen()
+{
+    return mFile != nullptr;
+}
+
+VQmtStreamOptions* VQmtWriterBiovision::GetWriteOptions()
+{
+    VQmtStreamOptionsMotionWriter* options = VQmtStreamOptionsMotionWriter::Create(&mManager, "");
+    if (options != nullptr) {
+        VMotionOptions::SetBool(*options, "TRANSLATION", false);
+        VMotionOptions::SetBool(*options, "FROM GLOBAL POSITION", false);
+        VMotionOptions::SetBool(*options, "REQUIRE SINGLE ROOT NODE", true);
+    }
+    return options;
+}
+
+bool VQmtWriterBiovision::PreprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+bool VQmtWriterBiovision::PostprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+bool VQmtWriterBiovision::IsEndSite(VQmtNode* node)
+{
+    if (node->GetChildCount() > 0)
+        return false;
+    VQmtNode* parent = node->GetParent();
+    if (parent != nullptr && parent->GetChildCount() != 1)
+        return false;
+    VQmtSkeleton* skeleton = node->GetSkeleton();
+    if (skeleton == nullptr || skeleton->GetSkeletonType() != VQmtSkeleton::eLimbNode)
+        return true;
+    if (!IsAnimated(node->LclTranslation) && !IsAnimated(node->LclRotation))
+        return true;
+    return std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
+}
+
+VQmtVector4 VQmtWriterBiovision::ToChannelOrder(const VQmtVector4& rotation)
+{
+    double c[3];
+    double s[3];
+    for (int k = 0; k < 3; ++k) {
+        c[k] = std::cos(rotation[k] * kDegreesToRadians);
+        s[k] = std::sin(rotation[k] * kDegreesToRadians);
+    }
+    // R = Rz(z) · Ry(y) · Rx(x) on column vectors.
+    double r[3][3];
+    r[0][0] = c[2] * c[1];
+    r[0][1] = c[2] * s[1] * s[0] - s[2] * c[0];
+    r[0][2] = c[2] * s[1] * c[0] + s[2] * s[0];
+    r[1][0] = s[2] * c[1];
+    r[1][1] = s[2] * s[1] * s[0] + c[2] * c[0];
+    r[1][2] = s[2] * s[1] * c[0] - c[2] * s[0];
+    r[2][0] = -s[1];
+    r[2][1] = c[1] * s[0];
+    r[2][2] = c[1] * c[0];
+    // The same matrix as Rz(a2) · Rx(a1) · Ry(a0): R21 = sin a1, R01 and R11
+    // give a2, R20 and R22 give a0.
+    const double cx = std::sqrt(r[1][1] * r[1][1] + r[0][1] * r[0][1]);
+    double a0;
+    double a2;
+    const double a1 = std::atan2(r[2][1], cx);
+    if (cx > 0.0000000016) {
+        a0 = std::atan2(-r[2][0], r[2][2]);
+        a2 = std::atan2(-r[0][1], r[1][1]);
+    } else {
+        a0 = std::atan2(r[0][2], r[0][0]);
+        a2 = 0.0;
+    }
+    return VQmtVector4(a0 * kRadiansToDegrees, a1 * kRadiansToDegrees, a2 * kRadiansToDegrees, 1.0);
+}
+
+VQmtXMatrix VQmtWriterBiovision::LocalMatrix(VQmtNode* node, bool currentTake, VTime time)
+{
+    const VQmtXMatrix global =
+        currentTake ? node->GetGlobalFromCurrentTake(time) : node->GetGlobalFromDefaultTake();
+    VQmtNode* parent = node->GetParent();
+    if ((node == mRootNode && mRootIsGlobal) || parent == nullptr)
+        return global;
+    const VQmtXMatrix parentGlobal =
+        currentTake ? parent->GetGlobalFromCurrentTake(time) : parent->GetGlobalFromDefaultTake();
+    return parentGlobal.Inverse() * global;
+}
+
+void VQmtWriterBiovision::WriteNode(VQmtNode* node, int indent, bool rotationsOnly)
+{
+    const VQmtXMatrix local = LocalMatrix(node, false, VTime());
+    const VQmtVector4 offset = local.GetT();
+    if (IsEndSite(node)) {
+        mFile->PrintJointEndSite(offset, indent);
+        return;
+    }
+    mFile->PrintJointBegin(node->GetNameWithoutNameSpacePrefix().Buffer(), node == mRootNode, offset, indent,
+                           rotationsOnly);
+    if (node->GetChildCount() == 0) {
+        // A leaf joint ends in a site along its bone: the axis its limits
+        // give, the X axis turned by its post-rotation.
+        VQmtLimitsUtilities limits(node->GetLimits());
+        limits.UpdateAutomatic(node);
+        const VQmtVector4 axis = limits.GetRotationAxis();
+        const double length = limits.GetAxisLength();
+        const double ay = axis[1] * kDegreesToRadians;
+        const double az = axis[2] * kDegreesToRadians;
+        const VQmtVector4 site(length * std::cos(ay) * std::cos(az), length * std::cos(ay) * std::sin(az),
+                               -length * std::sin(ay), 1.0);
+        mFile->PrintJointEndSite(Multiplied(site, local.GetS()), indent + 1);
+    } else {
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            WriteNode(node->GetChild(i), indent + 1, rotationsOnly);
+    }
+    mFile->PrintJointEnd(indent);
+}
+
+void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotationsOnly)
+{
+    if (IsEndSite(node))
+        return;
+    const VQmtXMatrix local = LocalMatrix(node, true, time);
+    mFile->PrintMotion(node == mRootNode, local.GetT(), ToChannelOrder(local.GetR()), rotationsOnly);
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        WriteNodeMotion(node->GetChild(i), time, rotationsOnly);
+}
+
+bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr || scene->GetRootNode() == nullptr) {
+        mError.SetLastErrorID(eUnsupportedDocumentType);
+        return false;
+    }
+    PreprocessScene(*scene);
+    if (mFile == nullptr || !mFile->IsOpen()) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mRootNode = FindRootNode(*scene);
+    if (mRootNode == nullptr) {
+        mError.SetLastError(eFileNotCreated, "Can not find root node.");
+        return false;
+    }
+    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
+    if (options == nullptr) {
+        mRootNode = nullptr;
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    VString spaces("Spaces are not allowed in BVH node names:");
+    if (!CheckSpaceInNodeNameRecursive(mRootNode, spaces)) {
+        mRootNode = nullptr;
+        mError.SetLastError(eUnidentifiedError, spaces.Buffer());
+        return false;
+    }
+    mRootIsGlobal = VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION");
+    const bool rotationsOnly = !VMotionOptions::GetBool(*options, "TRANSLATION");
+    WriteNode(mRootNode, 0, rotationsOnly);
+    int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
+    if (count < 0)
+        count = 0;
+    const VTime start = VMotionOptions::GetTime(*options, "START");
+    const VTime period = options->GetFramePeriod();
+    mFile->PrintMotionHeader(count, period.GetSecondDouble());
+    for (int i = 0; i < count; ++i) {
+        mFile->PrintMotionFrameBegin();
+        WriteNodeMotion(mRootNode, start + period * i, rotationsOnly);
+        mFile->PrintMotionFrameEnd();
+    }
+    mRootNode = nullptr;
+    PostprocessScene(*scene);
+    // The file is put in place only when it was written whole.
+    if (!mFile->Close()) {
+        const char* reason = mFile->GetWriteError();
+        VString text("File not created: ");
+        text += reason != nullptr && reason[0] != '\0' ? reason : (VString("could not write \"") + mFileName + "\"").Buffer();
+        mError.SetLastError(eFileNotCreated, text.Buffer());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/core/VString.h"
+#include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "base/time/VTime.h"
+#include "vqmtio/VQmtWriter.h"
+
+class VQmtFileBiovision;
+class VQmtNode;
+class VQmtStreamOptionsMotionWriter;
+
+// Writes a scene's skeleton as BVH: the hierarchy below the root node that
+// FindRootNode finds, with rest offsets, then one frame line per sampled
+// time at the options' frame rate, each rotation turned from the scene's
+// X, Y, Z Euler angles into the channel order Z, X, Y.
+//
+// Each joint's motion is its transform relative to its parent, taken from
+// the evaluated global transforms, so pivots and pre-rotations are carried
+// without changing the scene. The file is written to a temporary file that
+// replaces the target only when complete.
+class VQmtWriterBiovision : public VQmtWriter
+{
+public:
+    explicit VQmtWriterBiovision(VQmtSdkManager& manager);
+    ~VQmtWriterBiovision() override;
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetWriteOptions() override;
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+    // Whether a node is written as an end site rather than a joint.
+    bool IsEndSite(VQmtNode* node);
+    // Scene Euler angles (X, Y, Z) to the angles about Y, X and Z of the
+    // same rotation composed Z, X, Y (components 0, 1, 2).
+    static VQmtVector4 ToChannelOrder(const VQmtVector4& rotation);
+
+private:
+    void WriteNode(VQmtNode* node, int indent, bool rotationsOnly);
+    void WriteNodeMotion(VQmtNode* node, VTime time, bool rotationsOnly);
+    // The node's transform relative to its parent (to the world for a root
+    // written from its global position).
+    VQmtXMatrix LocalMatrix(VQmtNode* node, bool currentTake, VTime time);
+
+    VQmtFileBiovision* mFile = nullptr;
+    VString mFileName;
+    VQmtNode* mRootNode = nullptr;
+    bool mRootIsGlobal = false;
+};
