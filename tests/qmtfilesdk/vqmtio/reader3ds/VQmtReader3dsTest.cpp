@@ -1,0 +1,275 @@
+#include "animation/fcurve/VFCurve.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/3ds/Database3ds.h"
+#include "vqmtio/3ds/ErrList3ds.h"
+#include "vqmtio/3ds/File3ds.h"
+#include "vqmtio/3ds/Light3ds.h"
+#include "vqmtio/3ds/LightMotion3ds.h"
+#include "vqmtio/3ds/Material3ds.h"
+#include "vqmtio/3ds/MeshObj3ds.h"
+#include "vqmtio/3ds/ObjectMotion3ds.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/reader3ds/VQmtReader3ds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class Reader3dsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        manager = VQmtSdkManager::Create();
+        scene = VQmtScene::Create(manager, "");
+        char folder[] = "/tmp/reader3dsXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        InitDatabase3ds(&db);
+        CreateNewDatabase3ds(db, MeshFile3ds);
+    }
+    void TearDown() override
+    {
+        ReleaseDatabase3ds(&db);
+        CloseAllFiles3ds();
+        ClearErrList3ds();
+        manager->Destroy();
+        std::system(("rm -rf " + dir).c_str());
+    }
+
+    std::string Save()
+    {
+        const std::string path = dir + "/in.3ds";
+        file3ds* file = OpenFile3ds(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        WriteDatabase3ds(file, db);
+        CloseFile3ds(file);
+        EXPECT_EQ(ftkerr3ds, 0);
+        return path;
+    }
+
+    // Reads a file with the given options changed; false with the error
+    // text in 'error'.
+    bool Read(const std::string& path, const std::vector<std::pair<const char*, bool>>& switches = {})
+    {
+        VQmtReader3ds reader(*manager);
+        if (!reader.FileOpen(path.c_str())) {
+            error = "not opened";
+            return false;
+        }
+        VQmtStreamOptions* options = reader.GetReadOptions(false);
+        for (const auto& s : switches) {
+            VQmtProperty option = options->GetOption(s.first);
+            const bool value = s.second;
+            option.Set(&value, eQmtBool);
+        }
+        const bool read = reader.Read(scene, options);
+        error = read ? "" : reader.GetLastErrorString();
+        options->Destroy();
+        reader.FileClose();
+        return read;
+    }
+
+    void PutTriangle(const char* name, const char* material)
+    {
+        mesh3ds* mesh = nullptr;
+        InitMeshObj3ds(&mesh, 3, 1, InitTextArray3ds);
+        std::strcpy(mesh->name, name);
+        mesh->vertices[0] = point3ds{0, 0, 0};
+        mesh->vertices[1] = point3ds{1, 0, 0};
+        mesh->vertices[2] = point3ds{0, 1, 0};
+        mesh->faces[0] = face3ds{0, 1, 2, 7};
+        if (material != nullptr) {
+            mesh->matGroupCount = 1;
+            mesh->matGroups = static_cast<matgroup3ds*>(calloc(1, sizeof(matgroup3ds)));
+            std::strcpy(mesh->matGroups[0].name, material);
+            InitMatArrayIndex3ds(mesh, 0, 1);
+            mesh->matGroups[0].faceIndices[0] = 0;
+        }
+        PutMesh3ds(db, mesh);
+        RelMeshObj3ds(&mesh);
+    }
+
+    VQmtNode* Node(const char* name)
+    {
+        for (int i = 0; i < scene->GetNodeCount(); ++i) {
+            if (std::strcmp(scene->GetNode(i)->GetName(), name) == 0)
+                return scene->GetNode(i);
+        }
+        return nullptr;
+    }
+
+    VQmtSdkManager* manager = nullptr;
+    VQmtScene* scene = nullptr;
+    database3ds* db = nullptr;
+    std::string dir;
+    std::string error;
+};
+
+TEST_F(Reader3dsTest, WrongRootTruncatedFileAndParentLoopsAreClearErrors)
+{
+    const std::string bad = dir + "/bad.3ds";
+    {
+        // A chunk that is not a 3DS root, then a root cut short.
+        std::ofstream out(bad, std::ios::binary);
+        const unsigned char bytes[] = {0x00, 0x3D, 6, 0, 0, 0};
+        out.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+    }
+    EXPECT_FALSE(Read(bad));
+    EXPECT_NE(error.find("File is corrupted"), std::string::npos) << error;
+
+    PutTriangle("Box", nullptr);
+    std::string path = Save();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    {
+        std::ofstream out(bad, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    EXPECT_FALSE(Read(bad));
+    EXPECT_NE(error.find("File is corrupted"), std::string::npos) << error;
+
+    // Two nodes, each the other's parent.
+    // The failed reads left the toolkit's error flag set.
+    ClearErrList3ds();
+    PutTriangle("Lid", nullptr);
+    for (auto [name, parent] : {std::pair<const char*, const char*>{"Box", "Lid"}, {"Lid", "Box"}}) {
+        kfmesh3ds* node = nullptr;
+        InitObjectMotion3ds(&node, 0, 0, 0, 0, 0);
+        std::strcpy(node->name, name);
+        std::strcpy(node->parent, parent);
+        PutObjectMotion3ds(db, node);
+        ReleaseObjectMotion3ds(&node);
+    }
+    path = Save();
+    const bool read = Read(path);
+    EXPECT_FALSE(read);
+    EXPECT_NE(error.find("its own ancestor"), std::string::npos) << error;
+}
+
+TEST_F(Reader3dsTest, MeshesMaterialsAndHierarchy)
+{
+    material3ds* material = nullptr;
+    InitMaterial3ds(&material);
+    std::strcpy(material->name, "Red");
+    material->diffuse = fcolor3ds{1, 0, 0};
+    material->shininess = 0.25f;
+    PutMaterial3ds(db, material);
+    ReleaseMaterial3ds(&material);
+    PutTriangle("Box", "Red");
+    PutTriangle("Child", nullptr);
+    kfmesh3ds* parent = nullptr;
+    InitObjectMotion3ds(&parent, 1, 0, 0, 0, 0);
+    std::strcpy(parent->name, "Box");
+    parent->posValues[0] = point3ds{1, 2, 3};
+    PutObjectMotion3ds(db, parent);
+    ReleaseObjectMotion3ds(&parent);
+    kfmesh3ds* child = nullptr;
+    InitObjectMotion3ds(&child, 0, 0, 0, 0, 0);
+    std::strcpy(child->name, "Child");
+    std::strcpy(child->parent, "Box");
+    PutObjectMotion3ds(db, child);
+    ReleaseObjectMotion3ds(&child);
+    ASSERT_TRUE(Read(Save(), {{"ANIMATION", false}})) << error;
+
+    VQmtNode* box = Node("Box");
+    VQmtNode* sub = Node("Child");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(box->GetParent(), scene->GetRootNode());
+    EXPECT_EQ(sub->GetParent(), box);
+    VQmtMesh* mesh = box->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPolygonCount(), 1);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 3);
+    // (x, y, z) becomes (x, z, -y), times 2.54.
+    EXPECT_NEAR(mesh->GetControlPoints()[2][2], -2.54, 1e-6);
+    EXPECT_EQ(mesh->GMC(0, box), 1);
+    const qmtVectorTemplate3<double> t = box->LclTranslation.Get();
+    EXPECT_NEAR(t[0], 2.54, 1e-5);
+    EXPECT_NEAR(t[1], 7.62, 1e-5);
+    EXPECT_NEAR(t[2], -5.08, 1e-5);
+}
+
+TEST_F(Reader3dsTest, LightsTakeTheirOwnIntensityAndHangUnderTheReferenceNode)
+{
+    for (auto [name, multiplier] : {std::pair<const char*, float>{"Lamp1", 1.5f}, {"Lamp2", 0.5f}}) {
+        light3ds* light = nullptr;
+        InitLight3ds(&light);
+        std::strcpy(light->name, name);
+        light->multiplier = multiplier;
+        PutOmnilight3ds(db, light);
+        ReleaseLight3ds(&light);
+    }
+    // Nodes in the other order than the lights.
+    for (const char* name : {"Lamp2", "Lamp1"}) {
+        kfomni3ds* node = nullptr;
+        InitOmnilightMotion3ds(&node, 0, 0);
+        std::strcpy(node->name, name);
+        PutOmnilightMotion3ds(db, node);
+        ReleaseOmnilightMotion3ds(&node);
+    }
+    ASSERT_TRUE(Read(Save(), {{"REFERENCENODE", true}})) << error;
+    VQmtNode* reference = Node("Qmt_Root");
+    ASSERT_NE(reference, nullptr);
+    for (auto [name, intensity] : {std::pair<const char*, double>{"Lamp1", 150.0}, {"Lamp2", 50.0}}) {
+        SCOPED_TRACE(name);
+        VQmtNode* node = Node(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetParent(), reference);
+        ASSERT_NE(node->GetLight(), nullptr);
+        EXPECT_NEAR(node->GetLight()->Intensity.Get(), intensity, 1e-4);
+    }
+}
+
+TEST_F(Reader3dsTest, TrackKeysBecomeCurveKeysInIncreasingFrames)
+{
+    PutTriangle("Box", nullptr);
+    kfmesh3ds* node = nullptr;
+    InitObjectMotion3ds(&node, 5, 2, 0, 0, 0);
+    std::strcpy(node->name, "Box");
+    const uint32_t frames[] = {0, 10, 10, 5, 30};
+    for (int k = 0; k < 5; ++k) {
+        node->posKeys[k].time = frames[k];
+        node->posValues[k] = point3ds{float(k), 0, 0};
+    }
+    for (int k = 0; k < 2; ++k) {
+        node->rotKeys[k].time = uint32_t(k * 10);
+        node->rotValues[k] = kfrotkey3ds{1.5707963f, 0, 0, 1};
+    }
+    PutObjectMotion3ds(db, node);
+    ReleaseObjectMotion3ds(&node);
+    ASSERT_TRUE(Read(Save(), {{"RESCALING", false}, {"FILTER", false}})) << error;
+    VQmtNode* box = Node("Box");
+    ASSERT_NE(box, nullptr);
+    VFCurve* x = box->LclTranslation.GetVFCurve("X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 3);
+    EXPECT_EQ(x->KeyGetTime(2).Get(), VTime::kTicksPerSecond);
+    EXPECT_FLOAT_EQ(x->KeyGetValue(1), 1.0f);
+    EXPECT_FLOAT_EQ(x->KeyGetValue(2), 4.0f);
+    // Two quarter turns about the file's z axis: a half turn about the
+    // scene's y axis at the second key.
+    VFCurve* y = box->LclRotation.GetVFCurve("Y");
+    VFCurve* rx = box->LclRotation.GetVFCurve("X");
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(y->KeyGetCount(), 2);
+    EXPECT_NEAR(std::fabs(y->KeyGetValue(0)), 90.0, 1e-3);
+    const double second = std::fabs(y->KeyGetValue(1)) + std::fabs(rx->KeyGetValue(1));
+    EXPECT_NEAR(second, 180.0, 1e-2);
+}
+
+} // namespace
