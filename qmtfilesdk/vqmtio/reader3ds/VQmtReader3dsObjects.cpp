@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <set>
 
 #include "base/math/VQmtColor.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -70,13 +69,10 @@ bool VQmtReader3ds::ImportMaterials(VQmtScene& scene)
 {
     mMaterials.assign(mMaterialRecords.size(), nullptr);
     mTexturePairs.assign(mMaterialRecords.size(), TexturePair());
-    std::set<std::string> textureNames;
+    // A texture whose file name another texture of the scene already has
+    // as its name is named after the file and the material's index.
     auto makeTexture = [&](const bitmap3ds& map, const std::string& duplicateName) -> VQmtTexture* {
-        std::string name = map.name;
-        if (!textureNames.insert(name).second) {
-            name = duplicateName;
-            textureNames.insert(name);
-        }
+        const std::string name = scene.GetTexture(map.name) == nullptr ? map.name : duplicateName;
         VQmtTexture* texture = VQmtTexture::Create(&scene, name.c_str());
         if (texture == nullptr) {
             mMessage += (std::string("Unable to load texture file: ") + map.name + " .\n").c_str();

@@ -1,9 +1,14 @@
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/3ds/Camera3ds.h"
+#include "vqmtio/3ds/CameraMotion3ds.h"
 #include "vqmtio/3ds/Database3ds.h"
 #include "vqmtio/3ds/ErrList3ds.h"
 #include "vqmtio/3ds/File3ds.h"
@@ -17,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -270,6 +277,170 @@ TEST_F(Reader3dsTest, TrackKeysBecomeCurveKeysInIncreasingFrames)
     EXPECT_NEAR(std::fabs(y->KeyGetValue(0)), 90.0, 1e-3);
     const double second = std::fabs(y->KeyGetValue(1)) + std::fabs(rx->KeyGetValue(1));
     EXPECT_NEAR(second, 180.0, 1e-2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Reader3dsTest, MaterialMapsBecomeTexturesPlacedAndNamedApart)
+{
+    struct Row
+    {
+        const char* material;
+        float percent;
+        uint32_t tiling;
+        float shininess;
+    };
+    const Row rows[] = {{"Wood", 0.5f, 1, 0.25f}, {"Oak", 1.0f, 2, 0.7f}};
+    for (const Row& row : rows) {
+        material3ds* material = nullptr;
+        InitMaterial3ds(&material);
+        std::strcpy(material->name, row.material);
+        std::strcpy(material->textureMap.name, "wood.tga");
+        material->textureMap.percent = row.percent;
+        material->textureMap.tiling = row.tiling;
+        material->textureMap.uScale = 2.0f;
+        material->textureMap.vScale = 2.0f;
+        material->shininess = row.shininess;
+        material->shinStrength = 0.75f;
+        PutMaterial3ds(db, material);
+        ReleaseMaterial3ds(&material);
+    }
+    ASSERT_TRUE(Read(Save())) << error;
+    VQmtTexture* first = scene->GetTexture("wood.tga");
+    VQmtTexture* second = scene->GetTexture("wood.tga-1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->GetFileName(), first->GetFileName());
+    EXPECT_DOUBLE_EQ(first->GetDefaultAlpha(), 0.5);
+    EXPECT_EQ(first->GetMaterialUse(), VQmtTexture::eMaterialUseModel);
+    EXPECT_EQ(second->GetMaterialUse(), VQmtTexture::eMaterialUseDefault);
+    EXPECT_EQ(first->GetWrapModeU(), VQmtTexture::eWrapRepeat);
+    EXPECT_EQ(second->GetWrapModeU(), VQmtTexture::eWrapClamp);
+    EXPECT_NEAR(first->GetTranslationU(), -0.5, 1e-6);
+    EXPECT_NEAR(first->GetTranslationV(), -0.5, 1e-6);
+    for (auto [name, shininess] : {std::pair<const char*, double>{"Wood", 32.0}, {"Oak", 1024.0}}) {
+        SCOPED_TRACE(name);
+        VQmtSurfacePhong* phong = nullptr;
+        for (int i = 0; i < scene->GetMaterialCount() && phong == nullptr; ++i) {
+            if (std::strcmp(scene->GetMaterial(i)->GetName(), name) == 0)
+                phong = dynamic_cast<VQmtSurfacePhong*>(scene->GetMaterial(i));
+        }
+        ASSERT_NE(phong, nullptr);
+        EXPECT_NEAR(phong->Shininess.Get(), shininess, 1e-3);
+        EXPECT_NEAR(phong->SpecularFactor.Get(), 1.0, 1e-6);
+    }
+}
+
+TEST_F(Reader3dsTest, SmoothingGroupsSplitSharedVertices)
+{
+    // Two faces sharing the edge 0-2; masks 1 and 2 share no bit, masks 1
+    // and 3 do.
+    for (auto [masks, points] : {std::pair<std::array<uint32_t, 2>, int>{{1, 2}, 6}, {{1, 3}, 4}}) {
+        SCOPED_TRACE(points);
+        ClearErrList3ds();
+        ReleaseDatabase3ds(&db);
+        InitDatabase3ds(&db);
+        CreateNewDatabase3ds(db, MeshFile3ds);
+        mesh3ds* mesh = nullptr;
+        InitMeshObj3ds(&mesh, 4, 2, InitSmoothArray3ds);
+        std::strcpy(mesh->name, "Quad");
+        mesh->vertices[0] = point3ds{0, 0, 0};
+        mesh->vertices[1] = point3ds{1, 0, 0};
+        mesh->vertices[2] = point3ds{1, 1, 0};
+        mesh->vertices[3] = point3ds{0, 1, 1};
+        mesh->faces[0] = face3ds{0, 1, 2, 7};
+        mesh->faces[1] = face3ds{0, 2, 3, 7};
+        mesh->smoothGroups[0] = masks[0];
+        mesh->smoothGroups[1] = masks[1];
+        PutMesh3ds(db, mesh);
+        RelMeshObj3ds(&mesh);
+        VQmtScene* target = VQmtScene::Create(manager, "");
+        std::swap(scene, target);
+        ASSERT_TRUE(Read(Save())) << error;
+        std::swap(scene, target);
+        VQmtNode* node = target->GetRootNode()->GetChild(0);
+        ASSERT_NE(node, nullptr);
+        VQmtMesh* read = node->GetMesh();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetControlPointsCount(), points);
+        // Each polygon's corners stay at their positions.
+        EXPECT_NEAR(read->GetControlPoints()[read->GetPolygonVertex(1, 2)][2], -2.54, 1e-5);
+    }
+}
+
+TEST_F(Reader3dsTest, CamerasAndSpotLightsLookAtTheirTargetsAndAnimate)
+{
+    camera3ds* camera = nullptr;
+    InitCamera3ds(&camera);
+    std::strcpy(camera->name, "Cam");
+    camera->fov = 48.0f;
+    camera->rangeNear = 1.0f;
+    camera->rangeFar = 1000.0f;
+    PutCamera3ds(db, camera);
+    ReleaseCamera3ds(&camera);
+    kfcamera3ds* cameraNode = nullptr;
+    InitCameraMotion3ds(&cameraNode, 1, 2, 1, 1);
+    std::strcpy(cameraNode->name, "Cam");
+    cameraNode->fovKeys[1].time = 30;
+    cameraNode->fovValues[0] = 40.0f;
+    cameraNode->fovValues[1] = 60.0f;
+    cameraNode->rollValues[0] = 15.0f;
+    cameraNode->targetValues[0] = point3ds{0, 10, 0};
+    PutCameraMotion3ds(db, cameraNode);
+    ReleaseCameraMotion3ds(&cameraNode);
+
+    light3ds* spot = nullptr;
+    InitSpotlight3ds(&spot);
+    std::strcpy(spot->name, "Spot");
+    PutSpotlight3ds(db, spot);
+    ReleaseLight3ds(&spot);
+    kfspot3ds* spotNode = nullptr;
+    InitSpotlightMotion3ds(&spotNode, 1, 2, 0, 1, 1, 1);
+    std::strcpy(spotNode->name, "Spot");
+    spotNode->colorKeys[1].time = 15;
+    spotNode->colorValues[0] = fcolor3ds{1, 0, 0};
+    spotNode->colorValues[1] = fcolor3ds{0, 0, 1};
+    PutSpotlightMotion3ds(db, spotNode);
+    ReleaseSpotlightMotion3ds(&spotNode);
+    ASSERT_TRUE(Read(Save(), {{"FILTER", false}})) << error;
+
+    VQmtNode* cam = Node("Cam");
+    VQmtNode* camTarget = Node("Cam.Target");
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(camTarget, nullptr);
+    EXPECT_EQ(cam->GetTarget(), camTarget);
+    EXPECT_EQ(camTarget->GetParent(), scene->GetRootNode());
+    ASSERT_NE(cam->GetCamera(), nullptr);
+    EXPECT_NEAR(cam->GetCamera()->FocalLength.Get(), 50.0, 1e-4);
+    EXPECT_NEAR(cam->GetCamera()->GetNearPlane(), 2.54, 1e-5);
+    EXPECT_NEAR(cam->GetCamera()->GetFarPlane(), 25400.0, 1e-2);
+    VFCurve* roll = cam->GetCamera()->Roll.GetVFCurve();
+    ASSERT_NE(roll, nullptr);
+    EXPECT_NEAR(roll->Evaluate(VTime(0)), 15.0, 1e-5);
+    VFCurve* fov = cam->GetCamera()->FieldOfView.GetVFCurve();
+    ASSERT_NE(fov, nullptr);
+    ASSERT_EQ(fov->KeyGetCount(), 2);
+    EXPECT_NEAR(fov->Evaluate(VTime(VTime::kTicksPerSecond)), 60.0, 1e-4);
+    VFCurve* targetZ = camTarget->LclTranslation.GetVFCurve("Z");
+    ASSERT_NE(targetZ, nullptr);
+    EXPECT_NEAR(targetZ->Evaluate(VTime(0)), -25.4, 1e-4);
+
+    VQmtNode* light = Node("Spot");
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetTarget(), Node("Spot.Target"));
+    EXPECT_NEAR(light->GetPostTargetRotation()[2], 90.0, 1e-9);
+    EXPECT_NEAR(cam->GetPostTargetRotation()[2], 0.0, 1e-9);
+    ASSERT_NE(light->GetLight(), nullptr);
+    EXPECT_EQ(light->GetLight()->GetLightType(), VQmtLight::eSpot);
+    EXPECT_NEAR(light->GetLight()->ConeAngle.Get(), 45.0, 1e-9);
+    VFCurve* red = light->GetLight()->FindProperty("Color").GetVFCurve("X");
+    VFCurve* blue = light->GetLight()->FindProperty("Color").GetVFCurve("Z");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_NEAR(red->Evaluate(VTime(0)), 1.0, 1e-5);
+    EXPECT_NEAR(blue->Evaluate(VTime(VTime::kTicksPerSecond / 2)), 1.0, 1e-5);
 }
 
 } // namespace
