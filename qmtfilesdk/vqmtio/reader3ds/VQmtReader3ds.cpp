@@ -43,6 +43,23 @@ void FetchAll(std::vector<Record*>& records, uint32_t count, Get get)
     for (uint32_t i = 0; i < count && !FtkStop3ds(); ++i)
         get(i, &records[i]);
 }
+
+// The keyframer node records of a kind; a file without any gets one
+// record per object of the kind, named after it.
+template <class Node, class Object, class Get, class Init>
+void FetchNodes(std::vector<Node*>& nodes, uint32_t count, Get get, const std::vector<Object*>& objects, Init init)
+{
+    if (count != 0) {
+        FetchAll(nodes, count, get);
+        return;
+    }
+    nodes.assign(objects.size(), nullptr);
+    for (size_t i = 0; i < objects.size() && objects[i] != nullptr; ++i) {
+        init(&nodes[i]);
+        if (nodes[i] != nullptr)
+            std::strcpy(nodes[i]->name, objects[i]->name);
+    }
+}
 } // namespace
 
 VQmtReader3ds::VQmtReader3ds(VQmtSdkManager& manager) : VQmtReader(manager) {}
@@ -207,62 +224,29 @@ bool VQmtReader3ds::LoadRecords()
     if (!ToolkitOk("a material could not be read"))
         return false;
 
-    // Files without keyframer nodes get one node per object, named after it.
-    const uint32_t objectNodes = GetObjectNodeCount3ds(mDatabase);
-    if (objectNodes != 0) {
-        FetchAll(mObjectNodeRecords, objectNodes,
-                 [this](uint32_t i, kfmesh3ds** r) { GetObjectMotionByIndex3ds(mDatabase, i, r); });
-    } else {
-        mObjectNodeRecords.assign(mMeshRecords.size(), nullptr);
-        for (size_t i = 0; i < mMeshRecords.size() && mMeshRecords[i] != nullptr; ++i) {
-            InitObjectMotion3ds(&mObjectNodeRecords[i], 0, 0, 0, 0, 0);
-            if (mObjectNodeRecords[i] != nullptr)
-                std::strcpy(mObjectNodeRecords[i]->name, mMeshRecords[i]->name);
-        }
-    }
+    FetchNodes(
+        mObjectNodeRecords, GetObjectNodeCount3ds(mDatabase),
+        [this](uint32_t i, kfmesh3ds** r) { GetObjectMotionByIndex3ds(mDatabase, i, r); }, mMeshRecords,
+        [](kfmesh3ds** r) { InitObjectMotion3ds(r, 0, 0, 0, 0, 0); });
     if (!ToolkitOk("a keyframer object node could not be read"))
         return false;
     if (mSwitches.light) {
-        const uint32_t omniNodes = GetOmnilightNodeCount3ds(mDatabase);
-        if (omniNodes != 0) {
-            FetchAll(mOmniNodeRecords, omniNodes,
-                     [this](uint32_t i, kfomni3ds** r) { GetOmnilightMotionByIndex3ds(mDatabase, i, r); });
-        } else {
-            mOmniNodeRecords.assign(mOmniRecords.size(), nullptr);
-            for (size_t i = 0; i < mOmniRecords.size() && mOmniRecords[i] != nullptr; ++i) {
-                InitOmnilightMotion3ds(&mOmniNodeRecords[i], 0, 0);
-                if (mOmniNodeRecords[i] != nullptr)
-                    std::strcpy(mOmniNodeRecords[i]->name, mOmniRecords[i]->name);
-            }
-        }
-        const uint32_t spotNodes = GetSpotlightNodeCount3ds(mDatabase);
-        if (spotNodes != 0) {
-            FetchAll(mSpotNodeRecords, spotNodes,
-                     [this](uint32_t i, kfspot3ds** r) { GetSpotlightMotionByIndex3ds(mDatabase, i, r); });
-        } else {
-            mSpotNodeRecords.assign(mSpotRecords.size(), nullptr);
-            for (size_t i = 0; i < mSpotRecords.size() && mSpotRecords[i] != nullptr; ++i) {
-                InitSpotlightMotion3ds(&mSpotNodeRecords[i], 0, 0, 0, 0, 0, 0);
-                if (mSpotNodeRecords[i] != nullptr)
-                    std::strcpy(mSpotNodeRecords[i]->name, mSpotRecords[i]->name);
-            }
-        }
+        FetchNodes(
+            mOmniNodeRecords, GetOmnilightNodeCount3ds(mDatabase),
+            [this](uint32_t i, kfomni3ds** r) { GetOmnilightMotionByIndex3ds(mDatabase, i, r); }, mOmniRecords,
+            [](kfomni3ds** r) { InitOmnilightMotion3ds(r, 0, 0); });
+        FetchNodes(
+            mSpotNodeRecords, GetSpotlightNodeCount3ds(mDatabase),
+            [this](uint32_t i, kfspot3ds** r) { GetSpotlightMotionByIndex3ds(mDatabase, i, r); }, mSpotRecords,
+            [](kfspot3ds** r) { InitSpotlightMotion3ds(r, 0, 0, 0, 0, 0, 0); });
         if (!ToolkitOk("a keyframer light node could not be read"))
             return false;
     }
     if (mSwitches.camera) {
-        const uint32_t cameraNodes = GetCameraNodeCount3ds(mDatabase);
-        if (cameraNodes != 0) {
-            FetchAll(mCameraNodeRecords, cameraNodes,
-                     [this](uint32_t i, kfcamera3ds** r) { GetCameraMotionByIndex3ds(mDatabase, i, r); });
-        } else {
-            mCameraNodeRecords.assign(mCameraRecords.size(), nullptr);
-            for (size_t i = 0; i < mCameraRecords.size() && mCameraRecords[i] != nullptr; ++i) {
-                InitCameraMotion3ds(&mCameraNodeRecords[i], 0, 0, 0, 0);
-                if (mCameraNodeRecords[i] != nullptr)
-                    std::strcpy(mCameraNodeRecords[i]->name, mCameraRecords[i]->name);
-            }
-        }
+        FetchNodes(
+            mCameraNodeRecords, GetCameraNodeCount3ds(mDatabase),
+            [this](uint32_t i, kfcamera3ds** r) { GetCameraMotionByIndex3ds(mDatabase, i, r); }, mCameraRecords,
+            [](kfcamera3ds** r) { InitCameraMotion3ds(r, 0, 0, 0, 0); });
         if (!ToolkitOk("a keyframer camera node could not be read"))
             return false;
     }
@@ -316,6 +300,8 @@ bool VQmtReader3ds::ImportScene(VQmtScene& scene)
 {
     char take[sizeof(kTakeName)];
     std::memcpy(take, kTakeName, sizeof(kTakeName));
+    if (!scene.FindTakeName(kTakeName))
+        scene.CreateTake(take);
     scene.SetCurrentTake(take);
     if (VQmtGlobalLightSettings* lights = scene.GetGlobalLightSettings()) {
         if (mSwitches.ambientLight)

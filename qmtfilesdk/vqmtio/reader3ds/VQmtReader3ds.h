@@ -109,6 +109,11 @@ private:
     // Track converters: curves in the take when animation is on and the
     // track has keys, else the static value (the first key's, or the
     // default).
+    // A track of three values per key; convert turns a value into the
+    // scene's three.
+    template <class Value, class Convert>
+    void VectorTrack(VQmtObject* owner, const char* property, const double fallback[3], uint32_t count,
+                     const keyheader3ds* keys, const Value* values, Convert convert);
     void Translation(VQmtObject* owner, uint32_t count, const keyheader3ds* keys, const point3ds* values);
     void Rotation(VQmtNode* node, uint32_t count, const keyheader3ds* keys, const kfrotkey3ds* values);
     void Scaling(VQmtNode* node, uint32_t count, const keyheader3ds* keys, const point3ds* values);

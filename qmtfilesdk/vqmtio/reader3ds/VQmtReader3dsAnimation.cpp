@@ -137,53 +137,45 @@ void VQmtReader3ds::WriteCurves(VQmtObject* owner, const char* property, int com
     }
 }
 
-void VQmtReader3ds::Translation(VQmtObject* owner, uint32_t count, const keyheader3ds* keys, const point3ds* values)
+template <class Value, class Convert>
+void VQmtReader3ds::VectorTrack(VQmtObject* owner, const char* property, const double fallback[3], uint32_t count,
+                                const keyheader3ds* keys, const Value* values, Convert convert)
 {
     if (owner == nullptr)
         return;
-    const double f = mSwitches.referenceNode ? 1.0 : mScale;
-    auto convert = [f](const point3ds& p, double* out) {
-        out[0] = p.x * f;
-        out[1] = p.z * f;
-        out[2] = -p.y * f;
-    };
     if (count == 0 || keys == nullptr || values == nullptr || !mSwitches.animation) {
-        double value[3] = {0.0, 0.0, 0.0};
+        double value[3] = {fallback[0], fallback[1], fallback[2]};
         if (values != nullptr && count != 0)
             convert(values[0], value);
-        SetStatic(owner, "Lcl Translation", value, 3);
+        SetStatic(owner, property, value, 3);
         return;
     }
     const std::vector<uint32_t> accepted = AcceptedKeys(count, keys);
     std::vector<double> converted(accepted.size() * 3);
     for (size_t k = 0; k < accepted.size(); ++k)
         convert(values[accepted[k]], &converted[k * 3]);
-    WriteCurves(owner, "Lcl Translation", 3, count, keys, converted, false);
+    WriteCurves(owner, property, 3, count, keys, converted, false);
+}
+
+void VQmtReader3ds::Translation(VQmtObject* owner, uint32_t count, const keyheader3ds* keys, const point3ds* values)
+{
+    const double f = mSwitches.referenceNode ? 1.0 : mScale;
+    const double origin[3] = {0.0, 0.0, 0.0};
+    VectorTrack(owner, "Lcl Translation", origin, count, keys, values, [f](const point3ds& p, double* out) {
+        out[0] = p.x * f;
+        out[1] = p.z * f;
+        out[2] = -p.y * f;
+    });
 }
 
 void VQmtReader3ds::Scaling(VQmtNode* node, uint32_t count, const keyheader3ds* keys, const point3ds* values)
 {
-    if (node == nullptr)
-        return;
-    if (count == 0 || keys == nullptr || values == nullptr || !mSwitches.animation) {
-        double value[3] = {1.0, 1.0, 1.0};
-        if (values != nullptr && count != 0) {
-            value[0] = values[0].x;
-            value[1] = values[0].z;
-            value[2] = values[0].y;
-        }
-        SetStatic(node, "Lcl Scaling", value, 3);
-        return;
-    }
-    const std::vector<uint32_t> accepted = AcceptedKeys(count, keys);
-    std::vector<double> converted(accepted.size() * 3);
-    for (size_t k = 0; k < accepted.size(); ++k) {
-        const point3ds& p = values[accepted[k]];
-        converted[k * 3] = p.x;
-        converted[k * 3 + 1] = p.z;
-        converted[k * 3 + 2] = p.y;
-    }
-    WriteCurves(node, "Lcl Scaling", 3, count, keys, converted, false);
+    const double unit[3] = {1.0, 1.0, 1.0};
+    VectorTrack(node, "Lcl Scaling", unit, count, keys, values, [](const point3ds& p, double* out) {
+        out[0] = p.x;
+        out[1] = p.z;
+        out[2] = p.y;
+    });
 }
 
 void VQmtReader3ds::Rotation(VQmtNode* node, uint32_t count, const keyheader3ds* keys, const kfrotkey3ds* values)
@@ -225,27 +217,12 @@ void VQmtReader3ds::Rotation(VQmtNode* node, uint32_t count, const keyheader3ds*
 
 void VQmtReader3ds::Color(VQmtObject* owner, uint32_t count, const keyheader3ds* keys, const fcolor3ds* values)
 {
-    if (owner == nullptr)
-        return;
-    if (count == 0 || keys == nullptr || values == nullptr || !mSwitches.animation) {
-        double value[3] = {1.0, 1.0, 1.0};
-        if (values != nullptr && count != 0) {
-            value[0] = values[0].r;
-            value[1] = values[0].g;
-            value[2] = values[0].b;
-        }
-        SetStatic(owner, "Color", value, 3);
-        return;
-    }
-    const std::vector<uint32_t> accepted = AcceptedKeys(count, keys);
-    std::vector<double> converted(accepted.size() * 3);
-    for (size_t k = 0; k < accepted.size(); ++k) {
-        const fcolor3ds& c = values[accepted[k]];
-        converted[k * 3] = c.r;
-        converted[k * 3 + 1] = c.g;
-        converted[k * 3 + 2] = c.b;
-    }
-    WriteCurves(owner, "Color", 3, count, keys, converted, false);
+    const double white[3] = {1.0, 1.0, 1.0};
+    VectorTrack(owner, "Color", white, count, keys, values, [](const fcolor3ds& c, double* out) {
+        out[0] = c.r;
+        out[1] = c.g;
+        out[2] = c.b;
+    });
 }
 
 void VQmtReader3ds::Scalar(VQmtObject* owner, const char* property, double fallback, uint32_t count,

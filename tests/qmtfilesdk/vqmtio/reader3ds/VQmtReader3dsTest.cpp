@@ -1,4 +1,5 @@
 #include "animation/fcurve/VFCurve.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
@@ -262,7 +263,8 @@ TEST_F(Reader3dsTest, TrackKeysBecomeCurveKeysInIncreasingFrames)
     ASSERT_TRUE(Read(Save(), {{"RESCALING", false}, {"FILTER", false}})) << error;
     VQmtNode* box = Node("Box");
     ASSERT_NE(box, nullptr);
-    VFCurve* x = box->LclTranslation.GetVFCurve("X");
+    EXPECT_STREQ(scene->GetCurrentTakeName(), "Take 001");
+    VFCurve* x = box->LclTranslation.GetVFCurve("X", "Take 001");
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(x->KeyGetCount(), 3);
     EXPECT_EQ(x->KeyGetTime(2).Get(), VTime::kTicksPerSecond);
@@ -441,6 +443,61 @@ TEST_F(Reader3dsTest, CamerasAndSpotLightsLookAtTheirTargetsAndAnimate)
     ASSERT_NE(blue, nullptr);
     EXPECT_NEAR(red->Evaluate(VTime(0)), 1.0, 1e-5);
     EXPECT_NEAR(blue->Evaluate(VTime(VTime::kTicksPerSecond / 2)), 1.0, 1e-5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Reader3dsTest, AFileWithoutKeyframerNodesGivesOneNodePerMeshAndADefaultTake)
+{
+    PutTriangle("Box", nullptr);
+    PutTriangle("Cone", nullptr);
+    ASSERT_TRUE(Read(Save(), {{"AMBIENT LIGHT", false}})) << error;
+    VQmtNode* root = scene->GetRootNode();
+    ASSERT_EQ(root->GetChildCount(), 2);
+    EXPECT_STREQ(root->GetChild(0)->GetName(), "Box");
+    EXPECT_STREQ(root->GetChild(1)->GetName(), "Cone");
+    EXPECT_NE(root->GetChild(1)->GetMesh(), nullptr);
+    const VQmtTakeInfo* take = scene->GetTakeInfo("Take 001");
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->mLocalTimeSpan.GetStart().Get(), 0);
+    EXPECT_EQ(take->mLocalTimeSpan.GetStop().Get(), 5 * VTime::kTicksPerSecond);
+}
+
+TEST_F(Reader3dsTest, EveryCutOfAFileReadsOrFailsCleanly)
+{
+    material3ds* material = nullptr;
+    InitMaterial3ds(&material);
+    std::strcpy(material->name, "Red");
+    std::strcpy(material->textureMap.name, "red.tga");
+    PutMaterial3ds(db, material);
+    ReleaseMaterial3ds(&material);
+    PutTriangle("Box", "Red");
+    kfmesh3ds* node = nullptr;
+    InitObjectMotion3ds(&node, 2, 2, 2, 0, 0);
+    std::strcpy(node->name, "Box");
+    node->posKeys[1].time = 10;
+    node->rotKeys[1].time = 10;
+    node->scaleKeys[1].time = 10;
+    PutObjectMotion3ds(db, node);
+    ReleaseObjectMotion3ds(&node);
+    std::string bytes;
+    {
+        std::ifstream in(Save(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string cut = dir + "/cut.3ds";
+    const size_t step = bytes.size() / 40 + 1;
+    for (size_t size = 0; size < bytes.size(); size += step) {
+        SCOPED_TRACE(size);
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+        VQmtScene* target = VQmtScene::Create(manager, "");
+        std::swap(scene, target);
+        const bool read = Read(cut);
+        EXPECT_TRUE(read || !error.empty());
+        std::swap(scene, target);
+    }
 }
 
 } // namespace
