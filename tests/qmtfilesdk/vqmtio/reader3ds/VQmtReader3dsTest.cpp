@@ -501,3 +501,71 @@ TEST_F(Reader3dsTest, EveryCutOfAFileReadsOrFailsCleanly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Reader3dsTest, ParentsAreLookedUpInTheSceneBeingReadOnly)
+{
+    // One file read twice into two scenes of the same manager: the second
+    // read's Box goes under the second scene's Base, not the first one's.
+    PutTriangle("Base", nullptr);
+    PutTriangle("Box", nullptr);
+    for (auto [name, parent] : {std::pair<const char*, const char*>{"Base", ""}, {"Box", "Base"}}) {
+        kfmesh3ds* node = nullptr;
+        InitObjectMotion3ds(&node, 0, 0, 0, 0, 0);
+        std::strcpy(node->name, name);
+        std::strcpy(node->parent, parent);
+        PutObjectMotion3ds(db, node);
+        ReleaseObjectMotion3ds(&node);
+    }
+    const std::string path = Save();
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* firstBase = Node("Base");
+    VQmtScene* second = VQmtScene::Create(manager, "Second");
+    std::swap(scene, second);
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* base = Node("Base");
+    VQmtNode* box = Node("Box");
+    std::swap(scene, second);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(base, firstBase);
+    EXPECT_EQ(box->GetParent(), base);
+    EXPECT_EQ(base->GetParent(), second->GetRootNode());
+    EXPECT_EQ(firstBase->GetChildCount(), 1);
+}
+
+TEST_F(Reader3dsTest, SwitchesLeaveOutLightsCamerasAndMeshAttributes)
+{
+    PutTriangle("Box", nullptr);
+    light3ds* light = nullptr;
+    InitLight3ds(&light);
+    std::strcpy(light->name, "Lamp");
+    PutOmnilight3ds(db, light);
+    ReleaseLight3ds(&light);
+    camera3ds* camera = nullptr;
+    InitCamera3ds(&camera);
+    std::strcpy(camera->name, "Cam");
+    PutCamera3ds(db, camera);
+    ReleaseCamera3ds(&camera);
+    const std::string path = Save();
+    struct Row
+    {
+        const char* option;
+        const char* missing; // the node the switch leaves out, or null
+        bool meshShown;
+    };
+    const Row rows[] = {{"LIGHT", "Lamp", true}, {"CAMERA", "Cam", true}, {"MESH", nullptr, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        VQmtScene* target = VQmtScene::Create(manager, row.option);
+        std::swap(scene, target);
+        ASSERT_TRUE(Read(path, {{row.option, false}})) << error;
+        EXPECT_EQ(Node("Lamp") != nullptr, row.missing == nullptr || std::strcmp(row.missing, "Lamp") != 0);
+        EXPECT_EQ(Node("Cam") != nullptr, row.missing == nullptr || std::strcmp(row.missing, "Cam") != 0);
+        ASSERT_NE(Node("Box"), nullptr);
+        EXPECT_EQ(Node("Box")->GetMesh() != nullptr, row.meshShown);
+        std::swap(scene, target);
+    }
+}
+
+} // namespace
