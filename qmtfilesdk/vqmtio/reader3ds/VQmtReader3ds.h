@@ -98,6 +98,11 @@ private:
     bool ImportMaterials(VQmtScene& scene);
     void ImportAllObjects(VQmtScene& scene);
     void ConvertMesh(size_t index, VQmtMesh* mesh);
+    // Layer 1 of a mesh some of whose materials have a second map: per
+    // polygon the material and the first map's texture, added over layer 0,
+    // with layer 0's UVs.
+    void FillSecondLayer(VQmtMesh* mesh, const std::vector<uint32_t>& polygonFaces,
+                         const std::vector<int>& faceMaterial, const std::vector<int>& faceSecond);
     void ConvertCamera(const camera3ds& record, VQmtCamera* camera);
     void CreateNodes(VQmtScene& scene);
     void ImportHierarchy(VQmtScene& scene);

@@ -12,6 +12,8 @@
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
@@ -265,15 +267,24 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
         points[i] = VQmtVector4(q[0], q[2], -q[1], 0.0);
     }
 
-    // Per face: the position of its material in the mesh's list, and its
-    // texture indices.
+    // Per face: the position of its material in the mesh's list, its
+    // texture on layer 0 and, for a material with a second map, the first
+    // map's texture on layer 1 (-1 for none).
     std::vector<int> faceMaterial(faceCount, 0);
     std::vector<int> faceTexture(faceCount, 0);
+    std::vector<int> faceSecond(faceCount, -1);
+    bool secondLayer = false;
     std::vector<VQmtSurfaceMaterial*>& used = mMeshMaterials[index];
+    auto textureIndex = [mesh](VQmtTexture* texture, int layer) {
+        const int existing = mesh->GTI(texture->GetName(), layer, Element::eDiffuseTextures);
+        const int at = existing >= 0 ? existing : mesh->AT(texture, layer, Element::eDiffuseTextures);
+        return at < 0 ? 0 : at;
+    };
     for (uint32_t g = 0; g < record.matGroupCount && record.matGroups != nullptr; ++g) {
         const matgroup3ds& group = record.matGroups[g];
         int material = 0;
         int texture = 0;
+        int second = -1;
         const int at = FindByName(mMaterialRecords, group.name);
         if (at >= 0 && mSwitches.material && mMaterials[size_t(at)] != nullptr) {
             VQmtSurfaceMaterial* found = mMaterials[size_t(at)];
@@ -285,14 +296,17 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
             material = int(k);
         }
         if (at >= 0 && mSwitches.texture && record.texVertexCount != 0 && size_t(at) < mTexturePairs.size()) {
-            // A second map, when there is one, is the polygon's texture.
+            // With a second map, the second map's texture is the polygon's
+            // and the first map's goes on layer 1, added over it.
             const TexturePair& pair = mTexturePairs[size_t(at)];
-            VQmtTexture* shown = pair.second != nullptr ? pair.second : pair.first;
-            if (shown != nullptr) {
-                const int existing = mesh->GTI(shown->GetName(), 0, Element::eDiffuseTextures);
-                texture = existing >= 0 ? existing : mesh->AT(shown, 0, Element::eDiffuseTextures);
-                if (texture < 0)
-                    texture = 0;
+            if (pair.second != nullptr) {
+                texture = textureIndex(pair.second, 0);
+                if (pair.first != nullptr) {
+                    second = textureIndex(pair.first, 1);
+                    secondLayer = true;
+                }
+            } else if (pair.first != nullptr) {
+                texture = textureIndex(pair.first, 0);
             }
         }
         for (uint32_t k = 0; k < group.faceCount && group.faceIndices != nullptr; ++k) {
@@ -300,13 +314,16 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
             if (f < faceCount) {
                 faceMaterial[f] = material;
                 faceTexture[f] = texture;
+                faceSecond[f] = second;
             }
         }
     }
 
+    std::vector<uint32_t> polygonFaces;
     for (uint32_t f = 0; f < faceCount; ++f) {
         if (!faceOk(f))
             continue;
+        polygonFaces.push_back(f);
         mesh->BeginPolygon(faceMaterial[f], mSwitches.texture ? faceTexture[f] : 0, -1, true);
         for (int c = 0; c < 3; ++c)
             mesh->AddPolygon(faceCorners[size_t(f) * 3 + size_t(c)], int(corner(f, c)));
@@ -328,6 +345,9 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
             direct.Release(&items);
         }
     }
+
+    if (secondLayer)
+        FillSecondLayer(mesh, polygonFaces, faceMaterial, faceSecond);
 
     // Normals: the area-weighted face normals summed at each control point.
     VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
@@ -358,6 +378,59 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
                            : VQmtVector4(0.0, 0.0, 0.0, 0.0);
         }
         normals->Release(&items);
+    }
+}
+
+void VQmtReader3ds::FillSecondLayer(VQmtMesh* mesh, const std::vector<uint32_t>& polygonFaces,
+                                    const std::vector<int>& faceMaterial, const std::vector<int>& faceSecond)
+{
+    while (mesh->GetLayerCount() < 2)
+        mesh->CreateLayer();
+    VQmtLayer* base = mesh->GetLayer(0);
+    VQmtLayer* layer = mesh->GetLayer(1);
+    if (base == nullptr || layer == nullptr)
+        return;
+    const int polygons = static_cast<int>(polygonFaces.size());
+    // The layer's materials are the node's, as on layer 0.
+    VQmtLayerElementMaterial* materials = layer->GetMaterials();
+    if (materials == nullptr) {
+        materials = VQmtLayerElementMaterial::Create(mesh, "");
+        layer->SetMaterials(materials);
+    }
+    materials->SetMappingMode(Element::eByPolygon);
+    materials->SetReferenceMode(Element::eIndexToDirect);
+    VQmtLayerElementTexture* textures = layer->GetTextures(Element::eDiffuseTextures);
+    if (textures == nullptr) {
+        textures = VQmtLayerElementTexture::Create(mesh, "");
+        layer->SetTextures(Element::eDiffuseTextures, textures);
+    }
+    textures->SetMappingMode(Element::eByPolygon);
+    textures->SetReferenceMode(Element::eIndexToDirect);
+    textures->SetBlendMode(VQmtLayerElementTexture::eAdd);
+    VQmtLayerElementArrayTemplate<int>& materialIndices = materials->GetIndexArray();
+    VQmtLayerElementArrayTemplate<int>& textureIndices = textures->GetIndexArray();
+    materialIndices.SetCount(polygons);
+    textureIndices.SetCount(polygons);
+    int* m = materialIndices.GetLocked();
+    int* t = textureIndices.GetLocked();
+    for (int p = 0; p < polygons && m != nullptr && t != nullptr; ++p) {
+        const uint32_t f = polygonFaces[size_t(p)];
+        m[p] = mSwitches.material ? faceMaterial[f] : 0;
+        t[p] = faceSecond[f] < 0 ? 0 : faceSecond[f];
+    }
+    textureIndices.Release(&t);
+    materialIndices.Release(&m);
+    // The layer's UVs are layer 0's.
+    if (const VQmtLayerElementUV* source = base->GetUVs(Element::eDiffuseTextures)) {
+        VQmtLayerElementUV* uvs = layer->GetUVs(Element::eDiffuseTextures);
+        if (uvs == nullptr) {
+            uvs = VQmtLayerElementUV::Create(mesh, "");
+            layer->SetUVs(uvs, Element::eDiffuseTextures);
+        }
+        uvs->GetDirectArray() = source->GetDirectArray();
+        uvs->GetIndexArray() = source->GetIndexArray();
+        uvs->SetMappingMode(source->GetMappingMode());
+        uvs->SetReferenceMode(source->GetReferenceMode());
     }
 }
 

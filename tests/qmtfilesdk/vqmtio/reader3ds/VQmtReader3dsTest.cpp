@@ -3,6 +3,10 @@
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -566,6 +570,42 @@ TEST_F(Reader3dsTest, SwitchesLeaveOutLightsCamerasAndMeshAttributes)
         EXPECT_EQ(Node("Box")->GetMesh() != nullptr, row.meshShown);
         std::swap(scene, target);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Reader3dsTest, ASecondMapShowsOnLayerZeroWithTheFirstAddedOnLayerOne)
+{
+    material3ds* material = nullptr;
+    InitMaterial3ds(&material);
+    std::strcpy(material->name, "Two");
+    std::strcpy(material->textureMap.name, "first.tga");
+    std::strcpy(material->texture2Map.name, "second.tga");
+    PutMaterial3ds(db, material);
+    ReleaseMaterial3ds(&material);
+    PutTriangle("Box", "Two");
+    ASSERT_TRUE(Read(Save())) << error;
+    VQmtNode* box = Node("Box");
+    ASSERT_NE(box, nullptr);
+    VQmtMesh* mesh = box->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GE(mesh->GetLayerCount(), 2);
+    auto shown = [](VQmtLayer* layer) -> std::string {
+        VQmtLayerElementTexture* textures = layer->GetTextures(VQmtLayerElement::eDiffuseTextures);
+        if (textures == nullptr)
+            return "";
+        VQmtTexture* texture = textures->GetDirectArray().GetAt(textures->GetIndexArray().GetAt(0));
+        return texture != nullptr ? texture->GetName() : "";
+    };
+    EXPECT_EQ(shown(mesh->GetLayer(0)), "second.tga");
+    EXPECT_EQ(shown(mesh->GetLayer(1)), "first.tga");
+    EXPECT_EQ(mesh->GetLayer(1)->GetTextures(VQmtLayerElement::eDiffuseTextures)->GetBlendMode(),
+              VQmtLayerElementTexture::eAdd);
+    ASSERT_NE(mesh->GetLayer(1)->GetUVs(), nullptr);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs()->GetIndexArray().GetCount(),
+              mesh->GetLayer(0)->GetUVs()->GetIndexArray().GetCount());
 }
 
 } // namespace
