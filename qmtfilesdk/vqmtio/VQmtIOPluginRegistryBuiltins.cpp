@@ -27,6 +27,7 @@
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
+#include "vqmtio/reader3ds/VQmtReader3ds.h"
 #include "vqmtio/obj/VQmtWriterObj.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
@@ -317,8 +318,28 @@ bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocum
         return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
     }
 
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMeshwrightReader, GetInfoMeshwrightReader, CreateMeshwrightWriter,
-                              GetInfoMeshwrightWriter, "3ds", "Meshwright 3DS (*.3ds)")
+// 3DS: the reader exists, the writer not yet.
+namespace {
+const char* const k3dsExtensions[] = {"3ds", nullptr};
+const char* const k3dsDescriptions[] = {"Meshwright 3DS (*.3ds)", nullptr};
+} // namespace
+VQmtReader* CreateMeshwrightReader(VQmtSdkManager& manager, VQmtImporter&, int)
+{
+    return new VQmtReader3ds(manager);
+}
+void* GetInfoMeshwrightReader(VQmtReader::VInfoRequest request, int)
+{
+    return SideFormatInfo(request, k3dsExtensions, k3dsDescriptions);
+}
+VQmtWriter* CreateMeshwrightWriter(VQmtSdkManager&, VQmtExporter& exporter, int)
+{
+    ReportNotAvailable(exporter);
+    return nullptr;
+}
+void* GetInfoMeshwrightWriter(VQmtWriter::VInfoRequest request, int)
+{
+    return SideFormatInfo(request, k3dsExtensions, k3dsDescriptions);
+}
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
                               CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, "htr",
                               "Motion Analysis HTR (*.htr)")

@@ -226,6 +226,13 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
         EXPECT_NE(writer, nullptr) << id;
         delete writer;
     }
+    // The 3DS reader is part of the library, its writer not yet.
+    VQmtReader* reader3ds = registry->CreateReader(*manager, *importer, 2);
+    EXPECT_NE(reader3ds, nullptr);
+    delete reader3ds;
+    exporter->GetError()->ClearLastError();
+    EXPECT_EQ(registry->CreateWriter(*manager, *exporter, 9), nullptr);
+    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
     importer->Destroy();
     exporter->Destroy();
 }

@@ -1,0 +1,611 @@
+#include "animation/fcurve/VFCurve.h"
+#include "object/VQmtTakeInfo.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/3ds/Camera3ds.h"
+#include "vqmtio/3ds/CameraMotion3ds.h"
+#include "vqmtio/3ds/Database3ds.h"
+#include "vqmtio/3ds/ErrList3ds.h"
+#include "vqmtio/3ds/File3ds.h"
+#include "vqmtio/3ds/Light3ds.h"
+#include "vqmtio/3ds/LightMotion3ds.h"
+#include "vqmtio/3ds/Material3ds.h"
+#include "vqmtio/3ds/MeshObj3ds.h"
+#include "vqmtio/3ds/ObjectMotion3ds.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/reader3ds/VQmtReader3ds.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class Reader3dsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        manager = VQmtSdkManager::Create();
+        scene = VQmtScene::Create(manager, "");
+        char folder[] = "/tmp/reader3dsXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        InitDatabase3ds(&db);
+        CreateNewDatabase3ds(db, MeshFile3ds);
+    }
+    void TearDown() override
+    {
+        ReleaseDatabase3ds(&db);
+        CloseAllFiles3ds();
+        ClearErrList3ds();
+        manager->Destroy();
+        std::system(("rm -rf " + dir).c_str());
+    }
+
+    std::string Save()
+    {
+        const std::string path = dir + "/in.3ds";
+        file3ds* file = OpenFile3ds(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        WriteDatabase3ds(file, db);
+        CloseFile3ds(file);
+        EXPECT_EQ(ftkerr3ds, 0);
+        return path;
+    }
+
+    // Reads a file with the given options changed; false with the error
+    // text in 'error'.
+    bool Read(const std::string& path, const std::vector<std::pair<const char*, bool>>& switches = {})
+    {
+        VQmtReader3ds reader(*manager);
+        if (!reader.FileOpen(path.c_str())) {
+            error = "not opened";
+            return false;
+        }
+        VQmtStreamOptions* options = reader.GetReadOptions(false);
+        for (const auto& s : switches) {
+            VQmtProperty option = options->GetOption(s.first);
+            const bool value = s.second;
+            option.Set(&value, eQmtBool);
+        }
+        const bool read = reader.Read(scene, options);
+        error = read ? "" : reader.GetLastErrorString();
+        options->Destroy();
+        reader.FileClose();
+        return read;
+    }
+
+    void PutTriangle(const char* name, const char* material)
+    {
+        mesh3ds* mesh = nullptr;
+        InitMeshObj3ds(&mesh, 3, 1, InitTextArray3ds);
+        std::strcpy(mesh->name, name);
+        mesh->vertices[0] = point3ds{0, 0, 0};
+        mesh->vertices[1] = point3ds{1, 0, 0};
+        mesh->vertices[2] = point3ds{0, 1, 0};
+        mesh->faces[0] = face3ds{0, 1, 2, 7};
+        if (material != nullptr) {
+            mesh->matGroupCount = 1;
+            mesh->matGroups = static_cast<matgroup3ds*>(calloc(1, sizeof(matgroup3ds)));
+            std::strcpy(mesh->matGroups[0].name, material);
+            InitMatArrayIndex3ds(mesh, 0, 1);
+            mesh->matGroups[0].faceIndices[0] = 0;
+        }
+        PutMesh3ds(db, mesh);
+        RelMeshObj3ds(&mesh);
+    }
+
+    VQmtNode* Node(const char* name)
+    {
+        for (int i = 0; i < scene->GetNodeCount(); ++i) {
+            if (std::strcmp(scene->GetNode(i)->GetName(), name) == 0)
+                return scene->GetNode(i);
+        }
+        return nullptr;
+    }
+
+    VQmtSdkManager* manager = nullptr;
+    VQmtScene* scene = nullptr;
+    database3ds* db = nullptr;
+    std::string dir;
+    std::string error;
+};
+
+TEST_F(Reader3dsTest, WrongRootTruncatedFileAndParentLoopsAreClearErrors)
+{
+    const std::string bad = dir + "/bad.3ds";
+    {
+        // A chunk that is not a 3DS root, then a root cut short.
+        std::ofstream out(bad, std::ios::binary);
+        const unsigned char bytes[] = {0x00, 0x3D, 6, 0, 0, 0};
+        out.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+    }
+    EXPECT_FALSE(Read(bad));
+    EXPECT_NE(error.find("File is corrupted"), std::string::npos) << error;
+
+    PutTriangle("Box", nullptr);
+    std::string path = Save();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    {
+        std::ofstream out(bad, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    EXPECT_FALSE(Read(bad));
+    EXPECT_NE(error.find("File is corrupted"), std::string::npos) << error;
+
+    // Two nodes, each the other's parent.
+    // The failed reads left the toolkit's error flag set.
+    ClearErrList3ds();
+    PutTriangle("Lid", nullptr);
+    for (auto [name, parent] : {std::pair<const char*, const char*>{"Box", "Lid"}, {"Lid", "Box"}}) {
+        kfmesh3ds* node = nullptr;
+        InitObjectMotion3ds(&node, 0, 0, 0, 0, 0);
+        std::strcpy(node->name, name);
+        std::strcpy(node->parent, parent);
+        PutObjectMotion3ds(db, node);
+        ReleaseObjectMotion3ds(&node);
+    }
+    path = Save();
+    const bool read = Read(path);
+    EXPECT_FALSE(read);
+    EXPECT_NE(error.find("its own ancestor"), std::string::npos) << error;
+}
+
+TEST_F(Reader3dsTest, MeshesMaterialsAndHierarchy)
+{
+    material3ds* material = nullptr;
+    InitMaterial3ds(&material);
+    std::strcpy(material->name, "Red");
+    material->diffuse = fcolor3ds{1, 0, 0};
+    material->shininess = 0.25f;
+    PutMaterial3ds(db, material);
+    ReleaseMaterial3ds(&material);
+    PutTriangle("Box", "Red");
+    PutTriangle("Child", nullptr);
+    kfmesh3ds* parent = nullptr;
+    InitObjectMotion3ds(&parent, 1, 0, 0, 0, 0);
+    std::strcpy(parent->name, "Box");
+    parent->posValues[0] = point3ds{1, 2, 3};
+    PutObjectMotion3ds(db, parent);
+    ReleaseObjectMotion3ds(&parent);
+    kfmesh3ds* child = nullptr;
+    InitObjectMotion3ds(&child, 0, 0, 0, 0, 0);
+    std::strcpy(child->name, "Child");
+    std::strcpy(child->parent, "Box");
+    PutObjectMotion3ds(db, child);
+    ReleaseObjectMotion3ds(&child);
+    ASSERT_TRUE(Read(Save(), {{"ANIMATION", false}})) << error;
+
+    VQmtNode* box = Node("Box");
+    VQmtNode* sub = Node("Child");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(box->GetParent(), scene->GetRootNode());
+    EXPECT_EQ(sub->GetParent(), box);
+    VQmtMesh* mesh = box->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPolygonCount(), 1);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 3);
+    // (x, y, z) becomes (x, z, -y), times 2.54.
+    EXPECT_NEAR(mesh->GetControlPoints()[2][2], -2.54, 1e-6);
+    EXPECT_EQ(mesh->GMC(0, box), 1);
+    const qmtVectorTemplate3<double> t = box->LclTranslation.Get();
+    EXPECT_NEAR(t[0], 2.54, 1e-5);
+    EXPECT_NEAR(t[1], 7.62, 1e-5);
+    EXPECT_NEAR(t[2], -5.08, 1e-5);
+}
+
+TEST_F(Reader3dsTest, LightsTakeTheirOwnIntensityAndHangUnderTheReferenceNode)
+{
+    for (auto [name, multiplier] : {std::pair<const char*, float>{"Lamp1", 1.5f}, {"Lamp2", 0.5f}}) {
+        light3ds* light = nullptr;
+        InitLight3ds(&light);
+        std::strcpy(light->name, name);
+        light->multiplier = multiplier;
+        PutOmnilight3ds(db, light);
+        ReleaseLight3ds(&light);
+    }
+    // Nodes in the other order than the lights.
+    for (const char* name : {"Lamp2", "Lamp1"}) {
+        kfomni3ds* node = nullptr;
+        InitOmnilightMotion3ds(&node, 0, 0);
+        std::strcpy(node->name, name);
+        PutOmnilightMotion3ds(db, node);
+        ReleaseOmnilightMotion3ds(&node);
+    }
+    ASSERT_TRUE(Read(Save(), {{"REFERENCENODE", true}})) << error;
+    VQmtNode* reference = Node("Qmt_Root");
+    ASSERT_NE(reference, nullptr);
+    for (auto [name, intensity] : {std::pair<const char*, double>{"Lamp1", 150.0}, {"Lamp2", 50.0}}) {
+        SCOPED_TRACE(name);
+        VQmtNode* node = Node(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetParent(), reference);
+        ASSERT_NE(node->GetLight(), nullptr);
+        EXPECT_NEAR(node->GetLight()->Intensity.Get(), intensity, 1e-4);
+    }
+}
+
+TEST_F(Reader3dsTest, TrackKeysBecomeCurveKeysInIncreasingFrames)
+{
+    PutTriangle("Box", nullptr);
+    kfmesh3ds* node = nullptr;
+    InitObjectMotion3ds(&node, 5, 2, 0, 0, 0);
+    std::strcpy(node->name, "Box");
+    const uint32_t frames[] = {0, 10, 10, 5, 30};
+    for (int k = 0; k < 5; ++k) {
+        node->posKeys[k].time = frames[k];
+        node->posValues[k] = point3ds{float(k), 0, 0};
+    }
+    for (int k = 0; k < 2; ++k) {
+        node->rotKeys[k].time = uint32_t(k * 10);
+        node->rotValues[k] = kfrotkey3ds{1.5707963f, 0, 0, 1};
+    }
+    PutObjectMotion3ds(db, node);
+    ReleaseObjectMotion3ds(&node);
+    ASSERT_TRUE(Read(Save(), {{"RESCALING", false}, {"FILTER", false}})) << error;
+    VQmtNode* box = Node("Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(scene->GetCurrentTakeName(), "Take 001");
+    VFCurve* x = box->LclTranslation.GetVFCurve("X", "Take 001");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 3);
+    EXPECT_EQ(x->KeyGetTime(2).Get(), VTime::kTicksPerSecond);
+    EXPECT_FLOAT_EQ(x->KeyGetValue(1), 1.0f);
+    EXPECT_FLOAT_EQ(x->KeyGetValue(2), 4.0f);
+    // Two quarter turns about the file's z axis: a half turn about the
+    // scene's y axis at the second key.
+    VFCurve* y = box->LclRotation.GetVFCurve("Y");
+    VFCurve* rx = box->LclRotation.GetVFCurve("X");
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(y->KeyGetCount(), 2);
+    EXPECT_NEAR(std::fabs(y->KeyGetValue(0)), 90.0, 1e-3);
+    const double second = std::fabs(y->KeyGetValue(1)) + std::fabs(rx->KeyGetValue(1));
+    EXPECT_NEAR(second, 180.0, 1e-2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Reader3dsTest, MaterialMapsBecomeTexturesPlacedAndNamedApart)
+{
+    struct Row
+    {
+        const char* material;
+        float percent;
+        uint32_t tiling;
+        float shininess;
+    };
+    const Row rows[] = {{"Wood", 0.5f, 1, 0.25f}, {"Oak", 1.0f, 2, 0.7f}};
+    for (const Row& row : rows) {
+        material3ds* material = nullptr;
+        InitMaterial3ds(&material);
+        std::strcpy(material->name, row.material);
+        std::strcpy(material->textureMap.name, "wood.tga");
+        material->textureMap.percent = row.percent;
+        material->textureMap.tiling = row.tiling;
+        material->textureMap.uScale = 2.0f;
+        material->textureMap.vScale = 2.0f;
+        material->shininess = row.shininess;
+        material->shinStrength = 0.75f;
+        PutMaterial3ds(db, material);
+        ReleaseMaterial3ds(&material);
+    }
+    ASSERT_TRUE(Read(Save())) << error;
+    VQmtTexture* first = scene->GetTexture("wood.tga");
+    VQmtTexture* second = scene->GetTexture("wood.tga-1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->GetFileName(), first->GetFileName());
+    EXPECT_DOUBLE_EQ(first->GetDefaultAlpha(), 0.5);
+    EXPECT_EQ(first->GetMaterialUse(), VQmtTexture::eMaterialUseModel);
+    EXPECT_EQ(second->GetMaterialUse(), VQmtTexture::eMaterialUseDefault);
+    EXPECT_EQ(first->GetWrapModeU(), VQmtTexture::eWrapRepeat);
+    EXPECT_EQ(second->GetWrapModeU(), VQmtTexture::eWrapClamp);
+    EXPECT_NEAR(first->GetTranslationU(), -0.5, 1e-6);
+    EXPECT_NEAR(first->GetTranslationV(), -0.5, 1e-6);
+    for (auto [name, shininess] : {std::pair<const char*, double>{"Wood", 32.0}, {"Oak", 1024.0}}) {
+        SCOPED_TRACE(name);
+        VQmtSurfacePhong* phong = nullptr;
+        for (int i = 0; i < scene->GetMaterialCount() && phong == nullptr; ++i) {
+            if (std::strcmp(scene->GetMaterial(i)->GetName(), name) == 0)
+                phong = dynamic_cast<VQmtSurfacePhong*>(scene->GetMaterial(i));
+        }
+        ASSERT_NE(phong, nullptr);
+        EXPECT_NEAR(phong->Shininess.Get(), shininess, 1e-3);
+        EXPECT_NEAR(phong->SpecularFactor.Get(), 1.0, 1e-6);
+    }
+}
+
+TEST_F(Reader3dsTest, SmoothingGroupsSplitSharedVertices)
+{
+    // Two faces sharing the edge 0-2; masks 1 and 2 share no bit, masks 1
+    // and 3 do.
+    for (auto [masks, points] : {std::pair<std::array<uint32_t, 2>, int>{{1, 2}, 6}, {{1, 3}, 4}}) {
+        SCOPED_TRACE(points);
+        ClearErrList3ds();
+        ReleaseDatabase3ds(&db);
+        InitDatabase3ds(&db);
+        CreateNewDatabase3ds(db, MeshFile3ds);
+        mesh3ds* mesh = nullptr;
+        InitMeshObj3ds(&mesh, 4, 2, InitSmoothArray3ds);
+        std::strcpy(mesh->name, "Quad");
+        mesh->vertices[0] = point3ds{0, 0, 0};
+        mesh->vertices[1] = point3ds{1, 0, 0};
+        mesh->vertices[2] = point3ds{1, 1, 0};
+        mesh->vertices[3] = point3ds{0, 1, 1};
+        mesh->faces[0] = face3ds{0, 1, 2, 7};
+        mesh->faces[1] = face3ds{0, 2, 3, 7};
+        mesh->smoothGroups[0] = masks[0];
+        mesh->smoothGroups[1] = masks[1];
+        PutMesh3ds(db, mesh);
+        RelMeshObj3ds(&mesh);
+        VQmtScene* target = VQmtScene::Create(manager, "");
+        std::swap(scene, target);
+        ASSERT_TRUE(Read(Save())) << error;
+        std::swap(scene, target);
+        VQmtNode* node = target->GetRootNode()->GetChild(0);
+        ASSERT_NE(node, nullptr);
+        VQmtMesh* read = node->GetMesh();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetControlPointsCount(), points);
+        // Each polygon's corners stay at their positions.
+        EXPECT_NEAR(read->GetControlPoints()[read->GetPolygonVertex(1, 2)][2], -2.54, 1e-5);
+    }
+}
+
+TEST_F(Reader3dsTest, CamerasAndSpotLightsLookAtTheirTargetsAndAnimate)
+{
+    camera3ds* camera = nullptr;
+    InitCamera3ds(&camera);
+    std::strcpy(camera->name, "Cam");
+    camera->fov = 48.0f;
+    camera->rangeNear = 1.0f;
+    camera->rangeFar = 1000.0f;
+    PutCamera3ds(db, camera);
+    ReleaseCamera3ds(&camera);
+    kfcamera3ds* cameraNode = nullptr;
+    InitCameraMotion3ds(&cameraNode, 1, 2, 1, 1);
+    std::strcpy(cameraNode->name, "Cam");
+    cameraNode->fovKeys[1].time = 30;
+    cameraNode->fovValues[0] = 40.0f;
+    cameraNode->fovValues[1] = 60.0f;
+    cameraNode->rollValues[0] = 15.0f;
+    cameraNode->targetValues[0] = point3ds{0, 10, 0};
+    PutCameraMotion3ds(db, cameraNode);
+    ReleaseCameraMotion3ds(&cameraNode);
+
+    light3ds* spot = nullptr;
+    InitSpotlight3ds(&spot);
+    std::strcpy(spot->name, "Spot");
+    PutSpotlight3ds(db, spot);
+    ReleaseLight3ds(&spot);
+    kfspot3ds* spotNode = nullptr;
+    InitSpotlightMotion3ds(&spotNode, 1, 2, 0, 1, 1, 1);
+    std::strcpy(spotNode->name, "Spot");
+    spotNode->colorKeys[1].time = 15;
+    spotNode->colorValues[0] = fcolor3ds{1, 0, 0};
+    spotNode->colorValues[1] = fcolor3ds{0, 0, 1};
+    PutSpotlightMotion3ds(db, spotNode);
+    ReleaseSpotlightMotion3ds(&spotNode);
+    ASSERT_TRUE(Read(Save(), {{"FILTER", false}})) << error;
+
+    VQmtNode* cam = Node("Cam");
+    VQmtNode* camTarget = Node("Cam.Target");
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(camTarget, nullptr);
+    EXPECT_EQ(cam->GetTarget(), camTarget);
+    EXPECT_EQ(camTarget->GetParent(), scene->GetRootNode());
+    ASSERT_NE(cam->GetCamera(), nullptr);
+    EXPECT_NEAR(cam->GetCamera()->FocalLength.Get(), 50.0, 1e-4);
+    EXPECT_NEAR(cam->GetCamera()->GetNearPlane(), 2.54, 1e-5);
+    EXPECT_NEAR(cam->GetCamera()->GetFarPlane(), 25400.0, 1e-2);
+    VFCurve* roll = cam->GetCamera()->Roll.GetVFCurve();
+    ASSERT_NE(roll, nullptr);
+    EXPECT_NEAR(roll->Evaluate(VTime(0)), 15.0, 1e-5);
+    VFCurve* fov = cam->GetCamera()->FieldOfView.GetVFCurve();
+    ASSERT_NE(fov, nullptr);
+    ASSERT_EQ(fov->KeyGetCount(), 2);
+    EXPECT_NEAR(fov->Evaluate(VTime(VTime::kTicksPerSecond)), 60.0, 1e-4);
+    VFCurve* targetZ = camTarget->LclTranslation.GetVFCurve("Z");
+    ASSERT_NE(targetZ, nullptr);
+    EXPECT_NEAR(targetZ->Evaluate(VTime(0)), -25.4, 1e-4);
+
+    VQmtNode* light = Node("Spot");
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetTarget(), Node("Spot.Target"));
+    EXPECT_NEAR(light->GetPostTargetRotation()[2], 90.0, 1e-9);
+    EXPECT_NEAR(cam->GetPostTargetRotation()[2], 0.0, 1e-9);
+    ASSERT_NE(light->GetLight(), nullptr);
+    EXPECT_EQ(light->GetLight()->GetLightType(), VQmtLight::eSpot);
+    EXPECT_NEAR(light->GetLight()->ConeAngle.Get(), 45.0, 1e-9);
+    VFCurve* red = light->GetLight()->FindProperty("Color").GetVFCurve("X");
+    VFCurve* blue = light->GetLight()->FindProperty("Color").GetVFCurve("Z");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_NEAR(red->Evaluate(VTime(0)), 1.0, 1e-5);
+    EXPECT_NEAR(blue->Evaluate(VTime(VTime::kTicksPerSecond / 2)), 1.0, 1e-5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Reader3dsTest, AFileWithoutKeyframerNodesGivesOneNodePerMeshAndADefaultTake)
+{
+    PutTriangle("Box", nullptr);
+    PutTriangle("Cone", nullptr);
+    ASSERT_TRUE(Read(Save(), {{"AMBIENT LIGHT", false}})) << error;
+    VQmtNode* root = scene->GetRootNode();
+    ASSERT_EQ(root->GetChildCount(), 2);
+    EXPECT_STREQ(root->GetChild(0)->GetName(), "Box");
+    EXPECT_STREQ(root->GetChild(1)->GetName(), "Cone");
+    EXPECT_NE(root->GetChild(1)->GetMesh(), nullptr);
+    const VQmtTakeInfo* take = scene->GetTakeInfo("Take 001");
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->mLocalTimeSpan.GetStart().Get(), 0);
+    EXPECT_EQ(take->mLocalTimeSpan.GetStop().Get(), 5 * VTime::kTicksPerSecond);
+}
+
+TEST_F(Reader3dsTest, EveryCutOfAFileReadsOrFailsCleanly)
+{
+    material3ds* material = nullptr;
+    InitMaterial3ds(&material);
+    std::strcpy(material->name, "Red");
+    std::strcpy(material->textureMap.name, "red.tga");
+    PutMaterial3ds(db, material);
+    ReleaseMaterial3ds(&material);
+    PutTriangle("Box", "Red");
+    kfmesh3ds* node = nullptr;
+    InitObjectMotion3ds(&node, 2, 2, 2, 0, 0);
+    std::strcpy(node->name, "Box");
+    node->posKeys[1].time = 10;
+    node->rotKeys[1].time = 10;
+    node->scaleKeys[1].time = 10;
+    PutObjectMotion3ds(db, node);
+    ReleaseObjectMotion3ds(&node);
+    std::string bytes;
+    {
+        std::ifstream in(Save(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string cut = dir + "/cut.3ds";
+    const size_t step = bytes.size() / 40 + 1;
+    for (size_t size = 0; size < bytes.size(); size += step) {
+        SCOPED_TRACE(size);
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+        VQmtScene* target = VQmtScene::Create(manager, "");
+        std::swap(scene, target);
+        const bool read = Read(cut);
+        EXPECT_TRUE(read || !error.empty());
+        std::swap(scene, target);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Reader3dsTest, ParentsAreLookedUpInTheSceneBeingReadOnly)
+{
+    // One file read twice into two scenes of the same manager: the second
+    // read's Box goes under the second scene's Base, not the first one's.
+    PutTriangle("Base", nullptr);
+    PutTriangle("Box", nullptr);
+    for (auto [name, parent] : {std::pair<const char*, const char*>{"Base", ""}, {"Box", "Base"}}) {
+        kfmesh3ds* node = nullptr;
+        InitObjectMotion3ds(&node, 0, 0, 0, 0, 0);
+        std::strcpy(node->name, name);
+        std::strcpy(node->parent, parent);
+        PutObjectMotion3ds(db, node);
+        ReleaseObjectMotion3ds(&node);
+    }
+    const std::string path = Save();
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* firstBase = Node("Base");
+    VQmtScene* second = VQmtScene::Create(manager, "Second");
+    std::swap(scene, second);
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* base = Node("Base");
+    VQmtNode* box = Node("Box");
+    std::swap(scene, second);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(base, firstBase);
+    EXPECT_EQ(box->GetParent(), base);
+    EXPECT_EQ(base->GetParent(), second->GetRootNode());
+    EXPECT_EQ(firstBase->GetChildCount(), 1);
+}
+
+TEST_F(Reader3dsTest, SwitchesLeaveOutLightsCamerasAndMeshAttributes)
+{
+    PutTriangle("Box", nullptr);
+    light3ds* light = nullptr;
+    InitLight3ds(&light);
+    std::strcpy(light->name, "Lamp");
+    PutOmnilight3ds(db, light);
+    ReleaseLight3ds(&light);
+    camera3ds* camera = nullptr;
+    InitCamera3ds(&camera);
+    std::strcpy(camera->name, "Cam");
+    PutCamera3ds(db, camera);
+    ReleaseCamera3ds(&camera);
+    const std::string path = Save();
+    struct Row
+    {
+        const char* option;
+        const char* missing; // the node the switch leaves out, or null
+        bool meshShown;
+    };
+    const Row rows[] = {{"LIGHT", "Lamp", true}, {"CAMERA", "Cam", true}, {"MESH", nullptr, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        VQmtScene* target = VQmtScene::Create(manager, row.option);
+        std::swap(scene, target);
+        ASSERT_TRUE(Read(path, {{row.option, false}})) << error;
+        EXPECT_EQ(Node("Lamp") != nullptr, row.missing == nullptr || std::strcmp(row.missing, "Lamp") != 0);
+        EXPECT_EQ(Node("Cam") != nullptr, row.missing == nullptr || std::strcmp(row.missing, "Cam") != 0);
+        ASSERT_NE(Node("Box"), nullptr);
+        EXPECT_EQ(Node("Box")->GetMesh() != nullptr, row.meshShown);
+        std::swap(scene, target);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Reader3dsTest, ASecondMapShowsOnLayerZeroWithTheFirstAddedOnLayerOne)
+{
+    material3ds* material = nullptr;
+    InitMaterial3ds(&material);
+    std::strcpy(material->name, "Two");
+    std::strcpy(material->textureMap.name, "first.tga");
+    std::strcpy(material->texture2Map.name, "second.tga");
+    PutMaterial3ds(db, material);
+    ReleaseMaterial3ds(&material);
+    PutTriangle("Box", "Two");
+    ASSERT_TRUE(Read(Save())) << error;
+    VQmtNode* box = Node("Box");
+    ASSERT_NE(box, nullptr);
+    VQmtMesh* mesh = box->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GE(mesh->GetLayerCount(), 2);
+    auto shown = [](VQmtLayer* layer) -> std::string {
+        VQmtLayerElementTexture* textures = layer->GetTextures(VQmtLayerElement::eDiffuseTextures);
+        if (textures == nullptr)
+            return "";
+        VQmtTexture* texture = textures->GetDirectArray().GetAt(textures->GetIndexArray().GetAt(0));
+        return texture != nullptr ? texture->GetName() : "";
+    };
+    EXPECT_EQ(shown(mesh->GetLayer(0)), "second.tga");
+    EXPECT_EQ(shown(mesh->GetLayer(1)), "first.tga");
+    EXPECT_EQ(mesh->GetLayer(1)->GetTextures(VQmtLayerElement::eDiffuseTextures)->GetBlendMode(),
+              VQmtLayerElementTexture::eAdd);
+    ASSERT_NE(mesh->GetLayer(1)->GetUVs(), nullptr);
+    EXPECT_EQ(mesh->GetLayer(1)->GetUVs()->GetIndexArray().GetCount(),
+              mesh->GetLayer(0)->GetUVs()->GetIndexArray().GetCount());
+}
+
+} // namespace
