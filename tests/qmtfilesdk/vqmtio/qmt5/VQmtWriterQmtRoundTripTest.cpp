@@ -9,15 +9,23 @@
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,4 +99,74 @@ TEST_F(WriterQmtRoundTripTest, NodesOfEveryAttributeKindComeBack)
     lamp->SetShadingMode(VQmtNode::eFlatShading);
     AddNodeWith("Dot", VQmtMarker::Create(scene, "Dot"));
     ExpectRoundTrip([](VQmtScene& scene) { return qmttest::DescribeNodes(scene); });
+}
+
+TEST_F(WriterQmtRoundTripTest, MeshesComeBackWithTheirPolygonsAndLayers)
+{
+    VQmtNode* node = AddNode("Box");
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "Box");
+    mesh->InitControlPoints(5);
+    for (int i = 0; i < 5; ++i) {
+        // The layout keeps x, y and z of a mesh's points.
+        VQmtVector4 point(i, 2.0 * i, 0.5 * i, 0.0);
+        mesh->SetControlPointAt(point, i);
+    }
+    for (const std::vector<int>& polygon : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{2, 1, 4}}) {
+        mesh->BeginPolygon();
+        for (int corner : polygon)
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    node->SetNodeAttribute(mesh);
+    mesh->CreateLayer();
+    VQmtLayerElementNormal* normals = VQmtLayerElementNormal::Create(mesh, "");
+    normals->SetMappingMode(VQmtLayerElement::eByVertice);
+    for (int i = 0; i < 5; ++i)
+        normals->GetDirectArray().Add(VQmtVector4(0, 0, 1, 0));
+    mesh->GetLayer(0)->SetNormals(normals);
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+    uvs->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+    for (int i = 0; i < 4; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(0.25 * i, 1.0 - 0.25 * i));
+    for (int index : {0, 1, 2, 3, 2, 1, 0})
+        uvs->GetIndexArray().Add(index);
+    mesh->GetLayer(0)->SetUVs(uvs, VQmtLayerElement::eDiffuseTextures);
+    // Texture coordinates travel with the textures that use them.
+    VQmtTexture* texture = VQmtTexture::Create(scene, "Wood");
+    texture->SetFileName("/maps/wood.tif");
+    VQmtLayerElementTexture* textures = VQmtLayerElementTexture::Create(mesh, "");
+    textures->SetMappingMode(VQmtLayerElement::eByPolygon);
+    textures->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+    textures->GetDirectArray().Add(texture);
+    textures->GetIndexArray().Add(0);
+    textures->GetIndexArray().Add(0);
+    mesh->GetLayer(0)->SetTextures(VQmtLayerElement::eDiffuseTextures, textures);
+    VQmtSurfacePhong* phong = VQmtSurfacePhong::Create(scene, "Skin");
+    node->AddMaterial(phong);
+    VQmtLayerElementMaterial* materials = VQmtLayerElementMaterial::Create(mesh, "");
+    materials->SetMappingMode(VQmtLayerElement::eAllSame);
+    materials->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+    materials->GetIndexArray().Add(0);
+    mesh->GetLayer(0)->SetMaterials(materials);
+    ExpectRoundTrip([](VQmtScene& scene) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < scene.GetNodeCount(); ++i) {
+            VQmtNode* node = scene.GetNode(i);
+            if (node == nullptr || node->GetMesh() == nullptr)
+                continue;
+            // An empty layer holds nothing that a file could keep.
+            const std::vector<std::string> all = qmttest::DescribeGeometry(*node->GetMesh());
+            for (const std::string& line : all) {
+                const bool emptyLayer = line.compare(0, 15, "geometry layer ") == 0 &&
+                                        line.find(' ', 15) == std::string::npos &&
+                                        std::none_of(all.begin(), all.end(), [&](const std::string& other) {
+                                            return other.compare(0, line.size() + 1, line + " ") == 0;
+                                        });
+                if (!emptyLayer)
+                    lines.push_back(line);
+            }
+        }
+        return lines;
+    });
 }
