@@ -3,6 +3,8 @@
 // back equal.
 #include "Qmt5TestFixture.h"
 #include "SceneComparison.h"
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
 #include "object/datatypes/QmtTypes.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
@@ -71,6 +73,7 @@ protected:
     void ExpectRoundTrip(const std::function<std::vector<std::string>(VQmtScene&)>& describe)
     {
         const std::vector<std::string> expected = describe(*scene);
+        ASSERT_FALSE(expected.empty());
         for (const auto& [mode, name] :
              {std::pair{VQmtWriterQmt::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt::eASCII, "ascii.qmt"}}) {
             SCOPED_TRACE(name);
@@ -169,4 +172,108 @@ TEST_F(WriterQmtRoundTripTest, MeshesComeBackWithTheirPolygonsAndLayers)
         }
         return lines;
     });
+}
+
+namespace {
+// The keys of the nodes' translation and rotation curves in each take.
+std::vector<std::string> DescribeKeys(VQmtScene& scene)
+{
+    std::vector<std::string> lines;
+    VArrayTemplate<VString*> takes;
+    scene.FillTakeNameArray(takes);
+    for (int t = 0; t < takes.GetCount(); ++t) {
+        const std::string take = takes[t]->Buffer();
+        for (int i = 0; i < scene.GetNodeCount(); ++i) {
+            VQmtNode* node = scene.GetNode(i);
+            if (node == nullptr || node == scene.GetRootNode())
+                continue;
+            for (VQmtProperty* property :
+                 {static_cast<VQmtProperty*>(&node->LclTranslation), static_cast<VQmtProperty*>(&node->LclRotation)}) {
+                VFCurveNode* channels = property->GetVFCurveNode(false, take.c_str());
+                for (int c = 0; channels != nullptr && c < channels->GetCount(); ++c) {
+                    VFCurve* curve = channels->Get(c)->FCurveGet();
+                    for (int k = 0; curve != nullptr && k < curve->KeyGetCount(); ++k)
+                        lines.push_back(take + " " + node->GetNameWithoutNameSpacePrefix().Buffer() + " " +
+                                        property->GetName().Buffer() + " " + std::to_string(c) + " " +
+                                        std::to_string(curve->KeyGetTime(k).Get()) + " " +
+                                        std::to_string(curve->KeyGetValue(k)));
+                }
+            }
+        }
+    }
+    for (int t = 0; t < takes.GetCount(); ++t)
+        delete takes[t];
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The values of the named properties of every camera and light.
+std::vector<std::string> DescribeViews(VQmtScene& scene)
+{
+    static const char* const kNames[] = {"FocalLength", "Roll",  "NearPlane",  "FarPlane", "LightType",
+                                         "Intensity",   "Color", "Cone angle", "Fog"};
+    std::vector<std::string> lines;
+    for (int i = 0; i < scene.GetNodeCount(); ++i) {
+        VQmtNode* node = scene.GetNode(i);
+        VQmtNodeAttribute* attribute = node != nullptr ? node->GetNodeAttribute() : nullptr;
+        if (attribute == nullptr || (node->GetCamera() == nullptr && node->GetLight() == nullptr))
+            continue;
+        for (const char* name : kNames) {
+            const VQmtProperty property = attribute->FindProperty(name);
+            if (!property.IsValid())
+                continue;
+            double values[3] = {0, 0, 0};
+            const EQmtType type = property.GetPropertyDataType().GetType();
+            if (type == eQmtDouble3)
+                property.Get(values, eQmtDouble3);
+            else if (type == eQmtEnum || type == eQmtInteger) {
+                int value = 0;
+                property.Get(&value, eQmtInteger);
+                values[0] = value;
+            } else
+                property.Get(values, eQmtDouble);
+            char text[128];
+            std::snprintf(text, sizeof text, "%s %s %.9g %.9g %.9g", node->GetNameWithoutNameSpacePrefix().Buffer(),
+                          name, values[0], values[1], values[2]);
+            lines.push_back(text);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+} // namespace
+
+TEST_F(WriterQmtRoundTripTest, TakesComeBackWithTheirKeys)
+{
+    VQmtNode* hips = AddNode("Hips");
+    VQmtNode* arm = AddNode("Arm", hips);
+    for (const char* take : {"Walk", "Run"}) {
+        scene->CreateTake(const_cast<char*>(take));
+        for (VQmtNode* node : {hips, arm}) {
+            VFCurveNode* channels = node->LclTranslation.GetVFCurveNode(true, take);
+            ASSERT_NE(channels, nullptr);
+            for (int c = 0; c < channels->GetCount(); ++c) {
+                VFCurve* curve = channels->Get(c)->FCurveGet();
+                for (int second : {1, 2, 4})
+                    curve->KeySetValue(curve->KeyAdd(VTime(second * VTime::kTicksPerSecond)),
+                                       static_cast<float>(second * (c + 1) + (take[0] == 'R' ? 10 : 0)));
+            }
+        }
+    }
+    ExpectRoundTrip(DescribeKeys);
+}
+
+TEST_F(WriterQmtRoundTripTest, CamerasAndLightsComeBackWithWhatTheLayoutHolds)
+{
+    VQmtCamera* camera = VQmtCamera::Create(scene, "Shot");
+    const double focal = 85.0;
+    camera->FindProperty("FocalLength").Set(&focal, eQmtDouble);
+    AddNodeWith("Shot", camera);
+    VQmtLight* light = VQmtLight::Create(scene, "Key");
+    const double intensity = 150.0;
+    const double color[3] = {1.0, 0.5, 0.25};
+    light->FindProperty("Intensity").Set(&intensity, eQmtDouble);
+    light->FindProperty("Color").Set(color, eQmtDouble3);
+    AddNodeWith("Key", light);
+    ExpectRoundTrip(DescribeViews);
 }
