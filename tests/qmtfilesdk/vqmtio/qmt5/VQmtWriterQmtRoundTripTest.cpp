@@ -11,6 +11,8 @@
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/characters/VQmtCharacterLink.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
@@ -276,4 +278,36 @@ TEST_F(WriterQmtRoundTripTest, CamerasAndLightsComeBackWithWhatTheLayoutHolds)
     light->FindProperty("Color").Set(color, eQmtDouble3);
     AddNodeWith("Key", light);
     ExpectRoundTrip(DescribeViews);
+}
+
+TEST_F(WriterQmtRoundTripTest, CharactersComeBackWithTheirLinks)
+{
+    VQmtNode* hips = AddNodeWith("Hips", VQmtNull::Create(scene, "Hips"));
+    VQmtNode* spine = AddNodeWith("Spine", VQmtNull::Create(scene, "Spine"), hips);
+    ASSERT_EQ(scene->CreateCharacter("Hero"), 0);
+    VQmtCharacter* hero = scene->GetCharacter(0);
+    // Node ids of the base group: the hips and the spine's first element.
+    const int ids[] = {VQmtCharacter::GetCharacterGroupElementByIndex(0, 0),
+                       VQmtCharacter::GetCharacterGroupElementByIndex(2, 0)};
+    VQmtNode* nodes[] = {hips, spine};
+    for (int i = 0; i < 2; ++i) {
+        VQmtCharacterLink link;
+        link.mNode = nodes[i];
+        link.mTOffset = VQmtVector4(1.0 + i, 0, 0);
+        ASSERT_TRUE(hero->SetCharacterLink(ids[i], link));
+    }
+    ExpectRoundTrip([&](VQmtScene& scene) {
+        std::vector<std::string> lines;
+        for (int c = 0; c < scene.GetCharacterCount(); ++c) {
+            VQmtCharacter* character = scene.GetCharacter(c);
+            lines.push_back(character->GetNameWithoutNameSpacePrefix().Buffer());
+            for (int id : ids) {
+                VQmtCharacterLink link;
+                if (character->GetCharacterLink(id, &link) && link.mNode != nullptr)
+                    lines.push_back(std::to_string(id) + " " + link.mNode->GetNameWithoutNameSpacePrefix().Buffer() +
+                                    " " + std::to_string(link.mTOffset[0]));
+            }
+        }
+        return lines;
+    });
 }
