@@ -423,6 +423,14 @@ TEST_F(WriterQmtTest, WhatVersionFiveCannotHoldIsReportedAsAWarning)
              node->SetNodeAttribute(light);
              scene->GetRootNode()->AddChild(node);
          }},
+        {"Warning: the gate fit of cameras",
+         [](VQmtScene* scene, VQmtMesh*) {
+             VQmtNode* node = VQmtNode::Create(scene, "Shot");
+             VQmtCamera* camera = VQmtCamera::Create(scene, "Shot");
+             camera->SetGateFit(static_cast<VQmtCamera::ECameraGateFit>(1));
+             node->SetNodeAttribute(camera);
+             scene->GetRootNode()->AddChild(node);
+         }},
     };
     int index = 0;
     for (const Case& c : cases) {
