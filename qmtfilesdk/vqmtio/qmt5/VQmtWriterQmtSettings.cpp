@@ -219,6 +219,8 @@ bool VQmtWriterQmt::WriteVQmtCamera(VQmtCamera& camera, bool producer)
     WriteI(file, "UseOverSamplingTime", camera, "UseRealTimeDOFAndAA");
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
+    if (static_cast<int>(camera.GetGateFit()) != 0)
+        Warn("the gate fit of cameras cannot be held by version 5 and is left out");
     return true;
 }
 

@@ -221,7 +221,9 @@ bool VQmtWriterQmt::WriteMedia(VQmtScene& scene, bool embed, int& mediaCount)
     std::vector<VString> names;
     // The media name of a file; registers the file when it is new.
     const auto nameOf = [&](const char* file, bool withExtension) {
-        const VString path = VCleanPath(file != nullptr ? file : "");
+        // A relative name is taken from the current folder, so that the
+        // name relative to the written file finds the same file.
+        const VString path = file != nullptr && file[0] != '\0' ? VFullPath(file) : VString();
         const VString base = ExtractFileName(path, withExtension);
         if (path.IsEmpty() || base.IsEmpty())
             return VString();

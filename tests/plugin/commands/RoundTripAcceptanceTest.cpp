@@ -93,14 +93,21 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
         struct stat info;
         ASSERT_EQ(stat(mFile.c_str(), &info), 0);
         EXPECT_GT(info.st_size, 0);
-        // The binary file reads back into nodes. (An ASCII file has no
-        // summary section, which the import asks the reader for.)
-        if (std::string(ascii) == "true")
-            continue;
+        // The file reads back into nodes.
         ASSERT_TRUE(Run("file -new"));
         ASSERT_TRUE(Run("QMTImport -f " + Quoted(mFile), &result));
         EXPECT_EQ(result, "Success");
         EXPECT_EQ(NodeCount() > 0, nodes > 0);
+        // What the layout does not hold: a node without attribute comes back
+        // with a null (a locator), a material's diffuse factor is folded into
+        // its colour, a camera's gate fit is not kept; texture names come
+        // back whole.
+        for (const SceneComparison::Difference& d : SceneComparison::compare(original, HoxaTestHost::dump())) {
+            const bool known = d.part == "hierarchy" || d.part == "materials" || d.part == "textures" ||
+                               (d.part == "cameras" && d.text.find("filmFit") != std::string::npos);
+            if (!known)
+                ADD_FAILURE() << d.part << ": " << d.text;
+        }
         ASSERT_TRUE(Run("file -new"));
         ASSERT_TRUE(Run(ExampleScript()));
     }

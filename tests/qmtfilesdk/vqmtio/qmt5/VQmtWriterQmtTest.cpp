@@ -16,6 +16,10 @@
 #include "scene/geometry/VQmtLayerElementSmoothing.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/geometry/VQmtVertexCacheDeformer.h"
+#include "scene/geometry/VQmtLayerElementVisibility.h"
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
@@ -370,19 +374,81 @@ TEST_F(WriterQmtTest, TakeSpansAreEachTakesOwn)
 
 TEST_F(WriterQmtTest, WhatVersionFiveCannotHoldIsReportedAsAWarning)
 {
-    VQmtMesh* mesh = AddMesh("Box", Image("wood.tif"));
-    mesh->GetLayer(0)->SetSmoothing(VQmtLayerElementSmoothing::Create(mesh, "smoothing"));
-    VQmtLayerElementTexture* emissive = VQmtLayerElementTexture::Create(mesh, "emissive");
-    mesh->GetLayer(0)->SetTextures(E::eEmissiveTextures, emissive);
-    VQmtConstraintAim* aim = VQmtConstraintAim::Create(manager, "Look");
-    ASSERT_TRUE(scene->GetRootProperty().ConnectSrcObject(aim));
-    const std::string path = Path("warnings.qmt");
-    ASSERT_TRUE(WriteFile(path, VQmtWriterQmt::eBINARY));
-    const std::string text = message.Buffer();
-    for (const char* warning :
-         {"Warning: smoothing cannot be held by version 5", "Warning: textures of channels other than the diffuse one",
-          "Warning: constraints other than characters"})
-        EXPECT_NE(text.find(warning), std::string::npos) << warning << "\n" << text;
+    // Each case adds one thing the layout cannot hold, and names the
+    // warning that must say so.
+    struct Case
+    {
+        const char* mWarning;
+        std::function<void(VQmtScene*, VQmtMesh*)> mAdd;
+    };
+    const Case cases[] = {
+        {"Warning: smoothing cannot be held by version 5",
+         [](VQmtScene*, VQmtMesh* mesh) {
+             mesh->GetLayer(0)->SetSmoothing(VQmtLayerElementSmoothing::Create(mesh, "smoothing"));
+         }},
+        {"Warning: edge visibility cannot be held by version 5",
+         [](VQmtScene*, VQmtMesh* mesh) {
+             mesh->GetLayer(0)->SetVisibility(VQmtLayerElementVisibility::Create(mesh, "visibility"));
+         }},
+        {"Warning: textures of channels other than the diffuse one",
+         [](VQmtScene*, VQmtMesh* mesh) {
+             mesh->GetLayer(0)->SetTextures(E::eEmissiveTextures, VQmtLayerElementTexture::Create(mesh, "emissive"));
+         }},
+        {"Warning: mesh edges cannot be held by version 5",
+         [](VQmtScene*, VQmtMesh* mesh) { mesh->mEdgeArray.Add(0); }},
+        {"Warning: deformers other than skins",
+         [](VQmtScene* scene, VQmtMesh* mesh) { mesh->AddDeformer(VQmtVertexCacheDeformer::Create(scene, "cache")); }},
+        {"Warning: only the first skin of a geometry",
+         [](VQmtScene* scene, VQmtMesh* mesh) {
+             mesh->AddDeformer(VQmtSkin::Create(scene, "first"));
+             mesh->AddDeformer(VQmtSkin::Create(scene, "second"));
+         }},
+        {"Warning: constraints other than characters",
+         [](VQmtScene* scene, VQmtMesh*) {
+             // Made in the scene, it is a member of it.
+             VQmtConstraintAim::Create(scene, "Look");
+         }},
+        {"has an attribute that version 5 cannot hold",
+         [](VQmtScene* scene, VQmtMesh*) {
+             VQmtNode* node = VQmtNode::Create(scene, "Curve");
+             node->SetNodeAttribute(VQmtNurbsCurve::Create(scene, "Curve"));
+             scene->GetRootNode()->AddChild(node);
+         }},
+        {"Warning: the shadows, decay, hot spot and attenuation of lights",
+         [](VQmtScene* scene, VQmtMesh*) {
+             VQmtNode* node = VQmtNode::Create(scene, "Lamp");
+             VQmtLight* light = VQmtLight::Create(scene, "Lamp");
+             const bool on = true;
+             light->FindProperty("CastShadows").Set(&on, eQmtBool);
+             node->SetNodeAttribute(light);
+             scene->GetRootNode()->AddChild(node);
+         }},
+        {"Warning: the gate fit of cameras",
+         [](VQmtScene* scene, VQmtMesh*) {
+             VQmtNode* node = VQmtNode::Create(scene, "Shot");
+             VQmtCamera* camera = VQmtCamera::Create(scene, "Shot");
+             camera->SetGateFit(static_cast<VQmtCamera::ECameraGateFit>(1));
+             node->SetNodeAttribute(camera);
+             scene->GetRootNode()->AddChild(node);
+         }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWarning);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        VQmtMesh* mesh = AddMesh("Box", Image("wood.tif"));
+        c.mAdd(scene, mesh);
+        const std::string path = Path("warnings" + std::to_string(index++) + ".qmt");
+        ASSERT_TRUE(WriteFile(path, VQmtWriterQmt::eBINARY)) << error;
+        EXPECT_NE(std::string(message.Buffer()).find(c.mWarning), std::string::npos) << message.Buffer();
+    }
+    // A scene that version 5 holds whole gives no warning.
+    scene->Destroy();
+    scene = VQmtScene::Create(manager, "Scene");
+    AddMesh("Box", Image("wood.tif"));
+    ASSERT_TRUE(WriteFile(Path("clean.qmt"), VQmtWriterQmt::eBINARY));
+    EXPECT_STREQ(message.Buffer(), "");
 }
 
 TEST_F(WriterQmtTest, FailedWritesSayWhyAndLeaveTheOlderFile)
