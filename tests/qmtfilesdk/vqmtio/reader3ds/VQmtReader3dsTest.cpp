@@ -274,6 +274,10 @@ TEST_F(Reader3dsTest, TrackKeysBecomeCurveKeysInIncreasingFrames)
     EXPECT_EQ(x->KeyGetTime(2).Get(), VTime::kTicksPerSecond);
     EXPECT_FLOAT_EQ(x->KeyGetValue(1), 1.0f);
     EXPECT_FLOAT_EQ(x->KeyGetValue(2), 4.0f);
+    // The take spans the keys.
+    const VQmtTakeInfo* take = scene->GetTakeInfo("Take 001");
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->mLocalTimeSpan.GetStop().Get(), VTime::kTicksPerSecond);
     // Two quarter turns about the file's z axis: a half turn about the
     // scene's y axis at the second key.
     VFCurve* y = box->LclRotation.GetVFCurve("Y");
