@@ -138,7 +138,7 @@ TEST_F(Reader3dsTest, WrongRootTruncatedFileAndParentLoopsAreClearErrors)
         out.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
     }
     EXPECT_FALSE(Read(bad));
-    EXPECT_NE(error.find("File is corrupted"), std::string::npos) << error;
+    EXPECT_NE(error.find("does not start with a 3DS root chunk"), std::string::npos) << error;
 
     PutTriangle("Box", nullptr);
     std::string path = Save();
