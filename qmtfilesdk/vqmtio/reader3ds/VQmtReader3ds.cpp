@@ -335,12 +335,12 @@ bool VQmtReader3ds::ImportScene(VQmtScene& scene)
     ImportHierarchy(scene);
     ImportAnimation(scene);
 
-    VTime start(VTime::kPlusInfinity);
-    VTime stop(VTime::kMinusInfinity);
-    root->GetAnimationInterval(start, stop);
-    if (stop == VTime(VTime::kMinusInfinity) || start == VTime(VTime::kPlusInfinity)) {
-        start = VTime(0);
-        stop = VTime(150 * kTicksPerFrame3ds);
+    // The take spans the keys written; five seconds without any.
+    VTime start(0);
+    VTime stop(150 * kTicksPerFrame3ds);
+    if (mHasKeys) {
+        start = VTime(mFirstKey);
+        stop = VTime(mLastKey);
     }
     VQmtTakeInfo info;
     info.mName = kTakeName;
@@ -434,6 +434,9 @@ void VQmtReader3ds::ReleaseAll()
     mNodesByName.clear();
     mReferenceNode = nullptr;
     mImportRoot = nullptr;
+    mHasKeys = false;
+    mFirstKey = 0;
+    mLastKey = 0;
     if (mDatabase != nullptr)
         ReleaseDatabase3ds(&mDatabase);
     mDatabase = nullptr;

@@ -170,6 +170,10 @@ private:
     std::vector<VQmtNode*> mCameraNodes;
     std::vector<VQmtNode*> mCameraTargetNodes;
 
+    // The first and last key times written to curves by this read.
+    int64_t mFirstKey = 0;
+    int64_t mLastKey = 0;
+    bool mHasKeys = false;
     VQmtNode* mReferenceNode = nullptr;
     VQmtNode* mImportRoot = nullptr;
     // The scene's nodes by name (the first of each name), for the parent

@@ -119,6 +119,11 @@ void VQmtReader3ds::WriteCurves(VQmtObject* owner, const char* property, int com
             const float tension = (key.rflags & 1) != 0 ? key.tension : 0.0f;
             const float continuity = (key.rflags & 2) != 0 ? key.continuity : 0.0f;
             const float bias = (key.rflags & 4) != 0 ? key.bias : 0.0f;
+            if (!mHasKeys || time.Get() < mFirstKey)
+                mFirstKey = time.Get();
+            if (!mHasKeys || time.Get() > mLastKey)
+                mLastKey = time.Get();
+            mHasKeys = true;
             curve.KeySetTCB(static_cast<int>(k), time, static_cast<float>(values[k * size_t(components) + size_t(c)]),
                             tension, continuity, bias);
         }

@@ -138,7 +138,7 @@ TEST_F(Reader3dsTest, WrongRootTruncatedFileAndParentLoopsAreClearErrors)
         out.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
     }
     EXPECT_FALSE(Read(bad));
-    EXPECT_NE(error.find("File is corrupted"), std::string::npos) << error;
+    EXPECT_NE(error.find("does not start with a 3DS root chunk"), std::string::npos) << error;
 
     PutTriangle("Box", nullptr);
     std::string path = Save();
@@ -274,6 +274,10 @@ TEST_F(Reader3dsTest, TrackKeysBecomeCurveKeysInIncreasingFrames)
     EXPECT_EQ(x->KeyGetTime(2).Get(), VTime::kTicksPerSecond);
     EXPECT_FLOAT_EQ(x->KeyGetValue(1), 1.0f);
     EXPECT_FLOAT_EQ(x->KeyGetValue(2), 4.0f);
+    // The take spans the keys.
+    const VQmtTakeInfo* take = scene->GetTakeInfo("Take 001");
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->mLocalTimeSpan.GetStop().Get(), VTime::kTicksPerSecond);
     // Two quarter turns about the file's z axis: a half turn about the
     // scene's y axis at the second key.
     VFCurve* y = box->LclRotation.GetVFCurve("Y");
