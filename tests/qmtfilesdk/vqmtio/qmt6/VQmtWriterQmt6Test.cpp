@@ -327,6 +327,9 @@ TEST_F(WriterQmt6Test, AWriteKeepsTheNamesAndInitialNamesItFinds)
     cube->SetName("Box");
 
     std::vector<std::vector<char>> written;
+    // The files carry their creation time: one time for both, so that two
+    // writes a second apart still give the same bytes.
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     for (const char* name : {"first.qmt", "second.qmt"}) {
         SCOPED_TRACE(name);
         const std::string path = Path(name);
@@ -337,6 +340,7 @@ TEST_F(WriterQmt6Test, AWriteKeepsTheNamesAndInitialNamesItFinds)
         EXPECT_STREQ(cube->GetName(), "Box");
         EXPECT_STREQ(cube->GetInitialName(), "Cube");
     }
+    unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_TRUE(written[0] == written[1]);
 }
 
