@@ -1,5 +1,7 @@
 #include "vqmtio/qmt6/SummaryRecords.h"
 
+#include "object/VQmtDocumentInfo.h"
+#include "scene/assets/VQmtThumbnail.h"
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -34,6 +36,66 @@ void WriteContentCount(VQmt& file, VQmtScene& scene, int mediaCount)
     file.FieldWriteI("Actor", 0);
     file.FieldWriteI("Constraint", static_cast<int>(SourceObjects(scene, VQmtConstraint::ClassId).size()));
     file.FieldWriteI("Media", mediaCount);
+    file.FieldWriteBlockEnd();
+    file.FieldWriteEnd();
+}
+
+void WriteMetaData(VQmt& file, const VQmtDocumentInfo* info)
+{
+    file.FieldWriteBegin("MetaData");
+    file.FieldWriteBlockBegin();
+    file.FieldWriteI("Version", 100);
+    const VString empty;
+    file.FieldWriteC("Title", info != nullptr ? info->mTitle : empty);
+    file.FieldWriteC("Subject", info != nullptr ? info->mSubject : empty);
+    file.FieldWriteC("Author", info != nullptr ? info->mAuthor : empty);
+    file.FieldWriteC("Keywords", info != nullptr ? info->mKeywords : empty);
+    file.FieldWriteC("Revision", info != nullptr ? info->mRevision : empty);
+    file.FieldWriteC("Comment", info != nullptr ? info->mComment : empty);
+    file.FieldWriteBlockEnd();
+    file.FieldWriteEnd();
+}
+
+void ReadMetaData(VQmt& stream, VQmtDocumentInfo& info)
+{
+    if (!stream.FieldReadBegin("MetaData"))
+        return;
+    if (stream.FieldReadBlockBegin()) {
+        stream.FieldReadI("Version", 100);
+        VString* const texts[] = {&info.mTitle,    &info.mSubject,  &info.mAuthor,
+                                  &info.mKeywords, &info.mRevision, &info.mComment};
+        const char* const names[] = {"Title", "Subject", "Author", "Keywords", "Revision", "Comment"};
+        for (int i = 0; i < 6; ++i) {
+            const char* text = stream.FieldReadC(names[i], "");
+            *texts[i] = text != nullptr ? text : "";
+        }
+        stream.FieldReadBlockEnd();
+    }
+    stream.FieldReadEnd();
+}
+
+void WriteThumbnailRecord(VQmt& file, VQmtThumbnail* thumbnail, bool imageAsBytes,
+                          const std::function<void()>& properties)
+{
+    if (thumbnail == nullptr || thumbnail->GetSize() == VQmtThumbnail::eNotSet)
+        return;
+    file.FieldWriteBegin("Thumbnail");
+    file.FieldWriteBlockBegin();
+    file.FieldWriteI("Version", 100);
+    file.FieldWriteI("Format", static_cast<int>(thumbnail->GetDataFormat()));
+    file.FieldWriteI("Size", static_cast<int>(thumbnail->GetSize()));
+    file.FieldWriteI("ImageEncoding", 0);
+    const unsigned char* image = thumbnail->GetThumbnailImage();
+    const size_t bytes = image != nullptr ? thumbnail->GetSizeInBytes() : 0;
+    file.FieldWriteBegin("ImageData");
+    if (imageAsBytes) {
+        file.FieldWriteArrayBytes(static_cast<int>(bytes), image);
+    } else {
+        for (size_t i = 0; i < bytes; ++i)
+            file.FieldWriteI(static_cast<int>(image[i]));
+    }
+    file.FieldWriteEnd();
+    properties();
     file.FieldWriteBlockEnd();
     file.FieldWriteEnd();
 }

@@ -5,6 +5,7 @@
 #include "object/VQmtDocumentInfo.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/SummaryRecords.h"
 
 #include <strings.h>
 
@@ -33,18 +34,7 @@ VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo(const VString& subType)
     if (info == nullptr)
         return nullptr;
     stream->FieldReadI("Version", 100);
-    if (stream->FieldReadBegin("MetaData")) {
-        if (stream->FieldReadBlockBegin()) {
-            stream->FieldReadI("Version", 100);
-            VString* const texts[] = {&info->mTitle,    &info->mSubject,  &info->mAuthor,
-                                      &info->mKeywords, &info->mRevision, &info->mComment};
-            const char* const names[] = {"Title", "Subject", "Author", "Keywords", "Revision", "Comment"};
-            for (int i = 0; i < 6; ++i)
-                *texts[i] = stream->FieldReadC(names[i], "");
-            stream->FieldReadBlockEnd();
-        }
-        stream->FieldReadEnd();
-    }
+    qmt6::ReadMetaData(*stream, *info);
     ReadPropertiesAndFlags(info, stream, true);
     return info;
 }

@@ -40,54 +40,16 @@ bool VQmtWriterQmt6::WriteReferenceSection(VQmtDocument* document, VTypeWriteRef
     file->FieldWriteBegin("References");
     file->FieldWriteBlockBegin();
 
-    VArrayTemplate<VQmtDocument*> documents;
-    if (document != nullptr)
-        document->GetReferencedDocuments(documents);
-
-    // Where each referenced document is stored, relative to the file.
-    for (int i = 0; i < documents.GetCount(); ++i) {
-        const VQmtDocument* referenced = documents[i];
-        const VQmtDocumentInfo* info = referenced != nullptr ? referenced->GetDocumentInfo() : nullptr;
-        const VString source = info != nullptr ? info->SrcDocumentUrl.Get() : VString();
-        if (source.IsEmpty())
-            continue;
-        const VString url(file->GetRelativeFilePath(VFullPath(source)));
-        file->FieldWriteBegin("FilePathUrl");
-        file->FieldWriteC(url);
-        file->FieldWriteBlockBegin();
-        file->FieldWriteC("ObjectType", qmt6::ReferencedDocumentType(*referenced));
-        WriteReferencedDocumentPath(*file, *referenced);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
-    }
-
-    // One entry per instanced object, numbered from 1 over all documents.
-    int number = 1;
-    for (int i = 0; i < documents.GetCount(); ++i) {
-        VQmtDocument* referenced = documents[i];
-        if (referenced == nullptr)
-            continue;
-        const bool internal = qmt6::LiesInside(*referenced, document);
-        VArrayTemplate<VQmtObject*> objects;
-        document->GetReferencedObjects(referenced, objects);
-        for (int k = 0; k < objects.GetCount(); ++k) {
-            VQmtObject* object = objects[k];
-            const VString name(("Reference_" + std::to_string(number++)).c_str());
-            references.AddReference(object, name);
-            file->FieldWriteBegin("Reference");
-            file->FieldWriteC(name);
-            file->FieldWriteC(internal ? "Internal" : "External");
-            file->FieldWriteBlockBegin();
+    qmt6::WriteReferenceEntries(
+        *file, document, references,
+        [file](VQmtObject& object, bool) {
             file->FieldWriteBegin("Object");
-            file->FieldWriteC(object->GetNameWithNameSpacePrefix());
+            file->FieldWriteC(object.GetNameWithNameSpacePrefix());
             file->FieldWriteBlockBegin();
             file->FieldWriteBlockEnd();
             file->FieldWriteEnd();
-            WriteReferencedDocumentPath(*file, *referenced);
-            file->FieldWriteBlockEnd();
-            file->FieldWriteEnd();
-        }
-    }
+        },
+        [file](const VQmtDocument& referenced) { WriteReferencedDocumentPath(*file, referenced); });
 
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();

@@ -85,15 +85,8 @@ void VQmtWriterQmt6::WriteSceneInfo(VQmtDocumentInfo* info)
     file->FieldWriteBlockBegin();
     file->FieldWriteC("Type", "UserData");
     file->FieldWriteI("Version", 100);
-    file->FieldWriteBegin("MetaData");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    // The information object holds no texts of its own yet: they are
-    // written empty, as a reader expects to find them.
-    for (const char* record : {"Title", "Subject", "Author", "Keywords", "Revision", "Comment"})
-        file->FieldWriteC(record, "");
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    // The information object's six texts.
+    qmt6::WriteMetaData(*file, info);
     WriteVQmtObjectPropertiesAndFlags(info);
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();

@@ -24,6 +24,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/SummaryRecords.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <cstring>
@@ -362,23 +363,7 @@ void VQmtWriterQmt6::WriteVQmtNodeAnimationSettings(VQmtNode* node)
 
 bool VQmtWriterQmt6::WriteThumbnail(VQmtThumbnail* thumbnail)
 {
-    if (thumbnail == nullptr || thumbnail->GetSize() == VQmtThumbnail::eNotSet)
-        return true;
-    VQmt* file = File();
-    file->FieldWriteBegin("Thumbnail");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    file->FieldWriteI("Format", static_cast<int>(thumbnail->GetDataFormat()));
-    file->FieldWriteI("Size", static_cast<int>(thumbnail->GetSize()));
-    file->FieldWriteI("ImageEncoding", 0);
-    const unsigned char* image = thumbnail->GetThumbnailImage();
-    const size_t bytes = image != nullptr ? thumbnail->GetSizeInBytes() : 0;
-    file->FieldWriteBegin("ImageData");
-    for (size_t i = 0; i < bytes; ++i)
-        file->FieldWriteI(static_cast<int>(image[i]));
-    file->FieldWriteEnd();
-    WriteVQmtObjectPropertiesAndFlags(thumbnail);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    if (File() != nullptr)
+        qmt6::WriteThumbnailRecord(*File(), thumbnail, false, [&]() { WriteVQmtObjectPropertiesAndFlags(thumbnail); });
     return true;
 }

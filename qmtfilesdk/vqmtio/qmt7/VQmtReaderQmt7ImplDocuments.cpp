@@ -13,6 +13,7 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
+#include "vqmtio/qmt6/SummaryRecords.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <algorithm>
@@ -101,19 +102,7 @@ VQmtDocumentInfo* VQmtReaderQmt7Impl::ReadDocumentInfo(const VString& type)
     stream->FieldReadI("Version", 100);
     if (VQmtThumbnail* thumbnail = ReadThumbnail())
         info->SetSceneThumbnail(thumbnail);
-    if (stream->FieldReadBegin("MetaData")) {
-        if (stream->FieldReadBlockBegin()) {
-            stream->FieldReadI("Version", 100);
-            info->mTitle = Qmt7DocumentText(stream->FieldReadC("Title", ""));
-            info->mSubject = Qmt7DocumentText(stream->FieldReadC("Subject", ""));
-            info->mAuthor = Qmt7DocumentText(stream->FieldReadC("Author", ""));
-            info->mKeywords = Qmt7DocumentText(stream->FieldReadC("Keywords", ""));
-            info->mRevision = Qmt7DocumentText(stream->FieldReadC("Revision", ""));
-            info->mComment = Qmt7DocumentText(stream->FieldReadC("Comment", ""));
-            stream->FieldReadBlockEnd();
-        }
-        stream->FieldReadEnd();
-    }
+    qmt6::ReadMetaData(*stream, *info);
     ReadPropertiesAndFlags(info);
     return info;
 }

@@ -11,26 +11,11 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
+#include "vqmtio/qmt6/SummaryRecords.h"
 
 bool VQmtWriterQmt7Impl::WriteThumbnail(VQmtThumbnail* thumbnail)
 {
-    if (thumbnail == nullptr || thumbnail->GetSize() == VQmtThumbnail::eNotSet)
-        return true;
-    VQmt* file = File();
-    file->FieldWriteBegin("Thumbnail");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    file->FieldWriteI("Format", static_cast<int>(thumbnail->GetDataFormat()));
-    file->FieldWriteI("Size", static_cast<int>(thumbnail->GetSize()));
-    file->FieldWriteI("ImageEncoding", 0);
-    const unsigned char* image = thumbnail->GetThumbnailImage();
-    const size_t bytes = image != nullptr ? thumbnail->GetSizeInBytes() : 0;
-    file->FieldWriteBegin("ImageData");
-    file->FieldWriteArrayBytes(static_cast<int>(bytes), image);
-    file->FieldWriteEnd();
-    WriteVQmtObjectPropertiesAndFlags(thumbnail);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    qmt6::WriteThumbnailRecord(*File(), thumbnail, true, [&]() { WriteVQmtObjectPropertiesAndFlags(thumbnail); });
     return true;
 }
 
@@ -46,17 +31,7 @@ bool VQmtWriterQmt7Impl::WriteDocumentInfo(VQmtDocumentInfo* info)
     file->FieldWriteC("Type", "UserData");
     file->FieldWriteI("Version", 100);
     WriteThumbnail(info->GetSceneThumbnail());
-    file->FieldWriteBegin("MetaData");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    file->FieldWriteC("Title", info->mTitle);
-    file->FieldWriteC("Subject", info->mSubject);
-    file->FieldWriteC("Author", info->mAuthor);
-    file->FieldWriteC("Keywords", info->mKeywords);
-    file->FieldWriteC("Revision", info->mRevision);
-    file->FieldWriteC("Comment", info->mComment);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    qmt6::WriteMetaData(*file, info);
     WriteVQmtObjectPropertiesAndFlags(info);
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();

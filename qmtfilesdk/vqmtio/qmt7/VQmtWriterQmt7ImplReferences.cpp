@@ -66,53 +66,16 @@ bool VQmtWriterQmt7Impl::WriteReferenceSection(VQmtDocument* document, VTypeWrit
     file->FieldWriteBegin("References");
     file->FieldWriteBlockBegin();
 
-    VArrayTemplate<VQmtDocument*> documents;
-    if (document != nullptr)
-        document->GetReferencedDocuments(documents);
-
-    // Where each referenced document is stored, relative to the file.
-    for (int i = 0; i < documents.GetCount(); ++i) {
-        const VQmtDocument* referenced = documents[i];
-        const VQmtDocumentInfo* info = referenced != nullptr ? referenced->GetDocumentInfo() : nullptr;
-        const VString source = info != nullptr ? info->SrcDocumentUrl.Get() : VString();
-        if (source.IsEmpty())
-            continue;
-        file->FieldWriteBegin("FilePathUrl");
-        file->FieldWriteC(file->GetRelativeFilePath(VFullPath(source)));
-        file->FieldWriteBlockBegin();
-        file->FieldWriteC("ObjectType", qmt6::ReferencedDocumentType(*referenced));
-        WriteQmt7DocumentPath(*file, *referenced);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
-    }
-
-    // One entry per referenced object, numbered from 1 over all documents.
-    int number = 1;
-    for (int i = 0; i < documents.GetCount(); ++i) {
-        VQmtDocument* referenced = documents[i];
-        if (referenced == nullptr)
-            continue;
-        const bool internal = qmt6::LiesInside(*referenced, document);
-        VArrayTemplate<VQmtObject*> objects;
-        document->GetReferencedObjects(referenced, objects);
-        for (int k = 0; k < objects.GetCount(); ++k) {
-            VQmtObject* object = objects[k];
-            const VString name(("Reference_" + std::to_string(number++)).c_str());
-            references.AddReference(object, name);
-            file->FieldWriteBegin("Reference");
-            file->FieldWriteC(name);
-            file->FieldWriteC(internal ? "Internal" : "External");
-            file->FieldWriteBlockBegin();
+    qmt6::WriteReferenceEntries(
+        *file, document, references,
+        [this, file](VQmtObject& object, bool internal) {
             file->FieldWriteBegin("Object");
             if (internal)
-                file->FieldWriteLL(GetObjectId(object));
-            file->FieldWriteC(object->GetNameWithNameSpacePrefix());
+                file->FieldWriteLL(GetObjectId(&object));
+            file->FieldWriteC(object.GetNameWithNameSpacePrefix());
             file->FieldWriteEnd();
-            WriteQmt7DocumentPath(*file, *referenced);
-            file->FieldWriteBlockEnd();
-            file->FieldWriteEnd();
-        }
-    }
+        },
+        [file](const VQmtDocument& referenced) { WriteQmt7DocumentPath(*file, referenced); });
 
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
