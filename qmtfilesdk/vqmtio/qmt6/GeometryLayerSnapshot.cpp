@@ -82,10 +82,26 @@ template <class Element, class Item>
 void GeometryLayerSnapshot::Put(const Content<Element, Item>& content)
 {
     content.mElement->SetReferenceMode(content.mReference);
+    // A material element's direct array mirrors its node's materials: an
+    // emptied one refills itself from the node when it is next locked, so
+    // adding the kept items one by one would put them after a copy of the
+    // node's. It is left alone when it holds the kept items already, and
+    // otherwise rewritten whole under one lock.
     auto& direct = content.mElement->GetDirectArray();
-    direct.Clear();
-    for (Item item : content.mDirect)
-        direct.Add(item);
+    bool same = direct.GetCount() == static_cast<int>(content.mDirect.size());
+    for (int k = 0; same && k < direct.GetCount(); ++k)
+        same = direct.GetAt(k) == content.mDirect[static_cast<size_t>(k)];
+    if (!same) {
+        direct.Clear();
+        if (!content.mDirect.empty()) {
+            direct.Resize(static_cast<int>(content.mDirect.size()));
+            if (Item* items = direct.GetLocked(VQmtLayerElementArray::eReadWriteLock)) {
+                for (size_t k = 0; k < content.mDirect.size(); ++k)
+                    items[k] = content.mDirect[k];
+                direct.Release(&items);
+            }
+        }
+    }
     auto& index = content.mElement->GetIndexArray();
     index.Clear();
     for (int item : content.mIndex)

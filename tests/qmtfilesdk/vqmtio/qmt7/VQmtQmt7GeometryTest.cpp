@@ -6,6 +6,7 @@
 #include "base/math/VQmtXMatrix.h"
 #include "base/surface/VQmtWeightedMapping.h"
 #include "scene/geometry/VQmtGeometryWeightedMap.h"
+#include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/qmt7/VQmtReaderQmt7Impl.h"
 
@@ -25,6 +26,32 @@ const Qmt7GeometryMode kGeometryModes[] = {{"binary", VQmtWriterQmt7::eBINARY},
 class Qmt7MeshTest : public Qmt7GeometryFixture
 {
 protected:
+    // Materials as a user's scene has them: connected to the node, in this
+    // order. A material element's direct array mirrors them, and its index
+    // array names them by their position.
+    std::vector<VQmtSurfaceMaterial*> NodeMaterials(VQmtNode* node, int count)
+    {
+        std::vector<VQmtSurfaceMaterial*> materials;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = std::string(node->GetName()) + " paint " + std::to_string(i);
+            materials.push_back(VQmtSurfacePhong::Create(scene, name.c_str()));
+            node->GetRootProperty().ConnectSrcObject(materials.back());
+        }
+        return materials;
+    }
+    // Textures connected to the node, which texture elements in index
+    // reference name by their position.
+    std::vector<VQmtTexture*> NodeTextures(VQmtNode* node, int count)
+    {
+        std::vector<VQmtTexture*> textures;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = std::string(node->GetName()) + " map " + std::to_string(i);
+            textures.push_back(VQmtTexture::Create(scene, name.c_str()));
+            node->GetRootProperty().ConnectSrcObject(textures.back());
+        }
+        return textures;
+    }
+
     // Ten points; a triangle, a quad, a pentagon and a hexagon (18
     // corners); edges; two layers holding every element kind (UVs in two
     // sets of the diffuse channel and one of the normal-map channel);
@@ -54,6 +81,10 @@ protected:
             pointNormals->GetIndexArray().Add(i % 2);
         second->SetNormals(pointNormals);
 
+        // Three materials and four textures on the node; the elements name
+        // them per polygon.
+        NodeMaterials(mesh->GetNode(), 3);
+        NodeTextures(mesh->GetNode(), 4);
         auto* materials = AddElement<VQmtLayerElementMaterial>(mesh, "materials", E::eByPolygon, E::eIndexToDirect);
         for (int i = 0; i < polygons; ++i)
             materials->GetIndexArray().Add(i % 3);
@@ -212,12 +243,23 @@ TEST_F(Qmt7MeshTest, FullMeshReadsBackEqualInEveryForm)
     // of texture elements through their nodes: the scene written takes the
     // same step.
     scene->BuildTextureLayersDirectArray();
+    // The assignment written names real materials and textures.
+    const VQmtLayer* first = scene->GetRootNode()->FindChild("Full", true, false)->GetGeometry()->GetLayer(0);
+    EXPECT_EQ(first->GetMaterials()->GetDirectArray().GetCount(), 3);
+    const VQmtLayerElementArrayTemplate<int>& textureIds = first->GetTextures(E::eDiffuseTextures)->GetIndexArray();
+    ASSERT_EQ(textureIds.GetCount(), 4);
+    EXPECT_EQ(std::vector<int>({textureIds.GetAt(0), textureIds.GetAt(1), textureIds.GetAt(2), textureIds.GetAt(3)}),
+              (std::vector<int>{0, -1, 1, 2}));
     const std::string relations = Relations(*scene);
     ASSERT_NE(relations.find("7>2:1.0"), std::string::npos) << relations;
     for (const Qmt7GeometryMode& mode : kGeometryModes) {
         SCOPED_TRACE(mode.mName);
         const std::string path = Path(std::string("full_") + mode.mName + ".qmt");
         ASSERT_TRUE(WriteFile(scene, path, mode.mMode)) << lastError;
+        // The write gives the scene back as it was: the material element
+        // still mirrors the node's three materials, once each, so that the
+        // next write names the same materials.
+        EXPECT_EQ(first->GetMaterials()->GetDirectArray().GetCount(), 3);
         VQmtScene* target = NewScene();
         ASSERT_TRUE(ReadFile(path, target)) << lastError;
         EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
@@ -239,7 +281,8 @@ TEST_F(Qmt7MeshTest, EveryKindInEveryModeItsRecordsKeepReadsBackEqual)
         std::function<void(VQmtMesh*, VQmtLayer*, E::EMappingMode, E::EReferenceMode, int count)> mAdd;
     };
     // Items of the direct array, and an index array of count entries naming
-    // them (or outside references for materials, textures and groups).
+    // them (or outside references for textures and groups). Materials are
+    // and textures connected to the node, as a user's scene has them.
     const auto fillIndices = [](VQmtLayerElementArrayTemplate<int>& indices, int count, int modulo) {
         for (int i = 0; i < count; ++i)
             indices.Add(i % modulo);
@@ -258,11 +301,13 @@ TEST_F(Qmt7MeshTest, EveryKindInEveryModeItsRecordsKeepReadsBackEqual)
         {"materials", {E::eIndex, E::eIndexToDirect},
          [&](VQmtMesh* mesh, VQmtLayer* layer, E::EMappingMode m, E::EReferenceMode r, int count) {
              auto* element = AddElement<VQmtLayerElementMaterial>(mesh, "m", m, r);
+             NodeMaterials(mesh->GetNode(), 4);
              fillIndices(element->GetIndexArray(), count, 4);
              layer->SetMaterials(element);
          }},
         {"textures", {E::eIndex},
          [&](VQmtMesh* mesh, VQmtLayer* layer, E::EMappingMode m, E::EReferenceMode r, int count) {
+             NodeTextures(mesh->GetNode(), 2);
              auto* element = AddElement<VQmtLayerElementTexture>(mesh, "t", m, r);
              element->SetBlendMode(VQmtLayerElementTexture::eAdd);
              element->SetAlpha(0.5);
@@ -407,14 +452,18 @@ TEST_F(Qmt7MeshTest, AMeshWithoutPointsHasItsHeaderPropertiesAndFlagsOnly)
 
 // A skipped element takes no number: the records of a name are numbered
 // as the reader numbers them, and a skipped element's entry names none.
+// Materials are never skipped on a shown geometry: one held in direct
+// reference is connected to the node for the write and written as an index
+// record like the others.
 TEST_F(Qmt7MeshTest, TypedIndicesCountTheWrittenRecordsOnly)
 {
     VQmtMesh* mesh = MakeMesh("Skips", 3, {{0, 1, 2}});
+    NodeMaterials(mesh->GetNode(), 2);
     auto* direct = AddElement<VQmtLayerElementMaterial>(mesh, "direct", E::eAllSame, E::eDirect);
     Layer(mesh, 0)->SetMaterials(direct);
     auto* indexed = AddElement<VQmtLayerElementMaterial>(mesh, "indexed", E::eAllSame, E::eIndexToDirect);
-    indexed->GetIndexArray().Add(3);
-    indexed->GetIndexArray().Add(7);
+    indexed->GetIndexArray().Add(1);
+    indexed->GetIndexArray().Add(0);
     Layer(mesh, 1)->SetMaterials(indexed);
     auto* byIndex = AddElement<VQmtLayerElementVertexColor>(mesh, "by index", E::eByVertice, E::eIndex);
     Layer(mesh, 0)->SetVertexColors(byIndex);
@@ -428,31 +477,38 @@ TEST_F(Qmt7MeshTest, TypedIndicesCountTheWrittenRecordsOnly)
     ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY));
     VQmt file;
     ASSERT_TRUE(EnterObject(file, path, "Geometry"));
-    ASSERT_TRUE(file.FieldReadBegin("LayerElementMaterial"));
-    EXPECT_EQ(file.FieldReadI(), 0) << "the first material record written";
-    ASSERT_TRUE(file.FieldReadBlockBegin());
-    EXPECT_EQ(Next(file, "Name").mWords, std::vector<std::string>{"indexed"});
-    EXPECT_EQ(Next(file, "Materials").mNumbers, std::vector<double>{3}) << "all same: the first index alone";
-    Leave(file);
+    // "All same" writes the first index alone: the direct one names the
+    // node's materials in order, the indexed one starts with the second.
+    for (const std::pair<const char*, double>& record : {std::make_pair("direct", 0.0), std::make_pair("indexed", 1.0)}) {
+        const char* name = record.first;
+        ASSERT_TRUE(file.FieldReadBegin("LayerElementMaterial"));
+        ASSERT_TRUE(file.FieldReadBlockBegin());
+        EXPECT_EQ(Next(file, "Name").mWords, std::vector<std::string>{name});
+        EXPECT_EQ(Next(file, "ReferenceInformationType").mWords, std::vector<std::string>{"IndexToDirect"});
+        EXPECT_EQ(Next(file, "Materials").mNumbers, std::vector<double>{record.second}) << name;
+        Leave(file);
+    }
     EXPECT_FALSE(file.FieldReadBegin("LayerElementMaterial"));
     EXPECT_EQ(file.FieldGetInstanceCount("LayerElementColor"), 1);
     EXPECT_EQ(file.FieldGetInstanceCount("LayerElementUV"), 0);
     const auto layers = LayerEntries(file);
     const std::vector<std::vector<std::pair<std::string, int>>> expected = {
-        // Past the one material record and the one colour record.
-        {{"LayerElementMaterial", 1}, {"LayerElementColor", 1}},
-        {{"LayerElementMaterial", 0}, {"LayerElementUV", 0}, {"LayerElementColor", 0}},
+        // The colour entry is past the one colour record.
+        {{"LayerElementMaterial", 0}, {"LayerElementColor", 1}},
+        {{"LayerElementMaterial", 1}, {"LayerElementUV", 0}, {"LayerElementColor", 0}},
     };
     EXPECT_EQ(layers, expected);
 
-    // Read back, layer 1 has its material and colours, layer 0 neither of
-    // the elements that had no record.
+    // Read back, both layers have their materials, layer 1 its colours and
+    // layer 0 none of the elements that had no record.
     VQmtScene* target = NewScene();
     ASSERT_TRUE(ReadFile(path, target));
     VQmtGeometry* read = target->GetRootNode()->FindChild("Skips", true, false)->GetGeometry();
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->GetLayerCount(), 2);
-    EXPECT_EQ(read->GetLayer(0)->GetMaterials(), nullptr);
+    ASSERT_NE(read->GetLayer(0)->GetMaterials(), nullptr);
+    EXPECT_EQ(std::string(read->GetLayer(0)->GetMaterials()->GetName()), "direct");
+    EXPECT_EQ(read->GetLayer(0)->GetMaterials()->GetIndexArray().GetAt(0), 0);
     EXPECT_EQ(read->GetLayer(0)->GetVertexColors(), nullptr);
     ASSERT_NE(read->GetLayer(1)->GetMaterials(), nullptr);
     EXPECT_EQ(std::string(read->GetLayer(1)->GetMaterials()->GetName()), "indexed");
@@ -460,26 +516,43 @@ TEST_F(Qmt7MeshTest, TypedIndicesCountTheWrittenRecordsOnly)
     EXPECT_EQ(std::string(read->GetLayer(1)->GetVertexColors()->GetName()), "colors");
 }
 
-// A material in direct reference only: no record, and the layer lists it
-// with 0, from which the reader makes an "all same", direct element.
-TEST_F(Qmt7MeshTest, AMaterialWithoutRecordComesBackAllSameDirect)
+// A material element in direct reference: the write turns it into an
+// index-to-direct one, naming the material by its place among the node's;
+// read back, the polygon has that material.
+// (A layer entry without record, which the reader turns into an "all
+// same", direct element, is read by the shared record reader's tests.)
+TEST_F(Qmt7MeshTest, AMaterialHeldDirectlyIsWrittenAsTheNodesMaterialByIndex)
 {
     VQmtMesh* mesh = MakeMesh("Direct", 3, {{0, 1, 2}});
-    Layer(mesh, 0)->SetMaterials(AddElement<VQmtLayerElementMaterial>(mesh, "", E::eByPolygon, E::eDirect));
+    const std::vector<VQmtSurfaceMaterial*> paints = NodeMaterials(mesh->GetNode(), 1);
+    auto* element = AddElement<VQmtLayerElementMaterial>(mesh, "", E::eByPolygon, E::eDirect);
+    Layer(mesh, 0)->SetMaterials(element);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
     const std::string path = Path("direct.qmt");
     ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "") << "the scene is left as it was";
     VQmt file;
     ASSERT_TRUE(EnterObject(file, path, "Geometry"));
-    EXPECT_FALSE(file.FieldReadBegin("LayerElementMaterial"));
+    ASSERT_TRUE(Enter(file, "LayerElementMaterial"));
+    EXPECT_EQ(Next(file, "MappingInformationType").mWords, std::vector<std::string>{"ByPolygon"});
+    EXPECT_EQ(Next(file, "ReferenceInformationType").mWords, std::vector<std::string>{"IndexToDirect"});
+    EXPECT_EQ(Next(file, "Materials").mNumbers, std::vector<double>{0});
+    Leave(file);
     EXPECT_EQ(LayerEntries(file), (std::vector<std::vector<std::pair<std::string, int>>>{{{"LayerElementMaterial", 0}}}));
     VQmtScene* target = NewScene();
     ASSERT_TRUE(ReadFile(path, target));
-    VQmtGeometry* read = target->GetRootNode()->FindChild("Direct", true, false)->GetGeometry();
-    ASSERT_NE(read, nullptr);
-    const VQmtLayerElementMaterial* materials = read->GetLayer(0)->GetMaterials();
+    VQmtNode* node = target->GetRootNode()->FindChild("Direct", true, false);
+    ASSERT_NE(node, nullptr);
+    const VQmtLayerElementMaterial* materials = node->GetGeometry()->GetLayer(0)->GetMaterials();
     ASSERT_NE(materials, nullptr);
-    EXPECT_EQ(materials->GetMappingMode(), E::eAllSame);
-    EXPECT_EQ(materials->GetReferenceMode(), E::eDirect);
+    EXPECT_EQ(materials->GetMappingMode(), E::eByPolygon);
+    EXPECT_EQ(materials->GetReferenceMode(), E::eIndexToDirect);
+    ASSERT_EQ(materials->GetIndexArray().GetCount(), 1);
+    const int index = materials->GetIndexArray().GetAt(0);
+    ASSERT_EQ(node->GetRootProperty().GetSrcObjectCount(VQmtSurfaceMaterial::ClassId), 1);
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(std::string(node->GetRootProperty().GetSrcObject(VQmtSurfaceMaterial::ClassId, index)->GetName()),
+              paints[0]->GetName());
 }
 
 TEST_F(Qmt7MeshTest, NormalsAreThreeDoublesEachAndReadBackWithWZero)
@@ -549,7 +622,9 @@ TEST_F(Qmt7MeshTest, TextureIdsNameTheNodesTexturesAndNeedANode)
         if (file.FieldGetInstanceCount("Vertices") == 0)
             continue;
         const bool withNode = file.FieldGetInstanceCount("LayerElementTexture") > 0;
-        EXPECT_EQ(file.FieldGetInstanceCount("LayerElementMaterial"), 1);
+        // A geometry that no node shows keeps neither materials nor
+        // textures in the file: they live on nodes there.
+        EXPECT_EQ(file.FieldGetInstanceCount("LayerElementMaterial"), withNode ? 1 : 0);
         if (!withNode)
             continue;
         ASSERT_TRUE(Enter(file, "LayerElementTexture"));
