@@ -192,7 +192,7 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {3, 4, 11, 22}) {
+    for (int id : {3, 4, 11}) {
         SCOPED_TRACE(id);
         exporter->GetError()->ClearLastError();
         EXPECT_EQ(registry->CreateWriter(*manager, *exporter, id), nullptr);
@@ -201,6 +201,10 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
     importer->GetError()->ClearLastError();
     EXPECT_EQ(registry->CreateReader(*manager, *importer, 4), nullptr);
     EXPECT_STREQ(importer->GetLastErrorString(), "format not available");
+    // The Collada writer is part of the library.
+    VQmtWriter* colladaWriter = registry->CreateWriter(*manager, *exporter, 22);
+    EXPECT_NE(colladaWriter, nullptr);
+    delete colladaWriter;
     // The DXF reader and writer are part of the library.
     VQmtWriter* dxfWriter = registry->CreateWriter(*manager, *exporter, 8);
     EXPECT_NE(dxfWriter, nullptr);

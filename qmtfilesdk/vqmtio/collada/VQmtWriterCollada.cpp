@@ -1,0 +1,772 @@
+#include "vqmtio/collada/VQmtWriterCollada.h"
+
+#include <libxml/xmlsave.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "base/math/VPLRotationOrder.h"
+#include "base/math/VQmtQuaternion.h"
+#include "base/math/VQmtXMatrix.h"
+#include "object/datatypes/QmtTypes.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtLayerElementVertexColor.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "vqmtio/VQmtStreamOptionsColladaWriter.h"
+#include "vqmtio/collada/VColladaWriteUtilities.h"
+
+namespace {
+typedef VQmtLayerElement E;
+
+const xmlChar* X(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+xmlNode* Child(xmlNode* parent, const char* name, const std::string& text = std::string())
+{
+    return xmlNewChild(parent, nullptr, X(name), text.empty() ? nullptr : X(text.c_str()));
+}
+
+void Attribute(xmlNode* element, const char* name, const std::string& value)
+{
+    xmlNewProp(element, X(name), X(value.c_str()));
+}
+
+std::string VectorText(const VQmtVector4& v)
+{
+    return DAE_NumberText(v[0]) + " " + DAE_NumberText(v[1]) + " " + DAE_NumberText(v[2]);
+}
+
+template <class T>
+std::vector<T> Items(const VQmtLayerElementArrayTemplate<T>& array)
+{
+    const int count = array.GetCount();
+    std::vector<T> items(static_cast<size_t>(count > 0 ? count : 0));
+    if (count > 0)
+        items.resize(static_cast<size_t>(array.GetRange(0, count, items.data())));
+    return items;
+}
+
+bool NotZero(const VQmtVector4& v)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(v[i]) < 1e-6))
+            return true;
+    return false;
+}
+
+bool NotValue(const VQmtVector4& v, double value)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(v[i] - value) < 1e-6))
+            return true;
+    return false;
+}
+
+bool AngleWritten(double angle)
+{
+    return !(std::fabs(angle) < 1e-6);
+}
+
+// How the items of a layer element are found for one corner: the item
+// number in the element's direct array, or -1 when the element names none.
+class CornerItems
+{
+public:
+    template <class T>
+    explicit CornerItems(const VQmtLayerElementTemplate<T>* element)
+    {
+        if (element == nullptr)
+            return;
+        mCount = element->GetDirectArray().GetCount();
+        mMapping = element->GetMappingMode();
+        mReference = element->GetReferenceMode();
+        if (mReference != E::eDirect)
+            mIndex = Items(element->GetIndexArray());
+    }
+
+    bool Present() const { return mCount > 0; }
+
+    int At(int corner, int point, int polygon) const
+    {
+        int at = -1;
+        switch (mMapping) {
+        case E::eByVertice:
+            at = point;
+            break;
+        case E::eByPolygonVertex:
+            at = corner;
+            break;
+        case E::eByPolygon:
+            at = polygon;
+            break;
+        case E::eAllSame:
+            at = 0;
+            break;
+        default:
+            return -1;
+        }
+        if (mReference != E::eDirect)
+            at = at >= 0 && static_cast<size_t>(at) < mIndex.size() ? mIndex[static_cast<size_t>(at)] : -1;
+        return at >= 0 && at < mCount ? at : -1;
+    }
+
+private:
+    int mCount = 0;
+    E::EMappingMode mMapping = E::eNoMappingInformation;
+    E::EReferenceMode mReference = E::eDirect;
+    std::vector<int> mIndex;
+};
+
+// The rotations of a rotation order, outermost first.
+const int kRotationAxes[7][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
+const char* const kAxisText[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
+const char* const kRotateSid[3] = {"rotateX", "rotateY", "rotateZ"};
+} // namespace
+
+VQmtWriterCollada::VQmtWriterCollada(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+
+VQmtWriterCollada::~VQmtWriterCollada()
+{
+    FileClose();
+    if (mDocument != nullptr)
+        xmlFreeDoc(mDocument);
+}
+
+bool VQmtWriterCollada::FileCreate(const char* fileName)
+{
+    FileClose();
+    if (fileName == nullptr || *fileName == '\0') {
+        mError.SetLastError(eFileNotOpened, "File not opened: no file name");
+        return false;
+    }
+    mDescriptor = mReplacement.Begin(fileName, VFileReplacement::NewFileMode(fileName));
+    if (mDescriptor < 0) {
+        mError.SetLastError(eFileNotOpened, (std::string("File not opened: ") + std::strerror(errno)).c_str());
+        return false;
+    }
+    mFileName = fileName;
+    return true;
+}
+
+bool VQmtWriterCollada::FileClose()
+{
+    if (mDescriptor >= 0) {
+        close(mDescriptor);
+        mDescriptor = -1;
+    }
+    if (mReplacement.IsActive())
+        mReplacement.Discard();
+    mFileName.clear();
+    return true;
+}
+
+bool VQmtWriterCollada::IsFileOpen()
+{
+    return mReplacement.IsActive();
+}
+
+VQmtStreamOptions* VQmtWriterCollada::GetWriteOptions()
+{
+    return VQmtStreamOptionsColladaWriter::Create(&mManager, "");
+}
+
+bool VQmtWriterCollada::PreprocessScene(VQmtScene&)
+{
+    return true;
+}
+
+bool VQmtWriterCollada::PostprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+void VQmtWriterCollada::Warn(const std::string& text)
+{
+    mMessage += ("Warning: " + text + "\n").c_str();
+}
+
+void VQmtWriterCollada::Fail(const std::string& text)
+{
+    mMessage += ("ERROR: " + text + "\n").c_str();
+    mFailed = true;
+}
+
+std::string VQmtWriterCollada::DateText(long long seconds)
+{
+    const time_t when = static_cast<time_t>(seconds);
+    struct tm parts;
+    if (gmtime_r(&when, &parts) == nullptr)
+        return "1970-01-01T00:00:00Z";
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
+std::string VQmtWriterCollada::MakeId(const std::string& name)
+{
+    std::string base;
+    for (char c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        base += letter || (other && !base.empty()) ? c : '_';
+    }
+    if (base.empty())
+        base = "_";
+    std::string id = base;
+    for (int n = 1; mIds.count(id) != 0; ++n)
+        id = base + "_" + std::to_string(n);
+    mIds.insert(id);
+    return id;
+}
+
+std::string VQmtWriterCollada::NodeId(VQmtNode* node)
+{
+    auto found = mNodeIds.find(node);
+    if (found != mNodeIds.end())
+        return found->second;
+    const std::string id = MakeId(node->GetName());
+    mNodeIds[node] = id;
+    return id;
+}
+
+xmlNode* VQmtWriterCollada::Library(xmlNode*& library, const char* name)
+{
+    if (library == nullptr)
+        library = xmlNewNode(nullptr, X(name));
+    return library;
+}
+
+bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr) {
+        mError.SetLastErrorID(eUnsupportedDocumentType);
+        return false;
+    }
+    if (options == nullptr || !options->Is(VQmtStreamOptionsColladaWriter::ClassId)) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    if (mDescriptor < 0) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mScene = scene;
+    mSingleMatrix = options->GetBoolOption("SINGLE MATRIX", false);
+    mFailed = false;
+    mIds.clear();
+    mNodeIds.clear();
+    mMaterialIds.clear();
+    mGeometries = mMaterials = mEffects = mVisualScenes = nullptr;
+
+    mDocument = xmlNewDoc(X("1.0"));
+    xmlNode* root = xmlNewNode(nullptr, X("COLLADA"));
+    xmlDocSetRootElement(mDocument, root);
+    Attribute(root, "xmlns", "http://www.collada.org/2005/11/COLLADASchema");
+    Attribute(root, "version", "1.4.1");
+    ExportAsset(root);
+    xmlNode* asset = root->children;
+    const bool exported = ExportScene(root);
+    LinkLibraries(root, asset);
+
+    xmlChar* text = nullptr;
+    int size = 0;
+    if (exported)
+        xmlDocDumpFormatMemoryEnc(mDocument, &text, &size, "UTF-8", 1);
+    xmlFreeDoc(mDocument);
+    mDocument = nullptr;
+    mScene = nullptr;
+    if (text == nullptr) {
+        mError.SetLastError(eFileNotCreated, "File not created: the document could not be made");
+        return false;
+    }
+    bool written = true;
+    for (int done = 0; written && done < size;) {
+        const ssize_t count = ::write(mDescriptor, text + done, static_cast<size_t>(size - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        done += written ? static_cast<int>(count) : 0;
+    }
+    const int error = errno;
+    xmlFree(text);
+    written = close(mDescriptor) == 0 && written;
+    mDescriptor = -1;
+    if (!written || !mReplacement.Commit()) {
+        mReplacement.Discard();
+        mError.SetLastError(eOutOfDiskSpace,
+                            (std::string("File not written: ") + std::strerror(written ? errno : error)).c_str());
+        return false;
+    }
+    return true;
+}
+
+void VQmtWriterCollada::ExportAsset(xmlNode* root)
+{
+    xmlNode* asset = Child(root, "asset");
+    xmlNode* contributor = Child(asset, "contributor");
+    Child(contributor, "authoring_tool", "QMT COLLADA exporter");
+    long long seconds = 0;
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        const long long value = std::strtoll(epoch, &end, 10);
+        if (end != epoch && *end == '\0' && value >= 0)
+            seconds = value;
+    }
+    const std::string date = DateText(seconds);
+    Child(asset, "created", date);
+    Child(asset, "modified", date);
+
+    VQmtGlobalSettings& settings = *mScene->GetGlobalSettings();
+    xmlNode* unit = Child(asset, "unit");
+    Attribute(unit, "meter", DAE_NumberText(settings.GetSystemUnit().GetScaleFactor() / 100.0));
+    const VQmtAxisSystem axes = settings.GetAxisSystem();
+    int sign = 1;
+    const int up = axes.GetUpVector(sign);
+    const char* upText = "Y_UP";
+    if (up == VQmtAxisSystem::XAxis)
+        upText = "X_UP";
+    else if (up == VQmtAxisSystem::ZAxis)
+        upText = "Z_UP";
+    else if (up != VQmtAxisSystem::YAxis)
+        Warn("Invalid up-axis: default Y up is used");
+    if (sign < 0)
+        Warn("Invalid direction for up-axis: exporter should convert scene.");
+    if (axes.GetCoorSystem() != VQmtAxisSystem::RightHanded)
+        Warn("Axis system is Left Handed: exporter should convert scene.");
+    Child(asset, "up_axis", upText);
+}
+
+bool VQmtWriterCollada::ExportScene(xmlNode* root)
+{
+    VQmtNode* top = mScene->GetRootNode();
+    if (top == nullptr) {
+        Fail("Could not export scene node.");
+        return false;
+    }
+    const std::string id = MakeId(top->GetName());
+    xmlNode* visualScene = xmlNewNode(nullptr, X("visual_scene"));
+    Attribute(visualScene, "id", id);
+    Attribute(visualScene, "name", id);
+    for (int i = 0; i < top->GetChildCount(false); ++i)
+        ExportNodeRecursive(visualScene, top->GetChild(i));
+    // A visual scene needs a node.
+    if (visualScene->children == nullptr) {
+        xmlNode* empty = Child(visualScene, "node");
+        Attribute(empty, "id", MakeId(id + "-empty"));
+    }
+    xmlAddChild(Library(mVisualScenes, "library_visual_scenes"), visualScene);
+    xmlNode* sceneElement = Child(root, "scene");
+    Attribute(Child(sceneElement, "instance_visual_scene"), "url", "#" + id);
+    return !mFailed;
+}
+
+void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
+{
+    const std::string id = NodeId(node);
+    xmlNode* element = Child(parent, "node");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    ExportTransform(element, node);
+
+    const VQmtVector4 translation = node->GetGeometricTranslation(VQmtNode::eSourcePivotSet);
+    const VQmtVector4 rotation = node->GetGeometricRotation(VQmtNode::eSourcePivotSet);
+    const VQmtVector4 scaling = node->GetGeometricScaling(VQmtNode::eSourcePivotSet);
+    const bool pivot = NotZero(translation) || NotZero(rotation) || NotValue(scaling, 1.0);
+    if (!pivot) {
+        ExportNodeAttribute(element, node);
+    } else {
+        // The geometric transform applies to the attribute only: it goes
+        // into a node of its own that holds the attribute's instance.
+        xmlNode* inner = Child(element, "node");
+        const std::string innerId = MakeId(id + "-Pivot");
+        Attribute(inner, "id", innerId);
+        Attribute(inner, "name", innerId);
+        Child(inner, "translate", VectorText(translation));
+        VQmtQuaternion turn;
+        turn.ComposeSphericalXYZ(rotation);
+        const double w = std::fmax(-1.0, std::fmin(1.0, turn[3]));
+        const double angle = 2.0 * std::acos(w) * 180.0 / M_PI;
+        const double length = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2]);
+        VQmtVector4 axis(0.0, 0.0, 1.0, 0.0);
+        if (length > static_cast<double>(1e-6f))
+            axis = VQmtVector4(turn[0] / length, turn[1] / length, turn[2] / length, 0.0);
+        Child(inner, "rotate", VectorText(axis) + " " + DAE_NumberText(angle));
+        if (NotValue(scaling, 1.0))
+            Child(inner, "scale", VectorText(scaling));
+        ExportNodeAttribute(inner, node);
+    }
+    for (int i = 0; i < node->GetChildCount(false); ++i)
+        ExportNodeRecursive(element, node->GetChild(i));
+}
+
+void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
+{
+    if (mSingleMatrix) {
+        VQmtXMatrix local = node->GetGlobalFromCurrentTake(VTime(0), VQmtNode::eSourcePivotSet, false);
+        if (VQmtNode* parent = node->GetParent())
+            local = parent->GetGlobalFromCurrentTake(VTime(0), VQmtNode::eSourcePivotSet, false).Inverse() * local;
+        std::string text;
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+                text += (text.empty() ? "" : " ") + DAE_NumberText(local.Get(row, column));
+        Attribute(Child(element, "matrix", text), "sid", "matrix");
+        return;
+    }
+    const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
+    auto translate = [&](const char* sid, const VQmtVector4& value) {
+        Attribute(Child(element, "translate", VectorText(value)), "sid", sid);
+    };
+    auto rotate = [&](const char* sid, int axis, double angle) {
+        Attribute(Child(element, "rotate", kAxisText[axis] + DAE_NumberText(angle)), "sid", sid);
+    };
+    VQmtVector4 t, r, s;
+    node->GetDefaultT(t);
+    node->GetDefaultR(r);
+    node->GetDefaultS(s);
+    const VQmtVector4 rotationOffset = node->GetRotationOffset(set);
+    const VQmtVector4 rotationPivot = node->GetRotationPivot(set);
+    const VQmtVector4 scalingOffset = node->GetScalingOffset(set);
+    const VQmtVector4 scalingPivot = node->GetScalingPivot(set);
+    VQmtVector4 pre(0.0, 0.0, 0.0, 0.0), post(0.0, 0.0, 0.0, 0.0);
+    if (!node->GetUseRotationSpaceForLimitOnly(set)) {
+        pre = node->GetPreRotation(set);
+        post = node->GetPostRotation(set);
+    }
+    ERotationOrder order = eEULER_XYZ;
+    node->GetRotationOrder(set, order);
+    const int orderIndex = order >= eEULER_XYZ && order <= eSPHERIC_XYZ ? static_cast<int>(order) : 0;
+
+    if (NotZero(t))
+        translate("translate", t);
+    if (NotZero(rotationOffset))
+        translate("rotatePivotTranslation", rotationOffset);
+    if (NotZero(rotationPivot))
+        translate("rotatePivot", rotationPivot);
+    const char* const preSid[3] = {"jointOrientX", "jointOrientY", "jointOrientZ"};
+    for (int axis = 2; axis >= 0; --axis)
+        if (AngleWritten(pre[axis]))
+            rotate(preSid[axis], axis, pre[axis]);
+    for (int i = 0; i < 3; ++i) {
+        const int axis = kRotationAxes[orderIndex][i];
+        if (AngleWritten(r[axis]))
+            rotate(kRotateSid[axis], axis, r[axis]);
+    }
+    const char* const postSid[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
+    for (int axis = 2; axis >= 0; --axis)
+        if (AngleWritten(post[axis]))
+            rotate(postSid[axis], axis, post[axis]);
+    if (NotZero(rotationPivot))
+        translate("rotatePivotInverse", VQmtVector4(-rotationPivot[0], -rotationPivot[1], -rotationPivot[2], 0.0));
+    if (NotZero(scalingOffset))
+        translate("scalePivotTranslation", scalingOffset);
+    if (NotZero(scalingPivot))
+        translate("scalePivot", scalingPivot);
+    if (NotValue(s, 1.0))
+        Attribute(Child(element, "scale", VectorText(s)), "sid", "scale");
+    if (NotZero(scalingPivot))
+        translate("scalePivotInverse", VQmtVector4(-scalingPivot[0], -scalingPivot[1], -scalingPivot[2], 0.0));
+}
+
+void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
+{
+    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+    if (attribute == nullptr)
+        return;
+    const std::string lost = "Node " + std::string(node->GetName()) +
+                             " will lose its geometric information. The node transforms will be saved.";
+    switch (attribute->GetAttributeType()) {
+    case VQmtNodeAttribute::eSkeleton:
+        Attribute(element, "type", "JOINT");
+        return;
+    case VQmtNodeAttribute::eMesh:
+        break;
+    case VQmtNodeAttribute::eNull:
+        Warn("Null not supported by COLLADA. " + lost);
+        return;
+    default:
+        Warn("Unknown geometry. " + lost);
+        return;
+    }
+    VQmtMesh* mesh = node->GetMesh();
+    if (mesh == nullptr) {
+        Fail("Could not get mesh for node " + std::string(node->GetName()));
+        return;
+    }
+    const std::string geometryId = MakeId(mNodeIds[node] + "-lib");
+    if (ExportGeometry(node, mesh, geometryId) == nullptr)
+        return;
+    xmlNode* instance = Child(element, "instance_geometry");
+    Attribute(instance, "url", "#" + geometryId);
+    const int materials = node->GetMaterialCount();
+    if (materials <= 0)
+        return;
+    xmlNode* common = Child(Child(instance, "bind_material"), "technique_common");
+    for (int i = 0; i < materials; ++i) {
+        VQmtSurfaceMaterial* material = node->GetMaterial(i);
+        if (material == nullptr)
+            continue;
+        const std::string id = ExportMaterial(material);
+        xmlNode* bound = Child(common, "instance_material");
+        Attribute(bound, "symbol", id);
+        Attribute(bound, "target", "#" + id);
+    }
+    if (common->children == nullptr) {
+        xmlNode* binding = common->parent;
+        xmlUnlinkNode(binding);
+        xmlFreeNode(binding);
+    }
+}
+
+xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id)
+{
+    const int pointCount = mesh->GetControlPointsCount();
+    const VQmtVector4* points = mesh->GetControlPoints();
+    std::vector<VQmtVector4> positions;
+    if (points != nullptr && pointCount > 0)
+        positions.assign(points, points + pointCount);
+    for (VQmtVector4& point : positions)
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(point[i])) {
+                Warn("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
+                point[i] = 0.0;
+            }
+
+    xmlNode* geometry = xmlNewNode(nullptr, X("geometry"));
+    Attribute(geometry, "id", id);
+    Attribute(geometry, "name", mNodeIds[node] + "Mesh");
+    xmlNode* meshElement = Child(geometry, "mesh");
+    DAE_ExportSource14(meshElement, (id + "-Position").c_str(), positions);
+
+    // The sources of every layer, and how a corner finds its item in each.
+    struct Input
+    {
+        const char* mSemantic;
+        std::string mSource;
+        int mSet;
+        CornerItems mItems;
+    };
+    std::vector<Input> inputs;
+    const int layers = mesh->GetLayerCount();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int l = 0; l < layers; ++l) {
+            const VQmtLayer* layer = mesh->GetLayer(l);
+            if (layer == nullptr)
+                continue;
+            const std::string number = std::to_string(l);
+            if (pass == 0 && layer->GetNormals() != nullptr) {
+                CornerItems items(layer->GetNormals());
+                if (!items.Present())
+                    continue;
+                const std::string source = id + "-Normal" + number;
+                DAE_ExportSource14(meshElement, source.c_str(), Items(layer->GetNormals()->GetDirectArray()));
+                inputs.push_back(Input{"NORMAL", source, -1, items});
+            } else if (pass == 1 && layer->GetUVs(E::eDiffuseTextures) != nullptr) {
+                const VQmtLayerElementUV* uvs = layer->GetUVs(E::eDiffuseTextures);
+                CornerItems items(uvs);
+                if (!items.Present())
+                    continue;
+                const std::string source = id + "-UV" + number;
+                DAE_ExportSource14(meshElement, source.c_str(), Items(uvs->GetDirectArray()));
+                inputs.push_back(Input{"TEXCOORD", source, l, items});
+            } else if (pass == 2 && layer->GetVertexColors() != nullptr) {
+                CornerItems items(layer->GetVertexColors());
+                if (!items.Present())
+                    continue;
+                const std::string source = id + "-VertexColors" + number;
+                DAE_ExportSource14(meshElement, source.c_str(), Items(layer->GetVertexColors()->GetDirectArray()));
+                inputs.push_back(Input{"COLOR", source, l, items});
+            }
+        }
+    }
+    xmlNode* vertices = Child(meshElement, "vertices");
+    Attribute(vertices, "id", id + "-Vertex");
+    DAE_AddInput14(vertices, "POSITION", (id + "-Position").c_str(), -1, -1);
+
+    // Polygons go to the material of their layer-0 material item.
+    const VQmtLayer* layer0 = layers > 0 ? mesh->GetLayer(0) : nullptr;
+    const VQmtLayerElementMaterial* materialElement = layer0 != nullptr ? layer0->GetMaterials() : nullptr;
+    const int materials = materialElement != nullptr ? node->GetMaterialCount() : 0;
+    std::vector<int> materialIndices;
+    if (materialElement != nullptr)
+        materialIndices = Items(materialElement->GetIndexArray());
+    const bool byPolygon = materialElement != nullptr && materialElement->GetMappingMode() == E::eByPolygon;
+    auto polygonMaterial = [&](int polygon) -> int {
+        if (materials <= 0)
+            return -1;
+        const int at = byPolygon ? polygon : 0;
+        const int index = at < static_cast<int>(materialIndices.size()) ? materialIndices[static_cast<size_t>(at)] : 0;
+        return index >= 0 && index < materials ? index : 0;
+    };
+
+    const int polygons = mesh->GetPolygonCount();
+    std::vector<int> firstCorner(static_cast<size_t>(polygons) + 1, 0);
+    for (int p = 0; p < polygons; ++p)
+        firstCorner[static_cast<size_t>(p) + 1] = firstCorner[static_cast<size_t>(p)] + mesh->GetPolygonSize(p);
+
+    const int groups = materials > 0 ? materials : 1;
+    for (int group = 0; group < groups; ++group) {
+        std::string symbol;
+        if (materials > 0) {
+            VQmtSurfaceMaterial* material = node->GetMaterial(group);
+            if (material == nullptr)
+                continue;
+            symbol = ExportMaterial(material);
+        }
+        xmlNode* element = Child(meshElement, "polygons");
+        if (!symbol.empty())
+            Attribute(element, "material", symbol);
+        DAE_AddInput14(element, "VERTEX", (id + "-Vertex").c_str(), 0, -1);
+        for (size_t i = 0; i < inputs.size(); ++i)
+            DAE_AddInput14(element, inputs[i].mSemantic, inputs[i].mSource.c_str(), static_cast<int>(i) + 1,
+                           inputs[i].mSet);
+        int count = 0;
+        for (int p = 0; p < polygons; ++p) {
+            if (materials > 0 && polygonMaterial(p) != group)
+                continue;
+            const int size = mesh->GetPolygonSize(p);
+            std::string text;
+            bool named = size >= 3;
+            for (int c = 0; named && c < size; ++c) {
+                const int point = mesh->GetPolygonVertex(p, c);
+                named = point >= 0 && point < pointCount;
+                text += (c == 0 ? "" : " ") + std::to_string(point);
+                for (const Input& input : inputs) {
+                    const int item = input.mItems.At(firstCorner[static_cast<size_t>(p)] + c, point, p);
+                    // A corner without an item takes the first one, so the list keeps its shape.
+                    text += " " + std::to_string(item >= 0 ? item : 0);
+                }
+            }
+            if (!named) {
+                Warn("Node " + std::string(node->GetName()) + ": polygon " + std::to_string(p) +
+                     " names no valid point and is left out.");
+                continue;
+            }
+            Child(element, "p", text);
+            ++count;
+        }
+        xmlNewProp(element, X("count"), X(std::to_string(count).c_str()));
+    }
+    xmlAddChild(Library(mGeometries, "library_geometries"), geometry);
+    return geometry;
+}
+
+std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
+{
+    auto found = mMaterialIds.find(material);
+    if (found != mMaterialIds.end())
+        return found->second;
+    const std::string id = MakeId(static_cast<const char*>(material->GetNameWithoutNameSpacePrefix()));
+    mMaterialIds[material] = id;
+    const std::string effectId = MakeId(id + "-fx");
+    xmlNode* element = Child(Library(mMaterials, "library_materials"), "material");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    Attribute(Child(element, "instance_effect"), "url", "#" + effectId);
+
+    xmlNode* effect = Child(Library(mEffects, "library_effects"), "effect");
+    Attribute(effect, "id", effectId);
+    Attribute(effect, "name", id);
+    xmlNode* technique = Child(Child(effect, "profile_COMMON"), "technique");
+    Attribute(technique, "sid", "standard");
+
+    auto colour = [](const qmtVectorTemplate3<double>& c, double factor) {
+        return qmtVectorTemplate3<double>(c[0] * factor, c[1] * factor, c[2] * factor);
+    };
+    if (VQmtSurfaceLambert* lambert = dynamic_cast<VQmtSurfaceLambert*>(material)) {
+        VQmtSurfacePhong* phong = dynamic_cast<VQmtSurfacePhong*>(material);
+        xmlNode* shading = Child(technique, phong != nullptr ? "phong" : "lambert");
+        DAE_AddParameter(shading, "emission", colour(lambert->EmissiveColor.Get(), lambert->EmissiveFactor.Get()));
+        DAE_AddParameter(shading, "ambient", colour(lambert->AmbientColor.Get(), lambert->AmbientFactor.Get()));
+        DAE_AddParameter(shading, "diffuse", colour(lambert->DiffuseColor.Get(), lambert->DiffuseFactor.Get()));
+        if (phong != nullptr) {
+            DAE_AddParameter(shading, "specular", colour(phong->SpecularColor.Get(), phong->SpecularFactor.Get()));
+            DAE_AddParameter(shading, "shininess", phong->Shininess.Get());
+            DAE_AddParameter(shading, "reflective", phong->ReflectionColor.Get());
+            DAE_AddParameter(shading, "reflectivity", phong->ReflectionFactor.Get());
+        }
+        DAE_AddParameter(shading, "transparent", lambert->TransparentColor.Get());
+        DAE_AddParameter(shading, "transparency", lambert->TransparencyFactor.Get());
+        return id;
+    }
+    // Materials of other classes by their property names.
+    auto colourProperty = [&](const char* name, qmtVectorTemplate3<double>& value) {
+        VQmtProperty property = material->FindProperty(name);
+        double raw[3] = {0.0, 0.0, 0.0};
+        if (!property.IsValid() || property.GetPropertyDataType().GetType() != eQmtDouble3 ||
+            !property.Get(raw, eQmtDouble3))
+            return false;
+        value = qmtVectorTemplate3<double>(raw[0], raw[1], raw[2]);
+        return true;
+    };
+    auto numberProperty = [&](const char* name, double& value) {
+        VQmtProperty property = material->FindProperty(name);
+        return property.IsValid() && property.GetPropertyDataType().GetType() == eQmtDouble &&
+               property.Get(&value, eQmtDouble);
+    };
+    xmlNode* shading = Child(technique, "phong");
+    const char* const pairs[4][3] = {{"emission", "EmissiveColor", "EmissiveFactor"},
+                                     {"ambient", "AmbientColor", "AmbientFactor"},
+                                     {"diffuse", "DiffuseColor", "DiffuseFactor"},
+                                     {"specular", "SpecularColor", "SpecularFactor"}};
+    for (const auto& pair : pairs) {
+        double factor = 1.0;
+        const bool hasFactor = numberProperty(pair[2], factor);
+        qmtVectorTemplate3<double> value(0.0, 0.0, 0.0);
+        if (colourProperty(pair[1], value))
+            value = colour(value, factor);
+        else
+            value = hasFactor ? qmtVectorTemplate3<double>(factor, factor, factor) : value;
+        DAE_AddParameter(shading, pair[0], value);
+    }
+    double number = 0.0;
+    qmtVectorTemplate3<double> value(0.0, 0.0, 0.0);
+    if (numberProperty("ShininessExponent", number))
+        DAE_AddParameter(shading, "shininess", number);
+    if (colourProperty("ReflectionColor", value))
+        DAE_AddParameter(shading, "reflective", value);
+    if (numberProperty("ReflectionFactor", number))
+        DAE_AddParameter(shading, "reflectivity", number);
+    if (colourProperty("TransparentColor", value))
+        DAE_AddParameter(shading, "transparent", value);
+    if (numberProperty("TransparencyFactor", number))
+        DAE_AddParameter(shading, "transparency", number);
+    return id;
+}
+
+void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
+{
+    xmlNode* const libraries[] = {mMaterials, mEffects, mGeometries, mVisualScenes};
+    xmlNode* last = asset;
+    for (xmlNode* library : libraries) {
+        if (library == nullptr)
+            continue;
+        if (last != nullptr)
+            last = xmlAddNextSibling(last, library);
+        else
+            last = xmlAddChild(root, library);
+    }
+    mGeometries = mMaterials = mEffects = mVisualScenes = nullptr;
+}

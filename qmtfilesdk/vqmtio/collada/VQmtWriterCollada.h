@@ -1,0 +1,86 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "base/files/VFileReplacement.h"
+#include "base/math/VQmtVector4.h"
+#include "vqmtio/VQmtWriter.h"
+
+class VQmtMesh;
+class VQmtNode;
+class VQmtScene;
+class VQmtSurfaceMaterial;
+
+// Writes a scene as a COLLADA 1.4.1 document (".dae"): the asset, the node
+// hierarchy of one visual scene with each node's transform as a chain of
+// translate, rotate and scale elements (or one matrix with "SINGLE
+// MATRIX"), polygon meshes with their positions, normals, texture
+// coordinates and vertex colours, one polygons element per material, and
+// the materials with their effects.
+//
+// The scene is only read: ids are made by the writer (valid XML names,
+// unique in the document, the same for the same scene), never by renaming
+// the scene's objects. The document is built in memory and written to a
+// temporary file beside the target, which replaces the target only when it
+// is complete; a failed write leaves the old file as it was. The dates of
+// the asset come from SOURCE_DATE_EPOCH, else from the epoch itself, so the
+// same scene gives the same bytes.
+class VQmtWriterCollada : public VQmtWriter
+{
+public:
+    explicit VQmtWriterCollada(VQmtSdkManager& manager);
+    ~VQmtWriterCollada() override;
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetWriteOptions() override;
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    // Nothing to prepare: the writer works on what it writes, not on the scene.
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+    // The text of the asset's dates for a time in seconds since the epoch.
+    static std::string DateText(long long seconds);
+
+private:
+    void Warn(const std::string& text);
+    void Fail(const std::string& text);
+
+    // A unique, valid XML id made from a name (the same name twice gives two ids).
+    std::string MakeId(const std::string& name);
+    std::string NodeId(VQmtNode* node);
+
+    xmlNode* Library(xmlNode*& library, const char* name);
+    void ExportAsset(xmlNode* root);
+    bool ExportScene(xmlNode* root);
+    void ExportNodeRecursive(xmlNode* parent, VQmtNode* node);
+    void ExportTransform(xmlNode* element, VQmtNode* node);
+    void ExportNodeAttribute(xmlNode* element, VQmtNode* node);
+    // The geometry element of the node's mesh; null when it has none.
+    xmlNode* ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id);
+    // The material's id, exporting the material and its effect on first use.
+    std::string ExportMaterial(VQmtSurfaceMaterial* material);
+    void LinkLibraries(xmlNode* root, xmlNode* asset);
+
+    VFileReplacement mReplacement;
+    int mDescriptor = -1;
+    std::string mFileName;
+    VQmtScene* mScene = nullptr;
+    xmlDoc* mDocument = nullptr;
+    bool mSingleMatrix = false;
+    bool mFailed = false;
+
+    xmlNode* mGeometries = nullptr;
+    xmlNode* mMaterials = nullptr;
+    xmlNode* mEffects = nullptr;
+    xmlNode* mVisualScenes = nullptr;
+
+    std::set<std::string> mIds;
+    std::map<const VQmtNode*, std::string> mNodeIds;
+    std::map<const VQmtSurfaceMaterial*, std::string> mMaterialIds;
+};

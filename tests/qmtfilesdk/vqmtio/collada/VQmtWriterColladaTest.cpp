@@ -1,0 +1,175 @@
+#include "ColladaFixture.h"
+#include "SceneComparison.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "vqmtio/collada/VQmtWriterCollada.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+typedef VQmtLayerElement E;
+
+std::string Get(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A parent turned and moved, with a child cube face pair: two quads on two
+// materials, normals and UVs per point.
+void BuildScene(VQmtScene* scene)
+{
+    VQmtNode* parent = VQmtNode::Create(scene, "parent");
+    scene->GetRootNode()->AddChild(parent);
+    parent->LclTranslation.Set(qmtVectorTemplate3<double>(1.0, 2.0, 3.0));
+    parent->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 0.0, 45.0));
+    VQmtNode* node = VQmtNode::Create(scene, "faces");
+    parent->AddChild(node);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    node->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(6);
+    for (int i = 0; i < 6; ++i)
+        mesh->GetControlPoints()[i] = VQmtVector4(i % 3, i / 3, 0.0, 1.0);
+    if (mesh->GetLayer(0) == nullptr)
+        mesh->CreateLayer();
+    mesh->InitNormals(0);
+    VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
+    mesh->GetNormals(&normals);
+    normals->SetCount(6);
+    for (int i = 0; i < 6; ++i)
+        normals->SetAt(i, VQmtVector4(0.0, 0.0, 1.0, 0.0));
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(E::eByVertice);
+    uvs->SetReferenceMode(E::eDirect);
+    for (int i = 0; i < 6; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(i % 3 / 2.0, i / 3));
+    mesh->GetLayer(0)->SetUVs(uvs);
+    mesh->InitMaterialIndices(E::eByPolygon);
+    const int quads[2][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}};
+    for (int p = 0; p < 2; ++p) {
+        mesh->BeginPolygon(p);
+        for (int corner : quads[p])
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    for (const char* name : {"red", "blue"}) {
+        VQmtSurfacePhong* material = VQmtSurfacePhong::Create(scene, name);
+        material->DiffuseColor.Set(qmtVectorTemplate3<double>(0.5, 0.25, 0.125));
+        mesh->AM(material, 0, node);
+    }
+}
+
+class ColladaWriterTest : public ColladaFixture
+{
+protected:
+    // Checks a file against the COLLADA 1.4.1 schema of the system (package
+    // opencollada-tools), whose import of the XML namespace schema is
+    // pointed at a local copy so that the check needs no network; the
+    // messages of a failed check in lint.
+    bool Validate(const std::string& path, std::string& lint)
+    {
+        Put("xml.xsd", "<xs:schema targetNamespace=\"http://www.w3.org/XML/1998/namespace\" "
+                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                       "<xs:attribute name=\"base\" type=\"xs:anyURI\"/>"
+                       "<xs:attribute name=\"lang\" type=\"xs:language\"/>"
+                       "<xs:attribute name=\"space\" type=\"xs:NCName\"/></xs:schema>");
+        const std::string schema = folder + "/collada.xsd";
+        const std::string copy = "sed 's#http://www.w3.org/2001/03/xml.xsd#xml.xsd#' "
+                                 "/usr/lib/opencollada/collada_schema_1_4_1.xsd > '" + schema + "'";
+        if (std::system(copy.c_str()) != 0) {
+            lint = "the schema file is missing: install opencollada-tools";
+            return false;
+        }
+        const std::string check =
+            "xmllint --nonet --noout --schema '" + schema + "' '" + path + "' > '" + folder + "/lint.txt' 2>&1";
+        const bool valid = std::system(check.c_str()) == 0;
+        lint = Get(folder + "/lint.txt");
+        return valid;
+    }
+
+    // Writes the scene; false with the writer's error in error.
+    bool Write(const std::string& path, bool withOptions = true)
+    {
+        VQmtWriterCollada writer(*manager);
+        error.clear();
+        if (!writer.FileCreate(path.c_str())) {
+            error = writer.GetLastErrorString();
+            return false;
+        }
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        const bool written = writer.Write(scene, withOptions ? options : nullptr);
+        if (!written)
+            error = writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        return written;
+    }
+};
+} // namespace
+
+TEST_F(ColladaWriterTest, WritesAValidDocumentTheSameTwiceWithoutChangingTheScene)
+{
+    BuildScene(scene);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    const std::string first = folder + "/first.dae";
+    const std::string second = folder + "/second.dae";
+    ASSERT_TRUE(Write(first)) << error;
+    ASSERT_TRUE(Write(second)) << error;
+    EXPECT_EQ(Get(first), Get(second));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string lint;
+    EXPECT_TRUE(Validate(first, lint)) << lint << Get(first);
+    const std::string text = Get(first);
+    EXPECT_NE(text.find("<polygons material=\"red\" count=\"1\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<polygons material=\"blue\" count=\"1\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<rotate sid=\"rotateZ\">0 0 1 45.000000</rotate>"), std::string::npos) << text;
+}
+
+TEST_F(ColladaWriterTest, ReadsBackWhatItWrote)
+{
+    BuildScene(scene);
+    const std::string path = folder + "/scene.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* parent = Find("parent");
+    VQmtNode* faces = Find("faces");
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(faces->GetParent(), parent);
+    const qmtVectorTemplate3<double> t = parent->LclTranslation.Get();
+    EXPECT_NEAR(t[0], 1.0, 1e-6);
+    EXPECT_NEAR(t[2], 3.0, 1e-6);
+    EXPECT_NEAR(parent->LclRotation.Get()[2], 45.0, 1e-5);
+    ASSERT_NE(faces->GetMesh(), nullptr);
+    EXPECT_EQ(faces->GetMesh()->GetControlPointsCount(), 6);
+    EXPECT_EQ(faces->GetMesh()->GetPolygonCount(), 2);
+    EXPECT_EQ(faces->GetMaterialCount(), 2);
+    scene->Destroy();
+    scene = written;
+}
+
+TEST_F(ColladaWriterTest, AFailedWriteKeepsTheOldFile)
+{
+    BuildScene(scene);
+    const std::string path = Put("old.dae", "old content");
+    EXPECT_FALSE(Write(path, false));
+    EXPECT_STREQ(error.c_str(), "Stream options not set");
+    EXPECT_EQ(Get(path), "old content");
+    EXPECT_FALSE(Write(folder + "/missing/folder/new.dae"));
+    EXPECT_NE(error.find("File not opened"), std::string::npos) << error;
+}
+
+TEST_F(ColladaWriterTest, DatesComeFromTheGivenTime)
+{
+    EXPECT_EQ(VQmtWriterCollada::DateText(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(VQmtWriterCollada::DateText(1700000000), "2023-11-14T22:13:20Z");
+}
