@@ -14,7 +14,10 @@
 #include "base/math/VQmtQuaternion.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/datatypes/QmtTypes.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
@@ -279,7 +282,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mIds.clear();
     mNodeIds.clear();
     mMaterialIds.clear();
-    mGeometries = mMaterials = mEffects = mVisualScenes = nullptr;
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = nullptr;
 
     mDocument = xmlNewDoc(X("1.0"));
     xmlNode* root = xmlNewNode(nullptr, X("COLLADA"));
@@ -289,6 +292,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     ExportAsset(root);
     xmlNode* asset = root->children;
     const bool exported = ExportScene(root);
+    ExportSceneAmbient();
     LinkLibraries(root, asset);
 
     xmlChar* text = nullptr;
@@ -455,6 +459,12 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
         pre = node->GetPreRotation(set);
         post = node->GetPostRotation(set);
     }
+    if (node->GetCamera() != nullptr) {
+        post[1] += 90.0;
+    } else if (const VQmtLight* light = node->GetLight()) {
+        if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
+            post[0] += 90.0;
+    }
     ERotationOrder order = eEULER_XYZ;
     node->GetRotationOrder(set, order);
     const int orderIndex = order >= eEULER_XYZ && order <= eSPHERIC_XYZ ? static_cast<int>(order) : 0;
@@ -503,6 +513,18 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
         return;
     case VQmtNodeAttribute::eMesh:
         break;
+    case VQmtNodeAttribute::eCamera: {
+        const std::string id = ExportCamera(node);
+        if (!id.empty())
+            Attribute(Child(element, "instance_camera"), "url", "#" + id);
+        return;
+    }
+    case VQmtNodeAttribute::eLight: {
+        const std::string id = ExportLight(node);
+        if (!id.empty())
+            Attribute(Child(element, "instance_light"), "url", "#" + id);
+        return;
+    }
     case VQmtNodeAttribute::eNull:
         Warn("Null not supported by COLLADA. " + lost);
         return;
@@ -756,9 +778,119 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
     return id;
 }
 
+std::string VQmtWriterCollada::ExportCamera(VQmtNode* node)
+{
+    VQmtCamera* camera = node->GetCamera();
+    if (camera == nullptr) {
+        Fail("Could not get camera for node " + std::string(node->GetName()));
+        return std::string();
+    }
+    const std::string id = MakeId(mNodeIds[node] + "-lib");
+    xmlNode* element = Child(Library(mCameras, "library_cameras"), "camera");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    xmlNode* optics = Child(element, "optics");
+    xmlNode* common = Child(optics, "technique_common");
+    auto value = [](xmlNode* parent, const char* name, double number, bool sid) {
+        xmlNode* child = Child(parent, name, DAE_NumberText(number));
+        if (sid)
+            Attribute(child, "sid", name);
+    };
+    const double height = camera->GetApertureHeight();
+    const double aspect = height != 0.0 ? camera->GetApertureWidth() / height : 1.0;
+    xmlNode* projection = nullptr;
+    if (camera->GetProjectionType() == VQmtCamera::eOrthogonal) {
+        projection = Child(common, "orthographic");
+        value(projection, "xmag", camera->GetOrthoZoom(), true);
+        value(projection, "aspect_ratio", aspect, false);
+    } else {
+        // The schema takes an aspect ratio beside one field of view only.
+        projection = Child(common, "perspective");
+        switch (camera->GetApertureMode()) {
+        case VQmtCamera::eHorizAndVert:
+            value(projection, "xfov", camera->GetDefaultFieldOfViewX(), true);
+            value(projection, "yfov", camera->GetDefaultFieldOfViewY(), true);
+            break;
+        case VQmtCamera::eHorizontal:
+            value(projection, "xfov", camera->GetDefaultFieldOfView(), true);
+            value(projection, "aspect_ratio", aspect, false);
+            break;
+        case VQmtCamera::eVertical:
+            value(projection, "yfov", camera->GetDefaultFieldOfView(), true);
+            value(projection, "aspect_ratio", aspect, false);
+            break;
+        default:
+            value(projection, "xfov", camera->ComputeFieldOfView(camera->GetFocalLength()), true);
+            value(projection, "aspect_ratio", aspect, false);
+            break;
+        }
+    }
+    value(projection, "znear", camera->GetNearPlane(), true);
+    value(projection, "zfar", camera->GetFarPlane(), true);
+    xmlNode* extra = Child(optics, "technique");
+    Attribute(extra, "profile", "HOXA");
+    const double inch = static_cast<double>(2.54f);
+    auto centimetres = [inch](double inches) { return std::floor(inches * inch * 100000.0) / 100000.0; };
+    value(extra, "vertical_aperture", centimetres(height), false);
+    xmlNode* horizontal = Child(extra, "horizontal_aperture", DAE_NumberText(centimetres(camera->GetApertureWidth())));
+    Attribute(horizontal, "sid", "haperture");
+    Attribute(Child(extra, "lens_squeeze", DAE_NumberText(camera->GetSqueezeRatio())), "sid", "lenssqueeze");
+    return id;
+}
+
+std::string VQmtWriterCollada::ExportLight(VQmtNode* node)
+{
+    VQmtLight* light = node->GetLight();
+    if (light == nullptr) {
+        Fail("Could not get light for node " + std::string(node->GetName()));
+        return std::string();
+    }
+    const char* type = light->GetLightType() == VQmtLight::ePoint      ? "point"
+                       : light->GetLightType() == VQmtLight::eInfinite ? "directional"
+                       : light->GetLightType() == VQmtLight::eSpot     ? "spot"
+                                                                         : nullptr;
+    if (type == nullptr) {
+        Warn("Unknown light type: " + std::to_string(static_cast<int>(light->GetLightType())) + " (node " +
+             node->GetName() + ")");
+        return std::string();
+    }
+    const std::string id = MakeId(mNodeIds[node] + "-lib");
+    xmlNode* element = Child(Library(mLights, "library_lights"), "light");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    xmlNode* kind = Child(Child(element, "technique_common"), type);
+    VQmtColor colour;
+    light->GetDefaultColor(colour);
+    Attribute(Child(kind, "color", DAE_NumberText(colour[0]) + " " + DAE_NumberText(colour[1]) + " " +
+                                       DAE_NumberText(colour[2])),
+              "sid", "color");
+    if (light->GetLightType() == VQmtLight::eSpot)
+        Attribute(Child(kind, "falloff_angle", DAE_NumberText(light->GetDefaultConeAngle())), "sid", "angle");
+    xmlNode* extra = Child(element, "technique");
+    Attribute(extra, "profile", "HOXA");
+    Attribute(Child(extra, "intensity", DAE_NumberText(light->GetDefaultIntensity() / 100.0)), "sid", "intensity");
+    return id;
+}
+
+void VQmtWriterCollada::ExportSceneAmbient()
+{
+    const VQmtGlobalLightSettings* settings = mScene->GetGlobalLightSettings();
+    if (settings == nullptr)
+        return;
+    const VQmtColor colour = settings->GetAmbientColor();
+    if (colour[0] == 0.0 && colour[1] == 0.0 && colour[2] == 0.0)
+        return;
+    const std::string id = MakeId("SceneAmbient-lib");
+    xmlNode* element = Child(Library(mLights, "library_lights"), "light");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    Child(Child(Child(element, "technique_common"), "ambient"), "color",
+          DAE_NumberText(colour[0]) + " " + DAE_NumberText(colour[1]) + " " + DAE_NumberText(colour[2]));
+}
+
 void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
 {
-    xmlNode* const libraries[] = {mMaterials, mEffects, mGeometries, mVisualScenes};
+    xmlNode* const libraries[] = {mMaterials, mEffects, mGeometries, mLights, mCameras, mVisualScenes};
     xmlNode* last = asset;
     for (xmlNode* library : libraries) {
         if (library == nullptr)
@@ -768,5 +900,5 @@ void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
         else
             last = xmlAddChild(root, library);
     }
-    mGeometries = mMaterials = mEffects = mVisualScenes = nullptr;
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = nullptr;
 }

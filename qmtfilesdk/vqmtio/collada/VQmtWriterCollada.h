@@ -19,8 +19,12 @@ class VQmtSurfaceMaterial;
 // hierarchy of one visual scene with each node's transform as a chain of
 // translate, rotate and scale elements (or one matrix with "SINGLE
 // MATRIX"), polygon meshes with their positions, normals, texture
-// coordinates and vertex colours, one polygons element per material, and
-// the materials with their effects.
+// coordinates and vertex colours, one polygons element per material, the
+// materials with their effects, cameras, lights and the scene's ambient
+// light. A camera looks down its node's X axis and a directional or spot
+// light shines down it, where Collada's look down -Z: the turn between
+// the two is added to the post-rotation written for such nodes (the scene
+// keeps its own).
 //
 // The scene is only read: ids are made by the writer (valid XML names,
 // unique in the document, the same for the same scene), never by renaming
@@ -63,6 +67,11 @@ private:
     void ExportNodeAttribute(xmlNode* element, VQmtNode* node);
     // The geometry element of the node's mesh; null when it has none.
     xmlNode* ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id);
+    // The camera or light element of the node in its library; its id.
+    std::string ExportCamera(VQmtNode* node);
+    std::string ExportLight(VQmtNode* node);
+    // A light of the scene's ambient colour when it is not black.
+    void ExportSceneAmbient();
     // The material's id, exporting the material and its effect on first use.
     std::string ExportMaterial(VQmtSurfaceMaterial* material);
     void LinkLibraries(xmlNode* root, xmlNode* asset);
@@ -79,6 +88,8 @@ private:
     xmlNode* mMaterials = nullptr;
     xmlNode* mEffects = nullptr;
     xmlNode* mVisualScenes = nullptr;
+    xmlNode* mCameras = nullptr;
+    xmlNode* mLights = nullptr;
 
     std::set<std::string> mIds;
     std::map<const VQmtNode*, std::string> mNodeIds;

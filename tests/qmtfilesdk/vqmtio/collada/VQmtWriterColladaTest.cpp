@@ -1,6 +1,9 @@
 #include "ColladaFixture.h"
 #include "SceneComparison.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
@@ -172,4 +175,74 @@ TEST_F(ColladaWriterTest, DatesComeFromTheGivenTime)
 {
     EXPECT_EQ(VQmtWriterCollada::DateText(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(VQmtWriterCollada::DateText(1700000000), "2023-11-14T22:13:20Z");
+}
+
+// Cameras and lights: valid, with the texts given, and read back with the
+// same values and post-rotations (the turn between Collada's view axis and
+// ours is added by the writer and taken back by the reader).
+TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
+{
+    VQmtNode* cameraNode = VQmtNode::Create(scene, "eye");
+    scene->GetRootNode()->AddChild(cameraNode);
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    cameraNode->SetNodeAttribute(camera);
+    camera->SetApertureMode(VQmtCamera::eHorizontal);
+    camera->SetDefaultFieldOfView(40.0);
+    cameraNode->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 10.0, 0.0, 0.0));
+    struct Case
+    {
+        const char* mName;
+        VQmtLight::ELightType mType;
+        double mPostX;
+    };
+    const Case cases[] = {{"bulb", VQmtLight::ePoint, 0.0}, {"sun", VQmtLight::eInfinite, 0.0}, {"spot", VQmtLight::eSpot, 5.0}};
+    for (const Case& c : cases) {
+        VQmtNode* node = VQmtNode::Create(scene, c.mName);
+        scene->GetRootNode()->AddChild(node);
+        VQmtLight* light = VQmtLight::Create(scene, "");
+        node->SetNodeAttribute(light);
+        light->SetLightType(c.mType);
+        light->SetDefaultColor(VQmtColor(1.0, 0.5, 0.25, 1.0));
+        light->SetDefaultIntensity(150.0);
+        light->SetDefaultConeAngle(30.0);
+        node->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(c.mPostX, 0.0, 0.0, 0.0));
+    }
+    scene->GetGlobalLightSettings()->SetAmbientColor(VQmtColor(0.25, 0.25, 0.25, 1.0));
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    const std::string path = folder + "/lights.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    ASSERT_TRUE(Write(folder + "/again.dae")) << error;
+    EXPECT_EQ(Get(path), Get(folder + "/again.dae"));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"<xfov sid=\"xfov\">40.000000</xfov>", "<intensity sid=\"intensity\">1.500000</intensity>",
+                                 "<falloff_angle sid=\"angle\">30.000000</falloff_angle>", "<light id=\"SceneAmbient-lib\"",
+                                 "<rotate sid=\"post-rotationY\">0 1 0 100.000000</rotate>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("yfov"), std::string::npos);
+
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    ASSERT_NE(Find("eye"), nullptr);
+    ASSERT_NE(Find("eye")->GetCamera(), nullptr);
+    EXPECT_NEAR(Find("eye")->GetCamera()->GetDefaultFieldOfView(), 40.0, 1e-5);
+    EXPECT_NEAR(Find("eye")->GetPostRotation(VQmtNode::eSourcePivotSet)[1], 10.0, 1e-5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        VQmtNode* node = Find(c.mName);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->GetLight(), nullptr);
+        EXPECT_EQ(node->GetLight()->GetLightType(), c.mType);
+        EXPECT_NEAR(node->GetLight()->GetDefaultIntensity(), 150.0, 1e-4);
+        VQmtColor colour;
+        node->GetLight()->GetDefaultColor(colour);
+        EXPECT_NEAR(colour[1], 0.5, 1e-6);
+        EXPECT_NEAR(node->GetPostRotation(VQmtNode::eSourcePivotSet)[0], c.mPostX, 1e-5);
+    }
+    EXPECT_NEAR(scene->GetGlobalLightSettings()->GetAmbientColor()[0], 0.25, 1e-6);
+    scene->Destroy();
+    scene = written;
 }
