@@ -16,6 +16,7 @@
 #include "object/datatypes/QmtTypes.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
@@ -24,6 +25,8 @@
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtLayerElementVertexColor.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
@@ -282,7 +285,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mIds.clear();
     mNodeIds.clear();
     mMaterialIds.clear();
-    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = nullptr;
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = nullptr;
 
     mDocument = xmlNewDoc(X("1.0"));
     xmlNode* root = xmlNewNode(nullptr, X("COLLADA"));
@@ -428,6 +431,9 @@ void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
 
 void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
 {
+    // A skinned mesh is placed by its joints.
+    if (node->GetMesh() != nullptr && ClusterCount(node->GetMesh()) > 0)
+        return;
     if (mSingleMatrix) {
         VQmtXMatrix local = node->GetGlobalFromCurrentTake(VTime(0), VQmtNode::eSourcePivotSet, false);
         if (VQmtNode* parent = node->GetParent())
@@ -540,8 +546,13 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
     const std::string geometryId = MakeId(mNodeIds[node] + "-lib");
     if (ExportGeometry(node, mesh, geometryId) == nullptr)
         return;
-    xmlNode* instance = Child(element, "instance_geometry");
-    Attribute(instance, "url", "#" + geometryId);
+    std::string controller;
+    if (mesh->GetShapeCount() > 0)
+        controller = ExportMorph(node, mesh, geometryId);
+    if (ClusterCount(mesh) > 0)
+        controller = ExportSkin(node, mesh, controller.empty() ? geometryId : controller);
+    xmlNode* instance = Child(element, controller.empty() ? "instance_geometry" : "instance_controller");
+    Attribute(instance, "url", "#" + (controller.empty() ? geometryId : controller));
     const int materials = node->GetMaterialCount();
     if (materials <= 0)
         return;
@@ -562,10 +573,12 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
     }
 }
 
-xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id)
+xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
+                                           const VQmtVector4* points)
 {
     const int pointCount = mesh->GetControlPointsCount();
-    const VQmtVector4* points = mesh->GetControlPoints();
+    if (points == nullptr)
+        points = mesh->GetControlPoints();
     std::vector<VQmtVector4> positions;
     if (points != nullptr && pointCount > 0)
         positions.assign(points, points + pointCount);
@@ -778,6 +791,125 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
     return id;
 }
 
+int VQmtWriterCollada::ClusterCount(const VQmtMesh* mesh)
+{
+    int count = 0;
+    for (int i = 0; i < mesh->GetDeformerCount(VQmtDeformer::eSKIN); ++i)
+        if (const VQmtSkin* skin = dynamic_cast<const VQmtSkin*>(mesh->GetDeformer(i, VQmtDeformer::eSKIN)))
+            count += skin->GetClusterCount();
+    return count;
+}
+
+std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const std::string& source)
+{
+    const std::string id = MakeId(mNodeIds[node] + "Controller");
+    xmlNode* skinElement = Child(Child(Library(mControllers, "library_controllers"), "controller"), "skin");
+    Attribute(skinElement->parent, "id", id);
+    Attribute(skinElement, "source", "#" + source);
+
+    std::vector<VQmtCluster*> clusters;
+    bool warned = false;
+    for (int i = 0; i < mesh->GetDeformerCount(VQmtDeformer::eSKIN); ++i) {
+        VQmtSkin* skin = dynamic_cast<VQmtSkin*>(mesh->GetDeformer(i, VQmtDeformer::eSKIN));
+        for (int c = 0; skin != nullptr && c < skin->GetClusterCount(); ++c) {
+            VQmtCluster* cluster = skin->GetCluster(c);
+            if (cluster != nullptr && cluster->GetLink() != nullptr) {
+                if (cluster->GetLinkMode() == VQmtCluster::eADDITIVE)
+                    Warn("link " + NodeId(cluster->GetLink()) +
+                         "'s mode is not supported. It will be treated as mode eTOTAL1.");
+                clusters.push_back(cluster);
+            } else if (!warned) {
+                Warn("Not able to export all links for mesh " + std::string(node->GetName()));
+                warned = true;
+            }
+        }
+    }
+    VQmtXMatrix bindShape;
+    if (!clusters.empty())
+        clusters.front()->GetTransformMatrix(bindShape);
+    Child(skinElement, "bind_shape_matrix", matrixToString(bindShape));
+    std::vector<std::string> joints;
+    std::vector<VQmtXMatrix> inverseBinds;
+    for (VQmtCluster* cluster : clusters) {
+        // The joints are the node ids the visual scene gives the links.
+        joints.push_back(NodeId(cluster->GetLink()));
+        VQmtXMatrix link;
+        cluster->GetTransformLinkMatrix(link);
+        inverseBinds.push_back(link.Inverse());
+    }
+    DAE_ExportSource14(skinElement, (id + "-Joints").c_str(), joints, "name", true);
+    DAE_ExportSource14(skinElement, (id + "-Matrices").c_str(), inverseBinds);
+
+    const int points = mesh->GetControlPointsCount();
+    std::vector<double> weights{1.0};
+    std::vector<std::vector<std::pair<int, int>>> influences(static_cast<size_t>(points > 0 ? points : 0));
+    for (size_t j = 0; j < clusters.size(); ++j) {
+        const int count = clusters[j]->GetControlPointIndicesCount();
+        const int* indices = clusters[j]->GetControlPointIndices();
+        const double* values = clusters[j]->GetControlPointWeights();
+        std::vector<bool> seen(influences.size(), false);
+        for (int k = 0; indices != nullptr && values != nullptr && k < count; ++k) {
+            const int point = indices[k];
+            if (point < 0 || point >= points || seen[static_cast<size_t>(point)])
+                continue; // a point listed twice keeps its first weight
+            seen[static_cast<size_t>(point)] = true;
+            influences[static_cast<size_t>(point)].emplace_back(static_cast<int>(j), static_cast<int>(weights.size()));
+            weights.push_back(static_cast<double>(static_cast<float>(values[k])));
+        }
+    }
+    DAE_ExportSource14(skinElement, (id + "-Weights").c_str(), std::vector<std::string>(), weights, true);
+    xmlNode* jointsElement = Child(skinElement, "joints");
+    DAE_AddInput14(jointsElement, "JOINT", (id + "-Joints").c_str(), -1, -1);
+    DAE_AddInput14(jointsElement, "INV_BIND_MATRIX", (id + "-Matrices").c_str(), -1, -1);
+    xmlNode* vertexWeights = Child(skinElement, "vertex_weights");
+    Attribute(vertexWeights, "count", std::to_string(points > 0 ? points : 0));
+    DAE_AddInput14(vertexWeights, "JOINT", (id + "-Joints").c_str(), 0, -1);
+    DAE_AddInput14(vertexWeights, "WEIGHT", (id + "-Weights").c_str(), 1, -1);
+    std::string vcount, v;
+    for (const auto& point : influences) {
+        vcount += (vcount.empty() ? "" : " ") + std::to_string(point.size());
+        for (const auto& pair : point)
+            v += (v.empty() ? "" : " ") + std::to_string(pair.first) + " " + std::to_string(pair.second);
+    }
+    Child(vertexWeights, "vcount", vcount);
+    Child(vertexWeights, "v", v);
+    return id;
+}
+
+std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const std::string& geometryId)
+{
+    std::vector<std::string> targets;
+    std::vector<double> weights;
+    for (int i = 0; i < mesh->GetShapeCount(); ++i) {
+        VQmtShape* shape = mesh->GetShape(i);
+        const char* name = mesh->GetShapeName(i);
+        if (shape == nullptr || shape->GetControlPointsCount() != mesh->GetControlPointsCount()) {
+            Warn("Shape " + std::to_string(i) + " of node " + node->GetName() +
+                 " does not hold one point per point of its mesh and is left out.");
+            continue;
+        }
+        // The target's id names the shape when it is read back.
+        const std::string target = MakeId(name != nullptr && *name != '\0' ? name : "shape");
+        if (ExportGeometry(node, mesh, target, shape->GetControlPoints()) == nullptr)
+            continue;
+        targets.push_back(target);
+        weights.push_back(mesh->GetDefaultShape(i));
+    }
+    if (targets.empty())
+        return std::string();
+    const std::string id = MakeId(mNodeIds[node] + "-lib-morph");
+    xmlNode* morph = Child(Child(Library(mControllers, "library_controllers"), "controller"), "morph");
+    Attribute(morph->parent, "id", id);
+    Attribute(morph, "source", "#" + geometryId);
+    Attribute(morph, "method", "RELATIVE");
+    DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "name", true);
+    DAE_ExportSource14(morph, (id + "-weights").c_str(), std::vector<std::string>{"WEIGHT"}, weights, true);
+    xmlNode* targetsElement = Child(morph, "targets");
+    DAE_AddInput14(targetsElement, "MORPH_TARGET", (id + "-targets").c_str(), -1, -1);
+    DAE_AddInput14(targetsElement, "MORPH_WEIGHT", (id + "-weights").c_str(), -1, -1);
+    return id;
+}
+
 std::string VQmtWriterCollada::ExportCamera(VQmtNode* node)
 {
     VQmtCamera* camera = node->GetCamera();
@@ -890,7 +1022,7 @@ void VQmtWriterCollada::ExportSceneAmbient()
 
 void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
 {
-    xmlNode* const libraries[] = {mMaterials, mEffects, mGeometries, mLights, mCameras, mVisualScenes};
+    xmlNode* const libraries[] = {mMaterials, mEffects, mGeometries, mControllers, mLights, mCameras, mVisualScenes};
     xmlNode* last = asset;
     for (xmlNode* library : libraries) {
         if (library == nullptr)
@@ -900,5 +1032,5 @@ void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
         else
             last = xmlAddChild(root, library);
     }
-    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = nullptr;
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = nullptr;
 }

@@ -20,7 +20,7 @@ class VQmtSurfaceMaterial;
 // translate, rotate and scale elements (or one matrix with "SINGLE
 // MATRIX"), polygon meshes with their positions, normals, texture
 // coordinates and vertex colours, one polygons element per material, the
-// materials with their effects, cameras, lights and the scene's ambient
+// materials with their effects, skin and morph controllers, cameras, lights and the scene's ambient
 // light. A camera looks down its node's X axis and a directional or spot
 // light shines down it, where Collada's look down -Z: the turn between
 // the two is added to the post-rotation written for such nodes (the scene
@@ -66,12 +66,22 @@ private:
     void ExportTransform(xmlNode* element, VQmtNode* node);
     void ExportNodeAttribute(xmlNode* element, VQmtNode* node);
     // The geometry element of the node's mesh; null when it has none.
-    xmlNode* ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id);
+    // points: those to write in place of the mesh's (a shape's), or null.
+    xmlNode* ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
+                            const VQmtVector4* points = nullptr);
     // The camera or light element of the node in its library; its id.
     std::string ExportCamera(VQmtNode* node);
     std::string ExportLight(VQmtNode* node);
     // A light of the scene's ambient colour when it is not black.
     void ExportSceneAmbient();
+    // The skin controller of a mesh whose skins have clusters, over the
+    // source given (its geometry or its morph); its id.
+    std::string ExportSkin(VQmtNode* node, VQmtMesh* mesh, const std::string& source);
+    // The morph controller of a mesh with shapes, with one geometry per
+    // shape (geometries only, never nodes); its id.
+    std::string ExportMorph(VQmtNode* node, VQmtMesh* mesh, const std::string& geometryId);
+    // The number of clusters of the mesh's skins.
+    static int ClusterCount(const VQmtMesh* mesh);
     // The material's id, exporting the material and its effect on first use.
     std::string ExportMaterial(VQmtSurfaceMaterial* material);
     void LinkLibraries(xmlNode* root, xmlNode* asset);
@@ -90,6 +100,7 @@ private:
     xmlNode* mVisualScenes = nullptr;
     xmlNode* mCameras = nullptr;
     xmlNode* mLights = nullptr;
+    xmlNode* mControllers = nullptr;
 
     std::set<std::string> mIds;
     std::map<const VQmtNode*, std::string> mNodeIds;

@@ -2,7 +2,11 @@
 #include "SceneComparison.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
@@ -243,6 +247,66 @@ TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
         EXPECT_NEAR(node->GetPostRotation(VQmtNode::eSourcePivotSet)[0], c.mPostX, 1e-5);
     }
     EXPECT_NEAR(scene->GetGlobalLightSettings()->GetAmbientColor()[0], 0.25, 1e-6);
+    scene->Destroy();
+    scene = written;
+}
+
+// A mesh with two shapes under a skin of two joints: a morph controller
+// whose targets are geometries only, a skin over it, valid, and read back
+// with its shapes, weights, joints and influences.
+TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
+{
+    BuildScene(scene);
+    VQmtNode* faces = Find("faces");
+    VQmtMesh* mesh = faces->GetMesh();
+    for (const char* name : {"smile", "frown"}) {
+        VQmtShape* shape = VQmtShape::Create(scene, name);
+        shape->InitControlPoints(6);
+        for (int i = 0; i < 6; ++i)
+            shape->GetControlPoints()[i] = VQmtVector4(i % 3, i / 3, name[0] == 's' ? 1.0 : -1.0, 1.0);
+        ASSERT_GE(mesh->AddShape(shape, name), 0);
+    }
+    mesh->SetDefaultShape(1, 0.75);
+    VQmtSkin* skin = VQmtSkin::Create(scene, "");
+    mesh->AddDeformer(skin);
+    for (const char* name : {"hip", "knee"}) {
+        VQmtNode* joint = VQmtNode::Create(scene, name);
+        scene->GetRootNode()->AddChild(joint);
+        joint->SetNodeAttribute(VQmtSkeleton::Create(scene, ""));
+        VQmtCluster* cluster = VQmtCluster::Create(scene, "");
+        cluster->SetLink(joint);
+        for (int i = 0; i < 6; ++i)
+            if ((i % 3 == 0) == (name[0] == 'h') || i == 1)
+                cluster->AddControlPointIndex(i, i == 1 ? 0.5 : 1.0);
+        skin->AddCluster(cluster);
+    }
+    const std::string path = folder + "/deformed.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    EXPECT_NE(text.find("<instance_controller url=\"#facesController\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<skin source=\"#faces-lib-morph\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<vcount>1 2 1 1 1 1</vcount>"), std::string::npos) << text;
+
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    EXPECT_EQ(Find("smile"), nullptr) << "morph targets are geometries, not nodes";
+    VQmtNode* read = Find("faces");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetMesh(), nullptr);
+    ASSERT_EQ(read->GetMesh()->GetShapeCount(), 2);
+    EXPECT_STREQ(read->GetMesh()->GetShapeName(1), "frown");
+    EXPECT_EQ(read->GetMesh()->GetShape(0)->GetControlPoints()[0][2], 1.0);
+    double weight = 0.0;
+    read->GetMesh()->FindProperty("frown").Get(&weight, eQmtDouble);
+    EXPECT_EQ(weight, 0.75);
+    VQmtSkin* readSkin = dynamic_cast<VQmtSkin*>(read->GetMesh()->GetDeformer(0, VQmtDeformer::eSKIN));
+    ASSERT_NE(readSkin, nullptr);
+    ASSERT_EQ(readSkin->GetClusterCount(), 2);
+    EXPECT_EQ(readSkin->GetCluster(1)->GetLink(), Find("knee"));
+    EXPECT_EQ(readSkin->GetCluster(1)->GetControlPointIndicesCount(), 4);
     scene->Destroy();
     scene = written;
 }
