@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "animation/fcurve/VFCurve.h"
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VQmtQuaternion.h"
 #include "base/math/VQmtXMatrix.h"
@@ -85,6 +86,18 @@ bool NotValue(const VQmtVector4& v, double value)
     return false;
 }
 
+// Whether a curve of the property's channel has keys in the current take.
+bool Animated(VQmtProperty& property, const char* channel)
+{
+    VFCurve* curve = property.GetVFCurve(channel);
+    return curve != nullptr && curve->KeyGetCount() > 0;
+}
+
+bool AnyAnimated(VQmtProperty& property)
+{
+    return Animated(property, "X") || Animated(property, "Y") || Animated(property, "Z");
+}
+
 bool AngleWritten(double angle)
 {
     return !(std::fabs(angle) < 1e-6);
@@ -144,6 +157,7 @@ private:
 const int kRotationAxes[7][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
 const char* const kAxisText[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
 const char* const kRotateSid[3] = {"rotateX", "rotateY", "rotateZ"};
+const char* const kChannel[3] = {"X", "Y", "Z"};
 } // namespace
 
 VQmtWriterCollada::VQmtWriterCollada(VQmtSdkManager& manager) : VQmtWriter(manager) {}
@@ -285,7 +299,8 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mIds.clear();
     mNodeIds.clear();
     mMaterialIds.clear();
-    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = nullptr;
+    mMorphIds.clear();
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = nullptr;
 
     mDocument = xmlNewDoc(X("1.0"));
     xmlNode* root = xmlNewNode(nullptr, X("COLLADA"));
@@ -295,6 +310,8 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     ExportAsset(root);
     xmlNode* asset = root->children;
     const bool exported = ExportScene(root);
+    for (int i = 0; exported && i < scene->GetRootNode()->GetChildCount(false); ++i)
+        ExportAnimation(scene->GetRootNode()->GetChild(i));
     ExportSceneAmbient();
     LinkLibraries(root, asset);
 
@@ -475,7 +492,7 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
     node->GetRotationOrder(set, order);
     const int orderIndex = order >= eEULER_XYZ && order <= eSPHERIC_XYZ ? static_cast<int>(order) : 0;
 
-    if (NotZero(t))
+    if (NotZero(t) || AnyAnimated(node->LclTranslation))
         translate("translate", t);
     if (NotZero(rotationOffset))
         translate("rotatePivotTranslation", rotationOffset);
@@ -487,7 +504,7 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
             rotate(preSid[axis], axis, pre[axis]);
     for (int i = 0; i < 3; ++i) {
         const int axis = kRotationAxes[orderIndex][i];
-        if (AngleWritten(r[axis]))
+        if (AngleWritten(r[axis]) || Animated(node->LclRotation, kChannel[axis]))
             rotate(kRotateSid[axis], axis, r[axis]);
     }
     const char* const postSid[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
@@ -500,7 +517,7 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
         translate("scalePivotTranslation", scalingOffset);
     if (NotZero(scalingPivot))
         translate("scalePivot", scalingPivot);
-    if (NotValue(s, 1.0))
+    if (NotValue(s, 1.0) || AnyAnimated(node->LclScaling))
         Attribute(Child(element, "scale", VectorText(s)), "sid", "scale");
     if (NotZero(scalingPivot))
         translate("scalePivotInverse", VQmtVector4(-scalingPivot[0], -scalingPivot[1], -scalingPivot[2], 0.0));
@@ -898,6 +915,7 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
     if (targets.empty())
         return std::string();
     const std::string id = MakeId(mNodeIds[node] + "-lib-morph");
+    mMorphIds[node] = id;
     xmlNode* morph = Child(Child(Library(mControllers, "library_controllers"), "controller"), "morph");
     Attribute(morph->parent, "id", id);
     Attribute(morph, "source", "#" + geometryId);
@@ -908,6 +926,86 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
     DAE_AddInput14(targetsElement, "MORPH_TARGET", (id + "-targets").c_str(), -1, -1);
     DAE_AddInput14(targetsElement, "MORPH_WEIGHT", (id + "-weights").c_str(), -1, -1);
     return id;
+}
+
+void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
+{
+    xmlNode* animation = xmlNewNode(nullptr, X("animation"));
+    const std::string nodeId = NodeId(node);
+    // With one matrix per node the transform curves have no element to address.
+    if (!mSingleMatrix) {
+        VQmtProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+        for (int p = 0; p < 3; ++p) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const std::string target = p == 0   ? nodeId + "/translate." + kChannel[axis]
+                                           : p == 1 ? nodeId + "/" + kRotateSid[axis] + ".ANGLE"
+                                                    : nodeId + "/scale." + kChannel[axis];
+                ExportCurve(animation, properties[p]->GetVFCurve(kChannel[axis]), target, 1.0);
+            }
+        }
+    }
+    auto morph = mMorphIds.find(node);
+    if (morph != mMorphIds.end() && node->GetMesh() != nullptr) {
+        VQmtMesh* mesh = node->GetMesh();
+        for (int m = 0; m < mesh->GetShapeCount(); ++m)
+            ExportCurve(animation, mesh->GetShapeChannel(m, false, nullptr),
+                        morph->second + "-weights(" + std::to_string(m) + ")", 100.0);
+    }
+    if (animation->children != nullptr) {
+        const std::string id = MakeId(nodeId + "-anim");
+        Attribute(animation, "id", id);
+        Attribute(animation, "name", id);
+        xmlAddChild(Library(mAnimations, "library_animations"), animation);
+    } else {
+        xmlFreeNode(animation);
+    }
+    for (int i = 0; i < node->GetChildCount(false); ++i)
+        ExportAnimation(node->GetChild(i));
+}
+
+void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale)
+{
+    if (curve == nullptr || curve->KeyGetCount() < 2)
+        return;
+    const int count = curve->KeyGetCount();
+    std::vector<double> times, values, in, out;
+    std::vector<std::string> interpolations;
+    for (int i = 0; i < count; ++i)
+        times.push_back(curve->KeyGetTime(i).GetSecondDouble());
+    for (int i = 0; i < count; ++i) {
+        values.push_back(curve->KeyGetValue(i) / scale);
+        in.push_back(i == 0 ? 0.0
+                            : curve->KeyGetLeftDerivative(i) * curve->KeyGetLeftTangeantWeight(i) *
+                                  (times[static_cast<size_t>(i)] - times[static_cast<size_t>(i) - 1]) / scale);
+        out.push_back(i + 1 == count ? 0.0
+                                     : curve->KeyGetRightDerivative(i) * curve->KeyGetRightTangeantWeight(i) *
+                                           (times[static_cast<size_t>(i) + 1] - times[static_cast<size_t>(i)]) / scale);
+        const unsigned int kind = curve->KeyGetInterpolation(i);
+        interpolations.push_back(kind == kVFCURVE_INTERPOLATION_CONSTANT ? "STEP"
+                                 : kind == kVFCURVE_INTERPOLATION_LINEAR ? "LINEAR"
+                                                                         : "BEZIER");
+    }
+    xmlNode* animation = Child(parent, "animation");
+    const std::string base = MakeId(target);
+    const std::string input = base + "-input", output = base + "-output", inTangent = base + "-intan",
+                      outTangent = base + "-outtan", interpolation = base + "-interpolation", sampler = base + "-sampler";
+    for (const std::string& id : {input, output, inTangent, outTangent, interpolation, sampler})
+        mIds.insert(id);
+    DAE_ExportSource14(animation, input.c_str(), std::vector<std::string>{"TIME"}, times, true);
+    DAE_ExportSource14(animation, output.c_str(), std::vector<std::string>{"VALUE"}, values, true);
+    DAE_ExportSource14(animation, inTangent.c_str(), std::vector<std::string>{"VALUE"}, in, true);
+    DAE_ExportSource14(animation, outTangent.c_str(), std::vector<std::string>{"VALUE"}, out, true);
+    DAE_ExportSource14(animation, interpolation.c_str(), interpolations, "name", true);
+    xmlNode* samplerElement = Child(animation, "sampler");
+    Attribute(samplerElement, "id", sampler);
+    DAE_AddInput14(samplerElement, "INPUT", input.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "OUTPUT", output.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "IN_TANGENT", inTangent.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "OUT_TANGENT", outTangent.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "INTERPOLATION", interpolation.c_str(), -1, -1);
+    xmlNode* channel = Child(animation, "channel");
+    Attribute(channel, "source", "#" + sampler);
+    Attribute(channel, "target", target);
 }
 
 std::string VQmtWriterCollada::ExportCamera(VQmtNode* node)
@@ -1022,7 +1120,7 @@ void VQmtWriterCollada::ExportSceneAmbient()
 
 void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
 {
-    xmlNode* const libraries[] = {mMaterials, mEffects, mGeometries, mControllers, mLights, mCameras, mVisualScenes};
+    xmlNode* const libraries[] = {mMaterials, mEffects, mGeometries, mControllers, mAnimations, mLights, mCameras, mVisualScenes};
     xmlNode* last = asset;
     for (xmlNode* library : libraries) {
         if (library == nullptr)
@@ -1032,5 +1130,5 @@ void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
         else
             last = xmlAddChild(root, library);
     }
-    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = nullptr;
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = nullptr;
 }

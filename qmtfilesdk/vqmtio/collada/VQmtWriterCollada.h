@@ -10,6 +10,7 @@
 #include "base/math/VQmtVector4.h"
 #include "vqmtio/VQmtWriter.h"
 
+class VFCurve;
 class VQmtMesh;
 class VQmtNode;
 class VQmtScene;
@@ -20,7 +21,8 @@ class VQmtSurfaceMaterial;
 // translate, rotate and scale elements (or one matrix with "SINGLE
 // MATRIX"), polygon meshes with their positions, normals, texture
 // coordinates and vertex colours, one polygons element per material, the
-// materials with their effects, skin and morph controllers, cameras, lights and the scene's ambient
+// materials with their effects, skin and morph controllers, the keys of
+// the transform and morph weight curves of the current take, cameras, lights and the scene's ambient
 // light. A camera looks down its node's X axis and a directional or spot
 // light shines down it, where Collada's look down -Z: the turn between
 // the two is added to the post-rotation written for such nodes (the scene
@@ -82,6 +84,11 @@ private:
     std::string ExportMorph(VQmtNode* node, VQmtMesh* mesh, const std::string& geometryId);
     // The number of clusters of the mesh's skins.
     static int ClusterCount(const VQmtMesh* mesh);
+    // The animation of the node and its subtree in the current take.
+    void ExportAnimation(VQmtNode* node);
+    // One curve of two keys or more as an animation of its sources, sampler
+    // and channel; scale divides the values.
+    void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale);
     // The material's id, exporting the material and its effect on first use.
     std::string ExportMaterial(VQmtSurfaceMaterial* material);
     void LinkLibraries(xmlNode* root, xmlNode* asset);
@@ -101,8 +108,10 @@ private:
     xmlNode* mCameras = nullptr;
     xmlNode* mLights = nullptr;
     xmlNode* mControllers = nullptr;
+    xmlNode* mAnimations = nullptr;
 
     std::set<std::string> mIds;
     std::map<const VQmtNode*, std::string> mNodeIds;
     std::map<const VQmtSurfaceMaterial*, std::string> mMaterialIds;
+    std::map<const VQmtNode*, std::string> mMorphIds;
 };

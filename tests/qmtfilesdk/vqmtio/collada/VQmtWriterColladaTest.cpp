@@ -1,5 +1,6 @@
 #include "ColladaFixture.h"
 #include "SceneComparison.h"
+#include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -307,6 +308,71 @@ TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
     ASSERT_EQ(readSkin->GetClusterCount(), 2);
     EXPECT_EQ(readSkin->GetCluster(1)->GetLink(), Find("knee"));
     EXPECT_EQ(readSkin->GetCluster(1)->GetControlPointIndicesCount(), 4);
+    scene->Destroy();
+    scene = written;
+}
+
+// The keys of the current take: an animated X translation of a node at the
+// origin (its "translate" is written though zero), a rotation about Z, a
+// one-key curve that is not written and a morph weight in percent. Read
+// back, the curves hold the same keys.
+TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
+{
+    BuildScene(scene);
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtNode* faces = Find("faces");
+    VQmtMesh* mesh = faces->GetMesh();
+    VQmtShape* shape = VQmtShape::Create(scene, "smile");
+    shape->InitControlPoints(6);
+    ASSERT_GE(mesh->AddShape(shape, "smile"), 0);
+    const long long second = 46186158000LL;
+    auto key = [&](VFCurve* curve, const std::vector<std::pair<double, float>>& keys) {
+        ASSERT_NE(curve, nullptr);
+        for (const auto& k : keys) {
+            const int index = curve->KeyInsert(VTime(static_cast<long long>(k.first * second)));
+            curve->KeySetValue(index, k.second);
+            curve->KeySetInterpolation(index, kVFCURVE_INTERPOLATION_LINEAR);
+        }
+    };
+    VQmtProperty t = faces->FindProperty("Lcl Translation");
+    ASSERT_NE(t.GetVFCurveNode(true, take), nullptr);
+    key(t.GetVFCurve("X", take), {{0.0, 0.0f}, {1.0, 4.0f}, {2.0, -2.0f}});
+    key(t.GetVFCurve("Y", take), {{0.0, 7.0f}});
+    VQmtProperty r = faces->FindProperty("Lcl Rotation");
+    ASSERT_NE(r.GetVFCurveNode(true, take), nullptr);
+    key(r.GetVFCurve("Z", take), {{0.0, 0.0f}, {1.0, 90.0f}});
+    key(mesh->GetShapeChannel(0, true, take), {{0.0, 0.0f}, {2.0, 50.0f}});
+
+    const std::string path = folder + "/keys.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"<translate sid=\"translate\">0.000000 0.000000 0.000000</translate>",
+                                 "target=\"faces/translate.X\"", "target=\"faces/rotateZ.ANGLE\"",
+                                 "target=\"faces-lib-morph-weights(0)\""})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("translate.Y"), std::string::npos) << "a curve of one key is not written";
+
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* read = Find("faces");
+    ASSERT_NE(read, nullptr);
+    VFCurve* x = read->FindProperty("Lcl Translation").GetVFCurve("X", "Take 001");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 3);
+    EXPECT_EQ(x->KeyGetValue(2), -2.0f);
+    EXPECT_DOUBLE_EQ(x->KeyGetTime(1).GetSecondDouble(), 1.0);
+    VFCurve* z = read->FindProperty("Lcl Rotation").GetVFCurve("Z", "Take 001");
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->KeyGetValue(1), 90.0f);
+    ASSERT_NE(read->GetMesh(), nullptr);
+    VFCurve* weight = read->GetMesh()->GetShapeChannel(0, false, "Take 001");
+    ASSERT_NE(weight, nullptr);
+    ASSERT_EQ(weight->KeyGetCount(), 2);
+    EXPECT_EQ(weight->KeyGetValue(1), 50.0f);
     scene->Destroy();
     scene = written;
 }
