@@ -336,6 +336,21 @@ TEST_F(ColladaInterop, ReadsTheSkinnedAnimatedSceneThatPycolladaWrites)
     EXPECT_NE(root->FindChild("light", true, false)->GetLight(), nullptr);
     EXPECT_EQ(Field(info, "Cameras:"), 1);
     EXPECT_EQ(Field(info, "Lights:"), 1);
+
+    // Written again by our writer, the skinned, animated scene with its
+    // camera and light reads in assimp with the same counts.
+    const std::string ours = folder + "/ours.dae";
+    VQmtWriterCollada writer(*manager);
+    ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+    options->Destroy();
+    writer.FileClose();
+    std::string oursInfo;
+    EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
+    for (const char* label : {"Cameras:", "Lights:", "Bones:"})
+        EXPECT_EQ(Field(oursInfo, label), Field(info, label)) << label << "\n" << oursInfo;
+    EXPECT_GE(Field(oursInfo, "Animations:"), 1) << oursInfo;
     scene->Destroy();
 }
 
