@@ -300,6 +300,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mNodeIds.clear();
     mMaterialIds.clear();
     mMorphIds.clear();
+    mAttributeIds.clear();
     mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = nullptr;
 
     mDocument = xmlNewDoc(X("1.0"));
@@ -538,12 +539,14 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
         break;
     case VQmtNodeAttribute::eCamera: {
         const std::string id = ExportCamera(node);
+        mAttributeIds[node] = id;
         if (!id.empty())
             Attribute(Child(element, "instance_camera"), "url", "#" + id);
         return;
     }
     case VQmtNodeAttribute::eLight: {
         const std::string id = ExportLight(node);
+        mAttributeIds[node] = id;
         if (!id.empty())
             Attribute(Child(element, "instance_light"), "url", "#" + id);
         return;
@@ -950,6 +953,23 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         for (int m = 0; m < mesh->GetShapeCount(); ++m)
             ExportCurve(animation, mesh->GetShapeChannel(m, false, nullptr),
                         morph->second + "-weights(" + std::to_string(m) + ")", 100.0);
+    }
+    auto attribute = mAttributeIds.find(node);
+    if (attribute != mAttributeIds.end() && !attribute->second.empty()) {
+        const std::string& id = attribute->second;
+        if (VQmtLight* light = node->GetLight()) {
+            ExportCurve(animation, light->Intensity.GetVFCurve(), id + "/intensity", 100.0);
+            if (light->GetLightType() == VQmtLight::eSpot)
+                ExportCurve(animation, light->ConeAngle.GetVFCurve(), id + "/angle", 1.0);
+        } else if (VQmtCamera* camera = node->GetCamera()) {
+            // The curve of the field of view that the camera's element holds.
+            if (camera->GetProjectionType() == VQmtCamera::ePerspective) {
+                if (camera->GetApertureMode() == VQmtCamera::eHorizontal)
+                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/xfov", 1.0);
+                else if (camera->GetApertureMode() == VQmtCamera::eVertical)
+                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/yfov", 1.0);
+            }
+        }
     }
     if (animation->children != nullptr) {
         const std::string id = MakeId(nodeId + "-anim");

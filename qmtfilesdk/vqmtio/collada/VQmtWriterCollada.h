@@ -22,7 +22,8 @@ class VQmtSurfaceMaterial;
 // MATRIX"), polygon meshes with their positions, normals, texture
 // coordinates and vertex colours, one polygons element per material, the
 // materials with their effects, skin and morph controllers, the keys of
-// the transform and morph weight curves of the current take, cameras, lights and the scene's ambient
+// the transform, morph weight, light intensity and cone angle and camera
+// field of view curves of the current take, cameras, lights and the scene's ambient
 // light. A camera looks down its node's X axis and a directional or spot
 // light shines down it, where Collada's look down -Z: the turn between
 // the two is added to the post-rotation written for such nodes (the scene
@@ -114,4 +115,6 @@ private:
     std::map<const VQmtNode*, std::string> mNodeIds;
     std::map<const VQmtSurfaceMaterial*, std::string> mMaterialIds;
     std::map<const VQmtNode*, std::string> mMorphIds;
+    // The ids of the camera and light elements of nodes.
+    std::map<const VQmtNode*, std::string> mAttributeIds;
 };

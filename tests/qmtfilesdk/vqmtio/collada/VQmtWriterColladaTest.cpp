@@ -343,6 +343,13 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     ASSERT_NE(r.GetVFCurveNode(true, take), nullptr);
     key(r.GetVFCurve("Z", take), {{0.0, 0.0f}, {1.0, 90.0f}});
     key(mesh->GetShapeChannel(0, true, take), {{0.0, 0.0f}, {2.0, 50.0f}});
+    VQmtNode* lamp = VQmtNode::Create(scene, "lamp");
+    scene->GetRootNode()->AddChild(lamp);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    lamp->SetNodeAttribute(light);
+    light->SetLightType(VQmtLight::eSpot);
+    ASSERT_NE(light->Intensity.GetVFCurveNode(true, take), nullptr);
+    key(light->Intensity.GetVFCurve(nullptr, take), {{0.0, 100.0f}, {1.0, 150.0f}});
 
     const std::string path = folder + "/keys.dae";
     ASSERT_TRUE(Write(path)) << error;
@@ -351,7 +358,8 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     const std::string text = Get(path);
     for (const char* expected : {"<translate sid=\"translate\">0.000000 0.000000 0.000000</translate>",
                                  "target=\"faces/translate.X\"", "target=\"faces/rotateZ.ANGLE\"",
-                                 "target=\"faces-lib-morph-weights(0)\""})
+                                 "target=\"faces-lib-morph-weights(0)\"", "target=\"lamp-lib/intensity\"",
+                                 "1.000000 1.500000</float_array>"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("translate.Y"), std::string::npos) << "a curve of one key is not written";
 
@@ -373,6 +381,12 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     ASSERT_NE(weight, nullptr);
     ASSERT_EQ(weight->KeyGetCount(), 2);
     EXPECT_EQ(weight->KeyGetValue(1), 50.0f);
+    ASSERT_NE(Find("lamp"), nullptr);
+    ASSERT_NE(Find("lamp")->GetLight(), nullptr);
+    VFCurve* intensity = Find("lamp")->GetLight()->Intensity.GetVFCurve(nullptr, "Take 001");
+    ASSERT_NE(intensity, nullptr);
+    ASSERT_EQ(intensity->KeyGetCount(), 2);
+    EXPECT_EQ(intensity->KeyGetValue(1), 150.0f);
     scene->Destroy();
     scene = written;
 }
