@@ -34,6 +34,8 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "vqmtio/VQmtStreamOptionsColladaWriter.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 
@@ -300,8 +302,10 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mNodeIds.clear();
     mMaterialIds.clear();
     mMorphIds.clear();
+    mShading.clear();
+    mImageIds.clear();
     mAttributeIds.clear();
-    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = nullptr;
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = mImages = nullptr;
 
     mDocument = xmlNewDoc(X("1.0"));
     xmlNode* root = xmlNewNode(nullptr, X("COLLADA"));
@@ -725,6 +729,8 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
         xmlNewProp(element, X("count"), X(std::to_string(count).c_str()));
     }
     xmlAddChild(Library(mGeometries, "library_geometries"), geometry);
+    if (points == nullptr || points == mesh->GetControlPoints())
+        ExportMeshTextures(node, mesh);
     return geometry;
 }
 
@@ -753,6 +759,7 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
     if (VQmtSurfaceLambert* lambert = dynamic_cast<VQmtSurfaceLambert*>(material)) {
         VQmtSurfacePhong* phong = dynamic_cast<VQmtSurfacePhong*>(material);
         xmlNode* shading = Child(technique, phong != nullptr ? "phong" : "lambert");
+        mShading[material] = shading;
         DAE_AddParameter(shading, "emission", colour(lambert->EmissiveColor.Get(), lambert->EmissiveFactor.Get()));
         DAE_AddParameter(shading, "ambient", colour(lambert->AmbientColor.Get(), lambert->AmbientFactor.Get()));
         DAE_AddParameter(shading, "diffuse", colour(lambert->DiffuseColor.Get(), lambert->DiffuseFactor.Get()));
@@ -782,6 +789,7 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
                property.Get(&value, eQmtDouble);
     };
     xmlNode* shading = Child(technique, "phong");
+    mShading[material] = shading;
     const char* const pairs[4][3] = {{"emission", "EmissiveColor", "EmissiveFactor"},
                                      {"ambient", "AmbientColor", "AmbientFactor"},
                                      {"diffuse", "DiffuseColor", "DiffuseFactor"},
@@ -809,6 +817,110 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
     if (numberProperty("TransparencyFactor", number))
         DAE_AddParameter(shading, "transparency", number);
     return id;
+}
+
+std::string VQmtWriterCollada::ExportImage(VQmtTexture* texture)
+{
+    auto found = mImageIds.find(texture);
+    if (found != mImageIds.end())
+        return found->second;
+    const std::string name = static_cast<const char*>(texture->GetNameWithoutNameSpacePrefix());
+    const std::string id = MakeId(name + "-image");
+    mImageIds[texture] = id;
+    xmlNode* image = Child(Library(mImages, "library_images"), "image");
+    Attribute(image, "id", id);
+    Attribute(image, "name", id);
+    // A drive written with "|" takes its ":" back; an absolute path gives "file:///".
+    std::string path = texture->GetFileName() != nullptr ? texture->GetFileName() : "";
+    const size_t bar = path.find('|');
+    if (bar != std::string::npos)
+        path[bar] = ':';
+    std::string uri = path;
+    if (!path.empty() && path[0] == '/')
+        uri = "file://" + path;
+    else if (path.size() > 1 && path[1] == ':')
+        uri = "file:///" + path;
+    Child(image, "init_from", uri.empty() ? std::string("_") : uri);
+    return id;
+}
+
+void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
+{
+    const VQmtLayer* layer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+    if (layer == nullptr)
+        return;
+    const E::ELayerElementType types[6] = {E::eAmbientTextures,    E::eDiffuseTextures,  E::eEmissiveTextures,
+                                           E::eReflectionTextures, E::eSpecularTextures, E::eTransparentTextures};
+    const char* const channels[6] = {"ambient", "diffuse", "emission", "reflective", "specular", "transparent"};
+    const VQmtLayerElementMaterial* materialElement = layer->GetMaterials();
+    const int materials = materialElement != nullptr ? node->GetMaterialCount() : 0;
+    if (materials <= 0)
+        return;
+    std::vector<int> materialIndices = Items(materialElement->GetIndexArray());
+    const bool materialByPolygon = materialElement->GetMappingMode() == E::eByPolygon;
+    for (int c = 0; c < 6; ++c) {
+        const VQmtLayerElementTexture* element = layer->GetTextures(types[c]);
+        if (element == nullptr)
+            continue;
+        const std::vector<VQmtTexture*> textures = Items(element->GetDirectArray());
+        std::vector<int> textureIndices;
+        if (element->GetReferenceMode() != E::eDirect)
+            textureIndices = Items(element->GetIndexArray());
+        const bool textureByPolygon = element->GetMappingMode() == E::eByPolygon;
+        // The pairs of material and texture that some polygon uses.
+        std::set<std::pair<int, int>> pairs;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+            const size_t m = materialByPolygon ? static_cast<size_t>(p) : 0;
+            const size_t t = textureByPolygon ? static_cast<size_t>(p) : 0;
+            const int material = m < materialIndices.size() ? materialIndices[m] : 0;
+            int texture = static_cast<int>(t);
+            if (element->GetReferenceMode() != E::eDirect)
+                texture = t < textureIndices.size() ? textureIndices[t] : -1;
+            if (material >= 0 && material < materials && texture >= 0 && texture < static_cast<int>(textures.size()))
+                pairs.emplace(material, texture);
+        }
+        for (const auto& pair : pairs) {
+            VQmtSurfaceMaterial* material = node->GetMaterial(pair.first);
+            VQmtTexture* texture = textures[static_cast<size_t>(pair.second)];
+            if (material == nullptr || texture == nullptr)
+                continue;
+            ExportMaterial(material);
+            xmlNode* shading = mShading[material];
+            xmlNode* parameter = nullptr;
+            for (xmlNode* child = shading != nullptr ? shading->children : nullptr; child != nullptr; child = child->next)
+                if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), channels[c]) == 0)
+                    parameter = child;
+            if (parameter == nullptr) {
+                Warn("Texture " + std::string(texture->GetName()) + " of channel " + channels[c] +
+                     " has no parameter in the effect of material " + material->GetName() + " and is left out.");
+                continue;
+            }
+            const std::string image = ExportImage(texture);
+            bool bound = false;
+            for (xmlNode* child = parameter->children; child != nullptr; child = child->next)
+                if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), "texture") == 0)
+                    bound = true;
+            if (bound)
+                continue; // one texture a channel
+            // The texture takes the place of the colour.
+            for (xmlNode* child = parameter->children; child != nullptr;) {
+                xmlNode* next = child->next;
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+                child = next;
+            }
+            xmlNode* textureElement = Child(parameter, "texture");
+            Attribute(textureElement, "texture", image);
+            Attribute(textureElement, "texcoord", "CHANNEL0");
+            xmlNode* extra = Child(Child(textureElement, "extra"), "technique");
+            Attribute(extra, "profile", "HOXA");
+            Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
+                      "sid", "wrapU0");
+            Attribute(Child(extra, "wrapV", texture->GetWrapModeV() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
+                      "sid", "wrapV0");
+            Child(extra, "blend_mode", texture->GetBlendMode() == VQmtTexture::eBlendTranslucent ? "NONE" : "ADD");
+        }
+    }
 }
 
 int VQmtWriterCollada::ClusterCount(const VQmtMesh* mesh)
@@ -1140,7 +1252,7 @@ void VQmtWriterCollada::ExportSceneAmbient()
 
 void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
 {
-    xmlNode* const libraries[] = {mMaterials, mEffects, mGeometries, mControllers, mAnimations, mLights, mCameras, mVisualScenes};
+    xmlNode* const libraries[] = {mImages, mMaterials, mEffects, mGeometries, mControllers, mAnimations, mLights, mCameras, mVisualScenes};
     xmlNode* last = asset;
     for (xmlNode* library : libraries) {
         if (library == nullptr)
@@ -1150,5 +1262,5 @@ void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
         else
             last = xmlAddChild(root, library);
     }
-    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = nullptr;
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = mImages = nullptr;
 }

@@ -15,13 +15,14 @@ class VQmtMesh;
 class VQmtNode;
 class VQmtScene;
 class VQmtSurfaceMaterial;
+class VQmtTexture;
 
 // Writes a scene as a COLLADA 1.4.1 document (".dae"): the asset, the node
 // hierarchy of one visual scene with each node's transform as a chain of
 // translate, rotate and scale elements (or one matrix with "SINGLE
 // MATRIX"), polygon meshes with their positions, normals, texture
 // coordinates and vertex colours, one polygons element per material, the
-// materials with their effects, skin and morph controllers, the keys of
+// materials with their effects and textures, skin and morph controllers, the keys of
 // the transform, morph weight, light intensity and cone angle and camera
 // field of view curves of the current take, cameras, lights and the scene's ambient
 // light. A camera looks down its node's X axis and a directional or spot
@@ -90,6 +91,12 @@ private:
     // One curve of two keys or more as an animation of its sources, sampler
     // and channel; scale divides the values.
     void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale);
+    // The textures of the mesh's first layer: an image each, and a texture
+    // in the parameter of its channel in the effect of every material whose
+    // polygons use it.
+    void ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh);
+    // The image id of a texture, writing the image on first use.
+    std::string ExportImage(VQmtTexture* texture);
     // The material's id, exporting the material and its effect on first use.
     std::string ExportMaterial(VQmtSurfaceMaterial* material);
     void LinkLibraries(xmlNode* root, xmlNode* asset);
@@ -110,11 +117,15 @@ private:
     xmlNode* mLights = nullptr;
     xmlNode* mControllers = nullptr;
     xmlNode* mAnimations = nullptr;
+    xmlNode* mImages = nullptr;
 
     std::set<std::string> mIds;
     std::map<const VQmtNode*, std::string> mNodeIds;
     std::map<const VQmtSurfaceMaterial*, std::string> mMaterialIds;
     std::map<const VQmtNode*, std::string> mMorphIds;
+    // The shading element of each material's effect, and the image ids.
+    std::map<const VQmtSurfaceMaterial*, xmlNode*> mShading;
+    std::map<const VQmtTexture*, std::string> mImageIds;
     // The ids of the camera and light elements of nodes.
     std::map<const VQmtNode*, std::string> mAttributeIds;
 };

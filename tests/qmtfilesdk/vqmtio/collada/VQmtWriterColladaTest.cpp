@@ -13,6 +13,7 @@
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
 
 #include <cstdio>
@@ -387,6 +388,46 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     ASSERT_NE(intensity, nullptr);
     ASSERT_EQ(intensity->KeyGetCount(), 2);
     EXPECT_EQ(intensity->KeyGetValue(1), 150.0f);
+    scene->Destroy();
+    scene = written;
+}
+
+// A diffuse texture on every polygon: one image (its absolute path as a
+// "file:///" URI), the texture in place of the diffuse colour of both
+// materials' effects, valid, and read back with its file and wrap.
+TEST_F(ColladaWriterTest, TexturesComeBackAsWritten)
+{
+    BuildScene(scene);
+    VQmtNode* faces = Find("faces");
+    VQmtMesh* mesh = faces->GetMesh();
+    VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
+    texture->SetFileName("/textures/wood.png");
+    texture->SetWrapMode(VQmtTexture::eWrapClamp, VQmtTexture::eWrapRepeat);
+    mesh->InitTextureIndices(E::eAllSame, E::eDiffuseTextures);
+    ASSERT_GE(mesh->AT(texture, 0, E::eDiffuseTextures), 0);
+    mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures)->GetIndexArray().Add(0);
+    const std::string path = folder + "/textured.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    EXPECT_NE(text.find("<init_from>file:///textures/wood.png</init_from>"), std::string::npos) << text;
+    size_t bound = 0;
+    for (size_t at = text.find("<texture texture=\"wood-image\""); at != std::string::npos;
+         at = text.find("<texture texture=\"wood-image\"", at + 1))
+        ++bound;
+    EXPECT_EQ(bound, 2u) << text;
+
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* read = Find("faces");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetMesh(), nullptr);
+    VQmtTexture* readTexture = read->GetMesh()->GT(0, 0, E::eDiffuseTextures);
+    ASSERT_NE(readTexture, nullptr);
+    EXPECT_STREQ(readTexture->GetFileName(), "/textures/wood.png");
+    EXPECT_EQ(readTexture->GetWrapModeU(), VQmtTexture::eWrapClamp);
     scene->Destroy();
     scene = written;
 }
