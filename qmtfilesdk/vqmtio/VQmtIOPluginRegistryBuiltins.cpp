@@ -16,6 +16,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
+#include "vqmtio/collada/VQmtWriterCollada.h"
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
@@ -373,11 +374,9 @@ void* GetDAEColladaInfoReader(VQmtReader::VInfoRequest request, int)
     return SideFormatInfo(request, kColladaExtensions, kColladaDescriptions);
 }
 
-// The Collada writer is not part of the library yet.
-VQmtWriter* CreateDAEColladaWriter(VQmtSdkManager&, VQmtExporter& exporter, int)
+VQmtWriter* CreateDAEColladaWriter(VQmtSdkManager& manager, VQmtExporter&, int)
 {
-    ReportNotAvailable(exporter);
-    return nullptr;
+    return new VQmtWriterCollada(manager);
 }
 
 void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)

@@ -29,6 +29,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
+#include "vqmtio/collada/VQmtWriterCollada.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,21 @@ TEST_F(ColladaInterop, ReadsTheSkinnedAnimatedSceneThatPycolladaWrites)
     EXPECT_NE(root->FindChild("light", true, false)->GetLight(), nullptr);
     EXPECT_EQ(Field(info, "Cameras:"), 1);
     EXPECT_EQ(Field(info, "Lights:"), 1);
+
+    // Written again by our writer, the skinned, animated scene with its
+    // camera and light reads in assimp with the same counts.
+    const std::string ours = folder + "/ours.dae";
+    VQmtWriterCollada writer(*manager);
+    ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+    options->Destroy();
+    writer.FileClose();
+    std::string oursInfo;
+    EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
+    for (const char* label : {"Cameras:", "Lights:", "Bones:"})
+        EXPECT_EQ(Field(oursInfo, label), Field(info, label)) << label << "\n" << oursInfo;
+    EXPECT_GE(Field(oursInfo, "Animations:"), 1) << oursInfo;
     scene->Destroy();
 }
 
@@ -367,4 +383,32 @@ TEST_F(ColladaInterop, ReadsWhatAssimpMakesOfA3dsHierarchy)
                           Chunk(0xB008, Bytes<uint32_t>(0) + Bytes<uint32_t>(100)) + Node3ds(0, "parent", 0xFFFF, 0) +
                           Node3ds(1, "child", 0, 2) + Node3ds(2, "grandchild", 1, 1));
     ExpectSameCounts(Put("hierarchy.3ds", Chunk(0x4D4D, Chunk(0x0002, Bytes<uint32_t>(3)) + editor + keyframer)));
+}
+
+// Our writer's files as assimp reads them: scenes that our reader made of
+// assimp's own files are written again, and assimp counts in our file the
+// nodes, meshes, vertices, faces and materials that the written scene has.
+TEST_F(ColladaInterop, AssimpReadsOurFilesWithOurCounts)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    Put("cube.mtl", kCubeMaterials);
+    Put("two.mtl", kTwoMeshesMaterials);
+    for (const std::string& input : {Put("cube.obj", kCube), Put("two.obj", kTwoMeshes)}) {
+        SCOPED_TRACE(input);
+        int status = 0;
+        const std::string log = RunCommand("assimp export '" + input + "' '" + input + ".dae' 2>&1", status);
+        ASSERT_EQ(status, 0) << log;
+        VQmtScene* scene = Read(input + ".dae");
+        const std::string ours = input + ".ours.dae";
+        VQmtWriterCollada writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        std::string info;
+        const Counts peer = AssimpCounts(ours, info);
+        EXPECT_EQ(SceneCounts(*scene), peer) << info;
+        scene->Destroy();
+    }
 }

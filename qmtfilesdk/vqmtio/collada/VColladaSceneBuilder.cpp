@@ -1018,7 +1018,11 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
         camera->FocusDistance.Set(std::sqrt(dx * dx + dy * dy + dz * dz));
         break;
     }
-    node.SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, -90.0, 0.0, 0.0));
+    // A Collada camera looks down -Z, ours down X: the turn is added to the
+    // post-rotation that the file gives, which the writer's turn undoes.
+    VQmtVector4 post = node.GetPostRotation(VQmtNode::eSourcePivotSet);
+    post[1] -= 90.0;
+    node.SetPostRotation(VQmtNode::eSourcePivotSet, post);
     node.SetRotationActive(true);
 }
 
@@ -1038,7 +1042,9 @@ void VColladaSceneBuilder::BuildLight(const VColladaLight& read, VQmtNode& node)
     if (read.mHasIntensity)
         light->SetDefaultIntensity(read.mIntensity * 100.0);
     if (read.mType == VQmtLight::eSpot || read.mType == VQmtLight::eInfinite) {
-        node.SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(-90.0, 0.0, 0.0, 0.0));
+        VQmtVector4 post = node.GetPostRotation(VQmtNode::eSourcePivotSet);
+        post[0] -= 90.0;
+        node.SetPostRotation(VQmtNode::eSourcePivotSet, post);
         node.SetRotationActive(true);
     }
 }

@@ -192,7 +192,7 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {12, 22}) {
+    for (int id : {12}) {
         SCOPED_TRACE(id);
         exporter->GetError()->ClearLastError();
         EXPECT_EQ(registry->CreateWriter(*manager, *exporter, id), nullptr);
@@ -208,6 +208,10 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
     VQmtWriter* bvhWriter = registry->CreateWriter(*manager, *exporter, 11);
     EXPECT_NE(bvhWriter, nullptr);
     delete bvhWriter;
+    // The Collada writer is part of the library.
+    VQmtWriter* colladaWriter = registry->CreateWriter(*manager, *exporter, 22);
+    EXPECT_NE(colladaWriter, nullptr);
+    delete colladaWriter;
     // The DXF reader and writer are part of the library.
     VQmtWriter* dxfWriter = registry->CreateWriter(*manager, *exporter, 8);
     EXPECT_NE(dxfWriter, nullptr);

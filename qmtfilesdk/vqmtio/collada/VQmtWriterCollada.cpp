@@ -1,0 +1,1266 @@
+#include "vqmtio/collada/VQmtWriterCollada.h"
+
+#include <libxml/xmlsave.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "animation/fcurve/VFCurve.h"
+#include "base/math/VPLRotationOrder.h"
+#include "base/math/VQmtQuaternion.h"
+#include "base/math/VQmtXMatrix.h"
+#include "object/datatypes/QmtTypes.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/graph/VQmtGlobalLightSettings.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtLayerElementVertexColor.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "vqmtio/VQmtStreamOptionsColladaWriter.h"
+#include "vqmtio/collada/VColladaWriteUtilities.h"
+
+namespace {
+typedef VQmtLayerElement E;
+
+const xmlChar* X(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+xmlNode* Child(xmlNode* parent, const char* name, const std::string& text = std::string())
+{
+    return xmlNewChild(parent, nullptr, X(name), text.empty() ? nullptr : X(text.c_str()));
+}
+
+void Attribute(xmlNode* element, const char* name, const std::string& value)
+{
+    xmlNewProp(element, X(name), X(value.c_str()));
+}
+
+std::string VectorText(const VQmtVector4& v)
+{
+    return DAE_NumberText(v[0]) + " " + DAE_NumberText(v[1]) + " " + DAE_NumberText(v[2]);
+}
+
+template <class T>
+std::vector<T> Items(const VQmtLayerElementArrayTemplate<T>& array)
+{
+    const int count = array.GetCount();
+    std::vector<T> items(static_cast<size_t>(count > 0 ? count : 0));
+    if (count > 0)
+        items.resize(static_cast<size_t>(array.GetRange(0, count, items.data())));
+    return items;
+}
+
+bool NotZero(const VQmtVector4& v)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(v[i]) < 1e-6))
+            return true;
+    return false;
+}
+
+bool NotValue(const VQmtVector4& v, double value)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(v[i] - value) < 1e-6))
+            return true;
+    return false;
+}
+
+// Whether a curve of the property's channel has keys in the current take.
+bool Animated(VQmtProperty& property, const char* channel)
+{
+    VFCurve* curve = property.GetVFCurve(channel);
+    return curve != nullptr && curve->KeyGetCount() > 0;
+}
+
+bool AnyAnimated(VQmtProperty& property)
+{
+    return Animated(property, "X") || Animated(property, "Y") || Animated(property, "Z");
+}
+
+bool AngleWritten(double angle)
+{
+    return !(std::fabs(angle) < 1e-6);
+}
+
+// How the items of a layer element are found for one corner: the item
+// number in the element's direct array, or -1 when the element names none.
+class CornerItems
+{
+public:
+    template <class T>
+    explicit CornerItems(const VQmtLayerElementTemplate<T>* element)
+    {
+        if (element == nullptr)
+            return;
+        mCount = element->GetDirectArray().GetCount();
+        mMapping = element->GetMappingMode();
+        mReference = element->GetReferenceMode();
+        if (mReference != E::eDirect)
+            mIndex = Items(element->GetIndexArray());
+    }
+
+    bool Present() const { return mCount > 0; }
+
+    int At(int corner, int point, int polygon) const
+    {
+        int at = -1;
+        switch (mMapping) {
+        case E::eByVertice:
+            at = point;
+            break;
+        case E::eByPolygonVertex:
+            at = corner;
+            break;
+        case E::eByPolygon:
+            at = polygon;
+            break;
+        case E::eAllSame:
+            at = 0;
+            break;
+        default:
+            return -1;
+        }
+        if (mReference != E::eDirect)
+            at = at >= 0 && static_cast<size_t>(at) < mIndex.size() ? mIndex[static_cast<size_t>(at)] : -1;
+        return at >= 0 && at < mCount ? at : -1;
+    }
+
+private:
+    int mCount = 0;
+    E::EMappingMode mMapping = E::eNoMappingInformation;
+    E::EReferenceMode mReference = E::eDirect;
+    std::vector<int> mIndex;
+};
+
+// The rotations of a rotation order, outermost first.
+const int kRotationAxes[7][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
+const char* const kAxisText[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
+const char* const kRotateSid[3] = {"rotateX", "rotateY", "rotateZ"};
+const char* const kChannel[3] = {"X", "Y", "Z"};
+} // namespace
+
+VQmtWriterCollada::VQmtWriterCollada(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+
+VQmtWriterCollada::~VQmtWriterCollada()
+{
+    FileClose();
+    if (mDocument != nullptr)
+        xmlFreeDoc(mDocument);
+}
+
+bool VQmtWriterCollada::FileCreate(const char* fileName)
+{
+    FileClose();
+    if (fileName == nullptr || *fileName == '\0') {
+        mError.SetLastError(eFileNotOpened, "File not opened: no file name");
+        return false;
+    }
+    mDescriptor = mReplacement.Begin(fileName, VFileReplacement::NewFileMode(fileName));
+    if (mDescriptor < 0) {
+        mError.SetLastError(eFileNotOpened, (std::string("File not opened: ") + std::strerror(errno)).c_str());
+        return false;
+    }
+    mFileName = fileName;
+    return true;
+}
+
+bool VQmtWriterCollada::FileClose()
+{
+    if (mDescriptor >= 0) {
+        close(mDescriptor);
+        mDescriptor = -1;
+    }
+    if (mReplacement.IsActive())
+        mReplacement.Discard();
+    mFileName.clear();
+    return true;
+}
+
+bool VQmtWriterCollada::IsFileOpen()
+{
+    return mReplacement.IsActive();
+}
+
+VQmtStreamOptions* VQmtWriterCollada::GetWriteOptions()
+{
+    return VQmtStreamOptionsColladaWriter::Create(&mManager, "");
+}
+
+bool VQmtWriterCollada::PreprocessScene(VQmtScene&)
+{
+    return true;
+}
+
+bool VQmtWriterCollada::PostprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+void VQmtWriterCollada::Warn(const std::string& text)
+{
+    mMessage += ("Warning: " + text + "\n").c_str();
+}
+
+void VQmtWriterCollada::Fail(const std::string& text)
+{
+    mMessage += ("ERROR: " + text + "\n").c_str();
+    mFailed = true;
+}
+
+std::string VQmtWriterCollada::DateText(long long seconds)
+{
+    const time_t when = static_cast<time_t>(seconds);
+    struct tm parts;
+    if (gmtime_r(&when, &parts) == nullptr)
+        return "1970-01-01T00:00:00Z";
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
+std::string VQmtWriterCollada::MakeId(const std::string& name)
+{
+    std::string base;
+    for (char c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        base += letter || (other && !base.empty()) ? c : '_';
+    }
+    if (base.empty())
+        base = "_";
+    std::string id = base;
+    for (int n = 1; mIds.count(id) != 0; ++n)
+        id = base + "_" + std::to_string(n);
+    mIds.insert(id);
+    return id;
+}
+
+std::string VQmtWriterCollada::NodeId(VQmtNode* node)
+{
+    auto found = mNodeIds.find(node);
+    if (found != mNodeIds.end())
+        return found->second;
+    const std::string id = MakeId(node->GetName());
+    mNodeIds[node] = id;
+    return id;
+}
+
+xmlNode* VQmtWriterCollada::Library(xmlNode*& library, const char* name)
+{
+    if (library == nullptr)
+        library = xmlNewNode(nullptr, X(name));
+    return library;
+}
+
+bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr) {
+        mError.SetLastErrorID(eUnsupportedDocumentType);
+        return false;
+    }
+    if (options == nullptr || !options->Is(VQmtStreamOptionsColladaWriter::ClassId)) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    if (mDescriptor < 0) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mScene = scene;
+    mSingleMatrix = options->GetBoolOption("SINGLE MATRIX", false);
+    mFailed = false;
+    mIds.clear();
+    mNodeIds.clear();
+    mMaterialIds.clear();
+    mMorphIds.clear();
+    mShading.clear();
+    mImageIds.clear();
+    mAttributeIds.clear();
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = mImages = nullptr;
+
+    mDocument = xmlNewDoc(X("1.0"));
+    xmlNode* root = xmlNewNode(nullptr, X("COLLADA"));
+    xmlDocSetRootElement(mDocument, root);
+    Attribute(root, "xmlns", "http://www.collada.org/2005/11/COLLADASchema");
+    Attribute(root, "version", "1.4.1");
+    ExportAsset(root);
+    xmlNode* asset = root->children;
+    const bool exported = ExportScene(root);
+    for (int i = 0; exported && i < scene->GetRootNode()->GetChildCount(false); ++i)
+        ExportAnimation(scene->GetRootNode()->GetChild(i));
+    ExportSceneAmbient();
+    LinkLibraries(root, asset);
+
+    xmlChar* text = nullptr;
+    int size = 0;
+    if (exported)
+        xmlDocDumpFormatMemoryEnc(mDocument, &text, &size, "UTF-8", 1);
+    xmlFreeDoc(mDocument);
+    mDocument = nullptr;
+    mScene = nullptr;
+    if (text == nullptr) {
+        mError.SetLastError(eFileNotCreated, "File not created: the document could not be made");
+        return false;
+    }
+    bool written = true;
+    for (int done = 0; written && done < size;) {
+        const ssize_t count = ::write(mDescriptor, text + done, static_cast<size_t>(size - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        done += written ? static_cast<int>(count) : 0;
+    }
+    const int error = errno;
+    xmlFree(text);
+    written = close(mDescriptor) == 0 && written;
+    mDescriptor = -1;
+    if (!written || !mReplacement.Commit()) {
+        mReplacement.Discard();
+        mError.SetLastError(eOutOfDiskSpace,
+                            (std::string("File not written: ") + std::strerror(written ? errno : error)).c_str());
+        return false;
+    }
+    return true;
+}
+
+void VQmtWriterCollada::ExportAsset(xmlNode* root)
+{
+    xmlNode* asset = Child(root, "asset");
+    xmlNode* contributor = Child(asset, "contributor");
+    Child(contributor, "authoring_tool", "QMT COLLADA exporter");
+    long long seconds = 0;
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        const long long value = std::strtoll(epoch, &end, 10);
+        if (end != epoch && *end == '\0' && value >= 0)
+            seconds = value;
+    }
+    const std::string date = DateText(seconds);
+    Child(asset, "created", date);
+    Child(asset, "modified", date);
+
+    VQmtGlobalSettings& settings = *mScene->GetGlobalSettings();
+    xmlNode* unit = Child(asset, "unit");
+    Attribute(unit, "meter", DAE_NumberText(settings.GetSystemUnit().GetScaleFactor() / 100.0));
+    const VQmtAxisSystem axes = settings.GetAxisSystem();
+    int sign = 1;
+    const int up = axes.GetUpVector(sign);
+    const char* upText = "Y_UP";
+    if (up == VQmtAxisSystem::XAxis)
+        upText = "X_UP";
+    else if (up == VQmtAxisSystem::ZAxis)
+        upText = "Z_UP";
+    else if (up != VQmtAxisSystem::YAxis)
+        Warn("Invalid up-axis: default Y up is used");
+    if (sign < 0)
+        Warn("Invalid direction for up-axis: exporter should convert scene.");
+    if (axes.GetCoorSystem() != VQmtAxisSystem::RightHanded)
+        Warn("Axis system is Left Handed: exporter should convert scene.");
+    Child(asset, "up_axis", upText);
+}
+
+bool VQmtWriterCollada::ExportScene(xmlNode* root)
+{
+    VQmtNode* top = mScene->GetRootNode();
+    if (top == nullptr) {
+        Fail("Could not export scene node.");
+        return false;
+    }
+    const std::string id = MakeId(top->GetName());
+    xmlNode* visualScene = xmlNewNode(nullptr, X("visual_scene"));
+    Attribute(visualScene, "id", id);
+    Attribute(visualScene, "name", id);
+    for (int i = 0; i < top->GetChildCount(false); ++i)
+        ExportNodeRecursive(visualScene, top->GetChild(i));
+    // A visual scene needs a node.
+    if (visualScene->children == nullptr) {
+        xmlNode* empty = Child(visualScene, "node");
+        Attribute(empty, "id", MakeId(id + "-empty"));
+    }
+    xmlAddChild(Library(mVisualScenes, "library_visual_scenes"), visualScene);
+    xmlNode* sceneElement = Child(root, "scene");
+    Attribute(Child(sceneElement, "instance_visual_scene"), "url", "#" + id);
+    return !mFailed;
+}
+
+void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
+{
+    const std::string id = NodeId(node);
+    xmlNode* element = Child(parent, "node");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    ExportTransform(element, node);
+
+    const VQmtVector4 translation = node->GetGeometricTranslation(VQmtNode::eSourcePivotSet);
+    const VQmtVector4 rotation = node->GetGeometricRotation(VQmtNode::eSourcePivotSet);
+    const VQmtVector4 scaling = node->GetGeometricScaling(VQmtNode::eSourcePivotSet);
+    const bool pivot = NotZero(translation) || NotZero(rotation) || NotValue(scaling, 1.0);
+    if (!pivot) {
+        ExportNodeAttribute(element, node);
+    } else {
+        // The geometric transform applies to the attribute only: it goes
+        // into a node of its own that holds the attribute's instance.
+        xmlNode* inner = Child(element, "node");
+        const std::string innerId = MakeId(id + "-Pivot");
+        Attribute(inner, "id", innerId);
+        Attribute(inner, "name", innerId);
+        Child(inner, "translate", VectorText(translation));
+        VQmtQuaternion turn;
+        turn.ComposeSphericalXYZ(rotation);
+        const double w = std::fmax(-1.0, std::fmin(1.0, turn[3]));
+        const double angle = 2.0 * std::acos(w) * 180.0 / M_PI;
+        const double length = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2]);
+        VQmtVector4 axis(0.0, 0.0, 1.0, 0.0);
+        if (length > static_cast<double>(1e-6f))
+            axis = VQmtVector4(turn[0] / length, turn[1] / length, turn[2] / length, 0.0);
+        Child(inner, "rotate", VectorText(axis) + " " + DAE_NumberText(angle));
+        if (NotValue(scaling, 1.0))
+            Child(inner, "scale", VectorText(scaling));
+        ExportNodeAttribute(inner, node);
+    }
+    for (int i = 0; i < node->GetChildCount(false); ++i)
+        ExportNodeRecursive(element, node->GetChild(i));
+}
+
+void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
+{
+    // A skinned mesh is placed by its joints.
+    if (node->GetMesh() != nullptr && ClusterCount(node->GetMesh()) > 0)
+        return;
+    if (mSingleMatrix) {
+        VQmtXMatrix local = node->GetGlobalFromCurrentTake(VTime(0), VQmtNode::eSourcePivotSet, false);
+        if (VQmtNode* parent = node->GetParent())
+            local = parent->GetGlobalFromCurrentTake(VTime(0), VQmtNode::eSourcePivotSet, false).Inverse() * local;
+        std::string text;
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+                text += (text.empty() ? "" : " ") + DAE_NumberText(local.Get(row, column));
+        Attribute(Child(element, "matrix", text), "sid", "matrix");
+        return;
+    }
+    const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
+    auto translate = [&](const char* sid, const VQmtVector4& value) {
+        Attribute(Child(element, "translate", VectorText(value)), "sid", sid);
+    };
+    auto rotate = [&](const char* sid, int axis, double angle) {
+        Attribute(Child(element, "rotate", kAxisText[axis] + DAE_NumberText(angle)), "sid", sid);
+    };
+    VQmtVector4 t, r, s;
+    node->GetDefaultT(t);
+    node->GetDefaultR(r);
+    node->GetDefaultS(s);
+    const VQmtVector4 rotationOffset = node->GetRotationOffset(set);
+    const VQmtVector4 rotationPivot = node->GetRotationPivot(set);
+    const VQmtVector4 scalingOffset = node->GetScalingOffset(set);
+    const VQmtVector4 scalingPivot = node->GetScalingPivot(set);
+    VQmtVector4 pre(0.0, 0.0, 0.0, 0.0), post(0.0, 0.0, 0.0, 0.0);
+    if (!node->GetUseRotationSpaceForLimitOnly(set)) {
+        pre = node->GetPreRotation(set);
+        post = node->GetPostRotation(set);
+    }
+    if (node->GetCamera() != nullptr) {
+        post[1] += 90.0;
+    } else if (const VQmtLight* light = node->GetLight()) {
+        if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
+            post[0] += 90.0;
+    }
+    ERotationOrder order = eEULER_XYZ;
+    node->GetRotationOrder(set, order);
+    const int orderIndex = order >= eEULER_XYZ && order <= eSPHERIC_XYZ ? static_cast<int>(order) : 0;
+
+    if (NotZero(t) || AnyAnimated(node->LclTranslation))
+        translate("translate", t);
+    if (NotZero(rotationOffset))
+        translate("rotatePivotTranslation", rotationOffset);
+    if (NotZero(rotationPivot))
+        translate("rotatePivot", rotationPivot);
+    const char* const preSid[3] = {"jointOrientX", "jointOrientY", "jointOrientZ"};
+    for (int axis = 2; axis >= 0; --axis)
+        if (AngleWritten(pre[axis]))
+            rotate(preSid[axis], axis, pre[axis]);
+    for (int i = 0; i < 3; ++i) {
+        const int axis = kRotationAxes[orderIndex][i];
+        if (AngleWritten(r[axis]) || Animated(node->LclRotation, kChannel[axis]))
+            rotate(kRotateSid[axis], axis, r[axis]);
+    }
+    const char* const postSid[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
+    for (int axis = 2; axis >= 0; --axis)
+        if (AngleWritten(post[axis]))
+            rotate(postSid[axis], axis, post[axis]);
+    if (NotZero(rotationPivot))
+        translate("rotatePivotInverse", VQmtVector4(-rotationPivot[0], -rotationPivot[1], -rotationPivot[2], 0.0));
+    if (NotZero(scalingOffset))
+        translate("scalePivotTranslation", scalingOffset);
+    if (NotZero(scalingPivot))
+        translate("scalePivot", scalingPivot);
+    if (NotValue(s, 1.0) || AnyAnimated(node->LclScaling))
+        Attribute(Child(element, "scale", VectorText(s)), "sid", "scale");
+    if (NotZero(scalingPivot))
+        translate("scalePivotInverse", VQmtVector4(-scalingPivot[0], -scalingPivot[1], -scalingPivot[2], 0.0));
+}
+
+void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
+{
+    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+    if (attribute == nullptr)
+        return;
+    const std::string lost = "Node " + std::string(node->GetName()) +
+                             " will lose its geometric information. The node transforms will be saved.";
+    switch (attribute->GetAttributeType()) {
+    case VQmtNodeAttribute::eSkeleton:
+        Attribute(element, "type", "JOINT");
+        return;
+    case VQmtNodeAttribute::eMesh:
+        break;
+    case VQmtNodeAttribute::eCamera: {
+        const std::string id = ExportCamera(node);
+        mAttributeIds[node] = id;
+        if (!id.empty())
+            Attribute(Child(element, "instance_camera"), "url", "#" + id);
+        return;
+    }
+    case VQmtNodeAttribute::eLight: {
+        const std::string id = ExportLight(node);
+        mAttributeIds[node] = id;
+        if (!id.empty())
+            Attribute(Child(element, "instance_light"), "url", "#" + id);
+        return;
+    }
+    case VQmtNodeAttribute::eNull:
+        Warn("Null not supported by COLLADA. " + lost);
+        return;
+    default:
+        Warn("Unknown geometry. " + lost);
+        return;
+    }
+    VQmtMesh* mesh = node->GetMesh();
+    if (mesh == nullptr) {
+        Fail("Could not get mesh for node " + std::string(node->GetName()));
+        return;
+    }
+    const std::string geometryId = MakeId(mNodeIds[node] + "-lib");
+    if (ExportGeometry(node, mesh, geometryId) == nullptr)
+        return;
+    std::string controller;
+    if (mesh->GetShapeCount() > 0)
+        controller = ExportMorph(node, mesh, geometryId);
+    if (ClusterCount(mesh) > 0)
+        controller = ExportSkin(node, mesh, controller.empty() ? geometryId : controller);
+    xmlNode* instance = Child(element, controller.empty() ? "instance_geometry" : "instance_controller");
+    Attribute(instance, "url", "#" + (controller.empty() ? geometryId : controller));
+    const int materials = node->GetMaterialCount();
+    if (materials <= 0)
+        return;
+    xmlNode* common = Child(Child(instance, "bind_material"), "technique_common");
+    for (int i = 0; i < materials; ++i) {
+        VQmtSurfaceMaterial* material = node->GetMaterial(i);
+        if (material == nullptr)
+            continue;
+        const std::string id = ExportMaterial(material);
+        xmlNode* bound = Child(common, "instance_material");
+        Attribute(bound, "symbol", id);
+        Attribute(bound, "target", "#" + id);
+    }
+    if (common->children == nullptr) {
+        xmlNode* binding = common->parent;
+        xmlUnlinkNode(binding);
+        xmlFreeNode(binding);
+    }
+}
+
+xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
+                                           const VQmtVector4* points)
+{
+    const int pointCount = mesh->GetControlPointsCount();
+    if (points == nullptr)
+        points = mesh->GetControlPoints();
+    std::vector<VQmtVector4> positions;
+    if (points != nullptr && pointCount > 0)
+        positions.assign(points, points + pointCount);
+    for (VQmtVector4& point : positions)
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(point[i])) {
+                Warn("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
+                point[i] = 0.0;
+            }
+
+    xmlNode* geometry = xmlNewNode(nullptr, X("geometry"));
+    Attribute(geometry, "id", id);
+    Attribute(geometry, "name", mNodeIds[node] + "Mesh");
+    xmlNode* meshElement = Child(geometry, "mesh");
+    DAE_ExportSource14(meshElement, (id + "-Position").c_str(), positions);
+
+    // The sources of every layer, and how a corner finds its item in each.
+    struct Input
+    {
+        const char* mSemantic;
+        std::string mSource;
+        int mSet;
+        CornerItems mItems;
+    };
+    std::vector<Input> inputs;
+    const int layers = mesh->GetLayerCount();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int l = 0; l < layers; ++l) {
+            const VQmtLayer* layer = mesh->GetLayer(l);
+            if (layer == nullptr)
+                continue;
+            const std::string number = std::to_string(l);
+            if (pass == 0 && layer->GetNormals() != nullptr) {
+                CornerItems items(layer->GetNormals());
+                if (!items.Present())
+                    continue;
+                const std::string source = id + "-Normal" + number;
+                DAE_ExportSource14(meshElement, source.c_str(), Items(layer->GetNormals()->GetDirectArray()));
+                inputs.push_back(Input{"NORMAL", source, -1, items});
+            } else if (pass == 1 && layer->GetUVs(E::eDiffuseTextures) != nullptr) {
+                const VQmtLayerElementUV* uvs = layer->GetUVs(E::eDiffuseTextures);
+                CornerItems items(uvs);
+                if (!items.Present())
+                    continue;
+                const std::string source = id + "-UV" + number;
+                DAE_ExportSource14(meshElement, source.c_str(), Items(uvs->GetDirectArray()));
+                inputs.push_back(Input{"TEXCOORD", source, l, items});
+            } else if (pass == 2 && layer->GetVertexColors() != nullptr) {
+                CornerItems items(layer->GetVertexColors());
+                if (!items.Present())
+                    continue;
+                const std::string source = id + "-VertexColors" + number;
+                DAE_ExportSource14(meshElement, source.c_str(), Items(layer->GetVertexColors()->GetDirectArray()));
+                inputs.push_back(Input{"COLOR", source, l, items});
+            }
+        }
+    }
+    xmlNode* vertices = Child(meshElement, "vertices");
+    Attribute(vertices, "id", id + "-Vertex");
+    DAE_AddInput14(vertices, "POSITION", (id + "-Position").c_str(), -1, -1);
+
+    // Polygons go to the material of their layer-0 material item.
+    const VQmtLayer* layer0 = layers > 0 ? mesh->GetLayer(0) : nullptr;
+    const VQmtLayerElementMaterial* materialElement = layer0 != nullptr ? layer0->GetMaterials() : nullptr;
+    const int materials = materialElement != nullptr ? node->GetMaterialCount() : 0;
+    std::vector<int> materialIndices;
+    if (materialElement != nullptr)
+        materialIndices = Items(materialElement->GetIndexArray());
+    const bool byPolygon = materialElement != nullptr && materialElement->GetMappingMode() == E::eByPolygon;
+    auto polygonMaterial = [&](int polygon) -> int {
+        if (materials <= 0)
+            return -1;
+        const int at = byPolygon ? polygon : 0;
+        const int index = at < static_cast<int>(materialIndices.size()) ? materialIndices[static_cast<size_t>(at)] : 0;
+        return index >= 0 && index < materials ? index : 0;
+    };
+
+    const int polygons = mesh->GetPolygonCount();
+    std::vector<int> firstCorner(static_cast<size_t>(polygons) + 1, 0);
+    for (int p = 0; p < polygons; ++p)
+        firstCorner[static_cast<size_t>(p) + 1] = firstCorner[static_cast<size_t>(p)] + mesh->GetPolygonSize(p);
+
+    const int groups = materials > 0 ? materials : 1;
+    for (int group = 0; group < groups; ++group) {
+        std::string symbol;
+        if (materials > 0) {
+            VQmtSurfaceMaterial* material = node->GetMaterial(group);
+            if (material == nullptr)
+                continue;
+            symbol = ExportMaterial(material);
+        }
+        xmlNode* element = Child(meshElement, "polygons");
+        if (!symbol.empty())
+            Attribute(element, "material", symbol);
+        DAE_AddInput14(element, "VERTEX", (id + "-Vertex").c_str(), 0, -1);
+        for (size_t i = 0; i < inputs.size(); ++i)
+            DAE_AddInput14(element, inputs[i].mSemantic, inputs[i].mSource.c_str(), static_cast<int>(i) + 1,
+                           inputs[i].mSet);
+        int count = 0;
+        for (int p = 0; p < polygons; ++p) {
+            if (materials > 0 && polygonMaterial(p) != group)
+                continue;
+            const int size = mesh->GetPolygonSize(p);
+            std::string text;
+            bool named = size >= 3;
+            for (int c = 0; named && c < size; ++c) {
+                const int point = mesh->GetPolygonVertex(p, c);
+                named = point >= 0 && point < pointCount;
+                text += (c == 0 ? "" : " ") + std::to_string(point);
+                for (const Input& input : inputs) {
+                    const int item = input.mItems.At(firstCorner[static_cast<size_t>(p)] + c, point, p);
+                    // A corner without an item takes the first one, so the list keeps its shape.
+                    text += " " + std::to_string(item >= 0 ? item : 0);
+                }
+            }
+            if (!named) {
+                Warn("Node " + std::string(node->GetName()) + ": polygon " + std::to_string(p) +
+                     " names no valid point and is left out.");
+                continue;
+            }
+            Child(element, "p", text);
+            ++count;
+        }
+        xmlNewProp(element, X("count"), X(std::to_string(count).c_str()));
+    }
+    xmlAddChild(Library(mGeometries, "library_geometries"), geometry);
+    if (points == nullptr || points == mesh->GetControlPoints())
+        ExportMeshTextures(node, mesh);
+    return geometry;
+}
+
+std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
+{
+    auto found = mMaterialIds.find(material);
+    if (found != mMaterialIds.end())
+        return found->second;
+    const std::string id = MakeId(static_cast<const char*>(material->GetNameWithoutNameSpacePrefix()));
+    mMaterialIds[material] = id;
+    const std::string effectId = MakeId(id + "-fx");
+    xmlNode* element = Child(Library(mMaterials, "library_materials"), "material");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    Attribute(Child(element, "instance_effect"), "url", "#" + effectId);
+
+    xmlNode* effect = Child(Library(mEffects, "library_effects"), "effect");
+    Attribute(effect, "id", effectId);
+    Attribute(effect, "name", id);
+    xmlNode* technique = Child(Child(effect, "profile_COMMON"), "technique");
+    Attribute(technique, "sid", "standard");
+
+    auto colour = [](const qmtVectorTemplate3<double>& c, double factor) {
+        return qmtVectorTemplate3<double>(c[0] * factor, c[1] * factor, c[2] * factor);
+    };
+    if (VQmtSurfaceLambert* lambert = dynamic_cast<VQmtSurfaceLambert*>(material)) {
+        VQmtSurfacePhong* phong = dynamic_cast<VQmtSurfacePhong*>(material);
+        xmlNode* shading = Child(technique, phong != nullptr ? "phong" : "lambert");
+        mShading[material] = shading;
+        DAE_AddParameter(shading, "emission", colour(lambert->EmissiveColor.Get(), lambert->EmissiveFactor.Get()));
+        DAE_AddParameter(shading, "ambient", colour(lambert->AmbientColor.Get(), lambert->AmbientFactor.Get()));
+        DAE_AddParameter(shading, "diffuse", colour(lambert->DiffuseColor.Get(), lambert->DiffuseFactor.Get()));
+        if (phong != nullptr) {
+            DAE_AddParameter(shading, "specular", colour(phong->SpecularColor.Get(), phong->SpecularFactor.Get()));
+            DAE_AddParameter(shading, "shininess", phong->Shininess.Get());
+            DAE_AddParameter(shading, "reflective", phong->ReflectionColor.Get());
+            DAE_AddParameter(shading, "reflectivity", phong->ReflectionFactor.Get());
+        }
+        DAE_AddParameter(shading, "transparent", lambert->TransparentColor.Get());
+        DAE_AddParameter(shading, "transparency", lambert->TransparencyFactor.Get());
+        return id;
+    }
+    // Materials of other classes by their property names.
+    auto colourProperty = [&](const char* name, qmtVectorTemplate3<double>& value) {
+        VQmtProperty property = material->FindProperty(name);
+        double raw[3] = {0.0, 0.0, 0.0};
+        if (!property.IsValid() || property.GetPropertyDataType().GetType() != eQmtDouble3 ||
+            !property.Get(raw, eQmtDouble3))
+            return false;
+        value = qmtVectorTemplate3<double>(raw[0], raw[1], raw[2]);
+        return true;
+    };
+    auto numberProperty = [&](const char* name, double& value) {
+        VQmtProperty property = material->FindProperty(name);
+        return property.IsValid() && property.GetPropertyDataType().GetType() == eQmtDouble &&
+               property.Get(&value, eQmtDouble);
+    };
+    xmlNode* shading = Child(technique, "phong");
+    mShading[material] = shading;
+    const char* const pairs[4][3] = {{"emission", "EmissiveColor", "EmissiveFactor"},
+                                     {"ambient", "AmbientColor", "AmbientFactor"},
+                                     {"diffuse", "DiffuseColor", "DiffuseFactor"},
+                                     {"specular", "SpecularColor", "SpecularFactor"}};
+    for (const auto& pair : pairs) {
+        double factor = 1.0;
+        const bool hasFactor = numberProperty(pair[2], factor);
+        qmtVectorTemplate3<double> value(0.0, 0.0, 0.0);
+        if (colourProperty(pair[1], value))
+            value = colour(value, factor);
+        else
+            value = hasFactor ? qmtVectorTemplate3<double>(factor, factor, factor) : value;
+        DAE_AddParameter(shading, pair[0], value);
+    }
+    double number = 0.0;
+    qmtVectorTemplate3<double> value(0.0, 0.0, 0.0);
+    if (numberProperty("ShininessExponent", number))
+        DAE_AddParameter(shading, "shininess", number);
+    if (colourProperty("ReflectionColor", value))
+        DAE_AddParameter(shading, "reflective", value);
+    if (numberProperty("ReflectionFactor", number))
+        DAE_AddParameter(shading, "reflectivity", number);
+    if (colourProperty("TransparentColor", value))
+        DAE_AddParameter(shading, "transparent", value);
+    if (numberProperty("TransparencyFactor", number))
+        DAE_AddParameter(shading, "transparency", number);
+    return id;
+}
+
+std::string VQmtWriterCollada::ExportImage(VQmtTexture* texture)
+{
+    auto found = mImageIds.find(texture);
+    if (found != mImageIds.end())
+        return found->second;
+    const std::string name = static_cast<const char*>(texture->GetNameWithoutNameSpacePrefix());
+    const std::string id = MakeId(name + "-image");
+    mImageIds[texture] = id;
+    xmlNode* image = Child(Library(mImages, "library_images"), "image");
+    Attribute(image, "id", id);
+    Attribute(image, "name", id);
+    // A drive written with "|" takes its ":" back; an absolute path gives "file:///".
+    std::string path = texture->GetFileName() != nullptr ? texture->GetFileName() : "";
+    const size_t bar = path.find('|');
+    if (bar != std::string::npos)
+        path[bar] = ':';
+    std::string uri = path;
+    if (!path.empty() && path[0] == '/')
+        uri = "file://" + path;
+    else if (path.size() > 1 && path[1] == ':')
+        uri = "file:///" + path;
+    Child(image, "init_from", uri.empty() ? std::string("_") : uri);
+    return id;
+}
+
+void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
+{
+    const VQmtLayer* layer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+    if (layer == nullptr)
+        return;
+    const E::ELayerElementType types[6] = {E::eAmbientTextures,    E::eDiffuseTextures,  E::eEmissiveTextures,
+                                           E::eReflectionTextures, E::eSpecularTextures, E::eTransparentTextures};
+    const char* const channels[6] = {"ambient", "diffuse", "emission", "reflective", "specular", "transparent"};
+    const VQmtLayerElementMaterial* materialElement = layer->GetMaterials();
+    const int materials = materialElement != nullptr ? node->GetMaterialCount() : 0;
+    if (materials <= 0)
+        return;
+    std::vector<int> materialIndices = Items(materialElement->GetIndexArray());
+    const bool materialByPolygon = materialElement->GetMappingMode() == E::eByPolygon;
+    for (int c = 0; c < 6; ++c) {
+        const VQmtLayerElementTexture* element = layer->GetTextures(types[c]);
+        if (element == nullptr)
+            continue;
+        const std::vector<VQmtTexture*> textures = Items(element->GetDirectArray());
+        std::vector<int> textureIndices;
+        if (element->GetReferenceMode() != E::eDirect)
+            textureIndices = Items(element->GetIndexArray());
+        const bool textureByPolygon = element->GetMappingMode() == E::eByPolygon;
+        // The pairs of material and texture that some polygon uses.
+        std::set<std::pair<int, int>> pairs;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+            const size_t m = materialByPolygon ? static_cast<size_t>(p) : 0;
+            const size_t t = textureByPolygon ? static_cast<size_t>(p) : 0;
+            const int material = m < materialIndices.size() ? materialIndices[m] : 0;
+            int texture = static_cast<int>(t);
+            if (element->GetReferenceMode() != E::eDirect)
+                texture = t < textureIndices.size() ? textureIndices[t] : -1;
+            if (material >= 0 && material < materials && texture >= 0 && texture < static_cast<int>(textures.size()))
+                pairs.emplace(material, texture);
+        }
+        for (const auto& pair : pairs) {
+            VQmtSurfaceMaterial* material = node->GetMaterial(pair.first);
+            VQmtTexture* texture = textures[static_cast<size_t>(pair.second)];
+            if (material == nullptr || texture == nullptr)
+                continue;
+            ExportMaterial(material);
+            xmlNode* shading = mShading[material];
+            xmlNode* parameter = nullptr;
+            for (xmlNode* child = shading != nullptr ? shading->children : nullptr; child != nullptr; child = child->next)
+                if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), channels[c]) == 0)
+                    parameter = child;
+            if (parameter == nullptr) {
+                Warn("Texture " + std::string(texture->GetName()) + " of channel " + channels[c] +
+                     " has no parameter in the effect of material " + material->GetName() + " and is left out.");
+                continue;
+            }
+            const std::string image = ExportImage(texture);
+            bool bound = false;
+            for (xmlNode* child = parameter->children; child != nullptr; child = child->next)
+                if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), "texture") == 0)
+                    bound = true;
+            if (bound)
+                continue; // one texture a channel
+            // The texture takes the place of the colour.
+            for (xmlNode* child = parameter->children; child != nullptr;) {
+                xmlNode* next = child->next;
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+                child = next;
+            }
+            xmlNode* textureElement = Child(parameter, "texture");
+            Attribute(textureElement, "texture", image);
+            Attribute(textureElement, "texcoord", "CHANNEL0");
+            xmlNode* extra = Child(Child(textureElement, "extra"), "technique");
+            Attribute(extra, "profile", "HOXA");
+            Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
+                      "sid", "wrapU0");
+            Attribute(Child(extra, "wrapV", texture->GetWrapModeV() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
+                      "sid", "wrapV0");
+            Child(extra, "blend_mode", texture->GetBlendMode() == VQmtTexture::eBlendTranslucent ? "NONE" : "ADD");
+        }
+    }
+}
+
+int VQmtWriterCollada::ClusterCount(const VQmtMesh* mesh)
+{
+    int count = 0;
+    for (int i = 0; i < mesh->GetDeformerCount(VQmtDeformer::eSKIN); ++i)
+        if (const VQmtSkin* skin = dynamic_cast<const VQmtSkin*>(mesh->GetDeformer(i, VQmtDeformer::eSKIN)))
+            count += skin->GetClusterCount();
+    return count;
+}
+
+std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const std::string& source)
+{
+    const std::string id = MakeId(mNodeIds[node] + "Controller");
+    xmlNode* skinElement = Child(Child(Library(mControllers, "library_controllers"), "controller"), "skin");
+    Attribute(skinElement->parent, "id", id);
+    Attribute(skinElement, "source", "#" + source);
+
+    std::vector<VQmtCluster*> clusters;
+    bool warned = false;
+    for (int i = 0; i < mesh->GetDeformerCount(VQmtDeformer::eSKIN); ++i) {
+        VQmtSkin* skin = dynamic_cast<VQmtSkin*>(mesh->GetDeformer(i, VQmtDeformer::eSKIN));
+        for (int c = 0; skin != nullptr && c < skin->GetClusterCount(); ++c) {
+            VQmtCluster* cluster = skin->GetCluster(c);
+            if (cluster != nullptr && cluster->GetLink() != nullptr) {
+                if (cluster->GetLinkMode() == VQmtCluster::eADDITIVE)
+                    Warn("link " + NodeId(cluster->GetLink()) +
+                         "'s mode is not supported. It will be treated as mode eTOTAL1.");
+                clusters.push_back(cluster);
+            } else if (!warned) {
+                Warn("Not able to export all links for mesh " + std::string(node->GetName()));
+                warned = true;
+            }
+        }
+    }
+    VQmtXMatrix bindShape;
+    if (!clusters.empty())
+        clusters.front()->GetTransformMatrix(bindShape);
+    Child(skinElement, "bind_shape_matrix", matrixToString(bindShape));
+    std::vector<std::string> joints;
+    std::vector<VQmtXMatrix> inverseBinds;
+    for (VQmtCluster* cluster : clusters) {
+        // The joints are the node ids the visual scene gives the links.
+        joints.push_back(NodeId(cluster->GetLink()));
+        VQmtXMatrix link;
+        cluster->GetTransformLinkMatrix(link);
+        inverseBinds.push_back(link.Inverse());
+    }
+    DAE_ExportSource14(skinElement, (id + "-Joints").c_str(), joints, "name", true);
+    DAE_ExportSource14(skinElement, (id + "-Matrices").c_str(), inverseBinds);
+
+    const int points = mesh->GetControlPointsCount();
+    std::vector<double> weights{1.0};
+    std::vector<std::vector<std::pair<int, int>>> influences(static_cast<size_t>(points > 0 ? points : 0));
+    for (size_t j = 0; j < clusters.size(); ++j) {
+        const int count = clusters[j]->GetControlPointIndicesCount();
+        const int* indices = clusters[j]->GetControlPointIndices();
+        const double* values = clusters[j]->GetControlPointWeights();
+        std::vector<bool> seen(influences.size(), false);
+        for (int k = 0; indices != nullptr && values != nullptr && k < count; ++k) {
+            const int point = indices[k];
+            if (point < 0 || point >= points || seen[static_cast<size_t>(point)])
+                continue; // a point listed twice keeps its first weight
+            seen[static_cast<size_t>(point)] = true;
+            influences[static_cast<size_t>(point)].emplace_back(static_cast<int>(j), static_cast<int>(weights.size()));
+            weights.push_back(static_cast<double>(static_cast<float>(values[k])));
+        }
+    }
+    DAE_ExportSource14(skinElement, (id + "-Weights").c_str(), std::vector<std::string>(), weights, true);
+    xmlNode* jointsElement = Child(skinElement, "joints");
+    DAE_AddInput14(jointsElement, "JOINT", (id + "-Joints").c_str(), -1, -1);
+    DAE_AddInput14(jointsElement, "INV_BIND_MATRIX", (id + "-Matrices").c_str(), -1, -1);
+    xmlNode* vertexWeights = Child(skinElement, "vertex_weights");
+    Attribute(vertexWeights, "count", std::to_string(points > 0 ? points : 0));
+    DAE_AddInput14(vertexWeights, "JOINT", (id + "-Joints").c_str(), 0, -1);
+    DAE_AddInput14(vertexWeights, "WEIGHT", (id + "-Weights").c_str(), 1, -1);
+    std::string vcount, v;
+    for (const auto& point : influences) {
+        vcount += (vcount.empty() ? "" : " ") + std::to_string(point.size());
+        for (const auto& pair : point)
+            v += (v.empty() ? "" : " ") + std::to_string(pair.first) + " " + std::to_string(pair.second);
+    }
+    Child(vertexWeights, "vcount", vcount);
+    Child(vertexWeights, "v", v);
+    return id;
+}
+
+std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const std::string& geometryId)
+{
+    std::vector<std::string> targets;
+    std::vector<double> weights;
+    for (int i = 0; i < mesh->GetShapeCount(); ++i) {
+        VQmtShape* shape = mesh->GetShape(i);
+        const char* name = mesh->GetShapeName(i);
+        if (shape == nullptr || shape->GetControlPointsCount() != mesh->GetControlPointsCount()) {
+            Warn("Shape " + std::to_string(i) + " of node " + node->GetName() +
+                 " does not hold one point per point of its mesh and is left out.");
+            continue;
+        }
+        // The target's id names the shape when it is read back.
+        const std::string target = MakeId(name != nullptr && *name != '\0' ? name : "shape");
+        if (ExportGeometry(node, mesh, target, shape->GetControlPoints()) == nullptr)
+            continue;
+        targets.push_back(target);
+        weights.push_back(mesh->GetDefaultShape(i));
+    }
+    if (targets.empty())
+        return std::string();
+    const std::string id = MakeId(mNodeIds[node] + "-lib-morph");
+    mMorphIds[node] = id;
+    xmlNode* morph = Child(Child(Library(mControllers, "library_controllers"), "controller"), "morph");
+    Attribute(morph->parent, "id", id);
+    Attribute(morph, "source", "#" + geometryId);
+    Attribute(morph, "method", "RELATIVE");
+    DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "name", true);
+    DAE_ExportSource14(morph, (id + "-weights").c_str(), std::vector<std::string>{"WEIGHT"}, weights, true);
+    xmlNode* targetsElement = Child(morph, "targets");
+    DAE_AddInput14(targetsElement, "MORPH_TARGET", (id + "-targets").c_str(), -1, -1);
+    DAE_AddInput14(targetsElement, "MORPH_WEIGHT", (id + "-weights").c_str(), -1, -1);
+    return id;
+}
+
+void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
+{
+    xmlNode* animation = xmlNewNode(nullptr, X("animation"));
+    const std::string nodeId = NodeId(node);
+    // With one matrix per node the transform curves have no element to address.
+    if (!mSingleMatrix) {
+        VQmtProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+        for (int p = 0; p < 3; ++p) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const std::string target = p == 0   ? nodeId + "/translate." + kChannel[axis]
+                                           : p == 1 ? nodeId + "/" + kRotateSid[axis] + ".ANGLE"
+                                                    : nodeId + "/scale." + kChannel[axis];
+                ExportCurve(animation, properties[p]->GetVFCurve(kChannel[axis]), target, 1.0);
+            }
+        }
+    }
+    auto morph = mMorphIds.find(node);
+    if (morph != mMorphIds.end() && node->GetMesh() != nullptr) {
+        VQmtMesh* mesh = node->GetMesh();
+        for (int m = 0; m < mesh->GetShapeCount(); ++m)
+            ExportCurve(animation, mesh->GetShapeChannel(m, false, nullptr),
+                        morph->second + "-weights(" + std::to_string(m) + ")", 100.0);
+    }
+    auto attribute = mAttributeIds.find(node);
+    if (attribute != mAttributeIds.end() && !attribute->second.empty()) {
+        const std::string& id = attribute->second;
+        if (VQmtLight* light = node->GetLight()) {
+            ExportCurve(animation, light->Intensity.GetVFCurve(), id + "/intensity", 100.0);
+            if (light->GetLightType() == VQmtLight::eSpot)
+                ExportCurve(animation, light->ConeAngle.GetVFCurve(), id + "/angle", 1.0);
+        } else if (VQmtCamera* camera = node->GetCamera()) {
+            // The curve of the field of view that the camera's element holds.
+            if (camera->GetProjectionType() == VQmtCamera::ePerspective) {
+                if (camera->GetApertureMode() == VQmtCamera::eHorizontal)
+                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/xfov", 1.0);
+                else if (camera->GetApertureMode() == VQmtCamera::eVertical)
+                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/yfov", 1.0);
+            }
+        }
+    }
+    if (animation->children != nullptr) {
+        const std::string id = MakeId(nodeId + "-anim");
+        Attribute(animation, "id", id);
+        Attribute(animation, "name", id);
+        xmlAddChild(Library(mAnimations, "library_animations"), animation);
+    } else {
+        xmlFreeNode(animation);
+    }
+    for (int i = 0; i < node->GetChildCount(false); ++i)
+        ExportAnimation(node->GetChild(i));
+}
+
+void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale)
+{
+    if (curve == nullptr || curve->KeyGetCount() < 2)
+        return;
+    const int count = curve->KeyGetCount();
+    std::vector<double> times, values, in, out;
+    std::vector<std::string> interpolations;
+    for (int i = 0; i < count; ++i)
+        times.push_back(curve->KeyGetTime(i).GetSecondDouble());
+    for (int i = 0; i < count; ++i) {
+        values.push_back(curve->KeyGetValue(i) / scale);
+        in.push_back(i == 0 ? 0.0
+                            : curve->KeyGetLeftDerivative(i) * curve->KeyGetLeftTangeantWeight(i) *
+                                  (times[static_cast<size_t>(i)] - times[static_cast<size_t>(i) - 1]) / scale);
+        out.push_back(i + 1 == count ? 0.0
+                                     : curve->KeyGetRightDerivative(i) * curve->KeyGetRightTangeantWeight(i) *
+                                           (times[static_cast<size_t>(i) + 1] - times[static_cast<size_t>(i)]) / scale);
+        const unsigned int kind = curve->KeyGetInterpolation(i);
+        interpolations.push_back(kind == kVFCURVE_INTERPOLATION_CONSTANT ? "STEP"
+                                 : kind == kVFCURVE_INTERPOLATION_LINEAR ? "LINEAR"
+                                                                         : "BEZIER");
+    }
+    xmlNode* animation = Child(parent, "animation");
+    const std::string base = MakeId(target);
+    const std::string input = base + "-input", output = base + "-output", inTangent = base + "-intan",
+                      outTangent = base + "-outtan", interpolation = base + "-interpolation", sampler = base + "-sampler";
+    for (const std::string& id : {input, output, inTangent, outTangent, interpolation, sampler})
+        mIds.insert(id);
+    DAE_ExportSource14(animation, input.c_str(), std::vector<std::string>{"TIME"}, times, true);
+    DAE_ExportSource14(animation, output.c_str(), std::vector<std::string>{"VALUE"}, values, true);
+    DAE_ExportSource14(animation, inTangent.c_str(), std::vector<std::string>{"VALUE"}, in, true);
+    DAE_ExportSource14(animation, outTangent.c_str(), std::vector<std::string>{"VALUE"}, out, true);
+    DAE_ExportSource14(animation, interpolation.c_str(), interpolations, "name", true);
+    xmlNode* samplerElement = Child(animation, "sampler");
+    Attribute(samplerElement, "id", sampler);
+    DAE_AddInput14(samplerElement, "INPUT", input.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "OUTPUT", output.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "IN_TANGENT", inTangent.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "OUT_TANGENT", outTangent.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "INTERPOLATION", interpolation.c_str(), -1, -1);
+    xmlNode* channel = Child(animation, "channel");
+    Attribute(channel, "source", "#" + sampler);
+    Attribute(channel, "target", target);
+}
+
+std::string VQmtWriterCollada::ExportCamera(VQmtNode* node)
+{
+    VQmtCamera* camera = node->GetCamera();
+    if (camera == nullptr) {
+        Fail("Could not get camera for node " + std::string(node->GetName()));
+        return std::string();
+    }
+    const std::string id = MakeId(mNodeIds[node] + "-lib");
+    xmlNode* element = Child(Library(mCameras, "library_cameras"), "camera");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    xmlNode* optics = Child(element, "optics");
+    xmlNode* common = Child(optics, "technique_common");
+    auto value = [](xmlNode* parent, const char* name, double number, bool sid) {
+        xmlNode* child = Child(parent, name, DAE_NumberText(number));
+        if (sid)
+            Attribute(child, "sid", name);
+    };
+    const double height = camera->GetApertureHeight();
+    const double aspect = height != 0.0 ? camera->GetApertureWidth() / height : 1.0;
+    xmlNode* projection = nullptr;
+    if (camera->GetProjectionType() == VQmtCamera::eOrthogonal) {
+        projection = Child(common, "orthographic");
+        value(projection, "xmag", camera->GetOrthoZoom(), true);
+        value(projection, "aspect_ratio", aspect, false);
+    } else {
+        // The schema takes an aspect ratio beside one field of view only.
+        projection = Child(common, "perspective");
+        switch (camera->GetApertureMode()) {
+        case VQmtCamera::eHorizAndVert:
+            value(projection, "xfov", camera->GetDefaultFieldOfViewX(), true);
+            value(projection, "yfov", camera->GetDefaultFieldOfViewY(), true);
+            break;
+        case VQmtCamera::eHorizontal:
+            value(projection, "xfov", camera->GetDefaultFieldOfView(), true);
+            value(projection, "aspect_ratio", aspect, false);
+            break;
+        case VQmtCamera::eVertical:
+            value(projection, "yfov", camera->GetDefaultFieldOfView(), true);
+            value(projection, "aspect_ratio", aspect, false);
+            break;
+        default:
+            value(projection, "xfov", camera->ComputeFieldOfView(camera->GetFocalLength()), true);
+            value(projection, "aspect_ratio", aspect, false);
+            break;
+        }
+    }
+    value(projection, "znear", camera->GetNearPlane(), true);
+    value(projection, "zfar", camera->GetFarPlane(), true);
+    xmlNode* extra = Child(optics, "technique");
+    Attribute(extra, "profile", "HOXA");
+    const double inch = static_cast<double>(2.54f);
+    auto centimetres = [inch](double inches) { return std::floor(inches * inch * 100000.0) / 100000.0; };
+    value(extra, "vertical_aperture", centimetres(height), false);
+    xmlNode* horizontal = Child(extra, "horizontal_aperture", DAE_NumberText(centimetres(camera->GetApertureWidth())));
+    Attribute(horizontal, "sid", "haperture");
+    Attribute(Child(extra, "lens_squeeze", DAE_NumberText(camera->GetSqueezeRatio())), "sid", "lenssqueeze");
+    return id;
+}
+
+std::string VQmtWriterCollada::ExportLight(VQmtNode* node)
+{
+    VQmtLight* light = node->GetLight();
+    if (light == nullptr) {
+        Fail("Could not get light for node " + std::string(node->GetName()));
+        return std::string();
+    }
+    const char* type = light->GetLightType() == VQmtLight::ePoint      ? "point"
+                       : light->GetLightType() == VQmtLight::eInfinite ? "directional"
+                       : light->GetLightType() == VQmtLight::eSpot     ? "spot"
+                                                                         : nullptr;
+    if (type == nullptr) {
+        Warn("Unknown light type: " + std::to_string(static_cast<int>(light->GetLightType())) + " (node " +
+             node->GetName() + ")");
+        return std::string();
+    }
+    const std::string id = MakeId(mNodeIds[node] + "-lib");
+    xmlNode* element = Child(Library(mLights, "library_lights"), "light");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    xmlNode* kind = Child(Child(element, "technique_common"), type);
+    VQmtColor colour;
+    light->GetDefaultColor(colour);
+    Attribute(Child(kind, "color", DAE_NumberText(colour[0]) + " " + DAE_NumberText(colour[1]) + " " +
+                                       DAE_NumberText(colour[2])),
+              "sid", "color");
+    if (light->GetLightType() == VQmtLight::eSpot)
+        Attribute(Child(kind, "falloff_angle", DAE_NumberText(light->GetDefaultConeAngle())), "sid", "angle");
+    xmlNode* extra = Child(element, "technique");
+    Attribute(extra, "profile", "HOXA");
+    Attribute(Child(extra, "intensity", DAE_NumberText(light->GetDefaultIntensity() / 100.0)), "sid", "intensity");
+    return id;
+}
+
+void VQmtWriterCollada::ExportSceneAmbient()
+{
+    const VQmtGlobalLightSettings* settings = mScene->GetGlobalLightSettings();
+    if (settings == nullptr)
+        return;
+    const VQmtColor colour = settings->GetAmbientColor();
+    if (colour[0] == 0.0 && colour[1] == 0.0 && colour[2] == 0.0)
+        return;
+    const std::string id = MakeId("SceneAmbient-lib");
+    xmlNode* element = Child(Library(mLights, "library_lights"), "light");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    Child(Child(Child(element, "technique_common"), "ambient"), "color",
+          DAE_NumberText(colour[0]) + " " + DAE_NumberText(colour[1]) + " " + DAE_NumberText(colour[2]));
+}
+
+void VQmtWriterCollada::LinkLibraries(xmlNode* root, xmlNode* asset)
+{
+    xmlNode* const libraries[] = {mImages, mMaterials, mEffects, mGeometries, mControllers, mAnimations, mLights, mCameras, mVisualScenes};
+    xmlNode* last = asset;
+    for (xmlNode* library : libraries) {
+        if (library == nullptr)
+            continue;
+        if (last != nullptr)
+            last = xmlAddNextSibling(last, library);
+        else
+            last = xmlAddChild(root, library);
+    }
+    mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = mImages = nullptr;
+}

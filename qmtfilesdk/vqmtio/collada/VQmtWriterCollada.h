@@ -1,0 +1,131 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "base/files/VFileReplacement.h"
+#include "base/math/VQmtVector4.h"
+#include "vqmtio/VQmtWriter.h"
+
+class VFCurve;
+class VQmtMesh;
+class VQmtNode;
+class VQmtScene;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+
+// Writes a scene as a COLLADA 1.4.1 document (".dae"): the asset, the node
+// hierarchy of one visual scene with each node's transform as a chain of
+// translate, rotate and scale elements (or one matrix with "SINGLE
+// MATRIX"), polygon meshes with their positions, normals, texture
+// coordinates and vertex colours, one polygons element per material, the
+// materials with their effects and textures, skin and morph controllers, the keys of
+// the transform, morph weight, light intensity and cone angle and camera
+// field of view curves of the current take, cameras, lights and the scene's ambient
+// light. A camera looks down its node's X axis and a directional or spot
+// light shines down it, where Collada's look down -Z: the turn between
+// the two is added to the post-rotation written for such nodes (the scene
+// keeps its own).
+//
+// The scene is only read: ids are made by the writer (valid XML names,
+// unique in the document, the same for the same scene), never by renaming
+// the scene's objects. The document is built in memory and written to a
+// temporary file beside the target, which replaces the target only when it
+// is complete; a failed write leaves the old file as it was. The dates of
+// the asset come from SOURCE_DATE_EPOCH, else from the epoch itself, so the
+// same scene gives the same bytes.
+class VQmtWriterCollada : public VQmtWriter
+{
+public:
+    explicit VQmtWriterCollada(VQmtSdkManager& manager);
+    ~VQmtWriterCollada() override;
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetWriteOptions() override;
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    // Nothing to prepare: the writer works on what it writes, not on the scene.
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+    // The text of the asset's dates for a time in seconds since the epoch.
+    static std::string DateText(long long seconds);
+
+private:
+    void Warn(const std::string& text);
+    void Fail(const std::string& text);
+
+    // A unique, valid XML id made from a name (the same name twice gives two ids).
+    std::string MakeId(const std::string& name);
+    std::string NodeId(VQmtNode* node);
+
+    xmlNode* Library(xmlNode*& library, const char* name);
+    void ExportAsset(xmlNode* root);
+    bool ExportScene(xmlNode* root);
+    void ExportNodeRecursive(xmlNode* parent, VQmtNode* node);
+    void ExportTransform(xmlNode* element, VQmtNode* node);
+    void ExportNodeAttribute(xmlNode* element, VQmtNode* node);
+    // The geometry element of the node's mesh; null when it has none.
+    // points: those to write in place of the mesh's (a shape's), or null.
+    xmlNode* ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
+                            const VQmtVector4* points = nullptr);
+    // The camera or light element of the node in its library; its id.
+    std::string ExportCamera(VQmtNode* node);
+    std::string ExportLight(VQmtNode* node);
+    // A light of the scene's ambient colour when it is not black.
+    void ExportSceneAmbient();
+    // The skin controller of a mesh whose skins have clusters, over the
+    // source given (its geometry or its morph); its id.
+    std::string ExportSkin(VQmtNode* node, VQmtMesh* mesh, const std::string& source);
+    // The morph controller of a mesh with shapes, with one geometry per
+    // shape (geometries only, never nodes); its id.
+    std::string ExportMorph(VQmtNode* node, VQmtMesh* mesh, const std::string& geometryId);
+    // The number of clusters of the mesh's skins.
+    static int ClusterCount(const VQmtMesh* mesh);
+    // The animation of the node and its subtree in the current take.
+    void ExportAnimation(VQmtNode* node);
+    // One curve of two keys or more as an animation of its sources, sampler
+    // and channel; scale divides the values.
+    void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale);
+    // The textures of the mesh's first layer: an image each, and a texture
+    // in the parameter of its channel in the effect of every material whose
+    // polygons use it.
+    void ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh);
+    // The image id of a texture, writing the image on first use.
+    std::string ExportImage(VQmtTexture* texture);
+    // The material's id, exporting the material and its effect on first use.
+    std::string ExportMaterial(VQmtSurfaceMaterial* material);
+    void LinkLibraries(xmlNode* root, xmlNode* asset);
+
+    VFileReplacement mReplacement;
+    int mDescriptor = -1;
+    std::string mFileName;
+    VQmtScene* mScene = nullptr;
+    xmlDoc* mDocument = nullptr;
+    bool mSingleMatrix = false;
+    bool mFailed = false;
+
+    xmlNode* mGeometries = nullptr;
+    xmlNode* mMaterials = nullptr;
+    xmlNode* mEffects = nullptr;
+    xmlNode* mVisualScenes = nullptr;
+    xmlNode* mCameras = nullptr;
+    xmlNode* mLights = nullptr;
+    xmlNode* mControllers = nullptr;
+    xmlNode* mAnimations = nullptr;
+    xmlNode* mImages = nullptr;
+
+    std::set<std::string> mIds;
+    std::map<const VQmtNode*, std::string> mNodeIds;
+    std::map<const VQmtSurfaceMaterial*, std::string> mMaterialIds;
+    std::map<const VQmtNode*, std::string> mMorphIds;
+    // The shading element of each material's effect, and the image ids.
+    std::map<const VQmtSurfaceMaterial*, xmlNode*> mShading;
+    std::map<const VQmtTexture*, std::string> mImageIds;
+    // The ids of the camera and light elements of nodes.
+    std::map<const VQmtNode*, std::string> mAttributeIds;
+};

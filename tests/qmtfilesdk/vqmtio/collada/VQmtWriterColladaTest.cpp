@@ -1,0 +1,433 @@
+#include "ColladaFixture.h"
+#include "SceneComparison.h"
+#include "animation/fcurve/VFCurve.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtGlobalLightSettings.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/collada/VQmtWriterCollada.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+typedef VQmtLayerElement E;
+
+std::string Get(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A parent turned and moved, with a child cube face pair: two quads on two
+// materials, normals and UVs per point.
+void BuildScene(VQmtScene* scene)
+{
+    VQmtNode* parent = VQmtNode::Create(scene, "parent");
+    scene->GetRootNode()->AddChild(parent);
+    parent->LclTranslation.Set(qmtVectorTemplate3<double>(1.0, 2.0, 3.0));
+    parent->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 0.0, 45.0));
+    VQmtNode* node = VQmtNode::Create(scene, "faces");
+    parent->AddChild(node);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    node->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(6);
+    for (int i = 0; i < 6; ++i)
+        mesh->GetControlPoints()[i] = VQmtVector4(i % 3, i / 3, 0.0, 1.0);
+    if (mesh->GetLayer(0) == nullptr)
+        mesh->CreateLayer();
+    mesh->InitNormals(0);
+    VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
+    mesh->GetNormals(&normals);
+    normals->SetCount(6);
+    for (int i = 0; i < 6; ++i)
+        normals->SetAt(i, VQmtVector4(0.0, 0.0, 1.0, 0.0));
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(E::eByVertice);
+    uvs->SetReferenceMode(E::eDirect);
+    for (int i = 0; i < 6; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(i % 3 / 2.0, i / 3));
+    mesh->GetLayer(0)->SetUVs(uvs);
+    mesh->InitMaterialIndices(E::eByPolygon);
+    const int quads[2][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}};
+    for (int p = 0; p < 2; ++p) {
+        mesh->BeginPolygon(p);
+        for (int corner : quads[p])
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    for (const char* name : {"red", "blue"}) {
+        VQmtSurfacePhong* material = VQmtSurfacePhong::Create(scene, name);
+        material->DiffuseColor.Set(qmtVectorTemplate3<double>(0.5, 0.25, 0.125));
+        mesh->AM(material, 0, node);
+    }
+}
+
+class ColladaWriterTest : public ColladaFixture
+{
+protected:
+    // Checks a file against the COLLADA 1.4.1 schema of the system (package
+    // opencollada-tools), whose import of the XML namespace schema is
+    // pointed at a local copy so that the check needs no network; the
+    // messages of a failed check in lint.
+    bool Validate(const std::string& path, std::string& lint)
+    {
+        Put("xml.xsd", "<xs:schema targetNamespace=\"http://www.w3.org/XML/1998/namespace\" "
+                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                       "<xs:attribute name=\"base\" type=\"xs:anyURI\"/>"
+                       "<xs:attribute name=\"lang\" type=\"xs:language\"/>"
+                       "<xs:attribute name=\"space\" type=\"xs:NCName\"/></xs:schema>");
+        const std::string schema = folder + "/collada.xsd";
+        const std::string copy = "sed 's#http://www.w3.org/2001/03/xml.xsd#xml.xsd#' "
+                                 "/usr/lib/opencollada/collada_schema_1_4_1.xsd > '" + schema + "'";
+        if (std::system(copy.c_str()) != 0) {
+            lint = "the schema file is missing: install opencollada-tools";
+            return false;
+        }
+        const std::string check =
+            "xmllint --nonet --noout --schema '" + schema + "' '" + path + "' > '" + folder + "/lint.txt' 2>&1";
+        const bool valid = std::system(check.c_str()) == 0;
+        lint = Get(folder + "/lint.txt");
+        return valid;
+    }
+
+    // Writes the scene; false with the writer's error in error.
+    bool Write(const std::string& path, bool withOptions = true)
+    {
+        VQmtWriterCollada writer(*manager);
+        error.clear();
+        if (!writer.FileCreate(path.c_str())) {
+            error = writer.GetLastErrorString();
+            return false;
+        }
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        const bool written = writer.Write(scene, withOptions ? options : nullptr);
+        if (!written)
+            error = writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        return written;
+    }
+};
+} // namespace
+
+TEST_F(ColladaWriterTest, WritesAValidDocumentTheSameTwiceWithoutChangingTheScene)
+{
+    BuildScene(scene);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    const std::string first = folder + "/first.dae";
+    const std::string second = folder + "/second.dae";
+    ASSERT_TRUE(Write(first)) << error;
+    ASSERT_TRUE(Write(second)) << error;
+    EXPECT_EQ(Get(first), Get(second));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string lint;
+    EXPECT_TRUE(Validate(first, lint)) << lint << Get(first);
+    const std::string text = Get(first);
+    EXPECT_NE(text.find("<polygons material=\"red\" count=\"1\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<polygons material=\"blue\" count=\"1\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<rotate sid=\"rotateZ\">0 0 1 45.000000</rotate>"), std::string::npos) << text;
+}
+
+TEST_F(ColladaWriterTest, ReadsBackWhatItWrote)
+{
+    BuildScene(scene);
+    const std::string path = folder + "/scene.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* parent = Find("parent");
+    VQmtNode* faces = Find("faces");
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(faces->GetParent(), parent);
+    const qmtVectorTemplate3<double> t = parent->LclTranslation.Get();
+    EXPECT_NEAR(t[0], 1.0, 1e-6);
+    EXPECT_NEAR(t[2], 3.0, 1e-6);
+    EXPECT_NEAR(parent->LclRotation.Get()[2], 45.0, 1e-5);
+    ASSERT_NE(faces->GetMesh(), nullptr);
+    EXPECT_EQ(faces->GetMesh()->GetControlPointsCount(), 6);
+    EXPECT_EQ(faces->GetMesh()->GetPolygonCount(), 2);
+    EXPECT_EQ(faces->GetMaterialCount(), 2);
+    scene->Destroy();
+    scene = written;
+}
+
+TEST_F(ColladaWriterTest, AFailedWriteKeepsTheOldFile)
+{
+    BuildScene(scene);
+    const std::string path = Put("old.dae", "old content");
+    EXPECT_FALSE(Write(path, false));
+    EXPECT_STREQ(error.c_str(), "Stream options not set");
+    EXPECT_EQ(Get(path), "old content");
+    EXPECT_FALSE(Write(folder + "/missing/folder/new.dae"));
+    EXPECT_NE(error.find("File not opened"), std::string::npos) << error;
+}
+
+TEST_F(ColladaWriterTest, DatesComeFromTheGivenTime)
+{
+    EXPECT_EQ(VQmtWriterCollada::DateText(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(VQmtWriterCollada::DateText(1700000000), "2023-11-14T22:13:20Z");
+}
+
+// Cameras and lights: valid, with the texts given, and read back with the
+// same values and post-rotations (the turn between Collada's view axis and
+// ours is added by the writer and taken back by the reader).
+TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
+{
+    VQmtNode* cameraNode = VQmtNode::Create(scene, "eye");
+    scene->GetRootNode()->AddChild(cameraNode);
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    cameraNode->SetNodeAttribute(camera);
+    camera->SetApertureMode(VQmtCamera::eHorizontal);
+    camera->SetDefaultFieldOfView(40.0);
+    cameraNode->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 10.0, 0.0, 0.0));
+    struct Case
+    {
+        const char* mName;
+        VQmtLight::ELightType mType;
+        double mPostX;
+    };
+    const Case cases[] = {{"bulb", VQmtLight::ePoint, 0.0}, {"sun", VQmtLight::eInfinite, 0.0}, {"spot", VQmtLight::eSpot, 5.0}};
+    for (const Case& c : cases) {
+        VQmtNode* node = VQmtNode::Create(scene, c.mName);
+        scene->GetRootNode()->AddChild(node);
+        VQmtLight* light = VQmtLight::Create(scene, "");
+        node->SetNodeAttribute(light);
+        light->SetLightType(c.mType);
+        light->SetDefaultColor(VQmtColor(1.0, 0.5, 0.25, 1.0));
+        light->SetDefaultIntensity(150.0);
+        light->SetDefaultConeAngle(30.0);
+        node->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(c.mPostX, 0.0, 0.0, 0.0));
+    }
+    scene->GetGlobalLightSettings()->SetAmbientColor(VQmtColor(0.25, 0.25, 0.25, 1.0));
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    const std::string path = folder + "/lights.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    ASSERT_TRUE(Write(folder + "/again.dae")) << error;
+    EXPECT_EQ(Get(path), Get(folder + "/again.dae"));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"<xfov sid=\"xfov\">40.000000</xfov>", "<intensity sid=\"intensity\">1.500000</intensity>",
+                                 "<falloff_angle sid=\"angle\">30.000000</falloff_angle>", "<light id=\"SceneAmbient-lib\"",
+                                 "<rotate sid=\"post-rotationY\">0 1 0 100.000000</rotate>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("yfov"), std::string::npos);
+
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    ASSERT_NE(Find("eye"), nullptr);
+    ASSERT_NE(Find("eye")->GetCamera(), nullptr);
+    EXPECT_NEAR(Find("eye")->GetCamera()->GetDefaultFieldOfView(), 40.0, 1e-5);
+    EXPECT_NEAR(Find("eye")->GetPostRotation(VQmtNode::eSourcePivotSet)[1], 10.0, 1e-5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        VQmtNode* node = Find(c.mName);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->GetLight(), nullptr);
+        EXPECT_EQ(node->GetLight()->GetLightType(), c.mType);
+        EXPECT_NEAR(node->GetLight()->GetDefaultIntensity(), 150.0, 1e-4);
+        VQmtColor colour;
+        node->GetLight()->GetDefaultColor(colour);
+        EXPECT_NEAR(colour[1], 0.5, 1e-6);
+        EXPECT_NEAR(node->GetPostRotation(VQmtNode::eSourcePivotSet)[0], c.mPostX, 1e-5);
+    }
+    EXPECT_NEAR(scene->GetGlobalLightSettings()->GetAmbientColor()[0], 0.25, 1e-6);
+    scene->Destroy();
+    scene = written;
+}
+
+// A mesh with two shapes under a skin of two joints: a morph controller
+// whose targets are geometries only, a skin over it, valid, and read back
+// with its shapes, weights, joints and influences.
+TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
+{
+    BuildScene(scene);
+    VQmtNode* faces = Find("faces");
+    VQmtMesh* mesh = faces->GetMesh();
+    for (const char* name : {"smile", "frown"}) {
+        VQmtShape* shape = VQmtShape::Create(scene, name);
+        shape->InitControlPoints(6);
+        for (int i = 0; i < 6; ++i)
+            shape->GetControlPoints()[i] = VQmtVector4(i % 3, i / 3, name[0] == 's' ? 1.0 : -1.0, 1.0);
+        ASSERT_GE(mesh->AddShape(shape, name), 0);
+    }
+    mesh->SetDefaultShape(1, 0.75);
+    VQmtSkin* skin = VQmtSkin::Create(scene, "");
+    mesh->AddDeformer(skin);
+    for (const char* name : {"hip", "knee"}) {
+        VQmtNode* joint = VQmtNode::Create(scene, name);
+        scene->GetRootNode()->AddChild(joint);
+        joint->SetNodeAttribute(VQmtSkeleton::Create(scene, ""));
+        VQmtCluster* cluster = VQmtCluster::Create(scene, "");
+        cluster->SetLink(joint);
+        for (int i = 0; i < 6; ++i)
+            if ((i % 3 == 0) == (name[0] == 'h') || i == 1)
+                cluster->AddControlPointIndex(i, i == 1 ? 0.5 : 1.0);
+        skin->AddCluster(cluster);
+    }
+    const std::string path = folder + "/deformed.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    EXPECT_NE(text.find("<instance_controller url=\"#facesController\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<skin source=\"#faces-lib-morph\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<vcount>1 2 1 1 1 1</vcount>"), std::string::npos) << text;
+
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    EXPECT_EQ(Find("smile"), nullptr) << "morph targets are geometries, not nodes";
+    VQmtNode* read = Find("faces");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetMesh(), nullptr);
+    ASSERT_EQ(read->GetMesh()->GetShapeCount(), 2);
+    EXPECT_STREQ(read->GetMesh()->GetShapeName(1), "frown");
+    EXPECT_EQ(read->GetMesh()->GetShape(0)->GetControlPoints()[0][2], 1.0);
+    double weight = 0.0;
+    read->GetMesh()->FindProperty("frown").Get(&weight, eQmtDouble);
+    EXPECT_EQ(weight, 0.75);
+    VQmtSkin* readSkin = dynamic_cast<VQmtSkin*>(read->GetMesh()->GetDeformer(0, VQmtDeformer::eSKIN));
+    ASSERT_NE(readSkin, nullptr);
+    ASSERT_EQ(readSkin->GetClusterCount(), 2);
+    EXPECT_EQ(readSkin->GetCluster(1)->GetLink(), Find("knee"));
+    EXPECT_EQ(readSkin->GetCluster(1)->GetControlPointIndicesCount(), 4);
+    scene->Destroy();
+    scene = written;
+}
+
+// The keys of the current take: an animated X translation of a node at the
+// origin (its "translate" is written though zero), a rotation about Z, a
+// one-key curve that is not written and a morph weight in percent. Read
+// back, the curves hold the same keys.
+TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
+{
+    BuildScene(scene);
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtNode* faces = Find("faces");
+    VQmtMesh* mesh = faces->GetMesh();
+    VQmtShape* shape = VQmtShape::Create(scene, "smile");
+    shape->InitControlPoints(6);
+    ASSERT_GE(mesh->AddShape(shape, "smile"), 0);
+    const long long second = 46186158000LL;
+    auto key = [&](VFCurve* curve, const std::vector<std::pair<double, float>>& keys) {
+        ASSERT_NE(curve, nullptr);
+        for (const auto& k : keys) {
+            const int index = curve->KeyInsert(VTime(static_cast<long long>(k.first * second)));
+            curve->KeySetValue(index, k.second);
+            curve->KeySetInterpolation(index, kVFCURVE_INTERPOLATION_LINEAR);
+        }
+    };
+    VQmtProperty t = faces->FindProperty("Lcl Translation");
+    ASSERT_NE(t.GetVFCurveNode(true, take), nullptr);
+    key(t.GetVFCurve("X", take), {{0.0, 0.0f}, {1.0, 4.0f}, {2.0, -2.0f}});
+    key(t.GetVFCurve("Y", take), {{0.0, 7.0f}});
+    VQmtProperty r = faces->FindProperty("Lcl Rotation");
+    ASSERT_NE(r.GetVFCurveNode(true, take), nullptr);
+    key(r.GetVFCurve("Z", take), {{0.0, 0.0f}, {1.0, 90.0f}});
+    key(mesh->GetShapeChannel(0, true, take), {{0.0, 0.0f}, {2.0, 50.0f}});
+    VQmtNode* lamp = VQmtNode::Create(scene, "lamp");
+    scene->GetRootNode()->AddChild(lamp);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    lamp->SetNodeAttribute(light);
+    light->SetLightType(VQmtLight::eSpot);
+    ASSERT_NE(light->Intensity.GetVFCurveNode(true, take), nullptr);
+    key(light->Intensity.GetVFCurve(nullptr, take), {{0.0, 100.0f}, {1.0, 150.0f}});
+
+    const std::string path = folder + "/keys.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"<translate sid=\"translate\">0.000000 0.000000 0.000000</translate>",
+                                 "target=\"faces/translate.X\"", "target=\"faces/rotateZ.ANGLE\"",
+                                 "target=\"faces-lib-morph-weights(0)\"", "target=\"lamp-lib/intensity\"",
+                                 "1.000000 1.500000</float_array>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("translate.Y"), std::string::npos) << "a curve of one key is not written";
+
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* read = Find("faces");
+    ASSERT_NE(read, nullptr);
+    VFCurve* x = read->FindProperty("Lcl Translation").GetVFCurve("X", "Take 001");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 3);
+    EXPECT_EQ(x->KeyGetValue(2), -2.0f);
+    EXPECT_DOUBLE_EQ(x->KeyGetTime(1).GetSecondDouble(), 1.0);
+    VFCurve* z = read->FindProperty("Lcl Rotation").GetVFCurve("Z", "Take 001");
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->KeyGetValue(1), 90.0f);
+    ASSERT_NE(read->GetMesh(), nullptr);
+    VFCurve* weight = read->GetMesh()->GetShapeChannel(0, false, "Take 001");
+    ASSERT_NE(weight, nullptr);
+    ASSERT_EQ(weight->KeyGetCount(), 2);
+    EXPECT_EQ(weight->KeyGetValue(1), 50.0f);
+    ASSERT_NE(Find("lamp"), nullptr);
+    ASSERT_NE(Find("lamp")->GetLight(), nullptr);
+    VFCurve* intensity = Find("lamp")->GetLight()->Intensity.GetVFCurve(nullptr, "Take 001");
+    ASSERT_NE(intensity, nullptr);
+    ASSERT_EQ(intensity->KeyGetCount(), 2);
+    EXPECT_EQ(intensity->KeyGetValue(1), 150.0f);
+    scene->Destroy();
+    scene = written;
+}
+
+// A diffuse texture on every polygon: one image (its absolute path as a
+// "file:///" URI), the texture in place of the diffuse colour of both
+// materials' effects, valid, and read back with its file and wrap.
+TEST_F(ColladaWriterTest, TexturesComeBackAsWritten)
+{
+    BuildScene(scene);
+    VQmtNode* faces = Find("faces");
+    VQmtMesh* mesh = faces->GetMesh();
+    VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
+    texture->SetFileName("/textures/wood.png");
+    texture->SetWrapMode(VQmtTexture::eWrapClamp, VQmtTexture::eWrapRepeat);
+    mesh->InitTextureIndices(E::eAllSame, E::eDiffuseTextures);
+    ASSERT_GE(mesh->AT(texture, 0, E::eDiffuseTextures), 0);
+    mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures)->GetIndexArray().Add(0);
+    const std::string path = folder + "/textured.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    EXPECT_NE(text.find("<init_from>file:///textures/wood.png</init_from>"), std::string::npos) << text;
+    size_t bound = 0;
+    for (size_t at = text.find("<texture texture=\"wood-image\""); at != std::string::npos;
+         at = text.find("<texture texture=\"wood-image\"", at + 1))
+        ++bound;
+    EXPECT_EQ(bound, 2u) << text;
+
+    VQmtScene* written = scene;
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(Read(path)) << error;
+    VQmtNode* read = Find("faces");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetMesh(), nullptr);
+    VQmtTexture* readTexture = read->GetMesh()->GT(0, 0, E::eDiffuseTextures);
+    ASSERT_NE(readTexture, nullptr);
+    EXPECT_STREQ(readTexture->GetFileName(), "/textures/wood.png");
+    EXPECT_EQ(readTexture->GetWrapModeU(), VQmtTexture::eWrapClamp);
+    scene->Destroy();
+    scene = written;
+}
