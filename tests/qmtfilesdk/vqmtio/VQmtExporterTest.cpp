@@ -149,7 +149,7 @@ TEST_F(ExporterTest, ResamplingRateReachesTheWriterOnlyWhenNotZero)
 TEST_F(ExporterTest, FormatsNotInTheLibraryFailWithoutWritingAnything)
 {
     exporter->Initialize(target.c_str());
-    exporter->SetFileFormat(11);
+    exporter->SetFileFormat(12);
     EXPECT_EQ(exporter->GetCurrentWritableVersions(), nullptr);
     EXPECT_EQ(exporter->GetExportOptions(), nullptr);
     EXPECT_EQ(exporter->GetLastErrorID(), 4);
