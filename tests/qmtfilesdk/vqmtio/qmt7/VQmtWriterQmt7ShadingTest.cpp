@@ -51,9 +51,9 @@ protected:
     {
         VQmtBindingTableEntry* entry = table.AddNewEntry();
         entry->SetSource(source);
-        entry->SetEntryType("FbxPropertyEntry", true);
+        entry->SetEntryType("VQmtPropertyEntry", true);
         entry->SetDestination(destination);
-        entry->SetEntryType("FbxSemanticEntry", false);
+        entry->SetEntryType("QmtSemanticEntry", false);
         return entry;
     }
 
