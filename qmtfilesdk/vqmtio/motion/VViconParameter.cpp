@@ -1,5 +1,6 @@
 #include "vqmtio/motion/VViconParameter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vqmtio/motion/VIScope.h"
@@ -13,7 +14,7 @@ VViconParameter::VViconParameter(const char* name, signed char id, int locked, c
 {
     std::memset(mName, 0, sizeof(mName));
     if (name != nullptr)
-        std::strncpy(mName, name, kNameSize - 1);
+        std::memcpy(mName, name, std::min(std::strlen(name), static_cast<size_t>(kNameSize - 1)));
 }
 
 VViconParameter::VViconParameter(VViconLoaderBase& loader, signed char nameLength, signed char id) : mId(id)
@@ -25,7 +26,7 @@ VViconParameter::VViconParameter(VViconLoaderBase& loader, signed char nameLengt
     // it) and cut.
     char name[129] = {0};
     const int read = length == 128 ? 0 : loader.GetString(name, length);
-    std::strncpy(mName, name, kNameSize - 1);
+    std::memcpy(mName, name, std::min(std::strlen(name), static_cast<size_t>(kNameSize - 1)));
     if (read < length && length != 128)
         return;
     unsigned short offset = 0;
