@@ -336,7 +336,6 @@ private:
     void WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute,
                             const std::function<bool(const VQmtProperty&)>& skip = {});
     void WriteOneObjectConnections(VQmtDocument* document, VQmtObject* object);
-    int CountModels(VQmtScene& scene) const;
     // Advances the Objects section's progress and reports it.
     void AdvanceProgress();
 

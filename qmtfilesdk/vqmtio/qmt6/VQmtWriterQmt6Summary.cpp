@@ -14,12 +14,6 @@
 #include <cstring>
 
 
-int VQmtWriterQmt6::CountModels(VQmtScene& scene) const
-{
-    const VQmtNode* root = scene.GetRootNode();
-    return root != nullptr ? root->GetChildCount(true) : 0;
-}
-
 bool VQmtWriterQmt6::WriteExtensionSection(VQmtScene& scene, int mediaCount)
 {
     VQmt* file = File();
