@@ -106,6 +106,50 @@ void ReadRaw(FILE* file, std::vector<T>& values)
         std::fprintf(stderr, "short raw read\n");
 }
 
+// Median CPU time of reading the file into a new scene; the scene read is
+// destroyed outside the timed part. points gets the points read back, 0
+// when a read failed.
+double TimeRead(VQmtSdkManager* manager, const std::string& path, int& points)
+{
+    bool read = true;
+    VQmtScene* target = nullptr;
+    const auto drop = [&] {
+        if (target != nullptr)
+            target->Destroy();
+        target = nullptr;
+    };
+    const double seconds = bench::MedianOf5(drop, [&] {
+        target = VQmtScene::Create(manager, "Read");
+        VQmtReaderQmt7 reader(*manager, nullptr);
+        VQmtStreamOptions* options = nullptr;
+        read = reader.FileOpen(path.c_str()) && (options = reader.GetReadOptions(true)) != nullptr &&
+               reader.Read(target, options) && read;
+        if (options != nullptr)
+            options->Destroy();
+        reader.FileClose();
+        points = target->GetGeometryCount() > 0 ? target->GetGeometry(0)->GetControlPointsCount() : 0;
+    });
+    drop();
+    if (!read)
+        points = 0;
+    return seconds;
+}
+
+// Median CPU time of writing the scene in binary form; written turns false
+// when a write failed.
+double TimeWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path, bool& written)
+{
+    written = true;
+    return bench::MedianOf5([&] {
+        VQmtWriterQmt7 writer(*manager, nullptr, VQmtWriterQmt7::eBINARY);
+        VQmtStreamOptions* options = nullptr;
+        written = writer.FileCreate(path.c_str()) && (options = writer.GetWriteOptions()) != nullptr &&
+                  writer.Write(scene, options) && writer.FileClose() && written;
+        if (options != nullptr)
+            options->Destroy();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,14 +172,7 @@ int main(int argc, char** argv)
 
     // Writing: the whole file through the writer, beside the arrays alone.
     bool written = true;
-    const double write = bench::MedianOf5([&] {
-        VQmtWriterQmt7 writer(*manager, nullptr, VQmtWriterQmt7::eBINARY);
-        VQmtStreamOptions* options = nullptr;
-        written = writer.FileCreate(path.c_str()) && (options = writer.GetWriteOptions()) != nullptr &&
-                  writer.Write(scene, options) && writer.FileClose() && written;
-        if (options != nullptr)
-            options->Destroy();
-    });
+    const double write = TimeWrite(manager, scene, path, written);
     const double rawWrite = bench::MedianOf5([&] {
         FILE* file = std::fopen(raw.c_str(), "wb");
         WriteRaw(file, arrays.mPoints);
@@ -148,27 +185,9 @@ int main(int argc, char** argv)
     bench::Report("write binary (ns per point)", write, "fwrite of the arrays", rawWrite, points, 1e9, "ns");
 
     // Reading: into a new scene each time, beside the arrays alone.
-    bool read = true;
     int readPoints = 0;
-    // The scene read is destroyed outside the timed part.
-    VQmtScene* target = nullptr;
-    const auto drop = [&] {
-        if (target != nullptr)
-            target->Destroy();
-        target = nullptr;
-    };
-    const double readTime = bench::MedianOf5(drop, [&] {
-        target = VQmtScene::Create(manager, "Read");
-        VQmtReaderQmt7 reader(*manager, nullptr);
-        VQmtStreamOptions* options = nullptr;
-        read = reader.FileOpen(path.c_str()) && (options = reader.GetReadOptions(true)) != nullptr &&
-               reader.Read(target, options) && read;
-        if (options != nullptr)
-            options->Destroy();
-        reader.FileClose();
-        readPoints = target->GetGeometryCount() > 0 ? target->GetGeometry(0)->GetControlPointsCount() : 0;
-    });
-    drop();
+    const double readTime = TimeRead(manager, path, readPoints);
+    const bool read = readPoints == side * side;
     MeshArrays back;
     back.mPoints.resize(arrays.mPoints.size());
     back.mCorners.resize(arrays.mCorners.size());
@@ -186,6 +205,46 @@ int main(int argc, char** argv)
         bench::Keep(back);
     });
     bench::Report("read binary (ns per point)", readTime, "fread of the arrays", rawRead, points, 1e9, "ns");
+    // A reader fills memory it has just taken; the same for the raw read.
+    const double rawReadNew = bench::MedianOf5([&] {
+        MeshArrays fresh;
+        fresh.mPoints.resize(arrays.mPoints.size());
+        fresh.mCorners.resize(arrays.mCorners.size());
+        fresh.mNormals.resize(arrays.mNormals.size());
+        fresh.mUVs.resize(arrays.mUVs.size());
+        fresh.mColors.resize(arrays.mColors.size());
+        FILE* file = std::fopen(raw.c_str(), "rb");
+        ReadRaw(file, fresh.mPoints);
+        ReadRaw(file, fresh.mCorners);
+        ReadRaw(file, fresh.mNormals);
+        ReadRaw(file, fresh.mUVs);
+        ReadRaw(file, fresh.mColors);
+        std::fclose(file);
+        bench::Keep(fresh);
+    });
+    bench::Report("read binary (ns per point)", readTime, "fread into new arrays", rawReadNew, points, 1e9, "ns");
+
+    // Linear in the size: a grid of a quarter of the points, read the same
+    // way, costs the same per point.
+    if (argc <= 1) {
+        const int smallSide = side / 2;
+        VQmtScene* small = VQmtScene::Create(manager, "Small");
+        MeshArrays smallArrays;
+        BuildGrid(small, smallSide, smallArrays);
+        const std::string smallPath = folder + "/small.qmt";
+        bool smallWritten = true;
+        TimeWrite(manager, small, smallPath, smallWritten);
+        int smallPoints = 0;
+        const double smallRead = TimeRead(manager, smallPath, smallPoints);
+        small->Destroy();
+        std::remove(smallPath.c_str());
+        const double perPoint = readTime / points * 1e9;
+        const double smallPerPoint = smallRead / (static_cast<double>(smallSide) * smallSide) * 1e9;
+        std::printf("%-52s %12.3f ns  | %-28s %12.3f ns  | x%.2f\n", "read binary, full grid (ns per point)", perPoint,
+                    "a quarter of the points", smallPerPoint, smallPerPoint > 0.0 ? perPoint / smallPerPoint : 0.0);
+        if (!smallWritten || smallPoints != smallSide * smallSide)
+            std::fprintf(stderr, "the quarter-size mesh did not make the round trip\n");
+    }
     std::FILE* sizes = std::fopen(path.c_str(), "rb");
     long fileSize = 0;
     if (sizes != nullptr) {

@@ -162,12 +162,23 @@ void GrrReadElementRecords(const GeometryRecordReader& reader, VQmtGeometry& geo
     }
 }
 
-std::vector<VQmtVector4> GrrTriplesToPoints(const std::vector<double>& values)
+// Fills a direct array with the items made of each run of width values
+// of a flat list, straight into the array's storage: large elements are
+// not built in a list of their own first.
+template <class T, class Make>
+void GrrFillTuples(VQmtLayerElementArrayTemplate<T>& array, const std::vector<double>& values, size_t width, Make make)
 {
-    std::vector<VQmtVector4> points(values.size() / 3);
-    for (size_t i = 0; i < points.size(); ++i)
-        points[i] = VQmtVector4(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
-    return points;
+    array.Clear();
+    const size_t count = values.size() / width;
+    if (count == 0)
+        return;
+    array.Resize(static_cast<int>(count));
+    if (T* target = array.GetLocked(VQmtLayerElementArray::eReadWriteLock)) {
+        const double* value = values.data();
+        for (size_t i = 0; i < count; ++i, value += width)
+            target[i] = make(value);
+        array.Release(&target);
+    }
 }
 } // namespace
 
@@ -297,11 +308,11 @@ void GeometryRecordReader::ReadNormals(VQmtGeometry& geometry, std::vector<VQmtL
         qmt6::ReadNamedDoubles(stream, "Normals", values);
         if (header.mReference != E::eDirect)
             qmt6::ReadNamedInts(stream, "NormalsIndex", indices);
-        const std::vector<VQmtVector4> normals = GrrTriplesToPoints(values);
-        if (!GrrFitsElement(geometry, header, normals.size(), indices))
+        if (!GrrFitsElement(geometry, header, values.size() / 3, indices))
             return static_cast<VQmtLayerElementNormal*>(nullptr);
         VQmtLayerElementNormal* element = GrrMakeElement<VQmtLayerElementNormal>(geometry, header);
-        GrrFillArray(element->GetDirectArray(), normals);
+        GrrFillTuples(element->GetDirectArray(), values, 3,
+                      [](const double* v) { return VQmtVector4(v[0], v[1], v[2], 0.0); });
         GrrFillArray(element->GetIndexArray(), indices);
         return element;
     });
@@ -372,13 +383,11 @@ void GeometryRecordReader::ReadVertexColors(VQmtGeometry& geometry, std::vector<
         qmt6::ReadNamedDoubles(stream, "Colors", values);
         if (header.mReference == E::eIndexToDirect)
             qmt6::ReadNamedInts(stream, "ColorIndex", indices);
-        std::vector<VQmtColor> colors(values.size() / 4);
-        for (size_t i = 0; i < colors.size(); ++i)
-            colors[i] = VQmtColor(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
-        if (!GrrFitsElement(geometry, header, colors.size(), indices))
+        if (!GrrFitsElement(geometry, header, values.size() / 4, indices))
             return static_cast<VQmtLayerElementVertexColor*>(nullptr);
         VQmtLayerElementVertexColor* element = GrrMakeElement<VQmtLayerElementVertexColor>(geometry, header);
-        GrrFillArray(element->GetDirectArray(), colors);
+        GrrFillTuples(element->GetDirectArray(), values, 4,
+                      [](const double* v) { return VQmtColor(v[0], v[1], v[2], v[3]); });
         GrrFillArray(element->GetIndexArray(), indices);
         return element;
     });
@@ -394,13 +403,10 @@ void GeometryRecordReader::ReadUVs(VQmtGeometry& geometry, const char* recordNam
         qmt6::ReadNamedDoubles(stream, "UV", values);
         if (header.mReference == E::eIndexToDirect)
             qmt6::ReadNamedInts(stream, "UVIndex", indices);
-        std::vector<VQmtVector2> uvs(values.size() / 2);
-        for (size_t i = 0; i < uvs.size(); ++i)
-            uvs[i] = VQmtVector2(values[2 * i], values[2 * i + 1]);
-        if (!GrrFitsElement(geometry, header, uvs.size(), indices))
+        if (!GrrFitsElement(geometry, header, values.size() / 2, indices))
             return static_cast<VQmtLayerElementUV*>(nullptr);
         VQmtLayerElementUV* element = GrrMakeElement<VQmtLayerElementUV>(geometry, header);
-        GrrFillArray(element->GetDirectArray(), uvs);
+        GrrFillTuples(element->GetDirectArray(), values, 2, [](const double* v) { return VQmtVector2(v[0], v[1]); });
         GrrFillArray(element->GetIndexArray(), indices);
         return element;
     });
