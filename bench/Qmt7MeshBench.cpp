@@ -106,6 +106,26 @@ void ReadRaw(FILE* file, std::vector<T>& values)
         std::fprintf(stderr, "short raw read\n");
 }
 
+// Reads the raw file into arrays of the sizes of like.
+void ReadRawArrays(const std::string& raw, const MeshArrays& like, MeshArrays& into)
+{
+    into.mPoints.resize(like.mPoints.size());
+    into.mCorners.resize(like.mCorners.size());
+    into.mNormals.resize(like.mNormals.size());
+    into.mUVs.resize(like.mUVs.size());
+    into.mColors.resize(like.mColors.size());
+    FILE* file = std::fopen(raw.c_str(), "rb");
+    if (file == nullptr)
+        return;
+    ReadRaw(file, into.mPoints);
+    ReadRaw(file, into.mCorners);
+    ReadRaw(file, into.mNormals);
+    ReadRaw(file, into.mUVs);
+    ReadRaw(file, into.mColors);
+    std::fclose(file);
+    bench::Keep(into);
+}
+
 // Median CPU time of reading the file into a new scene; the scene read is
 // destroyed outside the timed part. points gets the points read back, 0
 // when a read failed.
@@ -188,39 +208,15 @@ int main(int argc, char** argv)
     int readPoints = 0;
     const double readTime = TimeRead(manager, path, readPoints);
     const bool read = readPoints == side * side;
+    // The raw read into arrays read before, and into arrays just taken (a
+    // reader fills memory it has just taken).
     MeshArrays back;
-    back.mPoints.resize(arrays.mPoints.size());
-    back.mCorners.resize(arrays.mCorners.size());
-    back.mNormals.resize(arrays.mNormals.size());
-    back.mUVs.resize(arrays.mUVs.size());
-    back.mColors.resize(arrays.mColors.size());
-    const double rawRead = bench::MedianOf5([&] {
-        FILE* file = std::fopen(raw.c_str(), "rb");
-        ReadRaw(file, back.mPoints);
-        ReadRaw(file, back.mCorners);
-        ReadRaw(file, back.mNormals);
-        ReadRaw(file, back.mUVs);
-        ReadRaw(file, back.mColors);
-        std::fclose(file);
-        bench::Keep(back);
-    });
+    ReadRawArrays(raw, arrays, back);
+    const double rawRead = bench::MedianOf5([&] { ReadRawArrays(raw, arrays, back); });
     bench::Report("read binary (ns per point)", readTime, "fread of the arrays", rawRead, points, 1e9, "ns");
-    // A reader fills memory it has just taken; the same for the raw read.
     const double rawReadNew = bench::MedianOf5([&] {
         MeshArrays fresh;
-        fresh.mPoints.resize(arrays.mPoints.size());
-        fresh.mCorners.resize(arrays.mCorners.size());
-        fresh.mNormals.resize(arrays.mNormals.size());
-        fresh.mUVs.resize(arrays.mUVs.size());
-        fresh.mColors.resize(arrays.mColors.size());
-        FILE* file = std::fopen(raw.c_str(), "rb");
-        ReadRaw(file, fresh.mPoints);
-        ReadRaw(file, fresh.mCorners);
-        ReadRaw(file, fresh.mNormals);
-        ReadRaw(file, fresh.mUVs);
-        ReadRaw(file, fresh.mColors);
-        std::fclose(file);
-        bench::Keep(fresh);
+        ReadRawArrays(raw, arrays, fresh);
     });
     bench::Report("read binary (ns per point)", readTime, "fread into new arrays", rawReadNew, points, 1e9, "ns");
 
