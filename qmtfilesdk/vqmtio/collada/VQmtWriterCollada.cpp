@@ -41,6 +41,7 @@
 #include "scene/shading/VQmtTexture.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "vqmtio/VQmtStreamOptionsColladaWriter.h"
+#include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 
 namespace {
@@ -517,13 +518,15 @@ VQmtXMatrix VQmtWriterCollada::LocalMatrix(VQmtNode* node, VTime time)
     if (VQmtNode* parent = node->GetParent())
         local = parent->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, false).Inverse() * local;
     // The turn that the transform chain adds to the post-rotation, applied
-    // after the node's own rotation; the reader takes it back.
+    // after the node's own rotation; the reader takes it back. The scene's
+    // post-rotation turns the other way (it stands inverted in the local
+    // matrix), so the matrix takes the turn with the opposite sign.
     VQmtVector4 turn(0.0, 0.0, 0.0, 0.0);
     if (node->GetCamera() != nullptr)
-        turn[1] = kCameraTurn;
+        turn[1] = -kCameraTurn;
     else if (const VQmtLight* light = node->GetLight())
         if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
-            turn[0] = kLightTurn;
+            turn[0] = -kLightTurn;
     if (NotZero(turn)) {
         VQmtXMatrix rotation;
         rotation.SetR(turn);
@@ -741,6 +744,15 @@ void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQm
         xmlNode* bound = Child(common, "instance_material");
         Attribute(bound, "symbol", id);
         Attribute(bound, "target", "#" + id);
+        // The texture coordinate set that each layer's textures name.
+        for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+            if (mesh->GetLayer(l) == nullptr || mesh->GetLayer(l)->GetUVs(E::eDiffuseTextures) == nullptr)
+                continue;
+            xmlNode* input = Child(bound, "bind_vertex_input");
+            Attribute(input, "semantic", "CHANNEL" + std::to_string(l));
+            Attribute(input, "input_semantic", "TEXCOORD");
+            Attribute(input, "input_set", std::to_string(l));
+        }
     }
     if (common->children == nullptr) {
         xmlNode* binding = common->parent;
@@ -998,16 +1010,28 @@ std::string VQmtWriterCollada::ExportImage(VQmtTexture* texture)
 
 void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
 {
-    const VQmtLayer* layer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+    for (int l = 0; l < mesh->GetLayerCount(); ++l)
+        ExportLayerTextures(node, mesh, l);
+}
+
+void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int layerIndex)
+{
+    const VQmtLayer* layer = mesh->GetLayer(layerIndex);
     if (layer == nullptr)
         return;
     const E::ELayerElementType types[6] = {E::eAmbientTextures,    E::eDiffuseTextures,  E::eEmissiveTextures,
                                            E::eReflectionTextures, E::eSpecularTextures, E::eTransparentTextures};
     const char* const channels[6] = {"ambient", "diffuse", "emission", "reflective", "specular", "transparent"};
-    const VQmtLayerElementMaterial* materialElement = layer->GetMaterials();
+    // The materials of the polygons: the layer's own element, else that of
+    // the nearest layer below it.
+    const VQmtLayerElementMaterial* materialElement = nullptr;
+    for (int l = layerIndex; l >= 0 && materialElement == nullptr; --l)
+        if (const VQmtLayer* below = mesh->GetLayer(l))
+            materialElement = below->GetMaterials();
     const int materials = materialElement != nullptr ? node->GetMaterialCount() : 0;
     if (materials <= 0)
         return;
+    const std::string number = std::to_string(layerIndex);
     std::vector<int> materialIndices = Items(materialElement->GetIndexArray());
     const bool materialByPolygon = materialElement->GetMappingMode() == E::eByPolygon;
     for (int c = 0; c < 6; ++c) {
@@ -1048,12 +1072,16 @@ void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
                 continue;
             }
             const std::string image = ExportImage(texture);
-            bool bound = false;
+            std::string bound;
             for (xmlNode* child = parameter->children; child != nullptr; child = child->next)
                 if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), "texture") == 0)
-                    bound = true;
-            if (bound)
-                continue; // one texture a channel
+                    bound = static_cast<const char*>(DAE_GetProperty(child, "texture"));
+            // A channel holds one texture.
+            if (!bound.empty() && bound != image)
+                Warn("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " +
+                     channels[c] + " of material " + material->GetName() + " holds a texture already.");
+            if (!bound.empty())
+                continue;
             // The texture takes the place of the colour.
             for (xmlNode* child = parameter->children; child != nullptr;) {
                 xmlNode* next = child->next;
@@ -1063,13 +1091,13 @@ void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
             }
             xmlNode* textureElement = Child(parameter, "texture");
             Attribute(textureElement, "texture", image);
-            Attribute(textureElement, "texcoord", "CHANNEL0");
+            Attribute(textureElement, "texcoord", "CHANNEL" + number);
             xmlNode* extra = Child(Child(textureElement, "extra"), "technique");
             Attribute(extra, "profile", "HOXA");
             Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
-                      "sid", "wrapU0");
+                      "sid", "wrapU" + number);
             Attribute(Child(extra, "wrapV", texture->GetWrapModeV() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
-                      "sid", "wrapV0");
+                      "sid", "wrapV" + number);
             Child(extra, "blend_mode", texture->GetBlendMode() == VQmtTexture::eBlendTranslucent ? "NONE" : "ADD");
         }
     }
@@ -1297,6 +1325,10 @@ int VQmtWriterCollada::ConvertFocalLengthCurveToFOV(VFCurve& fieldOfView, VFCurv
             continue;
         const double focal = focalLength.KeyGetValue(i);
         const double t = focalLength.KeyGetTime(i).GetSecondDouble();
+        // The two slopes differ where the focal length's do not: the key
+        // holds both.
+        if (i > 0 && i + 1 < count)
+            fieldOfView.KeySetBreak(i, true);
         if (i + 1 < count) {
             const double h = focalLength.KeyGetRightTangeantWeight(i) *
                              (focalLength.KeyGetTime(i + 1).GetSecondDouble() - t);
@@ -1318,10 +1350,18 @@ int VQmtWriterCollada::ConvertFocalLengthCurveToFOV(VFCurve& fieldOfView, VFCurv
 
 void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, const std::string& nodeId)
 {
-    VTime start(0), stop(0);
-    node->GetAnimationInterval(start, stop);
-    const double first = std::fmin(0.0, start.GetSecondDouble());
-    const double last = std::fmax(0.0, stop.GetSecondDouble());
+    // The span of the keys of the node's transform curves, and time 0.
+    double first = 0.0, last = 0.0;
+    for (VQmtProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling}) {
+        for (const char* channel : kChannel) {
+            VFCurve* curve = property->GetVFCurve(channel);
+            const int keys = curve != nullptr ? curve->KeyGetCount() : 0;
+            if (keys == 0)
+                continue;
+            first = std::fmin(first, curve->KeyGetTime(0).GetSecondDouble());
+            last = std::fmax(last, curve->KeyGetTime(keys - 1).GetSecondDouble());
+        }
+    }
     // One sample a frame from the earlier of time 0 and the first key up to
     // the last key, which is sampled too; a long animation at a fine frame
     // rate is cut rather than made huge.

@@ -114,10 +114,12 @@ private:
     // One curve of two keys or more as an animation of its sources, sampler
     // and channel; scale divides the values.
     void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale);
-    // The textures of the mesh's first layer: an image each, and a texture
+    // The textures of the mesh's layers: an image each, and a texture
     // in the parameter of its channel in the effect of every material whose
     // polygons use it.
     void ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh);
+    // Those of one layer, read through its texture coordinate set.
+    void ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int layer);
     // The image id of a texture, writing the image on first use.
     std::string ExportImage(VQmtTexture* texture);
     // The material's id, exporting the material and its effect on first use.
