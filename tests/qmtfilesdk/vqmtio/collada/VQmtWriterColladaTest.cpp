@@ -5,7 +5,12 @@
 #include "scene/attributes/VQmtLight.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/geometry/VQmtCluster.h"
+#include "object/VQmtDocumentInfo.h"
+#include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtGlobalLightSettings.h"
@@ -666,4 +671,151 @@ TEST_F(ColladaWriterTest, AFocalLengthCurveBecomesAFieldOfViewCurve)
                         (camera->ComputeFieldOfView(v) - camera->ComputeFieldOfView(v - slope * h)) / h, 1e-3);
         }
     }
+}
+
+// Quads are written as they are, or as triangles with TRIANGULATE; patches
+// and NURBS are always written as triangles, with a warning. The scene keeps
+// its own geometry.
+TEST_F(ColladaWriterTest, SurfacesAndAskedForMeshesAreWrittenAsTriangles)
+{
+    BuildScene(scene);
+    VQmtGeometryConverter converter(manager);
+    VQmtPatch* patch = VQmtPatch::Create(scene, "");
+    patch->InitControlPoints(3, VQmtPatch::eLinear, 2, VQmtPatch::eLinear);
+    patch->SetStep(1, 1);
+    for (int i = 0; i < 6; ++i)
+        patch->GetControlPoints()[i] = VQmtVector4(i % 3, i / 3, 0.5 * (i % 2), 1.0);
+    VQmtNode* sheet = VQmtNode::Create(scene, "sheet");
+    scene->GetRootNode()->AddChild(sheet);
+    sheet->SetNodeAttribute(patch);
+    VQmtNode* hull = VQmtNode::Create(scene, "hull");
+    scene->GetRootNode()->AddChild(hull);
+    hull->SetNodeAttribute(converter.CreateNurbFromPatch(patch));
+    ASSERT_NE(hull->GetNodeAttribute(), nullptr);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    struct Case
+    {
+        bool mTriangulate;
+        int mFacesPolygons;
+    };
+    for (const Case& c : {Case{false, 2}, Case{true, 4}}) {
+        SCOPED_TRACE(c.mTriangulate);
+        const std::string path = folder + "/surfaces.dae";
+        ASSERT_TRUE(Write(path, true, c.mTriangulate ? std::vector<const char*>{"TRIANGULATE"}
+                                                     : std::vector<const char*>{}))
+            << error;
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+        std::string lint;
+        EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+        for (const char* name : {"sheet", "hull"}) {
+            const std::string warning =
+                std::string("Warning: Nurbs and Patches not supported by COLLADA. Node ") + name + " will be triangulated.";
+            EXPECT_NE(writerMessages.find(warning), std::string::npos) << writerMessages;
+        }
+        ASSERT_TRUE(ReadBack(path)) << error;
+        for (const char* name : {"faces", "sheet", "hull"}) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(Find(name), nullptr);
+            VQmtMesh* mesh = Find(name)->GetMesh();
+            ASSERT_NE(mesh, nullptr);
+            ASSERT_GT(mesh->GetPolygonCount(), 0);
+            if (std::string(name) == "faces") {
+                EXPECT_EQ(mesh->GetPolygonCount(), c.mFacesPolygons);
+            }
+            const bool triangles = c.mTriangulate || std::string(name) != "faces";
+            for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                EXPECT_EQ(mesh->GetPolygonSize(p) == 3, triangles) << p;
+        }
+        EXPECT_EQ(Find("faces")->GetMaterialCount(), 2);
+        Restore();
+    }
+}
+
+// The document's texts go into the asset in the schema's order, escaped
+// and in UTF-8, and come back as they were.
+TEST_F(ColladaWriterTest, TheDocumentsTextsComeBack)
+{
+    BuildScene(scene);
+    VQmtDocumentInfo* info = VQmtDocumentInfo::Create(manager, "");
+    info->mTitle = "Bolts & <Nuts>";
+    info->mAuthor = "Ann \"Smith\"";
+    info->mSubject = "caf\xe9";
+    info->mKeywords = "bolt nut";
+    info->mRevision = "7";
+    info->mComment = "first\nsecond";
+    scene->SetDocumentInfo(info);
+    const std::string path = folder + "/info.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"<title>Bolts &amp; &lt;Nuts&gt;</title>", "<subject>caf\xc3\xa9</subject>",
+                                 "<author>Ann \"Smith\"</author>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtDocumentInfo* read = scene->GetDocumentInfo();
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->mTitle, "Bolts & <Nuts>");
+    EXPECT_STREQ(read->mAuthor, "Ann \"Smith\"");
+    EXPECT_STREQ(read->mSubject, "caf\xc3\xa9");
+    EXPECT_STREQ(read->mKeywords, "bolt nut");
+    EXPECT_STREQ(read->mRevision, "7");
+    EXPECT_STREQ(read->mComment, "first\nsecond");
+    Restore();
+}
+
+// A texture on the second layer is read through that layer's coordinate
+// set: its effect names "CHANNEL1", the material binds that name to the
+// set, and the reader puts the texture back on the second layer.
+TEST_F(ColladaWriterTest, TexturesOfOtherLayersUseTheirLayersCoordinates)
+{
+    BuildScene(scene);
+    VQmtMesh* mesh = Find("faces")->GetMesh();
+    VQmtTexture* wood = VQmtTexture::Create(scene, "wood");
+    wood->SetFileName("/textures/wood.png");
+    mesh->InitTextureIndices(E::eAllSame, E::eDiffuseTextures);
+    ASSERT_GE(mesh->AT(wood, 0, E::eDiffuseTextures), 0);
+    mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures)->GetIndexArray().SetAt(0, 0);
+    while (mesh->GetLayerCount() < 2)
+        mesh->CreateLayer();
+    VQmtLayer* second = mesh->GetLayer(1);
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(E::eByVertice);
+    uvs->SetReferenceMode(E::eDirect);
+    for (int i = 0; i < 6; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(0.25 * i, 0.5));
+    second->SetUVs(uvs);
+    VQmtTexture* dirt = VQmtTexture::Create(scene, "dirt");
+    dirt->SetFileName("/textures/dirt.png");
+    VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(mesh, "");
+    second->SetTextures(E::eAmbientTextures, element);
+    mesh->InitTextureIndices(element, E::eAllSame);
+    element->GetDirectArray().Add(dirt);
+    element->GetIndexArray().SetAt(0, 0);
+
+    const std::string path = folder + "/layers.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"<texture texture=\"dirt-image\" texcoord=\"CHANNEL1\">",
+                                 "<texture texture=\"wood-image\" texcoord=\"CHANNEL0\">",
+                                 "<input semantic=\"TEXCOORD\" offset=\"3\" set=\"1\" source=\"#faces-lib-UV1\"/>",
+                                 "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtMesh* read = Find("faces") != nullptr ? Find("faces")->GetMesh() : nullptr;
+    ASSERT_NE(read, nullptr);
+    ASSERT_GE(read->GetLayerCount(), 2);
+    ASSERT_NE(read->GetLayer(1)->GetUVs(E::eDiffuseTextures), nullptr);
+    EXPECT_EQ(read->GetLayer(1)->GetUVs(E::eDiffuseTextures)->GetDirectArray().GetCount(), 6);
+    ASSERT_NE(read->GT(0, 1, E::eAmbientTextures), nullptr);
+    EXPECT_STREQ(read->GT(0, 1, E::eAmbientTextures)->GetFileName(), "/textures/dirt.png");
+    ASSERT_NE(read->GT(0, 0, E::eDiffuseTextures), nullptr);
+    EXPECT_STREQ(read->GT(0, 0, E::eDiffuseTextures)->GetFileName(), "/textures/wood.png");
+    EXPECT_EQ(read->GT(0, 0, E::eAmbientTextures), nullptr);
+    Restore();
 }
