@@ -11,6 +11,7 @@
 #include "vqmtio/motion/VQmtWriterPuppeteer.h"
 #include "vqmtio/motion/VQmtWriterTidevaneMov.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -222,6 +223,30 @@ TEST_F(ChannelFormatsTest, BrdRecordsReadAsTheFileSaysThem)
     EXPECT_EQ(1.0f, occlusion->KeyGetValue(1));
     EXPECT_EQ(0.0f, occlusion->KeyGetValue(2));
     EXPECT_NEAR(90.0, ry->KeyGetValue(0), 1e-3);
+}
+
+TEST_F(ChannelFormatsTest, BrdBlankFilesAndGapsAsValidData)
+{
+    // Blank lines only: no marker, one frame at the global rate, the group.
+    VQmtReaderAscension reader(*manager);
+    const std::string blank = Put("blank.brd", "\n  \t\n\n");
+    ASSERT_TRUE(reader.FileOpen(blank.c_str()));
+    VQmtStreamOptions* options = reader.GetReadOptions(true);
+    ASSERT_NE(nullptr, options);
+    EXPECT_EQ(1, VMotionOptions::GetInt(*options, "FRAME COUNT"));
+    EXPECT_EQ(0, VMotionOptions::GetTime(*options, "START").Get());
+    options->Destroy();
+    std::string error;
+    ASSERT_TRUE(ReadWith(reader, blank, error)) << error;
+    EXPECT_STREQ("BRD:reference", ReferenceNode()->GetName());
+    EXPECT_EQ(0, ReferenceNode()->GetChildCount());
+
+    // As GetWriteOptions offers, occluded markers have their lines too.
+    BuildBodies(2, 60, false, true);
+    VQmtWriterAscension writer(*manager);
+    ASSERT_TRUE(WriteScene(writer, Path("all.brd"), 60, kRate)) << writer.GetLastErrorString();
+    const std::string text = Load(Path("all.brd"));
+    EXPECT_EQ(120, std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST_F(ChannelFormatsTest, BrdQuaternionsBecomeEulerAngles)
@@ -546,6 +571,29 @@ TEST_F(ChannelFormatsTest, WrittenFilesAreTheSameForTheSameScene)
         EXPECT_FALSE(Load(Path("a")).empty());
         EXPECT_EQ(Load(Path("a")), Load(Path("b")));
     }
+}
+
+// The fuzz target's seeds are valid files of their formats.
+TEST_F(ChannelFormatsTest, FuzzSeedsReadAsFiles)
+{
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/channel/";
+    VQmtReaderAscension brd(*manager);
+    VQmtReaderPuppeteer vpm(*manager);
+    VQmtReaderTidevaneMov mov(*manager);
+    struct Case
+    {
+        VQmtReader* reader;
+        const char* name;
+        int nodes;
+    };
+    const Case cases[] = {{&brd, "rigid.brd", 2}, {&vpm, "rigid.vpm", 2}, {&mov, "rigid.mov", 1}};
+    for (const Case& c : cases) {
+        std::string error;
+        ASSERT_TRUE(ReadWith(*c.reader, seeds + c.name, error)) << c.name << " " << error;
+        EXPECT_EQ(c.nodes, ReferenceNode()->GetChildCount()) << c.name;
+    }
+    // The MOV seed repeats a time: its later row wins, with a warning.
+    EXPECT_NE(nullptr, std::strstr(mov.GetWarnings().Buffer(), "1 rows")) << mov.GetWarnings().Buffer();
 }
 
 } // namespace
