@@ -12,6 +12,7 @@
 // A missing ezdxf (or, for the example scene, a missing host program)
 // fails the test with a message that names what to install.
 
+#include "PeerPrograms.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtTypes.h"
@@ -50,21 +51,6 @@ const char kMissingEzdxf[] =
 bool HaveEzdxf()
 {
     return std::system("/usr/bin/python3 -c 'import ezdxf' > /dev/null 2>&1") == 0;
-}
-
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char block[4096];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), pipe)) > 0;)
-        output.append(block, got);
-    status = pclose(pipe);
-    return output;
 }
 
 std::string Peer(const std::string& arguments, int& status)
