@@ -271,6 +271,17 @@ protected:
         return scene;
     }
 
+    // Writes the scene with our writer.
+    void Write(VQmtScene& scene, const std::string& path)
+    {
+        VQmtWriterCollada writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(path.c_str())) << writer.GetLastErrorString();
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(&scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+    }
+
     // The schema check of the OpenCOLLADA validator.
     void ExpectValid(const std::string& path)
     {
@@ -340,12 +351,7 @@ TEST_F(ColladaInterop, ReadsTheSkinnedAnimatedSceneThatPycolladaWrites)
     // Written again by our writer, the skinned, animated scene with its
     // camera and light reads in assimp with the same counts.
     const std::string ours = folder + "/ours.dae";
-    VQmtWriterCollada writer(*manager);
-    ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
-    VQmtStreamOptions* options = writer.GetWriteOptions();
-    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-    options->Destroy();
-    writer.FileClose();
+    ASSERT_NO_FATAL_FAILURE(Write(*scene, ours));
     std::string oursInfo;
     EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
     for (const char* label : {"Cameras:", "Lights:", "Bones:"})
@@ -400,12 +406,7 @@ TEST_F(ColladaInterop, AssimpReadsOurFilesWithOurCounts)
         ASSERT_EQ(status, 0) << log;
         VQmtScene* scene = Read(input + ".dae");
         const std::string ours = input + ".ours.dae";
-        VQmtWriterCollada writer(*manager);
-        ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
-        VQmtStreamOptions* options = writer.GetWriteOptions();
-        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-        options->Destroy();
-        writer.FileClose();
+        ASSERT_NO_FATAL_FAILURE(Write(*scene, ours));
         std::string info;
         const Counts peer = AssimpCounts(ours, info);
         EXPECT_EQ(SceneCounts(*scene), peer) << info;
@@ -455,14 +456,9 @@ void ExpectPeerParts(const std::string& info, const SceneParts& parts)
 TEST_F(ColladaInterop, AssimpAndOurReaderCountTheExampleSceneAlikeBothWays)
 {
     ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR)
     const std::string path = folder + "/scene.dae";
-    const std::string command = "cd '" QMT_EXAMPLES_DIR "' && '" QMT_HOXA_PROGRAM "' -q --empty-scene -p '" QMT_PLUGIN_FILE
-                                "' -f scene.hxl -c 'QMTExport -f \"" +
-                                path + "\" -exportFormat \"Collada DAE (*.dae)\"' 2>&1";
-    int status = 0;
-    const std::string log = RunCommand(command, status);
-    ASSERT_EQ(status, 0) << log;
+    std::string log;
+    ASSERT_TRUE(ExportExampleScene(path, "Collada DAE (*.dae)", log)) << log;
     ExpectValid(path);
     std::string info;
     const Counts peer = AssimpCounts(path, info);
@@ -476,17 +472,9 @@ TEST_F(ColladaInterop, AssimpAndOurReaderCountTheExampleSceneAlikeBothWays)
     EXPECT_EQ(parts.mBones, 3);
 
     const std::string ours = folder + "/ours.dae";
-    VQmtWriterCollada writer(*manager);
-    ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
-    VQmtStreamOptions* options = writer.GetWriteOptions();
-    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-    options->Destroy();
-    writer.FileClose();
+    ASSERT_NO_FATAL_FAILURE(Write(*scene, ours));
     std::string oursInfo;
     EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
     ExpectPeerParts(oursInfo, parts);
     scene->Destroy();
-#else
-    FAIL() << "the host program and the plug-in are not part of this build: build the targets hoxa and qmtplugin";
-#endif
 }

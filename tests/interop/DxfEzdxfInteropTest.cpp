@@ -328,14 +328,9 @@ TEST_F(DxfEzdxfInterop, EzdxfReadsTheDeformedPointsOfASkinnedMesh)
 TEST_F(DxfEzdxfInterop, EzdxfAuditsOurFileOfTheExampleScene)
 {
     ASSERT_TRUE(HaveEzdxf()) << kMissingEzdxf;
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR)
     const std::string path = folder + "/scene.dxf";
-    const std::string command = "cd '" QMT_EXAMPLES_DIR "' && '" QMT_HOXA_PROGRAM "' -q --empty-scene -p '" QMT_PLUGIN_FILE
-                                "' -f scene.hxl -c 'QMTExport -f \"" +
-                                path + "\" -exportFormat \"Draftel DXF (*.dxf)\"' 2>&1";
-    int status = 0;
-    const std::string log = RunCommand(command, status);
-    ASSERT_EQ(status, 0) << log;
+    std::string log;
+    ASSERT_TRUE(ExportExampleScene(path, "Draftel DXF (*.dxf)", log)) << log;
     VQmtScene* back = Read(path);
     int faces = 0;
     int points = 0;
@@ -355,7 +350,4 @@ TEST_F(DxfEzdxfInterop, EzdxfAuditsOurFileOfTheExampleScene)
     EXPECT_EQ(Audit(path, pointLines), "errors=0 3dfaces=0 polyface_faces=" + std::to_string(faces) +
                                            " polyface_points=" + std::to_string(points));
     back->Destroy();
-#else
-    FAIL() << "the host program and the plug-in are not part of this build: build the targets hoxa and qmtplugin";
-#endif
 }
