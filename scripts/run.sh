@@ -19,7 +19,10 @@
 #   scripts/run.sh --import scene.qmt --counts
 #   scripts/run.sh --import motion.bvh --counts
 #   scripts/run.sh -f examples/scene.hxl --export out.qmt
-# (see `hoxa --help`); --import reads every format the library reads.
+#   scripts/run.sh -f examples/scene.hxl --export out.dxf
+# (see `hoxa --help`); --import reads every format the library reads, and
+# --export writes with the writer of the file's extension (the native QMT
+# writer for .qmt and for names that no other writer claims).
 #
 # The build runs CMAKE_BUILD_PARALLEL_LEVEL jobs at once when it is set, else
 # one per processor.
@@ -65,7 +68,20 @@ if [ $# -gt 0 ]; then
       if [ "$1" = "--import" ]; then
         args+=(-c "QMTImport -f \"$name\"")
       else
-        args+=(-c "QMTExport -f \"$name\"")
+        # A file name whose extension is that of another writer than the
+        # native one (out.dxf, out.dae, out.obj) is written by that writer;
+        # .qmt and names without a writer of their own get the native one.
+        extension=${2##*.}
+        extension=${extension,,}
+        format=""
+        if [ "$extension" != "$2" ] && [ "$extension" != "qmt" ]; then
+          format=$("$convert" --writers | grep -F -m1 "(*.$extension)" || true)
+        fi
+        if [ -n "$format" ]; then
+          args+=(-c "QMTExport -f \"$name\" -exportFormat \"$format\"")
+        else
+          args+=(-c "QMTExport -f \"$name\"")
+        fi
       fi
       shift 2
     else
