@@ -171,8 +171,8 @@ plugin_roads=(
   "binary|QMT binary|QMTExportInAscii -v false; QMTExport -f \"@\" -exportFormat \"QMT binary (*.qmt)\"|scene_binary.qmt"
   "ascii|QMT ascii|QMTExportInAscii -v true; QMTExport -f \"@\" -exportFormat \"QMT ascii (*.qmt)\"|scene_ascii.qmt"
   "encrypted|QMT encrypted|QMTExport -f \"@\" -exportFormat \"QMT encrypted (*.qmt)\"|scene_encrypted.qmt"
-  "binary5|QMT binary, file version QMT53_PL55|QMTExportFileVersion QMT53_PL55; QMTExportInAscii -v false; QMTExport -f \"@\" -exportFormat \"QMT binary (*.qmt)\"|scene_binary5.qmt"
-  "ascii5|QMT ascii, file version QMT53_PL55|QMTExportFileVersion QMT53_PL55; QMTExportInAscii -v true; QMTExport -f \"@\" -exportFormat \"QMT ascii (*.qmt)\"|scene_ascii5.qmt"
+  "binary5|QMT binary, version QMT53_PL55|QMTExportFileVersion QMT53_PL55; QMTExportInAscii -v false; QMTExport -f \"@\" -exportFormat \"QMT binary (*.qmt)\"|scene_binary5.qmt"
+  "ascii5|QMT ascii, version QMT53_PL55|QMTExportFileVersion QMT53_PL55; QMTExportInAscii -v true; QMTExport -f \"@\" -exportFormat \"QMT ascii (*.qmt)\"|scene_ascii5.qmt"
   "collada|Collada|QMTExport -f \"@\" -exportFormat \"Collada DAE (*.dae)\"|scene.dae"
   "dxf|DXF|QMTExport -f \"@\" -exportFormat \"Draftel DXF (*.dxf)\"|scene.dxf"
 )
