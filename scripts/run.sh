@@ -2,17 +2,30 @@
 # Builds the release configuration and runs the main job: the plug-in inside
 # the stand-in host.
 #
-# Without arguments the host builds the example scene (examples/scene.hxl),
-# exports it to QMT binary, ASCII and encrypted files, imports each file into
-# an empty scene and reports, per file, its size, what was read back (nodes,
-# meshes, materials, takes, animation keys) and which parts of the scene the
-# round trip kept. It exits 0 when every export and import succeeded, also
-# when a part of the scene did not survive the trip.
+# Without arguments the host builds the example scene (examples/scene.hxl)
+# and exports it through every export road of the plug-in: QMT binary, ASCII
+# and encrypted, the file version QMT53_PL55 in binary and ASCII, Collada and
+# DXF. The example program qmtconvert (examples/SceneConvert.cpp) writes the
+# binary file again with the library's version-7, OBJ, 3DS and BVH writers,
+# through the format registry as any program on the library does. Each file
+# is imported into an empty scene through the plug-in's import command, which
+# finds the reader from the file name. Per file it reports its size, what was
+# read back (nodes, meshes, materials, takes, animation keys) and which parts
+# of the scene the trip kept, then a table with a row per road. It exits 0
+# when every export and import succeeded, also when a format could not keep a
+# part of the scene, and 1 when any step failed (the row says what and why).
 #
 # With arguments the host loads the plug-in and runs them, for example
 #   scripts/run.sh --import scene.qmt --counts
+#   scripts/run.sh --import motion.bvh --counts
 #   scripts/run.sh -f examples/scene.hxl --export out.qmt
-# (see `hoxa --help`).
+#   scripts/run.sh -f examples/scene.hxl --export out.dxf
+# (see `hoxa --help`); --import reads every format the library reads, and
+# --export writes with the writer of the file's extension (the native QMT
+# writer for .qmt and for names that no other writer claims).
+#
+# The build runs CMAKE_BUILD_PARALLEL_LEVEL jobs at once when it is set, else
+# one per processor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
@@ -20,11 +33,12 @@ build=${QMT_RUN_BUILD_DIR:-$root/build/release}
 # A user's build never stops on a compiler warning: CI builds the same
 # configuration with warnings as errors (scripts/test.sh).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMT_BUILD_TESTS=OFF -DQMT_WERROR=OFF
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 hoxa=$build/hoxa/hoxa
 plugin=$build/plugin/libqmtplugin.so
-if [ ! -x "$hoxa" ] || [ ! -f "$plugin" ]; then
-  echo "The stand-in host and the plug-in are not built; the library was built in $build."
+convert=$build/examples/qmtconvert
+if [ ! -x "$hoxa" ] || [ ! -f "$plugin" ] || [ ! -x "$convert" ]; then
+  echo "The stand-in host, the plug-in or qmtconvert is not built; the library was built in $build."
   exit 1
 fi
 
@@ -54,7 +68,20 @@ if [ $# -gt 0 ]; then
       if [ "$1" = "--import" ]; then
         args+=(-c "QMTImport -f \"$name\"")
       else
-        args+=(-c "QMTExport -f \"$name\"")
+        # A file name whose extension is that of another writer than the
+        # native one (out.dxf, out.dae, out.obj) is written by that writer;
+        # .qmt and names without a writer of their own get the native one.
+        extension=${2##*.}
+        extension=${extension,,}
+        format=""
+        if [ "$extension" != "$2" ] && [ "$extension" != "qmt" ]; then
+          format=$("$convert" --writers | grep -F -m1 "(*.$extension)" || true)
+        fi
+        if [ -n "$format" ]; then
+          args+=(-c "QMTExport -f \"$name\" -exportFormat \"$format\"")
+        else
+          args+=(-c "QMTExport -f \"$name\"")
+        fi
       fi
       shift 2
     else
@@ -105,37 +132,102 @@ host "$out/original.log" -q -f scene.hxl --save-dump "$out/original.txt" --count
 echo "  built:     $(summary "$out/original.log" 1)"
 
 failed=0
-formats=("binary:QMT binary (*.qmt):false" "ascii:QMT ascii (*.qmt):true" "encrypted:QMT encrypted (*.qmt):false")
-for entry in "${formats[@]}"; do
-  IFS=: read -r kind description ascii <<<"$entry"
-  file=$out/scene_$kind.qmt
-  echo
-  echo "$description -> $file"
-  if ! host "$out/export_$kind.log" -q -f scene.hxl \
-      -c "QMTExportInAscii -v $ascii; QMTExport -f \"$file\" -exportFormat \"$description\""; then
-    echo "  export failed"
-    failed=1
-    continue
-  fi
+rows=()
+
+# Reads a file back into an empty scene through the plug-in and reports what
+# came back and what the trip kept; $1 names the road, $2 is the file.
+import_back() {
+  local kind=$1 file=$2 label=$3
   echo "  size:      $(stat -c %s "$file") bytes"
   if ! host "$out/import_$kind.log" \
       -c "QMTRead -f \"$file\"; print(\"takes \" + \`QMTGetTakeCount\` + \"\\n\")" \
       -c "file -new; QMTImport -f \"$file\"" --save-dump "$out/read_$kind.txt" --counts; then
     echo "  import failed"
+    rows+=("$label|$(stat -c %s "$file")|import failed: see $out/import_$kind.log")
     failed=1
-    continue
+    return
   fi
+  local takes
   takes=$({ grep -E '^takes [0-9]+' "$out/import_$kind.log" || true; } | tail -n 1 | cut -d' ' -f2)
-  echo "  read back: $(summary "$out/import_$kind.log" "${takes:-0}")"
+  local read
+  read=$(summary "$out/import_$kind.log" "${takes:-0}")
+  echo "  read back: $read"
   # The comparison fails when a part differs; that is reported, not fatal.
   "$hoxa" -q --empty-scene --load-dump "$out/read_$kind.txt" --compare "$out/original.txt" \
     >"$out/compare_$kind.log" 2>&1 || true
   # (grep finds nothing when no part was kept, or none was lost.)
+  local kept lost
   kept=$({ grep -E '^  [a-zA-Z]+: kept$' "$out/compare_$kind.log" || true; } | sed -E 's/^  ([a-zA-Z]+): kept$/\1/' | tr '\n' ' ' | sed 's/ $//')
   lost=$({ grep -E '^  [a-zA-Z]+: [0-9]+ differences$' "$out/compare_$kind.log" || true; } |
     sed -E 's/^  ([a-zA-Z]+): ([0-9]+) differences$/\1 (\2)/' | tr '\n' ' ' | sed 's/ $//')
   echo "  kept:      ${kept:-nothing}"
   echo "  not kept:  ${lost:-nothing}"
+  rows+=("$label|$(stat -c %s "$file")|$read|${lost:-nothing}")
+}
+
+# The export roads of the plug-in: name, the commands that set the road's
+# options and export, the file.
+plugin_roads=(
+  "binary|QMT binary|QMTExportInAscii -v false; QMTExport -f \"@\" -exportFormat \"QMT binary (*.qmt)\"|scene_binary.qmt"
+  "ascii|QMT ascii|QMTExportInAscii -v true; QMTExport -f \"@\" -exportFormat \"QMT ascii (*.qmt)\"|scene_ascii.qmt"
+  "encrypted|QMT encrypted|QMTExport -f \"@\" -exportFormat \"QMT encrypted (*.qmt)\"|scene_encrypted.qmt"
+  "binary5|QMT binary, version QMT53_PL55|QMTExportFileVersion QMT53_PL55; QMTExportInAscii -v false; QMTExport -f \"@\" -exportFormat \"QMT binary (*.qmt)\"|scene_binary5.qmt"
+  "ascii5|QMT ascii, version QMT53_PL55|QMTExportFileVersion QMT53_PL55; QMTExportInAscii -v true; QMTExport -f \"@\" -exportFormat \"QMT ascii (*.qmt)\"|scene_ascii5.qmt"
+  "collada|Collada|QMTExport -f \"@\" -exportFormat \"Collada DAE (*.dae)\"|scene.dae"
+  "dxf|DXF|QMTExport -f \"@\" -exportFormat \"Draftel DXF (*.dxf)\"|scene.dxf"
+)
+for entry in "${plugin_roads[@]}"; do
+  IFS='|' read -r kind label commands name <<<"$entry"
+  file=$out/$name
+  echo
+  echo "Plug-in export, $label -> $file"
+  if ! host "$out/export_$kind.log" -q -f scene.hxl -c "${commands//@/$file}" || [ ! -f "$file" ]; then
+    echo "  export failed"
+    rows+=("plug-in: $label|-|export failed: $(grep -m1 -i 'error' "$out/export_$kind.log" || echo "see $out/export_$kind.log")")
+    failed=1
+    continue
+  fi
+  import_back "$kind" "$file" "plug-in: $label"
+done
+
+# The library's writers through the format registry, on the scene that the
+# plug-in wrote in binary: name, writer description, qmtconvert's options,
+# the file. The motion writer writes the skeleton under joint1.
+library_roads=(
+  "qmt7|QMT 7.0 binary (*.qmt)||scene_v7.qmt"
+  "obj|Orvel OBJ (*.obj)||scene.obj"
+  "3ds|Meshwright 3DS (*.3ds)||scene.3ds"
+  "bvh|Biovision BVH (*.bvh)|--skeleton joint1|scene.bvh"
+)
+source_file=$out/scene_binary.qmt
+for entry in "${library_roads[@]}"; do
+  IFS='|' read -r kind description options name <<<"$entry"
+  file=$out/$name
+  label="library: $description"
+  echo
+  echo "Library writer $description -> $file"
+  if [ ! -f "$source_file" ]; then
+    echo "  not written: the plug-in's binary file is missing"
+    rows+=("$label|-|export failed: the plug-in's binary file is missing")
+    failed=1
+    continue
+  fi
+  # shellcheck disable=SC2086 # the options are words
+  if ! "$convert" $options "$source_file" "$file" "$description" >"$out/export_$kind.log" 2>&1; then
+    echo "  export failed: $(tail -n 1 "$out/export_$kind.log")"
+    rows+=("$label|-|export failed: $(tail -n 1 "$out/export_$kind.log")")
+    failed=1
+    continue
+  fi
+  import_back "$kind" "$file" "$label"
+done
+
+echo
+printf '%-42s %7s  %s\n' "Road" "Bytes" "Read back / not kept"
+for row in "${rows[@]}"; do
+  IFS='|' read -r label bytes result lost <<<"$row"
+  printf '%-42s %7s  %s\n' "$label" "$bytes" "$result"
+  [ -z "$lost" ] || printf '%-42s %7s  not kept: %s\n' "" "" "$lost"
 done
 echo
 echo "Files, logs and scene texts are in $out; differences in its compare_*.log files."

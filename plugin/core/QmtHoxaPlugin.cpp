@@ -1,5 +1,6 @@
 // The plug-in's entry points: start-up builds the manager and the option
-// tree and registers the translators and commands; shut-down undoes it.
+// tree and registers the translators (QMT, Collada and DXF files) and the
+// commands; shut-down undoes it.
 
 #include "api/HApiVersion.h"
 #include "api/HFnPlugin.h"
@@ -13,6 +14,7 @@
 #include "core/QmtHoxaSdkManager.h"
 #include "core/QmtHoxaSpecificIOSettings.h"
 #include "translators/DaeHoxaTranslator.h"
+#include "translators/DxfHoxaTranslator.h"
 #include "translators/QmtHoxaTranslator.h"
 #include "ui/QmtHoxaAssertDialog.h"
 #include "vqmtio/VQmtCommonIOSettings.h"
@@ -65,6 +67,12 @@ HStatus initializePlugin(HObject plugin)
         status.perror("Cannot register DAE_QMT translator");
         return status;
     }
+    // DXF files in the host's import and export menus, as Collada files are.
+    status = fnPlugin.registerFileTranslator("DXF_QMT", "", DxfHoxaTranslator::creator, nullptr, nullptr, false);
+    if (!status) {
+        status.perror("Cannot register DXF_QMT translator");
+        return status;
+    }
     const QmtHoxaCommandEntry* commands = QmtHoxaCommandTable::Entries();
     for (size_t i = 0; i < QmtHoxaCommandTable::Count(); ++i)
         fnPlugin.registerCommand(commands[i].mName, commands[i].mCreator);
@@ -84,6 +92,7 @@ HStatus uninitializePlugin(HObject plugin)
         return status;
     }
     fnPlugin.deregisterFileTranslator("DAE_QMT");
+    fnPlugin.deregisterFileTranslator("DXF_QMT");
     const QmtHoxaCommandEntry* commands = QmtHoxaCommandTable::Entries();
     for (size_t i = 0; i < QmtHoxaCommandTable::Count(); ++i)
         fnPlugin.deregisterCommand(commands[i].mName);

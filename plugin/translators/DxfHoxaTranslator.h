@@ -2,7 +2,7 @@
 
 #include "translators/QmtHoxaFileTranslator.h"
 
-// The translator of DXF files. Not registered at start-up. Imports always
+// The translator of DXF files, registered as "DXF_QMT". Imports always
 // add to the scene; neither direction shows the options dialog.
 class DxfHoxaTranslator : public QmtHoxaFileTranslator
 {

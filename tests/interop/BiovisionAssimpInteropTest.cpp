@@ -5,6 +5,7 @@
 // nodes, and "assimp dump" gives its animation our frame count and rate. A missing assimp fails the test with a message that names what to
 // install.
 
+#include "PeerPrograms.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -23,23 +24,9 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 TEST(BiovisionAssimpInterop, AssimpReadsOurChainWithEveryJoint)
 {
-    ASSERT_EQ(std::system("command -v assimp >/dev/null 2>&1"), 0)
+    ASSERT_TRUE(HaveProgram("assimp"))
         << "the program \"assimp\" is missing: install the package assimp-utils (scripts/deps.sh installs it)";
     char pattern[] = "/tmp/bvhinteropXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -87,14 +74,17 @@ TEST(BiovisionAssimpInterop, AssimpReadsOurChainWithEveryJoint)
     scene->Destroy();
     manager->Destroy();
 
-    const std::string info = RunCommand("assimp info '" + out + "' 2>&1");
+    int status = 0;
+    const std::string info = RunCommand("assimp info '" + out + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << info;
     EXPECT_NE(info.find("Animations:         1"), std::string::npos) << info;
     EXPECT_NE(info.find("Animation Channels: 20"), std::string::npos) << info;
     EXPECT_NE(info.find("Nodes:              21"), std::string::npos) << info;
     EXPECT_NE(info.find("EndSite_J19"), std::string::npos) << info;
     // Its animation runs 299 frame periods at 30 ticks a second.
     const std::string dump = folder + "/ours.xml";
-    RunCommand("assimp dump '" + out + "' '" + dump + "' 2>&1");
+    const std::string dumpLog = RunCommand("assimp dump '" + out + "' '" + dump + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << dumpLog;
     std::ifstream dumped(dump);
     const std::string xml((std::istreambuf_iterator<char>(dumped)), std::istreambuf_iterator<char>());
     EXPECT_NE(xml.find("duration=\"2.990000e+02\" tick_cnt=\"3.000000e+01\""), std::string::npos)

@@ -271,6 +271,17 @@ protected:
         return scene;
     }
 
+    // Writes the scene with our writer.
+    void Write(VQmtScene& scene, const std::string& path)
+    {
+        VQmtWriterCollada writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(path.c_str())) << writer.GetLastErrorString();
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(&scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+    }
+
     // The schema check of the OpenCOLLADA validator.
     void ExpectValid(const std::string& path)
     {
@@ -340,12 +351,7 @@ TEST_F(ColladaInterop, ReadsTheSkinnedAnimatedSceneThatPycolladaWrites)
     // Written again by our writer, the skinned, animated scene with its
     // camera and light reads in assimp with the same counts.
     const std::string ours = folder + "/ours.dae";
-    VQmtWriterCollada writer(*manager);
-    ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
-    VQmtStreamOptions* options = writer.GetWriteOptions();
-    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-    options->Destroy();
-    writer.FileClose();
+    ASSERT_NO_FATAL_FAILURE(Write(*scene, ours));
     std::string oursInfo;
     EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
     for (const char* label : {"Cameras:", "Lights:", "Bones:"})
@@ -400,15 +406,75 @@ TEST_F(ColladaInterop, AssimpReadsOurFilesWithOurCounts)
         ASSERT_EQ(status, 0) << log;
         VQmtScene* scene = Read(input + ".dae");
         const std::string ours = input + ".ours.dae";
-        VQmtWriterCollada writer(*manager);
-        ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
-        VQmtStreamOptions* options = writer.GetWriteOptions();
-        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-        options->Destroy();
-        writer.FileClose();
+        ASSERT_NO_FATAL_FAILURE(Write(*scene, ours));
         std::string info;
         const Counts peer = AssimpCounts(ours, info);
         EXPECT_EQ(SceneCounts(*scene), peer) << info;
         scene->Destroy();
     }
+}
+
+namespace {
+// The cameras, lights and skin bones of a scene, as assimp counts them.
+struct SceneParts
+{
+    long mCameras = 0;
+    long mLights = 0;
+    long mBones = 0;
+};
+
+SceneParts Parts(VQmtScene& scene)
+{
+    SceneParts parts;
+    std::vector<VQmtNode*> todo{scene.GetRootNode()};
+    while (!todo.empty()) {
+        VQmtNode* node = todo.back();
+        todo.pop_back();
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            todo.push_back(node->GetChild(i));
+        parts.mCameras += node->GetCamera() != nullptr ? 1 : 0;
+        parts.mLights += node->GetLight() != nullptr ? 1 : 0;
+        VQmtMesh* mesh = node->GetMesh();
+        for (int d = 0; mesh != nullptr && d < mesh->GetDeformerCount(VQmtDeformer::eSKIN); ++d)
+            parts.mBones += static_cast<VQmtSkin*>(mesh->GetDeformer(d, VQmtDeformer::eSKIN))->GetClusterCount();
+    }
+    return parts;
+}
+
+void ExpectPeerParts(const std::string& info, const SceneParts& parts)
+{
+    EXPECT_EQ(Field(info, "Cameras:"), parts.mCameras) << info;
+    EXPECT_EQ(Field(info, "Lights:"), parts.mLights) << info;
+    EXPECT_EQ(Field(info, "Bones:"), parts.mBones) << info;
+}
+} // namespace
+
+// The example scene exported by the plug-in's Collada road: assimp and our
+// reader count in it the same nodes, meshes, vertices, faces, materials,
+// cameras, lights and bones; written again by our writer, assimp counts the
+// same in our file.
+TEST_F(ColladaInterop, AssimpAndOurReaderCountTheExampleSceneAlikeBothWays)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    const std::string path = folder + "/scene.dae";
+    std::string log;
+    ASSERT_TRUE(ExportExampleScene(path, "Collada DAE (*.dae)", log)) << log;
+    ExpectValid(path);
+    std::string info;
+    const Counts peer = AssimpCounts(path, info);
+    VQmtScene* scene = Read(path);
+    EXPECT_EQ(SceneCounts(*scene), peer) << info;
+    const SceneParts parts = Parts(*scene);
+    ExpectPeerParts(info, parts);
+    // The example's camera, light and three joints.
+    EXPECT_EQ(parts.mCameras, 1);
+    EXPECT_EQ(parts.mLights, 1);
+    EXPECT_EQ(parts.mBones, 3);
+
+    const std::string ours = folder + "/ours.dae";
+    ASSERT_NO_FATAL_FAILURE(Write(*scene, ours));
+    std::string oursInfo;
+    EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
+    ExpectPeerParts(oursInfo, parts);
+    scene->Destroy();
 }

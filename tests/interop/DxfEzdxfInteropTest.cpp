@@ -12,6 +12,7 @@
 // A missing ezdxf (or, for the example scene, a missing host program)
 // fails the test with a message that names what to install.
 
+#include "PeerPrograms.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtTypes.h"
@@ -50,21 +51,6 @@ const char kMissingEzdxf[] =
 bool HaveEzdxf()
 {
     return std::system("/usr/bin/python3 -c 'import ezdxf' > /dev/null 2>&1") == 0;
-}
-
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char block[4096];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), pipe)) > 0;)
-        output.append(block, got);
-    status = pclose(pipe);
-    return output;
 }
 
 std::string Peer(const std::string& arguments, int& status)
@@ -342,14 +328,9 @@ TEST_F(DxfEzdxfInterop, EzdxfReadsTheDeformedPointsOfASkinnedMesh)
 TEST_F(DxfEzdxfInterop, EzdxfAuditsOurFileOfTheExampleScene)
 {
     ASSERT_TRUE(HaveEzdxf()) << kMissingEzdxf;
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR)
     const std::string path = folder + "/scene.dxf";
-    const std::string command = "cd '" QMT_EXAMPLES_DIR "' && '" QMT_HOXA_PROGRAM "' -q --empty-scene -p '" QMT_PLUGIN_FILE
-                                "' -f scene.hxl -c 'QMTExport -f \"" +
-                                path + "\" -exportFormat \"Draftel DXF (*.dxf)\"' 2>&1";
-    int status = 0;
-    const std::string log = RunCommand(command, status);
-    ASSERT_EQ(status, 0) << log;
+    std::string log;
+    ASSERT_TRUE(ExportExampleScene(path, "Draftel DXF (*.dxf)", log)) << log;
     VQmtScene* back = Read(path);
     int faces = 0;
     int points = 0;
@@ -369,7 +350,4 @@ TEST_F(DxfEzdxfInterop, EzdxfAuditsOurFileOfTheExampleScene)
     EXPECT_EQ(Audit(path, pointLines), "errors=0 3dfaces=0 polyface_faces=" + std::to_string(faces) +
                                            " polyface_points=" + std::to_string(points));
     back->Destroy();
-#else
-    FAIL() << "the host program and the plug-in are not part of this build: build the targets hoxa and qmtplugin";
-#endif
 }

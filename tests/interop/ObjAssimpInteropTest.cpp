@@ -270,23 +270,15 @@ TEST_F(ObjAssimpInterop, AssimpReadsAFileWithGroups)
 TEST_F(ObjAssimpInterop, AssimpReadsTheExampleScene)
 {
     ASSERT_TRUE(HaveAssimp()) << kMissingAssimp;
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR)
     const std::string path = folder + "/scene.obj";
-    const std::string command = "cd '" QMT_EXAMPLES_DIR "' && '" QMT_HOXA_PROGRAM "' -q --empty-scene -p '" QMT_PLUGIN_FILE
-                                "' -f scene.hxl -c 'QMTExport -f \"" +
-                                path + "\" -exportFormat \"Orvel OBJ (*.obj)\"' 2>&1";
-    int status = 0;
-    const std::string log = RunCommand(command, status);
-    ASSERT_EQ(status, 0) << log;
+    std::string log;
+    ASSERT_TRUE(ExportExampleScene(path, "Orvel OBJ (*.obj)", log)) << log;
     VQmtScene* back = Read(path);
     std::string output;
     const Counts peer = AssimpCounts(path, output);
     EXPECT_EQ(peer, SceneCounts(*back)) << output;
     EXPECT_EQ(SceneCounts(*back).mMaterials, 1) << "the example's one material";
     back->Destroy();
-#else
-    FAIL() << "the host program and the plug-in are not part of this build: build the targets hoxa and qmtplugin";
-#endif
 }
 
 TEST_F(ObjAssimpInterop, OurReaderReadsWhatAssimpExports)

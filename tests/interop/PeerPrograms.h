@@ -46,6 +46,27 @@ inline long Field(const std::string& text, const std::string& label)
     return std::strtol(text.c_str() + at + 1 + label.size(), nullptr, 10);
 }
 
+// Has the host program export the example scene through the plug-in with
+// the writer of the given description; the host's output in log. False when
+// the export failed, or when the host and the plug-in are not part of this
+// build (log says so).
+inline bool ExportExampleScene(const std::string& path, const std::string& description, std::string& log)
+{
+#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR)
+    const std::string command = "cd '" QMT_EXAMPLES_DIR "' && '" QMT_HOXA_PROGRAM "' -q --empty-scene -p '" QMT_PLUGIN_FILE
+                                "' -f scene.hxl -c 'QMTExport -f \"" +
+                                path + "\" -exportFormat \"" + description + "\"' 2>&1";
+    int status = 0;
+    log = RunCommand(command, status);
+    return status == 0;
+#else
+    (void)path;
+    (void)description;
+    log = "the host program and the plug-in are not part of this build: build the targets hoxa and qmtplugin";
+    return false;
+#endif
+}
+
 template <class T>
 std::vector<T> Items(const VQmtLayerElementArrayTemplate<T>& array)
 {

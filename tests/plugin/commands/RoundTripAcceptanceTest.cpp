@@ -82,6 +82,7 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
     const int nodes = NodeCount();
     VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
     settings.SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString("QMT53_PL55"));
+    std::vector<std::string> readBack;
     for (const char* ascii : {"false", "true"}) {
         SCOPED_TRACE(ascii);
         ASSERT_TRUE(Run(std::string("QMTExportInAscii -v ") + ascii));
@@ -93,11 +94,21 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
         struct stat info;
         ASSERT_EQ(stat(mFile.c_str(), &info), 0);
         EXPECT_GT(info.st_size, 0);
+        // The file is of the form asked for, in version 5.
+        std::ifstream written(mFile, std::ios::binary);
+        std::string start(64, '\0');
+        written.read(&start[0], static_cast<std::streamsize>(start.size()));
+        if (std::string(ascii) == "true") {
+            EXPECT_EQ(start.rfind("; QMT 5.8.0 project file", 0), 0u) << start;
+        } else {
+            EXPECT_NE(start.substr(0, 24).find("QMT Binary"), std::string::npos) << start;
+        }
         // The file reads back into nodes.
         ASSERT_TRUE(Run("file -new"));
         ASSERT_TRUE(Run("QMTImport -f " + Quoted(mFile), &result));
         EXPECT_EQ(result, "Success");
         EXPECT_EQ(NodeCount() > 0, nodes > 0);
+        readBack.push_back(HoxaTestHost::dump());
         // What the layout does not hold: a node without attribute comes back
         // with a null (a locator), a material's diffuse factor is folded into
         // its colour, a camera's gate fit is not kept; texture names come
@@ -111,6 +122,11 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
         ASSERT_TRUE(Run("file -new"));
         ASSERT_TRUE(Run(ExampleScript()));
     }
+    // Both forms hold the same scene: the ASCII file reads back what the
+    // binary one does.
+    ASSERT_EQ(readBack.size(), 2u);
+    for (const SceneComparison::Difference& d : SceneComparison::compare(readBack[0], readBack[1]))
+        ADD_FAILURE() << "ASCII against binary, " << d.part << ": " << d.text;
 }
 
 TEST_F(RoundTripAcceptanceTest, ANamedTakeImportsThatTakesAnimationOnly)

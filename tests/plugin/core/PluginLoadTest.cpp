@@ -17,7 +17,7 @@ using plugintest::PluginTest;
 
 TEST_F(PluginTest, LoadRegistersTranslatorsAndCommandsUnloadRemovesAll)
 {
-    EXPECT_EQ(hoxa::HoxaTestHost::translatorNames(), (std::vector<std::string>{"Qmt", "DAE_QMT"}));
+    EXPECT_EQ(hoxa::HoxaTestHost::translatorNames(), (std::vector<std::string>{"Qmt", "DAE_QMT", "DXF_QMT"}));
     std::vector<std::string> expected;
     for (size_t i = 0; i < QmtHoxaCommandTable::Count(); ++i)
         expected.push_back(QmtHoxaCommandTable::Entries()[i].mName);
@@ -48,7 +48,7 @@ TEST_F(PluginTest, RefusedTranslatorStopsRegistration)
     ASSERT_TRUE(hoxa::HostPluginLoader::instance().unload(mPluginName));
     EXPECT_EQ(QmtHoxaSdkManager::HoxaSdkManagerPtr(), nullptr);
     ASSERT_TRUE(hoxa::HostPluginLoader::instance().load(plugintest::PluginPath()));
-    EXPECT_EQ(hoxa::HoxaTestHost::translatorNames().size(), 2u);
+    EXPECT_EQ(hoxa::HoxaTestHost::translatorNames().size(), 3u);
 }
 
 TEST_F(PluginTest, HostOnlyOptionsHaveTheirDefaultsAndSwitches)

@@ -5,9 +5,11 @@
 #include "api/HPxCommand.h"
 #include "host/HostRegistry.h"
 #include "translators/DaeHoxaTranslator.h"
+#include "translators/DxfHoxaTranslator.h"
 #include "translators/QmtHoxaTranslator.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -19,6 +21,7 @@ struct Seen
     std::vector<std::string> args;
     bool showUI = true;
     bool selectionOnly = false;
+    int mergeMode = -1;
     bool fail = false;
 };
 Seen gSeen;
@@ -33,6 +36,7 @@ public:
         gSeen.showUI = settings.GetBoolProp("Import|AdvOptGrp|UI|ShowUIMode", true) &&
                        settings.GetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", true);
         gSeen.selectionOnly = settings.GetBoolProp("Export|IncludeGrp|SelectionOnly", false);
+        gSeen.mergeMode = settings.GetEnumProp("Import|IncludeGrp|MergeMode", -1);
         return gSeen.fail ? HStatus::kFailure : HStatus::kSuccess;
     }
     static void* creator() { return new StandInTransfer; }
@@ -119,6 +123,32 @@ TEST_F(TranslatorTest, ColladaRunsWithoutDialogAndRestoresTheOptions)
     HPxFileTranslator::setFileAccessMode(HPxFileTranslator::kUnknownAccessMode);
     EXPECT_TRUE(gSeen.selectionOnly);
     EXPECT_FALSE(settings.GetBoolProp("Export|IncludeGrp|SelectionOnly", true));
+    EXPECT_TRUE(settings.GetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false));
+}
+
+// The DXF translator, registered with the others: an import adds to the
+// scene whatever the merge option says, neither direction shows the options,
+// and both put the user's options back.
+TEST_F(TranslatorTest, DxfIsRegisteredAndRunsWithoutDialogAndRestoresTheOptions)
+{
+    const std::vector<std::string> names = hoxa::HoxaTestHost::translatorNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "DXF_QMT"), names.end());
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    std::unique_ptr<HPxFileTranslator> dxf(static_cast<HPxFileTranslator*>(DxfHoxaTranslator::creator()));
+    settings.SetBoolProp("Import|AdvOptGrp|UI|ShowUIMode", true);
+    settings.SetEnumProp("Import|IncludeGrp|MergeMode", 1);
+    ASSERT_TRUE(dxf->reader(File("/in/plan.dxf"), "", HPxFileTranslator::kImportAccessMode));
+    EXPECT_EQ(gSeen.args, (std::vector<std::string>{"-f", "/in/plan.dxf", "-caller", "QMTDXFHoxaTranslator"}));
+    EXPECT_FALSE(gSeen.showUI);
+    EXPECT_EQ(gSeen.mergeMode, 0);
+    EXPECT_EQ(settings.GetEnumProp("Import|IncludeGrp|MergeMode", -1), 1);
+    EXPECT_TRUE(settings.GetBoolProp("Import|AdvOptGrp|UI|ShowUIMode", false));
+    settings.SetEnumProp("Import|IncludeGrp|MergeMode", 0);
+
+    ASSERT_TRUE(dxf->writer(File("/out/plan.dxf"), "", HPxFileTranslator::kExportAccessMode));
+    EXPECT_EQ(gSeen.args.back(), "QMTDXFHoxaTranslator");
+    EXPECT_FALSE(gSeen.showUI);
+    EXPECT_FALSE(gSeen.selectionOnly);
     EXPECT_TRUE(settings.GetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false));
 }
 

@@ -5,6 +5,8 @@
 #include "Qmt5TestFixture.h"
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
+#include "animation/settings/VFCurveGlobalSettings.h"
+#include "base/containers/VSet.h"
 #include "animation/take/VQmtTakeNode.h"
 #include "base/diagnostics/AccumulatorEntry.h"
 #include "base/diagnostics/VQmtUserNotification.h"
@@ -132,6 +134,13 @@ protected:
         for (VQmtScene* target : mTargets)
             target->Destroy();
         Qmt5TestFixture::TearDown();
+    }
+    // The writer of hand-made files, for the helpers outside the fixture.
+    std::function<std::string(const std::string&, const std::function<void(VQmt&)>&, bool)> Writer()
+    {
+        return [this](const std::string& name, const std::function<void(VQmt&)>& records, bool binary) {
+            return Handwritten(name, records, binary);
+        };
     }
     static VQmtNode* Find(VQmtScene& target, const char* name)
     {
@@ -699,6 +708,139 @@ TEST_F(ReaderQmtContentTest, TakesReadTheirChannelsAndPutTheTimeWarpsInForceBack
         EXPECT_FLOAT_EQ(5.0f, readX->KeyGetValue(1));
         EXPECT_EQ(Frames(10).Get(), readX->KeyGetTime(1).Get());
     }
+}
+
+namespace {
+// A file of the model form whose node "Box" has, in take "Walk", an X
+// translation keyed from 0 at frame 0 to 30 at frame 30 under a time warp
+// that plays frames 0 to 4 at twice the speed; the take's block holds the
+// warp ("TimeWarps") and the channels that name it.
+typedef std::function<std::string(const std::string&, const std::function<void(VQmt&)>&, bool)> WriteFile;
+
+std::string WriteWarpedTake(const WriteFile& handwritten, VQmtScene& scene, const std::string& name, bool binary)
+{
+    VQmtNode* box = VQmtNode::Create(&scene, "Box");
+    scene.GetRootNode()->AddChild(box);
+    std::string walk("Walk");
+    scene.CreateTake(&walk[0]);
+    VFCurveNode* translation = box->LclTranslation.GetVFCurveNode(true, "Walk");
+    VFCurve* x = translation->Get(0)->FCurveGet();
+    x->KeySet(x->KeyAdd(Frames(0)), Frames(0), 0.0f, kVFCURVE_INTERPOLATION_LINEAR);
+    x->KeySet(x->KeyAdd(Frames(30)), Frames(30), 30.0f, kVFCURVE_INTERPOLATION_LINEAR);
+    VSet* warps = scene.AddTakeTimeWarpSet("Walk");
+    VFCurveNode* warp = VFCurveNodeCreate("Warp", static_cast<VDataType*>(nullptr));
+    warp->FCurveSet(VFCurveCreate(), true);
+    VFCurve* warpCurve = warp->FCurveGet();
+    for (int frame : {0, 4})
+        warpCurve->KeySet(warpCurve->KeyAdd(Frames(frame)), Frames(frame), 2.0f * frame / 30.0f,
+                          kVFCURVE_INTERPOLATION_LINEAR);
+    warp->ReferenceAdd(); // the set's hold
+    warps->Add(1, reinterpret_cast<VSet::ValueType>(warp));
+    translation->TimeWarpSet(warp);
+    box->SetCurrentTakeNode(&walk[0]);
+    VFCurveNode* takeRoot = box->GetCurrentTakeNode()->GetVFCurveNode();
+    // A channel writes the id of its warp in the set in force.
+    VSet* before = VFCurve_GetTWSet();
+    VFCurve_SetTWSet(warps);
+    const std::string path = handwritten(
+        name,
+        [&](VQmt& file) {
+            Records r{file};
+            r.Block("Model", "Model::Box", [] {});
+            r.Block("Takes", nullptr, [&] {
+                r.Text("Current", "Walk");
+                r.Block("Take", "Walk", [&] {
+                    r.Block("TimeWarps", nullptr, [&] {
+                        r.Int("Version", 100);
+                        r.IntBlock("TW", 1, [&] { warp->QmtStore(&file, false, true, true, "Channel", true, false); });
+                    });
+                    r.Block("Model", "Model::Box", [&] {
+                        for (int i = 0; i < takeRoot->GetCount(); ++i)
+                            takeRoot->Get(i)->QmtStore(&file, false, true, true, "Channel", true, true);
+                    });
+                });
+            });
+        },
+        binary);
+    VFCurve_SetTWSet(before);
+    box->SetCurrentTakeNode(0);
+    return path;
+}
+} // namespace
+
+// With the merge option the channel under the warp becomes plain keys that
+// give, at every frame of the warp, the value the warped channel has.
+TEST_F(ReaderQmtContentTest, MergingATakesTimeWarpGivesPlainKeysOfTheSameValues)
+{
+    for (bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        const std::string path = WriteWarpedTake(Writer(), *scene, binary ? "warp_binary.qmt" : "warp_ascii.qmt", binary);
+        VQmtScene* asRead = Read(path);
+        VQmtScene* merged = Read(path, [](VQmtStreamOptions& options) {
+            bool merge = true;
+            options.GetOption("MERGE LAYER AND TIMEWARP").Set(&merge, eQmtBool);
+        });
+        ASSERT_NE(nullptr, Find(*asRead, "Box"));
+        ASSERT_NE(nullptr, Find(*merged, "Box"));
+        VFCurveNode* plain = Find(*asRead, "Box")->LclTranslation.GetVFCurveNode(false, "Walk");
+        VFCurveNode* baked = Find(*merged, "Box")->LclTranslation.GetVFCurveNode(false, "Walk");
+        ASSERT_NE(nullptr, plain);
+        ASSERT_NE(nullptr, baked);
+        // As written: the two keys under the warp.
+        ASSERT_NE(nullptr, plain->TimeWarpGet());
+        EXPECT_EQ(2, plain->Get(0)->FCurveGet()->KeyGetCount());
+        // Merged: a key per plot period over the warp's span, cubic.
+        VFCurve* bakedX = baked->Get(0)->FCurveGet();
+        const long long period = VFCURVE_GetPlotPeriod().Get();
+        ASSERT_GT(period, 0);
+        EXPECT_EQ(static_cast<int>((Frames(4).Get() + period - 1) / period), bakedX->KeyGetCount());
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE(frame);
+            std::vector<double> values(static_cast<size_t>(plain->GetEvaluateValueCount() + 4));
+            plain->GeneralEvaluate(values.data(), Frames(frame));
+            EXPECT_NEAR(2.0 * frame, values[0], 1e-3);
+            EXPECT_NEAR(values[0], bakedX->Evaluate(Frames(frame)), 1e-3);
+        }
+        // The next form is written from a scene of its own.
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+    }
+}
+
+// A read that breaks off anywhere in a take, also inside its time warps or
+// channels, puts back the time-warp set that was in force before it.
+TEST_F(ReaderQmtContentTest, ATakeReadThatBreaksOffPutsTheTimeWarpsInForceBack)
+{
+    const std::string path = WriteWarpedTake(Writer(), *scene, "whole.qmt", true);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 64u);
+    VSet inForce;
+    VSet* before = VFCurve_GetTWSet();
+    VFCurve_SetTWSet(&inForce);
+    int failed = 0;
+    for (size_t length = bytes.size() / 2; length <= bytes.size(); length += 3) {
+        SCOPED_TRACE(length);
+        const std::string cut = Path("cut.qmt");
+        std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(length));
+        VQmtReaderQmt reader(*manager, nullptr);
+        VQmtScene* target = VQmtScene::Create(manager, "Target");
+        bool read = false;
+        if (reader.FileOpen(cut.c_str())) {
+            if (VQmtStreamOptions* options = reader.GetReadOptions(true)) {
+                read = reader.Read(target, options);
+                options->Destroy();
+            }
+            reader.FileClose();
+        }
+        failed += read ? 0 : 1;
+        EXPECT_EQ(&inForce, VFCurve_GetTWSet());
+        target->Destroy();
+        VFCurve_SetTWSet(&inForce);
+    }
+    VFCurve_SetTWSet(before);
+    // Some of the cut files fail to read; the whole one reads.
+    EXPECT_GT(failed, 0);
 }
 
 TEST_F(ReaderQmtContentTest, CharactersOfTheModelFormWithLinksControlSetsAndInputs)
