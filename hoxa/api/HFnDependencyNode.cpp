@@ -294,6 +294,7 @@ HStatus HFnDependencyNode::removeAttribute(const HObject& attribute, HAttrClass)
     for (auto e = n->elements.begin(); e != n->elements.end();) {
         e = under(e->first) ? n->elements.erase(e) : std::next(e);
     }
+    scene().noteStoredValuesChanged(*n);
     std::vector<hoxa::HostScene::Connection> doomed;
     for (const auto& c : scene().connectionsOf(*n)) {
         if (top.contains(c.source) || top.contains(c.destination)) {

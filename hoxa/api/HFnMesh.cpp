@@ -6,6 +6,7 @@
 #include "host/HostComponent.h"
 #include "host/HostCacheNode.h"
 #include "host/HostMesh.h"
+#include "host/HostMeshCache.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -24,14 +25,18 @@ using hoxa::HostMesh;
 
 using hoxa::detail::scene;
 
-// The mesh last loaded for reading, kept while the scene and the current
-// time stay as they were, so that reading a mesh element by element costs
-// one load and not one per element.
+// The mesh last given to readers, kept while what it was read from stays
+// as it was (and, when a cache node plays into it, while the scene and the
+// current time do), so that reading a mesh element by element costs one
+// read and not one per element.
 struct MeshReadCache
 {
     const hoxa::HostScene* scene = nullptr;
     std::weak_ptr<hoxa::HostNode> node;
-    std::uint64_t changeCount = 0;
+    hoxa::HostMeshCache::Stamp stamp;
+    // The scene's change count when the kept mesh was last found current:
+    // while nothing in the scene changes, it is current without a look.
+    std::uint64_t seen = 0;
     double time = 0.0;
     HostMesh mesh;
 };
@@ -53,7 +58,7 @@ HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
     MeshReadCache& cache = readCache();
     if (write) {
         cache.node.reset();
-        HostMesh mesh = HostMesh::load(scene(), node);
+        HostMesh mesh = *hoxa::HostMeshCache::get(scene(), node);
         HStatus s = f(mesh);
         if (s && !mesh.store(scene(), node)) {
             return HStatus::kFailure;
@@ -61,17 +66,32 @@ HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
         return s;
     }
     const double time = hoxa::HostSession::instance().currentTime;
-    if (cache.node.lock() != node || cache.scene != &scene() || cache.changeCount != scene().changeCount() ||
-        cache.time != time) {
-        cache.mesh = HostMesh::load(scene(), node);
-        // A cache node driving the mesh gives its points at this time.
-        hoxa::HostCacheNode::play(scene(), node, time, cache.mesh.points);
+    if (cache.node.lock() == node && cache.scene == &scene() && cache.seen == scene().changeCount() &&
+        cache.time == time) {
+        return f(cache.mesh);
+    }
+    std::string channel;
+    // A cache node driving the mesh gives its points at the current time,
+    // from files and nodes elsewhere in the scene.
+    const bool played = hoxa::HostCacheNode::driving(scene(), node, channel) != nullptr;
+    hoxa::HostMeshCache::Stamp stamp = hoxa::HostMeshCache::stamp(scene(), node);
+    if (played) {
+        stamp.throughConnections = true;
+        stamp.count = scene().changeCount();
+    }
+    if (cache.node.lock() != node || cache.scene != &scene() || cache.stamp != stamp ||
+        (played && cache.time != time)) {
+        cache.mesh = *hoxa::HostMeshCache::get(scene(), node);
+        if (played) {
+            hoxa::HostCacheNode::play(scene(), node, time, cache.mesh.points);
+        }
         cache.node = node;
         cache.scene = &scene();
-        cache.changeCount = scene().changeCount();
-        cache.time = time;
+        cache.stamp = stamp;
     }
-    // A reader works on a copy-free view; it must not change the mesh.
+    cache.seen = scene().changeCount();
+    cache.time = time;
+    // A reader works on the kept mesh; it must not change it.
     HostMesh& mesh = cache.mesh;
     return f(mesh);
 }
@@ -173,7 +193,7 @@ HObject HFnMesh::copy(const HObject& source, const HObject& parent, HStatus* sta
         hSetStatus(status, s);
         return HObject();
     }
-    HostMesh mesh = HostMesh::load(scene(), from.hostNode());
+    HostMesh mesh = *hoxa::HostMeshCache::get(scene(), from.hostNode());
     HFnDagNode dag;
     HObject made = dag.create(HString("mesh"), parent, &s);
     if (!s) {
@@ -771,8 +791,10 @@ HStatus HFnMesh::getAssociatedUVSetTextures(const HString& uvSetName, HObjectArr
     if (!node) {
         return HStatus::kInvalidParameter;
     }
-    HostMesh m = HostMesh::load(scene(), node);
-    if (!m.uvSet(uvSetName.str())) {
+    std::shared_ptr<const HostMesh> kept = hoxa::HostMeshCache::get(scene(), node);
+    const HostMesh& m = *kept;
+    if (std::none_of(m.uvSets.begin(), m.uvSets.end(),
+                     [&](const HostMesh::UVSet& set) { return set.name == uvSetName.str(); })) {
         return HStatus::kInvalidParameter;
     }
     hoxa::HostValue v;

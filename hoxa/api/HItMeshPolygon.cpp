@@ -4,6 +4,7 @@
 #include "api/MeshComponentWalk.h"
 #include "host/HostComponent.h"
 #include "host/HostMesh.h"
+#include "host/HostMeshCache.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -27,7 +28,7 @@ void HItMeshPolygon::start(const std::shared_ptr<hoxa::HostNode>& mesh, const HO
         hSetStatus(status, HStatus::kInvalidParameter);
         return;
     }
-    mMesh = std::make_unique<hoxa::HostMesh>(hoxa::HostMesh::load(hoxa::HostSession::instance().scene(), mesh));
+    mMesh = hoxa::HostMeshCache::get(hoxa::HostSession::instance().scene(), mesh);
     int count = static_cast<int>(mMesh->counts.size());
     auto c = std::dynamic_pointer_cast<hoxa::HostComponent>(component.impl());
     if (c && c->code != HFn::kMeshPolygonComponent) {

@@ -50,7 +50,7 @@ private:
     bool valid() const;
 
     std::shared_ptr<hoxa::HostNode> mNode;
-    std::unique_ptr<hoxa::HostMesh> mMesh;
+    std::shared_ptr<const hoxa::HostMesh> mMesh;
     std::vector<int> mPolygons;
     size_t mPosition = 0;
 };

@@ -4,6 +4,7 @@
 #include "api/MeshComponentWalk.h"
 #include "host/HostComponent.h"
 #include "host/HostMesh.h"
+#include "host/HostMeshCache.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -33,7 +34,7 @@ void HItMeshVertex::start(const std::shared_ptr<hoxa::HostNode>& mesh, const HOb
         hSetStatus(status, HStatus::kInvalidParameter);
         return;
     }
-    mMesh = std::make_unique<hoxa::HostMesh>(hoxa::HostMesh::load(hoxa::HostSession::instance().scene(), mesh));
+    mMesh = hoxa::HostMeshCache::get(hoxa::HostSession::instance().scene(), mesh);
     int count = static_cast<int>(mMesh->points.size() / 3);
     mVertices = meshwalk::indicesToWalk(c.get(), count);
     hSetStatus(status, HStatus::kSuccess);

@@ -44,7 +44,7 @@ private:
     void start(const std::shared_ptr<hoxa::HostNode>& mesh, const HObject& component, HStatus* status);
     bool valid() const;
 
-    std::unique_ptr<hoxa::HostMesh> mMesh;
+    std::shared_ptr<const hoxa::HostMesh> mMesh;
     std::vector<int> mVertices;
     size_t mPosition = 0;
 };

@@ -36,6 +36,10 @@ public:
     const HostNodeType* type;
     std::string name;
     std::uint64_t serial;
+    // The scene's change count when a value the node stores last changed
+    // (set, restored or dropped); what is read from the node's own stored
+    // values is the same as long as this is.
+    std::uint64_t valueStamp = 0;
     bool alive = true;
     bool locked = false;
 

@@ -1009,8 +1009,14 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
     }
     plug.node()->values[plug.key()] = value;
     touchElements(plug);
-    ++mChangeCount;
+    noteStoredValuesChanged(*plug.node());
     return HStatus::kSuccess;
+}
+
+void HostScene::noteStoredValuesChanged(HostNode& node)
+{
+    ++mChangeCount;
+    node.valueStamp = mChangeCount;
 }
 
 void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue* value,
@@ -1026,7 +1032,7 @@ void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue*
         node.values.erase(plug.key());
     }
     node.elements = elements;
-    ++mChangeCount;
+    noteStoredValuesChanged(node);
 }
 
 int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& destination)

@@ -133,6 +133,10 @@ public:
     void inclusiveMatrix(const DagPath& path, double out[4][4]) const;
 
     std::uint64_t changeCount() const { return mChangeCount; }
+    // Counts a change made to the stored values of a node without setValue
+    // (an undo putting back what was saved), so that what was read from
+    // them is read anew.
+    void noteStoredValuesChanged(HostNode& node);
 
     // Set nodes have their members cleared of deleted nodes; other nodes
     // given members (as a saved scene may) are named here to have theirs.

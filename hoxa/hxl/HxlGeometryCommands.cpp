@@ -119,7 +119,10 @@ void pushValuesUndo(const HxlCall& call, const std::string& label, const std::sh
         return;
     }
     auto saved = node->values;
-    session().pushUndo(HostSession::UndoEntry{label, [node, saved]() { node->values = saved; }, nullptr});
+    session().pushUndo(HostSession::UndoEntry{label, [node, saved]() {
+                                          node->values = saved;
+                                          session().scene().noteStoredValuesChanged(*node);
+                                      }, nullptr});
 }
 
 // The angle in degrees between the polygons on either side of an edge (0
