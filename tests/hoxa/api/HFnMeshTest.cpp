@@ -1,4 +1,10 @@
+#include "api/HFnDagNode.h"
 #include "api/HFnMesh.h"
+#include "api/HGlobal.h"
+#include "api/HItMeshVertex.h"
+#include "host/HostMeshCache.h"
+#include "host/HostNode.h"
+#include "host/HostSession.h"
 #include "testapi/HoxaTestHost.h"
 
 #include <gtest/gtest.h>
@@ -276,4 +282,39 @@ TEST_F(HFnMeshTest, CornerNormalsOfAGridFollowSoftEdges)
     HVector lifted;
     ASSERT_TRUE(mesh.getVertexNormal(side + 1, false, lifted));
     EXPECT_NEAR(std::fabs(lifted.z), 1.0, 1e-6); // symmetric around the lifted vertex
+}
+
+// A mesh read once is kept while the node's stored values stay as they
+// were, whatever else changes in the scene; every change of the mesh
+// itself (an API call, a command, the command's undo) is read anew.
+TEST_F(HFnMeshTest, MeshesReadOnceStayCurrentAcrossSceneChanges)
+{
+    HFnMesh mesh;
+    HStatus s;
+    makeCube(mesh, &s);
+    ASSERT_TRUE(s);
+    auto node = std::dynamic_pointer_cast<hoxa::HostNode>(mesh.object().impl());
+    ASSERT_TRUE(node);
+    hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
+    auto first = hoxa::HostMeshCache::get(scene, node);
+    ASSERT_TRUE(HGlobal::executeCommand(HString("createNode transform -n other")));
+    EXPECT_EQ(first, hoxa::HostMeshCache::get(scene, node)) << "an unrelated node read the mesh again";
+
+    HPointArray points;
+    ASSERT_TRUE(mesh.getPoints(points));
+    points[0] = HPoint(5.0, 6.0, 7.0);
+    ASSERT_TRUE(mesh.setPoints(points));
+    EXPECT_NE(first, hoxa::HostMeshCache::get(scene, node));
+    HItMeshVertex vertices(mesh.object());
+    EXPECT_DOUBLE_EQ(vertices.position().x, 5.0);
+    HPointArray back;
+    ASSERT_TRUE(mesh.getPoints(back));
+    EXPECT_DOUBLE_EQ(back[0].z, 7.0);
+
+    const HString name = HFnDagNode(mesh.object()).fullPathName();
+    EXPECT_FALSE(mesh.isEdgeSmooth(0));
+    ASSERT_TRUE(HGlobal::executeCommand(HString("select -r ") + name + HString("; polySoftEdge -angle 180 -ch 0;"), false, true));
+    EXPECT_TRUE(mesh.isEdgeSmooth(0));
+    ASSERT_TRUE(HGlobal::executeCommand(HString("undo"), false, true));
+    EXPECT_FALSE(mesh.isEdgeSmooth(0)) << "the undo's values were not read";
 }
