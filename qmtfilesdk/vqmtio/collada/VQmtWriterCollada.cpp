@@ -713,11 +713,12 @@ void VQmtWriterCollada::DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original
     }
     for (int i = 0; i < copy->GetShapeCount(); ++i)
         made.push_back(copy->GetShape(i));
-    copy->Destroy();
+    // Clusters before their skin, all before the copy that holds them.
     std::set<VQmtObject*> destroyed;
     for (VQmtObject* object : made)
         if (object != nullptr && kept.count(object) == 0 && destroyed.insert(object).second)
             object->Destroy();
+    copy->Destroy();
 }
 
 void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh)

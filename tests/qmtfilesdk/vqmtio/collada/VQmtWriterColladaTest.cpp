@@ -1,4 +1,5 @@
 #include "ColladaFixture.h"
+#include "ColladaSchemaCheck.h"
 #include "SceneComparison.h"
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -84,30 +85,7 @@ void BuildScene(VQmtScene* scene)
 class ColladaWriterTest : public ColladaFixture
 {
 protected:
-    // Checks a file against the COLLADA 1.4.1 schema of the system (package
-    // opencollada-tools), whose import of the XML namespace schema is
-    // pointed at a local copy so that the check needs no network; the
-    // messages of a failed check in lint.
-    bool Validate(const std::string& path, std::string& lint)
-    {
-        Put("xml.xsd", "<xs:schema targetNamespace=\"http://www.w3.org/XML/1998/namespace\" "
-                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-                       "<xs:attribute name=\"base\" type=\"xs:anyURI\"/>"
-                       "<xs:attribute name=\"lang\" type=\"xs:language\"/>"
-                       "<xs:attribute name=\"space\" type=\"xs:NCName\"/></xs:schema>");
-        const std::string schema = folder + "/collada.xsd";
-        const std::string copy = "sed 's#http://www.w3.org/2001/03/xml.xsd#xml.xsd#' "
-                                 "/usr/lib/opencollada/collada_schema_1_4_1.xsd > '" + schema + "'";
-        if (std::system(copy.c_str()) != 0) {
-            lint = "the schema file is missing: install opencollada-tools";
-            return false;
-        }
-        const std::string check =
-            "xmllint --nonet --noout --schema '" + schema + "' '" + path + "' > '" + folder + "/lint.txt' 2>&1";
-        const bool valid = std::system(check.c_str()) == 0;
-        lint = Get(folder + "/lint.txt");
-        return valid;
-    }
+    bool Validate(const std::string& path, std::string& lint) { return qmttest::ColladaSchemaValid(path, folder, lint); }
 
     // Writes the scene with the boolean options given; false with the
     // writer's error in error; its messages in written.
@@ -312,6 +290,13 @@ TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
                 cluster->AddControlPointIndex(i, i == 1 ? 0.5 : 1.0);
         skin->AddCluster(cluster);
     }
+    // Triangulated, the mesh is written from a copy with copies of its skin
+    // and shapes, which go when the write ends; the scene keeps its own.
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    ASSERT_TRUE(Write(folder + "/triangles.dae", true, {"TRIANGULATE"})) << error;
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string triangles;
+    EXPECT_TRUE(Validate(folder + "/triangles.dae", triangles)) << triangles;
     const std::string path = folder + "/deformed.dae";
     ASSERT_TRUE(Write(path)) << error;
     std::string lint;
