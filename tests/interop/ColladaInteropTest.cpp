@@ -24,10 +24,12 @@
 #include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtNode.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
@@ -463,4 +465,79 @@ TEST_F(ColladaInterop, AssimpReadsTheExampleSceneThatTheTranslatorWrites)
 #else
     FAIL() << "the host program and the plug-in are not part of this build: build the targets hoxa and qmtplugin";
 #endif
+}
+
+// A mesh under an animated parent, written by our writer in both transform
+// forms: valid, loaded by pycollada, and read by assimp with our counts.
+// With two shapes the mesh gets a morph controller whose targets are
+// geometries only: valid and loaded by pycollada (assimp of this version
+// resolves no geometry of a file that holds a morph controller, ours or
+// not, so its counts are not asked for there).
+TEST_F(ColladaInterop, PeersReadOurMorphedMeshUnderAnAnimatedParent)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtNode* parent = VQmtNode::Create(scene, "parent");
+    scene->GetRootNode()->AddChild(parent);
+    ASSERT_NE(parent->LclTranslation.GetVFCurveNode(true, take), nullptr);
+    VFCurve* x = parent->LclTranslation.GetVFCurve("X", take);
+    ASSERT_NE(x, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        const int key = x->KeyInsert(VTime(k * 46186158000LL));
+        x->KeySetValue(key, static_cast<float>(2 * k));
+    }
+    VQmtNode* face = VQmtNode::Create(scene, "face");
+    parent->AddChild(face);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    face->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i)
+        mesh->GetControlPoints()[i] = VQmtVector4(i % 2, i / 2, 0.0, 1.0);
+    const int corners[2][3] = {{0, 1, 3}, {0, 3, 2}};
+    for (const auto& triangle : corners) {
+        mesh->BeginPolygon();
+        for (int corner : triangle)
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    // A mesh without material gets a default one in assimp.
+    mesh->InitMaterialIndices(E::eAllSame);
+    mesh->AM(VQmtSurfacePhong::Create(scene, "skin"), 0, face);
+    auto write = [&](const std::string& path, bool matrix) {
+        VQmtWriterCollada writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(path.c_str())) << writer.GetLastErrorString();
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        options->GetOption("SINGLE MATRIX").Set(&matrix, eQmtBool);
+        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        ExpectPeersReadOurFile(path);
+    };
+    for (bool matrix : {false, true}) {
+        SCOPED_TRACE(matrix);
+        const std::string path = folder + (matrix ? "/matrix.dae" : "/chain.dae");
+        write(path, matrix);
+        std::string info;
+        EXPECT_EQ(AssimpCounts(path, info), SceneCounts(*scene)) << info;
+        EXPECT_GE(Field(info, "Animations:"), 1) << info;
+    }
+    for (const char* name : {"smile", "frown"}) {
+        VQmtShape* shape = VQmtShape::Create(scene, name);
+        shape->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i)
+            shape->GetControlPoints()[i] = VQmtVector4(i % 2, i / 2, name[0] == 's' ? 0.5 : -0.5, 1.0);
+        ASSERT_GE(mesh->AddShape(shape, name), 0);
+    }
+    const std::string morphed = folder + "/morphed.dae";
+    write(morphed, false);
+    VQmtScene* back = Read(morphed);
+    VQmtNode* read = back->GetRootNode()->FindChild("face", true, false);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetMesh(), nullptr);
+    EXPECT_EQ(read->GetMesh()->GetShapeCount(), 2);
+    EXPECT_EQ(SceneCounts(*back), SceneCounts(*scene));
+    back->Destroy();
+    scene->Destroy();
 }

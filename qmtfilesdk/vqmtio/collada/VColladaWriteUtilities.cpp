@@ -218,7 +218,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmt
     return createChildArray(parent, "float", text, id, static_cast<int>(4 * values.size()));
 }
 
-xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names)
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names, const char* type)
 {
     std::string text = "\n";
     size_t line = 0;
@@ -232,7 +232,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std:
         }
         text += name;
     }
-    return createChildArray(parent, "name", text, id, static_cast<int>(names.size()));
+    return createChildArray(parent, type, text, id, static_cast<int>(names.size()));
 }
 
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<std::string>& params,
@@ -264,7 +264,9 @@ xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<s
                             const char* paramType, bool common)
 {
     xmlNode* source = Source(parent, id);
-    DAE_ExportArray(source, ArrayId(id).c_str(), names);
+    // References to elements (morph targets) are an array of ids.
+    const bool references = paramType != nullptr && std::strcmp(paramType, "IDREF") == 0;
+    DAE_ExportArray(source, ArrayId(id).c_str(), names, references ? "IDREF" : "name");
     DAE_ExportAccessor14(Technique(source, common), ("#" + ArrayId(id)).c_str(), static_cast<int>(names.size()), 1,
                          nullptr, paramType);
     return source;

@@ -57,7 +57,9 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<doub
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values);
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values);
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values);
-xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names);
+// type "name" gives a "Name_array", "IDREF" an "IDREF_array".
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names,
+                         const char* type = "name");
 
 // Sources. Numbers with one param per name (count = values / names, stride
 // = names) or, without names, one unnamed "float" param over every value;

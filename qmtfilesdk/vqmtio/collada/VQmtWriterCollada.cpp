@@ -1216,7 +1216,7 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
     Attribute(morph->parent, "id", id);
     Attribute(morph, "source", "#" + geometryId);
     Attribute(morph, "method", "RELATIVE");
-    DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "name", true);
+    DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "IDREF", true);
     DAE_ExportSource14(morph, (id + "-weights").c_str(), std::vector<std::string>{"WEIGHT"}, weights, true);
     xmlNode* targetsElement = Child(morph, "targets");
     DAE_AddInput14(targetsElement, "MORPH_TARGET", (id + "-targets").c_str(), -1, -1);
