@@ -22,12 +22,17 @@ void Attribute(xmlNode* node, const char* name, const std::string& value)
     xmlNewProp(node, X(name), X(value.c_str()));
 }
 
+// The numbers that were not finite since the count was last taken.
+thread_local long sNonFinite = 0;
+
 // Appends the fixed six-decimal text of a number (0 for one that is not
-// finite).
+// finite, which is counted).
 void AppendNumber(std::string& out, double value)
 {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         value = 0.0;
+        ++sNonFinite;
+    }
     char buffer[400];
     const std::to_chars_result result =
         std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
@@ -96,6 +101,13 @@ void NamedAccessor(xmlNode* technique, const char* id, int count, const std::vec
     }
 }
 } // namespace
+
+long DAE_TakeNonFiniteCount()
+{
+    const long count = sNonFinite;
+    sNonFinite = 0;
+    return count;
+}
 
 std::string DAE_NumberText(double value)
 {

@@ -26,6 +26,9 @@
 
 // The text of a number as written.
 std::string DAE_NumberText(double value);
+// The number of values that were not finite (written as 0) since the last
+// call, on this thread; the count starts again.
+long DAE_TakeNonFiniteCount();
 
 // <name><float sid="name">value</float></name>
 xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, double value);

@@ -351,6 +351,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     xmlDocSetRootElement(mDocument, root);
     Attribute(root, "xmlns", "http://www.collada.org/2005/11/COLLADASchema");
     Attribute(root, "version", "1.4.1");
+    DAE_TakeNonFiniteCount();
     ExportAsset(root, scene->GetDocumentInfo());
     xmlNode* asset = root->children;
     const bool exported = ExportScene(root);
@@ -358,6 +359,8 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
         ExportAnimation(scene->GetRootNode()->GetChild(i));
     ExportSceneAmbient();
     LinkLibraries(root, asset);
+    if (const long nonFinite = DAE_TakeNonFiniteCount())
+        Warn(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
 
     xmlChar* text = nullptr;
     int size = 0;

@@ -804,3 +804,25 @@ TEST_F(ColladaWriterTest, TexturesOfOtherLayersUseTheirLayersCoordinates)
     EXPECT_EQ(read->GT(0, 0, E::eAmbientTextures), nullptr);
     Restore();
 }
+
+// Values that are not finite numbers are written as 0, with one warning
+// that counts them; the document stays valid.
+TEST_F(ColladaWriterTest, ValuesThatAreNotNumbersAreWrittenAsZeroWithAWarning)
+{
+    BuildScene(scene);
+    Find("parent")->LclScaling.Set(qmtVectorTemplate3<double>(1.0, std::nan(""), 1.0));
+    VQmtNode* lamp = VQmtNode::Create(scene, "lamp");
+    scene->GetRootNode()->AddChild(lamp);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    lamp->SetNodeAttribute(light);
+    light->SetDefaultIntensity(HUGE_VAL);
+    const std::string path = folder + "/numbers.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* absent : {"nan", "inf"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+    EXPECT_NE(writerMessages.find("values that are not finite numbers were written as 0."), std::string::npos)
+        << writerMessages;
+}
