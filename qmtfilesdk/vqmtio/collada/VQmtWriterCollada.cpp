@@ -341,6 +341,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mNodeIds.clear();
     mMaterialIds.clear();
     mMorphIds.clear();
+    mMorphShapes.clear();
     mShading.clear();
     mImageIds.clear();
     mAttributeIds.clear();
@@ -1196,6 +1197,7 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
 {
     std::vector<std::string> targets;
     std::vector<double> weights;
+    std::vector<int> written;
     for (int i = 0; i < mesh->GetShapeCount(); ++i) {
         VQmtShape* shape = mesh->GetShape(i);
         const char* name = mesh->GetShapeName(i);
@@ -1210,11 +1212,13 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
             continue;
         targets.push_back(target);
         weights.push_back(mesh->GetDefaultShape(i));
+        written.push_back(i);
     }
     if (targets.empty())
         return std::string();
     const std::string id = MakeId(mNodeIds[node] + "-lib-morph");
     mMorphIds[node] = id;
+    mMorphShapes[node] = written;
     xmlNode* morph = Child(Child(Library(mControllers, "library_controllers"), "controller"), "morph");
     Attribute(morph->parent, "id", id);
     Attribute(morph, "source", "#" + geometryId);
@@ -1249,8 +1253,10 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
     auto morph = mMorphIds.find(node);
     VQmtGeometry* geometry = dynamic_cast<VQmtGeometry*>(node->GetNodeAttribute());
     if (morph != mMorphIds.end() && geometry != nullptr) {
-        for (int m = 0; m < geometry->GetShapeCount(); ++m)
-            ExportCurve(animation, geometry->GetShapeChannel(m, false, nullptr),
+        // A weight is addressed by its target's place among those written.
+        const std::vector<int>& shapes = mMorphShapes[node];
+        for (size_t m = 0; m < shapes.size(); ++m)
+            ExportCurve(animation, geometry->GetShapeChannel(shapes[m], false, nullptr),
                         morph->second + "-weights(" + std::to_string(m) + ")", 100.0);
     }
     auto attribute = mAttributeIds.find(node);

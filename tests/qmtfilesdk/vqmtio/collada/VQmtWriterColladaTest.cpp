@@ -826,3 +826,41 @@ TEST_F(ColladaWriterTest, ValuesThatAreNotNumbersAreWrittenAsZeroWithAWarning)
     EXPECT_NE(writerMessages.find("values that are not finite numbers were written as 0."), std::string::npos)
         << writerMessages;
 }
+
+// A shape that does not hold a point per point of its mesh is left out with
+// a warning; the weight curve of the next shape addresses that shape's
+// place among the targets written, and comes back on it.
+TEST_F(ColladaWriterTest, AWeightCurveFollowsItsShapeWhenAnEarlierShapeIsLeftOut)
+{
+    BuildScene(scene);
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtMesh* mesh = Find("faces")->GetMesh();
+    VQmtShape* broken = VQmtShape::Create(scene, "broken");
+    broken->InitControlPoints(2);
+    ASSERT_GE(mesh->AddShape(broken, "broken"), 0);
+    VQmtShape* smile = VQmtShape::Create(scene, "smile");
+    smile->InitControlPoints(6);
+    ASSERT_GE(mesh->AddShape(smile, "smile"), 0);
+    Keys(mesh->GetShapeChannel(1, true, take), {{0.0, 10.0f}, {1.0, 80.0f}});
+    const std::string path = folder + "/shapes.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    EXPECT_NE(writerMessages.find("Shape 0 of node faces does not hold one point per point of its mesh"),
+              std::string::npos)
+        << writerMessages;
+    EXPECT_NE(Get(path).find("target=\"faces-lib-morph-weights(0)\""), std::string::npos) << Get(path);
+    EXPECT_EQ(Get(path).find("weights(1)"), std::string::npos);
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtMesh* read = Find("faces") != nullptr ? Find("faces")->GetMesh() : nullptr;
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetShapeCount(), 1);
+    EXPECT_STREQ(read->GetShapeName(0), "smile");
+    VFCurve* weight = read->GetShapeChannel(0, false, take);
+    ASSERT_NE(weight, nullptr);
+    ASSERT_EQ(weight->KeyGetCount(), 2);
+    EXPECT_NEAR(weight->KeyGetValue(1), 80.0f, 1e-4);
+    Restore();
+}
