@@ -1,6 +1,7 @@
 #include "Qmt7Fixture.h"
 
 #include "base/math/VQmtMatrix.h"
+#include "base/math/qmtVectorTemplate.h"
 #include "object/datatypes/QmtTypes.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/characters/VQmtCharacter.h"
@@ -279,5 +280,129 @@ TEST_F(Qmt7CharactersTest, PosesNestedBeyondTheLimitFailTheReadWithTheReason)
         }
         options->Destroy();
         reader.FileClose();
+    }
+}
+
+TEST_F(Qmt7CharactersTest, HandEditedRecordsReadAsTheirDefaultsAndBoundsSay)
+{
+    VQmtNode* hips = Bone("Hips");
+    ASSERT_GE(scene->CreateCharacter("Hero"), 0);
+    const int hipsId = VQmtCharacter::GetCharacterGroupElementByIndex(0, 0);
+    VQmtCharacterLink link;
+    link.mNode = hips;
+    ASSERT_TRUE(scene->GetCharacter(0)->SetCharacterLink(hipsId, link, true));
+    VQmtPose* rest = VQmtPose::Create(manager, "Rest");
+    rest->SetIsBindPose(false);
+    ASSERT_GE(rest->Add(hips, VQmtMatrix(), true), 0);
+    ASSERT_TRUE(scene->AddPose(rest));
+    VQmtConstraintParent* carry = Connected(VQmtConstraintParent::Create(manager, "Carry"));
+    carry->SetConstrainedObject(hips);
+    carry->AddConstraintSource(Bone("Hand"), 80.0);
+    const std::string path = Path("edited.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eASCII)) << lastError;
+
+    std::vector<char> bytes = Bytes(path);
+    std::string text(bytes.begin(), bytes.end());
+    const auto edit = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    // Twelve matrix values; a count far above the entries, and an entry
+    // naming no object read.
+    edit("Matrix: *16 {\na: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1\n}",
+         "Matrix: *12 {\na: 1,2,3,4,5,6,7,8,9,10,11,12\n}");
+    edit("NbPoseNodes: 1", "NbPoseNodes: 100000");
+    edit("            Local: 1\n        }\n",
+         "            Local: 1\n        }\n        PoseNode:  {\n            Node: 999\n        }\n");
+    // The properties say locked; the record written after them says not.
+    edit("P: \"LockXForm\", \"bool\", \"\", \"\",0", "P: \"LockXForm\", \"bool\", \"\", \"\",1");
+    // The Hips link inside the spine's group, with an offset of its own.
+    edit("        SPINE:  {\n        }\n", "");
+    edit("        BASE:  {\n            LINK: \"Hips\" {\n                TOFFSETX: 0",
+         "        BASE:  {\n        }\n        SPINE:  {\n            LINK: \"Hips\" {\n                TOFFSETX: 7");
+    // An older parent-child constraint: its first source's offsets in one record.
+    edit("        Type: \"Parent-Child\"\n", "        Type: \"Parent-Child\"\n        Version: 101\n        Offset: 1,2,3,4,5,6\n");
+    SaveBytes(path, std::vector<char>(text.begin(), text.end()));
+
+    VQmtScene* target = NewScene();
+    ASSERT_TRUE(ReadFile(path, target)) << lastError;
+
+    ASSERT_EQ(target->GetPoseCount(), 1);
+    const VQmtPose* pose = target->GetPose(0);
+    ASSERT_EQ(pose->GetEntryCount(), 1);
+    EXPECT_TRUE(pose->IsLocalMatrix(0));
+    const double* matrix = static_cast<const double*>(pose->GetMatrix(0));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(matrix[i], i < 12 ? i + 1.0 : 0.0) << i;
+
+    ASSERT_EQ(target->GetCharacterCount(), 1);
+    VQmtCharacter* character = target->GetCharacter(0);
+    bool locked = true;
+    EXPECT_TRUE(character->FindProperty("LockXForm").Get(&locked, eQmtBool));
+    EXPECT_FALSE(locked);
+    VQmtCharacterLink read;
+    ASSERT_TRUE(character->GetCharacterLink(hipsId, &read));
+    EXPECT_EQ(read.mTOffset[0], 7.0);
+    ASSERT_NE(read.mNode, nullptr);
+    EXPECT_STREQ(read.mNode->GetName(), "Hips");
+    // The empty reference block: no link, offsets at their defaults.
+    VQmtCharacterLink reference;
+    character->GetCharacterLink(VQmtCharacter::eReferenceNodeId, &reference);
+    EXPECT_EQ(reference.mSOffset[0], 1.0);
+    EXPECT_FALSE(reference.mHasRotationSpace);
+
+    VQmtConstraint* constraint = nullptr;
+    for (int i = 0; i < target->GetRootProperty().GetSrcObjectCount(); ++i) {
+        if (target->GetRootProperty().GetSrcObject(i)->Is(VQmtConstraintParent::ClassId))
+            constraint = static_cast<VQmtConstraint*>(target->GetRootProperty().GetSrcObject(i));
+    }
+    ASSERT_NE(constraint, nullptr);
+    qmtVectorTemplate3<double> rotation;
+    EXPECT_TRUE(constraint->FindProperty("Hand.Offset R").Get(&rotation, eQmtDouble3));
+    EXPECT_EQ(rotation[0], 1.0);
+    EXPECT_EQ(rotation[2], 3.0);
+    qmtVectorTemplate3<double> translation;
+    EXPECT_TRUE(constraint->FindProperty("Hand.Offset T").Get(&translation, eQmtDouble3));
+    EXPECT_EQ(translation[0], 4.0);
+    EXPECT_EQ(translation[2], 6.0);
+}
+
+// A small rig is a seed of the reader's fuzz target; QMT_WRITE_SEEDS set in
+// the environment writes the seeds again.
+TEST_F(Qmt7CharactersTest, RigSeedsReadBack)
+{
+    VQmtNode* hips = Bone("Hips");
+    VQmtNode* hand = Bone("Hand", hips);
+    ASSERT_GE(scene->CreateCharacter("Hero"), 0);
+    VQmtCharacter* hero = scene->GetCharacter(0);
+    VQmtCharacterLink link;
+    link.mNode = hips;
+    link.mHasRotationSpace = true;
+    link.mRotationLimits.SetLimitMinActive(true, false, false);
+    ASSERT_TRUE(hero->SetCharacterLink(VQmtCharacter::GetCharacterGroupElementByIndex(0, 0), link, true));
+    StoredSwitches(*hero);
+    ASSERT_GE(scene->CreateControlSetPlug("Rig"), 0);
+    Bone("Pelvis", nullptr, scene->GetCharacterPose(scene->CreateCharacterPose("Stance"))->GetScene());
+    VQmtConstraintAim* aim = Connected(VQmtConstraintAim::Create(manager, "Look"));
+    aim->SetConstrainedObject(hand);
+    aim->AddConstraintSource(hips, 40.0);
+    VQmtPose* bind = VQmtPose::Create(manager, "Bind");
+    bind->SetIsBindPose(true);
+    ASSERT_GE(bind->Add(hand, VQmtMatrix()), 0);
+    ASSERT_TRUE(scene->AddPose(bind));
+
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    if (getenv("QMT_WRITE_SEEDS") != nullptr) {
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+        ASSERT_TRUE(WriteFile(scene, seeds + "rig_binary.qmt", VQmtWriterQmt7::eBINARY));
+        ASSERT_TRUE(WriteFile(scene, seeds + "rig_ascii.qmt", VQmtWriterQmt7::eASCII));
+        unsetenv("SOURCE_DATE_EPOCH");
+    }
+    for (const char* name : {"rig_binary.qmt", "rig_ascii.qmt"}) {
+        SCOPED_TRACE(name);
+        VQmtScene* target = NewScene();
+        ASSERT_TRUE(ReadFile(seeds + name, target)) << lastError;
+        EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
     }
 }
