@@ -272,6 +272,9 @@ TEST_F(Qmt7CharactersTest, PosesNestedBeyondTheLimitFailTheReadWithTheReason)
         ASSERT_TRUE(reader.FileOpen(path.c_str()));
         VQmtStreamOptions* options = reader.GetReadOptions(true);
         ASSERT_NE(options, nullptr);
+        // The nested reads keep progress objects of their own: were the
+        // process-wide one destroyed by them, the outer read would use it
+        // after it was freed (the sanitizer stops the test then).
         EXPECT_EQ(reader.Read(target, options), c.mReads);
         if (c.mReads) {
             EXPECT_EQ(qmttest::CompareScenes(*nested, *target), "");
