@@ -307,6 +307,12 @@ public:
     static void FinishGeometry(VQmtScene& scene);
 
     // ---- Constraints, characters and poses (VQmtReaderQmt7ImplCharacters.cpp) -------------
+    // Id of the user notification's entry for character poses left out
+    // because their scene could not be read.
+    enum
+    {
+        eDroppedCharacterPoseEntry = 7020
+    };
     // Creates, records and reads the object of a "Constraint", "Pose" or
     // "ControlSetPlug" record (its block open) into object, null when the
     // record makes none; false when the record is for the generic reader

@@ -49,6 +49,11 @@ bool VQmtReaderQmt7Impl::ReadCharacterRecord(VQmtDocument* document, const VStri
             if (pose == nullptr)
                 return true;
             if (!ReadVQmtCharacterPose(*pose)) {
+                // A nested scene too deep or damaged fails the whole read;
+                // any other pose that cannot be read is left out and named.
+                if (!mPoseSceneFailed)
+                    Warn(eDroppedCharacterPoseEntry, "Character pose left out",
+                         "Character poses whose scene could not be read were left out.", name);
                 scene->DestroyCharacterPose(index);
                 return true;
             }

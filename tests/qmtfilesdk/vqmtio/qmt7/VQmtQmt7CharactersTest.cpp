@@ -1,5 +1,6 @@
 #include "Qmt7Fixture.h"
 
+#include "base/diagnostics/VQmtUserNotification.h"
 #include "base/math/VQmtMatrix.h"
 #include "base/math/qmtVectorTemplate.h"
 #include "object/datatypes/QmtTypes.h"
@@ -16,6 +17,7 @@
 #include "scene/constraints/VQmtConstraintSingleChainIK.h"
 #include "scene/graph/VQmtPose.h"
 #include "vqmtio/qmt5/PoseSceneDepth.h"
+#include "vqmtio/qmt7/VQmtReaderQmt7Impl.h"
 
 #include <string>
 #include <utility>
@@ -301,6 +303,8 @@ TEST_F(Qmt7CharactersTest, HandEditedRecordsReadAsTheirDefaultsAndBoundsSay)
     VQmtConstraintParent* carry = Connected(VQmtConstraintParent::Create(manager, "Carry"));
     carry->SetConstrainedObject(hips);
     carry->AddConstraintSource(Bone("Hand"), 80.0);
+    ASSERT_GE(scene->CreateCharacterPose("Stance"), 0);
+    VQmtUserNotification::Create(manager, "", "");
     const std::string path = Path("edited.qmt");
     ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eASCII)) << lastError;
 
@@ -326,10 +330,17 @@ TEST_F(Qmt7CharactersTest, HandEditedRecordsReadAsTheirDefaultsAndBoundsSay)
          "        BASE:  {\n        }\n        SPINE:  {\n            LINK: \"Hips\" {\n                TOFFSETX: 7");
     // An older parent-child constraint: its first source's offsets in one record.
     edit("        Type: \"Parent-Child\"\n", "        Type: \"Parent-Child\"\n        Version: 101\n        Offset: 1,2,3,4,5,6\n");
+    // A character pose without its scene.
+    edit("        PoseScene:  {", "        Unknown:  {");
     SaveBytes(path, std::vector<char>(text.begin(), text.end()));
 
     VQmtScene* target = NewScene();
     ASSERT_TRUE(ReadFile(path, target)) << lastError;
+
+    EXPECT_EQ(target->GetCharacterPoseCount(), 0);
+    AccumulatorEntry* dropped = manager->GetUserNotification()->GetEntry(VQmtReaderQmt7Impl::eDroppedCharacterPoseEntry);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->GetDetailsCount(), 1);
 
     ASSERT_EQ(target->GetPoseCount(), 1);
     const VQmtPose* pose = target->GetPose(0);
