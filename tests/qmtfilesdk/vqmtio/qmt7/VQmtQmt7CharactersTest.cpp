@@ -420,3 +420,36 @@ TEST_F(Qmt7CharactersTest, RigSeedsReadBack)
         EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
     }
 }
+
+TEST_F(Qmt7CharactersTest, DamagedRigFilesFailWithAReasonOrReadWithoutHarm)
+{
+    // The rig seed cut short, and with one byte turned over, at places
+    // spread over the whole file (its records, the nested pose scene, the
+    // character's links); the sanitizers watch every read.
+    const std::vector<char> whole = Bytes(std::string(QMT_TEST_DATA_DIR) + "/seeds/rig_binary.qmt");
+    ASSERT_GT(whole.size(), 1000u);
+    const size_t places = 24;
+    for (size_t i = 1; i < places; ++i) {
+        const size_t at = whole.size() * i / places;
+        for (const bool cut : {true, false}) {
+            SCOPED_TRACE(std::to_string(at) + (cut ? " cut" : " turned"));
+            std::vector<char> bytes(whole.begin(), cut ? whole.begin() + static_cast<long>(at) : whole.end());
+            if (!cut)
+                bytes[at] = static_cast<char>(~bytes[at]);
+            const std::string path = Path("damaged.qmt");
+            SaveBytes(path, bytes);
+            VQmtScene* target = NewScene();
+            VQmtReaderQmt7 reader(*manager, nullptr);
+            if (!reader.FileOpen(path.c_str()))
+                continue;
+            VQmtStreamOptions* options = reader.GetReadOptions(true);
+            if (options != nullptr) {
+                if (!reader.Read(target, options)) {
+                    EXPECT_NE(std::string(reader.GetLastErrorString()), "");
+                }
+                options->Destroy();
+            }
+            reader.FileClose();
+        }
+    }
+}
