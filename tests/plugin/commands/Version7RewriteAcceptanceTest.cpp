@@ -6,6 +6,7 @@
 #include "object/datatypes/QmtTypes.h"
 #include "scene/graph/VQmtScene.h"
 #include "testapi/SceneComparison.h"
+#include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt7/VQmtWriterQmt7.h"
@@ -113,15 +114,37 @@ protected:
 TEST_F(Version7RewriteAcceptanceTest, ExampleSceneRewrittenInVersionSevenImportsAsTheVersionSixFile)
 {
     ASSERT_TRUE(Run(ExampleScript()));
+    // Constraints on top: the camera aims at the last joint, the light
+    // follows the rig group at a weight and an offset.
+    const auto target = [](const std::string& constraint, int index, const std::string& source, double weight) {
+        const std::string element = constraint + ".target[" + std::to_string(index) + "]";
+        HoxaTestHost::connect(source + ".translate", element + ".targetTranslate");
+        HoxaTestHost::connect(source + ".parentMatrix[0]", element + ".targetParentMatrix");
+        HoxaTestHost::setValue(element + ".targetWeight", weight);
+    };
+    HoxaTestHost::createNode("aimConstraint", "camAim", "shotCam");
+    target("camAim", 0, "joint3", 1.0);
+    HoxaTestHost::connect("camAim.constraintRotateX", "shotCam.rotateX");
+    HoxaTestHost::connect("camAim.constraintRotateY", "shotCam.rotateY");
+    HoxaTestHost::createNode("parentConstraint", "lightGrip", "keyLight");
+    target("lightGrip", 0, "rig_grp", 0.5);
+    HoxaTestHost::setValue("lightGrip.target[0].targetOffsetTranslate.targetOffsetTranslateY", 3.0);
+    HoxaTestHost::connect("lightGrip.constraintTranslate", "keyLight.translate");
+    VQmtIOSettings::IOSettingsRef()->SetBoolProp("Export|IncludeGrp|Animation|Constraint", true);
     std::string result;
     ASSERT_TRUE(Run("QMTExport -f " + Quoted(mVersion6), &result));
     ASSERT_EQ(result, "Success");
     ASSERT_TRUE(Rewrite());
 
+    ASSERT_TRUE(Run("QMTImportConstraints -v true"));
     const std::string fromVersion6 = ImportedDump(mVersion6);
     const int version6Curves = AnimationCurveCount();
     const std::string fromVersion7 = ImportedDump(mVersion7);
     ASSERT_GT(version6Curves, 0) << "the example scene is animated";
+    // The constraints travelled through both files (the import names them
+    // after the constrained node).
+    EXPECT_NE(fromVersion7.find(" aimConstraint "), std::string::npos);
+    EXPECT_NE(fromVersion7.find(" parentConstraint "), std::string::npos);
     // While version-7 files of this build carry no animation, the animated
     // channels are the one difference allowed: every other part of the
     // scene (hierarchy, meshes, skins and clusters, bind poses, materials,
