@@ -116,12 +116,7 @@ TEST_F(Version7RewriteAcceptanceTest, ExampleSceneRewrittenInVersionSevenImports
     ASSERT_TRUE(Run(ExampleScript()));
     // Constraints on top: the camera aims at the last joint, the light
     // follows the rig group at a weight and an offset.
-    const auto target = [](const std::string& constraint, int index, const std::string& source, double weight) {
-        const std::string element = constraint + ".target[" + std::to_string(index) + "]";
-        HoxaTestHost::connect(source + ".translate", element + ".targetTranslate");
-        HoxaTestHost::connect(source + ".parentMatrix[0]", element + ".targetParentMatrix");
-        HoxaTestHost::setValue(element + ".targetWeight", weight);
-    };
+    const auto target = plugintest::ConnectConstraintTarget;
     HoxaTestHost::createNode("aimConstraint", "camAim", "shotCam");
     target("camAim", 0, "joint3", 1.0);
     HoxaTestHost::connect("camAim.constraintRotateX", "shotCam.rotateX");
