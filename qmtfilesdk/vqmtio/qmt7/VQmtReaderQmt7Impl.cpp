@@ -322,7 +322,12 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
         mFileInUse->FieldReadResetPosition();
         if (mScene != nullptr)
             ReadCameraSwitcher(*mScene);
+        mPoseSceneFailed = false;
         ReadObjectSection(document, types, references);
+        // A character pose whose scene nests too deep, or is damaged, has
+        // its reason in the error already.
+        if (mPoseSceneFailed)
+            ok = false;
         if (mScene != nullptr)
             ReadGlobalSettings(*mScene);
         ReadConnectionSection(document);

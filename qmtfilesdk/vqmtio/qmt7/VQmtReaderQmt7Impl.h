@@ -20,7 +20,12 @@ class VFile;
 class VQmt;
 class VQmtBoundary;
 class VQmtCache;
+class VQmtCharacter;
+class VQmtCharacterLink;
+class VQmtCharacterPose;
 class VQmtCluster;
+class VQmtConstraint;
+class VQmtPose;
 class VQmtDocument;
 class VQmtDocumentInfo;
 class VQmtEventReferencedDocument;
@@ -301,6 +306,32 @@ public:
     // the link nodes of clusters.
     static void FinishGeometry(VQmtScene& scene);
 
+    // ---- Constraints, characters and poses (VQmtReaderQmt7ImplCharacters.cpp) -------------
+    // Id of the user notification's entry for character poses left out
+    // because their scene could not be read.
+    enum
+    {
+        eDroppedCharacterPoseEntry = 7020
+    };
+    // Creates, records and reads the object of a "Constraint", "Pose" or
+    // "ControlSetPlug" record (its block open) into object, null when the
+    // record makes none; false when the record is for the generic reader
+    // (a constraint of a kind the library lacks, a plug outside a scene).
+    bool ReadCharacterRecord(VQmtDocument* document, const VString& recordName, const VString& subType,
+                             const VString& name, long long id, VQmtObject*& object);
+    // False when the option "CONSTRAINT" is off: the constraint is dropped.
+    bool ReadVQmtConstraint(VQmtConstraint& constraint);
+    // The two numbers are not used.
+    bool ReadVQmtCharacter(VQmtCharacter& character, int& major, int& minor);
+    void ReadVQmtCharacterLink(VQmtCharacter& character, int nodeId);
+    void ReadVQmtCharacterLinkGroup(VQmtCharacter& character, int group);
+    void ReadVQmtCharacterLinkRotationSpace(VQmtCharacterLink& link);
+    // False when "PoseScene" is missing or its scene could not be read; a
+    // scene nested too deep or damaged fails the whole read.
+    bool ReadVQmtCharacterPose(VQmtCharacterPose& pose);
+    // Entries whose node id names no object read are passed over.
+    bool ReadVQmtPose(VQmtScene& scene, VQmtPose* pose, bool bindPose);
+
     // ---- Connections section -------------------------------------------------------------
     bool ReadConnectionSection(VQmtDocument* document);
 
@@ -361,4 +392,7 @@ private:
     VQmtScene* mScene;
     // The full path of the open file, beside which its media folder is.
     VString mScenePath;
+    // Set when a character pose's scene nested too deep or was damaged: the
+    // read fails with the reason.
+    bool mPoseSceneFailed = false;
 };

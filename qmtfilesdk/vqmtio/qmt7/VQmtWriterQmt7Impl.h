@@ -18,6 +18,11 @@
 class VError;
 class VQmt;
 class VQmtCollection;
+class VQmtCharacter;
+class VQmtCharacterLink;
+class VQmtCharacterPose;
+class VQmtConstraint;
+class VQmtPose;
 class VQmtBoundary;
 class VQmtCache;
 class VQmtCluster;
@@ -308,6 +313,28 @@ public:
     bool WriteQmtObject(VQmtCluster& cluster);
     bool WriteQmtObject(VQmtVertexCacheDeformer& deformer);
     bool WriteQmtObject(VQmtCache& cache);
+
+    // ---- Constraints, characters and poses (VQmtWriterQmt7ImplCharacters.cpp) -------------
+    // Whether the options leave the object out: characters, character poses
+    // and control-set plugs without "CHARACTER", other constraints without
+    // "CONSTRAINT". Their connections are left out with them.
+    bool IsLeftOutByOptions(const VQmtObject& object) const;
+    // Every constraint of the scene, in connection order, that the options
+    // keep.
+    bool WriteConstraints(VQmtScene& scene);
+    bool WriteVQmtConstraint(VQmtConstraint& constraint, VQmtScene& scene);
+    void WriteVQmtCharacterLink(VQmtCharacter& character, int nodeId, VQmtScene& scene);
+    void WriteVQmtCharacterLinkGroup(VQmtCharacter& character, int group, VQmtScene& scene);
+    void WriteCharacterLinkRotationSpace(VQmtCharacterLink& link);
+    bool WriteControlSetPlug(VQmtScene& scene);
+    // False when the scene has no character pose.
+    bool WriteCharacterPose(VQmtScene& scene);
+    // The pose's own scene, in the layout of files before version 6.
+    bool WriteVQmtCharacterPose(VQmtCharacterPose& pose);
+    // Every bind and rest pose of the scene in depth order.
+    bool WritePoses(VQmtScene& scene);
+    bool WriteQmtObject(VQmtPose& pose);
+    bool WriteVQmtPose(VQmtPose& pose);
 
     // ---- Connections section -------------------------------------------------------------
     bool WriteObjectConnections(VQmtDocument* document);
