@@ -508,6 +508,9 @@ light3ds* VQmtWriter3DS::ConvSpotlightTBto3DS(VQmtLight* light, const VQmtVector
     record->multiplier = omni->multiplier;
     ReleaseLight3ds(&omni);
     record->spot->hotspot = static_cast<float>(light->ConeAngle.Get());
+    // The hot spot lies inside the fall-off cone.
+    if (record->spot->falloff < record->spot->hotspot)
+        record->spot->falloff = record->spot->hotspot;
     return record;
 }
 

@@ -292,7 +292,6 @@ bool VQmtWriter3DS::ExportMesh(VQmtNode* node, VQmtMesh* mesh, const VQmtVector4
     };
 
     std::map<Combination, size_t> combinations;
-    std::vector<Combination> faceCombinations;
     std::vector<FlatFace> faces;
     int materialIndex = 0;
     int first = -1;
@@ -404,7 +403,6 @@ bool VQmtWriter3DS::ExportMesh(VQmtNode* node, VQmtMesh* mesh, const VQmtVector4
                 face.smoothing = 1;
             }
             face.combination = combinations.emplace(combination, combinations.size()).first->second;
-            faceCombinations.push_back(combination);
             faces.push_back(face);
         }
     }
