@@ -473,6 +473,56 @@ TEST_F(Writer3dsTest, AnimationIsSampledAtTheExportRateAndReadsBack)
     }
 }
 
+TEST_F(Writer3dsTest, LightAndCameraMotionReadsBack)
+{
+    VQmtNode* lamp = AddNode(nullptr, "Lamp");
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    light->LightType.Set(VQmtLight::ePoint);
+    lamp->SetNodeAttribute(light);
+    Key(lamp, "Lcl Translation", "Y", {{0, 5.0f}, {20, 10.0f}, {30, 8.0f}});
+    VQmtNode* eye = AddNode(nullptr, "Eye");
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    eye->SetNodeAttribute(camera);
+    Key(eye, "Lcl Translation", "X", {{0, -5.0f}, {30, 5.0f}});
+    ASSERT_TRUE(Write(Path("lights.3ds"), {}, 30.0)) << error;
+
+    Load(Path("lights.3ds"));
+    kfcamera3ds* motion = nullptr;
+    GetCameraMotionByIndex3ds(db, 0, &motion);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->posCount, 31u);
+    EXPECT_EQ(motion->targetCount, 31u) << "a camera without a target node aims along its X axis";
+    EXPECT_EQ(motion->fovCount, 31u);
+    ReleaseCameraMotion3ds(&motion);
+
+    VQmtScene* back = ReadBack(Path("lights.3ds"));
+    VQmtNode* readLamp = nullptr;
+    VQmtNode* readEye = nullptr;
+    for (int i = 0; i < back->GetRootNode()->GetChildCount(); ++i) {
+        VQmtNode* child = back->GetRootNode()->GetChild(i);
+        if (std::string(child->GetName()) == "Lamp")
+            readLamp = child;
+        if (std::string(child->GetName()) == "Eye")
+            readEye = child;
+    }
+    ASSERT_NE(readLamp, nullptr);
+    ASSERT_NE(readEye, nullptr);
+    const struct
+    {
+        VQmtNode* source;
+        VQmtNode* read;
+        const char* channel;
+    } tracks[] = {{lamp, readLamp, "Y"}, {eye, readEye, "X"}};
+    for (const auto& track : tracks) {
+        VFCurve* source = track.source->LclTranslation.GetVFCurve(track.channel, "Default");
+        VFCurve* read = track.read->LclTranslation.GetVFCurve(track.channel);
+        ASSERT_NE(read, nullptr) << track.channel;
+        EXPECT_EQ(read->KeyGetCount(), 31);
+        for (int k = 0; k < read->KeyGetCount(); ++k)
+            EXPECT_NEAR(read->KeyGetValue(k), source->Evaluate(read->KeyGetTime(k)), 1e-4) << k;
+    }
+}
+
 TEST_F(Writer3dsTest, SameSceneGivesTheSameBytes)
 {
     VQmtNode* node = AddMesh(nullptr, "Mover", Square(), {{0, 1, 2, 3}});
