@@ -35,6 +35,7 @@
 #include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
 #include "vqmtio/reader3ds/VQmtReader3ds.h"
+#include "vqmtio/writer3ds/VQmtWriter3DS.h"
 #include "vqmtio/obj/VQmtWriterObj.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
@@ -325,7 +326,7 @@ bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocum
         return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
     }
 
-// 3DS: the reader exists, the writer not yet.
+// 3DS: the reader and the writer.
 namespace {
 const char* const k3dsExtensions[] = {"3ds", nullptr};
 const char* const k3dsDescriptions[] = {"Meshwright 3DS (*.3ds)", nullptr};
@@ -338,10 +339,9 @@ void* GetInfoMeshwrightReader(VQmtReader::VInfoRequest request, int)
 {
     return SideFormatInfo(request, k3dsExtensions, k3dsDescriptions);
 }
-VQmtWriter* CreateMeshwrightWriter(VQmtSdkManager&, VQmtExporter& exporter, int)
+VQmtWriter* CreateMeshwrightWriter(VQmtSdkManager& manager, VQmtExporter&, int)
 {
-    ReportNotAvailable(exporter);
-    return nullptr;
+    return new VQmtWriter3DS(manager);
 }
 void* GetInfoMeshwrightWriter(VQmtWriter::VInfoRequest request, int)
 {

@@ -241,13 +241,13 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
         EXPECT_NE(writer, nullptr) << id;
         delete writer;
     }
-    // The 3DS reader is part of the library, its writer not yet.
+    // The 3DS reader and writer are part of the library.
     VQmtReader* reader3ds = registry->CreateReader(*manager, *importer, 2);
     EXPECT_NE(reader3ds, nullptr);
     delete reader3ds;
-    exporter->GetError()->ClearLastError();
-    EXPECT_EQ(registry->CreateWriter(*manager, *exporter, 9), nullptr);
-    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
+    VQmtWriter* writer3ds = registry->CreateWriter(*manager, *exporter, 9);
+    EXPECT_NE(writer3ds, nullptr);
+    delete writer3ds;
     importer->Destroy();
     exporter->Destroy();
 }
