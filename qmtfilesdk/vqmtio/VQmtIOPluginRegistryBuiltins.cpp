@@ -21,10 +21,12 @@
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtWriterBiovision.h"
+#include "vqmtio/motion/VQmtWriterMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
@@ -341,9 +343,6 @@ void* GetInfoMeshwrightWriter(VQmtWriter::VInfoRequest request, int)
 {
     return SideFormatInfo(request, k3dsExtensions, k3dsDescriptions);
 }
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
-                              CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, "htr",
-                              "Motion Analysis HTR (*.htr)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter,
                               GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
@@ -414,6 +413,9 @@ void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
 QMT_MARKER_FORMAT(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
                   GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)", new VQmtReaderBiovision(manager),
                   new VQmtWriterBiovision(manager))
+QMT_MARKER_FORMAT(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader, CreateMotionAnalysisHTRWriter,
+                  GetInfoMotionAnalysisHTRWriter, "htr", "Motion Analysis HTR (*.htr)",
+                  new VQmtReaderMotionAnalysisHtr(manager), new VQmtWriterMotionAnalysisHtr(manager))
 QMT_MARKER_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter, "c3d",
                   "Vicon C3D (*.c3d)", new VQmtReaderVicon(manager), new VQmtWriterVicon(manager))
 QMT_MARKER_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,

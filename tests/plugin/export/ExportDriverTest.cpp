@@ -230,7 +230,7 @@ TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
     }
     // A writer id that no writer answers to, writers the library does not
     // hold, and a file version whose writer is missing.
-    for (const int id : {9999, WriterId("Motion Analysis HTR (*.htr)"), WriterId("Meshwright 3DS (*.3ds)")}) {
+    for (const int id : {9999, WriterId("Meshwright 3DS (*.3ds)")}) {
         SCOPED_TRACE(id);
         {
             QmtHoxaExport exporter(mManager);
