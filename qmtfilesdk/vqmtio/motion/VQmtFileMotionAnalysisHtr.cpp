@@ -8,10 +8,6 @@
 #include <sys/stat.h>
 
 #include "animation/fcurve/VFCurve.h"
-#include "animation/filters/VFCurveFilterConstantKeyReducer.h"
-#include "animation/filters/VFCurveFilterGimbleKiller.h"
-#include "animation/filters/VFCurveFilterUnroll.h"
-#include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/files/VConfigFile.h"
 #include "scene/attributes/VQmtLimitsUtilities.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -19,6 +15,7 @@
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
+#include "vqmtio/motion/VMotionCurveFilter.h"
 #include "vqmtio/motion/VMotionOptions.h"
 
 namespace {
@@ -661,28 +658,9 @@ void VQmtFileMotionAnalysisHtr::KeyFrames(const char* take, int count, VTime sta
 
 void VQmtFileMotionAnalysisHtr::FilterCurves()
 {
-    for (auto& owned : mSegments) {
-        VFCurve** curves = owned->mCurves;
-        VFCurve** rotation = curves + 3;
-        if (rotation[0] != nullptr && rotation[1] != nullptr && rotation[2] != nullptr) {
-            const int filter = VFCURVE_GetRotationFilterToApply();
-            if (filter == 2) {
-                VFCurveFilterUnroll unroll;
-                unroll.Apply(rotation, 3);
-            } else if (filter == 1) {
-                VFCurveFilterGimbleKiller killer;
-                killer.Apply(rotation, 3);
-            }
-        }
-        // Scaling curves are never reduced.
-        if (VFCURVE_GetUseConstantKeyReducer()) {
-            VFCurveFilterConstantKeyReducer reducer;
-            for (int i = 0; i < 6; ++i) {
-                if (curves[i] != nullptr)
-                    reducer.Apply(*curves[i]);
-            }
-        }
-    }
+    // Scaling curves are never filtered.
+    for (auto& owned : mSegments)
+        VMotionCurveFilter::Apply(owned->mCurves);
 }
 
 // ---- Rest pose and rotation offsets ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "SceneComparison.h"
 
 #include "animation/fcurve/VFCurve.h"
+#include "base/core/VLibEnvironment.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtPose.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -348,6 +350,38 @@ TEST_F(Htr, RotationOffsetPassKeepsTheWorld)
     }));
     ExpectSameWorld(FindIn(off->GetRootNode(), "HTR:reference"), *scene, 2, 1e-5);
     off->Destroy();
+}
+
+TEST_F(Htr, ApplicationFileSwitchesTheRotationOffsetPass)
+{
+    char host[256] = {0};
+    ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
+    const std::string previous = VLib_GetConfigDirectory() != nullptr ? VLib_GetConfigDirectory() : "";
+    VLib_SetConfigDirectory(folder.c_str());
+    const std::string file = std::string(host) + ".Application.txt";
+    struct Case
+    {
+        const char* text;
+        bool on;
+    } cases[] = {
+        {"[MotionImportHTR]\nMinimizeRotationOffset = yES\n", true},
+        {"[MotionImportHTR]\nMinimizeRotationOffset = No\n", false},
+        {"[MotionImportHTR]\nMinimizeRotationOffset = Yes please\n", false},
+        {"[Other]\nMinimizeRotationOffset = Yes\n", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text != nullptr ? c.text : "no file");
+        if (c.text != nullptr)
+            Put(file, c.text);
+        else
+            std::remove(Path(file).c_str());
+        VQmtFileMotionAnalysisHtr htr(false);
+        EXPECT_EQ(htr.GetMinimizeRotationOffset(), c.on);
+    }
+    // Reading never writes the application file.
+    EXPECT_FALSE(Exists(Path(file)));
+    VLib_SetConfigDirectory(previous.c_str());
 }
 
 // ---- Writer ------------------------------------------------------------------------------------
