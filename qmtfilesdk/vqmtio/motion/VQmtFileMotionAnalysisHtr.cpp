@@ -57,11 +57,19 @@ VQmtXMatrix AxisRotation(int axis, double degrees)
 
 VToken VQmtFileMotionAnalysisHtr::mMainT[] = {
     {"[Header]", 0}, {"[SegmentNames&Hierarchy]", 0}, {"[BasePosition]", 0}, {"[EndOfFile]", 0}, {"", 0}};
-VToken VQmtFileMotionAnalysisHtr::mHeaderT[] = {
-    {"FileType", 0},           {"DataType", 0},       {"FileVersion", 0},         {"NumSegments", 0},
-    {"NumFrames", 0},          {"DataFrameRate", 0},  {"EulerRotationOrder", 0},  {"CalibrationUnits", 0},
-    {"RotationUnits", 0},      {"GlobalAxisofGravity", 0}, {"BoneLengthAxis", 0}, {"ScaleFactor", 0},
-    {"", 0}};
+VToken VQmtFileMotionAnalysisHtr::mHeaderT[] = {{"FileType", 0},
+                                                {"DataType", 0},
+                                                {"FileVersion", 0},
+                                                {"NumSegments", 0},
+                                                {"NumFrames", 0},
+                                                {"DataFrameRate", 0},
+                                                {"EulerRotationOrder", 0},
+                                                {"CalibrationUnits", 0},
+                                                {"RotationUnits", 0},
+                                                {"GlobalAxisofGravity", 0},
+                                                {"BoneLengthAxis", 0},
+                                                {"ScaleFactor", 0},
+                                                {"", 0}};
 VToken VQmtFileMotionAnalysisHtr::mFileTypeT[] = {{"htr", 0}, {"", 0}};
 VToken VQmtFileMotionAnalysisHtr::mDataTypeT[] = {{"HTRS", 0}, {"", 0}};
 VToken VQmtFileMotionAnalysisHtr::mRotationOrderT[] = {{"ZYX", 0}, {"YXZ", 0}, {"XZY", 0}, {"ZXY", 0},
@@ -142,14 +150,16 @@ bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* option
             if (!GetInteger(mFileVersion))
                 Warning("Can't read version");
             break;
-        case 3: {
+        case 3:
+        {
             int count = 0;
             if (!GetInteger(count) || count < 0 || count > kMaxSegments)
                 return Fail("Can't read segment count");
             mNumSegments = count;
             break;
         }
-        case 4: {
+        case 4:
+        {
             int count = 0;
             if (!GetInteger(count) || count < 0)
                 return Fail("Can't read frame count");
@@ -158,7 +168,8 @@ bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* option
                 VMotionOptions::SetInt(*options, "FRAME COUNT", count);
             break;
         }
-        case 5: {
+        case 5:
+        {
             // Kept as given: a rate of 29.97 stays 29.97.
             double rate = 0.0;
             if (!GetDouble(rate) || !(rate > 0.0 && rate <= kMaxFrameRate))
@@ -200,7 +211,8 @@ bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* option
                 return Fail("Unknown bone length axis");
             mBoneLengthAxis = index;
             break;
-        case 11: {
+        case 11:
+        {
             // "inf" is a number here (every length becomes 0); zero and
             // "nan" would make every length no number.
             double scale = 0.0;

@@ -223,7 +223,8 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
     mFile->PrintHeader(static_cast<int>(segments.size()), count, rate);
     mFile->PrintHierarchyHeader();
     for (const Segment& segment : segments) {
-        const VString parent = segment.mParent != nullptr ? segment.mParent->GetNameWithoutNameSpacePrefix() : VString();
+        const VString parent =
+            segment.mParent != nullptr ? segment.mParent->GetNameWithoutNameSpacePrefix() : VString();
         mFile->PrintHierarchy(segment.mName.Buffer(), segment.mParent != nullptr ? parent.Buffer() : nullptr);
     }
     mFile->PrintBasePositionHeader();
@@ -251,7 +252,8 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
     if (!mFile->Close()) {
         const char* reason = mFile->GetWriteError();
         VString text("File not created: ");
-        text += reason != nullptr && reason[0] != '\0' ? reason : (VString("could not write \"") + mFileName + "\"").Buffer();
+        text += reason != nullptr && reason[0] != '\0' ? reason
+                                                       : (VString("could not write \"") + mFileName + "\"").Buffer();
         mError.SetLastError(eFileNotCreated, text.Buffer());
         return false;
     }

@@ -135,8 +135,7 @@ protected:
     }
 
     // Writes the scene below its first selected single-branch node.
-    bool Write(const std::string& path, int frames, double frameRate, std::string* error = nullptr,
-               bool global = false)
+    bool Write(const std::string& path, int frames, double frameRate, std::string* error = nullptr, bool global = false)
     {
         VQmtWriterMotionAnalysisHtr writer(*manager);
         bool written = writer.FileCreate(path.c_str());
@@ -202,9 +201,10 @@ TEST_F(Htr, HeaderValuesUnitsAndOrders)
     // Lower-case keywords, two on a line, inches over a scale factor of 2,
     // radians, the order "XYZ", BoneLengthAxis X, a fractional rate, a
     // parent listed after its child and frame sections out of order.
-    ASSERT_TRUE(Read(Put("orders.htr", Seed("orders.htr")), nullptr, [](VQmtStreamOptions& options, VQmtFileMotionAnalysisHtr&) {
-        EXPECT_EQ(VMotionOptions::GetInt(options, "FRAME COUNT"), 2);
-    }));
+    ASSERT_TRUE(Read(Put("orders.htr", Seed("orders.htr")), nullptr,
+                     [](VQmtStreamOptions& options, VQmtFileMotionAnalysisHtr&) {
+                         EXPECT_EQ(VMotionOptions::GetInt(options, "FRAME COUNT"), 2);
+                     }));
     EXPECT_DOUBLE_EQ(rate, 29.97);
     // Lengths: inches × 2.54 / 2.
     ExpectWorld("Body", 0, 0.0, 1.27, 0.0);
@@ -307,8 +307,9 @@ TEST_F(Htr, BrokenAndHostileFilesFailWithTheirReasonAndMakeNoNode)
         {"hugeSegments", replaced("NumSegments 2", "NumSegments 2000000000"), "Can't read segment count"},
         {"zeroRate", replaced("DataFrameRate 30", "DataFrameRate 0"), "Can't read data frame rate"},
         {"zeroScale", replaced("ScaleFactor 1.0", "ScaleFactor 0"), "Can't read scale factor"},
-        {"baseOutOfOrder", replaced("Hips\t0\t0\t0\t0\t0\t0\t100\nSpine\t0\t100\t0\t0\t0\t90\t200\n",
-                                    "Spine\t0\t100\t0\t0\t0\t90\t200\nHips\t0\t0\t0\t0\t0\t0\t100\n"),
+        {"baseOutOfOrder",
+         replaced("Hips\t0\t0\t0\t0\t0\t0\t100\nSpine\t0\t100\t0\t0\t0\t90\t200\n",
+                  "Spine\t0\t100\t0\t0\t0\t90\t200\nHips\t0\t0\t0\t0\t0\t0\t100\n"),
          "hierarchy order"},
         {"shortBase", replaced("Spine\t0\t100\t0\t0\t0\t90\t200", "Spine\t0\t100"), "Can't read segment base rotation"},
         {"nanBase", replaced("Spine\t0\t100\t0\t0\t0\t90\t200", "Spine\tnan\t100\t0\t0\t0\t90\t200"), "out of range"},
@@ -398,7 +399,8 @@ std::string Skeleton(int segments, int frames)
     for (int i = 0; i < segments; ++i) {
         // Every third segment hangs off the one two places up: branches.
         const int parent = i == 0 ? -1 : (i % 3 == 0 ? i - 2 : i - 1);
-        std::snprintf(line, sizeof(line), "Seg%d\t%s\n", i, parent < 0 ? "GLOBAL" : ("Seg" + std::to_string(parent)).c_str());
+        std::snprintf(line, sizeof(line), "Seg%d\t%s\n", i,
+                      parent < 0 ? "GLOBAL" : ("Seg" + std::to_string(parent)).c_str());
         text += line;
     }
     text += "[BasePosition]\n";
@@ -433,7 +435,8 @@ TEST_F(Htr, SkeletonRoundTripsAtEveryFrameWithItsRestPose)
     const std::string written = Load(out);
     EXPECT_NE(written.find("NumSegments 20\nNumFrames 300\nDataFrameRate 60\n"), std::string::npos);
     // The bone runs to the first child: Seg1 at (3, 101, -2) mm.
-    EXPECT_NE(written.find("\nSeg0\t0\t100\t0\t0\t0\t0\t" + std::to_string(std::sqrt(9.0 + 101.0 * 101.0 + 4.0)).substr(0, 8)),
+    EXPECT_NE(written.find("\nSeg0\t0\t100\t0\t0\t0\t0\t" +
+                           std::to_string(std::sqrt(9.0 + 101.0 * 101.0 + 4.0)).substr(0, 8)),
               std::string::npos)
         << written.substr(0, 1200);
 
@@ -511,7 +514,8 @@ TEST_F(Htr, SceneWithPivotsWritesItsWorldWithoutChangingIt)
     // The end site is no segment; the base translation is the rotation
     // offset in millimetres.
     EXPECT_NE(written.find("NumSegments 2\n"), std::string::npos);
-    EXPECT_NE(written.find("[SegmentNames&Hierarchy]\nHips\tGLOBAL\nLeg\tHips\n[BasePosition]\nHips\t10\t20\t30\t10\t0\t30\t"),
+    EXPECT_NE(written.find(
+                  "[SegmentNames&Hierarchy]\nHips\tGLOBAL\nLeg\tHips\n[BasePosition]\nHips\t10\t20\t30\t10\t0\t30\t"),
               std::string::npos)
         << written;
     EXPECT_EQ(written.find("Leg_End"), std::string::npos);
