@@ -22,6 +22,7 @@
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtReaderAscension.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtReaderPuppeteer.h"
 #include "vqmtio/motion/VQmtReaderTidevaneMov.h"
@@ -29,6 +30,7 @@
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtWriterAscension.h"
 #include "vqmtio/motion/VQmtWriterBiovision.h"
+#include "vqmtio/motion/VQmtWriterMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtWriterPuppeteer.h"
 #include "vqmtio/motion/VQmtWriterTidevaneMov.h"
@@ -347,9 +349,6 @@ void* GetInfoMeshwrightWriter(VQmtWriter::VInfoRequest request, int)
 {
     return SideFormatInfo(request, k3dsExtensions, k3dsDescriptions);
 }
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
-                              CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, "htr",
-                              "Motion Analysis HTR (*.htr)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter,
                               GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
@@ -414,6 +413,9 @@ void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
 QMT_MARKER_FORMAT(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
                   GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)", new VQmtReaderBiovision(manager),
                   new VQmtWriterBiovision(manager))
+QMT_MARKER_FORMAT(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader, CreateMotionAnalysisHTRWriter,
+                  GetInfoMotionAnalysisHTRWriter, "htr", "Motion Analysis HTR (*.htr)",
+                  new VQmtReaderMotionAnalysisHtr(manager), new VQmtWriterMotionAnalysisHtr(manager))
 QMT_MARKER_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter, "c3d",
                   "Vicon C3D (*.c3d)", new VQmtReaderVicon(manager), new VQmtWriterVicon(manager))
 QMT_MARKER_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,

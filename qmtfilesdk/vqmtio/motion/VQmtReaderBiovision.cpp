@@ -4,16 +4,13 @@
 #include <vector>
 #include <sys/stat.h>
 
-#include "animation/filters/VFCurveFilterConstantKeyReducer.h"
-#include "animation/filters/VFCurveFilterGimbleKiller.h"
-#include "animation/filters/VFCurveFilterUnroll.h"
-#include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/files/PathFunctions.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
+#include "vqmtio/motion/VMotionCurveFilter.h"
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VQmtFileBiovision.h"
 
@@ -22,30 +19,6 @@ namespace {
 // The furthest time a read may key, in seconds: start plus the frames' span
 // must stay well inside the time type.
 const double kMotionMaxSeconds = 1.0e8;
-
-// The global curve filters on one joint's curves: the rotation filter the
-// settings choose on the rotation curves, then the constant key reducer.
-void FilterJointCurves(VBVHJoint& joint)
-{
-    VFCurve** rotation = joint.mCurves + 3;
-    if (rotation[0] != nullptr && rotation[1] != nullptr && rotation[2] != nullptr) {
-        const int filter = VFCURVE_GetRotationFilterToApply();
-        if (filter == 2) {
-            VFCurveFilterUnroll unroll;
-            unroll.Apply(rotation, 3);
-        } else if (filter == 1) {
-            VFCurveFilterGimbleKiller killer;
-            killer.Apply(rotation, 3);
-        }
-    }
-    if (VFCURVE_GetUseConstantKeyReducer()) {
-        VFCurveFilterConstantKeyReducer reducer;
-        for (VFCurve* curve : joint.mCurves) {
-            if (curve != nullptr)
-                reducer.Apply(*curve);
-        }
-    }
-}
 
 } // namespace
 
@@ -194,7 +167,7 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
     mFile->KeyFrames(take.Buffer(), values, count, start, period);
     for (const auto& joint : mFile->GetJoints()) {
         if (!joint->mIsEndSite)
-            FilterJointCurves(*joint);
+            VMotionCurveFilter::Apply(joint->mCurves);
     }
 
     const VTime end = count > 0 ? start + period * (count - 1) : start;

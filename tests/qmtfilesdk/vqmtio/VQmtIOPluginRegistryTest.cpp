@@ -192,15 +192,13 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {12}) {
-        SCOPED_TRACE(id);
-        exporter->GetError()->ClearLastError();
-        EXPECT_EQ(registry->CreateWriter(*manager, *exporter, id), nullptr);
-        EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
-    }
-    importer->GetError()->ClearLastError();
-    EXPECT_EQ(registry->CreateReader(*manager, *importer, 5), nullptr);
-    EXPECT_STREQ(importer->GetLastErrorString(), "format not available");
+    // The HTR reader and writer are part of the library.
+    VQmtReader* htrReader = registry->CreateReader(*manager, *importer, 5);
+    EXPECT_NE(htrReader, nullptr);
+    delete htrReader;
+    VQmtWriter* htrWriter = registry->CreateWriter(*manager, *exporter, 12);
+    EXPECT_NE(htrWriter, nullptr);
+    delete htrWriter;
     // The BVH reader and writer are part of the library.
     VQmtReader* bvhReader = registry->CreateReader(*manager, *importer, 4);
     EXPECT_NE(bvhReader, nullptr);
