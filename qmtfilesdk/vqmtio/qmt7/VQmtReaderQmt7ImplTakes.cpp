@@ -39,7 +39,14 @@ bool VQmtReaderQmt7Impl::OpenTakeFile(const char* fileName, VFile& disk, VQmt& o
     }
     own.Qmt7Support(true);
     const VString path(stream->GetFullFilePath(fileName));
-    return disk.Open(path, kFileModeRead, false) && own.ProjectOpen(&disk, false, true);
+    if (!disk.Open(path, kFileModeRead, false) || !own.ProjectOpen(&disk, false, true))
+        return false;
+    // Its records are those of its main section.
+    if (own.ProjectGetCurrentSection() == -1 && !own.ProjectOpenMainSection()) {
+        own.ProjectClose();
+        return false;
+    }
+    return true;
 }
 
 TakesSectionReader VQmtReaderQmt7Impl::TakesReader()

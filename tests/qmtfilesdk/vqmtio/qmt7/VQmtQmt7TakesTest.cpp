@@ -18,12 +18,14 @@
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "vqmtio/VQmtFileSummaryInfo.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -486,4 +488,73 @@ TEST_F(Qmt7TakesTest, TakesSeedsReadBack)
         ASSERT_NE(hips, nullptr);
         EXPECT_NE(nullptr, hips->LclRotation.GetVFCurveNode(false, kWalk));
     }
+}
+
+// A take whose "FileName" names a takes file beside the scene file is read
+// from that file; one whose name climbs out of the scene's folder with
+// ".." is read from its own block, the file there left unopened.
+TEST_F(Qmt7TakesTest, ATakesFileIsReadOnlyFromBesideTheScene)
+{
+    const std::string sub = folder + "/sub";
+    ASSERT_EQ(0, mkdir(sub.c_str(), 0777));
+    VQmtNode* root = scene->GetRootNode();
+    for (const char* take : {"Inside", "../Outside"}) {
+        CreateTake(take);
+        AddNodeKeys(root->LclTranslation.GetVFCurveNode(true, take), {0, 10}, 1.0f);
+        VQmtTakeInfo info;
+        info.mName = take;
+        ASSERT_TRUE(scene->SetTakeInfo(info));
+    }
+    const std::string path = Path("sub/scene.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY)) << lastError;
+
+    // Takes files holding other keys (three of them) for the root node.
+    VQmtScene* source = NewScene("Source");
+    std::string take("Source");
+    ASSERT_TRUE(source->CreateTake(&take[0]));
+    VFCurveNode* keys = source->GetRootNode()->LclTranslation.GetVFCurveNode(true, "Source");
+    AddNodeKeys(keys, {0, 20, 40}, 5.0f);
+    for (const std::string& name : {Path("sub/Inside.tak"), Path("Outside.tak")}) {
+        VQmt file;
+        file.Qmt7Support(true);
+        ASSERT_TRUE(file.ProjectCreateEmpty(name.c_str(), 7000, false, false));
+        VQmtFileHeaderInfo info;
+        info.mFileVersion = 7000;
+        ASSERT_TRUE(file.ProjectWrite_BeginFileHeader());
+        ASSERT_TRUE(file.ProjectWrite_BeginExtendedHeader());
+        ASSERT_TRUE(file.ProjectWrite_WriteExtendedHeader(&info));
+        ASSERT_TRUE(file.ProjectWrite_EndExtendedHeader());
+        ASSERT_TRUE(file.ProjectWrite_EndFileHeader());
+        file.FieldWriteBegin("Model");
+        file.FieldWriteLL(0);
+        file.FieldWriteC("Model::Scene");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteBegin("Channel");
+        file.FieldWriteC("Transform");
+        file.FieldWriteBlockBegin();
+        keys->QmtStore(&file, false, true, true, "Channel", true, false);
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        ASSERT_TRUE(file.ProjectCloseSection());
+        ASSERT_TRUE(file.ProjectClose());
+        // The stream names what it creates ".qmt".
+        ASSERT_EQ(0, std::rename((name + ".qmt").c_str(), name.c_str())) << name;
+    }
+
+    VQmtScene* target = NewScene();
+    EXPECT_TRUE(ReadFile(path, target)) << lastError;
+    const std::map<std::string, size_t> expected = {{"Inside", 3u}, {"../Outside", 2u}};
+    for (const auto& entry : expected) {
+        SCOPED_TRACE(entry.first);
+        VFCurveNode* read = target->GetRootNode()->LclTranslation.GetVFCurveNode(false, entry.first.c_str());
+        ASSERT_NE(read, nullptr);
+        ASSERT_GT(read->GetCount(), 0);
+        ASSERT_NE(read->Get(0)->FCurveGet(), nullptr);
+        EXPECT_EQ(entry.second, static_cast<size_t>(read->Get(0)->FCurveGet()->KeyGetCount()));
+    }
+    for (const char* name : {"sub/Inside.tak", "sub/scene.qmt"})
+        remove((folder + "/" + name).c_str());
+    rmdir(sub.c_str());
 }
