@@ -15,7 +15,9 @@
 #include <vector>
 
 class GeometryRecordReader;
+class TakesSectionReader;
 class VError;
+class VQmtBinaryTarget;
 class VFile;
 class VQmt;
 class VQmtBoundary;
@@ -59,6 +61,7 @@ class VQmtSkin;
 class VQmtStatistics;
 class VQmtStreamOptions;
 class VQmtStreamOptionsQmtReader;
+class VQmtTakeInfo;
 class VQmtThumbnail;
 class VQmtTrimNurbsSurface;
 class VQmtVertexCacheDeformer;
@@ -245,6 +248,26 @@ public:
     bool ReadVQmtLayeredTexture(VQmtLayeredTexture& texture);
     bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
     bool ReadVQmtVideo(VQmtVideo& video);
+    // The media step, with the option "TEXTURE": the file names of
+    // textures, camera backgrounds and lights matched against the file's
+    // list of media, which a version-7 file never has; nothing changes.
+    bool ReadMedia(VQmtDocument* document, const char* mediaFolder);
+
+    // ---- Takes and animation (VQmtReaderQmt7ImplTakes.cpp) --------------------------------
+    // The animation of every take the options select; true for a document
+    // that is not a scene or a file without takes, false when a take could
+    // not be read (the others still are).
+    bool ReadDocumentAnimation(VQmtDocument* document);
+    // One take block (the "Take" record's block open), from the takes file
+    // it names when that opens; false when it names one that does not open
+    // and the file does not embed its takes.
+    bool ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
+    // Opens the takes file of that name beside the scene file, read-only,
+    // into own over disk; false for a name that is absolute or has a ".."
+    // part.
+    bool OpenTakeFile(const char* fileName, VFile& disk, VQmt& own);
+    // The shared takes reader over this read's objects and options.
+    TakesSectionReader TakesReader();
 
     // ---- Embedded files (VQmtReaderQmt7ImplEmbedding.cpp) ---------------------------------
     // The "Embedding" record: each file extracted into the media folder and
@@ -259,10 +282,11 @@ public:
     // when it cannot be had.
     VString MediaFolderBesideScene(bool create);
     static VString SafeEmbeddedName(const VString& mediaFolder, const VString& name);
-    // The content of the begun "Content" record into the open descriptor;
-    // false, with the reason, on damage or when the bytes are fewer than
+    // The binary-data block of the begun record (a "Content" record, or a
+    // blob property's) into the target; false, with the reason, on damage,
+    // when the target does not take the bytes, or when they are fewer than
     // the count.
-    bool ReadBinaryData(int descriptor, long long& written);
+    bool ReadBinaryData(VQmtBinaryTarget& target);
     // Extracts the content of the begun "Content" record under the name
     // (made safe, numbered when another file is there); stored is the name
     // used.

@@ -5,6 +5,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/VTypeDefinition.h"
 #include "vqmtio/qmt6/VTypeWriteReferences.h"
+#include "vqmtio/qmt7/VQmtEmbeddedFilesAccumulator.h"
 
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class VError;
+class VQmtBinaryDataReader;
 class VQmt;
 class VQmtCollection;
 class VQmtCharacter;
@@ -230,8 +232,13 @@ public:
     bool WriteVideos(VQmtDocument* document);
     bool WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed);
 
+    // ---- Takes and animation (VQmtWriterQmt7ImplTakes.cpp) --------------------------------
+    // The "Takes" section; false only for a null document. Both names do
+    // the same.
+    bool WriteTakesAndAnimation(VQmtDocument* document);
+    bool WriteAnimation(VQmtDocument* document);
+
     // ---- Embedded files (VQmtWriterQmt7ImplEmbedding.cpp) ---------------------------------
-    struct EmbeddedFile;
     // Names compared without regard to case.
     struct NoCaseLess
     {
@@ -247,12 +254,14 @@ public:
     // The name, or the first of "0000/name", "0001/name", ... that is not
     // used yet.
     static VString MakeRelativePathUnique(const VString& name, const std::set<std::string, NoCaseLess>& used);
-    void CollectEmbeddedFiles(VQmtDocument& collection, const std::set<std::string>& skip,
-                              std::map<std::string, EmbeddedFile>& files, std::set<const VQmtObject*>& visited);
     // The "Content" record of the file; none when it cannot be opened or
     // is too large for the 32-bit count.
     void WriteFileAsBlob(const char* fullPath);
-    void WriteFileConsumers(const EmbeddedFile& embedded);
+    void WriteFileConsumers(const VQmtEmbeddedFilesAccumulator::FileInfo& embedded);
+    // The byte count and the block of a binary-data block into the record
+    // the caller began: the source's bytes as raw values of one
+    // "BinaryData" record, each no longer than the stream's chunk limit.
+    void OutputBinaryBuffer(VQmtBinaryDataReader& source);
     // ---- Geometry (VQmtWriterQmt7ImplGeometry.cpp, ...Layers.cpp, ...Surfaces.cpp) --------
     // The "Geometry" object record of a geometry kind that has records of
     // its own (mesh, NURBS, NURBS surface, patch, NURBS curve, trimmed
