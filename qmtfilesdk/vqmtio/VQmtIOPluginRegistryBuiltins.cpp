@@ -20,10 +20,14 @@
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
+#include "vqmtio/motion/VQmtReaderAcclaimAsf.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtWriterAcclaimAmc.h"
+#include "vqmtio/motion/VQmtWriterAcclaimAsf.h"
 #include "vqmtio/motion/VQmtWriterBiovision.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtWriterVicon.h"
@@ -344,10 +348,6 @@ void* GetInfoMeshwrightWriter(VQmtWriter::VInfoRequest request, int)
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
                               CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, "htr",
                               "Motion Analysis HTR (*.htr)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter,
-                              GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
-                              GetInfoAcclaimAMCWriter, "amc", "Acclaim AMC (*.amc)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader, CreatePuppeteerVPMWriter,
                               GetInfoPuppeteerVPMWriter, "vpm", "Puppeteer VPM (*.vpm)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateTidevaneMOVReader, GetInfoTidevaneMOVReader, CreateTidevaneMOVWriter,
@@ -414,6 +414,10 @@ void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
 QMT_MARKER_FORMAT(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
                   GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)", new VQmtReaderBiovision(manager),
                   new VQmtWriterBiovision(manager))
+QMT_MARKER_FORMAT(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter, GetInfoAcclaimASFWriter,
+                  "asf", "Acclaim ASF (*.asf)", new VQmtReaderAcclaimAsf(manager), new VQmtWriterAcclaimAsf(manager))
+QMT_MARKER_FORMAT(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter, GetInfoAcclaimAMCWriter,
+                  "amc", "Acclaim AMC (*.amc)", new VQmtReaderAcclaimAmc(manager), new VQmtWriterAcclaimAmc(manager))
 QMT_MARKER_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter, "c3d",
                   "Vicon C3D (*.c3d)", new VQmtReaderVicon(manager), new VQmtWriterVicon(manager))
 QMT_MARKER_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,
