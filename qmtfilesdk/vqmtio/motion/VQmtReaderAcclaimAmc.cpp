@@ -19,56 +19,21 @@ const double kMotionMaxSeconds = 1.0e8;
 
 } // namespace
 
-VQmtReaderAcclaimAmc::VQmtReaderAcclaimAmc(VQmtSdkManager& manager) : VQmtReader(manager) {}
+VQmtReaderAcclaimAmc::VQmtReaderAcclaimAmc(VQmtSdkManager& manager) : VQmtReaderTextMotion(manager) {}
 
-VQmtReaderAcclaimAmc::~VQmtReaderAcclaimAmc()
+VTextFile* VQmtReaderAcclaimAmc::CreateFileObject()
 {
-    delete mFile;
+    return new VQmtFileAcclaimAmc(false);
 }
 
-bool VQmtReaderAcclaimAmc::FileOpen(const char* fileName)
+VQmtFileAcclaimAmc* VQmtReaderAcclaimAmc::File() const
 {
-    if (mFile != nullptr)
-        FileClose();
-    mFile = new VQmtFileAcclaimAmc(false);
-    if (fileName == nullptr || !mFile->Open(fileName, "r")) {
-        FileClose();
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    mFileName = fileName;
-    return true;
-}
-
-bool VQmtReaderAcclaimAmc::FileClose()
-{
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    delete mFile;
-    mFile = nullptr;
-    mFileName = "";
-    return true;
-}
-
-bool VQmtReaderAcclaimAmc::IsFileOpen()
-{
-    return mFile != nullptr;
-}
-
-bool VQmtReaderAcclaimAmc::Corrupted(const VString& reason)
-{
-    if (reason.GetLen() == 0)
-        mError.SetLastErrorID(eFileCorrupted);
-    else
-        mError.SetLastError(eFileCorrupted, (VString("File is corrupted: ") + reason).Buffer());
-    return false;
+    return static_cast<VQmtFileAcclaimAmc*>(mFileObject);
 }
 
 VQmtStreamOptions* VQmtReaderAcclaimAmc::GetReadOptions(bool)
 {
-    if (mFile == nullptr) {
+    if (mFileObject == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         return nullptr;
     }
@@ -80,8 +45,8 @@ VQmtStreamOptions* VQmtReaderAcclaimAmc::GetReadOptions(bool)
     VMotionOptions::SetBool(*options, "LIMITS", false);
     VMotionOptions::SetBool(*options, "BASE T IN OFFSET", true);
     VMotionOptions::SetBool(*options, "BASE R IN PREROTATION", true);
-    if (!mFile->ReadOptions(options)) {
-        Corrupted(mFile->GetReadError());
+    if (!File()->ReadOptions(options)) {
+        Corrupted(File()->GetReadError());
         options->Destroy();
         return nullptr;
     }
@@ -99,21 +64,11 @@ VString VQmtReaderAcclaimAmc::GenerateTakeName(VQmtScene& scene, VString)
 
 bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtScene* scene = nullptr;
+    VQmtStreamOptionsMotionReader* options = BeginRead(document, streamOptions, scene);
+    if (options == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr || scene->GetRootNode() == nullptr) {
-        mError.SetLastErrorID(eDocumentNotSupported);
-        return false;
-    }
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    VQmtStreamOptionsMotionReader* options = dynamic_cast<VQmtStreamOptionsMotionReader*>(streamOptions);
-    if (options == nullptr || options->GetASFScene() == nullptr) {
+    if (options->GetASFScene() == nullptr) {
         mError.SetLastErrorID(eStreamOptionsNotSet);
         return false;
     }
@@ -128,8 +83,8 @@ bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* strea
     const double span = period.GetSecondDouble() * VQmtFileAcclaimAmc::kMaxFrameIndex;
     if (!(std::fabs(start.GetSecondDouble()) < kMotionMaxSeconds) || !(span >= 0.0 && span < kMotionMaxSeconds * 1e3))
         return Corrupted("the frames' times lie beyond what a take can hold");
-    if (!mFile->Read(skeleton, options, baseT, baseR))
-        return Corrupted(mFile->GetReadError());
+    if (!File()->Read(skeleton, options, baseT, baseR))
+        return Corrupted(File()->GetReadError());
 
     VString take = GenerateTakeName(*scene, mFileName);
     const bool limits = VMotionOptions::GetBool(*options, "LIMITS");

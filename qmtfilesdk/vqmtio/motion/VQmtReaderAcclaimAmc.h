@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/core/VString.h"
-#include "vqmtio/VQmtReader.h"
+#include "vqmtio/motion/VQmtReaderTextMotion.h"
 
 class VQmtFileAcclaimAmc;
 class VQmtScene;
@@ -11,16 +10,10 @@ class VQmtScene;
 // nodes as a new take named after the file. Options without a skeleton
 // fail with "Stream options not set". A read that fails adds nothing to the
 // scene.
-class VQmtReaderAcclaimAmc : public VQmtReader
+class VQmtReaderAcclaimAmc : public VQmtReaderTextMotion
 {
 public:
     explicit VQmtReaderAcclaimAmc(VQmtSdkManager& manager);
-    ~VQmtReaderAcclaimAmc() override;
-
-    using VQmtReader::FileOpen;
-    bool FileOpen(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
 
@@ -28,9 +21,9 @@ public:
     // " 2", ... while the scene already has a take of that name.
     VString GenerateTakeName(VQmtScene& scene, VString fileName);
 
-private:
-    bool Corrupted(const VString& reason);
+protected:
+    VTextFile* CreateFileObject() override;
 
-    VQmtFileAcclaimAmc* mFile = nullptr;
-    VString mFileName;
+private:
+    VQmtFileAcclaimAmc* File() const;
 };

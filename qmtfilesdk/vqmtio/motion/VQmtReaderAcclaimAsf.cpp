@@ -8,56 +8,21 @@
 #include "vqmtio/motion/VQmtAsfScene.h"
 #include "vqmtio/motion/VQmtFileAcclaimAsf.h"
 
-VQmtReaderAcclaimAsf::VQmtReaderAcclaimAsf(VQmtSdkManager& manager) : VQmtReader(manager) {}
+VQmtReaderAcclaimAsf::VQmtReaderAcclaimAsf(VQmtSdkManager& manager) : VQmtReaderTextMotion(manager) {}
 
-VQmtReaderAcclaimAsf::~VQmtReaderAcclaimAsf()
+VTextFile* VQmtReaderAcclaimAsf::CreateFileObject()
 {
-    delete mFile;
+    return new VQmtFileAcclaimAsf(false);
 }
 
-bool VQmtReaderAcclaimAsf::FileOpen(const char* fileName)
+VQmtFileAcclaimAsf* VQmtReaderAcclaimAsf::File() const
 {
-    if (mFile != nullptr)
-        FileClose();
-    mFile = new VQmtFileAcclaimAsf(false);
-    if (fileName == nullptr || !mFile->Open(fileName, "r")) {
-        FileClose();
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    mFileName = fileName;
-    return true;
-}
-
-bool VQmtReaderAcclaimAsf::FileClose()
-{
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    delete mFile;
-    mFile = nullptr;
-    mFileName = "";
-    return true;
-}
-
-bool VQmtReaderAcclaimAsf::IsFileOpen()
-{
-    return mFile != nullptr;
-}
-
-bool VQmtReaderAcclaimAsf::Corrupted(const VString& reason)
-{
-    if (reason.GetLen() == 0)
-        mError.SetLastErrorID(eFileCorrupted);
-    else
-        mError.SetLastError(eFileCorrupted, (VString("File is corrupted: ") + reason).Buffer());
-    return false;
+    return static_cast<VQmtFileAcclaimAsf*>(mFileObject);
 }
 
 VQmtStreamOptions* VQmtReaderAcclaimAsf::GetReadOptions(bool)
 {
-    if (mFile == nullptr) {
+    if (mFileObject == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         return nullptr;
     }
@@ -74,32 +39,18 @@ VQmtStreamOptions* VQmtReaderAcclaimAsf::GetReadOptions(bool)
 
 bool VQmtReaderAcclaimAsf::Read(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtScene* scene = nullptr;
+    VQmtStreamOptionsMotionReader* options = BeginRead(document, streamOptions, scene);
+    if (options == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr || scene->GetRootNode() == nullptr) {
-        mError.SetLastErrorID(eDocumentNotSupported);
-        return false;
-    }
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    VQmtStreamOptionsMotionReader* options = dynamic_cast<VQmtStreamOptionsMotionReader*>(streamOptions);
-    if (options == nullptr) {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        return false;
-    }
     VQmtAsfScene* skeleton = new VQmtAsfScene();
     const bool dummies = VMotionOptions::GetBool(*options, "DUMMY NODES");
     const bool limits = VMotionOptions::GetBool(*options, "LIMITS");
     const bool baseT = VMotionOptions::GetBool(*options, "BASE T IN OFFSET");
     const bool baseR = VMotionOptions::GetBool(*options, "BASE R IN PREROTATION");
-    if (!mFile->Read(skeleton, !dummies, baseT, baseR)) {
+    if (!File()->Read(skeleton, !dummies, baseT, baseR)) {
         skeleton->Destroy();
-        return Corrupted(mFile->GetReadError());
+        return Corrupted(File()->GetReadError());
     }
     VQmtNode* top = skeleton->ASFToQMT(&mManager, "", limits, baseT, baseR);
     if (top == nullptr) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/core/VString.h"
-#include "vqmtio/VQmtReader.h"
+#include "vqmtio/motion/VQmtReaderTextMotion.h"
 
 class VQmtFileAcclaimAsf;
 
@@ -9,22 +8,16 @@ class VQmtFileAcclaimAsf;
 // node below every leaf bone with a length), and leaves the skeleton in the
 // reader options, which own it, for an AMC read with the same options. A
 // read that fails adds no node to the scene.
-class VQmtReaderAcclaimAsf : public VQmtReader
+class VQmtReaderAcclaimAsf : public VQmtReaderTextMotion
 {
 public:
     explicit VQmtReaderAcclaimAsf(VQmtSdkManager& manager);
-    ~VQmtReaderAcclaimAsf() override;
-
-    using VQmtReader::FileOpen;
-    bool FileOpen(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
 
-private:
-    bool Corrupted(const VString& reason);
+protected:
+    VTextFile* CreateFileObject() override;
 
-    VQmtFileAcclaimAsf* mFile = nullptr;
-    VString mFileName;
+private:
+    VQmtFileAcclaimAsf* File() const;
 };

@@ -11,64 +11,16 @@
 #include "vqmtio/motion/VQmtAsfScene.h"
 #include "vqmtio/motion/VQmtFileAcclaimAmc.h"
 
-VQmtWriterAcclaimAmc::VQmtWriterAcclaimAmc(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+VQmtWriterAcclaimAmc::VQmtWriterAcclaimAmc(VQmtSdkManager& manager) : VQmtWriterTextMotion(manager) {}
 
-VQmtWriterAcclaimAmc::~VQmtWriterAcclaimAmc()
+VTextFile* VQmtWriterAcclaimAmc::CreateFileObject()
 {
-    delete mFile;
+    return new VQmtFileAcclaimAmc(false);
 }
 
-bool VQmtWriterAcclaimAmc::FileCreate(const char* fileName)
+VQmtFileAcclaimAmc* VQmtWriterAcclaimAmc::File() const
 {
-    if (mFile != nullptr)
-        FileClose();
-    mFile = new VQmtFileAcclaimAmc(false);
-    if (fileName == nullptr || !mFile->Open(fileName, "w")) {
-        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") + "\" for writing.";
-        mError.SetLastError(eFileNotOpened, text.Buffer());
-        return false;
-    }
-    mFileName = fileName;
-    return true;
-}
-
-bool VQmtWriterAcclaimAmc::FileClose()
-{
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    delete mFile;
-    mFile = nullptr;
-    return true;
-}
-
-bool VQmtWriterAcclaimAmc::IsFileOpen()
-{
-    return mFile != nullptr;
-}
-
-VQmtStreamOptions* VQmtWriterAcclaimAmc::GetWriteOptions()
-{
-    VQmtStreamOptionsMotionWriter* options = VQmtStreamOptionsMotionWriter::Create(&mManager, "");
-    if (options != nullptr) {
-        VMotionOptions::SetBool(*options, "TRANSLATION", false);
-        VMotionOptions::SetBool(*options, "FROM GLOBAL POSITION", false);
-        VMotionOptions::SetBool(*options, "REQUIRE SINGLE ROOT NODE", true);
-        VMotionOptions::SetBool(*options, "FRAME RATE USED", true);
-        VMotionOptions::SetBool(*options, "FRAME RANGE", false);
-    }
-    return options;
-}
-
-bool VQmtWriterAcclaimAmc::PreprocessScene(VQmtScene&)
-{
-    return false;
-}
-
-bool VQmtWriterAcclaimAmc::PostprocessScene(VQmtScene&)
-{
-    return false;
+    return static_cast<VQmtFileAcclaimAmc*>(mFileObject);
 }
 
 int VQmtWriterAcclaimAmc::FirstFrame(double startSeconds, double frameRate)
@@ -82,26 +34,12 @@ int VQmtWriterAcclaimAmc::FirstFrame(double startSeconds, double frameRate)
 
 bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtNode* root = nullptr;
+    VQmtStreamOptionsMotionWriter* options =
+        BeginWrite(document, streamOptions, "Scene must have a single root node.", root);
+    if (options == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr || scene->GetRootNode() == nullptr) {
-        mError.SetLastErrorID(eUnsupportedDocumentType);
-        return false;
-    }
-    if (mFile == nullptr || !mFile->IsOpen()) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    VQmtNode* root = FindRootNode(*scene);
-    if (root == nullptr) {
-        mError.SetLastError(eFileNotCreated, "Scene must have a single root node.");
-        return false;
-    }
-    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
-    if (options == nullptr || options->GetASFScene() == nullptr) {
+    if (options->GetASFScene() == nullptr) {
         mError.SetLastErrorID(eStreamOptionsNotSet);
         return false;
     }
@@ -121,7 +59,7 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
 
     VQmtNode* parent = VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION") ? root->GetParent() : nullptr;
     VgeAMatrix parentMatrix;
-    mFile->WriteHeader(skeleton, VMotionOptions::GetBool(*options, "FRAME RATE USED"), rate,
+    File()->WriteHeader(skeleton, VMotionOptions::GetBool(*options, "FRAME RATE USED"), rate,
                        VMotionOptions::GetBool(*options, "FRAME RANGE"), first, last);
     VTime time = start;
     for (int i = 1; i <= count; ++i, time = time + period) {
@@ -131,15 +69,10 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
                 for (int c = 0; c < 3; ++c)
                     parentMatrix[r][c] = global.Get(r, c);
         }
-        mFile->WriteFrame(skeleton, time, i, parent != nullptr ? &parentMatrix : nullptr);
+        File()->WriteFrame(skeleton, time, i, parent != nullptr ? &parentMatrix : nullptr);
     }
     // The file is put in place only when it was written whole.
-    if (!mFile->Close()) {
-        const char* reason = mFile->GetWriteError();
-        VString text("File not created: ");
-        text += reason != nullptr && reason[0] != '\0' ? reason
-                                                       : (VString("could not write \"") + mFileName + "\"").Buffer();
-        mError.SetLastError(eFileNotCreated, text.Buffer());
+    if (!FinishFile()) {
         return false;
     }
     return true;

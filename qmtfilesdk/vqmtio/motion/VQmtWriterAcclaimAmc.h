@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/core/VString.h"
-#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/motion/VQmtWriterTextMotion.h"
 
 class VQmtFileAcclaimAmc;
 
@@ -12,24 +11,19 @@ class VQmtFileAcclaimAmc;
 // the current take. Options without a skeleton fail with "Stream options
 // not set". The scene is not changed; the file is written to a temporary
 // file that replaces the target only when complete.
-class VQmtWriterAcclaimAmc : public VQmtWriter
+class VQmtWriterAcclaimAmc : public VQmtWriterTextMotion
 {
 public:
     explicit VQmtWriterAcclaimAmc(VQmtSdkManager& manager);
-    ~VQmtWriterAcclaimAmc() override;
 
-    bool FileCreate(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
-    VQmtStreamOptions* GetWriteOptions() override;
     bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
-    bool PreprocessScene(VQmtScene& scene) override;
-    bool PostprocessScene(VQmtScene& scene) override;
 
     // The first frame number of a start time at a frame rate, rounded half up.
     static int FirstFrame(double startSeconds, double frameRate);
 
+protected:
+    VTextFile* CreateFileObject() override;
+
 private:
-    VQmtFileAcclaimAmc* mFile = nullptr;
-    VString mFileName;
+    VQmtFileAcclaimAmc* File() const;
 };

@@ -9,64 +9,16 @@
 #include "vqmtio/motion/VQmtAsfScene.h"
 #include "vqmtio/motion/VQmtFileAcclaimAsf.h"
 
-VQmtWriterAcclaimAsf::VQmtWriterAcclaimAsf(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+VQmtWriterAcclaimAsf::VQmtWriterAcclaimAsf(VQmtSdkManager& manager) : VQmtWriterTextMotion(manager) {}
 
-VQmtWriterAcclaimAsf::~VQmtWriterAcclaimAsf()
+VTextFile* VQmtWriterAcclaimAsf::CreateFileObject()
 {
-    delete mFile;
+    return new VQmtFileAcclaimAsf(false);
 }
 
-bool VQmtWriterAcclaimAsf::FileCreate(const char* fileName)
+VQmtFileAcclaimAsf* VQmtWriterAcclaimAsf::File() const
 {
-    if (mFile != nullptr)
-        FileClose();
-    mFile = new VQmtFileAcclaimAsf(false);
-    if (fileName == nullptr || !mFile->Open(fileName, "w")) {
-        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") + "\" for writing.";
-        mError.SetLastError(eFileNotOpened, text.Buffer());
-        return false;
-    }
-    mFileName = fileName;
-    return true;
-}
-
-bool VQmtWriterAcclaimAsf::FileClose()
-{
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    delete mFile;
-    mFile = nullptr;
-    return true;
-}
-
-bool VQmtWriterAcclaimAsf::IsFileOpen()
-{
-    return mFile != nullptr;
-}
-
-VQmtStreamOptions* VQmtWriterAcclaimAsf::GetWriteOptions()
-{
-    VQmtStreamOptionsMotionWriter* options = VQmtStreamOptionsMotionWriter::Create(&mManager, "");
-    if (options != nullptr) {
-        VMotionOptions::SetBool(*options, "TRANSLATION", false);
-        VMotionOptions::SetBool(*options, "FROM GLOBAL POSITION", false);
-        VMotionOptions::SetBool(*options, "REQUIRE SINGLE ROOT NODE", true);
-        VMotionOptions::SetBool(*options, "FRAME RATE USED", true);
-        VMotionOptions::SetBool(*options, "FRAME RANGE", false);
-    }
-    return options;
-}
-
-bool VQmtWriterAcclaimAsf::PreprocessScene(VQmtScene&)
-{
-    return false;
-}
-
-bool VQmtWriterAcclaimAsf::PostprocessScene(VQmtScene&)
-{
-    return false;
+    return static_cast<VQmtFileAcclaimAsf*>(mFileObject);
 }
 
 void VQmtWriterAcclaimAsf::InvalidateLimits(VQmtAsfNode* bone, VQmtNode* node)
@@ -81,29 +33,11 @@ void VQmtWriterAcclaimAsf::InvalidateLimits(VQmtAsfNode* bone, VQmtNode* node)
 
 bool VQmtWriterAcclaimAsf::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtNode* root = nullptr;
+    VQmtStreamOptionsMotionWriter* options =
+        BeginWrite(document, streamOptions, "Scene must have a single root node.", root);
+    if (options == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr || scene->GetRootNode() == nullptr) {
-        mError.SetLastErrorID(eUnsupportedDocumentType);
-        return false;
-    }
-    if (mFile == nullptr || !mFile->IsOpen()) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    VQmtNode* root = FindRootNode(*scene);
-    if (root == nullptr) {
-        mError.SetLastError(eFileNotCreated, "Scene must have a single root node.");
-        return false;
-    }
-    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
-    if (options == nullptr) {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        return false;
-    }
     VString spaces("Spaces are not allowed in ASF node names:");
     if (!CheckSpaceInNodeNameRecursive(root, spaces)) {
         mError.SetLastError(eUnidentifiedError, spaces.Buffer());
@@ -124,15 +58,10 @@ bool VQmtWriterAcclaimAsf::Write(VQmtDocument* document, VQmtStreamOptions* stre
         return false;
     }
     InvalidateLimits(skeleton->mRoot, root);
-    mFile->Write(skeleton);
+    File()->Write(skeleton);
     // The file is put in place only when it was written whole.
-    if (!mFile->Close()) {
+    if (!FinishFile()) {
         skeleton->Destroy();
-        const char* reason = mFile->GetWriteError();
-        VString text("File not created: ");
-        text += reason != nullptr && reason[0] != '\0' ? reason
-                                                       : (VString("could not write \"") + mFileName + "\"").Buffer();
-        mError.SetLastError(eFileNotCreated, text.Buffer());
         return false;
     }
     options->SetASFScene(skeleton, true);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/core/VString.h"
-#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/motion/VQmtWriterTextMotion.h"
 
 class VQmtAsfNode;
 class VQmtFileAcclaimAsf;
@@ -13,25 +12,20 @@ class VQmtNode;
 // left in the writer options, which own it, for an AMC write with the same
 // options. The file is written to a temporary file that replaces the target
 // only when complete; the scene is not changed.
-class VQmtWriterAcclaimAsf : public VQmtWriter
+class VQmtWriterAcclaimAsf : public VQmtWriterTextMotion
 {
 public:
     explicit VQmtWriterAcclaimAsf(VQmtSdkManager& manager);
-    ~VQmtWriterAcclaimAsf() override;
 
-    bool FileCreate(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
-    VQmtStreamOptions* GetWriteOptions() override;
     bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
-    bool PreprocessScene(VQmtScene& scene) override;
-    bool PostprocessScene(VQmtScene& scene) override;
 
     // Marks the bones whose nodes have a post-rotation: their limits are
     // written unbounded. Bones and nodes are paired by position.
     void InvalidateLimits(VQmtAsfNode* bone, VQmtNode* node);
 
+protected:
+    VTextFile* CreateFileObject() override;
+
 private:
-    VQmtFileAcclaimAsf* mFile = nullptr;
-    VString mFileName;
+    VQmtFileAcclaimAsf* File() const;
 };
