@@ -27,7 +27,8 @@ VToken mMain[] = {{":FORMAT", 0},       {":FULLY-SPECIFIED", 0}, {":DEGREES", 0}
                   {":ASF-PATH", 0},     {":SAMPLES-PER-SECOND", 0}, {":FRAME-RANGE", 0}, {":KEYFRAME-LIST", 0},
                   {":SMPTE", 0},        {":", 0},                {"", 0}};
 
-// The highest frame rate a file may give, in frames per second.
+// The frame rates a file may give, in frames per second.
+const double kMinFrameRate = 1.0e-3;
 const double kMaxFrameRate = 1.0e6;
 
 } // namespace
@@ -80,7 +81,7 @@ bool VQmtFileAcclaimAmc::ReadOptions(VQmtStreamOptionsMotionReader* options)
                 return false;
         } else if (keyword == eSamplesPerSecond) {
             double value = 0.0;
-            if (GetDouble(value) && value > 0.0 && value <= kMaxFrameRate)
+            if (GetDouble(value) && value >= kMinFrameRate && value <= kMaxFrameRate)
                 rate = value;
         } else if (keyword == eFrameRange) {
             int from = 0;
@@ -101,7 +102,7 @@ bool VQmtFileAcclaimAmc::ReadOptions(VQmtStreamOptionsMotionReader* options)
         count = std::min(count, static_cast<long long>(last) - first + 1);
     count = std::min(count, static_cast<long long>(kMaxFrameIndex));
     const VTime period = options->GetFramePeriod();
-    VMotionOptions::SetTime(*options, "START", VTime(period.Get() * static_cast<int64_t>(first)));
+    VMotionOptions::SetTime(*options, "START", period * first);
     VMotionOptions::SetInt(*options, "FRAME COUNT", static_cast<int>(count));
     return true;
 }
@@ -116,6 +117,7 @@ bool VQmtFileAcclaimAmc::Read(VQmtAsfScene* skeleton, VQmtStreamOptionsMotionRea
     const int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
     mFirstFrame = true;
     mFirstFrameBones.clear();
+    IndexBones(skeleton);
     skeleton->mRoot->CreateDataFromDOF();
     std::vector<long long> frames;
     bool ok = true;
@@ -159,6 +161,20 @@ bool VQmtFileAcclaimAmc::Read(VQmtAsfScene* skeleton, VQmtStreamOptionsMotionRea
     return ok;
 }
 
+void VQmtFileAcclaimAmc::IndexBones(VQmtAsfScene* skeleton)
+{
+    // Each name to the first bone of that name depth first, as Find finds
+    // it: a bone line is then found without walking the skeleton.
+    mBones.clear();
+    std::vector<VQmtAsfNode*> pending(1, skeleton->mRoot);
+    while (!pending.empty()) {
+        VQmtAsfNode* bone = pending.back();
+        pending.pop_back();
+        mBones.emplace(bone->mName, bone);
+        pending.insert(pending.end(), bone->mChildren.rbegin(), bone->mChildren.rend());
+    }
+}
+
 bool VQmtFileAcclaimAmc::ReadFrame(VQmtAsfScene* skeleton, VTime time, bool baseT, bool baseR)
 {
     bool rootSeen = false;
@@ -177,7 +193,8 @@ bool VQmtFileAcclaimAmc::ReadFrame(VQmtAsfScene* skeleton, VTime time, bool base
             rootSeen = true;
             bone = skeleton->mRoot;
         } else {
-            bone = skeleton->mRoot->Find(name);
+            const auto found = mBones.find(name);
+            bone = found != mBones.end() ? found->second : nullptr;
             if (bone == nullptr)
                 return Fail("Unknown bone name (%s)\n", name);
         }

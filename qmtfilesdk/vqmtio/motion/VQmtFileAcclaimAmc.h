@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/math/VgeAMatrix.h"
@@ -39,6 +41,7 @@ public:
     static const int kMaxFrameIndex = 100000000;
 
 private:
+    void IndexBones(VQmtAsfScene* skeleton);
     bool ReadFrame(VQmtAsfScene* skeleton, VTime time, bool baseTInOffset, bool baseRInPreRotation);
     // The ":FORMAT" line's value: false when missing or refused.
     bool CheckFormat();
@@ -49,5 +52,6 @@ private:
     // The bones of the first frame read, each of which every later frame gives.
     std::vector<VQmtAsfNode*> mFirstFrameBones;
     std::vector<VQmtAsfNode*> mFrameBones;
+    std::unordered_map<std::string, VQmtAsfNode*> mBones;
     bool mFirstFrame = true;
 };

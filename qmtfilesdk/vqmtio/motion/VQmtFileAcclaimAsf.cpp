@@ -56,7 +56,8 @@ bool VQmtFileAcclaimAsf::Read(VQmtAsfScene* scene, bool removeDummies, bool base
     if (scene == nullptr)
         return false;
     mScene = scene;
-    bool ok = FirstLine();
+    mBones.clear();
+    bool ok = FirstLine() || Fail("The file holds no section\n");
     InitTokens(mMain);
     while (ok && !IsEndOfFile()) {
         const int section = Handle(mMain);
@@ -100,6 +101,7 @@ bool VQmtFileAcclaimAsf::Read(VQmtAsfScene* scene, bool removeDummies, bool base
         if (removeDummies)
             mScene->mRoot->RemoveDummy(baseT, baseR);
     }
+    mBones.clear();
     mScene = nullptr;
     return ok;
 }
@@ -379,12 +381,18 @@ bool VQmtFileAcclaimAsf::ReadBone()
         return fail("Bone has no length\n");
     node->SetupAxisMatrix();
     mScene->mRoot->AddChild(node);
+    // Names are looked up in the hierarchy without walking the skeleton;
+    // of two bones of one name the first stays found.
+    mBones.emplace(node->mName, node);
     return true;
 }
 
 VQmtAsfNode* VQmtFileAcclaimAsf::FindBone(const char* name)
 {
-    return mScene->mRoot->Find(name);
+    if (std::strcmp(mScene->mRoot->mName, name) == 0)
+        return mScene->mRoot;
+    const auto found = mBones.find(name);
+    return found != mBones.end() ? found->second : nullptr;
 }
 
 bool VQmtFileAcclaimAsf::ReadHierarchy()

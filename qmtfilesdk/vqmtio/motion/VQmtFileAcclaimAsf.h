@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "vqmtio/motion/VAcclaimTextFile.h"
 
 class VQmtAsfNode;
@@ -44,5 +47,7 @@ private:
     int WriteFamily(VQmtAsfNode* node);
 
     VQmtAsfScene* mScene = nullptr;
+    // The bones read, by name.
+    std::unordered_map<std::string, VQmtAsfNode*> mBones;
     int mLastPrint = 0;
 };
