@@ -671,3 +671,38 @@ TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)
     fromBvh->Destroy();
     fromAcclaim->Destroy();
 }
+
+TEST(AcclaimWriter, FirstFrameRoundsHalfUp)
+{
+    struct Case
+    {
+        double start;
+        int first;
+    } cases[] = {{1.5, 45}, {0.0166, 0}, {0.0167, 1}, {0.0, 0}, {-1.0, -30}};
+    for (const Case& c : cases)
+        EXPECT_EQ(VQmtWriterAcclaimAmc::FirstFrame(c.start, 30.0), c.first) << c.start;
+}
+
+TEST_F(Acclaim, FrameRangeAndCountFollowTheExportOptions)
+{
+    ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
+    ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
+    Find("root")->SetSelected(true);
+    VQmtWriterAcclaimAsf asfWriter(*manager);
+    VQmtWriterAcclaimAmc amcWriter(*manager);
+    VQmtStreamOptions* writeOptions = asfWriter.GetWriteOptions();
+    VTime start;
+    start.SetSecondDouble(1.5);
+    VMotionOptions::SetTime(*writeOptions, "START", start);
+    VMotionOptions::SetInt(*writeOptions, "FRAME COUNT", 10);
+    VMotionOptions::SetBool(*writeOptions, "FRAME RANGE", true);
+    static_cast<VQmtStreamOptionsMotionWriter*>(writeOptions)->SetTimeMode(VTime::eModeDefault, 30.0);
+    ASSERT_TRUE(asfWriter.FileCreate(Path("range.asf").c_str()) && asfWriter.Write(scene, writeOptions));
+    ASSERT_TRUE(amcWriter.FileCreate(Path("range.amc").c_str()) && amcWriter.Write(scene, writeOptions));
+    writeOptions->Destroy();
+    const std::string motion = Load(Path("range.amc"));
+    EXPECT_EQ(motion.find(":SAMPLES-PER-SECOND 30\n:FRAME-RANGE 45-54\n"), 0u) << motion;
+    // The frames are numbered from 1 whatever the range.
+    EXPECT_NE(motion.find("\n10\nroot"), std::string::npos);
+    EXPECT_EQ(motion.find("\n11\nroot"), std::string::npos);
+}
