@@ -147,7 +147,8 @@ bool VQmtFileAcclaimAsf::ReadUnits()
                 Warning("Can't read mass unit, using %f\n", mScene->mMassUnit);
             break;
         case 1:
-            if (GetDouble(value) && IsValue(value))
+            // A unit near zero would scale lengths beyond any measurement.
+            if (GetDouble(value) && IsValue(value) && (value <= 0.0 || value >= 1.0e-6))
                 mScene->mLengthUnit = value;
             else
                 Warning("Can't read length unit, using %f\n", mScene->mLengthUnit);

@@ -706,3 +706,42 @@ TEST_F(Acclaim, FrameRangeAndCountFollowTheExportOptions)
     EXPECT_NE(motion.find("\n10\nroot"), std::string::npos);
     EXPECT_EQ(motion.find("\n11\nroot"), std::string::npos);
 }
+
+TEST_F(Acclaim, EveryPrefixAndDamagedByteReadsOrFailsCleanly)
+{
+    // Every prefix of the pair, and copies with one byte changed: each
+    // reads or fails with a reason, never beyond its buffers.
+    const std::string asf = kSkeleton;
+    const std::string amc = kMotion;
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (size_t n = 0; n <= asf.size(); n += 7)
+        inputs.emplace_back(asf.substr(0, n), amc);
+    for (size_t n = 0; n <= amc.size(); ++n)
+        inputs.emplace_back(asf, amc.substr(0, n));
+    unsigned seed = 12345;
+    const char replacements[] = {'\0', '\n', ':', '-', '9', 'x', ' ', '('};
+    for (int i = 0; i < 200; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string damaged = (i % 2 == 0) ? asf : amc;
+        damaged[(seed >> 8) % damaged.size()] = replacements[(seed >> 4) % sizeof(replacements)];
+        if (i % 2 == 0)
+            inputs.emplace_back(damaged, amc);
+        else
+            inputs.emplace_back(asf, damaged);
+    }
+    for (const auto& input : inputs) {
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        std::string error;
+        if (!ReadAsf(Put("fuzz.asf", input.first), &error)) {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+            continue;
+        }
+        const int nodes = CountNodes(scene->GetRootNode());
+        if (!ReadAmc(Put("fuzz.amc", input.second), &error)) {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(CountNodes(scene->GetRootNode()), nodes);
+        }
+    }
+}
