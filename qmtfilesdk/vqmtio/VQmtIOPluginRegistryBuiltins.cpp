@@ -19,6 +19,8 @@
 #include "vqmtio/collada/VQmtWriterCollada.h"
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
+#include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
+#include "vqmtio/motion/VQmtReaderAcclaimAsf.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtReaderAscension.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
@@ -27,6 +29,8 @@
 #include "vqmtio/motion/VQmtReaderPuppeteer.h"
 #include "vqmtio/motion/VQmtReaderTidevaneMov.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
+#include "vqmtio/motion/VQmtWriterAcclaimAmc.h"
+#include "vqmtio/motion/VQmtWriterAcclaimAsf.h"
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtWriterAscension.h"
 #include "vqmtio/motion/VQmtWriterBiovision.h"
@@ -302,32 +306,6 @@ bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocum
 
 // ---- The side formats -----------------------------------------------------------------------
 
-// Defines the four functions of a side format whose reader and writer are
-// not part of the library yet; the format's own code replaces the line.
-#define QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateReader, InfoReader, CreateWriter, InfoWriter, Extension, Description)      \
-    namespace {                                                                                                        \
-    const char* const k##InfoReader##Extensions[] = {Extension, nullptr};                                              \
-    const char* const k##InfoReader##Descriptions[] = {Description, nullptr};                                          \
-    }                                                                                                                  \
-    VQmtReader* CreateReader(VQmtSdkManager&, VQmtImporter& importer, int)                                             \
-    {                                                                                                                  \
-        ReportNotAvailable(importer);                                                                                  \
-        return nullptr;                                                                                                \
-    }                                                                                                                  \
-    void* InfoReader(VQmtReader::VInfoRequest request, int)                                                            \
-    {                                                                                                                  \
-        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
-    }                                                                                                                  \
-    VQmtWriter* CreateWriter(VQmtSdkManager&, VQmtExporter& exporter, int)                                             \
-    {                                                                                                                  \
-        ReportNotAvailable(exporter);                                                                                  \
-        return nullptr;                                                                                                \
-    }                                                                                                                  \
-    void* InfoWriter(VQmtWriter::VInfoRequest request, int)                                                            \
-    {                                                                                                                  \
-        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
-    }
-
 // 3DS: the reader and the writer.
 namespace {
 const char* const k3dsExtensions[] = {"3ds", nullptr};
@@ -349,12 +327,6 @@ void* GetInfoMeshwrightWriter(VQmtWriter::VInfoRequest request, int)
 {
     return SideFormatInfo(request, k3dsExtensions, k3dsDescriptions);
 }
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter,
-                              GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
-                              GetInfoAcclaimAMCWriter, "amc", "Acclaim AMC (*.amc)")
-
-#undef QMT_SIDE_FORMAT_NOT_AVAILABLE
 
 // ---- Collada --------------------------------------------------------------------------------
 
@@ -416,6 +388,10 @@ QMT_MARKER_FORMAT(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBio
 QMT_MARKER_FORMAT(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader, CreateMotionAnalysisHTRWriter,
                   GetInfoMotionAnalysisHTRWriter, "htr", "Motion Analysis HTR (*.htr)",
                   new VQmtReaderMotionAnalysisHtr(manager), new VQmtWriterMotionAnalysisHtr(manager))
+QMT_MARKER_FORMAT(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter, GetInfoAcclaimASFWriter,
+                  "asf", "Acclaim ASF (*.asf)", new VQmtReaderAcclaimAsf(manager), new VQmtWriterAcclaimAsf(manager))
+QMT_MARKER_FORMAT(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter, GetInfoAcclaimAMCWriter,
+                  "amc", "Acclaim AMC (*.amc)", new VQmtReaderAcclaimAmc(manager), new VQmtWriterAcclaimAmc(manager))
 QMT_MARKER_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter, "c3d",
                   "Vicon C3D (*.c3d)", new VQmtReaderVicon(manager), new VQmtWriterVicon(manager))
 QMT_MARKER_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,
