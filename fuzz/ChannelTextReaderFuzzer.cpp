@@ -6,9 +6,8 @@
 
 #include "FuzzManager.h"
 #include "FuzzPlainSchedule.h"
+#include "FuzzReadScene.h"
 #include "FuzzScratch.h"
-#include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VQmtReaderAscension.h"
 #include "vqmtio/motion/VQmtReaderPuppeteer.h"
@@ -20,19 +19,10 @@
 
 namespace {
 
-void ReadChannels(VQmtReader& reader, const std::string& path, VQmtSdkManager& manager, bool hugeCount)
+// Frames far beyond any file: the options are outside input too.
+void HugeFrameCount(VQmtStreamOptions& options)
 {
-    VQmtScene* scene = VQmtScene::Create(&manager, "Fuzz");
-    if (reader.FileOpen(path.c_str())) {
-        if (VQmtStreamOptions* options = reader.GetReadOptions(false)) {
-            if (hugeCount)
-                VMotionOptions::SetInt(*options, "FRAME COUNT", 0x7fffffff);
-            reader.Read(scene, options);
-            options->Destroy();
-        }
-        reader.FileClose();
-    }
-    scene->Destroy();
+    VMotionOptions::SetInt(options, "FRAME COUNT", 0x7fffffff);
 }
 
 } // namespace
@@ -45,13 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!FuzzScratchWrite(path, data, size))
         return 0;
     VQmtSdkManager& manager = FuzzManager::Get();
-    for (bool hugeCount : {false, true}) {
+    typedef void (*Adjust)(VQmtStreamOptions&);
+    const Adjust adjustments[2] = {nullptr, HugeFrameCount};
+    for (Adjust adjust : adjustments) {
         VQmtReaderAscension brd(manager);
-        ReadChannels(brd, path, manager, hugeCount);
+        FuzzReadScene(brd, path, manager, adjust);
         VQmtReaderPuppeteer vpm(manager);
-        ReadChannels(vpm, path, manager, hugeCount);
+        FuzzReadScene(vpm, path, manager, adjust);
         VQmtReaderTidevaneMov mov(manager);
-        ReadChannels(mov, path, manager, hugeCount);
+        FuzzReadScene(mov, path, manager, adjust);
     }
     FuzzManager::Reset();
     return 0;

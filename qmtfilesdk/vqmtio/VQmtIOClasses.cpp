@@ -26,6 +26,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtXRefManager.h"
+#include "vqmtio/qmt7/VQmtEmbeddedFilesAccumulator.h"
 
 #include <memory>
 
@@ -73,6 +74,8 @@ bool VQmtIOClasses_Register(VQmtSdkManager& m)
                   nullptr);
     RegisterClass(m, VQmtExporter::ClassId, "VQmtExporter", VQmtIO::ClassId, VQmtExporter::SdkManagerCreate, nullptr,
                   nullptr);
+    RegisterClass(m, VQmtEmbeddedFilesAccumulator::ClassId, "VQmtEmbeddedFilesAccumulator", VQmtProcessor::ClassId,
+                  VQmtEmbeddedFilesAccumulator::SdkManagerCreate, nullptr, nullptr);
     return true;
 }
 

@@ -19,22 +19,29 @@
 #include "vqmtio/collada/VQmtWriterCollada.h"
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
+#include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
+#include "vqmtio/motion/VQmtReaderAcclaimAsf.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtReaderAscension.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtReaderPuppeteer.h"
 #include "vqmtio/motion/VQmtReaderTidevaneMov.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
+#include "vqmtio/motion/VQmtWriterAcclaimAmc.h"
+#include "vqmtio/motion/VQmtWriterAcclaimAsf.h"
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtWriterAscension.h"
 #include "vqmtio/motion/VQmtWriterBiovision.h"
+#include "vqmtio/motion/VQmtWriterMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtWriterPuppeteer.h"
 #include "vqmtio/motion/VQmtWriterTidevaneMov.h"
 #include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
 #include "vqmtio/reader3ds/VQmtReader3ds.h"
+#include "vqmtio/writer3ds/VQmtWriter3DS.h"
 #include "vqmtio/obj/VQmtWriterObj.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
@@ -299,33 +306,7 @@ bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocum
 
 // ---- The side formats -----------------------------------------------------------------------
 
-// Defines the four functions of a side format whose reader and writer are
-// not part of the library yet; the format's own code replaces the line.
-#define QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateReader, InfoReader, CreateWriter, InfoWriter, Extension, Description)      \
-    namespace {                                                                                                        \
-    const char* const k##InfoReader##Extensions[] = {Extension, nullptr};                                              \
-    const char* const k##InfoReader##Descriptions[] = {Description, nullptr};                                          \
-    }                                                                                                                  \
-    VQmtReader* CreateReader(VQmtSdkManager&, VQmtImporter& importer, int)                                             \
-    {                                                                                                                  \
-        ReportNotAvailable(importer);                                                                                  \
-        return nullptr;                                                                                                \
-    }                                                                                                                  \
-    void* InfoReader(VQmtReader::VInfoRequest request, int)                                                            \
-    {                                                                                                                  \
-        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
-    }                                                                                                                  \
-    VQmtWriter* CreateWriter(VQmtSdkManager&, VQmtExporter& exporter, int)                                             \
-    {                                                                                                                  \
-        ReportNotAvailable(exporter);                                                                                  \
-        return nullptr;                                                                                                \
-    }                                                                                                                  \
-    void* InfoWriter(VQmtWriter::VInfoRequest request, int)                                                            \
-    {                                                                                                                  \
-        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
-    }
-
-// 3DS: the reader exists, the writer not yet.
+// 3DS: the reader and the writer.
 namespace {
 const char* const k3dsExtensions[] = {"3ds", nullptr};
 const char* const k3dsDescriptions[] = {"Meshwright 3DS (*.3ds)", nullptr};
@@ -338,24 +319,14 @@ void* GetInfoMeshwrightReader(VQmtReader::VInfoRequest request, int)
 {
     return SideFormatInfo(request, k3dsExtensions, k3dsDescriptions);
 }
-VQmtWriter* CreateMeshwrightWriter(VQmtSdkManager&, VQmtExporter& exporter, int)
+VQmtWriter* CreateMeshwrightWriter(VQmtSdkManager& manager, VQmtExporter&, int)
 {
-    ReportNotAvailable(exporter);
-    return nullptr;
+    return new VQmtWriter3DS(manager);
 }
 void* GetInfoMeshwrightWriter(VQmtWriter::VInfoRequest request, int)
 {
     return SideFormatInfo(request, k3dsExtensions, k3dsDescriptions);
 }
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
-                              CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, "htr",
-                              "Motion Analysis HTR (*.htr)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter,
-                              GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
-                              GetInfoAcclaimAMCWriter, "amc", "Acclaim AMC (*.amc)")
-
-#undef QMT_SIDE_FORMAT_NOT_AVAILABLE
 
 // ---- Collada --------------------------------------------------------------------------------
 
@@ -414,6 +385,13 @@ void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
 QMT_MARKER_FORMAT(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
                   GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)", new VQmtReaderBiovision(manager),
                   new VQmtWriterBiovision(manager))
+QMT_MARKER_FORMAT(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader, CreateMotionAnalysisHTRWriter,
+                  GetInfoMotionAnalysisHTRWriter, "htr", "Motion Analysis HTR (*.htr)",
+                  new VQmtReaderMotionAnalysisHtr(manager), new VQmtWriterMotionAnalysisHtr(manager))
+QMT_MARKER_FORMAT(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter, GetInfoAcclaimASFWriter,
+                  "asf", "Acclaim ASF (*.asf)", new VQmtReaderAcclaimAsf(manager), new VQmtWriterAcclaimAsf(manager))
+QMT_MARKER_FORMAT(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter, GetInfoAcclaimAMCWriter,
+                  "amc", "Acclaim AMC (*.amc)", new VQmtReaderAcclaimAmc(manager), new VQmtWriterAcclaimAmc(manager))
 QMT_MARKER_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter, "c3d",
                   "Vicon C3D (*.c3d)", new VQmtReaderVicon(manager), new VQmtWriterVicon(manager))
 QMT_MARKER_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,

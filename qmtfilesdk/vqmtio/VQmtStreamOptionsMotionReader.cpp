@@ -3,6 +3,7 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/motion/VQmtAsfScene.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsMotionReader)
 
@@ -37,7 +38,18 @@ VQmtStreamOptionsMotionReader::VQmtStreamOptionsMotionReader(VQmtSdkManager& man
 {
 }
 
-VQmtStreamOptionsMotionReader::~VQmtStreamOptionsMotionReader() {}
+VQmtStreamOptionsMotionReader::~VQmtStreamOptionsMotionReader()
+{
+    ReleaseASFScene();
+}
+
+void VQmtStreamOptionsMotionReader::ReleaseASFScene()
+{
+    if (mASFSceneOwned && mASFScene != nullptr)
+        mASFScene->Destroy();
+    mASFScene = nullptr;
+    mASFSceneOwned = false;
+}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsMotionReader::GetOptionTable() const
 {
@@ -50,7 +62,7 @@ void VQmtStreamOptionsMotionReader::Reset()
     VQmtStreamOptions::Reset();
     mTimeMode = VTime::GetGlobalTimeMode();
     SetDoubleOption("FRAME RATE", VTime::GetFrameRate(mTimeMode));
-    mASFScene = nullptr;
+    ReleaseASFScene();
 }
 
 void VQmtStreamOptionsMotionReader::CopyFromIOSettings(VQmtIOSettings& settings, const char* extension)
@@ -70,14 +82,20 @@ VTime VQmtStreamOptionsMotionReader::GetFramePeriod() const
 
 void VQmtStreamOptionsMotionReader::SetASFScene(VQmtAsfScene* scene, bool owned)
 {
+    if (scene != mASFScene)
+        ReleaseASFScene();
     mASFScene = scene;
+    mASFSceneOwned = owned;
     SetBoolOption("ASF SCENE OWNED", owned);
 }
 
 void VQmtStreamOptionsMotionReader::CopyMembersTo(VQmtStreamOptions& copy) const
 {
     if (auto* options = dynamic_cast<VQmtStreamOptionsMotionReader*>(&copy)) {
+        // A copy uses the skeleton but never owns it.
+        options->ReleaseASFScene();
         options->mASFScene = mASFScene;
+        options->SetBoolOption("ASF SCENE OWNED", false);
         options->mTimeMode = mTimeMode;
     }
 }

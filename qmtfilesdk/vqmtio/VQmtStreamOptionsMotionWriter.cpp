@@ -3,6 +3,7 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/motion/VQmtAsfScene.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsMotionWriter)
 
@@ -34,7 +35,18 @@ VQmtStreamOptionsMotionWriter::VQmtStreamOptionsMotionWriter(VQmtSdkManager& man
 {
 }
 
-VQmtStreamOptionsMotionWriter::~VQmtStreamOptionsMotionWriter() {}
+VQmtStreamOptionsMotionWriter::~VQmtStreamOptionsMotionWriter()
+{
+    ReleaseASFScene();
+}
+
+void VQmtStreamOptionsMotionWriter::ReleaseASFScene()
+{
+    if (mASFSceneOwned && mASFScene != nullptr)
+        mASFScene->Destroy();
+    mASFScene = nullptr;
+    mASFSceneOwned = false;
+}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsMotionWriter::GetOptionTable() const
 {
@@ -47,7 +59,7 @@ void VQmtStreamOptionsMotionWriter::Reset()
     VQmtStreamOptions::Reset();
     mTimeMode = VTime::GetGlobalTimeMode();
     SetDoubleOption("FRAME RATE", VTime::GetFrameRate(mTimeMode));
-    mASFScene = nullptr;
+    ReleaseASFScene();
 }
 
 void VQmtStreamOptionsMotionWriter::CopyFromIOSettings(VQmtIOSettings& settings, const char* extension)
@@ -67,14 +79,20 @@ VTime VQmtStreamOptionsMotionWriter::GetFramePeriod() const
 
 void VQmtStreamOptionsMotionWriter::SetASFScene(VQmtAsfScene* scene, bool owned)
 {
+    if (scene != mASFScene)
+        ReleaseASFScene();
     mASFScene = scene;
+    mASFSceneOwned = owned;
     SetBoolOption("ASF SCENE OWNED", owned);
 }
 
 void VQmtStreamOptionsMotionWriter::CopyMembersTo(VQmtStreamOptions& copy) const
 {
     if (auto* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(&copy)) {
+        // A copy uses the skeleton but never owns it.
+        options->ReleaseASFScene();
         options->mASFScene = mASFScene;
+        options->SetBoolOption("ASF SCENE OWNED", false);
         options->mTimeMode = mTimeMode;
     }
 }

@@ -8,8 +8,9 @@ class VQmtAsfScene;
 // The options of every motion-capture writer. Beside the options it keeps a
 // time mode, which with "FRAME RATE" gives the frame length, and the Acclaim
 // skeleton that an ASF transfer hands to the AMC transfer after it. The
-// options record whether that skeleton is owned ("ASF SCENE OWNED"); they
-// never destroy it.
+// options record whether that skeleton is owned ("ASF SCENE OWNED"); an
+// owned skeleton is destroyed with the options, when they are reset or when
+// another skeleton replaces it. Copies of the options never own it.
 class VQmtStreamOptionsMotionWriter : public VQmtStreamOptions
 {
     QMT_OBJECT_DECLARE(VQmtStreamOptionsMotionWriter, VQmtStreamOptions)
@@ -38,6 +39,10 @@ protected:
     void CopyMembersTo(VQmtStreamOptions& copy) const override;
 
 private:
+    // Destroys the skeleton when the options own it.
+    void ReleaseASFScene();
+
     VQmtAsfScene* mASFScene;
+    bool mASFSceneOwned = false;
     VTime::ETimeMode mTimeMode;
 };

@@ -29,6 +29,17 @@ inline std::string PluginPath()
     return info.dli_fname != nullptr ? info.dli_fname : "";
 }
 
+// Makes source the constraint's target of that index at that weight, the
+// way the host connects a target it is given.
+inline void ConnectConstraintTarget(const std::string& constraint, int index, const std::string& source,
+                                    double weight)
+{
+    const std::string element = constraint + ".target[" + std::to_string(index) + "]";
+    hoxa::HoxaTestHost::connect(source + ".translate", element + ".targetTranslate");
+    hoxa::HoxaTestHost::connect(source + ".parentMatrix[0]", element + ".targetParentMatrix");
+    hoxa::HoxaTestHost::setValue(element + ".targetWeight", weight);
+}
+
 // A fresh host with the script engine and the plug-in loaded.
 class PluginTest : public ::testing::Test
 {

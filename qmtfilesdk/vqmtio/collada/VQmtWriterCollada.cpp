@@ -341,6 +341,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mNodeIds.clear();
     mMaterialIds.clear();
     mMorphIds.clear();
+    mMorphShapes.clear();
     mShading.clear();
     mImageIds.clear();
     mAttributeIds.clear();
@@ -351,6 +352,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     xmlDocSetRootElement(mDocument, root);
     Attribute(root, "xmlns", "http://www.collada.org/2005/11/COLLADASchema");
     Attribute(root, "version", "1.4.1");
+    DAE_TakeNonFiniteCount();
     ExportAsset(root, scene->GetDocumentInfo());
     xmlNode* asset = root->children;
     const bool exported = ExportScene(root);
@@ -358,6 +360,8 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
         ExportAnimation(scene->GetRootNode()->GetChild(i));
     ExportSceneAmbient();
     LinkLibraries(root, asset);
+    if (const long nonFinite = DAE_TakeNonFiniteCount())
+        Warn(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
 
     xmlChar* text = nullptr;
     int size = 0;
@@ -713,11 +717,12 @@ void VQmtWriterCollada::DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original
     }
     for (int i = 0; i < copy->GetShapeCount(); ++i)
         made.push_back(copy->GetShape(i));
-    copy->Destroy();
+    // Clusters before their skin, all before the copy that holds them.
     std::set<VQmtObject*> destroyed;
     for (VQmtObject* object : made)
         if (object != nullptr && kept.count(object) == 0 && destroyed.insert(object).second)
             object->Destroy();
+    copy->Destroy();
 }
 
 void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh)
@@ -1192,6 +1197,7 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
 {
     std::vector<std::string> targets;
     std::vector<double> weights;
+    std::vector<int> written;
     for (int i = 0; i < mesh->GetShapeCount(); ++i) {
         VQmtShape* shape = mesh->GetShape(i);
         const char* name = mesh->GetShapeName(i);
@@ -1206,16 +1212,18 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
             continue;
         targets.push_back(target);
         weights.push_back(mesh->GetDefaultShape(i));
+        written.push_back(i);
     }
     if (targets.empty())
         return std::string();
     const std::string id = MakeId(mNodeIds[node] + "-lib-morph");
     mMorphIds[node] = id;
+    mMorphShapes[node] = written;
     xmlNode* morph = Child(Child(Library(mControllers, "library_controllers"), "controller"), "morph");
     Attribute(morph->parent, "id", id);
     Attribute(morph, "source", "#" + geometryId);
     Attribute(morph, "method", "RELATIVE");
-    DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "name", true);
+    DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "IDREF", true);
     DAE_ExportSource14(morph, (id + "-weights").c_str(), std::vector<std::string>{"WEIGHT"}, weights, true);
     xmlNode* targetsElement = Child(morph, "targets");
     DAE_AddInput14(targetsElement, "MORPH_TARGET", (id + "-targets").c_str(), -1, -1);
@@ -1245,8 +1253,10 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
     auto morph = mMorphIds.find(node);
     VQmtGeometry* geometry = dynamic_cast<VQmtGeometry*>(node->GetNodeAttribute());
     if (morph != mMorphIds.end() && geometry != nullptr) {
-        for (int m = 0; m < geometry->GetShapeCount(); ++m)
-            ExportCurve(animation, geometry->GetShapeChannel(m, false, nullptr),
+        // A weight is addressed by its target's place among those written.
+        const std::vector<int>& shapes = mMorphShapes[node];
+        for (size_t m = 0; m < shapes.size(); ++m)
+            ExportCurve(animation, geometry->GetShapeChannel(shapes[m], false, nullptr),
                         morph->second + "-weights(" + std::to_string(m) + ")", 100.0);
     }
     auto attribute = mAttributeIds.find(node);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/files/VFileReplacement.h"
 #include "base/math/VQmtVector4.h"
@@ -151,6 +152,8 @@ private:
     std::map<const VQmtNode*, std::string> mNodeIds;
     std::map<const VQmtSurfaceMaterial*, std::string> mMaterialIds;
     std::map<const VQmtNode*, std::string> mMorphIds;
+    // The shapes of each morph that were written, in target order.
+    std::map<const VQmtNode*, std::vector<int>> mMorphShapes;
     // The shading element of each material's effect, and the image ids.
     std::map<const VQmtSurfaceMaterial*, xmlNode*> mShading;
     std::map<const VQmtTexture*, std::string> mImageIds;

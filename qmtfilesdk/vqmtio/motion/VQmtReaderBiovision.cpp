@@ -4,16 +4,13 @@
 #include <vector>
 #include <sys/stat.h>
 
-#include "animation/filters/VFCurveFilterConstantKeyReducer.h"
-#include "animation/filters/VFCurveFilterGimbleKiller.h"
-#include "animation/filters/VFCurveFilterUnroll.h"
-#include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/files/PathFunctions.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
+#include "vqmtio/motion/VMotionCurveFilter.h"
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VQmtFileBiovision.h"
 
@@ -23,95 +20,32 @@ namespace {
 // must stay well inside the time type.
 const double kMotionMaxSeconds = 1.0e8;
 
-// The global curve filters on one joint's curves: the rotation filter the
-// settings choose on the rotation curves, then the constant key reducer.
-void FilterJointCurves(VBVHJoint& joint)
-{
-    VFCurve** rotation = joint.mCurves + 3;
-    if (rotation[0] != nullptr && rotation[1] != nullptr && rotation[2] != nullptr) {
-        const int filter = VFCURVE_GetRotationFilterToApply();
-        if (filter == 2) {
-            VFCurveFilterUnroll unroll;
-            unroll.Apply(rotation, 3);
-        } else if (filter == 1) {
-            VFCurveFilterGimbleKiller killer;
-            killer.Apply(rotation, 3);
-        }
-    }
-    if (VFCURVE_GetUseConstantKeyReducer()) {
-        VFCurveFilterConstantKeyReducer reducer;
-        for (VFCurve* curve : joint.mCurves) {
-            if (curve != nullptr)
-                reducer.Apply(*curve);
-        }
-    }
-}
-
 } // namespace
 
-VQmtReaderBiovision::VQmtReaderBiovision(VQmtSdkManager& manager) : VQmtReader(manager) {}
+VQmtReaderBiovision::VQmtReaderBiovision(VQmtSdkManager& manager) : VQmtReaderTextMotion(manager) {}
 
-VQmtReaderBiovision::~VQmtReaderBiovision()
+VTextFile* VQmtReaderBiovision::CreateFileObject()
 {
-    delete mFile;
+    return new VQmtFileBiovision(false);
 }
 
-bool VQmtReaderBiovision::FileOpen(const char* fileName)
+VQmtFileBiovision* VQmtReaderBiovision::File() const
 {
-    if (mFile != nullptr)
-        FileClose();
-    if (fileName == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    mFile = new VQmtFileBiovision(false);
-    if (!mFile->Open(fileName, "r")) {
-        FileClose();
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    mFileName = fileName;
-    return true;
-}
-
-bool VQmtReaderBiovision::FileClose()
-{
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    delete mFile;
-    mFile = nullptr;
-    mFileName = "";
-    return true;
-}
-
-bool VQmtReaderBiovision::IsFileOpen()
-{
-    return mFile != nullptr;
-}
-
-bool VQmtReaderBiovision::Corrupted(const VString& reason)
-{
-    if (reason.GetLen() == 0)
-        mError.SetLastErrorID(eFileCorrupted);
-    else
-        mError.SetLastError(eFileCorrupted, (VString("File is corrupted: ") + reason).Buffer());
-    return false;
+    return static_cast<VQmtFileBiovision*>(mFileObject);
 }
 
 VQmtStreamOptions* VQmtReaderBiovision::GetReadOptions(bool)
 {
-    if (mFile == nullptr) {
+    if (mFileObject == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         return nullptr;
     }
     VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(&mManager, "");
     if (options == nullptr)
         return nullptr;
-    if (!mFile->ReadOptions(options)) {
+    if (!File()->ReadOptions(options)) {
         options->Destroy();
-        Corrupted(mFile->GetReadError());
+        Corrupted(File()->GetReadError());
         return nullptr;
     }
     return options;
@@ -119,31 +53,17 @@ VQmtStreamOptions* VQmtReaderBiovision::GetReadOptions(bool)
 
 bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtScene* scene = nullptr;
+    VQmtStreamOptionsMotionReader* options = BeginRead(document, streamOptions, scene);
+    if (options == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr || scene->GetRootNode() == nullptr) {
-        mError.SetLastErrorID(eDocumentNotSupported);
-        return false;
-    }
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    VQmtStreamOptionsMotionReader* options = dynamic_cast<VQmtStreamOptionsMotionReader*>(streamOptions);
-    if (options == nullptr) {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        return false;
-    }
-    if (!mFile->ReadMain(options))
-        return Corrupted(mFile->GetReadError());
+    if (!File()->ReadMain(options))
+        return Corrupted(File()->GetReadError());
 
     // The frames: as many as the options ask for, at most the file's.
     int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
-    if (count > mFile->GetFrameCount()) {
-        count = mFile->GetFrameCount();
+    if (count > File()->GetFrameCount()) {
+        count = File()->GetFrameCount();
         VMotionOptions::SetInt(*options, "FRAME COUNT", count);
     }
     if (count < 0)
@@ -154,26 +74,26 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
     if (!(std::fabs(start.GetSecondDouble()) < kMotionMaxSeconds) || !(spanSeconds >= 0.0 && spanSeconds < kMotionMaxSeconds))
         return Corrupted("the frames' times lie beyond what a take can hold");
     long long joints = 0;
-    for (const auto& joint : mFile->GetJoints())
+    for (const auto& joint : File()->GetJoints())
         joints += joint->mIsEndSite ? 0 : 1;
     long long fileSize = 0;
     {
         struct stat status;
-        if (mFile->GetStream() != nullptr && fstat(fileno(mFile->GetStream()), &status) == 0)
+        if (File()->GetStream() != nullptr && fstat(fileno(File()->GetStream()), &status) == 0)
             fileSize = status.st_size;
     }
     if (joints * 6 * count > kKeySlack + kKeysPerByte * fileSize)
         return Corrupted("more joints and frames than the file can hold");
     std::vector<double> values;
-    if (!mFile->ReadFrames(values, count))
-        return Corrupted(mFile->GetReadError());
+    if (!File()->ReadFrames(values, count))
+        return Corrupted(File()->GetReadError());
 
     VQmtNode* reference = VQmtNode::Create(scene, "BVH:reference");
     if (reference == nullptr) {
         mError.SetLastErrorID(eUnidentifiedError);
         return false;
     }
-    mFile->CreateNodes(*scene, reference);
+    File()->CreateNodes(*scene, reference);
     VString text = VString("Duplicate names found in ") + ExtractFileName(mFileName.Buffer(), true) + ":";
     if (!CheckDuplicateNodeNames(reference, text)) {
         reference->Destroy(true, false);
@@ -191,10 +111,10 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
     }
 
     VString take = ExtractFileName(mFileName.Buffer(), false);
-    mFile->KeyFrames(take.Buffer(), values, count, start, period);
-    for (const auto& joint : mFile->GetJoints()) {
+    File()->KeyFrames(take.Buffer(), values, count, start, period);
+    for (const auto& joint : File()->GetJoints()) {
         if (!joint->mIsEndSite)
-            FilterJointCurves(*joint);
+            VMotionCurveFilter::Apply(joint->mCurves);
     }
 
     const VTime end = count > 0 ? start + period * (count - 1) : start;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/core/VString.h"
-#include "vqmtio/VQmtReader.h"
+#include "vqmtio/motion/VQmtReaderTextMotion.h"
 
 class VQmtFileBiovision;
 
@@ -9,16 +8,10 @@ class VQmtFileBiovision;
 // take named after the file keyed once a frame in translation (joints with
 // position channels) and rotation. The whole file is parsed before a node
 // is made, so a read that fails leaves the scene as it was.
-class VQmtReaderBiovision : public VQmtReader
+class VQmtReaderBiovision : public VQmtReaderTextMotion
 {
 public:
     explicit VQmtReaderBiovision(VQmtSdkManager& manager);
-    ~VQmtReaderBiovision() override;
-
-    using VQmtReader::FileOpen;
-    bool FileOpen(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
 
@@ -26,9 +19,9 @@ public:
     static const long long kKeysPerByte = 16;
     static const long long kKeySlack = 1 << 20;
 
-private:
-    bool Corrupted(const VString& reason);
+protected:
+    VTextFile* CreateFileObject() override;
 
-    VQmtFileBiovision* mFile = nullptr;
-    VString mFileName;
+private:
+    VQmtFileBiovision* File() const;
 };

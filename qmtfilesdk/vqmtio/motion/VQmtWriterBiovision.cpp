@@ -36,62 +36,16 @@ VQmtVector4 Multiplied(const VQmtVector4& a, const VQmtVector4& b)
 
 } // namespace
 
-VQmtWriterBiovision::VQmtWriterBiovision(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+VQmtWriterBiovision::VQmtWriterBiovision(VQmtSdkManager& manager) : VQmtWriterTextMotion(manager) {}
 
-VQmtWriterBiovision::~VQmtWriterBiovision()
+VTextFile* VQmtWriterBiovision::CreateFileObject()
 {
-    delete mFile;
+    return new VQmtFileBiovision(false);
 }
 
-bool VQmtWriterBiovision::FileCreate(const char* fileName)
+VQmtFileBiovision* VQmtWriterBiovision::File() const
 {
-    if (mFile != nullptr)
-        FileClose();
-    mFile = new VQmtFileBiovision(false);
-    if (fileName == nullptr || !mFile->Open(fileName, "w")) {
-        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") + "\" for writing.";
-        mError.SetLastError(eFileNotOpened, text.Buffer());
-        return false;
-    }
-    mFileName = fileName;
-    return true;
-}
-
-bool VQmtWriterBiovision::FileClose()
-{
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    delete mFile;
-    mFile = nullptr;
-    return true;
-}
-
-bool VQmtWriterBiovision::IsFileOpen()
-{
-    return mFile != nullptr;
-}
-
-VQmtStreamOptions* VQmtWriterBiovision::GetWriteOptions()
-{
-    VQmtStreamOptionsMotionWriter* options = VQmtStreamOptionsMotionWriter::Create(&mManager, "");
-    if (options != nullptr) {
-        VMotionOptions::SetBool(*options, "TRANSLATION", false);
-        VMotionOptions::SetBool(*options, "FROM GLOBAL POSITION", false);
-        VMotionOptions::SetBool(*options, "REQUIRE SINGLE ROOT NODE", true);
-    }
-    return options;
-}
-
-bool VQmtWriterBiovision::PreprocessScene(VQmtScene&)
-{
-    return false;
-}
-
-bool VQmtWriterBiovision::PostprocessScene(VQmtScene&)
-{
-    return false;
+    return static_cast<VQmtFileBiovision*>(mFileObject);
 }
 
 bool VQmtWriterBiovision::IsEndSite(VQmtNode* node)
@@ -161,10 +115,10 @@ void VQmtWriterBiovision::WriteNode(VQmtNode* node, int indent, bool rotationsOn
     const VQmtXMatrix local = LocalMatrix(node, false, VTime());
     const VQmtVector4 offset = local.GetT();
     if (IsEndSite(node)) {
-        mFile->PrintJointEndSite(offset, indent);
+        File()->PrintJointEndSite(offset, indent);
         return;
     }
-    mFile->PrintJointBegin(node->GetNameWithoutNameSpacePrefix().Buffer(), node == mRootNode, offset, indent,
+    File()->PrintJointBegin(node->GetNameWithoutNameSpacePrefix().Buffer(), node == mRootNode, offset, indent,
                            rotationsOnly);
     if (node->GetChildCount() == 0) {
         // A leaf joint ends in a site along its bone: the axis its limits
@@ -177,12 +131,12 @@ void VQmtWriterBiovision::WriteNode(VQmtNode* node, int indent, bool rotationsOn
         const double az = axis[2] * kDegreesToRadians;
         const VQmtVector4 site(length * std::cos(ay) * std::cos(az), length * std::cos(ay) * std::sin(az),
                                -length * std::sin(ay), 1.0);
-        mFile->PrintJointEndSite(Multiplied(site, local.GetS()), indent + 1);
+        File()->PrintJointEndSite(Multiplied(site, local.GetS()), indent + 1);
     } else {
         for (int i = 0; i < node->GetChildCount(); ++i)
             WriteNode(node->GetChild(i), indent + 1, rotationsOnly);
     }
-    mFile->PrintJointEnd(indent);
+    File()->PrintJointEnd(indent);
 }
 
 void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotationsOnly)
@@ -190,38 +144,16 @@ void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotat
     if (IsEndSite(node))
         return;
     const VQmtXMatrix local = LocalMatrix(node, true, time);
-    mFile->PrintMotion(node == mRootNode, local.GetT(), ToChannelOrder(local.GetR()), rotationsOnly);
+    File()->PrintMotion(node == mRootNode, local.GetT(), ToChannelOrder(local.GetR()), rotationsOnly);
     for (int i = 0; i < node->GetChildCount(); ++i)
         WriteNodeMotion(node->GetChild(i), time, rotationsOnly);
 }
 
 bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, "Can not find root node.", mRootNode);
+    if (options == nullptr)
         return false;
-    }
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr || scene->GetRootNode() == nullptr) {
-        mError.SetLastErrorID(eUnsupportedDocumentType);
-        return false;
-    }
-    PreprocessScene(*scene);
-    if (mFile == nullptr || !mFile->IsOpen()) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    mRootNode = FindRootNode(*scene);
-    if (mRootNode == nullptr) {
-        mError.SetLastError(eFileNotCreated, "Can not find root node.");
-        return false;
-    }
-    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
-    if (options == nullptr) {
-        mRootNode = nullptr;
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        return false;
-    }
     VString spaces("Spaces are not allowed in BVH node names:");
     if (!CheckSpaceInNodeNameRecursive(mRootNode, spaces)) {
         mRootNode = nullptr;
@@ -236,21 +168,13 @@ bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* strea
         count = 0;
     const VTime start = VMotionOptions::GetTime(*options, "START");
     const VTime period = options->GetFramePeriod();
-    mFile->PrintMotionHeader(count, period.GetSecondDouble());
+    File()->PrintMotionHeader(count, period.GetSecondDouble());
     for (int i = 0; i < count; ++i) {
-        mFile->PrintMotionFrameBegin();
+        File()->PrintMotionFrameBegin();
         WriteNodeMotion(mRootNode, start + period * i, rotationsOnly);
-        mFile->PrintMotionFrameEnd();
+        File()->PrintMotionFrameEnd();
     }
     mRootNode = nullptr;
-    PostprocessScene(*scene);
     // The file is put in place only when it was written whole.
-    if (!mFile->Close()) {
-        const char* reason = mFile->GetWriteError();
-        VString text("File not created: ");
-        text += reason != nullptr && reason[0] != '\0' ? reason : (VString("could not write \"") + mFileName + "\"").Buffer();
-        mError.SetLastError(eFileNotCreated, text.Buffer());
-        return false;
-    }
-    return true;
+    return FinishFile();
 }

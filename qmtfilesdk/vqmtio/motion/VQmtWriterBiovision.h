@@ -4,7 +4,7 @@
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/time/VTime.h"
-#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/motion/VQmtWriterTextMotion.h"
 
 class VQmtFileBiovision;
 class VQmtNode;
@@ -19,19 +19,11 @@ class VQmtStreamOptionsMotionWriter;
 // the evaluated global transforms, so pivots and pre-rotations are carried
 // without changing the scene. The file is written to a temporary file that
 // replaces the target only when complete.
-class VQmtWriterBiovision : public VQmtWriter
+class VQmtWriterBiovision : public VQmtWriterTextMotion
 {
 public:
     explicit VQmtWriterBiovision(VQmtSdkManager& manager);
-    ~VQmtWriterBiovision() override;
-
-    bool FileCreate(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
-    VQmtStreamOptions* GetWriteOptions() override;
     bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
-    bool PreprocessScene(VQmtScene& scene) override;
-    bool PostprocessScene(VQmtScene& scene) override;
 
     // Whether a node is written as an end site rather than a joint.
     bool IsEndSite(VQmtNode* node);
@@ -39,15 +31,17 @@ public:
     // same rotation composed Z, X, Y (components 0, 1, 2).
     static VQmtVector4 ToChannelOrder(const VQmtVector4& rotation);
 
+protected:
+    VTextFile* CreateFileObject() override;
+
 private:
+    VQmtFileBiovision* File() const;
     void WriteNode(VQmtNode* node, int indent, bool rotationsOnly);
     void WriteNodeMotion(VQmtNode* node, VTime time, bool rotationsOnly);
     // The node's transform relative to its parent (to the world for a root
     // written from its global position).
     VQmtXMatrix LocalMatrix(VQmtNode* node, bool currentTake, VTime time);
 
-    VQmtFileBiovision* mFile = nullptr;
-    VString mFileName;
     VQmtNode* mRootNode = nullptr;
     bool mRootIsGlobal = false;
 };

@@ -96,7 +96,7 @@ VQmtXMatrix VQmtWriterChannelBase::Sample(VQmtNode* node, VQmtNode* root, VTime 
 {
     const VQmtXMatrix toRoot = root->GetGlobalFromCurrentTake(time).Inverse();
     const VQmtXMatrix global = node->GetGlobalFromCurrentTake(time);
-    return global * toRoot;
+    return toRoot * global;
 }
 
 bool VQmtWriterChannelBase::Print(const char* format, ...)

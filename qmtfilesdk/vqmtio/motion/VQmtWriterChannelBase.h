@@ -39,6 +39,10 @@ public:
     // optical reference.
     static void FillNodeArray(std::vector<VQmtNode*>& nodes, VQmtNode* root);
 
+    // The node's global transform at time relative to root: in root's frame,
+    // as if root's own global transform were the identity.
+    static VQmtXMatrix Sample(VQmtNode* node, VQmtNode* root, VTime time);
+
     // The furthest time a write may sample, in seconds.
     static constexpr double kMaxSeconds = 1.0e8;
 
@@ -57,8 +61,6 @@ protected:
                             int count, VQmtStreamOptionsMotionWriter& options) = 0;
 
     VTextFile* GetFile() const { return mFile; }
-    // The node's global transform at time relative to root.
-    static VQmtXMatrix Sample(VQmtNode* node, VQmtNode* root, VTime time);
     // Prints formatted text; false once any print has failed.
     bool Print(const char* format, ...)
 #if defined(__GNUC__)

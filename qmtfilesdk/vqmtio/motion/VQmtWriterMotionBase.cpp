@@ -82,11 +82,9 @@ void VQmtWriterMotionBase::UpdateTranslationArray(std::vector<VQmtVector4>& samp
                                                   const std::vector<VQmtNode*>& nodes, VQmtNode* root, VTime time,
                                                   bool gapsAsValidData)
 {
-    const VQmtXMatrix toRoot = root->GetGlobalFromCurrentTake(time).Inverse();
     for (size_t i = 0; i < nodes.size(); ++i) {
         VQmtNode* node = nodes[i];
-        const VQmtXMatrix global = node->GetGlobalFromCurrentTake(time) * toRoot;
-        const VQmtVector4 t = global.GetT();
+        const VQmtVector4 t = VQmtWriterChannelBase::Sample(node, root, time).GetT();
         double w = 0.0;
         if (!gapsAsValidData) {
             if (VQmtMarker* marker = node->GetMarker()) {

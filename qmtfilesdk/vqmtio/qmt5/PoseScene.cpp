@@ -9,6 +9,8 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/PoseSceneDepth.h"
 
 namespace {
 // Switches the options a pose scene goes without off (each only when it
@@ -62,4 +64,48 @@ bool ReadPoseScene(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& pos
         error.SetLastError(VQmtReader::eFileCorrupted, importer->GetLastErrorString());
     importer->Destroy();
     return read;
+}
+
+bool WritePoseSceneNested(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& pose)
+{
+    const bool before = stream.IsBeforeVersion6();
+    stream.SetIsBeforeVersion6(true);
+    const bool written = WritePoseScene(manager, stream, pose);
+    stream.SetIsBeforeVersion6(before);
+    return written;
+}
+
+bool ReadPoseSceneRecord(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& pose, VError& error,
+                         bool& failsRead)
+{
+    if (!stream.FieldReadBegin("PoseScene"))
+        return false;
+    bool result = false;
+    if (!PoseSceneDepth::CanEnter()) {
+        error.SetLastError(VQmtReader::eFileCorrupted, PoseSceneDepth::kTooDeep);
+        failsRead = true;
+    } else if (!stream.FieldReadBlockBegin()) {
+        if (stream.GetLastErrorID() == VQmt::eFileCorrupted) {
+            error.SetLastError(VQmtReader::eFileCorrupted, "A character pose's scene is damaged");
+            failsRead = true;
+        }
+    } else {
+        PoseSceneDepth depth;
+        if (stream.FieldGetCount() == 0) {
+            // Nothing stored: the pose keeps its empty scene.
+            result = true;
+        } else {
+            const bool before = stream.IsBeforeVersion6();
+            stream.SetIsBeforeVersion6(true);
+            result = ReadPoseScene(manager, stream, pose, error);
+            stream.SetIsBeforeVersion6(before);
+            // A nested scene too deep or damaged fails the whole read.
+            if (!result &&
+                (PoseSceneDepth::IsTooDeep(error.GetLastErrorString()) || stream.GetLastErrorID() == VQmt::eFileCorrupted))
+                failsRead = true;
+        }
+        stream.FieldReadBlockEnd();
+    }
+    stream.FieldReadEnd();
+    return result;
 }

@@ -18,3 +18,15 @@ bool WritePoseScene(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& po
 // Reads the pose's scene from the block the stream is in; false with the
 // reason in error when no options came or the import failed.
 bool ReadPoseScene(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& pose, VError& error);
+
+// The same inside a file of version 6 or later: the write switches the
+// stream into its before-version-6 mode for the nested scene and back.
+bool WritePoseSceneNested(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& pose);
+
+// Reads the "PoseScene" record of the open block into the pose of a file of
+// version 6 or later: false when the record is missing or its scene could
+// not be read. A scene nested deeper than the limit, or damaged, sets
+// failsRead: the whole read fails then, with the reason in error. An empty
+// block leaves the pose its empty scene.
+bool ReadPoseSceneRecord(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& pose, VError& error,
+                         bool& failsRead);

@@ -295,7 +295,6 @@ public:
     // geometry cleaned when a node is given.
     void ReadObjectTake(VQmt& stream, VQmtTakeNodeContainer& container, const std::string& take,
                         VQmtNode* cleanShapes, bool merge);
-    void StoreTakeInfo(VQmtScene& scene, const VQmtTakeInfo& info);
 
 private:
     // Opens the main section when asked and chooses the form; false when

@@ -80,54 +80,11 @@ private:
 
 bool VQmtReaderQmt::ReadAnimation(VQmtScene& scene)
 {
-    if (mOptions == nullptr)
+    if (mOptions == nullptr || mStream == nullptr)
         return true;
-    VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
-    bool result = true;
-    if (mStream->FieldReadBegin("Takes", 0)) {
-        if (mStream->FieldReadBlockBegin()) {
-            for (int count = mStream->FieldGetInstanceCount("Take"), i = 0; i < count; ++i) {
-                if (!mStream->FieldReadBegin("Take", i))
-                    break;
-                const VString name(qmt5takes::Text(mStream->FieldReadC()));
-                VQmtTakeInfo* info = nullptr;
-                for (int t = 0; !name.IsEmpty() && info == nullptr && t < summary.GetTakeInfoCount(); ++t) {
-                    VQmtTakeInfo* candidate = summary.GetTakeInfo(t);
-                    if (candidate != nullptr && candidate->mName == name)
-                        info = candidate;
-                }
-                if (info != nullptr && info->mSelect && mStream->FieldReadBlockBegin()) {
-                    // The options stay as the caller set them, so that a
-                    // read can be repeated with them.
-                    VQmtTakeInfo read(*info);
-                    if (ReadTakeAnimation(scene, read))
-                        StoreTakeInfo(scene, read);
-                    else
-                        result = false;
-                    mStream->FieldReadBlockEnd();
-                }
-                mStream->FieldReadEnd();
-            }
-            mStream->FieldReadBlockEnd();
-        }
-        mStream->FieldReadEnd();
-    }
-    VString current = mOptions->GetStringOption("CURRENT TAKE NAME");
-    if (!current.IsEmpty() && scene.GetTakeInfo(current) != nullptr) {
-        std::string take(current.Buffer());
-        scene.SetCurrentTake(&take[0]);
-    }
-    return result;
-}
-
-void VQmtReaderQmt::StoreTakeInfo(VQmtScene& scene, const VQmtTakeInfo& info)
-{
-    // A take that animates nothing still becomes a take of the scene.
-    if (!scene.FindTakeName(info.mImportName) && scene.GetRootNode() != nullptr) {
-        std::string name(info.mImportName.Buffer());
-        scene.GetRootNode()->CreateTakeNode(&name[0]);
-    }
-    scene.SetTakeInfo(info);
+    return TakesSectionReader::ReadSection(
+        *mStream, scene, mOptions->GetSummaryInfo(), mOptions->GetStringOption("CURRENT TAKE NAME"),
+        [this](VQmtScene& into, VQmtTakeInfo& info) { return ReadTakeAnimation(into, info); });
 }
 
 bool VQmtReaderQmt::ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info)
@@ -165,7 +122,7 @@ bool VQmtReaderQmt::ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info)
     } else if (!ReadNodeAnimation(*mStream, scene, info)) {
         return false;
     }
-    return mRecords->TimeShiftNodeAnimation(scene, info);
+    return TakesSectionReader::TimeShiftNodeAnimation(scene, info);
 }
 
 bool VQmtReaderQmt::ReadNodeAnimation(VQmt& stream, VQmtScene& scene, VQmtTakeInfo& info)
@@ -176,7 +133,7 @@ bool VQmtReaderQmt::ReadNodeAnimation(VQmt& stream, VQmtScene& scene, VQmtTakeIn
     if (warps == nullptr)
         warps = scene.AddTakeTimeWarpSet(take.c_str());
     if (warps != nullptr)
-        mRecords->ReadTimeWarps(&stream, *warps);
+        TakesSectionReader::ReadTimeWarps(stream, *warps);
     qmt5takes::TimeWarpScope scope(warps);
 
     if (mImporter != nullptr)
@@ -254,7 +211,7 @@ void VQmtReaderQmt::ReadObjectTake(VQmt& stream, VQmtTakeNodeContainer& containe
                 geometry->CleanShapeChannels(current->GetName());
         }
         if (merge && root != nullptr && GetBoolOption("MERGE LAYER AND TIMEWARP", false))
-            mRecords->MergeLayerAndTimeWarp(root, nullptr);
+            TakesSectionReader::MergeLayerAndTimeWarp(root, nullptr);
         stream.FieldReadBlockEnd();
     }
     container.SetCurrentTakeNode(0);

@@ -185,7 +185,13 @@ bool IsNameUnique(const VQmtScene& scene, const VQmtObject& object)
 
 bool HasDefaultValue(const VQmtProperty& property)
 {
-    if (!property.IsValid() || !property.Modified())
+    if (!property.IsValid())
+        return true;
+    // A property made animatable on this object keeps its record even at
+    // its default value: without the flag a reader drops its curves.
+    if (property.ModifiedFlag(QmtPropertyFlags::eAnimatable) && property.GetFlag(QmtPropertyFlags::eAnimatable))
+        return false;
+    if (!property.Modified())
         return true;
     if (property.GetValueInheritType() == eQmtOverride)
         return false;

@@ -41,7 +41,8 @@ int GetStorableObjectCount(const VQmtScene* scene);
 // carries exactly the same name.
 bool IsNameUnique(const VQmtScene& scene, const VQmtObject& object);
 // Whether the property holds its default value: not set on the object, or
-// inherited unchanged through an instanced object.
+// inherited unchanged through an instanced object, and not made animatable
+// on the object.
 bool HasDefaultValue(const VQmtProperty& property);
 // 0 for an object that references nothing, else one more than the depth
 // of the object it references (a cycle counts as deep as its length).

@@ -8,6 +8,7 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 #include "vqmtio/qmt6/CreateOrCloneReference.h"
+#include "vqmtio/qmt6/TakesSectionReader.h"
 
 #include <functional>
 #include <map>
@@ -341,23 +342,13 @@ public:
     // not a scene or a file without takes.
     bool ReadDocumentAnimation(VQmtDocument* document);
     bool ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
-    bool ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeInfo& info);
-    void ReadObjectAnimation(VQmt* stream, VQmtObject* object, const char* take, bool inTransform);
-    void ReadPropertyAnimation(VQmt* stream, VQmtProperty& property, const char* take);
-    void ReadLayers(VQmt* stream, VQmtTakeInfo& info);
+    // The shared takes reader over this read's objects and options.
+    TakesSectionReader TakesReader();
     // "MultiLayer" (default 1) and "MultiTake" (default 0) of the block
     // being read into the node; a take mode out of range is passed over.
     void ReadVQmtNodeAnimationSettings(VQmtNode& node);
-    // Each warp read is added with one reference held by the set; a second
-    // warp under an id already used is dropped.
-    void ReadTimeWarps(VQmt* stream, VSet& warps);
-    bool TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
     // A new thumbnail from a complete "Thumbnail" block, or null.
     VQmtThumbnail* ReadThumbnail();
-    // Layers and time warps baked into plain curves, depth first.
-    void MergeLayerAndTimeWarp(VFCurveNode* node, VFCurveNode* inherited, int depth = 0);
-    void MergeTimeWarpWithLayer(VFCurveNode* node, VFCurveNode* warp);
-    void MergeTimeWarpWithoutLayer(VFCurveNode* node, VFCurveNode* warp);
 
     // The object read under a full name ("Model::Hips"), or null.
     VQmtObject* FindObject(const char* fullName) const;
@@ -385,8 +376,6 @@ private:
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);
     void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
     void RunFixUps(VQmtScene& scene);
-    // Appends the description of a take read to the scene's descriptions.
-    void StoreTakeInfo(VQmtScene& scene, const VQmtTakeInfo& info);
 
     VQmt* mFile;
     VQmt* mFileInUse;

@@ -209,12 +209,6 @@ public:
     // the same.
     bool WriteAnimation(VQmtDocument* document);
     bool WriteTakesAndAnimation(VQmtDocument* document);
-    // The "Model" blocks of the nodes animated in the take; false when an
-    // animated node lacks the take.
-    bool WriteAnimation(VQmtDocument* document, const char* take);
-    // One object's curve nodes of the take; typeWord is the object's record
-    // name, or null for a node attribute written inside its node's block.
-    bool WriteFCurves(VQmtObject* object, const char* take, const char* typeWord);
     // "MultiLayer" and "MultiTake" of a node at the current position.
     void WriteVQmtNodeAnimationSettings(VQmtNode* node);
     // The "Thumbnail" block; nothing for a thumbnail without size.

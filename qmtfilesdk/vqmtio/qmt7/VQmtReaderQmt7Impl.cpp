@@ -322,11 +322,15 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
         mFileInUse->FieldReadResetPosition();
         if (mScene != nullptr)
             ReadCameraSwitcher(*mScene);
+        mPoseSceneFailed = false;
         ReadObjectSection(document, types, references);
+        // A character pose whose scene nests too deep, or is damaged, has
+        // its reason in the error already.
+        if (mPoseSceneFailed)
+            ok = false;
         if (mScene != nullptr)
             ReadGlobalSettings(*mScene);
         ReadConnectionSection(document);
-        const bool embedded = ReadEmbeddedFiles(document);
         // A node's attribute reaches it through the connections: the
         // cameras of the nodes read are known only now.
         if (mScene != nullptr) {
@@ -334,8 +338,21 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
             FinishGeometry(*mScene);
             mScene->BuildTextureLayersDirectArray();
             mScene->FixInheritType(mScene->GetRootNode());
-            ReorderCameraSwitcherIndices(*mScene);
         }
+        if (GetOptionBool("TEXTURE", true))
+            ReadMedia(document, "");
+        // The takes name the objects by the ids the objects section gave
+        // them, and the camera switcher's channels its node, which is known
+        // only now. A take that cannot be read fails the read; the embedded
+        // files are then left where they are.
+        bool takes = true;
+        if (GetOptionBool("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0)
+            takes = ReadDocumentAnimation(document);
+        // The switcher's camera indices, keys of every take included, count
+        // the scene's cameras in the order they were read.
+        if (mScene != nullptr)
+            ReorderCameraSwitcherIndices(*mScene);
+        const bool embedded = takes && ReadEmbeddedFiles(document);
         // Every file written ends its main section with "Connections": an
         // ASCII file that lacks it was cut short between two records, which
         // its text cannot show otherwise.
@@ -357,7 +374,7 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
             ok = false;
         // An embedded file that could not be extracted fails the read, its
         // reason in the error.
-        ok = ok && embedded;
+        ok = ok && takes && embedded;
         if (ok)
             VQmtReaderQmt6::FixDocumentNames(document);
     }

@@ -15,12 +15,19 @@
 #include <vector>
 
 class GeometryRecordReader;
+class TakesSectionReader;
 class VError;
+class VQmtBinaryTarget;
 class VFile;
 class VQmt;
 class VQmtBoundary;
 class VQmtCache;
+class VQmtCharacter;
+class VQmtCharacterLink;
+class VQmtCharacterPose;
 class VQmtCluster;
+class VQmtConstraint;
+class VQmtPose;
 class VQmtDocument;
 class VQmtDocumentInfo;
 class VQmtEventReferencedDocument;
@@ -54,6 +61,7 @@ class VQmtSkin;
 class VQmtStatistics;
 class VQmtStreamOptions;
 class VQmtStreamOptionsQmtReader;
+class VQmtTakeInfo;
 class VQmtThumbnail;
 class VQmtTrimNurbsSurface;
 class VQmtVertexCacheDeformer;
@@ -240,6 +248,26 @@ public:
     bool ReadVQmtLayeredTexture(VQmtLayeredTexture& texture);
     bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
     bool ReadVQmtVideo(VQmtVideo& video);
+    // The media step, with the option "TEXTURE": the file names of
+    // textures, camera backgrounds and lights matched against the file's
+    // list of media, which a version-7 file never has; nothing changes.
+    bool ReadMedia(VQmtDocument* document, const char* mediaFolder);
+
+    // ---- Takes and animation (VQmtReaderQmt7ImplTakes.cpp) --------------------------------
+    // The animation of every take the options select; true for a document
+    // that is not a scene or a file without takes, false when a take could
+    // not be read (the others still are).
+    bool ReadDocumentAnimation(VQmtDocument* document);
+    // One take block (the "Take" record's block open), from the takes file
+    // it names when that opens; false when it names one that does not open
+    // and the file does not embed its takes.
+    bool ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
+    // Opens the takes file of that name beside the scene file, read-only,
+    // into own over disk; false for a name that is absolute or has a ".."
+    // part.
+    bool OpenTakeFile(const char* fileName, VFile& disk, VQmt& own);
+    // The shared takes reader over this read's objects and options.
+    TakesSectionReader TakesReader();
 
     // ---- Embedded files (VQmtReaderQmt7ImplEmbedding.cpp) ---------------------------------
     // The "Embedding" record: each file extracted into the media folder and
@@ -254,10 +282,11 @@ public:
     // when it cannot be had.
     VString MediaFolderBesideScene(bool create);
     static VString SafeEmbeddedName(const VString& mediaFolder, const VString& name);
-    // The content of the begun "Content" record into the open descriptor;
-    // false, with the reason, on damage or when the bytes are fewer than
+    // The binary-data block of the begun record (a "Content" record, or a
+    // blob property's) into the target; false, with the reason, on damage,
+    // when the target does not take the bytes, or when they are fewer than
     // the count.
-    bool ReadBinaryData(int descriptor, long long& written);
+    bool ReadBinaryData(VQmtBinaryTarget& target);
     // Extracts the content of the begun "Content" record under the name
     // (made safe, numbered when another file is there); stored is the name
     // used.
@@ -300,6 +329,32 @@ public:
     // What the connections complete: the trim regions, and the names of
     // the link nodes of clusters.
     static void FinishGeometry(VQmtScene& scene);
+
+    // ---- Constraints, characters and poses (VQmtReaderQmt7ImplCharacters.cpp) -------------
+    // Id of the user notification's entry for character poses left out
+    // because their scene could not be read.
+    enum
+    {
+        eDroppedCharacterPoseEntry = 7020
+    };
+    // Creates, records and reads the object of a "Constraint", "Pose" or
+    // "ControlSetPlug" record (its block open) into object, null when the
+    // record makes none; false when the record is for the generic reader
+    // (a constraint of a kind the library lacks, a plug outside a scene).
+    bool ReadCharacterRecord(VQmtDocument* document, const VString& recordName, const VString& subType,
+                             const VString& name, long long id, VQmtObject*& object);
+    // False when the option "CONSTRAINT" is off: the constraint is dropped.
+    bool ReadVQmtConstraint(VQmtConstraint& constraint);
+    // The two numbers are not used.
+    bool ReadVQmtCharacter(VQmtCharacter& character, int& major, int& minor);
+    void ReadVQmtCharacterLink(VQmtCharacter& character, int nodeId);
+    void ReadVQmtCharacterLinkGroup(VQmtCharacter& character, int group);
+    void ReadVQmtCharacterLinkRotationSpace(VQmtCharacterLink& link);
+    // False when "PoseScene" is missing or its scene could not be read; a
+    // scene nested too deep or damaged fails the whole read.
+    bool ReadVQmtCharacterPose(VQmtCharacterPose& pose);
+    // Entries whose node id names no object read are passed over.
+    bool ReadVQmtPose(VQmtScene& scene, VQmtPose* pose, bool bindPose);
 
     // ---- Connections section -------------------------------------------------------------
     bool ReadConnectionSection(VQmtDocument* document);
@@ -361,4 +416,7 @@ private:
     VQmtScene* mScene;
     // The full path of the open file, beside which its media folder is.
     VString mScenePath;
+    // Set when a character pose's scene nested too deep or was damaged: the
+    // read fails with the reason.
+    bool mPoseSceneFailed = false;
 };

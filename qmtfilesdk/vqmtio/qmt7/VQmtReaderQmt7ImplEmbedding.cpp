@@ -18,6 +18,7 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtXRefManager.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt7/VQmtBinaryFileTarget.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -201,12 +202,11 @@ VString VQmtReaderQmt7Impl::SafeEmbeddedName(const VString& mediaFolder, const V
     return VString(Qmt7Join(parts, parts.size()).c_str());
 }
 
-bool VQmtReaderQmt7Impl::ReadBinaryData(int descriptor, long long& written)
+bool VQmtReaderQmt7Impl::ReadBinaryData(VQmtBinaryTarget& target)
 {
     VQmt* stream = Stream();
-    written = 0;
     const int count = stream->FieldReadI();
-    if (count < 0) {
+    if (!target.Initialize(count)) {
         stream->GetError().SetLastError(11, kQmt7ChunkError);
         mError.SetLastErrorID(VQmtReader::eFileNotCreated);
         return false;
@@ -234,19 +234,14 @@ bool VQmtReaderQmt7Impl::ReadBinaryData(int descriptor, long long& written)
                 break;
             }
             // Bytes beyond the count are not taken.
-            const long long take = length < remaining ? length : remaining;
-            for (long long done = 0; ok && done < take;) {
-                const ssize_t put = write(descriptor, data + done, static_cast<size_t>(take - done));
-                if (put <= 0) {
-                    stream->GetError().SetLastError(11, kQmt7ChunkError);
-                    mError.SetLastErrorID(VQmtReader::eFileNotCreated);
-                    ok = false;
-                } else {
-                    done += put;
-                }
+            const int take = length < remaining ? length : static_cast<int>(remaining);
+            if (!target.AppendData(data, take)) {
+                stream->GetError().SetLastError(11, kQmt7ChunkError);
+                mError.SetLastErrorID(VQmtReader::eFileNotCreated);
+                ok = false;
+                break;
             }
             remaining -= take;
-            written += take;
         }
         stream->FieldReadEnd();
     }
@@ -263,30 +258,21 @@ bool VQmtReaderQmt7Impl::ReadBinaryData(int descriptor, long long& written)
 
 bool VQmtReaderQmt7Impl::ExtractEmbeddedFile(const VString& mediaFolder, const VString& name, VString& stored)
 {
-    VQmt* stream = Stream();
     const VString safe = SafeEmbeddedName(mediaFolder, name);
     if (safe.IsEmpty()) {
         mError.SetLastError(VQmtReader::eFileCorrupted, "An embedded file has no name to be extracted under.");
         return false;
     }
     const std::string media(mediaFolder.Buffer());
-    // The bytes go to a temporary file of the media folder first.
-    std::string temporary = media + "/.qmt-extract-XXXXXX";
-    std::vector<char> pattern(temporary.begin(), temporary.end());
-    pattern.push_back('\0');
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) {
-        stream->GetError().SetLastError(11, kQmt7ChunkError);
-        mError.SetLastErrorID(VQmtReader::eFileNotCreated);
-        return false;
-    }
-    temporary = pattern.data();
-    long long written = 0;
-    bool ok = ReadBinaryData(descriptor, written);
-    ok = close(descriptor) == 0 && ok;
+    // The bytes go to a temporary file of the media folder first, which
+    // the target removes when it goes.
+    VQmtBinaryFileTarget target(media);
+    bool ok = ReadBinaryData(target);
+    ok = target.Close() && ok;
     if (ok) {
         // The name, or when another file is there, the first numbered
         // folder whose name is free or holds the same bytes.
+        const std::string& temporary = target.GetPath();
         std::string chosen = safe.Buffer();
         Qmt7Placement placement = Qmt7PlaceAt(media, temporary, chosen);
         for (int number = 0; placement == Qmt7Placement::eTaken && number < 10000; ++number) {
@@ -302,7 +288,6 @@ bool VQmtReaderQmt7Impl::ExtractEmbeddedFile(const VString& mediaFolder, const V
         else
             mError.SetLastError(VQmtReader::eFileNotCreated, "An embedded file could not be extracted.");
     }
-    unlink(temporary.c_str());
     return ok;
 }
 

@@ -47,3 +47,11 @@ bool VQmtReaderQmt7Impl::ReadVQmtVideo(VQmtVideo& video)
     }
     return ShadingRecords::ReadVideo(Stream(), mManager, video, media.IsEmpty() ? "" : media.Buffer());
 }
+
+// Version-7 files keep their media in the records of their objects (and in
+// the "Embedding" section): no list of media names the textures, camera
+// backgrounds or lights, so each keeps the file name its own record gives.
+bool VQmtReaderQmt7Impl::ReadMedia(VQmtDocument*, const char*)
+{
+    return true;
+}

@@ -34,15 +34,6 @@ namespace {
 const char* const kQmt7FirstKinds[] = {"NodeAttribute", "Model", "Material", "Texture", "Video"};
 const char* const kQmt7LastKinds[] = {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"};
 
-// Kinds whose records need readers of their own (geometry, shading,
-// deformers, poses, characters, constraints, caches): without their reader
-// a record of these kinds makes no object, rather than an object that
-// lacks what its records hold.
-const char* const kKindsWithOwnReaders[] = {"Geometry",      "Material",       "Texture",        "Thumbnail",
-                                            "Video",         "Deformer",       "Pose",           "Constraint",
-                                            "ControlSetPlug", "Cache",         "BindingTable",   "BindingOperator",
-                                            "LayeredTexture"};
-
 VString Qmt7ObjectText(const char* text)
 {
     return VString(text != nullptr ? text : "");
@@ -207,10 +198,9 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
     VQmtObject* geometry = nullptr;
     if (ReadGeometryRecord(document, recordName, subType, name, id, referenced, geometry))
         return geometry;
-    for (const char* kind : kKindsWithOwnReaders) {
-        if (recordName == kind)
-            return nullptr;
-    }
+    VQmtObject* rigging = nullptr;
+    if (ReadCharacterRecord(document, recordName, subType, name, id, rigging))
+        return rigging;
     if (recordName == "GenericNode") {
         VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
         mTemplates.MergeWithTemplate(node);

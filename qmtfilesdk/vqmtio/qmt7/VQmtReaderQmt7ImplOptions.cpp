@@ -218,11 +218,9 @@ void VQmtReaderQmt7Impl::ReadTakeOptions()
                         // scene file; its times come from there when it
                         // opens, else from this record when the media are
                         // embedded.
-                        VQmt own;
-                        own.Qmt7Support(true);
                         VFile disk;
-                        const VString path(stream->GetFullFilePath(takeFile));
-                        if (disk.Open(path, kFileModeRead, false) && own.ProjectOpen(&disk, false, true)) {
+                        VQmt own;
+                        if (OpenTakeFile(takeFile, disk, own)) {
                             Qmt7ReadTakeTimes(own, *info);
                             own.ProjectClose();
                             fromRecord = false;

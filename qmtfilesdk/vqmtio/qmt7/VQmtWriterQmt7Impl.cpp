@@ -262,7 +262,12 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     // tells a file cut short by its absence.
     if (ok && mScene != nullptr)
         ok = WriteGlobalSettings();
-    // The embedded files, like the settings, go before the connections.
+    // The takes and the embedded files, like the settings, go before the
+    // connections.
+    if (ok) {
+        WriteTakesAndAnimation(document);
+        ok = SectionOk();
+    }
     if (ok) {
         WriteEmbeddedFiles(document);
         ok = SectionOk();

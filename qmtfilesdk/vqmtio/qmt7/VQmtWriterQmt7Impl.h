@@ -5,6 +5,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/VTypeDefinition.h"
 #include "vqmtio/qmt6/VTypeWriteReferences.h"
+#include "vqmtio/qmt7/VQmtEmbeddedFilesAccumulator.h"
 
 #include <map>
 #include <memory>
@@ -16,8 +17,14 @@
 #include <vector>
 
 class VError;
+class VQmtBinaryDataReader;
 class VQmt;
 class VQmtCollection;
+class VQmtCharacter;
+class VQmtCharacterLink;
+class VQmtCharacterPose;
+class VQmtConstraint;
+class VQmtPose;
 class VQmtBoundary;
 class VQmtCache;
 class VQmtCluster;
@@ -225,8 +232,13 @@ public:
     bool WriteVideos(VQmtDocument* document);
     bool WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed);
 
+    // ---- Takes and animation (VQmtWriterQmt7ImplTakes.cpp) --------------------------------
+    // The "Takes" section; false only for a null document. Both names do
+    // the same.
+    bool WriteTakesAndAnimation(VQmtDocument* document);
+    bool WriteAnimation(VQmtDocument* document);
+
     // ---- Embedded files (VQmtWriterQmt7ImplEmbedding.cpp) ---------------------------------
-    struct EmbeddedFile;
     // Names compared without regard to case.
     struct NoCaseLess
     {
@@ -242,12 +254,14 @@ public:
     // The name, or the first of "0000/name", "0001/name", ... that is not
     // used yet.
     static VString MakeRelativePathUnique(const VString& name, const std::set<std::string, NoCaseLess>& used);
-    void CollectEmbeddedFiles(VQmtDocument& collection, const std::set<std::string>& skip,
-                              std::map<std::string, EmbeddedFile>& files, std::set<const VQmtObject*>& visited);
     // The "Content" record of the file; none when it cannot be opened or
     // is too large for the 32-bit count.
     void WriteFileAsBlob(const char* fullPath);
-    void WriteFileConsumers(const EmbeddedFile& embedded);
+    void WriteFileConsumers(const VQmtEmbeddedFilesAccumulator::FileInfo& embedded);
+    // The byte count and the block of a binary-data block into the record
+    // the caller began: the source's bytes as raw values of one
+    // "BinaryData" record, each no longer than the stream's chunk limit.
+    void OutputBinaryBuffer(VQmtBinaryDataReader& source);
     // ---- Geometry (VQmtWriterQmt7ImplGeometry.cpp, ...Layers.cpp, ...Surfaces.cpp) --------
     // The "Geometry" object record of a geometry kind that has records of
     // its own (mesh, NURBS, NURBS surface, patch, NURBS curve, trimmed
@@ -308,6 +322,28 @@ public:
     bool WriteQmtObject(VQmtCluster& cluster);
     bool WriteQmtObject(VQmtVertexCacheDeformer& deformer);
     bool WriteQmtObject(VQmtCache& cache);
+
+    // ---- Constraints, characters and poses (VQmtWriterQmt7ImplCharacters.cpp) -------------
+    // Whether the options leave the object out: characters, character poses
+    // and control-set plugs without "CHARACTER", other constraints without
+    // "CONSTRAINT". Their connections are left out with them.
+    bool IsLeftOutByOptions(const VQmtObject& object) const;
+    // Every constraint of the scene, in connection order, that the options
+    // keep.
+    bool WriteConstraints(VQmtScene& scene);
+    bool WriteVQmtConstraint(VQmtConstraint& constraint, VQmtScene& scene);
+    void WriteVQmtCharacterLink(VQmtCharacter& character, int nodeId, VQmtScene& scene);
+    void WriteVQmtCharacterLinkGroup(VQmtCharacter& character, int group, VQmtScene& scene);
+    void WriteCharacterLinkRotationSpace(VQmtCharacterLink& link);
+    bool WriteControlSetPlug(VQmtScene& scene);
+    // False when the scene has no character pose.
+    bool WriteCharacterPose(VQmtScene& scene);
+    // The pose's own scene, in the layout of files before version 6.
+    bool WriteVQmtCharacterPose(VQmtCharacterPose& pose);
+    // Every bind and rest pose of the scene in depth order.
+    bool WritePoses(VQmtScene& scene);
+    bool WriteQmtObject(VQmtPose& pose);
+    bool WriteVQmtPose(VQmtPose& pose);
 
     // ---- Connections section -------------------------------------------------------------
     bool WriteObjectConnections(VQmtDocument* document);

@@ -44,21 +44,25 @@ bool VQmtWriterQmt7Impl::WriteObjectConnections(VQmtDocument* document, VQmtObje
     if (document == nullptr || object == nullptr)
         return false;
     // Objects the file leaves out have no connections either.
-    if (object->GetObjectFlags(VQmtObject::eHidden))
+    if (object->GetObjectFlags(VQmtObject::eHidden) || IsLeftOutByOptions(*object))
         return true;
     if (VQmtDocument* child = dynamic_cast<VQmtDocument*>(object)) {
         WriteFieldConnection(document, child);
     } else {
         for (VQmtObject* source : qmt6::SourceObjects(*object, VQmtObject::ClassId)) {
-            if (source->GetDocument() == document && !source->GetObjectFlags(VQmtObject::eHidden))
+            if (source->GetDocument() == document && !source->GetObjectFlags(VQmtObject::eHidden) &&
+                !IsLeftOutByOptions(*source))
                 WriteFieldConnection(document, source, object);
         }
     }
     for (VQmtProperty& property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
         for (int i = 0; i < property.GetSrcPropertyCount(); ++i)
             WriteFieldConnection(document, property.GetSrcProperty(i), property);
-        for (int i = 0; i < property.GetSrcObjectCount(); ++i)
-            WriteFieldConnection(document, property.GetSrcObject(i), property);
+        for (int i = 0; i < property.GetSrcObjectCount(); ++i) {
+            VQmtObject* source = property.GetSrcObject(i);
+            if (source == nullptr || !IsLeftOutByOptions(*source))
+                WriteFieldConnection(document, source, property);
+        }
     }
     VQmtProperty& root = object->GetRootProperty();
     for (int i = 0; i < root.GetSrcPropertyCount(); ++i)

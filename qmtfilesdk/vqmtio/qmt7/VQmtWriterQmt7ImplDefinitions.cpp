@@ -11,6 +11,7 @@
 #include "scene/attributes/VQmtGenericNode.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtCharacterPose.h"
+#include "scene/characters/VQmtControlSetPlug.h"
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtCache.h"
@@ -84,7 +85,7 @@ void VQmtWriterQmt7Impl::SetObjectWriteSupport()
         &VQmtVertexCacheDeformer::ClassId, &VQmtConstraint::ClassId, &VQmtNode::ClassId,
         &VQmtCharacter::ClassId,       &VQmtCharacterPose::ClassId, &VQmtPose::ClassId,
         &VQmtNodeAttribute::ClassId,   &VQmtLayerContainer::ClassId, &VQmtGenericNode::ClassId,
-        &VQmtGlobalSettings::ClassId,  &VQmtDocumentInfo::ClassId,
+        &VQmtGlobalSettings::ClassId,  &VQmtDocumentInfo::ClassId,   &VQmtControlSetPlug::ClassId,
     };
     // The kinds whose objects carry every property: no template.
     static const kQmtClassId* const kWithoutTemplate[] = {&VQmtDocumentInfo::ClassId, &VQmtGlobalSettings::ClassId,

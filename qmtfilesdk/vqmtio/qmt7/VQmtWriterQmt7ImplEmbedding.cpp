@@ -14,31 +14,19 @@
 #include "vqmtio/VQmtXRefManager.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
+#include "vqmtio/qmt7/VQmtBinaryFileReader.h"
+#include "vqmtio/qmt7/VQmtEmbeddedFilesAccumulator.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <strings.h>
 #include <vector>
-
-namespace {
-
-// Bytes of a media file read at a time.
-const int kQmt7EmbeddingBuffer = 0x80000;
-
-} // namespace
-
-// A file to embed: the url that named it last, and per object (by its id in
-// this write) the properties and url indices that name it.
-struct VQmtWriterQmt7Impl::EmbeddedFile
-{
-    std::string mUrl;
-    std::map<long long, std::set<std::pair<std::string, int>>> mConsumers;
-};
 
 void VQmtWriterQmt7Impl::GetEmbeddedPropertyFilter(const VQmtProperty& option, std::set<std::string>& names)
 {
@@ -90,44 +78,6 @@ VString VQmtWriterQmt7Impl::MakeRelativePathUnique(const VString& name, const st
     return name;
 }
 
-void VQmtWriterQmt7Impl::CollectEmbeddedFiles(VQmtDocument& collection, const std::set<std::string>& skip,
-                                              std::map<std::string, EmbeddedFile>& files,
-                                              std::set<const VQmtObject*>& visited)
-{
-    const VQmtXRefManager* references = mManager.GetXRefManager();
-    for (VQmtObject* object : qmt6::SourceObjects(collection, VQmtObject::ClassId)) {
-        if (object == nullptr || !visited.insert(object).second)
-            continue;
-        for (const VQmtProperty& property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
-            if (std::strcmp(property.GetPropertyDataType().GetName(), DTXRefUrl.GetName()) != 0)
-                continue;
-            const VString name = property.GetHierarchicalName();
-            if (skip.count(name.Buffer()) != 0)
-                continue;
-            const int count = VQmtXRefManager::GetUrlCount(property);
-            for (int i = 0; i < count; ++i) {
-                VString resolved;
-                if (references == nullptr || !references->GetResolvedUrl(property, i, resolved))
-                    continue;
-                // Only files: a folder has no bytes to carry.
-                VFile probe;
-                if (!probe.Open(resolved, "rb")) {
-                    if (VDirectoryExist(resolved))
-                        continue;
-                } else {
-                    probe.Close();
-                }
-                EmbeddedFile& file = files[VFullPath(resolved).Buffer()];
-                file.mUrl = VQmtXRefManager::GetUrl(property, i).Buffer();
-                file.mConsumers[GetObjectId(object)].insert(std::make_pair(std::string(name.Buffer()), i));
-            }
-        }
-        // The objects of nested documents and collections are visited too.
-        if (VQmtDocument* nested = dynamic_cast<VQmtDocument*>(object))
-            CollectEmbeddedFiles(*nested, skip, files, visited);
-    }
-}
-
 bool VQmtWriterQmt7Impl::WriteEmbeddedFiles(VQmtDocument* document)
 {
     if (document == nullptr)
@@ -137,9 +87,18 @@ bool VQmtWriterQmt7Impl::WriteEmbeddedFiles(VQmtDocument* document)
     std::set<std::string> skip;
     if (mOptions != nullptr)
         GetEmbeddedPropertyFilter(mOptions->GetOption("EMBEDDED SKIP"), skip);
-    std::map<std::string, EmbeddedFile> files;
-    std::set<const VQmtObject*> visited;
-    CollectEmbeddedFiles(*document, skip, files, visited);
+    // The accumulator lives for this write alone.
+    struct Release
+    {
+        void operator()(VQmtEmbeddedFilesAccumulator* accumulator) const { accumulator->Destroy(); }
+    };
+    std::unique_ptr<VQmtEmbeddedFilesAccumulator, Release> accumulator(
+        VQmtEmbeddedFilesAccumulator::Create(&mManager, ""));
+    if (accumulator == nullptr)
+        return true;
+    accumulator->SetPropertyFilter(skip);
+    accumulator->ProcessCollection(document);
+    const auto& files = accumulator->GetFiles();
     if (files.empty())
         return true;
 
@@ -176,48 +135,46 @@ void VQmtWriterQmt7Impl::WriteFileAsBlob(const char* fullPath)
         return;
     // The count is a 32-bit number: a file too large for it goes without
     // its content rather than with a wrong count.
-    source.Seek(kSeekEnd, 0);
-    const long long length = source.GetPosition();
-    source.Seek(kSeekBegin, 0);
-    if (length < 0 || length > INT_MAX) {
-        source.Close();
-        return;
+    VQmtBinaryFileReader reader(source);
+    if (reader.FitsByteCount()) {
+        VQmt* file = File();
+        file->FieldWriteBegin("Content");
+        OutputBinaryBuffer(reader);
+        file->FieldWriteEnd();
     }
+    source.Close();
+}
+
+void VQmtWriterQmt7Impl::OutputBinaryBuffer(VQmtBinaryDataReader& source)
+{
     VQmt* file = File();
-    const int size = static_cast<int>(length);
-    file->FieldWriteBegin("Content");
+    const int size = source.GetSize();
     file->FieldWriteI(size);
     file->FieldWriteBlockBegin();
     if (size > 0) {
         file->FieldWriteBegin("BinaryData");
         const int limit = file->GetFieldRMaxChunkSize() > 0 ? file->GetFieldRMaxChunkSize() : INT_MAX;
-        // One buffer, refilled in whole chunks, so that no chunk straddles
-        // two reads and no file is held whole.
-        const int capacity = limit <= kQmt7EmbeddingBuffer ? limit * (kQmt7EmbeddingBuffer / limit) : kQmt7EmbeddingBuffer;
-        std::vector<char> buffer(static_cast<size_t>(capacity));
-        int done = 0;
-        while (done < size) {
-            const int wanted = std::min(capacity, size - done);
-            const int read = static_cast<int>(source.Read(buffer.data(), static_cast<unsigned long>(wanted)));
-            if (read <= 0)
-                break; // a read error ends the record early
-            for (int at = 0; at < read; at += limit)
-                file->FieldWriteR(buffer.data() + at, std::min(limit, read - at));
-            done += read;
-        }
+        // A read error inside a file ends the record early.
+        const char* data = nullptr;
+        int length = 0;
+        while (source.GetNextChunk(data, length, limit))
+            file->FieldWriteR(data, length);
         file->FieldWriteEnd();
     }
     file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-    source.Close();
 }
 
-void VQmtWriterQmt7Impl::WriteFileConsumers(const EmbeddedFile& embedded)
+void VQmtWriterQmt7Impl::WriteFileConsumers(const VQmtEmbeddedFilesAccumulator::FileInfo& embedded)
 {
+    // The objects in the order of their ids, which the same scene gives
+    // every time (their addresses would not).
+    std::map<long long, std::set<VQmtEmbeddedFilesAccumulator::UrlIndex>> consumers;
+    for (const auto& object : embedded.mConsumers)
+        consumers[GetObjectId(object.first)].insert(object.second.begin(), object.second.end());
     VQmt* file = File();
     file->FieldWriteBegin("Consumers");
     file->FieldWriteBlockBegin();
-    for (const auto& object : embedded.mConsumers) {
+    for (const auto& object : consumers) {
         for (const auto& use : object.second) {
             file->FieldWriteBegin("Consumer");
             file->FieldWriteLL(object.first);

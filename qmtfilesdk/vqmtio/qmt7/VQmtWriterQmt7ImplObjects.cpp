@@ -55,6 +55,7 @@ bool VQmtWriterQmt7Impl::WriteObjectProperties(VQmtDocument* document)
         if (scene->GetRootNode() != nullptr)
             WriteNodes(scene);
         WriteProducerCameras(scene);
+        WritePoses(*scene);
         WriteDeformers(scene);
         WriteCaches(scene);
     } else {
@@ -65,6 +66,12 @@ bool VQmtWriterQmt7Impl::WriteObjectProperties(VQmtDocument* document)
     WriteGenericNodes(document);
     WriteShadingObjects(document);
     if (VQmtScene* scene = dynamic_cast<VQmtScene*>(document)) {
+        if (GetOptionBool("CHARACTER", true)) {
+            WriteCharacterPose(*scene);
+            WriteControlSetPlug(*scene);
+        }
+        if (GetOptionBool("CONSTRAINT", true) || GetOptionBool("CHARACTER", true))
+            WriteConstraints(*scene);
         // The collections of the scene and of the documents nested in it,
         // then the scene's settings, last of the scene's own kinds.
         WriteCollections(scene);

@@ -26,12 +26,7 @@ void BuildRig()
         HoxaTestHost::createNode("transform", name);
     HoxaTestHost::setValue("goal.translateX", 5.0);
     HoxaTestHost::setValue("right.translateY", 2.0);
-    auto target = [](const std::string& constraint, int index, const std::string& source, double weight) {
-        const std::string element = constraint + ".target[" + std::to_string(index) + "]";
-        HoxaTestHost::connect(source + ".translate", element + ".targetTranslate");
-        HoxaTestHost::connect(source + ".parentMatrix[0]", element + ".targetParentMatrix");
-        HoxaTestHost::setValue(element + ".targetWeight", weight);
-    };
+    const auto target = plugintest::ConnectConstraintTarget;
     HoxaTestHost::createNode("aimConstraint", "aim1", "elbow");
     target("aim1", 0, "goal", 1.0);
     HoxaTestHost::connect("aim1.constraintRotateX", "elbow.rotateX");

@@ -149,11 +149,12 @@ TEST_F(ExporterTest, ResamplingRateReachesTheWriterOnlyWhenNotZero)
 TEST_F(ExporterTest, FormatsNotInTheLibraryFailWithoutWritingAnything)
 {
     exporter->Initialize(target.c_str());
-    exporter->SetFileFormat(12);
+    // No writer answers to this id.
+    exporter->SetFileFormat(9999);
     EXPECT_EQ(exporter->GetCurrentWritableVersions(), nullptr);
     EXPECT_EQ(exporter->GetExportOptions(), nullptr);
     EXPECT_EQ(exporter->GetLastErrorID(), 4);
-    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
+    EXPECT_STREQ(exporter->GetLastErrorString(), "File not created");
 }
 
 TEST_F(ExporterTest, TheVersionFiveFormatWritesAVersionFiveFile)

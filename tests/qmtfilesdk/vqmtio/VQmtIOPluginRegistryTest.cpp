@@ -188,66 +188,24 @@ TEST_F(RegistryTest, CreateWriterPassesTheSubFormatIndex)
     exporter->Destroy();
 }
 
-TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
+// Every format the registry lists is read and written by the library: no
+// entry answers "format not available".
+TEST_F(RegistryTest, EveryFormatOfTheRegistryIsPartOfTheLibrary)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {12}) {
-        SCOPED_TRACE(id);
+    for (const FormatRow& row : kReaderRows) {
+        importer->GetError()->ClearLastError();
+        VQmtReader* reader = registry->CreateReader(*manager, *importer, row.id);
+        EXPECT_NE(reader, nullptr) << row.description << ": " << importer->GetLastErrorString();
+        delete reader;
+    }
+    for (const FormatRow& row : kWriterRows) {
         exporter->GetError()->ClearLastError();
-        EXPECT_EQ(registry->CreateWriter(*manager, *exporter, id), nullptr);
-        EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
-    }
-    importer->GetError()->ClearLastError();
-    EXPECT_EQ(registry->CreateReader(*manager, *importer, 5), nullptr);
-    EXPECT_STREQ(importer->GetLastErrorString(), "format not available");
-    // The BVH reader and writer are part of the library.
-    VQmtReader* bvhReader = registry->CreateReader(*manager, *importer, 4);
-    EXPECT_NE(bvhReader, nullptr);
-    delete bvhReader;
-    VQmtWriter* bvhWriter = registry->CreateWriter(*manager, *exporter, 11);
-    EXPECT_NE(bvhWriter, nullptr);
-    delete bvhWriter;
-    // The Collada writer is part of the library.
-    VQmtWriter* colladaWriter = registry->CreateWriter(*manager, *exporter, 22);
-    EXPECT_NE(colladaWriter, nullptr);
-    delete colladaWriter;
-    // The DXF reader and writer are part of the library.
-    VQmtWriter* dxfWriter = registry->CreateWriter(*manager, *exporter, 8);
-    EXPECT_NE(dxfWriter, nullptr);
-    delete dxfWriter;
-    VQmtReader* dxfReader = registry->CreateReader(*manager, *importer, 1);
-    EXPECT_NE(dxfReader, nullptr);
-    delete dxfReader;
-    // So are the marker files' (TRC, C3D, AOA, MCD).
-    for (int id : {6, 9, 10, 11}) {
-        VQmtReader* reader = registry->CreateReader(*manager, *importer, id);
-        EXPECT_NE(reader, nullptr) << id;
-        delete reader;
-    }
-    for (int id : {13, 16, 17, 18}) {
-        VQmtWriter* writer = registry->CreateWriter(*manager, *exporter, id);
-        EXPECT_NE(writer, nullptr) << id;
+        VQmtWriter* writer = registry->CreateWriter(*manager, *exporter, row.id);
+        EXPECT_NE(writer, nullptr) << row.description << ": " << exporter->GetLastErrorString();
         delete writer;
     }
-    // So are the channel files' (VPM, MOV, BRD).
-    for (int id : {12, 13, 14}) {
-        VQmtReader* reader = registry->CreateReader(*manager, *importer, id);
-        EXPECT_NE(reader, nullptr) << id;
-        delete reader;
-    }
-    for (int id : {19, 20, 21}) {
-        VQmtWriter* writer = registry->CreateWriter(*manager, *exporter, id);
-        EXPECT_NE(writer, nullptr) << id;
-        delete writer;
-    }
-    // The 3DS reader is part of the library, its writer not yet.
-    VQmtReader* reader3ds = registry->CreateReader(*manager, *importer, 2);
-    EXPECT_NE(reader3ds, nullptr);
-    delete reader3ds;
-    exporter->GetError()->ClearLastError();
-    EXPECT_EQ(registry->CreateWriter(*manager, *exporter, 9), nullptr);
-    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
     importer->Destroy();
     exporter->Destroy();
 }

@@ -15,6 +15,7 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/motion/VQmtAsfScene.h"
 
 #include <functional>
 #include <sstream>
@@ -301,14 +302,17 @@ TEST_F(OptionsTest, DeepClonesCopyValuesAndMembers)
     EXPECT_EQ(colladaCopy->GetTimeMode(), VTime::eModePal);
     EXPECT_DOUBLE_EQ(DoubleOption(*colladaCopy, "FRAME RATE"), 25.0);
     VQmtStreamOptionsMotionReader* motion = VQmtStreamOptionsMotionReader::Create(manager, "");
-    VQmtAsfScene* skeleton = reinterpret_cast<VQmtAsfScene*>(motion); // any address: never dereferenced
+    VQmtAsfScene* skeleton = new VQmtAsfScene(); // owned by the options, destroyed with them
     motion->SetASFScene(skeleton, true);
     VQmtObject* container = VQmtObject::Create(manager, "container");
     VQmtStreamOptionsMotionReader* motionCopy = motion->TypedClone(container, VQmtObject::eFullClone);
     ASSERT_NE(motionCopy, nullptr);
     EXPECT_EQ(container->GetRootProperty().GetSrcObject(0), motionCopy);
     EXPECT_EQ(motionCopy->GetASFScene(), skeleton);
-    EXPECT_TRUE(BoolOption(*motionCopy, "ASF SCENE OWNED"));
+    // The copy uses the skeleton; only the original owns it (two owners
+    // would destroy it twice).
+    EXPECT_FALSE(BoolOption(*motionCopy, "ASF SCENE OWNED"));
+    EXPECT_TRUE(BoolOption(*motion, "ASF SCENE OWNED"));
     collada->Destroy();
     colladaCopy->Destroy();
     motion->Destroy();
@@ -397,8 +401,9 @@ TEST_F(OptionsTest, FrameRatesFollowTheModeOrTheRate)
     reader->GetOption("FRAME RATE").Set(&zero, eQmtDouble);
     EXPECT_EQ(reader->GetFramePeriod().Get(), 0);
 
-    // A skeleton is forgotten by Reset, with its ownership flag.
-    reader->SetASFScene(reinterpret_cast<VQmtAsfScene*>(writer), true);
+    // A skeleton is released by Reset (destroyed, as the options own it),
+    // with its ownership flag.
+    reader->SetASFScene(new VQmtAsfScene(), true);
     EXPECT_TRUE(BoolOption(*reader, "ASF SCENE OWNED"));
     reader->Reset();
     EXPECT_EQ(reader->GetASFScene(), nullptr);

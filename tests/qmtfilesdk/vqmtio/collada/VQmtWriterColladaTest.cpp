@@ -1,4 +1,5 @@
 #include "ColladaFixture.h"
+#include "ColladaSchemaCheck.h"
 #include "SceneComparison.h"
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -84,30 +85,7 @@ void BuildScene(VQmtScene* scene)
 class ColladaWriterTest : public ColladaFixture
 {
 protected:
-    // Checks a file against the COLLADA 1.4.1 schema of the system (package
-    // opencollada-tools), whose import of the XML namespace schema is
-    // pointed at a local copy so that the check needs no network; the
-    // messages of a failed check in lint.
-    bool Validate(const std::string& path, std::string& lint)
-    {
-        Put("xml.xsd", "<xs:schema targetNamespace=\"http://www.w3.org/XML/1998/namespace\" "
-                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-                       "<xs:attribute name=\"base\" type=\"xs:anyURI\"/>"
-                       "<xs:attribute name=\"lang\" type=\"xs:language\"/>"
-                       "<xs:attribute name=\"space\" type=\"xs:NCName\"/></xs:schema>");
-        const std::string schema = folder + "/collada.xsd";
-        const std::string copy = "sed 's#http://www.w3.org/2001/03/xml.xsd#xml.xsd#' "
-                                 "/usr/lib/opencollada/collada_schema_1_4_1.xsd > '" + schema + "'";
-        if (std::system(copy.c_str()) != 0) {
-            lint = "the schema file is missing: install opencollada-tools";
-            return false;
-        }
-        const std::string check =
-            "xmllint --nonet --noout --schema '" + schema + "' '" + path + "' > '" + folder + "/lint.txt' 2>&1";
-        const bool valid = std::system(check.c_str()) == 0;
-        lint = Get(folder + "/lint.txt");
-        return valid;
-    }
+    bool Validate(const std::string& path, std::string& lint) { return qmttest::ColladaSchemaValid(path, folder, lint); }
 
     // Writes the scene with the boolean options given; false with the
     // writer's error in error; its messages in written.
@@ -312,6 +290,13 @@ TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
                 cluster->AddControlPointIndex(i, i == 1 ? 0.5 : 1.0);
         skin->AddCluster(cluster);
     }
+    // Triangulated, the mesh is written from a copy with copies of its skin
+    // and shapes, which go when the write ends; the scene keeps its own.
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    ASSERT_TRUE(Write(folder + "/triangles.dae", true, {"TRIANGULATE"})) << error;
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string triangles;
+    EXPECT_TRUE(Validate(folder + "/triangles.dae", triangles)) << triangles;
     const std::string path = folder + "/deformed.dae";
     ASSERT_TRUE(Write(path)) << error;
     std::string lint;
@@ -817,5 +802,65 @@ TEST_F(ColladaWriterTest, TexturesOfOtherLayersUseTheirLayersCoordinates)
     ASSERT_NE(read->GT(0, 0, E::eDiffuseTextures), nullptr);
     EXPECT_STREQ(read->GT(0, 0, E::eDiffuseTextures)->GetFileName(), "/textures/wood.png");
     EXPECT_EQ(read->GT(0, 0, E::eAmbientTextures), nullptr);
+    Restore();
+}
+
+// Values that are not finite numbers are written as 0, with one warning
+// that counts them; the document stays valid.
+TEST_F(ColladaWriterTest, ValuesThatAreNotNumbersAreWrittenAsZeroWithAWarning)
+{
+    BuildScene(scene);
+    Find("parent")->LclScaling.Set(qmtVectorTemplate3<double>(1.0, std::nan(""), 1.0));
+    VQmtNode* lamp = VQmtNode::Create(scene, "lamp");
+    scene->GetRootNode()->AddChild(lamp);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    lamp->SetNodeAttribute(light);
+    light->SetDefaultIntensity(HUGE_VAL);
+    const std::string path = folder + "/numbers.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* absent : {"nan", "inf"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+    EXPECT_NE(writerMessages.find("values that are not finite numbers were written as 0."), std::string::npos)
+        << writerMessages;
+}
+
+// A shape that does not hold a point per point of its mesh is left out with
+// a warning; the weight curve of the next shape addresses that shape's
+// place among the targets written, and comes back on it.
+TEST_F(ColladaWriterTest, AWeightCurveFollowsItsShapeWhenAnEarlierShapeIsLeftOut)
+{
+    BuildScene(scene);
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtMesh* mesh = Find("faces")->GetMesh();
+    VQmtShape* broken = VQmtShape::Create(scene, "broken");
+    broken->InitControlPoints(2);
+    ASSERT_GE(mesh->AddShape(broken, "broken"), 0);
+    VQmtShape* smile = VQmtShape::Create(scene, "smile");
+    smile->InitControlPoints(6);
+    ASSERT_GE(mesh->AddShape(smile, "smile"), 0);
+    Keys(mesh->GetShapeChannel(1, true, take), {{0.0, 10.0f}, {1.0, 80.0f}});
+    const std::string path = folder + "/shapes.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    EXPECT_NE(writerMessages.find("Shape 0 of node faces does not hold one point per point of its mesh"),
+              std::string::npos)
+        << writerMessages;
+    EXPECT_NE(Get(path).find("target=\"faces-lib-morph-weights(0)\""), std::string::npos) << Get(path);
+    EXPECT_EQ(Get(path).find("weights(1)"), std::string::npos);
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtMesh* read = Find("faces") != nullptr ? Find("faces")->GetMesh() : nullptr;
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetShapeCount(), 1);
+    EXPECT_STREQ(read->GetShapeName(0), "smile");
+    VFCurve* weight = read->GetShapeChannel(0, false, take);
+    ASSERT_NE(weight, nullptr);
+    ASSERT_EQ(weight->KeyGetCount(), 2);
+    EXPECT_NEAR(weight->KeyGetValue(1), 80.0f, 1e-4);
     Restore();
 }

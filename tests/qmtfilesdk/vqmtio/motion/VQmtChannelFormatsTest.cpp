@@ -5,9 +5,11 @@
 #include "base/math/VQmtXMatrix.h"
 #include "vqmtio/motion/VQmtFileAscension.h"
 #include "vqmtio/motion/VQmtReaderAscension.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtReaderPuppeteer.h"
 #include "vqmtio/motion/VQmtReaderTidevaneMov.h"
 #include "vqmtio/motion/VQmtWriterAscension.h"
+#include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtWriterPuppeteer.h"
 #include "vqmtio/motion/VQmtWriterTidevaneMov.h"
 
@@ -556,6 +558,58 @@ TEST_F(ChannelFormatsTest, WritersReportFailedWritesAndKeepTheTarget)
                   std::string(writer->GetLastErrorString()));
         EXPECT_FALSE(writer->IsFileOpen());
     }
+}
+
+TEST_F(ChannelFormatsTest, FromGlobalPositionWritesRelativeToTheFoundRoot)
+{
+    // Root -> Parent (moved, turned, not selected) -> Child -> Grandchild,
+    // the last two selected: written from Child, whose own transform counts
+    // as identity.
+    VQmtNode* parent = VQmtNode::Create(scene, "Parent");
+    VQmtNode* child = VQmtNode::Create(scene, "Child");
+    VQmtNode* grandchild = VQmtNode::Create(scene, "Grandchild");
+    scene->GetRootNode()->AddChild(parent);
+    parent->AddChild(child);
+    child->AddChild(grandchild);
+    parent->LclTranslation.Set(qmtVectorTemplate3<double>(10.0, 0.0, 0.0));
+    parent->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 0.0, 90.0));
+    child->LclTranslation.Set(qmtVectorTemplate3<double>(1.0, 2.0, 3.0));
+    grandchild->LclTranslation.Set(qmtVectorTemplate3<double>(0.0, 5.0, 0.0));
+    child->SetSelected(true);
+    grandchild->SetSelected(true);
+    const auto translationOnly = [](VQmtStreamOptions& o) {
+        VMotionOptions::SetBool(o, "ROTATION", false);
+        VMotionOptions::SetBool(o, "SCALING", false);
+    };
+    VQmtWriterTidevaneMov writer(*manager);
+    ASSERT_TRUE(WriteScene(writer, Path("relative.mov"), 1, kRate, [](VQmtStreamOptions& o) {
+        VMotionOptions::SetBool(o, "ROTATION", false);
+        VMotionOptions::SetBool(o, "SCALING", false);
+        VMotionOptions::SetBool(o, "FROM GLOBAL POSITION", true);
+    }));
+    EXPECT_EQ("0\t0\t0\t0\t0\t5\t0\t\n", Load(Path("relative.mov")));
+    // Without it, the global positions: the parent turns Child's offset.
+    ASSERT_TRUE(WriteScene(writer, Path("global.mov"), 1, kRate, translationOnly));
+    double values[7] = {};
+    ASSERT_EQ(7, std::sscanf(Load(Path("global.mov")).c_str(), "%lf %lf %lf %lf %lf %lf %lf", &values[0],
+                             &values[1], &values[2], &values[3], &values[4], &values[5], &values[6]));
+    const double expected[7] = {0, 8, 1, 3, 3, 1, 3};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(expected[i], values[i], 1e-5) << i;
+
+    // The marker writers sample the same way.
+    VQmtWriterMotionAnalysisTrc trc(*manager);
+    ASSERT_TRUE(WriteScene(trc, Path("relative.trc"), 1, kRate, [](VQmtStreamOptions& o) {
+        VMotionOptions::SetBool(o, "FROM GLOBAL POSITION", true);
+    }));
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    std::string error;
+    ASSERT_TRUE(ReadWith(reader, Path("relative.trc"), error)) << error;
+    ASSERT_EQ(2, ReferenceNode()->GetChildCount());
+    const Key key = KeyAt(ReferenceNode()->GetChild(1), "relative", 0);
+    EXPECT_NEAR(0.0, key.x, 1e-4);
+    EXPECT_NEAR(5.0, key.y, 1e-4);
+    EXPECT_NEAR(0.0, key.z, 1e-4);
 }
 
 TEST_F(ChannelFormatsTest, WrittenFilesAreTheSameForTheSameScene)

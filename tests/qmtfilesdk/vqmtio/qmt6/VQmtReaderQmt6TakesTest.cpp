@@ -264,7 +264,7 @@ TEST_F(ReaderQmt6TakesTest, TakesAreShiftedToTheirImportOffset)
 
 // With merging asked, a channel's time warp is baked into its children:
 // cubic keys at every plot period from the warp's start up to, not
-// including, its stop.
+// including, its stop; the channel keeps no warp.
 TEST_F(ReaderQmt6TakesTest, MergingBakesATimeWarpIntoTheChannelsKeys)
 {
     VQmtNode* hips = AddNode("Hips");
@@ -295,7 +295,9 @@ TEST_F(ReaderQmt6TakesTest, MergingBakesATimeWarpIntoTheChannelsKeys)
         ASSERT_NE(target, nullptr);
         VFCurveNode* read = target->GetRootNode()->GetChild(0)->LclTranslation.GetVFCurveNode(false, "Walk");
         ASSERT_NE(read, nullptr);
-        EXPECT_NE(nullptr, read->TimeWarpGet());
+        // Baked into the keys, the warp is no longer attached: it would warp
+        // the baked keys a second time.
+        EXPECT_EQ(merge, read->TimeWarpGet() == nullptr);
         const std::vector<long long> times = KeyTimes(read->Get(0));
         if (!merge) {
             EXPECT_EQ((std::vector<long long>{Frames(0).Get(), Frames(30).Get()}), times);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/math/VQmtVector4.h"
+
+class VQmtAsfNode;
+class VQmtNode;
+class VQmtSdkManager;
+
+// An Acclaim skeleton in memory: its name, units and root bone. The ASF
+// file reads it and writes it, the AMC file samples motion onto it and
+// writes motion through it, and the conversions below build scene nodes
+// from it or build it from scene nodes. The skeleton owns its root.
+class VQmtAsfScene
+{
+public:
+    static const int kNameSize = 1024;
+    // The deepest bone chain a skeleton may hold: every operation on it walks
+    // the tree, some by recursion.
+    static const int kMaxDepth = 1000;
+
+    VQmtAsfScene();
+    ~VQmtAsfScene();
+    VQmtAsfScene(const VQmtAsfScene&) = delete;
+    VQmtAsfScene& operator=(const VQmtAsfScene&) = delete;
+
+    char* GetName() { return mName; }
+    // Releases the skeleton, as deleting it does.
+    void Destroy();
+
+    // The scene node of the root with the whole tree under it.
+    VQmtNode* ASFToQMT(VQmtSdkManager* manager, const char* takeName, bool limits, bool baseTInOffset,
+                       bool baseRInPreRotation);
+    // Brings the sampled motion into the nodes under node, creating those missing.
+    void MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const char* takeName, bool limits,
+                       bool baseTInOffset, bool baseRInPreRotation);
+
+    // Fills the empty skeleton from node and its descendants.
+    bool QMTToASF(VQmtNode* node, bool translation, VQmtVector4 scale, bool useCurrentTake);
+    VQmtAsfNode* CreateRoot(VQmtNode* node);
+    void RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool translation, VQmtVector4 scale, bool useCurrentTake);
+    void SetupNode(VQmtAsfNode* bone, VQmtVector4 offset, VQmtVector4 rotation, VQmtVector4 scale);
+    // Links the skeleton's bones with the nodes under node, by name.
+    bool MergeQMTToASF(VQmtNode* node);
+    bool RecursiveMerge(VQmtNode* node, VQmtAsfNode* bone, VQmtAsfNode* anchor);
+
+    char mName[kNameSize];
+    double mMassUnit;
+    double mLengthUnit;
+    double mRotationUnit;
+    VQmtAsfNode* mRoot;
+};

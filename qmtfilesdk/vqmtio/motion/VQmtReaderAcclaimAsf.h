@@ -1,0 +1,23 @@
+#pragma once
+
+#include "vqmtio/motion/VQmtReaderTextMotion.h"
+
+class VQmtFileAcclaimAsf;
+
+// Reads an Acclaim ASF skeleton into limb nodes, one per bone (and an end
+// node below every leaf bone with a length), and leaves the skeleton in the
+// reader options, which own it, for an AMC read with the same options. A
+// read that fails adds no node to the scene.
+class VQmtReaderAcclaimAsf : public VQmtReaderTextMotion
+{
+public:
+    explicit VQmtReaderAcclaimAsf(VQmtSdkManager& manager);
+    VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
+    bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
+
+protected:
+    VTextFile* CreateFileObject() override;
+
+private:
+    VQmtFileAcclaimAsf* File() const;
+};

@@ -1,0 +1,79 @@
+#include "vqmtio/motion/VQmtWriterAcclaimAmc.h"
+
+#include <cmath>
+
+#include "base/math/VQmtXMatrix.h"
+#include "base/math/VgeAMatrix.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VQmtAsfScene.h"
+#include "vqmtio/motion/VQmtFileAcclaimAmc.h"
+
+VQmtWriterAcclaimAmc::VQmtWriterAcclaimAmc(VQmtSdkManager& manager) : VQmtWriterTextMotion(manager) {}
+
+VTextFile* VQmtWriterAcclaimAmc::CreateFileObject()
+{
+    return new VQmtFileAcclaimAmc(false);
+}
+
+VQmtFileAcclaimAmc* VQmtWriterAcclaimAmc::File() const
+{
+    return static_cast<VQmtFileAcclaimAmc*>(mFileObject);
+}
+
+int VQmtWriterAcclaimAmc::FirstFrame(double startSeconds, double frameRate)
+{
+    const double frames = startSeconds * frameRate;
+    if (!(std::fabs(frames) < 1.0e9))
+        return 0;
+    const double whole = std::floor(frames);
+    return static_cast<int>(frames - whole >= 0.5 ? whole + 1.0 : whole);
+}
+
+bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
+{
+    VQmtNode* root = nullptr;
+    VQmtStreamOptionsMotionWriter* options =
+        BeginWrite(document, streamOptions, "Scene must have a single root node.", root);
+    if (options == nullptr)
+        return false;
+    if (options->GetASFScene() == nullptr) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    VQmtAsfScene* skeleton = options->GetASFScene();
+    if (!skeleton->MergeQMTToASF(root)) {
+        mError.SetLastError(eUnidentifiedError, "The skeleton has no root bone.");
+        return false;
+    }
+    int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
+    if (count < 0)
+        count = 0;
+    const VTime start = VMotionOptions::GetTime(*options, "START");
+    const double rate = VMotionOptions::GetDouble(*options, "FRAME RATE");
+    const VTime period = options->GetFramePeriod();
+    const int first = FirstFrame(start.GetSecondDouble(), rate);
+    const int last = first + (count > 0 ? count - 1 : -1);
+
+    VQmtNode* parent = VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION") ? root->GetParent() : nullptr;
+    VgeAMatrix parentMatrix;
+    File()->WriteHeader(skeleton, VMotionOptions::GetBool(*options, "FRAME RATE USED"), rate,
+                       VMotionOptions::GetBool(*options, "FRAME RANGE"), first, last);
+    VTime time = start;
+    for (int i = 1; i <= count; ++i, time = time + period) {
+        if (parent != nullptr) {
+            const VQmtXMatrix& global = parent->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 3; ++c)
+                    parentMatrix[r][c] = global.Get(r, c);
+        }
+        File()->WriteFrame(skeleton, time, i, parent != nullptr ? &parentMatrix : nullptr);
+    }
+    // The file is put in place only when it was written whole.
+    if (!FinishFile()) {
+        return false;
+    }
+    return true;
+}

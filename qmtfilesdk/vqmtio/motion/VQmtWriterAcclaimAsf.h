@@ -1,0 +1,31 @@
+#pragma once
+
+#include "vqmtio/motion/VQmtWriterTextMotion.h"
+
+class VQmtAsfNode;
+class VQmtFileAcclaimAsf;
+class VQmtNode;
+
+// Writes the skeleton below a scene's export root as an Acclaim ASF file:
+// each bone's direction and length from where its children start, its axes
+// from its pre-rotation, its DOFs from its rotation order. The skeleton is
+// left in the writer options, which own it, for an AMC write with the same
+// options. The file is written to a temporary file that replaces the target
+// only when complete; the scene is not changed.
+class VQmtWriterAcclaimAsf : public VQmtWriterTextMotion
+{
+public:
+    explicit VQmtWriterAcclaimAsf(VQmtSdkManager& manager);
+
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+
+    // Marks the bones whose nodes have a post-rotation: their limits are
+    // written unbounded. Bones and nodes are paired by position.
+    void InvalidateLimits(VQmtAsfNode* bone, VQmtNode* node);
+
+protected:
+    VTextFile* CreateFileObject() override;
+
+private:
+    VQmtFileAcclaimAsf* File() const;
+};

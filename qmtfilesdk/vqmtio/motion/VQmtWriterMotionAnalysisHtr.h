@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include "base/core/VString.h"
+#include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "base/time/VTime.h"
+#include "vqmtio/VQmtWriter.h"
+
+class VQmtFileMotionAnalysisHtr;
+class VQmtNode;
+class VQmtPose;
+class VQmtScene;
+
+// Writes a scene's skeleton as HTR: every node below the root node that
+// FindRootNode finds, the root included, that is not an end site becomes a
+// segment named after the node without its namespace prefix. A segment's
+// base position is its entry in the scene's rest pose when there is one
+// (the pose "<name>_RESTPOSE" of the node that holds the skeleton),
+// otherwise its rotation offset and pre-rotation; its frames are its
+// transform relative to its parent (to the world for a root written from
+// its global position) taken relative to that base, sampled at "START"
+// plus multiples of the export's frame period.
+//
+// The frames come from the evaluated transforms, so every other pivot is
+// carried into them without changing the scene. Lengths are written in
+// millimetres, angles in degrees about X, then Y, then Z. The file is
+// written to a temporary file that replaces the target only when complete.
+class VQmtWriterMotionAnalysisHtr : public VQmtWriter
+{
+public:
+    explicit VQmtWriterMotionAnalysisHtr(VQmtSdkManager& manager);
+    ~VQmtWriterMotionAnalysisHtr() override;
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetWriteOptions() override;
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+    // A childless node whose name without namespace prefix holds "_End".
+    static bool IsEndSite(VQmtNode* node);
+    // 0 for an end site, else 1 plus the counts of the children.
+    static int GetSegmentCount(VQmtNode* node);
+
+    // Millimetres per centimetre: every length written is multiplied by it.
+    static constexpr double kLengthScale = 10.0;
+
+private:
+    struct Segment
+    {
+        VQmtNode* mNode = nullptr;
+        // The nearest segment above, null for the export root.
+        VQmtNode* mParent = nullptr;
+        VString mName;
+        // Base translation (centimetres) and rotation (Euler XYZ degrees).
+        VQmtVector4 mBaseT;
+        VQmtVector4 mBaseR;
+        VQmtXMatrix mBaseInverse;
+    };
+
+    void CollectSegments(VQmtNode* node, VQmtNode* parent, std::vector<Segment>& segments);
+    void SetBase(Segment& segment, VQmtPose* pose);
+    double BoneLength(const Segment& segment, const std::vector<Segment>& segments);
+    // The node's transform relative to its parent at the time.
+    VQmtXMatrix LocalMatrix(VQmtNode* node, VTime time);
+
+    VQmtFileMotionAnalysisHtr* mFile = nullptr;
+    VString mFileName;
+    VQmtNode* mRootNode = nullptr;
+    bool mRootIsGlobal = false;
+};

@@ -1,0 +1,3 @@
+#include "vqmtio/qmt7/VQmtBinaryDataReader.h"
+
+VQmtBinaryDataReader::~VQmtBinaryDataReader() = default;

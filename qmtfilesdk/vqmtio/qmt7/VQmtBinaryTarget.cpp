@@ -1,0 +1,3 @@
+#include "vqmtio/qmt7/VQmtBinaryTarget.h"
+
+VQmtBinaryTarget::~VQmtBinaryTarget() = default;
