@@ -502,6 +502,9 @@ TEST_F(ColladaInterop, AssimpAndOurReaderCountTheExampleSceneAlikeBothWays)
     std::string oursInfo;
     EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
     ExpectPeerParts(oursInfo, parts);
+    scene->Destroy();
+}
+
 // The example scene of the main command, exported through the host program
 // by the plug-in's Collada translator: valid, loaded by pycollada, and read
 // by assimp with the counts our reader finds, cameras and lights included.
