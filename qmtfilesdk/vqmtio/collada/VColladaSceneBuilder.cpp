@@ -833,11 +833,13 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
         const bool absolute = !path.empty() && (path[0] == '/' || (path.size() > 1 && path[1] == ':'));
         texture->SetRelativeFileName(path.c_str());
         texture->SetFileName(absolute || mFolder.empty() ? path.c_str() : (mFolder + "/" + path).c_str());
+        // The texture stands in a parameter of this material's effect: it is
+        // drawn with the material, whether the file says more or not.
+        texture->SetMaterialUse(VQmtTexture::eMaterialUseModel);
         if (use.mHasOptions) {
             texture->SetWrapMode(use.mClampU ? VQmtTexture::eWrapClamp : VQmtTexture::eWrapRepeat,
                                  use.mClampV ? VQmtTexture::eWrapClamp : VQmtTexture::eWrapRepeat);
             texture->SetBlendMode(use.mBlendMode == 0 ? VQmtTexture::eBlendTranslucent : VQmtTexture::eBlendAdditive);
-            texture->SetMaterialUse(VQmtTexture::eMaterialUseModel);
         }
         textures.push_back(MaterialTexture{texture, use.mChannel, use.mLayer});
     }
