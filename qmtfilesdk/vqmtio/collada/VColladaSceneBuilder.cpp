@@ -1178,6 +1178,10 @@ void VColladaSceneBuilder::ResolveSkins()
         VQmtXMatrix bindShape = skin.mBindShapeMatrix;
         for (size_t j = 0; j < skin.mJointNames.size(); ++j) {
             VQmtCluster* cluster = VQmtCluster::Create(mPrivate, "");
+            // A Collada skin blends its joints by normalised weights; a new
+            // cluster would add its joint's motion instead, which importers
+            // bind rigidly rather than as a skin.
+            cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
             for (const auto& weight : skin.mWeights[j])
                 cluster->AddControlPointIndex(weight.first, weight.second);
             VQmtXMatrix link = skin.mInverseBindMatrices[j].Inverse();

@@ -191,6 +191,9 @@ TEST_F(ColladaFixture, ReadsASkinWithItsBindPose)
     // Joints named by sid, found below the skeleton root.
     EXPECT_EQ(skin->GetCluster(0)->GetLink(), hip);
     EXPECT_EQ(skin->GetCluster(1)->GetLink(), knee);
+    // The weights are blended, normalised, as in a smooth skin.
+    EXPECT_EQ(skin->GetCluster(0)->GetLinkMode(), VQmtCluster::eNORMALIZE);
+    EXPECT_EQ(skin->GetCluster(1)->GetLinkMode(), VQmtCluster::eNORMALIZE);
     VQmtCluster* kneeCluster = skin->GetCluster(1);
     ASSERT_EQ(kneeCluster->GetControlPointIndicesCount(), 2);
     EXPECT_EQ(kneeCluster->GetControlPointIndices()[0], 2);
