@@ -22,6 +22,7 @@
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtShape.h"
@@ -30,6 +31,7 @@
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
@@ -243,6 +245,26 @@ const char kTwoMeshes[] = "mtllib two.mtl\n"
                           "g left\nusemtl red\nf 1 2 3 4\nf 5 6 7 8\n"
                           "g right\nusemtl blue\nf 1 2 6 5\nusemtl red\nf 2 3 7 6\n";
 const char kTwoMeshesMaterials[] = "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n";
+
+// A node "face" under the parent holding a unit square of two triangles.
+VQmtNode* AddFace(VQmtScene* scene, VQmtNode* parent)
+{
+    VQmtNode* face = VQmtNode::Create(scene, "face");
+    parent->AddChild(face);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    face->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i)
+        mesh->GetControlPoints()[i] = VQmtVector4(i % 2, i / 2, 0.0, 1.0);
+    const int corners[2][3] = {{0, 1, 3}, {0, 3, 2}};
+    for (const auto& triangle : corners) {
+        mesh->BeginPolygon();
+        for (int corner : triangle)
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    return face;
+}
 
 class ColladaInterop : public PeerFolderTest
 {
@@ -564,20 +586,8 @@ TEST_F(ColladaInterop, PeersReadOurMorphedMeshUnderAnAnimatedParent)
         const int key = x->KeyInsert(VTime(k * 46186158000LL));
         x->KeySetValue(key, static_cast<float>(2 * k));
     }
-    VQmtNode* face = VQmtNode::Create(scene, "face");
-    parent->AddChild(face);
-    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
-    face->SetNodeAttribute(mesh);
-    mesh->InitControlPoints(4);
-    for (int i = 0; i < 4; ++i)
-        mesh->GetControlPoints()[i] = VQmtVector4(i % 2, i / 2, 0.0, 1.0);
-    const int corners[2][3] = {{0, 1, 3}, {0, 3, 2}};
-    for (const auto& triangle : corners) {
-        mesh->BeginPolygon();
-        for (int corner : triangle)
-            mesh->AddPolygon(corner);
-        mesh->EndPolygon();
-    }
+    VQmtNode* face = AddFace(scene, parent);
+    VQmtMesh* mesh = face->GetMesh();
     // A mesh without material gets a default one in assimp.
     mesh->InitMaterialIndices(E::eAllSame);
     mesh->AM(VQmtSurfacePhong::Create(scene, "skin"), 0, face);
@@ -615,5 +625,60 @@ TEST_F(ColladaInterop, PeersReadOurMorphedMeshUnderAnAnimatedParent)
     EXPECT_EQ(read->GetMesh()->GetShapeCount(), 2);
     EXPECT_EQ(SceneCounts(*back), SceneCounts(*scene));
     back->Destroy();
+    scene->Destroy();
+}
+
+// A texture that stands without the model's material: its triangle is drawn
+// with the texture's default material. pycollada finds one triangle on each
+// material, the texture's image in the default material's diffuse, and
+// every binding; the file is valid.
+TEST_F(ColladaInterop, PycolladaReadsTheDefaultMaterialOfATexture)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtNode* face = AddFace(scene, scene->GetRootNode());
+    VQmtMesh* mesh = face->GetMesh();
+    if (mesh->GetLayer(0) == nullptr)
+        mesh->CreateLayer();
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(E::eByVertice);
+    uvs->SetReferenceMode(E::eDirect);
+    for (int i = 0; i < 4; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(i % 2, i / 2));
+    mesh->GetLayer(0)->SetUVs(uvs);
+    mesh->InitMaterialIndices(E::eAllSame);
+    mesh->AM(VQmtSurfacePhong::Create(scene, "skin"), 0, face);
+    mesh->InitTextureIndices(E::eByPolygon, E::eDiffuseTextures);
+    VQmtLayerElementTexture* element = mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures);
+    ASSERT_NE(element, nullptr);
+    element->SetReferenceMode(E::eIndexToDirect);
+    for (const char* name : {"wood", "decal"}) {
+        VQmtTexture* texture = VQmtTexture::Create(scene, name);
+        texture->SetFileName((std::string("/textures/") + name + ".png").c_str());
+        texture->SetMaterialUse(name[0] == 'w' ? VQmtTexture::eMaterialUseModel : VQmtTexture::eMaterialUseDefault);
+        element->GetDirectArray().Add(texture);
+    }
+    element->GetIndexArray().SetCount(2);
+    element->GetIndexArray().SetAt(0, 0);
+    element->GetIndexArray().SetAt(1, 1);
+
+    const std::string path = folder + "/decal.dae";
+    WriteOurs(scene, path);
+    ExpectPeersReadOurFile(path);
+    const char* script =
+        "import collada, sys\n"
+        "d = collada.Collada(sys.argv[1])\n"
+        "for p in sorted(d.geometries[0].primitives, key=lambda p: p.material):\n"
+        "    print(p.material, len(p))\n"
+        "m = d.materials['decal-diffuse-Material']\n"
+        "print(type(m.effect.diffuse).__name__, m.effect.diffuse.sampler.surface.image.path)\n"
+        "n = d.scenes[0].nodes[0].children[0]\n"
+        "print(sorted(b.symbol for b in n.materials))\n";
+    std::ofstream(folder + "/check.py") << script;
+    int status = 0;
+    const std::string log = RunCommand("/usr/bin/python3 '" + folder + "/check.py' '" + path + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log,
+              "decal-diffuse-Material 1\nskin 1\nMap file:///textures/decal.png\n"
+              "['decal-diffuse-Material', 'skin']\n");
     scene->Destroy();
 }

@@ -833,11 +833,13 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
         const bool absolute = !path.empty() && (path[0] == '/' || (path.size() > 1 && path[1] == ':'));
         texture->SetRelativeFileName(path.c_str());
         texture->SetFileName(absolute || mFolder.empty() ? path.c_str() : (mFolder + "/" + path).c_str());
+        // The texture stands in a parameter of this material's effect: it is
+        // drawn with the material, whether the file says more or not.
+        texture->SetMaterialUse(VQmtTexture::eMaterialUseModel);
         if (use.mHasOptions) {
             texture->SetWrapMode(use.mClampU ? VQmtTexture::eWrapClamp : VQmtTexture::eWrapRepeat,
                                  use.mClampV ? VQmtTexture::eWrapClamp : VQmtTexture::eWrapRepeat);
             texture->SetBlendMode(use.mBlendMode == 0 ? VQmtTexture::eBlendTranslucent : VQmtTexture::eBlendAdditive);
-            texture->SetMaterialUse(VQmtTexture::eMaterialUseModel);
         }
         textures.push_back(MaterialTexture{texture, use.mChannel, use.mLayer});
     }
@@ -1176,6 +1178,10 @@ void VColladaSceneBuilder::ResolveSkins()
         VQmtXMatrix bindShape = skin.mBindShapeMatrix;
         for (size_t j = 0; j < skin.mJointNames.size(); ++j) {
             VQmtCluster* cluster = VQmtCluster::Create(mPrivate, "");
+            // A Collada skin blends its joints by normalised weights; a new
+            // cluster would add its joint's motion instead, which importers
+            // bind rigidly rather than as a skin.
+            cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
             for (const auto& weight : skin.mWeights[j])
                 cluster->AddControlPointIndex(weight.first, weight.second);
             VQmtXMatrix link = skin.mInverseBindMatrices[j].Inverse();

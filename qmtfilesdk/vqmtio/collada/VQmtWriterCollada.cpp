@@ -3,6 +3,7 @@
 #include <libxml/xmlsave.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -194,6 +195,12 @@ const char* const kChannel[3] = {"X", "Y", "Z"};
 // and about X for directional and spot lights, in degrees.
 const double kCameraTurn = 90.0;
 const double kLightTurn = 90.0;
+// The texture channels: the layer element type of each and the parameter
+// of the effect that its textures stand in.
+const int kDiffuseChannel = 1;
+const E::ELayerElementType kTextureTypes[6] = {E::eAmbientTextures,    E::eDiffuseTextures,  E::eEmissiveTextures,
+                                               E::eReflectionTextures, E::eSpecularTextures, E::eTransparentTextures};
+const char* const kChannelNames[6] = {"ambient", "diffuse", "emission", "reflective", "specular", "transparent"};
 } // namespace
 
 VQmtWriterCollada::VQmtWriterCollada(VQmtSdkManager& manager) : VQmtWriter(manager) {}
@@ -343,6 +350,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mMorphIds.clear();
     mMorphShapes.clear();
     mShading.clear();
+    mDefaultMaterialIds.clear();
     mImageIds.clear();
     mAttributeIds.clear();
     mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = mImages = nullptr;
@@ -737,15 +745,19 @@ void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQm
         controller = ExportSkin(node, mesh, controller.empty() ? geometryId : controller);
     xmlNode* instance = Child(element, controller.empty() ? "instance_geometry" : "instance_controller");
     Attribute(instance, "url", "#" + (controller.empty() ? geometryId : controller));
-    const int materials = node->GetMaterialCount();
-    if (materials <= 0)
+    // The default materials of the textures that stand without the model's
+    // material come first, then the node's materials.
+    std::vector<std::string> bindings;
+    for (const std::string& id : DefaultMaterialsOfItems(mesh))
+        if (!id.empty() && std::find(bindings.begin(), bindings.end(), id) == bindings.end())
+            bindings.push_back(id);
+    for (int i = 0; i < node->GetMaterialCount(); ++i)
+        if (VQmtSurfaceMaterial* material = node->GetMaterial(i))
+            bindings.push_back(ExportMaterial(material));
+    if (bindings.empty())
         return;
     xmlNode* common = Child(Child(instance, "bind_material"), "technique_common");
-    for (int i = 0; i < materials; ++i) {
-        VQmtSurfaceMaterial* material = node->GetMaterial(i);
-        if (material == nullptr)
-            continue;
-        const std::string id = ExportMaterial(material);
+    for (const std::string& id : bindings) {
         xmlNode* bound = Child(common, "instance_material");
         Attribute(bound, "symbol", id);
         Attribute(bound, "target", "#" + id);
@@ -758,11 +770,6 @@ void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQm
             Attribute(input, "input_semantic", "TEXCOORD");
             Attribute(input, "input_set", std::to_string(l));
         }
-    }
-    if (common->children == nullptr) {
-        xmlNode* binding = common->parent;
-        xmlUnlinkNode(binding);
-        xmlFreeNode(binding);
     }
 }
 
@@ -833,7 +840,9 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
     Attribute(vertices, "id", id + "-Vertex");
     DAE_AddInput14(vertices, "POSITION", (id + "-Position").c_str(), -1, -1);
 
-    // Polygons go to the material of their layer-0 material item.
+    // Polygons go to the default material of their layer-0 diffuse texture
+    // when it stands without the model's material, else to the material of
+    // their layer-0 material item.
     const VQmtLayer* layer0 = layers > 0 ? mesh->GetLayer(0) : nullptr;
     const VQmtLayerElementMaterial* materialElement = layer0 != nullptr ? layer0->GetMaterials() : nullptr;
     const int materials = materialElement != nullptr ? node->GetMaterialCount() : 0;
@@ -854,14 +863,41 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
     for (int p = 0; p < polygons; ++p)
         firstCorner[static_cast<size_t>(p) + 1] = firstCorner[static_cast<size_t>(p)] + mesh->GetPolygonSize(p);
 
-    const int groups = materials > 0 ? materials : 1;
+    const std::vector<std::string> itemDefaults = DefaultMaterialsOfItems(mesh);
+    std::vector<std::string> defaults;
+    for (const std::string& symbol : itemDefaults)
+        if (!symbol.empty() && std::find(defaults.begin(), defaults.end(), symbol) == defaults.end())
+            defaults.push_back(symbol);
+    const CornerItems textureItems(layer0 != nullptr ? layer0->GetTextures(E::eDiffuseTextures) : nullptr);
+    const int defaultGroups = static_cast<int>(defaults.size());
+    std::vector<int> groupOf(static_cast<size_t>(polygons), defaultGroups);
+    for (int p = 0; p < polygons; ++p) {
+        const int item = mesh->GetPolygonSize(p) > 0
+                             ? textureItems.At(firstCorner[static_cast<size_t>(p)], mesh->GetPolygonVertex(p, 0), p)
+                             : -1;
+        const std::string symbol = item >= 0 && static_cast<size_t>(item) < itemDefaults.size()
+                                       ? itemDefaults[static_cast<size_t>(item)]
+                                       : std::string();
+        if (!symbol.empty())
+            groupOf[static_cast<size_t>(p)] =
+                static_cast<int>(std::find(defaults.begin(), defaults.end(), symbol) - defaults.begin());
+        else if (materials > 0)
+            groupOf[static_cast<size_t>(p)] = defaultGroups + polygonMaterial(p);
+    }
+
+    const int groups = defaultGroups + (materials > 0 ? materials : 1);
     for (int group = 0; group < groups; ++group) {
         std::string symbol;
-        if (materials > 0) {
-            VQmtSurfaceMaterial* material = node->GetMaterial(group);
+        if (group < defaultGroups) {
+            symbol = defaults[static_cast<size_t>(group)];
+        } else if (materials > 0) {
+            VQmtSurfaceMaterial* material = node->GetMaterial(group - defaultGroups);
             if (material == nullptr)
                 continue;
             symbol = ExportMaterial(material);
+        } else if (defaultGroups > 0 && std::count(groupOf.begin(), groupOf.end(), group) == 0) {
+            // Every polygon is drawn with a default material.
+            continue;
         }
         xmlNode* element = Child(meshElement, "polygons");
         if (!symbol.empty())
@@ -872,7 +908,7 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
                            inputs[i].mSet);
         int count = 0;
         for (int p = 0; p < polygons; ++p) {
-            if (materials > 0 && polygonMaterial(p) != group)
+            if (groupOf[static_cast<size_t>(p)] != group)
                 continue;
             const int size = mesh->GetPolygonSize(p);
             std::string text;
@@ -910,17 +946,7 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
         return found->second;
     const std::string id = MakeId(static_cast<const char*>(material->GetNameWithoutNameSpacePrefix()));
     mMaterialIds[material] = id;
-    const std::string effectId = MakeId(id + "-fx");
-    xmlNode* element = Child(Library(mMaterials, "library_materials"), "material");
-    Attribute(element, "id", id);
-    Attribute(element, "name", id);
-    Attribute(Child(element, "instance_effect"), "url", "#" + effectId);
-
-    xmlNode* effect = Child(Library(mEffects, "library_effects"), "effect");
-    Attribute(effect, "id", effectId);
-    Attribute(effect, "name", id);
-    xmlNode* technique = Child(Child(effect, "profile_COMMON"), "technique");
-    Attribute(technique, "sid", "standard");
+    xmlNode* technique = NewMaterial(id);
 
     auto colour = [](const qmtVectorTemplate3<double>& c, double factor) {
         return qmtVectorTemplate3<double>(c[0] * factor, c[1] * factor, c[2] * factor);
@@ -928,7 +954,7 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
     if (VQmtSurfaceLambert* lambert = dynamic_cast<VQmtSurfaceLambert*>(material)) {
         VQmtSurfacePhong* phong = dynamic_cast<VQmtSurfacePhong*>(material);
         xmlNode* shading = Child(technique, phong != nullptr ? "phong" : "lambert");
-        mShading[material] = shading;
+        mShading[id] = shading;
         DAE_AddParameter(shading, "emission", colour(lambert->EmissiveColor.Get(), lambert->EmissiveFactor.Get()));
         DAE_AddParameter(shading, "ambient", colour(lambert->AmbientColor.Get(), lambert->AmbientFactor.Get()));
         DAE_AddParameter(shading, "diffuse", colour(lambert->DiffuseColor.Get(), lambert->DiffuseFactor.Get()));
@@ -958,7 +984,7 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
                property.Get(&value, eQmtDouble);
     };
     xmlNode* shading = Child(technique, "phong");
-    mShading[material] = shading;
+    mShading[id] = shading;
     const char* const pairs[4][3] = {{"emission", "EmissiveColor", "EmissiveFactor"},
                                      {"ambient", "AmbientColor", "AmbientFactor"},
                                      {"diffuse", "DiffuseColor", "DiffuseFactor"},
@@ -986,6 +1012,58 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
     if (numberProperty("TransparencyFactor", number))
         DAE_AddParameter(shading, "transparency", number);
     return id;
+}
+
+xmlNode* VQmtWriterCollada::NewMaterial(const std::string& id)
+{
+    const std::string effectId = MakeId(id + "-fx");
+    xmlNode* element = Child(Library(mMaterials, "library_materials"), "material");
+    Attribute(element, "id", id);
+    Attribute(element, "name", id);
+    Attribute(Child(element, "instance_effect"), "url", "#" + effectId);
+
+    xmlNode* effect = Child(Library(mEffects, "library_effects"), "effect");
+    Attribute(effect, "id", effectId);
+    Attribute(effect, "name", id);
+    xmlNode* technique = Child(Child(effect, "profile_COMMON"), "technique");
+    Attribute(technique, "sid", "standard");
+    return technique;
+}
+
+std::string VQmtWriterCollada::DefaultMaterial(VQmtTexture* texture, int channel)
+{
+    const std::pair<const VQmtTexture*, int> key(texture, channel);
+    auto found = mDefaultMaterialIds.find(key);
+    if (found != mDefaultMaterialIds.end())
+        return found->second;
+    const std::string name = static_cast<const char*>(texture->GetNameWithoutNameSpacePrefix());
+    const std::string id = MakeId(name + "-" + kChannelNames[channel] + "-Material");
+    mDefaultMaterialIds[key] = id;
+    // Black colours, with the parameter of the texture's channel among them
+    // (the reflective and transparent colours follow the others in a phong
+    // technique), so that the texture has its place.
+    xmlNode* shading = Child(NewMaterial(id), "phong");
+    mShading[id] = shading;
+    const qmtVectorTemplate3<double> black(0.0, 0.0, 0.0);
+    for (const char* parameter : {"emission", "ambient", "diffuse", "specular"})
+        DAE_AddParameter(shading, parameter, black);
+    if (channel == 3 || channel == 5)
+        DAE_AddParameter(shading, kChannelNames[channel], black);
+    return id;
+}
+
+std::vector<std::string> VQmtWriterCollada::DefaultMaterialsOfItems(const VQmtMesh* mesh)
+{
+    std::vector<std::string> ids;
+    const VQmtLayer* layer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+    const VQmtLayerElementTexture* element = layer != nullptr ? layer->GetTextures(E::eDiffuseTextures) : nullptr;
+    if (element == nullptr)
+        return ids;
+    for (VQmtTexture* texture : Items(element->GetDirectArray()))
+        ids.push_back(texture != nullptr && texture->GetMaterialUse() == VQmtTexture::eMaterialUseDefault
+                          ? DefaultMaterial(texture, kDiffuseChannel)
+                          : std::string());
+    return ids;
 }
 
 std::string VQmtWriterCollada::ExportImage(VQmtTexture* texture)
@@ -1024,9 +1102,6 @@ void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int 
     const VQmtLayer* layer = mesh->GetLayer(layerIndex);
     if (layer == nullptr)
         return;
-    const E::ELayerElementType types[6] = {E::eAmbientTextures,    E::eDiffuseTextures,  E::eEmissiveTextures,
-                                           E::eReflectionTextures, E::eSpecularTextures, E::eTransparentTextures};
-    const char* const channels[6] = {"ambient", "diffuse", "emission", "reflective", "specular", "transparent"};
     // The materials of the polygons: the layer's own element, else that of
     // the nearest layer below it.
     const VQmtLayerElementMaterial* materialElement = nullptr;
@@ -1034,16 +1109,27 @@ void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int 
         if (const VQmtLayer* below = mesh->GetLayer(l))
             materialElement = below->GetMaterials();
     const int materials = materialElement != nullptr ? node->GetMaterialCount() : 0;
-    if (materials <= 0)
-        return;
-    const std::string number = std::to_string(layerIndex);
-    std::vector<int> materialIndices = Items(materialElement->GetIndexArray());
-    const bool materialByPolygon = materialElement->GetMappingMode() == E::eByPolygon;
+    std::vector<int> materialIndices;
+    if (materialElement != nullptr)
+        materialIndices = Items(materialElement->GetIndexArray());
+    const bool materialByPolygon = materialElement != nullptr && materialElement->GetMappingMode() == E::eByPolygon;
     for (int c = 0; c < 6; ++c) {
-        const VQmtLayerElementTexture* element = layer->GetTextures(types[c]);
+        const VQmtLayerElementTexture* element = layer->GetTextures(kTextureTypes[c]);
         if (element == nullptr)
             continue;
         const std::vector<VQmtTexture*> textures = Items(element->GetDirectArray());
+        // A texture that stands without the model's material is drawn with
+        // its default material only.
+        auto standsAlone = [](const VQmtTexture* texture) {
+            return texture->GetMaterialUse() == VQmtTexture::eMaterialUseDefault;
+        };
+        for (VQmtTexture* texture : textures)
+            if (texture != nullptr && standsAlone(texture)) {
+                const std::string id = DefaultMaterial(texture, c);
+                BindTexture(mShading[id], texture, layerIndex, c, id);
+            }
+        if (materials <= 0)
+            continue;
         std::vector<int> textureIndices;
         if (element->GetReferenceMode() != E::eDirect)
             textureIndices = Items(element->GetIndexArray());
@@ -1063,49 +1149,56 @@ void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int 
         for (const auto& pair : pairs) {
             VQmtSurfaceMaterial* material = node->GetMaterial(pair.first);
             VQmtTexture* texture = textures[static_cast<size_t>(pair.second)];
-            if (material == nullptr || texture == nullptr)
+            if (material == nullptr || texture == nullptr || standsAlone(texture))
                 continue;
-            ExportMaterial(material);
-            xmlNode* shading = mShading[material];
-            xmlNode* parameter = nullptr;
-            for (xmlNode* child = shading != nullptr ? shading->children : nullptr; child != nullptr; child = child->next)
-                if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), channels[c]) == 0)
-                    parameter = child;
-            if (parameter == nullptr) {
-                Warn("Texture " + std::string(texture->GetName()) + " of channel " + channels[c] +
-                     " has no parameter in the effect of material " + material->GetName() + " and is left out.");
-                continue;
-            }
-            const std::string image = ExportImage(texture);
-            std::string bound;
-            for (xmlNode* child = parameter->children; child != nullptr; child = child->next)
-                if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), "texture") == 0)
-                    bound = static_cast<const char*>(DAE_GetProperty(child, "texture"));
-            // A channel holds one texture.
-            if (!bound.empty() && bound != image)
-                Warn("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " +
-                     channels[c] + " of material " + material->GetName() + " holds a texture already.");
-            if (!bound.empty())
-                continue;
-            // The texture takes the place of the colour.
-            for (xmlNode* child = parameter->children; child != nullptr;) {
-                xmlNode* next = child->next;
-                xmlUnlinkNode(child);
-                xmlFreeNode(child);
-                child = next;
-            }
-            xmlNode* textureElement = Child(parameter, "texture");
-            Attribute(textureElement, "texture", image);
-            Attribute(textureElement, "texcoord", "CHANNEL" + number);
-            xmlNode* extra = Child(Child(textureElement, "extra"), "technique");
-            Attribute(extra, "profile", "HOXA");
-            Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
-                      "sid", "wrapU" + number);
-            Attribute(Child(extra, "wrapV", texture->GetWrapModeV() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
-                      "sid", "wrapV" + number);
-            Child(extra, "blend_mode", texture->GetBlendMode() == VQmtTexture::eBlendTranslucent ? "NONE" : "ADD");
+            const std::string id = ExportMaterial(material);
+            BindTexture(mShading[id], texture, layerIndex, c, material->GetName());
         }
     }
+}
+
+void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int layer, int channel,
+                                    const std::string& material)
+{
+    const char* const name = kChannelNames[channel];
+    const std::string number = std::to_string(layer);
+    xmlNode* parameter = nullptr;
+    for (xmlNode* child = shading != nullptr ? shading->children : nullptr; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), name) == 0)
+            parameter = child;
+    if (parameter == nullptr) {
+        Warn("Texture " + std::string(texture->GetName()) + " of channel " + name +
+             " has no parameter in the effect of material " + material + " and is left out.");
+        return;
+    }
+    const std::string image = ExportImage(texture);
+    std::string bound;
+    for (xmlNode* child = parameter->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), "texture") == 0)
+            bound = static_cast<const char*>(DAE_GetProperty(child, "texture"));
+    // A channel holds one texture.
+    if (!bound.empty() && bound != image)
+        Warn("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " + name +
+             " of material " + material + " holds a texture already.");
+    if (!bound.empty())
+        return;
+    // The texture takes the place of the colour.
+    for (xmlNode* child = parameter->children; child != nullptr;) {
+        xmlNode* next = child->next;
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+        child = next;
+    }
+    xmlNode* textureElement = Child(parameter, "texture");
+    Attribute(textureElement, "texture", image);
+    Attribute(textureElement, "texcoord", "CHANNEL" + number);
+    xmlNode* extra = Child(Child(textureElement, "extra"), "technique");
+    Attribute(extra, "profile", "HOXA");
+    Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"), "sid",
+              "wrapU" + number);
+    Attribute(Child(extra, "wrapV", texture->GetWrapModeV() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"), "sid",
+              "wrapV" + number);
+    Child(extra, "blend_mode", texture->GetBlendMode() == VQmtTexture::eBlendTranslucent ? "NONE" : "ADD");
 }
 
 int VQmtWriterCollada::ClusterCount(const VQmtMesh* mesh)

@@ -27,8 +27,9 @@ class VQmtTexture;
 // hierarchy of one visual scene with each node's transform as a chain of
 // translate, rotate and scale elements (or one matrix with "SINGLE
 // MATRIX"), polygon meshes with their positions, normals, texture
-// coordinates and vertex colours, one polygons element per material, the
-// materials with their effects and textures, skin and morph controllers, the keys of
+// coordinates and vertex colours, one polygons element per material (and
+// one per texture that stands without the model's material, drawn with a
+// default material of its own), the materials with their effects and textures, skin and morph controllers, the keys of
 // the transform, morph weight, light intensity and cone angle and camera
 // field of view curves of the current take, cameras, lights and the scene's ambient
 // light. A camera looks down its node's X axis and a directional or spot
@@ -125,6 +126,20 @@ private:
     std::string ExportImage(VQmtTexture* texture);
     // The material's id, exporting the material and its effect on first use.
     std::string ExportMaterial(VQmtSurfaceMaterial* material);
+    // A material element with the given id and its effect; the effect's
+    // technique, for the shading element.
+    xmlNode* NewMaterial(const std::string& id);
+    // The id of the material that a texture standing without the model's
+    // material is drawn with in a channel: a black phong material of its
+    // own, written on first use.
+    std::string DefaultMaterial(VQmtTexture* texture, int channel);
+    // For each item of the mesh's layer-0 diffuse textures, the default
+    // material of a texture that stands without the model's material, else
+    // an empty text.
+    std::vector<std::string> DefaultMaterialsOfItems(const VQmtMesh* mesh);
+    // Puts the texture into the channel's parameter of a material's shading
+    // element, in place of its colour; a channel holds one texture.
+    void BindTexture(xmlNode* shading, VQmtTexture* texture, int layer, int channel, const std::string& material);
     void LinkLibraries(xmlNode* root, xmlNode* asset);
 
     VFileReplacement mReplacement;
@@ -154,8 +169,10 @@ private:
     std::map<const VQmtNode*, std::string> mMorphIds;
     // The shapes of each morph that were written, in target order.
     std::map<const VQmtNode*, std::vector<int>> mMorphShapes;
-    // The shading element of each material's effect, and the image ids.
-    std::map<const VQmtSurfaceMaterial*, xmlNode*> mShading;
+    // The shading element of each material's effect by the material's id,
+    // the ids of the default materials of textures by channel, and the image ids.
+    std::map<std::string, xmlNode*> mShading;
+    std::map<std::pair<const VQmtTexture*, int>, std::string> mDefaultMaterialIds;
     std::map<const VQmtTexture*, std::string> mImageIds;
     // The ids of the camera and light elements of nodes.
     std::map<const VQmtNode*, std::string> mAttributeIds;

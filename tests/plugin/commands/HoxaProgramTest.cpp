@@ -90,9 +90,9 @@ TEST_F(HoxaProgramTest, TheColladaTranslatorTransfersAtOnceAndTheCountsShowWhatI
         if (line.compare(0, 8, "cameras ") == 0)
             tables.push_back(line);
     ASSERT_EQ(tables.size(), 2u) << run.second;
-    // Nodes, meshes, materials, textures, cameras and lights come back; the
-    // skin's clusters are in the file but not rebuilt in the host.
-    for (const char* kept : {"cameras 1 ", "lights 1 ", "materials 1 ", "meshes 1 ", "nodes 7 ", "textures 1"}) {
+    // Nodes, meshes, materials, textures, cameras, lights and the skin come back.
+    for (const char* kept :
+         {"cameras 1 ", "lights 1 ", "materials 1 ", "meshes 1 ", "nodes 7 ", "skins 1 ", "textures 1"}) {
         EXPECT_NE(tables[0].find(kept), std::string::npos) << kept << "\n" << tables[0];
         EXPECT_NE(tables[1].find(kept), std::string::npos) << kept << "\n" << tables[1];
     }

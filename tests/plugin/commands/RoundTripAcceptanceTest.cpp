@@ -165,7 +165,7 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneGoesThroughTheColladaTranslatorAndBa
     ASSERT_TRUE(read);
     std::map<std::string, int> before = SceneComparison::counts(original);
     std::map<std::string, int> after = SceneComparison::counts(HoxaTestHost::dump());
-    for (const char* kept : {"nodes", "meshes", "materials", "textures", "cameras", "lights"})
+    for (const char* kept : {"nodes", "meshes", "materials", "textures", "cameras", "lights", "skins"})
         EXPECT_EQ(after[kept], before[kept]) << kept;
     EXPECT_GE(after["curves"], 1);
     EXPECT_GE(after["keys"], before["keys"]);

@@ -143,7 +143,9 @@ TEST_F(ColladaFixture, ReadsThePrimitivesWithNormalsUVSetsColoursAndMaterials)
     EXPECT_NE(dynamic_cast<VQmtSurfaceLambert*>(box->GetMaterial(1)), nullptr);
 
     // The textures keep their paths, absolute or relative to the file; the
-    // stone texture names its image through a sampler and a surface.
+    // stone texture names its image through a sampler and a surface. Both
+    // stand in their material's effect, so they are drawn with it (a file
+    // without our extra says so as well).
     const VQmtLayerElementTexture* diffuse = mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures);
     ASSERT_NE(diffuse, nullptr);
     const std::vector<int> textureIndices = Items(diffuse->GetIndexArray());
@@ -157,6 +159,8 @@ TEST_F(ColladaFixture, ReadsThePrimitivesWithNormalsUVSetsColoursAndMaterials)
     ASSERT_NE(wood, nullptr);
     ASSERT_NE(stone, nullptr);
     EXPECT_STREQ(wood->GetFileName(), "/textures/wood.png");
+    EXPECT_EQ(wood->GetMaterialUse(), VQmtTexture::eMaterialUseModel);
+    EXPECT_EQ(stone->GetMaterialUse(), VQmtTexture::eMaterialUseModel);
     EXPECT_STREQ(stone->GetRelativeFileName(), "maps/stone.png");
     EXPECT_EQ(std::string(stone->GetFileName()), std::string(QMT_TEST_DATA_DIR) + "/fixtures/maps/stone.png");
 
@@ -187,6 +191,9 @@ TEST_F(ColladaFixture, ReadsASkinWithItsBindPose)
     // Joints named by sid, found below the skeleton root.
     EXPECT_EQ(skin->GetCluster(0)->GetLink(), hip);
     EXPECT_EQ(skin->GetCluster(1)->GetLink(), knee);
+    // The weights are blended, normalised, as in a smooth skin.
+    EXPECT_EQ(skin->GetCluster(0)->GetLinkMode(), VQmtCluster::eNORMALIZE);
+    EXPECT_EQ(skin->GetCluster(1)->GetLinkMode(), VQmtCluster::eNORMALIZE);
     VQmtCluster* kneeCluster = skin->GetCluster(1);
     ASSERT_EQ(kneeCluster->GetControlPointIndicesCount(), 2);
     EXPECT_EQ(kneeCluster->GetControlPointIndices()[0], 2);

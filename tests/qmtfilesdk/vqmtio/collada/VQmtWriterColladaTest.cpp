@@ -23,6 +23,7 @@
 #include "vqmtio/collada/VQmtWriterCollada.h"
 #include "base/math/VQmtXMatrix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -418,6 +419,7 @@ TEST_F(ColladaWriterTest, TexturesComeBackAsWritten)
     VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
     texture->SetFileName("/textures/wood.png");
     texture->SetWrapMode(VQmtTexture::eWrapClamp, VQmtTexture::eWrapRepeat);
+    texture->SetMaterialUse(VQmtTexture::eMaterialUseModel);
     mesh->InitTextureIndices(E::eAllSame, E::eDiffuseTextures);
     ASSERT_GE(mesh->AT(texture, 0, E::eDiffuseTextures), 0);
     mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures)->GetIndexArray().Add(0);
@@ -760,6 +762,7 @@ TEST_F(ColladaWriterTest, TexturesOfOtherLayersUseTheirLayersCoordinates)
     VQmtMesh* mesh = Find("faces")->GetMesh();
     VQmtTexture* wood = VQmtTexture::Create(scene, "wood");
     wood->SetFileName("/textures/wood.png");
+    wood->SetMaterialUse(VQmtTexture::eMaterialUseModel);
     mesh->InitTextureIndices(E::eAllSame, E::eDiffuseTextures);
     ASSERT_GE(mesh->AT(wood, 0, E::eDiffuseTextures), 0);
     mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures)->GetIndexArray().SetAt(0, 0);
@@ -774,6 +777,7 @@ TEST_F(ColladaWriterTest, TexturesOfOtherLayersUseTheirLayersCoordinates)
     second->SetUVs(uvs);
     VQmtTexture* dirt = VQmtTexture::Create(scene, "dirt");
     dirt->SetFileName("/textures/dirt.png");
+    dirt->SetMaterialUse(VQmtTexture::eMaterialUseModel);
     VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(mesh, "");
     second->SetTextures(E::eAmbientTextures, element);
     mesh->InitTextureIndices(element, E::eAllSame);
@@ -863,4 +867,136 @@ TEST_F(ColladaWriterTest, AWeightCurveFollowsItsShapeWhenAnEarlierShapeIsLeftOut
     ASSERT_EQ(weight->KeyGetCount(), 2);
     EXPECT_NEAR(weight->KeyGetValue(1), 80.0f, 1e-4);
     Restore();
+}
+
+namespace {
+// A texture of the given name and channel file "/textures/<name>.png",
+// standing without the model's material when alone is set.
+VQmtTexture* MakeTexture(VQmtScene* scene, const char* name, bool alone)
+{
+    VQmtTexture* texture = VQmtTexture::Create(scene, name);
+    texture->SetFileName((std::string("/textures/") + name + ".png").c_str());
+    texture->SetMaterialUse(alone ? VQmtTexture::eMaterialUseDefault : VQmtTexture::eMaterialUseModel);
+    return texture;
+}
+
+// The number of times the text holds the part.
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+// Two quads on two materials; the first quad's diffuse texture is drawn with
+// its material, the second's stands without the model's material: the
+// second quad goes to the texture's default material (black phong, the
+// texture in its diffuse), bound before the node's materials, and no
+// polygon is written twice. The same bytes twice, the scene untouched,
+// valid; read back, the mesh keeps its two quads and the texture.
+TEST_F(ColladaWriterTest, ATextureWithoutTheModelsMaterialIsDrawnWithADefaultMaterial)
+{
+    BuildScene(scene);
+    VQmtMesh* mesh = Find("faces")->GetMesh();
+    mesh->InitTextureIndices(E::eByPolygon, E::eDiffuseTextures);
+    VQmtLayerElementTexture* element = mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures);
+    ASSERT_NE(element, nullptr);
+    element->SetReferenceMode(E::eIndexToDirect);
+    element->GetDirectArray().Add(MakeTexture(scene, "wood", false));
+    element->GetDirectArray().Add(MakeTexture(scene, "decal", true));
+    element->GetIndexArray().SetCount(2);
+    element->GetIndexArray().SetAt(0, 0);
+    element->GetIndexArray().SetAt(1, 1);
+
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    const std::string path = folder + "/decal.dae";
+    const std::string again = folder + "/decal-again.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    ASSERT_TRUE(Write(again)) << error;
+    const std::string text = Get(path);
+    EXPECT_EQ(text, Get(again));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << text;
+
+    for (const char* expected :
+         {"<material id=\"decal-diffuse-Material\" name=\"decal-diffuse-Material\">",
+          "<instance_effect url=\"#decal-diffuse-Material-fx\"/>",
+          "<diffuse>\n              <texture texture=\"decal-image\" texcoord=\"CHANNEL0\">",
+          "<polygons material=\"decal-diffuse-Material\" count=\"1\">",
+          "<polygons material=\"red\" count=\"1\">", "<polygons material=\"blue\" count=\"0\">",
+          "<instance_material symbol=\"decal-diffuse-Material\" target=\"#decal-diffuse-Material\">"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // The default material is bound first; the wood texture stays with red.
+    EXPECT_LT(text.find("symbol=\"decal-diffuse-Material\""), text.find("symbol=\"red\"")) << text;
+    EXPECT_EQ(Occurrences(text, "<texture texture=\"wood-image\""), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "<texture texture=\"decal-image\""), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "<p>"), 2u) << text;
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtNode* faces = Find("faces");
+    ASSERT_NE(faces, nullptr);
+    VQmtMesh* read = faces->GetMesh();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetPolygonCount(), 2);
+    EXPECT_EQ(faces->GetMaterialCount(), 3);
+    const VQmtLayerElementTexture* readTextures =
+        read->GetLayerCount() > 0 ? read->GetLayer(0)->GetTextures(E::eDiffuseTextures) : nullptr;
+    ASSERT_NE(readTextures, nullptr);
+    std::vector<std::string> files;
+    for (int i = 0; i < readTextures->GetDirectArray().GetCount(); ++i)
+        if (VQmtTexture* texture = readTextures->GetDirectArray().GetAt(i))
+            files.push_back(texture->GetFileName());
+    EXPECT_NE(std::find(files.begin(), files.end(), "/textures/decal.png"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "/textures/wood.png"), files.end());
+    Restore();
+}
+
+// A mesh without materials whose textures all stand without the model's
+// material: in the diffuse channel every polygon goes to the default
+// material (no polygons element without material is left empty); in the
+// specular channel the default material holds the texture in its specular
+// colour, and the polygons stay on their own. Valid either way.
+TEST_F(ColladaWriterTest, DefaultMaterialsOfTexturesOnAMeshWithoutMaterials)
+{
+    struct Case
+    {
+        E::ELayerElementType mType;
+        std::vector<std::string> mExpected;
+        std::vector<std::string> mUnexpected;
+    };
+    const Case cases[] = {
+        {E::eDiffuseTextures,
+         {"<polygons material=\"decal-diffuse-Material\" count=\"2\">",
+          "<instance_material symbol=\"decal-diffuse-Material\" target=\"#decal-diffuse-Material\">",
+          "<texture texture=\"decal-image\" texcoord=\"CHANNEL0\">"},
+         {"<polygons count="}},
+        {E::eSpecularTextures,
+         {"<material id=\"decal-specular-Material\"", "<polygons count=\"2\">",
+          "<specular>\n              <texture texture=\"decal-image\" texcoord=\"CHANNEL0\">"},
+         {"<bind_material>", "material=\"decal-specular-Material\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mType);
+        BuildScene(scene);
+        VQmtNode* faces = Find("faces");
+        VQmtMesh* mesh = faces->GetMesh();
+        faces->RemoveAllMaterials();
+        mesh->InitTextureIndices(E::eAllSame, c.mType);
+        ASSERT_GE(mesh->AT(MakeTexture(scene, "decal", true), 0, c.mType), 0);
+        mesh->GetLayer(0)->GetTextures(c.mType)->GetIndexArray().SetAt(0, 0);
+        const std::string path = folder + "/alone.dae";
+        ASSERT_TRUE(Write(path)) << error;
+        const std::string text = Get(path);
+        std::string lint;
+        EXPECT_TRUE(Validate(path, lint)) << lint << text;
+        for (const std::string& expected : c.mExpected)
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        for (const std::string& unexpected : c.mUnexpected)
+            EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << "\n" << text;
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+    }
 }
