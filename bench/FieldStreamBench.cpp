@@ -4,7 +4,9 @@
 // bytes; reading them binary and enciphered beside fread; writing and
 // reading a 64 MB array beside fwrite/fread and zlib, and enciphered beside
 // binary;
-// reading an ASCII array beside strtod of the same text.
+// reading an ASCII array beside strtod of the same text. Every figure is
+// CPU time of the process, so that a loaded machine and the disk's own
+// pace do not blur the library's cost.
 
 #include "BenchClock.h"
 #include <chrono>
@@ -46,7 +48,7 @@ long FileSize(const std::string& path)
 double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = false)
 {
     std::vector<char> data(piece, 'x');
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     FILE* file = std::fopen(path.c_str(), "wb");
     for (long done = 0; done < bytes; done += static_cast<long>(piece))
         std::fwrite(data.data(), 1, piece, file);
@@ -55,12 +57,12 @@ double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = f
         fsync(fileno(file));
     }
     std::fclose(file);
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double WriteRecords(const std::string& path, bool binary, bool encrypted)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmt file;
     file.ProjectCreate(path.c_str(), binary, encrypted, nullptr);
     for (int i = 0; i < kRecords; ++i) {
@@ -71,12 +73,12 @@ double WriteRecords(const std::string& path, bool binary, bool encrypted)
     }
     if (!file.ProjectClose())
         std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double ReadRecords(const std::string& path)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmt file;
     long long sum = 0;
     if (file.ProjectOpen(path.c_str(), false, true, nullptr)) {
@@ -86,12 +88,12 @@ double ReadRecords(const std::string& path)
     if (sum != static_cast<long long>(kRecords) * (kRecords - 1) / 2)
         std::printf("reading %s failed\n", path.c_str());
     file.ProjectClose();
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double WriteArray(const std::string& path, const std::vector<double>& values, bool compress, bool encrypted = false)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmt file;
     file.Qmt7Support(true);
     file.CompressArrays(compress);
@@ -101,12 +103,12 @@ double WriteArray(const std::string& path, const std::vector<double>& values, bo
     file.FieldWriteEnd();
     if (!file.ProjectClose())
         std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double ReadArray(const std::string& path, int expected)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmt file;
     file.Qmt7Support(true);
     int count = 0;
@@ -114,12 +116,12 @@ double ReadArray(const std::string& path, int expected)
         !file.FieldReadArrayD(count) || count != expected)
         std::printf("reading %s failed (%d values)\n", path.c_str(), count);
     file.ProjectClose();
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double RawRead(const std::string& path, std::vector<char>* warm)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     const long size = FileSize(path);
     std::vector<char> fresh;
     std::vector<char>& data = warm ? *warm : fresh;
@@ -128,7 +130,7 @@ double RawRead(const std::string& path, std::vector<char>* warm)
     if (std::fread(data.data(), 1, data.size(), file) != data.size())
         std::printf("fread of %s was short\n", path.c_str());
     std::fclose(file);
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 } // namespace
@@ -172,9 +174,9 @@ int main()
     const double compressedWrite = WriteArray(folder + "/array_z.qmt", values, true);
     std::vector<unsigned char> packed(compressBound(kArrayValues * 8UL));
     uLongf packedSize = packed.size();
-    auto start = std::chrono::steady_clock::now();
+    double start = bench::CpuSeconds();
     compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(values.data()), kArrayValues * 8UL, 3);
-    const double zlibTime = bench::SecondsSince(start);
+    const double zlibTime = bench::CpuSeconds() - start;
     const double arrayRead = ReadArray(arrayPath, kArrayValues);
     const double freshRead = RawRead(arrayPath, nullptr);
     std::vector<char> warmBuffer;
@@ -212,7 +214,7 @@ int main()
         text += number;
     }
     const double asciiRead = ReadArray(asciiPath, kAsciiValues);
-    start = std::chrono::steady_clock::now();
+    start = bench::CpuSeconds();
     double sum = 0;
     const char* p = text.c_str();
     for (int i = 0; i < kAsciiValues; ++i) {
@@ -220,7 +222,7 @@ int main()
         sum += std::strtod(p, &end);
         p = end + 1;
     }
-    const double strtodTime = bench::SecondsSince(start);
+    const double strtodTime = bench::CpuSeconds() - start;
     std::printf("ASCII array of 1M values (s)          (checksum %g)\n", sum);
     Report("  ASCII read", asciiRead, "strtod, same text", strtodTime, "s", 1.0);
 
