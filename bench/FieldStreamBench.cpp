@@ -1,7 +1,8 @@
 // The field stream's per-record and per-array costs, each beside a plain
 // baseline run in the same process: writing one million small records (an
 // int and a string) binary, enciphered and ASCII beside fwrite of the same
-// bytes; reading them binary and enciphered beside fread; writing and
+// bytes; reading them binary and enciphered beside fread, and in one block
+// beside the same records in nested blocks of 1000; writing and
 // reading a 64 MB array beside fwrite/fread and zlib, and enciphered beside
 // binary;
 // reading an ASCII array beside strtod of the same text. Every figure is
@@ -91,6 +92,51 @@ double ReadRecords(const std::string& path)
     return bench::CpuSeconds() - start;
 }
 
+// The same records as WriteRecords, binary, in blocks of kGroup records:
+// each block a "Group" record whose nested block holds them.
+const int kGroup = 1000;
+
+void WriteGroupedRecords(const std::string& path)
+{
+    VQmt file;
+    file.ProjectCreate(path.c_str(), true, false, nullptr);
+    for (int group = 0; group < kRecords / kGroup; ++group) {
+        file.FieldWriteBegin("Group");
+        file.FieldWriteBlockBegin();
+        for (int i = group * kGroup; i < (group + 1) * kGroup; ++i) {
+            file.FieldWriteBegin("Item");
+            file.FieldWriteI(i);
+            file.FieldWriteC("a small name");
+            file.FieldWriteEnd();
+        }
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+    }
+    if (!file.ProjectClose())
+        std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
+}
+
+double ReadGroupedRecords(const std::string& path)
+{
+    const double start = bench::CpuSeconds();
+    VQmt file;
+    long long sum = 0;
+    if (file.ProjectOpen(path.c_str(), false, true, nullptr)) {
+        for (int group = 0; group < kRecords / kGroup && file.FieldReadBegin("Group", group); ++group) {
+            if (!file.FieldReadBlockBegin())
+                break;
+            for (int i = 0; i < kGroup && file.FieldReadBegin("Item", i); ++i)
+                sum += file.FieldReadI();
+            file.FieldReadBlockEnd();
+            file.FieldReadEnd();
+        }
+    }
+    if (sum != static_cast<long long>(kRecords) * (kRecords - 1) / 2)
+        std::printf("reading %s failed\n", path.c_str());
+    file.ProjectClose();
+    return bench::CpuSeconds() - start;
+}
+
 double WriteArray(const std::string& path, const std::vector<double>& values, bool compress, bool encrypted = false)
 {
     const double start = bench::CpuSeconds();
@@ -162,6 +208,9 @@ int main()
     Report("  binary reader", binaryRead, "fread, same file", rawRecordsRead, "µs", perRecord);
     const double encryptedRead = ReadRecords(folder + "/records_enc.qmt");
     Report("  enciphered reader", encryptedRead, "binary reader", binaryRead, "µs", perRecord);
+    WriteGroupedRecords(folder + "/records_grouped.qmt");
+    const double groupedRead = ReadGroupedRecords(folder + "/records_grouped.qmt");
+    Report("  binary reader, one block", binaryRead, "blocks of 1000 records", groupedRead, "µs", perRecord);
 
     // A 64 MB array.
     std::vector<double> values(static_cast<size_t>(kArrayValues));
