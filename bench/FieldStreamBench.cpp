@@ -1,10 +1,13 @@
 // The field stream's per-record and per-array costs, each beside a plain
 // baseline run in the same process: writing one million small records (an
 // int and a string) binary, enciphered and ASCII beside fwrite of the same
-// bytes; reading them binary and enciphered beside fread; writing and
+// bytes; reading them binary and enciphered beside fread, and in one block
+// beside the same records in nested blocks of 1000; writing and
 // reading a 64 MB array beside fwrite/fread and zlib, and enciphered beside
 // binary;
-// reading an ASCII array beside strtod of the same text.
+// reading an ASCII array beside strtod of the same text. Every figure is
+// CPU time of the process, so that a loaded machine and the disk's own
+// pace do not blur the library's cost.
 
 #include "BenchClock.h"
 #include <chrono>
@@ -46,7 +49,7 @@ long FileSize(const std::string& path)
 double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = false)
 {
     std::vector<char> data(piece, 'x');
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     FILE* file = std::fopen(path.c_str(), "wb");
     for (long done = 0; done < bytes; done += static_cast<long>(piece))
         std::fwrite(data.data(), 1, piece, file);
@@ -55,12 +58,12 @@ double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = f
         fsync(fileno(file));
     }
     std::fclose(file);
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double WriteRecords(const std::string& path, bool binary, bool encrypted)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmt file;
     file.ProjectCreate(path.c_str(), binary, encrypted, nullptr);
     for (int i = 0; i < kRecords; ++i) {
@@ -71,12 +74,12 @@ double WriteRecords(const std::string& path, bool binary, bool encrypted)
     }
     if (!file.ProjectClose())
         std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double ReadRecords(const std::string& path)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmt file;
     long long sum = 0;
     if (file.ProjectOpen(path.c_str(), false, true, nullptr)) {
@@ -86,12 +89,57 @@ double ReadRecords(const std::string& path)
     if (sum != static_cast<long long>(kRecords) * (kRecords - 1) / 2)
         std::printf("reading %s failed\n", path.c_str());
     file.ProjectClose();
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
+}
+
+// The same records as WriteRecords, binary, in blocks of kGroup records:
+// each block a "Group" record whose nested block holds them.
+const int kGroup = 1000;
+
+void WriteGroupedRecords(const std::string& path)
+{
+    VQmt file;
+    file.ProjectCreate(path.c_str(), true, false, nullptr);
+    for (int group = 0; group < kRecords / kGroup; ++group) {
+        file.FieldWriteBegin("Group");
+        file.FieldWriteBlockBegin();
+        for (int i = group * kGroup; i < (group + 1) * kGroup; ++i) {
+            file.FieldWriteBegin("Item");
+            file.FieldWriteI(i);
+            file.FieldWriteC("a small name");
+            file.FieldWriteEnd();
+        }
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+    }
+    if (!file.ProjectClose())
+        std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
+}
+
+double ReadGroupedRecords(const std::string& path)
+{
+    const double start = bench::CpuSeconds();
+    VQmt file;
+    long long sum = 0;
+    if (file.ProjectOpen(path.c_str(), false, true, nullptr)) {
+        for (int group = 0; group < kRecords / kGroup && file.FieldReadBegin("Group", group); ++group) {
+            if (!file.FieldReadBlockBegin())
+                break;
+            for (int i = 0; i < kGroup && file.FieldReadBegin("Item", i); ++i)
+                sum += file.FieldReadI();
+            file.FieldReadBlockEnd();
+            file.FieldReadEnd();
+        }
+    }
+    if (sum != static_cast<long long>(kRecords) * (kRecords - 1) / 2)
+        std::printf("reading %s failed\n", path.c_str());
+    file.ProjectClose();
+    return bench::CpuSeconds() - start;
 }
 
 double WriteArray(const std::string& path, const std::vector<double>& values, bool compress, bool encrypted = false)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmt file;
     file.Qmt7Support(true);
     file.CompressArrays(compress);
@@ -101,12 +149,12 @@ double WriteArray(const std::string& path, const std::vector<double>& values, bo
     file.FieldWriteEnd();
     if (!file.ProjectClose())
         std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double ReadArray(const std::string& path, int expected)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmt file;
     file.Qmt7Support(true);
     int count = 0;
@@ -114,12 +162,12 @@ double ReadArray(const std::string& path, int expected)
         !file.FieldReadArrayD(count) || count != expected)
         std::printf("reading %s failed (%d values)\n", path.c_str(), count);
     file.ProjectClose();
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 double RawRead(const std::string& path, std::vector<char>* warm)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     const long size = FileSize(path);
     std::vector<char> fresh;
     std::vector<char>& data = warm ? *warm : fresh;
@@ -128,7 +176,7 @@ double RawRead(const std::string& path, std::vector<char>* warm)
     if (std::fread(data.data(), 1, data.size(), file) != data.size())
         std::printf("fread of %s was short\n", path.c_str());
     std::fclose(file);
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
 } // namespace
@@ -160,6 +208,9 @@ int main()
     Report("  binary reader", binaryRead, "fread, same file", rawRecordsRead, "µs", perRecord);
     const double encryptedRead = ReadRecords(folder + "/records_enc.qmt");
     Report("  enciphered reader", encryptedRead, "binary reader", binaryRead, "µs", perRecord);
+    WriteGroupedRecords(folder + "/records_grouped.qmt");
+    const double groupedRead = ReadGroupedRecords(folder + "/records_grouped.qmt");
+    Report("  binary reader, one block", binaryRead, "blocks of 1000 records", groupedRead, "µs", perRecord);
 
     // A 64 MB array.
     std::vector<double> values(static_cast<size_t>(kArrayValues));
@@ -172,9 +223,9 @@ int main()
     const double compressedWrite = WriteArray(folder + "/array_z.qmt", values, true);
     std::vector<unsigned char> packed(compressBound(kArrayValues * 8UL));
     uLongf packedSize = packed.size();
-    auto start = std::chrono::steady_clock::now();
+    double start = bench::CpuSeconds();
     compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(values.data()), kArrayValues * 8UL, 3);
-    const double zlibTime = bench::SecondsSince(start);
+    const double zlibTime = bench::CpuSeconds() - start;
     const double arrayRead = ReadArray(arrayPath, kArrayValues);
     const double freshRead = RawRead(arrayPath, nullptr);
     std::vector<char> warmBuffer;
@@ -212,7 +263,7 @@ int main()
         text += number;
     }
     const double asciiRead = ReadArray(asciiPath, kAsciiValues);
-    start = std::chrono::steady_clock::now();
+    start = bench::CpuSeconds();
     double sum = 0;
     const char* p = text.c_str();
     for (int i = 0; i < kAsciiValues; ++i) {
@@ -220,7 +271,7 @@ int main()
         sum += std::strtod(p, &end);
         p = end + 1;
     }
-    const double strtodTime = bench::SecondsSince(start);
+    const double strtodTime = bench::CpuSeconds() - start;
     std::printf("ASCII array of 1M values (s)          (checksum %g)\n", sum);
     Report("  ASCII read", asciiRead, "strtod, same text", strtodTime, "s", 1.0);
 

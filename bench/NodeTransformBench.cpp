@@ -4,7 +4,8 @@
 // products. Then chains of 10,000 and 100,000 nodes built with AddChild,
 // written to a version-6 file and read back, per node beside the same
 // nodes made and added flat under the root (linear work shows as the same
-// time per node at both depths).
+// time per node at both depths). Those figures are CPU time of the process,
+// so that a loaded machine does not blur them.
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -132,7 +133,7 @@ void Flat(VQmtSdkManager* manager)
 // the root (flat).
 double Build(VQmtScene* scene, int depth, bool deep)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::CpuSeconds();
     VQmtNode* last = scene->GetRootNode();
     for (int i = 0; i < depth; ++i) {
         VQmtNode* node = VQmtNode::Create(scene, ("n" + std::to_string(i)).c_str());
@@ -141,11 +142,12 @@ double Build(VQmtScene* scene, int depth, bool deep)
         if (deep)
             last = node;
     }
-    return bench::SecondsSince(start);
+    return bench::CpuSeconds() - start;
 }
 
-// Builds, writes and reads back a chain and a flat scene of depth nodes.
-void ChainFile(VQmtSdkManager* manager, int depth)
+// Builds, writes and reads back a chain and a flat scene of depth nodes
+// (CPU seconds per node of the chain in perNode: built, written, read).
+void ChainFile(VQmtSdkManager* manager, int depth, double perNode[3])
 {
     char folder[] = "/tmp/bench_node_chainXXXXXX";
     if (mkdtemp(folder) == nullptr)
@@ -155,7 +157,7 @@ void ChainFile(VQmtSdkManager* manager, int depth)
         VQmtScene* scene = VQmtScene::Create(manager, "chain");
         seconds[deep][0] = Build(scene, depth, deep != 0);
         const std::string path = std::string(folder) + (deep ? "/deep.qmt" : "/flat.qmt");
-        auto start = std::chrono::steady_clock::now();
+        double start = bench::CpuSeconds();
         {
             VQmtWriterQmt6 writer(*manager, nullptr);
             VQmtStreamOptions* options = nullptr;
@@ -166,10 +168,10 @@ void ChainFile(VQmtSdkManager* manager, int depth)
             if (options != nullptr)
                 options->Destroy();
         }
-        seconds[deep][1] = bench::SecondsSince(start);
+        seconds[deep][1] = bench::CpuSeconds() - start;
         scene->Destroy();
         VQmtScene* read = VQmtScene::Create(manager, "read");
-        start = std::chrono::steady_clock::now();
+        start = bench::CpuSeconds();
         {
             VQmtReaderQmt6 reader(*manager, nullptr);
             VQmtStreamOptions* options = nullptr;
@@ -180,7 +182,7 @@ void ChainFile(VQmtSdkManager* manager, int depth)
             if (options != nullptr)
                 options->Destroy();
         }
-        seconds[deep][2] = bench::SecondsSince(start);
+        seconds[deep][2] = bench::CpuSeconds() - start;
         if (read->GetRootNode()->GetChildCount(true) != depth)
             std::printf("  (read back %d nodes of %d)\n", read->GetRootNode()->GetChildCount(true), depth);
         read->Destroy();
@@ -192,6 +194,7 @@ void ChainFile(VQmtSdkManager* manager, int depth)
         char what[96];
         std::snprintf(what, sizeof what, "%d-deep chain %s (per node)", depth, steps[step]);
         bench::Report(what, seconds[1][step], "the same nodes flat", seconds[0][step], depth, 1e6, "us");
+        perNode[step] = seconds[1][step] / depth;
     }
 }
 
@@ -201,8 +204,16 @@ void* Run(void*)
     Flat(manager);
     for (int depth : {1000, 10000, 100000})
         Chain(manager, depth);
-    for (int depth : {10000, 100000})
-        ChainFile(manager, depth);
+    // Linear work shows as the same time per node at both depths.
+    double perNode[2][3] = {};
+    ChainFile(manager, 10000, perNode[0]);
+    ChainFile(manager, 100000, perNode[1]);
+    const char* const steps[] = {"built with AddChild", "written (version 6)", "read back (version 6)"};
+    for (int step = 0; step < 3; ++step) {
+        char what[96];
+        std::snprintf(what, sizeof what, "100000-deep chain %s (per node)", steps[step]);
+        bench::Report(what, perNode[1][step], "10000-deep chain", perNode[0][step], 1, 1e6, "us");
+    }
     manager->Destroy();
     return nullptr;
 }
