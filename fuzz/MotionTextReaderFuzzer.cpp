@@ -5,32 +5,14 @@
 
 #include "FuzzManager.h"
 #include "FuzzPlainSchedule.h"
+#include "FuzzReadScene.h"
 #include "FuzzScratch.h"
-#include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-namespace {
-
-void ReadMotionText(VQmtReader& reader, const std::string& path, VQmtSdkManager& manager)
-{
-    VQmtScene* scene = VQmtScene::Create(&manager, "Fuzz");
-    if (reader.FileOpen(path.c_str())) {
-        if (VQmtStreamOptions* options = reader.GetReadOptions(false)) {
-            reader.Read(scene, options);
-            options->Destroy();
-        }
-        reader.FileClose();
-    }
-    scene->Destroy();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -42,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VQmtSdkManager& manager = FuzzManager::Get();
     {
         VQmtReaderMotionAnalysisTrc trc(manager);
-        ReadMotionText(trc, path, manager);
+        FuzzReadScene(trc, path, manager);
         VQmtReaderAdaptiveOptics aoa(manager, false);
-        ReadMotionText(aoa, path, manager);
+        FuzzReadScene(aoa, path, manager);
     }
     FuzzManager::Reset();
     return 0;

@@ -91,8 +91,18 @@ HStatus CommandExport::doIt(const HArgList& args)
         return status;
     }
     case ExportRoad::Translator:
+    {
+        // A translator that asks for no dialog (the Collada one) exports at
+        // once: the dialog would close before anything was written.
+        const bool showUI = settings.GetBoolProp(kExportShowUIMode, true);
         QmtHoxaUtility::ComputeDynamicExportOptions(settings);
-        return NewDisplayExportDialog(fileName, description);
+        if (showUI)
+            return NewDisplayExportDialog(fileName, description);
+        settings.SetBoolProp(kExportShowUIMode, false);
+        const HStatus status = ExportFile(fileName, description);
+        setResult(status ? "Success" : "Fail");
+        return status;
+    }
     case ExportRoad::Dialog:
         break;
     }

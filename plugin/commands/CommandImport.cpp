@@ -160,8 +160,18 @@ HStatus CommandImport::doIt(const HArgList& args)
         return status;
     }
     case ImportRoad::Translator:
+    {
+        // A translator that asks for no dialog (the Collada one) imports at
+        // once: the dialog would close before anything was read.
+        const bool showUI = settings.GetBoolProp(kShowUIMode, true);
         ComputeImportDefaults(settings);
-        return NewDisplayImportDialog(fileName, smImporter);
+        if (showUI)
+            return NewDisplayImportDialog(fileName, smImporter);
+        settings.SetBoolProp(kShowUIMode, false);
+        const HStatus status = ImportFile(take);
+        setResult(status ? "Success" : "Fail");
+        return status;
+    }
     case ImportRoad::Dialog:
         break;
     }

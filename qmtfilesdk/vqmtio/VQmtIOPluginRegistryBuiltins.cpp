@@ -20,12 +20,18 @@
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtReaderAscension.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtReaderPuppeteer.h"
+#include "vqmtio/motion/VQmtReaderTidevaneMov.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtWriterAscension.h"
 #include "vqmtio/motion/VQmtWriterBiovision.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtWriterPuppeteer.h"
+#include "vqmtio/motion/VQmtWriterTidevaneMov.h"
 #include "vqmtio/motion/VQmtWriterVicon.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
 #include "vqmtio/reader3ds/VQmtReader3ds.h"
@@ -348,12 +354,6 @@ QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, C
                               GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
                               GetInfoAcclaimAMCWriter, "amc", "Acclaim AMC (*.amc)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader, CreatePuppeteerVPMWriter,
-                              GetInfoPuppeteerVPMWriter, "vpm", "Puppeteer VPM (*.vpm)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateTidevaneMOVReader, GetInfoTidevaneMOVReader, CreateTidevaneMOVWriter,
-                              GetInfoTidevaneMOVWriter, "mov", "Tidevane MOV (*.mov)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAscensionBRDReader, GetInfoAscensionBRDReader, CreateAscensionBRDWriter,
-                              GetInfoAscensionBRDWriter, "brd", "Ascension BRD (*.brd)")
 
 #undef QMT_SIDE_FORMAT_NOT_AVAILABLE
 
@@ -425,6 +425,15 @@ QMT_MARKER_FORMAT(CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader,
 QMT_MARKER_FORMAT(CreateSuperfluoMCDReader, GetInfoSuperfluoMCDReader, CreateSuperfluoMCDWriter,
                   GetInfoSuperfluoMCDWriter, "mcd", "Superfluo MCD (*.mcd)", new VQmtReaderAdaptiveOptics(manager, true),
                   new VQmtWriterAdaptiveOptics(manager, true))
+QMT_MARKER_FORMAT(CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader, CreatePuppeteerVPMWriter,
+                  GetInfoPuppeteerVPMWriter, "vpm", "Puppeteer VPM (*.vpm)", new VQmtReaderPuppeteer(manager),
+                  new VQmtWriterPuppeteer(manager))
+QMT_MARKER_FORMAT(CreateTidevaneMOVReader, GetInfoTidevaneMOVReader, CreateTidevaneMOVWriter,
+                  GetInfoTidevaneMOVWriter, "mov", "Tidevane MOV (*.mov)", new VQmtReaderTidevaneMov(manager),
+                  new VQmtWriterTidevaneMov(manager))
+QMT_MARKER_FORMAT(CreateAscensionBRDReader, GetInfoAscensionBRDReader, CreateAscensionBRDWriter,
+                  GetInfoAscensionBRDWriter, "brd", "Ascension BRD (*.brd)", new VQmtReaderAscension(manager),
+                  new VQmtWriterAscension(manager))
 
 // ---- DXF ------------------------------------------------------------------------------------
 

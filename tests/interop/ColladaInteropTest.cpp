@@ -13,6 +13,7 @@
 // material of a geometry, one vertex per distinct position, normal and
 // texture coordinate of that mesh, faces as triangles, and the root node.
 
+#include "ColladaSchemaCheck.h"
 #include "PeerPrograms.h"
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
@@ -23,10 +24,12 @@
 #include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtNode.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
@@ -271,14 +274,35 @@ protected:
         return scene;
     }
 
-    // The schema check of the OpenCOLLADA validator.
+    // The check against the COLLADA 1.4.1 schema (the validator programs
+    // of the schema's package accept elements that the schema does not).
     void ExpectValid(const std::string& path)
     {
-        ASSERT_TRUE(HaveProgram("opencolladavalidator"))
-            << "the program \"opencolladavalidator\" is missing: install the package opencollada-tools";
+        ASSERT_TRUE(HaveProgram("xmllint")) << "the program \"xmllint\" is missing: install the package libxml2-utils";
+        std::string messages;
+        EXPECT_TRUE(qmttest::ColladaSchemaValid(path, folder, messages)) << path << "\n" << messages;
+    }
+
+    // A file of our writer: valid by the schema, and loaded by pycollada.
+    void ExpectPeersReadOurFile(const std::string& path)
+    {
+        ExpectValid(path);
         int status = 0;
-        const std::string output = RunCommand("opencolladavalidator '" + path + "' 2>&1", status);
-        EXPECT_EQ(status, 0) << output;
+        const std::string log =
+            RunCommand("/usr/bin/python3 -c 'import collada, sys; collada.Collada(sys.argv[1])' '" + path + "' 2>&1",
+                       status);
+        EXPECT_EQ(status, 0) << "pycollada does not load " << path << "\n" << log;
+    }
+
+    // Writes the scene with our writer.
+    void WriteOurs(VQmtScene* scene, const std::string& path)
+    {
+        VQmtWriterCollada writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(path.c_str())) << writer.GetLastErrorString();
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
     }
 
     // Converts with "assimp export" and compares the counts of our read.
@@ -340,12 +364,8 @@ TEST_F(ColladaInterop, ReadsTheSkinnedAnimatedSceneThatPycolladaWrites)
     // Written again by our writer, the skinned, animated scene with its
     // camera and light reads in assimp with the same counts.
     const std::string ours = folder + "/ours.dae";
-    VQmtWriterCollada writer(*manager);
-    ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
-    VQmtStreamOptions* options = writer.GetWriteOptions();
-    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-    options->Destroy();
-    writer.FileClose();
+    WriteOurs(scene, ours);
+    ExpectPeersReadOurFile(ours);
     std::string oursInfo;
     EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
     for (const char* label : {"Cameras:", "Lights:", "Bones:"})
@@ -400,15 +420,124 @@ TEST_F(ColladaInterop, AssimpReadsOurFilesWithOurCounts)
         ASSERT_EQ(status, 0) << log;
         VQmtScene* scene = Read(input + ".dae");
         const std::string ours = input + ".ours.dae";
-        VQmtWriterCollada writer(*manager);
-        ASSERT_TRUE(writer.FileCreate(ours.c_str())) << writer.GetLastErrorString();
-        VQmtStreamOptions* options = writer.GetWriteOptions();
-        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-        options->Destroy();
-        writer.FileClose();
+        WriteOurs(scene, ours);
+        ExpectPeersReadOurFile(ours);
         std::string info;
         const Counts peer = AssimpCounts(ours, info);
         EXPECT_EQ(SceneCounts(*scene), peer) << info;
         scene->Destroy();
     }
+}
+
+// The example scene of the main command, exported through the host program
+// by the plug-in's Collada translator: valid, loaded by pycollada, and read
+// by assimp with the counts our reader finds, cameras and lights included.
+TEST_F(ColladaInterop, AssimpReadsTheExampleSceneThatTheTranslatorWrites)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR)
+    const std::string path = folder + "/scene.dae";
+    const std::string command = "cd '" QMT_EXAMPLES_DIR "' && '" QMT_HOXA_PROGRAM "' -q --empty-scene -p '" QMT_PLUGIN_FILE
+                                "' -f scene.hxl -t DAE_QMT --export '" +
+                                path + "' 2>&1";
+    int status = 0;
+    const std::string log = RunCommand(command, status);
+    ASSERT_EQ(status, 0) << log;
+    ExpectPeersReadOurFile(path);
+    VQmtScene* back = Read(path);
+    std::string info;
+    const Counts peer = AssimpCounts(path, info);
+    EXPECT_EQ(peer, SceneCounts(*back)) << info;
+    int cameras = 0, lights = 0;
+    std::vector<VQmtNode*> todo{back->GetRootNode()};
+    while (!todo.empty()) {
+        VQmtNode* node = todo.back();
+        todo.pop_back();
+        cameras += node->GetCamera() != nullptr ? 1 : 0;
+        lights += node->GetLight() != nullptr ? 1 : 0;
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            todo.push_back(node->GetChild(i));
+    }
+    EXPECT_EQ(Field(info, "Cameras:"), cameras) << info;
+    EXPECT_EQ(Field(info, "Lights:"), lights) << info;
+    EXPECT_GE(Field(info, "Animations:"), 1) << info;
+    back->Destroy();
+#else
+    FAIL() << "the host program and the plug-in are not part of this build: build the targets hoxa and qmtplugin";
+#endif
+}
+
+// A mesh under an animated parent, written by our writer in both transform
+// forms: valid, loaded by pycollada, and read by assimp with our counts.
+// With two shapes the mesh gets a morph controller whose targets are
+// geometries only: valid and loaded by pycollada (assimp of this version
+// resolves no geometry of a file that holds a morph controller, ours or
+// not, so its counts are not asked for there).
+TEST_F(ColladaInterop, PeersReadOurMorphedMeshUnderAnAnimatedParent)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtNode* parent = VQmtNode::Create(scene, "parent");
+    scene->GetRootNode()->AddChild(parent);
+    ASSERT_NE(parent->LclTranslation.GetVFCurveNode(true, take), nullptr);
+    VFCurve* x = parent->LclTranslation.GetVFCurve("X", take);
+    ASSERT_NE(x, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        const int key = x->KeyInsert(VTime(k * 46186158000LL));
+        x->KeySetValue(key, static_cast<float>(2 * k));
+    }
+    VQmtNode* face = VQmtNode::Create(scene, "face");
+    parent->AddChild(face);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    face->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i)
+        mesh->GetControlPoints()[i] = VQmtVector4(i % 2, i / 2, 0.0, 1.0);
+    const int corners[2][3] = {{0, 1, 3}, {0, 3, 2}};
+    for (const auto& triangle : corners) {
+        mesh->BeginPolygon();
+        for (int corner : triangle)
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    // A mesh without material gets a default one in assimp.
+    mesh->InitMaterialIndices(E::eAllSame);
+    mesh->AM(VQmtSurfacePhong::Create(scene, "skin"), 0, face);
+    auto write = [&](const std::string& path, bool matrix) {
+        VQmtWriterCollada writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(path.c_str())) << writer.GetLastErrorString();
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        options->GetOption("SINGLE MATRIX").Set(&matrix, eQmtBool);
+        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        ExpectPeersReadOurFile(path);
+    };
+    for (bool matrix : {false, true}) {
+        SCOPED_TRACE(matrix);
+        const std::string path = folder + (matrix ? "/matrix.dae" : "/chain.dae");
+        write(path, matrix);
+        std::string info;
+        EXPECT_EQ(AssimpCounts(path, info), SceneCounts(*scene)) << info;
+        EXPECT_GE(Field(info, "Animations:"), 1) << info;
+    }
+    for (const char* name : {"smile", "frown"}) {
+        VQmtShape* shape = VQmtShape::Create(scene, name);
+        shape->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i)
+            shape->GetControlPoints()[i] = VQmtVector4(i % 2, i / 2, name[0] == 's' ? 0.5 : -0.5, 1.0);
+        ASSERT_GE(mesh->AddShape(shape, name), 0);
+    }
+    const std::string morphed = folder + "/morphed.dae";
+    write(morphed, false);
+    VQmtScene* back = Read(morphed);
+    VQmtNode* read = back->GetRootNode()->FindChild("face", true, false);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetMesh(), nullptr);
+    EXPECT_EQ(read->GetMesh()->GetShapeCount(), 2);
+    EXPECT_EQ(SceneCounts(*back), SceneCounts(*scene));
+    back->Destroy();
+    scene->Destroy();
 }

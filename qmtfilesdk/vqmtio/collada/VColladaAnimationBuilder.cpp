@@ -168,6 +168,9 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
                 for (int c = 0; c < 3; ++c)
                     bindings.push_back(CurveBinding{node, property, c, nullptr});
             }
+        } else if (!found && rest == "visibility") {
+            // The node's visibility has no element of its own.
+            bindings.push_back(CurveBinding{node, "Visibility", -1, nullptr});
         } else if (!found) {
             Warning("unknown animation channel: " + path);
             return true;
@@ -194,15 +197,24 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
                 else if (kind.mIndex >= 0 && kind.mIndex <= 2)
                     bindings.push_back(CurveBinding{node, "Lcl Rotation", kind.mIndex, nullptr});
             } else if (kind.mKind == "color") {
+                // One channel by its member, or the three.
+                const int channel = member == "R" ? 0 : member == "G" ? 1 : member == "B" ? 2 : -1;
                 for (int c = 0; c < 3; ++c)
-                    bindings.push_back(CurveBinding{light, light != nullptr ? "Color" : "", c, nullptr});
+                    if (member.empty() || c == channel)
+                        bindings.push_back(CurveBinding{light, light != nullptr ? "Color" : "", c, nullptr});
+                if (!member.empty() && channel < 0)
+                    Warning("unknown target in animation channel: " + member);
             } else if (kind.mKind == "intensity") {
                 bindings.push_back(CurveBinding{light, light != nullptr ? "Intensity" : "", -1, nullptr});
                 percent = true;
             } else if (kind.mKind == "falloff_angle") {
                 bindings.push_back(CurveBinding{light, light != nullptr ? "Cone angle" : "", -1, nullptr});
             } else if (kind.mKind == "xfov" || kind.mKind == "yfov") {
-                bindings.push_back(CurveBinding{camera, camera != nullptr ? "FieldOfView" : "", -1, nullptr});
+                // A camera given both fields of view keeps them apart.
+                const VQmtCamera* lens = node->GetCamera();
+                const bool both = lens != nullptr && lens->GetApertureMode() == VQmtCamera::eHorizAndVert;
+                const char* property = !both ? "FieldOfView" : kind.mKind == "xfov" ? "FieldOfViewX" : "FieldOfViewY";
+                bindings.push_back(CurveBinding{camera, camera != nullptr ? property : "", -1, nullptr});
             } else {
                 Warning("unknown animation channel: " + kind.mKind + ". This animation will be lost.");
                 return true;

@@ -44,6 +44,7 @@ struct VColladaTextureUse
     bool mHasOptions = false;
     bool mClampU = false, mClampV = false;
     int mBlendMode = 0; // 0 translucent, 1 additive
+    int mLayer = 0;     // the layer of the texture coordinate set "CHANNEL<n>" names
 };
 
 // One parameter of a shading element ("diffuse", "shininess"...).

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The layers a texture may name by its coordinate set; a file naming more
+// is not believed.
+const int kMaxTextureLayers = 64;
+
 bool Is(const xmlNode* node, const char* tag)
 {
     return node != nullptr && node->type == XML_ELEMENT_NODE &&
@@ -566,6 +570,14 @@ void VColladaParser::ReadTexture(xmlNode* texture, int channel, const std::map<s
         use.mImageId = found->second;
     }
     use.mChannel = channel;
+    // The writer names a layer's coordinate set "CHANNEL" and its number.
+    const std::string coordinates = Attribute(texture, "texcoord");
+    if (coordinates.size() > 7 && coordinates.size() <= 9 && coordinates.compare(0, 7, "CHANNEL") == 0 &&
+        std::all_of(coordinates.begin() + 7, coordinates.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        const int layer = std::stoi(coordinates.substr(7));
+        if (layer < kMaxTextureLayers)
+            use.mLayer = layer;
+    }
     xmlNode* extra = findChildByType(texture, "extra");
     if (xmlNode* technique = getTechniqueNode(extra, "HOXA")) {
         use.mHasOptions = true;

@@ -249,6 +249,8 @@ std::string arrayOfType(const char* type)
         return "float_array";
     if (std::strcmp(type, "name") == 0)
         return "Name_array";
+    if (std::strcmp(type, "IDREF") == 0)
+        return "IDREF_array";
     if (std::strcmp(type, "int") == 0)
         return "int_array";
     if (std::strcmp(type, "bool") == 0)

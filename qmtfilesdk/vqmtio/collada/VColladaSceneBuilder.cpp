@@ -819,7 +819,7 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
         }
     }
     // The effect's textures, each a texture of its own that knows the image.
-    std::vector<std::pair<VQmtTexture*, int>>& textures = mMaterialTextures[index];
+    std::vector<MaterialTexture>& textures = mMaterialTextures[index];
     for (const VColladaTextureUse& use : effect.mTextures) {
         const int image = mModel.FindImage(use.mImageId);
         if (image < 0) {
@@ -839,7 +839,7 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
             texture->SetBlendMode(use.mBlendMode == 0 ? VQmtTexture::eBlendTranslucent : VQmtTexture::eBlendAdditive);
             texture->SetMaterialUse(VQmtTexture::eMaterialUseModel);
         }
-        textures.emplace_back(texture, use.mChannel);
+        textures.push_back(MaterialTexture{texture, use.mChannel, use.mLayer});
     }
     return made;
 }
@@ -914,39 +914,44 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
         }
         Fill(layer->GetMaterials()->GetIndexArray(), indices);
     }
-    // Textures of the bound materials, by channel and polygon.
-    std::map<int, std::vector<int>> textureOfGroup; // channel -> texture index per group
+    // Textures of the bound materials, by layer, channel and polygon.
+    std::map<std::pair<int, int>, std::vector<int>> textureOfGroup; // (layer, channel) -> texture index per group
     for (size_t g = 0; g < geometry.mPrimitives.size(); ++g) {
         const int symbol = groupIndex[g];
         if (symbol < 0 || materialOf[static_cast<size_t>(symbol)] < 0)
             continue;
-        for (const auto& used : mMaterialTextures[materialOf[static_cast<size_t>(symbol)]]) {
-            const auto channel = static_cast<E::ELayerElementType>(used.second);
-            std::vector<int>& perGroup = textureOfGroup[used.second];
+        for (const MaterialTexture& used : mMaterialTextures[materialOf[static_cast<size_t>(symbol)]]) {
+            const auto channel = static_cast<E::ELayerElementType>(used.mChannel);
+            VQmtLayer* textureLayer = Layer(mesh, used.mLayer);
+            std::vector<int>& perGroup = textureOfGroup[std::make_pair(used.mLayer, used.mChannel)];
             if (perGroup.empty()) {
                 perGroup.assign(geometry.mPrimitives.size(), -1);
-                mesh.InitTextureIndices(E::eByPolygon, channel);
+                VQmtLayerElementTexture* element = textureLayer->GetTextures(channel);
+                if (element == nullptr)
+                    element = static_cast<VQmtLayerElementTexture*>(textureLayer->CreateLayerElementOfType(channel));
+                mesh.InitTextureIndices(element, E::eByPolygon);
             }
-            int index = mesh.GTI(used.first->GetName(), 0, channel);
+            int index = mesh.GTI(used.mTexture->GetName(), used.mLayer, channel);
             if (index < 0)
-                index = mesh.AT(used.first, 0, channel);
+                index = mesh.AT(used.mTexture, used.mLayer, channel);
             perGroup[g] = index;
-            if (layer != nullptr && layer->GetTextures(channel) != nullptr)
-                layer->GetTextures(channel)->SetBlendMode(used.first->GetBlendMode() != 0
-                                                              ? VQmtLayerElementTexture::eAdd
-                                                              : VQmtLayerElementTexture::eTranslucent);
+            if (textureLayer->GetTextures(channel) != nullptr)
+                textureLayer->GetTextures(channel)->SetBlendMode(used.mTexture->GetBlendMode() != 0
+                                                                     ? VQmtLayerElementTexture::eAdd
+                                                                     : VQmtLayerElementTexture::eTranslucent);
         }
     }
     for (const auto& entry : textureOfGroup) {
-        const auto channel = static_cast<E::ELayerElementType>(entry.first);
-        if (layer == nullptr || layer->GetTextures(channel) == nullptr)
+        const auto channel = static_cast<E::ELayerElementType>(entry.first.second);
+        VQmtLayer* textureLayer = mesh.GetLayer(entry.first.first);
+        if (textureLayer == nullptr || textureLayer->GetTextures(channel) == nullptr)
             continue;
-        layer->GetTextures(channel)->SetReferenceMode(E::eIndexToDirect);
+        textureLayer->GetTextures(channel)->SetReferenceMode(E::eIndexToDirect);
         std::vector<int> indices;
         indices.reserve(polygonGroup.size());
         for (int g : polygonGroup)
             indices.push_back(entry.second[static_cast<size_t>(g)]);
-        Fill(layer->GetTextures(channel)->GetIndexArray(), indices);
+        Fill(textureLayer->GetTextures(channel)->GetIndexArray(), indices);
     }
 }
 

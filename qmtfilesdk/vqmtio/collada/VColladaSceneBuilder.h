@@ -117,7 +117,14 @@ private:
     std::set<std::string> mReported;
     VColladaBuiltScene mBuilt;
     std::vector<VQmtSurfaceMaterial*> mMaterials; // by material index, made on first use
-    std::map<int, std::vector<std::pair<VQmtTexture*, int>>> mMaterialTextures; // texture and channel
+    // The textures of each material: texture, channel and layer.
+    struct MaterialTexture
+    {
+        VQmtTexture* mTexture;
+        int mChannel;
+        int mLayer;
+    };
+    std::map<int, std::vector<MaterialTexture>> mMaterialTextures;
     std::vector<PendingSkin> mPendingSkins;
     std::map<std::string, VQmtNode*> mNodesById;
     std::map<const VQmtNode*, std::string> mSids;

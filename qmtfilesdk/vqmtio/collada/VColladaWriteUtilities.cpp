@@ -22,12 +22,17 @@ void Attribute(xmlNode* node, const char* name, const std::string& value)
     xmlNewProp(node, X(name), X(value.c_str()));
 }
 
+// The numbers that were not finite since the count was last taken.
+thread_local long sNonFinite = 0;
+
 // Appends the fixed six-decimal text of a number (0 for one that is not
-// finite).
+// finite, which is counted).
 void AppendNumber(std::string& out, double value)
 {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         value = 0.0;
+        ++sNonFinite;
+    }
     char buffer[400];
     const std::to_chars_result result =
         std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
@@ -96,6 +101,13 @@ void NamedAccessor(xmlNode* technique, const char* id, int count, const std::vec
     }
 }
 } // namespace
+
+long DAE_TakeNonFiniteCount()
+{
+    const long count = sNonFinite;
+    sNonFinite = 0;
+    return count;
+}
 
 std::string DAE_NumberText(double value)
 {
@@ -218,7 +230,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmt
     return createChildArray(parent, "float", text, id, static_cast<int>(4 * values.size()));
 }
 
-xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names)
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names, const char* type)
 {
     std::string text = "\n";
     size_t line = 0;
@@ -232,7 +244,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std:
         }
         text += name;
     }
-    return createChildArray(parent, "name", text, id, static_cast<int>(names.size()));
+    return createChildArray(parent, type, text, id, static_cast<int>(names.size()));
 }
 
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<std::string>& params,
@@ -264,7 +276,9 @@ xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<s
                             const char* paramType, bool common)
 {
     xmlNode* source = Source(parent, id);
-    DAE_ExportArray(source, ArrayId(id).c_str(), names);
+    // References to elements (morph targets) are an array of ids.
+    const bool references = paramType != nullptr && std::strcmp(paramType, "IDREF") == 0;
+    DAE_ExportArray(source, ArrayId(id).c_str(), names, references ? "IDREF" : "name");
     DAE_ExportAccessor14(Technique(source, common), ("#" + ArrayId(id)).c_str(), static_cast<int>(names.size()), 1,
                          nullptr, paramType);
     return source;

@@ -26,6 +26,9 @@
 
 // The text of a number as written.
 std::string DAE_NumberText(double value);
+// The number of values that were not finite (written as 0) since the last
+// call, on this thread; the count starts again.
+long DAE_TakeNonFiniteCount();
 
 // <name><float sid="name">value</float></name>
 xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, double value);
@@ -57,7 +60,9 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<doub
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values);
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values);
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values);
-xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names);
+// type "name" gives a "Name_array", "IDREF" an "IDREF_array".
+xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names,
+                         const char* type = "name");
 
 // Sources. Numbers with one param per name (count = values / names, stride
 // = names) or, without names, one unnamed "float" param over every value;

@@ -14,10 +14,14 @@
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VQmtQuaternion.h"
 #include "base/math/VQmtXMatrix.h"
+#include "object/VQmtDocumentInfo.h"
 #include "object/datatypes/QmtTypes.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtGeometryConverter.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
@@ -37,6 +41,7 @@
 #include "scene/shading/VQmtTexture.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "vqmtio/VQmtStreamOptionsColladaWriter.h"
+#include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 
 namespace {
@@ -47,14 +52,39 @@ const xmlChar* X(const char* text)
     return reinterpret_cast<const xmlChar*>(text);
 }
 
+// The text as XML takes it: bytes that are not UTF-8 read as Latin-1, and
+// the control characters that XML does not allow left out.
+std::string XmlText(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        for (size_t k = 1; length > 1 && k < length; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                length = 0;
+        if (length == 0) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+            ++i;
+        } else {
+            if (length > 1 || c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+                out.append(text, i, length);
+            i += length;
+        }
+    }
+    return out;
+}
+
+// A child element whose text is escaped as XML needs.
 xmlNode* Child(xmlNode* parent, const char* name, const std::string& text = std::string())
 {
-    return xmlNewChild(parent, nullptr, X(name), text.empty() ? nullptr : X(text.c_str()));
+    return xmlNewTextChild(parent, nullptr, X(name), text.empty() ? nullptr : X(XmlText(text).c_str()));
 }
 
 void Attribute(xmlNode* element, const char* name, const std::string& value)
 {
-    xmlNewProp(element, X(name), X(value.c_str()));
+    xmlNewProp(element, X(name), X(XmlText(value).c_str()));
 }
 
 std::string VectorText(const VQmtVector4& v)
@@ -160,6 +190,10 @@ const int kRotationAxes[7][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1,
 const char* const kAxisText[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
 const char* const kRotateSid[3] = {"rotateX", "rotateY", "rotateZ"};
 const char* const kChannel[3] = {"X", "Y", "Z"};
+// The turns between Collada's view axis (-Z) and ours, about Y for cameras
+// and about X for directional and spot lights, in degrees.
+const double kCameraTurn = 90.0;
+const double kLightTurn = 90.0;
 } // namespace
 
 VQmtWriterCollada::VQmtWriterCollada(VQmtSdkManager& manager) : VQmtWriter(manager) {}
@@ -297,6 +331,11 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     }
     mScene = scene;
     mSingleMatrix = options->GetBoolOption("SINGLE MATRIX", false);
+    mTriangulate = options->GetBoolOption("TRIANGULATE", false);
+    mFramePeriod = static_cast<VQmtStreamOptionsColladaWriter*>(options)->GetFramePeriod().GetSecondDouble();
+    // A frame rate that gives no usable period samples at 30 frames a second.
+    if (!(mFramePeriod >= 1e-6 && mFramePeriod <= 3600.0))
+        mFramePeriod = 1.0 / 30.0;
     mFailed = false;
     mIds.clear();
     mNodeIds.clear();
@@ -312,13 +351,16 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     xmlDocSetRootElement(mDocument, root);
     Attribute(root, "xmlns", "http://www.collada.org/2005/11/COLLADASchema");
     Attribute(root, "version", "1.4.1");
-    ExportAsset(root);
+    DAE_TakeNonFiniteCount();
+    ExportAsset(root, scene->GetDocumentInfo());
     xmlNode* asset = root->children;
     const bool exported = ExportScene(root);
     for (int i = 0; exported && i < scene->GetRootNode()->GetChildCount(false); ++i)
         ExportAnimation(scene->GetRootNode()->GetChild(i));
     ExportSceneAmbient();
     LinkLibraries(root, asset);
+    if (const long nonFinite = DAE_TakeNonFiniteCount())
+        Warn(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
 
     xmlChar* text = nullptr;
     int size = 0;
@@ -352,11 +394,23 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     return true;
 }
 
-void VQmtWriterCollada::ExportAsset(xmlNode* root)
+void VQmtWriterCollada::ExportAsset(xmlNode* root, const VQmtDocumentInfo* info)
 {
+    // The texts of the document's information that it gives, in the
+    // schema's order: author, tool and comments in the contributor; then
+    // the dates with the keywords between them, revision, subject, title.
+    auto text = [info](const VString VQmtDocumentInfo::*member) {
+        return info != nullptr ? std::string(static_cast<const char*>(info->*member)) : std::string();
+    };
+    auto optional = [](xmlNode* parent, const char* name, const std::string& value) {
+        if (!value.empty())
+            Child(parent, name, value);
+    };
     xmlNode* asset = Child(root, "asset");
     xmlNode* contributor = Child(asset, "contributor");
+    optional(contributor, "author", text(&VQmtDocumentInfo::mAuthor));
     Child(contributor, "authoring_tool", "QMT COLLADA exporter");
+    optional(contributor, "comments", text(&VQmtDocumentInfo::mComment));
     long long seconds = 0;
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
         char* end = nullptr;
@@ -366,7 +420,11 @@ void VQmtWriterCollada::ExportAsset(xmlNode* root)
     }
     const std::string date = DateText(seconds);
     Child(asset, "created", date);
+    optional(asset, "keywords", text(&VQmtDocumentInfo::mKeywords));
     Child(asset, "modified", date);
+    optional(asset, "revision", text(&VQmtDocumentInfo::mRevision));
+    optional(asset, "subject", text(&VQmtDocumentInfo::mSubject));
+    optional(asset, "title", text(&VQmtDocumentInfo::mTitle));
 
     VQmtGlobalSettings& settings = *mScene->GetGlobalSettings();
     xmlNode* unit = Child(asset, "unit");
@@ -451,15 +509,42 @@ void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
         ExportNodeRecursive(element, node->GetChild(i));
 }
 
+bool VQmtWriterCollada::WritesMatrix(VQmtNode* node) const
+{
+    // A skinned mesh is placed by its joints and has no transform.
+    return mSingleMatrix && !(node->GetMesh() != nullptr && ClusterCount(node->GetMesh()) > 0);
+}
+
+VQmtXMatrix VQmtWriterCollada::LocalMatrix(VQmtNode* node, VTime time)
+{
+    VQmtXMatrix local = node->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, false);
+    if (VQmtNode* parent = node->GetParent())
+        local = parent->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, false).Inverse() * local;
+    // The turn that the transform chain adds to the post-rotation, applied
+    // after the node's own rotation; the reader takes it back. The scene's
+    // post-rotation turns the other way (it stands inverted in the local
+    // matrix), so the matrix takes the turn with the opposite sign.
+    VQmtVector4 turn(0.0, 0.0, 0.0, 0.0);
+    if (node->GetCamera() != nullptr)
+        turn[1] = -kCameraTurn;
+    else if (const VQmtLight* light = node->GetLight())
+        if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
+            turn[0] = -kLightTurn;
+    if (NotZero(turn)) {
+        VQmtXMatrix rotation;
+        rotation.SetR(turn);
+        local = local * rotation;
+    }
+    return local;
+}
+
 void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
 {
     // A skinned mesh is placed by its joints.
     if (node->GetMesh() != nullptr && ClusterCount(node->GetMesh()) > 0)
         return;
-    if (mSingleMatrix) {
-        VQmtXMatrix local = node->GetGlobalFromCurrentTake(VTime(0), VQmtNode::eSourcePivotSet, false);
-        if (VQmtNode* parent = node->GetParent())
-            local = parent->GetGlobalFromCurrentTake(VTime(0), VQmtNode::eSourcePivotSet, false).Inverse() * local;
+    if (WritesMatrix(node)) {
+        const VQmtXMatrix local = LocalMatrix(node, VTime(0));
         std::string text;
         for (int column = 0; column < 4; ++column)
             for (int row = 0; row < 4; ++row)
@@ -488,10 +573,10 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
         post = node->GetPostRotation(set);
     }
     if (node->GetCamera() != nullptr) {
-        post[1] += 90.0;
+        post[1] += kCameraTurn;
     } else if (const VQmtLight* light = node->GetLight()) {
         if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
-            post[0] += 90.0;
+            post[0] += kLightTurn;
     }
     ERotationOrder order = eEULER_XYZ;
     node->GetRotationOrder(set, order);
@@ -555,18 +640,92 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
             Attribute(Child(element, "instance_light"), "url", "#" + id);
         return;
     }
+    case VQmtNodeAttribute::eNurb:
+    case VQmtNodeAttribute::ePatch:
+        Warn("Nurbs and Patches not supported by COLLADA. Node " + std::string(node->GetName()) +
+             " will be triangulated.");
+        break;
     case VQmtNodeAttribute::eNull:
         Warn("Null not supported by COLLADA. " + lost);
+        return;
+    case VQmtNodeAttribute::eMarker:
+        Warn("Marker not supported by COLLADA. " + lost);
+        return;
+    case VQmtNodeAttribute::eCameraSwitcher:
+        Warn("Camera switcher not supported by COLLADA. " + lost);
         return;
     default:
         Warn("Unknown geometry. " + lost);
         return;
     }
+    // Surfaces, and meshes when triangles are asked for, are written as a
+    // triangulated copy; the scene keeps its geometry.
+    VQmtGeometryConverter converter(&mManager);
     VQmtMesh* mesh = node->GetMesh();
+    VQmtMesh* copy = nullptr;
+    if (VQmtPatch* patch = dynamic_cast<VQmtPatch*>(attribute))
+        copy = converter.TriangulatePatch(patch);
+    else if (VQmtNurb* nurb = dynamic_cast<VQmtNurb*>(attribute))
+        copy = converter.TriangulateNurb(nurb);
+    else if (mesh != nullptr && mTriangulate && !AllTriangles(*mesh))
+        copy = converter.TriangulateMesh(mesh);
+    if (copy == nullptr && attribute->GetAttributeType() != VQmtNodeAttribute::eMesh) {
+        Fail("Could not triangulate node " + std::string(node->GetName()));
+        return;
+    }
+    if (copy != nullptr)
+        mesh = copy;
     if (mesh == nullptr) {
         Fail("Could not get mesh for node " + std::string(node->GetName()));
         return;
     }
+    ExportMeshInstance(element, node, mesh);
+    if (copy != nullptr)
+        DestroyCopy(copy, dynamic_cast<VQmtGeometry*>(attribute));
+}
+
+bool VQmtWriterCollada::AllTriangles(const VQmtMesh& mesh)
+{
+    for (int p = 0; p < mesh.GetPolygonCount(); ++p)
+        if (mesh.GetPolygonSize(p) != 3)
+            return false;
+    return true;
+}
+
+void VQmtWriterCollada::DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original)
+{
+    // What the copy made of its own: deformers, their clusters and shapes
+    // that the original does not hold.
+    std::set<const VQmtObject*> kept;
+    for (int i = 0; original != nullptr && i < original->GetDeformerCount(); ++i) {
+        const VQmtDeformer* deformer = original->GetDeformer(i);
+        kept.insert(deformer);
+        if (const VQmtSkin* skin = dynamic_cast<const VQmtSkin*>(deformer))
+            for (int c = 0; c < skin->GetClusterCount(); ++c)
+                kept.insert(skin->GetCluster(c));
+    }
+    for (int i = 0; original != nullptr && i < original->GetShapeCount(); ++i)
+        kept.insert(original->GetShape(i));
+    std::vector<VQmtObject*> made;
+    for (int i = 0; i < copy->GetDeformerCount(); ++i) {
+        VQmtDeformer* deformer = copy->GetDeformer(i);
+        if (VQmtSkin* skin = dynamic_cast<VQmtSkin*>(deformer))
+            for (int c = 0; c < skin->GetClusterCount(); ++c)
+                made.push_back(skin->GetCluster(c));
+        made.push_back(deformer);
+    }
+    for (int i = 0; i < copy->GetShapeCount(); ++i)
+        made.push_back(copy->GetShape(i));
+    // Clusters before their skin, all before the copy that holds them.
+    std::set<VQmtObject*> destroyed;
+    for (VQmtObject* object : made)
+        if (object != nullptr && kept.count(object) == 0 && destroyed.insert(object).second)
+            object->Destroy();
+    copy->Destroy();
+}
+
+void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh)
+{
     const std::string geometryId = MakeId(mNodeIds[node] + "-lib");
     if (ExportGeometry(node, mesh, geometryId) == nullptr)
         return;
@@ -589,6 +748,15 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
         xmlNode* bound = Child(common, "instance_material");
         Attribute(bound, "symbol", id);
         Attribute(bound, "target", "#" + id);
+        // The texture coordinate set that each layer's textures name.
+        for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+            if (mesh->GetLayer(l) == nullptr || mesh->GetLayer(l)->GetUVs(E::eDiffuseTextures) == nullptr)
+                continue;
+            xmlNode* input = Child(bound, "bind_vertex_input");
+            Attribute(input, "semantic", "CHANNEL" + std::to_string(l));
+            Attribute(input, "input_semantic", "TEXCOORD");
+            Attribute(input, "input_set", std::to_string(l));
+        }
     }
     if (common->children == nullptr) {
         xmlNode* binding = common->parent;
@@ -846,16 +1014,28 @@ std::string VQmtWriterCollada::ExportImage(VQmtTexture* texture)
 
 void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
 {
-    const VQmtLayer* layer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+    for (int l = 0; l < mesh->GetLayerCount(); ++l)
+        ExportLayerTextures(node, mesh, l);
+}
+
+void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int layerIndex)
+{
+    const VQmtLayer* layer = mesh->GetLayer(layerIndex);
     if (layer == nullptr)
         return;
     const E::ELayerElementType types[6] = {E::eAmbientTextures,    E::eDiffuseTextures,  E::eEmissiveTextures,
                                            E::eReflectionTextures, E::eSpecularTextures, E::eTransparentTextures};
     const char* const channels[6] = {"ambient", "diffuse", "emission", "reflective", "specular", "transparent"};
-    const VQmtLayerElementMaterial* materialElement = layer->GetMaterials();
+    // The materials of the polygons: the layer's own element, else that of
+    // the nearest layer below it.
+    const VQmtLayerElementMaterial* materialElement = nullptr;
+    for (int l = layerIndex; l >= 0 && materialElement == nullptr; --l)
+        if (const VQmtLayer* below = mesh->GetLayer(l))
+            materialElement = below->GetMaterials();
     const int materials = materialElement != nullptr ? node->GetMaterialCount() : 0;
     if (materials <= 0)
         return;
+    const std::string number = std::to_string(layerIndex);
     std::vector<int> materialIndices = Items(materialElement->GetIndexArray());
     const bool materialByPolygon = materialElement->GetMappingMode() == E::eByPolygon;
     for (int c = 0; c < 6; ++c) {
@@ -896,12 +1076,16 @@ void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
                 continue;
             }
             const std::string image = ExportImage(texture);
-            bool bound = false;
+            std::string bound;
             for (xmlNode* child = parameter->children; child != nullptr; child = child->next)
                 if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), "texture") == 0)
-                    bound = true;
-            if (bound)
-                continue; // one texture a channel
+                    bound = static_cast<const char*>(DAE_GetProperty(child, "texture"));
+            // A channel holds one texture.
+            if (!bound.empty() && bound != image)
+                Warn("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " +
+                     channels[c] + " of material " + material->GetName() + " holds a texture already.");
+            if (!bound.empty())
+                continue;
             // The texture takes the place of the colour.
             for (xmlNode* child = parameter->children; child != nullptr;) {
                 xmlNode* next = child->next;
@@ -911,13 +1095,13 @@ void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
             }
             xmlNode* textureElement = Child(parameter, "texture");
             Attribute(textureElement, "texture", image);
-            Attribute(textureElement, "texcoord", "CHANNEL0");
+            Attribute(textureElement, "texcoord", "CHANNEL" + number);
             xmlNode* extra = Child(Child(textureElement, "extra"), "technique");
             Attribute(extra, "profile", "HOXA");
             Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
-                      "sid", "wrapU0");
+                      "sid", "wrapU" + number);
             Attribute(Child(extra, "wrapV", texture->GetWrapModeV() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"),
-                      "sid", "wrapV0");
+                      "sid", "wrapV" + number);
             Child(extra, "blend_mode", texture->GetBlendMode() == VQmtTexture::eBlendTranslucent ? "NONE" : "ADD");
         }
     }
@@ -1035,7 +1219,7 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
     Attribute(morph->parent, "id", id);
     Attribute(morph, "source", "#" + geometryId);
     Attribute(morph, "method", "RELATIVE");
-    DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "name", true);
+    DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "IDREF", true);
     DAE_ExportSource14(morph, (id + "-weights").c_str(), std::vector<std::string>{"WEIGHT"}, weights, true);
     xmlNode* targetsElement = Child(morph, "targets");
     DAE_AddInput14(targetsElement, "MORPH_TARGET", (id + "-targets").c_str(), -1, -1);
@@ -1047,7 +1231,6 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
 {
     xmlNode* animation = xmlNewNode(nullptr, X("animation"));
     const std::string nodeId = NodeId(node);
-    // With one matrix per node the transform curves have no element to address.
     if (!mSingleMatrix) {
         VQmtProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
         for (int p = 0; p < 3; ++p) {
@@ -1058,28 +1241,57 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
                 ExportCurve(animation, properties[p]->GetVFCurve(kChannel[axis]), target, 1.0);
             }
         }
+    } else if (WritesMatrix(node) && (AnyAnimated(node->LclTranslation) || AnyAnimated(node->LclRotation) ||
+                                      AnyAnimated(node->LclScaling))) {
+        ExportMatrixAnimation(animation, node, nodeId);
     }
+    ExportCurve(animation, node->Visibility.GetVFCurve(), nodeId + "/visibility", 1.0);
     auto morph = mMorphIds.find(node);
-    if (morph != mMorphIds.end() && node->GetMesh() != nullptr) {
-        VQmtMesh* mesh = node->GetMesh();
-        for (int m = 0; m < mesh->GetShapeCount(); ++m)
-            ExportCurve(animation, mesh->GetShapeChannel(m, false, nullptr),
+    VQmtGeometry* geometry = dynamic_cast<VQmtGeometry*>(node->GetNodeAttribute());
+    if (morph != mMorphIds.end() && geometry != nullptr) {
+        for (int m = 0; m < geometry->GetShapeCount(); ++m)
+            ExportCurve(animation, geometry->GetShapeChannel(m, false, nullptr),
                         morph->second + "-weights(" + std::to_string(m) + ")", 100.0);
     }
     auto attribute = mAttributeIds.find(node);
     if (attribute != mAttributeIds.end() && !attribute->second.empty()) {
         const std::string& id = attribute->second;
         if (VQmtLight* light = node->GetLight()) {
+            const char* const members[3] = {"R", "G", "B"};
+            for (int c = 0; c < 3; ++c)
+                ExportCurve(animation, light->Color.GetVFCurve(kChannel[c]), id + "/color." + members[c], 1.0);
             ExportCurve(animation, light->Intensity.GetVFCurve(), id + "/intensity", 100.0);
             if (light->GetLightType() == VQmtLight::eSpot)
                 ExportCurve(animation, light->ConeAngle.GetVFCurve(), id + "/angle", 1.0);
         } else if (VQmtCamera* camera = node->GetCamera()) {
-            // The curve of the field of view that the camera's element holds.
+            // The curves of the fields of view that the camera's element holds.
             if (camera->GetProjectionType() == VQmtCamera::ePerspective) {
-                if (camera->GetApertureMode() == VQmtCamera::eHorizontal)
+                switch (camera->GetApertureMode()) {
+                case VQmtCamera::eHorizAndVert:
+                    ExportCurve(animation, camera->FieldOfViewX.GetVFCurve(), id + "/xfov", 1.0);
+                    ExportCurve(animation, camera->FieldOfViewY.GetVFCurve(), id + "/yfov", 1.0);
+                    break;
+                case VQmtCamera::eHorizontal:
                     ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/xfov", 1.0);
-                else if (camera->GetApertureMode() == VQmtCamera::eVertical)
+                    break;
+                case VQmtCamera::eVertical:
                     ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/yfov", 1.0);
+                    break;
+                case VQmtCamera::eFocalLength: {
+                    // Collada has no focal length: its curve becomes one of
+                    // the horizontal field of view, which the element holds.
+                    VFCurve* focalLength = camera->FocalLength.GetVFCurve();
+                    if (focalLength == nullptr || focalLength->KeyGetCount() < 2)
+                        break;
+                    VFCurve fieldOfView;
+                    ConvertFocalLengthCurveToFOV(fieldOfView, *focalLength, *camera);
+                    Warn("Camera Focal Length converted to Field Of View");
+                    ExportCurve(animation, &fieldOfView, id + "/xfov", 1.0);
+                    break;
+                }
+                default:
+                    break;
+                }
             }
         }
     }
@@ -1093,6 +1305,112 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
     }
     for (int i = 0; i < node->GetChildCount(false); ++i)
         ExportAnimation(node->GetChild(i));
+}
+
+int VQmtWriterCollada::ConvertFocalLengthCurveToFOV(VFCurve& fieldOfView, VFCurve& focalLength,
+                                                    const VQmtCamera& camera)
+{
+    auto angle = [&camera](double focal) { return camera.ComputeFieldOfView(focal); };
+    fieldOfView.SetValue(static_cast<float>(angle(focalLength.GetValue())));
+    const int count = focalLength.KeyGetCount();
+    fieldOfView.KeyModifyBegin();
+    for (int i = 0; i < count; ++i) {
+        const VTime time = focalLength.KeyGetTime(i);
+        const int key = fieldOfView.KeyAdd(time, &focalLength, i);
+        const double focal = focalLength.KeyGetValue(i);
+        fieldOfView.KeySetValue(key, static_cast<float>(angle(focal)));
+    }
+    fieldOfView.KeyModifyEnd();
+    // User tangents follow the values: the slope of the field of view over
+    // the same step of the tangent.
+    for (int i = 0; i < count && i < fieldOfView.KeyGetCount(); ++i) {
+        if (focalLength.KeyGetInterpolation(i) != kVFCURVE_INTERPOLATION_CUBIC ||
+            (focalLength.KeyGetTangeantMode(i, false) & kVFCURVE_TANGEANT_USER) == 0)
+            continue;
+        const double focal = focalLength.KeyGetValue(i);
+        const double t = focalLength.KeyGetTime(i).GetSecondDouble();
+        // The two slopes differ where the focal length's do not: the key
+        // holds both.
+        if (i > 0 && i + 1 < count)
+            fieldOfView.KeySetBreak(i, true);
+        if (i + 1 < count) {
+            const double h = focalLength.KeyGetRightTangeantWeight(i) *
+                             (focalLength.KeyGetTime(i + 1).GetSecondDouble() - t);
+            if (h > 0.0)
+                fieldOfView.KeySetRightDerivative(
+                    i, static_cast<float>(
+                           (angle(focal + focalLength.KeyGetRightDerivative(i) * h) - angle(focal)) / h));
+        }
+        if (i > 0) {
+            const double h = focalLength.KeyGetLeftTangeantWeight(i) *
+                             (t - focalLength.KeyGetTime(i - 1).GetSecondDouble());
+            if (h > 0.0)
+                fieldOfView.KeySetLeftDerivative(
+                    i, static_cast<float>((angle(focal) - angle(focal - focalLength.KeyGetLeftDerivative(i) * h)) / h));
+        }
+    }
+    return count;
+}
+
+void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, const std::string& nodeId)
+{
+    // The span of the keys of the node's transform curves, and time 0.
+    double first = 0.0, last = 0.0;
+    for (VQmtProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling}) {
+        for (const char* channel : kChannel) {
+            VFCurve* curve = property->GetVFCurve(channel);
+            const int keys = curve != nullptr ? curve->KeyGetCount() : 0;
+            if (keys == 0)
+                continue;
+            first = std::fmin(first, curve->KeyGetTime(0).GetSecondDouble());
+            last = std::fmax(last, curve->KeyGetTime(keys - 1).GetSecondDouble());
+        }
+    }
+    // One sample a frame from the earlier of time 0 and the first key up to
+    // the last key, which is sampled too; a long animation at a fine frame
+    // rate is cut rather than made huge.
+    const double span = last - first;
+    const double kMaxSamples = 1000000.0;
+    double samples = std::floor(span / mFramePeriod + 1e-6) + 1.0;
+    if (!(samples <= kMaxSamples)) {
+        Warn("The matrix animation of node " + std::string(node->GetName()) + " is cut to " +
+             std::to_string(static_cast<long>(kMaxSamples)) + " frames.");
+        samples = kMaxSamples;
+    }
+    std::vector<double> times;
+    std::vector<VQmtXMatrix> matrices;
+    for (long i = 0; i < static_cast<long>(samples); ++i) {
+        const double seconds = first + static_cast<double>(i) * mFramePeriod;
+        VTime time;
+        time.SetSecondDouble(seconds);
+        times.push_back(seconds);
+        matrices.push_back(LocalMatrix(node, time));
+    }
+    // The last key falls between two frames: it is sampled as well.
+    if (!times.empty() && last - times.back() > 1e-9) {
+        VTime time;
+        time.SetSecondDouble(last);
+        times.push_back(last);
+        matrices.push_back(LocalMatrix(node, time));
+    }
+    xmlNode* animation = Child(parent, "animation");
+    const std::string base = MakeId(nodeId + "-Matrix-animation");
+    const std::string input = base + "-input", output = base + "-output-transform",
+                      interpolation = MakeId(nodeId + "-Interpolations"), sampler = base + "-transform";
+    for (const std::string& id : {input, output, interpolation, sampler})
+        mIds.insert(id);
+    DAE_ExportSource14(animation, input.c_str(), std::vector<std::string>{"TIME"}, times, true);
+    DAE_ExportSource14(animation, output.c_str(), matrices);
+    DAE_ExportSource14(animation, interpolation.c_str(), std::vector<std::string>(times.size(), "LINEAR"), "name",
+                       true);
+    xmlNode* samplerElement = Child(animation, "sampler");
+    Attribute(samplerElement, "id", sampler);
+    DAE_AddInput14(samplerElement, "INPUT", input.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "OUTPUT", output.c_str(), -1, -1);
+    DAE_AddInput14(samplerElement, "INTERPOLATION", interpolation.c_str(), -1, -1);
+    xmlNode* channel = Child(animation, "channel");
+    Attribute(channel, "source", "#" + sampler);
+    Attribute(channel, "target", nodeId + "/matrix");
 }
 
 void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale)

@@ -8,9 +8,14 @@
 
 #include "base/files/VFileReplacement.h"
 #include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "base/time/VTime.h"
 #include "vqmtio/VQmtWriter.h"
 
 class VFCurve;
+class VQmtCamera;
+class VQmtDocumentInfo;
+class VQmtGeometry;
 class VQmtMesh;
 class VQmtNode;
 class VQmtScene;
@@ -54,6 +59,9 @@ public:
 
     // The text of the asset's dates for a time in seconds since the epoch.
     static std::string DateText(long long seconds);
+    // Fills fieldOfView with the field of view of the camera at every key of
+    // its focal-length curve (user tangents converted too); the key count.
+    static int ConvertFocalLengthCurveToFOV(VFCurve& fieldOfView, VFCurve& focalLength, const VQmtCamera& camera);
 
 private:
     void Warn(const std::string& text);
@@ -64,11 +72,26 @@ private:
     std::string NodeId(VQmtNode* node);
 
     xmlNode* Library(xmlNode*& library, const char* name);
-    void ExportAsset(xmlNode* root);
+    void ExportAsset(xmlNode* root, const VQmtDocumentInfo* info);
     bool ExportScene(xmlNode* root);
     void ExportNodeRecursive(xmlNode* parent, VQmtNode* node);
     void ExportTransform(xmlNode* element, VQmtNode* node);
+    // Whether the node's transform is written as one matrix.
+    bool WritesMatrix(VQmtNode* node) const;
+    // The node's local matrix at a time as the single-matrix form writes it:
+    // relative to its parent, with the turn between Collada's view axis and
+    // ours for cameras and directional and spot lights.
+    VQmtXMatrix LocalMatrix(VQmtNode* node, VTime time);
+    // The node's local matrix sampled once a frame over its animation.
+    void ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, const std::string& nodeId);
     void ExportNodeAttribute(xmlNode* element, VQmtNode* node);
+    // The geometry of a mesh, its controllers and the node's instance of
+    // them with its material bindings.
+    void ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh);
+    static bool AllTriangles(const VQmtMesh& mesh);
+    // Destroys a triangulated copy with the deformers, clusters and shapes
+    // it made for itself (none that the original holds).
+    static void DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original);
     // The geometry element of the node's mesh; null when it has none.
     // points: those to write in place of the mesh's (a shape's), or null.
     xmlNode* ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
@@ -91,10 +114,12 @@ private:
     // One curve of two keys or more as an animation of its sources, sampler
     // and channel; scale divides the values.
     void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale);
-    // The textures of the mesh's first layer: an image each, and a texture
+    // The textures of the mesh's layers: an image each, and a texture
     // in the parameter of its channel in the effect of every material whose
     // polygons use it.
     void ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh);
+    // Those of one layer, read through its texture coordinate set.
+    void ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int layer);
     // The image id of a texture, writing the image on first use.
     std::string ExportImage(VQmtTexture* texture);
     // The material's id, exporting the material and its effect on first use.
@@ -107,6 +132,9 @@ private:
     VQmtScene* mScene = nullptr;
     xmlDoc* mDocument = nullptr;
     bool mSingleMatrix = false;
+    bool mTriangulate = false;
+    // One frame at the "FRAME RATE" option, for the sampled matrices.
+    double mFramePeriod = 1.0 / 30.0;
     bool mFailed = false;
 
     xmlNode* mGeometries = nullptr;

@@ -5,11 +5,11 @@
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/graph/VQmtNode.h"
-#include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/IQmtFileMotionBase.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VQmtWriterChannelBase.h"
 
 VQmtWriterMotionBase::VQmtWriterMotionBase(VQmtSdkManager& manager) : VQmtWriter(manager) {}
 
@@ -67,26 +67,6 @@ bool VQmtWriterMotionBase::PreprocessScene(VQmtScene&)
 bool VQmtWriterMotionBase::PostprocessScene(VQmtScene&)
 {
     return false;
-}
-
-void VQmtWriterMotionBase::FillNodeArray(std::vector<VQmtNode*>& nodes, VQmtNode* root)
-{
-    // Depth first, each node before its children, without recursion: a
-    // scene may be deep.
-    std::vector<VQmtNode*> pending{root};
-    while (!pending.empty()) {
-        VQmtNode* node = pending.back();
-        pending.pop_back();
-        if (node == nullptr)
-            continue;
-        VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-        const bool reference =
-            attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eOpticalReference;
-        if (node->GetSelected() && !reference)
-            nodes.push_back(node);
-        for (int i = node->GetChildCount() - 1; i >= 0; --i)
-            pending.push_back(node->GetChild(i));
-    }
 }
 
 void VQmtWriterMotionBase::FillNameArray(std::vector<VString>& names, const std::vector<VQmtNode*>& nodes)
@@ -147,7 +127,7 @@ bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* stre
             root = found;
     }
     std::vector<VQmtNode*> nodes;
-    FillNodeArray(nodes, root);
+    VQmtWriterChannelBase::FillNodeArray(nodes, root);
     std::vector<VString> names;
     FillNameArray(names, nodes);
     std::vector<VQmtVector4> samples(nodes.size());

@@ -45,7 +45,6 @@ protected:
     virtual void SetWriteOptions(VQmtStreamOptionsMotionWriter* options) = 0;
 
 private:
-    static void FillNodeArray(std::vector<VQmtNode*>& nodes, VQmtNode* node);
     static void FillNameArray(std::vector<VString>& names, const std::vector<VQmtNode*>& nodes);
     static void UpdateTranslationArray(std::vector<VQmtVector4>& samples, const std::vector<VQmtNode*>& nodes,
                                        VQmtNode* root, VTime time, bool gapsAsValidData);

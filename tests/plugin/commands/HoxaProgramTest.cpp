@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -68,6 +71,31 @@ TEST_F(HoxaProgramTest, ARunThatEndsWithATransferWaitingInAWindowFailsAndSaysSo)
     EXPECT_EQ(exported.first, 1) << exported.second;
     EXPECT_NE(exported.second.find("The export to " + target + " was not done"), std::string::npos)
         << exported.second;
+}
+
+// The Collada translator asks for no dialog: its export and import run at
+// once, and the table of counts shows what came back of the example scene.
+TEST_F(HoxaProgramTest, TheColladaTranslatorTransfersAtOnceAndTheCountsShowWhatItKept)
+{
+    ASSERT_FALSE(mHome.path().empty());
+    const std::string script =
+        std::filesystem::canonical(std::string(QMT_TEST_DATA_DIR) + "/../../../examples/scene.hxl").string();
+    const std::string target = mHome.path() + "/scene.dae";
+    const auto run = RunProgram("-f '" + script + "' --counts -t DAE_QMT --export '" + target +
+                                "' -c 'file -new -f' -t DAE_QMT --import '" + target + "' --counts");
+    EXPECT_EQ(run.first, 0) << run.second;
+    std::vector<std::string> tables;
+    std::istringstream lines(run.second);
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, 8, "cameras ") == 0)
+            tables.push_back(line);
+    ASSERT_EQ(tables.size(), 2u) << run.second;
+    // Nodes, meshes, materials, textures, cameras and lights come back; the
+    // skin's clusters are in the file but not rebuilt in the host.
+    for (const char* kept : {"cameras 1 ", "lights 1 ", "materials 1 ", "meshes 1 ", "nodes 7 ", "textures 1"}) {
+        EXPECT_NE(tables[0].find(kept), std::string::npos) << kept << "\n" << tables[0];
+        EXPECT_NE(tables[1].find(kept), std::string::npos) << kept << "\n" << tables[1];
+    }
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "../PluginTestHost.h"
 
+#include "api/HFileObject.h"
+#include "api/HPxFileTranslator.h"
 #include "host/HostAnimCurve.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
 #include "testapi/SceneComparison.h"
+#include "translators/DaeHoxaTranslator.h"
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <algorithm>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -111,6 +115,45 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
         ASSERT_TRUE(Run("file -new"));
         ASSERT_TRUE(Run(ExampleScript()));
     }
+}
+
+// The Collada road: the "DAE_QMT" translator writes the example scene
+// without a dialog and reads it back into an empty scene. The counts show
+// what Collada kept: every node, mesh, material, texture, camera and light;
+// the animation comes back as its keys or as one key a frame where the
+// transform is written as one matrix. The skin's clusters are in the file
+// (the Collada tests read them back) but are not rebuilt in the host.
+TEST_F(RoundTripAcceptanceTest, ExampleSceneGoesThroughTheColladaTranslatorAndBack)
+{
+    const std::string file = ::testing::TempDir() + "/round_trip_" + std::to_string(::getpid()) + ".dae";
+    ASSERT_TRUE(Run(ExampleScript()));
+    const std::string original = HoxaTestHost::dump();
+    std::unique_ptr<HPxFileTranslator> dae(static_cast<HPxFileTranslator*>(DaeHoxaTranslator::creator()));
+    HFileObject target;
+    target.setRawFullName(HString(file));
+    HPxFileTranslator::setFileAccessMode(HPxFileTranslator::kExportAccessMode);
+    const HStatus written = dae->writer(target, "", HPxFileTranslator::kExportAccessMode);
+    HPxFileTranslator::setFileAccessMode(HPxFileTranslator::kUnknownAccessMode);
+    ASSERT_TRUE(written);
+    struct stat info;
+    ASSERT_EQ(stat(file.c_str(), &info), 0) << "the translator wrote nothing";
+    EXPECT_GT(info.st_size, 0);
+    EXPECT_EQ(HoxaTestHost::dump(), original) << "the export changed the host scene";
+
+    ASSERT_TRUE(Run("file -new"));
+    EXPECT_EQ(NodeCount(), 0);
+    HPxFileTranslator::setFileAccessMode(HPxFileTranslator::kImportAccessMode);
+    const HStatus read = dae->reader(target, "", HPxFileTranslator::kImportAccessMode);
+    HPxFileTranslator::setFileAccessMode(HPxFileTranslator::kUnknownAccessMode);
+    std::remove(file.c_str());
+    ASSERT_TRUE(read);
+    std::map<std::string, int> before = SceneComparison::counts(original);
+    std::map<std::string, int> after = SceneComparison::counts(HoxaTestHost::dump());
+    for (const char* kept : {"nodes", "meshes", "materials", "textures", "cameras", "lights"})
+        EXPECT_EQ(after[kept], before[kept]) << kept;
+    EXPECT_GE(after["curves"], 1);
+    EXPECT_GE(after["keys"], before["keys"]);
+    EXPECT_GT(before["skins"], 0);
 }
 
 TEST_F(RoundTripAcceptanceTest, ANamedTakeImportsThatTakesAnimationOnly)

@@ -230,6 +230,17 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
         EXPECT_NE(writer, nullptr) << id;
         delete writer;
     }
+    // So are the channel files' (VPM, MOV, BRD).
+    for (int id : {12, 13, 14}) {
+        VQmtReader* reader = registry->CreateReader(*manager, *importer, id);
+        EXPECT_NE(reader, nullptr) << id;
+        delete reader;
+    }
+    for (int id : {19, 20, 21}) {
+        VQmtWriter* writer = registry->CreateWriter(*manager, *exporter, id);
+        EXPECT_NE(writer, nullptr) << id;
+        delete writer;
+    }
     // The 3DS reader is part of the library, its writer not yet.
     VQmtReader* reader3ds = registry->CreateReader(*manager, *importer, 2);
     EXPECT_NE(reader3ds, nullptr);

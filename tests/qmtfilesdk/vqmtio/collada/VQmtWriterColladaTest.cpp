@@ -1,11 +1,17 @@
 #include "ColladaFixture.h"
+#include "ColladaSchemaCheck.h"
 #include "SceneComparison.h"
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/geometry/VQmtCluster.h"
+#include "object/VQmtDocumentInfo.h"
+#include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtGlobalLightSettings.h"
@@ -15,6 +21,7 @@
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
+#include "base/math/VQmtXMatrix.h"
 
 #include <cstdio>
 #include <fstream>
@@ -78,33 +85,11 @@ void BuildScene(VQmtScene* scene)
 class ColladaWriterTest : public ColladaFixture
 {
 protected:
-    // Checks a file against the COLLADA 1.4.1 schema of the system (package
-    // opencollada-tools), whose import of the XML namespace schema is
-    // pointed at a local copy so that the check needs no network; the
-    // messages of a failed check in lint.
-    bool Validate(const std::string& path, std::string& lint)
-    {
-        Put("xml.xsd", "<xs:schema targetNamespace=\"http://www.w3.org/XML/1998/namespace\" "
-                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-                       "<xs:attribute name=\"base\" type=\"xs:anyURI\"/>"
-                       "<xs:attribute name=\"lang\" type=\"xs:language\"/>"
-                       "<xs:attribute name=\"space\" type=\"xs:NCName\"/></xs:schema>");
-        const std::string schema = folder + "/collada.xsd";
-        const std::string copy = "sed 's#http://www.w3.org/2001/03/xml.xsd#xml.xsd#' "
-                                 "/usr/lib/opencollada/collada_schema_1_4_1.xsd > '" + schema + "'";
-        if (std::system(copy.c_str()) != 0) {
-            lint = "the schema file is missing: install opencollada-tools";
-            return false;
-        }
-        const std::string check =
-            "xmllint --nonet --noout --schema '" + schema + "' '" + path + "' > '" + folder + "/lint.txt' 2>&1";
-        const bool valid = std::system(check.c_str()) == 0;
-        lint = Get(folder + "/lint.txt");
-        return valid;
-    }
+    bool Validate(const std::string& path, std::string& lint) { return qmttest::ColladaSchemaValid(path, folder, lint); }
 
-    // Writes the scene; false with the writer's error in error.
-    bool Write(const std::string& path, bool withOptions = true)
+    // Writes the scene with the boolean options given; false with the
+    // writer's error in error; its messages in written.
+    bool Write(const std::string& path, bool withOptions = true, const std::vector<const char*>& set = {})
     {
         VQmtWriterCollada writer(*manager);
         error.clear();
@@ -113,13 +98,36 @@ protected:
             return false;
         }
         VQmtStreamOptions* options = writer.GetWriteOptions();
+        bool on = true;
+        for (const char* name : set)
+            options->GetOption(name).Set(&on, eQmtBool);
         const bool written = writer.Write(scene, withOptions ? options : nullptr);
+        VString text;
+        writer.GetMessage(text);
+        writerMessages = static_cast<const char*>(text);
         if (!written)
             error = writer.GetLastErrorString();
         options->Destroy();
         writer.FileClose();
         return written;
     }
+
+    // Reads the file into a new scene, leaving the written one aside; the
+    // written scene comes back by Restore.
+    bool ReadBack(const std::string& path)
+    {
+        written = scene;
+        scene = VQmtScene::Create(manager, "Scene");
+        return Read(path);
+    }
+    void Restore()
+    {
+        scene->Destroy();
+        scene = written;
+    }
+
+    std::string writerMessages;
+    VQmtScene* written = nullptr;
 };
 } // namespace
 
@@ -282,6 +290,13 @@ TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
                 cluster->AddControlPointIndex(i, i == 1 ? 0.5 : 1.0);
         skin->AddCluster(cluster);
     }
+    // Triangulated, the mesh is written from a copy with copies of its skin
+    // and shapes, which go when the write ends; the scene keeps its own.
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    ASSERT_TRUE(Write(folder + "/triangles.dae", true, {"TRIANGULATE"})) << error;
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string triangles;
+    EXPECT_TRUE(Validate(folder + "/triangles.dae", triangles)) << triangles;
     const std::string path = folder + "/deformed.dae";
     ASSERT_TRUE(Write(path)) << error;
     std::string lint;
@@ -430,4 +445,384 @@ TEST_F(ColladaWriterTest, TexturesComeBackAsWritten)
     EXPECT_EQ(readTexture->GetWrapModeU(), VQmtTexture::eWrapClamp);
     scene->Destroy();
     scene = written;
+}
+
+namespace {
+const long long kSecond = 46186158000LL;
+
+// Linear keys (time in seconds, value) on a curve.
+void Keys(VFCurve* curve, const std::vector<std::pair<double, float>>& keys)
+{
+    ASSERT_NE(curve, nullptr);
+    for (const auto& k : keys) {
+        const int index = curve->KeyInsert(VTime(static_cast<long long>(k.first * kSecond)));
+        curve->KeySetValue(index, k.second);
+        curve->KeySetInterpolation(index, kVFCURVE_INTERPOLATION_LINEAR);
+    }
+}
+
+// The curve of a property's channel in the take, made when missing.
+VFCurve* Curve(VQmtProperty property, const char* channel, const char* take = "Take 001")
+{
+    if (property.GetVFCurveNode(true, take) == nullptr)
+        return nullptr;
+    return property.GetVFCurve(channel, take);
+}
+
+void ExpectSameMatrix(const VQmtXMatrix& a, const VQmtXMatrix& b, const char* what)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(a.Get(r, c), b.Get(r, c), 1e-4) << what << " row " << r << " column " << c;
+}
+} // namespace
+
+// In single-matrix mode an animated node writes its local matrix once a
+// frame (the last key included) as one matrix channel, and no channel per
+// component; a camera and a directional light carry the turn between
+// Collada's view axis and ours in their matrices. Read back, every node
+// stands where it stood, at every time, and the scene written is untouched.
+TEST_F(ColladaWriterTest, SingleMatrixSamplesTheLocalMatrixOnceAFrame)
+{
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtNode* arm = VQmtNode::Create(scene, "arm");
+    scene->GetRootNode()->AddChild(arm);
+    arm->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 20.0, 0.0));
+    Keys(Curve(arm->LclTranslation, "X"), {{0.0, 0.0f}, {1.0, 3.0f}});
+    Keys(Curve(arm->LclRotation, "Z"), {{0.0, 0.0f}, {1.0, 60.0f}});
+    VQmtNode* eye = VQmtNode::Create(scene, "eye");
+    arm->AddChild(eye);
+    eye->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+    eye->LclTranslation.Set(qmtVectorTemplate3<double>(0.0, 1.0, 2.0));
+    eye->LclRotation.Set(qmtVectorTemplate3<double>(10.0, 0.0, 30.0));
+    eye->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 10.0, 0.0, 0.0));
+    VQmtNode* sun = VQmtNode::Create(scene, "sun");
+    scene->GetRootNode()->AddChild(sun);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    light->SetLightType(VQmtLight::eInfinite);
+    sun->SetNodeAttribute(light);
+    sun->LclRotation.Set(qmtVectorTemplate3<double>(-45.0, 15.0, 0.0));
+
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    const std::string path = folder + "/matrix.dae";
+    ASSERT_TRUE(Write(path, true, {"SINGLE MATRIX"})) << error;
+    ASSERT_TRUE(Write(folder + "/again.dae", true, {"SINGLE MATRIX"})) << error;
+    EXPECT_EQ(Get(path), Get(folder + "/again.dae"));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    // Thirty frames a second from 0 to 1 second, both ends included.
+    for (const char* expected : {"target=\"arm/matrix\"", "<float_array id=\"arm-Matrix-animation-input-array\" count=\"31\">",
+                                 "count=\"31\" stride=\"16\"", "<matrix sid=\"matrix\">"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    for (const char* absent : {"translate.X", "rotateZ.ANGLE", "<translate", "<rotate"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+
+    std::vector<std::pair<std::string, std::vector<VQmtXMatrix>>> globals;
+    const double times[] = {0.0, 0.5, 1.0};
+    for (const char* name : {"arm", "eye", "sun"}) {
+        std::vector<VQmtXMatrix> matrices;
+        for (double t : times)
+            matrices.push_back(Find(name)->GetGlobalFromCurrentTake(VTime(static_cast<long long>(t * kSecond))));
+        globals.emplace_back(name, matrices);
+    }
+    ASSERT_TRUE(ReadBack(path)) << error;
+    scene->SetCurrentTake(take);
+    for (const auto& global : globals) {
+        VQmtNode* node = Find(global.first.c_str());
+        ASSERT_NE(node, nullptr) << global.first;
+        for (size_t i = 0; i < 3; ++i)
+            ExpectSameMatrix(node->GetGlobalFromCurrentTake(VTime(static_cast<long long>(times[i] * kSecond))),
+                             global.second[i], (global.first + " at " + std::to_string(times[i])).c_str());
+    }
+    Restore();
+}
+
+// The node's visibility, one channel of a light's colour, both fields of
+// view of a camera that has both, and a focal-length curve (written as the
+// horizontal field of view, with a warning): valid, and read back onto the
+// same properties.
+TEST_F(ColladaWriterTest, VisibilityColourAndFieldOfViewCurvesComeBack)
+{
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtNode* lamp = VQmtNode::Create(scene, "lamp");
+    scene->GetRootNode()->AddChild(lamp);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    lamp->SetNodeAttribute(light);
+    Keys(Curve(light->Color, "Y"), {{0.0, 0.25f}, {1.0, 0.75f}});
+    Keys(Curve(lamp->Visibility, nullptr), {{0.0, 1.0f}, {2.0, 0.0f}});
+    VQmtNode* wide = VQmtNode::Create(scene, "wide");
+    scene->GetRootNode()->AddChild(wide);
+    VQmtCamera* both = VQmtCamera::Create(scene, "");
+    wide->SetNodeAttribute(both);
+    both->SetApertureMode(VQmtCamera::eHorizAndVert);
+    Keys(Curve(both->FieldOfViewX, nullptr), {{0.0, 40.0f}, {1.0, 50.0f}});
+    Keys(Curve(both->FieldOfViewY, nullptr), {{0.0, 30.0f}, {1.0, 35.0f}});
+    VQmtNode* zoom = VQmtNode::Create(scene, "zoom");
+    scene->GetRootNode()->AddChild(zoom);
+    VQmtCamera* lens = VQmtCamera::Create(scene, "");
+    zoom->SetNodeAttribute(lens);
+    lens->SetApertureMode(VQmtCamera::eFocalLength);
+    Keys(Curve(lens->FocalLength, nullptr), {{0.0, 35.0f}, {1.0, 70.0f}});
+
+    const std::string path = folder + "/curves.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"target=\"lamp/visibility\"", "target=\"lamp-lib/color.G\"", "target=\"wide-lib/xfov\"",
+                                 "target=\"wide-lib/yfov\"", "target=\"zoom-lib/xfov\""})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    for (const char* absent : {"color.R", "zoom-lib/yfov"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    EXPECT_NE(writerMessages.find("Warning: Camera Focal Length converted to Field Of View"), std::string::npos)
+        << writerMessages;
+    const double near = lens->ComputeFieldOfView(35.0), far = lens->ComputeFieldOfView(70.0);
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    struct Case
+    {
+        const char* mWhat;
+        VFCurve* mCurve;
+        float mFirst, mLast;
+    };
+    ASSERT_NE(Find("lamp"), nullptr);
+    ASSERT_NE(Find("lamp")->GetLight(), nullptr);
+    ASSERT_NE(Find("wide"), nullptr);
+    ASSERT_NE(Find("wide")->GetCamera(), nullptr);
+    ASSERT_NE(Find("zoom"), nullptr);
+    ASSERT_NE(Find("zoom")->GetCamera(), nullptr);
+    VFCurve* red = Find("lamp")->GetLight()->Color.GetVFCurve("X", take);
+    EXPECT_TRUE(red == nullptr || red->KeyGetCount() == 0) << "an unanimated channel stays so";
+    const Case cases[] = {
+        {"colour", Find("lamp")->GetLight()->Color.GetVFCurve("Y", take), 0.25f, 0.75f},
+        {"visibility", Find("lamp")->Visibility.GetVFCurve(nullptr, take), 1.0f, 0.0f},
+        {"x", Find("wide")->GetCamera()->FieldOfViewX.GetVFCurve(nullptr, take), 40.0f, 50.0f},
+        {"y", Find("wide")->GetCamera()->FieldOfViewY.GetVFCurve(nullptr, take), 30.0f, 35.0f},
+        {"focal", Find("zoom")->GetCamera()->FieldOfView.GetVFCurve(nullptr, take), static_cast<float>(near),
+         static_cast<float>(far)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        ASSERT_NE(c.mCurve, nullptr);
+        ASSERT_EQ(c.mCurve->KeyGetCount(), 2);
+        EXPECT_NEAR(c.mCurve->KeyGetValue(0), c.mFirst, 1e-5);
+        EXPECT_NEAR(c.mCurve->KeyGetValue(1), c.mLast, 1e-5);
+    }
+    Restore();
+}
+
+// A focal-length curve becomes a field-of-view curve key for key; a user
+// tangent becomes the slope of the field of view over the tangent's step.
+TEST_F(ColladaWriterTest, AFocalLengthCurveBecomesAFieldOfViewCurve)
+{
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    VFCurve focal;
+    focal.SetValue(50.0f);
+    for (int i = 0; i < 3; ++i) {
+        const int key = focal.KeyAdd(VTime(i * kSecond));
+        focal.KeySet(key, VTime(i * kSecond), 20.0f + 30.0f * static_cast<float>(i), kVFCURVE_INTERPOLATION_CUBIC,
+                     kVFCURVE_TANGEANT_USER);
+    }
+    for (int i = 0; i < 3; ++i) {
+        focal.KeySetBreak(i, true);
+        focal.KeySetRightDerivative(i, 10.0f);
+        focal.KeySetLeftDerivative(i, 5.0f);
+    }
+    VFCurve angle;
+    EXPECT_EQ(VQmtWriterCollada::ConvertFocalLengthCurveToFOV(angle, focal, *camera), 3);
+    EXPECT_NEAR(angle.GetValue(), camera->ComputeFieldOfView(50.0), 1e-4);
+    ASSERT_EQ(angle.KeyGetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const double v = 20.0 + 30.0 * i;
+        EXPECT_NEAR(angle.KeyGetValue(i), camera->ComputeFieldOfView(v), 1e-4);
+        EXPECT_EQ(angle.KeyGetTime(i).Get(), i * kSecond);
+        if (i < 2) {
+            const double h = focal.KeyGetRightTangeantWeight(i);
+            const double slope = focal.KeyGetRightDerivative(i);
+            ASSERT_NE(slope, 0.0);
+            EXPECT_NEAR(angle.KeyGetRightDerivative(i),
+                        (camera->ComputeFieldOfView(v + slope * h) - camera->ComputeFieldOfView(v)) / h, 1e-3);
+        }
+        if (i > 0) {
+            const double h = focal.KeyGetLeftTangeantWeight(i);
+            const double slope = focal.KeyGetLeftDerivative(i);
+            ASSERT_NE(slope, 0.0);
+            EXPECT_NEAR(angle.KeyGetLeftDerivative(i),
+                        (camera->ComputeFieldOfView(v) - camera->ComputeFieldOfView(v - slope * h)) / h, 1e-3);
+        }
+    }
+}
+
+// Quads are written as they are, or as triangles with TRIANGULATE; patches
+// and NURBS are always written as triangles, with a warning. The scene keeps
+// its own geometry.
+TEST_F(ColladaWriterTest, SurfacesAndAskedForMeshesAreWrittenAsTriangles)
+{
+    BuildScene(scene);
+    VQmtGeometryConverter converter(manager);
+    VQmtPatch* patch = VQmtPatch::Create(scene, "");
+    patch->InitControlPoints(3, VQmtPatch::eLinear, 2, VQmtPatch::eLinear);
+    patch->SetStep(1, 1);
+    for (int i = 0; i < 6; ++i)
+        patch->GetControlPoints()[i] = VQmtVector4(i % 3, i / 3, 0.5 * (i % 2), 1.0);
+    VQmtNode* sheet = VQmtNode::Create(scene, "sheet");
+    scene->GetRootNode()->AddChild(sheet);
+    sheet->SetNodeAttribute(patch);
+    VQmtNode* hull = VQmtNode::Create(scene, "hull");
+    scene->GetRootNode()->AddChild(hull);
+    hull->SetNodeAttribute(converter.CreateNurbFromPatch(patch));
+    ASSERT_NE(hull->GetNodeAttribute(), nullptr);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    struct Case
+    {
+        bool mTriangulate;
+        int mFacesPolygons;
+    };
+    for (const Case& c : {Case{false, 2}, Case{true, 4}}) {
+        SCOPED_TRACE(c.mTriangulate);
+        const std::string path = folder + "/surfaces.dae";
+        ASSERT_TRUE(Write(path, true, c.mTriangulate ? std::vector<const char*>{"TRIANGULATE"}
+                                                     : std::vector<const char*>{}))
+            << error;
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+        std::string lint;
+        EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+        for (const char* name : {"sheet", "hull"}) {
+            const std::string warning =
+                std::string("Warning: Nurbs and Patches not supported by COLLADA. Node ") + name + " will be triangulated.";
+            EXPECT_NE(writerMessages.find(warning), std::string::npos) << writerMessages;
+        }
+        ASSERT_TRUE(ReadBack(path)) << error;
+        for (const char* name : {"faces", "sheet", "hull"}) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(Find(name), nullptr);
+            VQmtMesh* mesh = Find(name)->GetMesh();
+            ASSERT_NE(mesh, nullptr);
+            ASSERT_GT(mesh->GetPolygonCount(), 0);
+            if (std::string(name) == "faces") {
+                EXPECT_EQ(mesh->GetPolygonCount(), c.mFacesPolygons);
+            }
+            const bool triangles = c.mTriangulate || std::string(name) != "faces";
+            for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                EXPECT_EQ(mesh->GetPolygonSize(p) == 3, triangles) << p;
+        }
+        EXPECT_EQ(Find("faces")->GetMaterialCount(), 2);
+        Restore();
+    }
+}
+
+// The document's texts go into the asset in the schema's order, escaped
+// and in UTF-8, and come back as they were.
+TEST_F(ColladaWriterTest, TheDocumentsTextsComeBack)
+{
+    BuildScene(scene);
+    VQmtDocumentInfo* info = VQmtDocumentInfo::Create(manager, "");
+    info->mTitle = "Bolts & <Nuts>";
+    info->mAuthor = "Ann \"Smith\"";
+    info->mSubject = "caf\xe9";
+    info->mKeywords = "bolt nut";
+    info->mRevision = "7";
+    info->mComment = "first\nsecond";
+    scene->SetDocumentInfo(info);
+    const std::string path = folder + "/info.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"<title>Bolts &amp; &lt;Nuts&gt;</title>", "<subject>caf\xc3\xa9</subject>",
+                                 "<author>Ann \"Smith\"</author>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtDocumentInfo* read = scene->GetDocumentInfo();
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->mTitle, "Bolts & <Nuts>");
+    EXPECT_STREQ(read->mAuthor, "Ann \"Smith\"");
+    EXPECT_STREQ(read->mSubject, "caf\xc3\xa9");
+    EXPECT_STREQ(read->mKeywords, "bolt nut");
+    EXPECT_STREQ(read->mRevision, "7");
+    EXPECT_STREQ(read->mComment, "first\nsecond");
+    Restore();
+}
+
+// A texture on the second layer is read through that layer's coordinate
+// set: its effect names "CHANNEL1", the material binds that name to the
+// set, and the reader puts the texture back on the second layer.
+TEST_F(ColladaWriterTest, TexturesOfOtherLayersUseTheirLayersCoordinates)
+{
+    BuildScene(scene);
+    VQmtMesh* mesh = Find("faces")->GetMesh();
+    VQmtTexture* wood = VQmtTexture::Create(scene, "wood");
+    wood->SetFileName("/textures/wood.png");
+    mesh->InitTextureIndices(E::eAllSame, E::eDiffuseTextures);
+    ASSERT_GE(mesh->AT(wood, 0, E::eDiffuseTextures), 0);
+    mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures)->GetIndexArray().SetAt(0, 0);
+    while (mesh->GetLayerCount() < 2)
+        mesh->CreateLayer();
+    VQmtLayer* second = mesh->GetLayer(1);
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(E::eByVertice);
+    uvs->SetReferenceMode(E::eDirect);
+    for (int i = 0; i < 6; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(0.25 * i, 0.5));
+    second->SetUVs(uvs);
+    VQmtTexture* dirt = VQmtTexture::Create(scene, "dirt");
+    dirt->SetFileName("/textures/dirt.png");
+    VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(mesh, "");
+    second->SetTextures(E::eAmbientTextures, element);
+    mesh->InitTextureIndices(element, E::eAllSame);
+    element->GetDirectArray().Add(dirt);
+    element->GetIndexArray().SetAt(0, 0);
+
+    const std::string path = folder + "/layers.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* expected : {"<texture texture=\"dirt-image\" texcoord=\"CHANNEL1\">",
+                                 "<texture texture=\"wood-image\" texcoord=\"CHANNEL0\">",
+                                 "<input semantic=\"TEXCOORD\" offset=\"3\" set=\"1\" source=\"#faces-lib-UV1\"/>",
+                                 "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtMesh* read = Find("faces") != nullptr ? Find("faces")->GetMesh() : nullptr;
+    ASSERT_NE(read, nullptr);
+    ASSERT_GE(read->GetLayerCount(), 2);
+    ASSERT_NE(read->GetLayer(1)->GetUVs(E::eDiffuseTextures), nullptr);
+    EXPECT_EQ(read->GetLayer(1)->GetUVs(E::eDiffuseTextures)->GetDirectArray().GetCount(), 6);
+    ASSERT_NE(read->GT(0, 1, E::eAmbientTextures), nullptr);
+    EXPECT_STREQ(read->GT(0, 1, E::eAmbientTextures)->GetFileName(), "/textures/dirt.png");
+    ASSERT_NE(read->GT(0, 0, E::eDiffuseTextures), nullptr);
+    EXPECT_STREQ(read->GT(0, 0, E::eDiffuseTextures)->GetFileName(), "/textures/wood.png");
+    EXPECT_EQ(read->GT(0, 0, E::eAmbientTextures), nullptr);
+    Restore();
+}
+
+// Values that are not finite numbers are written as 0, with one warning
+// that counts them; the document stays valid.
+TEST_F(ColladaWriterTest, ValuesThatAreNotNumbersAreWrittenAsZeroWithAWarning)
+{
+    BuildScene(scene);
+    Find("parent")->LclScaling.Set(qmtVectorTemplate3<double>(1.0, std::nan(""), 1.0));
+    VQmtNode* lamp = VQmtNode::Create(scene, "lamp");
+    scene->GetRootNode()->AddChild(lamp);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    lamp->SetNodeAttribute(light);
+    light->SetDefaultIntensity(HUGE_VAL);
+    const std::string path = folder + "/numbers.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    for (const char* absent : {"nan", "inf"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+    EXPECT_NE(writerMessages.find("values that are not finite numbers were written as 0."), std::string::npos)
+        << writerMessages;
 }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include "base/core/VString.h"
+#include "base/math/VQmtXMatrix.h"
+#include "base/time/VTime.h"
+#include "vqmtio/VQmtWriter.h"
+
+class VQmtNode;
+class VQmtStreamOptionsMotionWriter;
+class VTextFile;
+
+// The base of the channel-file writers (BRD, VPM, MOV): collects the
+// selected nodes of a scene (optical reference nodes left out), depth first
+// below the chosen root, and lets the format print their transforms sampled
+// at "START" plus multiples of the options' frame period.
+//
+// A sample is the node's global transform from the current take at the
+// frame's own time relative to the root, whose own transform counts as
+// identity: the scene's nodes are evaluated, never changed. The file is
+// written to a temporary file that replaces the target only when every
+// line was printed; a failed write returns false with the reason.
+class VQmtWriterChannelBase : public VQmtWriter
+{
+public:
+    ~VQmtWriterChannelBase() override;
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetWriteOptions() override;
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+    // The nodes a motion writer writes: below root (itself included), depth
+    // first, each node before its children, the selected ones that are no
+    // optical reference.
+    static void FillNodeArray(std::vector<VQmtNode*>& nodes, VQmtNode* root);
+
+    // The furthest time a write may sample, in seconds.
+    static constexpr double kMaxSeconds = 1.0e8;
+
+protected:
+    explicit VQmtWriterChannelBase(VQmtSdkManager& manager);
+
+    // The format's text file, not opened yet.
+    virtual VTextFile* CreateFile() = 0;
+    // The format's values of the options GetWriteOptions offers.
+    virtual void SetWriteOptions(VQmtStreamOptionsMotionWriter&) {}
+    // The format's own checks of the options; false with the error set.
+    virtual bool CheckOptions(VQmtStreamOptionsMotionWriter&) { return true; }
+    // Prints the nodes at count times start + i * period; false when a line
+    // could not be printed.
+    virtual bool WriteNodes(const std::vector<VQmtNode*>& nodes, VQmtNode* root, VTime start, VTime period,
+                            int count, VQmtStreamOptionsMotionWriter& options) = 0;
+
+    VTextFile* GetFile() const { return mFile; }
+    // The node's global transform at time relative to root.
+    static VQmtXMatrix Sample(VQmtNode* node, VQmtNode* root, VTime time);
+    // Prints formatted text; false once any print has failed.
+    bool Print(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
+private:
+    bool Failed(VQmtScene& scene, const char* reason);
+
+    VTextFile* mFile = nullptr;
+    VString mFileName;
+    bool mPrintFailed = false;
+};
