@@ -130,8 +130,33 @@ int VColladaParser::ParseOptions(const char* data, size_t size)
     return options;
 }
 
+namespace {
+// libxml2 reports some faults (bytes not valid in the declared encoding)
+// through its generic handler, which prints them on the standard error
+// whatever the parse options say. The reader names them in its own error
+// instead; while it parses, the generic handler drops them.
+void DropXmlMessage(void*, const char*, ...) {}
+
+class QuietXmlMessages
+{
+public:
+    QuietXmlMessages() : mHandler(xmlGenericError), mContext(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, DropXmlMessage);
+    }
+    ~QuietXmlMessages() { xmlSetGenericErrorFunc(mContext, mHandler); }
+    QuietXmlMessages(const QuietXmlMessages&) = delete;
+    QuietXmlMessages& operator=(const QuietXmlMessages&) = delete;
+
+private:
+    xmlGenericErrorFunc mHandler;
+    void* mContext;
+};
+} // namespace
+
 xmlDoc* VColladaParser::ParseTree(const char* data, size_t size)
 {
+    const QuietXmlMessages quiet;
     // As xmlReadMemory, but fed block by block where xmlReadMemory first
     // copies all the bytes: the parser's input stays one block long.
     const size_t kBlock = 1 << 18;
@@ -141,17 +166,23 @@ xmlDoc* VColladaParser::ParseTree(const char* data, size_t size)
         return nullptr;
     xmlCtxtUseOptions(context, ParseOptions(data, size));
     // A fatal error ends the parse (the parser's state is then its end).
+    // The parser also stops at bytes that the declared encoding cannot
+    // convert (it says so only in its result), without marking the document
+    // as not well-formed: what it built then is only the part before them.
+    bool unconverted = false;
     size_t at = first;
     while (at < size && context->instate != XML_PARSER_EOF) {
         const size_t block = size - at < kBlock ? size - at : kBlock;
-        xmlParseChunk(context, data + at, static_cast<int>(block), 0);
+        if (xmlParseChunk(context, data + at, static_cast<int>(block), 0) == XML_ERR_INVALID_ENCODING)
+            unconverted = true;
         at += block;
     }
-    if (context->instate != XML_PARSER_EOF)
-        xmlParseChunk(context, nullptr, 0, 1);
+    const bool stoppedEarly = context->instate == XML_PARSER_EOF;
+    if (!stoppedEarly && xmlParseChunk(context, nullptr, 0, 1) == XML_ERR_INVALID_ENCODING)
+        unconverted = true;
     xmlDoc* document = context->myDoc;
     context->myDoc = nullptr;
-    if (!context->wellFormed && document != nullptr) {
+    if ((stoppedEarly || unconverted || !context->wellFormed) && document != nullptr) {
         xmlFreeDoc(document);
         document = nullptr;
     }

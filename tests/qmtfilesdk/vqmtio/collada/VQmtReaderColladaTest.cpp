@@ -412,6 +412,28 @@ TEST_F(ColladaFixture, ElementsAfterTheSceneFailTheRead)
     EXPECT_NE(messages.find("extra structure at the end of the main structure: <library_lights>"), std::string::npos);
 }
 
+// Bytes that are not valid in the declared encoding fail the read with the
+// reason in the reader's message; the XML library's own report of them does
+// not reach the standard error.
+TEST_F(ColladaFixture, BytesOutsideTheDeclaredEncodingFailTheReadQuietly)
+{
+    const std::string documents[] = {
+        std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><COLLADA version=\"1.4.1\">\xEC\x2F") +
+            "</COLLADA>",
+        std::string("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><COLLADA version=\"1.4.1\"><asset>\xFF\xFF\xFF") +
+            "\xFF</asset></COLLADA>",
+    };
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document);
+        testing::internal::CaptureStderr();
+        const bool read = ReadText(document);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(read);
+        EXPECT_NE(messages.find("The file is not well-formed XML"), std::string::npos) << messages;
+        EXPECT_EQ(printed, "");
+    }
+}
+
 TEST_F(ColladaFixture, TransformsSetPivotsRotationsAndOrder)
 {
     const std::string nodes =
