@@ -179,6 +179,7 @@ const ClassRow kRows[] = {
     {"VQmtProcessorXRefCopy", "VQmtProcessor", "", "", "", true},
     {"VQmtProcessorXRefCopyUserLibrary", "VQmtProcessorXRefCopy", "", "", "", true},
     {"VQmtProcessorShaderDependency", "VQmtProcessor", "", "", "", true},
+    {"VQmtEmbeddedFilesAccumulator", "VQmtProcessor", "", "", "", true},
     {"VQmtImage", "VQmtObject", "VQmtImage", "", "", true},
     {"VQmtRawImage", "VQmtImage", "VQmtRaweImage", "", "", true},
     {"VQmtTiledImage", "VQmtImage", "VQmtTiledImage", "", "", true},
@@ -203,7 +204,7 @@ protected:
 
 TEST_F(ClassInitTest, EveryClassOfTheTableIsRegisteredAsListed)
 {
-    ASSERT_EQ(sizeof(kRows) / sizeof(kRows[0]), 140u);
+    ASSERT_EQ(sizeof(kRows) / sizeof(kRows[0]), 141u);
     int found = 0;
     std::map<std::pair<std::string, std::string>, std::string> fileClasses;
     for (const ClassRow& row : kRows) {
