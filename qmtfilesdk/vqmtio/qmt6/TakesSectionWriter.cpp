@@ -207,6 +207,8 @@ bool TakesSectionWriter::Write(VQmtDocument* document, std::vector<VQmtTakeInfo>
         if (stored != nullptr)
             info = *stored;
         info.mName = name;
+        if (mTakeStarted)
+            mTakeStarted(name);
 
         file->FieldWriteBegin("Take");
         file->FieldWriteC(name);

@@ -33,6 +33,10 @@ public:
     // dashes: the length of the comment lines under the titles of the
     // object kinds inside a take (ASCII files only).
     TakesSectionWriter(VQmt& file, ObjectValues objectValues, ThumbnailWriter thumbnail, int dashes);
+    // Called with each take's name before the take is written (to report
+    // progress).
+    using TakeStarted = std::function<void(const VString&)>;
+    void SetTakeStarted(TakeStarted started) { mTakeStarted = std::move(started); }
 
     // The whole section; false only for a null document. Every take written
     // is appended to written (when given) with the spans written for it.
@@ -55,5 +59,6 @@ private:
     VQmt& mFile;
     ObjectValues mObjectValues;
     ThumbnailWriter mThumbnail;
+    TakeStarted mTakeStarted;
     int mDashes;
 };

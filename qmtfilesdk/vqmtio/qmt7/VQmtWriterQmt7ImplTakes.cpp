@@ -5,6 +5,7 @@
 
 #include "object/VQmtDocument.h"
 #include "object/VQmtObject.h"
+#include "vqmtio/VQmtExporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/TakesSectionWriter.h"
 
@@ -25,5 +26,9 @@ bool VQmtWriterQmt7Impl::WriteAnimation(VQmtDocument* document)
             file->FieldWriteC(object.GetNameWithNameSpacePrefix());
         },
         [this](VQmtThumbnail* thumbnail) { WriteThumbnail(thumbnail); }, 52);
+    takes.SetTakeStarted([this](const VString& name) {
+        if (mExporter != nullptr)
+            mExporter->ProgressUpdate(nullptr, (VString("Storing take ") + name).Buffer(), nullptr, 0.0f);
+    });
     return takes.Write(document);
 }

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 
@@ -186,6 +187,39 @@ TEST_F(ExporterTest, ProgressRunsFromZeroToHundredInOrder)
     EXPECT_EQ(progress.percents.back(), 100);
     for (size_t i = 1; i < progress.percents.size(); ++i)
         EXPECT_LE(progress.percents[i - 1], progress.percents[i]);
+}
+
+// The version-7 writer names each take it stores in the progress texts. The
+// writer ends with the library's progress object, so this one lives on the
+// heap and leaves its texts behind.
+TEST_F(ExporterTest, TheVersionSevenWriterReportsEachTakeItStores)
+{
+    char walk[] = "Walk";
+    char run[] = "Run";
+    ASSERT_TRUE(scene->CreateTake(walk));
+    ASSERT_TRUE(scene->CreateTake(run));
+    static std::vector<std::string> texts;
+    texts.clear();
+    struct TextProgress : VProgress
+    {
+        bool SetProgressInfo(const char* title, const char* value, int percent) override
+        {
+            texts.push_back(value != nullptr ? value : "");
+            return VProgress::SetProgressInfo(title, value, percent);
+        }
+    };
+    TextProgress* progress = new TextProgress;
+    gGlobalProgress = progress;
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(5);
+    ASSERT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
+    if (gGlobalProgress == progress) {
+        gGlobalProgress = nullptr;
+        progress->Destroy(0);
+    }
+    for (const char* expected : {"Storing take Walk", "Storing take Run"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+    remove((target + ".qmt").c_str());
 }
 
 TEST_F(ExporterTest, SettingsOfTheOptionTreeReachTheWriterOptions)
