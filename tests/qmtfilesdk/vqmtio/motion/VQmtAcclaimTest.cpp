@@ -164,6 +164,22 @@ protected:
         return written;
     }
 
+    // Reads a BVH text into the scene, without a reference node.
+    bool ReadBvh(const char* bvh)
+    {
+        VQmtReaderBiovision bvhReader(*manager);
+        if (!bvhReader.FileOpen(Put("in.bvh", bvh).c_str()))
+            return false;
+        VQmtStreamOptions* bvhOptions = bvhReader.GetReadOptions(false);
+        if (bvhOptions == nullptr)
+            return false;
+        VMotionOptions::SetBool(*bvhOptions, "CREATE REFERENCE NODE", false);
+        const bool read = bvhReader.Read(scene, bvhOptions);
+        bvhOptions->Destroy();
+        bvhReader.FileClose();
+        return read;
+    }
+
     static VQmtNode* FindIn(VQmtNode* node, const char* name)
     {
         if (std::string(node->GetName()) == name)
@@ -605,13 +621,7 @@ TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)
                        "1.5 2.25 -3 10 20 30 -45.5 30.25 170.123 5 -89.5 12 33.3 -12.7 88.8\n"
                        "3 4.5 -6 123.456789 -88.7654321 17.0001 10 10 10 -170 45 90 0.001 179.9 -0.5\n"
                        "0 0 0 -30 60 -90 0 0 0 90 0 0 1 2 3\n";
-    VQmtReaderBiovision bvhReader(*manager);
-    ASSERT_TRUE(bvhReader.FileOpen(Put("in.bvh", bvh).c_str()));
-    VQmtStreamOptions* bvhOptions = bvhReader.GetReadOptions(false);
-    VMotionOptions::SetBool(*bvhOptions, "CREATE REFERENCE NODE", false);
-    ASSERT_TRUE(bvhReader.Read(scene, bvhOptions));
-    bvhOptions->Destroy();
-    bvhReader.FileClose();
+    ASSERT_TRUE(ReadBvh(bvh));
     Find("Hips")->SetSelected(true);
 
     const int frames = 4;
@@ -744,4 +754,95 @@ TEST_F(Acclaim, EveryPrefixAndDamagedByteReadsOrFailsCleanly)
             EXPECT_EQ(CountNodes(scene->GetRootNode()), nodes);
         }
     }
+}
+
+TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
+{
+    // An animated chain whose joints turn about rotation pivots, carry
+    // scaling offsets, pre- and post-rotations and a scaling (with its own
+    // pivot); written as ASF with AMC and read again, every joint stands
+    // where the source has it, turned as it is, at every frame.
+    const char bvh[] = "HIERARCHY\n"
+                       "ROOT Hips\n{\n  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "  JOINT Spine\n  {\n    OFFSET 0 10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    JOINT Head\n    {\n      OFFSET 0 8 2\n      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "      End Site\n      {\n        OFFSET 0 4 0\n      }\n    }\n  }\n"
+                       "  JOINT Leg\n  {\n    OFFSET 5 -2 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    JOINT Foot\n    {\n      OFFSET 0 -20 0\n      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "      End Site\n      {\n        OFFSET 0 -3 4\n      }\n    }\n  }\n}\n"
+                       "MOTION\nFrames: 4\nFrame Time: 0.0333333333\n"
+                       "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                       "1.5 2.25 -3 10 20 30 -45.5 30.25 170.123 5 -89.5 12 33.3 -12.7 88.8 20 -30 40\n"
+                       "3 4.5 -6 123.45 -88.76 17 10 10 10 -170 45 90 0.001 179.9 -0.5 -60 15 5\n"
+                       "0 0 0 -30 60 -90 0 0 0 90 0 0 1 2 3 0 0 0\n";
+    ASSERT_TRUE(ReadBvh(bvh));
+
+    struct Pivots
+    {
+        const char* name;
+        VQmtVector4 rotationPivot;
+        VQmtVector4 scalingOffset;
+        VQmtVector4 preRotation;
+        VQmtVector4 postRotation;
+        VQmtVector4 scalingPivot;
+        double scaling;
+    } pivots[] = {
+        {"Hips", VQmtVector4(1, -2, 0.5, 0), VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0),
+         VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
+        {"Spine", VQmtVector4(0.5, 1.5, -1, 0), VQmtVector4(0.25, -0.75, 1, 0), VQmtVector4(0, 0, 0, 0),
+         VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
+        {"Head", VQmtVector4(0, 2, 1, 0), VQmtVector4(-1, 0.5, 0, 0), VQmtVector4(20, -35, 50, 0),
+         VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
+        {"Leg", VQmtVector4(-0.5, 0, 2, 0), VQmtVector4(0, 1, 0, 0), VQmtVector4(-15, 10, 5, 0),
+         VQmtVector4(30, 0, -20, 0), VQmtVector4(1, 2, 3, 0), 1.5},
+        {"Foot", VQmtVector4(0, -1, 0.5, 0), VQmtVector4(0.5, 0, -0.5, 0), VQmtVector4(0, 0, 0, 0),
+         VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
+    };
+    for (const Pivots& p : pivots) {
+        VQmtNode* node = Find(p.name);
+        ASSERT_NE(node, nullptr) << p.name;
+        node->SetRotationActive(true);
+        node->SetRotationPivot(VQmtNode::eSourcePivotSet, p.rotationPivot);
+        node->SetScalingOffset(VQmtNode::eSourcePivotSet, p.scalingOffset);
+        node->SetScalingPivot(VQmtNode::eSourcePivotSet, p.scalingPivot);
+        node->SetPreRotation(VQmtNode::eSourcePivotSet, p.preRotation);
+        node->SetPostRotation(VQmtNode::eSourcePivotSet, p.postRotation);
+        node->LclScaling.Set(qmtVectorTemplate3<double>(p.scaling, p.scaling, p.scaling));
+    }
+    Find("Hips")->SetSelected(true);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    const int frames = 4;
+    const double frameRate = 30.0;
+    ASSERT_TRUE(WriteAsfAmc(Path("out.asf"), Path("out.amc"), frames, frameRate));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+
+    VQmtScene* original = scene;
+    scene = VQmtScene::Create(manager, "acclaim");
+    ASSERT_TRUE(ReadAsf(Path("out.asf")));
+    ASSERT_TRUE(ReadAmc(Path("out.amc")));
+    VQmtScene* fromAcclaim = scene;
+    scene = original;
+
+    struct Pair
+    {
+        const char* name;
+        const char* acclaimName;
+    } pairs[] = {{"Hips", "root"}, {"Spine", "Spine"}, {"Head", "Head"}, {"Leg", "Leg"}, {"Foot", "Foot"}};
+    for (const Pair& p : pairs) {
+        VQmtNode* a = FindIn(original->GetRootNode(), p.name);
+        VQmtNode* c = FindIn(fromAcclaim->GetRootNode(), p.acclaimName);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(c, nullptr) << p.acclaimName;
+        for (int f = 0; f < frames; ++f) {
+            const VTime time = Frame(f, frameRate);
+            const VQmtXMatrix ga = a->GetGlobalFromCurrentTake(time);
+            const VQmtXMatrix gc = c->GetGlobalFromCurrentTake(time);
+            EXPECT_LT(AngleBetween(ga, gc), 1e-4) << p.name << " frame " << f;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(ga.GetT()[k], gc.GetT()[k], 1e-4) << p.name << " frame " << f << " axis " << k;
+        }
+    }
+    fromAcclaim->Destroy();
 }
