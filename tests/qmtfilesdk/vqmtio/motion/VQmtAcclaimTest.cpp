@@ -81,6 +81,26 @@ const char kMotion[] = "# two frames\n"
                        "hip 0 0 0\n"
                        "knee 0\n";
 
+// The largest angle between two rotations, in degrees, from their matrices.
+double AngleBetween(const VQmtXMatrix& a, const VQmtXMatrix& b)
+{
+    double trace = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k)
+            trace += a.Get(i, k) * b.Get(i, k);
+    }
+    double norms[2] = {0.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            norms[0] += a.Get(i, k) * a.Get(i, k);
+            norms[1] += b.Get(i, k) * b.Get(i, k);
+        }
+    }
+    // Both rotation parts are orthonormal up to their scaling.
+    const double cosine = std::max(-1.0, std::min(1.0, (trace * 3.0 / std::sqrt(norms[0] * norms[1]) - 1.0) / 2.0));
+    return std::acos(cosine) * 57.29577951308232;
+}
+
 class Acclaim : public MotionScratch
 {
 protected:
@@ -164,6 +184,37 @@ protected:
         return written;
     }
 
+    // Reads an ASF and AMC pair into a new scene; none when either fails.
+    // The fixture's scene stays the current one.
+    VQmtScene* ReadAsfAmcAsScene(const std::string& asf, const std::string& amc)
+    {
+        VQmtScene* kept = scene;
+        scene = VQmtScene::Create(manager, "acclaim");
+        VQmtScene* read = scene;
+        if (!ReadAsf(asf) || !ReadAmc(amc)) {
+            read->Destroy();
+            read = nullptr;
+        }
+        scene = kept;
+        return read;
+    }
+
+    // Both nodes stand at the same world place, turned alike, at every frame.
+    void ExpectSameMotion(VQmtNode* expected, VQmtNode* actual, const char* label, int frames, double frameRate,
+                          double positionTolerance)
+    {
+        ASSERT_NE(expected, nullptr) << label;
+        ASSERT_NE(actual, nullptr) << label;
+        for (int f = 0; f < frames; ++f) {
+            const VTime time = Frame(f, frameRate);
+            const VQmtXMatrix ga = expected->GetGlobalFromCurrentTake(time);
+            const VQmtXMatrix gc = actual->GetGlobalFromCurrentTake(time);
+            EXPECT_LT(AngleBetween(ga, gc), 1e-4) << label << " frame " << f;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(ga.GetT()[k], gc.GetT()[k], positionTolerance) << label << " frame " << f << " axis " << k;
+        }
+    }
+
     // Reads a BVH text into the scene, without a reference node.
     bool ReadBvh(const char* bvh)
     {
@@ -223,26 +274,6 @@ protected:
     VQmtScene* scene = nullptr;
     VQmtStreamOptionsMotionReader* options = nullptr;
 };
-
-// The largest angle between two rotations, in degrees, from their matrices.
-double AngleBetween(const VQmtXMatrix& a, const VQmtXMatrix& b)
-{
-    double trace = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k)
-            trace += a.Get(i, k) * b.Get(i, k);
-    }
-    double norms[2] = {0.0, 0.0};
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            norms[0] += a.Get(i, k) * a.Get(i, k);
-            norms[1] += b.Get(i, k) * b.Get(i, k);
-        }
-    }
-    // Both rotation parts are orthonormal up to their scaling.
-    const double cosine = std::max(-1.0, std::min(1.0, (trace * 3.0 / std::sqrt(norms[0] * norms[1]) - 1.0) / 2.0));
-    return std::acos(cosine) * 57.29577951308232;
-}
 
 } // namespace
 
@@ -649,11 +680,9 @@ TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)
         againOptions->Destroy();
         again.FileClose();
     }
-    scene = VQmtScene::Create(manager, "acclaim");
-    ASSERT_TRUE(ReadAsf(Path("out.asf")));
-    ASSERT_TRUE(ReadAmc(Path("out.amc")));
-    VQmtScene* fromAcclaim = scene;
     scene = original;
+    VQmtScene* fromAcclaim = ReadAsfAmcAsScene(Path("out.asf"), Path("out.amc"));
+    ASSERT_NE(fromAcclaim, nullptr);
 
     struct Pair
     {
@@ -671,12 +700,9 @@ TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)
             const VTime time = Frame(f, frameRate);
             const VQmtXMatrix ga = a->GetGlobalFromCurrentTake(time);
             const VQmtXMatrix gb = b->GetGlobalFromCurrentTake(time);
-            const VQmtXMatrix gc = c->GetGlobalFromCurrentTake(time);
             EXPECT_LT(AngleBetween(ga, gb), 1e-4) << p.name << " BVH frame " << f;
-            EXPECT_LT(AngleBetween(ga, gc), 1e-4) << p.name << " ASF+AMC frame " << f;
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(ga.GetT()[k], gc.GetT()[k], 1e-3) << p.name << " ASF+AMC frame " << f;
         }
+        ExpectSameMotion(a, c, (std::string(p.name) + " ASF+AMC").c_str(), frames, frameRate, 1e-3);
     }
     fromBvh->Destroy();
     fromAcclaim->Destroy();
@@ -818,31 +844,10 @@ TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
     ASSERT_TRUE(WriteAsfAmc(Path("out.asf"), Path("out.amc"), frames, frameRate));
     EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
 
-    VQmtScene* original = scene;
-    scene = VQmtScene::Create(manager, "acclaim");
-    ASSERT_TRUE(ReadAsf(Path("out.asf")));
-    ASSERT_TRUE(ReadAmc(Path("out.amc")));
-    VQmtScene* fromAcclaim = scene;
-    scene = original;
-
-    struct Pair
-    {
-        const char* name;
-        const char* acclaimName;
-    } pairs[] = {{"Hips", "root"}, {"Spine", "Spine"}, {"Head", "Head"}, {"Leg", "Leg"}, {"Foot", "Foot"}};
-    for (const Pair& p : pairs) {
-        VQmtNode* a = FindIn(original->GetRootNode(), p.name);
-        VQmtNode* c = FindIn(fromAcclaim->GetRootNode(), p.acclaimName);
-        ASSERT_NE(a, nullptr);
-        ASSERT_NE(c, nullptr) << p.acclaimName;
-        for (int f = 0; f < frames; ++f) {
-            const VTime time = Frame(f, frameRate);
-            const VQmtXMatrix ga = a->GetGlobalFromCurrentTake(time);
-            const VQmtXMatrix gc = c->GetGlobalFromCurrentTake(time);
-            EXPECT_LT(AngleBetween(ga, gc), 1e-4) << p.name << " frame " << f;
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(ga.GetT()[k], gc.GetT()[k], 1e-4) << p.name << " frame " << f << " axis " << k;
-        }
-    }
+    VQmtScene* fromAcclaim = ReadAsfAmcAsScene(Path("out.asf"), Path("out.amc"));
+    ASSERT_NE(fromAcclaim, nullptr);
+    const char* names[][2] = {{"Hips", "root"}, {"Spine", "Spine"}, {"Head", "Head"}, {"Leg", "Leg"}, {"Foot", "Foot"}};
+    for (const auto& name : names)
+        ExpectSameMotion(Find(name[0]), FindIn(fromAcclaim->GetRootNode(), name[1]), name[0], frames, frameRate, 1e-4);
     fromAcclaim->Destroy();
 }
