@@ -336,6 +336,8 @@ void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VT
             if (node != nullptr && bone == skeleton->mRoot) {
                 // The root's transform in its parent node's axes, scaled
                 // as the parent is; the parent matrix g, when given, places it.
+                // Its rotation offset and pre-rotation (the root's position
+                // and axis) are part of it already.
                 const VQmtXMatrix global = node->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet);
                 VBoneFrame own = EvaluateFrame(node, time);
                 VQmtXMatrix local = global;
@@ -353,7 +355,7 @@ void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VT
                 for (int k = 0; k < 3; ++k)
                     r[k] = rotation[k];
             }
-            if (bone == skeleton->mRoot) {
+            if (bone == skeleton->mRoot && node == nullptr) {
                 for (int k = 0; k < 3; ++k)
                     t[k] += bone->mPosition[k];
                 double axis[3] = {bone->mAxis[0], bone->mAxis[1], bone->mAxis[2]};

@@ -784,10 +784,11 @@ TEST_F(Acclaim, EveryPrefixAndDamagedByteReadsOrFailsCleanly)
 
 TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
 {
-    // An animated chain whose joints turn about rotation pivots, carry
-    // scaling offsets, pre- and post-rotations and a scaling (with its own
-    // pivot); written as ASF with AMC and read again, every joint stands
-    // where the source has it, turned as it is, at every frame.
+    // An animated chain whose joints turn about rotation pivots and carry
+    // rotation and scaling offsets, pre- and post-rotations (the root too)
+    // and a scaling with its own pivot; written as ASF with AMC and read
+    // again, every joint stands where the source has it, turned as it is,
+    // at every frame, and the source scene is left as it was.
     const char bvh[] = "HIERARCHY\n"
                        "ROOT Hips\n{\n  OFFSET 0 0 0\n"
                        "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
@@ -814,7 +815,7 @@ TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
         VQmtVector4 scalingPivot;
         double scaling;
     } pivots[] = {
-        {"Hips", VQmtVector4(1, -2, 0.5, 0), VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0),
+        {"Hips", VQmtVector4(1, -2, 0.5, 0), VQmtVector4(0, 0, 0, 0), VQmtVector4(10, 25, -40, 0),
          VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
         {"Spine", VQmtVector4(0.5, 1.5, -1, 0), VQmtVector4(0.25, -0.75, 1, 0), VQmtVector4(0, 0, 0, 0),
          VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
@@ -836,6 +837,9 @@ TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
         node->SetPostRotation(VQmtNode::eSourcePivotSet, p.postRotation);
         node->LclScaling.Set(qmtVectorTemplate3<double>(p.scaling, p.scaling, p.scaling));
     }
+    // Rotation offsets on the root and below it.
+    Find("Hips")->SetRotationOffset(VQmtNode::eSourcePivotSet, VQmtVector4(2, 0, -1, 0));
+    Find("Head")->SetRotationOffset(VQmtNode::eSourcePivotSet, VQmtVector4(0.5, -0.5, 1.5, 0));
     Find("Hips")->SetSelected(true);
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
 
