@@ -41,6 +41,21 @@ VQmtVector4 ChildOffset(VQmtNode* child, bool useCurrentTake)
     return VQmtVector4(translation[0] + offset[0], translation[1] + offset[1], translation[2] + offset[2], 0.0);
 }
 
+// Whether the node's origin can move in its parent's axes other than by its
+// translation: a rotation pivot moves it as the node turns, a scaling pivot
+// or offset as it scales. Its bone then needs translation DOFs so that the
+// motion written for it keeps the node where the scene has it.
+bool HasPivotsOrScalingOffset(VQmtNode* node)
+{
+    const VQmtVector4 zero(0.0, 0.0, 0.0, 0.0);
+    auto moved = [&zero](const VQmtVector4& v) {
+        return v[0] != zero[0] || v[1] != zero[1] || v[2] != zero[2];
+    };
+    return moved(node->GetRotationPivot(VQmtNode::eSourcePivotSet)) ||
+           moved(node->GetScalingPivot(VQmtNode::eSourcePivotSet)) ||
+           moved(node->GetScalingOffset(VQmtNode::eSourcePivotSet));
+}
+
 void CopyAxes(VQmtAsfNode* bone, const VQmtAsfNode* from)
 {
     for (int i = 0; i < 3; ++i) {
@@ -184,7 +199,7 @@ void VQmtAsfScene::RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool trans
             CopyAxes(x, bone);
         }
         x->GetVFCurvePointers(child);
-        if (translation) {
+        if (translation || HasPivotsOrScalingOffset(child)) {
             x->AddDof(VQmtAsfNode::eTX);
             x->AddDof(VQmtAsfNode::eTY);
             x->AddDof(VQmtAsfNode::eTZ);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/math/VQmtXMatrix.h"
 #include "base/math/VgeRVector.h"
 #include "scene/graph/VQmtNode.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
@@ -30,6 +31,32 @@ VToken mMain[] = {{":FORMAT", 0},       {":FULLY-SPECIFIED", 0}, {":DEGREES", 0}
 // The frame rates a file may give, in frames per second.
 const double kMinFrameRate = 1.0e-3;
 const double kMaxFrameRate = 1.0e6;
+
+// A node's evaluated global transform split for the skeleton, which has no
+// scaling: the rotation (the matrix rows made unit length) and the position.
+// Everything the scene evaluates goes in: translation, rotation, rotation
+// offset and pivot, pre- and post-rotation, scaling offset and pivot.
+struct VBoneFrame
+{
+    VgeRMatrix mRotation;
+    double mPosition[3];
+};
+
+VBoneFrame EvaluateFrame(VQmtNode* node, VTime time)
+{
+    const VQmtXMatrix global = node->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet);
+    VBoneFrame frame;
+    for (int i = 0; i < 3; ++i) {
+        double length = 0.0;
+        for (int j = 0; j < 3; ++j)
+            length += global.Get(i, j) * global.Get(i, j);
+        length = std::sqrt(length);
+        for (int j = 0; j < 3; ++j)
+            frame.mRotation[i][j] = length > 0.0 ? global.Get(i, j) / length : (i == j ? 1.0 : 0.0);
+        frame.mPosition[i] = global.Get(3, i);
+    }
+    return frame;
+}
 
 } // namespace
 
@@ -266,57 +293,112 @@ void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VT
     if (bone->mDofCount > 0) {
         VQmtVector4 t(0.0, 0.0, 0.0, 1.0);
         double r[3] = {0.0, 0.0, 0.0};
-        if (VQmtNode* node = bone->mLinkedNode) {
-            t = node->GetLocalTFromCurrentTake(time, false);
-            const VQmtVector4 rotation = node->GetLocalRFromCurrentTake(time, false);
+        const int order = bone->GetOrderCode();
+        // A bone whose node and parent's node are both linked takes its
+        // values from the two evaluated global transforms: the node's place
+        // and rotation in its parent's unscaled axes, which is what the bone
+        // gives back when read. Pivots, scaling offsets and the parent's
+        // scaling so reach the file without touching the scene.
+        // Bones without a node between this one and the nearest bone with
+        // one only place it (they are dropped when the skeleton is read):
+        // their offsets add to this bone's.
+        VQmtNode* node = bone->mLinkedNode;
+        VQmtAsfNode* above = bone->mParent;
+        VQmtVector4 offset = bone->mOffset;
+        while (above != nullptr && above->mLinkedNode == nullptr && above->mDofCount == 0 && above->mParent != nullptr) {
+            for (int k = 0; k < 3; ++k)
+                offset[k] += above->mOffset[k];
+            above = above->mParent;
+        }
+        VQmtNode* parentNode = above != nullptr ? above->mLinkedNode : nullptr;
+        if (node != nullptr) {
             const VQmtVector4 scaling = node->GetLocalSFromCurrentTake(time, false);
             for (int k = 0; k < 3; ++k) {
-                r[k] = rotation[k];
                 for (int j = 0; j < 3; ++j)
                     child[k][j] *= scaling[k];
             }
         }
-        const int order = bone->GetOrderCode();
-        if (bone == skeleton->mRoot) {
+        const bool direct = node != nullptr && parentNode != nullptr && bone != skeleton->mRoot;
+        if (direct) {
+            const VBoneFrame own = EvaluateFrame(node, time);
+            const VBoneFrame parentFrame = EvaluateFrame(parentNode, time);
+            const VgeRMatrix back = RMTranspose(parentFrame.mRotation);
+            VQmtVector4 step(0.0, 0.0, 0.0, 1.0);
             for (int k = 0; k < 3; ++k)
-                t[k] += bone->mPosition[k];
-            double axis[3] = {bone->mAxis[0], bone->mAxis[1], bone->mAxis[2]};
-            VgeRMatrix turn;
-            VgeRMatrix o;
-            V2RM(turn, r, order);
-            V2RM(o, axis, 0);
-            RM2V(r, RMProduct(turn, o), order);
-        }
-        if (g != nullptr) {
-            VQmtVector4 moved(0.0, 0.0, 0.0, 1.0);
-            for (int j = 0; j < 3; ++j)
-                moved[j] = t[0] * (*g)[0][j] + t[1] * (*g)[1][j] + t[2] * (*g)[2][j] + (*g)[3][j];
-            t = moved;
-            VgeRMatrix n;
-            for (int i = 0; i < 3; ++i) {
-                const double length =
-                    std::sqrt((*g)[i][0] * (*g)[i][0] + (*g)[i][1] * (*g)[i][1] + (*g)[i][2] * (*g)[i][2]);
-                for (int j = 0; j < 3; ++j)
-                    n[i][j] = length > 0.0 ? (*g)[i][j] / length : 0.0;
+                step[k] = own.mPosition[k] - parentFrame.mPosition[k];
+            t = RMApply(step, back);
+            const VQmtVector4 start = RMApply(offset, above->mAxisInverse);
+            for (int k = 0; k < 3; ++k)
+                t[k] -= start[k];
+            const VgeRMatrix axes = RMTranspose(RMProduct(bone->mAxisMatrix, above->mAxisInverse));
+            RM2V(r, RMProduct(RMProduct(own.mRotation, back), axes), order);
+        } else {
+            if (node != nullptr && bone == skeleton->mRoot) {
+                // The root's transform in its parent node's axes, scaled
+                // as the parent is; the parent matrix g, when given, places it.
+                // Its rotation offset and pre-rotation (the root's position
+                // and axis) are part of it already.
+                const VQmtXMatrix global = node->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet);
+                VBoneFrame own = EvaluateFrame(node, time);
+                VQmtXMatrix local = global;
+                if (VQmtNode* up = node->GetParent()) {
+                    const VQmtXMatrix upGlobal = up->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet);
+                    local = global * upGlobal.Inverse();
+                    own.mRotation = RMProduct(own.mRotation, RMTranspose(EvaluateFrame(up, time).mRotation));
+                }
+                for (int k = 0; k < 3; ++k)
+                    t[k] = local.Get(3, k);
+                RM2V(r, own.mRotation, order);
+            } else if (node != nullptr) {
+                t = node->GetLocalTFromCurrentTake(time, false);
+                const VQmtVector4 rotation = node->GetLocalRFromCurrentTake(time, false);
+                for (int k = 0; k < 3; ++k)
+                    r[k] = rotation[k];
             }
-            VgeRMatrix turn;
-            V2RM(turn, r, order);
-            RM2V(r, RMProduct(turn, n), order);
-        }
-        if (bone != skeleton->mRoot) {
-            const VQmtVector4 start = RMApply(bone->mOffset, bone->mParentAxisInverse);
-            for (int k = 0; k < 3; ++k)
-                t[k] += bone->mRotationOffset[k] - start[k];
-            VgeRMatrix turn;
-            V2RM(turn, r, order);
-            const VgeRMatrix pre(VgeRVector(bone->mPreRotation[0], bone->mPreRotation[1], bone->mPreRotation[2]));
-            const VgeRMatrix post(VgeRVector(bone->mPostRotation[0], bone->mPostRotation[1], bone->mPostRotation[2]));
-            const VgeRMatrix axes = RMTranspose(RMProduct(bone->mAxisMatrix, bone->mParentAxisInverse));
-            RM2V(r, RMProduct(RMProduct(RMProduct(RMTranspose(post), turn), pre), axes), order);
+            if (bone == skeleton->mRoot && node == nullptr) {
+                for (int k = 0; k < 3; ++k)
+                    t[k] += bone->mPosition[k];
+                double axis[3] = {bone->mAxis[0], bone->mAxis[1], bone->mAxis[2]};
+                VgeRMatrix turn;
+                VgeRMatrix o;
+                V2RM(turn, r, order);
+                V2RM(o, axis, 0);
+                RM2V(r, RMProduct(turn, o), order);
+            }
+            if (g != nullptr) {
+                VQmtVector4 moved(0.0, 0.0, 0.0, 1.0);
+                for (int j = 0; j < 3; ++j)
+                    moved[j] = t[0] * (*g)[0][j] + t[1] * (*g)[1][j] + t[2] * (*g)[2][j] + (*g)[3][j];
+                t = moved;
+                VgeRMatrix n;
+                for (int i = 0; i < 3; ++i) {
+                    const double length =
+                        std::sqrt((*g)[i][0] * (*g)[i][0] + (*g)[i][1] * (*g)[i][1] + (*g)[i][2] * (*g)[i][2]);
+                    for (int j = 0; j < 3; ++j)
+                        n[i][j] = length > 0.0 ? (*g)[i][j] / length : 0.0;
+                }
+                VgeRMatrix turn;
+                V2RM(turn, r, order);
+                RM2V(r, RMProduct(turn, n), order);
+            }
+            if (bone != skeleton->mRoot) {
+                const VQmtVector4 start = RMApply(bone->mOffset, bone->mParentAxisInverse);
+                for (int k = 0; k < 3; ++k)
+                    t[k] += bone->mRotationOffset[k] - start[k];
+                VgeRMatrix turn;
+                V2RM(turn, r, order);
+                const VgeRMatrix pre(VgeRVector(bone->mPreRotation[0], bone->mPreRotation[1], bone->mPreRotation[2]));
+                const VgeRMatrix post(
+                    VgeRVector(bone->mPostRotation[0], bone->mPostRotation[1], bone->mPostRotation[2]));
+                const VgeRMatrix axes = RMTranspose(RMProduct(bone->mAxisMatrix, bone->mParentAxisInverse));
+                RM2V(r, RMProduct(RMProduct(RMProduct(RMTranspose(post), turn), pre), axes), order);
+            }
         }
         for (int k = 0; k < 3; ++k)
             t[k] *= skeleton->mLengthUnit / 2.54;
-        if (bone->mParent != nullptr)
+        if (direct)
+            t = RMApply(t, above->mAxisMatrix);
+        else if (bone->mParent != nullptr)
             t = RMApply(t, bone->mParentAxisMatrix);
         t = RMApply(t, bone->mAxisInverse);
 

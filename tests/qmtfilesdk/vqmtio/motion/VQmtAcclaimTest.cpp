@@ -81,6 +81,26 @@ const char kMotion[] = "# two frames\n"
                        "hip 0 0 0\n"
                        "knee 0\n";
 
+// The largest angle between two rotations, in degrees, from their matrices.
+double AngleBetween(const VQmtXMatrix& a, const VQmtXMatrix& b)
+{
+    double trace = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k)
+            trace += a.Get(i, k) * b.Get(i, k);
+    }
+    double norms[2] = {0.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            norms[0] += a.Get(i, k) * a.Get(i, k);
+            norms[1] += b.Get(i, k) * b.Get(i, k);
+        }
+    }
+    // Both rotation parts are orthonormal up to their scaling.
+    const double cosine = std::max(-1.0, std::min(1.0, (trace * 3.0 / std::sqrt(norms[0] * norms[1]) - 1.0) / 2.0));
+    return std::acos(cosine) * 57.29577951308232;
+}
+
 class Acclaim : public MotionScratch
 {
 protected:
@@ -164,6 +184,53 @@ protected:
         return written;
     }
 
+    // Reads an ASF and AMC pair into a new scene; none when either fails.
+    // The fixture's scene stays the current one.
+    VQmtScene* ReadAsfAmcAsScene(const std::string& asf, const std::string& amc)
+    {
+        VQmtScene* kept = scene;
+        scene = VQmtScene::Create(manager, "acclaim");
+        VQmtScene* read = scene;
+        if (!ReadAsf(asf) || !ReadAmc(amc)) {
+            read->Destroy();
+            read = nullptr;
+        }
+        scene = kept;
+        return read;
+    }
+
+    // Both nodes stand at the same world place, turned alike, at every frame.
+    void ExpectSameMotion(VQmtNode* expected, VQmtNode* actual, const char* label, int frames, double frameRate,
+                          double positionTolerance)
+    {
+        ASSERT_NE(expected, nullptr) << label;
+        ASSERT_NE(actual, nullptr) << label;
+        for (int f = 0; f < frames; ++f) {
+            const VTime time = Frame(f, frameRate);
+            const VQmtXMatrix ga = expected->GetGlobalFromCurrentTake(time);
+            const VQmtXMatrix gc = actual->GetGlobalFromCurrentTake(time);
+            EXPECT_LT(AngleBetween(ga, gc), 1e-4) << label << " frame " << f;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(ga.GetT()[k], gc.GetT()[k], positionTolerance) << label << " frame " << f << " axis " << k;
+        }
+    }
+
+    // Reads a BVH text into the scene, without a reference node.
+    bool ReadBvh(const char* bvh)
+    {
+        VQmtReaderBiovision bvhReader(*manager);
+        if (!bvhReader.FileOpen(Put("in.bvh", bvh).c_str()))
+            return false;
+        VQmtStreamOptions* bvhOptions = bvhReader.GetReadOptions(false);
+        if (bvhOptions == nullptr)
+            return false;
+        VMotionOptions::SetBool(*bvhOptions, "CREATE REFERENCE NODE", false);
+        const bool read = bvhReader.Read(scene, bvhOptions);
+        bvhOptions->Destroy();
+        bvhReader.FileClose();
+        return read;
+    }
+
     static VQmtNode* FindIn(VQmtNode* node, const char* name)
     {
         if (std::string(node->GetName()) == name)
@@ -207,26 +274,6 @@ protected:
     VQmtScene* scene = nullptr;
     VQmtStreamOptionsMotionReader* options = nullptr;
 };
-
-// The largest angle between two rotations, in degrees, from their matrices.
-double AngleBetween(const VQmtXMatrix& a, const VQmtXMatrix& b)
-{
-    double trace = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k)
-            trace += a.Get(i, k) * b.Get(i, k);
-    }
-    double norms[2] = {0.0, 0.0};
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            norms[0] += a.Get(i, k) * a.Get(i, k);
-            norms[1] += b.Get(i, k) * b.Get(i, k);
-        }
-    }
-    // Both rotation parts are orthonormal up to their scaling.
-    const double cosine = std::max(-1.0, std::min(1.0, (trace * 3.0 / std::sqrt(norms[0] * norms[1]) - 1.0) / 2.0));
-    return std::acos(cosine) * 57.29577951308232;
-}
 
 } // namespace
 
@@ -605,13 +652,7 @@ TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)
                        "1.5 2.25 -3 10 20 30 -45.5 30.25 170.123 5 -89.5 12 33.3 -12.7 88.8\n"
                        "3 4.5 -6 123.456789 -88.7654321 17.0001 10 10 10 -170 45 90 0.001 179.9 -0.5\n"
                        "0 0 0 -30 60 -90 0 0 0 90 0 0 1 2 3\n";
-    VQmtReaderBiovision bvhReader(*manager);
-    ASSERT_TRUE(bvhReader.FileOpen(Put("in.bvh", bvh).c_str()));
-    VQmtStreamOptions* bvhOptions = bvhReader.GetReadOptions(false);
-    VMotionOptions::SetBool(*bvhOptions, "CREATE REFERENCE NODE", false);
-    ASSERT_TRUE(bvhReader.Read(scene, bvhOptions));
-    bvhOptions->Destroy();
-    bvhReader.FileClose();
+    ASSERT_TRUE(ReadBvh(bvh));
     Find("Hips")->SetSelected(true);
 
     const int frames = 4;
@@ -639,11 +680,9 @@ TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)
         againOptions->Destroy();
         again.FileClose();
     }
-    scene = VQmtScene::Create(manager, "acclaim");
-    ASSERT_TRUE(ReadAsf(Path("out.asf")));
-    ASSERT_TRUE(ReadAmc(Path("out.amc")));
-    VQmtScene* fromAcclaim = scene;
     scene = original;
+    VQmtScene* fromAcclaim = ReadAsfAmcAsScene(Path("out.asf"), Path("out.amc"));
+    ASSERT_NE(fromAcclaim, nullptr);
 
     struct Pair
     {
@@ -661,12 +700,9 @@ TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)
             const VTime time = Frame(f, frameRate);
             const VQmtXMatrix ga = a->GetGlobalFromCurrentTake(time);
             const VQmtXMatrix gb = b->GetGlobalFromCurrentTake(time);
-            const VQmtXMatrix gc = c->GetGlobalFromCurrentTake(time);
             EXPECT_LT(AngleBetween(ga, gb), 1e-4) << p.name << " BVH frame " << f;
-            EXPECT_LT(AngleBetween(ga, gc), 1e-4) << p.name << " ASF+AMC frame " << f;
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(ga.GetT()[k], gc.GetT()[k], 1e-3) << p.name << " ASF+AMC frame " << f;
         }
+        ExpectSameMotion(a, c, (std::string(p.name) + " ASF+AMC").c_str(), frames, frameRate, 1e-3);
     }
     fromBvh->Destroy();
     fromAcclaim->Destroy();
@@ -744,4 +780,78 @@ TEST_F(Acclaim, EveryPrefixAndDamagedByteReadsOrFailsCleanly)
             EXPECT_EQ(CountNodes(scene->GetRootNode()), nodes);
         }
     }
+}
+
+TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
+{
+    // An animated chain whose joints turn about rotation pivots and carry
+    // rotation and scaling offsets, pre- and post-rotations (the root too)
+    // and a scaling with its own pivot; written as ASF with AMC and read
+    // again, every joint stands where the source has it, turned as it is,
+    // at every frame, and the source scene is left as it was.
+    const char bvh[] = "HIERARCHY\n"
+                       "ROOT Hips\n{\n  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "  JOINT Spine\n  {\n    OFFSET 0 10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    JOINT Head\n    {\n      OFFSET 0 8 2\n      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "      End Site\n      {\n        OFFSET 0 4 0\n      }\n    }\n  }\n"
+                       "  JOINT Leg\n  {\n    OFFSET 5 -2 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    JOINT Foot\n    {\n      OFFSET 0 -20 0\n      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "      End Site\n      {\n        OFFSET 0 -3 4\n      }\n    }\n  }\n}\n"
+                       "MOTION\nFrames: 4\nFrame Time: 0.0333333333\n"
+                       "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                       "1.5 2.25 -3 10 20 30 -45.5 30.25 170.123 5 -89.5 12 33.3 -12.7 88.8 20 -30 40\n"
+                       "3 4.5 -6 123.45 -88.76 17 10 10 10 -170 45 90 0.001 179.9 -0.5 -60 15 5\n"
+                       "0 0 0 -30 60 -90 0 0 0 90 0 0 1 2 3 0 0 0\n";
+    ASSERT_TRUE(ReadBvh(bvh));
+
+    struct Pivots
+    {
+        const char* name;
+        VQmtVector4 rotationPivot;
+        VQmtVector4 scalingOffset;
+        VQmtVector4 preRotation;
+        VQmtVector4 postRotation;
+        VQmtVector4 scalingPivot;
+        double scaling;
+    } pivots[] = {
+        {"Hips", VQmtVector4(1, -2, 0.5, 0), VQmtVector4(0, 0, 0, 0), VQmtVector4(10, 25, -40, 0),
+         VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
+        {"Spine", VQmtVector4(0.5, 1.5, -1, 0), VQmtVector4(0.25, -0.75, 1, 0), VQmtVector4(0, 0, 0, 0),
+         VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
+        {"Head", VQmtVector4(0, 2, 1, 0), VQmtVector4(-1, 0.5, 0, 0), VQmtVector4(20, -35, 50, 0),
+         VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
+        {"Leg", VQmtVector4(-0.5, 0, 2, 0), VQmtVector4(0, 1, 0, 0), VQmtVector4(-15, 10, 5, 0),
+         VQmtVector4(30, 0, -20, 0), VQmtVector4(1, 2, 3, 0), 1.5},
+        {"Foot", VQmtVector4(0, -1, 0.5, 0), VQmtVector4(0.5, 0, -0.5, 0), VQmtVector4(0, 0, 0, 0),
+         VQmtVector4(0, 0, 0, 0), VQmtVector4(0, 0, 0, 0), 1.0},
+    };
+    for (const Pivots& p : pivots) {
+        VQmtNode* node = Find(p.name);
+        ASSERT_NE(node, nullptr) << p.name;
+        node->SetRotationActive(true);
+        node->SetRotationPivot(VQmtNode::eSourcePivotSet, p.rotationPivot);
+        node->SetScalingOffset(VQmtNode::eSourcePivotSet, p.scalingOffset);
+        node->SetScalingPivot(VQmtNode::eSourcePivotSet, p.scalingPivot);
+        node->SetPreRotation(VQmtNode::eSourcePivotSet, p.preRotation);
+        node->SetPostRotation(VQmtNode::eSourcePivotSet, p.postRotation);
+        node->LclScaling.Set(qmtVectorTemplate3<double>(p.scaling, p.scaling, p.scaling));
+    }
+    // Rotation offsets on the root and below it.
+    Find("Hips")->SetRotationOffset(VQmtNode::eSourcePivotSet, VQmtVector4(2, 0, -1, 0));
+    Find("Head")->SetRotationOffset(VQmtNode::eSourcePivotSet, VQmtVector4(0.5, -0.5, 1.5, 0));
+    Find("Hips")->SetSelected(true);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    const int frames = 4;
+    const double frameRate = 30.0;
+    ASSERT_TRUE(WriteAsfAmc(Path("out.asf"), Path("out.amc"), frames, frameRate));
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+
+    VQmtScene* fromAcclaim = ReadAsfAmcAsScene(Path("out.asf"), Path("out.amc"));
+    ASSERT_NE(fromAcclaim, nullptr);
+    const char* names[][2] = {{"Hips", "root"}, {"Spine", "Spine"}, {"Head", "Head"}, {"Leg", "Leg"}, {"Foot", "Foot"}};
+    for (const auto& name : names)
+        ExpectSameMotion(Find(name[0]), FindIn(fromAcclaim->GetRootNode(), name[1]), name[0], frames, frameRate, 1e-4);
+    fromAcclaim->Destroy();
 }
