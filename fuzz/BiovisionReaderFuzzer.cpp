@@ -3,9 +3,8 @@
 // (tests/qmtfilesdk/vqmtio/motion/seeds/bvh).
 
 #include "FuzzManager.h"
+#include "FuzzReadScene.h"
 #include "FuzzScratch.h"
-#include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
 
 #include <cstddef>
@@ -22,15 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VQmtSdkManager& manager = FuzzManager::Get();
     {
         VQmtReaderBiovision reader(manager);
-        VQmtScene* scene = VQmtScene::Create(&manager, "Fuzz");
-        if (reader.FileOpen(path.c_str())) {
-            if (VQmtStreamOptions* options = reader.GetReadOptions(false)) {
-                reader.Read(scene, options);
-                options->Destroy();
-            }
-            reader.FileClose();
-        }
-        scene->Destroy();
+        FuzzReadScene(reader, path, manager);
     }
     FuzzManager::Reset();
     return 0;

@@ -5,10 +5,9 @@
 // (tests/qmtfilesdk/vqmtio/motion/seeds/c3d).
 
 #include "FuzzManager.h"
+#include "FuzzReadScene.h"
 #include "FuzzPlainSchedule.h"
 #include "FuzzScratch.h"
-#include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 
 #include <cstddef>
@@ -25,15 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VQmtSdkManager& manager = FuzzManager::Get();
     {
         VQmtReaderVicon reader(manager);
-        VQmtScene* scene = VQmtScene::Create(&manager, "Fuzz");
-        if (reader.FileOpen(path.c_str())) {
-            if (VQmtStreamOptions* options = reader.GetReadOptions(false)) {
-                reader.Read(scene, options);
-                options->Destroy();
-            }
-            reader.FileClose();
-        }
-        scene->Destroy();
+        FuzzReadScene(reader, path, manager);
     }
     FuzzManager::Reset();
     return 0;

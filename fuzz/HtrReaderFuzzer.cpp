@@ -4,9 +4,8 @@
 // (tests/qmtfilesdk/vqmtio/motion/seeds/htr).
 
 #include "FuzzManager.h"
+#include "FuzzReadScene.h"
 #include "FuzzScratch.h"
-#include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/motion/VQmtFileMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisHtr.h"
 
@@ -24,16 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VQmtSdkManager& manager = FuzzManager::Get();
     {
         VQmtReaderMotionAnalysisHtr reader(manager);
-        VQmtScene* scene = VQmtScene::Create(&manager, "Fuzz");
-        if (reader.FileOpen(path.c_str())) {
-            reader.GetFile()->SetMinimizeRotationOffset(size % 2 == 1);
-            if (VQmtStreamOptions* options = reader.GetReadOptions(false)) {
-                reader.Read(scene, options);
-                options->Destroy();
-            }
-            reader.FileClose();
-        }
-        scene->Destroy();
+        FuzzReadScene(reader, path, manager, nullptr,
+                      [&] { reader.GetFile()->SetMinimizeRotationOffset(size % 2 == 1); });
     }
     FuzzManager::Reset();
     return 0;

@@ -49,5 +49,4 @@ private:
     VQmtAsfScene* mScene = nullptr;
     // The bones read, by name.
     std::unordered_map<std::string, VQmtAsfNode*> mBones;
-    int mLastPrint = 0;
 };
