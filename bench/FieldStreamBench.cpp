@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <nettle/twofish.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -179,6 +180,22 @@ double RawRead(const std::string& path, std::vector<char>* warm)
     return bench::CpuSeconds() - start;
 }
 
+// The cipher alone over `bytes` bytes, in the 64 KiB pieces the enciphered
+// layer hands it: what an enciphered write costs at the least beyond the
+// binary write of the same bytes.
+double CipherAlone(long bytes)
+{
+    const unsigned char key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::vector<unsigned char> plain(64 * 1024, 'x');
+    std::vector<unsigned char> enciphered(plain.size());
+    const double start = bench::CpuSeconds();
+    twofish_ctx context;
+    twofish128_set_key(&context, key);
+    for (long done = 0; done < bytes; done += static_cast<long>(plain.size()))
+        twofish_encrypt(&context, plain.size(), enciphered.data(), plain.data());
+    return bench::CpuSeconds() - start;
+}
+
 } // namespace
 
 int main()
@@ -202,6 +219,9 @@ int main()
     Report("  binary writer", binary, "fwrite, same bytes", raw, "µs", perRecord);
     Report("  binary writer", binary, "fwrite + fsync", rawSynced, "µs", perRecord);
     Report("  enciphered writer", encrypted, "binary writer", binary, "µs", perRecord);
+    const double recordsCipher = CipherAlone(FileSize(folder + "/records_enc.qmt"));
+    Report("  cipher alone, same bytes", recordsCipher, "binary writer", binary, "µs", perRecord);
+    Report("  enciphered writer", encrypted, "binary writer + cipher", binary + recordsCipher, "µs", perRecord);
     Report("  ASCII writer", ascii, "fwrite, same bytes", raw, "µs", perRecord);
     const double binaryRead = ReadRecords(folder + "/records.qmt");
     const double rawRecordsRead = RawRead(folder + "/records.qmt", nullptr);
@@ -240,6 +260,8 @@ int main()
     const double encryptedArrayWrite = WriteArray(folder + "/array_enc.qmt", values, false, true);
     const double encryptedArrayRead = ReadArray(folder + "/array_enc.qmt", kArrayValues);
     Report("  enciphered write", encryptedArrayWrite, "binary write", arrayWrite, "s", 1.0);
+    const double arrayCipher = CipherAlone(FileSize(folder + "/array_enc.qmt"));
+    Report("  enciphered write", encryptedArrayWrite, "binary write + cipher", arrayWrite + arrayCipher, "s", 1.0);
     Report("  enciphered read", encryptedArrayRead, "binary read", arrayRead, "s", 1.0);
 
     // An ASCII array.
