@@ -17,8 +17,8 @@ struct VEncryptedFileCipher
 
 VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode, bool ownsNext)
     : VChainedFile(baseOffset, next, mode, ownsNext), mLastOperation(eOpNone), mLogicalPosition(baseOffset),
-      mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0),
-      mPlain(new unsigned char[kWindowBlocks * kBlockSize]()),
+      mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0), mSpareFirst(-1),
+      mPlain(new unsigned char[kWindowBlocks * kBlockSize]()), mSpare(new unsigned char[kWindowBlocks * kBlockSize]()),
       mCipherText(new unsigned char[kWindowBlocks * kBlockSize]()), mCipher(new VEncryptedFileCipher())
 {
     unsigned char material[kKeySize] = {};
@@ -37,6 +37,7 @@ VEncryptedFile::~VEncryptedFile()
         Flush();
     delete mCipher;
     delete[] mPlain;
+    delete[] mSpare;
     delete[] mCipherText;
 }
 
@@ -98,6 +99,7 @@ void VEncryptedFile::ResetState()
 {
     mLogicalPosition = GetBaseOffset();
     mWindowFirst = -1;
+    mSpareFirst = -1;
     mDirtyFirst = mDirtyEnd = 0;
     mLastOperation = eOpNone;
 }
@@ -121,8 +123,18 @@ int VEncryptedFile::LastPresentBlock() const
 
 void VEncryptedFile::LoadWindow(int block)
 {
-    FlushWindow();
+    // The window left becomes the spare when the storage took all its
+    // blocks, so that going back to it (a size completed just behind a
+    // window boundary, then on at the end) needs no read and no cipher.
+    const int left = FlushWindow() ? mWindowFirst : -1;
     const int first = block - block % kWindowBlocks;
+    std::swap(mPlain, mSpare);
+    const bool spareHeld = mSpareFirst == first;
+    mSpareFirst = left;
+    mWindowFirst = first;
+    mDirtyFirst = mDirtyEnd = 0;
+    if (spareHeld)
+        return;
     std::memset(mPlain, 0, static_cast<size_t>(kWindowBlocks) * kBlockSize);
     VChainedFile* below = Below();
     // Blocks the storage holds are read and deciphered in one piece; a
@@ -136,8 +148,6 @@ void VEncryptedFile::LoadWindow(int block)
         mLastOperation = eOpRead;
         twofish_decrypt(&mCipher->mContext, bytes, mPlain, mCipherText);
     }
-    mWindowFirst = first;
-    mDirtyFirst = mDirtyEnd = 0;
 }
 
 bool VEncryptedFile::FlushWindow()
@@ -216,6 +226,7 @@ void VEncryptedFile::Close()
     if (GetMode() == eWrite)
         Flush();
     mWindowFirst = -1;
+    mSpareFirst = -1;
     mDirtyFirst = mDirtyEnd = 0;
     mLastOperation = eOpNone;
     VChainedFile::Close();

@@ -12,8 +12,10 @@ struct VEncryptedFileCipher;
 // window of whole blocks (64 KiB, aligned on its size) is held as plaintext
 // and goes through the cipher and the storage in one piece: read when a
 // position outside it is reached, its written blocks put back before another
-// window is read, on Flush and on Close. The storage grows by whole blocks,
-// a final partial block being completed with zero bytes.
+// window is read, on Flush and on Close. The window last left stays beside it
+// as plaintext, so that going back and forth over a window boundary reads
+// and deciphers nothing again. The storage grows by whole blocks, a final
+// partial block being completed with zero bytes.
 //
 // Bytes before the base offset are the storage's own clear bytes: reads there
 // pass through unchanged and writes there are refused.
@@ -79,7 +81,8 @@ private:
         return mWindowFirst >= 0 && block >= mWindowFirst && block - mWindowFirst < kWindowBlocks;
     }
     // Puts back the written blocks, then holds the window of the block: its
-    // blocks present in the storage deciphered, the others zero.
+    // blocks present in the storage deciphered, the others zero. The window
+    // left is kept as the spare and taken back without a read.
     void LoadWindow(int block);
     // Enciphers the written blocks of the window and writes them; false when
     // the storage took fewer bytes.
@@ -99,7 +102,11 @@ private:
     int mWindowFirst;
     int mDirtyFirst;
     int mDirtyEnd;
+    // First block of the window last left (-1: none), whose plaintext in
+    // mSpare is what the storage holds.
+    int mSpareFirst;
     unsigned char* mPlain;
+    unsigned char* mSpare;
     unsigned char* mCipherText;
     VEncryptedFileCipher* mCipher;
 };

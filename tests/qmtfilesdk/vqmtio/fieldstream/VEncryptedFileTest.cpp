@@ -205,3 +205,136 @@ TEST(VEncryptedFile, LongStreamsMatchTheBlocksEncipheredOneByOne)
         EXPECT_EQ(0, std::memcmp(piece, padded.data() + at, 40)) << at;
     }
 }
+
+namespace {
+// A layer between the enciphering layer and its storage that counts what the
+// enciphering layer asks of the storage. Every byte it writes went through
+// the cipher for that write, every byte it reads goes through it again.
+struct CountingLayer : VChainedFile
+{
+    explicit CountingLayer(VChainedFile* next) : VChainedFile(0, next, eWrite, false) {}
+    unsigned long Write(const void* data, unsigned long count) override
+    {
+        ++writes;
+        written += count;
+        return VChainedFile::Write(data, count);
+    }
+    unsigned long Read(void* buffer, unsigned long count) override
+    {
+        read += count;
+        return VChainedFile::Read(buffer, count);
+    }
+    unsigned long writes = 0;
+    unsigned long written = 0;
+    unsigned long read = 0;
+};
+} // namespace
+
+// A stream of small records, each with a size completed after its body (as
+// the binary writer does) and a flush now and then, sends each block through
+// the cipher and to the storage once, in window-sized pieces, and reads
+// nothing back; a size completed a window or more back costs one window read
+// there and one at the end, not a pass over everything written since.
+TEST(VEncryptedFile, SmallRecordsGoThroughTheCipherOnce)
+{
+    const int prefix = 3;
+    const unsigned long window = 4096ul * VEncryptedFile::kBlockSize;
+    MemoryChain chain(prefix);
+    CountingLayer counter(chain.base);
+    unsigned long flushes = 0;
+    unsigned long farPatches = 0;
+    std::vector<unsigned char> plain;
+    {
+        VEncryptedFile layer(kKey, prefix, &counter, VChainedFile::eWrite, false);
+        // Completes the 4-byte size at `at` (a plaintext offset) with `value`
+        // and goes back to the end.
+        auto patch = [&](size_t at, unsigned value) {
+            unsigned char size[4];
+            std::memcpy(size, &value, 4);
+            ASSERT_EQ(layer.SetPosition(static_cast<long>(prefix + at)), 0);
+            ASSERT_EQ(layer.Write(size, 4), 4u);
+            std::memcpy(plain.data() + at, size, 4);
+            ASSERT_EQ(layer.SetPosition(static_cast<long>(prefix + plain.size())), 0);
+        };
+        size_t groupStart = 0;
+        plain.resize(4);
+        ASSERT_EQ(layer.Write("\0\0\0\0", 4), 4u);
+        for (unsigned record = 0; record < 40000; ++record) {
+            const size_t start = plain.size();
+            std::vector<unsigned char> body(4 + record % 37, static_cast<unsigned char>(record));
+            plain.insert(plain.end(), body.begin(), body.end());
+            ASSERT_EQ(layer.Write(body.data(), body.size()), body.size());
+            patch(start, static_cast<unsigned>(body.size()));
+            if (record % 1000 == 999) {
+                ASSERT_TRUE(layer.Flush());
+                ++flushes;
+            }
+            if (record % 8000 == 7999) {
+                // A group of 8000 records (more than a window) closes: its
+                // size goes back to where it started, and a new one opens.
+                patch(groupStart, static_cast<unsigned>(plain.size() - groupStart));
+                ++farPatches;
+                groupStart = plain.size();
+                plain.resize(plain.size() + 4);
+                ASSERT_EQ(layer.Write("\0\0\0\0", 4), 4u);
+            }
+        }
+        ASSERT_TRUE(layer.Flush());
+        ++flushes;
+    }
+    const unsigned long stored = (plain.size() + 15) / 16 * 16;
+    ASSERT_GT(stored, 5 * window) << "the stream spans several windows";
+    const std::vector<unsigned char> storage = chain.Storage();
+    ASSERT_EQ(storage.size(), prefix + stored);
+
+    // A flush puts out the last block, partly filled, once more when it is
+    // completed later; a size completed in a flushed block, or behind a
+    // window boundary, puts out the blocks from there to the end again (a
+    // record's worth); a far one the block it lands in and the last block of
+    // the end window. Only a far one reads a window back.
+    const unsigned long windows = (stored + window - 1) / window;
+    EXPECT_LE(counter.written, stored + (flushes + 2 * windows + farPatches) * 64);
+    EXPECT_LE(counter.read, farPatches * window);
+    EXPECT_LE(counter.writes, 3 * windows + flushes + farPatches * 2);
+
+    // And the bytes are the blocks enciphered one by one.
+    std::vector<unsigned char> padded = plain;
+    padded.resize(stored, 0);
+    VEncryptedFile cipher(kKey, 0, nullptr, VChainedFile::eClosed, false);
+    for (size_t i = 0; i < padded.size(); i += 16) {
+        unsigned char block[16];
+        cipher.Encrypt(padded.data() + i, block);
+        ASSERT_EQ(0, std::memcmp(block, storage.data() + prefix + i, 16)) << "block at " << i;
+    }
+}
+
+// Reads going back and forth over a window boundary (as a record header
+// that straddles it is read, skipped and read again) read each of the two
+// windows from the storage once.
+TEST(VEncryptedFile, ReadsBackAndForthOverAWindowBoundaryReadOnce)
+{
+    const long window = 4096L * VEncryptedFile::kBlockSize;
+    MemoryChain chain(0);
+    std::vector<unsigned char> plain(static_cast<size_t>(3 * window));
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<unsigned char>(i * 7 + i / 251);
+    {
+        VEncryptedFile writer(kKey, 0, chain.base, VChainedFile::eWrite, false);
+        ASSERT_EQ(writer.Write(plain.data(), plain.size()), plain.size());
+        ASSERT_TRUE(writer.Flush());
+    }
+    std::vector<unsigned char> storage = chain.Storage();
+    VChainedFile reader;
+    ASSERT_TRUE(reader.Open(storage.data(), storage.size(), false));
+    CountingLayer counter(&reader);
+    VEncryptedFile layer(kKey, 0, &counter, VChainedFile::eRead, false);
+    for (int round = 0; round < 50; ++round) {
+        for (long at : {window - 8, window + 8, window - 20}) {
+            unsigned char piece[24] = {};
+            ASSERT_EQ(layer.SetPosition(at), 0);
+            ASSERT_EQ(layer.Read(piece, sizeof(piece)), sizeof(piece));
+            ASSERT_EQ(0, std::memcmp(piece, plain.data() + at, sizeof(piece))) << "round " << round << " at " << at;
+        }
+    }
+    EXPECT_EQ(counter.read, static_cast<unsigned long>(2 * window));
+}
