@@ -669,8 +669,9 @@ bool VQmtFieldList::CheckValues(unsigned int valueCount, unsigned int valueBytes
 {
     if (valueCount == 0)
         return true;
-    // Each value takes at least a type code and one data byte.
-    if (valueCount > valueBytes / 2)
+    // Each value takes at least a type code and one data byte, and one
+    // record's values are read into one piece of memory.
+    if (valueCount > valueBytes / 2 || valueBytes > static_cast<unsigned int>(INT_MAX))
         return false;
     const long values = mFile->GetPosition();
     long long offset = 0;

@@ -338,6 +338,19 @@ TEST(VQmtFieldListBinary, CorruptRecordsFailCleanly)
         cases.push_back({"string length beyond the record", f});
     }
     {
+        // The record's values are checked as they lie in the file, header
+        // by header: damage past the first value counts too.
+        const double d[2] = {1, 2};
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1).Array('d', 2, 0, d, 16)), Rec("B")});
+        PutU32(f, 14 + 5 + 9, 17); // the array's byte length
+        cases.push_back({"array bytes beyond the record", f});
+    }
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1).I(2))});
+        PutU32(f, 4, 3); // three values in the bytes of two
+        cases.push_back({"more values than their bytes hold", f});
+    }
+    {
         std::vector<unsigned char> f = File({Rec("A", Values().I(1))});
         f.resize(f.size() - 13);
         cases.push_back({"no null record", f});
