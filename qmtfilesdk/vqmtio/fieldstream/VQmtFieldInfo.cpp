@@ -183,10 +183,8 @@ bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, boo
         const long long length = ValueLength(static_cast<char>(bytes[position]), bytes + data, room, swap);
         if (length < 0 || length > room)
             return false;
-        if (offsets) {
-            offsets[i] = static_cast<int>(data);
-            lengths[i] = static_cast<int>(length);
-        }
+        offsets[i] = static_cast<int>(data);
+        lengths[i] = static_cast<int>(length);
         position = data + length;
     }
     return true;

@@ -100,7 +100,7 @@ private:
     VQmtFieldArray<T> GetASCIIArrayValue(int index, VQmtFieldList* list);
 
     // Walks `count` binary values over `byteLength` bytes, storing where each
-    // one's data starts and its length when the tables are given.
+    // one's data starts and its length.
     static bool WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths);
     const char* GetText(int index) const;
     // Data bytes of binary value `index` and their number; null when out of range.
