@@ -618,27 +618,9 @@ bool VQmtFieldList::BinaryParse()
     if (mStartPosition < 0 || mStartPosition > limit)
         return false;
 
-    // Walk the siblings to find the extent of the list.
-    mFile->SetPosition(mStartPosition);
-    long last = mStartPosition;
-    long previous = mStartPosition;
-    for (;;) {
-        uint32_t word = 0;
-        if (mFile->Read(&word, 4) != 4)
-            return false;
-        const long endOffset = static_cast<long>(Swap32(word, mSwap));
-        if (endOffset == 0)
-            break;
-        if (endOffset <= previous || endOffset > limit)
-            return false;
-        previous = endOffset;
-        last = endOffset;
-        mFile->SetPosition(endOffset);
-    }
-    mEndLimit = last;
-
-    // Each record is checked whole (so that a damaged one fails the block
-    // now) and only its start is kept; its values are read when it is.
+    // One walk over the records: each is checked whole (so that a damaged
+    // one fails the block now) and only its start is kept; its values are
+    // read when it is. The end of the last record bounds the nested blocks.
     mFile->SetPosition(mStartPosition);
     unsigned long previousEnd = 0;
     char name[256];
@@ -647,9 +629,11 @@ bool VQmtFieldList::BinaryParse()
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
         if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name))
             return false;
-        if (endOffset == 0)
+        if (endOffset == 0) {
+            mEndLimit = previousEnd > 0 ? static_cast<long>(previousEnd) : mStartPosition;
             return true;
-        if (endOffset <= previousEnd || static_cast<long>(endOffset) > last)
+        }
+        if (endOffset <= previousEnd || static_cast<long>(endOffset) <= start || static_cast<long>(endOffset) > limit)
             return false;
         previousEnd = endOffset;
         const long position = mFile->GetPosition();
