@@ -1,13 +1,21 @@
 #include "vqmtio/fieldstream/VQmtField.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
 
+#include <climits>
 #include <new>
 
-VQmtField::VQmtField() : mCurrent(-1), mReadCurrent(0) {}
+VQmtField::VQmtField(VQmtFieldList* list)
+    : mList(list), mRecords(nullptr), mRecordCount(0), mRecordCapacity(0), mReadInstanceIndex(-1), mCurrent(-1),
+      mReadCurrent(0)
+{
+}
 
 VQmtField::~VQmtField()
 {
+    QmtSdkFree(mRecords);
     for (int i = 0; i < mInstances.GetCount(); ++i)
         delete mInstances[i];
     mInstances.Clear();
@@ -25,4 +33,102 @@ int VQmtField::AddInstance()
     }
     mCurrent = index;
     return index;
+}
+
+int VQmtField::AddRecord(uint32_t position)
+{
+    if (mRecordCount == mRecordCapacity) {
+        if (mRecordCapacity > INT_MAX / 2)
+            return -1;
+        const int capacity = mRecordCapacity > 0 ? mRecordCapacity * 2 : 4;
+        void* grown = QmtSdkRealloc(mRecords, sizeof(uint32_t) * static_cast<size_t>(capacity));
+        if (!grown)
+            return -1;
+        mRecords = static_cast<uint32_t*>(grown);
+        mRecordCapacity = capacity;
+    }
+    mRecords[mRecordCount] = position;
+    mCurrent = mRecordCount++;
+    return mCurrent;
+}
+
+bool VQmtField::DecodeInto(VQmtFieldInstance& instance, int index)
+{
+    return mList && mList->ReadRecord(mRecords[index], instance);
+}
+
+std::unique_ptr<VQmtFieldInstance> VQmtField::Decode(int index)
+{
+    std::unique_ptr<VQmtFieldInstance> instance(new (std::nothrow) VQmtFieldInstance());
+    if (!instance || !DecodeInto(*instance, index))
+        return nullptr;
+    return instance;
+}
+
+bool VQmtField::KeepReadInstance()
+{
+    if (!mReadInstance || mReadInstanceIndex < 0)
+        return true;
+    try {
+        mKept.emplace(mReadInstanceIndex, std::move(mReadInstance));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    mReadInstance.reset();
+    mReadInstanceIndex = -1;
+    return true;
+}
+
+VQmtFieldInstance* VQmtField::GetInstance(int index)
+{
+    if (index < 0 || index >= GetInstanceCount())
+        return nullptr;
+    if (mInstances.GetCount() > 0)
+        return mInstances[index];
+    if (index == mReadInstanceIndex) {
+        VQmtFieldInstance* instance = mReadInstance.get();
+        return KeepReadInstance() ? instance : nullptr;
+    }
+    auto kept = mKept.find(index);
+    if (kept != mKept.end())
+        return kept->second.get();
+    std::unique_ptr<VQmtFieldInstance> instance = Decode(index);
+    if (!instance)
+        return nullptr;
+    VQmtFieldInstance* handed = instance.get();
+    try {
+        mKept.emplace(index, std::move(instance));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return handed;
+}
+
+VQmtFieldInstance* VQmtField::GetReadCurrent()
+{
+    if (!HasReadCurrent())
+        return nullptr;
+    if (mInstances.GetCount() > 0)
+        return mInstances[mReadCurrent];
+    if (mReadCurrent == mReadInstanceIndex)
+        return mReadInstance.get();
+    if (!mKept.empty()) {
+        auto kept = mKept.find(mReadCurrent);
+        if (kept != mKept.end())
+            return kept->second.get();
+    }
+    // The instance read before is reused unless what it handed out lives in
+    // its memory.
+    if (mReadInstance && mReadInstance->GetInfo()->LentMemory() && !KeepReadInstance())
+        return nullptr;
+    if (!mReadInstance) {
+        mReadInstance.reset(new (std::nothrow) VQmtFieldInstance());
+        if (!mReadInstance)
+            return nullptr;
+    }
+    mReadInstanceIndex = -1;
+    if (!DecodeInto(*mReadInstance, mReadCurrent))
+        return nullptr;
+    mReadInstanceIndex = mReadCurrent;
+    return mReadInstance.get();
 }

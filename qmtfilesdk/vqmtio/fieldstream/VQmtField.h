@@ -2,26 +2,54 @@
 
 #include "base/containers/VArrayTemplate.h"
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
 class VQmtFieldInstance;
+class VQmtFieldList;
 
 // All occurrences of one name in a block, in the order they appeared, with
 // a cursor for filling and one for reading.
+//
+// An ASCII block makes each occurrence's instance as it is parsed. A binary
+// block only notes where each occurrence's record starts in the file (four
+// bytes a record); its instance is made, and its values read, when the
+// record is read: a block of a million records costs no million objects and
+// holds no copy of the file. Instances handed out by GetInstance live as
+// long as the field. The one GetReadCurrent hands out is reused for the next
+// record read unless a read lent memory of its own (its values, a copied or
+// inflated array), in which case it is kept like those of GetInstance.
 class VQmtField
 {
 public:
-    VQmtField();
+    explicit VQmtField(VQmtFieldList* list = nullptr);
     ~VQmtField();
 
     VQmtField(const VQmtField&) = delete;
     VQmtField& operator=(const VQmtField&) = delete;
 
-    // Appends a new empty instance, makes it current and returns its index;
-    // -1 when no memory was left.
+    // ASCII: appends a new empty instance, makes it current and returns its
+    // index; -1 when no memory was left.
     int AddInstance();
-    int GetInstanceCount() const { return mInstances.GetCount(); }
-    VQmtFieldInstance* GetInstance(int index) const { return mInstances[index]; }
-    VQmtFieldInstance* GetCurrent() const { return At(mCurrent); }
-    VQmtFieldInstance* GetReadCurrent() const { return At(mReadCurrent); }
+    // Binary: appends the occurrence whose record starts at `position` of
+    // the list's file, makes it current and returns its index; -1 when no
+    // memory was left.
+    int AddRecord(uint32_t position);
+    int GetInstanceCount() const
+    {
+        return mInstances.GetCount() > 0 ? mInstances.GetCount() : mRecordCount;
+    }
+    // The instance of an occurrence; null out of range or when no memory was left.
+    VQmtFieldInstance* GetInstance(int index);
+    // ASCII lists while parsing: the instance being filled.
+    VQmtFieldInstance* GetCurrent() const
+    {
+        return mCurrent >= 0 && mCurrent < mInstances.GetCount() ? mInstances[mCurrent] : nullptr;
+    }
+    // The instance at the read cursor (see above for how long it lives).
+    VQmtFieldInstance* GetReadCurrent();
+    bool HasReadCurrent() const { return mReadCurrent >= 0 && mReadCurrent < GetInstanceCount(); }
     int GetCurrentIndex() const { return mCurrent; }
     int GetReadCurrentIndex() const { return mReadCurrent; }
     void SetCurrent(int index) { mCurrent = index; }
@@ -34,12 +62,25 @@ public:
     }
 
 private:
-    VQmtFieldInstance* At(int index) const
-    {
-        return index >= 0 && index < mInstances.GetCount() ? mInstances[index] : nullptr;
-    }
+    // A fresh instance made from a binary occurrence, or null.
+    std::unique_ptr<VQmtFieldInstance> Decode(int index);
+    // Sets `instance` to the values of binary occurrence `index`.
+    bool DecodeInto(VQmtFieldInstance& instance, int index);
+    // Moves the reused read instance to the kept ones.
+    bool KeepReadInstance();
 
+    VQmtFieldList* mList;
     VArrayTemplate<VQmtFieldInstance*> mInstances;
+    // Binary: where each occurrence's record starts in the file. Grown with
+    // realloc, which moves a long table without copying it page by page.
+    uint32_t* mRecords;
+    int mRecordCount;
+    int mRecordCapacity;
+    // Binary: instances handed out for good, by occurrence.
+    std::unordered_map<int, std::unique_ptr<VQmtFieldInstance>> mKept;
+    // Binary: the reused read instance and the occurrence it holds (-1: none).
+    std::unique_ptr<VQmtFieldInstance> mReadInstance;
+    int mReadInstanceIndex;
     int mCurrent;
     int mReadCurrent;
 };

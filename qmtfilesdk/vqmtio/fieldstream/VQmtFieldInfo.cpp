@@ -88,7 +88,8 @@ unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j)
 
 VQmtFieldInfo::VQmtFieldInfo()
     : mBlock(nullptr), mValueCount(0), mValueOffsets(nullptr), mValueLengths(nullptr), mHeapTable(nullptr),
-      mOwnsBlock(false), mExtensionPosition(0), mPosition(-1), mScratch(nullptr), mScratchSize(0)
+      mOwnsBlock(false), mExtensionPosition(0), mPosition(-1), mScratch(nullptr), mScratchSize(0),
+      mTextStore(nullptr), mRoom(nullptr), mRoomSize(0), mLent(false)
 {
 }
 
@@ -98,6 +99,31 @@ VQmtFieldInfo::~VQmtFieldInfo()
     if (mOwnsBlock)
         QmtSdkFree(mBlock);
     FreeScratch();
+    QmtSdkFree(mRoom);
+}
+
+char* VQmtFieldInfo::ValueRoom(size_t bytes)
+{
+    // The values start 3 bytes past an alignment boundary: the elements of
+    // an array that opens them (after its code and 12-byte header) are
+    // aligned and handed out without a copy.
+    const size_t needed = bytes + kAlignment;
+    if (needed < bytes)
+        return nullptr;
+    if (mRoomSize < needed) {
+        if (mBlock && !mOwnsBlock && mBlock >= mRoom && mBlock < mRoom + mRoomSize) {
+            mBlock = nullptr;
+            mValueCount = 0;
+        }
+        QmtSdkFree(mRoom);
+        mRoomSize = 0;
+        mRoom = static_cast<char*>(QmtSdkMalloc(needed));
+        if (!mRoom)
+            return nullptr;
+        mRoomSize = needed;
+    }
+    const uintptr_t at = reinterpret_cast<uintptr_t>(mRoom) + kArrayHeaderBytes;
+    return mRoom + (kAlignment - at % kAlignment) % kAlignment;
 }
 
 void VQmtFieldInfo::AddValue(const char* text)
@@ -121,12 +147,52 @@ void VQmtFieldInfo::AddValue(const char* text)
     }
 }
 
-bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned)
+long long VQmtFieldInfo::ValueLength(char code, const unsigned char* header, long long room, bool swap)
+{
+    switch (code) {
+    case 'C':
+        return 1;
+    case 'I':
+    case 'F':
+        return 4;
+    case 'D':
+    case 'L':
+        return 8;
+    case 'S':
+    case 'R':
+        return room >= 4 ? 4 + static_cast<long long>(ReadU32(header, swap)) : -1;
+    default:
+        return IsArrayCode(code) && room >= 12 ? 12 + static_cast<long long>(ReadU32(header + 8, swap)) : -1;
+    }
+}
+
+bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths)
 {
     if (count < 0 || byteLength < 0 || (count > 0 && !block))
         return false;
     // Every value takes at least two bytes (its type code and one data byte).
     if (count > byteLength / 2)
+        return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(block);
+    long long position = 0;
+    for (int i = 0; i < count; ++i) {
+        if (position >= byteLength)
+            return false;
+        const long long data = position + 1;
+        const long long room = byteLength - data;
+        const long long length = ValueLength(static_cast<char>(bytes[position]), bytes + data, room, swap);
+        if (length < 0 || length > room)
+            return false;
+        offsets[i] = static_cast<int>(data);
+        lengths[i] = static_cast<int>(length);
+        position = data + length;
+    }
+    return true;
+}
+
+bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned)
+{
+    if (count < 0 || byteLength < 0 || (count > 0 && !block) || count > byteLength / 2)
         return false;
     // A few values are walked into a table on the stack and kept inline;
     // the table in place stays as it was until the walk succeeded.
@@ -137,48 +203,10 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
         return false;
     int* offsets = table;
     int* lengths = table + (small ? kInlineValues : count);
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(block);
-    long long position = 0;
-    for (int i = 0; i < count; ++i) {
-        if (position >= byteLength) {
-            if (!small)
-                delete[] table;
-            return false;
-        }
-        const char code = static_cast<char>(bytes[position]);
-        const long long data = position + 1;
-        const long long room = byteLength - data;
-        long long length = -1;
-        switch (code) {
-        case 'C':
-            length = 1;
-            break;
-        case 'I':
-        case 'F':
-            length = 4;
-            break;
-        case 'D':
-        case 'L':
-            length = 8;
-            break;
-        case 'S':
-        case 'R':
-            if (room >= 4)
-                length = 4 + static_cast<long long>(ReadU32(bytes + data, swap));
-            break;
-        default:
-            if (IsArrayCode(code) && room >= 12)
-                length = 12 + static_cast<long long>(ReadU32(bytes + data + 8, swap));
-            break;
-        }
-        if (length < 0 || length > room) {
-            if (!small)
-                delete[] table;
-            return false;
-        }
-        offsets[i] = static_cast<int>(data);
-        lengths[i] = static_cast<int>(length);
-        position = data + length;
+    if (!WalkValues(count, byteLength, block, swap, offsets, lengths)) {
+        if (!small)
+            delete[] table;
+        return false;
     }
     delete[] mHeapTable;
     mHeapTable = nullptr;
@@ -197,6 +225,7 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     mBlock = block;
     mValueCount = count;
     mOwnsBlock = owned;
+    mLent = false;
     return true;
 }
 
@@ -379,7 +408,10 @@ const char* VQmtFieldInfo::GetValueC(int index, bool swap)
     if (stored == 0)
         return kEmpty;
     const char* text = reinterpret_cast<const char*>(data + 4);
-    unsigned char* out = TextScratch(static_cast<size_t>(stored) + 3);
+    // Texts of records decoded on reading go to their list's store, so that
+    // they outlive the instance, which the next record read may reuse.
+    unsigned char* out = mTextStore ? reinterpret_cast<unsigned char*>(mTextStore->StoreText(static_cast<size_t>(stored) + 3))
+                                    : TextScratch(static_cast<size_t>(stored) + 3);
     if (!out)
         return kEmpty;
     const size_t first = strnlen(text, stored);
@@ -426,6 +458,7 @@ const void* VQmtFieldInfo::GetValueR(int index, bool swap, int* size)
     if (stored == 0 || static_cast<long long>(stored) > length - 4)
         return nullptr;
     *size = static_cast<int>(stored);
+    mLent = true;
     return data + 4;
 }
 
@@ -543,6 +576,8 @@ VQmtFieldArray<T> VQmtFieldInfo::GetBinaryArrayValue(int index, bool swap)
             return result;
         elements = reinterpret_cast<const unsigned char*>(converted);
     }
+    // The elements may be the values themselves, which must then stay.
+    mLent = mLent || elements == stored;
     result.mCount = static_cast<int>(count);
     result.mArray = reinterpret_cast<const T*>(elements);
     return result;

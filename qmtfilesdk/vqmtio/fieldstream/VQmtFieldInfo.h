@@ -35,6 +35,21 @@ public:
     // unknown type code, a value that runs past the end, or no memory for the
     // table gives false.
     bool SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned);
+    // The data length of a binary value of type `code`, from the `room`
+    // bytes after its code (of which up to 12 are at `header`); -1 for an
+    // unknown code or a header cut short. The length may exceed the room.
+    static long long ValueLength(char code, const unsigned char* header, long long room, bool swap);
+    // Room of this object's own for `bytes` bytes of values, to hand to
+    // SetBufferValues (not owned); reused by later calls, so it holds one
+    // record's values at a time. Null when no memory was left.
+    char* ValueRoom(size_t bytes);
+    // Binary texts read are copied to `list`'s text store (null: to this
+    // object's scratch), where they stay until the list goes away.
+    void SetTextStore(VQmtFieldList* list) { mTextStore = list; }
+    // Whether a read handed out memory of this object's own (its values,
+    // or an array copied, swapped or inflated), which must then live as
+    // long as the object.
+    bool LentMemory() const { return mLent || mScratch != nullptr; }
 
     bool IsBinary() const { return mBlock != nullptr; }
     int GetValueCount() const;
@@ -84,6 +99,9 @@ private:
     template <class T>
     VQmtFieldArray<T> GetASCIIArrayValue(int index, VQmtFieldList* list);
 
+    // Walks `count` binary values over `byteLength` bytes, storing where each
+    // one's data starts and its length.
+    static bool WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths);
     const char* GetText(int index) const;
     // Data bytes of binary value `index` and their number; null when out of range.
     const unsigned char* GetData(int index, int* length) const;
@@ -111,6 +129,13 @@ private:
     long mPosition;
     unsigned char* mScratch;
     size_t mScratchSize;
+    VQmtFieldList* mTextStore;
+    // See ValueRoom.
+    char* mRoom;
+    size_t mRoomSize;
+    bool mLent;
+    static constexpr int kAlignment = 16;
+    static constexpr int kArrayHeaderBytes = 13;
 };
 
 // Typed reads of one value without byte swapping, one per element type.

@@ -4,6 +4,7 @@
 #include "base/core/VString.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInfo.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <strings.h>
 
 namespace {
 
@@ -61,28 +64,27 @@ VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary,
                              int borrowedCapacity)
     : mCurrentField(0), mFields(20), mFile(file), mStartPosition(startPosition), mBinary(binary), mSwap(swap),
       mBuffer(nullptr), mOwnsBuffer(true), mCapacity(0), mReadOffset(0), mLength(0), mBlockEnded(false),
-      mChild(nullptr), mParent(nullptr), mEndLimit(-1), mInsideBlock(false)
+      mChild(nullptr), mParent(nullptr), mEndLimit(-1), mInsideBlock(false), mLastFound(-1), mFileSize(-1),
+      mTextFree(nullptr), mTextRoom(0)
 {
+    (void)borrowed;
+    (void)borrowedCapacity;
     if (!binary) {
         mBuffer = static_cast<char*>(QmtSdkMalloc(kAsciiInitialCapacity));
         if (mBuffer) {
             mCapacity = kAsciiInitialCapacity;
             mBuffer[0] = 0;
         }
-    } else if (borrowed && borrowedCapacity > 0) {
-        mBuffer = borrowed;
-        mOwnsBuffer = false;
-        mCapacity = borrowedCapacity;
     }
 }
 
 VQmtFieldList::~VQmtFieldList()
 {
     DeleteChildFieldList();
-    FreeBuffer();
     for (int i = 0; i < mFields.GetCount(); ++i)
         delete reinterpret_cast<VQmtField*>(mFields.GetFromIndex(i));
     mFields.Clear();
+    FreeBuffer();
 }
 
 void VQmtFieldList::FreeBuffer()
@@ -116,32 +118,78 @@ const char* VQmtFieldList::GetFieldName(int index)
 
 VQmtField* VQmtFieldList::FindField(const char* name, int* index)
 {
+    // Readers and the parser ask for the same name many times in a row:
+    // the name found last is tried before the search.
+    if (name && mLastFound >= 0) {
+        const char* key = nullptr;
+        VQmtField* last = reinterpret_cast<VQmtField*>(mFields.GetFromIndex(mLastFound, &key));
+        if (last && key && strcasecmp(key, name) == 0) {
+            if (index)
+                *index = mLastFound;
+            return last;
+        }
+    }
     int found = -1;
     VQmtField* field = name ? reinterpret_cast<VQmtField*>(mFields.Get(name, &found)) : nullptr;
     if (!field)
         found = -1;
+    mLastFound = found;
     if (index)
         *index = found;
     return field;
 }
 
-VQmtField* VQmtFieldList::AddField(const char* name)
+VQmtField* VQmtFieldList::FindOrAddField(const char* name)
 {
     if (!name)
         name = "";
     VQmtField* field = FindField(name);
     if (!field) {
-        field = new (std::nothrow) VQmtField();
+        field = new (std::nothrow) VQmtField(this);
         if (!field)
             return nullptr;
+        // Adding moves the names after it.
+        mLastFound = -1;
         if (!mFields.Add(name, reinterpret_cast<uintptr_t>(field))) {
             delete field;
             return nullptr;
         }
     }
-    if (field->AddInstance() < 0)
+    return field;
+}
+
+VQmtField* VQmtFieldList::AddField(const char* name)
+{
+    VQmtField* field = FindOrAddField(name);
+    if (!field || field->AddInstance() < 0)
         return nullptr;
     return field;
+}
+
+char* VQmtFieldList::StoreText(size_t bytes)
+{
+    if (bytes > mTextRoom) {
+        // Long texts get a piece of their own; the current piece stays in use.
+        const bool own = bytes > kTextPieceBytes / 4;
+        const size_t size = own ? bytes : kTextPieceBytes;
+        std::unique_ptr<char[]> piece(new (std::nothrow) char[size]);
+        if (!piece)
+            return nullptr;
+        char* start = piece.get();
+        try {
+            mTextPieces.push_back(std::move(piece));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        if (own)
+            return start;
+        mTextFree = start;
+        mTextRoom = size;
+    }
+    char* text = mTextFree;
+    mTextFree += bytes;
+    mTextRoom -= bytes;
+    return text;
 }
 
 VQmtField* VQmtFieldList::GetCurrentField()
@@ -159,17 +207,12 @@ void VQmtFieldList::ResetPosition()
 
 VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
 {
-    char* borrowed = nullptr;
-    int room = 0;
-    if (mBinary && mBuffer && mReadOffset < mCapacity) {
-        borrowed = mBuffer + mReadOffset;
-        room = mCapacity - mReadOffset;
-    }
-    VQmtFieldList* child = new (std::nothrow) VQmtFieldList(mFile, position, mBinary, mSwap, borrowed, room);
+    VQmtFieldList* child = new (std::nothrow) VQmtFieldList(mFile, position, mBinary, mSwap, nullptr);
     if (!child)
         return nullptr;
     // A nested block lies inside this list's extent.
     child->mEndLimit = mEndLimit;
+    child->mFileSize = mFileSize;
     child->mInsideBlock = true;
     child->SetParentFieldList(this);
     mChild = child;
@@ -184,11 +227,13 @@ void VQmtFieldList::DeleteChildFieldList()
 
 long VQmtFieldList::GetFileSize()
 {
+    if (mFileSize >= 0)
+        return mFileSize;
     const long saved = mFile->GetPosition();
     mFile->Seek(2, 0);
-    const long size = mFile->GetPosition();
+    mFileSize = mFile->GetPosition();
     mFile->SetPosition(saved);
-    return size;
+    return mFileSize;
 }
 
 int VQmtFieldList::LineOf(long position)
@@ -570,107 +615,93 @@ bool VQmtFieldList::BinaryParse()
         return true;
     const long fileSize = GetFileSize();
     const long limit = mEndLimit >= 0 && mEndLimit < fileSize ? mEndLimit : fileSize;
-    if (mStartPosition < 0 || mStartPosition > fileSize)
+    if (mStartPosition < 0 || mStartPosition > limit)
         return false;
 
-    // Walk the siblings to find the extent of the list.
-    mFile->SetPosition(mStartPosition);
-    long last = mStartPosition;
-    long previous = mStartPosition;
-    for (;;) {
-        uint32_t word = 0;
-        if (mFile->Read(&word, 4) != 4)
-            return false;
-        const long endOffset = static_cast<long>(Swap32(word, mSwap));
-        if (endOffset == 0)
-            break;
-        if (endOffset <= previous || endOffset > limit)
-            return false;
-        previous = endOffset;
-        last = endOffset;
-        mFile->SetPosition(endOffset);
-    }
-    mEndLimit = last;
-
-    const long long extent = static_cast<long long>(last) - mStartPosition + 1;
-    bool blockPerRecord = extent > kMaxSharedExtent;
-    mReadOffset = 0;
-    mLength = 0;
-    // Room to start each long record's values where an array in it is
-    // aligned for its elements (see below).
-    const long long padding = kAlignment * (extent / kAlignedRecordBytes + 1);
-    if (!blockPerRecord) {
-        if (mOwnsBuffer) {
-            FreeBuffer();
-            mBuffer = static_cast<char*>(QmtSdkMalloc(static_cast<size_t>(extent + padding)));
-            if (mBuffer)
-                mCapacity = static_cast<int>(extent + padding);
-            else
-                blockPerRecord = true;
-        } else if (extent < mCapacity) {
-            mCapacity = static_cast<int>(extent);
-        }
-    }
-
+    // One walk over the records: each is checked whole (so that a damaged
+    // one fails the block now) and only its start is kept; its values are
+    // read when it is. The end of the last record bounds the nested blocks.
     mFile->SetPosition(mStartPosition);
     unsigned long previousEnd = 0;
     char name[256];
     for (;;) {
+        const long start = mFile->GetPosition();
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
         if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name))
             return false;
-        if (endOffset == 0)
+        if (endOffset == 0) {
+            mEndLimit = previousEnd > 0 ? static_cast<long>(previousEnd) : mStartPosition;
             return true;
-        if (endOffset <= previousEnd || static_cast<long>(endOffset) > last)
+        }
+        if (endOffset <= previousEnd || static_cast<long>(endOffset) <= start || static_cast<long>(endOffset) > limit)
             return false;
         previousEnd = endOffset;
-
-        VQmtField* field = AddField(name);
-        if (!field || !field->GetCurrent())
-            return false;
         const long position = mFile->GetPosition();
         if (position < 0 || static_cast<long long>(valueBytes) > static_cast<long long>(endOffset) - position)
             return false;
+        if (!CheckValues(valueCount, valueBytes))
+            return false;
 
-        if (valueCount != 0) {
-            // Each value takes at least a type code and one data byte.
-            if (valueCount > valueBytes / 2)
-                return false;
-            char* destination = nullptr;
-            if (blockPerRecord || !mBuffer) {
-                destination = static_cast<char*>(QmtSdkMalloc(valueBytes));
-                if (!destination)
-                    return false;
-            } else {
-                // An array value is its code and a 12-byte header before the
-                // elements: a long record starts so that the elements of an
-                // array it begins with are aligned, and are handed out
-                // without a copy.
-                if (valueBytes >= kAlignedRecordBytes) {
-                    const uintptr_t at = reinterpret_cast<uintptr_t>(mBuffer + mReadOffset) + kArrayHeaderBytes;
-                    const int pad = static_cast<int>((kAlignment - at % kAlignment) % kAlignment);
-                    if (static_cast<long long>(mReadOffset) + pad + valueBytes <= mCapacity)
-                        mReadOffset += pad;
-                }
-                if (static_cast<long long>(mReadOffset) + valueBytes > mCapacity)
-                    return false;
-                destination = mBuffer + mReadOffset;
-                mReadOffset += static_cast<int>(valueBytes);
-                mLength = mReadOffset;
-            }
-            const bool owned = blockPerRecord || !mBuffer;
-            if (mFile->Read(destination, valueBytes) != valueBytes ||
-                !field->GetCurrent()->SetBufferValues(static_cast<int>(valueCount), static_cast<int>(valueBytes),
-                                                      destination, mSwap, owned)) {
-                if (owned)
-                    QmtSdkFree(destination);
-                return false;
-            }
-        }
-        if (position + static_cast<long>(valueBytes) < static_cast<long>(endOffset))
-            field->GetCurrent()->SetExtensionPosition(static_cast<int>(position + valueBytes));
+        VQmtField* field = FindOrAddField(name);
+        if (!field || field->AddRecord(static_cast<uint32_t>(start)) < 0)
+            return false;
         mFile->SetPosition(static_cast<long>(endOffset));
     }
+}
+
+bool VQmtFieldList::CheckValues(unsigned int valueCount, unsigned int valueBytes)
+{
+    if (valueCount == 0)
+        return true;
+    // Each value takes at least a type code and one data byte, and one
+    // record's values are read into one piece of memory.
+    if (valueCount > valueBytes / 2 || valueBytes > static_cast<unsigned int>(INT_MAX))
+        return false;
+    const long values = mFile->GetPosition();
+    long long offset = 0;
+    for (unsigned int i = 0; i < valueCount; ++i) {
+        if (offset >= valueBytes)
+            return false;
+        // The code and the longest header (an array's 12 bytes), or what is left.
+        unsigned char head[13];
+        const long long left = static_cast<long long>(valueBytes) - offset;
+        const unsigned long wanted = static_cast<unsigned long>(left < 13 ? left : 13);
+        if (mFile->Read(head, wanted) != wanted)
+            return false;
+        const long long room = left - 1;
+        const long long length = VQmtFieldInfo::ValueLength(static_cast<char>(head[0]), head + 1, room, mSwap);
+        if (length < 0 || length > room)
+            return false;
+        offset += 1 + length;
+        mFile->SetPosition(values + static_cast<long>(offset));
+    }
+    return true;
+}
+
+bool VQmtFieldList::ReadRecord(uint32_t position, VQmtFieldInstance& instance)
+{
+    if (!mFile || !mFile->IsOpened())
+        return false;
+    mFile->SetPosition(static_cast<long>(position));
+    unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
+    char name[256];
+    if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name))
+        return false;
+    const long values = mFile->GetPosition();
+    if (values < 0 || static_cast<long long>(valueBytes) > static_cast<long long>(endOffset) - values)
+        return false;
+    if (valueCount == 0) {
+        instance.SetBufferValues(0, 0, nullptr, false, false);
+    } else {
+        char* room = instance.GetInfo()->ValueRoom(valueBytes);
+        if (!room || mFile->Read(room, valueBytes) != valueBytes ||
+            !instance.SetBufferValues(static_cast<int>(valueCount), static_cast<int>(valueBytes), room, mSwap, false))
+            return false;
+    }
+    const long after = values + static_cast<long>(valueBytes);
+    instance.SetExtensionPosition(after < static_cast<long>(endOffset) ? static_cast<int>(after) : 0);
+    instance.GetInfo()->SetTextStore(this);
+    return true;
 }
 
 bool VQmtFieldList::BinarySetPositionToFirstBlock(const char* name, int& after)

@@ -2,12 +2,15 @@
 
 #include "base/containers/VCharPtrSet.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class VChainedFile;
 class VQmtField;
+class VQmtFieldInstance;
 
 // One block of a scene file parsed into named fields: a whole section, or
 // the records nested inside one record. Reads both the ASCII and the binary
@@ -19,8 +22,8 @@ class VQmtField;
 class VQmtFieldList
 {
 public:
-    // `borrowed` (binary lists only) is a buffer of `borrowedCapacity` bytes
-    // to fill with the value bytes instead of allocating one.
+    // `borrowed` and `borrowedCapacity` are not used (binary lists read a
+    // record's values when it is read); they stay for existing callers.
     VQmtFieldList(VChainedFile* file, int startPosition, bool binary, bool swap, char* borrowed,
                   int borrowedCapacity = 0);
     ~VQmtFieldList();
@@ -36,6 +39,15 @@ public:
     VQmtField* FindField(const char* name, int* index = nullptr);
     // Finds or creates the field and always adds a new instance to it.
     VQmtField* AddField(const char* name);
+
+    // Binary lists: sets `instance` to the values and nested block of the
+    // record that starts at `position`, reading them from the file (the
+    // record was checked whole when the list was parsed). False when they
+    // cannot be read (again) or no memory was left.
+    bool ReadRecord(uint32_t position, VQmtFieldInstance& instance);
+    // Room for a text read from this list's values, valid until the list
+    // goes away; null when no memory was left.
+    char* StoreText(size_t bytes);
 
     void SetCurrentField(int index) { mCurrentField = index; }
     VQmtField* GetCurrentField();
@@ -67,13 +79,6 @@ public:
     bool IsBinary() const { return mBinary; }
     bool IsSwapped() const { return mSwap; }
 
-    // Largest extent read into one buffer; larger lists use one block per record.
-    static constexpr int kMaxSharedExtent = 0xFA00000;
-    // Records with values this long start on an alignment boundary (less
-    // the array value header).
-    static constexpr int kAlignedRecordBytes = 4096;
-    static constexpr int kAlignment = 16;
-    static constexpr int kArrayHeaderBytes = 13;
     static constexpr int kAsciiInitialCapacity = 10240;
     static constexpr int kLinePieceSize = 6144;
 
@@ -96,7 +101,15 @@ private:
     // The read offset moves past the item. False at the end of the list.
     bool AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes);
     bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes, char* name);
+    // The size of the file, asked of the file once and handed to child lists
+    // (asking moves to the end, which costs a buffered reader its buffer).
     long GetFileSize();
+    // Finds or creates the field called name.
+    VQmtField* FindOrAddField(const char* name);
+    // Binary: from the file position, walks valueCount values over
+    // valueBytes bytes, reading only their codes and headers; false when one
+    // has an unknown code or does not fit.
+    bool CheckValues(unsigned int valueCount, unsigned int valueBytes);
     void FreeBuffer();
     // The file position of the text at an offset of the collected text.
     long PositionOfText(int offset) const;
@@ -122,4 +135,14 @@ private:
     // ASCII: where each piece of the collected text starts, as (offset in
     // the text, file position), in order.
     std::vector<std::pair<int, long>> mPieces;
+    // The index of the name FindField found last, -1 when none.
+    int mLastFound;
+    // -1 until known.
+    long mFileSize;
+    // Texts read from binary values (see StoreText): the pieces, and the
+    // room left at the end of the last one.
+    std::vector<std::unique_ptr<char[]>> mTextPieces;
+    char* mTextFree;
+    size_t mTextRoom;
+    static constexpr size_t kTextPieceBytes = 64 * 1024;
 };

@@ -1107,11 +1107,12 @@ bool VQmt::VQmtImpl::FieldReadBegin(const char* name)
         return false;
     int index = -1;
     VQmtField* field = d.mCurrentList->FindField(name, &index);
-    if (!field || !field->GetReadCurrent())
+    VQmtFieldInstance* instance = field ? field->GetReadCurrent() : nullptr;
+    if (!instance)
         return false;
     d.mCurrentList->SetCurrentField(index);
     d.mReadField = field;
-    d.mReadInstance = field->GetReadCurrent();
+    d.mReadInstance = instance;
     d.mReadValueIndex = 0;
     return true;
 }

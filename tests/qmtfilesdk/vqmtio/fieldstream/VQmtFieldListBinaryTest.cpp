@@ -207,6 +207,83 @@ TEST(VQmtFieldListBinary, NestedBlocksAreReadThroughChildLists)
     EXPECT_EQ(nullptr, p.list().GetChildFieldList());
 }
 
+TEST(VQmtFieldListBinary, TheFileSizeIsAskedOncePerFile)
+{
+    // Asking a file its size moves to its end, which costs a buffered
+    // reader the piece it holds: blocks entered one after the other must not
+    // ask again.
+    class EndCountingFile : public VChainedFile
+    {
+    public:
+        void Seek(int from, long offset) override
+        {
+            mSeeksToEnd += from == 2 ? 1 : 0;
+            VChainedFile::Seek(from, offset);
+        }
+        int mSeeksToEnd = 0;
+    };
+    std::vector<Record> groups;
+    for (int g = 0; g < 20; ++g)
+        groups.push_back(Block("Group", Values().I(g), {Rec("Item", Values().I(g * 10)), Block("Deeper", Values(), {})}));
+    std::vector<unsigned char> bytes = File(groups);
+    EndCountingFile file;
+    file.Open(bytes.data(), bytes.size(), false);
+    VQmtFieldList list(&file, 0, true, false, nullptr);
+    ASSERT_TRUE(list.Parse());
+    VQmtField* group = list.FindField("Group");
+    ASSERT_EQ(20, group->GetInstanceCount());
+    for (int g = 0; g < 20; ++g) {
+        group->SetReadCurrent(g);
+        VQmtFieldInstance* record = group->GetReadCurrent();
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(g, record->GetValueI(0));
+        VQmtFieldList* child = list.CreateChildFieldList(record->GetExtensionPosition());
+        ASSERT_TRUE(child->Parse());
+        EXPECT_EQ(g * 10, child->FindField("Item")->GetInstance(0)->GetValueI(0));
+        VQmtFieldList* grandChild = child->CreateChildFieldList(child->FindField("Deeper")->GetInstance(0)->GetExtensionPosition());
+        EXPECT_TRUE(grandChild->Parse());
+        list.DeleteChildFieldList();
+    }
+    EXPECT_EQ(1, file.mSeeksToEnd);
+}
+
+TEST(VQmtFieldListBinary, InstancesHandedOutStayWhileOthersAreRead)
+{
+    // Three records of one name whose values are read through the one
+    // reused read instance and through instances kept for good.
+    const bool flags[2] = {true, false};
+    Parsed p(File({Rec("N", Values().I(1).S("one")), Rec("N", Values().I(2).Array('b', 2, 0, flags, 2)),
+                   Rec("N", Values().I(3).S("three"))}));
+    ASSERT_TRUE(p.ok());
+    VQmtField* n = p.list().FindField("N");
+    ASSERT_EQ(3, n->GetInstanceCount());
+    VQmtFieldInstance* kept = n->GetInstance(2);
+    n->SetReadCurrent(0);
+    VQmtFieldInstance* read = n->GetReadCurrent();
+    EXPECT_EQ(read, n->GetReadCurrent()) << "the same record gives the same instance";
+    const char* one = read->GetValueC(1);
+    n->SetReadCurrent(1);
+    VQmtFieldInstance* second = n->GetReadCurrent();
+    EXPECT_EQ(2, second->GetValueI(0));
+    VQmtFieldArray<bool> array = second->GetValueArrayB(1, false, &p.list());
+    ASSERT_EQ(2, array.mCount);
+    // The second record handed out a copy of its own: it stays when the
+    // third is read, and so does the kept instance of the third.
+    n->SetReadCurrent(2);
+    EXPECT_EQ(kept, n->GetReadCurrent());
+    n->SetReadCurrent(0);
+    EXPECT_EQ(1, n->GetReadCurrent()->GetValueI(0));
+    EXPECT_STREQ("one", one);
+    EXPECT_TRUE(array.mArray[0]);
+    EXPECT_FALSE(array.mArray[1]);
+    EXPECT_EQ(2, second->GetValueI(0));
+    EXPECT_EQ(3, kept->GetValueI(0));
+    EXPECT_STREQ("three", kept->GetValueC(1));
+    EXPECT_EQ(nullptr, n->GetInstance(3));
+    n->SetReadCurrent(3);
+    EXPECT_EQ(nullptr, n->GetReadCurrent());
+}
+
 TEST(VQmtFieldListBinary, SetPositionToFirstBlockEntersTheNamedRecord)
 {
     std::vector<unsigned char> bytes = File({Block("Header", Values().I(1), {Rec("Inner", Values().I(5))})});
@@ -259,6 +336,19 @@ TEST(VQmtFieldListBinary, CorruptRecordsFailCleanly)
         std::vector<unsigned char> f = File({Rec("A", Values().S("abc"))});
         PutU32(f, 15, 0xFFFFFFF0u);
         cases.push_back({"string length beyond the record", f});
+    }
+    {
+        // The record's values are checked as they lie in the file, header
+        // by header: damage past the first value counts too.
+        const double d[2] = {1, 2};
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1).Array('d', 2, 0, d, 16)), Rec("B")});
+        PutU32(f, 14 + 5 + 9, 17); // the array's byte length
+        cases.push_back({"array bytes beyond the record", f});
+    }
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1).I(2))});
+        PutU32(f, 4, 3); // three values in the bytes of two
+        cases.push_back({"more values than their bytes hold", f});
     }
     {
         std::vector<unsigned char> f = File({Rec("A", Values().I(1))});

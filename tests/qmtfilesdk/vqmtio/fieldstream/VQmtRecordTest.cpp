@@ -348,3 +348,82 @@ TEST(VQmtFiles, TemporaryProjectNames)
     EXPECT_FALSE(Exists(dir.File("scene.tmp")));
     EXPECT_TRUE(Exists(dir.File("scene.qmp"))) << "folders named after the target are left alone";
 }
+
+TEST(VQmtRecord, ValuesHandedOutStayWhileOtherRecordsAreRead)
+{
+    // Records of one block are turned into readable values only when read,
+    // and the object that reads one is reused for the next: what a read
+    // handed out must not go with it.
+    const int kItems = 40;
+    MemoryScene file;
+    file->FieldWriteI("Version", 232);
+    for (int i = 0; i < kItems; ++i) {
+        file->FieldWriteBegin("Item");
+        file->FieldWriteC(("Model::Item " + std::to_string(i)).c_str());
+        file->FieldWriteI(i);
+        // Texts of different lengths before them leave the doubles at any
+        // alignment: aligned ones are handed out where the record's values
+        // were read, the others from a copy.
+        const double values[2] = {i * 0.5, -i * 0.25};
+        file->FieldWriteArrayD(2, values);
+        file->FieldWriteEnd();
+        // Bool arrays are always handed out from a copy of their own.
+        file->FieldWriteBegin("Flags");
+        const bool flags[3] = {i % 2 == 0, i % 3 == 0, true};
+        file->FieldWriteArrayB(3, flags);
+        file->FieldWriteEnd();
+    }
+    file->FieldWriteBegin("Group");
+    file->FieldWriteI(7);
+    file->FieldWriteI(8);
+    file->FieldWriteBlockBegin();
+    file->FieldWriteI("Inner", 5);
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    file.Reopen();
+
+    std::vector<const char*> names;
+    std::vector<const bool*> flags;
+    std::vector<const double*> values;
+    // Backwards, so that no record is read in file order.
+    for (int i = kItems - 1; i >= 0; --i) {
+        ASSERT_TRUE(file->FieldReadBegin("Item", i));
+        names.insert(names.begin(), file->FieldReadC());
+        EXPECT_EQ(file->FieldReadI(), i);
+        int count = 0;
+        values.insert(values.begin(), file->FieldReadArrayD(count));
+        ASSERT_EQ(count, 2);
+        file->FieldReadEnd();
+        ASSERT_TRUE(file->FieldReadBegin("Flags", i));
+        flags.insert(flags.begin(), file->FieldReadArrayB(count));
+        ASSERT_EQ(count, 3);
+        file->FieldReadEnd();
+        // Other records of other names in between.
+        EXPECT_EQ(file->FieldReadI("Version", -1), i == kItems - 1 ? 232 : -1);
+    }
+    for (int i = 0; i < kItems; ++i) {
+        EXPECT_EQ(names[static_cast<size_t>(i)], "Model::Item " + std::to_string(i)) << i;
+        EXPECT_EQ(flags[static_cast<size_t>(i)][0], i % 2 == 0) << i;
+        EXPECT_EQ(flags[static_cast<size_t>(i)][1], i % 3 == 0) << i;
+        EXPECT_TRUE(flags[static_cast<size_t>(i)][2]) << i;
+        EXPECT_EQ(values[static_cast<size_t>(i)][0], i * 0.5) << i;
+        EXPECT_EQ(values[static_cast<size_t>(i)][1], -i * 0.25) << i;
+    }
+
+    // A record read twice reads the same both times.
+    ASSERT_TRUE(file->FieldReadBegin("Item", 3));
+    const std::string first = file->FieldReadC();
+    ASSERT_TRUE(file->FieldReadBegin("Item", 3));
+    EXPECT_EQ(first, file->FieldReadC());
+    EXPECT_EQ(file->FieldReadI(), 3);
+
+    // The record a nested block hangs from reads on after the block (its
+    // nested records are read from the file in between).
+    ASSERT_TRUE(file->FieldReadBegin("Group"));
+    EXPECT_EQ(file->FieldReadI(), 7);
+    ASSERT_TRUE(file->FieldReadBlockBegin());
+    EXPECT_EQ(file->FieldReadI("Inner", -1), 5);
+    file->FieldReadBlockEnd();
+    EXPECT_EQ(file->FieldReadI(), 8);
+    file->FieldReadEnd();
+}
