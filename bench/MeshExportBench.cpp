@@ -11,10 +11,12 @@
 // Every figure is wall-clock time (the peer runs as a child process), the
 // least of three runs where a run is short enough to repeat, also per vertex.
 //
-//   bench_mesh_export [side...] [--keep]
-// Sides default to 1001 (1,002,001 vertices); --keep leaves the files, and
-// a dump of the host scene the import made, in their temporary folder and
-// prints its name.
+//   bench_mesh_export [side...] [--soft-edges] [--keep]
+// Sides default to 1001 (1,002,001 vertices). --soft-edges makes every edge
+// of the grid soft with the host's own command (the host stops scripts that
+// run too long, which such a command on a large grid may be); --keep leaves
+// the files, and a dump of the host scene the import made, in their
+// temporary folder and prints its name.
 
 #include "BenchClock.h"
 
@@ -82,10 +84,10 @@ void GridNormal(int x, int y, float n[3])
     n[2] = 1.0f / length;
 }
 
-// A grid of side x side vertices and (side - 1)^2 quads in the host, its
-// edges soft, with one UV per vertex in the default UV set (assigned to every corner of the
+// A grid of side x side vertices and (side - 1)^2 quads in the host (its
+// edges soft when asked), with one UV per vertex in the default UV set (assigned to every corner of the
 // vertex) and the vertex's normal set on every corner of the vertex.
-bool BuildGrid(int side)
+bool BuildGrid(int side, bool softEdges)
 {
     const int vertices = side * side;
     HFloatPointArray points;
@@ -115,16 +117,20 @@ bool BuildGrid(int side)
         mesh.create(vertices, static_cast<int>(counts.length()), points, counts, connects, HObject::kNullObj, &status);
     if (!status)
         return false;
-    // Every edge soft, as the user's smooth surface has them.
-    HDagPath path;
-    if (!HDagPath::getAPathTo(made, path) || !path.extendToShape())
-        return false;
-    const HString edges = QmtHoxaHxl::Quote(path.fullPathName() +
-                                            HString((".e[0:" + std::to_string(mesh.numEdges() - 1) + "]").c_str()));
-    if (!HGlobal::executeCommand(HString("select -r ") + edges + HString("; polySoftEdge -angle 180 -ch 0; select -clear;"),
-                                 false, false))
-        return false;
-    mesh.setObject(path.node());
+    if (softEdges) {
+        // Every edge soft, as on a smooth surface, through the host's
+        // command as a user makes them.
+        HDagPath path;
+        if (!HDagPath::getAPathTo(made, path) || !path.extendToShape())
+            return false;
+        const HString edges = QmtHoxaHxl::Quote(
+            path.fullPathName() + HString((".e[0:" + std::to_string(mesh.numEdges() - 1) + "]").c_str()));
+        if (!HGlobal::executeCommand(HString("select -r ") + edges +
+                                         HString("; polySoftEdge -angle 180 -ch 0; select -clear;"),
+                                     false, false))
+            return false;
+        mesh.setObject(path.node());
+    }
     if (!mesh.setUVs(u, v) || !mesh.assignUVs(counts, connects))
         return false;
     HVectorArray normals;
@@ -293,9 +299,12 @@ int main(int argc, char** argv)
     const int writer = manager->GetIOPluginRegistry()->FindWriterIDByDescription("QMT binary (*.qmt)");
     std::vector<int> sides;
     bool keep = false;
+    bool softEdges = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0)
             keep = true;
+        else if (std::strcmp(argv[i], "--soft-edges") == 0)
+            softEdges = true;
         else
             sides.push_back(std::atoi(argv[i]));
     }
@@ -312,18 +321,24 @@ int main(int argc, char** argv)
 
         // Export, and the writer alone on the scene the last export built.
         QmtHoxaExport* last = nullptr;
+        bool made = true;
         const double exportMs = LeastOf3(
             [&] {
                 delete last;
                 last = nullptr;
                 hoxa::HoxaTestHost::reset();
-                if (!BuildGrid(side))
-                    std::printf("the grid was not made\n");
+                made = BuildGrid(side, softEdges);
             },
             [&] {
+                if (!made)
+                    return false;
                 last = new QmtHoxaExport(manager);
                 return static_cast<bool>(last->Export(exported.c_str(), writer));
             });
+        if (!made) {
+            std::printf("the grid was not made\n");
+            continue;
+        }
         const double writerMs = last != nullptr ? LeastOf3([] {}, [&] { return WriterAlone(manager, last->mScene, alone); })
                                                 : -1.0;
         delete last;
