@@ -25,75 +25,98 @@ using hoxa::HostMesh;
 
 using hoxa::detail::scene;
 
-// The mesh last given to readers, kept while what it was read from stays
-// as it was (and, when a cache node plays into it, while the scene and the
-// current time do), so that reading a mesh element by element costs one
-// read and not one per element.
-struct MeshReadCache
+// How the API reaches the mesh of the node last asked about, worked out
+// again only when the scene or the current time changes: the node's own
+// mesh where it lives (read and written in place), or, for a mesh whose
+// plugs take their data through a connection or whose points a cache node
+// plays, a mesh read out of the plugs and kept while nothing changes, so
+// that reading a mesh element by element costs one read and not one per
+// element.
+struct MeshAccess
 {
     const hoxa::HostScene* scene = nullptr;
     std::weak_ptr<hoxa::HostNode> node;
-    hoxa::HostMeshCache::Stamp stamp;
-    // The scene's change count when the kept mesh was last found current:
-    // while nothing in the scene changes, it is current without a look.
+    // The scene's change count and the current time when the way was
+    // worked out.
     std::uint64_t seen = 0;
     double time = 0.0;
+    bool throughConnections = false;
+    bool played = false;
+    // The mesh read for a node whose mesh is not its own, while valid.
+    bool readValid = false;
     HostMesh mesh;
 };
 
-MeshReadCache& readCache()
+MeshAccess& meshAccess()
 {
-    static MeshReadCache cache;
-    return cache;
+    static MeshAccess access;
+    return access;
 }
 
-// Loads the mesh of a node, lets f read or change it and stores it back
-// when asked to and f succeeded.
+// Loads the mesh of a node, lets f read or change it and, for a write
+// that succeeded, makes the change the node's. f changes nothing when it
+// fails.
 template <typename F>
 HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
 {
     if (!node) {
         return HStatus::kInvalidParameter;
     }
-    MeshReadCache& cache = readCache();
+    MeshAccess& a = meshAccess();
+    hoxa::HostScene& sc = scene();
+    const double time = hoxa::HostSession::instance().currentTime;
+    const bool same = a.scene == &sc && a.node.lock() == node;
+    if (!same || a.seen != sc.changeCount() || a.time != time) {
+        std::string channel;
+        a.scene = &sc;
+        a.node = node;
+        a.seen = sc.changeCount();
+        a.time = time;
+        // A cache node driving the mesh gives its points at the current
+        // time, from files and nodes elsewhere in the scene.
+        a.played = hoxa::HostCacheNode::driving(sc, node, channel) != nullptr;
+        a.throughConnections = hoxa::HostMesh::throughConnections(sc, node);
+        a.readValid = false;
+    }
     if (write) {
-        cache.node.reset();
-        HostMesh mesh = *hoxa::HostMeshCache::get(scene(), node);
+        a.readValid = false;
+        if (!a.throughConnections) {
+            if (std::shared_ptr<HostMesh> own = hoxa::HostMesh::live(sc, node)) {
+                if (hoxa::HostMesh::plugsLocked(sc, node)) {
+                    return HStatus::kFailure;
+                }
+                HStatus s = f(*own);
+                if (s) {
+                    sc.noteLiveMeshChanged(*node);
+                    // The write changed neither connections nor time.
+                    a.seen = sc.changeCount();
+                }
+                return s;
+            }
+        }
+        // A mesh that comes through a connection: the node's own mesh
+        // becomes the changed copy.
+        HostMesh mesh = *hoxa::HostMeshCache::get(sc, node);
         HStatus s = f(mesh);
-        if (s && !mesh.store(scene(), node)) {
+        if (s && !HostMesh::install(sc, node, std::move(mesh))) {
             return HStatus::kFailure;
         }
         return s;
     }
-    const double time = hoxa::HostSession::instance().currentTime;
-    if (cache.node.lock() == node && cache.scene == &scene() && cache.seen == scene().changeCount() &&
-        cache.time == time) {
-        return f(cache.mesh);
-    }
-    std::string channel;
-    // A cache node driving the mesh gives its points at the current time,
-    // from files and nodes elsewhere in the scene.
-    const bool played = hoxa::HostCacheNode::driving(scene(), node, channel) != nullptr;
-    hoxa::HostMeshCache::Stamp stamp = hoxa::HostMeshCache::stamp(scene(), node);
-    if (played) {
-        stamp.throughConnections = true;
-        stamp.count = scene().changeCount();
-    }
-    if (cache.node.lock() != node || cache.scene != &scene() || cache.stamp != stamp ||
-        (played && cache.time != time)) {
-        cache.mesh = *hoxa::HostMeshCache::get(scene(), node);
-        if (played) {
-            hoxa::HostCacheNode::play(scene(), node, time, cache.mesh.points);
+    if (!a.throughConnections && !a.played) {
+        if (std::shared_ptr<HostMesh> own = hoxa::HostMesh::live(sc, node)) {
+            return f(*own);
         }
-        cache.node = node;
-        cache.scene = &scene();
-        cache.stamp = stamp;
     }
-    cache.seen = scene().changeCount();
-    cache.time = time;
+    if (!a.readValid) {
+        a.mesh = *hoxa::HostMeshCache::get(sc, node);
+        if (a.played) {
+            hoxa::HostCacheNode::play(sc, node, time, a.mesh.points);
+        }
+        a.readValid = true;
+    }
     // A reader works on the kept mesh; it must not change it.
-    HostMesh& mesh = cache.mesh;
-    return f(mesh);
+    return f(a.mesh);
 }
 
 // A count read from the mesh of a node; 0 where it cannot be read.
@@ -147,6 +170,7 @@ HObject HFnMesh::create(int numVertices, int numPolygons, const HFloatPointArray
     HostMesh mesh;
     mesh.uvSets.push_back(HostMesh::UVSet{"map1", {}, {}, {}});
     std::vector<double> points;
+    points.reserve(static_cast<size_t>(numVertices) * 3);
     for (int i = 0; i < numVertices; ++i) {
         const HFloatPoint& p = vertexArray[static_cast<unsigned>(i)];
         float w = p.w != 0.0f ? p.w : 1.0f;
@@ -154,15 +178,9 @@ HObject HFnMesh::create(int numVertices, int numPolygons, const HFloatPointArray
         points.push_back(p.y / w);
         points.push_back(p.z / w);
     }
-    std::vector<int> counts;
-    for (int i = 0; i < numPolygons; ++i) {
-        counts.push_back(polygonCounts[static_cast<unsigned>(i)]);
-    }
-    std::vector<int> connects;
-    for (unsigned i = 0; i < polygonConnects.length(); ++i) {
-        connects.push_back(polygonConnects[i]);
-    }
-    if (!mesh.setTopology(points, counts, connects)) {
+    std::vector<int> counts(polygonCounts.items().begin(), polygonCounts.items().begin() + numPolygons);
+    std::vector<int> connects(polygonConnects.items().begin(), polygonConnects.items().end());
+    if (!mesh.setTopology(std::move(points), std::move(counts), std::move(connects))) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HObject();
     }
@@ -175,11 +193,8 @@ HObject HFnMesh::create(int numVertices, int numPolygons, const HFloatPointArray
     }
     HObject shape = parent.isNull() ? HFnDagNode(made).child(0) : made;
     s = setObject(shape);
-    if (s) {
-        s = withMesh(hostNode(), true, [&](HostMesh& m) {
-            m = mesh;
-            return HStatus(HStatus::kSuccess);
-        });
+    if (s && !HostMesh::install(scene(), hostNode(), std::move(mesh))) {
+        s = HStatus::kFailure;
     }
     hSetStatus(status, s);
     return s ? made : HObject();
@@ -201,11 +216,8 @@ HObject HFnMesh::copy(const HObject& source, const HObject& parent, HStatus* sta
         return HObject();
     }
     s = setObject(parent.isNull() ? HFnDagNode(made).child(0) : made);
-    if (s) {
-        s = withMesh(hostNode(), true, [&](HostMesh& m) {
-            m = mesh;
-            return HStatus(HStatus::kSuccess);
-        });
+    if (s && !HostMesh::install(scene(), hostNode(), std::move(mesh))) {
+        s = HStatus::kFailure;
     }
     hSetStatus(status, s);
     return s ? made : HObject();
@@ -1066,15 +1078,7 @@ HStatus HFnMesh::setFaceVertexColors(const HColorArray& colors, const HIntArray&
 HStatus HFnMesh::removeVertexColors(const HIntArray& vertexList)
 {
     return withMesh(hostNode(), true, [&](HostMesh& m) {
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            if (!validIndex(vertexList[i], m.points.size() / 3)) {
-                return HStatus(HStatus::kInvalidParameter);
-            }
-            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
-                m.colorSet[fv] = 0;
-            }
-        }
-        return HStatus(HStatus::kSuccess);
+        return forFaceVerticesOfVertices(m, vertexList, [&](size_t fv, unsigned) { m.colorSet[fv] = 0; });
     });
 }
 
