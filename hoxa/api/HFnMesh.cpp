@@ -258,6 +258,7 @@ HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         out.clear();
+        out.items().reserve(m.points.size() / 3);
         for (size_t i = 0; i + 2 < m.points.size(); i += 3) {
             out.append(HFloatPoint(static_cast<float>(m.points[i]), static_cast<float>(m.points[i + 1]),
                                    static_cast<float>(m.points[i + 2])));
@@ -270,6 +271,7 @@ HStatus HFnMesh::getPoints(HPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         out.clear();
+        out.items().reserve(m.points.size() / 3);
         for (size_t i = 0; i + 2 < m.points.size(); i += 3) {
             out.append(HPoint(m.points[i], m.points[i + 1], m.points[i + 2]));
         }
@@ -359,14 +361,8 @@ HStatus HFnMesh::getPolygonVertices(int polygonId, HIntArray& list) const
 HStatus HFnMesh::getVertices(HIntArray& counts, HIntArray& list) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        counts.clear();
-        list.clear();
-        for (int c : m.counts) {
-            counts.append(c);
-        }
-        for (int v : m.connects) {
-            list.append(v);
-        }
+        counts.items().assign(m.counts.begin(), m.counts.end());
+        list.items().assign(m.connects.begin(), m.connects.end());
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -546,12 +542,8 @@ HStatus HFnMesh::setUVs(const HFloatArray& u, const HFloatArray& v, const HStrin
         if (!set || u.length() != v.length() || u.length() > HostMesh::kMaxItems) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        set->u.clear();
-        set->v.clear();
-        for (unsigned i = 0; i < u.length(); ++i) {
-            set->u.push_back(u[i]);
-            set->v.push_back(v[i]);
-        }
+        set->u.assign(u.items().begin(), u.items().end());
+        set->v.assign(v.items().begin(), v.items().end());
         // Ids past the new table no longer name a UV.
         for (int& id : set->ids) {
             if (id >= static_cast<int>(set->u.size())) {
@@ -569,12 +561,8 @@ HStatus HFnMesh::getUVs(HFloatArray& u, HFloatArray& v, const HString* uvSet) co
         if (!set) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        u.clear();
-        v.clear();
-        for (size_t i = 0; i < set->u.size(); ++i) {
-            u.append(set->u[i]);
-            v.append(set->v[i]);
-        }
+        u.items().assign(set->u.begin(), set->u.end());
+        v.items().assign(set->v.begin(), set->v.end());
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -603,7 +591,7 @@ HStatus HFnMesh::assignUVs(const HIntArray& uvCounts, const HIntArray& uvIds, co
             }
             offset += static_cast<size_t>(faceCount);
         }
-        set->ids = ids;
+        set->ids = std::move(ids);
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -873,6 +861,7 @@ HStatus HFnMesh::getNormals(HFloatVectorArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         out.clear();
+        out.items().reserve(m.connects.size());
         for (size_t f = 0; f < m.counts.size(); ++f) {
             for (size_t c = 0; c < static_cast<size_t>(m.counts[f]); ++c) {
                 double n[3];
@@ -1087,6 +1076,7 @@ HStatus HFnMesh::getFaceVertexColors(HColorArray& colors, const HString*, const 
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         HColor unset = defaultUnsetColor ? *defaultUnsetColor : HColor(-1.0f, -1.0f, -1.0f, -1.0f);
         colors.clear();
+        colors.items().reserve(m.colorSet.size());
         for (size_t fv = 0; fv < m.colorSet.size(); ++fv) {
             colors.append(m.colorSet[fv] ? HColor(m.colors[fv * 4], m.colors[fv * 4 + 1], m.colors[fv * 4 + 2],
                                                   m.colors[fv * 4 + 3])
@@ -1101,6 +1091,7 @@ HStatus HFnMesh::getVertexColors(HColorArray& colors, const HString*, const HCol
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         HColor unset = defaultUnsetColor ? *defaultUnsetColor : HColor(-1.0f, -1.0f, -1.0f, -1.0f);
         colors.clear();
+        colors.items().reserve(m.points.size() / 3);
         for (size_t v = 0; v < m.points.size() / 3; ++v) {
             // The average of the vertex's coloured face-vertices.
             float sum[4] = {0, 0, 0, 0};

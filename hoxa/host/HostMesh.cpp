@@ -327,37 +327,50 @@ void HostMesh::faceVertexNormal(size_t face, size_t corner, double out[3]) const
         }
         return;
     }
-    int vertex = connects[index];
-    // The faces around the vertex, joined where they share a soft edge.
-    std::vector<size_t> faces;
-    for (size_t fv : faceVerticesOf(vertex)) {
-        faces.push_back(faceOfFaceVertex(fv));
-    }
-    auto sideEdges = [&](size_t f) {
-        std::vector<int> out2;
-        size_t offset = faceOffset(f);
-        size_t n = static_cast<size_t>(counts[f]);
+    const int vertex = connects[index];
+    // The sides of a face that touch the vertex, as edge numbers.
+    auto sideEdges = [&](size_t f, std::vector<int>& sides) {
+        sides.clear();
+        const size_t offset = faceOffset(f);
+        const size_t n = static_cast<size_t>(counts[f]);
         for (size_t i = 0; i < n; ++i) {
-            int a = connects[offset + i];
-            int b = connects[offset + (i + 1) % n];
+            const int a = connects[offset + i];
+            const int b = connects[offset + (i + 1) % n];
             if (a == vertex || b == vertex) {
-                out2.push_back(findEdge(a, b));
+                sides.push_back(findEdge(a, b));
             }
         }
-        return out2;
     };
-    std::vector<size_t> reached{face};
-    for (size_t next = 0; next < reached.size(); ++next) {
-        std::vector<int> mine = sideEdges(reached[next]);
-        for (size_t other : faces) {
-            if (std::find(reached.begin(), reached.end(), other) != reached.end()) {
-                continue;
-            }
-            for (int e : sideEdges(other)) {
-                if (e >= 0 && edgeSmooth[static_cast<size_t>(e)] &&
-                    std::find(mine.begin(), mine.end(), e) != mine.end()) {
-                    reached.push_back(other);
-                    break;
+    auto isSmooth = [&](int e) { return e >= 0 && edgeSmooth[static_cast<size_t>(e)] != 0; };
+    // Scratch lists kept between calls: a normal is asked for per
+    // face-vertex, over whole meshes.
+    static thread_local std::vector<int> mine;
+    static thread_local std::vector<int> theirs;
+    static thread_local std::vector<size_t> faces;
+    static thread_local std::vector<size_t> reached;
+    reached.assign(1, face);
+    sideEdges(face, mine);
+    // Hard on both sides, the polygon's own normal: no other face joins.
+    if (std::any_of(mine.begin(), mine.end(), isSmooth)) {
+        // The faces around the vertex, joined where they share a soft edge.
+        const Index& ix = this->index();
+        const size_t vertexIndex = static_cast<size_t>(vertex);
+        faces.clear();
+        for (size_t k = ix.cornerStart[vertexIndex]; k < ix.cornerStart[vertexIndex + 1]; ++k) {
+            faces.push_back(ix.faceOfCorner[ix.corners[k]]);
+        }
+        for (size_t next = 0; next < reached.size(); ++next) {
+            sideEdges(reached[next], mine);
+            for (size_t other : faces) {
+                if (std::find(reached.begin(), reached.end(), other) != reached.end()) {
+                    continue;
+                }
+                sideEdges(other, theirs);
+                for (int e : theirs) {
+                    if (isSmooth(e) && std::find(mine.begin(), mine.end(), e) != mine.end()) {
+                        reached.push_back(other);
+                        break;
+                    }
                 }
             }
         }
