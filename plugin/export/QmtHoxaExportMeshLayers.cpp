@@ -349,6 +349,11 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
 {
     if (mesh == nullptr)
         return false;
+    // No colour set on any corner: nothing to write, and no corner list to
+    // read.
+    HStatus counted;
+    if (fnMesh.numColors(&counted) == 0 && counted)
+        return true;
     HColorArray colors;
     fnMesh.getFaceVertexColors(colors);
     bool anySet = false;
