@@ -2,6 +2,7 @@
 
 #include "api/HGlobal.h"
 #include "host/HostSessionScene.h"
+#include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -148,6 +149,9 @@ HStatus HDGModifier::newPlugValue(const HPlug& plug, const Value& value)
     queue({"newPlugValue",
            [p, value, address, before]() mutable {
                if (auto node = address.node()) {
+                   if (hoxa::HostMesh::isMeshPlug(address)) {
+                       hoxa::HostMesh::settle(*node);
+                   }
                    auto found = node->values.find(address.key());
                    before->stored = found != node->values.end();
                    if (before->stored) {

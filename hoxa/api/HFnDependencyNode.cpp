@@ -3,6 +3,7 @@
 #include "api/HPlugArray.h"
 #include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
+#include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -288,6 +289,9 @@ HStatus HFnDependencyNode::removeAttribute(const HObject& attribute, HAttrClass)
         return k == key || (k.size() > key.size() && k.compare(0, key.size(), key) == 0 &&
                             (k[key.size()] == '.' || k[key.size()] == '['));
     };
+    // The other values stay as they are, a live mesh's written out first
+    // (the scene drops the live mesh below).
+    hoxa::HostMesh::settle(*n);
     for (auto v = n->values.begin(); v != n->values.end();) {
         v = under(v->first) ? n->values.erase(v) : std::next(v);
     }

@@ -25,75 +25,98 @@ using hoxa::HostMesh;
 
 using hoxa::detail::scene;
 
-// The mesh last given to readers, kept while what it was read from stays
-// as it was (and, when a cache node plays into it, while the scene and the
-// current time do), so that reading a mesh element by element costs one
-// read and not one per element.
-struct MeshReadCache
+// How the API reaches the mesh of the node last asked about, worked out
+// again only when the scene or the current time changes: the node's own
+// mesh where it lives (read and written in place), or, for a mesh whose
+// plugs take their data through a connection or whose points a cache node
+// plays, a mesh read out of the plugs and kept while nothing changes, so
+// that reading a mesh element by element costs one read and not one per
+// element.
+struct MeshAccess
 {
     const hoxa::HostScene* scene = nullptr;
     std::weak_ptr<hoxa::HostNode> node;
-    hoxa::HostMeshCache::Stamp stamp;
-    // The scene's change count when the kept mesh was last found current:
-    // while nothing in the scene changes, it is current without a look.
+    // The scene's change count and the current time when the way was
+    // worked out.
     std::uint64_t seen = 0;
     double time = 0.0;
+    bool throughConnections = false;
+    bool played = false;
+    // The mesh read for a node whose mesh is not its own, while valid.
+    bool readValid = false;
     HostMesh mesh;
 };
 
-MeshReadCache& readCache()
+MeshAccess& meshAccess()
 {
-    static MeshReadCache cache;
-    return cache;
+    static MeshAccess access;
+    return access;
 }
 
-// Loads the mesh of a node, lets f read or change it and stores it back
-// when asked to and f succeeded.
+// Loads the mesh of a node, lets f read or change it and, for a write
+// that succeeded, makes the change the node's. f changes nothing when it
+// fails.
 template <typename F>
 HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
 {
     if (!node) {
         return HStatus::kInvalidParameter;
     }
-    MeshReadCache& cache = readCache();
+    MeshAccess& a = meshAccess();
+    hoxa::HostScene& sc = scene();
+    const double time = hoxa::HostSession::instance().currentTime;
+    const bool same = a.scene == &sc && a.node.lock() == node;
+    if (!same || a.seen != sc.changeCount() || a.time != time) {
+        std::string channel;
+        a.scene = &sc;
+        a.node = node;
+        a.seen = sc.changeCount();
+        a.time = time;
+        // A cache node driving the mesh gives its points at the current
+        // time, from files and nodes elsewhere in the scene.
+        a.played = hoxa::HostCacheNode::driving(sc, node, channel) != nullptr;
+        a.throughConnections = hoxa::HostMesh::throughConnections(sc, node);
+        a.readValid = false;
+    }
     if (write) {
-        cache.node.reset();
-        HostMesh mesh = *hoxa::HostMeshCache::get(scene(), node);
+        a.readValid = false;
+        if (!a.throughConnections) {
+            if (std::shared_ptr<HostMesh> own = hoxa::HostMesh::live(sc, node)) {
+                if (hoxa::HostMesh::plugsLocked(sc, node)) {
+                    return HStatus::kFailure;
+                }
+                HStatus s = f(*own);
+                if (s) {
+                    sc.noteLiveMeshChanged(*node);
+                    // The write changed neither connections nor time.
+                    a.seen = sc.changeCount();
+                }
+                return s;
+            }
+        }
+        // A mesh that comes through a connection: the node's own mesh
+        // becomes the changed copy.
+        HostMesh mesh = *hoxa::HostMeshCache::get(sc, node);
         HStatus s = f(mesh);
-        if (s && !mesh.store(scene(), node)) {
+        if (s && !HostMesh::install(sc, node, std::move(mesh))) {
             return HStatus::kFailure;
         }
         return s;
     }
-    const double time = hoxa::HostSession::instance().currentTime;
-    if (cache.node.lock() == node && cache.scene == &scene() && cache.seen == scene().changeCount() &&
-        cache.time == time) {
-        return f(cache.mesh);
-    }
-    std::string channel;
-    // A cache node driving the mesh gives its points at the current time,
-    // from files and nodes elsewhere in the scene.
-    const bool played = hoxa::HostCacheNode::driving(scene(), node, channel) != nullptr;
-    hoxa::HostMeshCache::Stamp stamp = hoxa::HostMeshCache::stamp(scene(), node);
-    if (played) {
-        stamp.throughConnections = true;
-        stamp.count = scene().changeCount();
-    }
-    if (cache.node.lock() != node || cache.scene != &scene() || cache.stamp != stamp ||
-        (played && cache.time != time)) {
-        cache.mesh = *hoxa::HostMeshCache::get(scene(), node);
-        if (played) {
-            hoxa::HostCacheNode::play(scene(), node, time, cache.mesh.points);
+    if (!a.throughConnections && !a.played) {
+        if (std::shared_ptr<HostMesh> own = hoxa::HostMesh::live(sc, node)) {
+            return f(*own);
         }
-        cache.node = node;
-        cache.scene = &scene();
-        cache.stamp = stamp;
     }
-    cache.seen = scene().changeCount();
-    cache.time = time;
+    if (!a.readValid) {
+        a.mesh = *hoxa::HostMeshCache::get(sc, node);
+        if (a.played) {
+            hoxa::HostCacheNode::play(sc, node, time, a.mesh.points);
+        }
+        a.readValid = true;
+    }
     // A reader works on the kept mesh; it must not change it.
-    HostMesh& mesh = cache.mesh;
-    return f(mesh);
+    return f(a.mesh);
 }
 
 // A count read from the mesh of a node; 0 where it cannot be read.
@@ -147,6 +170,7 @@ HObject HFnMesh::create(int numVertices, int numPolygons, const HFloatPointArray
     HostMesh mesh;
     mesh.uvSets.push_back(HostMesh::UVSet{"map1", {}, {}, {}});
     std::vector<double> points;
+    points.reserve(static_cast<size_t>(numVertices) * 3);
     for (int i = 0; i < numVertices; ++i) {
         const HFloatPoint& p = vertexArray[static_cast<unsigned>(i)];
         float w = p.w != 0.0f ? p.w : 1.0f;
@@ -154,15 +178,9 @@ HObject HFnMesh::create(int numVertices, int numPolygons, const HFloatPointArray
         points.push_back(p.y / w);
         points.push_back(p.z / w);
     }
-    std::vector<int> counts;
-    for (int i = 0; i < numPolygons; ++i) {
-        counts.push_back(polygonCounts[static_cast<unsigned>(i)]);
-    }
-    std::vector<int> connects;
-    for (unsigned i = 0; i < polygonConnects.length(); ++i) {
-        connects.push_back(polygonConnects[i]);
-    }
-    if (!mesh.setTopology(points, counts, connects)) {
+    std::vector<int> counts(polygonCounts.items().begin(), polygonCounts.items().begin() + numPolygons);
+    std::vector<int> connects(polygonConnects.items().begin(), polygonConnects.items().end());
+    if (!mesh.setTopology(std::move(points), std::move(counts), std::move(connects))) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HObject();
     }
@@ -175,11 +193,8 @@ HObject HFnMesh::create(int numVertices, int numPolygons, const HFloatPointArray
     }
     HObject shape = parent.isNull() ? HFnDagNode(made).child(0) : made;
     s = setObject(shape);
-    if (s) {
-        s = withMesh(hostNode(), true, [&](HostMesh& m) {
-            m = mesh;
-            return HStatus(HStatus::kSuccess);
-        });
+    if (s && !HostMesh::install(scene(), hostNode(), std::move(mesh))) {
+        s = HStatus::kFailure;
     }
     hSetStatus(status, s);
     return s ? made : HObject();
@@ -201,11 +216,8 @@ HObject HFnMesh::copy(const HObject& source, const HObject& parent, HStatus* sta
         return HObject();
     }
     s = setObject(parent.isNull() ? HFnDagNode(made).child(0) : made);
-    if (s) {
-        s = withMesh(hostNode(), true, [&](HostMesh& m) {
-            m = mesh;
-            return HStatus(HStatus::kSuccess);
-        });
+    if (s && !HostMesh::install(scene(), hostNode(), std::move(mesh))) {
+        s = HStatus::kFailure;
     }
     hSetStatus(status, s);
     return s ? made : HObject();
@@ -246,6 +258,7 @@ HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         out.clear();
+        out.items().reserve(m.points.size() / 3);
         for (size_t i = 0; i + 2 < m.points.size(); i += 3) {
             out.append(HFloatPoint(static_cast<float>(m.points[i]), static_cast<float>(m.points[i + 1]),
                                    static_cast<float>(m.points[i + 2])));
@@ -258,6 +271,7 @@ HStatus HFnMesh::getPoints(HPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         out.clear();
+        out.items().reserve(m.points.size() / 3);
         for (size_t i = 0; i + 2 < m.points.size(); i += 3) {
             out.append(HPoint(m.points[i], m.points[i + 1], m.points[i + 2]));
         }
@@ -347,14 +361,8 @@ HStatus HFnMesh::getPolygonVertices(int polygonId, HIntArray& list) const
 HStatus HFnMesh::getVertices(HIntArray& counts, HIntArray& list) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        counts.clear();
-        list.clear();
-        for (int c : m.counts) {
-            counts.append(c);
-        }
-        for (int v : m.connects) {
-            list.append(v);
-        }
+        counts.items().assign(m.counts.begin(), m.counts.end());
+        list.items().assign(m.connects.begin(), m.connects.end());
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -534,12 +542,8 @@ HStatus HFnMesh::setUVs(const HFloatArray& u, const HFloatArray& v, const HStrin
         if (!set || u.length() != v.length() || u.length() > HostMesh::kMaxItems) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        set->u.clear();
-        set->v.clear();
-        for (unsigned i = 0; i < u.length(); ++i) {
-            set->u.push_back(u[i]);
-            set->v.push_back(v[i]);
-        }
+        set->u.assign(u.items().begin(), u.items().end());
+        set->v.assign(v.items().begin(), v.items().end());
         // Ids past the new table no longer name a UV.
         for (int& id : set->ids) {
             if (id >= static_cast<int>(set->u.size())) {
@@ -557,12 +561,8 @@ HStatus HFnMesh::getUVs(HFloatArray& u, HFloatArray& v, const HString* uvSet) co
         if (!set) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        u.clear();
-        v.clear();
-        for (size_t i = 0; i < set->u.size(); ++i) {
-            u.append(set->u[i]);
-            v.append(set->v[i]);
-        }
+        u.items().assign(set->u.begin(), set->u.end());
+        v.items().assign(set->v.begin(), set->v.end());
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -591,7 +591,7 @@ HStatus HFnMesh::assignUVs(const HIntArray& uvCounts, const HIntArray& uvIds, co
             }
             offset += static_cast<size_t>(faceCount);
         }
-        set->ids = ids;
+        set->ids = std::move(ids);
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -861,6 +861,7 @@ HStatus HFnMesh::getNormals(HFloatVectorArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         out.clear();
+        out.items().reserve(m.connects.size());
         for (size_t f = 0; f < m.counts.size(); ++f) {
             for (size_t c = 0; c < static_cast<size_t>(m.counts[f]); ++c) {
                 double n[3];
@@ -1066,15 +1067,7 @@ HStatus HFnMesh::setFaceVertexColors(const HColorArray& colors, const HIntArray&
 HStatus HFnMesh::removeVertexColors(const HIntArray& vertexList)
 {
     return withMesh(hostNode(), true, [&](HostMesh& m) {
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            if (!validIndex(vertexList[i], m.points.size() / 3)) {
-                return HStatus(HStatus::kInvalidParameter);
-            }
-            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
-                m.colorSet[fv] = 0;
-            }
-        }
-        return HStatus(HStatus::kSuccess);
+        return forFaceVerticesOfVertices(m, vertexList, [&](size_t fv, unsigned) { m.colorSet[fv] = 0; });
     });
 }
 
@@ -1083,6 +1076,7 @@ HStatus HFnMesh::getFaceVertexColors(HColorArray& colors, const HString*, const 
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         HColor unset = defaultUnsetColor ? *defaultUnsetColor : HColor(-1.0f, -1.0f, -1.0f, -1.0f);
         colors.clear();
+        colors.items().reserve(m.colorSet.size());
         for (size_t fv = 0; fv < m.colorSet.size(); ++fv) {
             colors.append(m.colorSet[fv] ? HColor(m.colors[fv * 4], m.colors[fv * 4 + 1], m.colors[fv * 4 + 2],
                                                   m.colors[fv * 4 + 3])
@@ -1097,6 +1091,7 @@ HStatus HFnMesh::getVertexColors(HColorArray& colors, const HString*, const HCol
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         HColor unset = defaultUnsetColor ? *defaultUnsetColor : HColor(-1.0f, -1.0f, -1.0f, -1.0f);
         colors.clear();
+        colors.items().reserve(m.points.size() / 3);
         for (size_t v = 0; v < m.points.size() / 3; ++v) {
             // The average of the vertex's coloured face-vertices.
             float sum[4] = {0, 0, 0, 0};

@@ -19,7 +19,9 @@ class HostNode;
 } // namespace hoxa
 
 // Walks the polygons of a mesh in index order, or those of a polygon
-// component. The mesh is read when the walk starts.
+// component. The walk reads the mesh where it lives: changes made in place
+// meanwhile (points, UVs, normals) show; a mesh replaced meanwhile does
+// not, the walk keeps the one it started on.
 class HItMeshPolygon
 {
 public:

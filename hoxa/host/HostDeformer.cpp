@@ -5,6 +5,7 @@
 #include "host/HostComponent.h"
 #include "host/HostCacheNode.h"
 #include "host/HostMesh.h"
+#include "host/HostMeshCache.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
 #include "host/HostValue.h"
@@ -70,8 +71,9 @@ int HostDeformer::pointCount(const HostScene& scene, const NodePtr& shape)
     if (!shape || !shape->type->isA("mesh")) {
         return 0;
     }
-    HostMesh mesh = HostMesh::load(scene, shape);
-    return static_cast<int>(std::min<size_t>(mesh.points.size() / 3, kMaxPoints));
+    // Read where the mesh lives, without a copy.
+    std::shared_ptr<const HostMesh> mesh = HostMeshCache::get(scene, shape);
+    return static_cast<int>(std::min<size_t>(mesh->points.size() / 3, kMaxPoints));
 }
 
 void HostDeformer::worldMatrix(const HostScene& scene, const NodePtr& node, double out[4][4])

@@ -26,6 +26,9 @@ const int kStringArrayData = 6;
 
 using detail::plugOf;
 
+// The node's plugs a mesh is kept in, in the order of plugValues.
+constexpr const char* kPlugNames[] = {"meshData", "uvSetNames", "meshLook", "meshBlindData"};
+
 // Reads counted runs from the saved array, never past its end.
 class MeshArrayReader
 {
@@ -116,11 +119,34 @@ const HostMesh::Index& HostMesh::index() const
             built->corners[next[static_cast<size_t>(connects[i])]++] = i;
         }
     }
-    built->edgeOf.reserve(edges.size() / 2);
+    // Edges by their lower vertex, in edge order within each vertex.
+    size_t edgeVertexCount = 0;
     for (size_t e = 0; e + 1 < edges.size(); e += 2) {
-        const auto low = static_cast<std::uint32_t>(std::min(edges[e], edges[e + 1]));
-        const auto high = static_cast<std::uint32_t>(std::max(edges[e], edges[e + 1]));
-        built->edgeOf.emplace((static_cast<std::uint64_t>(low) << 32) | high, static_cast<int>(e / 2));
+        const int low = std::min(edges[e], edges[e + 1]);
+        if (low >= 0) {
+            edgeVertexCount = std::max(edgeVertexCount, static_cast<size_t>(low) + 1);
+        }
+    }
+    built->edgeStart.assign(edgeVertexCount + 1, 0);
+    for (size_t e = 0; e + 1 < edges.size(); e += 2) {
+        const int low = std::min(edges[e], edges[e + 1]);
+        if (low >= 0) {
+            ++built->edgeStart[static_cast<size_t>(low) + 1];
+        }
+    }
+    for (size_t v = 0; v < edgeVertexCount; ++v) {
+        built->edgeStart[v + 1] += built->edgeStart[v];
+    }
+    built->edgeHigh.assign(built->edgeStart[edgeVertexCount], 0);
+    built->edgeNumber.assign(built->edgeStart[edgeVertexCount], 0);
+    std::vector<size_t> nextEdge(built->edgeStart.begin(), built->edgeStart.end() - 1);
+    for (size_t e = 0; e + 1 < edges.size(); e += 2) {
+        const int low = std::min(edges[e], edges[e + 1]);
+        if (low >= 0) {
+            const size_t at = nextEdge[static_cast<size_t>(low)]++;
+            built->edgeHigh[at] = std::max(edges[e], edges[e + 1]);
+            built->edgeNumber[at] = static_cast<int>(e / 2);
+        }
     }
     mIndex = built;
     return *mIndex;
@@ -135,35 +161,78 @@ size_t HostMesh::faceOffset(size_t face) const
 int HostMesh::findEdge(int a, int b) const
 {
     const Index& i = index();
-    const auto low = static_cast<std::uint32_t>(std::min(a, b));
-    const auto high = static_cast<std::uint32_t>(std::max(a, b));
-    auto found = i.edgeOf.find((static_cast<std::uint64_t>(low) << 32) | high);
-    return found != i.edgeOf.end() ? found->second : -1;
+    const int low = std::min(a, b);
+    const int high = std::max(a, b);
+    if (low < 0 || static_cast<size_t>(low) + 1 >= i.edgeStart.size()) {
+        return -1;
+    }
+    for (size_t k = i.edgeStart[static_cast<size_t>(low)]; k < i.edgeStart[static_cast<size_t>(low) + 1]; ++k) {
+        if (i.edgeHigh[k] == high) {
+            return i.edgeNumber[k];
+        }
+    }
+    return -1;
 }
 
 void HostMesh::buildEdges()
 {
     mIndex.reset();
     edges.clear();
-    std::map<std::pair<int, int>, int> seen;
-    size_t offset = 0;
-    for (int count : counts) {
-        for (int i = 0; i < count; ++i) {
-            int a = connects[offset + static_cast<size_t>(i)];
-            int b = connects[offset + static_cast<size_t>((i + 1) % count)];
-            auto key = std::make_pair(std::min(a, b), std::max(a, b));
-            if (seen.emplace(key, static_cast<int>(edges.size() / 2)).second) {
-                edges.push_back(a);
-                edges.push_back(b);
+    // Calls side(a, b) for every side of every face, in order.
+    auto forSides = [this](auto side) {
+        size_t offset = 0;
+        for (int count : counts) {
+            const size_t n = static_cast<size_t>(count > 0 ? count : 0);
+            if (offset + n > connects.size()) {
+                return;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                side(connects[offset + i], connects[offset + (i + 1) % n]);
+            }
+            offset += n;
+        }
+    };
+    int largest = -1;
+    for (int v : connects) {
+        largest = std::max(largest, v);
+    }
+    // Room for every side at its lower vertex; an edge is kept there once,
+    // numbered when first met.
+    const size_t vertexCount = static_cast<size_t>(largest + 1);
+    std::vector<size_t> start(vertexCount + 1, 0);
+    forSides([&](int a, int b) {
+        const int low = std::min(a, b);
+        if (low >= 0) {
+            ++start[static_cast<size_t>(low) + 1];
+        }
+    });
+    for (size_t v = 0; v < vertexCount; ++v) {
+        start[v + 1] += start[v];
+    }
+    std::vector<int> high(start[vertexCount]);
+    std::vector<size_t> filled(start.begin(), start.end() - 1);
+    edges.reserve(connects.size());
+    forSides([&](int a, int b) {
+        const int low = std::min(a, b);
+        if (low < 0) {
+            return;
+        }
+        const size_t v = static_cast<size_t>(low);
+        const int other = std::max(a, b);
+        for (size_t k = start[v]; k < filled[v]; ++k) {
+            if (high[k] == other) {
+                return;
             }
         }
-        offset += static_cast<size_t>(count);
-    }
+        high[filled[v]++] = other;
+        edges.push_back(a);
+        edges.push_back(b);
+    });
+    edges.shrink_to_fit();
     edgeSmooth.assign(edges.size() / 2, 0);
 }
 
-bool HostMesh::setTopology(const std::vector<double>& newPoints, const std::vector<int>& newCounts,
-                           const std::vector<int>& newConnects)
+bool HostMesh::setTopology(std::vector<double> newPoints, std::vector<int> newCounts, std::vector<int> newConnects)
 {
     if (newPoints.size() % 3 != 0) {
         return false;
@@ -184,9 +253,9 @@ bool HostMesh::setTopology(const std::vector<double>& newPoints, const std::vect
             return false;
         }
     }
-    points = newPoints;
-    counts = newCounts;
-    connects = newConnects;
+    points = std::move(newPoints);
+    counts = std::move(newCounts);
+    connects = std::move(newConnects);
     mIndex.reset();
     buildEdges();
     for (auto& set : uvSets) {
@@ -258,37 +327,50 @@ void HostMesh::faceVertexNormal(size_t face, size_t corner, double out[3]) const
         }
         return;
     }
-    int vertex = connects[index];
-    // The faces around the vertex, joined where they share a soft edge.
-    std::vector<size_t> faces;
-    for (size_t fv : faceVerticesOf(vertex)) {
-        faces.push_back(faceOfFaceVertex(fv));
-    }
-    auto sideEdges = [&](size_t f) {
-        std::vector<int> out2;
-        size_t offset = faceOffset(f);
-        size_t n = static_cast<size_t>(counts[f]);
+    const int vertex = connects[index];
+    // The sides of a face that touch the vertex, as edge numbers.
+    auto sideEdges = [&](size_t f, std::vector<int>& sides) {
+        sides.clear();
+        const size_t offset = faceOffset(f);
+        const size_t n = static_cast<size_t>(counts[f]);
         for (size_t i = 0; i < n; ++i) {
-            int a = connects[offset + i];
-            int b = connects[offset + (i + 1) % n];
+            const int a = connects[offset + i];
+            const int b = connects[offset + (i + 1) % n];
             if (a == vertex || b == vertex) {
-                out2.push_back(findEdge(a, b));
+                sides.push_back(findEdge(a, b));
             }
         }
-        return out2;
     };
-    std::vector<size_t> reached{face};
-    for (size_t next = 0; next < reached.size(); ++next) {
-        std::vector<int> mine = sideEdges(reached[next]);
-        for (size_t other : faces) {
-            if (std::find(reached.begin(), reached.end(), other) != reached.end()) {
-                continue;
-            }
-            for (int e : sideEdges(other)) {
-                if (e >= 0 && edgeSmooth[static_cast<size_t>(e)] &&
-                    std::find(mine.begin(), mine.end(), e) != mine.end()) {
-                    reached.push_back(other);
-                    break;
+    auto isSmooth = [&](int e) { return e >= 0 && edgeSmooth[static_cast<size_t>(e)] != 0; };
+    // Scratch lists kept between calls: a normal is asked for per
+    // face-vertex, over whole meshes.
+    static thread_local std::vector<int> mine;
+    static thread_local std::vector<int> theirs;
+    static thread_local std::vector<size_t> faces;
+    static thread_local std::vector<size_t> reached;
+    reached.assign(1, face);
+    sideEdges(face, mine);
+    // Hard on both sides, the polygon's own normal: no other face joins.
+    if (std::any_of(mine.begin(), mine.end(), isSmooth)) {
+        // The faces around the vertex, joined where they share a soft edge.
+        const Index& ix = this->index();
+        const size_t vertexIndex = static_cast<size_t>(vertex);
+        faces.clear();
+        for (size_t k = ix.cornerStart[vertexIndex]; k < ix.cornerStart[vertexIndex + 1]; ++k) {
+            faces.push_back(ix.faceOfCorner[ix.corners[k]]);
+        }
+        for (size_t next = 0; next < reached.size(); ++next) {
+            sideEdges(reached[next], mine);
+            for (size_t other : faces) {
+                if (std::find(reached.begin(), reached.end(), other) != reached.end()) {
+                    continue;
+                }
+                sideEdges(other, theirs);
+                for (int e : theirs) {
+                    if (isSmooth(e) && std::find(mine.begin(), mine.end(), e) != mine.end()) {
+                        reached.push_back(other);
+                        break;
+                    }
                 }
             }
         }
@@ -318,7 +400,7 @@ HostMesh::UVSet* HostMesh::uvSet(const std::string& name)
     return nullptr;
 }
 
-HostMesh HostMesh::load(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+HostMesh HostMesh::parse(const HostScene& scene, const std::shared_ptr<HostNode>& node)
 {
     HostMesh mesh;
     HostValue names;
@@ -339,18 +421,21 @@ HostMesh HostMesh::load(const HostScene& scene, const std::shared_ptr<HostNode>&
         std::vector<int> cts;
         std::vector<int> con;
         ok = r.count(n, 3);
+        pts.reserve(ok ? n * 3 : 0);
         for (size_t i = 0; ok && i < n * 3; ++i) {
             pts.push_back(r.next());
         }
         ok = ok && r.count(n);
+        cts.reserve(ok ? n : 0);
         for (size_t i = 0; ok && i < n; ++i) {
             cts.push_back(static_cast<int>(r.next()));
         }
         ok = ok && r.count(n);
+        con.reserve(ok ? n : 0);
         for (size_t i = 0; ok && i < n; ++i) {
             con.push_back(static_cast<int>(r.next()));
         }
-        ok = ok && m.setTopology(pts, cts, con);
+        ok = ok && m.setTopology(std::move(pts), std::move(cts), std::move(con));
         ok = ok && r.count(n) && n == m.edgeSmooth.size();
         for (size_t i = 0; ok && i < n; ++i) {
             m.edgeSmooth[i] = r.next() != 0 ? 1 : 0;
@@ -429,9 +514,14 @@ void HostMesh::loadLook(const HostScene& scene, const std::shared_ptr<HostNode>&
     }
 }
 
-bool HostMesh::store(HostScene& scene, const std::shared_ptr<HostNode>& node) const
+std::vector<HostValue> HostMesh::plugValues() const
 {
     std::vector<double> d;
+    size_t uvSize = 0;
+    for (const UVSet& set : uvSets) {
+        uvSize += 2 + set.u.size() * 2 + set.ids.size();
+    }
+    d.reserve(6 + points.size() + counts.size() + connects.size() + edgeSmooth.size() + uvSize);
     d.push_back(static_cast<double>(points.size() / 3));
     d.insert(d.end(), points.begin(), points.end());
     d.push_back(static_cast<double>(counts.size()));
@@ -458,23 +548,10 @@ bool HostMesh::store(HostScene& scene, const std::shared_ptr<HostNode>& node) co
         d.insert(d.end(), set.ids.begin(), set.ids.end());
     }
     d.push_back(static_cast<double>(current));
-    HostPlugAddress dataPlug = plugOf(scene, node, "meshData");
-    HostPlugAddress namesPlug = plugOf(scene, node, "uvSetNames");
-    if (dataPlug.isNull() || namesPlug.isNull()) {
-        return false;
-    }
-    HostValue namesValue = HostValue::ofTexts(names);
-    namesValue.dataType = kStringArrayData;
-    if (scene.setValue(namesPlug, namesValue) != 0 ||
-        scene.setValue(dataPlug, HostValue::ofNumbers(d, kDoubleArrayData)) != 0) {
-        return false;
-    }
-    HostPlugAddress lookPlug = plugOf(scene, node, "meshLook");
-    HostPlugAddress blindPlug = plugOf(scene, node, "meshBlindData");
-    if (lookPlug.isNull() || blindPlug.isNull()) {
-        return false;
-    }
-    std::vector<double> look{static_cast<double>(connects.size())};
+
+    std::vector<double> look;
+    look.reserve(1 + connects.size() * 9);
+    look.push_back(static_cast<double>(connects.size()));
     for (size_t i = 0; i < connects.size(); ++i) {
         look.push_back(normalLocked[i]);
         look.insert(look.end(), normals.begin() + static_cast<long>(i * 3),
@@ -489,10 +566,116 @@ bool HostMesh::store(HostScene& scene, const std::shared_ptr<HostNode>& node) co
                         " " + std::to_string(std::get<2>(entry.first)) + " " + std::get<3>(entry.first) + " " +
                         entry.second);
     }
-    HostValue blindValue = HostValue::ofTexts(lines);
-    blindValue.dataType = kStringArrayData;
-    return scene.setValue(lookPlug, HostValue::ofNumbers(look, kDoubleArrayData)) == 0 &&
-           scene.setValue(blindPlug, blindValue) == 0;
+
+    std::vector<HostValue> out(4);
+    out[0].kind = HostValue::Kind::Numbers;
+    out[0].numbers = std::move(d);
+    out[0].dataType = kDoubleArrayData;
+    out[1] = HostValue::ofTexts(names);
+    out[1].dataType = kStringArrayData;
+    out[2].kind = HostValue::Kind::Numbers;
+    out[2].numbers = std::move(look);
+    out[2].dataType = kDoubleArrayData;
+    out[3] = HostValue::ofTexts(lines);
+    out[3].dataType = kStringArrayData;
+    return out;
+}
+
+bool HostMesh::store(HostScene& scene, const std::shared_ptr<HostNode>& node) const
+{
+    return install(scene, node, HostMesh(*this));
+}
+
+bool HostMesh::install(HostScene& scene, const std::shared_ptr<HostNode>& node, HostMesh&& mesh)
+{
+    if (!node || !node->alive || !node->findAttribute(kPlugNames[0]) || plugsLocked(scene, node)) {
+        return false;
+    }
+    node->liveMesh = std::make_shared<HostMesh>(std::move(mesh));
+    scene.noteLiveMeshChanged(*node);
+    return true;
+}
+
+std::shared_ptr<HostMesh> HostMesh::live(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    if (!node) {
+        return nullptr;
+    }
+    if (!node->liveMesh) {
+        // A deleted node (which an undo may bring back) keeps its plugs.
+        if (!node->alive || !node->findAttribute(kPlugNames[0])) {
+            return nullptr;
+        }
+        node->liveMesh = std::make_shared<HostMesh>(parse(scene, node));
+        node->liveMeshAhead = false;
+    }
+    return node->liveMesh;
+}
+
+HostMesh HostMesh::load(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    if (node && node->liveMesh && !throughConnections(scene, node)) {
+        return *node->liveMesh;
+    }
+    return parse(scene, node);
+}
+
+bool HostMesh::throughConnections(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    if (!node) {
+        return false;
+    }
+    for (const char* name : kPlugNames) {
+        std::shared_ptr<HostAttribute> attribute = node->findAttribute(name);
+        if (attribute && scene.hasConnectionAtOrBelow(scene.plug(node, attribute))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HostMesh::isMeshPlug(const HostPlugAddress& plug)
+{
+    if (plug.isNull()) {
+        return false;
+    }
+    const std::string& name = plug.levels().front().attribute->name;
+    return std::any_of(std::begin(kPlugNames), std::end(kPlugNames), [&](const char* n) { return name == n; });
+}
+
+bool HostMesh::plugsLocked(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    if (!node || node->lockedPlugs.empty()) {
+        return false;
+    }
+    return std::any_of(std::begin(kPlugNames), std::end(kPlugNames),
+                       [&](const char* name) { return scene.isLocked(plugOf(scene, node, name)); });
+}
+
+void HostMesh::settle(HostNode& node)
+{
+    if (!node.liveMeshAhead) {
+        return;
+    }
+    node.liveMeshAhead = false;
+    if (!node.liveMesh) {
+        return;
+    }
+    std::vector<HostValue> values = node.liveMesh->plugValues();
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (std::shared_ptr<HostAttribute> attribute = node.findAttribute(kPlugNames[i])) {
+            node.values[attribute->name] = std::move(values[i]);
+        }
+    }
+}
+
+void HostMesh::settleAll(const HostScene& scene)
+{
+    for (const std::shared_ptr<HostNode>& node : scene.nodes()) {
+        if (node->liveMeshAhead) {
+            settle(*node);
+        }
+    }
 }
 
 } // namespace hoxa

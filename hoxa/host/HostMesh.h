@@ -1,23 +1,29 @@
 #pragma once
 
+#include "host/HostValue.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 namespace hoxa {
 
 class HostNode;
+class HostPlugAddress;
 class HostScene;
 class HostTypeRegistry;
 
 // The polygon data of a mesh node: points, faces, edges in the host's own
-// numbering with their smoothing, and UV sets. Kept in hidden plugs of the
-// node (a double array and a string array) so that it is saved and dumped
-// with the node.
+// numbering with their smoothing, and UV sets. A mesh node keeps its mesh
+// where it lives (HostNode::liveMesh): the API reads and changes that
+// object in place, and hidden plugs of the node (a double array and a
+// string array) are written from it only when something reads them as
+// values (a save, a dump, getAttr, an undo snapshot, a connection carrying
+// the mesh on). A plug value set from outside (a file read, setAttr, an
+// undo putting back a value) replaces the object.
 class HostMesh
 {
 public:
@@ -34,18 +40,41 @@ public:
     static constexpr size_t kMaxItems = 1u << 24;
 
     static void extend(HostTypeRegistry& registry);
+    // A copy of the mesh of the node as it reads now: its live mesh, or
+    // the mesh its plugs give (through their connections when they have
+    // any).
     static HostMesh load(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+    // Makes this mesh the node's own (a copy): it replaces the live mesh,
+    // whose plugs are written when next read. False when the node has no
+    // mesh plugs or they are locked.
     bool store(HostScene& scene, const std::shared_ptr<HostNode>& node) const;
+    // The same, taking the mesh over without a copy.
+    static bool install(HostScene& scene, const std::shared_ptr<HostNode>& node, HostMesh&& mesh);
     // Reads the saved look data of a mesh whose topology is loaded.
     void loadLook(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+
+    // The node's own mesh where it lives, made from its plugs on first
+    // use; null for a node without mesh plugs. Callers that change it
+    // report the change with HostScene::noteLiveMeshChanged.
+    static std::shared_ptr<HostMesh> live(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+    // Some mesh plug of the node takes part in a connection: what the
+    // node's mesh reads is what comes through it, not the live mesh.
+    static bool throughConnections(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+    // One of the node's mesh plugs (or a plug below one).
+    static bool isMeshPlug(const HostPlugAddress& plug);
+    // One of the node's mesh plugs is locked: writes are refused.
+    static bool plugsLocked(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+    // Writes the plugs of a node whose live mesh is ahead of them.
+    static void settle(HostNode& node);
+    // The same for every node of the scene.
+    static void settleAll(const HostScene& scene);
 
     // Sets the faces from counts and connects and numbers the edges: faces
     // in order, each face's sides in order, an edge taking the next number
     // when first met. False (and nothing changed) when a connect is out of
     // range, a face has fewer than three vertices or the counts do not add
     // up to the connects.
-    bool setTopology(const std::vector<double>& points, const std::vector<int>& counts,
-                     const std::vector<int>& connects);
+    bool setTopology(std::vector<double> points, std::vector<int> counts, std::vector<int> connects);
     void buildEdges();
     // Index of the first connect of a face.
     size_t faceOffset(size_t face) const;
@@ -82,11 +111,18 @@ public:
     std::string currentUVSet = "map1";
 
 private:
+    // Reads the mesh out of the node's plugs (an empty mesh with the
+    // default UV set when they hold none or it cannot be read).
+    static HostMesh parse(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+    // The plug values of the mesh, in the order of kPlugNames.
+    std::vector<HostValue> plugValues() const;
+
     // Lookups of the topology (face offsets, the corners of each vertex,
     // the face of each corner, edges by their ends), built on first use
     // so that per-element questions cost no walk over the whole mesh.
     // Rebuilt when the topology's sizes change, dropped by setTopology and
-    // buildEdges.
+    // buildEdges. Writes in place (points, UVs, normals, colours,
+    // smoothing, blind data) leave the topology as it is and keep it.
     struct Index
     {
         size_t countCount = 0;
@@ -96,7 +132,11 @@ private:
         std::vector<size_t> cornerStart;  // per vertex, then the total
         std::vector<size_t> corners;      // face-vertex indices by vertex
         std::vector<size_t> faceOfCorner; // per face-vertex
-        std::unordered_map<std::uint64_t, int> edgeOf;
+        // Edges by their lower vertex: edgeStart per vertex (then the
+        // total), and for each edge there its higher vertex and number.
+        std::vector<size_t> edgeStart;
+        std::vector<int> edgeHigh;
+        std::vector<int> edgeNumber;
     };
     const Index& index() const;
     mutable std::shared_ptr<const Index> mIndex;

@@ -1,6 +1,5 @@
 #include "host/HostMeshCache.h"
 
-#include "host/HostAttribute.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostScene.h"
@@ -37,9 +36,6 @@ Kept& kept()
     return instance;
 }
 
-// The node's attributes the mesh is stored in.
-constexpr const char* kMeshAttributes[] = {"meshData", "uvSetNames", "meshLook", "meshBlindData"};
-
 } // namespace
 
 HostMeshCache::Stamp HostMeshCache::stamp(const HostScene& scene, const std::shared_ptr<HostNode>& node)
@@ -48,13 +44,10 @@ HostMeshCache::Stamp HostMeshCache::stamp(const HostScene& scene, const std::sha
     if (!node) {
         return result;
     }
-    for (const char* name : kMeshAttributes) {
-        std::shared_ptr<HostAttribute> attribute = node->findAttribute(name);
-        if (attribute && scene.hasConnectionAtOrBelow(scene.plug(node, attribute))) {
-            result.throughConnections = true;
-            result.count = scene.changeCount();
-            return result;
-        }
+    if (HostMesh::throughConnections(scene, node)) {
+        result.throughConnections = true;
+        result.count = scene.changeCount();
+        return result;
     }
     result.count = node->valueStamp;
     return result;
@@ -63,6 +56,12 @@ HostMeshCache::Stamp HostMeshCache::stamp(const HostScene& scene, const std::sha
 std::shared_ptr<const HostMesh> HostMeshCache::get(const HostScene& scene, const std::shared_ptr<HostNode>& node)
 {
     const Stamp now = stamp(scene, node);
+    if (!now.throughConnections) {
+        // The node's own mesh, where it lives.
+        if (std::shared_ptr<HostMesh> own = HostMesh::live(scene, node)) {
+            return own;
+        }
+    }
     Kept& k = kept();
     {
         std::lock_guard<std::mutex> guard(k.lock);

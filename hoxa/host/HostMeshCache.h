@@ -9,17 +9,19 @@ class HostMesh;
 class HostNode;
 class HostScene;
 
-// The meshes last read out of their nodes, kept while what they were read
-// from stays as it was: a mesh node's data are read once for a run of
-// questions, also when other nodes of the scene change in between (as a
-// host keeps a shape's mesh where it lives instead of rebuilding it from
-// its attributes on every call). A mesh whose data come through a
-// connection is kept only while nothing in the scene changes.
+// The meshes of nodes as the API reads them: a node's own mesh is its
+// live mesh (HostMesh::live), the same object for every reader and
+// changed in place by writes; a mesh whose data come through a connection
+// is read out of the plugs and the last few of those are kept while
+// nothing in the scene changes (a host keeps a shape's mesh where it lives
+// instead of rebuilding it from its attributes on every call).
 class HostMeshCache
 {
 public:
-    // The mesh of the node as HostMesh::load reads it; shared, never
-    // changed once handed out.
+    // The mesh of the node as HostMesh::load reads it, shared: the live
+    // mesh of a node whose mesh plugs have no connection (writes change it
+    // in place, without changing its topology), otherwise a mesh read
+    // through the connections, never changed once handed out.
     static std::shared_ptr<const HostMesh> get(const HostScene& scene, const std::shared_ptr<HostNode>& node);
 
     // What the mesh of the node is read from, as one number pair: equal

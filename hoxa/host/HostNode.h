@@ -17,6 +17,7 @@
 namespace hoxa {
 
 class HostAttribute;
+class HostMesh;
 class HostNodeType;
 
 // One node of the host scene. DAG relations are kept as raw pointers to
@@ -42,6 +43,15 @@ public:
     std::uint64_t valueStamp = 0;
     bool alive = true;
     bool locked = false;
+
+    // The mesh of a mesh node where it lives: made from the node's hidden
+    // mesh plugs when first asked for (HostMesh::live), read and changed
+    // in place by the API, dropped when a plug value from outside replaces
+    // it. Null until then.
+    std::shared_ptr<HostMesh> liveMesh;
+    // The live mesh has changes its plugs lack: they are written from it
+    // before anything reads them as values (HostMesh::settle).
+    bool liveMeshAhead = false;
 
     std::vector<HostNode*> parents;
     HostChildList children;

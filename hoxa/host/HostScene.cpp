@@ -3,6 +3,7 @@
 #include "api/HFn.h"
 #include "api/HStatus.h"
 #include "host/HostAttribute.h"
+#include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostTransformTypes.h"
@@ -919,6 +920,10 @@ bool HostScene::getValueDepth(const HostPlugAddress& plug, HostValue& out, int d
     if (computedValue(plug, out)) {
         return true;
     }
+    // A mesh kept where it lives is written to its plugs when they are read.
+    if (plug.node()->liveMeshAhead && HostMesh::isMeshPlug(plug)) {
+        HostMesh::settle(*plug.node());
+    }
     auto it = plug.node()->values.find(plug.key());
     if (it != plug.node()->values.end()) {
         out = it->second;
@@ -1007,16 +1012,44 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
     if (isLocked(plug)) {
         return HStatus::kFailure;
     }
-    plug.node()->values[plug.key()] = value;
+    HostNode& node = *plug.node();
+    const bool meshPlug = node.liveMesh && HostMesh::isMeshPlug(plug);
+    if (meshPlug) {
+        // The other mesh plugs keep what the live mesh holds; the value
+        // set replaces the live mesh.
+        HostMesh::settle(node);
+    }
+    node.values[plug.key()] = value;
     touchElements(plug);
-    noteStoredValuesChanged(*plug.node());
+    if (meshPlug) {
+        dropLiveMesh(node);
+    }
+    countValueChange(node);
     return HStatus::kSuccess;
 }
 
 void HostScene::noteStoredValuesChanged(HostNode& node)
 {
+    dropLiveMesh(node);
+    countValueChange(node);
+}
+
+void HostScene::noteLiveMeshChanged(HostNode& node)
+{
+    node.liveMeshAhead = true;
+    countValueChange(node);
+}
+
+void HostScene::countValueChange(HostNode& node)
+{
     ++mChangeCount;
     node.valueStamp = mChangeCount;
+}
+
+void HostScene::dropLiveMesh(HostNode& node)
+{
+    node.liveMesh.reset();
+    node.liveMeshAhead = false;
 }
 
 void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue* value,
@@ -1026,13 +1059,20 @@ void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue*
         return;
     }
     HostNode& node = *plug.node();
+    const bool meshPlug = node.liveMesh && HostMesh::isMeshPlug(plug);
+    if (meshPlug) {
+        HostMesh::settle(node);
+    }
     if (value != nullptr) {
         node.values[plug.key()] = *value;
     } else {
         node.values.erase(plug.key());
     }
     node.elements = elements;
-    noteStoredValuesChanged(node);
+    if (meshPlug) {
+        dropLiveMesh(node);
+    }
+    countValueChange(node);
 }
 
 int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& destination)

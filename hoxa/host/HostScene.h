@@ -135,8 +135,12 @@ public:
     std::uint64_t changeCount() const { return mChangeCount; }
     // Counts a change made to the stored values of a node without setValue
     // (an undo putting back what was saved), so that what was read from
-    // them is read anew.
+    // them is read anew; a live mesh of the node is dropped for the one
+    // they hold (callers that change part of the values settle it first).
     void noteStoredValuesChanged(HostNode& node);
+    // Counts a change made to the node's live mesh in place: its plugs are
+    // written from it when next read as values.
+    void noteLiveMeshChanged(HostNode& node);
 
     // Set nodes have their members cleared of deleted nodes; other nodes
     // given members (as a saved scene may) are named here to have theirs.
@@ -144,6 +148,8 @@ public:
 
 private:
     bool getValueDepth(const HostPlugAddress& plug, HostValue& out, int depth) const;
+    void countValueChange(HostNode& node);
+    static void dropLiveMesh(HostNode& node);
     bool computedValue(const HostPlugAddress& plug, HostValue& out) const;
     std::string validName(const std::string& requested, const std::string& typeName) const;
     bool nameClashes(const HostNode& node, const std::string& name) const;

@@ -118,6 +118,9 @@ void pushValuesUndo(const HxlCall& call, const std::string& label, const std::sh
     if (!undoable(call)) {
         return;
     }
+    // The snapshot holds the mesh as it is now, also what its live mesh
+    // has not written to its plugs yet.
+    HostMesh::settle(*node);
     auto saved = node->values;
     session().pushUndo(HostSession::UndoEntry{label, [node, saved]() {
                                           node->values = saved;

@@ -4,6 +4,7 @@
 #include "host/HostAttribute.h"
 #include "host/HostAttributeSpec.h"
 #include "host/HostComponent.h"
+#include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -551,6 +552,8 @@ private:
 
 std::string SceneDump::write()
 {
+    // Meshes kept where they live are written to their plugs first.
+    HostMesh::settleAll(HostSession::instance().scene());
     return Writer().run();
 }
 

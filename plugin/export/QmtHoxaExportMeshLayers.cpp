@@ -140,25 +140,43 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
     if (uvSetCount > static_cast<int>(uvSetNames.length()))
         uvSetCount = static_cast<int>(uvSetNames.length());
     const int polygonCount = polygonMappings.GetCount();
+    // Corner counts of the polygons, read once for every UV set.
+    HIntArray polygonSizes;
+    bool sizesRead = false;
     for (int i = 0; i < uvSetCount; ++i) {
         const HString& name = uvSetNames[static_cast<unsigned int>(i)];
         const int count = fnMesh.numUVs(&name);
         if (count <= 0)
             continue;
+
+        // The set's UVs and the UV id of every corner, read only when an
+        // element is written: most channels have no texture on this set.
         HFloatArray u;
         HFloatArray v;
-        fnMesh.getUVs(u, v, &name);
-
         std::vector<int> corners;
-        for (int p = 0; p < polygonCount; ++p) {
-            const int size = fnMesh.polygonVertexCount(p);
-            for (int c = 0; c < size; ++c) {
-                int id = -1;
-                if (!fnMesh.getPolygonUVid(p, c, id, &name))
-                    id = -1;
-                corners.push_back(id);
+        bool read = false;
+        auto write = [&](VQmtLayer* layer) {
+            if (!read) {
+                read = true;
+                fnMesh.getUVs(u, v, &name);
+                if (!sizesRead) {
+                    sizesRead = true;
+                    HIntArray connects;
+                    fnMesh.getVertices(polygonSizes, connects);
+                }
+                for (int p = 0; p < polygonCount; ++p) {
+                    const int size =
+                        p < static_cast<int>(polygonSizes.length()) ? polygonSizes[static_cast<unsigned int>(p)] : 0;
+                    for (int c = 0; c < size; ++c) {
+                        int id = -1;
+                        if (!fnMesh.getPolygonUVid(p, c, id, &name))
+                            id = -1;
+                        corners.push_back(id);
+                    }
+                }
             }
-        }
+            WriteUVElement(TakeUVElement(mesh, layer, channel), name, u, v, count, corners);
+        };
 
         const HObjectArray* textures = uvSetTextures != nullptr ? &uvSetTextures[i] : nullptr;
         if (textures != nullptr && textures->length() > 0) {
@@ -178,13 +196,11 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
                     const int layerIndex = VLayerMapping::LayerOfTextureId(record->mTextureIds[channel][entry]);
                     if (layerIndex < 0)
                         continue;
-                    VQmtLayer* layer = LayerAt(mesh, layerIndex);
-                    WriteUVElement(TakeUVElement(mesh, layer, channel), name, u, v, count, corners);
+                    write(LayerAt(mesh, layerIndex));
                 }
             }
         } else if (newLayerForUnlinkedSets) {
-            VQmtLayer* layer = LayerAt(mesh, mesh->GetLayerCount());
-            WriteUVElement(TakeUVElement(mesh, layer, channel), name, u, v, count, corners);
+            write(LayerAt(mesh, mesh->GetLayerCount()));
         }
     }
 }
@@ -333,6 +349,11 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
 {
     if (mesh == nullptr)
         return false;
+    // No colour set on any corner: nothing to write, and no corner list to
+    // read.
+    HStatus counted;
+    if (fnMesh.numColors(&counted) == 0 && counted)
+        return true;
     HColorArray colors;
     fnMesh.getFaceVertexColors(colors);
     bool anySet = false;

@@ -135,8 +135,12 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
             indices.SetAt(p, -1);
     }
 
-    // Each polygon's texture indices.
-    for (int p = 0; p < polygonMappings.GetCount(); ++p)
+    // Each polygon's texture indices, when some record has a texture on
+    // the channel.
+    bool textured = false;
+    for (int i = 0; i < mappings.GetCount() && !textured; ++i)
+        textured = mappings[i]->mHasTexture[channel];
+    for (int p = 0; textured && p < polygonMappings.GetCount(); ++p)
         FillTextureLayerData(polygonMappings[p], mesh, channel, p);
 }
 

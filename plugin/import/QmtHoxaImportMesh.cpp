@@ -11,6 +11,7 @@
 #include "api/HFloatPointArray.h"
 #include "api/HFnBlendShapeDeformer.h"
 #include "api/HIntArray.h"
+#include "api/HItMeshPolygon.h"
 #include "api/HStringArray.h"
 #include "api/HVectorArray.h"
 #include "base/diagnostics/VQmtUserNotification.h"
@@ -233,10 +234,32 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
             HVectorArray ownNormals;
             HIntArray ownFaces;
             HIntArray ownVertices;
+            // The host's normals are read polygon by polygon: the corners
+            // of a face come one after the other.
+            HItMeshPolygon walk(fnMesh.object(), &status);
+            HIntArray faceVertices;
+            HVectorArray faceNormals;
+            int current = -1;
+            bool faceRead = false;
             for (unsigned int i = 0; i < cornerNormals.length(); ++i) {
-                HVector computed;
-                if (fnMesh.getFaceVertexNormal(faces[i], vertices[i], computed, HSpace::kObject) &&
-                    (computed - cornerNormals[i]).length() <= 1e-5)
+                if (faces[i] != current) {
+                    current = faces[i];
+                    faceVertices.clear();
+                    faceNormals.clear();
+                    int previous = 0;
+                    faceRead = status && walk.setIndex(current, previous) && walk.getVertices(faceVertices) &&
+                               walk.getNormals(faceNormals, HSpace::kObject);
+                }
+                // The corner of the face at the vertex (its first, as the
+                // host finds it).
+                bool same = false;
+                for (unsigned int c = 0; faceRead && c < faceVertices.length() && c < faceNormals.length(); ++c) {
+                    if (faceVertices[c] == vertices[i]) {
+                        same = (faceNormals[c] - cornerNormals[i]).length() <= 1e-5;
+                        break;
+                    }
+                }
+                if (same)
                     continue;
                 ownNormals.append(cornerNormals[i]);
                 ownFaces.append(faces[i]);
@@ -303,6 +326,9 @@ void QmtHoxaImport::ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaM
 {
     std::set<std::string> seen;
     const HString defaultSet("map1");
+    // Corner counts of the host polygons, read once for every UV set.
+    HIntArray hostSizes;
+    bool hostSizesRead = false;
     int channelPosition = 0;
     for (int n = 0; n < mesh->GetLayerCount(); ++n) {
         VArrayTemplate<VQmtLayerElement::ELayerElementType> channels = mesh->GetAllChannelUV(n);
@@ -343,31 +369,34 @@ void QmtHoxaImport::ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaM
             // A face with a corner that has no valid UV gets no UVs at all.
             HIntArray uvCounts;
             HIntArray ids;
+            if (!hostSizesRead) {
+                hostSizesRead = true;
+                HIntArray hostConnects;
+                fnMesh.getVertices(hostSizes, hostConnects);
+            }
             for (unsigned int h = 0; h < counts.length(); ++h) {
                 const int expected = counts[h];
-                HIntArray hostVertices;
-                fnMesh.getPolygonVertices(static_cast<int>(h), hostVertices);
-                if (static_cast<int>(hostVertices.length()) != expected) {
+                const int size = h < hostSizes.length() ? hostSizes[h] : 0;
+                if (size != expected) {
                     const std::string text = "UVs define problem: expecting " + std::to_string(expected) +
                                              " vertices for polygon " + std::to_string(h) + " received " +
-                                             std::to_string(hostVertices.length());
+                                             std::to_string(size);
                     HStatus(HStatus::kFailure).perror(text.c_str());
                 }
                 const int p = polygons.FormatOf(static_cast<int>(h));
-                HIntArray faceIds;
-                bool complete = p >= 0 && mesh->GetPolygonSize(p) == static_cast<int>(hostVertices.length());
-                for (unsigned int c = 0; complete && c < hostVertices.length(); ++c) {
-                    const int id = CornerUVId(*uvs, *mesh, p, static_cast<int>(c));
+                const unsigned int start = ids.length();
+                bool complete = p >= 0 && mesh->GetPolygonSize(p) == size;
+                for (int c = 0; complete && c < size; ++c) {
+                    const int id = CornerUVId(*uvs, *mesh, p, c);
                     complete = id >= 0;
-                    faceIds.append(id);
+                    ids.append(id);
                 }
                 if (!complete) {
+                    ids.setLength(start);
                     uvCounts.append(0);
                     continue;
                 }
-                uvCounts.append(static_cast<int>(faceIds.length()));
-                for (unsigned int c = 0; c < faceIds.length(); ++c)
-                    ids.append(faceIds[c]);
+                uvCounts.append(size);
             }
             if (!fnMesh.assignUVs(uvCounts, ids, &setName))
                 HStatus(HStatus::kFailure).perror("UV assign problems");
@@ -419,17 +448,22 @@ bool QmtHoxaImport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
     QmtHoxaMeshPolygonMap polygons(*mesh);
     polygons.MatchHost(fnMesh.numPolygons());
     HIntArray faces;
+    // The host's polygons, read once.
+    HIntArray hostSizes;
+    HIntArray hostConnects;
+    fnMesh.getVertices(hostSizes, hostConnects);
+    unsigned int hostStart = 0;
     for (int h = 0; h < polygons.HostCount(); ++h) {
         const int f = polygons.FormatOf(h);
-        HIntArray hostVertices;
-        fnMesh.getPolygonVertices(h, hostVertices);
+        const int hostSize = h < static_cast<int>(hostSizes.length()) ? hostSizes[static_cast<unsigned int>(h)] : 0;
         const int start = mesh->GetPolygonVertexIndex(f);
-        for (int i = 0; i < mesh->GetPolygonSize(f) && i < static_cast<int>(hostVertices.length()); ++i) {
+        for (int i = 0; i < mesh->GetPolygonSize(f) && i < hostSize; ++i) {
             if (!addColor(ItemIndex(*colors, start + i)))
                 continue;
-            vertices.append(hostVertices[static_cast<unsigned int>(i)]);
+            vertices.append(hostConnects[hostStart + static_cast<unsigned int>(i)]);
             faces.append(h);
         }
+        hostStart += static_cast<unsigned int>(hostSize > 0 ? hostSize : 0);
     }
     if (hostColors.length() == 0)
         return true;

@@ -20,9 +20,10 @@
 #include "scene/geometry/VQmtLayerElementVisibility.h"
 #include "scene/geometry/VQmtMesh.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
 #include <string>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -36,6 +37,17 @@ bool HasPerCornerNormals(const VQmtMesh& mesh)
     const VQmtLayer* layer = mesh.GetLayerCount() > 0 ? mesh.GetLayer(0) : nullptr;
     const VQmtLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
     return normals && normals->GetMappingMode() == VQmtLayerElement::eByPolygonVertex;
+}
+
+// At most this many runs of edges go into one selection command.
+constexpr int kRunsPerSelect = 1000;
+
+// An edge by its two vertices, in either order.
+std::uint64_t EdgeKey(int a, int b)
+{
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    return (static_cast<std::uint64_t>(low) << 32) | high;
 }
 
 bool RunEdgeCommand(const std::string& text)
@@ -74,13 +86,14 @@ bool QmtHoxaImport::GetEdgeMapping(VArrayTemplate<int>& edgeMap, HFnMesh mesh, V
         return false;
     // A host edge is found by its two vertices in either order; a file edge
     // that finds none stays -1, never another edge.
-    std::map<std::pair<int, int>, int> hostEdges;
+    std::unordered_map<std::uint64_t, int> hostEdges;
     const int hostCount = mesh.numEdges();
+    hostEdges.reserve(static_cast<size_t>(hostCount > 0 ? hostCount : 0));
     for (int h = 0; h < hostCount; ++h) {
         int2 ends = {0, 0};
         if (!mesh.getEdgeVertices(h, ends))
             continue;
-        hostEdges.emplace(std::make_pair(std::min(ends[0], ends[1]), std::max(ends[0], ends[1])), h);
+        hostEdges.emplace(EdgeKey(ends[0], ends[1]), h);
     }
     edgeMap.Clear();
     bool identity = true;
@@ -89,7 +102,7 @@ bool QmtHoxaImport::GetEdgeMapping(VArrayTemplate<int>& edgeMap, HFnMesh mesh, V
         int start = -1;
         int end = -1;
         qmtMesh->GetMeshEdgeVertices(e, start, end);
-        const auto found = hostEdges.find(std::make_pair(std::min(start, end), std::max(start, end)));
+        const auto found = hostEdges.find(EdgeKey(start, end));
         const int host = found != hostEdges.end() ? found->second : -1;
         edgeMap.Add(host);
         if (host >= 0 && host != e)
@@ -147,12 +160,12 @@ bool QmtHoxaImport::SetEdgeSmoothing(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTem
     if (!HDagPath::getAPathTo(mesh.object(), path))
         return false;
 
+    // The host edges of the soft file edges, in order.
     const VQmtLayerElementArrayTemplate<int>& direct = smoothing->GetDirectArray();
     const VQmtLayerElementArrayTemplate<int>& indices = smoothing->GetIndexArray();
     const bool indexed = smoothing->GetReferenceMode() != VQmtLayerElement::eDirect;
     const int step = edgeCount > 100 ? edgeCount / 100 : 1;
-    bool last = true;
-    bool selected = false;
+    std::vector<int> soft;
     for (int p = 0; p < edgeCount; ++p) {
         if (p % step == 0)
             QmtHoxaProgressMeter::Activate("...");
@@ -162,11 +175,33 @@ bool QmtHoxaImport::SetEdgeSmoothing(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTem
         if (item < 0 || item >= direct.GetCount() || direct.GetAt(item) == 0)
             continue;
         const int host = p < edgeMap.GetCount() ? edgeMap[p] : -1;
-        if (host < 0)
-            continue;
-        last = RunEdgeCommand("select -add " + EdgeComponent(path, std::to_string(host)) + ";");
-        if (last)
-            selected = true;
+        if (host >= 0)
+            soft.push_back(host);
+    }
+    std::sort(soft.begin(), soft.end());
+    soft.erase(std::unique(soft.begin(), soft.end()), soft.end());
+
+    // Selected as runs of consecutive edges, a bounded number of runs per
+    // command: one command per edge costs a selection change per edge.
+    bool last = true;
+    bool selected = false;
+    std::string command;
+    int runs = 0;
+    for (size_t i = 0; i < soft.size();) {
+        size_t end = i + 1;
+        while (end < soft.size() && soft[end] == soft[end - 1] + 1)
+            ++end;
+        const std::string range = end - i == 1 ? std::to_string(soft[i])
+                                               : std::to_string(soft[i]) + ":" + std::to_string(soft[end - 1]);
+        command += " " + EdgeComponent(path, range);
+        i = end;
+        if (++runs == kRunsPerSelect || i == soft.size()) {
+            last = RunEdgeCommand("select -add" + command + ";");
+            if (last)
+                selected = true;
+            command.clear();
+            runs = 0;
+        }
     }
 
     bool result = false;

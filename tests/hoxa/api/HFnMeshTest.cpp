@@ -2,8 +2,10 @@
 #include "api/HFnMesh.h"
 #include "api/HGlobal.h"
 #include "api/HItMeshVertex.h"
+#include "host/HostMesh.h"
 #include "host/HostMeshCache.h"
 #include "host/HostNode.h"
+#include "host/HostScene.h"
 #include "host/HostSession.h"
 #include "testapi/HoxaTestHost.h"
 
@@ -304,7 +306,9 @@ TEST_F(HFnMeshTest, MeshesReadOnceStayCurrentAcrossSceneChanges)
     ASSERT_TRUE(mesh.getPoints(points));
     points[0] = HPoint(5.0, 6.0, 7.0);
     ASSERT_TRUE(mesh.setPoints(points));
-    EXPECT_NE(first, hoxa::HostMeshCache::get(scene, node));
+    // The mesh lives in its node: the write changed the object read before.
+    EXPECT_EQ(first, hoxa::HostMeshCache::get(scene, node));
+    EXPECT_DOUBLE_EQ(5.0, first->points[0]);
     HItMeshVertex vertices(mesh.object());
     EXPECT_DOUBLE_EQ(vertices.position().x, 5.0);
     HPointArray back;
@@ -317,4 +321,193 @@ TEST_F(HFnMeshTest, MeshesReadOnceStayCurrentAcrossSceneChanges)
     EXPECT_TRUE(mesh.isEdgeSmooth(0));
     ASSERT_TRUE(HGlobal::executeCommand(HString("undo"), false, true));
     EXPECT_FALSE(mesh.isEdgeSmooth(0)) << "the undo's values were not read";
+}
+
+namespace {
+
+std::shared_ptr<hoxa::HostNode> hostNodeOf(const HFnMesh& mesh)
+{
+    return std::dynamic_pointer_cast<hoxa::HostNode>(mesh.object().impl());
+}
+
+// The value the scene gives for a hidden mesh plug of the node, as getAttr reads it.
+hoxa::HostValue meshPlugValue(const std::shared_ptr<hoxa::HostNode>& node, const char* name)
+{
+    hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
+    hoxa::HostValue value;
+    EXPECT_TRUE(scene.getValue(scene.plug(node, node->findAttribute(name)), value)) << name;
+    return value;
+}
+
+} // namespace
+
+// API writes change the mesh where it lives, without a copy and without
+// writing the node's plugs; the plugs are written once something reads
+// them as values (getAttr, a dump), and what they then hold is read back.
+TEST_F(HFnMeshTest, WritesStayInTheLiveMeshUntilThePlugsAreRead)
+{
+    HFnMesh mesh;
+    HStatus s;
+    makeCube(mesh, &s);
+    ASSERT_TRUE(s);
+    auto node = hostNodeOf(mesh);
+    ASSERT_TRUE(node && node->liveMesh);
+    const hoxa::HostMesh* live = node->liveMesh.get();
+    const double* points = live->points.data();
+    const std::map<std::string, hoxa::HostValue> storedBefore = node->values;
+
+    ASSERT_TRUE(mesh.setPoint(3, HPoint(5, 6, 7)));
+    ASSERT_TRUE(mesh.setEdgeSmoothing(2, true));
+    const float u[2] = {0.25f, 0.75f};
+    ASSERT_TRUE(mesh.setUVs(HFloatArray(u, 2), HFloatArray(u, 2)));
+    HIntArray uvCounts(6, 0);
+    uvCounts[0] = 4;
+    const int ids[4] = {0, 1, 1, 0};
+    ASSERT_TRUE(mesh.assignUVs(uvCounts, HIntArray(ids, 4)));
+    ASSERT_TRUE(mesh.setFaceVertexColor(HColor(1, 0, 0, 1), 0, 1));
+    ASSERT_TRUE(mesh.setFaceVertexNormal(HVector(0, 0, 1), 1, 2));
+
+    EXPECT_EQ(live, node->liveMesh.get()) << "a write replaced the mesh";
+    EXPECT_EQ(points, live->points.data()) << "a write copied the points";
+    EXPECT_TRUE(node->values == storedBefore) << "a write wrote the plugs";
+    EXPECT_TRUE(node->liveMeshAhead);
+
+    // getAttr of a mesh plug writes the plugs from the live mesh.
+    const hoxa::HostValue data = meshPlugValue(node, "meshData");
+    ASSERT_EQ(hoxa::HostValue::Kind::Numbers, data.kind);
+    EXPECT_FALSE(node->liveMeshAhead);
+    EXPECT_EQ(live, node->liveMesh.get()) << "reading the plugs replaced the mesh";
+    // Point 3 follows the point count and points 0 to 2.
+    ASSERT_GT(data.numbers.size(), 1u + 3 * 3 + 2);
+    EXPECT_DOUBLE_EQ(5.0, data.numbers[1 + 3 * 3]);
+    EXPECT_DOUBLE_EQ(7.0, data.numbers[1 + 3 * 3 + 2]);
+
+    // A dump holds every write, and a scene read from it gives them back.
+    ASSERT_TRUE(mesh.setPoint(4, HPoint(-8, 0, 0)));
+    const std::string name = mesh.name().asChar();
+    const std::string text = HoxaTestHost::dump();
+    HoxaTestHost::reset();
+    std::string error;
+    ASSERT_TRUE(HoxaTestHost::load(text, &error)) << error;
+    HFnMesh loaded(HoxaTestHost::node(name));
+    HPoint point;
+    ASSERT_TRUE(loaded.getPoint(3, point));
+    EXPECT_DOUBLE_EQ(6.0, point.y);
+    ASSERT_TRUE(loaded.getPoint(4, point));
+    EXPECT_DOUBLE_EQ(-8.0, point.x);
+    EXPECT_TRUE(loaded.isEdgeSmooth(2));
+    EXPECT_EQ(2, loaded.numUVs());
+    int uvId = -1;
+    ASSERT_TRUE(loaded.getPolygonUVid(0, 2, uvId));
+    EXPECT_EQ(1, uvId);
+    int colorIndex = -1;
+    ASSERT_TRUE(loaded.getFaceVertexColorIndex(0, 1, colorIndex));
+    EXPECT_EQ(1, colorIndex);
+    EXPECT_TRUE(loaded.isNormalLocked(4)); // polygon 1 starts at vertex 2
+    EXPECT_FALSE(loaded.isNormalLocked(5));
+}
+
+// A plug value set from outside (setAttr, an undo putting back a value)
+// replaces the live mesh; the other mesh plugs keep what the live mesh
+// held when it was replaced.
+TEST_F(HFnMeshTest, PlugValuesSetFromOutsideReplaceTheLiveMesh)
+{
+    HFnMesh a;
+    HFnMesh b;
+    HStatus s;
+    makeCube(a, &s);
+    ASSERT_TRUE(s);
+    makeCube(b, &s);
+    ASSERT_TRUE(s);
+    auto nodeA = hostNodeOf(a);
+    auto nodeB = hostNodeOf(b);
+    ASSERT_TRUE(a.setPoint(0, HPoint(7, 7, 7)));
+    ASSERT_TRUE(b.setPoint(0, HPoint(9, 9, 9)));
+    ASSERT_TRUE(b.setFaceVertexColor(HColor(0, 0, 1, 1), 0, 0));
+    const hoxa::HostMesh* before = nodeA->liveMesh.get();
+
+    // b's colours onto a: a's point, written in place only, stays.
+    hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
+    ASSERT_EQ(0, scene.setValue(scene.plug(nodeA, nodeA->findAttribute("meshLook")), meshPlugValue(nodeB, "meshLook")));
+    EXPECT_NE(before, nodeA->liveMesh.get());
+    HPoint point;
+    ASSERT_TRUE(a.getPoint(0, point));
+    EXPECT_DOUBLE_EQ(7.0, point.x) << "a write in place was lost when another plug was set";
+    int colorIndex = -1;
+    ASSERT_TRUE(a.getFaceVertexColorIndex(0, 0, colorIndex));
+    EXPECT_EQ(0, colorIndex);
+
+    // b's points onto a.
+    ASSERT_EQ(0, scene.setValue(scene.plug(nodeA, nodeA->findAttribute("meshData")), meshPlugValue(nodeB, "meshData")));
+    ASSERT_TRUE(a.getPoint(0, point));
+    EXPECT_DOUBLE_EQ(9.0, point.x);
+    EXPECT_EQ(8, a.numVertices());
+}
+
+// A command's undo puts back the mesh as it was before the command, with
+// the writes made in place before it that its plugs had not had yet.
+TEST_F(HFnMeshTest, UndoOfACommandKeepsEarlierWritesInPlace)
+{
+    HFnMesh mesh;
+    HStatus s;
+    makeCube(mesh, &s);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(mesh.setPoint(3, HPoint(5, 1, 1)));
+    const HString name = HFnDagNode(mesh.object()).fullPathName();
+    ASSERT_TRUE(HGlobal::executeCommand(HString("select -r ") + name + HString("; polySoftEdge -angle 180 -ch 0;"),
+                                        false, true));
+    EXPECT_TRUE(mesh.isEdgeSmooth(0));
+    HPoint point;
+    ASSERT_TRUE(mesh.getPoint(3, point));
+    EXPECT_DOUBLE_EQ(5.0, point.x);
+    ASSERT_TRUE(HGlobal::executeCommand(HString("undo"), false, true));
+    EXPECT_FALSE(mesh.isEdgeSmooth(0));
+    ASSERT_TRUE(mesh.getPoint(3, point));
+    EXPECT_DOUBLE_EQ(5.0, point.x) << "the undo lost a write made before the command";
+    // Writes after the undo work on the mesh it put back.
+    ASSERT_TRUE(mesh.setPoint(3, HPoint(6, 1, 1)));
+    ASSERT_TRUE(mesh.getPoint(3, point));
+    EXPECT_DOUBLE_EQ(6.0, point.x);
+}
+
+// A mesh carried by a connection reads what its source's live mesh holds
+// now; a failed or refused write changes nothing.
+TEST_F(HFnMeshTest, ConnectedMeshesAndRefusedWrites)
+{
+    HFnMesh source;
+    HFnMesh target;
+    HStatus s;
+    makeCube(source, &s);
+    ASSERT_TRUE(s);
+    makeCube(target, &s);
+    ASSERT_TRUE(s);
+    auto from = hostNodeOf(source);
+    auto to = hostNodeOf(target);
+    hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
+    for (const char* name : {"meshData", "uvSetNames", "meshLook", "meshBlindData"}) {
+        ASSERT_EQ(0, scene.connect(scene.plug(from, from->findAttribute(name)), scene.plug(to, to->findAttribute(name))))
+            << name;
+    }
+    ASSERT_TRUE(source.setPoint(2, HPoint(0, 4, 0)));
+    HPoint point;
+    ASSERT_TRUE(target.getPoint(2, point));
+    EXPECT_DOUBLE_EQ(4.0, point.y);
+    ASSERT_TRUE(source.setPoint(2, HPoint(0, 3, 0)));
+    ASSERT_TRUE(target.getPoint(2, point));
+    EXPECT_DOUBLE_EQ(3.0, point.y) << "a second write in place was not carried";
+
+    // Removing colours of a list with a vertex past the end fails and
+    // leaves the colours of the valid vertices before it.
+    ASSERT_TRUE(source.setVertexColor(HColor(0, 1, 0, 1), 0));
+    const int vertices[2] = {0, 99};
+    EXPECT_FALSE(source.removeVertexColors(HIntArray(vertices, 2)));
+    HColorArray colors;
+    ASSERT_TRUE(source.getVertexColors(colors));
+    EXPECT_FLOAT_EQ(1.0f, colors[0].g);
+
+    // A locked mesh plug refuses writes.
+    from->lockedPlugs.insert("meshData");
+    EXPECT_FALSE(source.setPoint(2, HPoint(0, 7, 0)));
+    ASSERT_TRUE(source.getPoint(2, point));
+    EXPECT_DOUBLE_EQ(3.0, point.y);
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace {
@@ -247,6 +248,65 @@ TEST_F(GeometryImportTest, EdgeSmoothingAndVisibilityLandOnTheMatchingHostEdges)
         EXPECT_EQ(visible, e % 3 == 0) << "edge " << e;
     }
     // The selection is left empty.
+    std::string selection;
+    Run("ls -sl", &selection);
+    EXPECT_EQ(selection, "");
+}
+
+// A grid of side x side quads, its points shared.
+VQmtMesh* QuadGrid(VQmtSdkManager* manager, int side)
+{
+    VQmtMesh* mesh = VQmtMesh::Create(manager, "grid");
+    const int row = side + 1;
+    mesh->InitControlPoints(row * row);
+    for (int i = 0; i < row * row; ++i) {
+        VQmtVector4 point(i % row, i / row, 0.0, 1.0);
+        mesh->SetControlPointAt(point, i);
+    }
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            AddPolygon(mesh, {y * row + x, y * row + x + 1, (y + 1) * row + x + 1, (y + 1) * row + x});
+    mesh->BuildMeshEdgeArray();
+    return mesh;
+}
+
+TEST_F(GeometryImportTest, SoftEdgesOfALargeMeshAreSelectedInAFewCommands)
+{
+    // Two soft edges of every three: over a thousand separate runs of
+    // host edges, more than one selection command holds.
+    VQmtMesh* mesh = QuadGrid(mManager, 40);
+    const int edges = mesh->GetMeshEdgeCount();
+    ASSERT_EQ(edges, 2 * 40 * 41);
+    mesh->CreateLayer();
+    auto* smoothing =
+        static_cast<VQmtLayerElementSmoothing*>(mesh->GetLayer(0)->CreateLayerElementOfType(E::eSmoothing));
+    smoothing->SetMappingMode(E::eByEdge);
+    smoothing->SetReferenceMode(E::eDirect);
+    for (int e = 0; e < edges; ++e)
+        smoothing->GetDirectArray().Add(e % 3 != 1 ? 1 : 0);
+    QmtHoxaNode* node = MakeNode("grid", mesh);
+    hoxa::HoxaTestHost::clearExecutedScripts();
+
+    mImporter->CreateMeshGeometry(node);
+
+    HFnMesh host = ShapeOf(node);
+    ASSERT_EQ(host.numEdges(), edges);
+    std::map<std::pair<int, int>, int> hostEdges;
+    for (int h = 0; h < edges; ++h)
+        hostEdges[HostEdgeEnds(host, h)] = h;
+    for (int e = 0; e < edges; ++e) {
+        int a = -1;
+        int b = -1;
+        mesh->GetMeshEdgeVertices(e, a, b);
+        const auto found = hostEdges.find(std::make_pair(std::min(a, b), std::max(a, b)));
+        ASSERT_NE(found, hostEdges.end()) << e;
+        EXPECT_EQ(host.isEdgeSmooth(found->second), e % 3 != 1) << "edge " << e;
+    }
+    int selections = 0;
+    for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
+        selections += text.rfind("select -add", 0) == 0 ? 1 : 0;
+    EXPECT_GE(selections, 2);
+    EXPECT_LE(selections, 4);
     std::string selection;
     Run("ls -sl", &selection);
     EXPECT_EQ(selection, "");
