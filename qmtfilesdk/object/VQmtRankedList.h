@@ -10,8 +10,11 @@
 // A removed value leaves a hole: positions skip the holes through a tree of
 // live counts (read directly while there is none), and the holes go once
 // they outnumber the values. A map from key to the slots holding it finds
-// values. Appending is amortised constant; inserting before the end rebuilds
-// the list (linear), which the lists using this class seldom do.
+// values; the last slot of a key is kept in the map's entry itself, so that
+// a key held once (the usual case) costs no allocation of its own and one
+// memory access less to find. Appending is amortised constant; inserting
+// before the end rebuilds the list (linear), which the lists using this
+// class seldom do.
 //
 // KeyOf is a functor giving the key of a value (a pointer or an integer).
 template <class T, class Key, class KeyOf>
@@ -32,7 +35,10 @@ public:
         const int node = slot + 1;
         const int low = node & -node;
         mTree.push_back(1 + Prefix(node - 1) - Prefix(node - low));
-        mSlotsOf[KeyOf()(value)].push_back(slot);
+        Slots& slots = mSlotsOf[KeyOf()(value)];
+        if (slots.mLast >= 0)
+            slots.mEarlier.push_back(slots.mLast);
+        slots.mLast = slot;
         ++mLive;
     }
 
@@ -51,16 +57,25 @@ public:
     void RemoveAt(int index)
     {
         const int slot = SlotOf(index);
-        std::vector<int>& slots = mSlotsOf[KeyOf()(mSlots[slot])];
-        // Mostly the last slot of the key: searched from the end.
-        for (size_t i = slots.size(); i-- > 0;) {
-            if (slots[i] == slot) {
-                slots.erase(slots.begin() + static_cast<long>(i));
-                break;
+        const auto found = mSlotsOf.find(KeyOf()(mSlots[slot]));
+        Slots& slots = found->second;
+        if (slots.mLast == slot) {
+            if (slots.mEarlier.empty()) {
+                mSlotsOf.erase(found);
+            } else {
+                slots.mLast = slots.mEarlier.back();
+                slots.mEarlier.pop_back();
+            }
+        } else {
+            // Mostly a late slot of the key: searched from the end.
+            std::vector<int>& earlier = slots.mEarlier;
+            for (size_t i = earlier.size(); i-- > 0;) {
+                if (earlier[i] == slot) {
+                    earlier.erase(earlier.begin() + static_cast<long>(i));
+                    break;
+                }
             }
         }
-        if (slots.empty())
-            mSlotsOf.erase(KeyOf()(mSlots[slot]));
         mIsLive[slot] = 0;
         for (int node = slot + 1; node <= static_cast<int>(mTree.size()); node += node & -node)
             --mTree[node - 1];
@@ -74,9 +89,9 @@ public:
     int FindLast(const Key& key) const
     {
         const auto found = mSlotsOf.find(key);
-        if (found == mSlotsOf.end() || found->second.empty())
+        if (found == mSlotsOf.end())
             return -1;
-        return Prefix(found->second.back());
+        return Prefix(found->second.mLast);
     }
 
     // Position of the last value with the key of value, -1 when none.
@@ -97,7 +112,9 @@ public:
         mSlots.clear();
         mIsLive.clear();
         mTree.clear();
-        mSlotsOf.clear();
+        // A map cleared in place keeps the buckets of its largest size and
+        // zeroes them all at the next clear: a fresh one costs its size.
+        std::unordered_map<Key, Slots>().swap(mSlotsOf);
         mLive = 0;
     }
 
@@ -147,18 +164,29 @@ private:
 
     void Rebuild(const std::vector<T>& values)
     {
+        // Sized to the live values, so that each rebuild of a list that has
+        // shrunk costs what it holds now, not what it once held.
         Clear();
         mSlots.reserve(values.size());
         mIsLive.reserve(values.size());
         mTree.reserve(values.size());
+        mSlotsOf.reserve(values.size());
         for (const T& value : values)
             Add(value);
     }
 
+    // The slots of one key in ascending order: the last one in mLast, the
+    // others (only when the key is held more than once) in mEarlier.
+    struct Slots
+    {
+        int mLast = -1;
+        std::vector<int> mEarlier;
+    };
+
     std::vector<T> mSlots;
     std::vector<unsigned char> mIsLive;
     std::vector<int> mTree;
-    std::unordered_map<Key, std::vector<int>> mSlotsOf;
+    std::unordered_map<Key, Slots> mSlotsOf;
     int mLive = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -71,6 +73,77 @@ TEST(VQmtRankedList, FollowsAPlainArrayThroughEveryChange)
     list.Clear();
     EXPECT_EQ(0, list.GetCount());
     EXPECT_EQ(-1, list.FindLast(0));
+}
+
+// Keys held once beside one key held three times, as in a connection list
+// where one object is connected again: removing any one of the three
+// leaves the last remaining one found, and the keys held once are found
+// until they go.
+TEST(VQmtRankedList, FindsTheLastSlotOfAKeyHeldOnceOrSeveralTimes)
+{
+    struct Identity
+    {
+        int operator()(int value) const { return value; }
+    };
+    using Unique = VQmtRankedList<int, int, Identity>;
+    // Positions of 5 in {1, 5, 2, 5, 3, 5}: 1, 3 and 5.
+    for (int removed : {1, 3, 5}) {
+        Unique list;
+        for (int value : {1, 5, 2, 5, 3, 5})
+            list.Add(value);
+        EXPECT_EQ(5, list.FindLast(5));
+        list.RemoveAt(removed);
+        EXPECT_EQ(removed == 5 ? 3 : 4, list.FindLast(5)) << "removed position " << removed;
+        EXPECT_EQ(removed < 2 ? 1 : 2, list.FindLast(2)) << "removed position " << removed;
+        EXPECT_TRUE(list.RemoveLast(5));
+        EXPECT_TRUE(list.RemoveLast(5));
+        EXPECT_EQ(-1, list.FindLast(5));
+        EXPECT_FALSE(list.RemoveLast(5));
+        ASSERT_EQ(3, list.GetCount());
+        EXPECT_EQ(1, list.GetAt(0));
+        EXPECT_EQ(2, list.GetAt(1));
+        EXPECT_EQ(3, list.GetAt(2));
+        EXPECT_EQ(0, list.FindLast(1));
+        EXPECT_EQ(2, list.FindLast(3));
+    }
+}
+
+// A list that once held many values and now holds a few, with values
+// coming and going (a connection list after most of a scene has gone):
+// its rebuilds cost what it holds now, so it keeps pace with a list that
+// was never large. Rebuilding over the buckets of the list's largest size
+// made it many times slower.
+TEST(VQmtRankedList, ShrunkListCostsWhatItHoldsNow)
+{
+    struct Identity
+    {
+        int operator()(int value) const { return value; }
+    };
+    using Unique = VQmtRankedList<int, int, Identity>;
+    const auto churn = [](Unique& list, int next) {
+        const std::clock_t start = std::clock();
+        for (int i = 0; i < 100000; ++i) {
+            list.Add(next++);
+            list.RemoveAt(0);
+        }
+        return double(std::clock() - start);
+    };
+    Unique shrunk;
+    for (int i = 0; i < 1000000; ++i)
+        shrunk.Add(i);
+    while (shrunk.GetCount() > 8)
+        shrunk.RemoveAt(0);
+    Unique small;
+    for (int i = 0; i < 8; ++i)
+        small.Add(i);
+    // The cheaper of two rounds each, against the load of the machine.
+    const double small1 = churn(small, 1000000);
+    const double shrunk1 = churn(shrunk, 1000000);
+    const double small2 = churn(small, 2000000);
+    const double shrunk2 = churn(shrunk, 2000000);
+    EXPECT_LT(std::min(shrunk1, shrunk2), 3.0 * std::min(small1, small2) + 0.02 * CLOCKS_PER_SEC);
+    ASSERT_EQ(8, shrunk.GetCount());
+    EXPECT_EQ(7, shrunk.FindLast(2000000 + 99999));
 }
 
 } // namespace
