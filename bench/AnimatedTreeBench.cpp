@@ -255,6 +255,7 @@ void RunInScript(int n, const std::string& folder)
                 TransformCount());
     for (const std::string& text : HoxaTestHost::messages(HostSession::MessageKind::Error))
         std::printf("    %s\n", text.c_str());
+    std::fflush(stdout);
     std::remove(path.c_str());
     HoxaTestHost::reset();
 }
@@ -307,6 +308,7 @@ int main(int argc, char** argv)
                     ratio(large.mReader, small.mReader, true));
         std::printf("plug-in / library per node at N=%d: export %.1fx the writer, import %.1fx the reader\n",
                     large.mNodes, large.mExport.mWall / large.mWriter.mWall, large.mImport.mWall / large.mReader.mWall);
+        std::fflush(stdout);
     }
     if (script)
         RunInScript(sizes.back(), folder);
