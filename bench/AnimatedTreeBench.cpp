@@ -12,7 +12,10 @@
 // the script's default budget at the largest size, and the errors it
 // printed are counted ("the script ran too long" ones apart).
 //
-//   bench_animated_tree [--no-script] [N...]     (default 10000 100000)
+//   bench_animated_tree [--no-script] [--keys K] [N...]   (default 10000 100000)
+//
+// With --keys the curves hold K keys each (frames 1 to K), for the time per
+// key of long curves.
 
 #include "BenchClock.h"
 
@@ -34,6 +37,7 @@
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 #include "core/QmtHoxaSdkManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +55,14 @@ namespace {
 const int kRoots = 4;
 const int kDepth = 10;
 const char* const kChannels[] = {"translateX", "translateY", "translateZ", "rotateX", "rotateY", "rotateZ"};
-const double kFrames[] = {1.0, 12.0, 24.0};
+// Keys per curve: three by default (frames 1, 12 and 24), or one a frame
+// from frame 1 with --keys.
+int gKeys = 3;
+
+double KeyFrame(int k)
+{
+    return gKeys == 3 ? (k == 0 ? 1.0 : k * 12.0) : 1.0 + k;
+}
 
 // n transforms: kRoots roots, the others in branches of kDepth nodes, the
 // top of each branch under a root in turn.
@@ -86,8 +97,8 @@ void BuildTree(int n)
         for (int c = 0; c < 6; ++c) {
             HFnAnimCurve curve;
             curve.create(fn.findPlug(kChannels[c]));
-            for (int k = 0; k < 3; ++k)
-                curve.addKey(HTime(kFrames[k], HTime::uiUnit()), 0.1 * ((i + c * 3 + k * 7) % 11));
+            for (int k = 0; k < gKeys; ++k)
+                curve.addKey(HTime(KeyFrame(k), HTime::uiUnit()), 0.1 * ((i + c * 3 + k * 7) % 11));
         }
     }
 }
@@ -269,6 +280,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-script") == 0)
             script = false;
+        else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
+            gKeys = std::max(1, std::min(100000, std::atoi(argv[++i])));
         else if (std::atoi(argv[i]) >= 100 && std::atoi(argv[i]) <= 2000000)
             sizes.push_back(std::atoi(argv[i]));
     }
