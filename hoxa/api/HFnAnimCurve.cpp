@@ -205,12 +205,23 @@ HStatus withCurve(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
     return s;
 }
 
+// Lets f read the curve of a function set's node, as kept between reads.
+template <typename F>
+HStatus readCurve(const std::shared_ptr<hoxa::HostNode>& node, F f)
+{
+    if (!node) {
+        return HStatus::kInvalidParameter;
+    }
+    const std::shared_ptr<const HostAnimCurve> curve = HostAnimCurve::loadKept(scene(), node);
+    return f(*curve);
+}
+
 } // namespace
 
 unsigned int HFnAnimCurve::numKeys(HStatus* status) const
 {
     unsigned int n = 0;
-    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+    hSetStatus(status, readCurve(hostNode(), [&](const HostAnimCurve& c) {
                    n = static_cast<unsigned>(c.keys.size());
                    return HStatus(HStatus::kSuccess);
                }));
@@ -272,7 +283,7 @@ bool HFnAnimCurve::find(const HTime& time, unsigned int& index, HStatus* status)
 bool HFnAnimCurve::find(double input, unsigned int& index, HStatus* status) const
 {
     bool found = false;
-    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+    hSetStatus(status, readCurve(hostNode(), [&](const HostAnimCurve& c) {
                    for (unsigned i = 0; i < c.keys.size(); ++i) {
                        if (std::fabs(c.keys[i].input - input) < 1e-9) {
                            index = i;
@@ -290,7 +301,7 @@ template <typename R, typename G>
 R readKey(const std::shared_ptr<hoxa::HostNode>& node, unsigned int index, HStatus* status, R fallback, G get)
 {
     R result = fallback;
-    hSetStatus(status, withCurve(node, false, [&](HostAnimCurve& c) {
+    hSetStatus(status, readCurve(node, [&](const HostAnimCurve& c) {
                    if (index >= c.keys.size()) {
                        return HStatus(HStatus::kInvalidParameter);
                    }
@@ -397,7 +408,7 @@ HStatus HFnAnimCurve::getTangent(unsigned int index, float& x, float& y, bool in
 {
     double dx = 0.0;
     double dy = 0.0;
-    HStatus s = withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+    HStatus s = readCurve(hostNode(), [&](const HostAnimCurve& c) {
         if (index >= c.keys.size()) {
             return HStatus(HStatus::kInvalidParameter);
         }
@@ -466,7 +477,7 @@ HStatus HFnAnimCurve::setTangent(unsigned int index, const HAngle& angle, double
 bool HFnAnimCurve::isWeighted(HStatus* status) const
 {
     bool w = false;
-    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+    hSetStatus(status, readCurve(hostNode(), [&](const HostAnimCurve& c) {
                    w = c.weighted;
                    return HStatus(HStatus::kSuccess);
                }));
@@ -511,7 +522,7 @@ HStatus HFnAnimCurve::setWeightsLocked(unsigned int index, bool locked)
 HFnAnimCurve::InfinityType HFnAnimCurve::preInfinityType(HStatus* status) const
 {
     int t = 0;
-    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+    hSetStatus(status, readCurve(hostNode(), [&](const HostAnimCurve& c) {
                    t = c.preInfinity;
                    return HStatus(HStatus::kSuccess);
                }));
@@ -521,7 +532,7 @@ HFnAnimCurve::InfinityType HFnAnimCurve::preInfinityType(HStatus* status) const
 HFnAnimCurve::InfinityType HFnAnimCurve::postInfinityType(HStatus* status) const
 {
     int t = 0;
-    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+    hSetStatus(status, readCurve(hostNode(), [&](const HostAnimCurve& c) {
                    t = c.postInfinity;
                    return HStatus(HStatus::kSuccess);
                }));
@@ -552,7 +563,7 @@ double HFnAnimCurve::evaluate(const HTime& time, HStatus* status) const
 {
     double v = 0.0;
     double t = time.as(HTime::kSeconds);
-    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+    hSetStatus(status, readCurve(hostNode(), [&](const HostAnimCurve& c) {
                    v = c.evaluate(t);
                    return HStatus(HStatus::kSuccess);
                }));
@@ -561,7 +572,7 @@ double HFnAnimCurve::evaluate(const HTime& time, HStatus* status) const
 
 HStatus HFnAnimCurve::evaluate(double input, double& value) const
 {
-    return withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+    return readCurve(hostNode(), [&](const HostAnimCurve& c) {
         value = c.evaluate(input);
         return HStatus(HStatus::kSuccess);
     });

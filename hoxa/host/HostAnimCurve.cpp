@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace hoxa {
 
@@ -71,7 +72,7 @@ bool computeCurve(const HostNode& node, const HostPlugAddress& plug, HostValue& 
     } else {
         input = readNumber(scene, self, "input", 0.0);
     }
-    out = HostValue::ofNumber(HostAnimCurve::load(scene, self).evaluate(input));
+    out = HostValue::ofNumber(HostAnimCurve::loadKept(scene, self)->evaluate(input));
     return true;
 }
 
@@ -121,6 +122,68 @@ HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<
     curve.preInfinity = animCurveValidInfinity(readNumber(scene, node, "preInfinity", 0));
     curve.postInfinity = animCurveValidInfinity(readNumber(scene, node, "postInfinity", 0));
     curve.weighted = readNumber(scene, node, "weightedTangents", 0) != 0;
+    return curve;
+}
+
+namespace {
+
+// The attributes a curve is read from.
+constexpr const char* kCurveAttributes[] = {"keys", "preInfinity", "postInfinity", "weightedTangents"};
+
+// The curves read last, each with the node's value stamp when it was read.
+struct KeptCurves
+{
+    struct Entry
+    {
+        const HostScene* scene = nullptr;
+        std::weak_ptr<HostNode> node;
+        std::uint64_t stamp = 0;
+        std::shared_ptr<const HostAnimCurve> curve;
+    };
+    static constexpr size_t kKept = 16;
+    std::mutex lock;
+    Entry entries[kKept];
+    size_t next = 0;
+};
+
+KeptCurves& keptCurves()
+{
+    static KeptCurves kept;
+    return kept;
+}
+
+} // namespace
+
+std::shared_ptr<const HostAnimCurve> HostAnimCurve::loadKept(const HostScene& scene,
+                                                             const std::shared_ptr<HostNode>& node)
+{
+    if (!node) {
+        return std::make_shared<const HostAnimCurve>();
+    }
+    for (const char* name : kCurveAttributes) {
+        HostPlugAddress p = plugOf(scene, node, name);
+        if (!p.isNull() && scene.hasConnectionAtOrBelow(p)) {
+            return std::make_shared<const HostAnimCurve>(load(scene, node));
+        }
+    }
+    const std::uint64_t stamp = node->valueStamp;
+    KeptCurves& kept = keptCurves();
+    {
+        std::lock_guard<std::mutex> guard(kept.lock);
+        for (const KeptCurves::Entry& entry : kept.entries) {
+            if (entry.curve && entry.scene == &scene && entry.stamp == stamp && entry.node.lock() == node) {
+                return entry.curve;
+            }
+        }
+    }
+    auto curve = std::make_shared<const HostAnimCurve>(load(scene, node));
+    std::lock_guard<std::mutex> guard(kept.lock);
+    KeptCurves::Entry& slot = kept.entries[kept.next];
+    kept.next = (kept.next + 1) % KeptCurves::kKept;
+    slot.scene = &scene;
+    slot.node = node;
+    slot.stamp = stamp;
+    slot.curve = curve;
     return curve;
 }
 

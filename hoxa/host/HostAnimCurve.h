@@ -62,6 +62,12 @@ public:
 
     // Reads and writes the curve of a node.
     static HostAnimCurve load(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+    // The curve of a node as load reads it, kept between calls while the
+    // node's stored values stay the same, so that reading a curve key by
+    // key or evaluating it frame by frame does not decode every key each
+    // time. A curve whose stored attributes are connected is read afresh.
+    static std::shared_ptr<const HostAnimCurve> loadKept(const HostScene& scene,
+                                                         const std::shared_ptr<HostNode>& node);
     bool store(HostScene& scene, const std::shared_ptr<HostNode>& node) const;
 
     std::vector<Key> keys;

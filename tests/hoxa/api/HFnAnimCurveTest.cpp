@@ -3,6 +3,9 @@
 #include "api/HFnAnimCurve.h"
 #include "api/HFnDoubleArrayData.h"
 #include "api/HFnTransform.h"
+#include "host/HostAnimCurve.h"
+#include "host/HostNode.h"
+#include "host/HostSession.h"
 #include "testapi/HoxaTestHost.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +229,41 @@ TEST_F(HFnAnimCurveTest, KeysSurviveTheSceneText)
     ASSERT_EQ(1u, curve.numKeys());
     EXPECT_EQ(HFnAnimCurve::kTangentClamped, curve.outTangentType(0));
     EXPECT_DOUBLE_EQ(1.0, at(5.0, curve));
+}
+
+TEST_F(HFnAnimCurveTest, KeptCurveIsReadAgainWhateverChangesItsStoredValues)
+{
+    // A curve read twice without a change is decoded once; reads after a
+    // change by any road see the change.
+    HFnAnimCurve curve = twoKeys(HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    const auto& scene = hoxa::HostSession::instance().scene();
+    const auto node = std::dynamic_pointer_cast<hoxa::HostNode>(HoxaTestHost::node("t_translateX").impl());
+    ASSERT_TRUE(node);
+    const auto first = hoxa::HostAnimCurve::loadKept(scene, node);
+    EXPECT_EQ(first, hoxa::HostAnimCurve::loadKept(scene, node));
+    ASSERT_EQ(2u, first->keys.size());
+
+    // Through the function set, through a plain plug write, and through
+    // a connection whose source changes.
+    ASSERT_TRUE(curve.setValue(1, 20.0));
+    EXPECT_DOUBLE_EQ(20.0, curve.value(1));
+    EXPECT_NE(first, hoxa::HostAnimCurve::loadKept(scene, node));
+    HoxaTestHost::setValue("t_translateX.postInfinity", HFnAnimCurve::kLinear);
+    EXPECT_EQ(HFnAnimCurve::kLinear, curve.postInfinityType());
+    EXPECT_NEAR(30.0, at(1.5, curve), 1e-12);
+    HoxaTestHost::createNode("transform", "d");
+    HoxaTestHost::addAttributes("d", "inf/inf:long");
+    HoxaTestHost::connect("d.inf", "t_translateX.preInfinity");
+    EXPECT_EQ(HFnAnimCurve::kConstant, curve.preInfinityType());
+    HoxaTestHost::setValue("d.inf", HFnAnimCurve::kLinear);
+    EXPECT_EQ(HFnAnimCurve::kLinear, curve.preInfinityType());
+    EXPECT_NEAR(-10.0, at(-0.5, curve), 1e-12);
+
+    // A new scene with a curve of the same name and as many changes.
+    HoxaTestHost::reset();
+    HoxaTestHost::createNode("transform", "t");
+    HFnAnimCurve again = twoKeys(HFnAnimCurve::kTangentStep, HFnAnimCurve::kTangentStep);
+    EXPECT_DOUBLE_EQ(10.0, again.value(1));
+    EXPECT_EQ(HFnAnimCurve::kConstant, again.postInfinityType());
+    EXPECT_DOUBLE_EQ(0.0, at(0.5, again));
 }

@@ -1,0 +1,332 @@
+// A tree of animated transforms through the plug-in, as a user exports and
+// imports it: branches ten deep under four roots, every node keyed on its
+// three translate and three rotate channels at three frames, built through
+// the host API (not timed). The plug-in's export command writes the whole
+// scene to a QMT binary file, then its import command reads that file into
+// an empty scene. Beside them, in the same run, the library's own reader
+// and writer on the same file and scene. Linear work shows as the same time
+// per node at every size; the last column of the summary is the ratio of
+// the largest size's time per node to the smallest's.
+//
+// Then the export and the import run once more inside an HXL script with
+// the script's default budget at the largest size, and the errors it
+// printed are counted ("the script ran too long" ones apart).
+//
+//   bench_animated_tree [--no-script] [--keys K] [N...]   (default 10000 100000)
+//
+// With --keys the curves hold K keys each (frames 1 to K), for the time per
+// key of long curves.
+
+#include "BenchClock.h"
+
+#include "api/HCommandResult.h"
+#include "api/HFnAnimCurve.h"
+#include "api/HFnDagNode.h"
+#include "api/HGlobal.h"
+#include "api/HPluginEntry.h"
+#include "api/HStringArray.h"
+#include "api/HTime.h"
+#include "host/HostPluginLoader.h"
+#include "host/HostSession.h"
+#include "hxl/HxlScriptEngine.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtScene.h"
+#include "testapi/HoxaTestHost.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "core/QmtHoxaSdkManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using hoxa::HostSession;
+using hoxa::HoxaTestHost;
+
+namespace {
+
+const int kRoots = 4;
+const int kDepth = 10;
+const char* const kChannels[] = {"translateX", "translateY", "translateZ", "rotateX", "rotateY", "rotateZ"};
+// Keys per curve: three by default (frames 1, 12 and 24), or one a frame
+// from frame 1 with --keys.
+int gKeys = 3;
+
+double KeyFrame(int k)
+{
+    return gKeys == 3 ? (k == 0 ? 1.0 : k * 12.0) : 1.0 + k;
+}
+
+// n transforms: kRoots roots, the others in branches of kDepth nodes, the
+// top of each branch under a root in turn.
+void BuildTree(int n)
+{
+    HoxaTestHost::reset();
+    HostSession::instance().setEcho(false);
+    std::vector<HObject> roots;
+    HObject above;
+    for (int i = 0; i < n; ++i) {
+        HObject parent;
+        std::string name;
+        if (i < kRoots) {
+            name = "root" + std::to_string(i);
+        } else {
+            const int branch = (i - kRoots) / kDepth;
+            const int level = (i - kRoots) % kDepth;
+            parent = level == 0 ? roots[static_cast<size_t>(branch % kRoots)] : above;
+            name = "b" + std::to_string(branch) + "_" + std::to_string(level);
+        }
+        HFnDagNode dag;
+        HStatus status;
+        HObject node = dag.create("transform", name.c_str(), parent, &status);
+        if (!status) {
+            std::printf("node %d was not made\n", i);
+            return;
+        }
+        if (i < kRoots)
+            roots.push_back(node);
+        above = node;
+        HFnDagNode fn(node);
+        for (int c = 0; c < 6; ++c) {
+            HFnAnimCurve curve;
+            curve.create(fn.findPlug(kChannels[c]));
+            for (int k = 0; k < gKeys; ++k)
+                curve.addKey(HTime(KeyFrame(k), HTime::uiUnit()), 0.1 * ((i + c * 3 + k * 7) % 11));
+        }
+    }
+}
+
+bool Run(const std::string& text)
+{
+    HCommandResult result;
+    return static_cast<bool>(HGlobal::executeCommand(HString(text.c_str()), result, false, false));
+}
+
+struct Errors
+{
+    size_t mTotal = 0;
+    size_t mBudget = 0;
+};
+
+Errors CountErrors()
+{
+    Errors errors;
+    for (const std::string& text : HoxaTestHost::messages(HostSession::MessageKind::Error)) {
+        ++errors.mTotal;
+        if (text.find("ran too long") != std::string::npos)
+            ++errors.mBudget;
+    }
+    return errors;
+}
+
+// Wall and CPU seconds of one call.
+struct Time
+{
+    double mWall = 0.0;
+    double mCpu = 0.0;
+};
+
+template <class Call>
+Time Measure(Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = bench::CpuSeconds();
+    call();
+    return {bench::SecondsSince(start), bench::CpuSeconds() - cpu};
+}
+
+// The library's reader alone, reading the exported file into scene.
+bool ReaderRead(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path)
+{
+    VQmtReaderQmt6 reader(*manager, nullptr);
+    if (!reader.FileOpen(path.c_str()))
+        return false;
+    VQmtStreamOptions* options = reader.GetReadOptions(true);
+    const bool read = options != nullptr && reader.Read(scene, options);
+    if (options != nullptr)
+        options->Destroy();
+    reader.FileClose();
+    return read;
+}
+
+// The library's writer alone, writing scene in binary.
+bool WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path)
+{
+    VQmtWriterQmt6 writer(*manager, nullptr);
+    if (!writer.FileCreate(path.c_str()))
+        return false;
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    const bool written = writer.Write(scene, options);
+    writer.FileClose();
+    options->Destroy();
+    return written;
+}
+
+struct Row
+{
+    int mNodes = 0;
+    Time mExport;
+    Time mImport;
+    Time mWriter;
+    Time mReader;
+    size_t mImported = 0;
+};
+
+size_t TransformCount()
+{
+    HStringArray names;
+    if (!HGlobal::executeCommand("ls -type transform", names, false, false))
+        return 0;
+    return names.length();
+}
+
+void PrintTime(const char* what, const Time& time, int n)
+{
+    std::printf("  %-28s wall %9.1f ms  cpu %9.1f ms   %8.2f us/node wall  %8.2f us/node cpu\n", what,
+                time.mWall * 1e3, time.mCpu * 1e3, time.mWall * 1e6 / n, time.mCpu * 1e6 / n);
+}
+
+Row MeasureSize(int n, const std::string& folder)
+{
+    Row row;
+    row.mNodes = n;
+    const std::string exported = folder + "/tree.qmt";
+    const std::string rewritten = folder + "/rewritten.qmt";
+    BuildTree(n);
+    const std::string exportText = "QMTExport -f \"" + exported + "\" -exportFormat \"QMT binary (*.qmt)\"";
+    bool ok = false;
+    row.mExport = Measure([&] { ok = Run(exportText); });
+    if (!ok)
+        std::printf("N=%d: the export failed\n", n);
+    const Errors exportErrors = CountErrors();
+    HoxaTestHost::reset();
+    HostSession::instance().setEcho(false);
+    row.mImport = Measure([&] { ok = Run("QMTImport -f \"" + exported + "\""); });
+    if (!ok)
+        std::printf("N=%d: the import failed\n", n);
+    const Errors importErrors = CountErrors();
+    row.mImported = TransformCount();
+    HoxaTestHost::reset();
+
+    VQmtSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
+    VQmtScene* scene = VQmtScene::Create(manager, "read");
+    row.mReader = Measure([&] { ok = ReaderRead(manager, scene, exported); });
+    if (!ok)
+        std::printf("N=%d: the library's reader failed\n", n);
+    row.mWriter = Measure([&] { ok = WriterWrite(manager, scene, rewritten); });
+    if (!ok)
+        std::printf("N=%d: the library's writer failed\n", n);
+    scene->Destroy();
+
+    std::printf("N=%d (%zu transforms back in the host after the import; errors: export %zu, %zu of the budget; "
+                "import %zu, %zu of the budget)\n",
+                n, row.mImported, exportErrors.mTotal, exportErrors.mBudget, importErrors.mTotal,
+                importErrors.mBudget);
+    PrintTime("plug-in export command", row.mExport, n);
+    PrintTime("library writer alone", row.mWriter, n);
+    PrintTime("plug-in import command", row.mImport, n);
+    PrintTime("library reader alone", row.mReader, n);
+    std::fflush(stdout);
+    std::remove(exported.c_str());
+    std::remove(rewritten.c_str());
+    return row;
+}
+
+// The export and the import inside one HXL script each, with the script's
+// own budget as a user has it.
+void RunInScript(int n, const std::string& folder)
+{
+    const std::string path = folder + "/script.qmt";
+    BuildTree(n);
+    hoxa::HxlScriptEngine& engine = hoxa::HxlScriptEngine::install();
+    const std::string exportScript = "string $r = `QMTExport -f \"" + path +
+                                     "\" -exportFormat \"QMT binary (*.qmt)\"`;";
+    bool ok = false;
+    const Time exportTime = Measure([&] { ok = engine.interpreter().run(exportScript); });
+    const Errors exportErrors = CountErrors();
+    std::printf("HXL script, N=%d: export %s in %.1f s wall; %zu errors, %zu of them \"ran too long\"\n", n,
+                ok ? "succeeded" : "FAILED", exportTime.mWall, exportErrors.mTotal, exportErrors.mBudget);
+    HoxaTestHost::reset();
+    HostSession::instance().setEcho(false);
+    const std::string importScript = "string $r = `QMTImport -f \"" + path +
+                                     "\"`; "
+                                     "string $all[] = `ls -type transform`; print (size($all) + \"\\n\");";
+    const Time importTime = Measure([&] { ok = engine.interpreter().run(importScript); });
+    const Errors importErrors = CountErrors();
+    std::printf("HXL script, N=%d: import %s in %.1f s wall; %zu errors, %zu of them \"ran too long\"; "
+                "%zu transforms back\n",
+                n, ok ? "succeeded" : "FAILED", importTime.mWall, importErrors.mTotal, importErrors.mBudget,
+                TransformCount());
+    for (const std::string& text : HoxaTestHost::messages(HostSession::MessageKind::Error))
+        std::printf("    %s\n", text.c_str());
+    std::fflush(stdout);
+    std::remove(path.c_str());
+    HoxaTestHost::reset();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool script = true;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-script") == 0)
+            script = false;
+        else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
+            gKeys = std::max(1, std::min(100000, std::atoi(argv[++i])));
+        else if (std::atoi(argv[i]) >= 100 && std::atoi(argv[i]) <= 2000000)
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {10000, 100000};
+
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&initializePlugin), &info);
+    HoxaTestHost::reset();
+    hoxa::HxlScriptEngine::install();
+    std::string name;
+    if (info.dli_fname == nullptr || !hoxa::HostPluginLoader::instance().load(info.dli_fname, &name)) {
+        std::printf("the plug-in did not load\n");
+        return 1;
+    }
+    char folder[] = "/tmp/qmtanimatedtreeXXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return 1;
+
+    std::vector<Row> rows;
+    for (int n : sizes)
+        rows.push_back(MeasureSize(n, folder));
+    if (rows.size() > 1) {
+        const Row& small = rows.front();
+        const Row& large = rows.back();
+        auto ratio = [&](const Time& a, const Time& b, bool cpu) {
+            const double x = (cpu ? a.mCpu : a.mWall) / large.mNodes;
+            const double y = (cpu ? b.mCpu : b.mWall) / small.mNodes;
+            return y > 0.0 ? x / y : 0.0;
+        };
+        std::printf("per-node ratio N=%d / N=%d (wall, cpu): export %.2f %.2f | writer %.2f %.2f | "
+                    "import %.2f %.2f | reader %.2f %.2f\n",
+                    large.mNodes, small.mNodes, ratio(large.mExport, small.mExport, false),
+                    ratio(large.mExport, small.mExport, true), ratio(large.mWriter, small.mWriter, false),
+                    ratio(large.mWriter, small.mWriter, true), ratio(large.mImport, small.mImport, false),
+                    ratio(large.mImport, small.mImport, true), ratio(large.mReader, small.mReader, false),
+                    ratio(large.mReader, small.mReader, true));
+        std::printf("plug-in / library per node at N=%d: export %.1fx the writer, import %.1fx the reader\n",
+                    large.mNodes, large.mExport.mWall / large.mWriter.mWall, large.mImport.mWall / large.mReader.mWall);
+        std::fflush(stdout);
+    }
+    if (script)
+        RunInScript(sizes.back(), folder);
+    rmdir(folder);
+    hoxa::HostPluginLoader::instance().unload(name);
+    HoxaTestHost::reset();
+    return 0;
+}
