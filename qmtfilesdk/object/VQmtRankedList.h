@@ -107,6 +107,9 @@ public:
         return true;
     }
 
+    // Buckets of the key index: what a rebuild or a clear has to go over.
+    size_t GetIndexBucketCount() const { return mSlotsOf.bucket_count(); }
+
     void Clear()
     {
         mSlots.clear();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <random>
 #include <vector>
 
@@ -120,30 +119,28 @@ TEST(VQmtRankedList, ShrunkListCostsWhatItHoldsNow)
         int operator()(int value) const { return value; }
     };
     using Unique = VQmtRankedList<int, int, Identity>;
-    const auto churn = [](Unique& list, int next) {
-        const std::clock_t start = std::clock();
-        for (int i = 0; i < 100000; ++i) {
-            list.Add(next++);
-            list.RemoveAt(0);
-        }
-        return double(std::clock() - start);
-    };
     Unique shrunk;
     for (int i = 0; i < 1000000; ++i)
         shrunk.Add(i);
+    const size_t largest = shrunk.GetIndexBucketCount();
+    ASSERT_GE(largest, 1000000u);
     while (shrunk.GetCount() > 8)
         shrunk.RemoveAt(0);
-    Unique small;
-    for (int i = 0; i < 8; ++i)
-        small.Add(i);
-    // The cheaper of two rounds each, against the load of the machine.
-    const double small1 = churn(small, 1000000);
-    const double shrunk1 = churn(shrunk, 1000000);
-    const double small2 = churn(small, 2000000);
-    const double shrunk2 = churn(shrunk, 2000000);
-    EXPECT_LT(std::min(shrunk1, shrunk2), 3.0 * std::min(small1, small2) + 0.02 * CLOCKS_PER_SEC);
+    // Values coming and going on the shrunk list: each rebuild of its index
+    // goes over what the list holds now, not over the buckets of its
+    // largest size.
+    int next = 1000000;
+    for (int i = 0; i < 1000; ++i) {
+        shrunk.Add(next++);
+        shrunk.RemoveAt(0);
+    }
+    EXPECT_LT(shrunk.GetIndexBucketCount(), 1000u);
     ASSERT_EQ(8, shrunk.GetCount());
-    EXPECT_EQ(7, shrunk.FindLast(2000000 + 99999));
+    EXPECT_EQ(7, shrunk.FindLast(next - 1));
+    EXPECT_EQ(0, shrunk.FindLast(next - 8));
+    EXPECT_EQ(-1, shrunk.FindLast(next - 9));
+    shrunk.Clear();
+    EXPECT_LT(shrunk.GetIndexBucketCount(), 1000u);
 }
 
 } // namespace
