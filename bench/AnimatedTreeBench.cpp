@@ -18,6 +18,7 @@
 // key of long curves.
 
 #include "BenchClock.h"
+#include "BenchQmt6.h"
 
 #include "api/HCommandResult.h"
 #include "api/HFnAnimCurve.h"
@@ -156,19 +157,6 @@ bool ReaderRead(VQmtSdkManager* manager, VQmtScene* scene, const std::string& pa
     return read;
 }
 
-// The library's writer alone, writing scene in binary.
-bool WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path)
-{
-    VQmtWriterQmt6 writer(*manager, nullptr);
-    if (!writer.FileCreate(path.c_str()))
-        return false;
-    VQmtStreamOptions* options = writer.GetWriteOptions();
-    const bool written = writer.Write(scene, options);
-    writer.FileClose();
-    options->Destroy();
-    return written;
-}
-
 struct Row
 {
     int mNodes = 0;
@@ -220,7 +208,7 @@ Row MeasureSize(int n, const std::string& folder)
     row.mReader = Measure([&] { ok = ReaderRead(manager, scene, exported); });
     if (!ok)
         std::printf("N=%d: the library's reader failed\n", n);
-    row.mWriter = Measure([&] { ok = WriterWrite(manager, scene, rewritten); });
+    row.mWriter = Measure([&] { ok = bench::WriteQmt6(manager, scene, rewritten); });
     if (!ok)
         std::printf("N=%d: the library's writer failed\n", n);
     scene->Destroy();

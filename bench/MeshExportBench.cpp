@@ -19,6 +19,7 @@
 // temporary folder and prints its name.
 
 #include "BenchClock.h"
+#include "BenchQmt6.h"
 
 #include "api/HFloatArray.h"
 #include "api/HFloatPointArray.h"
@@ -234,18 +235,6 @@ double LeastOf3(const std::function<void()>& prepare, const std::function<bool()
     return least;
 }
 
-bool WriterAlone(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path)
-{
-    VQmtWriterQmt6 writer(*manager, nullptr);
-    if (!writer.FileCreate(path.c_str()))
-        return false;
-    VQmtStreamOptions* options = writer.GetWriteOptions();
-    const bool written = writer.Write(scene, options);
-    writer.FileClose();
-    options->Destroy();
-    return written;
-}
-
 // Opens and imports a file into the host scene as the import command does.
 bool ImportFile(QmtHoxaSdkManager* manager, const std::string& path)
 {
@@ -339,7 +328,7 @@ int main(int argc, char** argv)
             std::printf("the grid was not made\n");
             continue;
         }
-        const double writerMs = last != nullptr ? LeastOf3([] {}, [&] { return WriterAlone(manager, last->mScene, alone); })
+        const double writerMs = last != nullptr ? LeastOf3([] {}, [&] { return bench::WriteQmt6(manager, last->mScene, alone); })
                                                 : -1.0;
         delete last;
         Line("plug-in export", exportMs, "binary writer alone", writerMs, vertices);
