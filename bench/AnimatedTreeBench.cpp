@@ -18,13 +18,13 @@
 // key of long curves.
 
 #include "BenchClock.h"
+#include "BenchPluginHost.h"
 #include "BenchQmt6.h"
 
 #include "api/HCommandResult.h"
 #include "api/HFnAnimCurve.h"
 #include "api/HFnDagNode.h"
 #include "api/HGlobal.h"
-#include "api/HPluginEntry.h"
 #include "api/HStringArray.h"
 #include "api/HTime.h"
 #include "host/HostPluginLoader.h"
@@ -43,7 +43,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -276,15 +275,9 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {10000, 100000};
 
-    Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&initializePlugin), &info);
-    HoxaTestHost::reset();
-    hoxa::HxlScriptEngine::install();
     std::string name;
-    if (info.dli_fname == nullptr || !hoxa::HostPluginLoader::instance().load(info.dli_fname, &name)) {
-        std::printf("the plug-in did not load\n");
+    if (!bench::StartHostWithPlugIn(name))
         return 1;
-    }
     char folder[] = "/tmp/qmtanimatedtreeXXXXXX";
     if (mkdtemp(folder) == nullptr)
         return 1;

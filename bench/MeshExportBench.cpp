@@ -19,6 +19,7 @@
 // temporary folder and prints its name.
 
 #include "BenchClock.h"
+#include "BenchPluginHost.h"
 #include "BenchQmt6.h"
 
 #include "api/HFloatArray.h"
@@ -26,7 +27,6 @@
 #include "api/HFnMesh.h"
 #include "api/HGlobal.h"
 #include "api/HIntArray.h"
-#include "api/HPluginEntry.h"
 #include "api/HVectorArray.h"
 #include "api/HDagPath.h"
 #include "core/QmtHoxaHxl.h"
@@ -49,7 +49,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -267,15 +266,9 @@ void Line(const char* what, double ms, const char* baselineName, double baseline
 
 int main(int argc, char** argv)
 {
-    Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&initializePlugin), &info);
-    hoxa::HoxaTestHost::reset();
-    hoxa::HxlScriptEngine::install();
     std::string name;
-    if (info.dli_fname == nullptr || !hoxa::HostPluginLoader::instance().load(info.dli_fname, &name)) {
-        std::printf("the plug-in did not load\n");
+    if (!bench::StartHostWithPlugIn(name))
         return 1;
-    }
     char folder[] = "/tmp/qmtmeshexportXXXXXX";
     if (mkdtemp(folder) == nullptr)
         return 1;
