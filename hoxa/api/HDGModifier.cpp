@@ -2,6 +2,7 @@
 
 #include "api/HGlobal.h"
 #include "host/HostSessionScene.h"
+#include "host/HostAnimCurve.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
@@ -151,6 +152,9 @@ HStatus HDGModifier::newPlugValue(const HPlug& plug, const Value& value)
                if (auto node = address.node()) {
                    if (hoxa::HostMesh::isMeshPlug(address)) {
                        hoxa::HostMesh::settle(*node);
+                   }
+                   if (hoxa::HostAnimCurve::isCurvePlug(address)) {
+                       hoxa::HostAnimCurve::settle(*node);
                    }
                    auto found = node->values.find(address.key());
                    before->stored = found != node->values.end();

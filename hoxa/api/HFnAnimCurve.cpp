@@ -189,20 +189,20 @@ bool HFnAnimCurve::isUnitlessInput(HStatus* status) const
 
 namespace {
 
-// Loads the curve of a function set's node, lets f read or change it, and
-// stores it back when f changed it.
+// Lets f change the curve of a function set's node where it lives; f
+// checks before it changes anything.
 template <typename F>
-HStatus withCurve(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
+HStatus withCurve(const std::shared_ptr<hoxa::HostNode>& node, F f)
 {
     if (!node) {
         return HStatus::kInvalidParameter;
     }
-    HostAnimCurve curve = HostAnimCurve::load(scene(), node);
-    HStatus s = f(curve);
-    if (s && write && !curve.store(scene(), node)) {
-        return HStatus::kFailure;
-    }
-    return s;
+    HStatus s;
+    const bool changed = HostAnimCurve::edit(scene(), node, [&](HostAnimCurve& curve) {
+        s = f(curve);
+        return static_cast<bool>(s);
+    });
+    return !s || changed ? s : HStatus(HStatus::kFailure);
 }
 
 // Lets f read the curve of a function set's node, as kept between reads.
@@ -241,7 +241,7 @@ unsigned int HFnAnimCurve::addKey(const HTime& time, double value, TangentType i
 unsigned int HFnAnimCurve::addKey(double input, double value, TangentType inType, TangentType outType, HStatus* status)
 {
     unsigned int index = 0;
-    hSetStatus(status, withCurve(hostNode(), true, [&](HostAnimCurve& c) {
+    hSetStatus(status, withCurve(hostNode(), [&](HostAnimCurve& c) {
                    if (!validTangent(inType) || !validTangent(outType) || !std::isfinite(input) ||
                        c.keys.size() >= HostAnimCurve::kMaxKeys) {
                        return HStatus(HStatus::kInvalidParameter);
@@ -266,7 +266,7 @@ HStatus HFnAnimCurve::addKeyframe(const HTime& time, double value)
 
 HStatus HFnAnimCurve::remove(unsigned int index)
 {
-    return withCurve(hostNode(), true, [&](HostAnimCurve& c) {
+    return withCurve(hostNode(), [&](HostAnimCurve& c) {
         if (index >= c.keys.size()) {
             return HStatus(HStatus::kInvalidParameter);
         }
@@ -314,7 +314,7 @@ R readKey(const std::shared_ptr<hoxa::HostNode>& node, unsigned int index, HStat
 template <typename S>
 HStatus writeKey(const std::shared_ptr<hoxa::HostNode>& node, unsigned int index, S set)
 {
-    return withCurve(node, true, [&](HostAnimCurve& c) {
+    return withCurve(node, [&](HostAnimCurve& c) {
         if (index >= c.keys.size()) {
             return HStatus(HStatus::kInvalidParameter);
         }
@@ -352,7 +352,7 @@ HStatus HFnAnimCurve::setTime(unsigned int index, const HTime& time)
 
 HStatus HFnAnimCurve::setUnitlessInput(unsigned int index, double input)
 {
-    return withCurve(hostNode(), true, [&](HostAnimCurve& c) {
+    return withCurve(hostNode(), [&](HostAnimCurve& c) {
         if (index >= c.keys.size() || !std::isfinite(input) || (index > 0 && c.keys[index - 1].input >= input) ||
             (index + 1 < c.keys.size() && c.keys[index + 1].input <= input)) {
             return HStatus(HStatus::kInvalidParameter);

@@ -6,6 +6,7 @@
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
+#include "host/HostScene.h"
 #include "host/HostSession.h"
 
 #include <algorithm>
@@ -289,9 +290,9 @@ HStatus HFnDependencyNode::removeAttribute(const HObject& attribute, HAttrClass)
         return k == key || (k.size() > key.size() && k.compare(0, key.size(), key) == 0 &&
                             (k[key.size()] == '.' || k[key.size()] == '['));
     };
-    // The other values stay as they are, a live mesh's written out first
-    // (the scene drops the live mesh below).
-    hoxa::HostMesh::settle(*n);
+    // The other values stay as they are, a live mesh's or curve's written
+    // out first (the scene drops them below).
+    hoxa::HostScene::settleLiveValues(*n);
     for (auto v = n->values.begin(); v != n->values.end();) {
         v = under(v->first) ? n->values.erase(v) : std::next(v);
     }

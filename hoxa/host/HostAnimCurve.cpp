@@ -152,6 +152,24 @@ KeptCurves& keptCurves()
     return kept;
 }
 
+// A plug the curve is read from takes part in a connection: the curve is
+// read from the sources each time.
+bool curveThroughConnections(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    for (const char* name : kCurveAttributes) {
+        HostPlugAddress p = plugOf(scene, node, name);
+        if (!p.isNull() && scene.hasConnectionAtOrBelow(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isCurveNode(const HostNode& node)
+{
+    return node.type->name().compare(0, 9, "animCurve") == 0;
+}
+
 } // namespace
 
 std::shared_ptr<const HostAnimCurve> HostAnimCurve::loadKept(const HostScene& scene,
@@ -160,11 +178,11 @@ std::shared_ptr<const HostAnimCurve> HostAnimCurve::loadKept(const HostScene& sc
     if (!node) {
         return std::make_shared<const HostAnimCurve>();
     }
-    for (const char* name : kCurveAttributes) {
-        HostPlugAddress p = plugOf(scene, node, name);
-        if (!p.isNull() && scene.hasConnectionAtOrBelow(p)) {
-            return std::make_shared<const HostAnimCurve>(load(scene, node));
-        }
+    if (curveThroughConnections(scene, node)) {
+        return std::make_shared<const HostAnimCurve>(load(scene, node));
+    }
+    if (node->liveCurve) {
+        return node->liveCurve;
     }
     const std::uint64_t stamp = node->valueStamp;
     KeptCurves& kept = keptCurves();
@@ -189,6 +207,93 @@ std::shared_ptr<const HostAnimCurve> HostAnimCurve::loadKept(const HostScene& sc
 
 bool HostAnimCurve::store(HostScene& scene, const std::shared_ptr<HostNode>& node) const
 {
+    HostPlugAddress p = plugOf(scene, node, "keys");
+    return !p.isNull() && scene.setValue(p, HostValue::ofNumbers(encode(), kDoubleArrayData)) == 0;
+}
+
+std::shared_ptr<HostAnimCurve> HostAnimCurve::live(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    // A deleted node (which an undo may bring back) keeps its plugs.
+    if (!node || !node->alive || !isCurveNode(*node) || !node->findAttribute("keys") ||
+        curveThroughConnections(scene, node)) {
+        return nullptr;
+    }
+    if (!node->liveCurve) {
+        node->liveCurve = std::make_shared<HostAnimCurve>(load(scene, node));
+        node->liveCurveAhead = false;
+    }
+    return node->liveCurve;
+}
+
+bool HostAnimCurve::edit(HostScene& scene, const std::shared_ptr<HostNode>& node,
+                         const std::function<bool(HostAnimCurve&)>& change)
+{
+    std::shared_ptr<HostAnimCurve> curve = live(scene, node);
+    if (!curve) {
+        HostAnimCurve read = load(scene, node);
+        return change(read) && read.store(scene, node);
+    }
+    const HostPlugAddress keys = plugOf(scene, node, "keys");
+    if (keys.isNull() || !keys.attribute()->writable || scene.isLocked(keys)) {
+        // Refused as a store would be, after change answered on a copy.
+        HostAnimCurve copy = *curve;
+        change(copy);
+        return false;
+    }
+    if (!change(*curve)) {
+        return false;
+    }
+    scene.noteLiveCurveChanged(*node);
+    return true;
+}
+
+bool HostAnimCurve::isCurvePlug(const HostPlugAddress& plug)
+{
+    if (plug.isNull() || !isCurveNode(*plug.node())) {
+        return false;
+    }
+    const std::string& name = plug.levels().front().attribute->name;
+    return std::any_of(std::begin(kCurveAttributes), std::end(kCurveAttributes),
+                       [&](const char* n) { return name == n; });
+}
+
+void HostAnimCurve::settle(HostNode& node)
+{
+    if (!node.liveCurveAhead) {
+        return;
+    }
+    node.liveCurveAhead = false;
+    if (!node.liveCurve) {
+        return;
+    }
+    const HostAnimCurve& curve = *node.liveCurve;
+    if (std::shared_ptr<HostAttribute> keys = node.findAttribute("keys")) {
+        node.values[keys->name] = HostValue::ofNumbers(curve.encode(), kDoubleArrayData);
+    }
+    // The other plugs are written only where the curve differs from what
+    // they read as (load reads unset plugs as zero, unknown infinities as
+    // constant).
+    auto stored = [&](const char* name, std::shared_ptr<HostAttribute>& attribute) {
+        attribute = node.findAttribute(name);
+        auto it = attribute ? node.values.find(attribute->name) : node.values.end();
+        return it != node.values.end() && it->second.kind == HostValue::Kind::Number ? it->second.number : 0.0;
+    };
+    std::shared_ptr<HostAttribute> attribute;
+    for (const auto& infinity : {std::make_pair("preInfinity", curve.preInfinity),
+                                 std::make_pair("postInfinity", curve.postInfinity)}) {
+        const double now = stored(infinity.first, attribute);
+        if (attribute && animCurveValidInfinity(now) != infinity.second) {
+            node.values[attribute->name] = HostValue::ofNumber(infinity.second);
+        }
+    }
+    const double weighted = stored("weightedTangents", attribute);
+    if (attribute && (weighted != 0) != curve.weighted) {
+        node.values[attribute->name] = HostValue::ofNumber(curve.weighted ? 1.0 : 0.0);
+    }
+}
+
+std::vector<double> HostAnimCurve::encode() const
+{
     std::vector<double> numbers;
     numbers.reserve(keys.size() * kValuesPerKey);
     for (const auto& k : keys) {
@@ -204,8 +309,7 @@ bool HostAnimCurve::store(HostScene& scene, const std::shared_ptr<HostNode>& nod
                                    k.weightsLocked ? 1.0 : 0.0};
         numbers.insert(numbers.end(), d, d + kValuesPerKey);
     }
-    HostPlugAddress p = plugOf(scene, node, "keys");
-    return !p.isNull() && scene.setValue(p, HostValue::ofNumbers(numbers, kDoubleArrayData)) == 0;
+    return numbers;
 }
 
 unsigned HostAnimCurve::insert(const Key& key)

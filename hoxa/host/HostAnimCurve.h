@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace hoxa {
 
 class HostNode;
+class HostPlugAddress;
 class HostScene;
 class HostTypeRegistry;
 
@@ -70,6 +72,23 @@ public:
                                                          const std::shared_ptr<HostNode>& node);
     bool store(HostScene& scene, const std::shared_ptr<HostNode>& node) const;
 
+    // The curve of a node where it lives (HostNode::liveCurve): made from
+    // the node's plugs when first asked for, changed in place by edit, and
+    // written to the plugs only when something reads them as values. Null
+    // for a node that is not a curve, is deleted, or whose curve plugs are
+    // connected (such a curve is read from its sources each time).
+    static std::shared_ptr<HostAnimCurve> live(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+    // Lets change alter the curve of a node: in place where it lives, else
+    // read and stored back. A refused change leaves the curve as it was
+    // (change must check before it alters anything). False when change
+    // refused or the curve cannot be stored (a locked or deleted node).
+    static bool edit(HostScene& scene, const std::shared_ptr<HostNode>& node,
+                     const std::function<bool(HostAnimCurve&)>& change);
+    // The plug is one a curve is read from.
+    static bool isCurvePlug(const HostPlugAddress& plug);
+    // Writes a live curve's changes to the node's plugs.
+    static void settle(HostNode& node);
+
     std::vector<Key> keys;
     int preInfinity = kConstant;
     int postInfinity = kConstant;
@@ -86,6 +105,8 @@ public:
     void tangent(unsigned index, bool inSide, double& x, double& y) const;
 
 private:
+    // The keys as the "keys" plug holds them.
+    std::vector<double> encode() const;
     double evaluateInside(double input) const;
 };
 

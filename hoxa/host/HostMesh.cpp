@@ -669,13 +669,4 @@ void HostMesh::settle(HostNode& node)
     }
 }
 
-void HostMesh::settleAll(const HostScene& scene)
-{
-    for (const std::shared_ptr<HostNode>& node : scene.nodes()) {
-        if (node->liveMeshAhead) {
-            settle(*node);
-        }
-    }
-}
-
 } // namespace hoxa

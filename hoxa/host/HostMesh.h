@@ -66,8 +66,6 @@ public:
     static bool plugsLocked(const HostScene& scene, const std::shared_ptr<HostNode>& node);
     // Writes the plugs of a node whose live mesh is ahead of them.
     static void settle(HostNode& node);
-    // The same for every node of the scene.
-    static void settleAll(const HostScene& scene);
 
     // Sets the faces from counts and connects and numbers the edges: faces
     // in order, each face's sides in order, an edge taking the next number

@@ -16,6 +16,7 @@
 
 namespace hoxa {
 
+class HostAnimCurve;
 class HostAttribute;
 class HostMesh;
 class HostNodeType;
@@ -52,6 +53,10 @@ public:
     // The live mesh has changes its plugs lack: they are written from it
     // before anything reads them as values (HostMesh::settle).
     bool liveMeshAhead = false;
+    // The curve of an animation-curve node where it lives, kept as the
+    // mesh is (HostAnimCurve::live and HostAnimCurve::settle).
+    std::shared_ptr<HostAnimCurve> liveCurve;
+    bool liveCurveAhead = false;
 
     std::vector<HostNode*> parents;
     HostChildList children;

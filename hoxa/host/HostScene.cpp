@@ -2,6 +2,7 @@
 
 #include "api/HFn.h"
 #include "api/HStatus.h"
+#include "host/HostAnimCurve.h"
 #include "host/HostAttribute.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
@@ -924,6 +925,9 @@ bool HostScene::getValueDepth(const HostPlugAddress& plug, HostValue& out, int d
     if (plug.node()->liveMeshAhead && HostMesh::isMeshPlug(plug)) {
         HostMesh::settle(*plug.node());
     }
+    if (plug.node()->liveCurveAhead && HostAnimCurve::isCurvePlug(plug)) {
+        HostAnimCurve::settle(*plug.node());
+    }
     auto it = plug.node()->values.find(plug.key());
     if (it != plug.node()->values.end()) {
         out = it->second;
@@ -1013,17 +1017,12 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
         return HStatus::kFailure;
     }
     HostNode& node = *plug.node();
-    const bool meshPlug = node.liveMesh && HostMesh::isMeshPlug(plug);
-    if (meshPlug) {
-        // The other mesh plugs keep what the live mesh holds; the value
-        // set replaces the live mesh.
-        HostMesh::settle(node);
-    }
+    // The other plugs of a live mesh or curve keep what it holds; the value
+    // set replaces it.
+    const int live = settleLiveOf(node, plug);
     node.values[plug.key()] = value;
     touchElements(plug);
-    if (meshPlug) {
-        dropLiveMesh(node);
-    }
+    dropLive(node, live);
     countValueChange(node);
     return HStatus::kSuccess;
 }
@@ -1031,7 +1030,58 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
 void HostScene::noteStoredValuesChanged(HostNode& node)
 {
     dropLiveMesh(node);
+    node.liveCurve.reset();
+    node.liveCurveAhead = false;
     countValueChange(node);
+}
+
+void HostScene::noteLiveCurveChanged(HostNode& node)
+{
+    node.liveCurveAhead = true;
+    countValueChange(node);
+}
+
+void HostScene::settleLiveValues(HostNode& node)
+{
+    HostMesh::settle(node);
+    HostAnimCurve::settle(node);
+}
+
+void HostScene::settleLiveValues() const
+{
+    for (const std::shared_ptr<HostNode>& node : nodes()) {
+        if (node->liveMeshAhead || node->liveCurveAhead) {
+            settleLiveValues(*node);
+        }
+    }
+}
+
+namespace {
+const int kLiveMesh = 1;
+const int kLiveCurve = 2;
+} // namespace
+
+int HostScene::settleLiveOf(HostNode& node, const HostPlugAddress& plug)
+{
+    if (node.liveMesh && HostMesh::isMeshPlug(plug)) {
+        HostMesh::settle(node);
+        return kLiveMesh;
+    }
+    if (node.liveCurve && HostAnimCurve::isCurvePlug(plug)) {
+        HostAnimCurve::settle(node);
+        return kLiveCurve;
+    }
+    return 0;
+}
+
+void HostScene::dropLive(HostNode& node, int which)
+{
+    if (which == kLiveMesh) {
+        dropLiveMesh(node);
+    } else if (which == kLiveCurve) {
+        node.liveCurve.reset();
+        node.liveCurveAhead = false;
+    }
 }
 
 void HostScene::noteLiveMeshChanged(HostNode& node)
@@ -1059,19 +1109,14 @@ void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue*
         return;
     }
     HostNode& node = *plug.node();
-    const bool meshPlug = node.liveMesh && HostMesh::isMeshPlug(plug);
-    if (meshPlug) {
-        HostMesh::settle(node);
-    }
+    const int live = settleLiveOf(node, plug);
     if (value != nullptr) {
         node.values[plug.key()] = *value;
     } else {
         node.values.erase(plug.key());
     }
     node.elements = elements;
-    if (meshPlug) {
-        dropLiveMesh(node);
-    }
+    dropLive(node, live);
     countValueChange(node);
 }
 

@@ -141,6 +141,13 @@ public:
     // Counts a change made to the node's live mesh in place: its plugs are
     // written from it when next read as values.
     void noteLiveMeshChanged(HostNode& node);
+    // The same for a node's live animation curve.
+    void noteLiveCurveChanged(HostNode& node);
+    // Writes what a node's live mesh and live curve hold and their plugs
+    // lack to the plugs (before the node's stored values are copied or
+    // changed as a whole); the second form does it for every node.
+    static void settleLiveValues(HostNode& node);
+    void settleLiveValues() const;
 
     // Set nodes have their members cleared of deleted nodes; other nodes
     // given members (as a saved scene may) are named here to have theirs.
@@ -150,6 +157,10 @@ private:
     bool getValueDepth(const HostPlugAddress& plug, HostValue& out, int depth) const;
     void countValueChange(HostNode& node);
     static void dropLiveMesh(HostNode& node);
+    // Settles the node's live mesh or curve when the plug is one of theirs,
+    // and answers which of them the plug belongs to (for dropLive).
+    static int settleLiveOf(HostNode& node, const HostPlugAddress& plug);
+    static void dropLive(HostNode& node, int which);
     bool computedValue(const HostPlugAddress& plug, HostValue& out) const;
     std::string validName(const std::string& requested, const std::string& typeName) const;
     bool nameClashes(const HostNode& node, const std::string& name) const;

@@ -120,7 +120,7 @@ void pushValuesUndo(const HxlCall& call, const std::string& label, const std::sh
     }
     // The snapshot holds the mesh as it is now, also what its live mesh
     // has not written to its plugs yet.
-    HostMesh::settle(*node);
+    HostScene::settleLiveValues(*node);
     auto saved = node->values;
     session().pushUndo(HostSession::UndoEntry{label, [node, saved]() {
                                           node->values = saved;

@@ -182,14 +182,15 @@ bool runSetKeyframe(HxlCall& call)
         if (!curveNode) {
             return false;
         }
-        HostAnimCurve curve = HostAnimCurve::load(scene(), curveNode);
         HostAnimCurve::Key key;
         key.input = seconds;
         key.value = value;
         key.inType = inType;
         key.outType = outType;
-        curve.insert(key);
-        if (!curve.store(scene(), curveNode)) {
+        if (!HostAnimCurve::edit(scene(), curveNode, [&](HostAnimCurve& curve) {
+                curve.insert(key);
+                return true;
+            })) {
             return call.fail("the key on " + plugText(plug) + " cannot be stored");
         }
         ++keyed;

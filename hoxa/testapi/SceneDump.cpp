@@ -7,6 +7,7 @@
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
+#include "host/HostScene.h"
 #include "host/HostSession.h"
 #include "host/HostTypeRegistry.h"
 
@@ -552,8 +553,9 @@ private:
 
 std::string SceneDump::write()
 {
-    // Meshes kept where they live are written to their plugs first.
-    HostMesh::settleAll(HostSession::instance().scene());
+    // Meshes and curves kept where they live are written to their plugs
+    // first.
+    HostSession::instance().scene().settleLiveValues();
     return Writer().run();
 }
 

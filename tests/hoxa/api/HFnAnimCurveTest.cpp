@@ -1,4 +1,5 @@
 #include "api/HAnimControl.h"
+#include "api/HDGModifier.h"
 #include "api/HDoubleArray.h"
 #include "api/HFnAnimCurve.h"
 #include "api/HFnDoubleArrayData.h"
@@ -247,7 +248,7 @@ TEST_F(HFnAnimCurveTest, KeptCurveIsReadAgainWhateverChangesItsStoredValues)
     // a connection whose source changes.
     ASSERT_TRUE(curve.setValue(1, 20.0));
     EXPECT_DOUBLE_EQ(20.0, curve.value(1));
-    EXPECT_NE(first, hoxa::HostAnimCurve::loadKept(scene, node));
+    EXPECT_DOUBLE_EQ(20.0, hoxa::HostAnimCurve::loadKept(scene, node)->keys[1].value);
     HoxaTestHost::setValue("t_translateX.postInfinity", HFnAnimCurve::kLinear);
     EXPECT_EQ(HFnAnimCurve::kLinear, curve.postInfinityType());
     EXPECT_NEAR(30.0, at(1.5, curve), 1e-12);
@@ -266,4 +267,93 @@ TEST_F(HFnAnimCurveTest, KeptCurveIsReadAgainWhateverChangesItsStoredValues)
     EXPECT_DOUBLE_EQ(10.0, again.value(1));
     EXPECT_EQ(HFnAnimCurve::kConstant, again.postInfinityType());
     EXPECT_DOUBLE_EQ(0.0, at(0.5, again));
+}
+
+namespace {
+
+// The values the curve's "keys" plug gives when read as a value.
+std::vector<double> keysPlugValues(const HFnAnimCurve& curve)
+{
+    HObject data;
+    EXPECT_TRUE(curve.findPlug(HString("keys")).getValue(data));
+    HDoubleArray numbers = HFnDoubleArrayData(data).array();
+    std::vector<double> out;
+    for (unsigned i = 0; i < numbers.length(); ++i)
+        out.push_back(numbers[i]);
+    return out;
+}
+
+} // namespace
+
+TEST_F(HFnAnimCurveTest, KeysChangedInPlaceReachThePlugsWhenRead)
+{
+    // Keys added and edited through the function set live in the node; the
+    // "keys" plug, the scene text, an evaluation and an undo snapshot all
+    // see every change.
+    HFnAnimCurve curve = twoKeys(HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    const auto node = std::dynamic_pointer_cast<hoxa::HostNode>(HoxaTestHost::node("t_translateX").impl());
+    ASSERT_TRUE(node);
+    for (int k = 2; k < 50; ++k) {
+        HStatus s;
+        curve.addKey(HTime(double(k), HTime::kSeconds), 10.0 * k, HFnAnimCurve::kTangentLinear,
+                     HFnAnimCurve::kTangentLinear, &s);
+        ASSERT_TRUE(s);
+    }
+    ASSERT_TRUE(curve.setValue(3, 7.0));
+    EXPECT_TRUE(node->liveCurveAhead);
+    EXPECT_DOUBLE_EQ(23.5, at(3.5, curve));
+    const std::vector<double> plugged = keysPlugValues(curve);
+    ASSERT_EQ(500u, plugged.size());
+    EXPECT_DOUBLE_EQ(7.0, plugged[3 * 10 + 1]);
+    EXPECT_DOUBLE_EQ(49.0, plugged[49 * 10]);
+    EXPECT_FALSE(node->liveCurveAhead);
+    // Plugs the keys do not change are not written.
+    EXPECT_EQ(0u, node->values.count("preInfinity"));
+    EXPECT_EQ(0u, node->values.count("weightedTangents"));
+
+    ASSERT_TRUE(curve.remove(0));
+    const std::string text = HoxaTestHost::dump();
+    ASSERT_TRUE(curve.remove(0));
+    ASSERT_EQ(48u, curve.numKeys());
+    EXPECT_DOUBLE_EQ(7.0, curve.value(1));
+
+    // A plug value set from outside replaces the curve.
+    const double one[] = {0.5, 3.0, 2, 2, 1, 0, 1, 0, 1, 1};
+    HFnAnimCurve other(HoxaTestHost::node("t_translateX"));
+    ASSERT_TRUE(other.findPlug(HString("keys")).setValue(HFnDoubleArrayData().create(HDoubleArray(one, 10))));
+    ASSERT_EQ(1u, curve.numKeys());
+    EXPECT_DOUBLE_EQ(3.0, curve.value(0));
+    for (int k = 1; k < 48; ++k)
+        curve.addKey(HTime(double(k), HTime::kSeconds), 7.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    ASSERT_EQ(48u, curve.numKeys());
+
+    // An undoable change of another curve plug keeps the keys changed in
+    // place before it and after it.
+    HDGModifier modifier;
+    ASSERT_TRUE(modifier.newPlugValueInt(curve.findPlug(HString("preInfinity")), HFnAnimCurve::kLinear));
+    ASSERT_TRUE(modifier.doIt());
+    EXPECT_EQ(HFnAnimCurve::kLinear, curve.preInfinityType());
+    ASSERT_TRUE(curve.setValue(1, 9.0));
+    ASSERT_TRUE(modifier.undoIt());
+    EXPECT_EQ(HFnAnimCurve::kConstant, curve.preInfinityType());
+    ASSERT_EQ(48u, curve.numKeys());
+    EXPECT_DOUBLE_EQ(9.0, curve.value(1));
+
+    // A locked plug refuses the change and keeps the keys.
+    ASSERT_TRUE(curve.findPlug(HString("keys")).setLocked(true));
+    HStatus refused;
+    curve.addKey(HTime(60.0, HTime::kSeconds), 1.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear,
+                 &refused);
+    EXPECT_EQ(HStatus::kFailure, refused.statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, curve.setValue(999, 1.0).statusCode());
+    EXPECT_EQ(48u, curve.numKeys());
+    EXPECT_EQ(480u, keysPlugValues(curve).size());
+
+    // The scene text taken before holds the keys of that moment.
+    HoxaTestHost::reset();
+    std::string error;
+    ASSERT_TRUE(HoxaTestHost::load(text, &error)) << error;
+    HFnAnimCurve loaded(HoxaTestHost::node("t_translateX"));
+    ASSERT_EQ(49u, loaded.numKeys());
+    EXPECT_DOUBLE_EQ(7.0, loaded.value(2));
 }
