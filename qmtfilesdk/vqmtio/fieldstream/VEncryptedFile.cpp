@@ -1,6 +1,7 @@
 #include "vqmtio/fieldstream/VEncryptedFile.h"
 
 #include "base/files/FormatText.h"
+#include "vqmtio/fieldstream/VCipherWorkers.h"
 
 #include <nettle/twofish.h>
 
@@ -19,7 +20,8 @@ VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChaine
     : VChainedFile(baseOffset, next, mode, ownsNext), mLastOperation(eOpNone), mLogicalPosition(baseOffset),
       mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0), mSpareFirst(-1),
       mPlain(new unsigned char[kWindowBlocks * kBlockSize]()), mSpare(new unsigned char[kWindowBlocks * kBlockSize]()),
-      mCipherText(new unsigned char[kWindowBlocks * kBlockSize]()), mCipher(new VEncryptedFileCipher())
+      mCipherText(new unsigned char[kWindowBlocks * kBlockSize]()), mCipher(new VEncryptedFileCipher()),
+      mCipheredBytes(0)
 {
     unsigned char material[kKeySize] = {};
     if (key)
@@ -35,6 +37,7 @@ VEncryptedFile::~VEncryptedFile()
 {
     if (GetMode() == eWrite)
         Flush();
+    mWorkers.reset();
     delete mCipher;
     delete[] mPlain;
     delete[] mSpare;
@@ -49,6 +52,41 @@ void VEncryptedFile::Encrypt(const unsigned char* in, unsigned char* out) const
 void VEncryptedFile::Decrypt(const unsigned char* in, unsigned char* out) const
 {
     twofish_decrypt(&mCipher->mContext, kBlockSize, out, in);
+}
+
+int VEncryptedFile::CipherHelpers() const
+{
+    return mWorkers ? mWorkers->Helpers() : 0;
+}
+
+void VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned char* out, unsigned long bytes)
+{
+    const twofish_ctx* context = &mCipher->mContext;
+    const bool worthSplitting = bytes >= 2 * kPieceBytes;
+    if (worthSplitting && !mWorkers && mCipheredBytes >= kHelpersAfterBytes)
+        mWorkers.reset(new VCipherWorkers(VCipherWorkers::HelpersForThisMachine()));
+    mCipheredBytes += bytes;
+    // The context is only read by the cipher, so the pieces share it.
+    auto run = [context, encipher, in, out](unsigned long from, unsigned long length) {
+        if (encipher)
+            twofish_encrypt(context, length, out + from, in + from);
+        else
+            twofish_decrypt(context, length, out + from, in + from);
+    };
+    const int threads = mWorkers ? mWorkers->Helpers() + 1 : 1;
+    const int pieces = worthSplitting ? static_cast<int>(std::min<unsigned long>(threads, bytes / kPieceBytes)) : 1;
+    if (pieces <= 1) {
+        run(0, bytes);
+        return;
+    }
+    // Whole blocks per piece, the last piece taking what is left.
+    const unsigned long blocks = bytes / kBlockSize;
+    const unsigned long share = (blocks + static_cast<unsigned long>(pieces) - 1) / static_cast<unsigned long>(pieces);
+    mWorkers->Run(pieces, [&run, share, bytes](int index) {
+        const unsigned long from = share * static_cast<unsigned long>(index) * kBlockSize;
+        if (from < bytes)
+            run(from, std::min(share * kBlockSize, bytes - from));
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -146,7 +184,7 @@ void VEncryptedFile::LoadWindow(int block)
         std::memset(mCipherText, 0, bytes);
         below->Read(mCipherText, bytes);
         mLastOperation = eOpRead;
-        twofish_decrypt(&mCipher->mContext, bytes, mPlain, mCipherText);
+        Cipher(false, mCipherText, mPlain, bytes);
     }
 }
 
@@ -157,7 +195,7 @@ bool VEncryptedFile::FlushWindow()
         return true;
     const size_t from = static_cast<size_t>(mDirtyFirst - mWindowFirst) * kBlockSize;
     const unsigned long bytes = static_cast<unsigned long>(mDirtyEnd - mDirtyFirst) * kBlockSize;
-    twofish_encrypt(&mCipher->mContext, bytes, mCipherText + from, mPlain + from);
+    Cipher(true, mPlain + from, mCipherText + from, bytes);
     PlaceStorage(mDirtyFirst, eOpWrite);
     const unsigned long written = below->Write(mCipherText + from, bytes);
     mLastOperation = eOpWrite;

@@ -3,7 +3,9 @@
 #include "vqmtio/fieldstream/VChainedFile.h"
 
 #include <cstdint>
+#include <memory>
 
+class VCipherWorkers;
 struct VEncryptedFileCipher;
 
 // A layer that enciphers everything from its base offset on with the Twofish
@@ -16,6 +18,13 @@ struct VEncryptedFileCipher;
 // as plaintext, so that going back and forth over a window boundary reads
 // and deciphers nothing again. The storage grows by whole blocks, a final
 // partial block being completed with zero bytes.
+//
+// The blocks are independent, so a window goes through the cipher in pieces
+// on a few helper threads beside the calling one. The helpers belong to the
+// layer, start only once it has put some hundreds of KiB through the cipher
+// (a small file never starts a thread) and are joined when it is destroyed.
+// The cipher is done before the storage is touched, so the bytes and the
+// order of the writes are those of a single thread.
 //
 // Bytes before the base offset are the storage's own clear bytes: reads there
 // pass through unchanged and writes there are refused.
@@ -64,6 +73,9 @@ public:
     void Encrypt(const unsigned char* in, unsigned char* out) const;
     void Decrypt(const unsigned char* in, unsigned char* out) const;
 
+    // The helper threads running beside the caller's (0 until started).
+    int CipherHelpers() const;
+
 private:
     enum EOperation
     {
@@ -73,6 +85,10 @@ private:
     };
 
     static constexpr int kWindowBlocks = 4096;
+    // No thread takes less than this of a window.
+    static constexpr unsigned long kPieceBytes = 16 * 1024;
+    // The helpers start once this much has gone through the cipher.
+    static constexpr unsigned long long kHelpersAfterBytes = 256 * 1024;
 
     VChainedFile* Below() const { return GetNextLayer(); }
     void ResetState();
@@ -93,6 +109,9 @@ private:
     // operation of the same kind left it there.
     void PlaceStorage(int index, EOperation operation);
     long StorageEnd();
+    // Enciphers or deciphers `bytes` (whole blocks) from in to out, split
+    // over the helpers when the piece is large enough.
+    void Cipher(bool encipher, const unsigned char* in, unsigned char* out, unsigned long bytes);
 
     EOperation mLastOperation;
     long mLogicalPosition;
@@ -109,4 +128,6 @@ private:
     unsigned char* mSpare;
     unsigned char* mCipherText;
     VEncryptedFileCipher* mCipher;
+    unsigned long long mCipheredBytes;
+    std::unique_ptr<VCipherWorkers> mWorkers;
 };

@@ -1,0 +1,78 @@
+#include "vqmtio/fieldstream/VCipherWorkers.h"
+
+#include <algorithm>
+
+VCipherWorkers::VCipherWorkers(int helpers)
+    : mPiece(nullptr), mPieces(0), mNextPiece(0), mUnfinished(0), mStop(false)
+{
+    const int count = std::max(0, std::min(helpers, kMaxThreads - 1));
+    mThreads.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        mThreads.emplace_back(&VCipherWorkers::Work, this);
+}
+
+VCipherWorkers::~VCipherWorkers()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+    }
+    mWork.notify_all();
+    for (std::thread& thread : mThreads)
+        thread.join();
+}
+
+int VCipherWorkers::HelpersForThisMachine()
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    if (hardware <= 1)
+        return 0;
+    return static_cast<int>(std::min<unsigned>(hardware, kMaxThreads)) - 1;
+}
+
+void VCipherWorkers::RunPieces(std::unique_lock<std::mutex>& lock)
+{
+    while (mNextPiece < mPieces) {
+        const int index = mNextPiece++;
+        const std::function<void(int)>& piece = *mPiece;
+        lock.unlock();
+        piece(index);
+        lock.lock();
+        if (--mUnfinished == 0)
+            mDone.notify_one();
+    }
+}
+
+void VCipherWorkers::Work()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+        mWork.wait(lock, [this] { return mStop || mNextPiece < mPieces; });
+        if (mStop)
+            return;
+        RunPieces(lock);
+    }
+}
+
+void VCipherWorkers::Run(int pieces, const std::function<void(int)>& piece)
+{
+    if (pieces <= 0)
+        return;
+    if (mThreads.empty() || pieces == 1) {
+        for (int i = 0; i < pieces; ++i)
+            piece(i);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mMutex);
+    mPiece = &piece;
+    mPieces = pieces;
+    mNextPiece = 0;
+    mUnfinished = pieces;
+    lock.unlock();
+    mWork.notify_all();
+    lock.lock();
+    RunPieces(lock);
+    mDone.wait(lock, [this] { return mUnfinished == 0; });
+    mPiece = nullptr;
+    mPieces = mNextPiece = 0;
+}

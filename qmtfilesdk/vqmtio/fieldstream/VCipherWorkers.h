@@ -1,0 +1,56 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A few threads, owned by one object, that run the pieces of one job beside
+// the thread that hands it over: Run returns when every piece is done, so
+// what the pieces wrote is visible to the caller and nothing runs between two
+// jobs. The threads start in the constructor, wait on a condition variable
+// between jobs and are joined by the destructor; none is ever detached.
+//
+// Meant for work that splits into independent pieces of some tens of
+// microseconds each (a window of cipher blocks): the handover costs a lock
+// and a wake-up per job. One caller at a time; Run is not reentrant.
+class VCipherWorkers
+{
+public:
+    // At most this many threads in all, the caller included.
+    static constexpr int kMaxThreads = 4;
+
+    // Starts `helpers` threads (0: every piece runs on the caller).
+    explicit VCipherWorkers(int helpers);
+    ~VCipherWorkers();
+    VCipherWorkers(const VCipherWorkers&) = delete;
+    VCipherWorkers& operator=(const VCipherWorkers&) = delete;
+
+    // The helpers worth starting on this machine: one fewer than its
+    // hardware threads, at most kMaxThreads - 1; 0 on a single processor or
+    // when the count is unknown.
+    static int HelpersForThisMachine();
+
+    int Helpers() const { return static_cast<int>(mThreads.size()); }
+
+    // Calls piece(i) once for every i in [0, pieces), on the helpers and the
+    // calling thread together, and returns when all calls have returned.
+    // The calls must not throw.
+    void Run(int pieces, const std::function<void(int)>& piece);
+
+private:
+    void Work();
+    // Takes and runs pieces of the current job until none is left.
+    void RunPieces(std::unique_lock<std::mutex>& lock);
+
+    std::mutex mMutex;
+    std::condition_variable mWork;
+    std::condition_variable mDone;
+    const std::function<void(int)>* mPiece;
+    int mPieces;
+    int mNextPiece;
+    int mUnfinished;
+    bool mStop;
+    std::vector<std::thread> mThreads;
+};
