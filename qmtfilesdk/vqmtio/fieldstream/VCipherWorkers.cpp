@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-VCipherWorkers::VCipherWorkers(int helpers)
-    : mPiece(nullptr), mPieces(0), mNextPiece(0), mUnfinished(0), mStop(false)
+VCipherWorkers::VCipherWorkers(int helpers) : mPieces(0), mNextPiece(0), mUnfinished(0), mStop(false)
 {
     const int count = std::max(0, std::min(helpers, kMaxThreads - 1));
     mThreads.reserve(static_cast<size_t>(count));
@@ -13,6 +12,7 @@ VCipherWorkers::VCipherWorkers(int helpers)
 
 VCipherWorkers::~VCipherWorkers()
 {
+    Wait();
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mStop = true;
@@ -34,7 +34,8 @@ void VCipherWorkers::RunPieces(std::unique_lock<std::mutex>& lock)
 {
     while (mNextPiece < mPieces) {
         const int index = mNextPiece++;
-        const std::function<void(int)>& piece = *mPiece;
+        // mPiece stays as it is until every piece has finished.
+        const std::function<void(int)>& piece = mPiece;
         lock.unlock();
         piece(index);
         lock.lock();
@@ -54,23 +55,43 @@ void VCipherWorkers::Work()
     }
 }
 
-void VCipherWorkers::Run(int pieces, const std::function<void(int)>& piece)
+void VCipherWorkers::Run(int pieces, std::function<void(int)> piece)
+{
+    if (pieces == 1) {
+        piece(0);
+        return;
+    }
+    Start(pieces, std::move(piece));
+    Wait();
+}
+
+void VCipherWorkers::Start(int pieces, std::function<void(int)> piece)
 {
     if (pieces <= 0)
         return;
-    if (mThreads.empty() || pieces == 1) {
+    if (mThreads.empty()) {
         for (int i = 0; i < pieces; ++i)
             piece(i);
         return;
     }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mPiece = std::move(piece);
+        mPieces = pieces;
+        mNextPiece = 0;
+        mUnfinished = pieces;
+    }
+    if (pieces == 1)
+        mWork.notify_one();
+    else
+        mWork.notify_all();
+}
+
+void VCipherWorkers::Wait()
+{
     std::unique_lock<std::mutex> lock(mMutex);
-    mPiece = &piece;
-    mPieces = pieces;
-    mNextPiece = 0;
-    mUnfinished = pieces;
-    lock.unlock();
-    mWork.notify_all();
-    lock.lock();
+    if (mPieces == 0)
+        return;
     RunPieces(lock);
     mDone.wait(lock, [this] { return mUnfinished == 0; });
     mPiece = nullptr;

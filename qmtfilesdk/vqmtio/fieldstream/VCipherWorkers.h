@@ -7,14 +7,17 @@
 #include <vector>
 
 // A few threads, owned by one object, that run the pieces of one job beside
-// the thread that hands it over: Run returns when every piece is done, so
-// what the pieces wrote is visible to the caller and nothing runs between two
-// jobs. The threads start in the constructor, wait on a condition variable
-// between jobs and are joined by the destructor; none is ever detached.
+// the thread that hands it over. Run returns when every piece is done; Start
+// returns at once and Wait, which must follow, runs the pieces no helper has
+// taken yet and returns when all are done. After Run or Wait what the pieces
+// wrote is visible to the caller, and no piece runs between two jobs. The
+// threads start in the constructor, wait on a condition variable between
+// jobs and are joined by the destructor (after the job in hand is done);
+// none is ever detached.
 //
 // Meant for work that splits into independent pieces of some tens of
 // microseconds each (a window of cipher blocks): the handover costs a lock
-// and a wake-up per job. One caller at a time; Run is not reentrant.
+// and a wake-up per job. One caller at a time, one job at a time.
 class VCipherWorkers
 {
 public:
@@ -37,7 +40,14 @@ public:
     // Calls piece(i) once for every i in [0, pieces), on the helpers and the
     // calling thread together, and returns when all calls have returned.
     // The calls must not throw.
-    void Run(int pieces, const std::function<void(int)>& piece);
+    void Run(int pieces, std::function<void(int)> piece);
+    // Hands the pieces to the helpers and returns; without helpers they run
+    // here before it returns. What the pieces read and write must stay
+    // untouched until Wait.
+    void Start(int pieces, std::function<void(int)> piece);
+    // Runs the pieces of the started job that no helper has taken, then
+    // waits until every one has finished. Nothing to do when none started.
+    void Wait();
 
 private:
     void Work();
@@ -47,7 +57,7 @@ private:
     std::mutex mMutex;
     std::condition_variable mWork;
     std::condition_variable mDone;
-    const std::function<void(int)>* mPiece;
+    std::function<void(int)> mPiece;
     int mPieces;
     int mNextPiece;
     int mUnfinished;

@@ -9,8 +9,9 @@
 #include <thread>
 #include <vector>
 
-// Every piece of every job runs once and has finished when Run returns,
-// whatever the number of helpers (capped at the maximum) and of pieces.
+// Every piece of every job runs once and has finished when Run, or Wait
+// after Start, returns, whatever the number of helpers (capped at the
+// maximum) and of pieces.
 TEST(VCipherWorkers, RunsEveryPieceOnceBeforeReturning)
 {
     struct Case
@@ -27,7 +28,14 @@ TEST(VCipherWorkers, RunsEveryPieceOnceBeforeReturning)
             const int pieces = round % 11;
             // Plain ints: what a piece wrote must be visible once Run returns.
             std::vector<int> runs(static_cast<size_t>(pieces), 0);
-            workers.Run(pieces, [&runs](int index) { ++runs[static_cast<size_t>(index)]; });
+            auto piece = [&runs](int index) { ++runs[static_cast<size_t>(index)]; };
+            if (round % 2 == 0) {
+                workers.Run(pieces, piece);
+            } else {
+                workers.Start(pieces, piece);
+                workers.Wait();
+                workers.Wait();
+            }
             for (int i = 0; i < pieces; ++i)
                 ASSERT_EQ(runs[static_cast<size_t>(i)], 1) << "round " << round << " piece " << i;
         }
@@ -66,5 +74,21 @@ TEST(VCipherWorkers, HelpersForThisMachineStayWithinTheBound)
     EXPECT_LT(helpers, VCipherWorkers::kMaxThreads);
     if (std::thread::hardware_concurrency() > 1) {
         EXPECT_GE(helpers, 1);
+    }
+}
+
+// A job started and never waited for is done before the helpers stop.
+TEST(VCipherWorkers, DestroyingFinishesTheJobInHand)
+{
+    for (int helpers : {0, 3}) {
+        std::vector<int> runs(40, 0);
+        {
+            VCipherWorkers workers(helpers);
+            workers.Start(40, [&runs](int index) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                ++runs[static_cast<size_t>(index)];
+            });
+        }
+        EXPECT_EQ(runs, std::vector<int>(40, 1)) << helpers << " helpers";
     }
 }

@@ -403,3 +403,47 @@ TEST(VEncryptedFile, HelperThreadsGiveTheBytesOfOneThread)
         EXPECT_EQ(layer.CipherHelpers() > 0, large && machineHasHelpers);
     }
 }
+
+namespace {
+// A layer between the enciphering layer and its storage whose one write,
+// the n-th, takes nothing (as a full disk that frees up again would).
+struct OneFailingWrite : VChainedFile
+{
+    OneFailingWrite(VChainedFile* next, unsigned long failing) : VChainedFile(0, next, eWrite, false), failing(failing)
+    {
+    }
+    unsigned long Write(const void* data, unsigned long count) override
+    {
+        return ++writes == failing ? 0 : VChainedFile::Write(data, count);
+    }
+    unsigned long failing;
+    unsigned long writes = 0;
+};
+} // namespace
+
+// The blocks of a window left behind that the storage does not take are
+// lost to the file, whether they went through the cipher on the calling
+// thread (a small file) or on the helpers: the next Flush says so, and the
+// one after it, with nothing more lost, succeeds.
+TEST(VEncryptedFile, FlushReportsAWindowLeftBehindThatTheStorageRefused)
+{
+    struct Case
+    {
+        size_t size;
+        unsigned long failingWrite;
+    };
+    for (const Case& c : {Case{200000, 2}, Case{20 * 65536 + 5, 8}}) {
+        SCOPED_TRACE(c.size);
+        MemoryChain chain(0);
+        OneFailingWrite storage(chain.base, c.failingWrite);
+        VEncryptedFile layer(kKey, 0, &storage, VChainedFile::eWrite, false);
+        const std::vector<unsigned char> plain(c.size, 'p');
+        for (size_t done = 0; done < plain.size(); done += 1000) {
+            const size_t count = std::min<size_t>(1000, plain.size() - done);
+            ASSERT_EQ(layer.Write(plain.data() + done, count), count);
+        }
+        EXPECT_FALSE(layer.Flush());
+        EXPECT_GE(storage.writes, c.failingWrite);
+        EXPECT_TRUE(layer.Flush());
+    }
+}
