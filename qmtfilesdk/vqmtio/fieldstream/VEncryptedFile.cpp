@@ -243,7 +243,7 @@ bool VEncryptedFile::Settle()
     const int whole = static_cast<int>(written / kBlockSize);
     if (whole > 0)
         mLastBlock = std::max(mLastBlock, job.mFirst + whole - 1);
-    if (!job.mHandedOff)
+    if (!job.mLeaving)
         mDirtyFirst += whole;
     const bool complete = written == job.mBytes;
     if (!complete && job.mLeaving)
