@@ -1,6 +1,7 @@
 #include "vqmtio/fieldstream/VCipherWorkers.h"
 
 #include <algorithm>
+#include <chrono>
 
 VCipherWorkers::VCipherWorkers(int helpers) : mPieces(0), mNextPiece(0), mUnfinished(0), mStop(false)
 {
@@ -30,6 +31,14 @@ int VCipherWorkers::HelpersForThisMachine()
     return static_cast<int>(std::min<unsigned>(hardware, kMaxThreads)) - 1;
 }
 
+template <class Done>
+void VCipherWorkers::SpinUntil(Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+}
+
 void VCipherWorkers::RunPieces(std::unique_lock<std::mutex>& lock)
 {
     while (mNextPiece < mPieces) {
@@ -48,6 +57,9 @@ void VCipherWorkers::Work()
 {
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
+        lock.unlock();
+        SpinUntil([this] { return mStop || mNextPiece < mPieces; });
+        lock.lock();
         mWork.wait(lock, [this] { return mStop || mNextPiece < mPieces; });
         if (mStop)
             return;
@@ -93,6 +105,11 @@ void VCipherWorkers::Wait()
     if (mPieces == 0)
         return;
     RunPieces(lock);
+    if (mUnfinished != 0) {
+        lock.unlock();
+        SpinUntil([this] { return mUnfinished == 0; });
+        lock.lock();
+    }
     mDone.wait(lock, [this] { return mUnfinished == 0; });
     mPiece = nullptr;
     mPieces = mNextPiece = 0;

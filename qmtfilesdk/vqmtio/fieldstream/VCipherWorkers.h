@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -16,13 +17,18 @@
 // none is ever detached.
 //
 // Meant for work that splits into independent pieces of some tens of
-// microseconds each (a window of cipher blocks): the handover costs a lock
-// and a wake-up per job. One caller at a time, one job at a time.
+// microseconds each (a window of cipher blocks), handed over job after job.
+// Waking a sleeping thread can take longer than a piece, so a helper that
+// ran out of pieces, and a caller waiting for the last ones, first look for
+// kSpinMicroseconds (yielding the processor meanwhile) before they sleep.
+// One caller at a time, one job at a time.
 class VCipherWorkers
 {
 public:
     // At most this many threads in all, the caller included.
     static constexpr int kMaxThreads = 4;
+    // How long a thread out of work looks for more before it sleeps.
+    static constexpr int kSpinMicroseconds = 100;
 
     // Starts `helpers` threads (0: every piece runs on the caller).
     explicit VCipherWorkers(int helpers);
@@ -53,14 +59,19 @@ private:
     void Work();
     // Takes and runs pieces of the current job until none is left.
     void RunPieces(std::unique_lock<std::mutex>& lock);
+    // Yields until done() holds or kSpinMicroseconds have passed.
+    template <class Done>
+    static void SpinUntil(Done done);
 
     std::mutex mMutex;
     std::condition_variable mWork;
     std::condition_variable mDone;
     std::function<void(int)> mPiece;
-    int mPieces;
-    int mNextPiece;
-    int mUnfinished;
-    bool mStop;
+    // Changed under mMutex; also read without it by a spinning thread, which
+    // then takes mMutex before it relies on what it saw.
+    std::atomic<int> mPieces;
+    std::atomic<int> mNextPiece;
+    std::atomic<int> mUnfinished;
+    std::atomic<bool> mStop;
     std::vector<std::thread> mThreads;
 };

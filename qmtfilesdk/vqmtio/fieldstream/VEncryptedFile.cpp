@@ -64,7 +64,7 @@ bool VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned cha
                             bool inBackground)
 {
     const twofish_ctx* context = &mCipher->mContext;
-    const bool worthSplitting = bytes >= 2 * kPieceBytes;
+    const bool worthSplitting = bytes >= kSplitBytes;
     if (worthSplitting && !mWorkers && mCipheredBytes >= kHelpersAfterBytes)
         mWorkers.reset(new VCipherWorkers(VCipherWorkers::HelpersForThisMachine()));
     mCipheredBytes += bytes;
@@ -76,10 +76,8 @@ bool VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned cha
             twofish_decrypt(context, length, out + from, in + from);
     };
     const int helpers = mWorkers ? mWorkers->Helpers() : 0;
-    // In the background the helpers take the pieces while the caller goes on.
-    const int threads = inBackground ? helpers : helpers + 1;
-    const int pieces = worthSplitting ? static_cast<int>(std::min<unsigned long>(threads, bytes / kPieceBytes)) : 1;
-    if (helpers == 0 || pieces < 1 || (pieces == 1 && !inBackground)) {
+    const int pieces = worthSplitting ? static_cast<int>((bytes + kPieceBytes - 1) / kPieceBytes) : 1;
+    if (helpers == 0 || (pieces == 1 && !inBackground)) {
         run(0, bytes);
         return false;
     }
@@ -91,6 +89,8 @@ bool VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned cha
         if (from < bytes)
             run(from, std::min(share * kBlockSize, bytes - from));
     };
+    // In the background the helpers take the pieces while the caller goes
+    // on; it takes those left when it needs the result.
     if (inBackground) {
         mWorkers->Start(pieces, piece);
         return true;

@@ -90,8 +90,12 @@ private:
     };
 
     static constexpr int kWindowBlocks = 4096;
-    // No thread takes less than this of a window.
-    static constexpr unsigned long kPieceBytes = 16 * 1024;
+    // Less than this goes through the cipher on the calling thread.
+    static constexpr unsigned long kSplitBytes = 16 * 1024;
+    // The pieces a larger run is cut into, taken by whichever thread is
+    // free (a helper held up by a busy machine delays one piece, not a
+    // share of the window).
+    static constexpr unsigned long kPieceBytes = 8 * 1024;
     // The helpers start once this much has gone through the cipher.
     static constexpr unsigned long long kHelpersAfterBytes = 256 * 1024;
 
