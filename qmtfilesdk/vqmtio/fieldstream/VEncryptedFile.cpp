@@ -75,12 +75,11 @@ bool VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned cha
         else
             twofish_decrypt(context, length, out + from, in + from);
     };
-    const int helpers = mWorkers ? mWorkers->Helpers() : 0;
-    const int pieces = worthSplitting ? static_cast<int>((bytes + kPieceBytes - 1) / kPieceBytes) : 1;
-    if (helpers == 0 || (pieces == 1 && !inBackground)) {
+    if (!worthSplitting || !mWorkers || mWorkers->Helpers() == 0) {
         run(0, bytes);
         return false;
     }
+    const int pieces = static_cast<int>((bytes + kPieceBytes - 1) / kPieceBytes);
     // Whole blocks per piece, the last piece taking what is left.
     const unsigned long blocks = bytes / kBlockSize;
     const unsigned long share = (blocks + static_cast<unsigned long>(pieces) - 1) / static_cast<unsigned long>(pieces);

@@ -137,9 +137,9 @@ private:
     void PlaceStorage(int index, EOperation operation);
     long StorageEnd();
     // Enciphers or deciphers `bytes` (whole blocks) from in to out, split
-    // over the helpers when the piece is large enough. With inBackground the
-    // helpers alone may take it: true when they did, and the job must then
-    // be waited for before in or out is touched.
+    // over the helpers when the piece is large enough. With inBackground it
+    // may return while the helpers work: true when it did, and the job must
+    // then be waited for before in or out is touched.
     bool Cipher(bool encipher, const unsigned char* in, unsigned char* out, unsigned long bytes,
                 bool inBackground = false);
 
