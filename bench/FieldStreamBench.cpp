@@ -5,9 +5,12 @@
 // beside the same records in nested blocks of 1000; writing and
 // reading a 64 MB array beside fwrite/fread and zlib, and enciphered beside
 // binary;
-// reading an ASCII array beside strtod of the same text. Every figure is
-// CPU time of the process, so that a loaded machine and the disk's own
-// pace do not blur the library's cost.
+// reading an ASCII array beside strtod of the same text. Figures are CPU
+// time of the process, so that a loaded machine and the disk's own pace do
+// not blur the library's cost. The enciphered writer and reader run the
+// cipher on helper threads as well, so they are shown beside the binary ones
+// twice: in CPU time (the work of all threads) and in wall-clock time (what
+// the caller waits for).
 
 #include "BenchClock.h"
 #include <chrono>
@@ -28,9 +31,28 @@ const int kRecords = 1000000;
 const int kArrayValues = 8 * 1024 * 1024; // 64 MB of doubles
 const int kAsciiValues = 1000000;
 
+// CPU time of the process, all its threads together, and wall-clock time of
+// one run.
+struct Timing
+{
+    double cpu = 0;
+    double wall = 0;
+};
+
+class Stopwatch
+{
+public:
+    Stopwatch() : mCpu(bench::CpuSeconds()), mWall(std::chrono::steady_clock::now()) {}
+    Timing Elapsed() const { return Timing{bench::CpuSeconds() - mCpu, bench::SecondsSince(mWall)}; }
+
+private:
+    double mCpu;
+    std::chrono::steady_clock::time_point mWall;
+};
+
 void Report(const char* what, double library, const char* baselineName, double baseline, const char* unit, double scale)
 {
-    std::printf("%-34s %9.3f %s   %-22s %9.3f %s   ratio %6.2f\n", what, library * scale, unit, baselineName,
+    std::printf("%-34s %9.3f %s   %-26s %9.3f %s   ratio %6.2f\n", what, library * scale, unit, baselineName,
                 baseline * scale, unit, baseline > 0 ? library / baseline : 0.0);
 }
 
@@ -62,9 +84,9 @@ double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = f
     return bench::CpuSeconds() - start;
 }
 
-double WriteRecords(const std::string& path, bool binary, bool encrypted)
+Timing WriteRecords(const std::string& path, bool binary, bool encrypted)
 {
-    const double start = bench::CpuSeconds();
+    const Stopwatch watch;
     VQmt file;
     file.ProjectCreate(path.c_str(), binary, encrypted, nullptr);
     for (int i = 0; i < kRecords; ++i) {
@@ -75,12 +97,12 @@ double WriteRecords(const std::string& path, bool binary, bool encrypted)
     }
     if (!file.ProjectClose())
         std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
-    return bench::CpuSeconds() - start;
+    return watch.Elapsed();
 }
 
-double ReadRecords(const std::string& path)
+Timing ReadRecords(const std::string& path)
 {
-    const double start = bench::CpuSeconds();
+    const Stopwatch watch;
     VQmt file;
     long long sum = 0;
     if (file.ProjectOpen(path.c_str(), false, true, nullptr)) {
@@ -90,7 +112,7 @@ double ReadRecords(const std::string& path)
     if (sum != static_cast<long long>(kRecords) * (kRecords - 1) / 2)
         std::printf("reading %s failed\n", path.c_str());
     file.ProjectClose();
-    return bench::CpuSeconds() - start;
+    return watch.Elapsed();
 }
 
 // The same records as WriteRecords, binary, in blocks of kGroup records:
@@ -138,9 +160,9 @@ double ReadGroupedRecords(const std::string& path)
     return bench::CpuSeconds() - start;
 }
 
-double WriteArray(const std::string& path, const std::vector<double>& values, bool compress, bool encrypted = false)
+Timing WriteArray(const std::string& path, const std::vector<double>& values, bool compress, bool encrypted = false)
 {
-    const double start = bench::CpuSeconds();
+    const Stopwatch watch;
     VQmt file;
     file.Qmt7Support(true);
     file.CompressArrays(compress);
@@ -150,12 +172,12 @@ double WriteArray(const std::string& path, const std::vector<double>& values, bo
     file.FieldWriteEnd();
     if (!file.ProjectClose())
         std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
-    return bench::CpuSeconds() - start;
+    return watch.Elapsed();
 }
 
-double ReadArray(const std::string& path, int expected)
+Timing ReadArray(const std::string& path, int expected)
 {
-    const double start = bench::CpuSeconds();
+    const Stopwatch watch;
     VQmt file;
     file.Qmt7Support(true);
     int count = 0;
@@ -163,7 +185,7 @@ double ReadArray(const std::string& path, int expected)
         !file.FieldReadArrayD(count) || count != expected)
         std::printf("reading %s failed (%d values)\n", path.c_str(), count);
     file.ProjectClose();
-    return bench::CpuSeconds() - start;
+    return watch.Elapsed();
 }
 
 double RawRead(const std::string& path, std::vector<char>* warm)
@@ -208,26 +230,33 @@ int main()
     const double perRecord = 1e6 / kRecords;
 
     // Small records.
-    const double binary = WriteRecords(folder + "/records.qmt", true, false);
+    const Timing binaryTiming = WriteRecords(folder + "/records.qmt", true, false);
+    const double binary = binaryTiming.cpu;
     const long binaryBytes = FileSize(folder + "/records.qmt");
-    const double encrypted = WriteRecords(folder + "/records_enc.qmt", true, true);
-    const double ascii = WriteRecords(folder + "/records_ascii.qmt", false, false);
+    const Timing encryptedTiming = WriteRecords(folder + "/records_enc.qmt", true, true);
+    const double encrypted = encryptedTiming.cpu;
+    const double ascii = WriteRecords(folder + "/records_ascii.qmt", false, false).cpu;
     const double raw = RawWrite(folder + "/raw.bin", binaryBytes, static_cast<size_t>(binaryBytes / kRecords));
     const double rawSynced =
         RawWrite(folder + "/raw.bin", binaryBytes, static_cast<size_t>(binaryBytes / kRecords), true);
     std::printf("1M small records (µs per record)\n");
     Report("  binary writer", binary, "fwrite, same bytes", raw, "µs", perRecord);
     Report("  binary writer", binary, "fwrite + fsync", rawSynced, "µs", perRecord);
-    Report("  enciphered writer", encrypted, "binary writer", binary, "µs", perRecord);
+    Report("  enciphered writer, CPU", encrypted, "binary writer, CPU", binary, "µs", perRecord);
+    Report("  enciphered writer, wall-clock", encryptedTiming.wall, "binary writer, wall-clock", binaryTiming.wall,
+           "µs", perRecord);
     const double recordsCipher = CipherAlone(FileSize(folder + "/records_enc.qmt"));
     Report("  cipher alone, same bytes", recordsCipher, "binary writer", binary, "µs", perRecord);
-    Report("  enciphered writer", encrypted, "binary writer + cipher", binary + recordsCipher, "µs", perRecord);
+    Report("  enciphered writer, CPU", encrypted, "binary writer + cipher", binary + recordsCipher, "µs", perRecord);
     Report("  ASCII writer", ascii, "fwrite, same bytes", raw, "µs", perRecord);
-    const double binaryRead = ReadRecords(folder + "/records.qmt");
+    const Timing binaryReadTiming = ReadRecords(folder + "/records.qmt");
+    const double binaryRead = binaryReadTiming.cpu;
     const double rawRecordsRead = RawRead(folder + "/records.qmt", nullptr);
     Report("  binary reader", binaryRead, "fread, same file", rawRecordsRead, "µs", perRecord);
-    const double encryptedRead = ReadRecords(folder + "/records_enc.qmt");
-    Report("  enciphered reader", encryptedRead, "binary reader", binaryRead, "µs", perRecord);
+    const Timing encryptedRead = ReadRecords(folder + "/records_enc.qmt");
+    Report("  enciphered reader, CPU", encryptedRead.cpu, "binary reader, CPU", binaryRead, "µs", perRecord);
+    Report("  enciphered reader, wall-clock", encryptedRead.wall, "binary reader, wall-clock", binaryReadTiming.wall,
+           "µs", perRecord);
     WriteGroupedRecords(folder + "/records_grouped.qmt");
     const double groupedRead = ReadGroupedRecords(folder + "/records_grouped.qmt");
     Report("  binary reader, one block", binaryRead, "blocks of 1000 records", groupedRead, "µs", perRecord);
@@ -237,16 +266,18 @@ int main()
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<double>(i % 100003) * 0.125;
     const std::string arrayPath = folder + "/array.qmt";
-    const double arrayWrite = WriteArray(arrayPath, values, false);
+    const Timing arrayWriteTiming = WriteArray(arrayPath, values, false);
+    const double arrayWrite = arrayWriteTiming.cpu;
     const double rawArrayWrite = RawWrite(folder + "/raw_array.bin", kArrayValues * 8L, 1 << 20);
     const double syncedArrayWrite = RawWrite(folder + "/raw_array.bin", kArrayValues * 8L, 1 << 20, true);
-    const double compressedWrite = WriteArray(folder + "/array_z.qmt", values, true);
+    const double compressedWrite = WriteArray(folder + "/array_z.qmt", values, true).cpu;
     std::vector<unsigned char> packed(compressBound(kArrayValues * 8UL));
     uLongf packedSize = packed.size();
     double start = bench::CpuSeconds();
     compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(values.data()), kArrayValues * 8UL, 3);
     const double zlibTime = bench::CpuSeconds() - start;
-    const double arrayRead = ReadArray(arrayPath, kArrayValues);
+    const Timing arrayReadTiming = ReadArray(arrayPath, kArrayValues);
+    const double arrayRead = arrayReadTiming.cpu;
     const double freshRead = RawRead(arrayPath, nullptr);
     std::vector<char> warmBuffer;
     RawRead(arrayPath, &warmBuffer);
@@ -257,12 +288,17 @@ int main()
     Report("  compressed write", compressedWrite, "compress2 level 3", zlibTime, "s", 1.0);
     Report("  binary read", arrayRead, "fread, fresh buffer", freshRead, "s", 1.0);
     Report("  binary read", arrayRead, "fread, warm buffer", warmRead, "s", 1.0);
-    const double encryptedArrayWrite = WriteArray(folder + "/array_enc.qmt", values, false, true);
-    const double encryptedArrayRead = ReadArray(folder + "/array_enc.qmt", kArrayValues);
-    Report("  enciphered write", encryptedArrayWrite, "binary write", arrayWrite, "s", 1.0);
+    const Timing encryptedArrayWrite = WriteArray(folder + "/array_enc.qmt", values, false, true);
+    const Timing encryptedArrayRead = ReadArray(folder + "/array_enc.qmt", kArrayValues);
+    Report("  enciphered write, CPU", encryptedArrayWrite.cpu, "binary write, CPU", arrayWrite, "s", 1.0);
+    Report("  enciphered write, wall-clock", encryptedArrayWrite.wall, "binary write, wall-clock",
+           arrayWriteTiming.wall, "s", 1.0);
     const double arrayCipher = CipherAlone(FileSize(folder + "/array_enc.qmt"));
-    Report("  enciphered write", encryptedArrayWrite, "binary write + cipher", arrayWrite + arrayCipher, "s", 1.0);
-    Report("  enciphered read", encryptedArrayRead, "binary read", arrayRead, "s", 1.0);
+    Report("  enciphered write, CPU", encryptedArrayWrite.cpu, "binary write + cipher", arrayWrite + arrayCipher, "s",
+           1.0);
+    Report("  enciphered read, CPU", encryptedArrayRead.cpu, "binary read, CPU", arrayRead, "s", 1.0);
+    Report("  enciphered read, wall-clock", encryptedArrayRead.wall, "binary read, wall-clock", arrayReadTiming.wall,
+           "s", 1.0);
 
     // An ASCII array.
     std::vector<double> asciiValues(static_cast<size_t>(kAsciiValues));
@@ -284,7 +320,7 @@ int main()
         std::snprintf(number, sizeof(number), "%.15g,", v);
         text += number;
     }
-    const double asciiRead = ReadArray(asciiPath, kAsciiValues);
+    const double asciiRead = ReadArray(asciiPath, kAsciiValues).cpu;
     start = bench::CpuSeconds();
     double sum = 0;
     const char* p = text.c_str();

@@ -1,6 +1,7 @@
 #include "vqmtio/fieldstream/VEncryptedFile.h"
 
 #include "base/files/FormatText.h"
+#include "vqmtio/fieldstream/VCipherWorkers.h"
 
 #include <nettle/twofish.h>
 
@@ -19,7 +20,8 @@ VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChaine
     : VChainedFile(baseOffset, next, mode, ownsNext), mLastOperation(eOpNone), mLogicalPosition(baseOffset),
       mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0), mSpareFirst(-1),
       mPlain(new unsigned char[kWindowBlocks * kBlockSize]()), mSpare(new unsigned char[kWindowBlocks * kBlockSize]()),
-      mCipherText(new unsigned char[kWindowBlocks * kBlockSize]()), mCipher(new VEncryptedFileCipher())
+      mCipherText(new unsigned char[kWindowBlocks * kBlockSize]()), mCipher(new VEncryptedFileCipher()),
+      mCipheredBytes(0), mLostWrite(false)
 {
     unsigned char material[kKeySize] = {};
     if (key)
@@ -35,6 +37,8 @@ VEncryptedFile::~VEncryptedFile()
 {
     if (GetMode() == eWrite)
         Flush();
+    Settle();
+    mWorkers.reset();
     delete mCipher;
     delete[] mPlain;
     delete[] mSpare;
@@ -49,6 +53,49 @@ void VEncryptedFile::Encrypt(const unsigned char* in, unsigned char* out) const
 void VEncryptedFile::Decrypt(const unsigned char* in, unsigned char* out) const
 {
     twofish_decrypt(&mCipher->mContext, kBlockSize, out, in);
+}
+
+int VEncryptedFile::CipherHelpers() const
+{
+    return mWorkers ? mWorkers->Helpers() : 0;
+}
+
+bool VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned char* out, unsigned long bytes,
+                            bool inBackground)
+{
+    const twofish_ctx* context = &mCipher->mContext;
+    const bool worthSplitting = bytes >= kSplitBytes;
+    if (worthSplitting && !mWorkers && mCipheredBytes >= kHelpersAfterBytes)
+        mWorkers.reset(new VCipherWorkers(VCipherWorkers::HelpersForThisMachine()));
+    mCipheredBytes += bytes;
+    // The context is only read by the cipher, so the pieces share it.
+    auto run = [context, encipher, in, out](unsigned long from, unsigned long length) {
+        if (encipher)
+            twofish_encrypt(context, length, out + from, in + from);
+        else
+            twofish_decrypt(context, length, out + from, in + from);
+    };
+    if (!worthSplitting || !mWorkers || mWorkers->Helpers() == 0) {
+        run(0, bytes);
+        return false;
+    }
+    const int pieces = static_cast<int>((bytes + kPieceBytes - 1) / kPieceBytes);
+    // Whole blocks per piece, the last piece taking what is left.
+    const unsigned long blocks = bytes / kBlockSize;
+    const unsigned long share = (blocks + static_cast<unsigned long>(pieces) - 1) / static_cast<unsigned long>(pieces);
+    auto piece = [run, share, bytes](int index) {
+        const unsigned long from = share * static_cast<unsigned long>(index) * kBlockSize;
+        if (from < bytes)
+            run(from, std::min(share * kBlockSize, bytes - from));
+    };
+    // In the background the helpers take the pieces while the caller goes
+    // on; it takes those left when it needs the result.
+    if (inBackground) {
+        mWorkers->Start(pieces, piece);
+        return true;
+    }
+    mWorkers->Run(pieces, piece);
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -76,6 +123,7 @@ int VEncryptedFile::GetOffsetInBlock(long position) const
 
 long VEncryptedFile::StorageEnd()
 {
+    Settle();
     VChainedFile* below = Below();
     if (!below)
         return 0;
@@ -125,8 +173,10 @@ void VEncryptedFile::LoadWindow(int block)
 {
     // The window left becomes the spare when the storage took all its
     // blocks, so that going back to it (a size completed just behind a
-    // window boundary, then on at the end) needs no read and no cipher.
-    const int left = FlushWindow() ? mWindowFirst : -1;
+    // window boundary, then on at the end) needs no read and no cipher. Its
+    // cipher may still run (mSpare is then left alone until Settle), and
+    // when its write fails Settle takes it back from the spare.
+    const int left = FlushWindow(true) ? mWindowFirst : -1;
     const int first = block - block % kWindowBlocks;
     std::swap(mPlain, mSpare);
     const bool spareHeld = mSpareFirst == first;
@@ -137,44 +187,77 @@ void VEncryptedFile::LoadWindow(int block)
         return;
     std::memset(mPlain, 0, static_cast<size_t>(kWindowBlocks) * kBlockSize);
     VChainedFile* below = Below();
+    // The window left, once written, ends the storage at its last block at
+    // the most: a window past both holds nothing to read, and its cipher
+    // goes on. Otherwise the storage is brought up to date first.
+    const int pendingLast =
+        mPending.mBytes > 0 ? mPending.mFirst + static_cast<int>(mPending.mBytes / kBlockSize) - 1 : -1;
+    if (!below || std::max(mLastBlock, pendingLast) < first)
+        return;
+    Settle();
     // Blocks the storage holds are read and deciphered in one piece; a
     // partial block at its end reads as completed with zero bytes.
-    const long present = below ? std::min<long>(kWindowBlocks, static_cast<long>(mLastBlock) - first + 1) : 0;
+    const long present = std::min<long>(kWindowBlocks, static_cast<long>(mLastBlock) - first + 1);
     if (present > 0) {
         const unsigned long bytes = static_cast<unsigned long>(present) * kBlockSize;
         PlaceStorage(first, eOpRead);
         std::memset(mCipherText, 0, bytes);
         below->Read(mCipherText, bytes);
         mLastOperation = eOpRead;
-        twofish_decrypt(&mCipher->mContext, bytes, mPlain, mCipherText);
+        Cipher(false, mCipherText, mPlain, bytes);
     }
 }
 
-bool VEncryptedFile::FlushWindow()
+bool VEncryptedFile::FlushWindow(bool handOff)
 {
+    const bool settled = Settle();
     VChainedFile* below = Below();
     if (!below || mWindowFirst < 0 || mDirtyEnd <= mDirtyFirst)
+        return settled;
+    mPending.mWindow = mWindowFirst;
+    mPending.mFirst = mDirtyFirst;
+    mPending.mFrom = static_cast<size_t>(mDirtyFirst - mWindowFirst) * kBlockSize;
+    mPending.mBytes = static_cast<unsigned long>(mDirtyEnd - mDirtyFirst) * kBlockSize;
+    mPending.mLeaving = handOff;
+    mPending.mHandedOff = Cipher(true, mPlain + mPending.mFrom, mCipherText + mPending.mFrom, mPending.mBytes, handOff);
+    if (mPending.mHandedOff)
+        return settled;
+    return Settle() && settled;
+}
+
+bool VEncryptedFile::Settle()
+{
+    if (mPending.mBytes == 0)
         return true;
-    const size_t from = static_cast<size_t>(mDirtyFirst - mWindowFirst) * kBlockSize;
-    const unsigned long bytes = static_cast<unsigned long>(mDirtyEnd - mDirtyFirst) * kBlockSize;
-    twofish_encrypt(&mCipher->mContext, bytes, mCipherText + from, mPlain + from);
-    PlaceStorage(mDirtyFirst, eOpWrite);
-    const unsigned long written = below->Write(mCipherText + from, bytes);
+    const PendingWrite job = mPending;
+    mPending = PendingWrite();
+    if (job.mHandedOff)
+        mWorkers->Wait();
+    VChainedFile* below = Below();
+    PlaceStorage(job.mFirst, eOpWrite);
+    const unsigned long written = below->Write(mCipherText + job.mFrom, job.mBytes);
     mLastOperation = eOpWrite;
-    // Whole blocks the storage took are in place; the rest stays to write.
+    // Whole blocks the storage took are in place; the rest of a window still
+    // held stays to write.
     const int whole = static_cast<int>(written / kBlockSize);
     if (whole > 0)
-        mLastBlock = std::max(mLastBlock, mDirtyFirst + whole - 1);
-    mDirtyFirst += whole;
-    return written == bytes;
+        mLastBlock = std::max(mLastBlock, job.mFirst + whole - 1);
+    if (!job.mLeaving)
+        mDirtyFirst += whole;
+    const bool complete = written == job.mBytes;
+    if (!complete && job.mLeaving)
+        mLostWrite = true;
+    if (!complete && mSpareFirst == job.mWindow)
+        mSpareFirst = -1;
+    return complete;
 }
 
 bool VEncryptedFile::Flush()
 {
-    if (mDirtyEnd <= mDirtyFirst)
-        return VChainedFile::Flush();
     const bool written = FlushWindow();
-    return written && VChainedFile::Flush();
+    const bool lost = mLostWrite;
+    mLostWrite = false;
+    return written && VChainedFile::Flush() && !lost;
 }
 
 // ---------------------------------------------------------------------------
@@ -225,6 +308,7 @@ void VEncryptedFile::Close()
 {
     if (GetMode() == eWrite)
         Flush();
+    Settle();
     mWindowFirst = -1;
     mSpareFirst = -1;
     mDirtyFirst = mDirtyEnd = 0;
@@ -239,17 +323,20 @@ bool VEncryptedFile::IsOpened()
 
 int VEncryptedFile::GetError()
 {
+    Settle();
     return Below() ? Below()->GetError() : 0;
 }
 
 void VEncryptedFile::ClearError()
 {
+    Settle();
     if (Below())
         Below()->ClearError();
 }
 
 bool VEncryptedFile::EndOfFile()
 {
+    Settle();
     return Below() ? Below()->EndOfFile() : true;
 }
 
@@ -307,6 +394,7 @@ unsigned long VEncryptedFile::Read(void* buffer, unsigned long count)
 {
     if (count == 0 || !buffer || !Below())
         return 0;
+    Settle();
     unsigned char* out = static_cast<unsigned char*>(buffer);
     unsigned long done = 0;
 

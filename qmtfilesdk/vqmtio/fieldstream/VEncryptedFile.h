@@ -3,7 +3,9 @@
 #include "vqmtio/fieldstream/VChainedFile.h"
 
 #include <cstdint>
+#include <memory>
 
+class VCipherWorkers;
 struct VEncryptedFileCipher;
 
 // A layer that enciphers everything from its base offset on with the Twofish
@@ -16,6 +18,17 @@ struct VEncryptedFileCipher;
 // as plaintext, so that going back and forth over a window boundary reads
 // and deciphers nothing again. The storage grows by whole blocks, a final
 // partial block being completed with zero bytes.
+//
+// The blocks are independent, so a window goes through the cipher in pieces
+// on a few helper threads beside the calling one. The helpers belong to the
+// layer, start only once it has put some hundreds of KiB through the cipher
+// (a small file never starts a thread) and are joined when it is destroyed.
+// A window written and left behind is enciphered on the helpers while the
+// caller fills the next one; its blocks go to the storage, from the calling
+// thread, before the storage is next touched (another window written or
+// read, the end sought, an error asked for, Flush, Close). Only the cipher
+// runs on the helpers, so the bytes and the order of the writes are those of
+// a single thread, and a failed write is reported by GetError and Flush.
 //
 // Bytes before the base offset are the storage's own clear bytes: reads there
 // pass through unchanged and writes there are refused.
@@ -48,8 +61,9 @@ public:
     // Cutting an enciphered file is not supported: -1.
     int Truncate(unsigned long length) override;
 
-    // Writes the cached block when it holds data not yet written; false when
-    // the storage took fewer than 16 bytes.
+    // Writes the blocks written and not yet stored; false when the storage
+    // took fewer bytes than given, now or for a window left since the last
+    // Flush.
     bool Flush() override;
     bool Sync() override;
 
@@ -64,6 +78,9 @@ public:
     void Encrypt(const unsigned char* in, unsigned char* out) const;
     void Decrypt(const unsigned char* in, unsigned char* out) const;
 
+    // The helper threads running beside the caller's (0 until started).
+    int CipherHelpers() const;
+
 private:
     enum EOperation
     {
@@ -73,6 +90,28 @@ private:
     };
 
     static constexpr int kWindowBlocks = 4096;
+    // Less than this goes through the cipher on the calling thread.
+    static constexpr unsigned long kSplitBytes = 16 * 1024;
+    // The pieces a larger run is cut into, taken by whichever thread is
+    // free (a helper held up by a busy machine delays one piece, not a
+    // share of the window).
+    static constexpr unsigned long kPieceBytes = 8 * 1024;
+    // The helpers start once this much has gone through the cipher.
+    static constexpr unsigned long long kHelpersAfterBytes = 256 * 1024;
+
+    // The blocks of a window left behind, enciphered on the helpers into
+    // mCipherText from the plaintext now in mSpare; none when mBytes is 0.
+    struct PendingWrite
+    {
+        int mWindow = -1;
+        int mFirst = 0;
+        size_t mFrom = 0;
+        unsigned long mBytes = 0;
+        // The window is being left: blocks the storage does not take are lost.
+        bool mLeaving = false;
+        // The cipher runs on the helpers.
+        bool mHandedOff = false;
+    };
 
     VChainedFile* Below() const { return GetNextLayer(); }
     void ResetState();
@@ -85,14 +124,24 @@ private:
     // left is kept as the spare and taken back without a read.
     void LoadWindow(int block);
     // Enciphers the written blocks of the window and writes them; false when
-    // the storage took fewer bytes.
-    bool FlushWindow();
+    // the storage took fewer bytes. With handOff (the window is being left)
+    // the cipher may run on the helpers and the write wait for Settle.
+    bool FlushWindow(bool handOff = false);
+    // Writes the pending blocks once their cipher is done; false when the
+    // storage took fewer bytes (the window is then not kept as the spare).
+    bool Settle();
     // The last block present: in the storage or written in the window.
     int LastPresentBlock() const;
     // Positions the storage at the block's boundary unless the previous
     // operation of the same kind left it there.
     void PlaceStorage(int index, EOperation operation);
     long StorageEnd();
+    // Enciphers or deciphers `bytes` (whole blocks) from in to out, split
+    // over the helpers when the piece is large enough. With inBackground it
+    // may return while the helpers work: true when it did, and the job must
+    // then be waited for before in or out is touched.
+    bool Cipher(bool encipher, const unsigned char* in, unsigned char* out, unsigned long bytes,
+                bool inBackground = false);
 
     EOperation mLastOperation;
     long mLogicalPosition;
@@ -103,10 +152,16 @@ private:
     int mDirtyFirst;
     int mDirtyEnd;
     // First block of the window last left (-1: none), whose plaintext in
-    // mSpare is what the storage holds.
+    // mSpare is what the storage holds (once the pending write is done).
     int mSpareFirst;
     unsigned char* mPlain;
     unsigned char* mSpare;
     unsigned char* mCipherText;
     VEncryptedFileCipher* mCipher;
+    unsigned long long mCipheredBytes;
+    PendingWrite mPending;
+    // A window left behind was not wholly taken by the storage; the next
+    // Flush reports it.
+    bool mLostWrite;
+    std::unique_ptr<VCipherWorkers> mWorkers;
 };

@@ -1,9 +1,11 @@
 #include "vqmtio/fieldstream/VEncryptedFile.h"
 
 #include "base/core/QmtSdkMemory.h"
+#include "vqmtio/fieldstream/VCipherWorkers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,6 +48,20 @@ struct MemoryChain
 };
 
 const unsigned char kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// What the storage holds after `prefix` clear bytes and the plaintext written
+// through the layer: the clear bytes, then the plaintext completed to whole
+// blocks with zero bytes and enciphered one block at a time.
+std::vector<unsigned char> StorageOfBlocksOneByOne(int prefix, std::vector<unsigned char> plain)
+{
+    plain.resize((plain.size() + 15) / 16 * 16, 0);
+    std::vector<unsigned char> storage(static_cast<size_t>(prefix), 'h');
+    storage.resize(storage.size() + plain.size());
+    VEncryptedFile cipher(kKey, 0, nullptr, VChainedFile::eClosed, false);
+    for (size_t i = 0; i < plain.size(); i += 16)
+        cipher.Encrypt(plain.data() + i, storage.data() + prefix + i);
+    return storage;
+}
 } // namespace
 
 // The published 128-bit Twofish vectors: the first iterations of the
@@ -174,13 +190,7 @@ TEST(VEncryptedFile, LongStreamsMatchTheBlocksEncipheredOneByOne)
     }
     std::vector<unsigned char> padded = plain;
     padded.resize((plain.size() + 15) / 16 * 16, 0);
-    std::vector<unsigned char> expected(prefix, 'h');
-    VEncryptedFile cipher(kKey, 0, nullptr, VChainedFile::eClosed, false);
-    for (size_t i = 0; i < padded.size(); i += 16) {
-        unsigned char block[16];
-        cipher.Encrypt(padded.data() + i, block);
-        expected.insert(expected.end(), block, block + 16);
-    }
+    const std::vector<unsigned char> expected = StorageOfBlocksOneByOne(prefix, plain);
     std::vector<unsigned char> storage = chain.Storage();
     ASSERT_EQ(storage.size(), expected.size());
     EXPECT_TRUE(storage == expected) << "the file's bytes are those of the blocks enciphered one by one";
@@ -337,4 +347,103 @@ TEST(VEncryptedFile, ReadsBackAndForthOverAWindowBoundaryReadOnce)
         }
     }
     EXPECT_EQ(counter.read, static_cast<unsigned long>(2 * window));
+}
+
+// A file of many windows goes through the cipher on the layer's helper
+// threads, written in pieces of many sizes (some larger than a window) and
+// read back the same way, with a tail that ends inside a block: the storage
+// holds exactly the blocks enciphered one by one and the reads give the
+// plaintext back. A small file starts no thread.
+TEST(VEncryptedFile, HelperThreadsGiveTheBytesOfOneThread)
+{
+    const int prefix = 9;
+    const bool machineHasHelpers = VCipherWorkers::HelpersForThisMachine() > 0;
+    for (size_t size : {size_t(100000), size_t(40 * 65536 + 13)}) {
+        SCOPED_TRACE(size);
+        const bool large = size > 1000000;
+        std::vector<unsigned char> plain(size);
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<unsigned char>(i * 131 + i / 977);
+        MemoryChain chain(prefix);
+        {
+            VEncryptedFile layer(kKey, prefix, chain.base, VChainedFile::eWrite, false);
+            size_t done = 0;
+            for (size_t piece = 1; done < plain.size(); piece = piece * 7 % 200003 + 1) {
+                const size_t count = std::min(piece, plain.size() - done);
+                ASSERT_EQ(layer.Write(plain.data() + done, count), count);
+                done += count;
+            }
+            ASSERT_TRUE(layer.Flush());
+            EXPECT_EQ(layer.CipherHelpers() > 0, large && machineHasHelpers);
+        }
+        std::vector<unsigned char> storage = chain.Storage();
+        EXPECT_TRUE(storage == StorageOfBlocksOneByOne(prefix, plain))
+            << "the file's bytes are those of the blocks enciphered one by one";
+        const size_t blocks = storage.size() - prefix;
+        ASSERT_EQ(blocks, (size + 15) / 16 * 16);
+
+        VChainedFile reader;
+        ASSERT_TRUE(reader.Open(storage.data(), storage.size(), false));
+        VEncryptedFile layer(kKey, prefix, &reader, VChainedFile::eRead, false);
+        ASSERT_EQ(layer.SetPosition(prefix), 0);
+        std::vector<unsigned char> back(blocks + 100);
+        size_t done = 0;
+        for (size_t piece = 3; done < back.size(); piece = piece * 5 % 150001 + 1) {
+            const size_t count = std::min(piece, back.size() - done);
+            const unsigned long got = layer.Read(back.data() + done, count);
+            done += got;
+            if (got < count)
+                break;
+        }
+        ASSERT_EQ(done, blocks) << "reads end with the last block";
+        back.resize(done);
+        std::vector<unsigned char> padded = plain;
+        padded.resize(blocks, 0);
+        EXPECT_TRUE(back == padded) << "the reads give the plaintext back";
+        EXPECT_EQ(layer.CipherHelpers() > 0, large && machineHasHelpers);
+    }
+}
+
+namespace {
+// A layer between the enciphering layer and its storage whose one write,
+// the n-th, takes nothing (as a full disk that frees up again would).
+struct OneFailingWrite : VChainedFile
+{
+    OneFailingWrite(VChainedFile* next, unsigned long failing) : VChainedFile(0, next, eWrite, false), failing(failing)
+    {
+    }
+    unsigned long Write(const void* data, unsigned long count) override
+    {
+        return ++writes == failing ? 0 : VChainedFile::Write(data, count);
+    }
+    unsigned long failing;
+    unsigned long writes = 0;
+};
+} // namespace
+
+// The blocks of a window left behind that the storage does not take are
+// lost to the file, whether they went through the cipher on the calling
+// thread (a small file) or on the helpers: the next Flush says so, and the
+// one after it, with nothing more lost, succeeds.
+TEST(VEncryptedFile, FlushReportsAWindowLeftBehindThatTheStorageRefused)
+{
+    struct Case
+    {
+        size_t size;
+        unsigned long failingWrite;
+    };
+    for (const Case& c : {Case{200000, 2}, Case{20 * 65536 + 5, 8}}) {
+        SCOPED_TRACE(c.size);
+        MemoryChain chain(0);
+        OneFailingWrite storage(chain.base, c.failingWrite);
+        VEncryptedFile layer(kKey, 0, &storage, VChainedFile::eWrite, false);
+        const std::vector<unsigned char> plain(c.size, 'p');
+        for (size_t done = 0; done < plain.size(); done += 1000) {
+            const size_t count = std::min<size_t>(1000, plain.size() - done);
+            ASSERT_EQ(layer.Write(plain.data() + done, count), count);
+        }
+        EXPECT_FALSE(layer.Flush());
+        EXPECT_GE(storage.writes, c.failingWrite);
+        EXPECT_TRUE(layer.Flush());
+    }
 }

@@ -1,0 +1,116 @@
+#include "vqmtio/fieldstream/VCipherWorkers.h"
+
+#include <algorithm>
+#include <chrono>
+
+VCipherWorkers::VCipherWorkers(int helpers) : mPieces(0), mNextPiece(0), mUnfinished(0), mStop(false)
+{
+    const int count = std::max(0, std::min(helpers, kMaxThreads - 1));
+    mThreads.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        mThreads.emplace_back(&VCipherWorkers::Work, this);
+}
+
+VCipherWorkers::~VCipherWorkers()
+{
+    Wait();
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+    }
+    mWork.notify_all();
+    for (std::thread& thread : mThreads)
+        thread.join();
+}
+
+int VCipherWorkers::HelpersForThisMachine()
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    if (hardware <= 1)
+        return 0;
+    return static_cast<int>(std::min<unsigned>(hardware, kMaxThreads)) - 1;
+}
+
+template <class Done>
+void VCipherWorkers::SpinUntil(Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+}
+
+void VCipherWorkers::RunPieces(std::unique_lock<std::mutex>& lock)
+{
+    while (mNextPiece < mPieces) {
+        const int index = mNextPiece++;
+        // mPiece stays as it is until every piece has finished.
+        const std::function<void(int)>& piece = mPiece;
+        lock.unlock();
+        piece(index);
+        lock.lock();
+        if (--mUnfinished == 0)
+            mDone.notify_one();
+    }
+}
+
+void VCipherWorkers::Work()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+        lock.unlock();
+        SpinUntil([this] { return mStop || mNextPiece < mPieces; });
+        lock.lock();
+        mWork.wait(lock, [this] { return mStop || mNextPiece < mPieces; });
+        if (mStop)
+            return;
+        RunPieces(lock);
+    }
+}
+
+void VCipherWorkers::Run(int pieces, std::function<void(int)> piece)
+{
+    if (pieces == 1) {
+        piece(0);
+        return;
+    }
+    Start(pieces, std::move(piece));
+    Wait();
+}
+
+void VCipherWorkers::Start(int pieces, std::function<void(int)> piece)
+{
+    if (pieces <= 0)
+        return;
+    if (mThreads.empty()) {
+        for (int i = 0; i < pieces; ++i)
+            piece(i);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mPiece = std::move(piece);
+        mPieces = pieces;
+        mNextPiece = 0;
+        mUnfinished = pieces;
+    }
+    if (pieces == 1)
+        mWork.notify_one();
+    else
+        mWork.notify_all();
+}
+
+void VCipherWorkers::Wait()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mPieces == 0)
+        return;
+    RunPieces(lock);
+    if (mUnfinished != 0) {
+        lock.unlock();
+        SpinUntil([this] { return mUnfinished == 0; });
+        lock.lock();
+    }
+    mDone.wait(lock, [this] { return mUnfinished == 0; });
+    mPiece = nullptr;
+    mPieces = mNextPiece = 0;
+}
