@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -257,11 +258,11 @@ int HFnMesh::numFaceVertices(HStatus* status) const
 HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        out.clear();
-        out.items().reserve(m.points.size() / 3);
-        for (size_t i = 0; i + 2 < m.points.size(); i += 3) {
-            out.append(HFloatPoint(static_cast<float>(m.points[i]), static_cast<float>(m.points[i + 1]),
-                                   static_cast<float>(m.points[i + 2])));
+        std::vector<HFloatPoint>& items = out.items();
+        items.resize(m.points.size() / 3);
+        const double* p = m.points.data();
+        for (size_t i = 0; i < items.size(); ++i, p += 3) {
+            items[i] = HFloatPoint(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -270,10 +271,11 @@ HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
 HStatus HFnMesh::getPoints(HPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        out.clear();
-        out.items().reserve(m.points.size() / 3);
-        for (size_t i = 0; i + 2 < m.points.size(); i += 3) {
-            out.append(HPoint(m.points[i], m.points[i + 1], m.points[i + 2]));
+        std::vector<HPoint>& items = out.items();
+        items.resize(m.points.size() / 3);
+        const double* p = m.points.data();
+        for (size_t i = 0; i < items.size(); ++i, p += 3) {
+            items[i] = HPoint(p[0], p[1], p[2]);
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -379,6 +381,15 @@ HStatus HFnMesh::getEdgeVertices(int edgeId, int2& vertexList) const
     });
 }
 
+HStatus HFnMesh::getEdges(HIntArray& edgeVertices) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        edgeVertices.items().assign(m.edges.begin(),
+                                    m.edges.begin() + static_cast<std::ptrdiff_t>(m.edges.size() / 2 * 2));
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
 HStatus HFnMesh::getPolygonEdges(int polygonId, HIntArray& list) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
@@ -407,6 +418,20 @@ bool HFnMesh::isEdgeSmooth(int edgeId, HStatus* status) const
                    return HStatus(HStatus::kSuccess);
                }));
     return smooth;
+}
+
+HStatus HFnMesh::getEdgeSmoothing(HIntArray& smoothing) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        std::vector<int>& items = smoothing.items();
+        items.resize(m.edges.size() / 2);
+        // An edge past the smoothing list reads as hard, as isEdgeSmooth
+        // answers for it.
+        for (size_t e = 0; e < items.size(); ++e) {
+            items[e] = e < m.edgeSmooth.size() && m.edgeSmooth[e] != 0 ? 1 : 0;
+        }
+        return HStatus(HStatus::kSuccess);
+    });
 }
 
 HStatus HFnMesh::setEdgeSmoothing(int edgeId, bool smooth)
@@ -609,6 +634,36 @@ HStatus HFnMesh::getPolygonUVid(int polygonId, int vertex, int& uvId, const HStr
             return HStatus(HStatus::kFailure);
         }
         uvId = id;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getAssignedUVs(HIntArray& uvCounts, HIntArray& uvIds, const HString* uvSet) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        HostMesh::UVSet* set = findSet(m, uvSet);
+        if (!set) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        std::vector<int>& counts = uvCounts.items();
+        std::vector<int>& ids = uvIds.items();
+        counts.resize(m.counts.size());
+        ids.resize(m.connects.size());
+        size_t offset = 0;
+        size_t used = 0;
+        for (size_t f = 0; f < m.counts.size(); ++f) {
+            const size_t n = static_cast<size_t>(m.counts[f] > 0 ? m.counts[f] : 0);
+            int assigned = 0;
+            for (size_t c = offset; c < offset + n && c < set->ids.size() && used < ids.size(); ++c) {
+                if (set->ids[c] >= 0) {
+                    ids[used++] = set->ids[c];
+                    ++assigned;
+                }
+            }
+            counts[f] = assigned;
+            offset += n;
+        }
+        ids.resize(used);
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -860,14 +915,49 @@ int HFnMesh::numNormals(HStatus* status) const
 HStatus HFnMesh::getNormals(HFloatVectorArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        out.clear();
-        out.items().reserve(m.connects.size());
+        size_t total = 0;
+        for (int count : m.counts) {
+            total += static_cast<size_t>(count > 0 ? count : 0);
+        }
+        std::vector<HFloatVector>& items = out.items();
+        items.resize(total);
+        // Face-vertices are numbered polygon after polygon: at is the
+        // face-vertex of corner c of polygon f. A locked normal is read
+        // where it is kept; the others follow the mesh.
+        size_t at = 0;
         for (size_t f = 0; f < m.counts.size(); ++f) {
-            for (size_t c = 0; c < static_cast<size_t>(m.counts[f]); ++c) {
+            const size_t corners = static_cast<size_t>(m.counts[f] > 0 ? m.counts[f] : 0);
+            for (size_t c = 0; c < corners; ++c, ++at) {
                 double n[3];
-                m.faceVertexNormal(f, c, n);
-                out.append(HFloatVector(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])));
+                if (at < m.normalLocked.size() && m.normalLocked[at] && at * 3 + 2 < m.normals.size()) {
+                    n[0] = m.normals[at * 3];
+                    n[1] = m.normals[at * 3 + 1];
+                    n[2] = m.normals[at * 3 + 2];
+                } else {
+                    m.faceVertexNormal(f, c, n);
+                }
+                items[at] = HFloatVector(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]));
             }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getNormalIds(HIntArray& normalIdCounts, HIntArray& normalIds) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        std::vector<int>& counts = normalIdCounts.items();
+        std::vector<int>& ids = normalIds.items();
+        counts.resize(m.counts.size());
+        size_t total = 0;
+        for (size_t f = 0; f < m.counts.size(); ++f) {
+            counts[f] = m.counts[f] > 0 ? m.counts[f] : 0;
+            total += static_cast<size_t>(counts[f]);
+        }
+        // A normal id is the face-vertex index.
+        ids.resize(total);
+        for (size_t i = 0; i < total; ++i) {
+            ids[i] = static_cast<int>(i);
         }
         return HStatus(HStatus::kSuccess);
     });

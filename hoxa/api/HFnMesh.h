@@ -50,6 +50,7 @@ public:
     int numEdges(HStatus* status = nullptr) const;
     int numFaceVertices(HStatus* status = nullptr) const;
 
+    // The points fill the array in place, sized once.
     HStatus getPoints(HFloatPointArray& points, HSpace::Space space = HSpace::kObject) const;
     HStatus getPoints(HPointArray& points, HSpace::Space space = HSpace::kObject) const;
     HStatus setPoints(const HFloatPointArray& points, HSpace::Space space = HSpace::kObject);
@@ -61,9 +62,15 @@ public:
     HStatus getPolygonVertices(int polygonId, HIntArray& vertexList) const;
     HStatus getVertices(HIntArray& vertexCount, HIntArray& vertexList) const;
     HStatus getEdgeVertices(int edgeId, int2& vertexList) const;
+    // Both vertex ids of every edge, edge by edge: two entries per edge,
+    // as getEdgeVertices gives them.
+    HStatus getEdges(HIntArray& edgeVertices) const;
     // The edges of a polygon, in the order of its sides.
     HStatus getPolygonEdges(int polygonId, HIntArray& edgeList) const;
     bool isEdgeSmooth(int edgeId, HStatus* status = nullptr) const;
+    // The smoothing of every edge, edge by edge: 1 for a smooth (soft)
+    // edge, 0 for a hard one.
+    HStatus getEdgeSmoothing(HIntArray& smoothing) const;
     HStatus setEdgeSmoothing(int edgeId, bool smooth = true);
     HStatus cleanupEdgeSmoothing();
     // Polygons with holes are not made by this host: always none.
@@ -85,6 +92,10 @@ public:
     // UV ids per face-vertex, polygon by polygon, for the polygons of uvCounts.
     HStatus assignUVs(const HIntArray& uvCounts, const HIntArray& uvIds, const HString* uvSet = nullptr);
     HStatus getPolygonUVid(int polygonId, int vertex, int& uvId, const HString* uvSet = nullptr) const;
+    // Per polygon the number of its corners that have a UV, and polygon by
+    // polygon the UV ids of those corners in corner order: the ids for
+    // which getPolygonUVid succeeds.
+    HStatus getAssignedUVs(HIntArray& uvCounts, HIntArray& uvIds, const HString* uvSet = nullptr) const;
 
     // UV sets linked to textures (uvLink).
     HStatus getAssociatedUVSetTextures(const HString& uvSetName, HObjectArray& textures) const;
@@ -93,8 +104,12 @@ public:
     // corner by corner). Unlocked normals follow the mesh: the polygon
     // normals around the vertex across soft edges.
     int numNormals(HStatus* status = nullptr) const;
+    // Every normal by its id, filling the array in place, sized once.
     HStatus getNormals(HFloatVectorArray& normals, HSpace::Space space = HSpace::kObject) const;
     HStatus getFaceNormalIds(int polygonId, HIntArray& normalIds) const;
+    // Per polygon its number of corners, and polygon by polygon the normal
+    // id of each corner: getFaceNormalIds of every polygon in one call.
+    HStatus getNormalIds(HIntArray& normalIdCounts, HIntArray& normalIds) const;
     HStatus getPolygonNormal(int polygonId, HVector& normal, HSpace::Space space = HSpace::kObject) const;
     HStatus getVertexNormal(int vertexId, bool angleWeighted, HVector& normal,
                             HSpace::Space space = HSpace::kObject) const;
