@@ -19,6 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -142,6 +145,33 @@ bool validIndex(int i, size_t size)
     return i >= 0 && static_cast<size_t>(i) < size;
 }
 
+// Outputs from this size on are asked of the kernel as huge pages.
+constexpr size_t kHugeOutputBytes = size_t(8) << 20;
+
+// Sizes an output array for a fill in place and gives its items. An array
+// that must grow to a large size is allocated anew and, before its first
+// touch, advised as huge-page memory: a fresh array of a whole mesh's
+// corners otherwise costs one page fault per 4 KiB, which is most of the
+// time of a bulk read.
+template <class T>
+T* sizeForFill(std::vector<T>& items, size_t count)
+{
+    if (count > items.capacity() && count * sizeof(T) >= kHugeOutputBytes) {
+        std::vector<T>().swap(items);
+        items.reserve(count);
+#if defined(__linux__)
+        const size_t page = 4096;
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(items.data()) + page - 1) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(items.data() + count);
+        if (end > start) {
+            madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        }
+#endif
+    }
+    items.resize(count);
+    return items.data();
+}
+
 } // namespace
 
 HFnMesh::HFnMesh(const HObject& object, HStatus* status)
@@ -258,10 +288,10 @@ int HFnMesh::numFaceVertices(HStatus* status) const
 HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        std::vector<HFloatPoint>& items = out.items();
-        items.resize(m.points.size() / 3);
+        const size_t count = m.points.size() / 3;
+        HFloatPoint* items = sizeForFill(out.items(), count);
         const double* p = m.points.data();
-        for (size_t i = 0; i < items.size(); ++i, p += 3) {
+        for (size_t i = 0; i < count; ++i, p += 3) {
             items[i] = HFloatPoint(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
         }
         return HStatus(HStatus::kSuccess);
@@ -271,10 +301,10 @@ HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
 HStatus HFnMesh::getPoints(HPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        std::vector<HPoint>& items = out.items();
-        items.resize(m.points.size() / 3);
+        const size_t count = m.points.size() / 3;
+        HPoint* items = sizeForFill(out.items(), count);
         const double* p = m.points.data();
-        for (size_t i = 0; i < items.size(); ++i, p += 3) {
+        for (size_t i = 0; i < count; ++i, p += 3) {
             items[i] = HPoint(p[0], p[1], p[2]);
         }
         return HStatus(HStatus::kSuccess);
@@ -363,8 +393,8 @@ HStatus HFnMesh::getPolygonVertices(int polygonId, HIntArray& list) const
 HStatus HFnMesh::getVertices(HIntArray& counts, HIntArray& list) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        counts.items().assign(m.counts.begin(), m.counts.end());
-        list.items().assign(m.connects.begin(), m.connects.end());
+        std::copy(m.counts.begin(), m.counts.end(), sizeForFill(counts.items(), m.counts.size()));
+        std::copy(m.connects.begin(), m.connects.end(), sizeForFill(list.items(), m.connects.size()));
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -384,8 +414,9 @@ HStatus HFnMesh::getEdgeVertices(int edgeId, int2& vertexList) const
 HStatus HFnMesh::getEdges(HIntArray& edgeVertices) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        edgeVertices.items().assign(m.edges.begin(),
-                                    m.edges.begin() + static_cast<std::ptrdiff_t>(m.edges.size() / 2 * 2));
+        const size_t count = m.edges.size() / 2 * 2;
+        std::copy(m.edges.begin(), m.edges.begin() + static_cast<std::ptrdiff_t>(count),
+                  sizeForFill(edgeVertices.items(), count));
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -423,11 +454,11 @@ bool HFnMesh::isEdgeSmooth(int edgeId, HStatus* status) const
 HStatus HFnMesh::getEdgeSmoothing(HIntArray& smoothing) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        std::vector<int>& items = smoothing.items();
-        items.resize(m.edges.size() / 2);
+        const size_t count = m.edges.size() / 2;
+        int* items = sizeForFill(smoothing.items(), count);
         // An edge past the smoothing list reads as hard, as isEdgeSmooth
         // answers for it.
-        for (size_t e = 0; e < items.size(); ++e) {
+        for (size_t e = 0; e < count; ++e) {
             items[e] = e < m.edgeSmooth.size() && m.edgeSmooth[e] != 0 ? 1 : 0;
         }
         return HStatus(HStatus::kSuccess);
@@ -645,16 +676,14 @@ HStatus HFnMesh::getAssignedUVs(HIntArray& uvCounts, HIntArray& uvIds, const HSt
         if (!set) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        std::vector<int>& counts = uvCounts.items();
-        std::vector<int>& ids = uvIds.items();
-        counts.resize(m.counts.size());
-        ids.resize(m.connects.size());
+        int* counts = sizeForFill(uvCounts.items(), m.counts.size());
+        int* ids = sizeForFill(uvIds.items(), m.connects.size());
         size_t offset = 0;
         size_t used = 0;
         for (size_t f = 0; f < m.counts.size(); ++f) {
             const size_t n = static_cast<size_t>(m.counts[f] > 0 ? m.counts[f] : 0);
             int assigned = 0;
-            for (size_t c = offset; c < offset + n && c < set->ids.size() && used < ids.size(); ++c) {
+            for (size_t c = offset; c < offset + n && c < set->ids.size() && used < m.connects.size(); ++c) {
                 if (set->ids[c] >= 0) {
                     ids[used++] = set->ids[c];
                     ++assigned;
@@ -663,7 +692,7 @@ HStatus HFnMesh::getAssignedUVs(HIntArray& uvCounts, HIntArray& uvIds, const HSt
             counts[f] = assigned;
             offset += n;
         }
-        ids.resize(used);
+        uvIds.items().resize(used);
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -919,8 +948,7 @@ HStatus HFnMesh::getNormals(HFloatVectorArray& out, HSpace::Space) const
         for (int count : m.counts) {
             total += static_cast<size_t>(count > 0 ? count : 0);
         }
-        std::vector<HFloatVector>& items = out.items();
-        items.resize(total);
+        HFloatVector* items = sizeForFill(out.items(), total);
         // Face-vertices are numbered polygon after polygon: at is the
         // face-vertex of corner c of polygon f. A locked normal is read
         // where it is kept; the others follow the mesh.
@@ -946,16 +974,14 @@ HStatus HFnMesh::getNormals(HFloatVectorArray& out, HSpace::Space) const
 HStatus HFnMesh::getNormalIds(HIntArray& normalIdCounts, HIntArray& normalIds) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        std::vector<int>& counts = normalIdCounts.items();
-        std::vector<int>& ids = normalIds.items();
-        counts.resize(m.counts.size());
+        int* counts = sizeForFill(normalIdCounts.items(), m.counts.size());
         size_t total = 0;
         for (size_t f = 0; f < m.counts.size(); ++f) {
             counts[f] = m.counts[f] > 0 ? m.counts[f] : 0;
             total += static_cast<size_t>(counts[f]);
         }
         // A normal id is the face-vertex index.
-        ids.resize(total);
+        int* ids = sizeForFill(normalIds.items(), total);
         for (size_t i = 0; i < total; ++i) {
             ids[i] = static_cast<int>(i);
         }

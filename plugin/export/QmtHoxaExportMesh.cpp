@@ -4,12 +4,12 @@
 
 #include "export/QmtHoxaExport.h"
 #include "convert/QmtHoxaTextureChannel.h"
+#include "export/QmtHoxaElementFill.h"
 #include "export/VLayerMapping.h"
 
 #include "api/HFnMesh.h"
 #include "api/HFnPhongShader.h"
 #include "api/HGlobal.h"
-#include "api/HItMeshPolygon.h"
 #include "api/HItMeshVertex.h"
 #include "api/HSelectionList.h"
 #include "core/QmtHoxaHxl.h"
@@ -179,35 +179,87 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
     }
 
-    // Polygons in host order with their corners (and their corner normals).
+    // Polygons in host order with their corners (and their corner normals),
+    // read in bulk from the mesh of the path: each polygon keeps at most as
+    // many corners as the shape gives it.
     {
-        VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals();
-        const int normalSlots = direct != nullptr ? direct->GetCount() : 0;
-        int corner = 0;
-        // The corner counts of the shape, read once.
+        HIntArray counts;
+        HIntArray connects;
+        HIntArray normalCounts;
+        HIntArray normalIds;
+        HFnMesh walked(meshPath, &status);
+        if (status)
+            status = walked.getVertices(counts, connects);
+        if (status)
+            status = walked.getNormalIds(normalCounts, normalIds);
         HIntArray shapeCounts;
         HIntArray shapeConnects;
         shapeMesh.getVertices(shapeCounts, shapeConnects);
-        HItMeshPolygon polygons(meshPath, HObject::kNullObj, &status);
-        for (; status && !polygons.isDone(); polygons.next()) {
-            const int polygon = polygons.index();
-            int size = polygon >= 0 && polygon < static_cast<int>(shapeCounts.length())
-                           ? shapeCounts[static_cast<unsigned int>(polygon)]
-                           : 0;
-            const int iteratorSize = static_cast<int>(polygons.polygonVertexCount());
-            if (size > iteratorSize)
-                size = iteratorSize;
-            mesh->BeginPolygon(-1, -1, -1, true);
-            for (int c = 0; c < size; ++c) {
-                mesh->AddPolygon(polygons.vertexIndex(c), -1);
-                if (corner < normalSlots) {
-                    const int id = polygons.normalIndex(c);
-                    if (id >= 0 && id < static_cast<int>(normals.length()))
-                        direct->SetAt(corner, VQmtVector4(normals[id].x, normals[id].y, normals[id].z, 1.0));
+        const int polygons = status ? static_cast<int>(counts.length()) : 0;
+        const std::vector<int>& fullSizes = counts.items();
+        const std::vector<int>& vertexList = connects.items();
+        const std::vector<int>& shapeSizes = shapeCounts.items();
+        // When every polygon keeps all its corners, the host's lists are
+        // the mesh's as they are; otherwise the kept corners are gathered.
+        size_t total = 0;
+        bool whole = true;
+        for (int p = 0; p < polygons && whole; ++p) {
+            const int size = fullSizes[static_cast<size_t>(p)];
+            whole =
+                size >= 0 && static_cast<size_t>(p) < shapeSizes.size() && shapeSizes[static_cast<size_t>(p)] >= size;
+            total += static_cast<size_t>(size > 0 ? size : 0);
+        }
+        whole = whole && total == vertexList.size();
+        std::vector<int> keptSizes;
+        std::vector<int> keptCorners;
+        if (!whole) {
+            keptSizes.assign(static_cast<size_t>(polygons), 0);
+            keptCorners.reserve(vertexList.size());
+            size_t offset = 0;
+            for (int p = 0; p < polygons; ++p) {
+                const int full = fullSizes[static_cast<size_t>(p)] > 0 ? fullSizes[static_cast<size_t>(p)] : 0;
+                int size = static_cast<size_t>(p) < shapeSizes.size() ? shapeSizes[static_cast<size_t>(p)] : 0;
+                if (size > full)
+                    size = full;
+                for (int c = 0; c < size && offset + static_cast<size_t>(c) < vertexList.size(); ++c) {
+                    keptCorners.push_back(vertexList[offset + static_cast<size_t>(c)]);
+                    ++keptSizes[static_cast<size_t>(p)];
                 }
-                ++corner;
+                offset += static_cast<size_t>(full);
             }
-            mesh->EndPolygon();
+        }
+        const int* sizes = whole ? fullSizes.data() : keptSizes.data();
+        const int* corners = whole ? vertexList.data() : keptCorners.data();
+        if (!mesh->AddPolygons(sizes, polygons, corners)) {
+            int corner = 0;
+            for (int p = 0; p < polygons; ++p) {
+                mesh->BeginPolygon(-1, -1, -1, true);
+                for (int c = 0; c < sizes[p]; ++c)
+                    mesh->AddPolygon(corners[corner++], -1);
+                mesh->EndPolygon();
+            }
+        }
+        // Each kept corner takes the normal of its normal id.
+        if (VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals()) {
+            FillElementArray(*direct, [&](VQmtVector4* slots, int slotCount) {
+                const std::vector<int>& idList = normalIds.items();
+                const int normalCount = static_cast<int>(normals.length());
+                int corner = 0;
+                size_t normalOffset = 0;
+                for (int p = 0; p < polygons && corner < slotCount; ++p) {
+                    const int ids =
+                        normalCounts[static_cast<unsigned int>(p)] > 0 ? normalCounts[static_cast<unsigned int>(p)] : 0;
+                    for (int c = 0; c < sizes[p] && corner < slotCount; ++c, ++corner) {
+                        const size_t at = normalOffset + static_cast<size_t>(c);
+                        const int id = c < ids && at < idList.size() ? idList[at] : -1;
+                        if (id >= 0 && id < normalCount) {
+                            const HFloatVector& n = normals[static_cast<unsigned int>(id)];
+                            slots[corner] = VQmtVector4(n.x, n.y, n.z, 1.0);
+                        }
+                    }
+                    normalOffset += static_cast<size_t>(ids);
+                }
+            });
         }
     }
 
@@ -280,8 +332,10 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         if (index < -1 || index >= static_cast<int>(shadingGroups.length()))
             continue;
         VLayerMapping* record = recordOfIndex[static_cast<size_t>(index + 1)];
-        if (record != nullptr)
+        if (record != nullptr) {
             polygonMappings.Add(record);
+            ++record->mPolygonUses;
+        }
     }
     // Materials: one lookup per record, the same index for its polygons.
     for (int i = 0; i < mappings.GetCount(); ++i) {
@@ -315,8 +369,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                uvSetTextures.data(), true);
 
     // Material layer and the colours that textures replace.
-    for (int p = 0; p < polygonMappings.GetCount(); ++p)
-        FillMaterialLayerData(polygonMappings[p], mesh);
+    FillMaterialLayerData(polygonMappings.GetArray(), polygonMappings.GetCount(), mesh);
     for (int i = 0; i < mappings.GetCount(); ++i)
         OverwriteBlackColor(mappings[i], node->GetMaterial(mappings[i]->mMaterialIndex));
 
