@@ -1191,12 +1191,11 @@ HStatus HFnMesh::getFaceVertexColors(HColorArray& colors, const HString*, const 
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         HColor unset = defaultUnsetColor ? *defaultUnsetColor : HColor(-1.0f, -1.0f, -1.0f, -1.0f);
-        colors.clear();
-        colors.items().reserve(m.colorSet.size());
+        HColor* items = sizeForFill(colors.items(), m.colorSet.size());
         for (size_t fv = 0; fv < m.colorSet.size(); ++fv) {
-            colors.append(m.colorSet[fv] ? HColor(m.colors[fv * 4], m.colors[fv * 4 + 1], m.colors[fv * 4 + 2],
-                                                  m.colors[fv * 4 + 3])
-                                         : unset);
+            items[fv] = m.colorSet[fv]
+                            ? HColor(m.colors[fv * 4], m.colors[fv * 4 + 1], m.colors[fv * 4 + 2], m.colors[fv * 4 + 3])
+                            : unset;
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -1237,6 +1236,21 @@ HStatus HFnMesh::getFaceVertexColorIndex(int polygonId, int localVertex, int& co
         }
         size_t fv = m.faceOffset(static_cast<size_t>(polygonId)) + static_cast<size_t>(localVertex);
         colorIndex = m.colorSet[fv] ? static_cast<int>(fv) : -1;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getFaceVertexColorIndices(HIntArray& colorIndices, const HString*) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        size_t total = 0;
+        for (int count : m.counts) {
+            total += static_cast<size_t>(count > 0 ? count : 0);
+        }
+        int* items = sizeForFill(colorIndices.items(), total);
+        for (size_t fv = 0; fv < total; ++fv) {
+            items[fv] = fv < m.colorSet.size() && m.colorSet[fv] ? static_cast<int>(fv) : -1;
+        }
         return HStatus(HStatus::kSuccess);
     });
 }

@@ -146,6 +146,9 @@ public:
     // -1 for a face-vertex without colour.
     HStatus getFaceVertexColorIndex(int polygonId, int localVertex, int& colorIndex,
                                     const HString* colorSet = nullptr) const;
+    // The colour index of every face-vertex, polygon by polygon, corner by
+    // corner: getFaceVertexColorIndex of each in one call.
+    HStatus getFaceVertexColorIndices(HIntArray& colorIndices, const HString* colorSet = nullptr) const;
 
     // Blind data. Types are known to the whole scene; values live on the
     // mesh per component (vertices, edges, faces) and attribute.

@@ -10,7 +10,6 @@
 #include "api/HFnMesh.h"
 #include "api/HFnNurbsSurface.h"
 #include "api/HGlobal.h"
-#include "api/HItMeshPolygon.h"
 #include "api/HSelectionList.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
@@ -498,22 +497,19 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
     indices.Clear();
     // Set member by member: the colour type's constructor clamps, and
     // unset colours keep their negative components.
-    for (int i = 0; i < count; ++i) {
-        const HColor& c = colors[static_cast<unsigned int>(i)];
-        VQmtColor color;
-        color.mRed = c.r;
-        color.mGreen = c.g;
-        color.mBlue = c.b;
-        color.mAlpha = c.a;
-        direct.SetAt(i, color);
-    }
+    FillElementArray(direct, [&](VQmtColor* items, int slots) {
+        for (int i = 0; i < slots && i < count; ++i) {
+            const HColor& c = colors[static_cast<unsigned int>(i)];
+            items[i].mRed = c.r;
+            items[i].mGreen = c.g;
+            items[i].mBlue = c.b;
+            items[i].mAlpha = c.a;
+        }
+    });
 
-    HDagPath path;
-    fnMesh.getPath(path);
-    path.extendToShape();
-    HStatus status;
-    HItMeshPolygon polygons(path, HObject::kNullObj, &status);
-    if (!status)
+    // The colour index of every corner in one read.
+    HIntArray cornerColors;
+    if (!fnMesh.getFaceVertexColorIndices(cornerColors))
         return false;
     // A corner without a colour points at an unset colour, so that every
     // index names an entry of the colours and the element reads back.
@@ -523,23 +519,21 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
         if (c.r < 0.0f || c.g < 0.0f || c.b < 0.0f || c.a < 0.0f)
             unsetIndex = i;
     }
-    for (; !polygons.isDone(); polygons.next()) {
-        const int polygon = polygons.index();
-        const int size = static_cast<int>(polygons.polygonVertexCount());
-        for (int c = 0; c < size; ++c) {
-            int index = -1;
-            fnMesh.getFaceVertexColorIndex(polygon, c, index);
-            if (index < 0 || index >= count) {
-                if (unsetIndex < 0) {
-                    VQmtColor unset;
-                    unset.mRed = unset.mGreen = unset.mBlue = unset.mAlpha = -1.0;
-                    unsetIndex = direct.Add(unset);
-                }
-                index = unsetIndex;
+    std::vector<int>& corners = cornerColors.items();
+    for (int& index : corners) {
+        if (index < 0 || index >= count) {
+            if (unsetIndex < 0) {
+                VQmtColor unset;
+                unset.mRed = unset.mGreen = unset.mBlue = unset.mAlpha = -1.0;
+                unsetIndex = direct.Add(unset);
             }
-            indices.Add(index);
+            index = unsetIndex;
         }
     }
+    indices.SetCount(static_cast<int>(corners.size()));
+    FillElementArray(indices, [&](int* items, int slots) {
+        std::copy(corners.begin(), corners.begin() + std::min(slots, static_cast<int>(corners.size())), items);
+    });
     return true;
 }
 

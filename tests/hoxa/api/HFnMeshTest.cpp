@@ -515,7 +515,8 @@ TEST_F(HFnMeshTest, ConnectedMeshesAndRefusedWrites)
 namespace {
 
 // A 4 x 3 grid of 12 ridged vertices with one cell left open and one cut
-// into two triangles; every other edge soft; two corner normals locked; UVs
+// into two triangles; every other edge soft; two corner normals locked and
+// two corners coloured; UVs
 // on some polygons only, one of them with only part of its corners mapped
 // (its other UVs dropped); a second UV set mapped nowhere.
 HObject makePatchyGrid(HFnMesh& mesh, HStatus* status)
@@ -532,6 +533,8 @@ HObject makePatchyGrid(HFnMesh& mesh, HStatus* status)
         mesh.setEdgeSmoothing(e, true);
     mesh.setFaceVertexNormal(HVector(0.0, 0.6, 0.8), 2, 9);
     mesh.setFaceVertexNormal(HVector(1.0, 0.0, 0.0), 4, 7);
+    mesh.setFaceVertexColor(HColor(1.0f, 0.0f, 0.0f, 1.0f), 3, 6);
+    mesh.setFaceVertexColor(HColor(0.0f, 1.0f, 0.0f, 1.0f), 5, 10);
     HFloatArray u;
     HFloatArray v;
     for (int i = 0; i < 12; ++i) {
@@ -620,6 +623,22 @@ void ExpectBulkReadsMatchItemReads(const HFnMesh& mesh)
         }
     }
     EXPECT_EQ(corner, normalIds.length());
+
+    // Colour indices, corner by corner.
+    HIntArray colorIndices(3, 8);
+    ASSERT_TRUE(mesh.getFaceVertexColorIndices(colorIndices));
+    ASSERT_EQ(corner, colorIndices.length());
+    unsigned int coloured = 0;
+    corner = 0;
+    for (int p = 0; p < polygons; ++p) {
+        for (int c = 0; c < mesh.polygonVertexCount(p); ++c, ++corner) {
+            int index = -7;
+            ASSERT_TRUE(mesh.getFaceVertexColorIndex(p, c, index));
+            EXPECT_EQ(index, colorIndices[corner]) << p << " " << c;
+            coloured += index >= 0 ? 1u : 0u;
+        }
+    }
+    EXPECT_EQ(2u, coloured);
 
     // UV ids of every set, and of the current one when none is named.
     HStringArray sets;
