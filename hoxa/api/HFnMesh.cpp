@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -1377,16 +1378,21 @@ HStatus HFnMesh::setBlindValue(int compId, HFn::Type compType, int blindDataId, 
     });
 }
 
-HStatus HFnMesh::getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
-                               const char* format, std::string& value) const
+std::string HFnMesh::blindAttributeName(int blindDataId, const HString& attrName, const char* format)
 {
-    auto attributes = templateAttributes(findTemplate(blindDataId));
     std::string longName;
-    for (const auto& a : attributes) {
+    for (const auto& a : templateAttributes(findTemplate(blindDataId))) {
         if ((a[0] == attrName.str() || a[1] == attrName.str()) && formatMatches(a[2], format)) {
             longName = a[0];
         }
     }
+    return longName;
+}
+
+HStatus HFnMesh::getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                               const char* format, std::string& value) const
+{
+    const std::string longName = blindAttributeName(blindDataId, attrName, format);
     if (longName.empty()) {
         return HStatus::kInvalidParameter;
     }
@@ -1418,6 +1424,27 @@ std::string exactText(double value)
     out.precision(17);
     out << value;
     return out.str();
+}
+
+// Blind data values as the per-type setters write them.
+bool boolOfText(const std::string& v)
+{
+    return v == "1";
+}
+
+int intOfText(const std::string& v)
+{
+    return static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
+}
+
+float floatOfText(const std::string& v)
+{
+    return std::strtof(v.c_str(), nullptr);
+}
+
+double doubleOfText(const std::string& v)
+{
+    return std::strtod(v.c_str(), nullptr);
 }
 
 } // namespace
@@ -1454,31 +1481,101 @@ HStatus HFnMesh::getBlindAs(int compId, HFn::Type compType, int blindDataId, con
 
 HStatus HFnMesh::getBoolBlindData(int compId, HFn::Type compType, int id, const HString& attr, bool& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "boolean", data, [](const std::string& v) { return v == "1"; });
+    return getBlindAs(compId, compType, id, attr, "boolean", data, boolOfText);
 }
 
 HStatus HFnMesh::getIntBlindData(int compId, HFn::Type compType, int id, const HString& attr, int& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "int", data,
-                      [](const std::string& v) { return static_cast<int>(std::strtol(v.c_str(), nullptr, 10)); });
+    return getBlindAs(compId, compType, id, attr, "int", data, intOfText);
 }
 
 HStatus HFnMesh::getFloatBlindData(int compId, HFn::Type compType, int id, const HString& attr, float& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "float", data,
-                      [](const std::string& v) { return std::strtof(v.c_str(), nullptr); });
+    return getBlindAs(compId, compType, id, attr, "float", data, floatOfText);
 }
 
 HStatus HFnMesh::getDoubleBlindData(int compId, HFn::Type compType, int id, const HString& attr, double& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "double", data,
-                      [](const std::string& v) { return std::strtod(v.c_str(), nullptr); });
+    return getBlindAs(compId, compType, id, attr, "double", data, doubleOfText);
 }
 
 HStatus HFnMesh::getStringBlindData(int compId, HFn::Type compType, int id, const HString& attr, HString& data) const
 {
     return getBlindAs(compId, compType, id, attr, "string", data,
                       [](const std::string& v) { return HString(v.c_str()); });
+}
+
+HStatus HFnMesh::getBlindDataComponentIds(HFn::Type compType, int blindDataId, HIntArray& compIds) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        std::vector<int>& ids = compIds.items();
+        ids.clear();
+        // Values are kept by component type, type id, component and
+        // attribute: those of one type id lie together.
+        const int type = static_cast<int>(compType);
+        auto it = m.blindData.lower_bound(
+            std::make_tuple(type, blindDataId < 0 ? std::numeric_limits<int>::min() : blindDataId,
+                            std::numeric_limits<int>::min(), std::string()));
+        for (; it != m.blindData.end() && std::get<0>(it->first) == type; ++it) {
+            if (blindDataId >= 0 && std::get<1>(it->first) != blindDataId) {
+                break;
+            }
+            ids.push_back(std::get<2>(it->first));
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+template <class T, class Parse>
+HStatus HFnMesh::getBlindColumn(HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
+                                HIntArray& compIds, std::vector<T>& data, Parse parse) const
+{
+    const std::string longName = blindAttributeName(blindDataId, attrName, format);
+    if (longName.empty()) {
+        return HStatus::kInvalidParameter;
+    }
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        compIds.clear();
+        data.clear();
+        const int type = static_cast<int>(compType);
+        auto it =
+            m.blindData.lower_bound(std::make_tuple(type, blindDataId, std::numeric_limits<int>::min(), std::string()));
+        for (; it != m.blindData.end() && std::get<0>(it->first) == type && std::get<1>(it->first) == blindDataId;
+             ++it) {
+            if (std::get<3>(it->first) == longName) {
+                compIds.append(std::get<2>(it->first));
+                data.push_back(parse(it->second));
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getBoolBlindData(HFn::Type compType, int id, const HString& attr, HIntArray& compIds,
+                                  HIntArray& data) const
+{
+    return getBlindColumn(compType, id, attr, "boolean", compIds, data.items(),
+                          [](const std::string& v) { return boolOfText(v) ? 1 : 0; });
+}
+
+HStatus HFnMesh::getIntBlindData(HFn::Type compType, int id, const HString& attr, HIntArray& compIds,
+                                 HIntArray& data) const
+{
+    return getBlindColumn(compType, id, attr, "int", compIds, data.items(), intOfText);
+}
+
+HStatus HFnMesh::getFloatBlindData(HFn::Type compType, int id, const HString& attr, HIntArray& compIds,
+                                   HFloatArray& data) const
+{
+    return getBlindColumn(compType, id, attr, "float", compIds, data.items(), floatOfText);
+}
+
+HStatus HFnMesh::getDoubleBlindData(HFn::Type compType, int id, const HString& attr, HIntArray& compIds,
+                                    HDoubleArray& data) const
+{
+    return getBlindColumn(compType, id, attr, "double", compIds, data.items(), doubleOfText);
 }
 
 HStatus HFnMesh::getConnectedShaders(unsigned int instanceNumber, HObjectArray& shaders, HIntArray& indices) const

@@ -2,6 +2,7 @@
 
 #include "api/HColor.h"
 #include "api/HColorArray.h"
+#include "api/HDoubleArray.h"
 #include "api/HFloatArray.h"
 #include "api/HFloatVectorArray.h"
 #include "api/HFloatPointArray.h"
@@ -13,6 +14,9 @@
 #include "api/HStringArray.h"
 #include "api/HVector.h"
 #include "api/HVectorArray.h"
+
+#include <string>
+#include <vector>
 
 class HDGModifier;
 class HObjectArray;
@@ -176,6 +180,21 @@ public:
                                double& data) const;
     HStatus getStringBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
                                HString& data) const;
+    // The components of a type that hold blind data of the type id (of any
+    // type when the id is negative), in index order: those for which
+    // hasBlindData(compId, ...) is true.
+    HStatus getBlindDataComponentIds(HFn::Type compType, int blindDataId, HIntArray& compIds) const;
+    // Every component of a type that holds a value of the attribute, in
+    // index order, with its value (1 or 0 for a boolean): the getters of
+    // one component for all of them in one call.
+    HStatus getBoolBlindData(HFn::Type compType, int blindDataId, const HString& attrName, HIntArray& compIds,
+                             HIntArray& data) const;
+    HStatus getIntBlindData(HFn::Type compType, int blindDataId, const HString& attrName, HIntArray& compIds,
+                            HIntArray& data) const;
+    HStatus getFloatBlindData(HFn::Type compType, int blindDataId, const HString& attrName, HIntArray& compIds,
+                              HFloatArray& data) const;
+    HStatus getDoubleBlindData(HFn::Type compType, int blindDataId, const HString& attrName, HIntArray& compIds,
+                               HDoubleArray& data) const;
 
     // The shading groups of an instance and, per polygon, the index of
     // its group in shaders (-1 for a polygon in none).
@@ -190,6 +209,14 @@ private:
     template <class T, class Parse>
     HStatus getBlindAs(int compId, HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
                        T& data, Parse parse) const;
+    // The long name of a blind data attribute of the format; empty when the
+    // type has no such attribute.
+    static std::string blindAttributeName(int blindDataId, const HString& attrName, const char* format);
+    // Every component holding a value of the attribute, with parse(text)
+    // of its value appended to data.
+    template <class T, class Parse>
+    HStatus getBlindColumn(HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
+                           HIntArray& compIds, std::vector<T>& data, Parse parse) const;
 
     bool mCheckSamePointTwice = true;
 };

@@ -7,6 +7,8 @@
 #include "export/QmtHoxaElementFill.h"
 #include "export/VLayerMapping.h"
 
+#include "api/HDoubleArray.h"
+#include "api/HFloatArray.h"
 #include "api/HFnMesh.h"
 #include "api/HFnPhongShader.h"
 #include "api/HGlobal.h"
@@ -21,6 +23,7 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtScene.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -455,45 +458,72 @@ int QmtHoxaExport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh)
             VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
             indices.SetCount(kind.count);
 
+            // The components with data of the type and each accepted
+            // column's values, read once; a component missing from a
+            // column takes the column's default (-1, 0, 0.0 or false).
+            HIntArray holders;
+            fnMesh.getBlindDataComponentIds(kind.component, id, holders);
+            struct Column
+            {
+                HIntArray components;
+                HIntArray ints;
+                HFloatArray floats;
+                HDoubleArray doubles;
+                unsigned int next = 0;
+            };
+            std::vector<Column> columns(accepted.size());
+            for (size_t c = 0; c < accepted.size(); ++c) {
+                const HString& name = longNames[accepted[c]];
+                Column& column = columns[c];
+                const int type = types[static_cast<int>(c)].GetType();
+                HStatus read;
+                if (type == eQmtInteger)
+                    read = fnMesh.getIntBlindData(kind.component, id, name, column.components, column.ints);
+                else if (type == eQmtFloat)
+                    read = fnMesh.getFloatBlindData(kind.component, id, name, column.components, column.floats);
+                else if (type == eQmtDouble)
+                    read = fnMesh.getDoubleBlindData(kind.component, id, name, column.components, column.doubles);
+                else
+                    read = fnMesh.getBoolBlindData(kind.component, id, name, column.components, column.ints);
+                if (!read)
+                    column.components.clear();
+            }
+            std::vector<int> rows(static_cast<size_t>(kind.count > 0 ? kind.count : 0), -1);
+            unsigned int holder = 0;
             for (int e = 0; e < kind.count; ++e) {
-                if (!fnMesh.hasBlindData(e, kind.component, id)) {
-                    indices.SetAt(e, -1);
+                while (holder < holders.length() && holders[holder] < e)
+                    ++holder;
+                if (holder >= holders.length() || holders[holder] != e)
                     continue;
-                }
                 for (size_t c = 0; c < accepted.size(); ++c) {
-                    const HString& name = longNames[accepted[c]];
-                    const int column = static_cast<int>(c);
-                    const int type = types[column].GetType();
+                    Column& column = columns[c];
+                    while (column.next < column.components.length() && column.components[column.next] < e)
+                        ++column.next;
+                    const bool has = column.next < column.components.length() && column.components[column.next] == e;
+                    const unsigned int at = column.next;
+                    const int columnIndex = static_cast<int>(c);
+                    const int type = types[columnIndex].GetType();
                     if (type == eQmtInteger) {
-                        int value = -1;
-                        if (!fnMesh.getIntBlindData(e, kind.component, id, name, value))
-                            value = -1;
-                        if (auto* array = element->GetColumn<int>(column))
-                            array->Add(value);
+                        if (auto* array = element->GetColumn<int>(columnIndex))
+                            array->Add(has ? column.ints[at] : -1);
                     } else if (type == eQmtFloat) {
-                        float value = 0.0f;
-                        if (!fnMesh.getFloatBlindData(e, kind.component, id, name, value))
-                            value = 0.0f;
-                        if (auto* array = element->GetColumn<float>(column))
-                            array->Add(value);
+                        if (auto* array = element->GetColumn<float>(columnIndex))
+                            array->Add(has ? column.floats[at] : 0.0f);
                     } else if (type == eQmtDouble) {
-                        double value = 0.0;
-                        if (!fnMesh.getDoubleBlindData(e, kind.component, id, name, value))
-                            value = 0.0;
-                        if (auto* array = element->GetColumn<double>(column))
-                            array->Add(value);
+                        if (auto* array = element->GetColumn<double>(columnIndex))
+                            array->Add(has ? column.doubles[at] : 0.0);
                     } else {
-                        bool value = false;
-                        if (!fnMesh.getBoolBlindData(e, kind.component, id, name, value))
-                            value = false;
-                        if (auto* array = element->GetColumn<bool>(column))
-                            array->Add(value);
+                        if (auto* array = element->GetColumn<bool>(columnIndex))
+                            array->Add(has && column.ints[at] != 0);
                     }
                 }
                 VQmtLayerElementArray* first = element->GetColumn(0);
                 const int count = first != nullptr ? first->GetCount() : 0;
-                indices.SetAt(e, count > 0 ? count - 1 : -2);
+                rows[static_cast<size_t>(e)] = count > 0 ? count - 1 : -2;
             }
+            FillElementArray(indices, [&](int* items, int slots) {
+                std::copy(rows.begin(), rows.begin() + std::min(slots, static_cast<int>(rows.size())), items);
+            });
             LayerAt(mesh, created)->SetUserData(element);
             ++created;
         }

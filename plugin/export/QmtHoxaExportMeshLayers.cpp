@@ -428,13 +428,19 @@ bool QmtHoxaExport::ConvertEdgeVisibility(VQmtMesh* mesh, HFnMesh& fnMesh) const
     VQmtLayerElementArrayTemplate<bool>& direct = element->GetDirectArray();
     direct.Resize(count);
     layer->SetVisibility(element);
-    const HString name(kEdgeVisibilityName);
-    for (int i = 0; i < count; ++i) {
-        bool visible = true;
-        if (!fnMesh.getBoolBlindData(i, HFn::kMeshEdgeComponent, kEdgeVisibilityBlindData, name, visible))
-            visible = true;
-        direct.SetAt(i, visible);
-    }
+    // The edges that hold a value, read once; the others are visible.
+    HIntArray edges;
+    HIntArray values;
+    if (!fnMesh.getBoolBlindData(HFn::kMeshEdgeComponent, kEdgeVisibilityBlindData, HString(kEdgeVisibilityName), edges,
+                                 values))
+        edges.clear();
+    FillElementArray(direct, [&](bool* items, int slots) {
+        std::fill(items, items + slots, true);
+        for (unsigned int k = 0; k < edges.length() && k < values.length(); ++k) {
+            if (edges[k] >= 0 && edges[k] < slots)
+                items[edges[k]] = values[k] != 0;
+        }
+    });
     return true;
 }
 

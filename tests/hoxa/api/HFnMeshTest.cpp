@@ -554,6 +554,41 @@ HObject makePatchyGrid(HFnMesh& mesh, HStatus* status)
     HString extra("extra");
     if (*status)
         *status = mesh.createUVSet(extra);
+    // Blind data: a type of four attributes on some vertices and edges,
+    // another on one face.
+    HStringArray longNames;
+    HStringArray shortNames;
+    HStringArray formats;
+    const char* const attributes[4][3] = {
+        {"weight", "w", "double"}, {"flag", "f", "boolean"}, {"count", "c", "int"}, {"ratio", "r", "float"}};
+    for (const auto& a : attributes) {
+        longNames.append(HString(a[0]));
+        shortNames.append(HString(a[1]));
+        formats.append(HString(a[2]));
+    }
+    // The types are the scene's: a second grid uses those of the first.
+    if (*status && !mesh.isBlindDataTypeUsed(7))
+        *status = mesh.createBlindDataType(7, longNames, shortNames, formats);
+    HStringArray one(1, HString("tag"));
+    HStringArray oneFormat(1, HString("int"));
+    if (*status && !mesh.isBlindDataTypeUsed(8))
+        *status = mesh.createBlindDataType(8, one, one, oneFormat);
+    for (int v : {1, 4, 10}) {
+        if (*status)
+            *status = mesh.setDoubleBlindData(v, HFn::kMeshVertComponent, 7, HString("weight"), 0.25 * v);
+    }
+    for (int v : {4, 11}) {
+        if (*status)
+            *status = mesh.setBoolBlindData(v, HFn::kMeshVertComponent, 7, HString("f"), v == 4);
+    }
+    for (int e : {0, 3, 9}) {
+        if (*status)
+            *status = mesh.setIntBlindData(e, HFn::kMeshEdgeComponent, 7, HString("count"), -e);
+        if (*status && e != 3)
+            *status = mesh.setFloatBlindData(e, HFn::kMeshEdgeComponent, 7, HString("ratio"), 0.5f + e);
+    }
+    if (*status)
+        *status = mesh.setIntBlindData(2, HFn::kMeshPolygonComponent, 8, HString("tag"), 42);
     return made;
 }
 
@@ -668,6 +703,80 @@ void ExpectBulkReadsMatchItemReads(const HFnMesh& mesh)
     HIntArray uvIds;
     const HString missing("missing");
     EXPECT_EQ(HStatus::kInvalidParameter, mesh.getAssignedUVs(uvCounts, uvIds, &missing).statusCode());
+
+    // Blind data: the components holding data of each type (or any), and
+    // each attribute's components and values, by long and short name.
+    struct Kind
+    {
+        HFn::Type type;
+        int count;
+    };
+    const Kind kinds[] = {{HFn::kMeshVertComponent, mesh.numVertices()},
+                          {HFn::kMeshEdgeComponent, edges},
+                          {HFn::kMeshPolygonComponent, polygons}};
+    int held = 0;
+    for (const Kind& kind : kinds) {
+        for (int id : {7, 8, -1}) {
+            HIntArray holders(4, 4);
+            ASSERT_TRUE(mesh.getBlindDataComponentIds(kind.type, id, holders));
+            HIntArray expected;
+            for (int c = 0; c < kind.count; ++c) {
+                if (mesh.hasBlindData(c, kind.type, id))
+                    expected.append(c);
+            }
+            EXPECT_EQ(expected, holders) << kind.type << " " << id;
+            held += id >= 0 ? static_cast<int>(holders.length()) : 0;
+        }
+        for (const char* name : {"weight", "flag", "f", "count", "ratio", "r"}) {
+            const HString attr(name);
+            HIntArray boolIds, intIds, floatIds, doubleIds;
+            HIntArray bools, ints;
+            HFloatArray floats;
+            HDoubleArray doubles;
+            // An attribute asked for as another format is refused, as the
+            // getter of one component refuses it.
+            bool value = false;
+            int number = 0;
+            float single = 0.0f;
+            double real = 0.0;
+            EXPECT_EQ(mesh.getBoolBlindData(0, kind.type, 7, attr, value).statusCode() == HStatus::kInvalidParameter,
+                      !mesh.getBoolBlindData(kind.type, 7, attr, boolIds, bools));
+            EXPECT_EQ(mesh.getIntBlindData(0, kind.type, 7, attr, number).statusCode() == HStatus::kInvalidParameter,
+                      !mesh.getIntBlindData(kind.type, 7, attr, intIds, ints));
+            EXPECT_EQ(mesh.getFloatBlindData(0, kind.type, 7, attr, single).statusCode() == HStatus::kInvalidParameter,
+                      !mesh.getFloatBlindData(kind.type, 7, attr, floatIds, floats));
+            EXPECT_EQ(mesh.getDoubleBlindData(0, kind.type, 7, attr, real).statusCode() == HStatus::kInvalidParameter,
+                      !mesh.getDoubleBlindData(kind.type, 7, attr, doubleIds, doubles));
+            unsigned int b = 0, i = 0, f = 0, d = 0;
+            for (int c = 0; c < kind.count; ++c) {
+                if (mesh.getBoolBlindData(c, kind.type, 7, attr, value)) {
+                    ASSERT_LT(b, boolIds.length());
+                    EXPECT_EQ(c, boolIds[b]);
+                    EXPECT_EQ(value ? 1 : 0, bools[b++]);
+                }
+                if (mesh.getIntBlindData(c, kind.type, 7, attr, number)) {
+                    ASSERT_LT(i, intIds.length());
+                    EXPECT_EQ(c, intIds[i]);
+                    EXPECT_EQ(number, ints[i++]);
+                }
+                if (mesh.getFloatBlindData(c, kind.type, 7, attr, single)) {
+                    ASSERT_LT(f, floatIds.length());
+                    EXPECT_EQ(c, floatIds[f]);
+                    EXPECT_EQ(single, floats[f++]);
+                }
+                if (mesh.getDoubleBlindData(c, kind.type, 7, attr, real)) {
+                    ASSERT_LT(d, doubleIds.length());
+                    EXPECT_EQ(c, doubleIds[d]);
+                    EXPECT_EQ(real, doubles[d++]);
+                }
+            }
+            EXPECT_EQ(b, boolIds.length()) << name;
+            EXPECT_EQ(i, intIds.length()) << name;
+            EXPECT_EQ(f, floatIds.length()) << name;
+            EXPECT_EQ(d, doubleIds.length()) << name;
+        }
+    }
+    EXPECT_EQ(8, held); // vertices 1, 4, 10 and 11 and edges 0, 3 and 9 of type 7, face 2 of type 8
 }
 
 } // namespace
