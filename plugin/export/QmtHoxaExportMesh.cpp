@@ -195,13 +195,16 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             status = walked.getVertices(counts, connects);
         if (status)
             status = walked.getNormalIds(normalCounts, normalIds);
+        // The shape's corner counts, read only when the shape is another
+        // node than the mesh of the path.
         HIntArray shapeCounts;
         HIntArray shapeConnects;
-        shapeMesh.getVertices(shapeCounts, shapeConnects);
+        if (!(walked.object() == shape))
+            shapeMesh.getVertices(shapeCounts, shapeConnects);
         const int polygons = status ? static_cast<int>(counts.length()) : 0;
         const std::vector<int>& fullSizes = counts.items();
         const std::vector<int>& vertexList = connects.items();
-        const std::vector<int>& shapeSizes = shapeCounts.items();
+        const std::vector<int>& shapeSizes = walked.object() == shape ? counts.items() : shapeCounts.items();
         // When every polygon keeps all its corners, the host's lists are
         // the mesh's as they are; otherwise the kept corners are gathered.
         size_t total = 0;
