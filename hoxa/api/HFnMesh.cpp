@@ -22,6 +22,7 @@
 #include <sstream>
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -161,7 +162,7 @@ T* sizeForFill(std::vector<T>& items, size_t count)
         std::vector<T>().swap(items);
         items.reserve(count);
 #if defined(__linux__)
-        const size_t page = 4096;
+        static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         const uintptr_t start = (reinterpret_cast<uintptr_t>(items.data()) + page - 1) & ~(page - 1);
         const uintptr_t end = reinterpret_cast<uintptr_t>(items.data() + count);
         if (end > start) {
