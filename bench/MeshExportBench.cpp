@@ -11,12 +11,13 @@
 // Every figure is wall-clock time (the peer runs as a child process), the
 // least of three runs where a run is short enough to repeat, also per vertex.
 //
-//   bench_mesh_export [side...] [--soft-edges] [--keep]
+//   bench_mesh_export [side...] [--soft-edges] [--keep] [--no-import]
 // Sides default to 1001 (1,002,001 vertices). --soft-edges makes every edge
 // of the grid soft with the host's own command (the host stops scripts that
 // run too long, which such a command on a large grid may be); --keep leaves
 // the files, and a dump of the host scene the import made, in their
-// temporary folder and prints its name.
+// temporary folder and prints its name; --no-import measures the export
+// alone (the import of a large grid takes much longer than its export).
 
 #include "BenchClock.h"
 #include "BenchPluginHost.h"
@@ -282,11 +283,14 @@ int main(int argc, char** argv)
     std::vector<int> sides;
     bool keep = false;
     bool softEdges = false;
+    bool import = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0)
             keep = true;
         else if (std::strcmp(argv[i], "--soft-edges") == 0)
             softEdges = true;
+        else if (std::strcmp(argv[i], "--no-import") == 0)
+            import = false;
         else
             sides.push_back(std::atoi(argv[i]));
     }
@@ -325,6 +329,14 @@ int main(int argc, char** argv)
                                                 : -1.0;
         delete last;
         Line("plug-in export", exportMs, "binary writer alone", writerMs, vertices);
+        if (!import) {
+            hoxa::HoxaTestHost::reset();
+            if (!keep) {
+                std::remove(exported.c_str());
+                std::remove(alone.c_str());
+            }
+            continue;
+        }
 
         // Import of the exported file into an empty scene.
         const double importMs =

@@ -15,9 +15,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -141,6 +147,33 @@ bool validIndex(int i, size_t size)
     return i >= 0 && static_cast<size_t>(i) < size;
 }
 
+// Outputs from this size on are asked of the kernel as huge pages.
+constexpr size_t kHugeOutputBytes = size_t(8) << 20;
+
+// Sizes an output array for a fill in place and gives its items. An array
+// that must grow to a large size is allocated anew and, before its first
+// touch, advised as huge-page memory: a fresh array of a whole mesh's
+// corners otherwise costs one page fault per 4 KiB, which is most of the
+// time of a bulk read.
+template <class T>
+T* sizeForFill(std::vector<T>& items, size_t count)
+{
+    if (count > items.capacity() && count * sizeof(T) >= kHugeOutputBytes) {
+        std::vector<T>().swap(items);
+        items.reserve(count);
+#if defined(__linux__)
+        static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(items.data()) + page - 1) & ~(page - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(items.data() + count);
+        if (end > start) {
+            madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        }
+#endif
+    }
+    items.resize(count);
+    return items.data();
+}
+
 } // namespace
 
 HFnMesh::HFnMesh(const HObject& object, HStatus* status)
@@ -257,11 +290,11 @@ int HFnMesh::numFaceVertices(HStatus* status) const
 HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        out.clear();
-        out.items().reserve(m.points.size() / 3);
-        for (size_t i = 0; i + 2 < m.points.size(); i += 3) {
-            out.append(HFloatPoint(static_cast<float>(m.points[i]), static_cast<float>(m.points[i + 1]),
-                                   static_cast<float>(m.points[i + 2])));
+        const size_t count = m.points.size() / 3;
+        HFloatPoint* items = sizeForFill(out.items(), count);
+        const double* p = m.points.data();
+        for (size_t i = 0; i < count; ++i, p += 3) {
+            items[i] = HFloatPoint(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -270,10 +303,11 @@ HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
 HStatus HFnMesh::getPoints(HPointArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        out.clear();
-        out.items().reserve(m.points.size() / 3);
-        for (size_t i = 0; i + 2 < m.points.size(); i += 3) {
-            out.append(HPoint(m.points[i], m.points[i + 1], m.points[i + 2]));
+        const size_t count = m.points.size() / 3;
+        HPoint* items = sizeForFill(out.items(), count);
+        const double* p = m.points.data();
+        for (size_t i = 0; i < count; ++i, p += 3) {
+            items[i] = HPoint(p[0], p[1], p[2]);
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -361,8 +395,8 @@ HStatus HFnMesh::getPolygonVertices(int polygonId, HIntArray& list) const
 HStatus HFnMesh::getVertices(HIntArray& counts, HIntArray& list) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        counts.items().assign(m.counts.begin(), m.counts.end());
-        list.items().assign(m.connects.begin(), m.connects.end());
+        std::copy(m.counts.begin(), m.counts.end(), sizeForFill(counts.items(), m.counts.size()));
+        std::copy(m.connects.begin(), m.connects.end(), sizeForFill(list.items(), m.connects.size()));
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -375,6 +409,16 @@ HStatus HFnMesh::getEdgeVertices(int edgeId, int2& vertexList) const
         }
         vertexList[0] = m.edges[static_cast<size_t>(edgeId) * 2];
         vertexList[1] = m.edges[static_cast<size_t>(edgeId) * 2 + 1];
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getEdges(HIntArray& edgeVertices) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        const size_t count = m.edges.size() / 2 * 2;
+        std::copy(m.edges.begin(), m.edges.begin() + static_cast<std::ptrdiff_t>(count),
+                  sizeForFill(edgeVertices.items(), count));
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -407,6 +451,20 @@ bool HFnMesh::isEdgeSmooth(int edgeId, HStatus* status) const
                    return HStatus(HStatus::kSuccess);
                }));
     return smooth;
+}
+
+HStatus HFnMesh::getEdgeSmoothing(HIntArray& smoothing) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        const size_t count = m.edges.size() / 2;
+        int* items = sizeForFill(smoothing.items(), count);
+        // An edge past the smoothing list reads as hard, as isEdgeSmooth
+        // answers for it.
+        for (size_t e = 0; e < count; ++e) {
+            items[e] = e < m.edgeSmooth.size() && m.edgeSmooth[e] != 0 ? 1 : 0;
+        }
+        return HStatus(HStatus::kSuccess);
+    });
 }
 
 HStatus HFnMesh::setEdgeSmoothing(int edgeId, bool smooth)
@@ -609,6 +667,34 @@ HStatus HFnMesh::getPolygonUVid(int polygonId, int vertex, int& uvId, const HStr
             return HStatus(HStatus::kFailure);
         }
         uvId = id;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getAssignedUVs(HIntArray& uvCounts, HIntArray& uvIds, const HString* uvSet) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        HostMesh::UVSet* set = findSet(m, uvSet);
+        if (!set) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        int* counts = sizeForFill(uvCounts.items(), m.counts.size());
+        int* ids = sizeForFill(uvIds.items(), m.connects.size());
+        size_t offset = 0;
+        size_t used = 0;
+        for (size_t f = 0; f < m.counts.size(); ++f) {
+            const size_t n = static_cast<size_t>(m.counts[f] > 0 ? m.counts[f] : 0);
+            int assigned = 0;
+            for (size_t c = offset; c < offset + n && c < set->ids.size() && used < m.connects.size(); ++c) {
+                if (set->ids[c] >= 0) {
+                    ids[used++] = set->ids[c];
+                    ++assigned;
+                }
+            }
+            counts[f] = assigned;
+            offset += n;
+        }
+        uvIds.items().resize(used);
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -860,14 +946,46 @@ int HFnMesh::numNormals(HStatus* status) const
 HStatus HFnMesh::getNormals(HFloatVectorArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        out.clear();
-        out.items().reserve(m.connects.size());
+        size_t total = 0;
+        for (int count : m.counts) {
+            total += static_cast<size_t>(count > 0 ? count : 0);
+        }
+        HFloatVector* items = sizeForFill(out.items(), total);
+        // Face-vertices are numbered polygon after polygon: at is the
+        // face-vertex of corner c of polygon f. A locked normal is read
+        // where it is kept; the others follow the mesh.
+        size_t at = 0;
         for (size_t f = 0; f < m.counts.size(); ++f) {
-            for (size_t c = 0; c < static_cast<size_t>(m.counts[f]); ++c) {
+            const size_t corners = static_cast<size_t>(m.counts[f] > 0 ? m.counts[f] : 0);
+            for (size_t c = 0; c < corners; ++c, ++at) {
                 double n[3];
-                m.faceVertexNormal(f, c, n);
-                out.append(HFloatVector(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])));
+                if (at < m.normalLocked.size() && m.normalLocked[at] && at * 3 + 2 < m.normals.size()) {
+                    n[0] = m.normals[at * 3];
+                    n[1] = m.normals[at * 3 + 1];
+                    n[2] = m.normals[at * 3 + 2];
+                } else {
+                    m.faceVertexNormal(f, c, n);
+                }
+                items[at] = HFloatVector(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]));
             }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getNormalIds(HIntArray& normalIdCounts, HIntArray& normalIds) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        int* counts = sizeForFill(normalIdCounts.items(), m.counts.size());
+        size_t total = 0;
+        for (size_t f = 0; f < m.counts.size(); ++f) {
+            counts[f] = m.counts[f] > 0 ? m.counts[f] : 0;
+            total += static_cast<size_t>(counts[f]);
+        }
+        // A normal id is the face-vertex index.
+        int* ids = sizeForFill(normalIds.items(), total);
+        for (size_t i = 0; i < total; ++i) {
+            ids[i] = static_cast<int>(i);
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -1075,12 +1193,11 @@ HStatus HFnMesh::getFaceVertexColors(HColorArray& colors, const HString*, const 
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
         HColor unset = defaultUnsetColor ? *defaultUnsetColor : HColor(-1.0f, -1.0f, -1.0f, -1.0f);
-        colors.clear();
-        colors.items().reserve(m.colorSet.size());
+        HColor* items = sizeForFill(colors.items(), m.colorSet.size());
         for (size_t fv = 0; fv < m.colorSet.size(); ++fv) {
-            colors.append(m.colorSet[fv] ? HColor(m.colors[fv * 4], m.colors[fv * 4 + 1], m.colors[fv * 4 + 2],
-                                                  m.colors[fv * 4 + 3])
-                                         : unset);
+            items[fv] = m.colorSet[fv]
+                            ? HColor(m.colors[fv * 4], m.colors[fv * 4 + 1], m.colors[fv * 4 + 2], m.colors[fv * 4 + 3])
+                            : unset;
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -1121,6 +1238,21 @@ HStatus HFnMesh::getFaceVertexColorIndex(int polygonId, int localVertex, int& co
         }
         size_t fv = m.faceOffset(static_cast<size_t>(polygonId)) + static_cast<size_t>(localVertex);
         colorIndex = m.colorSet[fv] ? static_cast<int>(fv) : -1;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getFaceVertexColorIndices(HIntArray& colorIndices, const HString*) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        size_t total = 0;
+        for (int count : m.counts) {
+            total += static_cast<size_t>(count > 0 ? count : 0);
+        }
+        int* items = sizeForFill(colorIndices.items(), total);
+        for (size_t fv = 0; fv < total; ++fv) {
+            items[fv] = fv < m.colorSet.size() && m.colorSet[fv] ? static_cast<int>(fv) : -1;
+        }
         return HStatus(HStatus::kSuccess);
     });
 }
@@ -1247,16 +1379,21 @@ HStatus HFnMesh::setBlindValue(int compId, HFn::Type compType, int blindDataId, 
     });
 }
 
-HStatus HFnMesh::getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
-                               const char* format, std::string& value) const
+std::string HFnMesh::blindAttributeName(int blindDataId, const HString& attrName, const char* format)
 {
-    auto attributes = templateAttributes(findTemplate(blindDataId));
     std::string longName;
-    for (const auto& a : attributes) {
+    for (const auto& a : templateAttributes(findTemplate(blindDataId))) {
         if ((a[0] == attrName.str() || a[1] == attrName.str()) && formatMatches(a[2], format)) {
             longName = a[0];
         }
     }
+    return longName;
+}
+
+HStatus HFnMesh::getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                               const char* format, std::string& value) const
+{
+    const std::string longName = blindAttributeName(blindDataId, attrName, format);
     if (longName.empty()) {
         return HStatus::kInvalidParameter;
     }
@@ -1288,6 +1425,27 @@ std::string exactText(double value)
     out.precision(17);
     out << value;
     return out.str();
+}
+
+// Blind data values as the per-type setters write them.
+bool boolOfText(const std::string& v)
+{
+    return v == "1";
+}
+
+int intOfText(const std::string& v)
+{
+    return static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
+}
+
+float floatOfText(const std::string& v)
+{
+    return std::strtof(v.c_str(), nullptr);
+}
+
+double doubleOfText(const std::string& v)
+{
+    return std::strtod(v.c_str(), nullptr);
 }
 
 } // namespace
@@ -1324,31 +1482,101 @@ HStatus HFnMesh::getBlindAs(int compId, HFn::Type compType, int blindDataId, con
 
 HStatus HFnMesh::getBoolBlindData(int compId, HFn::Type compType, int id, const HString& attr, bool& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "boolean", data, [](const std::string& v) { return v == "1"; });
+    return getBlindAs(compId, compType, id, attr, "boolean", data, boolOfText);
 }
 
 HStatus HFnMesh::getIntBlindData(int compId, HFn::Type compType, int id, const HString& attr, int& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "int", data,
-                      [](const std::string& v) { return static_cast<int>(std::strtol(v.c_str(), nullptr, 10)); });
+    return getBlindAs(compId, compType, id, attr, "int", data, intOfText);
 }
 
 HStatus HFnMesh::getFloatBlindData(int compId, HFn::Type compType, int id, const HString& attr, float& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "float", data,
-                      [](const std::string& v) { return std::strtof(v.c_str(), nullptr); });
+    return getBlindAs(compId, compType, id, attr, "float", data, floatOfText);
 }
 
 HStatus HFnMesh::getDoubleBlindData(int compId, HFn::Type compType, int id, const HString& attr, double& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "double", data,
-                      [](const std::string& v) { return std::strtod(v.c_str(), nullptr); });
+    return getBlindAs(compId, compType, id, attr, "double", data, doubleOfText);
 }
 
 HStatus HFnMesh::getStringBlindData(int compId, HFn::Type compType, int id, const HString& attr, HString& data) const
 {
     return getBlindAs(compId, compType, id, attr, "string", data,
                       [](const std::string& v) { return HString(v.c_str()); });
+}
+
+HStatus HFnMesh::getBlindDataComponentIds(HFn::Type compType, int blindDataId, HIntArray& compIds) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        std::vector<int>& ids = compIds.items();
+        ids.clear();
+        // Values are kept by component type, type id, component and
+        // attribute: those of one type id lie together.
+        const int type = static_cast<int>(compType);
+        auto it = m.blindData.lower_bound(
+            std::make_tuple(type, blindDataId < 0 ? std::numeric_limits<int>::min() : blindDataId,
+                            std::numeric_limits<int>::min(), std::string()));
+        for (; it != m.blindData.end() && std::get<0>(it->first) == type; ++it) {
+            if (blindDataId >= 0 && std::get<1>(it->first) != blindDataId) {
+                break;
+            }
+            ids.push_back(std::get<2>(it->first));
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+template <class T, class Parse>
+HStatus HFnMesh::getBlindColumn(HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
+                                HIntArray& compIds, std::vector<T>& data, Parse parse) const
+{
+    const std::string longName = blindAttributeName(blindDataId, attrName, format);
+    if (longName.empty()) {
+        return HStatus::kInvalidParameter;
+    }
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        compIds.clear();
+        data.clear();
+        const int type = static_cast<int>(compType);
+        auto it =
+            m.blindData.lower_bound(std::make_tuple(type, blindDataId, std::numeric_limits<int>::min(), std::string()));
+        for (; it != m.blindData.end() && std::get<0>(it->first) == type && std::get<1>(it->first) == blindDataId;
+             ++it) {
+            if (std::get<3>(it->first) == longName) {
+                compIds.append(std::get<2>(it->first));
+                data.push_back(parse(it->second));
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getBoolBlindData(HFn::Type compType, int id, const HString& attr, HIntArray& compIds,
+                                  HIntArray& data) const
+{
+    return getBlindColumn(compType, id, attr, "boolean", compIds, data.items(),
+                          [](const std::string& v) { return boolOfText(v) ? 1 : 0; });
+}
+
+HStatus HFnMesh::getIntBlindData(HFn::Type compType, int id, const HString& attr, HIntArray& compIds,
+                                 HIntArray& data) const
+{
+    return getBlindColumn(compType, id, attr, "int", compIds, data.items(), intOfText);
+}
+
+HStatus HFnMesh::getFloatBlindData(HFn::Type compType, int id, const HString& attr, HIntArray& compIds,
+                                   HFloatArray& data) const
+{
+    return getBlindColumn(compType, id, attr, "float", compIds, data.items(), floatOfText);
+}
+
+HStatus HFnMesh::getDoubleBlindData(HFn::Type compType, int id, const HString& attr, HIntArray& compIds,
+                                    HDoubleArray& data) const
+{
+    return getBlindColumn(compType, id, attr, "double", compIds, data.items(), doubleOfText);
 }
 
 HStatus HFnMesh::getConnectedShaders(unsigned int instanceNumber, HObjectArray& shaders, HIntArray& indices) const

@@ -2,6 +2,7 @@
 
 #include "api/HColor.h"
 #include "api/HColorArray.h"
+#include "api/HDoubleArray.h"
 #include "api/HFloatArray.h"
 #include "api/HFloatVectorArray.h"
 #include "api/HFloatPointArray.h"
@@ -13,6 +14,9 @@
 #include "api/HStringArray.h"
 #include "api/HVector.h"
 #include "api/HVectorArray.h"
+
+#include <string>
+#include <vector>
 
 class HDGModifier;
 class HObjectArray;
@@ -50,6 +54,7 @@ public:
     int numEdges(HStatus* status = nullptr) const;
     int numFaceVertices(HStatus* status = nullptr) const;
 
+    // The points fill the array in place, sized once.
     HStatus getPoints(HFloatPointArray& points, HSpace::Space space = HSpace::kObject) const;
     HStatus getPoints(HPointArray& points, HSpace::Space space = HSpace::kObject) const;
     HStatus setPoints(const HFloatPointArray& points, HSpace::Space space = HSpace::kObject);
@@ -61,9 +66,15 @@ public:
     HStatus getPolygonVertices(int polygonId, HIntArray& vertexList) const;
     HStatus getVertices(HIntArray& vertexCount, HIntArray& vertexList) const;
     HStatus getEdgeVertices(int edgeId, int2& vertexList) const;
+    // Both vertex ids of every edge, edge by edge: two entries per edge,
+    // as getEdgeVertices gives them.
+    HStatus getEdges(HIntArray& edgeVertices) const;
     // The edges of a polygon, in the order of its sides.
     HStatus getPolygonEdges(int polygonId, HIntArray& edgeList) const;
     bool isEdgeSmooth(int edgeId, HStatus* status = nullptr) const;
+    // The smoothing of every edge, edge by edge: 1 for a smooth (soft)
+    // edge, 0 for a hard one.
+    HStatus getEdgeSmoothing(HIntArray& smoothing) const;
     HStatus setEdgeSmoothing(int edgeId, bool smooth = true);
     HStatus cleanupEdgeSmoothing();
     // Polygons with holes are not made by this host: always none.
@@ -85,6 +96,10 @@ public:
     // UV ids per face-vertex, polygon by polygon, for the polygons of uvCounts.
     HStatus assignUVs(const HIntArray& uvCounts, const HIntArray& uvIds, const HString* uvSet = nullptr);
     HStatus getPolygonUVid(int polygonId, int vertex, int& uvId, const HString* uvSet = nullptr) const;
+    // Per polygon the number of its corners that have a UV, and polygon by
+    // polygon the UV ids of those corners in corner order: the ids for
+    // which getPolygonUVid succeeds.
+    HStatus getAssignedUVs(HIntArray& uvCounts, HIntArray& uvIds, const HString* uvSet = nullptr) const;
 
     // UV sets linked to textures (uvLink).
     HStatus getAssociatedUVSetTextures(const HString& uvSetName, HObjectArray& textures) const;
@@ -93,8 +108,12 @@ public:
     // corner by corner). Unlocked normals follow the mesh: the polygon
     // normals around the vertex across soft edges.
     int numNormals(HStatus* status = nullptr) const;
+    // Every normal by its id, filling the array in place, sized once.
     HStatus getNormals(HFloatVectorArray& normals, HSpace::Space space = HSpace::kObject) const;
     HStatus getFaceNormalIds(int polygonId, HIntArray& normalIds) const;
+    // Per polygon its number of corners, and polygon by polygon the normal
+    // id of each corner: getFaceNormalIds of every polygon in one call.
+    HStatus getNormalIds(HIntArray& normalIdCounts, HIntArray& normalIds) const;
     HStatus getPolygonNormal(int polygonId, HVector& normal, HSpace::Space space = HSpace::kObject) const;
     HStatus getVertexNormal(int vertexId, bool angleWeighted, HVector& normal,
                             HSpace::Space space = HSpace::kObject) const;
@@ -131,6 +150,9 @@ public:
     // -1 for a face-vertex without colour.
     HStatus getFaceVertexColorIndex(int polygonId, int localVertex, int& colorIndex,
                                     const HString* colorSet = nullptr) const;
+    // The colour index of every face-vertex, polygon by polygon, corner by
+    // corner: getFaceVertexColorIndex of each in one call.
+    HStatus getFaceVertexColorIndices(HIntArray& colorIndices, const HString* colorSet = nullptr) const;
 
     // Blind data. Types are known to the whole scene; values live on the
     // mesh per component (vertices, edges, faces) and attribute.
@@ -158,6 +180,21 @@ public:
                                double& data) const;
     HStatus getStringBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
                                HString& data) const;
+    // The components of a type that hold blind data of the type id (of any
+    // type when the id is negative), in index order: those for which
+    // hasBlindData(compId, ...) is true.
+    HStatus getBlindDataComponentIds(HFn::Type compType, int blindDataId, HIntArray& compIds) const;
+    // Every component of a type that holds a value of the attribute, in
+    // index order, with its value (1 or 0 for a boolean): the getters of
+    // one component for all of them in one call.
+    HStatus getBoolBlindData(HFn::Type compType, int blindDataId, const HString& attrName, HIntArray& compIds,
+                             HIntArray& data) const;
+    HStatus getIntBlindData(HFn::Type compType, int blindDataId, const HString& attrName, HIntArray& compIds,
+                            HIntArray& data) const;
+    HStatus getFloatBlindData(HFn::Type compType, int blindDataId, const HString& attrName, HIntArray& compIds,
+                              HFloatArray& data) const;
+    HStatus getDoubleBlindData(HFn::Type compType, int blindDataId, const HString& attrName, HIntArray& compIds,
+                               HDoubleArray& data) const;
 
     // The shading groups of an instance and, per polygon, the index of
     // its group in shaders (-1 for a polygon in none).
@@ -172,6 +209,14 @@ private:
     template <class T, class Parse>
     HStatus getBlindAs(int compId, HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
                        T& data, Parse parse) const;
+    // The long name of a blind data attribute of the format; empty when the
+    // type has no such attribute.
+    static std::string blindAttributeName(int blindDataId, const HString& attrName, const char* format);
+    // Every component holding a value of the attribute, with parse(text)
+    // of its value appended to data.
+    template <class T, class Parse>
+    HStatus getBlindColumn(HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
+                           HIntArray& compIds, std::vector<T>& data, Parse parse) const;
 
     bool mCheckSamePointTwice = true;
 };

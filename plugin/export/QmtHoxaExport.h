@@ -201,9 +201,12 @@ public:
     HObject FindShader(HObject shadingGroup);
     HObject FindPlug(HObject object, const char* attributeName);
     int DefineMaterial(const VString& shaderName, HObject shader, VQmtGeometry* geometry, QmtHoxaNode* node);
-    void FillMaterialLayerData(VLayerMapping* mapping, VQmtGeometry* geometry);
-    void FillTextureLayerData(VLayerMapping* mapping, VQmtGeometry* geometry,
-                              VQmtLayerElement::ELayerElementType channel, int polygonIndex);
+    // The material layer of count polygons, polygon i using mappings[i].
+    void FillMaterialLayerData(VLayerMapping* const* mappings, int count, VQmtGeometry* geometry);
+    // The channel's texture layers of count polygons from firstPolygon on,
+    // polygon firstPolygon + i using mappings[i].
+    void FillTextureLayerData(VLayerMapping* const* mappings, int count, VQmtGeometry* geometry,
+                              VQmtLayerElement::ELayerElementType channel, int firstPolygon);
     void OverwriteBlackColor(VLayerMapping* mapping, VQmtSurfaceMaterial* material);
     void ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<VLayerMapping*>& mappings,
                     VArrayTemplate<VLayerMapping*>& polygonMappings, VQmtLayerElement::ELayerElementType channel,

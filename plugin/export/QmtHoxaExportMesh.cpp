@@ -4,12 +4,14 @@
 
 #include "export/QmtHoxaExport.h"
 #include "convert/QmtHoxaTextureChannel.h"
+#include "export/QmtHoxaElementFill.h"
 #include "export/VLayerMapping.h"
 
+#include "api/HDoubleArray.h"
+#include "api/HFloatArray.h"
 #include "api/HFnMesh.h"
 #include "api/HFnPhongShader.h"
 #include "api/HGlobal.h"
-#include "api/HItMeshPolygon.h"
 #include "api/HItMeshVertex.h"
 #include "api/HSelectionList.h"
 #include "core/QmtHoxaHxl.h"
@@ -21,6 +23,7 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtScene.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -179,35 +182,90 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
     }
 
-    // Polygons in host order with their corners (and their corner normals).
+    // Polygons in host order with their corners (and their corner normals),
+    // read in bulk from the mesh of the path: each polygon keeps at most as
+    // many corners as the shape gives it.
     {
-        VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals();
-        const int normalSlots = direct != nullptr ? direct->GetCount() : 0;
-        int corner = 0;
-        // The corner counts of the shape, read once.
+        HIntArray counts;
+        HIntArray connects;
+        HIntArray normalCounts;
+        HIntArray normalIds;
+        HFnMesh walked(meshPath, &status);
+        if (status)
+            status = walked.getVertices(counts, connects);
+        if (status)
+            status = walked.getNormalIds(normalCounts, normalIds);
+        // The shape's corner counts, read only when the shape is another
+        // node than the mesh of the path.
         HIntArray shapeCounts;
         HIntArray shapeConnects;
-        shapeMesh.getVertices(shapeCounts, shapeConnects);
-        HItMeshPolygon polygons(meshPath, HObject::kNullObj, &status);
-        for (; status && !polygons.isDone(); polygons.next()) {
-            const int polygon = polygons.index();
-            int size = polygon >= 0 && polygon < static_cast<int>(shapeCounts.length())
-                           ? shapeCounts[static_cast<unsigned int>(polygon)]
-                           : 0;
-            const int iteratorSize = static_cast<int>(polygons.polygonVertexCount());
-            if (size > iteratorSize)
-                size = iteratorSize;
-            mesh->BeginPolygon(-1, -1, -1, true);
-            for (int c = 0; c < size; ++c) {
-                mesh->AddPolygon(polygons.vertexIndex(c), -1);
-                if (corner < normalSlots) {
-                    const int id = polygons.normalIndex(c);
-                    if (id >= 0 && id < static_cast<int>(normals.length()))
-                        direct->SetAt(corner, VQmtVector4(normals[id].x, normals[id].y, normals[id].z, 1.0));
+        if (!(walked.object() == shape))
+            shapeMesh.getVertices(shapeCounts, shapeConnects);
+        const int polygons = status ? static_cast<int>(counts.length()) : 0;
+        const std::vector<int>& fullSizes = counts.items();
+        const std::vector<int>& vertexList = connects.items();
+        const std::vector<int>& shapeSizes = walked.object() == shape ? counts.items() : shapeCounts.items();
+        // When every polygon keeps all its corners, the host's lists are
+        // the mesh's as they are; otherwise the kept corners are gathered.
+        size_t total = 0;
+        bool whole = true;
+        for (int p = 0; p < polygons && whole; ++p) {
+            const int size = fullSizes[static_cast<size_t>(p)];
+            whole =
+                size >= 0 && static_cast<size_t>(p) < shapeSizes.size() && shapeSizes[static_cast<size_t>(p)] >= size;
+            total += static_cast<size_t>(size > 0 ? size : 0);
+        }
+        whole = whole && total == vertexList.size();
+        std::vector<int> keptSizes;
+        std::vector<int> keptCorners;
+        if (!whole) {
+            keptSizes.assign(static_cast<size_t>(polygons), 0);
+            keptCorners.reserve(vertexList.size());
+            size_t offset = 0;
+            for (int p = 0; p < polygons; ++p) {
+                const int full = fullSizes[static_cast<size_t>(p)] > 0 ? fullSizes[static_cast<size_t>(p)] : 0;
+                int size = static_cast<size_t>(p) < shapeSizes.size() ? shapeSizes[static_cast<size_t>(p)] : 0;
+                if (size > full)
+                    size = full;
+                for (int c = 0; c < size && offset + static_cast<size_t>(c) < vertexList.size(); ++c) {
+                    keptCorners.push_back(vertexList[offset + static_cast<size_t>(c)]);
+                    ++keptSizes[static_cast<size_t>(p)];
                 }
-                ++corner;
+                offset += static_cast<size_t>(full);
             }
-            mesh->EndPolygon();
+        }
+        const int* sizes = whole ? fullSizes.data() : keptSizes.data();
+        const int* corners = whole ? vertexList.data() : keptCorners.data();
+        if (!mesh->AddPolygons(sizes, polygons, corners)) {
+            int corner = 0;
+            for (int p = 0; p < polygons; ++p) {
+                mesh->BeginPolygon(-1, -1, -1, true);
+                for (int c = 0; c < sizes[p]; ++c)
+                    mesh->AddPolygon(corners[corner++], -1);
+                mesh->EndPolygon();
+            }
+        }
+        // Each kept corner takes the normal of its normal id.
+        if (VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals()) {
+            FillElementArray(*direct, [&](VQmtVector4* slots, int slotCount) {
+                const std::vector<int>& idList = normalIds.items();
+                const int normalCount = static_cast<int>(normals.length());
+                int corner = 0;
+                size_t normalOffset = 0;
+                for (int p = 0; p < polygons && corner < slotCount; ++p) {
+                    const int ids =
+                        normalCounts[static_cast<unsigned int>(p)] > 0 ? normalCounts[static_cast<unsigned int>(p)] : 0;
+                    for (int c = 0; c < sizes[p] && corner < slotCount; ++c, ++corner) {
+                        const size_t at = normalOffset + static_cast<size_t>(c);
+                        const int id = c < ids && at < idList.size() ? idList[at] : -1;
+                        if (id >= 0 && id < normalCount) {
+                            const HFloatVector& n = normals[static_cast<unsigned int>(id)];
+                            slots[corner] = VQmtVector4(n.x, n.y, n.z, 1.0);
+                        }
+                    }
+                    normalOffset += static_cast<size_t>(ids);
+                }
+            });
         }
     }
 
@@ -280,8 +338,10 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         if (index < -1 || index >= static_cast<int>(shadingGroups.length()))
             continue;
         VLayerMapping* record = recordOfIndex[static_cast<size_t>(index + 1)];
-        if (record != nullptr)
+        if (record != nullptr) {
             polygonMappings.Add(record);
+            ++record->mPolygonUses;
+        }
     }
     // Materials: one lookup per record, the same index for its polygons.
     for (int i = 0; i < mappings.GetCount(); ++i) {
@@ -315,8 +375,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                uvSetTextures.data(), true);
 
     // Material layer and the colours that textures replace.
-    for (int p = 0; p < polygonMappings.GetCount(); ++p)
-        FillMaterialLayerData(polygonMappings[p], mesh);
+    FillMaterialLayerData(polygonMappings.GetArray(), polygonMappings.GetCount(), mesh);
     for (int i = 0; i < mappings.GetCount(); ++i)
         OverwriteBlackColor(mappings[i], node->GetMaterial(mappings[i]->mMaterialIndex));
 
@@ -402,45 +461,72 @@ int QmtHoxaExport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh)
             VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
             indices.SetCount(kind.count);
 
+            // The components with data of the type and each accepted
+            // column's values, read once; a component missing from a
+            // column takes the column's default (-1, 0, 0.0 or false).
+            HIntArray holders;
+            fnMesh.getBlindDataComponentIds(kind.component, id, holders);
+            struct Column
+            {
+                HIntArray components;
+                HIntArray ints;
+                HFloatArray floats;
+                HDoubleArray doubles;
+                unsigned int next = 0;
+            };
+            std::vector<Column> columns(accepted.size());
+            for (size_t c = 0; c < accepted.size(); ++c) {
+                const HString& name = longNames[accepted[c]];
+                Column& column = columns[c];
+                const int type = types[static_cast<int>(c)].GetType();
+                HStatus read;
+                if (type == eQmtInteger)
+                    read = fnMesh.getIntBlindData(kind.component, id, name, column.components, column.ints);
+                else if (type == eQmtFloat)
+                    read = fnMesh.getFloatBlindData(kind.component, id, name, column.components, column.floats);
+                else if (type == eQmtDouble)
+                    read = fnMesh.getDoubleBlindData(kind.component, id, name, column.components, column.doubles);
+                else
+                    read = fnMesh.getBoolBlindData(kind.component, id, name, column.components, column.ints);
+                if (!read)
+                    column.components.clear();
+            }
+            std::vector<int> rows(static_cast<size_t>(kind.count > 0 ? kind.count : 0), -1);
+            unsigned int holder = 0;
             for (int e = 0; e < kind.count; ++e) {
-                if (!fnMesh.hasBlindData(e, kind.component, id)) {
-                    indices.SetAt(e, -1);
+                while (holder < holders.length() && holders[holder] < e)
+                    ++holder;
+                if (holder >= holders.length() || holders[holder] != e)
                     continue;
-                }
                 for (size_t c = 0; c < accepted.size(); ++c) {
-                    const HString& name = longNames[accepted[c]];
-                    const int column = static_cast<int>(c);
-                    const int type = types[column].GetType();
+                    Column& column = columns[c];
+                    while (column.next < column.components.length() && column.components[column.next] < e)
+                        ++column.next;
+                    const bool has = column.next < column.components.length() && column.components[column.next] == e;
+                    const unsigned int at = column.next;
+                    const int columnIndex = static_cast<int>(c);
+                    const int type = types[columnIndex].GetType();
                     if (type == eQmtInteger) {
-                        int value = -1;
-                        if (!fnMesh.getIntBlindData(e, kind.component, id, name, value))
-                            value = -1;
-                        if (auto* array = element->GetColumn<int>(column))
-                            array->Add(value);
+                        if (auto* array = element->GetColumn<int>(columnIndex))
+                            array->Add(has ? column.ints[at] : -1);
                     } else if (type == eQmtFloat) {
-                        float value = 0.0f;
-                        if (!fnMesh.getFloatBlindData(e, kind.component, id, name, value))
-                            value = 0.0f;
-                        if (auto* array = element->GetColumn<float>(column))
-                            array->Add(value);
+                        if (auto* array = element->GetColumn<float>(columnIndex))
+                            array->Add(has ? column.floats[at] : 0.0f);
                     } else if (type == eQmtDouble) {
-                        double value = 0.0;
-                        if (!fnMesh.getDoubleBlindData(e, kind.component, id, name, value))
-                            value = 0.0;
-                        if (auto* array = element->GetColumn<double>(column))
-                            array->Add(value);
+                        if (auto* array = element->GetColumn<double>(columnIndex))
+                            array->Add(has ? column.doubles[at] : 0.0);
                     } else {
-                        bool value = false;
-                        if (!fnMesh.getBoolBlindData(e, kind.component, id, name, value))
-                            value = false;
-                        if (auto* array = element->GetColumn<bool>(column))
-                            array->Add(value);
+                        if (auto* array = element->GetColumn<bool>(columnIndex))
+                            array->Add(has && column.ints[at] != 0);
                     }
                 }
                 VQmtLayerElementArray* first = element->GetColumn(0);
                 const int count = first != nullptr ? first->GetCount() : 0;
-                indices.SetAt(e, count > 0 ? count - 1 : -2);
+                rows[static_cast<size_t>(e)] = count > 0 ? count - 1 : -2;
             }
+            FillElementArray(indices, [&](int* items, int slots) {
+                std::copy(rows.begin(), rows.begin() + std::min(slots, static_cast<int>(rows.size())), items);
+            });
             LayerAt(mesh, created)->SetUserData(element);
             ++created;
         }

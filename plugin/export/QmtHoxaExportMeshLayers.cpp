@@ -4,12 +4,12 @@
 // with the split of control points whose corners disagree on normals.
 
 #include "export/QmtHoxaExport.h"
+#include "export/QmtHoxaElementFill.h"
 #include "export/VLayerMapping.h"
 
 #include "api/HFnMesh.h"
 #include "api/HFnNurbsSurface.h"
 #include "api/HGlobal.h"
-#include "api/HItMeshPolygon.h"
 #include "api/HSelectionList.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
@@ -23,7 +23,10 @@
 #include "scene/geometry/VQmtLayerElementVisibility.h"
 #include "scene/geometry/VQmtMesh.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -50,12 +53,16 @@ void WriteUVElement(VQmtLayerElementUV* element, const HString& name, const HFlo
     element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
     VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
     direct.SetCount(count);
-    for (int j = 0; j < count && j < static_cast<int>(u.length()) && j < static_cast<int>(v.length()); ++j)
-        direct.SetAt(j, VQmtVector2(u[static_cast<unsigned int>(j)], v[static_cast<unsigned int>(j)]));
+    FillElementArray(direct, [&](VQmtVector2* items, int slots) {
+        const int pairs = std::min({slots, static_cast<int>(u.length()), static_cast<int>(v.length())});
+        for (int j = 0; j < pairs; ++j)
+            items[j] = VQmtVector2(u[static_cast<unsigned int>(j)], v[static_cast<unsigned int>(j)]);
+    });
     VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
     indices.SetCount(static_cast<int>(corners.size()));
-    for (size_t j = 0; j < corners.size(); ++j)
-        indices.SetAt(static_cast<int>(j), corners[j]);
+    FillElementArray(indices, [&](int* items, int slots) {
+        std::copy(corners.begin(), corners.begin() + std::min(slots, static_cast<int>(corners.size())), items);
+    });
 }
 
 // The UV element of a layer's channel, made when missing.
@@ -74,59 +81,138 @@ VQmtLayerElementUV* TakeUVElement(VQmtGeometry* geometry, VQmtLayer* layer, VQmt
 // ---------------------------------------------------------------------------
 // Materials, textures and UVs
 
-void QmtHoxaExport::FillMaterialLayerData(VLayerMapping* mapping, VQmtGeometry* geometry)
+void QmtHoxaExport::FillMaterialLayerData(VLayerMapping* const* mappings, int count, VQmtGeometry* geometry)
 {
-    if (mapping == nullptr || geometry == nullptr)
+    if (mappings == nullptr || geometry == nullptr)
         return;
-    VQmtLayer* layer = LayerAt(geometry, 0);
-    VQmtLayerElementMaterial* element = layer->GetMaterials();
-    if (element == nullptr) {
-        element = VQmtLayerElementMaterial::Create(geometry, "");
-        layer->SetMaterials(element);
+    // The element's indices are worked out here and written back once: a
+    // polygon of a record mapped by polygon appends its material index, one
+    // of a record mapped all same appends it only when it is not there yet.
+    // The element takes the mapping mode of the last polygon's record.
+    VQmtLayerElementMaterial* element = nullptr;
+    std::vector<int> indices;
+    // The values of indices[0, known), looked up by the all-same polygons.
+    std::unordered_set<int> present;
+    size_t known = 0;
+    int mode = VQmtLayerElement::eAllSame;
+    for (int p = 0; p < count; ++p) {
+        const VLayerMapping* mapping = mappings[p];
+        if (mapping == nullptr)
+            continue;
+        if (element == nullptr) {
+            VQmtLayer* layer = LayerAt(geometry, 0);
+            element = layer->GetMaterials();
+            if (element == nullptr) {
+                element = VQmtLayerElementMaterial::Create(geometry, "");
+                layer->SetMaterials(element);
+            }
+            VQmtLayerElementArrayTemplate<int>& existing = element->GetIndexArray();
+            const int existingCount = existing.GetCount();
+            indices.resize(static_cast<size_t>(existingCount > 0 ? existingCount : 0));
+            if (!indices.empty())
+                existing.GetRange(0, existingCount, indices.data());
+        }
+        mode = mapping->mMaterialMappingMode;
+        if (mode == VQmtLayerElement::eAllSame) {
+            present.insert(indices.begin() + static_cast<std::ptrdiff_t>(known), indices.end());
+            known = indices.size();
+            if (present.count(mapping->mMaterialIndex) > 0)
+                continue;
+        }
+        indices.push_back(mapping->mMaterialIndex);
     }
-    const auto mode = static_cast<VQmtLayerElement::EMappingMode>(mapping->mMaterialMappingMode);
-    element->SetMappingMode(mode);
+    if (element == nullptr)
+        return;
+    element->SetMappingMode(static_cast<VQmtLayerElement::EMappingMode>(mode));
     element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
-    VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-    if (mode == VQmtLayerElement::eAllSame) {
-        if (indices.Find(mapping->mMaterialIndex) < 0)
-            indices.Add(mapping->mMaterialIndex);
-    } else {
-        indices.Add(mapping->mMaterialIndex);
-    }
+    VQmtLayerElementArrayTemplate<int>& array = element->GetIndexArray();
+    array.SetCount(static_cast<int>(indices.size()));
+    FillElementArray(array, [&](int* items, int slots) {
+        std::copy(indices.begin(), indices.begin() + std::min(slots, static_cast<int>(indices.size())), items);
+    });
 }
 
-void QmtHoxaExport::FillTextureLayerData(VLayerMapping* mapping, VQmtGeometry* geometry,
-                                         VQmtLayerElement::ELayerElementType channel, int polygonIndex)
+void QmtHoxaExport::FillTextureLayerData(VLayerMapping* const* mappings, int count, VQmtGeometry* geometry,
+                                         VQmtLayerElement::ELayerElementType channel, int firstPolygon)
 {
-    if (mapping == nullptr || geometry == nullptr || !VQmtLayerElement::IsTextureChannel(channel) ||
-        !mapping->mHasTexture[channel])
+    if (mappings == nullptr || geometry == nullptr || !VQmtLayerElement::IsTextureChannel(channel))
         return;
-    const VArrayTemplate<int>& layers = mapping->mTextureLayers[channel];
-    const VArrayTemplate<int>& ids = mapping->mTextureIds[channel];
-    for (int i = 0; i < layers.GetCount(); ++i) {
-        const int layerIndex = layers[i];
-        if (layerIndex < 0)
+    // What a layer's texture element takes from the polygons: an element
+    // mapped by polygon takes each polygon's index in its slot (written in
+    // place under one lock), any other element the last index met as its
+    // one item.
+    struct Target
+    {
+        bool made = false;
+        VQmtLayerElementTexture* element = nullptr;
+        VQmtLayerElementArrayTemplate<int>* indices = nullptr;
+        int* slots = nullptr;
+        int slotCount = 0;
+        bool byPolygon = false;
+        bool hasLast = false;
+        int last = 0;
+    };
+    std::vector<Target> targets;
+    // Polygons come in runs of one record: each run is written at once.
+    for (int k = 0; k < count;) {
+        const VLayerMapping* mapping = mappings[k];
+        int end = k + 1;
+        while (end < count && mappings[end] == mapping)
+            ++end;
+        const int runFirst = firstPolygon + k;
+        const int runEnd = firstPolygon + end;
+        k = end;
+        if (mapping == nullptr || !mapping->mHasTexture[channel])
             continue;
-        VQmtLayer* layer = LayerAt(geometry, layerIndex);
-        if (!VLayerMapping::mHasTextureTypeCommon[channel] || i >= ids.GetCount())
+        const VArrayTemplate<int>& layers = mapping->mTextureLayers[channel];
+        const VArrayTemplate<int>& ids = mapping->mTextureIds[channel];
+        for (int i = 0; i < layers.GetCount(); ++i) {
+            const int layerIndex = layers[i];
+            if (layerIndex < 0)
+                continue;
+            VQmtLayer* layer = LayerAt(geometry, layerIndex);
+            if (!VLayerMapping::mHasTextureTypeCommon[channel] || i >= ids.GetCount())
+                continue;
+            const int value = VLayerMapping::IndexOfTextureId(ids[i]);
+            if (targets.size() <= static_cast<size_t>(layerIndex))
+                targets.resize(static_cast<size_t>(layerIndex) + 1);
+            Target& target = targets[static_cast<size_t>(layerIndex)];
+            if (!target.made) {
+                target.made = true;
+                target.element = layer->GetTextures(channel);
+                if (target.element == nullptr) {
+                    target.element = VQmtLayerElementTexture::Create(geometry, "");
+                    layer->SetTextures(channel, target.element);
+                }
+                target.element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+                target.indices = &target.element->GetIndexArray();
+                target.byPolygon = target.element->GetMappingMode() == VQmtLayerElement::eByPolygon;
+                if (target.byPolygon) {
+                    target.slotCount = target.indices->GetCount();
+                    if (target.slotCount > 0)
+                        target.slots = target.indices->GetLocked(VQmtLayerElementArray::eReadWriteLock);
+                }
+            }
+            if (!target.byPolygon) {
+                target.hasLast = true;
+                target.last = value;
+            } else if (target.slots != nullptr) {
+                const int from = std::max(runFirst, 0);
+                const int to = std::min(runEnd, target.slotCount);
+                if (from < to)
+                    std::fill(target.slots + from, target.slots + to, value);
+            }
+        }
+    }
+    for (Target& target : targets) {
+        if (target.slots != nullptr)
+            target.indices->Release(&target.slots);
+        if (!target.hasLast)
             continue;
-        const int value = VLayerMapping::IndexOfTextureId(ids[i]);
-        VQmtLayerElementTexture* element = layer->GetTextures(channel);
-        if (element == nullptr) {
-            element = VQmtLayerElementTexture::Create(geometry, "");
-            layer->SetTextures(channel, element);
-        }
-        element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
-        VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-        if (element->GetMappingMode() == VQmtLayerElement::eByPolygon) {
-            if (polygonIndex >= 0 && polygonIndex < indices.GetCount())
-                indices.SetAt(polygonIndex, value);
-        } else if (indices.GetCount() == 0) {
-            indices.Add(value);
-        } else {
-            indices.SetAt(0, value);
-        }
+        if (target.indices->GetCount() == 0)
+            target.indices->Add(target.last);
+        else
+            target.indices->SetAt(0, target.last);
     }
 }
 
@@ -164,15 +250,37 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
                     HIntArray connects;
                     fnMesh.getVertices(polygonSizes, connects);
                 }
+                // The UV ids of the mapped corners in one read: a polygon
+                // has all its corners mapped or none, but for one with only
+                // some mapped (its other UVs dropped) each corner is asked.
+                HIntArray uvCounts;
+                HIntArray uvIds;
+                if (!fnMesh.getAssignedUVs(uvCounts, uvIds, &name)) {
+                    uvCounts.clear();
+                    uvIds.clear();
+                }
+                const std::vector<int>& ids = uvIds.items();
+                corners.reserve(ids.size());
+                size_t next = 0;
                 for (int p = 0; p < polygonCount; ++p) {
                     const int size =
                         p < static_cast<int>(polygonSizes.length()) ? polygonSizes[static_cast<unsigned int>(p)] : 0;
-                    for (int c = 0; c < size; ++c) {
-                        int id = -1;
-                        if (!fnMesh.getPolygonUVid(p, c, id, &name))
-                            id = -1;
-                        corners.push_back(id);
+                    const int mapped =
+                        p < static_cast<int>(uvCounts.length()) ? uvCounts[static_cast<unsigned int>(p)] : 0;
+                    if (size > 0 && mapped == size && next + static_cast<size_t>(size) <= ids.size()) {
+                        corners.insert(corners.end(), ids.begin() + static_cast<std::ptrdiff_t>(next),
+                                       ids.begin() + static_cast<std::ptrdiff_t>(next + static_cast<size_t>(size)));
+                    } else if (size > 0 && mapped == 0 && p < static_cast<int>(uvCounts.length())) {
+                        corners.insert(corners.end(), static_cast<size_t>(size), -1);
+                    } else {
+                        for (int c = 0; c < size; ++c) {
+                            int id = -1;
+                            if (!fnMesh.getPolygonUVid(p, c, id, &name))
+                                id = -1;
+                            corners.push_back(id);
+                        }
                     }
+                    next += static_cast<size_t>(mapped > 0 ? mapped : 0);
                 }
             }
             WriteUVElement(TakeUVElement(mesh, layer, channel), name, u, v, count, corners);
@@ -244,12 +352,15 @@ bool QmtHoxaExport::SetMeshEdges(VQmtMesh* mesh, HFnMesh& fnMesh) const
     if (mesh == nullptr)
         return false;
     const int count = fnMesh.numEdges();
+    // Both ends of every edge in one read; an edge the read misses has
+    // ends 0 and 0.
+    HIntArray ends;
+    fnMesh.getEdges(ends);
     mesh->SetMeshEdgeCount(count);
     mesh->BeginAddMeshEdgeIndex();
     for (int i = 0; i < count; ++i) {
-        int2 ends = {0, 0};
-        fnMesh.getEdgeVertices(i, ends);
-        if (mesh->SetMeshEdgeIndex(i, ends[0], ends[1], false) == -1) {
+        const unsigned int at = 2 * static_cast<unsigned int>(i);
+        if (mesh->SetMeshEdgeIndex(i, ends[at], ends[at + 1], false) == -1) {
             mesh->EndAddMeshEdgeIndex();
             mesh->SetMeshEdgeCount(0);
             return false;
@@ -275,10 +386,15 @@ bool QmtHoxaExport::SetEdgeSmoothing(VQmtMesh* mesh, HFnMesh& fnMesh)
         element = VQmtLayerElementSmoothing::Create(mesh, "");
     layer->SetSmoothing(element);
     element->SetMappingMode(VQmtLayerElement::eByEdge);
+    HIntArray smoothing;
+    fnMesh.getEdgeSmoothing(smoothing);
     VQmtLayerElementArrayTemplate<int>& direct = element->GetDirectArray();
     direct.Resize(count);
-    for (int i = 0; i < count; ++i)
-        direct.SetAt(i, fnMesh.isEdgeSmooth(i) ? 1 : 0);
+    // An edge the read misses counts as hard.
+    FillElementArray(direct, [&](int* items, int slots) {
+        for (int i = 0; i < slots; ++i)
+            items[i] = smoothing[static_cast<unsigned int>(i)] != 0 ? 1 : 0;
+    });
     return true;
 }
 
@@ -312,13 +428,19 @@ bool QmtHoxaExport::ConvertEdgeVisibility(VQmtMesh* mesh, HFnMesh& fnMesh) const
     VQmtLayerElementArrayTemplate<bool>& direct = element->GetDirectArray();
     direct.Resize(count);
     layer->SetVisibility(element);
-    const HString name(kEdgeVisibilityName);
-    for (int i = 0; i < count; ++i) {
-        bool visible = true;
-        if (!fnMesh.getBoolBlindData(i, HFn::kMeshEdgeComponent, kEdgeVisibilityBlindData, name, visible))
-            visible = true;
-        direct.SetAt(i, visible);
-    }
+    // The edges that hold a value, read once; the others are visible.
+    HIntArray edges;
+    HIntArray values;
+    if (!fnMesh.getBoolBlindData(HFn::kMeshEdgeComponent, kEdgeVisibilityBlindData, HString(kEdgeVisibilityName), edges,
+                                 values))
+        edges.clear();
+    FillElementArray(direct, [&](bool* items, int slots) {
+        std::fill(items, items + slots, true);
+        for (unsigned int k = 0; k < edges.length() && k < values.length(); ++k) {
+            if (edges[k] >= 0 && edges[k] < slots)
+                items[edges[k]] = values[k] != 0;
+        }
+    });
     return true;
 }
 
@@ -381,22 +503,19 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
     indices.Clear();
     // Set member by member: the colour type's constructor clamps, and
     // unset colours keep their negative components.
-    for (int i = 0; i < count; ++i) {
-        const HColor& c = colors[static_cast<unsigned int>(i)];
-        VQmtColor color;
-        color.mRed = c.r;
-        color.mGreen = c.g;
-        color.mBlue = c.b;
-        color.mAlpha = c.a;
-        direct.SetAt(i, color);
-    }
+    FillElementArray(direct, [&](VQmtColor* items, int slots) {
+        for (int i = 0; i < slots && i < count; ++i) {
+            const HColor& c = colors[static_cast<unsigned int>(i)];
+            items[i].mRed = c.r;
+            items[i].mGreen = c.g;
+            items[i].mBlue = c.b;
+            items[i].mAlpha = c.a;
+        }
+    });
 
-    HDagPath path;
-    fnMesh.getPath(path);
-    path.extendToShape();
-    HStatus status;
-    HItMeshPolygon polygons(path, HObject::kNullObj, &status);
-    if (!status)
+    // The colour index of every corner in one read.
+    HIntArray cornerColors;
+    if (!fnMesh.getFaceVertexColorIndices(cornerColors))
         return false;
     // A corner without a colour points at an unset colour, so that every
     // index names an entry of the colours and the element reads back.
@@ -406,23 +525,21 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
         if (c.r < 0.0f || c.g < 0.0f || c.b < 0.0f || c.a < 0.0f)
             unsetIndex = i;
     }
-    for (; !polygons.isDone(); polygons.next()) {
-        const int polygon = polygons.index();
-        const int size = static_cast<int>(polygons.polygonVertexCount());
-        for (int c = 0; c < size; ++c) {
-            int index = -1;
-            fnMesh.getFaceVertexColorIndex(polygon, c, index);
-            if (index < 0 || index >= count) {
-                if (unsetIndex < 0) {
-                    VQmtColor unset;
-                    unset.mRed = unset.mGreen = unset.mBlue = unset.mAlpha = -1.0;
-                    unsetIndex = direct.Add(unset);
-                }
-                index = unsetIndex;
+    std::vector<int>& corners = cornerColors.items();
+    for (int& index : corners) {
+        if (index < 0 || index >= count) {
+            if (unsetIndex < 0) {
+                VQmtColor unset;
+                unset.mRed = unset.mGreen = unset.mBlue = unset.mAlpha = -1.0;
+                unsetIndex = direct.Add(unset);
             }
-            indices.Add(index);
+            index = unsetIndex;
         }
     }
+    indices.SetCount(static_cast<int>(corners.size()));
+    FillElementArray(indices, [&](int* items, int slots) {
+        std::copy(corners.begin(), corners.begin() + std::min(slots, static_cast<int>(corners.size())), items);
+    });
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "export/QmtHoxaExport.h"
 #include "convert/QmtHoxaTextureChannel.h"
+#include "export/QmtHoxaElementFill.h"
 #include "export/VLayerMapping.h"
 
 #include "api/HFnDependencyNode.h"
@@ -19,6 +20,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtTexture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,17 +30,6 @@ VQmtLayer* LayerAt(VQmtGeometry* geometry, int index)
     while (geometry->GetLayerCount() <= index)
         geometry->CreateLayer();
     return geometry->GetLayer(index);
-}
-
-// The polygons of the mesh that use the record.
-int PolygonsOfRecord(const VLayerMapping* record, VArrayTemplate<VLayerMapping*>* polygonMappings)
-{
-    if (polygonMappings == nullptr)
-        return record->mPolygonCount;
-    int count = 0;
-    for (int p = 0; p < polygonMappings->GetCount(); ++p)
-        count += (*polygonMappings)[p] == record ? 1 : 0;
-    return count;
 }
 
 // The mapping mode of a new texture element for a record's texture.
@@ -92,7 +83,7 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
     // that every polygon uses maps all same, anything else by polygon.
     for (int i = 0; i < mappings.GetCount(); ++i) {
         VLayerMapping* record = mappings[i];
-        const int uses = PolygonsOfRecord(record, &polygonMappings);
+        const int uses = record->mPolygonUses;
         for (int e = 0; e < record->mTextureUseCounts[channel].GetCount(); ++e)
             record->mTextureUseCounts[channel][e] = uses;
     }
@@ -131,8 +122,7 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
         VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
         indices.Clear();
         indices.SetCount(polygonCount);
-        for (int p = 0; p < polygonCount; ++p)
-            indices.SetAt(p, -1);
+        FillElementArray(indices, [](int* items, int count) { std::fill(items, items + count, -1); });
     }
 
     // Each polygon's texture indices, when some record has a texture on
@@ -140,8 +130,8 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
     bool textured = false;
     for (int i = 0; i < mappings.GetCount() && !textured; ++i)
         textured = mappings[i]->mHasTexture[channel];
-    for (int p = 0; textured && p < polygonMappings.GetCount(); ++p)
-        FillTextureLayerData(polygonMappings[p], mesh, channel, p);
+    if (textured)
+        FillTextureLayerData(polygonMappings.GetArray(), polygonMappings.GetCount(), mesh, channel, 0);
 }
 
 void QmtHoxaExport::DefineTextures(QmtHoxaNode* node, VLayerMapping* mapping, int attributeId,
@@ -413,10 +403,11 @@ void QmtHoxaExport::SetNodeGeometryMaterial(QmtHoxaNode* node)
     record.mMaterialIndex = DefineMaterial(VString(fnShader.name().asChar()), shader, geometry, node);
     // Textures channel by channel, then the material.
     VArrayTemplate<VLayerMapping*> none;
+    VLayerMapping* const records[1] = {&record};
     for (const QmtHoxaTextureChannel& channel : kQmtHoxaTextureChannels) {
         DefineTextures(node, &record, channel.attribute, channel.channel, none, nullptr, 0);
-        FillTextureLayerData(&record, geometry, channel.channel, 0);
+        FillTextureLayerData(records, 1, geometry, channel.channel, 0);
     }
-    FillMaterialLayerData(&record, geometry);
+    FillMaterialLayerData(records, 1, geometry);
     OverwriteBlackColor(&record, node->GetMaterial(record.mMaterialIndex));
 }

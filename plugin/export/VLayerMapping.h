@@ -43,6 +43,8 @@ public:
     int mPartialMappingMode = VQmtLayerElement::eAllSame;
     int mMaterialMappingMode = VQmtLayerElement::eAllSame;
     int mPolygonCount = 0;
+    // The number of the geometry's polygons that use the record.
+    int mPolygonUses = 0;
     HObject mShader;
     bool mHasTexture[kChannelCount];
     VArrayTemplate<int> mTextureLayers[kChannelCount];

@@ -511,3 +511,314 @@ TEST_F(HFnMeshTest, ConnectedMeshesAndRefusedWrites)
     ASSERT_TRUE(source.getPoint(2, point));
     EXPECT_DOUBLE_EQ(3.0, point.y);
 }
+
+namespace {
+
+// A 4 x 3 grid of 12 ridged vertices with one cell left open and one cut
+// into two triangles; every other edge soft; two corner normals locked and
+// two corners coloured; UVs
+// on some polygons only, one of them with only part of its corners mapped
+// (its other UVs dropped); a second UV set mapped nowhere.
+HObject makePatchyGrid(HFnMesh& mesh, HStatus* status)
+{
+    HFloatPointArray points;
+    for (int i = 0; i < 12; ++i)
+        points.append(HFloatPoint(static_cast<float>(i % 4), static_cast<float>(i / 4), (i * 7 % 5) * 0.3f));
+    const int counts[6] = {4, 4, 4, 4, 3, 3};
+    const int connects[22] = {0, 1, 5, 4, 2, 3, 7, 6, 4, 5, 9, 8, 5, 6, 10, 9, 6, 7, 11, 6, 11, 10};
+    HObject made = mesh.create(12, 6, points, HIntArray(counts, 6), HIntArray(connects, 22), HObject::kNullObj, status);
+    if (!*status)
+        return made;
+    for (int e = 0; e < mesh.numEdges(); e += 2)
+        mesh.setEdgeSmoothing(e, true);
+    mesh.setFaceVertexNormal(HVector(0.0, 0.6, 0.8), 2, 9);
+    mesh.setFaceVertexNormal(HVector(1.0, 0.0, 0.0), 4, 7);
+    mesh.setFaceVertexColor(HColor(1.0f, 0.0f, 0.0f, 1.0f), 3, 6);
+    mesh.setFaceVertexColor(HColor(0.0f, 1.0f, 0.0f, 1.0f), 5, 10);
+    HFloatArray u;
+    HFloatArray v;
+    for (int i = 0; i < 12; ++i) {
+        u.append(static_cast<float>(i) * 0.1f);
+        v.append(1.0f - static_cast<float>(i) * 0.05f);
+    }
+    const int uvCounts[6] = {4, 0, 4, 4, 0, 3};
+    const int uvIds[15] = {0, 1, 5, 4, 4, 5, 9, 8, 5, 6, 10, 9, 11, 10, 6};
+    *status = mesh.setUVs(u, v);
+    if (*status)
+        *status = mesh.assignUVs(HIntArray(uvCounts, 6), HIntArray(uvIds, 15));
+    // Dropping the UVs past 8 unmaps the corners that used them.
+    u.setLength(9);
+    v.setLength(9);
+    if (*status)
+        *status = mesh.setUVs(u, v);
+    HString extra("extra");
+    if (*status)
+        *status = mesh.createUVSet(extra);
+    // Blind data: a type of four attributes on some vertices and edges,
+    // another on one face.
+    HStringArray longNames;
+    HStringArray shortNames;
+    HStringArray formats;
+    const char* const attributes[4][3] = {
+        {"weight", "w", "double"}, {"flag", "f", "boolean"}, {"count", "c", "int"}, {"ratio", "r", "float"}};
+    for (const auto& a : attributes) {
+        longNames.append(HString(a[0]));
+        shortNames.append(HString(a[1]));
+        formats.append(HString(a[2]));
+    }
+    // The types are the scene's: a second grid uses those of the first.
+    if (*status && !mesh.isBlindDataTypeUsed(7))
+        *status = mesh.createBlindDataType(7, longNames, shortNames, formats);
+    HStringArray one(1, HString("tag"));
+    HStringArray oneFormat(1, HString("int"));
+    if (*status && !mesh.isBlindDataTypeUsed(8))
+        *status = mesh.createBlindDataType(8, one, one, oneFormat);
+    for (int v : {1, 4, 10}) {
+        if (*status)
+            *status = mesh.setDoubleBlindData(v, HFn::kMeshVertComponent, 7, HString("weight"), 0.25 * v);
+    }
+    for (int v : {4, 11}) {
+        if (*status)
+            *status = mesh.setBoolBlindData(v, HFn::kMeshVertComponent, 7, HString("f"), v == 4);
+    }
+    for (int e : {0, 3, 9}) {
+        if (*status)
+            *status = mesh.setIntBlindData(e, HFn::kMeshEdgeComponent, 7, HString("count"), -e);
+        if (*status && e != 3)
+            *status = mesh.setFloatBlindData(e, HFn::kMeshEdgeComponent, 7, HString("ratio"), 0.5f + e);
+    }
+    if (*status)
+        *status = mesh.setIntBlindData(2, HFn::kMeshPolygonComponent, 8, HString("tag"), 42);
+    return made;
+}
+
+// Every bulk read of a mesh gives what the per-item reads give. The output
+// arrays start with stale contents of another length.
+void ExpectBulkReadsMatchItemReads(const HFnMesh& mesh)
+{
+    const int polygons = mesh.numPolygons();
+    const int edges = mesh.numEdges();
+
+    HIntArray edgeVertices(5, -7);
+    HIntArray smoothing(50, 9);
+    ASSERT_TRUE(mesh.getEdges(edgeVertices));
+    ASSERT_TRUE(mesh.getEdgeSmoothing(smoothing));
+    ASSERT_EQ(static_cast<unsigned int>(2 * edges), edgeVertices.length());
+    ASSERT_EQ(static_cast<unsigned int>(edges), smoothing.length());
+    int soft = 0;
+    for (int e = 0; e < edges; ++e) {
+        int2 ends = {-1, -1};
+        ASSERT_TRUE(mesh.getEdgeVertices(e, ends));
+        EXPECT_EQ(ends[0], edgeVertices[static_cast<unsigned int>(2 * e)]) << e;
+        EXPECT_EQ(ends[1], edgeVertices[static_cast<unsigned int>(2 * e + 1)]) << e;
+        EXPECT_EQ(mesh.isEdgeSmooth(e) ? 1 : 0, smoothing[static_cast<unsigned int>(e)]) << e;
+        soft += smoothing[static_cast<unsigned int>(e)];
+    }
+    EXPECT_GT(soft, 0);
+    EXPECT_LT(soft, edges);
+
+    HPointArray points(40, HPoint(9, 9, 9));
+    HFloatPointArray floatPoints(1, HFloatPoint(9, 9, 9, 9));
+    ASSERT_TRUE(mesh.getPoints(points));
+    ASSERT_TRUE(mesh.getPoints(floatPoints));
+    ASSERT_EQ(static_cast<unsigned int>(mesh.numVertices()), points.length());
+    ASSERT_EQ(points.length(), floatPoints.length());
+    for (unsigned int i = 0; i < points.length(); ++i) {
+        HPoint point;
+        ASSERT_TRUE(mesh.getPoint(static_cast<int>(i), point));
+        EXPECT_EQ(point, points[i]) << i;
+        EXPECT_EQ(HFloatPoint(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)),
+                  floatPoints[i])
+            << i;
+    }
+
+    // Normal ids and normals, corner by corner.
+    HIntArray normalCounts(2, 5);
+    HIntArray normalIds(90, 3);
+    HFloatVectorArray normals(2, HFloatVector(9, 9, 9));
+    ASSERT_TRUE(mesh.getNormalIds(normalCounts, normalIds));
+    ASSERT_TRUE(mesh.getNormals(normals));
+    ASSERT_EQ(static_cast<unsigned int>(polygons), normalCounts.length());
+    ASSERT_EQ(static_cast<unsigned int>(mesh.numNormals()), normals.length());
+    unsigned int corner = 0;
+    for (int p = 0; p < polygons; ++p) {
+        HIntArray vertices;
+        HIntArray ids;
+        ASSERT_TRUE(mesh.getPolygonVertices(p, vertices));
+        ASSERT_TRUE(mesh.getFaceNormalIds(p, ids));
+        ASSERT_EQ(static_cast<int>(ids.length()), normalCounts[static_cast<unsigned int>(p)]) << p;
+        for (unsigned int c = 0; c < ids.length(); ++c, ++corner) {
+            ASSERT_EQ(ids[c], normalIds[corner]) << p << " " << c;
+            HVector normal;
+            ASSERT_TRUE(mesh.getFaceVertexNormal(p, vertices[c], normal));
+            EXPECT_EQ(
+                HFloatVector(static_cast<float>(normal.x), static_cast<float>(normal.y), static_cast<float>(normal.z)),
+                normals[static_cast<unsigned int>(ids[c])])
+                << p << " " << c;
+        }
+    }
+    EXPECT_EQ(corner, normalIds.length());
+
+    // Colour indices, corner by corner.
+    HIntArray colorIndices(3, 8);
+    ASSERT_TRUE(mesh.getFaceVertexColorIndices(colorIndices));
+    ASSERT_EQ(corner, colorIndices.length());
+    unsigned int coloured = 0;
+    corner = 0;
+    for (int p = 0; p < polygons; ++p) {
+        for (int c = 0; c < mesh.polygonVertexCount(p); ++c, ++corner) {
+            int index = -7;
+            ASSERT_TRUE(mesh.getFaceVertexColorIndex(p, c, index));
+            EXPECT_EQ(index, colorIndices[corner]) << p << " " << c;
+            coloured += index >= 0 ? 1u : 0u;
+        }
+    }
+    EXPECT_EQ(2u, coloured);
+
+    // UV ids of every set, and of the current one when none is named.
+    HStringArray sets;
+    ASSERT_TRUE(mesh.getUVSetNames(sets));
+    for (unsigned int s = 0; s <= sets.length(); ++s) {
+        const HString* set = s < sets.length() ? &sets[s] : nullptr;
+        HIntArray uvCounts(1, 4);
+        HIntArray uvIds(100, 1);
+        ASSERT_TRUE(mesh.getAssignedUVs(uvCounts, uvIds, set));
+        ASSERT_EQ(static_cast<unsigned int>(polygons), uvCounts.length());
+        unsigned int next = 0;
+        for (int p = 0; p < polygons; ++p) {
+            int assigned = 0;
+            for (int c = 0; c < mesh.polygonVertexCount(p); ++c) {
+                int id = -1;
+                if (!mesh.getPolygonUVid(p, c, id, set))
+                    continue;
+                ++assigned;
+                ASSERT_LT(next, uvIds.length());
+                EXPECT_EQ(id, uvIds[next++]) << p << " " << c;
+            }
+            EXPECT_EQ(assigned, uvCounts[static_cast<unsigned int>(p)]) << p;
+        }
+        EXPECT_EQ(next, uvIds.length());
+    }
+    HIntArray uvCounts;
+    HIntArray uvIds;
+    const HString missing("missing");
+    EXPECT_EQ(HStatus::kInvalidParameter, mesh.getAssignedUVs(uvCounts, uvIds, &missing).statusCode());
+
+    // Blind data: the components holding data of each type (or any), and
+    // each attribute's components and values, by long and short name.
+    struct Kind
+    {
+        HFn::Type type;
+        int count;
+    };
+    const Kind kinds[] = {{HFn::kMeshVertComponent, mesh.numVertices()},
+                          {HFn::kMeshEdgeComponent, edges},
+                          {HFn::kMeshPolygonComponent, polygons}};
+    int held = 0;
+    for (const Kind& kind : kinds) {
+        for (int id : {7, 8, -1}) {
+            HIntArray holders(4, 4);
+            ASSERT_TRUE(mesh.getBlindDataComponentIds(kind.type, id, holders));
+            HIntArray expected;
+            for (int c = 0; c < kind.count; ++c) {
+                if (mesh.hasBlindData(c, kind.type, id))
+                    expected.append(c);
+            }
+            EXPECT_EQ(expected, holders) << kind.type << " " << id;
+            held += id >= 0 ? static_cast<int>(holders.length()) : 0;
+        }
+        for (const char* name : {"weight", "flag", "f", "count", "ratio", "r"}) {
+            const HString attr(name);
+            HIntArray boolIds, intIds, floatIds, doubleIds;
+            HIntArray bools, ints;
+            HFloatArray floats;
+            HDoubleArray doubles;
+            // An attribute asked for as another format is refused, as the
+            // getter of one component refuses it.
+            bool value = false;
+            int number = 0;
+            float single = 0.0f;
+            double real = 0.0;
+            EXPECT_EQ(mesh.getBoolBlindData(0, kind.type, 7, attr, value).statusCode() == HStatus::kInvalidParameter,
+                      !mesh.getBoolBlindData(kind.type, 7, attr, boolIds, bools));
+            EXPECT_EQ(mesh.getIntBlindData(0, kind.type, 7, attr, number).statusCode() == HStatus::kInvalidParameter,
+                      !mesh.getIntBlindData(kind.type, 7, attr, intIds, ints));
+            EXPECT_EQ(mesh.getFloatBlindData(0, kind.type, 7, attr, single).statusCode() == HStatus::kInvalidParameter,
+                      !mesh.getFloatBlindData(kind.type, 7, attr, floatIds, floats));
+            EXPECT_EQ(mesh.getDoubleBlindData(0, kind.type, 7, attr, real).statusCode() == HStatus::kInvalidParameter,
+                      !mesh.getDoubleBlindData(kind.type, 7, attr, doubleIds, doubles));
+            unsigned int b = 0, i = 0, f = 0, d = 0;
+            for (int c = 0; c < kind.count; ++c) {
+                if (mesh.getBoolBlindData(c, kind.type, 7, attr, value)) {
+                    ASSERT_LT(b, boolIds.length());
+                    EXPECT_EQ(c, boolIds[b]);
+                    EXPECT_EQ(value ? 1 : 0, bools[b++]);
+                }
+                if (mesh.getIntBlindData(c, kind.type, 7, attr, number)) {
+                    ASSERT_LT(i, intIds.length());
+                    EXPECT_EQ(c, intIds[i]);
+                    EXPECT_EQ(number, ints[i++]);
+                }
+                if (mesh.getFloatBlindData(c, kind.type, 7, attr, single)) {
+                    ASSERT_LT(f, floatIds.length());
+                    EXPECT_EQ(c, floatIds[f]);
+                    EXPECT_EQ(single, floats[f++]);
+                }
+                if (mesh.getDoubleBlindData(c, kind.type, 7, attr, real)) {
+                    ASSERT_LT(d, doubleIds.length());
+                    EXPECT_EQ(c, doubleIds[d]);
+                    EXPECT_EQ(real, doubles[d++]);
+                }
+            }
+            EXPECT_EQ(b, boolIds.length()) << name;
+            EXPECT_EQ(i, intIds.length()) << name;
+            EXPECT_EQ(f, floatIds.length()) << name;
+            EXPECT_EQ(d, doubleIds.length()) << name;
+        }
+    }
+    EXPECT_EQ(8, held); // vertices 1, 4, 10 and 11 and edges 0, 3 and 9 of type 7, face 2 of type 8
+}
+
+} // namespace
+
+// The bulk reads of a mesh answer as the per-item reads, on a mesh with an
+// open cell, mixed polygon sizes, soft and hard edges, locked and unlocked
+// normals and polygons with all, some and none of their corners mapped;
+// the same through a connection carrying the mesh to another node.
+TEST_F(HFnMeshTest, BulkReadsMatchTheItemReads)
+{
+    HFnMesh source;
+    HStatus s;
+    makePatchyGrid(source, &s);
+    ASSERT_TRUE(s);
+
+    // The fixture has what the comparison is about.
+    HIntArray uvCounts;
+    HIntArray uvIds;
+    ASSERT_TRUE(source.getAssignedUVs(uvCounts, uvIds));
+    const int expectedCounts[6] = {4, 0, 3, 2, 0, 1};
+    EXPECT_EQ(HIntArray(expectedCounts, 6), uvCounts);
+    const int expectedIds[10] = {0, 1, 5, 4, 4, 5, 8, 5, 6, 6};
+    EXPECT_EQ(HIntArray(expectedIds, 10), uvIds);
+    HIntArray extraCounts;
+    HString extra("extra");
+    ASSERT_TRUE(source.getAssignedUVs(extraCounts, uvIds, &extra));
+    EXPECT_EQ(HIntArray(6, 0), extraCounts);
+    EXPECT_EQ(0u, uvIds.length());
+
+    ExpectBulkReadsMatchItemReads(source);
+
+    HFnMesh target;
+    makePatchyGrid(target, &s);
+    ASSERT_TRUE(s);
+    auto from = hostNodeOf(source);
+    auto to = hostNodeOf(target);
+    hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
+    for (const char* name : {"meshData", "uvSetNames", "meshLook", "meshBlindData"}) {
+        ASSERT_EQ(0,
+                  scene.connect(scene.plug(from, from->findAttribute(name)), scene.plug(to, to->findAttribute(name))))
+            << name;
+    }
+    ASSERT_TRUE(source.setPoint(5, HPoint(1, 1, 2)));
+    ExpectBulkReadsMatchItemReads(target);
+}

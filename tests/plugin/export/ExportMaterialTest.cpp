@@ -8,6 +8,7 @@
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUserData.h"
+#include "scene/geometry/VQmtLayerElementVisibility.h"
 #include "scene/shading/VQmtTexture.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -150,6 +151,64 @@ TEST_F(GeometryExportTest, BlindDataIdsBecomeUserDataLayersButEdgeVisibility)
     EXPECT_EQ(ints->GetIndexArray().GetAt(2), -1);
     ASSERT_NE(ints->GetColumn<int>(0), nullptr);
     EXPECT_EQ(ints->GetColumn<int>(0)->GetAt(0), 7);
+}
+
+// Blind data of several attributes reaches the user data columns component
+// by component, a missing value taking its column's default, and the edge
+// visibility values reach the visibility layer edge by edge (visible where
+// an edge holds none).
+TEST_F(GeometryExportTest, BlindDataColumnsAndEdgeVisibilityFollowTheHostPerComponent)
+{
+    MakeTwoQuads("plane");
+    HFnMesh mesh(HoxaTestHost::node("planeShape"));
+    HStringArray names;
+    HStringArray formats;
+    for (const char* name : {"level", "on", "mass"})
+        names.append(name);
+    for (const char* format : {"int", "boolean", "double"})
+        formats.append(format);
+    ASSERT_TRUE(mesh.createBlindDataType(600, names, names, formats));
+    HStringArray visibility(1, HString("SolvaneVisibility"));
+    ASSERT_TRUE(mesh.createBlindDataType(16180, visibility, visibility, HStringArray(1, HString("boolean"))));
+    // Vertex 1: all three; vertex 4: the flag only; vertex 5: the mass only.
+    ASSERT_TRUE(mesh.setIntBlindData(1, HFn::kMeshVertComponent, 600, HString("level"), 3));
+    ASSERT_TRUE(mesh.setBoolBlindData(1, HFn::kMeshVertComponent, 600, HString("on"), true));
+    ASSERT_TRUE(mesh.setDoubleBlindData(1, HFn::kMeshVertComponent, 600, HString("mass"), 2.5));
+    ASSERT_TRUE(mesh.setBoolBlindData(4, HFn::kMeshVertComponent, 600, HString("on"), true));
+    ASSERT_TRUE(mesh.setDoubleBlindData(5, HFn::kMeshVertComponent, 600, HString("mass"), -1.0));
+    ASSERT_TRUE(mesh.setBoolBlindData(2, HFn::kMeshEdgeComponent, 16180, visibility[0], false));
+    ASSERT_TRUE(mesh.setBoolBlindData(5, HFn::kMeshEdgeComponent, 16180, visibility[0], true));
+    mSettings->SetBoolProp("Export|IncludeGrp|Geometry|BlindData", true);
+    BuildGeometry();
+    VQmtMesh* exported = Mesh("plane");
+    ASSERT_NE(exported, nullptr);
+
+    const VQmtLayerElementUserData* data = exported->GetLayer(0)->GetUserData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetId(), 600);
+    const std::vector<int> rows = {-1, 0, -1, -1, 1, 2};
+    ASSERT_EQ(data->GetIndexArray().GetCount(), 6);
+    for (int v = 0; v < 6; ++v)
+        EXPECT_EQ(data->GetIndexArray().GetAt(v), rows[static_cast<size_t>(v)]) << v;
+    ASSERT_NE(data->GetColumn<int>(0), nullptr);
+    ASSERT_NE(data->GetColumn<bool>(1), nullptr);
+    ASSERT_NE(data->GetColumn<double>(2), nullptr);
+    const int levels[3] = {3, -1, -1};
+    const bool flags[3] = {true, true, false};
+    const double masses[3] = {2.5, 0.0, -1.0};
+    ASSERT_EQ(data->GetColumn<int>(0)->GetCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(data->GetColumn<int>(0)->GetAt(r), levels[r]) << r;
+        EXPECT_EQ(data->GetColumn<bool>(1)->GetAt(r), flags[r]) << r;
+        EXPECT_EQ(data->GetColumn<double>(2)->GetAt(r), masses[r]) << r;
+    }
+
+    const VQmtLayerElementVisibility* visible = exported->GetLayer(0)->GetVisibility();
+    ASSERT_NE(visible, nullptr);
+    ASSERT_EQ(exported->GetMeshEdgeCount(), mesh.numEdges());
+    ASSERT_EQ(visible->GetDirectArray().GetCount(), mesh.numEdges());
+    for (int e = 0; e < mesh.numEdges(); ++e)
+        EXPECT_EQ(visible->GetDirectArray().GetAt(e), e != 2) << e;
 }
 
 TEST_F(GeometryExportTest, LayeredTextureFillsOneLayerPerInputFromTheLast)

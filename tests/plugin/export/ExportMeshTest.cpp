@@ -16,6 +16,8 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "testapi/HoxaTestHost.h"
 
+#include <algorithm>
+
 namespace {
 
 using exporttest::GeometryExportTest;
@@ -172,6 +174,97 @@ TEST_F(GeometryExportTest, LockedNormalQueryKeepsTheSelection)
     EXPECT_TRUE(Exporter().HasLockedNormals(mesh));
     EXPECT_EQ(HoxaTestHost::dump(), locked);
     EXPECT_NE(locked, before);
+}
+
+// Every corner, normal, edge, smoothing and UV id of a mesh reaches the
+// file's mesh as the host gives it item by item, on a mesh with an open
+// cell, triangles among quads, soft and hard edges, locked and unlocked
+// normals, and polygons with all, some or none of their corners mapped.
+TEST_F(GeometryExportTest, MeshLayersAgreeWithTheHostCornerByCorner)
+{
+    std::vector<float> points;
+    for (int i = 0; i < 12; ++i) {
+        points.push_back(static_cast<float>(i % 4));
+        points.push_back(static_cast<float>(i / 4));
+        points.push_back(static_cast<float>(i * 7 % 5) * 0.3f);
+    }
+    MakeMesh("grid", points, {4, 4, 4, 4, 3, 3},
+             {0, 1, 5, 4, 2, 3, 7, 6, 4, 5, 9, 8, 5, 6, 10, 9, 6, 7, 11, 6, 11, 10});
+    HFnMesh host(HoxaTestHost::node("gridShape"));
+    for (int e = 0; e < host.numEdges(); e += 2)
+        ASSERT_TRUE(host.setEdgeSmoothing(e, true));
+    ASSERT_TRUE(host.setFaceVertexNormal(HVector(0.0, 0.6, 0.8), 2, 9));
+    HFloatArray u;
+    HFloatArray v;
+    for (int i = 0; i < 12; ++i) {
+        u.append(static_cast<float>(i) * 0.1f);
+        v.append(1.0f - static_cast<float>(i) * 0.05f);
+    }
+    ASSERT_TRUE(host.setUVs(u, v));
+    const int uvCounts[6] = {4, 0, 4, 4, 0, 3};
+    const int uvIds[15] = {0, 1, 5, 4, 4, 5, 9, 8, 5, 6, 10, 9, 11, 10, 6};
+    ASSERT_TRUE(host.assignUVs(HIntArray(uvCounts, 6), HIntArray(uvIds, 15)));
+    // Dropping the UVs past 8 unmaps the corners that used them.
+    u.setLength(9);
+    v.setLength(9);
+    ASSERT_TRUE(host.setUVs(u, v));
+
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("grid");
+    ASSERT_NE(mesh, nullptr);
+
+    // Corners and their normals, and the UV id of each corner.
+    ASSERT_EQ(mesh->GetPolygonCount(), host.numPolygons());
+    const VQmtLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+    ASSERT_NE(normals, nullptr);
+    ASSERT_EQ(normals->GetDirectArray().GetCount(), host.numFaceVertices());
+    std::vector<int> expectedUVs;
+    int corner = 0;
+    for (int p = 0; p < host.numPolygons(); ++p) {
+        HIntArray vertices;
+        ASSERT_TRUE(host.getPolygonVertices(p, vertices));
+        ASSERT_EQ(mesh->GetPolygonSize(p), static_cast<int>(vertices.length())) << p;
+        for (unsigned int c = 0; c < vertices.length(); ++c, ++corner) {
+            EXPECT_EQ(mesh->GetPolygonVertex(p, static_cast<int>(c)), vertices[c]) << p << " " << c;
+            HVector normal;
+            ASSERT_TRUE(host.getFaceVertexNormal(p, vertices[c], normal));
+            const VQmtVector4 written = normals->GetDirectArray().GetAt(corner);
+            EXPECT_EQ(written[0], static_cast<double>(static_cast<float>(normal.x))) << corner;
+            EXPECT_EQ(written[1], static_cast<double>(static_cast<float>(normal.y))) << corner;
+            EXPECT_EQ(written[2], static_cast<double>(static_cast<float>(normal.z))) << corner;
+            int id = -1;
+            expectedUVs.push_back(host.getPolygonUVid(p, static_cast<int>(c), id) ? id : -1);
+        }
+    }
+
+    // Edges and their smoothing.
+    ASSERT_EQ(mesh->GetMeshEdgeCount(), host.numEdges());
+    const VQmtLayerElementSmoothing* smoothing = mesh->GetLayer(0)->GetSmoothing();
+    ASSERT_NE(smoothing, nullptr);
+    ASSERT_EQ(smoothing->GetDirectArray().GetCount(), host.numEdges());
+    for (int e = 0; e < host.numEdges(); ++e) {
+        int2 ends = {-1, -1};
+        ASSERT_TRUE(host.getEdgeVertices(e, ends));
+        int start = -1;
+        int end = -1;
+        mesh->GetMeshEdgeVertices(e, start, end);
+        EXPECT_EQ(std::minmax(start, end), std::minmax(ends[0], ends[1])) << e;
+        EXPECT_EQ(smoothing->GetDirectArray().GetAt(e), host.isEdgeSmooth(e) ? 1 : 0) << e;
+    }
+
+    // The UV set, which no texture uses, on a layer of its own.
+    const VQmtLayerElementUV* uvs = nullptr;
+    for (int l = 0; l < mesh->GetLayerCount() && uvs == nullptr; ++l)
+        uvs = mesh->GetLayer(l)->GetUVs(VQmtLayerElement::eDiffuseTextures);
+    ASSERT_NE(uvs, nullptr);
+    EXPECT_STREQ(uvs->GetName(), "map1");
+    EXPECT_EQ(Indices(uvs->GetIndexArray()), expectedUVs);
+    EXPECT_EQ(std::count(expectedUVs.begin(), expectedUVs.end(), -1), 12); // 0 + 4 + 1 + 2 + 3 + 2 unmapped corners
+    ASSERT_EQ(uvs->GetDirectArray().GetCount(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(uvs->GetDirectArray().GetAt(i)[0], static_cast<double>(u[static_cast<unsigned int>(i)])) << i;
+        EXPECT_EQ(uvs->GetDirectArray().GetAt(i)[1], static_cast<double>(v[static_cast<unsigned int>(i)])) << i;
+    }
 }
 
 } // namespace
