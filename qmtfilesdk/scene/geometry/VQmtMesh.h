@@ -317,8 +317,7 @@ private:
     bool mEdgeVertexTableInUse;
     // Edge-adding table: per control point its corners, grouped by point in
     // ascending order (mCornerStarts has one entry more than points).
-    std::vector<int> mCornerCounts;
-    std::vector<int> mCornerStarts;
-    std::vector<CornerRef> mCornerRefs;
+    VArrayTemplate<int> mCornerStarts;
+    VArrayTemplate<CornerRef> mCornerRefs;
     bool mCornerTableInUse;
 };
