@@ -161,4 +161,55 @@ TEST_F(MeshEdgesTest, EntriesAndCornersNamingNothingAreAnsweredSafely)
     EXPECT_EQ(mesh->GetMeshEdgeCount(), 3);
 }
 
+// A grid of quads, where most points are shared by four polygons, with a
+// last polygon whose corners name points outside the mesh.
+VQmtMesh* BuildGrid(VQmtSdkManager* manager, int quads)
+{
+    const int side = quads + 1;
+    VQmtMesh* mesh = VQmtMesh::Create(manager, "grid");
+    mesh->InitControlPoints(side * side);
+    for (int y = 0; y < quads; ++y) {
+        for (int x = 0; x < quads; ++x) {
+            mesh->BeginPolygon();
+            for (int point : {y * side + x, y * side + x + 1, (y + 1) * side + x + 1, (y + 1) * side + x}) {
+                mesh->AddPolygon(point);
+            }
+            mesh->EndPolygon();
+        }
+    }
+    mesh->BeginPolygon();
+    for (int point : {0, -1, side * side, 1}) {
+        mesh->AddPolygon(point);
+    }
+    mesh->EndPolygon();
+    return mesh;
+}
+
+// Every pair of points, edges or not, in both directions, is set as the
+// same entry with the corner table as by searching the polygons.
+TEST_F(MeshEdgesTest, CornerTableFindsTheSameEntriesAsTheSearch)
+{
+    const int quads = 4;
+    const int points = (quads + 1) * (quads + 1);
+    VQmtMesh* searched = BuildGrid(mManager.get(), quads);
+    VQmtMesh* tabled = BuildGrid(mManager.get(), quads);
+    searched->SetMeshEdgeCount(1);
+    tabled->SetMeshEdgeCount(1);
+    tabled->BeginAddMeshEdgeIndex();
+    int found = 0;
+    for (int a = -1; a <= points; ++a) {
+        for (int b = -1; b <= points; ++b) {
+            searched->mEdgeArray[0] = -7;
+            tabled->mEdgeArray[0] = -7;
+            const int result = searched->SetMeshEdgeIndex(0, a, b, false);
+            EXPECT_EQ(tabled->SetMeshEdgeIndex(0, a, b, false), result) << a << "-" << b;
+            EXPECT_EQ(tabled->mEdgeArray[0], searched->mEdgeArray[0]) << a << "-" << b;
+            found += result == 0 ? 1 : 0;
+        }
+    }
+    tabled->EndAddMeshEdgeIndex();
+    // Each grid edge in both directions (the last polygon adds none).
+    EXPECT_EQ(found, 2 * 2 * quads * (quads + 1));
+}
+
 } // namespace
