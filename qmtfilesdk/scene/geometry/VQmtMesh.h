@@ -272,6 +272,9 @@ private:
     bool IsPoint(int point) const { return point >= 0 && point < GetControlPointsCount(); }
     // The two end points of edge entry v; false when v names no corner.
     bool EdgeEnds(int vertex, int& start, int& end) const;
+    // BuildMeshEdgeArray through buckets of pairs by lower point; false,
+    // with the edge array unfinished, when memory runs out.
+    bool BuildMeshEdgeArrayByLowerPoint();
     // The undirected control-point pair {a, b} as one key.
     static uint64_t PairKey(int a, int b)
     {

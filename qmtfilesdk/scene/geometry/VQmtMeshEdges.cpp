@@ -28,16 +28,100 @@ void VQmtMesh::SetMeshEdgeCount(int count)
 int VQmtMesh::BuildMeshEdgeArray()
 {
     mEdgeArray.Clear();
-    std::unordered_set<uint64_t> seen;
-    seen.reserve(static_cast<size_t>(mPolygonVertices.GetCount()));
-    VisitCornerEdges([&](int, int, int vertex, int a, int b) {
-        // A corner naming no point is no pair anybody can ask for.
-        if (!IsPoint(a) || !IsPoint(b) || seen.insert(PairKey(a, b)).second) {
-            mEdgeArray.Add(vertex);
+    if (!BuildMeshEdgeArrayByLowerPoint()) {
+        // Without memory for the buckets, a set of the pairs met so far.
+        mEdgeArray.Clear();
+        std::unordered_set<uint64_t> seen;
+        VisitCornerEdges([&](int, int, int vertex, int a, int b) {
+            // A corner naming no point is no pair anybody can ask for.
+            if (!IsPoint(a) || !IsPoint(b) || seen.insert(PairKey(a, b)).second) {
+                mEdgeArray.Add(vertex);
+            }
+            return false;
+        });
+    }
+    return mPolygons.GetCount();
+}
+
+bool VQmtMesh::BuildMeshEdgeArrayByLowerPoint()
+{
+    // The corners' point pairs are sorted into buckets by their lower point
+    // (a counting sort), each bucket in corner order. Walking a bucket, a
+    // pair whose higher point the bucket already met repeats an earlier
+    // corner's edge; the stamp of the bucket's point on the higher point
+    // tells, so no marks need clearing between buckets.
+    const int points = GetControlPointsCount();
+    long long visits = 0;
+    for (int p = 0; p < mPolygons.GetCount(); ++p) {
+        visits += mPolygons[p].mSize > 0 ? mPolygons[p].mSize : 0;
+    }
+    if (points < 0 || points == INT_MAX || visits >= INT_MAX) {
+        return false;
+    }
+    const auto isPoint = [points](int point) { return point >= 0 && point < points; };
+    VArrayTemplate<int> starts;
+    if (!starts.SetCount(points + 1)) {
+        return false;
+    }
+    int* start = starts.GetArray();
+    VisitCornerEdges([&](int, int, int, int a, int b) {
+        if (isPoint(a) && isPoint(b)) {
+            ++start[(a < b ? a : b) + 1];
         }
         return false;
     });
-    return mPolygons.GetCount();
+    for (int i = 0; i < points; ++i) {
+        start[i + 1] += start[i];
+    }
+    const int pairs = start[points];
+    VArrayTemplate<int> higher;
+    VArrayTemplate<int> visit;
+    VArrayTemplate<int> stamps;
+    VArrayTemplate<char> kept;
+    if ((pairs > 0 && (!higher.SetCount(pairs) || !visit.SetCount(pairs))) || !stamps.SetCount(points + 1) ||
+        !kept.SetCount(static_cast<int>(visits) + 1)) {
+        return false;
+    }
+    int order = 0;
+    VisitCornerEdges([&](int, int, int, int a, int b) {
+        if (isPoint(a) && isPoint(b)) {
+            const int slot = start[a < b ? a : b]++;
+            higher[slot] = a < b ? b : a;
+            visit[slot] = order;
+        } else {
+            kept[order] = 1;
+        }
+        ++order;
+        return false;
+    });
+    // Each start now holds the next bucket's start: bucket i ends at
+    // start[i] and begins at start[i - 1] (0 for the first).
+    int edges = 0;
+    for (int point = 0; point < points; ++point) {
+        for (int slot = point > 0 ? start[point - 1] : 0; slot < start[point]; ++slot) {
+            int& stamp = stamps[higher[slot]];
+            if (stamp != point + 1) {
+                stamp = point + 1;
+                kept[visit[slot]] = 1;
+            }
+        }
+    }
+    for (int i = 0; i < order; ++i) {
+        edges += kept[i];
+    }
+    if (!mEdgeArray.SetCount(edges)) {
+        return false;
+    }
+    int* entries = mEdgeArray.GetArray();
+    int next = 0;
+    order = 0;
+    VisitCornerEdges([&](int, int, int vertex, int, int) {
+        if (kept[order++]) {
+            entries[next++] = vertex;
+        }
+        return false;
+    });
+    return true;
 }
 
 int VQmtMesh::GetMeshEdgeIndex(int a, int b, bool& reversed) const

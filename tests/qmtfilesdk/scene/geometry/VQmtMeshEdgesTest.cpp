@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class MeshEdgesTest : public ::testing::Test
@@ -210,6 +215,69 @@ TEST_F(MeshEdgesTest, CornerTableFindsTheSameEntriesAsTheSearch)
     tabled->EndAddMeshEdgeIndex();
     // Each grid edge in both directions (the last polygon adds none).
     EXPECT_EQ(found, 2 * 2 * quads * (quads + 1));
+}
+
+// The edge entries as the mesh's contract states them: in corner order, the
+// first corner of each undirected point pair, and every corner naming no
+// point.
+std::vector<int> ExpectedEdges(const VQmtMesh& mesh)
+{
+    std::set<std::pair<int, int>> seen;
+    std::vector<int> entries;
+    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+        const int size = mesh.GetPolygonSize(p);
+        for (int c = 0; c < size; ++c) {
+            const int a = mesh.GetPolygonVertices()[mesh.GetPolygonVertexIndex(p) + c];
+            const int b = mesh.GetPolygonVertices()[mesh.GetPolygonVertexIndex(p) + (c + 1) % size];
+            const bool points = a >= 0 && a < mesh.GetControlPointsCount() && b >= 0 && b < mesh.GetControlPointsCount();
+            if (!points || seen.insert(std::make_pair(std::min(a, b), std::max(a, b))).second) {
+                entries.push_back(mesh.GetPolygonVertexIndex(p) + c);
+            }
+        }
+    }
+    return entries;
+}
+
+TEST_F(MeshEdgesTest, EdgeArrayListsTheFirstCornerOfEachPair)
+{
+    struct Case
+    {
+        const char* name;
+        int points;
+        std::vector<std::vector<int>> polygons;
+    };
+    // A fan around point 0, whose pairs all fall in one bucket.
+    std::vector<std::vector<int>> fan;
+    for (int i = 1; i < 40; ++i) {
+        fan.push_back({0, i, i + 1});
+    }
+    const Case cases[] = {
+        {"fan", 41, fan},
+        {"pairs met high point first", 5, {{4, 3, 2}, {2, 3, 4}, {1, 0, 4}, {0, 1, 2, 3}}},
+        {"a pair twice in one polygon", 3, {{0, 1, 0, 1}, {1, 2, 0}}},
+        {"corners naming no point", 3, {{0, -1, 2}, {2, 9, 0}, {0, 1, 2}}},
+        {"a point alone", 2, {{1}, {1, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        VQmtMesh* mesh = VQmtMesh::Create(mManager.get(), c.name);
+        mesh->InitControlPoints(c.points);
+        for (const std::vector<int>& polygon : c.polygons) {
+            mesh->BeginPolygon();
+            for (int point : polygon) {
+                mesh->AddPolygon(point);
+            }
+            mesh->EndPolygon();
+        }
+        EXPECT_EQ(mesh->BuildMeshEdgeArray(), static_cast<int>(c.polygons.size())) << c.name;
+        EXPECT_EQ(std::vector<int>(mesh->GetMeshEdges(), mesh->GetMeshEdges() + mesh->GetMeshEdgeCount()),
+                  ExpectedEdges(*mesh))
+            << c.name;
+    }
+    VQmtMesh* grid = BuildGrid(mManager.get(), 6);
+    grid->BuildMeshEdgeArray();
+    EXPECT_EQ(std::vector<int>(grid->GetMeshEdges(), grid->GetMeshEdges() + grid->GetMeshEdgeCount()),
+              ExpectedEdges(*grid));
+    EXPECT_EQ(grid->GetMeshEdgeCount(), 2 * 6 * 7 + 3) << "the grid's edges and three corners with an end outside";
 }
 
 } // namespace
