@@ -4,9 +4,12 @@
 // building calls, beside a plain std::vector fill of the
 // same arrays in the same run. Building should stay within a small factor
 // of the plain fill in time and memory, with no step that grows with the
-// square of the size.
+// square of the size. Then the mesh is written, and its two million edges
+// are set from their point pairs through the corner table, as an exporter
+// sets the edges a host lists, beside the mesh deriving its edge array.
 
 #include "BenchClock.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "object/VQmtSdkManager.h"
@@ -148,6 +152,43 @@ double RawWrite(const Plain& plain, const std::string& path)
     return bench::MillisecondsSince(start);
 }
 
+struct EdgeTimes
+{
+    double derived;
+    double fromPairs;
+    int edges;
+    bool same;
+};
+
+// Derives the edge array, then sets the same edges again from their point
+// pairs (gathered untimed) through the corner table.
+EdgeTimes EdgesFromPointPairs(VQmtMesh* mesh)
+{
+    EdgeTimes times = {};
+    auto start = std::chrono::steady_clock::now();
+    mesh->BuildMeshEdgeArray();
+    times.derived = bench::MillisecondsSince(start);
+    times.edges = mesh->GetMeshEdgeCount();
+    const std::vector<int> entries(mesh->GetMeshEdges(), mesh->GetMeshEdges() + times.edges);
+    std::vector<std::pair<int, int>> pairs(entries.size());
+    mesh->BeginGetMeshEdgeVertices();
+    for (int i = 0; i < times.edges; ++i)
+        mesh->GetMeshEdgeVertices(i, pairs[static_cast<size_t>(i)].first, pairs[static_cast<size_t>(i)].second);
+    mesh->EndGetMeshEdgeVertices();
+
+    start = std::chrono::steady_clock::now();
+    mesh->SetMeshEdgeCount(0);
+    mesh->SetMeshEdgeCount(times.edges);
+    mesh->BeginAddMeshEdgeIndex();
+    for (int i = 0; i < times.edges; ++i)
+        mesh->SetMeshEdgeIndex(i, pairs[static_cast<size_t>(i)].first, pairs[static_cast<size_t>(i)].second, false);
+    mesh->EndAddMeshEdgeIndex();
+    times.fromPairs = bench::MillisecondsSince(start);
+    times.same = times.edges == mesh->GetMeshEdgeCount() &&
+                 std::equal(entries.begin(), entries.end(), mesh->GetMeshEdges());
+    return times;
+}
+
 } // namespace
 
 int main()
@@ -181,6 +222,10 @@ int main()
     const double rawWritten = RawWrite(plain, raw);
     std::printf("mesh records %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   ratio %5.2f\n", written,
                 FileSize(records), rawWritten, FileSize(raw), rawWritten > 0 ? written / rawWritten : 0.0);
+    const EdgeTimes edges = EdgesFromPointPairs(mesh);
+    std::printf("edges from pairs %9.1f ms (%d edges, %s)   edge array derived %8.1f ms   ratio %5.2f\n",
+                edges.fromPairs, edges.edges, edges.same ? "same entries" : "ENTRIES DIFFER", edges.derived,
+                edges.derived > 0 ? edges.fromPairs / edges.derived : 0.0);
     std::remove(records.c_str());
     std::remove(raw.c_str());
     rmdir(folder.c_str());

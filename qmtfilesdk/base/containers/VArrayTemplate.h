@@ -45,7 +45,13 @@ public:
     operator T*() const { return GetArray(); }
 
     // Appends; returns the new index, or -1 when the block could not grow.
-    int Add(const T& value) { return InsertAt(this->GetCount(), value); }
+    int Add(const T& value)
+    {
+        // The value may lie in this very block, which the growth can move.
+        unsigned char copy[sizeof(T)];
+        memcpy(copy, static_cast<const void*>(&value), sizeof(T));
+        return this->AppendOne(sizeof(T), copy);
+    }
 
     // Inserts before element i (an i above the count appends); returns the
     // index where the value now stands, or -1 when the block could not grow.

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "base/core/VMemoryAllocator.h"
 
 namespace {
@@ -41,11 +46,52 @@ bool BlockBytesFit(size_t elementSize, int blocks)
     return static_cast<size_t>(blocks) <= (SIZE_MAX - VBaseArrayImpl::kHeaderSize) / VBaseArrayImpl::kElementsPerBlock /
                                               (elementSize ? elementSize : 1);
 }
+
+// Blocks needed for count elements (at least one).
+int BlocksFor(int count)
+{
+    const int blocks = count / VBaseArrayImpl::kElementsPerBlock + (count % VBaseArrayImpl::kElementsPerBlock ? 1 : 0);
+    return blocks == 0 ? 1 : blocks;
+}
+
+// Advises a large block's pages for large pages, before the caller first
+// writes most of them: a large page is then faulted in once where small pages
+// would take one fault per 4 KiB, which dominates filling a fresh block. The
+// advice covers the pages the block lies on, never beyond them, and so the
+// whole mapping of a block the C library maps on its own: advising only part
+// of such a mapping would split it and keep the C library from growing it in
+// place. The advice never changes contents; a refusal is harmless.
+void AdviseLargePages(void* block, size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (block == nullptr || size < VBaseArrayImpl::kLargeBlockBytes)
+        return;
+    static const uintptr_t page = [] {
+        const long size = sysconf(_SC_PAGESIZE);
+        return static_cast<uintptr_t>(size > 0 ? size : 4096);
+    }();
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(block) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
 } // namespace
 
 void* VBaseArrayRealloc(void* block, size_t size)
 {
-    return ArrayAllocator().Realloc(block, size);
+    void* grown = ArrayAllocator().Realloc(block, size);
+    AdviseLargePages(grown, size);
+    return grown;
+}
+
+void* VBaseArrayAllocZeroed(size_t size)
+{
+    void* block = ArrayAllocator().Calloc(1, size);
+    AdviseLargePages(block, size);
+    return block;
 }
 
 void VBaseArrayFree(void* block)
@@ -56,16 +102,6 @@ void VBaseArrayFree(void* block)
 VMemoryAllocator* VBaseArrayGetAlloc()
 {
     return &ArrayAllocator();
-}
-
-int VBaseArrayImpl::GetCount() const
-{
-    return mBaseArray ? HeaderOf(mBaseArray)->count : 0;
-}
-
-int VBaseArrayImpl::GetCapacity() const
-{
-    return mBaseArray ? HeaderOf(mBaseArray)->capacity : 0;
 }
 
 void VBaseArrayImpl::SetCountField(int count)
@@ -80,6 +116,36 @@ void VBaseArrayImpl::FreeBlock()
         VBaseArrayFree(mBaseArray);
         mBaseArray = nullptr;
     }
+}
+
+bool VBaseArrayImpl::ReserveExact(size_t elementSize, int blocks, int keep, bool* zeroed)
+{
+    if (zeroed)
+        *zeroed = false;
+    if (!BlockBytesFit(elementSize, blocks))
+        return false;
+    const size_t bytes = BlockBytes(elementSize, blocks);
+    const int count = GetCount();
+    void* block = nullptr;
+    if (keep == 0 && bytes >= kLargeBlockBytes) {
+        // Nothing to carry over: a fresh zeroed block spares both the copy
+        // of the old block and zero-filling the new one.
+        block = VBaseArrayAllocZeroed(bytes);
+        if (!block)
+            return false;
+        if (mBaseArray)
+            VBaseArrayFree(mBaseArray);
+        if (zeroed)
+            *zeroed = true;
+    } else {
+        block = VBaseArrayRealloc(mBaseArray, bytes);
+        if (!block)
+            return false;
+    }
+    mBaseArray = block;
+    HeaderOf(block)->count = count;
+    HeaderOf(block)->capacity = blocks;
+    return true;
 }
 
 int VBaseArrayImpl::InsertOne(size_t elementSize, int index, const void* value)
@@ -122,26 +188,19 @@ bool VBaseArrayImpl::SetCountImpl(size_t elementSize, int newCount)
         return true;
     }
 
-    int blocks = newCount / kElementsPerBlock + (newCount % kElementsPerBlock ? 1 : 0);
-    if (blocks == 0)
-        blocks = 1;
-    if (GetCapacity() < blocks) {
-        if (!BlockBytesFit(elementSize, blocks))
-            return false;
-        void* block = VBaseArrayRealloc(mBaseArray, BlockBytes(elementSize, blocks));
-        if (!block)
-            return false;
-        if (!mBaseArray)
-            HeaderOf(block)->count = 0;
-        HeaderOf(block)->capacity = blocks;
-        mBaseArray = block;
-    }
+    const int blocks = BlocksFor(newCount);
+    bool zeroed = false;
+    if (GetCapacity() < blocks && !ReserveExact(elementSize, blocks, count, &zeroed))
+        return false;
 
-    // Zero from the old end up to the end of the blocks that the new count needs.
-    char* elements = Elements();
-    const size_t from = static_cast<size_t>(count) * elementSize;
-    const size_t to = static_cast<size_t>(blocks) * kElementsPerBlock * elementSize;
-    memset(elements + from, 0, to - from);
+    // Zero from the old end up to the end of the blocks that the new count
+    // needs, unless the block came zeroed.
+    if (!zeroed) {
+        char* elements = Elements();
+        const size_t from = static_cast<size_t>(count) * elementSize;
+        const size_t to = static_cast<size_t>(blocks) * kElementsPerBlock * elementSize;
+        memset(elements + from, 0, to - from);
+    }
     HeaderOf(mBaseArray)->count = newCount;
     return true;
 }
@@ -169,11 +228,20 @@ bool VBaseArrayImpl::AppendImpl(size_t elementSize, const void* elements, int n)
     const char* own = Elements();
     const bool inside = own && source >= own && source < own + static_cast<size_t>(count) * elementSize;
     const size_t offset = inside ? static_cast<size_t>(source - own) : 0;
-    if (!SetCountImpl(elementSize, count + n))
+    const int newCount = count + n;
+    const int blocks = BlocksFor(newCount);
+    if (GetCapacity() < blocks && !ReserveExact(elementSize, blocks, count, nullptr))
         return false;
     if (inside)
         source = Elements() + offset;
-    memcpy(Elements() + static_cast<size_t>(count) * elementSize, source, static_cast<size_t>(n) * elementSize);
+    // The appended elements are copied over at once: only the room after
+    // them, up to the end of the blocks, is zeroed.
+    char* target = Elements();
+    memcpy(target + static_cast<size_t>(count) * elementSize, source, static_cast<size_t>(n) * elementSize);
+    const size_t from = static_cast<size_t>(newCount) * elementSize;
+    const size_t to = static_cast<size_t>(blocks) * kElementsPerBlock * elementSize;
+    memset(target + from, 0, to - from);
+    HeaderOf(mBaseArray)->count = newCount;
     return true;
 }
 

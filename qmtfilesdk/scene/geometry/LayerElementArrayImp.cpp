@@ -1,6 +1,5 @@
 #include "scene/geometry/LayerElementArrayImp.h"
 
-#include <cstdint>
 #include <cstring>
 
 LayerElementArrayImp::LayerElementArrayImp(size_t itemSize) : mItemSize(itemSize) {}
@@ -28,18 +27,13 @@ bool LayerElementArrayImp::ResizeExact(int n)
     int blocks = n / kElementsPerBlock + (n % kElementsPerBlock ? 1 : 0);
     if (blocks == 0)
         blocks = 1;
-    const size_t itemBytes = mItemSize ? mItemSize : 1;
-    if (static_cast<size_t>(blocks) > (SIZE_MAX - kHeaderSize) / kElementsPerBlock / itemBytes)
-        return false;
     const int oldCount = GetCount();
-    const size_t bytes = kHeaderSize + static_cast<size_t>(blocks) * kElementsPerBlock * mItemSize;
-    void* block = VBaseArrayRealloc(mBaseArray, bytes);
-    if (block == nullptr)
+    const int keep = n < oldCount ? n : oldCount;
+    bool zeroed = false;
+    if (!ReserveExact(mItemSize, blocks, keep, &zeroed))
         return false;
-    mBaseArray = block;
-    const int32_t header[2] = {n, blocks};
-    memcpy(block, header, sizeof(header));
-    if (n > oldCount)
+    SetCountField(n);
+    if (n > oldCount && !zeroed)
         memset(Elements() + static_cast<size_t>(oldCount) * mItemSize, 0,
                static_cast<size_t>(n - oldCount) * mItemSize);
     return true;
@@ -47,7 +41,7 @@ bool LayerElementArrayImp::ResizeExact(int n)
 
 int LayerElementArrayImp::Insert(int index, const void* item)
 {
-    return InsertOne(mItemSize, index, item);
+    return index == GetCount() ? AppendOne(mItemSize, item) : InsertOne(mItemSize, index, item);
 }
 
 void LayerElementArrayImp::Remove(int index)

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 #include "base/core/QmtSdkMemory.h"
@@ -33,7 +34,7 @@ size_t VQmtLayerElementArray::GetItemSize(EQmtType type)
 
 VQmtLayerElementArray::VQmtLayerElementArray(EQmtType type)
     : mValueType(type), mStatus(eSuccess), mReadLockCount(0), mWriteLocked(false),
-      mImplementation(new LayerElementArrayImp(GetItemSize(type))), mStride(static_cast<unsigned>(GetItemSize(type))),
+      mImplementation(new LayerElementArrayImp(GetItemSize(type))), mPlainStore(true), mStride(static_cast<unsigned>(GetItemSize(type))),
       mLockMode(0), mDataPtrGiven(false)
 {
 }
@@ -58,6 +59,7 @@ void VQmtLayerElementArray::SetImplementation(LayerElementArrayImp* implementati
         return;
     delete mImplementation;
     mImplementation = implementation;
+    mPlainStore = typeid(*implementation) == typeid(LayerElementArrayImp);
     mStride = static_cast<unsigned>(implementation->GetItemSize());
 }
 
@@ -365,6 +367,10 @@ int VQmtLayerElementArray::GetCount() const
         mStatus = eInvalidCall;
         return 0;
     }
+    if (PlainReadOpen()) {
+        mStatus = eSuccess;
+        return mImplementation->GetCount();
+    }
     if (!BeginRead())
         return -1;
     const int count = mImplementation->GetCount();
@@ -378,6 +384,11 @@ bool VQmtLayerElementArray::GetAt(int index, void** item, EQmtType) const
     mStatus = eInvalidCall;
     if (mImplementation == nullptr || item == nullptr || *item == nullptr)
         return false;
+    if (PlainReadOpen() && index >= 0 && index < mImplementation->GetCount()) {
+        memcpy(*item, mImplementation->GetItem(index), mImplementation->GetItemSize());
+        mStatus = eSuccess;
+        return true;
+    }
     if (!BeginRead())
         return false;
     if (index < 0 || index >= mImplementation->GetCount()) {
@@ -489,14 +500,34 @@ bool VQmtLayerElementArray::BeginItemWrite(int index, bool atEnd, bool hasItem, 
     return true;
 }
 
+bool VQmtLayerElementArray::OpenItemWrite(int index, bool atEnd, const void* item, EQmtType type, bool& plain) const
+{
+    const int count = mImplementation != nullptr ? mImplementation->GetCount() : 0;
+    plain = mImplementation != nullptr && item != nullptr && TypeFits(type) && PlainWriteOpen() && index >= 0 &&
+            (atEnd ? index <= count : index < count);
+    return plain || BeginItemWrite(index, atEnd, item != nullptr, type);
+}
+
+void VQmtLayerElementArray::CloseItemWrite(bool plain, int status) const
+{
+    if (!plain) {
+        EndWrite(status);
+        return;
+    }
+    // What taking and giving up write access leaves on a plain store.
+    mWriteLocked = false;
+    mStatus = status;
+}
+
 void VQmtLayerElementArray::SetAt(int index, const void* item, EQmtType type)
 {
-    if (!BeginItemWrite(index, false, item != nullptr, type))
+    bool plain = false;
+    if (!OpenItemWrite(index, false, item, type, plain))
         return;
     char* slot = mImplementation->GetItem(index);
     if (slot != item)
         memmove(slot, item, mImplementation->GetItemSize());
-    EndWrite(eSuccess);
+    CloseItemWrite(plain, eSuccess);
 }
 
 void VQmtLayerElementArray::SetLast(const void* item, EQmtType type)
@@ -506,7 +537,8 @@ void VQmtLayerElementArray::SetLast(const void* item, EQmtType type)
 
 int VQmtLayerElementArray::InsertAt(int index, const void* item, EQmtType type)
 {
-    if (!BeginItemWrite(index, true, item != nullptr, type))
+    bool plain = false;
+    if (!OpenItemWrite(index, true, item, type, plain))
         return -1;
     // The item may lie in this very buffer, which the growth can move: only
     // then is it copied first.
@@ -520,7 +552,7 @@ int VQmtLayerElementArray::InsertAt(int index, const void* item, EQmtType type)
     if (inside)
         copy.assign(source, source + itemSize);
     const int result = mImplementation->Insert(index, inside ? copy.data() : item);
-    EndWrite(result < 0 ? eInvalidCall : eSuccess);
+    CloseItemWrite(plain, result < 0 ? eInvalidCall : eSuccess);
     return result;
 }
 

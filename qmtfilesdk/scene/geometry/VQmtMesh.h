@@ -272,6 +272,9 @@ private:
     bool IsPoint(int point) const { return point >= 0 && point < GetControlPointsCount(); }
     // The two end points of edge entry v; false when v names no corner.
     bool EdgeEnds(int vertex, int& start, int& end) const;
+    // BuildMeshEdgeArray through buckets of pairs by lower point; false,
+    // with the edge array unfinished, when memory runs out.
+    bool BuildMeshEdgeArrayByLowerPoint();
     // The undirected control-point pair {a, b} as one key.
     static uint64_t PairKey(int a, int b)
     {
@@ -317,8 +320,7 @@ private:
     bool mEdgeVertexTableInUse;
     // Edge-adding table: per control point its corners, grouped by point in
     // ascending order (mCornerStarts has one entry more than points).
-    std::vector<int> mCornerCounts;
-    std::vector<int> mCornerStarts;
-    std::vector<CornerRef> mCornerRefs;
+    VArrayTemplate<int> mCornerStarts;
+    VArrayTemplate<CornerRef> mCornerRefs;
     bool mCornerTableInUse;
 };

@@ -1,6 +1,8 @@
 // The mesh's edge array, its queries and its lookup tables.
 
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,16 +28,100 @@ void VQmtMesh::SetMeshEdgeCount(int count)
 int VQmtMesh::BuildMeshEdgeArray()
 {
     mEdgeArray.Clear();
-    std::unordered_set<uint64_t> seen;
-    seen.reserve(static_cast<size_t>(mPolygonVertices.GetCount()));
-    VisitCornerEdges([&](int, int, int vertex, int a, int b) {
-        // A corner naming no point is no pair anybody can ask for.
-        if (!IsPoint(a) || !IsPoint(b) || seen.insert(PairKey(a, b)).second) {
-            mEdgeArray.Add(vertex);
+    if (!BuildMeshEdgeArrayByLowerPoint()) {
+        // Without memory for the buckets, a set of the pairs met so far.
+        mEdgeArray.Clear();
+        std::unordered_set<uint64_t> seen;
+        VisitCornerEdges([&](int, int, int vertex, int a, int b) {
+            // A corner naming no point is no pair anybody can ask for.
+            if (!IsPoint(a) || !IsPoint(b) || seen.insert(PairKey(a, b)).second) {
+                mEdgeArray.Add(vertex);
+            }
+            return false;
+        });
+    }
+    return mPolygons.GetCount();
+}
+
+bool VQmtMesh::BuildMeshEdgeArrayByLowerPoint()
+{
+    // The corners' point pairs are sorted into buckets by their lower point
+    // (a counting sort), each bucket in corner order. Walking a bucket, a
+    // pair whose higher point the bucket already met repeats an earlier
+    // corner's edge; the stamp of the bucket's point on the higher point
+    // tells, so no marks need clearing between buckets.
+    const int points = GetControlPointsCount();
+    long long visits = 0;
+    for (int p = 0; p < mPolygons.GetCount(); ++p) {
+        visits += mPolygons[p].mSize > 0 ? mPolygons[p].mSize : 0;
+    }
+    if (points < 0 || points == INT_MAX || visits >= INT_MAX) {
+        return false;
+    }
+    const auto isPoint = [points](int point) { return point >= 0 && point < points; };
+    VArrayTemplate<int> starts;
+    if (!starts.SetCount(points + 1)) {
+        return false;
+    }
+    int* start = starts.GetArray();
+    VisitCornerEdges([&](int, int, int, int a, int b) {
+        if (isPoint(a) && isPoint(b)) {
+            ++start[(a < b ? a : b) + 1];
         }
         return false;
     });
-    return mPolygons.GetCount();
+    for (int i = 0; i < points; ++i) {
+        start[i + 1] += start[i];
+    }
+    const int pairs = start[points];
+    VArrayTemplate<int> higher;
+    VArrayTemplate<int> visit;
+    VArrayTemplate<int> stamps;
+    VArrayTemplate<char> kept;
+    if ((pairs > 0 && (!higher.SetCount(pairs) || !visit.SetCount(pairs))) || !stamps.SetCount(points + 1) ||
+        !kept.SetCount(static_cast<int>(visits) + 1)) {
+        return false;
+    }
+    int order = 0;
+    VisitCornerEdges([&](int, int, int, int a, int b) {
+        if (isPoint(a) && isPoint(b)) {
+            const int slot = start[a < b ? a : b]++;
+            higher[slot] = a < b ? b : a;
+            visit[slot] = order;
+        } else {
+            kept[order] = 1;
+        }
+        ++order;
+        return false;
+    });
+    // Each start now holds the next bucket's start: bucket i ends at
+    // start[i] and begins at start[i - 1] (0 for the first).
+    int edges = 0;
+    for (int point = 0; point < points; ++point) {
+        for (int slot = point > 0 ? start[point - 1] : 0; slot < start[point]; ++slot) {
+            int& stamp = stamps[higher[slot]];
+            if (stamp != point + 1) {
+                stamp = point + 1;
+                kept[visit[slot]] = 1;
+            }
+        }
+    }
+    for (int i = 0; i < order; ++i) {
+        edges += kept[i];
+    }
+    if (!mEdgeArray.SetCount(edges)) {
+        return false;
+    }
+    int* entries = mEdgeArray.GetArray();
+    int next = 0;
+    order = 0;
+    VisitCornerEdges([&](int, int, int vertex, int, int) {
+        if (kept[order++]) {
+            entries[next++] = vertex;
+        }
+        return false;
+    });
+    return true;
 }
 
 int VQmtMesh::GetMeshEdgeIndex(int a, int b, bool& reversed) const
@@ -134,13 +220,13 @@ int VQmtMesh::SetMeshEdgeIndex(int edge, int a, int b, bool checkDuplicate)
         return -1;
     }
     if (mCornerTableInUse) {
-        if (static_cast<size_t>(a) + 1 >= mCornerStarts.size()) {
+        if (a + 1 >= mCornerStarts.GetCount()) {
             return -1;
         }
-        const int first = mCornerStarts[static_cast<size_t>(a)];
-        const int last = mCornerStarts[static_cast<size_t>(a) + 1];
+        const int first = mCornerStarts[a];
+        const int last = mCornerStarts[a + 1];
         for (int r = first; r < last; ++r) {
-            const CornerRef& ref = mCornerRefs[static_cast<size_t>(r)];
+            const CornerRef& ref = mCornerRefs[r];
             // The table may be older than the polygons: check the reference.
             if (ref.mPolygon >= mPolygons.GetCount() || ref.mCorner >= mPolygons[ref.mPolygon].mSize) {
                 continue;
@@ -229,30 +315,44 @@ void VQmtMesh::BeginAddMeshEdgeIndex()
     if (mCornerTableInUse) {
         return;
     }
-    const size_t points = static_cast<size_t>(GetControlPointsCount());
-    mCornerCounts.assign(points, 0);
-    for (int v = 0; v < mPolygonVertices.GetCount(); ++v) {
-        const int point = mPolygonVertices.GetAt(v);
-        if (IsPoint(point)) {
-            ++mCornerCounts[static_cast<size_t>(point)];
-        }
+    // A counting sort of the corners by control point, in polygon and corner
+    // order within each point: the starts first hold each point's corner
+    // count one place up, then the running sums, then serve as the cursors
+    // of the placement, which leaves each at the next point's start. Without
+    // memory for the table the edge calls search the polygons instead.
+    const int points = GetControlPointsCount();
+    const int vertices = mPolygonVertices.GetCount();
+    const int* corners = mPolygonVertices.GetArray();
+    mCornerStarts.Clear();
+    mCornerRefs.Clear();
+    if (points < 0 || points == INT_MAX || !mCornerStarts.SetCount(points + 1)) {
+        return;
     }
-    mCornerStarts.assign(points + 1, 0);
-    for (size_t i = 0; i < points; ++i) {
-        mCornerStarts[i + 1] = mCornerStarts[i] + mCornerCounts[i];
-    }
-    mCornerRefs.assign(static_cast<size_t>(mCornerStarts[points]), CornerRef{0, 0});
-    std::vector<int> placed(points, 0);
-    for (int p = 0; p < mPolygons.GetCount(); ++p) {
-        const PolygonDef& def = mPolygons[p];
-        for (int c = 0; c < def.mSize; ++c) {
-            const int point = mPolygonVertices.GetAt(def.mIndex + c);
-            if (IsPoint(point)) {
-                const size_t at = static_cast<size_t>(point);
-                mCornerRefs[static_cast<size_t>(mCornerStarts[at] + placed[at]++)] = CornerRef{p, c};
+    int* starts = mCornerStarts.GetArray();
+    // Calls visit(polygon, corner, point) for the corners naming a point.
+    const auto eachCorner = [&](auto visit) {
+        for (int p = 0; p < mPolygons.GetCount(); ++p) {
+            const PolygonDef& def = mPolygons[p];
+            for (int c = 0; c < def.mSize && def.mIndex + c < vertices; ++c) {
+                const int point = corners[def.mIndex + c];
+                if (point >= 0 && point < points) {
+                    visit(p, c, point);
+                }
             }
         }
+    };
+    eachCorner([&](int, int, int point) { ++starts[point + 1]; });
+    for (int i = 0; i < points; ++i) {
+        starts[i + 1] += starts[i];
     }
+    if (starts[points] > 0 && !mCornerRefs.SetCount(starts[points])) {
+        mCornerStarts.Clear();
+        return;
+    }
+    CornerRef* refs = mCornerRefs.GetArray();
+    eachCorner([&](int p, int c, int point) { refs[starts[point]++] = CornerRef{p, c}; });
+    memmove(starts + 1, starts, static_cast<size_t>(points) * sizeof(int));
+    starts[0] = 0;
     mCornerTableInUse = true;
 }
 
@@ -261,9 +361,8 @@ void VQmtMesh::EndAddMeshEdgeIndex()
     if (!mCornerTableInUse) {
         return;
     }
-    std::vector<int>().swap(mCornerCounts);
-    std::vector<int>().swap(mCornerStarts);
-    std::vector<CornerRef>().swap(mCornerRefs);
+    mCornerStarts.Clear();
+    mCornerRefs.Clear();
     mCornerTableInUse = false;
 }
 
@@ -297,9 +396,9 @@ void VQmtMesh::ComputeComponentMaps(VQmtComponentMap& edgeToPolygons, VQmtCompon
     for (int l = 0; l < edges; ++l) {
         int a = 0;
         int b = 0;
-        if (EdgeEnds(mEdgeArray[l], a, b) && IsPoint(a) && static_cast<size_t>(a) + 1 < mCornerStarts.size()) {
-            for (int r = mCornerStarts[static_cast<size_t>(a)]; r < mCornerStarts[static_cast<size_t>(a) + 1]; ++r) {
-                const CornerRef& ref = mCornerRefs[static_cast<size_t>(r)];
+        if (EdgeEnds(mEdgeArray[l], a, b) && IsPoint(a) && a + 1 < mCornerStarts.GetCount()) {
+            for (int r = mCornerStarts[a]; r < mCornerStarts[a + 1]; ++r) {
+                const CornerRef& ref = mCornerRefs[r];
                 if (ref.mPolygon >= polygons || ref.mCorner >= mPolygons[ref.mPolygon].mSize) {
                     continue;
                 }

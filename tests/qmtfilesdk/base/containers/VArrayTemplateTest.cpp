@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "base/core/QmtSdkMemory.h"
@@ -48,6 +52,79 @@ protected:
     void TearDown() override { SetReallocHandler(mOld); }
     QmtSdkReallocHandler mOld;
 };
+// Counts the zeroing allocations the arrays ask for, and can refuse them.
+struct CallocSpy
+{
+    static int calls;
+    static bool refuse;
+    static void* Calloc(size_t count, size_t size)
+    {
+        if (refuse)
+            return nullptr;
+        ++calls;
+        return calloc(count, size);
+    }
+};
+int CallocSpy::calls = 0;
+bool CallocSpy::refuse = false;
+
+class VArrayTemplateLarge : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mOld = calloc_handler;
+        CallocSpy::calls = 0;
+        CallocSpy::refuse = false;
+        SetCallocHandler(&CallocSpy::Calloc);
+    }
+    void TearDown() override { SetCallocHandler(mOld); }
+    QmtSdkCallocHandler mOld;
+};
+
+// Element count of an int array whose block is a little past the size from
+// which blocks count as large.
+const int kLargeCount = static_cast<int>(VBaseArrayImpl::kLargeBlockBytes / sizeof(int)) + 1000;
+
+// The first index from which the array's elements differ from the expected
+// ones (expected(i) for element i), or -1 when all agree.
+int FirstMismatch(const VArrayTemplate<int>& array, int count, const std::function<int(int)>& expected)
+{
+    if (array.GetCount() != count)
+        return array.GetCount() < count ? array.GetCount() : count;
+    for (int i = 0; i < count; ++i)
+        if (array.GetAt(i) != expected(i))
+            return i;
+    return -1;
+}
+
+void FillWith(VArrayTemplate<int>& array, int count, int base)
+{
+    for (int i = 0; i < count; ++i)
+        array.Add(base + i);
+}
+
+// The kernel's flags of the mapping holding an address ("" when not found).
+std::string MappingFlags(const void* address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long long begin = 0;
+        unsigned long long end = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (line.find(':') > line.find(' ') && (head >> std::hex >> begin >> dash >> end) && dash == '-') {
+            inside = begin <= at && at < end;
+            continue;
+        }
+        if (inside && line.compare(0, 8, "VmFlags:") == 0)
+            return line.substr(8) + " ";
+    }
+    return "";
+}
 } // namespace
 
 TEST(VArrayTemplate, NewArrayHoldsNothing)
@@ -267,4 +344,111 @@ TEST(VArrayTemplate, PointerElementsAreNotOwned)
     EXPECT_EQ(1, array.Find(&values[1]));
     array.Clear();
     EXPECT_EQ(2, values[1]);
+}
+
+TEST_F(VArrayTemplateLarge, LargeArraysKeepTheirItemsAndZeroTheirNewRoom)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(VArrayTemplate<int>&)> build;
+        int count;
+        std::function<int(int)> expected;
+        int zeroedBlocks; // fresh zeroed blocks asked for
+    };
+    const int n = kLargeCount;
+    const Case cases[] = {
+        {"sized from nothing", [n](VArrayTemplate<int>& a) { a.SetCount(n); }, n, [](int) { return 0; }, 1},
+        {"emptied, then sized",
+         [n](VArrayTemplate<int>& a) {
+             FillWith(a, n, 7);
+             a.SetCount(0);
+             a.SetCount(n);
+         },
+         n, [](int) { return 0; }, 0},
+        {"small block emptied, then sized large",
+         [n](VArrayTemplate<int>& a) {
+             FillWith(a, 3, 7);
+             a.SetCount(0);
+             a.SetCount(n);
+         },
+         n, [](int) { return 0; }, 1},
+        {"grown from large",
+         [n](VArrayTemplate<int>& a) {
+             FillWith(a, n, 1);
+             a.SetCount(2 * n);
+         },
+         2 * n, [n](int i) { return i < n ? 1 + i : 0; }, 0},
+        {"shrunk, then regrown",
+         [n](VArrayTemplate<int>& a) {
+             FillWith(a, n, 1);
+             a.SetCount(10);
+             a.SetCount(n);
+         },
+         n, [](int i) { return i < 10 ? 1 + i : 0; }, 0},
+        {"large array appended to nothing",
+         [n](VArrayTemplate<int>& a) {
+             VArrayTemplate<int> other;
+             FillWith(other, n, 5);
+             a.AddArray(other);
+         },
+         n, [](int i) { return 5 + i; }, 1},
+        {"large array appended to items",
+         [n](VArrayTemplate<int>& a) {
+             FillWith(a, 3, 100);
+             VArrayTemplate<int> other;
+             FillWith(other, n, 5);
+             a.AddArray(other);
+         },
+         n + 3, [](int i) { return i < 3 ? 100 + i : 5 + i - 3; }, 0},
+        {"items added", [n](VArrayTemplate<int>& a) { a.AddMultiple(static_cast<unsigned int>(n)); }, n,
+         [](int) { return 0; }, 1},
+    };
+    for (const Case& c : cases) {
+        CallocSpy::calls = 0;
+        VArrayTemplate<int> array;
+        c.build(array);
+        EXPECT_EQ(-1, FirstMismatch(array, c.count, c.expected)) << c.name;
+        EXPECT_EQ(c.zeroedBlocks, CallocSpy::calls) << c.name;
+        // The room up to the end of the last block of four is zero too.
+        for (int i = array.GetCount(); i < (array.GetCount() + 3) / 4 * 4; ++i)
+            EXPECT_EQ(0, array.GetArray()[i]) << c.name << " slot " << i;
+    }
+}
+
+TEST_F(VArrayTemplateLarge, ARefusedZeroedBlockKeepsTheArray)
+{
+    VArrayTemplate<int> array;
+    FillWith(array, 3, 1);
+    array.SetCount(0);
+    const int* block = array.GetArray();
+    const int capacity = array.GetCapacity();
+    VArrayTemplate<int> other;
+    FillWith(other, kLargeCount, 0);
+    CallocSpy::refuse = true;
+    EXPECT_FALSE(array.SetCount(kLargeCount));
+    EXPECT_FALSE(array.AddArray(other));
+    EXPECT_FALSE(array.AddMultiple(static_cast<unsigned int>(kLargeCount)));
+    EXPECT_EQ(0, array.GetCount());
+    EXPECT_EQ(block, array.GetArray()) << "the old block is given up only for a new one";
+    EXPECT_EQ(capacity, array.GetCapacity());
+    CallocSpy::refuse = false;
+    EXPECT_TRUE(array.SetCount(kLargeCount));
+    EXPECT_EQ(-1, FirstMismatch(array, kLargeCount, [](int) { return 0; }));
+}
+
+TEST(VArrayTemplate, LargeBlocksAreAdvisedForLargePages)
+{
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled") || MappingFlags(&kLargeCount).empty())
+        GTEST_SKIP() << "no large pages or no mapping flags on this system";
+    VArrayTemplate<int> sized;
+    ASSERT_TRUE(sized.SetCount(kLargeCount));
+    // Grown by appending, through reallocations of the block.
+    VArrayTemplate<int> appended;
+    FillWith(appended, kLargeCount, 0);
+    for (const VArrayTemplate<int>* array : {&sized, &appended}) {
+        const int* items = array->GetArray();
+        for (const int* at : {items, items + array->GetCount() / 2, items + array->GetCount() - 1})
+            EXPECT_NE(std::string::npos, MappingFlags(at).find(" hg ")) << MappingFlags(at);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,6 +24,24 @@ void Fill(VQmtLayerElementArrayTemplate<int>& array, const std::vector<int>& ite
 {
     for (int item : items)
         array.Add(item);
+}
+
+// An int store with lock hooks of its own, counting their calls.
+class HookedStore : public LayerElementArrayImp
+{
+public:
+    HookedStore() : LayerElementArrayImp(sizeof(int)) {}
+    void LockPostProcess() override { ++mLocks; }
+    void UnlockPostProcess() override { ++mUnlocks; }
+    int mLocks = 0;
+    int mUnlocks = 0;
+};
+
+std::vector<int> StoredItems(const VQmtLayerElementArray& array)
+{
+    const LayerElementArrayImp* store = array.GetImplementation();
+    const int* items = reinterpret_cast<const int*>(store->GetItems());
+    return std::vector<int>(items, items + store->GetCount());
 }
 
 } // namespace
@@ -339,4 +359,76 @@ TEST(VQmtLayerElementArray, InsertingAnItemOfItsOwnBufferIsSafe)
     const void* own = array.GetReference(3, eQmtInteger);
     EXPECT_EQ(0, array.VQmtLayerElementArray::InsertAt(0, own, eQmtInteger));
     EXPECT_EQ(std::vector<int>({4, 1, 2, 3, 4}), Items(array));
+}
+
+// Item access on the plain store skips the lock steps whose hooks do nothing
+// there; every answer, status and lock state must stay those of a store with
+// hooks, which takes every step, and that store must see its hooks called.
+TEST(VQmtLayerElementArray, ItemAccessAnswersAlikeWithAndWithoutStoreHooks)
+{
+    typedef VQmtLayerElementArrayTemplate<int> IntArray;
+    struct State
+    {
+        const char* name;
+        std::function<void(IntArray&)> enter;
+    };
+    const State states[] = {
+        {"unlocked", [](IntArray&) {}},
+        {"read-locked", [](IntArray& a) { a.ReadLock(); }},
+        {"write-locked", [](IntArray& a) { a.ReadWriteLock(); }},
+        {"read buffer out", [](IntArray& a) { a.GetLocked(A::eReadLock); }},
+        {"read-write buffer out", [](IntArray& a) { a.GetLocked(A::eReadWriteLock); }},
+        {"write buffer out", [](IntArray& a) { a.GetLocked(A::eWriteLock); }},
+        {"data pointer given", [](IntArray& a) { a.GetDataPtr(); }},
+    };
+    const double nine = 9.0;
+    struct Operation
+    {
+        const char* name;
+        std::function<int(IntArray&)> run;
+        bool writes; // write access ends with the store's unlock hook
+    };
+    const Operation operations[] = {
+        {"GetCount", [](IntArray& a) { return a.GetCount(); }, false},
+        {"GetAt", [](IntArray& a) { int item = -100; return a.GetAt(1, &item) ? item : -100; }, false},
+        {"GetAt past the end", [](IntArray& a) { int item = -100; return a.GetAt(3, &item) ? item : -100; }, false},
+        {"SetAt", [](IntArray& a) { a.SetAt(1, 9); return 0; }, true},
+        {"SetAt past the end", [](IntArray& a) { a.SetAt(3, 9); return 0; }, true},
+        {"SetAt of another type", [&nine](IntArray& a) { a.A::SetAt(1, &nine, eQmtDouble); return 0; }, true},
+        {"SetAt of nothing", [](IntArray& a) { a.A::SetAt(1, nullptr, eQmtInteger); return 0; }, true},
+        {"InsertAt at the end", [](IntArray& a) { return a.InsertAt(3, 8); }, true},
+        {"InsertAt at the front", [](IntArray& a) { return a.InsertAt(0, 8); }, true},
+        {"InsertAt past the end", [](IntArray& a) { return a.InsertAt(4, 8); }, true},
+        {"Add", [](IntArray& a) { return a.Add(8); }, true},
+    };
+    for (const State& state : states) {
+        for (const Operation& operation : operations) {
+            const std::string name = std::string(operation.name) + " while " + state.name;
+            IntArray plain;
+            IntArray hooked;
+            HookedStore* hooks = new HookedStore;
+            hooked.SetImplementation(hooks);
+            for (IntArray* array : {&plain, &hooked}) {
+                Fill(*array, {1, 2, 3});
+                state.enter(*array);
+                array->SetStatus(42);
+            }
+            const int locksBefore = hooks->mLocks;
+            const int unlocksBefore = hooks->mUnlocks;
+            EXPECT_EQ(operation.run(hooked), operation.run(plain)) << name;
+            EXPECT_EQ(hooked.GetStatus(), plain.GetStatus()) << name;
+            EXPECT_EQ(hooked.IsInUse(), plain.IsInUse()) << name;
+            EXPECT_EQ(StoredItems(hooked), StoredItems(plain)) << name;
+            if (std::string(state.name) == "unlocked" && plain.GetStatus() == A::eSuccess) {
+                EXPECT_GT(hooks->mLocks, locksBefore) << name;
+                EXPECT_EQ(operation.writes, hooks->mUnlocks > unlocksBefore) << name;
+            }
+            // The locks left behind answer alike.
+            const int readLock = plain.ReadLock();
+            EXPECT_EQ(hooked.ReadLock(), readLock) << name;
+            EXPECT_EQ(hooked.ReadUnlock(), plain.ReadUnlock()) << name;
+            EXPECT_EQ(hooked.ReadWriteLock(), plain.ReadWriteLock()) << name;
+            EXPECT_EQ(hooked.GetStatus(), plain.GetStatus()) << name;
+        }
+    }
 }

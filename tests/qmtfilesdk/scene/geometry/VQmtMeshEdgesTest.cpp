@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class MeshEdgesTest : public ::testing::Test
@@ -159,6 +164,120 @@ TEST_F(MeshEdgesTest, EntriesAndCornersNamingNothingAreAnsweredSafely)
     }
     mesh->BuildMeshEdgeArray();
     EXPECT_EQ(mesh->GetMeshEdgeCount(), 3);
+}
+
+// A grid of quads, where most points are shared by four polygons, with a
+// last polygon whose corners name points outside the mesh.
+VQmtMesh* BuildGrid(VQmtSdkManager* manager, int quads)
+{
+    const int side = quads + 1;
+    VQmtMesh* mesh = VQmtMesh::Create(manager, "grid");
+    mesh->InitControlPoints(side * side);
+    for (int y = 0; y < quads; ++y) {
+        for (int x = 0; x < quads; ++x) {
+            mesh->BeginPolygon();
+            for (int point : {y * side + x, y * side + x + 1, (y + 1) * side + x + 1, (y + 1) * side + x}) {
+                mesh->AddPolygon(point);
+            }
+            mesh->EndPolygon();
+        }
+    }
+    mesh->BeginPolygon();
+    for (int point : {0, -1, side * side, 1}) {
+        mesh->AddPolygon(point);
+    }
+    mesh->EndPolygon();
+    return mesh;
+}
+
+// Every pair of points, edges or not, in both directions, is set as the
+// same entry with the corner table as by searching the polygons.
+TEST_F(MeshEdgesTest, CornerTableFindsTheSameEntriesAsTheSearch)
+{
+    const int quads = 4;
+    const int points = (quads + 1) * (quads + 1);
+    VQmtMesh* searched = BuildGrid(mManager.get(), quads);
+    VQmtMesh* tabled = BuildGrid(mManager.get(), quads);
+    searched->SetMeshEdgeCount(1);
+    tabled->SetMeshEdgeCount(1);
+    tabled->BeginAddMeshEdgeIndex();
+    int found = 0;
+    for (int a = -1; a <= points; ++a) {
+        for (int b = -1; b <= points; ++b) {
+            searched->mEdgeArray[0] = -7;
+            tabled->mEdgeArray[0] = -7;
+            const int result = searched->SetMeshEdgeIndex(0, a, b, false);
+            EXPECT_EQ(tabled->SetMeshEdgeIndex(0, a, b, false), result) << a << "-" << b;
+            EXPECT_EQ(tabled->mEdgeArray[0], searched->mEdgeArray[0]) << a << "-" << b;
+            found += result == 0 ? 1 : 0;
+        }
+    }
+    tabled->EndAddMeshEdgeIndex();
+    // Each grid edge in both directions (the last polygon adds none).
+    EXPECT_EQ(found, 2 * 2 * quads * (quads + 1));
+}
+
+// The edge entries as the mesh's contract states them: in corner order, the
+// first corner of each undirected point pair, and every corner naming no
+// point.
+std::vector<int> ExpectedEdges(const VQmtMesh& mesh)
+{
+    std::set<std::pair<int, int>> seen;
+    std::vector<int> entries;
+    for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+        const int size = mesh.GetPolygonSize(p);
+        for (int c = 0; c < size; ++c) {
+            const int a = mesh.GetPolygonVertices()[mesh.GetPolygonVertexIndex(p) + c];
+            const int b = mesh.GetPolygonVertices()[mesh.GetPolygonVertexIndex(p) + (c + 1) % size];
+            const bool points = a >= 0 && a < mesh.GetControlPointsCount() && b >= 0 && b < mesh.GetControlPointsCount();
+            if (!points || seen.insert(std::make_pair(std::min(a, b), std::max(a, b))).second) {
+                entries.push_back(mesh.GetPolygonVertexIndex(p) + c);
+            }
+        }
+    }
+    return entries;
+}
+
+TEST_F(MeshEdgesTest, EdgeArrayListsTheFirstCornerOfEachPair)
+{
+    struct Case
+    {
+        const char* name;
+        int points;
+        std::vector<std::vector<int>> polygons;
+    };
+    // A fan around point 0, whose pairs all fall in one bucket.
+    std::vector<std::vector<int>> fan;
+    for (int i = 1; i < 40; ++i) {
+        fan.push_back({0, i, i + 1});
+    }
+    const Case cases[] = {
+        {"fan", 41, fan},
+        {"pairs met high point first", 5, {{4, 3, 2}, {2, 3, 4}, {1, 0, 4}, {0, 1, 2, 3}}},
+        {"a pair twice in one polygon", 3, {{0, 1, 0, 1}, {1, 2, 0}}},
+        {"corners naming no point", 3, {{0, -1, 2}, {2, 9, 0}, {0, 1, 2}}},
+        {"a point alone", 2, {{1}, {1, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        VQmtMesh* mesh = VQmtMesh::Create(mManager.get(), c.name);
+        mesh->InitControlPoints(c.points);
+        for (const std::vector<int>& polygon : c.polygons) {
+            mesh->BeginPolygon();
+            for (int point : polygon) {
+                mesh->AddPolygon(point);
+            }
+            mesh->EndPolygon();
+        }
+        EXPECT_EQ(mesh->BuildMeshEdgeArray(), static_cast<int>(c.polygons.size())) << c.name;
+        EXPECT_EQ(std::vector<int>(mesh->GetMeshEdges(), mesh->GetMeshEdges() + mesh->GetMeshEdgeCount()),
+                  ExpectedEdges(*mesh))
+            << c.name;
+    }
+    VQmtMesh* grid = BuildGrid(mManager.get(), 6);
+    grid->BuildMeshEdgeArray();
+    EXPECT_EQ(std::vector<int>(grid->GetMeshEdges(), grid->GetMeshEdges() + grid->GetMeshEdgeCount()),
+              ExpectedEdges(*grid));
+    EXPECT_EQ(grid->GetMeshEdgeCount(), 2 * 6 * 7 + 3) << "the grid's edges and three corners with an end outside";
 }
 
 } // namespace
