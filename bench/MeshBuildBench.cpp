@@ -184,8 +184,8 @@ EdgeTimes EdgesFromPointPairs(VQmtMesh* mesh)
         mesh->SetMeshEdgeIndex(i, pairs[static_cast<size_t>(i)].first, pairs[static_cast<size_t>(i)].second, false);
     mesh->EndAddMeshEdgeIndex();
     times.fromPairs = bench::MillisecondsSince(start);
-    times.same = times.edges == mesh->GetMeshEdgeCount() &&
-                 std::equal(entries.begin(), entries.end(), mesh->GetMeshEdges());
+    times.same =
+        times.edges == mesh->GetMeshEdgeCount() && std::equal(entries.begin(), entries.end(), mesh->GetMeshEdges());
     return times;
 }
 

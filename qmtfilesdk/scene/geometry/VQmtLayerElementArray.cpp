@@ -34,8 +34,8 @@ size_t VQmtLayerElementArray::GetItemSize(EQmtType type)
 
 VQmtLayerElementArray::VQmtLayerElementArray(EQmtType type)
     : mValueType(type), mStatus(eSuccess), mReadLockCount(0), mWriteLocked(false),
-      mImplementation(new LayerElementArrayImp(GetItemSize(type))), mPlainStore(true), mStride(static_cast<unsigned>(GetItemSize(type))),
-      mLockMode(0), mDataPtrGiven(false)
+      mImplementation(new LayerElementArrayImp(GetItemSize(type))), mPlainStore(true),
+      mStride(static_cast<unsigned>(GetItemSize(type))), mLockMode(0), mDataPtrGiven(false)
 {
 }
 

@@ -164,14 +164,14 @@ private:
     // item (or, with atEnd, the place after the last one); false with the
     // status set when the call is invalid or the access refused.
     bool BeginItemWrite(int index, bool atEnd, bool hasItem, EQmtType type) const;
-    // True when item-at-a-time reads (writes) can skip taking and giving up
-    // the lock: the store is the plain one, whose lock hooks do nothing, and
-    // no lock or buffer out would refuse the access. The skipped steps would
-    // leave the locks as they were, so the outcome is the same.
     // BeginItemWrite, or on a plain store with nothing in the way only the
     // checks (plain tells which); CloseItemWrite ends what it began.
     bool OpenItemWrite(int index, bool atEnd, const void* item, EQmtType type, bool& plain) const;
     void CloseItemWrite(bool plain, int status) const;
+    // True when item-at-a-time reads (writes) can skip taking and giving up
+    // the lock: the store is the plain one, whose lock hooks do nothing, and
+    // no lock or buffer out would refuse the access. The skipped steps would
+    // leave the locks as they were, so the outcome is the same.
     bool PlainReadOpen() const { return mPlainStore && !mWriteLocked && (mLockMode & eWriteLock) == 0; }
     bool PlainWriteOpen() const { return mPlainStore && mReadLockCount == 0 && mLockMode == 0; }
     bool TypeFits(EQmtType type) const { return type == eQmtUndefined || type == mValueType; }

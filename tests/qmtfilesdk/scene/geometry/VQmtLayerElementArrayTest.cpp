@@ -390,12 +390,42 @@ TEST(VQmtLayerElementArray, ItemAccessAnswersAlikeWithAndWithoutStoreHooks)
     };
     const Operation operations[] = {
         {"GetCount", [](IntArray& a) { return a.GetCount(); }, false},
-        {"GetAt", [](IntArray& a) { int item = -100; return a.GetAt(1, &item) ? item : -100; }, false},
-        {"GetAt past the end", [](IntArray& a) { int item = -100; return a.GetAt(3, &item) ? item : -100; }, false},
-        {"SetAt", [](IntArray& a) { a.SetAt(1, 9); return 0; }, true},
-        {"SetAt past the end", [](IntArray& a) { a.SetAt(3, 9); return 0; }, true},
-        {"SetAt of another type", [&nine](IntArray& a) { a.A::SetAt(1, &nine, eQmtDouble); return 0; }, true},
-        {"SetAt of nothing", [](IntArray& a) { a.A::SetAt(1, nullptr, eQmtInteger); return 0; }, true},
+        {"GetAt",
+         [](IntArray& a) {
+             int item = -100;
+             return a.GetAt(1, &item) ? item : -100;
+         },
+         false},
+        {"GetAt past the end",
+         [](IntArray& a) {
+             int item = -100;
+             return a.GetAt(3, &item) ? item : -100;
+         },
+         false},
+        {"SetAt",
+         [](IntArray& a) {
+             a.SetAt(1, 9);
+             return 0;
+         },
+         true},
+        {"SetAt past the end",
+         [](IntArray& a) {
+             a.SetAt(3, 9);
+             return 0;
+         },
+         true},
+        {"SetAt of another type",
+         [&nine](IntArray& a) {
+             a.A::SetAt(1, &nine, eQmtDouble);
+             return 0;
+         },
+         true},
+        {"SetAt of nothing",
+         [](IntArray& a) {
+             a.A::SetAt(1, nullptr, eQmtInteger);
+             return 0;
+         },
+         true},
         {"InsertAt at the end", [](IntArray& a) { return a.InsertAt(3, 8); }, true},
         {"InsertAt at the front", [](IntArray& a) { return a.InsertAt(0, 8); }, true},
         {"InsertAt past the end", [](IntArray& a) { return a.InsertAt(4, 8); }, true},

@@ -229,7 +229,8 @@ std::vector<int> ExpectedEdges(const VQmtMesh& mesh)
         for (int c = 0; c < size; ++c) {
             const int a = mesh.GetPolygonVertices()[mesh.GetPolygonVertexIndex(p) + c];
             const int b = mesh.GetPolygonVertices()[mesh.GetPolygonVertexIndex(p) + (c + 1) % size];
-            const bool points = a >= 0 && a < mesh.GetControlPointsCount() && b >= 0 && b < mesh.GetControlPointsCount();
+            const bool points =
+                a >= 0 && a < mesh.GetControlPointsCount() && b >= 0 && b < mesh.GetControlPointsCount();
             if (!points || seen.insert(std::make_pair(std::min(a, b), std::max(a, b))).second) {
                 entries.push_back(mesh.GetPolygonVertexIndex(p) + c);
             }
