@@ -83,16 +83,24 @@ TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
     ASSERT_TRUE(WriteScene(path, 1));
     std::string old = ReadAll(path);
 
+    // Kills land at random within about twice the time of a write. A child
+    // may run much slower or faster than the write timed here (a loaded
+    // machine, a cold cache), so the range widens while no child finished
+    // and narrows while none was stopped early, until both ends were seen.
     std::mt19937 random(12345);
-    std::uniform_int_distribution<long> delay(0, duration * 2 + 1);
+    long limit = duration * 2 + 1;
     int oldSeen = 0;
     int newSeen = 0;
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 60 || ((oldSeen == 0 || newSeen == 0) && trial < 600); ++trial) {
+        if (trial % 10 == 9 && newSeen == 0)
+            limit = std::min(limit * 2, 10000000L);
+        else if (trial % 10 == 9 && oldSeen == 0 && limit > 1)
+            limit /= 2;
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
             _exit(WriteScene(path, 2) ? 0 : 1);
-        usleep(static_cast<useconds_t>(delay(random)));
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, limit)(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
