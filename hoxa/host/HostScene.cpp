@@ -1027,11 +1027,15 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
     return HStatus::kSuccess;
 }
 
+namespace {
+// Which live values of a node a plug belongs to (settleLiveOf, dropLive).
+const int kLiveMesh = 1;
+const int kLiveCurve = 2;
+} // namespace
+
 void HostScene::noteStoredValuesChanged(HostNode& node)
 {
-    dropLiveMesh(node);
-    node.liveCurve.reset();
-    node.liveCurveAhead = false;
+    dropLive(node, kLiveMesh | kLiveCurve);
     countValueChange(node);
 }
 
@@ -1056,11 +1060,6 @@ void HostScene::settleLiveValues() const
     }
 }
 
-namespace {
-const int kLiveMesh = 1;
-const int kLiveCurve = 2;
-} // namespace
-
 int HostScene::settleLiveOf(HostNode& node, const HostPlugAddress& plug)
 {
     if (node.liveMesh && HostMesh::isMeshPlug(plug)) {
@@ -1076,9 +1075,11 @@ int HostScene::settleLiveOf(HostNode& node, const HostPlugAddress& plug)
 
 void HostScene::dropLive(HostNode& node, int which)
 {
-    if (which == kLiveMesh) {
-        dropLiveMesh(node);
-    } else if (which == kLiveCurve) {
+    if (which & kLiveMesh) {
+        node.liveMesh.reset();
+        node.liveMeshAhead = false;
+    }
+    if (which & kLiveCurve) {
         node.liveCurve.reset();
         node.liveCurveAhead = false;
     }
@@ -1094,12 +1095,6 @@ void HostScene::countValueChange(HostNode& node)
 {
     ++mChangeCount;
     node.valueStamp = mChangeCount;
-}
-
-void HostScene::dropLiveMesh(HostNode& node)
-{
-    node.liveMesh.reset();
-    node.liveMeshAhead = false;
 }
 
 void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue* value,

@@ -156,10 +156,11 @@ public:
 private:
     bool getValueDepth(const HostPlugAddress& plug, HostValue& out, int depth) const;
     void countValueChange(HostNode& node);
-    static void dropLiveMesh(HostNode& node);
     // Settles the node's live mesh or curve when the plug is one of theirs,
     // and answers which of them the plug belongs to (for dropLive).
     static int settleLiveOf(HostNode& node, const HostPlugAddress& plug);
+    // Drops the live values named in which (a mask of settleLiveOf's
+    // answers).
     static void dropLive(HostNode& node, int which);
     bool computedValue(const HostPlugAddress& plug, HostValue& out) const;
     std::string validName(const std::string& requested, const std::string& typeName) const;
