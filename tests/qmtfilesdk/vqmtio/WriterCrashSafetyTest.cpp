@@ -1,0 +1,607 @@
+// Every writer of the format registry, through the exporter as a program
+// uses it, against what can go wrong while a file is replaced: the process
+// killed at any moment, the disk full (the file size limit) at many points,
+// the target reached through a symbolic or a hard link, and a folder that may
+// not be written. The folder always holds the old files or the complete new
+// ones, nothing beside them, and a failed export says why.
+
+#include "fieldstream/QmtTestFiles.h"
+
+#include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/VMotionOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <linux/capability.h>
+#include <map>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using qmttest::FolderEntries;
+using qmttest::ReadAll;
+using qmttest::RunInChild;
+using qmttest::TempDir;
+using qmttest::WriteAll;
+
+namespace {
+
+// Every writer the registry holds, by description, and the extension of the
+// file it is given.
+struct WriterCase
+{
+    const char* description;
+    const char* extension;
+};
+
+const WriterCase kWriters[] = {
+    {"QMT binary (*.qmt)", "qmt"},
+    {"QMT ascii (*.qmt)", "qmt"},
+    {"QMT encrypted (*.qmt)", "qmt"},
+    {"QMT 5.0 binary (*.qmt)", "qmt"},
+    {"QMT 5.0 ascii (*.qmt)", "qmt"},
+    {"QMT 7.0 binary (*.qmt)", "qmt"},
+    {"QMT 7.0 ascii (*.qmt)", "qmt"},
+    {"QMT 7.0 encrypted (*.qmt)", "qmt"},
+    {"Collada DAE (*.dae)", "dae"},
+    {"Orvel OBJ (*.obj)", "obj"},
+    {"Draftel DXF (*.dxf)", "dxf"},
+    {"Meshwright 3DS (*.3ds)", "3ds"},
+    {"Biovision BVH (*.bvh)", "bvh"},
+    {"Motion Analysis HTR (*.htr)", "htr"},
+    {"Acclaim ASF (*.asf)", "asf"},
+    {"Acclaim AMC (*.amc)", "amc"},
+    {"Vicon C3D (*.c3d)", "c3d"},
+    {"Motion Analysis TRC (*.trc)", "trc"},
+    {"Adaptive Optics AOA (*.aoa)", "aoa"},
+    {"Superfluo MCD (*.mcd)", "mcd"},
+    {"Ascension BRD (*.brd)", "brd"},
+    {"Puppeteer VPM (*.vpm)", "vpm"},
+    {"Tidevane MOV (*.mov)", "mov"},
+};
+
+const int kFrames = 30;
+const double kRate = 30.0;
+
+// A keyed chain of three joints; each generation turns it another way, so
+// that the files of two generations differ in every format that holds
+// animation.
+std::string RigText(int generation)
+{
+    std::string text = "HIERARCHY\n"
+                       "ROOT Hips\n"
+                       "{\n"
+                       "  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "  JOINT Spine\n"
+                       "  {\n"
+                       "    OFFSET 0 " +
+                       std::to_string(10 + generation) +
+                       " 0\n"
+                       "    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    JOINT Head\n"
+                       "    {\n"
+                       "      OFFSET 0 8 0\n"
+                       "      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "      End Site\n"
+                       "      {\n"
+                       "        OFFSET 0 4 0\n"
+                       "      }\n"
+                       "    }\n"
+                       "  }\n"
+                       "}\n"
+                       "MOTION\n"
+                       "Frames: " +
+                       std::to_string(kFrames) + "\nFrame Time: 0.0333333\n";
+    for (int f = 0; f < kFrames; ++f) {
+        const double a = generation * 7.0 + f;
+        text += std::to_string(f * 0.5) + " " + std::to_string(generation) + " 0 " + std::to_string(a) + " " +
+                std::to_string(a / 2) + " 0 " + std::to_string(-a) + " 0 " + std::to_string(a / 3) + " " +
+                std::to_string(a) + " 0 0\n";
+    }
+    return text;
+}
+
+// A 2 x 2 uncompressed BMP image, a texture every format recognises.
+std::string TinyBitmap()
+{
+    std::string bytes = "BM";
+    auto put32 = [&bytes](unsigned value) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    auto put16 = [&bytes](unsigned value) {
+        bytes += static_cast<char>(value & 0xff);
+        bytes += static_cast<char>((value >> 8) & 0xff);
+    };
+    put32(54 + 16);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(16);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int row = 0; row < 2; ++row) {
+        bytes += std::string("\x10\x20\x30\xf0\xe0\xd0", 6);
+        bytes += std::string(2, '\0');
+    }
+    return bytes;
+}
+
+// Adds a textured grid of quads beside the rig, its points moved by the
+// generation (the formats without animation differ there).
+void AddTexturedGrid(VQmtScene& scene, int generation, const std::string& texturePath)
+{
+    const int side = 24;
+    VQmtNode* node = VQmtNode::Create(&scene, "grid");
+    scene.GetRootNode()->AddChild(node);
+    VQmtMesh* mesh = VQmtMesh::Create(&scene, "");
+    node->SetNodeAttribute(mesh);
+    mesh->InitControlPoints((side + 1) * (side + 1));
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x)
+            mesh->GetControlPoints()[y * (side + 1) + x] =
+                VQmtVector4(x, y, 0.25 * generation * ((x + y) % 3), 1.0);
+    if (mesh->GetLayer(0) == nullptr)
+        mesh->CreateLayer();
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(VQmtLayerElement::eByVertice);
+    uvs->SetReferenceMode(VQmtLayerElement::eDirect);
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x)
+            uvs->GetDirectArray().Add(VQmtVector2(static_cast<double>(x) / side, static_cast<double>(y) / side));
+    mesh->GetLayer(0)->SetUVs(uvs);
+    mesh->InitMaterialIndices(VQmtLayerElement::eAllSame);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            mesh->BeginPolygon(0);
+            const int a = y * (side + 1) + x;
+            for (int corner : {a, a + 1, a + side + 2, a + side + 1})
+                mesh->AddPolygon(corner);
+            mesh->EndPolygon();
+        }
+    VQmtSurfacePhong* material = VQmtSurfacePhong::Create(&scene, "paint");
+    material->DiffuseColor.Set(qmtVectorTemplate3<double>(0.5, 0.25, 0.125 * generation));
+    mesh->AM(material, 0, node);
+    VQmtTexture* texture = VQmtTexture::Create(&scene, "checker");
+    texture->SetFileName(texturePath.c_str());
+    mesh->InitTextureIndices(VQmtLayerElement::eAllSame, VQmtLayerElement::eDiffuseTextures);
+    if (mesh->AT(texture, 0, VQmtLayerElement::eDiffuseTextures) >= 0)
+        mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures)->GetIndexArray().Add(0);
+}
+
+// The files of a folder by name, hidden ones included.
+typedef std::map<std::string, std::string> FolderState;
+
+FolderState StateOf(const std::string& folder)
+{
+    FolderState state;
+    for (const std::string& name : FolderEntries(folder)) {
+        struct stat info;
+        if (stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            state[name] = ReadAll(folder + "/" + name);
+        else
+            state[name] = "<not a regular file>";
+    }
+    return state;
+}
+
+std::string Names(const FolderState& state)
+{
+    std::string names;
+    for (const auto& entry : state)
+        names += (names.empty() ? "" : ", ") + entry.first;
+    return names;
+}
+
+// Drops the rights that let the administrator write where the folder's
+// permissions forbid it, for the rest of the calling (child) process.
+bool DropFileRights()
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (int bit : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        data[bit / 32].effective &= ~(1u << (bit % 32));
+        data[bit / 32].permitted &= ~(1u << (bit % 32));
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+class WriterCrashSafety : public ::testing::TestWithParam<WriterCase>
+{
+protected:
+    void SetUp() override
+    {
+        // Dates that some formats carry follow this, so two writes of one
+        // scene are the same bytes.
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+        manager = VQmtSdkManager::Create();
+        registry = manager->GetIOPluginRegistry();
+        ASSERT_NE(registry, nullptr);
+        writerId = registry->FindWriterIDByDescription(GetParam().description);
+        ASSERT_GE(writerId, 0) << GetParam().description;
+        texture = source.File("checker.bmp");
+        WriteAll(texture, TinyBitmap());
+        for (int generation : {1, 2}) {
+            const std::string rig = source.File("rig" + std::to_string(generation) + ".bvh");
+            WriteAll(rig, RigText(generation));
+            scenes[generation] = Build(generation, rig);
+            ASSERT_NE(scenes[generation], nullptr);
+        }
+        // Each generation written whole once, alone in a folder: what a
+        // folder may hold after an export of it.
+        for (int generation : {1, 2}) {
+            TempDir alone;
+            std::string error;
+            ASSERT_TRUE(Export(generation, alone.File(TargetName()), error)) << error;
+            expected[generation] = StateOf(alone.Path());
+        }
+        ASSERT_NE(expected[1], expected[2]) << "the two generations wrote the same files";
+        // A writer whose output changes from one write to the next (a new
+        // key per file) is judged by reading its file back instead.
+        TempDir again;
+        std::string error;
+        ASSERT_TRUE(Export(2, again.File(TargetName()), error)) << error;
+        deterministic = StateOf(again.Path()) == expected[2];
+        if (!deterministic) {
+            ASSERT_EQ(Names(StateOf(again.Path())), Names(expected[2]));
+        }
+    }
+    void TearDown() override
+    {
+        for (auto& scene : scenes)
+            scene.second->Destroy();
+        VQmtIOSettings::FreeIOSettings();
+        manager->Destroy();
+    }
+
+    std::string TargetName() const { return std::string("out.") + GetParam().extension; }
+
+    bool IsMotionWriter()
+    {
+        VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+        exporter->SetFileFormat(writerId);
+        VQmtStreamOptions* options = exporter->GetExportOptions();
+        const bool motion = dynamic_cast<VQmtStreamOptionsMotionWriter*>(options) != nullptr;
+        exporter->ReleaseExportOptions(options);
+        exporter->Destroy();
+        return motion;
+    }
+
+    // The rig read from its BVH file, with a textured grid beside it for
+    // the writers of whole scenes (the motion writers take the one branch
+    // under the scene's root).
+    VQmtScene* Build(int generation, const std::string& rig)
+    {
+        VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+        int readerId = -1;
+        VQmtImporter* importer = VQmtImporter::Create(manager, "");
+        const bool read = registry->DetectFileFormat(rig.c_str(), readerId) && (importer->SetFileFormat(readerId), true) &&
+                          importer->Initialize(rig.c_str()) && importer->Import(scene, nullptr);
+        importer->Destroy();
+        if (!read) {
+            ADD_FAILURE() << "the rig could not be read";
+            scene->Destroy();
+            return nullptr;
+        }
+        if (VQmtNode* hips = scene->FindNodeByName(VString("Hips")))
+            hips->SetSelected(true);
+        if (!IsMotionWriter())
+            AddTexturedGrid(*scene, generation, texture);
+        return scene;
+    }
+
+    // Exports a generation's scene to path; false with the reason. AMC
+    // motion is written against its skeleton: the ASF file is written first,
+    // elsewhere, and its options carry the skeleton to the AMC writer.
+    bool Export(int generation, const std::string& path, std::string& error)
+    {
+        VQmtExporter* skeletonExporter = nullptr;
+        VQmtStreamOptions* skeletonOptions = nullptr;
+        if (std::string(GetParam().extension) == "amc") {
+            skeletonExporter = VQmtExporter::Create(manager, "");
+            skeletonExporter->SetFileFormat(registry->FindWriterIDByExtension("asf"));
+            skeletonOptions = skeletonExporter->GetExportOptions();
+            const std::string skeletonPath = source.File("skeleton" + std::to_string(generation) + ".asf");
+            if (!skeletonExporter->Initialize(skeletonPath.c_str()) ||
+                !skeletonExporter->Export(scenes[generation], skeletonOptions)) {
+                error = "the skeleton could not be written";
+                skeletonExporter->ReleaseExportOptions(skeletonOptions);
+                skeletonExporter->Destroy();
+                return false;
+            }
+        }
+        VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+        bool written = exporter->Initialize(path.c_str());
+        VQmtStreamOptions* options = nullptr;
+        if (written) {
+            exporter->SetFileFormat(writerId);
+            options = skeletonOptions != nullptr ? skeletonOptions : exporter->GetExportOptions();
+            if (VQmtStreamOptionsMotionWriter* motion = dynamic_cast<VQmtStreamOptionsMotionWriter*>(options)) {
+                motion->SetTimeMode(VTime::eModeDefault, kRate);
+                VMotionOptions::SetInt(*motion, "FRAME COUNT", kFrames);
+            } else {
+                exporter->ReleaseExportOptions(options);
+                options = nullptr;
+            }
+            written = exporter->Export(scenes[generation], options);
+        }
+        const char* reason = exporter->GetLastErrorString();
+        error = written ? "" : (reason != nullptr ? reason : "");
+        if (skeletonExporter != nullptr) {
+            skeletonExporter->ReleaseExportOptions(skeletonOptions);
+            skeletonExporter->Destroy();
+        } else if (options != nullptr) {
+            exporter->ReleaseExportOptions(options);
+        }
+        exporter->Destroy();
+        return written;
+    }
+
+    // The generation (1 or 2) whose files the folder holds, else 0. Files
+    // of a writer that gives new bytes each time are compared by name and
+    // by reading the target back.
+    int GenerationIn(const std::string& folder)
+    {
+        const FolderState state = StateOf(folder);
+        for (int generation : {1, 2}) {
+            if (deterministic ? state == expected[generation] : Names(state) == Names(expected[generation])) {
+                if (deterministic || ReadsBack(folder + "/" + TargetName(), generation))
+                    return generation;
+            }
+        }
+        return 0;
+    }
+
+    // Whether the file reads into a scene whose grid has the generation's
+    // points.
+    bool ReadsBack(const std::string& path, int generation)
+    {
+        VQmtScene* scene = VQmtScene::Create(manager, "Back");
+        int readerId = -1;
+        VQmtImporter* importer = VQmtImporter::Create(manager, "");
+        bool read = registry->DetectFileFormat(path.c_str(), readerId) && (importer->SetFileFormat(readerId), true) &&
+                    importer->Initialize(path.c_str()) && importer->Import(scene, nullptr);
+        importer->Destroy();
+        if (read) {
+            VQmtNode* grid = scene->FindNodeByName(VString("grid"));
+            VQmtMesh* mesh = grid != nullptr ? grid->GetMesh() : nullptr;
+            // Point 1 of the grid sits at height 0.25 x generation.
+            read = mesh != nullptr && mesh->GetControlPointsCount() > 1 &&
+                   std::abs(mesh->GetControlPoints()[1][2] - 0.25 * generation) < 1e-9;
+        }
+        scene->Destroy();
+        return read;
+    }
+
+    VQmtSdkManager* manager = nullptr;
+    VQmtIOPluginRegistry* registry = nullptr;
+    int writerId = -1;
+    TempDir source;
+    std::string texture;
+    std::map<int, VQmtScene*> scenes;
+    std::map<int, FolderState> expected;
+    bool deterministic = true;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<WriterCase>& info)
+{
+    std::string name;
+    for (const char* c = info.param.description; *c != '\0' && *c != '('; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
+} // namespace
+
+// The list above is the registry's: a writer added later is tested too.
+TEST(WriterCrashSafetyList, CoversEveryWriterOfTheRegistry)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+    ASSERT_NE(registry, nullptr);
+    std::vector<std::string> listed;
+    for (const WriterCase& c : kWriters)
+        listed.push_back(c.description);
+    for (int id = 0; id < registry->GetWriterFormatCount(); ++id) {
+        const char* description = registry->GetWriterFormatDescription(id);
+        ASSERT_NE(description, nullptr);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), description), listed.end()) << description;
+    }
+    EXPECT_EQ(static_cast<size_t>(registry->GetWriterFormatCount()), listed.size());
+    manager->Destroy();
+}
+
+// Killed at random moments, an export leaves the old files or the new ones.
+// A kill in the instant between a new file getting its hidden name and the
+// rename may leave that (whole) hidden file; the next export of the target
+// removes it.
+TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
+{
+    TempDir dir;
+    const std::string target = dir.File(TargetName());
+    std::string error;
+    ASSERT_TRUE(Export(1, target, error)) << error;
+    ASSERT_EQ(GenerationIn(dir.Path()), 1);
+
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunInChild([&]() {
+        std::string childError;
+        return Export(2, target, childError) ? 0 : 1;
+    });
+    ASSERT_EQ(code, 0);
+    const long duration =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(Export(1, target, error)) << error;
+
+    // The window widens while no child finished and narrows while none was
+    // stopped early, until both ends were seen.
+    std::mt19937 random(4321);
+    long limit = duration * 2 + 1;
+    int oldSeen = 0;
+    int newSeen = 0;
+    for (int trial = 0; trial < 30 || ((oldSeen == 0 || newSeen == 0) && trial < 300); ++trial) {
+        if (trial % 10 == 9 && newSeen == 0)
+            limit = std::min(limit * 2, 20000000L);
+        else if (trial % 10 == 9 && oldSeen == 0 && limit > 1)
+            limit /= 2;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string childError;
+            _exit(Export(2, target, childError) ? 0 : 1);
+        }
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, limit)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        // The hidden whole file of a kill just before its rename.
+        const std::string hidden = "." + TargetName() + "." + std::to_string(child) + ".";
+        bool leftWhole = false;
+        for (const std::string& name : FolderEntries(dir.Path())) {
+            if (name.rfind(hidden, 0) == 0) {
+                leftWhole = true;
+                EXPECT_EQ(ReadAll(dir.File(name)), expected[2][TargetName()]) << "trial " << trial;
+                unlink(dir.File(name).c_str());
+            }
+        }
+        const int generation = GenerationIn(dir.Path());
+        ASSERT_NE(generation, 0) << "trial " << trial << ": neither the old files nor the new ones, but "
+                                 << Names(StateOf(dir.Path()));
+        if (generation == 1)
+            ++oldSeen;
+        else
+            ++newSeen;
+        if (generation == 2 || leftWhole) {
+            ASSERT_TRUE(Export(1, target, error)) << error;
+        }
+    }
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+}
+
+// With the disk full (writes past the file size limit fail as on a full
+// disk) at many points of the export, the export fails, says why, and the
+// folder holds the old files only.
+TEST_P(WriterCrashSafety, AFullDiskFailsTheExportAndKeepsTheOldFiles)
+{
+    TempDir dir;
+    const std::string target = dir.File(TargetName());
+    std::string error;
+    ASSERT_TRUE(Export(1, target, error)) << error;
+    size_t largest = 0;
+    for (const auto& file : expected[2])
+        largest = std::max(largest, file.second.size());
+    std::vector<rlim_t> limits = {0, 1, 64};
+    for (int part = 1; part < 8; ++part)
+        limits.push_back(static_cast<rlim_t>(largest * part / 8));
+    limits.push_back(static_cast<rlim_t>(largest - 1));
+    for (rlim_t limit : limits) {
+        SCOPED_TRACE("file size limit " + std::to_string(limit) + " of " + std::to_string(largest));
+        const int code = RunInChild([&]() {
+            signal(SIGXFSZ, SIG_IGN);
+            std::string childError;
+            const rlimit fsize = {limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &fsize) != 0)
+                return 10;
+            if (Export(2, target, childError))
+                return 1;
+            return childError.empty() ? 2 : 0;
+        });
+        EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave no reason");
+        EXPECT_EQ(GenerationIn(dir.Path()), 1) << Names(StateOf(dir.Path()));
+    }
+}
+
+// Through a symbolic link the file the link leads to is replaced and the
+// link kept; through a hard link the target gets the new file and the other
+// name keeps the old one.
+TEST_P(WriterCrashSafety, LinksAreKeptOrLeftAsTheyWere)
+{
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("real").c_str(), 0700), 0);
+    const std::string real = dir.File("real/" + TargetName());
+    std::string error;
+    ASSERT_TRUE(Export(1, real, error)) << error;
+    const std::string link = dir.File(TargetName());
+    ASSERT_EQ(symlink(("real/" + TargetName()).c_str(), link.c_str()), 0);
+    ASSERT_TRUE(Export(2, link, error)) << error;
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link became a file";
+    if (deterministic)
+        EXPECT_TRUE(ReadAll(real) == expected[2][TargetName()]);
+    else
+        EXPECT_TRUE(ReadsBack(real, 2));
+
+    TempDir hard;
+    const std::string target = hard.File(TargetName());
+    ASSERT_TRUE(Export(1, target, error)) << error;
+    const std::string other = hard.File("other.keep");
+    ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
+    const std::string old = ReadAll(target);
+    ASSERT_TRUE(Export(2, target, error)) << error;
+    EXPECT_TRUE(ReadAll(other) == old) << "the other name of the file changed";
+    unlink(other.c_str());
+    EXPECT_EQ(GenerationIn(hard.Path()), 2) << Names(StateOf(hard.Path()));
+}
+
+// A folder that may not be written: the export fails with its reason and
+// the old files stay, also for the administrator (who drops the rights that
+// would let it write there).
+TEST_P(WriterCrashSafety, AReadOnlyFolderFailsTheExportWithItsReason)
+{
+    TempDir dir;
+    const std::string target = dir.File(TargetName());
+    std::string error;
+    ASSERT_TRUE(Export(1, target, error)) << error;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
+    const int code = RunInChild([&]() {
+        if (geteuid() == 0 && !DropFileRights())
+            return 10;
+        std::string childError;
+        if (Export(2, target, childError))
+            return 1;
+        return childError.empty() ? 2 : 0;
+    });
+    chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave no reason");
+    EXPECT_EQ(GenerationIn(dir.Path()), 1) << Names(StateOf(dir.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, WriterCrashSafety, ::testing::ValuesIn(kWriters), CaseName);
