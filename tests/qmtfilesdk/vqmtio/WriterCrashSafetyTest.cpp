@@ -468,24 +468,15 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(Export(1, target, error)) << error;
 
-    // The window widens while no child finished and narrows while none was
-    // stopped early, until both ends were seen.
-    std::mt19937 random(4321);
-    long limit = duration * 2 + 1;
-    int oldSeen = 0;
-    int newSeen = 0;
-    for (int trial = 0; trial < 30 || ((oldSeen == 0 || newSeen == 0) && trial < 300); ++trial) {
-        if (trial % 10 == 9 && newSeen == 0)
-            limit = std::min(limit * 2, 20000000L);
-        else if (trial % 10 == 9 && oldSeen == 0 && limit > 1)
-            limit /= 2;
+    qmttest::KillSchedule schedule(duration, 4321, 20000000L);
+    for (int trial = 0; schedule.Continue(trial, 12, 150); ++trial) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::string childError;
             _exit(Export(2, target, childError) ? 0 : 1);
         }
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, limit)(random)));
+        usleep(schedule.Delay(trial));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -503,16 +494,13 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         const int generation = GenerationIn(dir.Path());
         ASSERT_NE(generation, 0) << "trial " << trial << ": neither the old files nor the new ones, but "
                                  << Names(StateOf(dir.Path()));
-        if (generation == 1)
-            ++oldSeen;
-        else
-            ++newSeen;
+        schedule.Saw(generation == 2);
         if (generation == 2 || leftWhole) {
             ASSERT_TRUE(Export(1, target, error)) << error;
         }
     }
-    EXPECT_GT(oldSeen, 0);
-    EXPECT_GT(newSeen, 0);
+    EXPECT_GT(schedule.OldSeen(), 0);
+    EXPECT_GT(schedule.NewSeen(), 0);
 }
 
 // With the disk full (writes past the file size limit fail as on a full

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,4 +88,42 @@ int RunInChild(Body body)
         return -1;
     return WEXITSTATUS(status);
 }
+// When to kill a writer: at random within about twice the time one write
+// took. A child may run much slower or faster than the write timed (a loaded
+// machine, a cold cache), so the window widens every ten trials while no
+// child finished and narrows while none was stopped early, until both ends
+// were seen.
+class KillSchedule
+{
+public:
+    KillSchedule(long writeMicroseconds, unsigned seed, long widest)
+        : mLimit(writeMicroseconds * 2 + 1), mWidest(widest), mRandom(seed)
+    {
+    }
+    // Whether to run trial `trial`: at least `fewest`, and on to `most`
+    // while one of the ends was not seen.
+    bool Continue(int trial, int fewest, int most) const
+    {
+        return trial < fewest || ((mOldSeen == 0 || mNewSeen == 0) && trial < most);
+    }
+    // The delay before the kill of trial `trial`, in microseconds.
+    useconds_t Delay(int trial)
+    {
+        if (trial % 10 == 9 && mNewSeen == 0)
+            mLimit = std::min(mLimit * 2, mWidest);
+        else if (trial % 10 == 9 && mOldSeen == 0 && mLimit > 1)
+            mLimit /= 2;
+        return static_cast<useconds_t>(std::uniform_int_distribution<long>(0, mLimit)(mRandom));
+    }
+    void Saw(bool newFile) { ++(newFile ? mNewSeen : mOldSeen); }
+    int OldSeen() const { return mOldSeen; }
+    int NewSeen() const { return mNewSeen; }
+
+private:
+    long mLimit;
+    long mWidest;
+    std::mt19937 mRandom;
+    int mOldSeen = 0;
+    int mNewSeen = 0;
+};
 } // namespace qmttest

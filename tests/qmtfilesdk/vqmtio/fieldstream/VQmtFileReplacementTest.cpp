@@ -83,24 +83,13 @@ TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
     ASSERT_TRUE(WriteScene(path, 1));
     std::string old = ReadAll(path);
 
-    // Kills land at random within about twice the time of a write. A child
-    // may run much slower or faster than the write timed here (a loaded
-    // machine, a cold cache), so the range widens while no child finished
-    // and narrows while none was stopped early, until both ends were seen.
-    std::mt19937 random(12345);
-    long limit = duration * 2 + 1;
-    int oldSeen = 0;
-    int newSeen = 0;
-    for (int trial = 0; trial < 60 || ((oldSeen == 0 || newSeen == 0) && trial < 600); ++trial) {
-        if (trial % 10 == 9 && newSeen == 0)
-            limit = std::min(limit * 2, 10000000L);
-        else if (trial % 10 == 9 && oldSeen == 0 && limit > 1)
-            limit /= 2;
+    qmttest::KillSchedule schedule(duration, 12345, 10000000L);
+    for (int trial = 0; schedule.Continue(trial, 60, 600); ++trial) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
             _exit(WriteScene(path, 2) ? 0 : 1);
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, limit)(random)));
+        usleep(schedule.Delay(trial));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -124,9 +113,9 @@ TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
             << "trial " << trial << ": reading the target leaves nothing beside it";
         if (generation == 1) {
             EXPECT_TRUE(ReadAll(path) == old) << "trial " << trial;
-            ++oldSeen;
+            schedule.Saw(false);
         } else
-            ++newSeen;
+            schedule.Saw(true);
         if (generation == 2 || leftOver) {
             ASSERT_TRUE(WriteScene(path, 1));
             old = ReadAll(path);
@@ -134,8 +123,8 @@ TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
         }
     }
     // Both ends were reached, so the kills did land during writes.
-    EXPECT_GT(oldSeen, 0);
-    EXPECT_GT(newSeen, 0);
+    EXPECT_GT(schedule.OldSeen(), 0);
+    EXPECT_GT(schedule.NewSeen(), 0);
 }
 
 // Writing through a symbolic link replaces the file it leads to and keeps the
