@@ -832,4 +832,92 @@ std::string CompareScenes(VQmtDocument& expected, VQmtDocument& actual)
     return CompareDescriptions(DescribeScene(expected), DescribeScene(actual));
 }
 
+namespace {
+
+// Every node below the root, depth first.
+void CollectNodes(VQmtNode* node, std::vector<VQmtNode*>& nodes)
+{
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        nodes.push_back(node->GetChild(i));
+        CollectNodes(node->GetChild(i), nodes);
+    }
+}
+
+VQmtNode* FindNodeNamed(VQmtScene& scene, const std::string& name)
+{
+    std::vector<VQmtNode*> nodes;
+    CollectNodes(scene.GetRootNode(), nodes);
+    for (VQmtNode* node : nodes) {
+        if (name == node->GetName())
+            return node;
+    }
+    return nullptr;
+}
+
+std::string MatrixText(const VQmtXMatrix& m)
+{
+    std::ostringstream out;
+    out.precision(9);
+    for (int i = 0; i < 4; ++i) {
+        out << (i == 0 ? "[" : " [");
+        for (int j = 0; j < 4; ++j)
+            out << (j == 0 ? "" : " ") << m.Get(i, j);
+        out << "]";
+    }
+    return out.str();
+}
+
+} // namespace
+
+std::string ComparePoses(VQmtScene& expected, VQmtScene& actual, const PoseComparison& how)
+{
+    std::vector<std::string> names = how.mNodes;
+    if (names.empty()) {
+        std::vector<VQmtNode*> nodes;
+        CollectNodes(expected.GetRootNode(), nodes);
+        for (VQmtNode* node : nodes)
+            names.push_back(node->GetName());
+    }
+    for (const std::string& name : names) {
+        VQmtNode* a = FindNodeNamed(expected, name);
+        VQmtNode* b = FindNodeNamed(actual, name);
+        if (a == nullptr || b == nullptr)
+            return "node " + name + ": missing from the " + (a == nullptr ? "expected" : "actual") + " scene";
+        for (const VTime& time : how.mTimes) {
+            const VQmtXMatrix ma = a->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, true);
+            const VQmtXMatrix mb = b->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, true);
+            bool same = true;
+            for (int i = 0; i < 4 && same; ++i) {
+                for (int j = 0; j < 4 && same; ++j) {
+                    if (how.mPositionsOnly && (i != 3 || j == 3))
+                        continue;
+                    same = std::fabs(ma.Get(i, j) - mb.Get(i, j)) <= how.mTolerance;
+                }
+            }
+            if (!same) {
+                std::ostringstream out;
+                out << "node " << name << " at " << time.GetSecondDouble() << " s: expected " << MatrixText(ma)
+                    << ", actual " << MatrixText(mb);
+                return out.str();
+            }
+        }
+    }
+    return "";
+}
+
+double SceneExtent(VQmtScene& scene, const std::vector<VTime>& times)
+{
+    std::vector<VQmtNode*> nodes;
+    CollectNodes(scene.GetRootNode(), nodes);
+    double extent = 0.0;
+    for (VQmtNode* node : nodes) {
+        for (const VTime& time : times) {
+            const VQmtXMatrix m = node->GetGlobalFromCurrentTake(time);
+            extent = std::max(extent, std::sqrt(m.Get(3, 0) * m.Get(3, 0) + m.Get(3, 1) * m.Get(3, 1) +
+                                                m.Get(3, 2) * m.Get(3, 2)));
+        }
+    }
+    return extent;
+}
+
 } // namespace qmttest
