@@ -23,7 +23,8 @@ class VQmtScene;
 // layers and time warp); then the object's own connected source objects;
 // for a character, every link; for a character pose, the nodes and
 // character poses of its own scene; what the object keeps besides its
-// properties (a node's display state, a switcher's camera names, a
+// properties (a node's display state and its limits, which stand for its
+// limit properties, a switcher's camera names, a
 // cluster's points and matrices, a texture's files and cropping, a
 // video's and a thumbnail's data, binding entries); then the scene's
 // light, time and camera settings and its poses entry by entry; then

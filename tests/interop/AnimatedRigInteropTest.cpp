@@ -194,8 +194,10 @@ protected:
             Key(joints[j]->LclRotation, "Y", {{0, 0.0f}, {30, 0.0f}});
             Key(joints[j]->LclRotation, "Z", {{0, 0.0f}, {15, 45.0f * float(j)}, {30, 30.0f}});
         }
-        if (motionOnly)
+        if (motionOnly) {
+            scene->SetCurrentTake(take);
             return scene;
+        }
 
         // A quad along the chain, skinned to its joints.
         VQmtNode* skinned = VQmtNode::Create(scene, "skinned");
@@ -237,6 +239,8 @@ protected:
         Key(lamp->LclTranslation, "X", {{0, -20.0f}, {30, -15.0f}});
         Key(lamp->LclTranslation, "Y", {{0, 30.0f}, {30, 28.0f}});
         Key(lamp->LclTranslation, "Z", {{0, 5.0f}, {30, 10.0f}});
+        // The nodes made since the take was chosen follow it from now on.
+        scene->SetCurrentTake(take);
         return scene;
     }
 
