@@ -923,10 +923,19 @@ std::string ComparePoses(VQmtScene& expected, VQmtScene& actual, const PoseCompa
             names.push_back(node->GetName());
     }
     for (const std::string& name : names) {
+        const std::string actualName = how.mActualName ? how.mActualName(name) : name;
         VQmtNode* a = FindNodeNamed(expected, name);
-        VQmtNode* b = FindNodeNamed(actual, name);
-        if (a == nullptr || b == nullptr)
-            return "node " + name + ": missing from the " + (a == nullptr ? "expected" : "actual") + " scene";
+        VQmtNode* b = FindNodeNamed(actual, actualName);
+        if (a == nullptr)
+            return "node " + name + ": missing from the expected scene";
+        if (b == nullptr) {
+            std::vector<VQmtNode*> nodes;
+            CollectNodes(actual.GetRootNode(), nodes);
+            std::string names;
+            for (VQmtNode* node : nodes)
+                names += std::string(names.empty() ? "" : ", ") + node->GetName();
+            return "node " + actualName + ": missing from the actual scene, which holds " + names;
+        }
         for (const VTime& time : how.mTimes) {
             const VQmtXMatrix ma = a->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, true);
             const VQmtXMatrix mb = b->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, true);

@@ -2,6 +2,7 @@
 
 #include "base/time/VTime.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct PoseComparison
     // component in the scene's units, per element of the rotation and
     // scale part as it stands.
     double mTolerance = 1e-9;
+    // The name in the actual scene of a node of the expected one, for
+    // formats that name nodes their own way; the same name when unset.
+    std::function<std::string(const std::string&)> mActualName;
 };
 
 // Empty when the poses agree; else the first node and time where they do
