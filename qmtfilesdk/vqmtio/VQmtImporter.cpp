@@ -18,6 +18,8 @@
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include <string>
+
 QMT_OBJECT_IMPLEMENT(VQmtImporter)
 
 namespace {
@@ -399,6 +401,25 @@ bool VQmtImporter::UpdateImportOptions(VQmtStreamOptions*)
     return false;
 }
 
+// Readers name the document's current take at different moments, some
+// before they make the nodes that the take animates, which then stay on
+// their default take: evaluating them would show the rest pose and writers
+// would see no animation. Naming the take again once everything exists
+// makes every node, attribute and other take holder follow the document.
+// Holders without a take of that name go to their default take, which is
+// what they show; that is no error of the import, so the document's error
+// is left as it was.
+void VQmtImporter::AlignCurrentTakes(VQmtDocument& document)
+{
+    const VString take(document.GetCurrentTakeName());
+    if (take.IsEmpty())
+        return;
+    const VError before = document.GetError();
+    std::string name(take.Buffer());
+    if (!document.SetCurrentTake(&name[0]))
+        document.GetError() = before;
+}
+
 bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
 {
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 0.0f);
@@ -442,6 +463,7 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
             if (!embedded.IsEmpty())
                 XRefSetDocumentInfoUrl(info, kDocumentEmbeddedUrlProperty, embedded);
         }
+        AlignCurrentTakes(*document);
     }
     if (document != nullptr && document->GetDocumentInfo() != nullptr)
         XRefSetDocumentInfoUrl(document->GetDocumentInfo(), kSrcDocumentUrlProperty, VCleanPath(mFileName));

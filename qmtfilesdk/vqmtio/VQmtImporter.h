@@ -97,6 +97,8 @@ private:
     void ClearTakes();
     void TakeInformationFrom(VQmtStreamOptions* options);
     void GiveTakesTo(VQmtStreamOptions* options) const;
+    // After a read: the document's current take becomes every take holder's.
+    static void AlignCurrentTakes(VQmtDocument& document);
     // Loads the take information once; false when the file gives none.
     bool LoadTakeInformation();
 

@@ -28,6 +28,7 @@
 #include "scene/assets/VQmtVideo.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/geometry/VQmtCluster.h"
@@ -315,6 +316,46 @@ void DescribeTakes(VQmtDocument& document, std::vector<std::string>& lines)
     }
 }
 
+// The limit properties of a node: their values mirror the node's limits,
+// which a node evaluates with and which a writer writes into them, while a
+// fresh node's properties and limits start apart (a scaling minimum of 0
+// against 1). The node's limits are described instead (DescribeMembers).
+bool IsNodeLimitProperty(const VQmtObject& object, const std::string& name)
+{
+    if (dynamic_cast<const VQmtNode*>(&object) == nullptr)
+        return false;
+    for (const char* kind : {"Translation", "Rotation", "Scaling"}) {
+        for (const char* item : {"Active", "Min", "Max", "MinX", "MinY", "MinZ", "MaxX", "MaxY", "MaxZ"}) {
+            if (name == std::string(kind) + item)
+                return true;
+        }
+    }
+    return false;
+}
+
+void DescribeLimits(VQmtNode& node, const std::string& where, std::vector<std::string>& lines)
+{
+    VQmtNodeLimits* limits = node.GetLimits();
+    if (limits == nullptr)
+        return;
+    const std::pair<const char*, VQmtLimits*> groups[] = {{"translation", &limits->mTranslationLimits},
+                                                          {"rotation", &limits->mRotationLimits},
+                                                          {"scaling", &limits->mScalingLimits}};
+    for (const auto& group : groups) {
+        bool min[3];
+        bool max[3];
+        group.second->GetLimitMinActive(min[0], min[1], min[2]);
+        group.second->GetLimitMaxActive(max[0], max[1], max[2]);
+        const VQmtVector4 low = group.second->GetLimitMin();
+        const VQmtVector4 high = group.second->GetLimitMax();
+        lines.push_back(where + " " + group.first + " limit active " + (group.second->GetActive() ? "1" : "0") +
+                        " min " + (min[0] ? "x" : "-") + (min[1] ? "y" : "-") + (min[2] ? "z" : "-") + " (" +
+                        Number(low[0]) + " " + Number(low[1]) + " " + Number(low[2]) + ") max " + (max[0] ? "x" : "-") +
+                        (max[1] ? "y" : "-") + (max[2] ? "z" : "-") + " (" + Number(high[0]) + " " +
+                        Number(high[1]) + " " + Number(high[2]) + ")");
+    }
+}
+
 void DescribeProperties(const VQmtObject& object, const std::string& where, std::vector<std::string>& lines)
 {
     std::vector<VQmtPropertyHandle> stack;
@@ -324,9 +365,11 @@ void DescribeProperties(const VQmtObject& object, const std::string& where, std:
     while (!stack.empty()) {
         const VQmtProperty property(stack.back());
         stack.pop_back();
-        const std::string at = where + " property \"" + property.GetHierarchicalName().Buffer() + "\"";
-        lines.push_back(at + ": " + property.GetPropertyDataType().GetName() + " [" + Flags(property) +
-                        "] = " + Value(property));
+        const std::string name = property.GetHierarchicalName().Buffer();
+        const std::string at = where + " property \"" + name + "\"";
+        lines.push_back(at + ": " + property.GetPropertyDataType().GetName() + " [" + Flags(property) + "]" +
+                        (IsNodeLimitProperty(object, name) ? std::string(" (the node's limits)")
+                                                           : " = " + Value(property)));
         DescribeSources(property, at, lines);
         DescribeCurves(property, at, lines);
         std::vector<VQmtPropertyHandle> children;
@@ -577,6 +620,7 @@ void DescribeMembers(VQmtObject& object, const std::string& where, std::vector<s
                         std::to_string(node->GetShadingMode()) + " culling " + std::to_string(node->mCullingType) +
                         " multi-layer " + Item(node->GetMultiLayer()) + " multi-take " +
                         std::to_string(node->GetMultiTakeMode()));
+        DescribeLimits(*node, where, lines);
     }
     if (const VQmtMarker* marker = dynamic_cast<const VQmtMarker*>(&object))
         lines.push_back(where + " marker type " + std::to_string(marker->GetType()));
@@ -830,6 +874,103 @@ std::string CompareDescriptions(const std::vector<std::string>& expected, const 
 std::string CompareScenes(VQmtDocument& expected, VQmtDocument& actual)
 {
     return CompareDescriptions(DescribeScene(expected), DescribeScene(actual));
+}
+
+namespace {
+
+// Every node below the root, depth first.
+void CollectNodes(VQmtNode* node, std::vector<VQmtNode*>& nodes)
+{
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        nodes.push_back(node->GetChild(i));
+        CollectNodes(node->GetChild(i), nodes);
+    }
+}
+
+VQmtNode* FindNodeNamed(VQmtScene& scene, const std::string& name)
+{
+    std::vector<VQmtNode*> nodes;
+    CollectNodes(scene.GetRootNode(), nodes);
+    for (VQmtNode* node : nodes) {
+        if (name == node->GetName())
+            return node;
+    }
+    return nullptr;
+}
+
+std::string MatrixText(const VQmtXMatrix& m)
+{
+    std::ostringstream out;
+    out.precision(9);
+    for (int i = 0; i < 4; ++i) {
+        out << (i == 0 ? "[" : " [");
+        for (int j = 0; j < 4; ++j)
+            out << (j == 0 ? "" : " ") << m.Get(i, j);
+        out << "]";
+    }
+    return out.str();
+}
+
+} // namespace
+
+std::string ComparePoses(VQmtScene& expected, VQmtScene& actual, const PoseComparison& how)
+{
+    std::vector<std::string> names = how.mNodes;
+    if (names.empty()) {
+        std::vector<VQmtNode*> nodes;
+        CollectNodes(expected.GetRootNode(), nodes);
+        for (VQmtNode* node : nodes)
+            names.push_back(node->GetName());
+    }
+    for (const std::string& name : names) {
+        const std::string actualName = how.mActualName ? how.mActualName(name) : name;
+        VQmtNode* a = FindNodeNamed(expected, name);
+        VQmtNode* b = FindNodeNamed(actual, actualName);
+        if (a == nullptr)
+            return "node " + name + ": missing from the expected scene";
+        if (b == nullptr) {
+            std::vector<VQmtNode*> nodes;
+            CollectNodes(actual.GetRootNode(), nodes);
+            std::string names;
+            for (VQmtNode* node : nodes)
+                names += std::string(names.empty() ? "" : ", ") + node->GetName();
+            return "node " + actualName + ": missing from the actual scene, which holds " + names;
+        }
+        for (const VTime& time : how.mTimes) {
+            const VQmtXMatrix ma = a->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, true);
+            const VQmtXMatrix mb = b->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, true);
+            bool same = true;
+            for (int i = 0; i < 4 && same; ++i) {
+                for (int j = 0; j < 4 && same; ++j) {
+                    if (how.mPositionsOnly && (i != 3 || j == 3))
+                        continue;
+                    same = std::fabs(ma.Get(i, j) - mb.Get(i, j)) <= how.mTolerance;
+                }
+            }
+            if (!same) {
+                std::ostringstream out;
+                out << "node " << name << " at " << time.GetSecondDouble() << " s: expected " << MatrixText(ma)
+                    << ", actual " << MatrixText(mb);
+                return out.str();
+            }
+        }
+    }
+    return "";
+}
+
+double SceneExtent(VQmtScene& scene, const std::vector<VTime>& times)
+{
+    std::vector<VQmtNode*> nodes;
+    CollectNodes(scene.GetRootNode(), nodes);
+    double extent = 0.0;
+    for (VQmtNode* node : nodes) {
+        for (const VTime& time : times) {
+            const VQmtXMatrix m = node->GetGlobalFromCurrentTake(time);
+            extent = std::max(extent, std::sqrt(m.Get(3, 0) * m.Get(3, 0) + m.Get(3, 1) * m.Get(3, 1) +
+                                                m.Get(3, 2) * m.Get(3, 2)));
+        }
+    }
+    return extent;
 }
 
 } // namespace qmttest

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/time/VTime.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,8 @@ class VQmtScene;
 // layers and time warp); then the object's own connected source objects;
 // for a character, every link; for a character pose, the nodes and
 // character poses of its own scene; what the object keeps besides its
-// properties (a node's display state, a switcher's camera names, a
+// properties (a node's display state and its limits, which stand for its
+// limit properties, a switcher's camera names, a
 // cluster's points and matrices, a texture's files and cropping, a
 // video's and a thumbnail's data, binding entries); then the scene's
 // light, time and camera settings and its poses entry by entry; then
@@ -50,4 +54,32 @@ std::string CompareDescriptions(const std::vector<std::string>& expected, const 
 
 // Empty when the documents are alike; else their first difference.
 std::string CompareScenes(VQmtDocument& expected, VQmtDocument& actual);
+
+// What a user sees of two scenes' nodes: each node's world matrix, as
+// evaluated in the scene's current take (look-at targets applied), at each
+// of the times. Nodes are matched by name; the nodes named (all nodes of
+// the expected scene but its root when none is named) must be in both.
+struct PoseComparison
+{
+    std::vector<VTime> mTimes;
+    std::vector<std::string> mNodes;
+    // Only the world positions, not the orientation and scale: for formats
+    // that keep where the joints are but rebuild their axes.
+    bool mPositionsOnly = false;
+    // The largest difference allowed per matrix element: per position
+    // component in the scene's units, per element of the rotation and
+    // scale part as it stands.
+    double mTolerance = 1e-9;
+    // The name in the actual scene of a node of the expected one, for
+    // formats that name nodes their own way; the same name when unset.
+    std::function<std::string(const std::string&)> mActualName;
+};
+
+// Empty when the poses agree; else the first node and time where they do
+// not, with both matrices.
+std::string ComparePoses(VQmtScene& expected, VQmtScene& actual, const PoseComparison& how);
+
+// The largest distance of a node's world position from the world origin
+// over the times (the root excluded): a measure of the scene's size.
+double SceneExtent(VQmtScene& scene, const std::vector<VTime>& times);
 } // namespace qmttest

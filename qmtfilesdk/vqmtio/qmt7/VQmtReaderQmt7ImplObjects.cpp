@@ -26,6 +26,7 @@
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -107,6 +108,13 @@ bool VQmtReaderQmt7Impl::ReadObjectSection(VQmtDocument* document, std::vector<V
         return true;
     if (stream->FieldReadBlockBegin()) {
         OrderTypeInfoSection(types);
+        // A scene's settings object is no member kind of the definitions
+        // (a scene of its root node alone defines no kind), yet its record
+        // carries the scene's axes and unit: it is read whether the file
+        // lists it or not.
+        if (dynamic_cast<VQmtScene*>(document) != nullptr &&
+            std::find(types.begin(), types.end(), VString("GlobalSettings")) == types.end())
+            types.push_back("GlobalSettings");
         for (const VString& type : types) {
             const int count = stream->FieldGetInstanceCount(type);
             for (int index = 0; index < count; ++index) {

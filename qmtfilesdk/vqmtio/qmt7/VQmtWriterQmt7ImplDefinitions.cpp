@@ -46,7 +46,10 @@ namespace {
 void Qmt7AddDefinitionMembers(VTypeDefinition& definitions, VQmtDocument& document, const VQmtObject* root)
 {
     for (VQmtObject* object : qmt6::SourceObjects(document, VQmtObject::ClassId)) {
-        if (object == root || object->GetObjectFlags(VQmtObject::eHidden))
+        // The scene's settings object is written with the objects but is
+        // no kind of the definitions: a scene of its root node alone
+        // defines none.
+        if (object == root || object->GetObjectFlags(VQmtObject::eHidden) || object->Is(VQmtGlobalSettings::ClassId))
             continue;
         if (VQmtDocument* child = dynamic_cast<VQmtDocument*>(object))
             Qmt7AddDefinitionMembers(definitions, *child, root);

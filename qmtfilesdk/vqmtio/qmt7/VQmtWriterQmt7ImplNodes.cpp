@@ -35,11 +35,10 @@ bool VQmtWriterQmt7Impl::WriteVQmtNodeParameters(VQmtNode& node)
 {
     VQmt* file = File();
     file->FieldWriteI("Version", kQmt7NodeRecordVersion);
-    // The properties go out as the node holds them: a fresh node's limits
-    // do not agree with its limit properties (a minimum scaling of 1 against
-    // a property of 0), and filling the properties from the limits would
-    // give the file values the node does not show.
-    WriteVQmtObjectPropertiesAndFlags(&node);
+    // The pivots, pre- and post-rotations, offsets and limits live in the
+    // node's transform state; they go out through its properties, filled
+    // for the write and put back after it, as the version-6 writer does.
+    NodeAttributeRecords::WithPropertiesFromPivotsAndLimits(node, [&] { WriteVQmtObjectPropertiesAndFlags(&node); });
     file->FieldWriteI("MultiLayer", node.GetMultiLayer() ? 1 : 0);
     file->FieldWriteI("MultiTake", static_cast<int>(node.GetMultiTakeMode()));
     NodeAttributeRecords::WriteShading(file, node);

@@ -195,8 +195,8 @@ TEST_F(WriterQmt7Test, DefaultPropertiesStayOutAndComeBackFromTheTemplates)
         sum += entry.second;
     EXPECT_EQ(total, sum);
     EXPECT_GE(templates, 1);
-    // The plain node's record holds no property; the moved one's only its
-    // translation.
+    // The plain node's record holds none of its own values; the moved
+    // one's only its translation.
     file.FieldReadResetPosition();
     ASSERT_TRUE(file.FieldReadBegin("Objects"));
     ASSERT_TRUE(file.FieldReadBlockBegin());
@@ -205,20 +205,23 @@ TEST_F(WriterQmt7Test, DefaultPropertiesStayOutAndComeBackFromTheTemplates)
         file.FieldReadLL();
         const std::string name = file.FieldReadC();
         ASSERT_TRUE(file.FieldReadBlockBegin());
+        // Besides, every node carries its scaling limits' minimum, which
+        // starts at 1 where the class default of its property is 0.
         const bool hasBlock = file.FieldReadBegin("Properties70");
-        if (name == "Model::Plain") {
-            EXPECT_FALSE(hasBlock);
-        } else {
-            ASSERT_TRUE(hasBlock);
-            ASSERT_TRUE(file.FieldReadBlockBegin());
-            EXPECT_EQ(file.FieldGetInstanceCount("P"), 1);
-            ASSERT_TRUE(file.FieldReadBegin("P"));
-            EXPECT_STREQ(file.FieldReadC(), "Lcl Translation");
+        ASSERT_TRUE(hasBlock);
+        ASSERT_TRUE(file.FieldReadBlockBegin());
+        std::vector<std::string> names;
+        for (int p = 0; p < file.FieldGetInstanceCount("P"); ++p) {
+            ASSERT_TRUE(file.FieldReadBegin("P", p));
+            names.push_back(file.FieldReadC());
             file.FieldReadEnd();
-            file.FieldReadBlockEnd();
         }
-        if (hasBlock)
-            file.FieldReadEnd();
+        file.FieldReadBlockEnd();
+        if (name == "Model::Plain")
+            EXPECT_EQ(names, std::vector<std::string>({"ScalingMin"}));
+        else
+            EXPECT_EQ(names, std::vector<std::string>({"ScalingMin", "Lcl Translation"}));
+        file.FieldReadEnd();
         file.FieldReadBlockEnd();
         file.FieldReadEnd();
         ++models;
@@ -319,9 +322,9 @@ TEST_F(WriterQmt7Test, DefinitionsCountNestedDocumentsIntoTheTopTypes)
     EXPECT_EQ(types["Model"].first, 1);
     EXPECT_EQ(types["Model"].second, 1);
     EXPECT_EQ(types.count("Document"), 0u);
-    // The global settings carry every property: no template.
-    ASSERT_EQ(types.count("GlobalSettings"), 1u);
-    EXPECT_EQ(types["GlobalSettings"].second, 0);
+    // The scene's settings object is written, but is no kind of the
+    // definitions.
+    EXPECT_EQ(types.count("GlobalSettings"), 0u);
     int sum = 0;
     for (const auto& entry : types)
         sum += entry.second.first;
