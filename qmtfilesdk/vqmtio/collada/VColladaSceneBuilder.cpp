@@ -572,6 +572,9 @@ void FillIndexed(VQmtLayerElementTemplate<T>& element, const VColladaGeometry& g
     FillInPlace(element.GetIndexArray(), corners, [&](int* items) {
         for (size_t g = 0; g < primitives.size(); ++g) {
             const size_t n = CornerCount(primitives[g]);
+            // An empty primitive may hold no index array at all.
+            if (n == 0)
+                continue;
             if (inputs[g] == nullptr) {
                 std::fill(items, items + n, bases[g]);
             } else {
@@ -620,6 +623,8 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
             const size_t stride = static_cast<size_t>(primitive.mStride);
             const size_t n = CornerCount(primitive);
+            if (n == 0)
+                continue;
             const int* index = primitive.mIndices.data() + primitive.mVertexOffset;
             for (size_t c = 0; c < n; ++c, index += stride)
                 corners.push_back(*index);
@@ -660,6 +665,8 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
             for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
                 const size_t n = CornerCount(primitive);
                 const VColladaInput* input = FindInput(primitive, "NORMAL", nullptr, -1);
+                if (n == 0)
+                    continue;
                 if (input == nullptr) {
                     std::fill(items, items + n, VQmtVector4(0.0, 0.0, 0.0, 1.0));
                 } else {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -129,6 +130,14 @@ bool Animated(VQmtProperty& property, const char* channel)
 bool AnyAnimated(VQmtProperty& property)
 {
     return Animated(property, "X") || Animated(property, "Y") || Animated(property, "Z");
+}
+
+// Appends the decimal text of a number.
+void AppendInteger(std::string& text, int value)
+{
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
+    text.append(digits, written.ptr);
 }
 
 bool AngleWritten(double angle)
@@ -736,7 +745,8 @@ void VQmtWriterCollada::DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original
 void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh)
 {
     const std::string geometryId = MakeId(mNodeIds[node] + "-lib");
-    if (ExportGeometry(node, mesh, geometryId) == nullptr)
+    std::set<std::string> symbols;
+    if (ExportGeometry(node, mesh, geometryId, nullptr, &symbols) == nullptr)
         return;
     std::string controller;
     if (mesh->GetShapeCount() > 0)
@@ -748,12 +758,16 @@ void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQm
     // The default materials of the textures that stand without the model's
     // material come first, then the node's materials.
     std::vector<std::string> bindings;
+    // Only symbols that a primitive uses are bound.
     for (const std::string& id : DefaultMaterialsOfItems(mesh))
-        if (!id.empty() && std::find(bindings.begin(), bindings.end(), id) == bindings.end())
+        if (symbols.count(id) != 0 && std::find(bindings.begin(), bindings.end(), id) == bindings.end())
             bindings.push_back(id);
-    for (int i = 0; i < node->GetMaterialCount(); ++i)
-        if (VQmtSurfaceMaterial* material = node->GetMaterial(i))
-            bindings.push_back(ExportMaterial(material));
+    for (int i = 0; i < node->GetMaterialCount(); ++i) {
+        auto found = mMaterialIds.find(node->GetMaterial(i));
+        if (found != mMaterialIds.end() && symbols.count(found->second) != 0 &&
+            std::find(bindings.begin(), bindings.end(), found->second) == bindings.end())
+            bindings.push_back(found->second);
+    }
     if (bindings.empty())
         return;
     xmlNode* common = Child(Child(instance, "bind_material"), "technique_common");
@@ -774,7 +788,7 @@ void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQm
 }
 
 xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
-                                           const VQmtVector4* points)
+                                           const VQmtVector4* points, std::set<std::string>* symbols)
 {
     const int pointCount = mesh->GetControlPointsCount();
     if (points == nullptr)
@@ -885,8 +899,31 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
             groupOf[static_cast<size_t>(p)] = defaultGroups + polygonMaterial(p);
     }
 
+    // The valid polygons of each group; a polygon that names no valid point
+    // is left out.
     const int groups = defaultGroups + (materials > 0 ? materials : 1);
+    std::vector<std::vector<int>> members(static_cast<size_t>(groups));
+    for (int p = 0; p < polygons; ++p) {
+        const int size = mesh->GetPolygonSize(p);
+        bool named = size >= 3;
+        for (int c = 0; named && c < size; ++c) {
+            const int point = mesh->GetPolygonVertex(p, c);
+            named = point >= 0 && point < pointCount;
+        }
+        if (!named) {
+            Warn("Node " + std::string(node->GetName()) + ": polygon " + std::to_string(p) +
+                 " names no valid point and is left out.");
+            continue;
+        }
+        const int group = groupOf[static_cast<size_t>(p)];
+        if (group >= 0 && group < groups)
+            members[static_cast<size_t>(group)].push_back(p);
+    }
     for (int group = 0; group < groups; ++group) {
+        // A group without polygons writes no primitive (and binds nothing).
+        const std::vector<int>& list = members[static_cast<size_t>(group)];
+        if (list.empty())
+            continue;
         std::string symbol;
         if (group < defaultGroups) {
             symbol = defaults[static_cast<size_t>(group)];
@@ -895,43 +932,50 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
             if (material == nullptr)
                 continue;
             symbol = ExportMaterial(material);
-        } else if (defaultGroups > 0 && std::count(groupOf.begin(), groupOf.end(), group) == 0) {
-            // Every polygon is drawn with a default material.
-            continue;
         }
-        xmlNode* element = Child(meshElement, "polygons");
+        if (symbols != nullptr && !symbol.empty())
+            symbols->insert(symbol);
+        // All triangles: one index list; otherwise a corner count per polygon
+        // and one index list.
+        bool triangles = true;
+        for (int p : list)
+            triangles = triangles && mesh->GetPolygonSize(p) == 3;
+        xmlNode* element = Child(meshElement, triangles ? "triangles" : "polylist");
         if (!symbol.empty())
             Attribute(element, "material", symbol);
+        Attribute(element, "count", std::to_string(list.size()));
         DAE_AddInput14(element, "VERTEX", (id + "-Vertex").c_str(), 0, -1);
         for (size_t i = 0; i < inputs.size(); ++i)
             DAE_AddInput14(element, inputs[i].mSemantic, inputs[i].mSource.c_str(), static_cast<int>(i) + 1,
                            inputs[i].mSet);
-        int count = 0;
-        for (int p = 0; p < polygons; ++p) {
-            if (groupOf[static_cast<size_t>(p)] != group)
-                continue;
+        std::string text;
+        if (!triangles) {
+            for (int p : list) {
+                AppendInteger(text, mesh->GetPolygonSize(p));
+                text += ' ';
+            }
+            if (!text.empty())
+                text.pop_back();
+            Child(element, "vcount", text);
+            text.clear();
+        }
+        for (int p : list) {
             const int size = mesh->GetPolygonSize(p);
-            std::string text;
-            bool named = size >= 3;
-            for (int c = 0; named && c < size; ++c) {
+            for (int c = 0; c < size; ++c) {
                 const int point = mesh->GetPolygonVertex(p, c);
-                named = point >= 0 && point < pointCount;
-                text += (c == 0 ? "" : " ") + std::to_string(point);
+                AppendInteger(text, point);
+                text += ' ';
                 for (const Input& input : inputs) {
                     const int item = input.mItems.At(firstCorner[static_cast<size_t>(p)] + c, point, p);
                     // A corner without an item takes the first one, so the list keeps its shape.
-                    text += " " + std::to_string(item >= 0 ? item : 0);
+                    AppendInteger(text, item >= 0 ? item : 0);
+                    text += ' ';
                 }
             }
-            if (!named) {
-                Warn("Node " + std::string(node->GetName()) + ": polygon " + std::to_string(p) +
-                     " names no valid point and is left out.");
-                continue;
-            }
-            Child(element, "p", text);
-            ++count;
         }
-        xmlNewProp(element, X("count"), X(std::to_string(count).c_str()));
+        if (!text.empty())
+            text.pop_back();
+        Child(element, "p", text);
     }
     xmlAddChild(Library(mGeometries, "library_geometries"), geometry);
     if (points == nullptr || points == mesh->GetControlPoints())

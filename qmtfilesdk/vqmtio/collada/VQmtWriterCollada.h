@@ -95,9 +95,10 @@ private:
     // it made for itself (none that the original holds).
     static void DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original);
     // The geometry element of the node's mesh; null when it has none.
-    // points: those to write in place of the mesh's (a shape's), or null.
+    // points: those to write in place of the mesh's (a shape's), or null;
+    // symbols, when given, receives the material symbols of the primitives.
     xmlNode* ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
-                            const VQmtVector4* points = nullptr);
+                            const VQmtVector4* points = nullptr, std::set<std::string>* symbols = nullptr);
     // The camera or light element of the node in its library; its id.
     std::string ExportCamera(VQmtNode* node);
     std::string ExportLight(VQmtNode* node);

@@ -558,3 +558,48 @@ TEST_F(ColladaFixture, TheImporterReadsColladaFiles)
     EXPECT_NE(strip->GetMesh(), nullptr);
     importer->Destroy();
 }
+
+// A primitive with inputs at several offsets and no index list (count 0),
+// before and after a real one, in each primitive form: the mesh keeps the
+// real triangle with its normal and texture coordinate.
+TEST_F(ColladaFixture, EmptyPrimitivesWithInputsAndNoIndicesAreRead)
+{
+    const std::string sources =
+        "<source id=\"n\"><float_array id=\"na\" count=\"3\">0 0 1</float_array><technique_common><accessor "
+        "source=\"#na\" count=\"1\" stride=\"3\"/></technique_common></source><source id=\"t\"><float_array "
+        "id=\"ta\" count=\"2\">0.5 0.25</float_array><technique_common><accessor source=\"#ta\" count=\"1\" "
+        "stride=\"2\"/></technique_common></source>";
+    const std::string inputs = "<input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/><input semantic=\"NORMAL\" "
+                               "source=\"#n\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#t\" offset=\"2\" "
+                               "set=\"0\"/>";
+    for (const char* kind : {"polygons", "polylist", "triangles"}) {
+        SCOPED_TRACE(kind);
+        const std::string empty = std::string("<") + kind + " material=\"unused\" count=\"0\">" + inputs + "</" +
+                                  kind + ">";
+        const std::string geometry =
+            "<geometry id=\"g\"><mesh><source id=\"g-p\"><float_array id=\"g-pa\" count=\"9\">0 0 0 1 0 0 0 1 0"
+            "</float_array><technique_common><accessor source=\"#g-pa\" count=\"3\" stride=\"3\"/>"
+            "</technique_common></source>" +
+            sources + "<vertices id=\"g-v\"><input semantic=\"POSITION\" source=\"#g-p\"/></vertices>" + empty +
+            "<triangles count=\"1\">" + inputs + "<p>0 0 0 1 0 0 2 0 0</p></triangles>" + empty +
+            "</mesh></geometry>";
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        ASSERT_TRUE(ReadText(Document("<library_geometries>" + geometry + "</library_geometries>",
+                                      "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")))
+            << error << messages;
+        VQmtNode* node = Find("n");
+        ASSERT_NE(node, nullptr);
+        VQmtMesh* mesh = node->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetPolygonCount(), 1);
+        const VQmtLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+        ASSERT_NE(normals, nullptr);
+        ASSERT_EQ(normals->GetDirectArray().GetCount(), 3);
+        EXPECT_EQ(normals->GetDirectArray().GetAt(2)[2], 1.0);
+        const VQmtLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(VQmtLayerElement::eDiffuseTextures);
+        ASSERT_NE(uvs, nullptr);
+        ASSERT_EQ(uvs->GetIndexArray().GetCount(), 3);
+        EXPECT_EQ(uvs->GetDirectArray().GetAt(uvs->GetIndexArray().GetAt(1))[0], 0.5);
+    }
+}

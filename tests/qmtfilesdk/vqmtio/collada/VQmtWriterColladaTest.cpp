@@ -145,8 +145,8 @@ TEST_F(ColladaWriterTest, WritesAValidDocumentTheSameTwiceWithoutChangingTheScen
     std::string lint;
     EXPECT_TRUE(Validate(first, lint)) << lint << Get(first);
     const std::string text = Get(first);
-    EXPECT_NE(text.find("<polygons material=\"red\" count=\"1\">"), std::string::npos) << text;
-    EXPECT_NE(text.find("<polygons material=\"blue\" count=\"1\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<polylist material=\"red\" count=\"1\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<polylist material=\"blue\" count=\"1\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<rotate sid=\"rotateZ\">0 0 1 45.000000</rotate>"), std::string::npos) << text;
 }
 
@@ -925,10 +925,14 @@ TEST_F(ColladaWriterTest, ATextureWithoutTheModelsMaterialIsDrawnWithADefaultMat
          {"<material id=\"decal-diffuse-Material\" name=\"decal-diffuse-Material\">",
           "<instance_effect url=\"#decal-diffuse-Material-fx\"/>",
           "<diffuse>\n              <texture texture=\"decal-image\" texcoord=\"CHANNEL0\">",
-          "<polygons material=\"decal-diffuse-Material\" count=\"1\">",
-          "<polygons material=\"red\" count=\"1\">", "<polygons material=\"blue\" count=\"0\">",
+          "<polylist material=\"decal-diffuse-Material\" count=\"1\">",
+          "<polylist material=\"red\" count=\"1\">",
           "<instance_material symbol=\"decal-diffuse-Material\" target=\"#decal-diffuse-Material\">"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // No polygon is left on blue: it gets no primitive and no binding.
+    EXPECT_EQ(text.find("material=\"blue\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("symbol=\"blue\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("count=\"0\""), std::string::npos) << text;
     // The default material is bound first; the wood texture stays with red.
     EXPECT_LT(text.find("symbol=\"decal-diffuse-Material\""), text.find("symbol=\"red\"")) << text;
     EXPECT_EQ(Occurrences(text, "<texture texture=\"wood-image\""), 1u) << text;
@@ -941,7 +945,7 @@ TEST_F(ColladaWriterTest, ATextureWithoutTheModelsMaterialIsDrawnWithADefaultMat
     VQmtMesh* read = faces->GetMesh();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetPolygonCount(), 2);
-    EXPECT_EQ(faces->GetMaterialCount(), 3);
+    EXPECT_EQ(faces->GetMaterialCount(), 2);
     const VQmtLayerElementTexture* readTextures =
         read->GetLayerCount() > 0 ? read->GetLayer(0)->GetTextures(E::eDiffuseTextures) : nullptr;
     ASSERT_NE(readTextures, nullptr);
@@ -969,12 +973,12 @@ TEST_F(ColladaWriterTest, DefaultMaterialsOfTexturesOnAMeshWithoutMaterials)
     };
     const Case cases[] = {
         {E::eDiffuseTextures,
-         {"<polygons material=\"decal-diffuse-Material\" count=\"2\">",
+         {"<polylist material=\"decal-diffuse-Material\" count=\"2\">",
           "<instance_material symbol=\"decal-diffuse-Material\" target=\"#decal-diffuse-Material\">",
           "<texture texture=\"decal-image\" texcoord=\"CHANNEL0\">"},
-         {"<polygons count="}},
+         {"<polylist count="}},
         {E::eSpecularTextures,
-         {"<material id=\"decal-specular-Material\"", "<polygons count=\"2\">",
+         {"<material id=\"decal-specular-Material\"", "<polylist count=\"2\">",
           "<specular>\n              <texture texture=\"decal-image\" texcoord=\"CHANNEL0\">"},
          {"<bind_material>", "material=\"decal-specular-Material\""}},
     };
