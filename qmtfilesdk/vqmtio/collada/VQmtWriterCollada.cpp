@@ -585,19 +585,44 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
     const VQmtVector4 rotationPivot = node->GetRotationPivot(set);
     const VQmtVector4 scalingOffset = node->GetScalingOffset(set);
     const VQmtVector4 scalingPivot = node->GetScalingPivot(set);
+    // Without an active rotation the transform turns by the plain Euler XYZ
+    // rotation: no rotation order, pre- or post-rotation.
+    const bool rotationSpace = node->GetRotationActive();
     VQmtVector4 pre(0.0, 0.0, 0.0, 0.0), post(0.0, 0.0, 0.0, 0.0);
-    if (!node->GetUseRotationSpaceForLimitOnly(set)) {
+    if (rotationSpace && !node->GetUseRotationSpaceForLimitOnly(set)) {
         pre = node->GetPreRotation(set);
         post = node->GetPostRotation(set);
     }
+    // The transform applies the post-rotation inverted, and a camera or a
+    // directional or spot light then turns from Collada's view axis to ours:
+    // the chain holds inverse(post) * turn, written as the inverse of an
+    // Euler XYZ rotation, that is about X, then Y, then Z with the angles
+    // negated, so that a reader of the chain finds the same matrix.
+    VQmtVector4 turn(0.0, 0.0, 0.0, 0.0);
     if (node->GetCamera() != nullptr) {
-        post[1] += kCameraTurn;
+        turn[1] = kCameraTurn;
     } else if (const VQmtLight* light = node->GetLight()) {
         if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
-            post[0] += kLightTurn;
+            turn[0] = kLightTurn;
+    }
+    if (NotZero(turn)) {
+        VQmtXMatrix postMatrix, turnMatrix, added;
+        postMatrix.SetR(post);
+        turnMatrix.SetR(turn);
+        const VQmtXMatrix turned = turnMatrix * postMatrix;
+        // The angles as they stand with the turn added when they give the
+        // same rotation (the post-rotation holds nothing before the turn's
+        // axis), else those of the turned rotation.
+        const VQmtVector4 sum(post[0] + turn[0], post[1] + turn[1], post[2] + turn[2], 0.0);
+        added.SetR(sum);
+        bool same = true;
+        for (int i = 0; i < 16; ++i)
+            same = same && std::fabs(added.Get(i / 4, i % 4) - turned.Get(i / 4, i % 4)) < 1e-12;
+        post = same ? sum : turned.GetR();
     }
     ERotationOrder order = eEULER_XYZ;
-    node->GetRotationOrder(set, order);
+    if (rotationSpace)
+        node->GetRotationOrder(set, order);
     const int orderIndex = order >= eEULER_XYZ && order <= eSPHERIC_XYZ ? static_cast<int>(order) : 0;
 
     if (NotZero(t) || AnyAnimated(node->LclTranslation))
@@ -616,9 +641,9 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
             rotate(kRotateSid[axis], axis, r[axis]);
     }
     const char* const postSid[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
-    for (int axis = 2; axis >= 0; --axis)
+    for (int axis = 0; axis < 3; ++axis)
         if (AngleWritten(post[axis]))
-            rotate(postSid[axis], axis, post[axis]);
+            rotate(postSid[axis], axis, -post[axis]);
     if (NotZero(rotationPivot))
         translate("rotatePivotInverse", VQmtVector4(-rotationPivot[0], -rotationPivot[1], -rotationPivot[2], 0.0));
     if (NotZero(scalingOffset))

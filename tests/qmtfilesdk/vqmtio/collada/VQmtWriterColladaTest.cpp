@@ -203,7 +203,9 @@ TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
     cameraNode->SetNodeAttribute(camera);
     camera->SetApertureMode(VQmtCamera::eHorizontal);
     camera->SetDefaultFieldOfView(40.0);
+    // Post-rotations count only while the rotation is active.
     cameraNode->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 10.0, 0.0, 0.0));
+    cameraNode->SetRotationActive(true);
     struct Case
     {
         const char* mName;
@@ -221,6 +223,7 @@ TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
         light->SetDefaultIntensity(150.0);
         light->SetDefaultConeAngle(30.0);
         node->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(c.mPostX, 0.0, 0.0, 0.0));
+        node->SetRotationActive(true);
     }
     scene->GetGlobalLightSettings()->SetAmbientColor(VQmtColor(0.25, 0.25, 0.25, 1.0));
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
@@ -234,7 +237,7 @@ TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
     const std::string text = Get(path);
     for (const char* expected : {"<xfov sid=\"xfov\">40.000000</xfov>", "<intensity sid=\"intensity\">1.500000</intensity>",
                                  "<falloff_angle sid=\"angle\">30.000000</falloff_angle>", "<light id=\"SceneAmbient-lib\"",
-                                 "<rotate sid=\"post-rotationY\">0 1 0 100.000000</rotate>"})
+                                 "<rotate sid=\"post-rotationY\">0 1 0 -100.000000</rotate>"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("yfov"), std::string::npos);
 
