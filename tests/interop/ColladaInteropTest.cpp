@@ -332,6 +332,15 @@ protected:
         EXPECT_EQ(status, 0) << "pycollada does not load " << path << "\n" << log;
     }
 
+    // Runs a script of the system's python on a file; its output (standard
+    // error too), its exit status in status.
+    std::string RunPycollada(const char* script, const std::string& path, int& status)
+    {
+        const std::string file = folder + "/script.py";
+        std::ofstream(file) << script;
+        return RunCommand("/usr/bin/python3 '" + file + "' '" + path + "' 2>&1", status);
+    }
+
     // Writes the scene with our writer.
     void WriteOurs(VQmtScene* scene, const std::string& path)
     {
@@ -678,9 +687,8 @@ TEST_F(ColladaInterop, PycolladaReadsTheDefaultMaterialOfATexture)
         "print(type(m.effect.diffuse).__name__, m.effect.diffuse.sampler.surface.image.path)\n"
         "n = d.scenes[0].nodes[0].children[0]\n"
         "print(sorted(b.symbol for b in n.materials))\n";
-    std::ofstream(folder + "/check.py") << script;
     int status = 0;
-    const std::string log = RunCommand("/usr/bin/python3 '" + folder + "/check.py' '" + path + "' 2>&1", status);
+    const std::string log = RunPycollada(script, path, status);
     EXPECT_EQ(status, 0) << log;
     EXPECT_EQ(log,
               "decal-diffuse-Material 1\nskin 1\nMap file:///textures/decal.png\n"
@@ -744,9 +752,8 @@ TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
         "for n in d.scene.nodes: walk(n, numpy.identity(4))\n"
         "for o in list(d.scene.objects('camera')) + list(d.scene.objects('light')):\n"
         "    print('look', o.original.id, ' '.join('%.9f' % v for v in o.direction))\n";
-    std::ofstream(folder + "/world.py") << script;
     int status = 0;
-    const std::string log = RunCommand("/usr/bin/python3 '" + folder + "/world.py' '" + path + "' 2>&1", status);
+    const std::string log = RunPycollada(script, path, status);
     ASSERT_EQ(status, 0) << log;
 
     // The library's world matrix holds the translation in row 3: the file's
