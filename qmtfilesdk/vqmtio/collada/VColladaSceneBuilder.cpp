@@ -994,8 +994,12 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
     if (read.mHasMag)
         camera->SetOrthoZoom(read.mMag);
     if (read.mHasAspectRatio && read.mAspectRatio > 0.0) {
+        // The ratio of the view's width to its height, which the writer takes
+        // from the film: the film and the render size both get it (the
+        // film's height kept).
         const double width = camera->AspectWidth.Get();
         camera->SetAspect(VQmtCamera::eWindowSize, width, width / read.mAspectRatio);
+        camera->SetApertureWidth(camera->GetApertureHeight() * read.mAspectRatio);
     }
     if (read.mWidth != 0.0 && read.mHeight != 0.0)
         camera->SetAspect(VQmtCamera::eWindowSize, read.mWidth, read.mHeight);

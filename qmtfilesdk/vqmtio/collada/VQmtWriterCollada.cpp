@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "animation/fcurve/VFCurve.h"
+#include "base/diagnostics/VQmtUserNotification.h"
+#include "object/VQmtSdkManager.h"
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VQmtQuaternion.h"
 #include "base/math/VQmtXMatrix.h"
@@ -203,6 +205,8 @@ const char* const kChannel[3] = {"X", "Y", "Z"};
 // The turns between Collada's view axis (-Z) and ours, about Y for cameras
 // and about X for directional and spot lights, in degrees.
 const double kCameraTurn = 90.0;
+// The user notification's entry of reading and writing files.
+const int kReadWriteEntry = 6;
 const double kLightTurn = 90.0;
 // The texture channels: the layer element type of each and the parameter
 // of the effect that its textures stand in.
@@ -269,13 +273,17 @@ bool VQmtWriterCollada::PostprocessScene(VQmtScene&)
     return false;
 }
 
-void VQmtWriterCollada::Warn(const std::string& text)
+void VQmtWriterCollada::AddNotificationWarning(const std::string& text)
 {
-    mMessage += ("Warning: " + text + "\n").c_str();
+    if (VQmtUserNotification* notification = mManager.GetUserNotification())
+        notification->AddDetail(kReadWriteEntry, VString(("Warning: " + text).c_str()));
+    AddWarning(text);
 }
 
-void VQmtWriterCollada::Fail(const std::string& text)
+void VQmtWriterCollada::AddNotificationError(const std::string& text)
 {
+    if (VQmtUserNotification* notification = mManager.GetUserNotification())
+        notification->AddDetail(kReadWriteEntry, VString(("ERROR: " + text).c_str()));
     mMessage += ("ERROR: " + text + "\n").c_str();
     mFailed = true;
 }
@@ -378,7 +386,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     ExportSceneAmbient();
     LinkLibraries(root, asset);
     if (const long nonFinite = DAE_TakeNonFiniteCount())
-        Warn(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
+        AddNotificationWarning(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
 
     xmlChar* text = nullptr;
     int size = 0;
@@ -429,7 +437,9 @@ void VQmtWriterCollada::ExportAsset(xmlNode* root, const VQmtDocumentInfo* info)
     optional(contributor, "author", text(&VQmtDocumentInfo::mAuthor));
     Child(contributor, "authoring_tool", "QMT COLLADA exporter");
     optional(contributor, "comments", text(&VQmtDocumentInfo::mComment));
-    long long seconds = 0;
+    // The time of the write; SOURCE_DATE_EPOCH stands in for it when set, so
+    // that a build gives the same bytes.
+    long long seconds = static_cast<long long>(std::time(nullptr));
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
         char* end = nullptr;
         const long long value = std::strtoll(epoch, &end, 10);
@@ -456,11 +466,11 @@ void VQmtWriterCollada::ExportAsset(xmlNode* root, const VQmtDocumentInfo* info)
     else if (up == VQmtAxisSystem::ZAxis)
         upText = "Z_UP";
     else if (up != VQmtAxisSystem::YAxis)
-        Warn("Invalid up-axis: default Y up is used");
+        AddNotificationWarning("Invalid up-axis: default Y up is used");
     if (sign < 0)
-        Warn("Invalid direction for up-axis: exporter should convert scene.");
+        AddNotificationWarning("Invalid direction for up-axis: exporter should convert scene.");
     if (axes.GetCoorSystem() != VQmtAxisSystem::RightHanded)
-        Warn("Axis system is Left Handed: exporter should convert scene.");
+        AddNotificationWarning("Axis system is Left Handed: exporter should convert scene.");
     Child(asset, "up_axis", upText);
 }
 
@@ -468,7 +478,7 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
 {
     VQmtNode* top = mScene->GetRootNode();
     if (top == nullptr) {
-        Fail("Could not export scene node.");
+        AddNotificationError("Could not export scene node.");
         return false;
     }
     const std::string id = MakeId(top->GetName());
@@ -685,20 +695,20 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
     }
     case VQmtNodeAttribute::eNurb:
     case VQmtNodeAttribute::ePatch:
-        Warn("Nurbs and Patches not supported by COLLADA. Node " + std::string(node->GetName()) +
+        AddNotificationWarning("Nurbs and Patches not supported by COLLADA. Node " + std::string(node->GetName()) +
              " will be triangulated.");
         break;
     case VQmtNodeAttribute::eNull:
-        Warn("Null not supported by COLLADA. " + lost);
+        AddNotificationWarning("Null not supported by COLLADA. " + lost);
         return;
     case VQmtNodeAttribute::eMarker:
-        Warn("Marker not supported by COLLADA. " + lost);
+        AddNotificationWarning("Marker not supported by COLLADA. " + lost);
         return;
     case VQmtNodeAttribute::eCameraSwitcher:
-        Warn("Camera switcher not supported by COLLADA. " + lost);
+        AddNotificationWarning("Camera switcher not supported by COLLADA. " + lost);
         return;
     default:
-        Warn("Unknown geometry. " + lost);
+        AddNotificationWarning("Unknown geometry. " + lost);
         return;
     }
     // Surfaces, and meshes when triangles are asked for, are written as a
@@ -713,13 +723,13 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
     else if (mesh != nullptr && mTriangulate && !AllTriangles(*mesh))
         copy = converter.TriangulateMesh(mesh);
     if (copy == nullptr && attribute->GetAttributeType() != VQmtNodeAttribute::eMesh) {
-        Fail("Could not triangulate node " + std::string(node->GetName()));
+        AddNotificationError("Could not triangulate node " + std::string(node->GetName()));
         return;
     }
     if (copy != nullptr)
         mesh = copy;
     if (mesh == nullptr) {
-        Fail("Could not get mesh for node " + std::string(node->GetName()));
+        AddNotificationError("Could not get mesh for node " + std::string(node->GetName()));
         return;
     }
     ExportMeshInstance(element, node, mesh);
@@ -824,7 +834,7 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
     for (VQmtVector4& point : positions)
         for (int i = 0; i < 3; ++i)
             if (!std::isfinite(point[i])) {
-                Warn("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
+                AddNotificationWarning("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
                 point[i] = 0.0;
             }
 
@@ -936,7 +946,7 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
             named = point >= 0 && point < pointCount;
         }
         if (!named) {
-            Warn("Node " + std::string(node->GetName()) + ": polygon " + std::to_string(p) +
+            AddNotificationWarning("Node " + std::string(node->GetName()) + ": polygon " + std::to_string(p) +
                  " names no valid point and is left out.");
             continue;
         }
@@ -1236,7 +1246,7 @@ void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int 
         if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), name) == 0)
             parameter = child;
     if (parameter == nullptr) {
-        Warn("Texture " + std::string(texture->GetName()) + " of channel " + name +
+        AddNotificationWarning("Texture " + std::string(texture->GetName()) + " of channel " + name +
              " has no parameter in the effect of material " + material + " and is left out.");
         return;
     }
@@ -1247,7 +1257,7 @@ void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int 
             bound = static_cast<const char*>(DAE_GetProperty(child, "texture"));
     // A channel holds one texture.
     if (!bound.empty() && bound != image)
-        Warn("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " + name +
+        AddNotificationWarning("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " + name +
              " of material " + material + " holds a texture already.");
     if (!bound.empty())
         return;
@@ -1294,11 +1304,11 @@ std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const 
             VQmtCluster* cluster = skin->GetCluster(c);
             if (cluster != nullptr && cluster->GetLink() != nullptr) {
                 if (cluster->GetLinkMode() == VQmtCluster::eADDITIVE)
-                    Warn("link " + NodeId(cluster->GetLink()) +
+                    AddNotificationWarning("link " + NodeId(cluster->GetLink()) +
                          "'s mode is not supported. It will be treated as mode eTOTAL1.");
                 clusters.push_back(cluster);
             } else if (!warned) {
-                Warn("Not able to export all links for mesh " + std::string(node->GetName()));
+                AddNotificationWarning("Not able to export all links for mesh " + std::string(node->GetName()));
                 warned = true;
             }
         }
@@ -1364,7 +1374,7 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
         VQmtShape* shape = mesh->GetShape(i);
         const char* name = mesh->GetShapeName(i);
         if (shape == nullptr || shape->GetControlPointsCount() != mesh->GetControlPointsCount()) {
-            Warn("Shape " + std::to_string(i) + " of node " + node->GetName() +
+            AddNotificationWarning("Shape " + std::to_string(i) + " of node " + node->GetName() +
                  " does not hold one point per point of its mesh and is left out.");
             continue;
         }
@@ -1453,7 +1463,7 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
                         break;
                     VFCurve fieldOfView;
                     ConvertFocalLengthCurveToFOV(fieldOfView, *focalLength, *camera);
-                    Warn("Camera Focal Length converted to Field Of View");
+                    AddNotificationWarning("Camera Focal Length converted to Field Of View");
                     ExportCurve(animation, &fieldOfView, id + "/xfov", 1.0);
                     break;
                 }
@@ -1541,7 +1551,7 @@ void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, c
     const double kMaxSamples = 1000000.0;
     double samples = std::floor(span / mFramePeriod + 1e-6) + 1.0;
     if (!(samples <= kMaxSamples)) {
-        Warn("The matrix animation of node " + std::string(node->GetName()) + " is cut to " +
+        AddNotificationWarning("The matrix animation of node " + std::string(node->GetName()) + " is cut to " +
              std::to_string(static_cast<long>(kMaxSamples)) + " frames.");
         samples = kMaxSamples;
     }
@@ -1630,7 +1640,7 @@ std::string VQmtWriterCollada::ExportCamera(VQmtNode* node)
 {
     VQmtCamera* camera = node->GetCamera();
     if (camera == nullptr) {
-        Fail("Could not get camera for node " + std::string(node->GetName()));
+        AddNotificationError("Could not get camera for node " + std::string(node->GetName()));
         return std::string();
     }
     const std::string id = MakeId(mNodeIds[node] + "-lib");
@@ -1690,7 +1700,7 @@ std::string VQmtWriterCollada::ExportLight(VQmtNode* node)
 {
     VQmtLight* light = node->GetLight();
     if (light == nullptr) {
-        Fail("Could not get light for node " + std::string(node->GetName()));
+        AddNotificationError("Could not get light for node " + std::string(node->GetName()));
         return std::string();
     }
     const char* type = light->GetLightType() == VQmtLight::ePoint      ? "point"
@@ -1698,7 +1708,7 @@ std::string VQmtWriterCollada::ExportLight(VQmtNode* node)
                        : light->GetLightType() == VQmtLight::eSpot     ? "spot"
                                                                          : nullptr;
     if (type == nullptr) {
-        Warn("Unknown light type: " + std::to_string(static_cast<int>(light->GetLightType())) + " (node " +
+        AddNotificationWarning("Unknown light type: " + std::to_string(static_cast<int>(light->GetLightType())) + " (node " +
              node->GetName() + ")");
         return std::string();
     }

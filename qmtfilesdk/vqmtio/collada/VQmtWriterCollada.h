@@ -66,8 +66,12 @@ public:
     static int ConvertFocalLengthCurveToFOV(VFCurve& fieldOfView, VFCurve& focalLength, const VQmtCamera& camera);
 
 private:
-    void Warn(const std::string& text);
-    void Fail(const std::string& text);
+    // A warning: to the user notification's read/write entry and to the
+    // writer's warnings (and message text).
+    void AddNotificationWarning(const std::string& text);
+    // An error: to the user notification's read/write entry and the message
+    // text; the write fails.
+    void AddNotificationError(const std::string& text);
 
     // A unique, valid XML id made from a name (the same name twice gives two ids).
     std::string MakeId(const std::string& name);

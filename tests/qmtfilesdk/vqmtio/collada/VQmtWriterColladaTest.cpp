@@ -4,6 +4,8 @@
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "object/VQmtDocumentInfo.h"
@@ -24,6 +26,8 @@
 #include "base/math/VQmtXMatrix.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -86,6 +90,18 @@ void BuildScene(VQmtScene* scene)
 class ColladaWriterTest : public ColladaFixture
 {
 protected:
+    // A fixed time for the asset's dates, so that two writes give the same bytes.
+    void SetUp() override
+    {
+        ColladaFixture::SetUp();
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("SOURCE_DATE_EPOCH");
+        ColladaFixture::TearDown();
+    }
+
     bool Validate(const std::string& path, std::string& lint) { return qmttest::ColladaSchemaValid(path, folder, lint); }
 
     // Writes the scene with the boolean options given; false with the
@@ -190,6 +206,109 @@ TEST_F(ColladaWriterTest, DatesComeFromTheGivenTime)
 {
     EXPECT_EQ(VQmtWriterCollada::DateText(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(VQmtWriterCollada::DateText(1700000000), "2023-11-14T22:13:20Z");
+}
+
+// The asset's dates: SOURCE_DATE_EPOCH when it is set, else the time of the
+// write (never the epoch).
+TEST_F(ColladaWriterTest, AssetDatesAreTheTimeOfTheWriteUnlessSourceDateEpochIsSet)
+{
+    BuildScene(scene);
+    const std::string path = folder + "/dated.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    EXPECT_NE(Get(path).find("<created>2023-11-14T22:13:20Z</created>"), std::string::npos) << Get(path);
+    EXPECT_NE(Get(path).find("<modified>2023-11-14T22:13:20Z</modified>"), std::string::npos);
+    unsetenv("SOURCE_DATE_EPOCH");
+    const long long before = static_cast<long long>(std::time(nullptr));
+    ASSERT_TRUE(Write(path)) << error;
+    const long long after = static_cast<long long>(std::time(nullptr));
+    const std::string text = Get(path);
+    const size_t at = text.find("<created>");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string created = text.substr(at + 9, 20);
+    EXPECT_TRUE(created == VQmtWriterCollada::DateText(before) || created == VQmtWriterCollada::DateText(after))
+        << created;
+    EXPECT_NE(text.find("<modified>" + created + "</modified>"), std::string::npos) << text;
+}
+
+// Every warning of the writer reaches its list of warnings, its message text
+// and the user notification's read/write entry; the write succeeds.
+TEST_F(ColladaWriterTest, WarningsReachTheWriterWarningsAndTheUserNotification)
+{
+    BuildScene(scene);
+    VQmtNode* marker = VQmtNode::Create(scene, "flag");
+    scene->GetRootNode()->AddChild(marker);
+    marker->SetNodeAttribute(VQmtMarker::Create(scene, ""));
+    VQmtNode* empty = VQmtNode::Create(scene, "empty");
+    scene->GetRootNode()->AddChild(empty);
+    empty->SetNodeAttribute(VQmtNull::Create(scene, ""));
+    VQmtNode* faces = Find("faces");
+    faces->GetMesh()->GetControlPoints()[0][1] = std::nan("");
+
+    ASSERT_NE(VQmtUserNotification::Create(manager, VString(""), VString("Export: test")), nullptr);
+    VQmtWriterCollada writer(*manager);
+    const std::string path = folder + "/warned.dae";
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+    options->Destroy();
+    writer.FileClose();
+
+    const std::vector<std::string> expected = {
+        "Marker not supported by COLLADA. Node flag will lose its geometric information. The node transforms will "
+        "be saved.",
+        "Null not supported by COLLADA. Node empty will lose its geometric information. The node transforms will be "
+        "saved.",
+        "Node faces has a position that is not a number; 0 is written."};
+    const std::vector<std::string>& warnings = writer.GetWarnings();
+    VString message;
+    writer.GetMessage(message);
+    std::vector<std::string> details;
+    const AccumulatorEntry* entry = manager->GetUserNotification()->GetEntry(6);
+    ASSERT_NE(entry, nullptr);
+    for (int i = 0; i < entry->GetDetailsCount(); ++i)
+        details.push_back(static_cast<const char*>(*entry->GetDetail(i)));
+    for (const std::string& text : expected) {
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), text), warnings.end()) << text;
+        EXPECT_NE(std::string(message).find("Warning: " + text + "\n"), std::string::npos) << message;
+        EXPECT_NE(std::find(details.begin(), details.end(), "Warning: " + text), details.end()) << text;
+    }
+    VQmtUserNotification::Destroy(manager);
+}
+
+// The camera's aspect ratio is the film's width over its height on both
+// sides: a film twice as wide as high writes 2 and reads back as 2, and a
+// file's aspect ratio of 2 comes back as written.
+TEST_F(ColladaWriterTest, TheCameraAspectRatioComesBackAsWritten)
+{
+    VQmtNode* node = VQmtNode::Create(scene, "eye");
+    scene->GetRootNode()->AddChild(node);
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    node->SetNodeAttribute(camera);
+    camera->SetApertureMode(VQmtCamera::eHorizontal);
+    camera->SetApertureHeight(0.5);
+    camera->SetApertureWidth(1.0);
+    const std::string path = folder + "/aspect.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    EXPECT_NE(Get(path).find("<aspect_ratio>2.000000</aspect_ratio>"), std::string::npos) << Get(path);
+    ASSERT_TRUE(ReadBack(path)) << error;
+    ASSERT_NE(Find("eye"), nullptr);
+    const VQmtCamera* read = Find("eye")->GetCamera();
+    ASSERT_NE(read, nullptr);
+    EXPECT_NEAR(read->GetApertureWidth() / read->GetApertureHeight(), 2.0, 1e-4);
+    EXPECT_NEAR(read->AspectWidth.Get() / read->AspectHeight.Get(), 2.0, 1e-9);
+    Restore();
+
+    // A file of another writer, without the film's sizes.
+    const std::string foreign = Put(
+        "foreign.dae",
+        Document("<library_cameras><camera id=\"c\"><optics><technique_common><perspective><xfov>40</xfov>"
+                 "<aspect_ratio>2</aspect_ratio><znear>1</znear><zfar>100</zfar></perspective></technique_common>"
+                 "</optics></camera></library_cameras>",
+                 "<node id=\"lens\"><instance_camera url=\"#c\"/></node>"));
+    ASSERT_TRUE(ReadBack(foreign)) << error;
+    ASSERT_TRUE(Write(path)) << error;
+    EXPECT_NE(Get(path).find("<aspect_ratio>2.000000</aspect_ratio>"), std::string::npos) << Get(path);
+    Restore();
 }
 
 // Cameras and lights: valid, with the texts given, and read back with the
