@@ -603,3 +603,35 @@ TEST_F(ColladaFixture, EmptyPrimitivesWithInputsAndNoIndicesAreRead)
         EXPECT_EQ(uvs->GetDirectArray().GetAt(uvs->GetIndexArray().GetAt(1))[0], 0.5);
     }
 }
+
+// An animation whose sampler names a source it does not hold is left out
+// with a warning that names it; the other animations are read.
+TEST_F(ColladaFixture, AnAnimationWithAMissingSourceIsLeftOutAndTheRestRead)
+{
+    std::ifstream in(Fixture("animation.dae"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* semantic : {"INTERPOLATION\" source=\"#ry-interp\"", "OUTPUT\" source=\"#ry-out\""}) {
+        SCOPED_TRACE(semantic);
+        std::string broken = text;
+        const size_t at = broken.find(semantic);
+        ASSERT_NE(at, std::string::npos);
+        const std::string original = semantic;
+        broken.replace(at, original.size(), original.substr(0, original.size() - 1) + "-gone\"");
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        ASSERT_TRUE(ReadText(broken)) << error << messages;
+        EXPECT_NE(messages.find("animation ry is left out: its sampler ry-s names the missing source #ry-"),
+                  std::string::npos)
+            << messages;
+        VQmtNode* trs = Find("trs");
+        ASSERT_NE(trs, nullptr);
+        VFCurve* tx = Curve(trs, "Lcl Translation", 0);
+        ASSERT_NE(tx, nullptr);
+        EXPECT_EQ(tx->KeyGetCount(), 2);
+        VFCurve* ry = Curve(trs, "Lcl Rotation", 1);
+        EXPECT_TRUE(ry == nullptr || ry->KeyGetCount() == 0);
+        VFCurve* sy = Curve(trs, "Lcl Scaling", 1);
+        ASSERT_NE(sy, nullptr);
+        EXPECT_EQ(sy->KeyGetCount(), 2);
+    }
+}
