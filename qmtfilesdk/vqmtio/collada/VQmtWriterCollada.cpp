@@ -1411,25 +1411,24 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         VQmtProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
         for (int p = 0; p < 3; ++p) {
             for (int axis = 0; axis < 3; ++axis) {
-                const std::string target = p == 0   ? nodeId + "/translate." + kChannel[axis]
-                                           : p == 1 ? nodeId + "/" + kRotateSid[axis] + ".ANGLE"
-                                                    : nodeId + "/scale." + kChannel[axis];
-                ExportCurve(animation, properties[p]->GetVFCurve(kChannel[axis]), target, 1.0);
+                const std::string sid = p == 0 ? "translate" : p == 1 ? kRotateSid[axis] : "scale";
+                ExportCurve(animation, properties[p]->GetVFCurve(kChannel[axis]), nodeId, sid,
+                            p == 1 ? "ANGLE" : kChannel[axis], 1.0);
             }
         }
     } else if (WritesMatrix(node) && (AnyAnimated(node->LclTranslation) || AnyAnimated(node->LclRotation) ||
                                       AnyAnimated(node->LclScaling))) {
         ExportMatrixAnimation(animation, node, nodeId);
     }
-    ExportCurve(animation, node->Visibility.GetVFCurve(), nodeId + "/visibility", 1.0);
+    ExportCurve(animation, node->Visibility.GetVFCurve(), nodeId, "visibility", "", 1.0);
     auto morph = mMorphIds.find(node);
     VQmtGeometry* geometry = dynamic_cast<VQmtGeometry*>(node->GetNodeAttribute());
     if (morph != mMorphIds.end() && geometry != nullptr) {
         // A weight is addressed by its target's place among those written.
         const std::vector<int>& shapes = mMorphShapes[node];
         for (size_t m = 0; m < shapes.size(); ++m)
-            ExportCurve(animation, geometry->GetShapeChannel(shapes[m], false, nullptr),
-                        morph->second + "-weights(" + std::to_string(m) + ")", 100.0);
+            ExportCurve(animation, geometry->GetShapeChannel(shapes[m], false, nullptr), morph->second, "weights",
+                        std::to_string(m), 100.0, true);
     }
     auto attribute = mAttributeIds.find(node);
     if (attribute != mAttributeIds.end() && !attribute->second.empty()) {
@@ -1437,23 +1436,23 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         if (VQmtLight* light = node->GetLight()) {
             const char* const members[3] = {"R", "G", "B"};
             for (int c = 0; c < 3; ++c)
-                ExportCurve(animation, light->Color.GetVFCurve(kChannel[c]), id + "/color." + members[c], 1.0);
-            ExportCurve(animation, light->Intensity.GetVFCurve(), id + "/intensity", 100.0);
+                ExportCurve(animation, light->Color.GetVFCurve(kChannel[c]), id, "color", members[c], 1.0);
+            ExportCurve(animation, light->Intensity.GetVFCurve(), id, "intensity", "", 100.0);
             if (light->GetLightType() == VQmtLight::eSpot)
-                ExportCurve(animation, light->ConeAngle.GetVFCurve(), id + "/angle", 1.0);
+                ExportCurve(animation, light->ConeAngle.GetVFCurve(), id, "angle", "", 1.0);
         } else if (VQmtCamera* camera = node->GetCamera()) {
             // The curves of the fields of view that the camera's element holds.
             if (camera->GetProjectionType() == VQmtCamera::ePerspective) {
                 switch (camera->GetApertureMode()) {
                 case VQmtCamera::eHorizAndVert:
-                    ExportCurve(animation, camera->FieldOfViewX.GetVFCurve(), id + "/xfov", 1.0);
-                    ExportCurve(animation, camera->FieldOfViewY.GetVFCurve(), id + "/yfov", 1.0);
+                    ExportCurve(animation, camera->FieldOfViewX.GetVFCurve(), id, "xfov", "", 1.0);
+                    ExportCurve(animation, camera->FieldOfViewY.GetVFCurve(), id, "yfov", "", 1.0);
                     break;
                 case VQmtCamera::eHorizontal:
-                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/xfov", 1.0);
+                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id, "xfov", "", 1.0);
                     break;
                 case VQmtCamera::eVertical:
-                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/yfov", 1.0);
+                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id, "yfov", "", 1.0);
                     break;
                 case VQmtCamera::eFocalLength: {
                     // Collada has no focal length: its curve becomes one of
@@ -1464,7 +1463,7 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
                     VFCurve fieldOfView;
                     ConvertFocalLengthCurveToFOV(fieldOfView, *focalLength, *camera);
                     AddNotificationWarning("Camera Focal Length converted to Field Of View");
-                    ExportCurve(animation, &fieldOfView, id + "/xfov", 1.0);
+                    ExportCurve(animation, &fieldOfView, id, "xfov", "", 1.0);
                     break;
                 }
                 default:
@@ -1591,7 +1590,8 @@ void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, c
     Attribute(channel, "target", nodeId + "/matrix");
 }
 
-void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale)
+void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& owner, const std::string& sid,
+                                    const std::string& member, double scale, bool indexed)
 {
     if (curve == nullptr || curve->KeyGetCount() < 2)
         return;
@@ -1614,11 +1614,14 @@ void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::
                                                                          : "BEZIER");
     }
     xmlNode* animation = Child(parent, "animation");
-    const std::string base = MakeId(target);
-    const std::string input = base + "-input", output = base + "-output", inTangent = base + "-intan",
-                      outTangent = base + "-outtan", interpolation = base + "-interpolation", sampler = base + "-sampler";
-    for (const std::string& id : {input, output, inTangent, outTangent, interpolation, sampler})
-        mIds.insert(id);
+    const std::string target = indexed ? owner + "-" + sid + "(" + member + ")"
+                                       : owner + "/" + sid + (member.empty() ? "" : "." + member);
+    // The ids name the owner, the sid, the part and the member
+    // ("arm-translate-animation-inputX").
+    const std::string base = owner + "-" + sid + "-animation";
+    const std::string input = MakeId(base + "-input" + member), output = MakeId(base + "-output" + member),
+                      inTangent = MakeId(base + "-intan" + member), outTangent = MakeId(base + "-outtan" + member),
+                      interpolation = MakeId(base + "-interpolation" + member), sampler = MakeId(base + member);
     DAE_ExportSource14(animation, input.c_str(), std::vector<std::string>{"TIME"}, times, true);
     DAE_ExportSource14(animation, output.c_str(), std::vector<std::string>{"VALUE"}, values, true);
     DAE_ExportSource14(animation, inTangent.c_str(), std::vector<std::string>{"VALUE"}, in, true);

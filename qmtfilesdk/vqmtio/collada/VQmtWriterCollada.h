@@ -119,8 +119,11 @@ private:
     // The animation of the node and its subtree in the current take.
     void ExportAnimation(VQmtNode* node);
     // One curve of two keys or more as an animation of its sources, sampler
-    // and channel; scale divides the values.
-    void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale);
+    // and channel, which targets the owner's element of that sid and its
+    // member ("owner/sid.member", or "owner-sid(member)" when indexed);
+    // scale divides the values.
+    void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& owner, const std::string& sid,
+                     const std::string& member, double scale, bool indexed = false);
     // The textures of the mesh's layers: an image each, and a texture
     // in the parameter of its channel in the effect of every material whose
     // polygons use it.

@@ -30,6 +30,7 @@
 #include <ctime>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -489,6 +490,10 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     light->SetLightType(VQmtLight::eSpot);
     ASSERT_NE(light->Intensity.GetVFCurveNode(true, take), nullptr);
     key(light->Intensity.GetVFCurve(nullptr, take), {{0.0, 100.0f}, {1.0, 150.0f}});
+    ASSERT_NE(faces->Visibility.GetVFCurveNode(true, take), nullptr);
+    key(faces->Visibility.GetVFCurve(nullptr, take), {{0.0, 1.0f}, {1.0, 0.0f}});
+    // A node whose name is the id of a source: every id stays unique.
+    scene->GetRootNode()->AddChild(VQmtNode::Create(scene, "faces-translate-animation-inputX"));
 
     const std::string path = folder + "/keys.dae";
     ASSERT_TRUE(Write(path)) << error;
@@ -498,9 +503,22 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     for (const char* expected : {"<translate sid=\"translate\">0.000000 0.000000 0.000000</translate>",
                                  "target=\"faces/translate.X\"", "target=\"faces/rotateZ.ANGLE\"",
                                  "target=\"faces-lib-morph-weights(0)\"", "target=\"lamp-lib/intensity\"",
-                                 "1.000000 1.500000</float_array>"})
+                                 "1.000000 1.500000</float_array>", "<source id=\"faces-translate-animation-inputX_1\">",
+                                 "<source id=\"faces-translate-animation-outputX\">",
+                                 "<source id=\"faces-translate-animation-intanX\">",
+                                 "<source id=\"faces-translate-animation-outtanX\">",
+                                 "<source id=\"faces-translate-animation-interpolationX\">",
+                                 "<sampler id=\"faces-translate-animationX\">",
+                                 "<source id=\"faces-rotateZ-animation-inputANGLE\">",
+                                 "<source id=\"faces-visibility-animation-input\">", "target=\"faces/visibility\"",
+                                 "<source id=\"lamp-lib-intensity-animation-input\">"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("translate.Y"), std::string::npos) << "a curve of one key is not written";
+    std::set<std::string> ids;
+    for (size_t at = text.find(" id=\""); at != std::string::npos; at = text.find(" id=\"", at + 1)) {
+        const size_t end = text.find('"', at + 5);
+        EXPECT_TRUE(ids.insert(text.substr(at + 5, end - at - 5)).second) << text.substr(at + 5, end - at - 5);
+    }
 
     VQmtScene* written = scene;
     scene = VQmtScene::Create(manager, "Scene");
