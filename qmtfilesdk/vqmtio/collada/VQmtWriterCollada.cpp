@@ -1271,8 +1271,7 @@ void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int 
     xmlNode* textureElement = Child(parameter, "texture");
     Attribute(textureElement, "texture", image);
     Attribute(textureElement, "texcoord", "CHANNEL" + number);
-    xmlNode* extra = Child(Child(textureElement, "extra"), "technique");
-    Attribute(extra, "profile", "HOXA");
+    xmlNode* extra = DAE_AddTechnique(Child(textureElement, "extra"), "HOXA");
     Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"), "sid",
               "wrapU" + number);
     Attribute(Child(extra, "wrapV", texture->GetWrapModeV() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"), "sid",
@@ -1346,7 +1345,7 @@ std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const 
             weights.push_back(static_cast<double>(static_cast<float>(values[k])));
         }
     }
-    DAE_ExportSource14(skinElement, (id + "-Weights").c_str(), std::vector<std::string>(), weights, true);
+    DAE_ExportSource14(skinElement, (id + "-Weights").c_str(), "", weights, 1, "float", true);
     xmlNode* jointsElement = Child(skinElement, "joints");
     DAE_AddInput14(jointsElement, "JOINT", (id + "-Joints").c_str(), -1, -1);
     DAE_AddInput14(jointsElement, "INV_BIND_MATRIX", (id + "-Matrices").c_str(), -1, -1);
@@ -1688,8 +1687,7 @@ std::string VQmtWriterCollada::ExportCamera(VQmtNode* node)
     }
     value(projection, "znear", camera->GetNearPlane(), true);
     value(projection, "zfar", camera->GetFarPlane(), true);
-    xmlNode* extra = Child(optics, "technique");
-    Attribute(extra, "profile", "HOXA");
+    xmlNode* extra = DAE_AddTechnique(optics, "HOXA");
     const double inch = static_cast<double>(2.54f);
     auto centimetres = [inch](double inches) { return std::floor(inches * inch * 100000.0) / 100000.0; };
     value(extra, "vertical_aperture", centimetres(height), false);
@@ -1727,8 +1725,7 @@ std::string VQmtWriterCollada::ExportLight(VQmtNode* node)
               "sid", "color");
     if (light->GetLightType() == VQmtLight::eSpot)
         Attribute(Child(kind, "falloff_angle", DAE_NumberText(light->GetDefaultConeAngle())), "sid", "angle");
-    xmlNode* extra = Child(element, "technique");
-    Attribute(extra, "profile", "HOXA");
+    xmlNode* extra = DAE_AddTechnique(element, "HOXA");
     Attribute(Child(extra, "intensity", DAE_NumberText(light->GetDefaultIntensity() / 100.0)), "sid", "intensity");
     return id;
 }
