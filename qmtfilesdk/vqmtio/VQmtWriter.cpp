@@ -25,6 +25,12 @@ VQmtWriter::VQmtWriter(VQmtSdkManager& manager)
 
 VQmtWriter::~VQmtWriter() = default;
 
+void VQmtWriter::AddWarning(const std::string& text)
+{
+    mWarnings.push_back(text);
+    mMessage += ("Warning: " + text + "\n").c_str();
+}
+
 VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)
 {
     VQmtNode* node = scene.GetRootNode();

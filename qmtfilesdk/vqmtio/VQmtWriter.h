@@ -3,6 +3,9 @@
 #include "base/core/VError.h"
 #include "base/core/VString.h"
 
+#include <string>
+#include <vector>
+
 class VQmtDocument;
 class VQmtNode;
 class VQmtScene;
@@ -69,6 +72,9 @@ public:
     const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
     void GetMessage(VString& message) const { message = mMessage; }
     void ClearMessage() { mMessage.Empty(); }
+    // What the last write left out or changed, one text per warning, in the
+    // order they arose; the message text holds them too.
+    const std::vector<std::string>& GetWarnings() const { return mWarnings; }
 
     // The version name to write; true.
     bool SetFileExportVersion(VString version);
@@ -80,9 +86,13 @@ public:
     int GetRenamingMode() const { return mRenamingMode; }
 
 protected:
+    // Appends a warning to the list and, as "Warning: " text, to the message.
+    void AddWarning(const std::string& text);
+
     VQmtSdkManager& mManager;
     VError mError;
     VString mMessage;
+    std::vector<std::string> mWarnings;
     VString mExportVersion;
     double mResamplingRate;
     int mRenamingMode;

@@ -17,6 +17,8 @@
 #include "PeerPrograms.h"
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
@@ -40,6 +42,9 @@
 
 #include <array>
 #include <cstdint>
+#include <sstream>
+#include <cstring>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -325,6 +330,15 @@ protected:
             RunCommand("/usr/bin/python3 -c 'import collada, sys; collada.Collada(sys.argv[1])' '" + path + "' 2>&1",
                        status);
         EXPECT_EQ(status, 0) << "pycollada does not load " << path << "\n" << log;
+    }
+
+    // Runs a script of the system's python on a file; its output (standard
+    // error too), its exit status in status.
+    std::string RunPycollada(const char* script, const std::string& path, int& status)
+    {
+        const std::string file = folder + "/script.py";
+        std::ofstream(file) << script;
+        return RunCommand("/usr/bin/python3 '" + file + "' '" + path + "' 2>&1", status);
     }
 
     // Writes the scene with our writer.
@@ -673,12 +687,139 @@ TEST_F(ColladaInterop, PycolladaReadsTheDefaultMaterialOfATexture)
         "print(type(m.effect.diffuse).__name__, m.effect.diffuse.sampler.surface.image.path)\n"
         "n = d.scenes[0].nodes[0].children[0]\n"
         "print(sorted(b.symbol for b in n.materials))\n";
-    std::ofstream(folder + "/check.py") << script;
     int status = 0;
-    const std::string log = RunCommand("/usr/bin/python3 '" + folder + "/check.py' '" + path + "' 2>&1", status);
+    const std::string log = RunPycollada(script, path, status);
     EXPECT_EQ(status, 0) << log;
     EXPECT_EQ(log,
               "decal-diffuse-Material 1\nskin 1\nMap file:///textures/decal.png\n"
               "['decal-diffuse-Material', 'skin']\n");
+    scene->Destroy();
+}
+
+// The transform chain of our writer, read by pycollada: every node's world
+// matrix is the library's, and a camera and a spot light at the identity,
+// or under a node with pre- and post-rotations of its own, look where the
+// library's do (a camera down its node's X axis, a spot light down -Y).
+TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtNode* rig = VQmtNode::Create(scene, "rig");
+    scene->GetRootNode()->AddChild(rig);
+    rig->SetDefaultT(VQmtVector4(1.0, 2.0, 3.0, 1.0));
+    rig->SetDefaultR(VQmtVector4(10.0, 20.0, 30.0, 0.0));
+    rig->SetRotationActive(true);
+    rig->SetPreRotation(VQmtNode::eSourcePivotSet, VQmtVector4(5.0, 0.0, -15.0, 0.0));
+    rig->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(12.0, -7.0, 40.0, 0.0));
+    VQmtNode* arm = VQmtNode::Create(scene, "arm");
+    rig->AddChild(arm);
+    arm->SetDefaultT(VQmtVector4(0.0, 4.0, 0.0, 1.0));
+    arm->SetDefaultR(VQmtVector4(0.0, 0.0, 45.0, 0.0));
+    auto camera = [&](VQmtNode* parent, const char* name) {
+        VQmtNode* node = VQmtNode::Create(scene, name);
+        parent->AddChild(node);
+        node->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+        return node;
+    };
+    auto spot = [&](VQmtNode* parent, const char* name) {
+        VQmtNode* node = VQmtNode::Create(scene, name);
+        parent->AddChild(node);
+        VQmtLight* light = VQmtLight::Create(scene, "");
+        light->SetLightType(VQmtLight::eSpot);
+        node->SetNodeAttribute(light);
+        return node;
+    };
+    camera(scene->GetRootNode(), "eye");
+    spot(scene->GetRootNode(), "lamp");
+    VQmtNode* turned = camera(arm, "turnedeye");
+    turned->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 10.0, 5.0, 0.0));
+    turned->SetRotationActive(true);
+    // The lamp's rotation is not active: the library applies neither its
+    // post-rotation nor its rotation order.
+    arm->SetRotationOrder(VQmtNode::eSourcePivotSet, eEULER_ZYX);
+    spot(arm, "turnedlamp")->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(-20.0, 0.0, 0.0, 0.0));
+
+    const std::string path = folder + "/chain.dae";
+    WriteOurs(scene, path);
+    ExpectPeersReadOurFile(path);
+    const char* script =
+        "import collada, sys, numpy\n"
+        "d = collada.Collada(sys.argv[1])\n"
+        "def walk(node, parent):\n"
+        "    if not isinstance(node, collada.scene.Node): return\n"
+        "    world = parent.dot(node.matrix)\n"
+        "    print('node', node.id, ' '.join('%.9f' % v for v in world.flatten()))\n"
+        "    for c in node.children: walk(c, world)\n"
+        "for n in d.scene.nodes: walk(n, numpy.identity(4))\n"
+        "for o in list(d.scene.objects('camera')) + list(d.scene.objects('light')):\n"
+        "    print('look', o.original.id, ' '.join('%.9f' % v for v in o.direction))\n";
+    int status = 0;
+    const std::string log = RunPycollada(script, path, status);
+    ASSERT_EQ(status, 0) << log;
+
+    // The library's world matrix holds the translation in row 3: the file's
+    // (column vectors) is its transpose.
+    auto world = [&](const char* name) {
+        VQmtNode* node = scene->GetRootNode()->FindChild(name, true, false);
+        EXPECT_NE(node, nullptr) << name;
+        return node != nullptr ? node->GetGlobalFromCurrentTake(VTime(0)) : VQmtXMatrix();
+    };
+    std::istringstream lines(log);
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string kind, id;
+        fields >> kind >> id;
+        std::vector<double> values;
+        for (double v; fields >> v;)
+            values.push_back(v);
+        if (kind == "node" && (id == "rig" || id == "arm")) {
+            ASSERT_EQ(values.size(), 16u) << line;
+            const VQmtXMatrix ours = world(id.c_str());
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_NEAR(values[static_cast<size_t>(4 * r + c)], ours.Get(c, r), 1e-5)
+                        << id << " row " << r << " column " << c << "\n" << log;
+            seen.insert(id);
+        } else if (kind == "look") {
+            ASSERT_EQ(values.size(), 3u) << line;
+            // The node's name begins the element's id.
+            std::string name;
+            for (const char* candidate : {"turnedeye", "turnedlamp", "eye", "lamp"})
+                if (name.empty() && id.compare(0, std::strlen(candidate), candidate) == 0)
+                    name = candidate;
+            ASSERT_FALSE(name.empty()) << line;
+            const VQmtXMatrix ours = world(name.c_str());
+            const bool isCamera = name.find("eye") != std::string::npos;
+            // A camera looks down row 0 (X), a spot light down minus row 1 (-Y).
+            const int row = isCamera ? 0 : 1;
+            const double sign = isCamera ? 1.0 : -1.0;
+            double length = 0.0;
+            for (int c = 0; c < 3; ++c)
+                length += ours.Get(row, c) * ours.Get(row, c);
+            length = std::sqrt(length);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(values[static_cast<size_t>(c)], sign * ours.Get(row, c) / length, 1e-5)
+                    << name << " component " << c << "\n" << log;
+            seen.insert(name);
+        }
+    }
+    EXPECT_EQ(seen.size(), 6u) << log;
+    // At the identity the directions are the axes themselves.
+    EXPECT_NE(log.find("look eye-lib 1.000000000 -0.000000000 -0.000000000\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("look lamp-lib -0.000000000 -1.000000000 -0.000000000\n"), std::string::npos) << log;
+
+    // Our reader takes the chain back to the same world matrices.
+    VQmtScene* back = Read(path);
+    for (const char* name : {"rig", "arm", "eye", "lamp", "turnedeye", "turnedlamp"}) {
+        SCOPED_TRACE(name);
+        VQmtNode* read = back->GetRootNode()->FindChild(name, true, false);
+        ASSERT_NE(read, nullptr);
+        const VQmtXMatrix got = read->GetGlobalFromCurrentTake(VTime(0));
+        const VQmtXMatrix ours = world(name);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(got.Get(r, c), ours.Get(r, c), 1e-5) << r << " " << c;
+    }
+    back->Destroy();
     scene->Destroy();
 }

@@ -1428,6 +1428,9 @@ bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animatio
         return false;
     }
     animation.mId = Attribute(element, "id");
+    // A sampler that names a source the animation does not hold leaves the
+    // animation's own channels out; the rest of the file is read.
+    bool missingSource = false;
     for (xmlNode* child : Elements(element)) {
         if (Is(child, "channel")) {
             animation.mChannels.push_back(
@@ -1447,9 +1450,17 @@ bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animatio
                     continue;
                 }
                 const bool names = semantic == "INTERPOLATION";
+                xmlNode* sourceElement = findChildById(element, Reference(source).c_str());
+                if (sourceElement == nullptr) {
+                    if (!missingSource)
+                        Warning("animation " + (animation.mId.empty() ? std::string("without id") : animation.mId) +
+                                " is left out: its sampler " + sampler.mId + " names the missing source " + source);
+                    missingSource = true;
+                    continue;
+                }
                 DAE_Source read;
                 std::string reason;
-                if (!DAE_ReadSource(findChildById(element, Reference(source).c_str()), names, read, reason)) {
+                if (!DAE_ReadSource(sourceElement, names, read, reason)) {
                     Error("reading array in <source>: " + source + " (" + reason + ")");
                     return false;
                 }
@@ -1473,6 +1484,10 @@ bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animatio
             if (!ReadAnimation(child, *animation.mChildren.back(), depth + 1))
                 return false;
         }
+    }
+    if (missingSource) {
+        animation.mChannels.clear();
+        animation.mSamplers.clear();
     }
     return true;
 }

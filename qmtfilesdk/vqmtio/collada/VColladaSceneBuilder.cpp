@@ -365,11 +365,26 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
     return true;
 }
 
+void VColladaSceneBuilder::TurnPostRotation(VQmtNode& node, const VQmtVector4& turn)
+{
+    // The node's matrix gains the inverse of the turn after its chain (the
+    // post-rotation stands inverted in it): post := turn * post.
+    VQmtXMatrix turnMatrix, post;
+    turnMatrix.SetR(turn);
+    post.SetR(node.GetPostRotation(VQmtNode::eSourcePivotSet));
+    node.SetPostRotation(VQmtNode::eSourcePivotSet, (turnMatrix * post).GetR());
+    node.SetRotationActive(true);
+}
+
 void VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode& node)
 {
     const std::string& name = node.GetName();
     int positions[3] = {-1, -1, -1};
     int counter = 0;
+    // The post-rotation elements in document order; the transform applies
+    // the node's post-rotation inverted, so it is the inverse of their product.
+    VQmtXMatrix postChain;
+    bool anyPost = false;
     auto target = [&](const VColladaTransform& transform, const char* kind, int index) {
         mBuilt.mTargets.emplace(name + "/" + transform.mSid, VColladaTarget{kind, index});
     };
@@ -395,10 +410,8 @@ void VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode
             }
             const bool jointOrient = sid == "jointOrientX" || sid == "jointOrientY" || sid == "jointOrientZ";
             const bool postRotation = sid == "post-rotationX" || sid == "post-rotationY" || sid == "post-rotationZ";
-            if (jointOrient || postRotation) {
-                angles = jointOrient ? node.GetPreRotation(VQmtNode::eSourcePivotSet)
-                                     : node.GetPostRotation(VQmtNode::eSourcePivotSet);
-            }
+            if (jointOrient)
+                angles = node.GetPreRotation(VQmtNode::eSourcePivotSet);
             if (index >= 0) {
                 angles[index] = v[3];
             } else {
@@ -409,7 +422,10 @@ void VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode
             if (jointOrient) {
                 node.SetPreRotation(VQmtNode::eSourcePivotSet, angles);
             } else if (postRotation) {
-                node.SetPostRotation(VQmtNode::eSourcePivotSet, angles);
+                VQmtXMatrix rotation;
+                rotation.SetR(angles);
+                postChain = postChain * rotation;
+                anyPost = true;
             } else {
                 VQmtVector4 rotation = node.GetDefaultR(rotation);
                 for (int k = 0; k < 3; ++k)
@@ -439,6 +455,8 @@ void VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode
             }
         }
     }
+    if (anyPost)
+        node.SetPostRotation(VQmtNode::eSourcePivotSet, postChain.Inverse().GetR());
     node.SetRotationOrder(VQmtNode::eSourcePivotSet,
                           static_cast<ERotationOrder>(ExtrapolateRotationOrder(positions, counter)));
 }
@@ -572,6 +590,9 @@ void FillIndexed(VQmtLayerElementTemplate<T>& element, const VColladaGeometry& g
     FillInPlace(element.GetIndexArray(), corners, [&](int* items) {
         for (size_t g = 0; g < primitives.size(); ++g) {
             const size_t n = CornerCount(primitives[g]);
+            // An empty primitive may hold no index array at all.
+            if (n == 0)
+                continue;
             if (inputs[g] == nullptr) {
                 std::fill(items, items + n, bases[g]);
             } else {
@@ -620,6 +641,8 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
             const size_t stride = static_cast<size_t>(primitive.mStride);
             const size_t n = CornerCount(primitive);
+            if (n == 0)
+                continue;
             const int* index = primitive.mIndices.data() + primitive.mVertexOffset;
             for (size_t c = 0; c < n; ++c, index += stride)
                 corners.push_back(*index);
@@ -660,6 +683,8 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
             for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
                 const size_t n = CornerCount(primitive);
                 const VColladaInput* input = FindInput(primitive, "NORMAL", nullptr, -1);
+                if (n == 0)
+                    continue;
                 if (input == nullptr) {
                     std::fill(items, items + n, VQmtVector4(0.0, 0.0, 0.0, 1.0));
                 } else {
@@ -969,8 +994,12 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
     if (read.mHasMag)
         camera->SetOrthoZoom(read.mMag);
     if (read.mHasAspectRatio && read.mAspectRatio > 0.0) {
+        // The ratio of the view's width to its height, which the writer takes
+        // from the film: the film and the render size both get it (the
+        // film's height kept).
         const double width = camera->AspectWidth.Get();
         camera->SetAspect(VQmtCamera::eWindowSize, width, width / read.mAspectRatio);
+        camera->SetApertureWidth(camera->GetApertureHeight() * read.mAspectRatio);
     }
     if (read.mWidth != 0.0 && read.mHeight != 0.0)
         camera->SetAspect(VQmtCamera::eWindowSize, read.mWidth, read.mHeight);
@@ -1025,12 +1054,9 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
         camera->FocusDistance.Set(std::sqrt(dx * dx + dy * dy + dz * dz));
         break;
     }
-    // A Collada camera looks down -Z, ours down X: the turn is added to the
+    // A Collada camera looks down -Z, ours down X: the turn joins the
     // post-rotation that the file gives, which the writer's turn undoes.
-    VQmtVector4 post = node.GetPostRotation(VQmtNode::eSourcePivotSet);
-    post[1] -= 90.0;
-    node.SetPostRotation(VQmtNode::eSourcePivotSet, post);
-    node.SetRotationActive(true);
+    TurnPostRotation(node, VQmtVector4(0.0, -90.0, 0.0, 0.0));
 }
 
 void VColladaSceneBuilder::BuildLight(const VColladaLight& read, VQmtNode& node)
@@ -1049,10 +1075,7 @@ void VColladaSceneBuilder::BuildLight(const VColladaLight& read, VQmtNode& node)
     if (read.mHasIntensity)
         light->SetDefaultIntensity(read.mIntensity * 100.0);
     if (read.mType == VQmtLight::eSpot || read.mType == VQmtLight::eInfinite) {
-        VQmtVector4 post = node.GetPostRotation(VQmtNode::eSourcePivotSet);
-        post[0] -= 90.0;
-        node.SetPostRotation(VQmtNode::eSourcePivotSet, post);
-        node.SetRotationActive(true);
+        TurnPostRotation(node, VQmtVector4(-90.0, 0.0, 0.0, 0.0));
     }
 }
 

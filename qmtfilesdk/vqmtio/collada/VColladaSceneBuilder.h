@@ -95,6 +95,8 @@ private:
     void BuildAsset();
     void BuildAmbient();
     bool BuildNode(const VColladaNode& element, VQmtNode* parent, int depth);
+    // Joins a turn from Collada's view axis to ours to the node's post-rotation.
+    static void TurnPostRotation(VQmtNode& node, const VQmtVector4& turn);
     void ApplyTransforms(const VColladaNode& element, VQmtNode& node);
     bool BuildInstance(const VColladaNode& element, const VColladaInstance& instance, VQmtNode& node);
     VQmtMesh* BuildMesh(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtNode& node);

@@ -68,9 +68,7 @@ xmlNode* Technique(xmlNode* source, bool common)
 {
     if (common)
         return Child(source, "technique_common");
-    xmlNode* technique = Child(source, "technique");
-    Attribute(technique, "profile", "HOXA");
-    return technique;
+    return DAE_AddTechnique(source, "HOXA");
 }
 
 xmlNode* Source(xmlNode* parent, const char* id)
@@ -86,19 +84,98 @@ std::string ArrayId(const char* id)
     return std::string(id != nullptr ? id : "") + "-array";
 }
 
-// An accessor with a param of that type for each name.
-void NamedAccessor(xmlNode* technique, const char* id, int count, const std::vector<const char*>& names,
-                   const char* type)
+// An accessor over the array with a param of that type for each name, of
+// flow "OUT" when flow is set.
+void NamedAccessor(xmlNode* technique, const std::string& arraySource, int count,
+                   const std::vector<const char*>& names, const char* type, bool flow = false)
 {
     xmlNode* accessor = Child(technique, "accessor");
-    Attribute(accessor, "source", "#" + ArrayId(id));
+    Attribute(accessor, "source", arraySource);
     Attribute(accessor, "count", std::to_string(count));
     Attribute(accessor, "stride", std::to_string(names.size()));
     for (const char* name : names) {
         xmlNode* param = Child(accessor, "param");
         Attribute(param, "name", name);
         Attribute(param, "type", type);
+        if (flow)
+            DAE_AddFlow(param, eDAE_FlowOut);
     }
+}
+
+// <param name type flow>text</param>, the type left out when null.
+xmlNode* FlowParameter(xmlNode* parent, const char* name, const char* type, const std::string& text, DAE_Flow flow)
+{
+    xmlNode* param = Child(parent, "param", text.c_str());
+    Attribute(param, "name", name);
+    if (type != nullptr)
+        Attribute(param, "type", type);
+    DAE_AddFlow(param, flow);
+    return param;
+}
+
+// An accessor of one param (named when the name is not empty) over count
+// items of stride values, of flow "OUT" when flow is set.
+xmlNode* OneParamAccessor(xmlNode* parent, const char* source, int count, int stride, const char* paramName,
+                          const char* paramType, bool flow)
+{
+    xmlNode* accessor = Child(parent, "accessor");
+    Attribute(accessor, "source", source);
+    Attribute(accessor, "count", std::to_string(count));
+    if (stride != 1)
+        Attribute(accessor, "stride", std::to_string(stride));
+    xmlNode* param = Child(accessor, "param");
+    if (paramName != nullptr && *paramName != '\0')
+        Attribute(param, "name", paramName);
+    Attribute(param, "type", paramType);
+    if (flow)
+        DAE_AddFlow(param, eDAE_FlowOut);
+    return accessor;
+}
+
+// Numbers with one param per name over a technique (none when no names).
+void NamesAccessor(xmlNode* technique, const char* id, const std::vector<std::string>& params, size_t valueCount,
+                   bool flow)
+{
+    const int stride = static_cast<int>(params.size());
+    xmlNode* accessor = Child(technique, "accessor");
+    Attribute(accessor, "source", "#" + ArrayId(id));
+    Attribute(accessor, "count", std::to_string(static_cast<int>(valueCount) / stride));
+    if (stride != 1)
+        Attribute(accessor, "stride", std::to_string(stride));
+    for (const std::string& name : params) {
+        xmlNode* param = Child(accessor, "param");
+        Attribute(param, "name", name);
+        Attribute(param, "type", "float");
+        if (flow)
+            DAE_AddFlow(param, eDAE_FlowOut);
+    }
+}
+
+// The values of matrices, each column by column (the order a Collada
+// matrix is written) or row by row.
+std::vector<double> MatrixValues(const std::vector<VQmtXMatrix>& matrices, bool byColumn)
+{
+    std::vector<double> values;
+    values.reserve(matrices.size() * 16);
+    for (const VQmtXMatrix& matrix : matrices) {
+        for (int i = 0; i < 16; ++i)
+            values.push_back(byColumn ? matrix.Get(i % 4, i / 4) : matrix.Get(i / 4, i % 4));
+    }
+    return values;
+}
+// A source of numbers with one param over items of stride values: the 1.4
+// form, or the older one (a "technique" of the profile "COMMON", or "HOXA"
+// when not common, and a param of flow "OUT").
+xmlNode* NumberSource(xmlNode* parent, const char* id, const char* paramName, const std::vector<double>& values,
+                      int stride, const char* paramType, bool common, bool older)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    const int step = stride > 0 ? stride : 1;
+    xmlNode* technique = older ? DAE_AddTechnique(source, common ? "COMMON" : "HOXA") : Technique(source, common);
+    OneParamAccessor(technique, ("#" + ArrayId(id)).c_str(), static_cast<int>(values.size()) / step, step, paramName,
+                     paramType, older);
+    return source;
 }
 } // namespace
 
@@ -139,6 +216,72 @@ xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtVector4& 
     return Parameter(parent, name, "float3", Join(values, 3));
 }
 
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, bool value)
+{
+    return DAE_AddParameter(parent, name, "bool", value ? "TRUE" : "FALSE");
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const char* type, const char* value)
+{
+    xmlNode* element = Child(parent, name, value);
+    Attribute(element, "sid", name);
+    if (type != nullptr)
+        Child(element, type, value);
+    return element;
+}
+
+void DAE_AddFlow(xmlNode* element, DAE_Flow flow)
+{
+    static const char* const kFlows[3] = {"IN", "OUT", "INOUT"};
+    const int index = static_cast<int>(flow);
+    if (index >= 0 && index < 3)
+        Attribute(element, "flow", kFlows[index]);
+}
+
+xmlNode* DAE_AddTechnique(xmlNode* parent, const char* profile)
+{
+    xmlNode* technique = Child(parent, "technique");
+    Attribute(technique, "profile", profile);
+    return technique;
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtColor& colour, DAE_Flow flow)
+{
+    const double values[3] = {colour.mRed, colour.mGreen, colour.mBlue};
+    return FlowParameter(parent, name, "float3", Join(values, 3), flow);
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtVector4& vector, DAE_Flow flow)
+{
+    const double values[3] = {vector[0], vector[1], vector[2]};
+    return FlowParameter(parent, name, "float3", Join(values, 3), flow);
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, double value, DAE_Flow flow)
+{
+    return FlowParameter(parent, name, "float", DAE_NumberText(value), flow);
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, bool value, DAE_Flow flow)
+{
+    return FlowParameter(parent, name, "bool", value ? "TRUE" : "FALSE", flow);
+}
+
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const char* type, const char* value, DAE_Flow flow)
+{
+    return FlowParameter(parent, name, type, value != nullptr ? value : "", flow);
+}
+
+void DAE_AddInput(xmlNode* parent, const char* semantic, const char* source, int idx)
+{
+    xmlNode* input = Child(parent, "input");
+    Attribute(input, "semantic", semantic);
+    if (idx != -1)
+        Attribute(input, "idx", std::to_string(idx));
+    if (source != nullptr)
+        Attribute(input, "source", std::string("#") + source);
+}
+
 void DAE_AddInput14(xmlNode* parent, const char* semantic, const char* source, int offset, int set)
 {
     xmlNode* input = Child(parent, "input");
@@ -154,16 +297,33 @@ void DAE_AddInput14(xmlNode* parent, const char* semantic, const char* source, i
 xmlNode* DAE_ExportAccessor14(xmlNode* parent, const char* source, int count, int stride, const char* paramName,
                               const char* paramType)
 {
-    xmlNode* accessor = Child(parent, "accessor");
-    Attribute(accessor, "source", source);
-    Attribute(accessor, "count", std::to_string(count));
-    if (stride != 1)
-        Attribute(accessor, "stride", std::to_string(stride));
-    xmlNode* param = Child(accessor, "param");
-    if (paramName != nullptr && *paramName != '\0')
-        Attribute(param, "name", paramName);
-    Attribute(param, "type", paramType);
-    return accessor;
+    return OneParamAccessor(parent, source, count, stride, paramName, paramType, false);
+}
+
+xmlNode* DAE_ExportAccessor(xmlNode* parent, const char* source, int count, int stride, const char* paramName,
+                            const char* paramType)
+{
+    return OneParamAccessor(parent, source, count, stride, paramName, paramType, true);
+}
+
+void DAE_AddXYZAccessor14(xmlNode* source, const char*, const char*, const char* arraySource, int count)
+{
+    NamedAccessor(Child(source, "technique_common"), arraySource, count, {"X", "Y", "Z"}, "float");
+}
+
+void DAE_AddSTAccessor14(xmlNode* source, const char*, const char*, const char* arraySource, int count)
+{
+    NamedAccessor(Child(source, "technique_common"), arraySource, count, {"S", "T"}, "float");
+}
+
+void DAE_AddXYZAccessor(xmlNode* source, const char* profile, const char*, const char* arraySource, int count)
+{
+    NamedAccessor(DAE_AddTechnique(source, profile), arraySource, count, {"X", "Y", "Z"}, "float", true);
+}
+
+void DAE_AddSTAccessor(xmlNode* source, const char* profile, const char*, const char* arraySource, int count)
+{
+    NamedAccessor(DAE_AddTechnique(source, profile), arraySource, count, {"S", "T"}, "float", true);
 }
 
 xmlNode* createChildArray(xmlNode* parent, const char* type, const std::string& text, const char* id, int count)
@@ -258,17 +418,7 @@ xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<s
         DAE_ExportAccessor14(technique, array.c_str(), static_cast<int>(values.size()), 1, nullptr, "float");
         return source;
     }
-    const int stride = static_cast<int>(params.size());
-    xmlNode* accessor = Child(technique, "accessor");
-    Attribute(accessor, "source", array);
-    Attribute(accessor, "count", std::to_string(static_cast<int>(values.size()) / stride));
-    if (stride != 1)
-        Attribute(accessor, "stride", std::to_string(stride));
-    for (const std::string& name : params) {
-        xmlNode* param = Child(accessor, "param");
-        Attribute(param, "name", name);
-        Attribute(param, "type", "float");
-    }
+    NamesAccessor(technique, id, params, values.size(), false);
     return source;
 }
 
@@ -288,7 +438,7 @@ xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<V
 {
     xmlNode* source = Source(parent, id);
     DAE_ExportArray(source, ArrayId(id).c_str(), values);
-    NamedAccessor(Technique(source, true), id, static_cast<int>(values.size()), {"X", "Y", "Z"}, "float");
+    DAE_AddXYZAccessor14(source, nullptr, id, ("#" + ArrayId(id)).c_str(), static_cast<int>(values.size()));
     return source;
 }
 
@@ -296,30 +446,100 @@ xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<V
 {
     xmlNode* source = Source(parent, id);
     DAE_ExportArray(source, ArrayId(id).c_str(), values);
-    NamedAccessor(Technique(source, true), id, static_cast<int>(values.size()), {"S", "T"}, "float");
+    DAE_AddSTAccessor14(source, nullptr, id, ("#" + ArrayId(id)).c_str(), static_cast<int>(values.size()));
     return source;
+}
+
+void DAE_ExportSourceArray14(xmlNode* source, const char* id, const std::vector<VQmtColor>& values)
+{
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    NamedAccessor(Child(source, "technique_common"), "#" + ArrayId(id), static_cast<int>(values.size()),
+                  {"R", "G", "B", "A"}, "double");
+}
+
+void DAE_ExportSourceArray(xmlNode* source, const char* id, const std::vector<VQmtColor>& values)
+{
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    NamedAccessor(DAE_AddTechnique(source, "COMMON"), "#" + ArrayId(id), static_cast<int>(values.size()),
+                  {"R", "G", "B", "A"}, "double", true);
 }
 
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values)
 {
     xmlNode* source = Source(parent, id);
-    DAE_ExportArray(source, ArrayId(id).c_str(), values);
-    NamedAccessor(Technique(source, true), id, static_cast<int>(values.size()), {"R", "G", "B", "A"}, "double");
+    DAE_ExportSourceArray14(source, id, values);
     return source;
 }
 
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtXMatrix>& matrices)
 {
-    std::vector<double> values;
-    values.reserve(matrices.size() * 16);
-    for (const VQmtXMatrix& matrix : matrices) {
-        for (int i = 0; i < 16; ++i)
-            values.push_back(matrix.Get(i % 4, i / 4));
-    }
+    const std::vector<double> values = MatrixValues(matrices, true);
     xmlNode* source = Source(parent, id);
     DAE_ExportArray(source, ArrayId(id).c_str(), values);
     DAE_ExportAccessor14(Technique(source, true), ("#" + ArrayId(id)).c_str(), static_cast<int>(matrices.size()), 16,
                          nullptr, "float4x4");
+    return source;
+}
+
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const char* paramName, const std::vector<double>& values,
+                            int stride, const char* paramType, bool common)
+{
+    return NumberSource(parent, id, paramName, values, stride, paramType, common, false);
+}
+
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    DAE_AddXYZAccessor(source, "COMMON", id, ("#" + ArrayId(id)).c_str(), static_cast<int>(values.size()));
+    return source;
+}
+
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    DAE_AddSTAccessor(source, "COMMON", id, ("#" + ArrayId(id)).c_str(), static_cast<int>(values.size()));
+    return source;
+}
+
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportSourceArray(source, id, values);
+    return source;
+}
+
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<VQmtXMatrix>& matrices)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), MatrixValues(matrices, false));
+    return source;
+}
+
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<std::string>& names, const char* paramName,
+                          const char* paramType, bool common)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), names, "name");
+    DAE_ExportAccessor(DAE_AddTechnique(source, common ? "COMMON" : "HOXA"), ("#" + ArrayId(id)).c_str(),
+                       static_cast<int>(names.size()), 1, paramName, paramType);
+    return source;
+}
+
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const char* paramName, const std::vector<double>& values,
+                          int stride, const char* paramType, bool common)
+{
+    return NumberSource(parent, id, paramName, values, stride, paramType, common, true);
+}
+
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<std::string>& params,
+                          const std::vector<double>& values, bool common)
+{
+    xmlNode* source = Source(parent, id);
+    DAE_ExportArray(source, ArrayId(id).c_str(), values);
+    if (!params.empty())
+        NamesAccessor(DAE_AddTechnique(source, common ? "COMMON" : "HOXA"), id, params, values.size(), true);
     return source;
 }
 

@@ -39,6 +39,36 @@ xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtColor& co
 // <name><float3 sid="name">x y z</float3></name>
 xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtVector4& vector);
 
+// <name sid="name">TRUE or FALSE<type>bool</type></name>
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, bool value);
+// <name sid="name">value<type>value</type></name>, the child only when type
+// is not null.
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const char* type, const char* value);
+
+// The older forms (a "technique" of a profile, an input's "idx", params
+// with a "flow"), for documents of those versions; the writer's documents
+// use the forms above and below, but for the technique builder.
+enum DAE_Flow
+{
+    eDAE_FlowIn = 0,
+    eDAE_FlowOut = 1,
+    eDAE_FlowInOut = 2
+};
+// flow="IN", "OUT" or "INOUT"; nothing for another value.
+void DAE_AddFlow(xmlNode* element, DAE_Flow flow);
+// <technique profile="profile">
+xmlNode* DAE_AddTechnique(xmlNode* parent, const char* profile);
+// <param name type="float3" flow>r g b</param> (and the same for a vector's
+// x y z, "float", "bool" TRUE or FALSE, and a text of the type given, whose
+// "type" is left out when null).
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtColor& colour, DAE_Flow flow);
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const VQmtVector4& vector, DAE_Flow flow);
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, double value, DAE_Flow flow);
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, bool value, DAE_Flow flow);
+xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, const char* type, const char* value, DAE_Flow flow);
+// <input semantic idx source="#source">: idx left out when -1, the source when null.
+void DAE_AddInput(xmlNode* parent, const char* semantic, const char* source, int idx);
+
 // <input semantic offset set source="#source">: offset and set are left out
 // when -1, the source when null.
 void DAE_AddInput14(xmlNode* parent, const char* semantic, const char* source, int offset, int set);
@@ -47,6 +77,18 @@ void DAE_AddInput14(xmlNode* parent, const char* semantic, const char* source, i
 // only when not 1, the param's name only when not empty.
 xmlNode* DAE_ExportAccessor14(xmlNode* parent, const char* source, int count, int stride, const char* paramName,
                               const char* paramType);
+
+// The same with the param's flow="OUT".
+xmlNode* DAE_ExportAccessor(xmlNode* parent, const char* source, int count, int stride, const char* paramName,
+                            const char* paramType);
+// <technique_common><accessor source count stride="3"> with the "float"
+// params X, Y, Z (S, T and stride 2 for the ST form); profile and id are
+// not written. The forms without 14 put the accessor under a "technique"
+// of the profile, with params of flow "OUT".
+void DAE_AddXYZAccessor14(xmlNode* source, const char* profile, const char* id, const char* arraySource, int count);
+void DAE_AddSTAccessor14(xmlNode* source, const char* profile, const char* id, const char* arraySource, int count);
+void DAE_AddXYZAccessor(xmlNode* source, const char* profile, const char* id, const char* arraySource, int count);
+void DAE_AddSTAccessor(xmlNode* source, const char* profile, const char* id, const char* arraySource, int count);
 
 // An array element of a Collada parameter type ("float" gives
 // "float_array", "name" "Name_array"...; another type an "array" with a
@@ -81,6 +123,32 @@ xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<V
 // Matrices, sixteen values each in the order a Collada matrix is written
 // (row by row, the translation in the fourth column), one "float4x4" param.
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtXMatrix>& matrices);
+
+// The colour array of a source and its accessor of the "double" params R,
+// G, B, A (stride 4): under "technique_common", or for the older form a
+// "technique" of the profile "COMMON" with params of flow "OUT".
+void DAE_ExportSourceArray14(xmlNode* source, const char* id, const std::vector<VQmtColor>& values);
+void DAE_ExportSourceArray(xmlNode* source, const char* id, const std::vector<VQmtColor>& values);
+// Numbers with one param of the name and type given (count = values /
+// stride), under "technique_common" when common, else a "technique" of the
+// profile "HOXA".
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const char* paramName, const std::vector<double>& values,
+                            int stride, const char* paramType, bool common);
+
+// Sources of the older form: accessors under a "technique" of the profile
+// "COMMON" ("HOXA" for the forms with common false), params of flow "OUT".
+// Matrices give the array alone, each matrix row by row.
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values);
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values);
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values);
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<VQmtXMatrix>& matrices);
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<std::string>& names, const char* paramName,
+                          const char* paramType, bool common);
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const char* paramName, const std::vector<double>& values,
+                          int stride, const char* paramType, bool common);
+// No accessor when params is empty; else one param per name, of type "float".
+xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<std::string>& params,
+                          const std::vector<double>& values, bool common);
 
 // The sixteen numbers of a Collada matrix (the translation of row 3 in the
 // fourth column), each followed by a blank but the last, by a line feed.

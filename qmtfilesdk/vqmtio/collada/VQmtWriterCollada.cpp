@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "animation/fcurve/VFCurve.h"
+#include "base/diagnostics/VQmtUserNotification.h"
+#include "object/VQmtSdkManager.h"
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VQmtQuaternion.h"
 #include "base/math/VQmtXMatrix.h"
@@ -131,6 +134,14 @@ bool AnyAnimated(VQmtProperty& property)
     return Animated(property, "X") || Animated(property, "Y") || Animated(property, "Z");
 }
 
+// Appends the decimal text of a number.
+void AppendInteger(std::string& text, int value)
+{
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
+    text.append(digits, written.ptr);
+}
+
 bool AngleWritten(double angle)
 {
     return !(std::fabs(angle) < 1e-6);
@@ -194,6 +205,8 @@ const char* const kChannel[3] = {"X", "Y", "Z"};
 // The turns between Collada's view axis (-Z) and ours, about Y for cameras
 // and about X for directional and spot lights, in degrees.
 const double kCameraTurn = 90.0;
+// The user notification's entry of reading and writing files.
+const int kReadWriteEntry = 6;
 const double kLightTurn = 90.0;
 // The texture channels: the layer element type of each and the parameter
 // of the effect that its textures stand in.
@@ -260,13 +273,17 @@ bool VQmtWriterCollada::PostprocessScene(VQmtScene&)
     return false;
 }
 
-void VQmtWriterCollada::Warn(const std::string& text)
+void VQmtWriterCollada::AddNotificationWarning(const std::string& text)
 {
-    mMessage += ("Warning: " + text + "\n").c_str();
+    if (VQmtUserNotification* notification = mManager.GetUserNotification())
+        notification->AddDetail(kReadWriteEntry, VString(("Warning: " + text).c_str()));
+    AddWarning(text);
 }
 
-void VQmtWriterCollada::Fail(const std::string& text)
+void VQmtWriterCollada::AddNotificationError(const std::string& text)
 {
+    if (VQmtUserNotification* notification = mManager.GetUserNotification())
+        notification->AddDetail(kReadWriteEntry, VString(("ERROR: " + text).c_str()));
     mMessage += ("ERROR: " + text + "\n").c_str();
     mFailed = true;
 }
@@ -369,7 +386,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     ExportSceneAmbient();
     LinkLibraries(root, asset);
     if (const long nonFinite = DAE_TakeNonFiniteCount())
-        Warn(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
+        AddNotificationWarning(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
 
     xmlChar* text = nullptr;
     int size = 0;
@@ -420,7 +437,9 @@ void VQmtWriterCollada::ExportAsset(xmlNode* root, const VQmtDocumentInfo* info)
     optional(contributor, "author", text(&VQmtDocumentInfo::mAuthor));
     Child(contributor, "authoring_tool", "QMT COLLADA exporter");
     optional(contributor, "comments", text(&VQmtDocumentInfo::mComment));
-    long long seconds = 0;
+    // The time of the write; SOURCE_DATE_EPOCH stands in for it when set, so
+    // that a build gives the same bytes.
+    long long seconds = static_cast<long long>(std::time(nullptr));
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
         char* end = nullptr;
         const long long value = std::strtoll(epoch, &end, 10);
@@ -447,11 +466,11 @@ void VQmtWriterCollada::ExportAsset(xmlNode* root, const VQmtDocumentInfo* info)
     else if (up == VQmtAxisSystem::ZAxis)
         upText = "Z_UP";
     else if (up != VQmtAxisSystem::YAxis)
-        Warn("Invalid up-axis: default Y up is used");
+        AddNotificationWarning("Invalid up-axis: default Y up is used");
     if (sign < 0)
-        Warn("Invalid direction for up-axis: exporter should convert scene.");
+        AddNotificationWarning("Invalid direction for up-axis: exporter should convert scene.");
     if (axes.GetCoorSystem() != VQmtAxisSystem::RightHanded)
-        Warn("Axis system is Left Handed: exporter should convert scene.");
+        AddNotificationWarning("Axis system is Left Handed: exporter should convert scene.");
     Child(asset, "up_axis", upText);
 }
 
@@ -459,7 +478,7 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
 {
     VQmtNode* top = mScene->GetRootNode();
     if (top == nullptr) {
-        Fail("Could not export scene node.");
+        AddNotificationError("Could not export scene node.");
         return false;
     }
     const std::string id = MakeId(top->GetName());
@@ -576,19 +595,44 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
     const VQmtVector4 rotationPivot = node->GetRotationPivot(set);
     const VQmtVector4 scalingOffset = node->GetScalingOffset(set);
     const VQmtVector4 scalingPivot = node->GetScalingPivot(set);
+    // Without an active rotation the transform turns by the plain Euler XYZ
+    // rotation: no rotation order, pre- or post-rotation.
+    const bool rotationSpace = node->GetRotationActive();
     VQmtVector4 pre(0.0, 0.0, 0.0, 0.0), post(0.0, 0.0, 0.0, 0.0);
-    if (!node->GetUseRotationSpaceForLimitOnly(set)) {
+    if (rotationSpace && !node->GetUseRotationSpaceForLimitOnly(set)) {
         pre = node->GetPreRotation(set);
         post = node->GetPostRotation(set);
     }
+    // The transform applies the post-rotation inverted, and a camera or a
+    // directional or spot light then turns from Collada's view axis to ours:
+    // the chain holds inverse(post) * turn, written as the inverse of an
+    // Euler XYZ rotation, that is about X, then Y, then Z with the angles
+    // negated, so that a reader of the chain finds the same matrix.
+    VQmtVector4 turn(0.0, 0.0, 0.0, 0.0);
     if (node->GetCamera() != nullptr) {
-        post[1] += kCameraTurn;
+        turn[1] = kCameraTurn;
     } else if (const VQmtLight* light = node->GetLight()) {
         if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
-            post[0] += kLightTurn;
+            turn[0] = kLightTurn;
+    }
+    if (NotZero(turn)) {
+        VQmtXMatrix postMatrix, turnMatrix, added;
+        postMatrix.SetR(post);
+        turnMatrix.SetR(turn);
+        const VQmtXMatrix turned = turnMatrix * postMatrix;
+        // The angles as they stand with the turn added when they give the
+        // same rotation (the post-rotation holds nothing before the turn's
+        // axis), else those of the turned rotation.
+        const VQmtVector4 sum(post[0] + turn[0], post[1] + turn[1], post[2] + turn[2], 0.0);
+        added.SetR(sum);
+        bool same = true;
+        for (int i = 0; i < 16; ++i)
+            same = same && std::fabs(added.Get(i / 4, i % 4) - turned.Get(i / 4, i % 4)) < 1e-12;
+        post = same ? sum : turned.GetR();
     }
     ERotationOrder order = eEULER_XYZ;
-    node->GetRotationOrder(set, order);
+    if (rotationSpace)
+        node->GetRotationOrder(set, order);
     const int orderIndex = order >= eEULER_XYZ && order <= eSPHERIC_XYZ ? static_cast<int>(order) : 0;
 
     if (NotZero(t) || AnyAnimated(node->LclTranslation))
@@ -607,9 +651,9 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
             rotate(kRotateSid[axis], axis, r[axis]);
     }
     const char* const postSid[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
-    for (int axis = 2; axis >= 0; --axis)
+    for (int axis = 0; axis < 3; ++axis)
         if (AngleWritten(post[axis]))
-            rotate(postSid[axis], axis, post[axis]);
+            rotate(postSid[axis], axis, -post[axis]);
     if (NotZero(rotationPivot))
         translate("rotatePivotInverse", VQmtVector4(-rotationPivot[0], -rotationPivot[1], -rotationPivot[2], 0.0));
     if (NotZero(scalingOffset))
@@ -651,20 +695,20 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
     }
     case VQmtNodeAttribute::eNurb:
     case VQmtNodeAttribute::ePatch:
-        Warn("Nurbs and Patches not supported by COLLADA. Node " + std::string(node->GetName()) +
+        AddNotificationWarning("Nurbs and Patches not supported by COLLADA. Node " + std::string(node->GetName()) +
              " will be triangulated.");
         break;
     case VQmtNodeAttribute::eNull:
-        Warn("Null not supported by COLLADA. " + lost);
+        AddNotificationWarning("Null not supported by COLLADA. " + lost);
         return;
     case VQmtNodeAttribute::eMarker:
-        Warn("Marker not supported by COLLADA. " + lost);
+        AddNotificationWarning("Marker not supported by COLLADA. " + lost);
         return;
     case VQmtNodeAttribute::eCameraSwitcher:
-        Warn("Camera switcher not supported by COLLADA. " + lost);
+        AddNotificationWarning("Camera switcher not supported by COLLADA. " + lost);
         return;
     default:
-        Warn("Unknown geometry. " + lost);
+        AddNotificationWarning("Unknown geometry. " + lost);
         return;
     }
     // Surfaces, and meshes when triangles are asked for, are written as a
@@ -679,13 +723,13 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
     else if (mesh != nullptr && mTriangulate && !AllTriangles(*mesh))
         copy = converter.TriangulateMesh(mesh);
     if (copy == nullptr && attribute->GetAttributeType() != VQmtNodeAttribute::eMesh) {
-        Fail("Could not triangulate node " + std::string(node->GetName()));
+        AddNotificationError("Could not triangulate node " + std::string(node->GetName()));
         return;
     }
     if (copy != nullptr)
         mesh = copy;
     if (mesh == nullptr) {
-        Fail("Could not get mesh for node " + std::string(node->GetName()));
+        AddNotificationError("Could not get mesh for node " + std::string(node->GetName()));
         return;
     }
     ExportMeshInstance(element, node, mesh);
@@ -736,7 +780,8 @@ void VQmtWriterCollada::DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original
 void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh)
 {
     const std::string geometryId = MakeId(mNodeIds[node] + "-lib");
-    if (ExportGeometry(node, mesh, geometryId) == nullptr)
+    std::set<std::string> symbols;
+    if (ExportGeometry(node, mesh, geometryId, nullptr, &symbols) == nullptr)
         return;
     std::string controller;
     if (mesh->GetShapeCount() > 0)
@@ -748,12 +793,16 @@ void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQm
     // The default materials of the textures that stand without the model's
     // material come first, then the node's materials.
     std::vector<std::string> bindings;
+    // Only symbols that a primitive uses are bound.
     for (const std::string& id : DefaultMaterialsOfItems(mesh))
-        if (!id.empty() && std::find(bindings.begin(), bindings.end(), id) == bindings.end())
+        if (symbols.count(id) != 0 && std::find(bindings.begin(), bindings.end(), id) == bindings.end())
             bindings.push_back(id);
-    for (int i = 0; i < node->GetMaterialCount(); ++i)
-        if (VQmtSurfaceMaterial* material = node->GetMaterial(i))
-            bindings.push_back(ExportMaterial(material));
+    for (int i = 0; i < node->GetMaterialCount(); ++i) {
+        auto found = mMaterialIds.find(node->GetMaterial(i));
+        if (found != mMaterialIds.end() && symbols.count(found->second) != 0 &&
+            std::find(bindings.begin(), bindings.end(), found->second) == bindings.end())
+            bindings.push_back(found->second);
+    }
     if (bindings.empty())
         return;
     xmlNode* common = Child(Child(instance, "bind_material"), "technique_common");
@@ -774,7 +823,7 @@ void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQm
 }
 
 xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
-                                           const VQmtVector4* points)
+                                           const VQmtVector4* points, std::set<std::string>* symbols)
 {
     const int pointCount = mesh->GetControlPointsCount();
     if (points == nullptr)
@@ -785,7 +834,7 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
     for (VQmtVector4& point : positions)
         for (int i = 0; i < 3; ++i)
             if (!std::isfinite(point[i])) {
-                Warn("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
+                AddNotificationWarning("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
                 point[i] = 0.0;
             }
 
@@ -885,8 +934,31 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
             groupOf[static_cast<size_t>(p)] = defaultGroups + polygonMaterial(p);
     }
 
+    // The valid polygons of each group; a polygon that names no valid point
+    // is left out.
     const int groups = defaultGroups + (materials > 0 ? materials : 1);
+    std::vector<std::vector<int>> members(static_cast<size_t>(groups));
+    for (int p = 0; p < polygons; ++p) {
+        const int size = mesh->GetPolygonSize(p);
+        bool named = size >= 3;
+        for (int c = 0; named && c < size; ++c) {
+            const int point = mesh->GetPolygonVertex(p, c);
+            named = point >= 0 && point < pointCount;
+        }
+        if (!named) {
+            AddNotificationWarning("Node " + std::string(node->GetName()) + ": polygon " + std::to_string(p) +
+                 " names no valid point and is left out.");
+            continue;
+        }
+        const int group = groupOf[static_cast<size_t>(p)];
+        if (group >= 0 && group < groups)
+            members[static_cast<size_t>(group)].push_back(p);
+    }
     for (int group = 0; group < groups; ++group) {
+        // A group without polygons writes no primitive (and binds nothing).
+        const std::vector<int>& list = members[static_cast<size_t>(group)];
+        if (list.empty())
+            continue;
         std::string symbol;
         if (group < defaultGroups) {
             symbol = defaults[static_cast<size_t>(group)];
@@ -895,43 +967,50 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
             if (material == nullptr)
                 continue;
             symbol = ExportMaterial(material);
-        } else if (defaultGroups > 0 && std::count(groupOf.begin(), groupOf.end(), group) == 0) {
-            // Every polygon is drawn with a default material.
-            continue;
         }
-        xmlNode* element = Child(meshElement, "polygons");
+        if (symbols != nullptr && !symbol.empty())
+            symbols->insert(symbol);
+        // All triangles: one index list; otherwise a corner count per polygon
+        // and one index list.
+        bool triangles = true;
+        for (int p : list)
+            triangles = triangles && mesh->GetPolygonSize(p) == 3;
+        xmlNode* element = Child(meshElement, triangles ? "triangles" : "polylist");
         if (!symbol.empty())
             Attribute(element, "material", symbol);
+        Attribute(element, "count", std::to_string(list.size()));
         DAE_AddInput14(element, "VERTEX", (id + "-Vertex").c_str(), 0, -1);
         for (size_t i = 0; i < inputs.size(); ++i)
             DAE_AddInput14(element, inputs[i].mSemantic, inputs[i].mSource.c_str(), static_cast<int>(i) + 1,
                            inputs[i].mSet);
-        int count = 0;
-        for (int p = 0; p < polygons; ++p) {
-            if (groupOf[static_cast<size_t>(p)] != group)
-                continue;
+        std::string text;
+        if (!triangles) {
+            for (int p : list) {
+                AppendInteger(text, mesh->GetPolygonSize(p));
+                text += ' ';
+            }
+            if (!text.empty())
+                text.pop_back();
+            Child(element, "vcount", text);
+            text.clear();
+        }
+        for (int p : list) {
             const int size = mesh->GetPolygonSize(p);
-            std::string text;
-            bool named = size >= 3;
-            for (int c = 0; named && c < size; ++c) {
+            for (int c = 0; c < size; ++c) {
                 const int point = mesh->GetPolygonVertex(p, c);
-                named = point >= 0 && point < pointCount;
-                text += (c == 0 ? "" : " ") + std::to_string(point);
+                AppendInteger(text, point);
+                text += ' ';
                 for (const Input& input : inputs) {
                     const int item = input.mItems.At(firstCorner[static_cast<size_t>(p)] + c, point, p);
                     // A corner without an item takes the first one, so the list keeps its shape.
-                    text += " " + std::to_string(item >= 0 ? item : 0);
+                    AppendInteger(text, item >= 0 ? item : 0);
+                    text += ' ';
                 }
             }
-            if (!named) {
-                Warn("Node " + std::string(node->GetName()) + ": polygon " + std::to_string(p) +
-                     " names no valid point and is left out.");
-                continue;
-            }
-            Child(element, "p", text);
-            ++count;
         }
-        xmlNewProp(element, X("count"), X(std::to_string(count).c_str()));
+        if (!text.empty())
+            text.pop_back();
+        Child(element, "p", text);
     }
     xmlAddChild(Library(mGeometries, "library_geometries"), geometry);
     if (points == nullptr || points == mesh->GetControlPoints())
@@ -1167,7 +1246,7 @@ void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int 
         if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), name) == 0)
             parameter = child;
     if (parameter == nullptr) {
-        Warn("Texture " + std::string(texture->GetName()) + " of channel " + name +
+        AddNotificationWarning("Texture " + std::string(texture->GetName()) + " of channel " + name +
              " has no parameter in the effect of material " + material + " and is left out.");
         return;
     }
@@ -1178,7 +1257,7 @@ void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int 
             bound = static_cast<const char*>(DAE_GetProperty(child, "texture"));
     // A channel holds one texture.
     if (!bound.empty() && bound != image)
-        Warn("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " + name +
+        AddNotificationWarning("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " + name +
              " of material " + material + " holds a texture already.");
     if (!bound.empty())
         return;
@@ -1192,8 +1271,7 @@ void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int 
     xmlNode* textureElement = Child(parameter, "texture");
     Attribute(textureElement, "texture", image);
     Attribute(textureElement, "texcoord", "CHANNEL" + number);
-    xmlNode* extra = Child(Child(textureElement, "extra"), "technique");
-    Attribute(extra, "profile", "HOXA");
+    xmlNode* extra = DAE_AddTechnique(Child(textureElement, "extra"), "HOXA");
     Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"), "sid",
               "wrapU" + number);
     Attribute(Child(extra, "wrapV", texture->GetWrapModeV() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"), "sid",
@@ -1225,11 +1303,11 @@ std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const 
             VQmtCluster* cluster = skin->GetCluster(c);
             if (cluster != nullptr && cluster->GetLink() != nullptr) {
                 if (cluster->GetLinkMode() == VQmtCluster::eADDITIVE)
-                    Warn("link " + NodeId(cluster->GetLink()) +
+                    AddNotificationWarning("link " + NodeId(cluster->GetLink()) +
                          "'s mode is not supported. It will be treated as mode eTOTAL1.");
                 clusters.push_back(cluster);
             } else if (!warned) {
-                Warn("Not able to export all links for mesh " + std::string(node->GetName()));
+                AddNotificationWarning("Not able to export all links for mesh " + std::string(node->GetName()));
                 warned = true;
             }
         }
@@ -1267,7 +1345,7 @@ std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const 
             weights.push_back(static_cast<double>(static_cast<float>(values[k])));
         }
     }
-    DAE_ExportSource14(skinElement, (id + "-Weights").c_str(), std::vector<std::string>(), weights, true);
+    DAE_ExportSource14(skinElement, (id + "-Weights").c_str(), "", weights, 1, "float", true);
     xmlNode* jointsElement = Child(skinElement, "joints");
     DAE_AddInput14(jointsElement, "JOINT", (id + "-Joints").c_str(), -1, -1);
     DAE_AddInput14(jointsElement, "INV_BIND_MATRIX", (id + "-Matrices").c_str(), -1, -1);
@@ -1295,7 +1373,7 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
         VQmtShape* shape = mesh->GetShape(i);
         const char* name = mesh->GetShapeName(i);
         if (shape == nullptr || shape->GetControlPointsCount() != mesh->GetControlPointsCount()) {
-            Warn("Shape " + std::to_string(i) + " of node " + node->GetName() +
+            AddNotificationWarning("Shape " + std::to_string(i) + " of node " + node->GetName() +
                  " does not hold one point per point of its mesh and is left out.");
             continue;
         }
@@ -1332,25 +1410,24 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         VQmtProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
         for (int p = 0; p < 3; ++p) {
             for (int axis = 0; axis < 3; ++axis) {
-                const std::string target = p == 0   ? nodeId + "/translate." + kChannel[axis]
-                                           : p == 1 ? nodeId + "/" + kRotateSid[axis] + ".ANGLE"
-                                                    : nodeId + "/scale." + kChannel[axis];
-                ExportCurve(animation, properties[p]->GetVFCurve(kChannel[axis]), target, 1.0);
+                const std::string sid = p == 0 ? "translate" : p == 1 ? kRotateSid[axis] : "scale";
+                ExportCurve(animation, properties[p]->GetVFCurve(kChannel[axis]), nodeId, sid,
+                            p == 1 ? "ANGLE" : kChannel[axis], 1.0);
             }
         }
     } else if (WritesMatrix(node) && (AnyAnimated(node->LclTranslation) || AnyAnimated(node->LclRotation) ||
                                       AnyAnimated(node->LclScaling))) {
         ExportMatrixAnimation(animation, node, nodeId);
     }
-    ExportCurve(animation, node->Visibility.GetVFCurve(), nodeId + "/visibility", 1.0);
+    ExportCurve(animation, node->Visibility.GetVFCurve(), nodeId, "visibility", "", 1.0);
     auto morph = mMorphIds.find(node);
     VQmtGeometry* geometry = dynamic_cast<VQmtGeometry*>(node->GetNodeAttribute());
     if (morph != mMorphIds.end() && geometry != nullptr) {
         // A weight is addressed by its target's place among those written.
         const std::vector<int>& shapes = mMorphShapes[node];
         for (size_t m = 0; m < shapes.size(); ++m)
-            ExportCurve(animation, geometry->GetShapeChannel(shapes[m], false, nullptr),
-                        morph->second + "-weights(" + std::to_string(m) + ")", 100.0);
+            ExportCurve(animation, geometry->GetShapeChannel(shapes[m], false, nullptr), morph->second, "weights",
+                        std::to_string(m), 100.0, true);
     }
     auto attribute = mAttributeIds.find(node);
     if (attribute != mAttributeIds.end() && !attribute->second.empty()) {
@@ -1358,23 +1435,23 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         if (VQmtLight* light = node->GetLight()) {
             const char* const members[3] = {"R", "G", "B"};
             for (int c = 0; c < 3; ++c)
-                ExportCurve(animation, light->Color.GetVFCurve(kChannel[c]), id + "/color." + members[c], 1.0);
-            ExportCurve(animation, light->Intensity.GetVFCurve(), id + "/intensity", 100.0);
+                ExportCurve(animation, light->Color.GetVFCurve(kChannel[c]), id, "color", members[c], 1.0);
+            ExportCurve(animation, light->Intensity.GetVFCurve(), id, "intensity", "", 100.0);
             if (light->GetLightType() == VQmtLight::eSpot)
-                ExportCurve(animation, light->ConeAngle.GetVFCurve(), id + "/angle", 1.0);
+                ExportCurve(animation, light->ConeAngle.GetVFCurve(), id, "angle", "", 1.0);
         } else if (VQmtCamera* camera = node->GetCamera()) {
             // The curves of the fields of view that the camera's element holds.
             if (camera->GetProjectionType() == VQmtCamera::ePerspective) {
                 switch (camera->GetApertureMode()) {
                 case VQmtCamera::eHorizAndVert:
-                    ExportCurve(animation, camera->FieldOfViewX.GetVFCurve(), id + "/xfov", 1.0);
-                    ExportCurve(animation, camera->FieldOfViewY.GetVFCurve(), id + "/yfov", 1.0);
+                    ExportCurve(animation, camera->FieldOfViewX.GetVFCurve(), id, "xfov", "", 1.0);
+                    ExportCurve(animation, camera->FieldOfViewY.GetVFCurve(), id, "yfov", "", 1.0);
                     break;
                 case VQmtCamera::eHorizontal:
-                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/xfov", 1.0);
+                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id, "xfov", "", 1.0);
                     break;
                 case VQmtCamera::eVertical:
-                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id + "/yfov", 1.0);
+                    ExportCurve(animation, camera->FieldOfView.GetVFCurve(), id, "yfov", "", 1.0);
                     break;
                 case VQmtCamera::eFocalLength: {
                     // Collada has no focal length: its curve becomes one of
@@ -1384,8 +1461,8 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
                         break;
                     VFCurve fieldOfView;
                     ConvertFocalLengthCurveToFOV(fieldOfView, *focalLength, *camera);
-                    Warn("Camera Focal Length converted to Field Of View");
-                    ExportCurve(animation, &fieldOfView, id + "/xfov", 1.0);
+                    AddNotificationWarning("Camera Focal Length converted to Field Of View");
+                    ExportCurve(animation, &fieldOfView, id, "xfov", "", 1.0);
                     break;
                 }
                 default:
@@ -1472,7 +1549,7 @@ void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, c
     const double kMaxSamples = 1000000.0;
     double samples = std::floor(span / mFramePeriod + 1e-6) + 1.0;
     if (!(samples <= kMaxSamples)) {
-        Warn("The matrix animation of node " + std::string(node->GetName()) + " is cut to " +
+        AddNotificationWarning("The matrix animation of node " + std::string(node->GetName()) + " is cut to " +
              std::to_string(static_cast<long>(kMaxSamples)) + " frames.");
         samples = kMaxSamples;
     }
@@ -1512,7 +1589,8 @@ void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, c
     Attribute(channel, "target", nodeId + "/matrix");
 }
 
-void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale)
+void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& owner, const std::string& sid,
+                                    const std::string& member, double scale, bool indexed)
 {
     if (curve == nullptr || curve->KeyGetCount() < 2)
         return;
@@ -1535,11 +1613,14 @@ void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::
                                                                          : "BEZIER");
     }
     xmlNode* animation = Child(parent, "animation");
-    const std::string base = MakeId(target);
-    const std::string input = base + "-input", output = base + "-output", inTangent = base + "-intan",
-                      outTangent = base + "-outtan", interpolation = base + "-interpolation", sampler = base + "-sampler";
-    for (const std::string& id : {input, output, inTangent, outTangent, interpolation, sampler})
-        mIds.insert(id);
+    const std::string target = indexed ? owner + "-" + sid + "(" + member + ")"
+                                       : owner + "/" + sid + (member.empty() ? "" : "." + member);
+    // The ids name the owner, the sid, the part and the member
+    // ("arm-translate-animation-inputX").
+    const std::string base = owner + "-" + sid + "-animation";
+    const std::string input = MakeId(base + "-input" + member), output = MakeId(base + "-output" + member),
+                      inTangent = MakeId(base + "-intan" + member), outTangent = MakeId(base + "-outtan" + member),
+                      interpolation = MakeId(base + "-interpolation" + member), sampler = MakeId(base + member);
     DAE_ExportSource14(animation, input.c_str(), std::vector<std::string>{"TIME"}, times, true);
     DAE_ExportSource14(animation, output.c_str(), std::vector<std::string>{"VALUE"}, values, true);
     DAE_ExportSource14(animation, inTangent.c_str(), std::vector<std::string>{"VALUE"}, in, true);
@@ -1561,7 +1642,7 @@ std::string VQmtWriterCollada::ExportCamera(VQmtNode* node)
 {
     VQmtCamera* camera = node->GetCamera();
     if (camera == nullptr) {
-        Fail("Could not get camera for node " + std::string(node->GetName()));
+        AddNotificationError("Could not get camera for node " + std::string(node->GetName()));
         return std::string();
     }
     const std::string id = MakeId(mNodeIds[node] + "-lib");
@@ -1606,8 +1687,7 @@ std::string VQmtWriterCollada::ExportCamera(VQmtNode* node)
     }
     value(projection, "znear", camera->GetNearPlane(), true);
     value(projection, "zfar", camera->GetFarPlane(), true);
-    xmlNode* extra = Child(optics, "technique");
-    Attribute(extra, "profile", "HOXA");
+    xmlNode* extra = DAE_AddTechnique(optics, "HOXA");
     const double inch = static_cast<double>(2.54f);
     auto centimetres = [inch](double inches) { return std::floor(inches * inch * 100000.0) / 100000.0; };
     value(extra, "vertical_aperture", centimetres(height), false);
@@ -1621,7 +1701,7 @@ std::string VQmtWriterCollada::ExportLight(VQmtNode* node)
 {
     VQmtLight* light = node->GetLight();
     if (light == nullptr) {
-        Fail("Could not get light for node " + std::string(node->GetName()));
+        AddNotificationError("Could not get light for node " + std::string(node->GetName()));
         return std::string();
     }
     const char* type = light->GetLightType() == VQmtLight::ePoint      ? "point"
@@ -1629,7 +1709,7 @@ std::string VQmtWriterCollada::ExportLight(VQmtNode* node)
                        : light->GetLightType() == VQmtLight::eSpot     ? "spot"
                                                                          : nullptr;
     if (type == nullptr) {
-        Warn("Unknown light type: " + std::to_string(static_cast<int>(light->GetLightType())) + " (node " +
+        AddNotificationWarning("Unknown light type: " + std::to_string(static_cast<int>(light->GetLightType())) + " (node " +
              node->GetName() + ")");
         return std::string();
     }
@@ -1645,8 +1725,7 @@ std::string VQmtWriterCollada::ExportLight(VQmtNode* node)
               "sid", "color");
     if (light->GetLightType() == VQmtLight::eSpot)
         Attribute(Child(kind, "falloff_angle", DAE_NumberText(light->GetDefaultConeAngle())), "sid", "angle");
-    xmlNode* extra = Child(element, "technique");
-    Attribute(extra, "profile", "HOXA");
+    xmlNode* extra = DAE_AddTechnique(element, "HOXA");
     Attribute(Child(extra, "intensity", DAE_NumberText(light->GetDefaultIntensity() / 100.0)), "sid", "intensity");
     return id;
 }

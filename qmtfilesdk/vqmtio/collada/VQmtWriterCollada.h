@@ -66,8 +66,12 @@ public:
     static int ConvertFocalLengthCurveToFOV(VFCurve& fieldOfView, VFCurve& focalLength, const VQmtCamera& camera);
 
 private:
-    void Warn(const std::string& text);
-    void Fail(const std::string& text);
+    // A warning: to the user notification's read/write entry and to the
+    // writer's warnings (and message text).
+    void AddNotificationWarning(const std::string& text);
+    // An error: to the user notification's read/write entry and the message
+    // text; the write fails.
+    void AddNotificationError(const std::string& text);
 
     // A unique, valid XML id made from a name (the same name twice gives two ids).
     std::string MakeId(const std::string& name);
@@ -95,9 +99,10 @@ private:
     // it made for itself (none that the original holds).
     static void DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original);
     // The geometry element of the node's mesh; null when it has none.
-    // points: those to write in place of the mesh's (a shape's), or null.
+    // points: those to write in place of the mesh's (a shape's), or null;
+    // symbols, when given, receives the material symbols of the primitives.
     xmlNode* ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const std::string& id,
-                            const VQmtVector4* points = nullptr);
+                            const VQmtVector4* points = nullptr, std::set<std::string>* symbols = nullptr);
     // The camera or light element of the node in its library; its id.
     std::string ExportCamera(VQmtNode* node);
     std::string ExportLight(VQmtNode* node);
@@ -114,8 +119,11 @@ private:
     // The animation of the node and its subtree in the current take.
     void ExportAnimation(VQmtNode* node);
     // One curve of two keys or more as an animation of its sources, sampler
-    // and channel; scale divides the values.
-    void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& target, double scale);
+    // and channel, which targets the owner's element of that sid and its
+    // member ("owner/sid.member", or "owner-sid(member)" when indexed);
+    // scale divides the values.
+    void ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& owner, const std::string& sid,
+                     const std::string& member, double scale, bool indexed = false);
     // The textures of the mesh's layers: an image each, and a texture
     // in the parameter of its channel in the effect of every material whose
     // polygons use it.

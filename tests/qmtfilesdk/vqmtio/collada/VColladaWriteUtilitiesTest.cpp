@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -166,4 +167,126 @@ TEST(ColladaWriteUtilities, SourcesReadBackThroughTheSourceReader)
     // A matrix as Collada writes it: the translation in the fourth column.
     EXPECT_EQ(matrixToString(matrix), "1.000000 0.000000 0.000000 5.000000 0.000000 1.000000 0.000000 6.000000 "
                                       "0.000000 0.000000 1.000000 7.000000 0.000000 0.000000 0.000000 1.000000\n");
+}
+
+// The boolean and text parameters, the technique and flow builders and the
+// parameters and inputs of the older forms, each to its exact text.
+TEST(ColladaWriteUtilities, OlderFormsAndTheirParametersWriteTheirExactText)
+{
+    const struct
+    {
+        const char* mName;
+        void (*mBuild)(xmlNode*);
+        const char* mText;
+    } cases[] = {
+        {"bool", [](xmlNode* r) { DAE_AddParameter(r, "double_sided", true); },
+         "<double_sided sid=\"double_sided\">TRUE<bool>TRUE</bool></double_sided>"},
+        {"text", [](xmlNode* r) { DAE_AddParameter(r, "mode", "name", "A_ONE"); },
+         "<mode sid=\"mode\">A_ONE<name>A_ONE</name></mode>"},
+        {"text without type", [](xmlNode* r) { DAE_AddParameter(r, "mode", nullptr, "A_ONE"); },
+         "<mode sid=\"mode\">A_ONE</mode>"},
+        {"technique", [](xmlNode* r) { DAE_AddTechnique(r, "COMMON"); }, "<technique profile=\"COMMON\"/>"},
+        {"flows",
+         [](xmlNode* r) {
+             DAE_AddFlow(DAE_AddTechnique(r, "a"), eDAE_FlowIn);
+             DAE_AddFlow(DAE_AddTechnique(r, "b"), eDAE_FlowInOut);
+             DAE_AddFlow(DAE_AddTechnique(r, "c"), static_cast<DAE_Flow>(7));
+         },
+         "<technique profile=\"a\" flow=\"IN\"/><technique profile=\"b\" flow=\"INOUT\"/><technique profile=\"c\"/>"},
+        {"colour", [](xmlNode* r) { DAE_AddParameter(r, "tint", VQmtColor(1.0, 0.5, 0.0, 0.25), eDAE_FlowOut); },
+         "<param name=\"tint\" type=\"float3\" flow=\"OUT\">1.000000 0.500000 0.000000</param>"},
+        {"vector", [](xmlNode* r) { DAE_AddParameter(r, "dir", VQmtVector4(1.0, 2.0, 3.0, 4.0), eDAE_FlowIn); },
+         "<param name=\"dir\" type=\"float3\" flow=\"IN\">1.000000 2.000000 3.000000</param>"},
+        {"double", [](xmlNode* r) { DAE_AddParameter(r, "k", 0.5, eDAE_FlowInOut); },
+         "<param name=\"k\" type=\"float\" flow=\"INOUT\">0.500000</param>"},
+        {"bool param", [](xmlNode* r) { DAE_AddParameter(r, "on", false, eDAE_FlowOut); },
+         "<param name=\"on\" type=\"bool\" flow=\"OUT\">FALSE</param>"},
+        {"typed param", [](xmlNode* r) { DAE_AddParameter(r, "s", nullptr, "x", static_cast<DAE_Flow>(-1)); },
+         "<param name=\"s\">x</param>"},
+        {"inputs",
+         [](xmlNode* r) {
+             DAE_AddInput(r, "VERTEX", "v", 0);
+             DAE_AddInput(r, "NORMAL", nullptr, -1);
+         },
+         "<input semantic=\"VERTEX\" idx=\"0\" source=\"#v\"/><input semantic=\"NORMAL\"/>"},
+        {"accessor", [](xmlNode* r) { DAE_ExportAccessor(r, "#a", 4, 2, "", "float"); },
+         "<accessor source=\"#a\" count=\"4\" stride=\"2\"><param type=\"float\" flow=\"OUT\"/></accessor>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Tree tree;
+        c.mBuild(tree.Root());
+        EXPECT_EQ(tree.Text(), c.mText);
+    }
+}
+
+// The accessor helpers and the sources of both forms: the technique, the
+// accessor's count and stride and the params, with a flow in the older form.
+TEST(ColladaWriteUtilities, SourcesOfBothFormsHoldTheirAccessors)
+{
+    const std::vector<VQmtVector4> points = {VQmtVector4(1, 2, 3, 1), VQmtVector4(4, 5, 6, 1)};
+    const std::vector<VQmtVector2> uvs = {VQmtVector2(0.5, 0.25)};
+    const std::vector<VQmtColor> colours = {VQmtColor(1, 0, 0, 1)};
+    const std::vector<double> numbers = {1, 2, 3, 4, 5, 6};
+    VQmtXMatrix matrix;
+    matrix.SetT(VQmtVector4(5, 6, 7, 1));
+    const struct
+    {
+        const char* mName;
+        std::function<void(xmlNode*)> mBuild;
+        std::vector<std::string> mParts;
+    } cases[] = {
+        {"xyz 1.4", [](xmlNode* r) { DAE_AddXYZAccessor14(r, "COMMON", "p", "#p-array", 2); },
+         {"<technique_common><accessor source=\"#p-array\" count=\"2\" stride=\"3\"><param name=\"X\" "
+          "type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"}},
+        {"st 1.4", [](xmlNode* r) { DAE_AddSTAccessor14(r, "COMMON", "t", "#t-array", 1); },
+         {"<accessor source=\"#t-array\" count=\"1\" stride=\"2\"><param name=\"S\" type=\"float\"/><param "
+          "name=\"T\" type=\"float\"/></accessor>"}},
+        {"xyz older", [](xmlNode* r) { DAE_AddXYZAccessor(r, "COMMON", "p", "#p-array", 2); },
+         {"<technique profile=\"COMMON\"><accessor source=\"#p-array\" count=\"2\" stride=\"3\"><param name=\"X\" "
+          "type=\"float\" flow=\"OUT\"/>"}},
+        {"st older", [](xmlNode* r) { DAE_AddSTAccessor(r, "P", "t", "#t-array", 1); },
+         {"<technique profile=\"P\">", "<param name=\"T\" type=\"float\" flow=\"OUT\"/>"}},
+        {"points older", [&](xmlNode* r) { DAE_ExportSource(r, "p", points); },
+         {"<source id=\"p\"><float_array id=\"p-array\" count=\"6\">", "<technique profile=\"COMMON\">",
+          "<param name=\"Z\" type=\"float\" flow=\"OUT\"/>"}},
+        {"uvs older", [&](xmlNode* r) { DAE_ExportSource(r, "t", uvs); },
+         {"count=\"2\">\n0.500000 0.250000\n</float_array>", "<param name=\"S\" type=\"float\" flow=\"OUT\"/>"}},
+        {"colours 1.4", [&](xmlNode* r) { DAE_ExportSource14(r, "c", colours); },
+         {"<technique_common><accessor source=\"#c-array\" count=\"1\" stride=\"4\"><param name=\"R\" "
+          "type=\"double\"/>",
+          "<param name=\"A\" type=\"double\"/>"}},
+        {"colours older", [&](xmlNode* r) { DAE_ExportSource(r, "c", colours); },
+         {"<technique profile=\"COMMON\"><accessor source=\"#c-array\" count=\"1\" stride=\"4\"><param name=\"R\" "
+          "type=\"double\" flow=\"OUT\"/>"}},
+        {"matrices older (rows, no accessor)", [&](xmlNode* r) { DAE_ExportSource(r, "m", {matrix}); },
+         {"count=\"16\">\n\n1.000000 0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 "
+          "0.000000 1.000000 0.000000 5.000000 6.000000 7.000000 1.000000</float_array></source>"}},
+        {"names older", [](xmlNode* r) { DAE_ExportSource(r, "j", {"a", "b"}, "JOINT", "Name", false); },
+         {"<Name_array id=\"j-array\" count=\"2\">\n a b</Name_array><technique profile=\"HOXA\"><accessor "
+          "source=\"#j-array\" count=\"2\"><param name=\"JOINT\" type=\"Name\" flow=\"OUT\"/>"}},
+        {"one param 1.4", [&](xmlNode* r) { DAE_ExportSource14(r, "w", "", numbers, 2, "float", true); },
+         {"<technique_common><accessor source=\"#w-array\" count=\"3\" stride=\"2\"><param type=\"float\"/>"
+          "</accessor></technique_common>"}},
+        {"one param 1.4 under HOXA", [&](xmlNode* r) { DAE_ExportSource14(r, "w", "W", numbers, 1, "float", false); },
+         {"<technique profile=\"HOXA\"><accessor source=\"#w-array\" count=\"6\"><param name=\"W\" "
+          "type=\"float\"/>"}},
+        {"one param older", [&](xmlNode* r) { DAE_ExportSource(r, "w", "W", numbers, 3, "float", true); },
+         {"<technique profile=\"COMMON\"><accessor source=\"#w-array\" count=\"2\" stride=\"3\"><param "
+          "name=\"W\" type=\"float\" flow=\"OUT\"/>"}},
+        {"named params older", [&](xmlNode* r) { DAE_ExportSource(r, "n", {"A", "B", "C"}, numbers, true); },
+         {"<accessor source=\"#n-array\" count=\"2\" stride=\"3\"><param name=\"A\" type=\"float\" flow=\"OUT\"/>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Tree tree;
+        c.mBuild(tree.Root());
+        const std::string text = tree.Text();
+        for (const std::string& part : c.mParts)
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    }
+    // Without names the older form writes no accessor.
+    Tree bare;
+    DAE_ExportSource(bare.Root(), "n", std::vector<std::string>(), numbers, true);
+    EXPECT_EQ(bare.Text().find("accessor"), std::string::npos) << bare.Text();
 }

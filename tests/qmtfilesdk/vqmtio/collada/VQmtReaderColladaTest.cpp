@@ -558,3 +558,80 @@ TEST_F(ColladaFixture, TheImporterReadsColladaFiles)
     EXPECT_NE(strip->GetMesh(), nullptr);
     importer->Destroy();
 }
+
+// A primitive with inputs at several offsets and no index list (count 0),
+// before and after a real one, in each primitive form: the mesh keeps the
+// real triangle with its normal and texture coordinate.
+TEST_F(ColladaFixture, EmptyPrimitivesWithInputsAndNoIndicesAreRead)
+{
+    const std::string sources =
+        "<source id=\"n\"><float_array id=\"na\" count=\"3\">0 0 1</float_array><technique_common><accessor "
+        "source=\"#na\" count=\"1\" stride=\"3\"/></technique_common></source><source id=\"t\"><float_array "
+        "id=\"ta\" count=\"2\">0.5 0.25</float_array><technique_common><accessor source=\"#ta\" count=\"1\" "
+        "stride=\"2\"/></technique_common></source>";
+    const std::string inputs = "<input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/><input semantic=\"NORMAL\" "
+                               "source=\"#n\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#t\" offset=\"2\" "
+                               "set=\"0\"/>";
+    for (const char* kind : {"polygons", "polylist", "triangles"}) {
+        SCOPED_TRACE(kind);
+        const std::string empty = std::string("<") + kind + " material=\"unused\" count=\"0\">" + inputs + "</" +
+                                  kind + ">";
+        const std::string geometry =
+            "<geometry id=\"g\"><mesh><source id=\"g-p\"><float_array id=\"g-pa\" count=\"9\">0 0 0 1 0 0 0 1 0"
+            "</float_array><technique_common><accessor source=\"#g-pa\" count=\"3\" stride=\"3\"/>"
+            "</technique_common></source>" +
+            sources + "<vertices id=\"g-v\"><input semantic=\"POSITION\" source=\"#g-p\"/></vertices>" + empty +
+            "<triangles count=\"1\">" + inputs + "<p>0 0 0 1 0 0 2 0 0</p></triangles>" + empty +
+            "</mesh></geometry>";
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        ASSERT_TRUE(ReadText(Document("<library_geometries>" + geometry + "</library_geometries>",
+                                      "<node id=\"n\"><instance_geometry url=\"#g\"/></node>")))
+            << error << messages;
+        VQmtNode* node = Find("n");
+        ASSERT_NE(node, nullptr);
+        VQmtMesh* mesh = node->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetPolygonCount(), 1);
+        const VQmtLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+        ASSERT_NE(normals, nullptr);
+        ASSERT_EQ(normals->GetDirectArray().GetCount(), 3);
+        EXPECT_EQ(normals->GetDirectArray().GetAt(2)[2], 1.0);
+        const VQmtLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(VQmtLayerElement::eDiffuseTextures);
+        ASSERT_NE(uvs, nullptr);
+        ASSERT_EQ(uvs->GetIndexArray().GetCount(), 3);
+        EXPECT_EQ(uvs->GetDirectArray().GetAt(uvs->GetIndexArray().GetAt(1))[0], 0.5);
+    }
+}
+
+// An animation whose sampler names a source it does not hold is left out
+// with a warning that names it; the other animations are read.
+TEST_F(ColladaFixture, AnAnimationWithAMissingSourceIsLeftOutAndTheRestRead)
+{
+    std::ifstream in(Fixture("animation.dae"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* semantic : {"INTERPOLATION\" source=\"#ry-interp\"", "OUTPUT\" source=\"#ry-out\""}) {
+        SCOPED_TRACE(semantic);
+        std::string broken = text;
+        const size_t at = broken.find(semantic);
+        ASSERT_NE(at, std::string::npos);
+        const std::string original = semantic;
+        broken.replace(at, original.size(), original.substr(0, original.size() - 1) + "-gone\"");
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        ASSERT_TRUE(ReadText(broken)) << error << messages;
+        EXPECT_NE(messages.find("animation ry is left out: its sampler ry-s names the missing source #ry-"),
+                  std::string::npos)
+            << messages;
+        VQmtNode* trs = Find("trs");
+        ASSERT_NE(trs, nullptr);
+        VFCurve* tx = Curve(trs, "Lcl Translation", 0);
+        ASSERT_NE(tx, nullptr);
+        EXPECT_EQ(tx->KeyGetCount(), 2);
+        VFCurve* ry = Curve(trs, "Lcl Rotation", 1);
+        EXPECT_TRUE(ry == nullptr || ry->KeyGetCount() == 0);
+        VFCurve* sy = Curve(trs, "Lcl Scaling", 1);
+        ASSERT_NE(sy, nullptr);
+        EXPECT_EQ(sy->KeyGetCount(), 2);
+    }
+}

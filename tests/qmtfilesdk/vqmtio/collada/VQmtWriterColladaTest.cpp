@@ -4,6 +4,8 @@
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "object/VQmtDocumentInfo.h"
@@ -24,8 +26,11 @@
 #include "base/math/VQmtXMatrix.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -86,6 +91,18 @@ void BuildScene(VQmtScene* scene)
 class ColladaWriterTest : public ColladaFixture
 {
 protected:
+    // A fixed time for the asset's dates, so that two writes give the same bytes.
+    void SetUp() override
+    {
+        ColladaFixture::SetUp();
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("SOURCE_DATE_EPOCH");
+        ColladaFixture::TearDown();
+    }
+
     bool Validate(const std::string& path, std::string& lint) { return qmttest::ColladaSchemaValid(path, folder, lint); }
 
     // Writes the scene with the boolean options given; false with the
@@ -145,8 +162,8 @@ TEST_F(ColladaWriterTest, WritesAValidDocumentTheSameTwiceWithoutChangingTheScen
     std::string lint;
     EXPECT_TRUE(Validate(first, lint)) << lint << Get(first);
     const std::string text = Get(first);
-    EXPECT_NE(text.find("<polygons material=\"red\" count=\"1\">"), std::string::npos) << text;
-    EXPECT_NE(text.find("<polygons material=\"blue\" count=\"1\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<polylist material=\"red\" count=\"1\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<polylist material=\"blue\" count=\"1\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<rotate sid=\"rotateZ\">0 0 1 45.000000</rotate>"), std::string::npos) << text;
 }
 
@@ -192,6 +209,109 @@ TEST_F(ColladaWriterTest, DatesComeFromTheGivenTime)
     EXPECT_EQ(VQmtWriterCollada::DateText(1700000000), "2023-11-14T22:13:20Z");
 }
 
+// The asset's dates: SOURCE_DATE_EPOCH when it is set, else the time of the
+// write (never the epoch).
+TEST_F(ColladaWriterTest, AssetDatesAreTheTimeOfTheWriteUnlessSourceDateEpochIsSet)
+{
+    BuildScene(scene);
+    const std::string path = folder + "/dated.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    EXPECT_NE(Get(path).find("<created>2023-11-14T22:13:20Z</created>"), std::string::npos) << Get(path);
+    EXPECT_NE(Get(path).find("<modified>2023-11-14T22:13:20Z</modified>"), std::string::npos);
+    unsetenv("SOURCE_DATE_EPOCH");
+    const long long before = static_cast<long long>(std::time(nullptr));
+    ASSERT_TRUE(Write(path)) << error;
+    const long long after = static_cast<long long>(std::time(nullptr));
+    const std::string text = Get(path);
+    const size_t at = text.find("<created>");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string created = text.substr(at + 9, 20);
+    EXPECT_TRUE(created == VQmtWriterCollada::DateText(before) || created == VQmtWriterCollada::DateText(after))
+        << created;
+    EXPECT_NE(text.find("<modified>" + created + "</modified>"), std::string::npos) << text;
+}
+
+// Every warning of the writer reaches its list of warnings, its message text
+// and the user notification's read/write entry; the write succeeds.
+TEST_F(ColladaWriterTest, WarningsReachTheWriterWarningsAndTheUserNotification)
+{
+    BuildScene(scene);
+    VQmtNode* marker = VQmtNode::Create(scene, "flag");
+    scene->GetRootNode()->AddChild(marker);
+    marker->SetNodeAttribute(VQmtMarker::Create(scene, ""));
+    VQmtNode* empty = VQmtNode::Create(scene, "empty");
+    scene->GetRootNode()->AddChild(empty);
+    empty->SetNodeAttribute(VQmtNull::Create(scene, ""));
+    VQmtNode* faces = Find("faces");
+    faces->GetMesh()->GetControlPoints()[0][1] = std::nan("");
+
+    ASSERT_NE(VQmtUserNotification::Create(manager, VString(""), VString("Export: test")), nullptr);
+    VQmtWriterCollada writer(*manager);
+    const std::string path = folder + "/warned.dae";
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+    options->Destroy();
+    writer.FileClose();
+
+    const std::vector<std::string> expected = {
+        "Marker not supported by COLLADA. Node flag will lose its geometric information. The node transforms will "
+        "be saved.",
+        "Null not supported by COLLADA. Node empty will lose its geometric information. The node transforms will be "
+        "saved.",
+        "Node faces has a position that is not a number; 0 is written."};
+    const std::vector<std::string>& warnings = writer.GetWarnings();
+    VString message;
+    writer.GetMessage(message);
+    std::vector<std::string> details;
+    const AccumulatorEntry* entry = manager->GetUserNotification()->GetEntry(6);
+    ASSERT_NE(entry, nullptr);
+    for (int i = 0; i < entry->GetDetailsCount(); ++i)
+        details.push_back(static_cast<const char*>(*entry->GetDetail(i)));
+    for (const std::string& text : expected) {
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), text), warnings.end()) << text;
+        EXPECT_NE(std::string(message).find("Warning: " + text + "\n"), std::string::npos) << message;
+        EXPECT_NE(std::find(details.begin(), details.end(), "Warning: " + text), details.end()) << text;
+    }
+    VQmtUserNotification::Destroy(manager);
+}
+
+// The camera's aspect ratio is the film's width over its height on both
+// sides: a film twice as wide as high writes 2 and reads back as 2, and a
+// file's aspect ratio of 2 comes back as written.
+TEST_F(ColladaWriterTest, TheCameraAspectRatioComesBackAsWritten)
+{
+    VQmtNode* node = VQmtNode::Create(scene, "eye");
+    scene->GetRootNode()->AddChild(node);
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    node->SetNodeAttribute(camera);
+    camera->SetApertureMode(VQmtCamera::eHorizontal);
+    camera->SetApertureHeight(0.5);
+    camera->SetApertureWidth(1.0);
+    const std::string path = folder + "/aspect.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    EXPECT_NE(Get(path).find("<aspect_ratio>2.000000</aspect_ratio>"), std::string::npos) << Get(path);
+    ASSERT_TRUE(ReadBack(path)) << error;
+    ASSERT_NE(Find("eye"), nullptr);
+    const VQmtCamera* read = Find("eye")->GetCamera();
+    ASSERT_NE(read, nullptr);
+    EXPECT_NEAR(read->GetApertureWidth() / read->GetApertureHeight(), 2.0, 1e-4);
+    EXPECT_NEAR(read->AspectWidth.Get() / read->AspectHeight.Get(), 2.0, 1e-9);
+    Restore();
+
+    // A file of another writer, without the film's sizes.
+    const std::string foreign = Put(
+        "foreign.dae",
+        Document("<library_cameras><camera id=\"c\"><optics><technique_common><perspective><xfov>40</xfov>"
+                 "<aspect_ratio>2</aspect_ratio><znear>1</znear><zfar>100</zfar></perspective></technique_common>"
+                 "</optics></camera></library_cameras>",
+                 "<node id=\"lens\"><instance_camera url=\"#c\"/></node>"));
+    ASSERT_TRUE(ReadBack(foreign)) << error;
+    ASSERT_TRUE(Write(path)) << error;
+    EXPECT_NE(Get(path).find("<aspect_ratio>2.000000</aspect_ratio>"), std::string::npos) << Get(path);
+    Restore();
+}
+
 // Cameras and lights: valid, with the texts given, and read back with the
 // same values and post-rotations (the turn between Collada's view axis and
 // ours is added by the writer and taken back by the reader).
@@ -203,7 +323,9 @@ TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
     cameraNode->SetNodeAttribute(camera);
     camera->SetApertureMode(VQmtCamera::eHorizontal);
     camera->SetDefaultFieldOfView(40.0);
+    // Post-rotations count only while the rotation is active.
     cameraNode->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 10.0, 0.0, 0.0));
+    cameraNode->SetRotationActive(true);
     struct Case
     {
         const char* mName;
@@ -221,6 +343,7 @@ TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
         light->SetDefaultIntensity(150.0);
         light->SetDefaultConeAngle(30.0);
         node->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(c.mPostX, 0.0, 0.0, 0.0));
+        node->SetRotationActive(true);
     }
     scene->GetGlobalLightSettings()->SetAmbientColor(VQmtColor(0.25, 0.25, 0.25, 1.0));
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
@@ -234,7 +357,7 @@ TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
     const std::string text = Get(path);
     for (const char* expected : {"<xfov sid=\"xfov\">40.000000</xfov>", "<intensity sid=\"intensity\">1.500000</intensity>",
                                  "<falloff_angle sid=\"angle\">30.000000</falloff_angle>", "<light id=\"SceneAmbient-lib\"",
-                                 "<rotate sid=\"post-rotationY\">0 1 0 100.000000</rotate>"})
+                                 "<rotate sid=\"post-rotationY\">0 1 0 -100.000000</rotate>"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("yfov"), std::string::npos);
 
@@ -367,6 +490,10 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     light->SetLightType(VQmtLight::eSpot);
     ASSERT_NE(light->Intensity.GetVFCurveNode(true, take), nullptr);
     key(light->Intensity.GetVFCurve(nullptr, take), {{0.0, 100.0f}, {1.0, 150.0f}});
+    ASSERT_NE(faces->Visibility.GetVFCurveNode(true, take), nullptr);
+    key(faces->Visibility.GetVFCurve(nullptr, take), {{0.0, 1.0f}, {1.0, 0.0f}});
+    // A node whose name is the id of a source: every id stays unique.
+    scene->GetRootNode()->AddChild(VQmtNode::Create(scene, "faces-translate-animation-inputX"));
 
     const std::string path = folder + "/keys.dae";
     ASSERT_TRUE(Write(path)) << error;
@@ -376,9 +503,22 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     for (const char* expected : {"<translate sid=\"translate\">0.000000 0.000000 0.000000</translate>",
                                  "target=\"faces/translate.X\"", "target=\"faces/rotateZ.ANGLE\"",
                                  "target=\"faces-lib-morph-weights(0)\"", "target=\"lamp-lib/intensity\"",
-                                 "1.000000 1.500000</float_array>"})
+                                 "1.000000 1.500000</float_array>", "<source id=\"faces-translate-animation-inputX_1\">",
+                                 "<source id=\"faces-translate-animation-outputX\">",
+                                 "<source id=\"faces-translate-animation-intanX\">",
+                                 "<source id=\"faces-translate-animation-outtanX\">",
+                                 "<source id=\"faces-translate-animation-interpolationX\">",
+                                 "<sampler id=\"faces-translate-animationX\">",
+                                 "<source id=\"faces-rotateZ-animation-inputANGLE\">",
+                                 "<source id=\"faces-visibility-animation-input\">", "target=\"faces/visibility\"",
+                                 "<source id=\"lamp-lib-intensity-animation-input\">"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("translate.Y"), std::string::npos) << "a curve of one key is not written";
+    std::set<std::string> ids;
+    for (size_t at = text.find(" id=\""); at != std::string::npos; at = text.find(" id=\"", at + 1)) {
+        const size_t end = text.find('"', at + 5);
+        EXPECT_TRUE(ids.insert(text.substr(at + 5, end - at - 5)).second) << text.substr(at + 5, end - at - 5);
+    }
 
     VQmtScene* written = scene;
     scene = VQmtScene::Create(manager, "Scene");
@@ -925,10 +1065,14 @@ TEST_F(ColladaWriterTest, ATextureWithoutTheModelsMaterialIsDrawnWithADefaultMat
          {"<material id=\"decal-diffuse-Material\" name=\"decal-diffuse-Material\">",
           "<instance_effect url=\"#decal-diffuse-Material-fx\"/>",
           "<diffuse>\n              <texture texture=\"decal-image\" texcoord=\"CHANNEL0\">",
-          "<polygons material=\"decal-diffuse-Material\" count=\"1\">",
-          "<polygons material=\"red\" count=\"1\">", "<polygons material=\"blue\" count=\"0\">",
+          "<polylist material=\"decal-diffuse-Material\" count=\"1\">",
+          "<polylist material=\"red\" count=\"1\">",
           "<instance_material symbol=\"decal-diffuse-Material\" target=\"#decal-diffuse-Material\">"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // No polygon is left on blue: it gets no primitive and no binding.
+    EXPECT_EQ(text.find("material=\"blue\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("symbol=\"blue\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("count=\"0\""), std::string::npos) << text;
     // The default material is bound first; the wood texture stays with red.
     EXPECT_LT(text.find("symbol=\"decal-diffuse-Material\""), text.find("symbol=\"red\"")) << text;
     EXPECT_EQ(Occurrences(text, "<texture texture=\"wood-image\""), 1u) << text;
@@ -941,7 +1085,7 @@ TEST_F(ColladaWriterTest, ATextureWithoutTheModelsMaterialIsDrawnWithADefaultMat
     VQmtMesh* read = faces->GetMesh();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetPolygonCount(), 2);
-    EXPECT_EQ(faces->GetMaterialCount(), 3);
+    EXPECT_EQ(faces->GetMaterialCount(), 2);
     const VQmtLayerElementTexture* readTextures =
         read->GetLayerCount() > 0 ? read->GetLayer(0)->GetTextures(E::eDiffuseTextures) : nullptr;
     ASSERT_NE(readTextures, nullptr);
@@ -969,12 +1113,12 @@ TEST_F(ColladaWriterTest, DefaultMaterialsOfTexturesOnAMeshWithoutMaterials)
     };
     const Case cases[] = {
         {E::eDiffuseTextures,
-         {"<polygons material=\"decal-diffuse-Material\" count=\"2\">",
+         {"<polylist material=\"decal-diffuse-Material\" count=\"2\">",
           "<instance_material symbol=\"decal-diffuse-Material\" target=\"#decal-diffuse-Material\">",
           "<texture texture=\"decal-image\" texcoord=\"CHANNEL0\">"},
-         {"<polygons count="}},
+         {"<polylist count="}},
         {E::eSpecularTextures,
-         {"<material id=\"decal-specular-Material\"", "<polygons count=\"2\">",
+         {"<material id=\"decal-specular-Material\"", "<polylist count=\"2\">",
           "<specular>\n              <texture texture=\"decal-image\" texcoord=\"CHANNEL0\">"},
          {"<bind_material>", "material=\"decal-specular-Material\""}},
     };
