@@ -7,7 +7,17 @@ const char* VQmtFileAdaptiveOptics::mType = "AOA";
 const char* VQmtFileAdaptiveOptics::mDel = " \t\r\n";
 const char* VQmtFileAdaptiveOptics::mCom = "";
 
-VQmtFileAdaptiveOptics::VQmtFileAdaptiveOptics() : VMotionTextFile(mType, mDel, mCom) {}
+VQmtFileAdaptiveOptics::VQmtFileAdaptiveOptics(const char* kind)
+    : VMotionTextFile(mType, mDel, mCom), mKind(kind != nullptr ? kind : "AOA")
+{
+}
+
+bool VQmtFileAdaptiveOptics::NotThisFormat(const char* reason)
+{
+    char text[200];
+    std::snprintf(text, sizeof(text), "not an %s file: %s", mKind, reason);
+    return FailRead(text);
+}
 
 VQmtFileAdaptiveOptics::~VQmtFileAdaptiveOptics()
 {
@@ -19,16 +29,16 @@ bool VQmtFileAdaptiveOptics::ReadHeader(int& markerCount, VTime& start, int& fra
 {
     ClearReadError();
     if (!FirstLine())
-        return FailRead("not an AOA file: the file is empty");
+        return NotThisFormat("the file is empty");
     // A file that is no text has no header line to find.
     if (!IsText())
-        return FailRead("not an AOA file: the file holds bytes that are no text");
+        return NotThisFormat("the file holds bytes that are no text");
     VString first;
     for (;;) {
         if (GetString(first) && first.CompareNoCase("frames") == 0)
             break;
         if (!NextLine())
-            return FailRead("not an AOA file: no header line \"frames = ... markers = ... Hz = ...\"");
+            return NotThisFormat("no header line \"frames = ... markers = ... Hz = ...\"");
     }
     if (!Expect("=") || !GetInteger(frameCount) || frameCount < 0)
         return FailRead("the header's frame count is missing or negative");
