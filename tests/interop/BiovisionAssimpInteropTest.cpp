@@ -87,11 +87,13 @@ TEST(BiovisionAssimpInterop, AssimpReadsOurChainWithEveryJoint)
     EXPECT_EQ(status, 0) << dumpLog;
     std::ifstream dumped(dump);
     const std::string xml((std::istreambuf_iterator<char>(dumped)), std::istreambuf_iterator<char>());
-    EXPECT_NE(xml.find("duration=\"2.990000e+02\" tick_cnt=\"3.000000e+01\""), std::string::npos)
+    // The frame time is written with six digits (0.0333333), which assimp
+    // reads as 30.00003 ticks a second.
+    EXPECT_NE(xml.find("duration=\"2.990000e+02\" tick_cnt=\"3.000003e+01\""), std::string::npos)
         << xml.substr(0, 400);
     std::ifstream written(out);
     const std::string body((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    EXPECT_NE(body.find("Frames:\t300\nFrame Time:\t0.0333333333\n"), std::string::npos);
+    EXPECT_NE(body.find("Frames:\t300\nFrame Time:\t0.0333333\n"), std::string::npos);
     if (std::getenv("QMT_KEEP_INTEROP_FILES") == nullptr)
         std::system(("rm -rf '" + folder + "'").c_str());
 }

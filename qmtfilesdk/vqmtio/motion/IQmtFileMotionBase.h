@@ -28,6 +28,11 @@ public:
     // completed (GetWriteError says why).
     virtual bool Close() = 0;
     virtual const char* GetWriteError() const = 0;
+    // Why the last read failed, naming where ("" when it did not say).
+    virtual const char* GetReadError() const = 0;
+    // What the last header read found different from what the file
+    // announces and read anyway ("" when nothing).
+    virtual const char* GetReadWarning() const { return ""; }
 
     // From the start of the file, whatever was read before.
     virtual bool ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate, double& scale) = 0;

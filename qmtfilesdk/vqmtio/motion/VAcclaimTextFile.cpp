@@ -20,12 +20,26 @@ bool VAcclaimTextFile::Fail(const char* format, ...)
     if (length > 0 && text[length - 1] == '\n')
         text[length - 1] = '\0';
     Error("%s\n", text);
-    if (mReadError.GetLen() == 0) {
-        char line[600];
-        std::snprintf(line, sizeof(line), "%s (line %d)", text, GetLineNumber());
-        mReadError = line;
+    return FailRead(text);
+}
+
+bool VAcclaimTextFile::StartsAsAcclaim(bool frameNumber)
+{
+    if (!FirstLine())
+        return Fail("not an %s file: the file is empty\n", mType);
+    if (IsText() && AtSection())
+        return true;
+    if (IsText() && frameNumber) {
+        char* position = GetPosition();
+        int number = 0;
+        const bool alone = GetInteger(number) && AtLineEnd();
+        SetPosition(position);
+        if (alone)
+            return true;
     }
-    return false;
+    return Fail(frameNumber ? "not an %s file: the first line is neither a keyword (\":...\") nor a frame number\n"
+                            : "not an %s file: the first line is no keyword (\":...\")\n",
+                mType);
 }
 
 bool VAcclaimTextFile::SkipToSection()

@@ -9,9 +9,6 @@
 class VAcclaimTextFile : public VTextFile
 {
 public:
-    // The reason of the last failed read, with its line ("" when none).
-    const VString& GetReadError() const { return mReadError; }
-
     // The values a file may give: lengths, angles and units beyond this are
     // no measurements, and would overflow once scaled or keyed.
     static constexpr double kMaxValue = 1.0e15;
@@ -27,8 +24,9 @@ protected:
     bool Fail(const char* format, ...);
     // Whether the current line starts with a section keyword (":").
     bool AtSection() const { return !AtLineEnd() && *GetPosition() == ':'; }
+    // Goes to the first line, which must be a section keyword (or, with
+    // frameNumber, a frame's number): what says the file is of this kind.
+    bool StartsAsAcclaim(bool frameNumber);
     // Skips lines up to the next section keyword: false at the end of the file.
     bool SkipToSection();
-
-    VString mReadError;
 };

@@ -13,6 +13,7 @@ public:
     bool Open(const char* name, const char* mode) override { return VTextFile::Open(name, mode); }
     bool Close() override { return VTextFile::Close(); }
     const char* GetWriteError() const override { return VTextFile::GetWriteError(); }
+    const char* GetReadError() const override { return VTextFile::GetReadError().Buffer(); }
 
 protected:
     VMotionTextFile(const char* type, const char* delimiters, const char* comments)

@@ -82,7 +82,7 @@ bool VQmtFileAcclaimAmc::CheckFormat()
 
 bool VQmtFileAcclaimAmc::ReadOptions(VQmtStreamOptionsMotionReader* options)
 {
-    mReadError = "";
+    ClearReadError();
     if (options == nullptr)
         return false;
     long long count = 0;
@@ -90,7 +90,8 @@ bool VQmtFileAcclaimAmc::ReadOptions(VQmtStreamOptionsMotionReader* options)
     int first = 0;
     int last = 0;
     bool range = false;
-    FirstLine();
+    if (!StartsAsAcclaim(true))
+        return false;
     InitTokens(mMain);
     while (!IsEndOfFile()) {
         const int keyword = Handle(mMain);
@@ -136,7 +137,7 @@ bool VQmtFileAcclaimAmc::ReadOptions(VQmtStreamOptionsMotionReader* options)
 
 bool VQmtFileAcclaimAmc::Read(VQmtAsfScene* skeleton, VQmtStreamOptionsMotionReader* options, bool baseT, bool baseR)
 {
-    mReadError = "";
+    ClearReadError();
     if (skeleton == nullptr || skeleton->mRoot == nullptr || options == nullptr)
         return false;
     const VTime start = VMotionOptions::GetTime(*options, "START");
@@ -147,8 +148,7 @@ bool VQmtFileAcclaimAmc::Read(VQmtAsfScene* skeleton, VQmtStreamOptionsMotionRea
     IndexBones(skeleton);
     skeleton->mRoot->CreateDataFromDOF();
     std::vector<long long> frames;
-    bool ok = true;
-    FirstLine();
+    bool ok = StartsAsAcclaim(true);
     InitTokens(mMain);
     while (ok && !IsEndOfFile()) {
         const int keyword = Handle(mMain);

@@ -52,12 +52,12 @@ VQmtFileAcclaimAsf::~VQmtFileAcclaimAsf() {}
 
 bool VQmtFileAcclaimAsf::Read(VQmtAsfScene* scene, bool removeDummies, bool baseT, bool baseR)
 {
-    mReadError = "";
+    ClearReadError();
     if (scene == nullptr)
         return false;
     mScene = scene;
     mBones.clear();
-    bool ok = FirstLine() || Fail("The file holds no section\n");
+    bool ok = StartsAsAcclaim(false);
     InitTokens(mMain);
     while (ok && !IsEndOfFile()) {
         const int section = Handle(mMain);
@@ -516,7 +516,10 @@ int VQmtFileAcclaimAsf::WriteBone(VQmtAsfNode* node, int& id)
     Print(2, "%s %s\n", "name", node->mName);
     Print(2, "%s %g %g %g\n", "direction", node->mDirection[0], node->mDirection[1], node->mDirection[2]);
     Print(2, "%s %g\n", "length", node->mLength);
-    Print(2, "%s %g %g %g %s\n", "axis", node->mAxis[0], node->mAxis[1], node->mAxis[2], "xyz");
+    // Nine digits: a bone's axis turns every frame of its motion, and six
+    // would move a joint set at an angle such as 176.53 by a hundredth of a
+    // degree.
+    Print(2, "%s %.9g %.9g %.9g %s\n", "axis", node->mAxis[0], node->mAxis[1], node->mAxis[2], "xyz");
     if (node->mDofCount > 0) {
         Print(2, "%s", "dof");
         for (int i = 0; i < node->mDofCount; ++i)

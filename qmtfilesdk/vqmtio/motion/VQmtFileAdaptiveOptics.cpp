@@ -1,12 +1,23 @@
 #include "vqmtio/motion/VQmtFileAdaptiveOptics.h"
 
 #include <cmath>
+#include <cstdio>
 
 const char* VQmtFileAdaptiveOptics::mType = "AOA";
 const char* VQmtFileAdaptiveOptics::mDel = " \t\r\n";
 const char* VQmtFileAdaptiveOptics::mCom = "";
 
-VQmtFileAdaptiveOptics::VQmtFileAdaptiveOptics() : VMotionTextFile(mType, mDel, mCom) {}
+VQmtFileAdaptiveOptics::VQmtFileAdaptiveOptics(const char* kind)
+    : VMotionTextFile(mType, mDel, mCom), mKind(kind != nullptr ? kind : "AOA")
+{
+}
+
+bool VQmtFileAdaptiveOptics::NotThisFormat(const char* reason)
+{
+    char text[200];
+    std::snprintf(text, sizeof(text), "not an %s file: %s", mKind, reason);
+    return FailRead(text);
+}
 
 VQmtFileAdaptiveOptics::~VQmtFileAdaptiveOptics()
 {
@@ -16,21 +27,30 @@ VQmtFileAdaptiveOptics::~VQmtFileAdaptiveOptics()
 bool VQmtFileAdaptiveOptics::ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate,
                                         double& scale)
 {
+    ClearReadError();
     if (!FirstLine())
-        return false;
+        return NotThisFormat("the file is empty");
+    // A file that is no text has no header line to find.
+    if (!IsText())
+        return NotThisFormat("the file holds bytes that are no text");
     VString first;
     for (;;) {
-        if (!GetString(first))
-            return false;
-        if (first.CompareNoCase("frames") == 0)
+        if (GetString(first) && first.CompareNoCase("frames") == 0)
             break;
         if (!NextLine())
-            return false;
+            return NotThisFormat("no header line \"frames = ... markers = ... Hz = ...\"");
     }
-    if (!Expect("=") || !GetInteger(frameCount) || frameCount < 0 || !Expect("markers") || !Expect("=") ||
-        !GetInteger(markerCount) || markerCount < 0 || !Expect("Hz") || !Expect("=") || !GetDouble(frameRate) ||
-        !(frameRate > 0.0) || !std::isfinite(frameRate))
-        return false;
+    if (!Expect("=") || !GetInteger(frameCount) || frameCount < 0)
+        return FailRead("the header's frame count is missing or negative");
+    // The marker count's keyword is "markers" in the files this library
+    // writes and "nummarkers" in the format's public description.
+    VString keyword;
+    if (!GetString(keyword) || (keyword.CompareNoCase("markers") != 0 && keyword.CompareNoCase("nummarkers") != 0))
+        return FailRead("the header's \"markers\" or \"nummarkers\" is missing");
+    if (!Expect("=") || !GetInteger(markerCount) || markerCount < 0)
+        return FailRead("the header's marker count is missing or negative");
+    if (!Expect("Hz") || !Expect("=") || !GetDouble(frameRate) || !(frameRate > 0.0) || !std::isfinite(frameRate))
+        return FailRead("the header's \"Hz =\" and a positive frame rate are missing");
     start = VTime();
     scale = 1.0;
     return true;
@@ -50,8 +70,16 @@ bool VQmtFileAdaptiveOptics::ReadAnimationFrame(std::vector<VQmtVector4>& sample
 {
     for (int i = 0; i < markerCount; ++i) {
         double xyz[3] = {0.0, 0.0, 0.0};
-        if (!NextLine() || !GetVector(xyz, 1.0))
-            return false;
+        if (!NextLine()) {
+            char text[120];
+            std::snprintf(text, sizeof(text), "the file ends before marker %d of frame %d (from 1)", i + 1, frame + 1);
+            return FailRead(text);
+        }
+        if (!GetVector(xyz, 1.0)) {
+            char text[120];
+            std::snprintf(text, sizeof(text), "marker %d of frame %d (from 1) needs three numbers", i + 1, frame + 1);
+            return FailRead(text);
+        }
         const bool zero = xyz[0] == 0.0 && xyz[1] == 0.0 && xyz[2] == 0.0;
         samples.push_back(VQmtVector4(xyz[0], xyz[1], xyz[2], exactZeroAsOccluded && zero ? 1.0 : 0.0));
     }

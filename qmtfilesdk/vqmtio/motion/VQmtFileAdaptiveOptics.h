@@ -14,7 +14,8 @@ public:
     static const char* mDel;
     static const char* mCom;
 
-    VQmtFileAdaptiveOptics();
+    // kind names the format in the reasons of a failed read: "AOA" or "MCD".
+    explicit VQmtFileAdaptiveOptics(const char* kind = "AOA");
     ~VQmtFileAdaptiveOptics() override;
 
     bool ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate, double& scale) override;
@@ -27,4 +28,10 @@ public:
     bool PrintAnimationHeader(const std::vector<VString>&) override { return !mPrintFailed; }
     bool PrintAnimationFrame(const VQmtVector4* samples, int count, VTime time, int frame) override;
     bool PrintFooter() override { return !mPrintFailed; }
+
+private:
+    // "not an AOA file: " and the reason; false.
+    bool NotThisFormat(const char* reason);
+
+    const char* mKind;
 };

@@ -52,12 +52,7 @@ VQmtFileBiovision::~VQmtFileBiovision() = default;
 
 bool VQmtFileBiovision::Fail(const char* reason)
 {
-    if (mReadError.GetLen() == 0) {
-        char text[256];
-        std::snprintf(text, sizeof(text), "%s (line %d)", reason, GetLineNumber());
-        mReadError = text;
-    }
-    return false;
+    return FailRead(reason);
 }
 
 VBVHJoint* VQmtFileBiovision::AddJoint(VBVHJoint* parent)
@@ -72,11 +67,11 @@ VBVHJoint* VQmtFileBiovision::AddJoint(VBVHJoint* parent)
 
 bool VQmtFileBiovision::ReadMain(VQmtStreamOptionsMotionReader*)
 {
-    mReadError = "";
+    ClearReadError();
     struct stat status;
     mFileSize = GetStream() != nullptr && fstat(fileno(GetStream()), &status) == 0 ? status.st_size : 0;
-    if (!FirstLine())
-        return Fail("the file is empty");
+    if (!StartsAsBvh())
+        return false;
     for (;;) {
         switch (Handle(mMain)) {
         case 0:
@@ -95,6 +90,15 @@ bool VQmtFileBiovision::ReadMain(VQmtStreamOptionsMotionReader*)
             return Fail("HIERARCHY or MOTION expected");
         }
     }
+}
+
+bool VQmtFileBiovision::StartsAsBvh()
+{
+    if (!FirstLine())
+        return Fail("not a BVH file: the file is empty");
+    if (!IsText() || Check(mMain) < 0)
+        return Fail("not a BVH file: the first line is neither HIERARCHY nor MOTION");
+    return true;
 }
 
 bool VQmtFileBiovision::ReadName(VBVHJoint* joint)
@@ -242,8 +246,8 @@ double VQmtFileBiovision::GetFrameRate() const
 bool VQmtFileBiovision::ReadOptions(VQmtStreamOptionsMotionReader* options)
 {
     bool read = false;
-    mReadError = "";
-    if (FirstLine()) {
+    ClearReadError();
+    if (StartsAsBvh()) {
         for (;;) {
             if (Handle(mMain) == 1) {
                 read = NextLine() && ReadMotionHeader(options);
@@ -302,12 +306,57 @@ void VQmtFileBiovision::CreateNodes(VQmtScene& scene, VQmtNode* parent)
             up->AddChild(node);
         node->LclTranslation.Set(qmtVectorTemplate3<double>(joint->mOffset[0], joint->mOffset[1], joint->mOffset[2]));
         node->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 0.0, 0.0));
-        if (joint->mParent != nullptr) {
-            VQmtLimitsUtilities limits(node->GetLimits());
-            limits.SetAuto(VQmtLimitsUtilities::eTranslation, false);
-            limits.SetDefault(VQmtLimitsUtilities::eTranslation, joint->mTranslation);
-        }
+        if (joint->mParent != nullptr)
+            SetJointLimits(*joint, *node);
     }
+}
+
+// The limits a joint gets from its place in the hierarchy: its translation
+// limit at its offset and, for a joint that starts one bone, a rotation
+// space turned onto that bone with a spherical rotation limit in it. Both
+// are stored with no axis switched on and the rotation space serves the
+// limits only, so the node's evaluated transform stays the plain offset
+// and Euler rotation the file holds: no limit clamps a frame of the file.
+void VQmtFileBiovision::SetJointLimits(const VBVHJoint& joint, VQmtNode& node)
+{
+    VQmtLimitsUtilities limits(node.GetLimits());
+    limits.SetAuto(VQmtLimitsUtilities::eTranslation, false);
+    limits.SetDefault(VQmtLimitsUtilities::eTranslation, joint.mOffset);
+    if (joint.mIsEndSite) {
+        limits.SetAuto(VQmtLimitsUtilities::eRotation, false);
+        return;
+    }
+    if (joint.mChildren.size() != 1)
+        return;
+    const VQmtVector4& child = joint.mChildren[0]->mOffset;
+    const double length = std::sqrt(child[0] * child[0] + child[1] * child[1] + child[2] * child[2]);
+    if (!(length > 0.0))
+        return;
+    const double d[3] = {child[0] / length, child[1] / length, child[2] / length};
+    // The unnormalised quaternion turning the X axis onto the bone; a bone
+    // along -X takes a half turn about Z.
+    double q[4] = {0.0, -d[2], d[1], 1.0 + d[0]};
+    if (std::fabs(1.0 + d[0]) < 0.000000001) {
+        q[0] = 0.0;
+        q[1] = 0.0;
+        q[2] = 1.0;
+        q[3] = 0.0;
+    }
+    const double norm = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3];
+    const double s = norm == 0.0 ? 0.0 : 2.0 / norm;
+    const double x = q[0], y = q[1], z = q[2], w = q[3];
+    const double r[3][3] = {{1.0 - s * (y * y + z * z), s * (x * y - w * z), s * (x * z + w * y)},
+                            {s * (x * y + w * z), 1.0 - s * (x * x + z * z), s * (y * z - w * x)},
+                            {s * (x * z - w * y), s * (y * z + w * x), 1.0 - s * (x * x + y * y)}};
+    double angles[3];
+    VBVHJoint::MatrixToEuler(r, angles);
+    const VQmtVector4 bone(angles[0], angles[1], angles[2], 1.0);
+    limits.SetAuto(VQmtLimitsUtilities::eRotation, false);
+    limits.SetDefault(VQmtLimitsUtilities::eRotation, bone);
+    limits.SetRotationAxis(bone);
+    limits.SetRotationType(VQmtLimitsUtilities::eSpherical);
+    limits.SetMin(VQmtLimitsUtilities::eRotation, VQmtVector4(-180.0, -150.0, -150.0, 1.0));
+    limits.SetMax(VQmtLimitsUtilities::eRotation, VQmtVector4(180.0, 150.0, 150.0, 1.0));
 }
 
 void VQmtFileBiovision::KeyFrames(const char* takeName, const std::vector<double>& values, int count, VTime start,
@@ -392,7 +441,7 @@ void VQmtFileBiovision::PrintMotionHeader(int frameCount, double frameTime)
 {
     Print(0, "%s\n", "MOTION");
     Print(0, "%s\t%d\n", "Frames:", frameCount);
-    Print(0, "%s\t%.9g\n", "Frame Time:", frameTime);
+    Print(0, "%s\t%g\n", "Frame Time:", frameTime);
 }
 
 void VQmtFileBiovision::PrintMotion(bool isRoot, VQmtVector4 translation, VQmtVector4 rotation, bool rotationsOnly)

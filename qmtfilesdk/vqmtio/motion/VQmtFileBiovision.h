@@ -46,7 +46,6 @@ public:
     // ten-thousandth of a whole number is that number: files print the frame
     // time with few digits); 0 when the frame time is unusable.
     double GetFrameRate() const;
-    const VString& GetReadError() const { return mReadError; }
 
     // Writing.
     void PrintJointBegin(const char* name, bool isRoot, VQmtVector4 offset, int indent, bool rotationsOnly);
@@ -74,11 +73,13 @@ private:
     bool ReadName(VBVHJoint* joint);
     VBVHJoint* AddJoint(VBVHJoint* parent);
     bool Fail(const char* reason);
+    // Goes to the first line, which must be HIERARCHY or MOTION.
+    bool StartsAsBvh();
+    static void SetJointLimits(const VBVHJoint& joint, VQmtNode& node);
 
     std::vector<std::unique_ptr<VBVHJoint>> mJoints;
     int mChannelTotal = 0;
     int mFrameCount = 0;
     double mFrameTime = 0.0;
     long long mFileSize = 0;
-    VString mReadError;
 };

@@ -98,12 +98,7 @@ bool VQmtFileMotionAnalysisHtr::Fail(const char* reason, const char* const* more
         for (const char* const* message = more; *message != nullptr; ++message)
             Error("%s", *message);
     }
-    if (mReadError.GetLen() == 0) {
-        char text[512];
-        std::snprintf(text, sizeof(text), "%s (line %d)", reason, GetLineNumber());
-        mReadError = text;
-    }
-    return false;
+    return FailRead(reason);
 }
 
 bool VQmtFileMotionAnalysisHtr::FinitePosition(const double* values, int count)
@@ -127,6 +122,15 @@ VQmtXMatrix VQmtFileMotionAnalysisHtr::RotationFromAngles(const double angles[3]
 }
 
 // ---- Header ------------------------------------------------------------------------------------
+
+bool VQmtFileMotionAnalysisHtr::StartsAsHtr()
+{
+    if (!FirstLine())
+        return Fail("not an HTR file: the file is empty");
+    if (!IsText() || Check(mMainT) != 0)
+        return Fail("not an HTR file: the first line is not [Header]");
+    return true;
+}
 
 bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* options)
 {
@@ -230,10 +234,10 @@ bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* option
 
 bool VQmtFileMotionAnalysisHtr::ReadOptions(VQmtStreamOptionsMotionReader* options)
 {
-    mReadError = "";
+    ClearReadError();
     mSection = kSectionNone;
     bool read = false;
-    if (FirstLine()) {
+    if (StartsAsHtr()) {
         for (;;) {
             const int section = Handle(mMainT);
             if (section == 0) {
@@ -249,8 +253,6 @@ bool VQmtFileMotionAnalysisHtr::ReadOptions(VQmtStreamOptionsMotionReader* optio
                 break;
             }
         }
-    } else {
-        Fail("the file is empty");
     }
     if (options != nullptr)
         VMotionOptions::SetBool(*options, "CREATE REFERENCE NODE", true);
@@ -330,14 +332,14 @@ bool VQmtFileMotionAnalysisHtr::ReadBasePosition()
 
 bool VQmtFileMotionAnalysisHtr::ReadMain(VQmtStreamOptionsMotionReader*)
 {
-    mReadError = "";
+    ClearReadError();
     mSection = kSectionNone;
     struct stat status;
     mFileSize = GetStream() != nullptr && fstat(fileno(GetStream()), &status) == 0 ? status.st_size : 0;
     bool header = false;
     bool hierarchy = false;
-    if (!FirstLine())
-        return Fail("the file is empty");
+    if (!StartsAsHtr())
+        return false;
     for (;;) {
         switch (Handle(mMainT)) {
         case 0:

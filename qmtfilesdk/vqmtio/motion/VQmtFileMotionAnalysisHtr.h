@@ -102,7 +102,6 @@ public:
     double GetCalibrationFactor() const { return mCalibrationFactor; }
     double GetRotationFactor() const { return mRotationFactor; }
     double GetScaleFactor() const { return mScaleFactor; }
-    const VString& GetReadError() const { return mReadError; }
 
     // ---- Writing -------------------------------------------------------------
     void PrintHeader(int segments, int frames, double rate);
@@ -134,6 +133,8 @@ private:
     void SetLimitsEnd(VQmtHtrSegment* segment, VQmtNode* end);
     // Reports each message through Error and keeps the first as the reason.
     bool Fail(const char* reason, const char* const* more = nullptr);
+    // Goes to the first line, which must open the header section.
+    bool StartsAsHtr();
     bool FinitePosition(const double* values, int count);
 
     int mFileType = 0;
@@ -165,5 +166,4 @@ private:
     bool mBaseTInOffset = true;
     bool mBaseRInPreRotation = true;
     long long mFileSize = 0;
-    VString mReadError;
 };

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -43,32 +44,37 @@ VQmtFileMotionAnalysisTrc::~VQmtFileMotionAnalysisTrc()
 bool VQmtFileMotionAnalysisTrc::ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate,
                                            double& scale)
 {
+    ClearReadError();
     if (!FirstLine())
-        return false;
+        return FailRead("not a TRC file: the file is empty");
+    if (!IsText() || !Expect("PathFileType"))
+        return FailRead("not a TRC file: the first line does not begin with \"PathFileType\"");
     int version = 0;
-    if (!Expect("PathFileType") || !GetInteger(version) || (version != 3 && version != 4) || !Expect("(X/Y/Z)"))
-        return false;
+    if (!GetInteger(version) || (version != 3 && version != 4))
+        return FailRead("the PathFileType version is neither 3 nor 4");
+    if (!Expect("(X/Y/Z)"))
+        return FailRead("the PathFileType line lacks \"(X/Y/Z)\"");
     VString ignored;
     GetString(ignored);
     if (!NextLine())
-        return false;
+        return FailRead("the file ends before the header's titles");
     for (const char* title : kTrcTitles) {
         if (!Expect(title))
-            return false;
+            return FailRead((VString("the header's title \"") + title + "\" is missing").Buffer());
     }
     if (version == 4) {
         for (const char* title : kTrcOrigTitles) {
             if (!Expect(title))
-                return false;
+                return FailRead((VString("the header's title \"") + title + "\" is missing").Buffer());
         }
     }
     if (!NextLine())
-        return false;
+        return FailRead("the file ends before the header's values");
     double cameraRate = 0.0;
     VString units;
     if (!GetDouble(frameRate) || !(frameRate > 0.0) || !std::isfinite(frameRate) || !GetDouble(cameraRate) ||
         !GetInteger(frameCount) || frameCount < 0 || !GetInteger(markerCount) || markerCount < 0 || !GetString(units))
-        return false;
+        return FailRead("the header's values (rates, frame and marker counts, units) are missing or out of range");
     if (units.CompareNoCase("m") == 0)
         scale = 100.0;
     else if (units.CompareNoCase("cm") == 0)
@@ -76,14 +82,14 @@ bool VQmtFileMotionAnalysisTrc::ReadHeader(int& markerCount, VTime& start, int& 
     else if (units.CompareNoCase("mm") == 0)
         scale = 0.1;
     else
-        return false;
+        return FailRead((VString("the units \"") + units + "\" are none of m, cm and mm").Buffer());
     start = VTime();
     if (version == 4) {
         double origRate = 0.0;
         int origStart = 0;
         int origFrames = 0;
         if (!GetDouble(origRate) || !GetInteger(origStart) || !GetInteger(origFrames))
-            return false;
+            return FailRead("the header's original rate, start frame and frame count are missing");
         start.SetSecondDouble((static_cast<double>(origStart) - 1.0) / frameRate);
     }
     return true;
@@ -101,11 +107,14 @@ bool VQmtFileMotionAnalysisTrc::NextString(VString& text)
 bool VQmtFileMotionAnalysisTrc::ReadAnimationHeader(std::vector<VString>& names, bool)
 {
     if (!NextLine() || !Expect("Frame#") || !Expect("Time"))
-        return false;
+        return FailRead("the marker names' line does not begin with \"Frame#\" and \"Time\"");
     for (size_t i = 0; i < names.size(); ++i) {
         VString name;
-        if (!NextString(name))
-            return false;
+        if (!NextString(name)) {
+            char text[100];
+            std::snprintf(text, sizeof(text), "the name of marker %d is missing", static_cast<int>(i + 1));
+            return FailRead(text);
+        }
         while (name.FindAndReplace(" ", "_", 0)) {
         }
         if (name.Find("Unnamed", 0) >= 0) {
@@ -115,13 +124,17 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationHeader(std::vector<VString>& names,
         names[i] = name;
     }
     if (!NextLine())
-        return false;
+        return FailRead("the file ends before the coordinate labels' line");
     static const char kAxes[] = "XYZ";
     for (size_t j = 0; j < 3 * names.size(); ++j) {
         VString label;
         if (!NextString(label) || label.GetLen() == 0 ||
-            std::toupper(static_cast<unsigned char>(label.Buffer()[0])) != kAxes[j % 3])
-            return false;
+            std::toupper(static_cast<unsigned char>(label.Buffer()[0])) != kAxes[j % 3]) {
+            char text[100];
+            std::snprintf(text, sizeof(text), "coordinate label %d is not the %c label of marker %d",
+                          static_cast<int>(j + 1), kAxes[j % 3], static_cast<int>(j / 3 + 1));
+            return FailRead(text);
+        }
     }
     return true;
 }
@@ -147,8 +160,11 @@ bool VQmtFileMotionAnalysisTrc::ReadField(double& value, bool& empty)
 bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& samples, int, VTime& time, int& frame,
                                                    VTime, bool)
 {
-    if (!NextLine())
-        return false;
+    if (!NextLine()) {
+        char text[100];
+        std::snprintf(text, sizeof(text), "the file ends before frame %d (from 1)", frame + 1);
+        return FailRead(text);
+    }
     // Fields are single white-space characters apart: none is skipped
     // implicitly while the frame is read.
     const char* delimiters = SetDel("");
@@ -156,7 +172,9 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
     double seconds = 0.0;
     if (!GetInteger(number) || !ReadSpace() || !GetDouble(seconds) || !ReadSpace()) {
         SetDel(delimiters);
-        return false;
+        char text[100];
+        std::snprintf(text, sizeof(text), "frame %d (from 1) does not begin with its number and time", frame + 1);
+        return FailRead(text);
     }
     for (;;) {
         if (AtLineEnd())

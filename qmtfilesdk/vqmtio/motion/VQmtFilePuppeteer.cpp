@@ -15,39 +15,46 @@ bool VQmtFilePuppeteer::Keyword(int index)
 
 bool VQmtFilePuppeteer::ReadHeader(VString& name, int& frameCount, double& frameTime, bool first)
 {
-    if (!(first ? FirstLine() : NextLine()))
+    if (first) {
+        ClearReadError();
+        if (!FirstLine())
+            return FailRead("not a VPM file: the file is empty");
+        if (!IsText() || Check(mMain) != 0)
+            return FailRead("not a VPM file: the first line does not begin with \"Segment:\"");
+    } else if (!NextLine()) {
         return false;
+    }
     return ReadHeaderHere(name, frameCount, frameTime);
 }
 
 bool VQmtFilePuppeteer::ReadHeaderHere(VString& name, int& frameCount, double& frameTime)
 {
     // "Segment:" and the name, up to the next blank.
-    if (!Keyword(0) || !GetString(name))
-        return false;
+    if (!Keyword(0) || !GetString(name) || name.GetLen() == 0)
+        return FailRead("\"Segment:\" and a name expected");
     // "Frames:"
-    if (!NextLine() || !Keyword(1) || !GetInteger(frameCount))
-        return false;
+    if (!NextLine() || !Keyword(1) || !GetInteger(frameCount) || frameCount < 0)
+        return FailRead("\"Frames:\" and a frame count of 0 or more expected");
     // "Frame Time:"
-    if (!NextLine() || !Keyword(2) || !GetDouble(frameTime))
-        return false;
-    return name.GetLen() > 0 && frameCount >= 0 && frameTime > 0.0 && std::isfinite(frameTime);
+    if (!NextLine() || !Keyword(2) || !GetDouble(frameTime) || !(frameTime > 0.0) || !std::isfinite(frameTime))
+        return FailRead("\"Frame Time:\" and a positive number expected");
+    return true;
 }
 
 bool VQmtFilePuppeteer::ReadAnimationHeader()
 {
-    return NextLine() && NextLine();
+    return (NextLine() && NextLine()) || FailRead("the column names' and units' lines are missing");
 }
 
 bool VQmtFilePuppeteer::ReadAnimationFrame(VQmtVector4& translation, VQmtVector4& rotation, VQmtVector4& scaling)
 {
     if (!NextLine())
-        return false;
+        return FailRead("the file ends before the segment's last frame");
     VQmtVector4* columns[3] = {&translation, &rotation, &scaling};
     for (VQmtVector4* column : columns) {
         for (int k = 0; k < 3; ++k) {
             if (!GetDouble((*column)[k]))
-                return false;
+                return FailRead("a frame line needs nine numbers");
         }
         (*column)[3] = 0.0;
     }

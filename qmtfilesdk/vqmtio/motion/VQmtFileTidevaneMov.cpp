@@ -4,14 +4,22 @@ VQmtFileTidevaneMov::VQmtFileTidevaneMov() : VTextFile("MOV", " \t\r\n", "", tru
 
 bool VQmtFileTidevaneMov::GetColumnCount(int& columns)
 {
+    ClearReadError();
     if (!FirstLine())
-        return false;
+        return FailRead("not a MOV file: the file is empty");
+    if (!IsText())
+        return FailRead("not a MOV file: the file holds bytes that are no text");
     columns = 0;
     double value = 0.0;
     while (columns < 0x7fffffff && GetDouble(value))
         ++columns;
     char c = '\0';
-    return !PeakChar(c);
+    if (PeakChar(c))
+        return FailRead("not a MOV file: the first line holds something other than numbers");
+    // A time and at least one value of a channel.
+    if (columns < 2)
+        return FailRead("not a MOV file: the first line holds no time followed by channel values");
+    return true;
 }
 
 bool VQmtFileTidevaneMov::ReadRow(double* row, int count, bool first)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/motion/VMotionOptions.h"
@@ -126,6 +127,37 @@ bool VQmtFileVicon::Failed(const char* reason)
     return false;
 }
 
+bool VQmtFileVicon::FailRead(const char* reason)
+{
+    if (mReadError.empty())
+        mReadError = reason;
+    return false;
+}
+
+void VQmtFileVicon::FitFramesToData(long long first, long long last, long long& count)
+{
+    struct stat status;
+    if (mDataStart < 1 || fstat(fileno(mStream), &status) != 0)
+        return;
+    // A point takes four words (x, y, z, residual), an analog measurement
+    // one: floats of four bytes in a floating-point file, integers of two.
+    const long long word = mScale < 0.0f ? 4 : 2;
+    const long long frameBytes = static_cast<long long>(mPoints) * 4 * word + mAnalogMeasurements * word;
+    const long long dataBytes = static_cast<long long>(status.st_size) - 512LL * (mDataStart - 1);
+    if (frameBytes <= 0)
+        return;
+    const long long held = dataBytes > 0 ? dataBytes / frameBytes : 0;
+    if (held >= count)
+        return;
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "the header announces frames %lld to %lld (%lld frames) but the point data holds %lld; "
+                  "the %lld frames held are read",
+                  first, last, count, held, held);
+    mReadWarning = text;
+    count = held;
+}
+
 double VQmtFileVicon::UnitFactor(const char* units)
 {
     struct Unit
@@ -224,19 +256,26 @@ bool VQmtFileVicon::ReadTrialRange(long long& first, long long& last)
 
 bool VQmtFileVicon::ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate, double& scale)
 {
+    mReadError.clear();
+    mReadWarning.clear();
+    mFramesRead = 0;
     if (mStream == nullptr || mWriting)
-        return false;
+        return FailRead("the file is not open for reading");
     const int type = GetFileProcessorType(mStream);
     mFileProcessorType = type >= 1 && type <= 3 ? type : 1;
     if (!VViconLoaderBase::ReadHeader(mStream))
-        return false;
+        return FailRead("not a C3D file: its first block is no C3D header");
     long long first = mFirstFrame;
     long long last = mLastFrame;
     ReadTrialRange(first, last);
     // A range that runs backwards is no range.
-    const long long count = last - first + 1;
-    if (count < 0 || count > INT_MAX)
-        return false;
+    long long count = last - first + 1;
+    if (count < 0 || count > INT_MAX) {
+        char text[160];
+        std::snprintf(text, sizeof(text), "the header's frames %lld to %lld make no range", first, last);
+        return FailRead(text);
+    }
+    FitFramesToData(first, last, count);
     markerCount = mPoints;
     start.SetSecondDouble(static_cast<double>(static_cast<float>(first) / mFrameRate));
     frameCount = static_cast<int>(count);
@@ -254,7 +293,7 @@ bool VQmtFileVicon::ReadAnimationHeader(std::vector<VString>& names, bool actorP
     mAxisMap[1] = 3;
     mAxisMap[2] = 2;
     if (!StartParameters())
-        return false;
+        return FailRead("the parameter section cannot be read (block of the header's word 1)");
     const int markers = static_cast<int>(names.size());
     int taken = 0;
     std::string xScreen = "+X";
@@ -311,7 +350,12 @@ bool VQmtFileVicon::ReadAnimationHeader(std::vector<VString>& names, bool actorP
                 label = label.Mid(static_cast<size_t>(colon) + 1);
         }
     }
-    return mDataStart >= 1 && Goto(mDataStart - 1, SEEK_SET) != 0;
+    if (mDataStart < 1 || Goto(mDataStart - 1, SEEK_SET) == 0) {
+        char text[120];
+        std::snprintf(text, sizeof(text), "the point data's first block %d lies outside the file", mDataStart);
+        return FailRead(text);
+    }
+    return true;
 }
 
 bool VQmtFileVicon::ReadAnimationFrame(std::vector<VQmtVector4>& samples, int markerCount, VTime& time, int& frame,
@@ -319,8 +363,12 @@ bool VQmtFileVicon::ReadAnimationFrame(std::vector<VQmtVector4>& samples, int ma
 {
     for (int i = 0; i < markerCount; ++i) {
         VViconDataRecord record;
-        if (!record.Read(*this, mScale, 0, mUnitFactor))
-            return false;
+        if (!record.Read(*this, mScale, 0, mUnitFactor)) {
+            char text[160];
+            std::snprintf(text, sizeof(text), "the point data ends in frame %d (from 1), at marker %d of %d",
+                          mFramesRead + 1, i + 1, markerCount);
+            return FailRead(text);
+        }
         const double file[3] = {record.mX, record.mY, record.mZ};
         double scene[3];
         MapPoint(file, scene);
@@ -328,6 +376,7 @@ bool VQmtFileVicon::ReadAnimationFrame(std::vector<VQmtVector4>& samples, int ma
     }
     const int analog = mAnalogMeasurements * (mScale < 0.0f ? 4 : 2);
     SkipString(analog);
+    ++mFramesRead;
     ++frame;
     time = time + period;
     return true;

@@ -38,6 +38,8 @@ public:
     bool Open(const char* name, const char* mode) override;
     bool Close() override;
     const char* GetWriteError() const override;
+    const char* GetReadError() const override { return mReadError.c_str(); }
+    const char* GetReadWarning() const override { return mReadWarning.c_str(); }
 
     bool ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate, double& scale) override;
     bool ReadAnimationHeader(std::vector<VString>& names, bool actorPrefix) override;
@@ -66,12 +68,20 @@ public:
 private:
     void PrintLabelsAndDescriptions(const std::vector<VString>& names);
     bool Failed(const char* reason);
+    bool FailRead(const char* reason);
+    // Lowers the frame count to the frames the point data holds, with a
+    // warning that gives both numbers.
+    void FitFramesToData(long long first, long long last, long long& count);
     // The frame range of the TRIAL group, when the file has one.
     bool ReadTrialRange(long long& first, long long& last);
 
     VMotionOutputStream mOutput;
     bool mWriting = false;
     std::string mWriteError;
+    std::string mReadError;
+    std::string mReadWarning;
+    // The frames read so far, for the reason of a failed frame.
+    int mFramesRead = 0;
     long long mFirstFrame32 = 0;
     long long mLastFrame32 = 0;
 };

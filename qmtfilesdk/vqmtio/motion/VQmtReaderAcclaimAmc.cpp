@@ -1,6 +1,7 @@
 #include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/files/PathFunctions.h"
 #include "object/VQmtTakeInfo.h"
@@ -11,6 +12,8 @@
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VQmtAsfScene.h"
 #include "vqmtio/motion/VQmtFileAcclaimAmc.h"
+#include "vqmtio/motion/VQmtFileAcclaimAsf.h"
+#include "vqmtio/motion/VQmtReaderAcclaimAsf.h"
 
 namespace {
 
@@ -62,16 +65,89 @@ VString VQmtReaderAcclaimAmc::GenerateTakeName(VQmtScene& scene, VString)
     return name;
 }
 
+namespace {
+
+// The path an ASF import kept on the reference nodes under node, or "".
+VString KeptAsfFile(VQmtNode* node)
+{
+    if (node == nullptr)
+        return VString();
+    VQmtProperty kept = node->FindProperty(VQmtReaderAcclaimAsf::kAsfFileProperty);
+    VString path;
+    if (kept.IsValid() && kept.Get(&path, eQmtString) && path.GetLen() > 0)
+        return path;
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        path = KeptAsfFile(node->GetChild(i));
+        if (path.GetLen() > 0)
+            return path;
+    }
+    return VString();
+}
+
+bool Readable(const VString& path)
+{
+    FILE* file = path.GetLen() > 0 ? std::fopen(path.Buffer(), "r") : nullptr;
+    if (file != nullptr)
+        std::fclose(file);
+    return file != nullptr;
+}
+
+} // namespace
+
+bool VQmtReaderAcclaimAmc::FindSkeleton(VQmtScene& scene, VQmtStreamOptionsMotionReader& options)
+{
+    VString path;
+    options.GetOption("ASF FILE").Get(&path, eQmtString);
+    const char* from = "the option \"ASF FILE\"";
+    if (path.GetLen() == 0) {
+        for (const char* extension : {".asf", ".ASF"}) {
+            const VString beside = ChangeFileExtension(mFileName.Buffer(), extension);
+            if (Readable(beside)) {
+                path = beside;
+                from = "beside the AMC file";
+                break;
+            }
+        }
+    }
+    if (path.GetLen() == 0) {
+        path = KeptAsfFile(scene.GetRootNode());
+        from = "the skeleton already in the scene";
+    }
+    if (path.GetLen() == 0) {
+        const VString name = ExtractFileName(mFileName.Buffer(), false);
+        mError.SetLastError(eStreamOptionsNotSet,
+                            (VString("no skeleton for the motion of ") + ExtractFileName(mFileName.Buffer(), true) +
+                             ": an AMC file needs its ASF skeleton; name it in the option \"ASF FILE\", put " +
+                             name + ".asf beside it, or import the ASF file first")
+                                .Buffer());
+        return false;
+    }
+    VQmtFileAcclaimAsf file(false);
+    VQmtAsfScene* skeleton = new VQmtAsfScene();
+    const bool read = file.Open(path.Buffer(), "r") &&
+                      file.Read(skeleton, !VMotionOptions::GetBool(options, "DUMMY NODES"),
+                                VMotionOptions::GetBool(options, "BASE T IN OFFSET"),
+                                VMotionOptions::GetBool(options, "BASE R IN PREROTATION"));
+    if (!read) {
+        skeleton->Destroy();
+        const VString reason = file.GetReadError().GetLen() > 0 ? file.GetReadError() : VString("it cannot be opened");
+        mError.SetLastError(eStreamOptionsNotSet, (VString("the skeleton file ") + path + " (" + from +
+                                                   ") cannot be read: " + reason)
+                                                      .Buffer());
+        return false;
+    }
+    options.SetASFScene(skeleton, true);
+    return true;
+}
+
 bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
     VQmtScene* scene = nullptr;
     VQmtStreamOptionsMotionReader* options = BeginRead(document, streamOptions, scene);
     if (options == nullptr)
         return false;
-    if (options->GetASFScene() == nullptr) {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
+    if (options->GetASFScene() == nullptr && !FindSkeleton(*scene, *options))
         return false;
-    }
     VQmtAsfScene* skeleton = options->GetASFScene();
     const bool baseT = VMotionOptions::GetBool(*options, "BASE T IN OFFSET");
     const bool baseR = VMotionOptions::GetBool(*options, "BASE R IN PREROTATION");

@@ -5,11 +5,15 @@
 class VQmtFileAcclaimAmc;
 class VQmtScene;
 
-// Reads an Acclaim AMC motion file onto the skeleton that an ASF read left
-// in the same reader options, and merges the motion into the skeleton's
-// nodes as a new take named after the file. Options without a skeleton
-// fail with "Stream options not set". A read that fails adds nothing to the
-// scene.
+// Reads an Acclaim AMC motion file onto a skeleton and merges the motion
+// into the skeleton's nodes as a new take named after the file. The
+// skeleton is, in this order: the one an ASF read left in the same reader
+// options; the ASF file the option "ASF FILE" names; the ASF file of the
+// same name beside the AMC file; the ASF file of a skeleton an earlier ASF
+// import put in the scene (its reference node keeps the file's path in the
+// property "ASF FILE"). Without any, the read fails with "Stream options
+// not set" and a reason that says so. A read that fails adds nothing to
+// the scene.
 class VQmtReaderAcclaimAmc : public VQmtReaderTextMotion
 {
 public:
@@ -26,4 +30,8 @@ protected:
 
 private:
     VQmtFileAcclaimAmc* File() const;
+    // Puts a skeleton into options from the first ASF file found as the
+    // class comment says; false with the error set when there is none or it
+    // cannot be read.
+    bool FindSkeleton(VQmtScene& scene, VQmtStreamOptionsMotionReader& options);
 };

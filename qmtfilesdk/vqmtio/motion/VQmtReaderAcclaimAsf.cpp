@@ -69,6 +69,11 @@ bool VQmtReaderAcclaimAsf::Read(VQmtDocument* document, VQmtStreamOptions* strea
         VString name = VString(skeleton->GetName()[0] != '\0' ? skeleton->GetName() : "ASF") + ":reference";
         VQmtNode* reference = VQmtNode::Create(scene, name.Buffer());
         reference->AddChild(top);
+        // An AMC file imported later onto this skeleton reads it again.
+        VQmtProperty kept = VQmtProperty::Create(reference, kAsfFileProperty, DTString, "", true);
+        const VString path = VFullPath(mFileName.Buffer());
+        if (kept.IsValid())
+            kept.Set(&path, eQmtString);
         scene->GetRootNode()->AddChild(reference);
     } else {
         scene->GetRootNode()->AddChild(top);

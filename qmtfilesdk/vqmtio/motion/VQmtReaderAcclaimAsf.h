@@ -11,6 +11,9 @@ class VQmtFileAcclaimAsf;
 class VQmtReaderAcclaimAsf : public VQmtReaderTextMotion
 {
 public:
+    // The property of the reference node that keeps the ASF file's path.
+    static constexpr const char* kAsfFileProperty = "ASF FILE";
+
     explicit VQmtReaderAcclaimAsf(VQmtSdkManager& manager);
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;

@@ -13,7 +13,7 @@ VQmtReaderAdaptiveOptics::~VQmtReaderAdaptiveOptics() = default;
 
 IQmtFileMotionBase* VQmtReaderAdaptiveOptics::CreateFileObject(const char* name)
 {
-    VQmtFileAdaptiveOptics* file = new VQmtFileAdaptiveOptics();
+    VQmtFileAdaptiveOptics* file = new VQmtFileAdaptiveOptics(GetNodePrefix().Buffer());
     if (!file->Open(name, "r")) {
         file->Destroy(0);
         return nullptr;

@@ -59,6 +59,10 @@ bool VQmtReaderAscension::LoadFileInfo()
         return true;
     ResetFileInfo();
     VQmtFileAscension* file = static_cast<VQmtFileAscension*>(GetFile());
+    if (!file->FirstLine())
+        return Corrupted("not a BRD file: the file is empty");
+    if (!file->IsText())
+        return Corrupted("not a BRD file: the file holds bytes that are no text");
     bool first = true;
     for (;;) {
         VFrameEntry entry;
@@ -78,6 +82,11 @@ bool VQmtReaderAscension::LoadFileInfo()
             mLastFrameTime = entry.mRecordTime;
         }
         first = false;
+    }
+    if (first) {
+        ResetFileInfo();
+        return Corrupted("not a BRD file: the first line is no record (frame, sensor, P and a position, Q and a "
+                         "rotation, seconds, microseconds)");
     }
     if (!file->IsEndOfFile()) {
         char reason[96];

@@ -11,7 +11,6 @@
 #include "animation/filters/VFCurveFilterUnroll.h"
 #include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/files/PathFunctions.h"
-#include "base/diagnostics/VQmtUserNotification.h"
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/attributes/VQmtMarker.h"
@@ -21,6 +20,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionReadWarning.h"
 #include "vqmtio/motion/VTextFile.h"
 
 VQmtReaderChannelBase::VQmtReaderChannelBase(VQmtSdkManager& manager) : VQmtReader(manager) {}
@@ -134,11 +134,7 @@ void VQmtReaderChannelBase::Warn(const char* name, const std::string& detail)
 {
     mWarnings += detail.c_str();
     mWarnings += "\n";
-    if (VQmtUserNotification* notification = mManager.GetUserNotification()) {
-        notification->AddEntry(kWarningEntry, name, "Samples of a channel file were read with a change.",
-                               AccumulatorEntry::eWarning);
-        notification->AddDetail(kWarningEntry, VString(detail.c_str()));
-    }
+    VMotionReadWarning::Report(mManager, name, "Samples of a channel file were read with a change.", detail.c_str());
 }
 
 void VQmtReaderChannelBase::BeginCurves(VQmtProperty& property, const char* take, int count, VFCurve* axes[3])

@@ -6,6 +6,7 @@
 #include "base/core/VString.h"
 #include "base/time/VTime.h"
 #include "vqmtio/VQmtReader.h"
+#include "vqmtio/motion/VMotionReadWarning.h"
 
 class VFCurve;
 class VQmtNode;
@@ -51,7 +52,7 @@ public:
     // The furthest time a read may key, in seconds (about three years).
     static constexpr double kMaxSeconds = 1.0e8;
     // The id of the user-notification entry of these readers' warnings.
-    static const int kWarningEntry = 6501;
+    static const int kWarningEntry = VMotionReadWarning::kEntry;
 
 protected:
     explicit VQmtReaderChannelBase(VQmtSdkManager& manager);

@@ -16,6 +16,7 @@
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/motion/IQmtFileMotionBase.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionReadWarning.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ bool VQmtReaderMotionBase::IsFileOpen()
 
 bool VQmtReaderMotionBase::Corrupted(const char* reason)
 {
-    if (reason == nullptr)
+    if (reason == nullptr || *reason == '\0')
         mError.SetLastErrorID(eFileCorrupted);
     else
         mError.SetLastError(eFileCorrupted, (VString("File is corrupted: ") + reason).Buffer());
@@ -102,8 +103,12 @@ VQmtStreamOptions* VQmtReaderMotionBase::GetReadOptions(bool)
     VTime start;
     double rate = 0.0;
     double scale = 1.0;
-    if (!mFileObject->ReadHeader(markers, start, frames, rate, scale) || !(rate > 0.0) || !std::isfinite(rate)) {
-        Corrupted(nullptr);
+    if (!mFileObject->ReadHeader(markers, start, frames, rate, scale)) {
+        Corrupted(mFileObject->GetReadError());
+        return nullptr;
+    }
+    if (!(rate > 0.0) || !std::isfinite(rate)) {
+        Corrupted("the header gives no positive frame rate");
         return nullptr;
     }
     VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(&mManager, "");
@@ -259,15 +264,21 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         return false;
     }
     mRenameReport = "";
+    mWarnings = "";
     int markers = 0;
     int headerFrames = 0;
     VTime headerStart;
     double rate = 0.0;
     double scale = 1.0;
     if (!mFileObject->ReadHeader(markers, headerStart, headerFrames, rate, scale))
-        return Corrupted(nullptr);
+        return Corrupted(mFileObject->GetReadError());
+    mWarnings = mFileObject->GetReadWarning();
+    if (mWarnings.GetLen() > 0)
+        VMotionReadWarning::Report(mManager, ExtractFileName(mFileName.Buffer(), true).Buffer(),
+                                   "A marker file was read with a change.", mWarnings.Buffer());
+    // A read that would bring nothing into the scene is no success.
     if (markers <= 0)
-        return true;
+        return Corrupted("the file holds no markers");
     int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
     if (count > headerFrames) {
         count = headerFrames;
@@ -289,7 +300,7 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         return Corrupted("more markers than the file can hold");
     std::vector<VString> names(static_cast<size_t>(markers));
     if (!mFileObject->ReadAnimationHeader(names, VMotionOptions::GetBool(*options, "ACTOR PREFIX")))
-        return Corrupted(nullptr);
+        return Corrupted(mFileObject->GetReadError());
     if (VMotionOptions::GetBool(*options, "RENAME DUPLICATE NAMES"))
         MakeNamesUnique(names);
 
@@ -303,9 +314,10 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
             return Corrupted("more markers and frames than the file can hold");
         frames.emplace_back();
         VTime time;
-        int frame = 0;
+        // The frame's index, from 0, for the file's reasons.
+        int frame = f;
         if (!mFileObject->ReadAnimationFrame(frames.back(), markers, time, frame, period, exactZero))
-            return Corrupted(nullptr);
+            return Corrupted(mFileObject->GetReadError());
         const int size = static_cast<int>(frames.back().size());
         if (size - markers > excess)
             excess = size - markers;
@@ -315,7 +327,7 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     if (static_cast<long long>(markers + excess) * count > keyBudget)
         return Corrupted("more markers and frames than the file can hold");
     if (!mFileObject->ReadFooter())
-        return Corrupted(nullptr);
+        return Corrupted(mFileObject->GetReadError());
 
     std::vector<VQmtNode*> nodes;
     CreateNodeArray(*scene, nodes, names, excess);
@@ -326,7 +338,7 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         return false;
     }
     if (InsertNodeArrayInScene(*options, *scene, nodes) == nullptr)
-        return Corrupted(nullptr);
+        return Corrupted(mRenameReport.Buffer());
 
     VString take = ExtractFileName(mFileName.Buffer(), false);
     CreateAnimation(nodes, take.Buffer(), frames, scale, start, period, count);

@@ -39,6 +39,9 @@ public:
     const VString& GetNodePrefix() const { return mNodePrefix; }
     // The report of the last read's renamed markers (empty when none was).
     const VString& GetRenameReport() const { return mRenameReport; }
+    // What the last read found different from what the file announces and
+    // read anyway (empty when nothing); also given to the user notification.
+    const VString& GetWarnings() const { return mWarnings; }
 
     // Keys per byte of the file that a read may make, beyond kKeySlack.
     static const long long kKeysPerByte = 16;
@@ -74,5 +77,6 @@ private:
     VString mFileName;
     VString mNodePrefix;
     VString mRenameReport;
+    VString mWarnings;
     long long mFileSize = 0;
 };

@@ -38,7 +38,7 @@ VQmtStreamOptions* VQmtReaderPuppeteer::GetReadOptions(bool)
     int frames = 0;
     double frameTime = 0.0;
     if (!file->ReadHeader(name, frames, frameTime, true)) {
-        Corrupted(nullptr);
+        Corrupted(file->GetReadError().Buffer());
         return nullptr;
     }
     VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(&mManager, "");
@@ -65,7 +65,7 @@ bool VQmtReaderPuppeteer::ReadNode(VQmtScene& scene, VQmtNode* parent, const cha
     // The key buffers are sized before the frame lines are read: the count
     // must fit what the file can hold.
     if (!WithinKeyBudget(static_cast<long long>(count) * kCurvesPerNode))
-        return false;
+        return file->FailRead("more frames than the file can hold");
 
     VQmtNode* node = CreateMarkerNode(scene, name.Buffer());
     if (node == nullptr)
@@ -114,7 +114,8 @@ bool VQmtReaderPuppeteer::ReadScene(VQmtScene& scene, VQmtStreamOptions* streamO
     bool ended = false;
     if (!ReadNode(scene, group, take.Buffer(), grid, true, ended)) {
         group->Destroy(true, false);
-        return Corrupted(nullptr);
+        const VString& reason = GetFile()->GetReadError();
+        return Corrupted(reason.GetLen() > 0 ? reason.Buffer() : "the first segment cannot be read");
     }
     VTextFile* file = GetFile();
     int line = file->GetLineNumber();

@@ -43,7 +43,7 @@ VQmtStreamOptions* VQmtReaderTidevaneMov::GetReadOptions(bool)
     }
     int columns = 0;
     if (!file->GetColumnCount(columns)) {
-        Corrupted(nullptr);
+        Corrupted(file->GetReadError().Buffer());
         return nullptr;
     }
     // The frames: rows that follow each other with the same time are one.
@@ -130,7 +130,7 @@ bool VQmtReaderTidevaneMov::ReadSamples(std::vector<double>& samples, int column
         ++frames;
     }
     if (count > 0 && frames == 0)
-        return Corrupted(nullptr);
+        return Corrupted("the file holds no row of samples");
     return true;
 }
 
@@ -176,7 +176,7 @@ bool VQmtReaderTidevaneMov::ReadScene(VQmtScene& scene, VQmtStreamOptions* strea
     VQmtFileTidevaneMov* file = static_cast<VQmtFileTidevaneMov*>(GetFile());
     int columns = 0;
     if (!file->GetColumnCount(columns))
-        return Corrupted(nullptr);
+        return Corrupted(file->GetReadError().Buffer());
     VQmtStreamOptionsMotionReader* options = GetMotionOptions(streamOptions);
     if (options == nullptr)
         return false;

@@ -45,6 +45,34 @@ VTextFile::~VTextFile()
     QmtSdkFree(mBuffer);
 }
 
+bool VTextFile::FailRead(const char* reason)
+{
+    if (mReadError.GetLen() == 0) {
+        char text[600];
+        std::snprintf(text, sizeof(text), "%s (line %d)", reason != nullptr ? reason : "", mLineNumber);
+        mReadError = text;
+    }
+    return false;
+}
+
+bool VTextFile::IsText()
+{
+    if (mStream == nullptr || mWriting)
+        return false;
+    const long at = std::ftell(mStream);
+    if (at < 0 || std::fseek(mStream, 0, SEEK_SET) != 0)
+        return false;
+    unsigned char bytes[4096];
+    const size_t count = std::fread(bytes, 1, sizeof(bytes), mStream);
+    const bool restored = std::fseek(mStream, at, SEEK_SET) == 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char c = bytes[i];
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A)
+            return false;
+    }
+    return restored;
+}
+
 void VTextFile::EmptyBuffer()
 {
     if (mBuffer != nullptr)

@@ -88,6 +88,16 @@ public:
     bool AtLineEnd() const { return mPosition == nullptr || *mPosition == '\0'; }
     void SkipDelimiters();
     const char* GetWriteError() const { return mOutput.GetError().c_str(); }
+    // The reason of the last failed read, with its line ("" when none).
+    const VString& GetReadError() const { return mReadError; }
+    void ClearReadError() { mReadError = ""; }
+    // Keeps the first reason of a read, followed by the current line
+    // number, as the read's error; false.
+    bool FailRead(const char* reason);
+    // Whether the file's first bytes are text: no NUL and no control
+    // character but tab, line ends, form feed and the end-of-file mark.
+    // A binary file is no text file of any format, whatever its bytes spell.
+    bool IsText();
     FILE* GetStream() const { return mStream; }
 
 protected:
@@ -106,6 +116,7 @@ protected:
     VMessageCallback mDebugCallback = nullptr;
     VMessageCallback mWarningCallback = nullptr;
     VMessageCallback mErrorCallback = nullptr;
+    VString mReadError;
 
 private:
     int Report(VMessageCallback callback, const char* kind, const char* format, va_list arguments);

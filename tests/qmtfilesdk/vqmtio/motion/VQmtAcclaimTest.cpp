@@ -512,12 +512,66 @@ TEST_F(Acclaim, BrokenMotionFailsWithItsReasonAndAddsNothing)
     EXPECT_NE(std::string(reader.GetLastErrorString()).find("Unsupported DOF line format"), std::string::npos);
     reader.FileClose();
 
-    // Without an ASF read first, the options hold no skeleton.
+    // Without an ASF read first, in a scene without a skeleton and with no
+    // ASF file beside it, the read says it has no skeleton.
     options->Destroy();
     options = VQmtStreamOptionsMotionReader::Create(manager, "");
+    VQmtScene* kept = scene;
+    scene = VQmtScene::Create(manager, "fresh");
     std::string error;
     EXPECT_FALSE(ReadAmc(Put("walk.amc", m), &error));
-    EXPECT_EQ(error, "Stream options not set");
+    EXPECT_NE(error.find("no skeleton for the motion of walk.amc: an AMC file needs its ASF skeleton"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(0, scene->GetRootNode()->GetChildCount());
+    scene->Destroy();
+    scene = kept;
+}
+
+TEST_F(Acclaim, AmcFindsItsSkeletonInTheOptionsBesideItOrInTheScene)
+{
+    const std::string asf = Put("mocap.asf", kSkeleton);
+    const VString elsewhere = Put("body.asf", kSkeleton).c_str();
+    struct Case
+    {
+        const char* name;
+        bool nameFile;
+        bool importFirst;
+        std::string amc;
+    } cases[] = {
+        // The option names the skeleton's file.
+        {"option", true, false, "named.amc"},
+        // The ASF file of the same name beside the AMC file.
+        {"beside", false, false, "mocap.amc"},
+        // A skeleton an ASF import put in the scene before.
+        {"scene", false, true, "walk.amc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VQmtScene* kept = scene;
+        scene = VQmtScene::Create(manager, "fresh");
+        if (c.importFirst) {
+            ASSERT_TRUE(ReadAsf(asf));
+        }
+        const std::string path = Put(c.amc, kMotion);
+        VQmtReaderAcclaimAmc reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(path.c_str()));
+        VQmtStreamOptions* amcOptions = reader.GetReadOptions(false);
+        ASSERT_NE(amcOptions, nullptr) << reader.GetLastErrorString();
+        if (c.nameFile)
+            amcOptions->GetOption("ASF FILE").Set(&elsewhere, eQmtString);
+        EXPECT_TRUE(reader.Read(scene, amcOptions)) << reader.GetLastErrorString();
+        amcOptions->Destroy();
+        reader.FileClose();
+        const std::string take = c.amc.substr(0, c.amc.find('.'));
+        VQmtNode* hip = Find("hip");
+        ASSERT_NE(hip, nullptr);
+        EXPECT_NE(hip->LclRotation.GetVFCurve("Z", take.c_str()), nullptr);
+        // One skeleton: the motion went onto the nodes already there.
+        EXPECT_EQ(1, scene->GetRootNode()->GetChildCount());
+        scene->Destroy();
+        scene = kept;
+    }
 }
 
 TEST_F(Acclaim, FramesOutOfOrderAreKeyedInTimeOrder)

@@ -6,6 +6,7 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
@@ -166,6 +167,76 @@ TEST_F(Biovision, XFirstFileComposesRotationsInChannelOrder)
     ExpectWorld("Arm_End", 1, 30.0, 0.0, 15.0, 0.0);
 }
 
+TEST_F(Biovision, JointsGetLimitsAndABoneRotationSpaceThatKeepThePose)
+{
+    // Up has one child along +Y, Back one along -X, Fork two children (an
+    // end site and Tip).
+    const char text[] = "HIERARCHY\nROOT Root\n{\nOFFSET 0 0 0\n"
+                        "CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                        "JOINT Up\n{\nOFFSET 1 2 3\nCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                        "JOINT Back\n{\nOFFSET 0 4 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                        "JOINT Fork\n{\nOFFSET -3 0 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                        "End Site\n{\nOFFSET 1 0 0\n}\n"
+                        "JOINT Tip\n{\nOFFSET 0 1 0\nCHANNELS 0\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\n}\n}\n}\n}\n"
+                        "MOTION\nFrames: 1\nFrame Time: 0.04\n"
+                        "0 0 0 0 0 0 0 170 0 -175 -160 170 0 0 0\n";
+    ASSERT_TRUE(Read(Put("limits.bvh", text)));
+    struct Case
+    {
+        const char* name;
+        bool rotationLimit;
+        VQmtVector4 pre;
+    } cases[] = {
+        {"Up", true, VQmtVector4(0.0, 0.0, 90.0, 0.0)},
+        {"Back", true, VQmtVector4(0.0, 0.0, 180.0, 0.0)},
+        {"Fork", false, VQmtVector4(0.0, 0.0, 0.0, 0.0)},
+        {"Fork_End", true, VQmtVector4(0.0, 0.0, 0.0, 0.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VQmtNode* node = Find(c.name);
+        ASSERT_NE(node, nullptr);
+        VQmtNodeLimits* limits = node->GetLimits();
+        // Every joint below the root: translation limit at its offset.
+        EXPECT_TRUE(limits->GetTranslationLimitActive());
+        EXPECT_EQ(VQmtVector4(node->LclTranslation.Get()), limits->mTranslationLimits.GetLimitMin());
+        EXPECT_EQ(c.rotationLimit, limits->GetRotationLimitActive());
+        const VQmtVector4 pre = node->GetPreRotation(VQmtNode::eSourcePivotSet);
+        const VQmtVector4 post = node->GetPostRotation(VQmtNode::eSourcePivotSet);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(c.pre[k], pre[k], 1e-9);
+            EXPECT_NEAR(c.pre[k], post[k], 1e-9);
+        }
+        ERotationOrder order = eEULER_XYZ;
+        node->GetRotationOrder(VQmtNode::eSourcePivotSet, order);
+        if (c.rotationLimit && c.pre != VQmtVector4(0.0, 0.0, 0.0, 0.0)) {
+            EXPECT_EQ(eSPHERIC_XYZ, order);
+            EXPECT_EQ(VQmtVector4(-180.0, -150.0, -150.0, 0.0), limits->mRotationLimits.GetLimitMin());
+            EXPECT_EQ(VQmtVector4(180.0, 150.0, 150.0, 0.0), limits->mRotationLimits.GetLimitMax());
+        } else {
+            EXPECT_EQ(eEULER_XYZ, order);
+        }
+        EXPECT_TRUE(node->GetUseRotationSpaceForLimitOnly(VQmtNode::eSourcePivotSet) || !c.rotationLimit);
+    }
+    // The pose stays the file's: Up turned 170 degrees about X (past the
+    // +-150 limit) carries Back to (1, 2, 3) + Rx(170) (0, 4, 0).
+    const double a = 170.0 * 3.14159265358979323846 / 180.0;
+    ExpectWorld("Back", 0, 25.0, 1.0, 2.0 + 4.0 * std::cos(a), 3.0 + 4.0 * std::sin(a));
+    // Back's rotation (Z -175, X -160, Y 170) past every limit turns Fork's
+    // offset (-3, 0, 0) as the file composes it.
+    const double z = -175.0 * 3.14159265358979323846 / 180.0;
+    const double x = -160.0 * 3.14159265358979323846 / 180.0;
+    const double y = 170.0 * 3.14159265358979323846 / 180.0;
+    // Rz Rx Ry applied to (-3, 0, 0): Ry first.
+    double v[3] = {-3.0 * std::cos(y), 0.0, 3.0 * std::sin(y)};
+    double w[3] = {v[0], v[1] * std::cos(x) - v[2] * std::sin(x), v[1] * std::sin(x) + v[2] * std::cos(x)};
+    double u[3] = {w[0] * std::cos(z) - w[1] * std::sin(z), w[0] * std::sin(z) + w[1] * std::cos(z), w[2]};
+    // Then Up's Rx(170) and the offsets above.
+    const double back[3] = {u[0], 4.0 + u[1], u[2]};
+    ExpectWorld("Fork", 0, 25.0, 1.0 + back[0], 2.0 + back[1] * std::cos(a) - back[2] * std::sin(a),
+                3.0 + back[1] * std::sin(a) + back[2] * std::cos(a));
+}
+
 TEST_F(Biovision, TranslationKeysForEveryJointWithPositionChannels)
 {
     std::string text = kXFirst;
@@ -202,7 +273,7 @@ TEST_F(Biovision, BrokenFilesFailWithTheirReasonAndLeaveTheSceneAlone)
          "unknown channel"},
         {"truncatedFrames", z.substr(0, z.rfind("0 0 0 179")), "a frame line is missing"},
         {"shortFrame", z.substr(0, z.rfind(" 0 0 0 0 0\n")) + "\n", "too few numbers"},
-        {"noHierarchy", "ROOT Hips\nMOTION\nFrames: 1\nFrame Time: 0.1\n0\n", "HIERARCHY or MOTION expected"},
+        {"noHierarchy", "ROOT Hips\nMOTION\nFrames: 1\nFrame Time: 0.1\n0\n", "not a BVH file: the first line is neither HIERARCHY nor MOTION"},
         {"secondRootWithoutHierarchy",
          std::string(z).replace(z.find("MOTION"), 0, "ROOT Again\n{\nOFFSET 0 0 0\nCHANNELS 0\n}\n"),
          "HIERARCHY or MOTION expected"},
@@ -347,7 +418,7 @@ TEST_F(BiovisionWriter, ChannelOrderAndTranslationOption)
     EXPECT_NE(written.find("  JOINT Spine\n  {\n    OFFSET 0 10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"),
               std::string::npos)
         << written;
-    EXPECT_NE(written.find("Frame Time:\t0.0333333333\n1 2 3 90 0 0 0 0 0 \n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Frame Time:\t0.0333333\n1 2 3 90 0 0 0 0 0 \n"), std::string::npos) << written;
     ASSERT_TRUE(Write(out, 0, 30.0, true));
     EXPECT_NE(Load(out).find("CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n    End Site"),
               std::string::npos);

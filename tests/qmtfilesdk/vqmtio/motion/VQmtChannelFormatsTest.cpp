@@ -229,19 +229,15 @@ TEST_F(ChannelFormatsTest, BrdRecordsReadAsTheFileSaysThem)
 
 TEST_F(ChannelFormatsTest, BrdBlankFilesAndGapsAsValidData)
 {
-    // Blank lines only: no marker, one frame at the global rate, the group.
+    // Blank lines only: nothing says the file is a BRD file and a read
+    // would bring nothing; it is refused with the reason.
     VQmtReaderAscension reader(*manager);
     const std::string blank = Put("blank.brd", "\n  \t\n\n");
     ASSERT_TRUE(reader.FileOpen(blank.c_str()));
-    VQmtStreamOptions* options = reader.GetReadOptions(true);
-    ASSERT_NE(nullptr, options);
-    EXPECT_EQ(1, VMotionOptions::GetInt(*options, "FRAME COUNT"));
-    EXPECT_EQ(0, VMotionOptions::GetTime(*options, "START").Get());
-    options->Destroy();
-    std::string error;
-    ASSERT_TRUE(ReadWith(reader, blank, error)) << error;
-    EXPECT_STREQ("BRD:reference", ReferenceNode()->GetName());
-    EXPECT_EQ(0, ReferenceNode()->GetChildCount());
+    EXPECT_EQ(nullptr, reader.GetReadOptions(true));
+    EXPECT_NE(std::string::npos, std::string(reader.GetLastErrorString()).find("not a BRD file: the file is empty"))
+        << reader.GetLastErrorString();
+    reader.FileClose();
 
     // As GetWriteOptions offers, occluded markers have their lines too.
     BuildBodies(2, 60, false, true);

@@ -154,8 +154,11 @@ TEST_F(MarkerFormatsTest, AFailedReadLeavesTheSceneAsItWas)
     const std::string aoaBadLine = "frames = 1 markers = 2 Hz = 30\n1 2 3\n4 5\n";
     struct Case
     {
-        std::string name, text;
-    } cases[] = {{"a.trc", truncated}, {"b.trc", duplicate}, {"c.aoa", aoaShort}, {"d.aoa", aoaBadLine}};
+        std::string name, text, reason;
+    } cases[] = {{"a.trc", truncated, "the file ends before frame 3 (from 1)"},
+                 {"b.trc", duplicate, "Duplicate names found in b.trc"},
+                 {"c.aoa", aoaShort, "the file ends before marker 2 of frame 2 (from 1) (line 4)"},
+                 {"d.aoa", aoaBadLine, "marker 2 of frame 1 (from 1) needs three numbers (line 3)"}};
     for (const Case& c : cases) {
         if (readScene != nullptr)
             readScene->Destroy();
@@ -165,6 +168,8 @@ TEST_F(MarkerFormatsTest, AFailedReadLeavesTheSceneAsItWas)
         VQmtReader& reader = c.name.back() == 'c' ? static_cast<VQmtReader&>(trc) : aoa;
         EXPECT_FALSE(ReadFile(reader, Put(c.name, c.text))) << c.name;
         EXPECT_EQ(VQmtReader::eFileCorrupted, reader.GetLastErrorID()) << c.name;
+        EXPECT_NE(std::string::npos, std::string(reader.GetLastErrorString()).find(c.reason))
+            << c.name << ": " << reader.GetLastErrorString();
         EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount()) << c.name;
     }
     // Duplicates read when renaming is asked for.
@@ -185,11 +190,32 @@ TEST_F(MarkerFormatsTest, AoaZeroIsOccludedAndHeadersAreChecked)
     Key key = KeyAt(marker, "z", 1);
     EXPECT_EQ(1.0, key.occluded);
     EXPECT_EQ(1.5, key.x);
-    for (const char* text : {"frames = 2 markers = 1 Hz = 0\n0 0 0\n", "nothing here\n"}) {
+    struct Bad
+    {
+        const char* text;
+        const char* reason;
+    } bad[] = {{"frames = 2 markers = 1 Hz = 0\n0 0 0\n", "a positive frame rate"},
+               {"nothing here\n", "not an AOA file: no header line"},
+               {"frames = 2 markers = 1 Hz\x01\x02\x03\n", "not an AOA file: the file holds bytes that are no text"}};
+    for (const Bad& b : bad) {
         VQmtReaderAdaptiveOptics other(*manager, false);
-        ASSERT_TRUE(other.FileOpen(Put("bad.aoa", text).c_str()));
-        EXPECT_EQ(nullptr, other.GetReadOptions(true)) << text;
+        ASSERT_TRUE(other.FileOpen(Put("bad.aoa", b.text).c_str()));
+        EXPECT_EQ(nullptr, other.GetReadOptions(true)) << b.text;
+        EXPECT_NE(std::string::npos, std::string(other.GetLastErrorString()).find(b.reason))
+            << other.GetLastErrorString();
     }
+}
+
+TEST_F(MarkerFormatsTest, AoaMarkerCountMayBeNamedNummarkers)
+{
+    // The format's public description names the count "nummarkers".
+    VQmtReaderAdaptiveOptics reader(*manager, false);
+    ASSERT_TRUE(ReadFile(reader, Put("n.aoa", "frames = 2 nummarkers = 2 Hz = 60\n1 2 3\n4 5 6\n7 8 9\n1 1 1\n")));
+    VQmtNode* reference = ReferenceNode();
+    ASSERT_NE(nullptr, reference);
+    ASSERT_EQ(2, reference->GetChildCount());
+    EXPECT_EQ(7.0, KeyAt(reference->GetChild(0), "n", 1).x);
+    EXPECT_EQ(1.0, KeyAt(reference->GetChild(1), "n", 1).z);
 }
 
 TEST_F(MarkerFormatsTest, WriteErrorsAreReportedAndTheTargetKept)

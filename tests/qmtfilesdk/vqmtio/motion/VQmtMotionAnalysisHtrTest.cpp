@@ -298,7 +298,7 @@ TEST_F(Htr, BrokenAndHostileFilesFailWithTheirReasonAndMakeNoNode)
         std::string text;
         const char* reason;
     } cases[] = {
-        {"noHeader", replaced("[Header]\n", ""), "Header not found"},
+        {"noHeader", replaced("[Header]\n", ""), "not an HTR file: the first line is not [Header]"},
         {"fewerSegments", replaced("Spine\tHips\n", ""), "Bad segment count"},
         {"badRotationUnits", replaced("RotationUnits Degrees", "RotationUnits Grads"), "Unknown rotation units"},
         {"badOrder", replaced("EulerRotationOrder ZYX", "EulerRotationOrder QQQ"), "Unknown euler rotation order"},

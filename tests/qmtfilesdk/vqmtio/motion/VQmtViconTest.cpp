@@ -209,12 +209,15 @@ TEST_F(ViconTest, FilesThatThePartsMishandledAreMended)
 {
     C3dBuilder builder(1);
     const auto frames = SmallFrames();
-    // A file with no points is valid and adds nothing.
+    // A file with no points brings nothing: the read says so rather than
+    // succeed.
     {
         std::vector<std::vector<C3dBuilder::Point>> empty(4);
         ResetRead();
         VQmtReaderVicon reader(*manager);
-        EXPECT_TRUE(ReadFile(reader, Put("e.c3d", builder.File(-1.0f, 30.0f, 1, empty, 0, {}))));
+        EXPECT_FALSE(ReadFile(reader, Put("e.c3d", builder.File(-1.0f, 30.0f, 1, empty, 0, {}))));
+        EXPECT_NE(std::string::npos, std::string(reader.GetLastErrorString()).find("holds no markers"))
+            << reader.GetLastErrorString();
         EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount());
     }
     // A name longer than 31 characters before the labels: the labels after it
@@ -298,8 +301,6 @@ TEST_F(ViconTest, HostileFilesEndWithAClearError)
     pastEnd.mDataStartOverride = 60000;
     cases.emplace_back("data start past the end", pastEnd.File(-1.0f, 30.0f, 1, frames, 3, {"A", "B", "C"}));
     cases.emplace_back("frame range that loops", builder.File(-1.0f, 30.0f, 10, frames, 3, {"A"}, "mm", "", 0, 3));
-    const std::string truncated = builder.File(-1.0f, 30.0f, 1, frames, 3, {"A", "B", "C"});
-    cases.emplace_back("truncated frames", truncated.substr(0, truncated.size() - 20));
     cases.emplace_back("wrong key", std::string(1, '\x02') + std::string(600, '\x07'));
     cases.emplace_back("many frames announced", builder.File(-1.0f, 30.0f, 0, frames, 65535, {}, "mm", "", 0, 65535));
     for (const auto& c : cases) {
@@ -315,9 +316,47 @@ TEST_F(ViconTest, HostileFilesEndWithAClearError)
             EXPECT_FALSE(read);
             EXPECT_TRUE(reader.GetLastErrorID() == VQmtReader::eFileCorrupted ||
                         reader.GetLastErrorID() == VQmtReader::eFileNotOpened);
+            // A corrupted file says what is wrong with it.
+            if (reader.GetLastErrorID() == VQmtReader::eFileCorrupted) {
+                EXPECT_NE(std::string::npos, std::string(reader.GetLastErrorString()).find("corrupted: "))
+                    << reader.GetLastErrorString();
+            }
             EXPECT_EQ(0, readScene != nullptr ? readScene->GetRootNode()->GetChildCount() : 0);
         }
         EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    }
+}
+
+TEST_F(ViconTest, PointDataEndingBeforeTheHeadersLastFrameReadsTheFramesHeld)
+{
+    // The header announces frames 1 to 1149; the point data holds 4 (and
+    // 4 with a partial fifth).
+    C3dBuilder builder(1);
+    const auto frames = SmallFrames();
+    const std::string held = builder.File(-1.0f, 30.0f, 1, frames, 3, {"A", "B", "C"}, "mm", "", 0, 1149);
+    const std::string partial = held + std::string(20, '\0');
+    for (const std::string& bytes : {held, partial}) {
+        ResetRead();
+        VQmtReaderVicon reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(Put("short.c3d", bytes).c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        ASSERT_NE(nullptr, options) << reader.GetLastErrorString();
+        EXPECT_EQ(4, VMotionOptions::GetInt(*options, "FRAME COUNT"));
+        if (readScene == nullptr)
+            readScene = VQmtScene::Create(manager, "Read");
+        ASSERT_TRUE(reader.Read(readScene, options)) << reader.GetLastErrorString();
+        options->Destroy();
+        const std::string warning = reader.GetWarnings().Buffer();
+        EXPECT_NE(std::string::npos, warning.find("frames 1 to 1149 (1149 frames)")) << warning;
+        EXPECT_NE(std::string::npos, warning.find("holds 4")) << warning;
+        reader.FileClose();
+        VQmtNode* reference = ReferenceNode();
+        ASSERT_NE(nullptr, reference);
+        ASSERT_EQ(3, reference->GetChildCount());
+        VFCurve* x = reference->GetChild(0)->LclTranslation.GetVFCurve("X", "short");
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(4, x->KeyGetCount());
+        EXPECT_NEAR(-(100.0 * 0 + 10.0 * 3) / 10.0, x->KeyGetValue(3), 1e-4);
     }
 }
 
