@@ -24,6 +24,7 @@
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -75,6 +76,43 @@ private:
     VQmtReaderQmt6& mRecords;
     VQmt* mPrevious;
 };
+
+// A node's take block also holds the channels of its attribute (a light's
+// colour, a camera's focal length), named by the attribute's properties:
+// each channel that names no property of the node but one of its attribute
+// without geometry goes to the attribute's take of the same name.
+void MoveAttributeChannels(VQmtTakeNodeContainer& container, VFCurveNode& root, std::string take)
+{
+    VQmtNode* node = dynamic_cast<VQmtNode*>(&container);
+    VQmtNodeAttribute* attribute =
+        node != nullptr && node->GetGeometry() == nullptr ? node->GetNodeAttribute() : nullptr;
+    if (attribute == nullptr)
+        return;
+    VFCurveNode* target = nullptr;
+    for (int i = 0; i < root.GetCount();) {
+        VFCurveNode* channel = root.Get(i);
+        const char* name = channel != nullptr ? channel->GetName() : nullptr;
+        if (name == nullptr || node->FindProperty(name).IsValid() || !attribute->FindProperty(name).IsValid()) {
+            ++i;
+            continue;
+        }
+        if (target == nullptr) {
+            attribute->CreateTakeNode(&take[0]);
+            const int previous = attribute->GetCurrentTakeNodeIndex();
+            attribute->SetCurrentTakeNode(&take[0]);
+            VQmtTakeNode* own = attribute->GetCurrentTakeNode();
+            target = own != nullptr && attribute->GetCurrentTakeNodeIndex() != 0 ? own->GetVFCurveNode() : nullptr;
+            attribute->SetCurrentTakeNode(previous);
+            if (target == nullptr)
+                return;
+        }
+        const int existing = target->Find(name);
+        if (existing >= 0)
+            target->Delete(existing);
+        root.Remove(i);
+        target->Add(channel);
+    }
+}
 } // namespace
 } // namespace qmt5takes
 
@@ -110,7 +148,7 @@ bool VQmtReaderQmt::ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info)
         } else {
             const int id = second.GetLastErrorID();
             const VString text = second.GetLastErrorID() >= 0 ? VString(qmt5takes::Text(second.GetLastErrorString()))
-                                                                : VString("Unable to open file ") + path;
+                                                              : VString("Unable to open file ") + path;
             int error = static_cast<int>(eStreamError);
             if (id == VQmt::eFileCorrupted)
                 error = static_cast<int>(eFileCorrupted);
@@ -169,8 +207,8 @@ bool VQmtReaderQmt::ReadNodeAnimation(VQmt& stream, VQmtScene& scene, VQmtTakeIn
         const char* mRecord;
         bool mMerge;
     };
-    for (const Kind& kind : {Kind{"GenericNode", false}, Kind{"Texture", true}, Kind{"Material", true},
-                             Kind{"Constraint", false}}) {
+    for (const Kind& kind :
+         {Kind{"GenericNode", false}, Kind{"Texture", true}, Kind{"Material", true}, Kind{"Constraint", false}}) {
         for (int count = stream.FieldGetInstanceCount(kind.mRecord), i = 0; i < count; ++i) {
             if (!stream.FieldReadBegin(kind.mRecord, i))
                 break;
@@ -212,6 +250,8 @@ void VQmtReaderQmt::ReadObjectTake(VQmt& stream, VQmtTakeNodeContainer& containe
         }
         if (merge && root != nullptr && GetBoolOption("MERGE LAYER AND TIMEWARP", false))
             TakesSectionReader::MergeLayerAndTimeWarp(root, nullptr);
+        if (root != nullptr)
+            qmt5takes::MoveAttributeChannels(container, *root, name);
         stream.FieldReadBlockEnd();
     }
     container.SetCurrentTakeNode(0);
