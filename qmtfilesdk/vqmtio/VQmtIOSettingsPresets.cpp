@@ -464,7 +464,7 @@ VString VQmtIOSettings::MyDocumentFile(VString& folder, VString& file)
     VString path = documents;
     if (!folder.IsEmpty())
         path += VString("/") + folder;
-    return path + VString("//") + file;
+    return path + VString("/") + file;
 }
 
 bool VQmtIOSettings::WriteXmlPropToMyDocument(VString& folder, VString& file, VString& path)

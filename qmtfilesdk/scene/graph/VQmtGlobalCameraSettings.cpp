@@ -132,18 +132,25 @@ void VQmtGlobalCameraSettings::CreateProducerCameras()
         mProducers[slot] = camera;
     }
     if (mScene != nullptr) {
-        mCameraSwitcher = VQmtCameraSwitcher::Create(mScene, "");
-        if (mCameraSwitcher != nullptr) {
-            mCameraSwitcher->SetDefaultCameraIndex(0);
-            VQmtNode* node = VQmtNode::Create(mScene, kSwitcherNodeName);
-            if (node != nullptr) {
-                node->SetVisibility(false);
-                node->SetShadingMode(static_cast<VQmtNode::EShadingMode>(1));
-                node->SetNodeAttribute(mCameraSwitcher);
-            }
-        }
+        mCameraSwitcher = CreateCameraSwitcher(mScene);
     }
     RestoreDefaultSettings();
+}
+
+VQmtCameraSwitcher* VQmtGlobalCameraSettings::CreateCameraSwitcher(VQmtScene* scene)
+{
+    VQmtCameraSwitcher* switcher = VQmtCameraSwitcher::Create(scene, "");
+    if (switcher == nullptr) {
+        return nullptr;
+    }
+    switcher->SetDefaultCameraIndex(0);
+    VQmtNode* node = VQmtNode::Create(scene, kSwitcherNodeName);
+    if (node != nullptr) {
+        node->SetVisibility(false);
+        node->SetShadingMode(static_cast<VQmtNode::EShadingMode>(1));
+        node->SetNodeAttribute(switcher);
+    }
+    return switcher;
 }
 
 void VQmtGlobalCameraSettings::DestroyProducerCameras()

@@ -53,6 +53,9 @@ public:
     VQmtCameraSwitcher* GetCameraSwitcher() const;
     // Destroys the node of the current switcher, then keeps the given one.
     void SetCameraSwitcher(VQmtCameraSwitcher* switcher);
+    // A new switcher of the scene on camera 0, on a hidden wire-frame node
+    // named "Camera Switcher" that is in no hierarchy; settings do not hold it.
+    static VQmtCameraSwitcher* CreateCameraSwitcher(VQmtScene* scene);
 
     // Accepts a producer name, "Camera Switcher" or the name of a node of
     // the scene; the stored name is unchanged on failure.

@@ -9,6 +9,8 @@
 #include "object/datatypes/QmtTypes.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/fieldstream/VQmt.h"
@@ -269,7 +271,29 @@ bool VQmtReaderQmt::ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher)
 
 bool VQmtReaderQmt::ReadCameraSwitcher(VQmtScene& scene)
 {
-    return mRecords->ReadCameraSwitcher(scene);
+    if (!IsModelForm() || !mStream->FieldReadBegin("Switcher"))
+        return mRecords->ReadCameraSwitcher(scene);
+    // A model-form "Switcher" that holds a switcher (not only the list of
+    // cameras) is the file's own: made here, whether the scene has one or
+    // not, it reaches the caller's scene after the read, as the object
+    // form's switcher node does.
+    if (mStream->FieldReadBlockBegin()) {
+        if (mStream->FieldGetInstanceCount("CameraId") == 0) {
+            mStream->FieldReadBlockEnd();
+            mStream->FieldReadEnd();
+            mStream->FieldReadResetPosition();
+            return mRecords->ReadCameraSwitcher(scene);
+        }
+        mReadSwitcher = VQmtGlobalCameraSettings::CreateCameraSwitcher(&scene);
+        if (mReadSwitcher != nullptr) {
+            if (VQmtNode* node = mReadSwitcher->GetNode())
+                ReadVQmtNodeShading(*node);
+            ReadVQmtCameraSwitcher(*mReadSwitcher);
+        }
+        mStream->FieldReadBlockEnd();
+    }
+    mStream->FieldReadEnd();
+    return true;
 }
 
 void VQmtReaderQmt::ReorderCameraSwitcherIndices(VQmtScene& scene)

@@ -113,9 +113,20 @@ const PivotVector kPivotVectors[] = {
     {"ScalingPivot", &VQmtNode::GetScalingPivot, &VQmtNode::SetScalingPivot},
 };
 
+// True for the type names whose suffix the writers cut from a user
+// property's name (" (Number)" and the like), which the read name gets back;
+// the vector's is cut too, but a vector was always read under its bare name.
+bool HasUserTypeSuffix(const VString& typeName)
+{
+    for (int type = VQmtProperty::eBool; type < VQmtProperty::eVector; ++type) {
+        const VQmtDataType& dataType = EUserPropertyTypeToDataType(static_cast<VQmtProperty::EUserPropertyType>(type));
+        if (strcasecmp(typeName.Buffer(), dataType.GetName()) == 0)
+            return true;
+    }
+    return false;
+}
 } // namespace
 } // namespace qmt5
-
 
 void VQmtReaderQmt::SetStreamInUse(VQmt* stream)
 {
@@ -334,8 +345,7 @@ void VQmtReaderQmt::ReadNodeAttributeByType(VQmtNode& node)
         break;
     case qmt5::AttributeKind::eNone:
         // The entry the version-6 reader reports the same under.
-        Warn(6006, "Unknown node attribute type", "Node attributes of these types were skipped.",
-             VString(type.mName));
+        Warn(6006, "Unknown node attribute type", "Node attributes of these types were skipped.", VString(type.mName));
         userProperties = false;
         break;
     }
@@ -364,10 +374,11 @@ bool VQmtReaderQmt::ReadUserProperties(VQmtNode& node)
         const VString name(mStream->FieldReadC("Name", "UserProp"));
         const VString typeName(mStream->FieldReadC("Type", ""));
         const VString label(mStream->FieldReadC("Label", ""));
-        // "Weight" of type "Number" is the property "Weight (Number)"; a
-        // vector keeps its bare name.
+        // "Weight" of type "Number" is the property "Weight (Number)": the
+        // writers cut that suffix of the user property types. A vector, and
+        // a type whose suffix no writer cuts (a string), keep the bare name.
         VString propertyName = name;
-        if (strcasecmp(typeName.Buffer(), "Vector") != 0)
+        if (qmt5::HasUserTypeSuffix(typeName))
             propertyName = name + " (" + typeName + ")";
         VQmtDataType dataType = mManager.GetQmtDataTypeFromName(typeName);
         if (!dataType.Valid())
@@ -419,6 +430,10 @@ bool VQmtReaderQmt::ReadUserProperties(VQmtNode& node)
                 break;
             }
             default:
+                if (basic == eQmtString) {
+                    const VString text(mStream->FieldReadC("Value", ""));
+                    property.Set(&text, eQmtString);
+                }
                 break;
             }
             property.SetMinLimit(mStream->FieldReadD("Min", -std::numeric_limits<double>::infinity()));

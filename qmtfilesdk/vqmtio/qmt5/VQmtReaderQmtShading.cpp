@@ -10,6 +10,8 @@
 // the stream into the media folder beside the scene file.
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 
+#include "vqmtio/qmt5/MediaPath.h"
+
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "object/VQmtSdkManager.h"
@@ -349,7 +351,7 @@ bool VQmtReaderQmt::ReadMedia(VQmtScene& scene, const char*)
         const VString* path = texture != nullptr ? clipPath(texture->GetMediaName().Buffer()) : nullptr;
         if (path == nullptr)
             continue;
-        const VString clean = VCleanPath(path->Buffer());
+        const VString clean = CleanMediaPath(path->Buffer());
         texture->SetFileName(clean);
         if (VString(qmt5shading::Text(texture->GetRelativeFileName())).IsEmpty())
             texture->SetRelativeFileName(mStream->GetRelativeFilePath(clean));
@@ -358,14 +360,14 @@ bool VQmtReaderQmt::ReadMedia(VQmtScene& scene, const char*)
         VQmtNode* node = scene.GetNode(i);
         if (VQmtCamera* camera = node != nullptr ? node->GetCamera() : nullptr) {
             if (const VString* path = clipPath(camera->GetBackgroundMediaName()))
-                camera->SetBackgroundFileName(VCleanPath(path->Buffer()));
+                camera->SetBackgroundFileName(CleanMediaPath(path->Buffer()));
         }
         if (VQmtLight* light = node != nullptr ? node->GetLight() : nullptr) {
             VQmtProperty gobo = light->FindProperty("FileName");
             VString name;
             if (gobo.IsValid() && gobo.GetPropertyDataType().GetType() == eQmtString && gobo.Get(&name, eQmtString)) {
                 if (const VString* path = clipPath(name.Buffer())) {
-                    const VString clean = VCleanPath(path->Buffer());
+                    const VString clean = CleanMediaPath(path->Buffer());
                     gobo.Set(&clean, eQmtString);
                 }
             }

@@ -8,7 +8,8 @@
 // The take's time-warp set is the curve library's process-wide set while
 // its content is read; the set in force before is put back when the take
 // is done, however its reading ends. A take file named by "FileName" is
-// opened read-only, relative to the scene file's folder.
+// opened read-only, relative to the scene file's folder, and only when it
+// lies in that folder or below and is a regular file.
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 
 #include "animation/curvenode/VFCurveNode.h"
@@ -24,6 +25,7 @@
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -35,8 +37,11 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qmt5takes {
 namespace {
@@ -75,6 +80,79 @@ private:
     VQmtReaderQmt6& mRecords;
     VQmt* mPrevious;
 };
+
+// A take file's name from the file names a file in the scene file's folder
+// or below it: not an absolute name, no drive, no ".." part.
+bool StaysInFolder(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'))
+        return false;
+    std::string part;
+    for (const char c : name + "/") {
+        if (c != '/' && c != '\\') {
+            part += c;
+        } else if (part == "..") {
+            return false;
+        } else {
+            part.clear();
+        }
+    }
+    return true;
+}
+
+// Opens the file for reading only when it is a regular file; a FIFO or a
+// device is refused without waiting for a writer.
+bool OpenRegularFile(VFile& file, const VString& path)
+{
+    const int descriptor = open(path.Buffer(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status;
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return false;
+    }
+    return file.OpenDescriptor(descriptor, "rb", path.Buffer());
+}
+
+// A node's take block also holds the channels of its attribute (a light's
+// colour, a camera's focal length), named by the attribute's properties:
+// each channel that names no property of the node but one of its attribute
+// without geometry goes to the attribute's take of the same name.
+void MoveAttributeChannels(VQmtTakeNodeContainer& container, VFCurveNode& root, std::string take)
+{
+    VQmtNode* node = dynamic_cast<VQmtNode*>(&container);
+    VQmtNodeAttribute* attribute =
+        node != nullptr && node->GetGeometry() == nullptr ? node->GetNodeAttribute() : nullptr;
+    if (attribute == nullptr)
+        return;
+    VFCurveNode* target = nullptr;
+    for (int i = 0; i < root.GetCount();) {
+        VFCurveNode* channel = root.Get(i);
+        const char* name = channel != nullptr ? channel->GetName() : nullptr;
+        if (name == nullptr || node->FindProperty(name).IsValid() || !attribute->FindProperty(name).IsValid()) {
+            ++i;
+            continue;
+        }
+        if (target == nullptr) {
+            attribute->CreateTakeNode(&take[0]);
+            const int previous = attribute->GetCurrentTakeNodeIndex();
+            attribute->SetCurrentTakeNode(&take[0]);
+            VQmtTakeNode* own = attribute->GetCurrentTakeNode();
+            target = own != nullptr && attribute->GetCurrentTakeNodeIndex() != 0 ? own->GetVFCurveNode() : nullptr;
+            attribute->SetCurrentTakeNode(previous);
+            if (target == nullptr)
+                return;
+        }
+        const int existing = target->Find(name);
+        if (existing >= 0)
+            target->Delete(existing);
+        root.Remove(i);
+        target->Add(channel);
+    }
+}
 } // namespace
 } // namespace qmt5takes
 
@@ -92,11 +170,13 @@ bool VQmtReaderQmt::ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info)
     if (mStream->FieldReadBegin("FileName")) {
         const VString name(qmt5takes::Text(mStream->FieldReadC()));
         mStream->FieldReadEnd();
-        const VString path(qmt5takes::Text(mStream->GetFullFilePath(name)));
-        // The take file is only read.
+        // The take file is only read, and only when it lies in the scene
+        // file's folder or below it and is a regular file.
+        const bool inside = qmt5takes::StaysInFolder(name.Buffer());
+        const VString path(inside ? qmt5takes::Text(mStream->GetFullFilePath(name)) : "");
         std::unique_ptr<VFile> disk(new VFile);
         VQmt second;
-        const bool opened = !path.IsEmpty() && disk->Open(path, kFileModeRead, false) &&
+        const bool opened = !path.IsEmpty() && qmt5takes::OpenRegularFile(*disk, path) &&
                             second.ProjectOpen(disk.get(), false, true, nullptr);
         if (opened) {
             second.SetIsBeforeVersion6(mStream->IsBeforeVersion6());
@@ -109,7 +189,8 @@ bool VQmtReaderQmt::ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info)
                 return false;
         } else {
             const int id = second.GetLastErrorID();
-            const VString text = second.GetLastErrorID() >= 0 ? VString(qmt5takes::Text(second.GetLastErrorString()))
+            const VString text = !inside ? VString("Take file outside the scene's folder: ") + name
+                                 : second.GetLastErrorID() >= 0 ? VString(qmt5takes::Text(second.GetLastErrorString()))
                                                                 : VString("Unable to open file ") + path;
             int error = static_cast<int>(eStreamError);
             if (id == VQmt::eFileCorrupted)
@@ -169,8 +250,8 @@ bool VQmtReaderQmt::ReadNodeAnimation(VQmt& stream, VQmtScene& scene, VQmtTakeIn
         const char* mRecord;
         bool mMerge;
     };
-    for (const Kind& kind : {Kind{"GenericNode", false}, Kind{"Texture", true}, Kind{"Material", true},
-                             Kind{"Constraint", false}}) {
+    for (const Kind& kind :
+         {Kind{"GenericNode", false}, Kind{"Texture", true}, Kind{"Material", true}, Kind{"Constraint", false}}) {
         for (int count = stream.FieldGetInstanceCount(kind.mRecord), i = 0; i < count; ++i) {
             if (!stream.FieldReadBegin(kind.mRecord, i))
                 break;
@@ -212,6 +293,8 @@ void VQmtReaderQmt::ReadObjectTake(VQmt& stream, VQmtTakeNodeContainer& containe
         }
         if (merge && root != nullptr && GetBoolOption("MERGE LAYER AND TIMEWARP", false))
             TakesSectionReader::MergeLayerAndTimeWarp(root, nullptr);
+        if (root != nullptr)
+            qmt5takes::MoveAttributeChannels(container, *root, name);
         stream.FieldReadBlockEnd();
     }
     container.SetCurrentTakeNode(0);

@@ -3,6 +3,7 @@
 // end it and the "Summary" extension section.
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
+#include "base/containers/VSet.h"
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -19,6 +20,10 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
+#include "scene/shading/VQmtBindingOperator.h"
+#include "scene/shading/VQmtBindingTable.h"
+#include "scene/shading/VQmtImplementation.h"
+#include "scene/shading/VQmtLayeredTexture.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
@@ -35,6 +40,17 @@ const int kFileVersion = 5800;
 const char kVersion5[] = "QMT53_PL55";
 // The node name that marks a scene as a template.
 const char kTemplateMarker[] = "~qmtexport~";
+
+// True when the node's record holds geometry, and with it the node's
+// materials: a mesh, a legacy NURBS or a patch.
+bool HoldsGeometryRecords(VQmtNode& node)
+{
+    const VQmtGeometry* geometry = node.GetGeometry();
+    if (geometry == nullptr)
+        return false;
+    const VQmtNodeAttribute::EAttributeType type = geometry->GetAttributeType();
+    return type == VQmtNodeAttribute::eMesh || type == VQmtNodeAttribute::eNurb || type == VQmtNodeAttribute::ePatch;
+}
 
 void SetPivotStateRecursive(VQmtNode* node)
 {
@@ -208,16 +224,43 @@ void VQmtWriterQmt::WarnAboutContent(VQmtScene& scene)
             break;
         }
     }
+    // Scene objects that the layout has no record for.
+    const struct
+    {
+        kQmtClassId mClass;
+        const char* mWarning;
+    } objects[] = {
+        {VQmtImplementation::ClassId, "implementations cannot be held by version 5 and are left out"},
+        {VQmtBindingTable::ClassId, "binding tables cannot be held by version 5 and are left out"},
+        {VQmtBindingOperator::ClassId, "binding operators cannot be held by version 5 and are left out"},
+        {VQmtLayeredTexture::ClassId,
+         "layered textures cannot be held by version 5: they are written as plain textures without their layers"},
+    };
+    for (const auto& kind : objects) {
+        if (!qmt6::SourceObjects(scene, kind.mClass).empty())
+            Warn(kind.mWarning);
+    }
+    VArrayTemplate<VString*> takes;
+    scene.FillTakeNameArray(takes);
+    for (int i = 0; i < takes.GetCount(); ++i) {
+        const VSet* warps = scene.GetTakeTimeWarpSet(*takes[i]);
+        if (warps != nullptr && warps->GetCount() > 0)
+            Warn("time warps cannot be held by version 5 and are left out");
+        delete takes[i];
+    }
+    for (int i = 0; i < scene.GetNodeCount(); ++i) {
+        VQmtNode* node = scene.GetNode(i);
+        if (node != nullptr && node->GetMaterialCount() > 0 && !HoldsGeometryRecords(*node))
+            Warn("materials of nodes without geometry cannot be held by version 5 and are left out");
+    }
     if (!GetBoolOption("MODEL"))
         return;
     for (int i = 0; i < scene.GetNodeCount(); ++i) {
         VQmtNode* node = scene.GetNode(i);
-        VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
-        if (geometry == nullptr)
+        if (node == nullptr || !HoldsGeometryRecords(*node))
             continue;
+        VQmtGeometry* geometry = node->GetGeometry();
         const VQmtNodeAttribute::EAttributeType type = geometry->GetAttributeType();
-        if (type != VQmtNodeAttribute::eMesh && type != VQmtNodeAttribute::eNurb && type != VQmtNodeAttribute::ePatch)
-            continue;
         if (geometry->GetDeformerCount(VQmtDeformer::eSKIN) > 1)
             Warn("only the first skin of a geometry can be held by version 5; the others are left out");
         if (geometry->GetDeformerCount() > geometry->GetDeformerCount(VQmtDeformer::eSKIN))

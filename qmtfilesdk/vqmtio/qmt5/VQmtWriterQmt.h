@@ -18,6 +18,7 @@ class VQmtCharacterPose;
 class VQmtCluster;
 class VQmtControlSet;
 class VQmtDocumentInfo;
+class VFCurveNode;
 class VQmtExporter;
 class VQmtGeometry;
 class VQmtLight;
@@ -161,6 +162,8 @@ public:
     bool WriteAnimation(VQmtNode& node, const char* takeName);
     // False, writing nothing, when the object has no take of that name.
     bool WriteTakeNode(VQmtTakeNodeContainer& object, const char* takeName, const char* recordName, bool material);
+    // Every child channel of a take's root curve node, keys included.
+    void WriteTakeChannels(VFCurveNode& root);
 
     // ---- Characters, poses and constraints -----------------------------------------------
     bool WriteCharacter(VQmtScene& scene);

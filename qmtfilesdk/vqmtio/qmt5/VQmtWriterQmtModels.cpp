@@ -368,6 +368,13 @@ bool VQmtWriterQmt::WriteVQmtNodeAnimatedProperties(VQmtNode& node)
             property.Get(values, eQmtDouble);
             WriteD1(mStream, "Value", values[0]);
             break;
+        case eQmtString:
+        {
+            VString text;
+            property.Get(&text, eQmtString);
+            mStream->FieldWriteC("Value", text);
+            break;
+        }
         default:
             break;
         }

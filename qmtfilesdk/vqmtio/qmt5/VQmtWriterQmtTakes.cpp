@@ -10,6 +10,7 @@
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -216,19 +217,39 @@ bool VQmtWriterQmt::WriteTakeNode(VQmtTakeNodeContainer& object, const char* tak
     mStream->FieldWriteDn("Version", &version, 1);
     VQmtTakeNode* take = object.GetCurrentTakeNode();
     if (object.GetCurrentTakeNodeIndex() != 0 && take != nullptr && take->GetVFCurveNode() != nullptr) {
-        VFCurveNode* root = take->GetVFCurveNode();
         // Shininess is stored a hundredth of what the layout holds.
         VFCurve* shininess = material ? take->GetMaterialShininess() : nullptr;
         if (shininess != nullptr)
             shininess->KeyScaleValueAndTangeant(false, 100.0f);
-        for (int i = 0; i < root->GetCount(); ++i) {
-            if (VFCurveNode* channel = root->Get(i))
-                channel->QmtStore(mStream, false, true, true, "Channel", true, mStream->IsBeforeVersion6());
-        }
+        WriteTakeChannels(*take->GetVFCurveNode());
         if (shininess != nullptr)
             shininess->KeyScaleValueAndTangeant(false, 0.01f);
+    }
+    // The layout has no take block of a node attribute: the channels of a
+    // camera, a light or another attribute without geometry (a light's
+    // colour, a camera's focal length) follow the node's own, named by
+    // their properties. The attribute's current take stays as it was.
+    VQmtNode* node = dynamic_cast<VQmtNode*>(&object);
+    VQmtNodeAttribute* attribute =
+        node != nullptr && node->GetGeometry() == nullptr ? node->GetNodeAttribute() : nullptr;
+    if (attribute != nullptr) {
+        const int previous = attribute->GetCurrentTakeNodeIndex();
+        if (attribute->SetCurrentTakeNode(const_cast<char*>(takeName)) && attribute->GetCurrentTakeNodeIndex() != 0) {
+            VQmtTakeNode* own = attribute->GetCurrentTakeNode();
+            if (own != nullptr && own->GetVFCurveNode() != nullptr)
+                WriteTakeChannels(*own->GetVFCurveNode());
+        }
+        attribute->SetCurrentTakeNode(previous);
     }
     mStream->FieldWriteBlockEnd();
     mStream->FieldWriteEnd();
     return true;
+}
+
+void VQmtWriterQmt::WriteTakeChannels(VFCurveNode& root)
+{
+    for (int i = 0; i < root.GetCount(); ++i) {
+        if (VFCurveNode* channel = root.Get(i))
+            channel->QmtStore(mStream, false, true, true, "Channel", true, mStream->IsBeforeVersion6());
+    }
 }

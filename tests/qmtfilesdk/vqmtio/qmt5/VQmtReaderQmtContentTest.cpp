@@ -46,6 +46,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -707,6 +710,27 @@ TEST_F(ReaderQmtContentTest, TakesReadTheirChannelsAndPutTheTimeWarpsInForceBack
         ASSERT_EQ(2, readX->KeyGetCount()) << path;
         EXPECT_FLOAT_EQ(5.0f, readX->KeyGetValue(1));
         EXPECT_EQ(Frames(10).Get(), readX->KeyGetTime(1).Get());
+    }
+
+    // A take file named by an absolute name or through "..", even one that
+    // leads back into the folder, and one that is no regular file (a FIFO
+    // would block the read for ever) are not opened: the take's content is
+    // the block's, here none.
+    ASSERT_EQ(0, mkfifo(Path("walk.fifo").c_str(), 0600));
+    const std::string back = "../" + folder.substr(folder.find_last_of('/') + 1) + "/walk.qmt";
+    for (const std::string& name : {back, Path("walk.qmt"), std::string("walk.fifo")}) {
+        SCOPED_TRACE(name);
+        const std::string path = Handwritten("refused.qmt", [&](VQmt& file) { takes(file, name.c_str(), false); });
+        alarm(60); // a read that blocks ends the test program
+        VQmtScene* target = Read(path);
+        alarm(0);
+        VQmtNode* read = Find(*target, "Box");
+        ASSERT_NE(nullptr, read);
+        VFCurveNode* readTranslation = read->LclTranslation.GetVFCurveNode(false, "Walk");
+        VFCurve* readX = readTranslation != nullptr && readTranslation->GetCount() > 0
+                             ? readTranslation->Get(0)->FCurveGet()
+                             : nullptr;
+        EXPECT_TRUE(readX == nullptr || readX->KeyGetCount() == 0);
     }
 }
 

@@ -311,3 +311,43 @@ TEST_F(WriterQmtRoundTripTest, CharactersComeBackWithTheirLinks)
         return lines;
     });
 }
+
+TEST_F(WriterQmtRoundTripTest, AbsoluteMediaPathsKeepOneLeadingSlash)
+{
+    VQmtTexture* texture = VQmtTexture::Create(scene, "Wood");
+    texture->SetFileName("/maps/./wood.tif");
+    VQmtCamera* camera = VQmtCamera::Create(scene, "Shot");
+    camera->SetBackgroundFileName("/plates/sky.tif");
+    AddNodeWith("Shot", camera);
+    for (VQmtWriterQmt::EExportMode mode : {VQmtWriterQmt::eBINARY, VQmtWriterQmt::eASCII}) {
+        const std::string path = Write(mode, mode == VQmtWriterQmt::eASCII ? "ascii.qmt" : "binary.qmt");
+        SCOPED_TRACE(path);
+        // The media records name the files as given.
+        VQmt in;
+        ASSERT_TRUE(in.ProjectOpen(path.c_str(), false, true, nullptr)) << in.GetLastErrorString();
+        std::vector<std::string> files;
+        if (in.FieldReadBegin("Media")) {
+            if (in.FieldReadBlockBegin() && in.FieldReadBegin("Video") && in.FieldReadBlockBegin()) {
+                for (int count = in.FieldGetInstanceCount("Video"), i = 0; i < count; ++i) {
+                    if (!in.FieldReadBegin("Video", i))
+                        break;
+                    if (in.FieldReadBlockBegin()) {
+                        files.push_back(in.FieldReadC("Filename", ""));
+                        in.FieldReadBlockEnd();
+                    }
+                    in.FieldReadEnd();
+                }
+            }
+        }
+        in.ProjectClose();
+        EXPECT_EQ(files, (std::vector<std::string>{"/maps/wood.tif", "/plates/sky.tif"}));
+        // And so does the background read back.
+        VQmtScene* back = Read(path);
+        for (int i = 0; i < back->GetNodeCount(); ++i) {
+            if (VQmtCamera* read = back->GetNode(i)->GetCamera()) {
+                EXPECT_STREQ(read->GetBackgroundFileName(), "/plates/sky.tif");
+            }
+        }
+        back->Destroy();
+    }
+}

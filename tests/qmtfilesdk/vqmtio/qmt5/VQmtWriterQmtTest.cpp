@@ -313,7 +313,7 @@ TEST_F(WriterQmtTest, EmbeddingLeavesTheUsersImageAsItWas)
     }));
     EXPECT_EQ(ReadText(image), "not really an image");
     const std::vector<std::string> records = Records(path);
-    EXPECT_EQ(Find(records, "Media/Video/Video/Filename"), " " + std::string(VCleanPath(image.c_str()).Buffer()));
+    EXPECT_EQ(Find(records, "Media/Video/Video/Filename"), " " + image);
     EXPECT_NE(Find(records, "Media/Video/Video/Content"), "<none>");
 }
 
