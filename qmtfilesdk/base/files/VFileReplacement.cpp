@@ -210,6 +210,7 @@ bool VFileReplacement::SyncFolderOf(const std::string& path)
 VFileReplacement::~VFileReplacement()
 {
     Discard();
+    DropPrevious();
 }
 
 std::string VFileReplacement::ResolveLinks(const std::string& path)
@@ -276,17 +277,15 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
     return caller;
 }
 
-bool VFileReplacement::LinkIntoPlace()
+bool VFileReplacement::LinkToHiddenName()
 {
     const std::string source = "/proc/self/fd/" + std::to_string(mDescriptor);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // The name is made before the link, so that only the rename follows.
         const std::string name = HiddenName(mFolder, mTarget);
         if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            if (std::rename(name.c_str(), mTarget.c_str()) == 0)
-                return true;
-            unlink(name.c_str());
-            return false;
+            mTemporaryName = name;
+            mUnnamed = false;
+            return true;
         }
         if (errno != EEXIST)
             return false;
@@ -294,14 +293,27 @@ bool VFileReplacement::LinkIntoPlace()
     return false;
 }
 
-bool VFileReplacement::Commit()
+bool VFileReplacement::Prepare()
 {
     if (mDescriptor < 0)
         return false;
-    const bool placed = fsync(mDescriptor) == 0 &&
-                        (mUnnamed ? LinkIntoPlace() : std::rename(mTemporaryName.c_str(), mTarget.c_str()) == 0);
-    if (!placed) {
-        // The caller reports the system's reason for the failure.
+    // The name is made before the rename, so that only the rename follows.
+    if (mPrepared || (fsync(mDescriptor) == 0 && (!mUnnamed || LinkToHiddenName()))) {
+        mPrepared = true;
+        return true;
+    }
+    // The caller reports the system's reason for the failure.
+    const int error = errno;
+    Discard();
+    errno = error;
+    return false;
+}
+
+bool VFileReplacement::Commit(bool syncFolder)
+{
+    if (!Prepare())
+        return false;
+    if (std::rename(mTemporaryName.c_str(), mTarget.c_str()) != 0) {
         const int error = errno;
         Discard();
         errno = error;
@@ -311,10 +323,56 @@ bool VFileReplacement::Commit()
     close(mDescriptor);
     mDescriptor = -1;
     mUnnamed = false;
+    mPrepared = false;
     // The new file is in place; putting the folder entry on disk is as far as
     // the system lets it go.
-    SyncFolderOf(mTarget);
+    if (syncFolder)
+        SyncFolderOf(mTarget);
     return true;
+}
+
+bool VFileReplacement::KeepPrevious()
+{
+    DropPrevious();
+    if (mTarget.empty())
+        return false;
+    struct stat info;
+    mKeepingPrevious = true;
+    if (lstat(mTarget.c_str(), &info) != 0)
+        return errno == ENOENT;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = HiddenName(mFolder, mTarget);
+        if (link(mTarget.c_str(), name.c_str()) == 0) {
+            mPreviousName = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    mKeepingPrevious = false;
+    return false;
+}
+
+bool VFileReplacement::RestorePrevious()
+{
+    if (!mKeepingPrevious)
+        return false;
+    const bool restored = mPreviousName.empty() ? unlink(mTarget.c_str()) == 0
+                                                : std::rename(mPreviousName.c_str(), mTarget.c_str()) == 0;
+    if (restored) {
+        mPreviousName.clear();
+        mKeepingPrevious = false;
+        SyncFolderOf(mTarget);
+    }
+    return restored;
+}
+
+void VFileReplacement::DropPrevious()
+{
+    if (!mPreviousName.empty())
+        unlink(mPreviousName.c_str());
+    mPreviousName.clear();
+    mKeepingPrevious = false;
 }
 
 void VFileReplacement::Discard()
@@ -326,4 +384,5 @@ void VFileReplacement::Discard()
         close(mDescriptor);
     mDescriptor = -1;
     mUnnamed = false;
+    mPrepared = false;
 }

@@ -40,11 +40,27 @@ public:
     // close (-1 on failure, with errno set).
     int Begin(const char* target, mode_t mode);
     // Puts the written file on disk, replaces the target with it and puts the
-    // folder entry on disk. The caller has flushed its own descriptor. False
-    // when the file could not be put in place; the target is then as it was.
-    bool Commit();
+    // folder entry on disk (unless syncFolder is false: a writer of files
+    // that go together renames them at once and syncs the folder after).
+    // The caller has flushed its own descriptor. False when the file could
+    // not be put in place; the target is then as it was.
+    bool Commit(bool syncFolder = true);
     // Drops the temporary file; the target stays as it was.
     void Discard();
+    // Puts the written file on disk and gives it its hidden name beside the
+    // target, so that Commit only renames it: writers of files that go
+    // together prepare all of them before they commit any. False (and the
+    // file dropped) when the file could not be put on disk.
+    bool Prepare();
+
+    // Keeps the file the target is now under a hidden name until
+    // RestorePrevious or DropPrevious (nothing to keep when there is no
+    // file); false when it could not be kept.
+    bool KeepPrevious();
+    // Puts the kept file back in place of the target (removes the target
+    // when there was no file before); false when that failed.
+    bool RestorePrevious();
+    void DropPrevious();
 
     bool IsActive() const { return mDescriptor >= 0; }
     bool IsUnnamed() const { return mUnnamed; }
@@ -67,12 +83,16 @@ public:
     static bool ReplaceWithFile(const std::string& source, const std::string& target);
 
 private:
-    // Gives the unnamed file a hidden name and renames it over the target.
-    bool LinkIntoPlace();
+    // Gives the unnamed file a hidden name.
+    bool LinkToHiddenName();
 
     std::string mTarget;
     std::string mFolder;
     std::string mTemporaryName;
+    // The target's former file kept by KeepPrevious, and whether one was.
+    std::string mPreviousName;
+    bool mKeepingPrevious = false;
     int mDescriptor = -1;
     bool mUnnamed = false;
+    bool mPrepared = false;
 };

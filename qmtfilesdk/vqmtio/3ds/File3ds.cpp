@@ -7,6 +7,7 @@
 #include "base/files/VFileReplacement.h"
 #include "vqmtio/3ds/Chunk3ds.h"
 #include "vqmtio/3ds/ErrList3ds.h"
+#include "vqmtio/3ds/ToolkitGuard3ds.h"
 
 int32_t NewFileBufferSize3ds = 8192;
 
@@ -16,6 +17,9 @@ uint8_t gNextFileContext3ds = 0;
 uint8_t gCurrentFileContext3ds = 0;
 file3ds* gFileContext3ds = nullptr;
 FileCloseHook3ds gFileCloseHook3ds = nullptr;
+
+// OpenFile3ds under the toolkit's guard.
+file3ds* OpenGuardedFile3ds(const char* filename, const char* mode);
 
 void FreeRecord3ds(file3ds* file)
 {
@@ -176,6 +180,20 @@ uint8_t GetNextFileContext3ds()
 
 file3ds* OpenFile3ds(const char* filename, const char* mode)
 {
+    ToolkitGuard3ds::Acquire();
+    file3ds* file = OpenGuardedFile3ds(filename, mode);
+    // A new record keeps the take until it is closed; a record that was open
+    // already holds one.
+    if (file != nullptr && !file->guarded)
+        file->guarded = true;
+    else
+        ToolkitGuard3ds::Release();
+    return file;
+}
+
+namespace {
+file3ds* OpenGuardedFile3ds(const char* filename, const char* mode)
+{
     if (filename == nullptr || mode == nullptr) {
         PushErrList3ds(ERR_INVALID_ARG);
         return nullptr;
@@ -268,6 +286,7 @@ file3ds* OpenFile3ds(const char* filename, const char* mode)
     file->errorMark = ErrPushCount3ds();
     return file;
 }
+} // namespace
 
 void SetFileCloseHook3ds(FileCloseHook3ds hook)
 {
@@ -294,9 +313,12 @@ void CloseFile3ds(file3ds* file)
     }
     DelContext3ds(file);
     const bool wasWrite = (file->mode & kFileWrite3ds) != 0;
+    const bool guarded = file->guarded;
     FreeRecord3ds(file);
     if (!closed)
         PushErrList3ds(wasWrite ? ERR_WRITING_FILE : ERR_CLOSING_FILE);
+    if (guarded)
+        ToolkitGuard3ds::Release();
 }
 
 void CloseAllFiles3ds()

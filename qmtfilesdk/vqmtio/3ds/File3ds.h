@@ -19,6 +19,8 @@
 //   chunk.
 // - A failed open leaves nothing in the table. Opening clears the error
 //   list, so the errors of one transfer never stop the next.
+// - An open file holds the toolkit's guard (ToolkitGuard3ds) until it is
+//   closed: an open on another thread waits until then.
 
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +48,7 @@ struct file3ds
     long size;                     // of a file open for reading; -1 when unknown
     uint64_t errorMark;            // ErrPushCount3ds() when the file was opened
     VFileReplacement* replacement; // the new contents of a file open for writing
+    bool guarded;                  // the record holds a take of ToolkitGuard3ds
 };
 
 // Size of the stream buffer of each file that OpenFile3ds opens; 0 or

@@ -130,7 +130,7 @@ void VObjOutputFile::Integer(long long value)
     Write(text, static_cast<size_t>(length));
 }
 
-bool VObjOutputFile::Commit()
+bool VObjOutputFile::Finish()
 {
     if (mDescriptor < 0) {
         if (mError.empty())
@@ -143,15 +143,56 @@ bool VObjOutputFile::Commit()
     else if (!mError.empty())
         ::close(mDescriptor);
     mDescriptor = -1;
+    if (mError.empty() && !mReplacement.Prepare())
+        SetError("could not write");
     if (!mError.empty()) {
         mReplacement.Discard();
         return false;
     }
-    if (!mReplacement.Commit()) {
+    return true;
+}
+
+bool VObjOutputFile::Commit(bool syncFolder)
+{
+    // A file finished already is only put in place.
+    const bool finished = mDescriptor < 0 && mReplacement.IsActive() && mError.empty();
+    if (!finished && !Finish())
+        return false;
+    if (!mReplacement.Commit(syncFolder)) {
         SetError("could not put in place");
         mReplacement.Discard();
         return false;
     }
+    return true;
+}
+
+bool VObjOutputFile::CommitTogether(VObjOutputFile& library, VObjOutputFile& main)
+{
+    if (!library.Finish() || !main.Finish()) {
+        library.Discard();
+        main.Discard();
+        return false;
+    }
+    if (!main.mReplacement.KeepPrevious()) {
+        main.SetError("could not keep the former file of");
+        library.Discard();
+        main.Discard();
+        return false;
+    }
+    if (!main.Commit(false)) {
+        main.mReplacement.DropPrevious();
+        library.Discard();
+        return false;
+    }
+    if (!library.Commit(false)) {
+        main.mReplacement.RestorePrevious();
+        main.mReplacement.DropPrevious();
+        return false;
+    }
+    main.mReplacement.DropPrevious();
+    VFileReplacement::SyncFolderOf(main.mReplacement.GetTarget());
+    if (library.mReplacement.GetTarget() != main.mReplacement.GetTarget())
+        VFileReplacement::SyncFolderOf(library.mReplacement.GetTarget());
     return true;
 }
 

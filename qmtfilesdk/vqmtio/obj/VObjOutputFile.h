@@ -30,9 +30,18 @@ public:
 
     // Writes what is buffered and puts the file in place; false with the
     // reason in GetError (the target then stays as it was).
-    bool Commit();
+    bool Commit(bool syncFolder = true);
     // Drops the new content.
     void Discard();
+    // Puts an OBJ file and its material library in place together: both are
+    // written out and put on disk before either replaces its target, so a
+    // full disk or the file size limit fails the pair before any file is
+    // replaced. Then the two renames follow at once, the OBJ file first, so
+    // that no reader ever finds the former OBJ file beside the new library;
+    // when the library cannot be put in place the former OBJ file comes
+    // back. False with the reason in the failed file's GetError; both
+    // targets are then as they were.
+    static bool CommitTogether(VObjOutputFile& library, VObjOutputFile& main);
 
     bool Failed() const { return !mError.empty(); }
     const std::string& GetError() const { return mError; }
@@ -45,6 +54,9 @@ public:
 
 private:
     void Flush();
+    // Writes what is buffered, closes the descriptor and puts the file on
+    // disk under its hidden name; false with the reason (the file dropped).
+    bool Finish();
     void SetError(const std::string& what);
 
     VFileReplacement mReplacement;

@@ -173,17 +173,19 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
         mDefaultMaterial = nullptr;
     }
 
+    // The OBJ file and its library replace the files there together.
     bool written = true;
-    if (mLibraryFile.IsActive() && !mLibraryFile.Commit()) {
-        mError.SetLastError(eFileNotCreated, ("File not created: " + mLibraryFile.GetError()).c_str());
-        written = false;
-    }
-    if (written && !mObjFile.Commit()) {
-        mError.SetLastError(eFileNotCreated, ("File not created: " + mObjFile.GetError()).c_str());
-        written = false;
-    }
-    if (!written)
+    if (mSceneHasMaterials)
+        written = VObjOutputFile::CommitTogether(mLibraryFile, mObjFile);
+    else
+        written = mObjFile.Commit();
+    if (!written) {
+        const std::string& reason =
+            mSceneHasMaterials && mLibraryFile.Failed() ? mLibraryFile.GetError() : mObjFile.GetError();
+        mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
         mObjFile.Discard();
+        mLibraryFile.Discard();
+    }
     DestroyObjMaterials();
     PostprocessScene(*scene);
     return written;

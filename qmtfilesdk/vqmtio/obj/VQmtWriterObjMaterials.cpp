@@ -3,10 +3,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/core/VName.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
+#include "base/files/VFileReplacement.h"
 #include "object/datatypes/QmtTypes.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -31,6 +38,47 @@ bool ObjSameContent(const std::string& a, const std::string& b)
         if (got == 0)
             return true;
     }
+}
+
+// Copies the regular file source to destination through a replacement (a
+// killed copy leaves nothing behind), with the source's permission bits
+// under the process's creation mask.
+bool ObjCopyFile(const std::string& source, const std::string& destination)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info;
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    VFileReplacement replacement;
+    const int out = replacement.Begin(destination.c_str(), (info.st_mode & 0777) & ~mask);
+    bool copied = out >= 0;
+    std::vector<char> buffer(size_t(1) << 20);
+    while (copied) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; copied && done < got;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            copied = put > 0;
+            done += put > 0 ? put : 0;
+        }
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        copied = false;
+    return copied && replacement.Commit();
 }
 
 // A colour property of any surface material, looked up by name.
@@ -238,11 +286,7 @@ bool VQmtWriterObj::CopyTextureFile(const std::string& path, std::string& name)
     mCopiedTextures.emplace_back(path, name);
     if (FileExist(destination.c_str()))
         return true;
-    const VString temporary = GetTempNameInDir(folder.c_str(), ".texturecopy");
-    if (temporary.IsEmpty() || !VCopyFile(temporary, path.c_str()) ||
-        std::rename(static_cast<const char*>(temporary), destination.c_str()) != 0) {
-        if (!temporary.IsEmpty())
-            std::remove(static_cast<const char*>(temporary));
+    if (!ObjCopyFile(path, destination)) {
         mMessage += ("Error writing texture file \"" + destination + "\".\n").c_str();
         return false;
     }

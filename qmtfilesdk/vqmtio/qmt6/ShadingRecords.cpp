@@ -16,10 +16,14 @@
 #include "vqmtio/qmt6/Qmt6RecordValues.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,26 @@ VString ShadingRecordsFreeName(const VString& name)
         const std::string candidate = stem + "-" + std::to_string(i) + extension;
         if (!FileExist(candidate.c_str()))
             return VString(candidate.c_str());
+    }
+    return VString();
+}
+
+// Gives the complete file `written` a name in `folder` that no file had,
+// `name` or `name` with a number before its extension, by linking it there
+// (a link never replaces a file). The name given, or empty.
+VString ShadingRecordsLinkFree(const VString& written, const std::string& folder, const VString& name)
+{
+    const std::string text(name.Buffer());
+    const size_t dot = text.find_last_of('.');
+    const std::string stem = dot != std::string::npos && dot > 0 ? text.substr(0, dot) : text;
+    const std::string extension = dot != std::string::npos && dot > 0 ? text.substr(dot) : std::string();
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    for (int i = 0; i < 100000; ++i) {
+        const std::string candidate = prefix + (i == 0 ? text : stem + "-" + std::to_string(i) + extension);
+        if (::link(written, candidate.c_str()) == 0)
+            return VString(candidate.c_str());
+        if (errno != EEXIST)
+            return VString();
     }
     return VString();
 }
@@ -340,25 +364,55 @@ bool ShadingRecords::ExtractContent(VQmt* stream, VString& fileName, VString& re
 bool ShadingRecords::RestoreEmbeddedImage(VQmtSdkManager& manager, VString& fileName, const VString& originalName)
 {
     // The content is the image converted to TIFF: back to its own format
-    // when a converter can write it, else kept as TIFF. The extracted file
-    // stays where the stream put it; no file is removed.
+    // when a converter can write it, else kept as TIFF. The derived file
+    // takes a name no file had; the extracted copy is removed once the
+    // derived file is in place.
     ImageConverterBuffer buffer;
     buffer.SetOriginalFileName(originalName);
     buffer.SetOriginalFormat(false);
     const VString saved = fileName;
-    if (ReadFromTif(fileName, buffer, true)) {
-        const std::string extension = ShadingRecordsUpperExtension(fileName.Buffer());
-        const char* dot = std::strrchr(fileName.Buffer(), '.');
-        if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
-            fileName = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
-        bool converted = false;
-        for (int i = 0; i < manager.GetImageConverterCount() && !converted; ++i) {
-            VQmtImageConverter* converter = manager.GetImageConverter(i);
-            converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, fileName, buffer);
-        }
-        if (manager.GetImageConverterCount() == 0)
-            WriteToTif(fileName, false, buffer);
+    if (!ReadFromTif(fileName, buffer, false))
+        return false;
+    const std::string extension = ShadingRecordsUpperExtension(fileName.Buffer());
+    const char* dot = std::strrchr(fileName.Buffer(), '.');
+    VString wanted = fileName;
+    if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
+        wanted = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
+
+    // The new file is written into a private folder beside the target and
+    // then linked under a free name: a file that is there, or that appears
+    // meanwhile, is never written over.
+    const std::string folder(ExtractDirectoryFromFilePath(wanted).Buffer());
+    std::string scratch = (folder.empty() ? std::string(".") : folder) + "/.qmtrestoreXXXXXX";
+    if (::mkdtemp(&scratch[0]) == nullptr) {
+        fileName = saved;
+        return false;
     }
+    VString written = VString(scratch.c_str()) + "/" + ExtractFileName(wanted, true);
+    bool converted = false;
+    for (int i = 0; i < manager.GetImageConverterCount() && !converted; ++i) {
+        VQmtImageConverter* converter = manager.GetImageConverter(i);
+        VString attempt = written;
+        converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, attempt, buffer);
+        if (converted)
+            written = attempt;
+    }
+    if (manager.GetImageConverterCount() == 0)
+        converted = WriteToTif(written, false, buffer);
+    // The extracted copy is the reader's own file: a converted file of its
+    // very name takes its place, any other name must be free.
+    VString placed;
+    if (converted && std::strcmp(ExtractFileName(written, true), ExtractFileName(saved, true)) == 0) {
+        if (std::rename(written, saved) == 0)
+            placed = saved;
+    } else if (converted) {
+        placed = ShadingRecordsLinkFree(written, folder, ExtractFileName(written, true));
+    }
+    ::unlink(written);
+    ::rmdir(scratch.c_str());
+    if (!placed.IsEmpty() && !(placed == saved))
+        ::unlink(saved);
+    fileName = placed.IsEmpty() ? saved : placed;
     return !(fileName == saved);
 }
 

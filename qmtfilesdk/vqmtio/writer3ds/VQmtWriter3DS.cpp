@@ -30,6 +30,7 @@
 #include "vqmtio/3ds/MeshObj3ds.h"
 #include "vqmtio/3ds/MeshSet3ds.h"
 #include "vqmtio/3ds/ObjectMotion3ds.h"
+#include "vqmtio/3ds/ToolkitGuard3ds.h"
 #include "vqmtio/VQmtStreamOptions3dsWriter.h"
 
 namespace {
@@ -49,6 +50,8 @@ VQmtWriter3DS::VQmtWriter3DS(VQmtSdkManager& manager) : VQmtWriter(manager) {}
 
 VQmtWriter3DS::~VQmtWriter3DS()
 {
+    // The toolkit's error list is read after the file is closed.
+    ToolkitGuard3ds guard;
     ReleaseAll();
     if (mFile != nullptr) {
         // A file created and never written keeps whatever was at its path.
@@ -178,6 +181,8 @@ bool VQmtWriter3DS::ToolkitOk(const char* step)
 
 bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
 {
+    // The errors of the closing are read after the file is closed.
+    ToolkitGuard3ds guard;
     if (document == nullptr) {
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;

@@ -2,9 +2,13 @@
 
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"
+#include "qmtimage/ImageConverterBuffer.h"
+#include "qmtimage/VQmtTiffMedia.h"
+#include "vqmtio/qmt6/ShadingRecords.h"
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -94,4 +98,34 @@ TEST_F(MediaRecordTest, ThumbnailWritesOneValuePerByteAndNothingWithoutSize)
     ASSERT_EQ(data.mNumbers.size(), 16384u);
     EXPECT_EQ(data.mNumbers[1], 7);
     EXPECT_EQ(data.mNumbers[100], (100 * 7) % 256) << "unsigned byte values";
+}
+
+// An extracted image that names another format is kept as a TIFF file of
+// the same stem; a file of the user's with that name stays as it was.
+TEST_F(MediaRecordTest, DerivedTifNeverOverwritesAFileThatIsThere)
+{
+    char folderName[] = "/tmp/qmt6derivedXXXXXX";
+    ASSERT_NE(mkdtemp(folderName), nullptr);
+    const std::string folder = folderName;
+    ImageConverterBuffer pixels;
+    ASSERT_TRUE(pixels.Init(4, 2, true, 1, 3));
+    ASSERT_TRUE(WriteToTif((folder + "/made.tif").c_str(), false, pixels));
+    ASSERT_EQ(rename((folder + "/made.tif").c_str(), (folder + "/skin.png").c_str()), 0);
+    std::ofstream(folder + "/skin.tif", std::ios::binary) << "mine";
+
+    VString fileName((folder + "/skin.png").c_str());
+    EXPECT_TRUE(ShadingRecords::RestoreEmbeddedImage(*manager, fileName, "skin.png"));
+    const std::string derived = fileName.Buffer();
+    EXPECT_NE(derived, folder + "/skin.tif");
+    EXPECT_EQ(derived.compare(0, folder.size() + 1, folder + "/"), 0) << derived;
+    ImageConverterBuffer back;
+    EXPECT_TRUE(ReadFromTif(fileName, back, false));
+    EXPECT_EQ(back.GetWidth(), 4);
+    std::ifstream kept(folder + "/skin.tif", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "mine");
+    for (const char* name : {"/skin.png", "/skin.tif"})
+        remove((folder + name).c_str());
+    remove(derived.c_str());
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "no other file is left in the folder";
 }

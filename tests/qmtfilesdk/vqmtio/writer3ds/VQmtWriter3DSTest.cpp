@@ -39,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -652,3 +653,42 @@ TEST(Writer3dsTracks, KeysFromCurvesAndStaticValues)
 }
 
 } // namespace
+
+// The toolkit's state is process-wide: two conversions (a file read into a
+// database and written out again) on two threads take turns, and each
+// writes the file it read.
+TEST_F(Writer3dsTest, TwoThreadsConvertAtOnce)
+{
+    AddMesh(nullptr, "First", Square(1.0), {{0, 1, 2, 3}});
+    ASSERT_TRUE(Write(Path("first.3ds"))) << error;
+    scene->GetRootNode()->GetChild(0)->SetName("Second");
+    AddMesh(nullptr, "More", Square(2.0), {{0, 1, 2}});
+    ASSERT_TRUE(Write(Path("second.3ds"))) << error;
+
+    auto convert = [this](const std::string& name, int rounds, int* good) {
+        for (int round = 0; round < rounds; ++round) {
+            const std::string target = Path(name + "-copy.3ds");
+            file3ds* in = OpenFile3ds(Path(name + ".3ds").c_str(), "rb");
+            database3ds* copy = nullptr;
+            InitDatabase3ds(&copy);
+            CreateDatabase3ds(in, copy);
+            file3ds* out = OpenFile3ds(target.c_str(), "wb");
+            WriteDatabase3ds(out, copy);
+            bool ok = in != nullptr && out != nullptr && !FtkStop3ds();
+            CloseFile3ds(out);
+            ok = ok && !FtkStop3ds();
+            ReleaseDatabase3ds(&copy);
+            CloseFile3ds(in);
+            if (ok && Bytes(target) == Bytes(Path(name + ".3ds")))
+                ++*good;
+        }
+    };
+    const int rounds = 40;
+    int good[2] = {0, 0};
+    std::thread first(convert, "first", rounds, &good[0]);
+    std::thread second(convert, "second", rounds, &good[1]);
+    first.join();
+    second.join();
+    EXPECT_EQ(good[0], rounds);
+    EXPECT_EQ(good[1], rounds);
+}
