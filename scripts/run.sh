@@ -4,25 +4,31 @@
 #
 # Without arguments the host builds the example scene (examples/scene.hxl)
 # and exports it through every export road of the plug-in: QMT binary, ASCII
-# and encrypted, the file version QMT53_PL55 in binary and ASCII, Collada and
-# DXF. The example program qmtconvert (examples/SceneConvert.cpp) writes the
-# binary file again with the library's version-7, OBJ, 3DS and BVH writers,
-# through the format registry as any program on the library does. Each file
-# is imported into an empty scene through the plug-in's import command, which
-# finds the reader from the file name. Per file it reports its size, what was
-# read back (nodes, meshes, materials, takes, animation keys) and which parts
-# of the scene the trip kept, then a table with a row per road. It exits 0
-# when every export and import succeeded, also when a format could not keep a
-# part of the scene, and 1 when any step failed (the row says what and why).
+# and encrypted, the file version QMT53_PL55 in binary and ASCII, Collada,
+# DXF and BVH (the first skeleton). The example program qmtconvert
+# (examples/SceneConvert.cpp) writes the binary file again with the
+# library's version-7, OBJ, 3DS and BVH writers, through the format registry
+# as any program on the library does. Each file is imported into an empty
+# scene through the plug-in's import command, which finds the reader from
+# the file name. Per file it reports its size, what was read back (nodes,
+# meshes, materials, takes, animation keys) and each part of the scene as
+# kept, lost, or not held by the format. The import command then reads the
+# motion files of examples/motion (an AMC file onto its ASF skeleton, and
+# C3D markers), and a table with a row per road ends the run. It exits 0
+# when every export and import succeeded, also when a format could not keep
+# a part of the scene, and 1 when any step failed (the row says what and
+# why).
 #
 # With arguments the host loads the plug-in and runs them, for example
+#   scripts/run.sh -f examples/scene.hxl --export scene.qmt
 #   scripts/run.sh --import scene.qmt --counts
-#   scripts/run.sh --import motion.bvh --counts
-#   scripts/run.sh -f examples/scene.hxl --export out.qmt
+#   scripts/run.sh --import examples/motion/markers.c3d --counts
 #   scripts/run.sh -f examples/scene.hxl --export out.dxf
+#   scripts/run.sh -f examples/scene.hxl --export out.bvh
 # (see `hoxa --help`); --import reads every format the library reads, and
 # --export writes with the writer of the file's extension (the native QMT
-# writer for .qmt and for names that no other writer claims).
+# writer for .qmt and for names that no other writer claims; a skeleton
+# writer writes the selected skeleton, else the first).
 #
 # The build runs CMAKE_BUILD_PARALLEL_LEVEL jobs at once when it is set, else
 # one per processor.
