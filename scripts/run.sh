@@ -4,25 +4,31 @@
 #
 # Without arguments the host builds the example scene (examples/scene.hxl)
 # and exports it through every export road of the plug-in: QMT binary, ASCII
-# and encrypted, the file version QMT53_PL55 in binary and ASCII, Collada and
-# DXF. The example program qmtconvert (examples/SceneConvert.cpp) writes the
-# binary file again with the library's version-7, OBJ, 3DS and BVH writers,
-# through the format registry as any program on the library does. Each file
-# is imported into an empty scene through the plug-in's import command, which
-# finds the reader from the file name. Per file it reports its size, what was
-# read back (nodes, meshes, materials, takes, animation keys) and which parts
-# of the scene the trip kept, then a table with a row per road. It exits 0
-# when every export and import succeeded, also when a format could not keep a
-# part of the scene, and 1 when any step failed (the row says what and why).
+# and encrypted, the file version QMT53_PL55 in binary and ASCII, Collada,
+# DXF and BVH (the first skeleton). The example program qmtconvert
+# (examples/SceneConvert.cpp) writes the binary file again with the
+# library's version-7, OBJ, 3DS and BVH writers, through the format registry
+# as any program on the library does. Each file is imported into an empty
+# scene through the plug-in's import command, which finds the reader from
+# the file name. Per file it reports its size, what was read back (nodes,
+# meshes, materials, takes, animation keys) and each part of the scene as
+# kept, lost, or not held by the format. The import command then reads the
+# motion files of examples/motion (an AMC file onto its ASF skeleton, and
+# C3D markers), and a table with a row per road ends the run. It exits 0
+# when every export and import succeeded, also when a format could not keep
+# a part of the scene, and 1 when any step failed (the row says what and
+# why).
 #
 # With arguments the host loads the plug-in and runs them, for example
+#   scripts/run.sh -f examples/scene.hxl --export scene.qmt
 #   scripts/run.sh --import scene.qmt --counts
-#   scripts/run.sh --import motion.bvh --counts
-#   scripts/run.sh -f examples/scene.hxl --export out.qmt
+#   scripts/run.sh --import examples/motion/markers.c3d --counts
 #   scripts/run.sh -f examples/scene.hxl --export out.dxf
+#   scripts/run.sh -f examples/scene.hxl --export out.bvh
 # (see `hoxa --help`); --import reads every format the library reads, and
 # --export writes with the writer of the file's extension (the native QMT
-# writer for .qmt and for names that no other writer claims).
+# writer for .qmt and for names that no other writer claims; a skeleton
+# writer writes the selected skeleton, else the first).
 #
 # The build runs CMAKE_BUILD_PARALLEL_LEVEL jobs at once when it is set, else
 # one per processor.
@@ -134,6 +140,19 @@ echo "  built:     $(summary "$out/original.log" 1)"
 failed=0
 rows=()
 
+# The parts of the scene that a format has no place for, by road (the part
+# names of the host's comparison). A part of these that differs after the
+# trip is "not held by this format", not lost.
+not_held() {
+  case $1 in
+    dxf) echo "hierarchy transforms materials textures skins clusters bindPoses animation cameras lights blendShapes time pivots userAttributes constraints ikHandles" ;;
+    obj) echo "hierarchy transforms skins clusters bindPoses animation cameras lights blendShapes time pivots userAttributes constraints ikHandles" ;;
+    3ds) echo "skins clusters bindPoses blendShapes pivots userAttributes constraints ikHandles" ;;
+    bvh | plugin_bvh) echo "meshes nurbs materials textures skins clusters bindPoses cameras lights blendShapes pivots userAttributes constraints ikHandles" ;;
+    *) echo "" ;;
+  esac
+}
+
 # Reads a file back into an empty scene through the plug-in and reports what
 # came back and what the trip kept; $1 names the road, $2 is the file.
 import_back() {
@@ -155,14 +174,52 @@ import_back() {
   # The comparison fails when a part differs; that is reported, not fatal.
   "$hoxa" -q --empty-scene --load-dump "$out/read_$kind.txt" --compare "$out/original.txt" \
     >"$out/compare_$kind.log" 2>&1 || true
-  # (grep finds nothing when no part was kept, or none was lost.)
-  local kept lost
-  kept=$({ grep -E '^  [a-zA-Z]+: kept$' "$out/compare_$kind.log" || true; } | sed -E 's/^  ([a-zA-Z]+): kept$/\1/' | tr '\n' ' ' | sed 's/ $//')
-  lost=$({ grep -E '^  [a-zA-Z]+: [0-9]+ differences$' "$out/compare_$kind.log" || true; } |
-    sed -E 's/^  ([a-zA-Z]+): ([0-9]+) differences$/\1 (\2)/' | tr '\n' ' ' | sed 's/ $//')
+  # Each part that the example scene holds (the comparison says "not in the
+  # scene" of the others) is kept, lost, or not held by this format.
+  local kept="" lost="" unheld="" part state
+  local formatless
+  formatless=" $(not_held "$kind") "
+  while read -r part state; do
+    part=${part%:}
+    if [[ $formatless == *" $part "* ]]; then
+      unheld+=" $part"
+    elif [ "$state" = kept ]; then
+      kept+=" $part"
+    else
+      lost+=" $part (${state%% *})"
+    fi
+  done < <(grep -E '^  [a-zA-Z]+: (kept|[0-9]+ differences)$' "$out/compare_$kind.log" || true)
+  kept=${kept# } lost=${lost# } unheld=${unheld# }
   echo "  kept:      ${kept:-nothing}"
-  echo "  not kept:  ${lost:-nothing}"
-  rows+=("$label|$(stat -c %s "$file")|$read|${lost:-nothing}")
+  echo "  lost:      ${lost:-nothing}"
+  echo "  not held by this format: ${unheld:-nothing}"
+  rows+=("$label|$(stat -c %s "$file")|$read|$lost")
+}
+
+# Imports files that the example scene was not made from (a motion file
+# with what it needs) through the plug-in's import command and reports
+# what came back; $1 names the road, $2 the row, the rest are the import's
+# arguments, the file first.
+import_only() {
+  local kind=$1 label=$2 file=$3
+  shift 2
+  local command="QMTImport -f \"$file\""
+  shift
+  [ $# -eq 0 ] || command+=" $*"
+  echo
+  echo "Plug-in import of $file"
+  echo "  size:      $(stat -c %s "$file") bytes"
+  if ! host "$out/import_$kind.log" -c "$command" --counts; then
+    echo "  import failed"
+    rows+=("$label|$(stat -c %s "$file")|import failed: $(grep -m1 'error' "$out/import_$kind.log" || echo "see $out/import_$kind.log")")
+    failed=1
+    return
+  fi
+  local read
+  # (A motion file's take is its motion: the counts' keys show it.)
+  read=$(summary "$out/import_$kind.log" -)
+  echo "  read back: $read"
+  rows+=("$label|$(stat -c %s "$file")|$read|")
 }
 
 # The export roads of the plug-in: name, the commands that set the road's
@@ -175,6 +232,7 @@ plugin_roads=(
   "ascii5|QMT ascii, version QMT53_PL55|QMTExportFileVersion QMT53_PL55; QMTExportInAscii -v true; QMTExport -f \"@\" -exportFormat \"QMT ascii (*.qmt)\"|scene_ascii5.qmt"
   "collada|Collada|QMTExport -f \"@\" -exportFormat \"Collada DAE (*.dae)\"|scene.dae"
   "dxf|DXF|QMTExport -f \"@\" -exportFormat \"Draftel DXF (*.dxf)\"|scene.dxf"
+  "plugin_bvh|Biovision BVH (first skeleton)|QMTExport -f \"@\" -exportFormat \"Biovision BVH (*.bvh)\"|scene_plugin.bvh"
 )
 for entry in "${plugin_roads[@]}"; do
   IFS='|' read -r kind label commands name <<<"$entry"
@@ -222,12 +280,19 @@ for entry in "${library_roads[@]}"; do
   import_back "$kind" "$file" "$label"
 done
 
+# A skeleton with its motion: the AMC file's motion goes onto the ASF
+# file's skeleton, which the import reads first.
+import_only acclaim "plug-in import: Acclaim ASF with its AMC" "$examples/motion/walk.amc" -asf "\"$examples/motion/walk.asf\""
+# A file of optical markers only: its markers come in with the default
+# options.
+import_only c3d "plug-in import: Vicon C3D markers" "$examples/motion/markers.c3d"
+
 echo
-printf '%-42s %7s  %s\n' "Road" "Bytes" "Read back / not kept"
+printf '%-42s %7s  %s\n' "Road" "Bytes" "Read back / lost"
 for row in "${rows[@]}"; do
   IFS='|' read -r label bytes result lost <<<"$row"
   printf '%-42s %7s  %s\n' "$label" "$bytes" "$result"
-  [ -z "$lost" ] || printf '%-42s %7s  not kept: %s\n' "" "" "$lost"
+  [ -z "$lost" ] || printf '%-42s %7s  lost: %s\n' "" "" "$lost"
 done
 echo
 echo "Files, logs and scene texts are in $out; differences in its compare_*.log files."

@@ -34,32 +34,32 @@ HObject HFnSpotLight::create(const HObject& parent, bool, HStatus* status)
     return s ? made : HObject();
 }
 
-float HFnSpotLight::coneAngle(HStatus* status) const
+double HFnSpotLight::coneAngle(HStatus* status) const
 {
-    return static_cast<float>(hReadNumber(*this, "coneAngle", status));
+    return hReadNumber(*this, "coneAngle", status);
 }
 
-HStatus HFnSpotLight::setConeAngle(float value)
+HStatus HFnSpotLight::setConeAngle(double value)
 {
     return hWriteNumber(*this, "coneAngle", value);
 }
 
-float HFnSpotLight::penumbraAngle(HStatus* status) const
+double HFnSpotLight::penumbraAngle(HStatus* status) const
 {
-    return static_cast<float>(hReadNumber(*this, "penumbraAngle", status));
+    return hReadNumber(*this, "penumbraAngle", status);
 }
 
-HStatus HFnSpotLight::setPenumbraAngle(float value)
+HStatus HFnSpotLight::setPenumbraAngle(double value)
 {
     return hWriteNumber(*this, "penumbraAngle", value);
 }
 
-float HFnSpotLight::dropOff(HStatus* status) const
+double HFnSpotLight::dropOff(HStatus* status) const
 {
-    return static_cast<float>(hReadNumber(*this, "dropoff", status));
+    return hReadNumber(*this, "dropoff", status);
 }
 
-HStatus HFnSpotLight::setDropOff(float value)
+HStatus HFnSpotLight::setDropOff(double value)
 {
     return hWriteNumber(*this, "dropoff", value);
 }

@@ -17,10 +17,10 @@ public:
     // under that transform (the light is returned); the set attaches to it.
     HObject create(bool uiVisible = true, HStatus* status = nullptr);
     HObject create(const HObject& parent, bool uiVisible = true, HStatus* status = nullptr);
-    float coneAngle(HStatus* status = nullptr) const;
-    HStatus setConeAngle(float value);
-    float penumbraAngle(HStatus* status = nullptr) const;
-    HStatus setPenumbraAngle(float value);
-    float dropOff(HStatus* status = nullptr) const;
-    HStatus setDropOff(float value);
+    double coneAngle(HStatus* status = nullptr) const;
+    HStatus setConeAngle(double value);
+    double penumbraAngle(HStatus* status = nullptr) const;
+    HStatus setPenumbraAngle(double value);
+    double dropOff(HStatus* status = nullptr) const;
+    HStatus setDropOff(double value);
 };

@@ -187,6 +187,12 @@ HStatus HGlobal::getAssociatedSets(const HSelectionList& list, HObjectArray& set
     return HStatus::kSuccess;
 }
 
+HGlobal::HostState HGlobal::hostState(HStatus* status)
+{
+    hSetStatus(status, HStatus::kSuccess);
+    return hoxa::HostSession::instance().batch ? kBatch : kInteractive;
+}
+
 bool HGlobal::isYAxisUp(HStatus* status)
 {
     hSetStatus(status, HStatus::kSuccess);

@@ -23,6 +23,15 @@ public:
         kAddToList = 2,
         kRemoveFromList = 3
     };
+    // How the host runs: with a user interface whose windows a person
+    // answers, or as a batch run that nobody watches (a plug-in then
+    // takes its stored options instead of asking).
+    enum HostState
+    {
+        kInteractive = 0,
+        kBatch = 1
+    };
+    static HostState hostState(HStatus* status = nullptr);
 
     // Runs text through the host's script engine. Every call is recorded
     // with its display and undo flags. On failure the result argument is

@@ -242,9 +242,14 @@ HStatus compareWith(const std::string& path)
     for (const auto& d : differences) {
         byPart[d.part] += 1;
     }
+    // A part that the saved scene does not hold is not said to be kept.
+    const std::set<std::string> held = SceneComparison::heldParts(saved);
     for (const std::string& part : SceneComparison::parts()) {
         std::cout << "  " << part << ": "
-                  << (byPart[part] == 0 ? std::string("kept") : std::to_string(byPart[part]) + " differences") << "\n";
+                  << (byPart[part] != 0          ? std::to_string(byPart[part]) + " differences"
+                      : held.count(part) != 0 ? std::string("kept")
+                                              : std::string("not in the scene"))
+                  << "\n";
     }
     for (const auto& d : differences) {
         std::cout << "    " << d.part << ": " << d.text << "\n";
@@ -424,6 +429,9 @@ int HoxaApplication::run(const std::vector<std::string>& args)
         createDefaultScene();
     }
     pendingWindows().clear();
+    // The program has no screen: it runs as a host's batch run does, and a
+    // plug-in that would ask in a window takes its stored options instead.
+    HostSession::instance().batch = true;
     bool ok = true;
     for (const auto& action : actions) {
         // An action fails also when a command it ran failed or reported an

@@ -25,6 +25,7 @@ HostSession::~HostSession() = default;
 void HostSession::resetScene()
 {
     newScene();
+    batch = false;
     mScripts.clear();
     clearMessages();
     mFailures.clear();

@@ -61,6 +61,10 @@ public:
     // and queued answers stay (the File menu's New).
     void newScene();
 
+    // A run without a user interface (the program): nobody answers a
+    // window. Kept by a new scene; a reset goes back to interactive.
+    bool batch = false;
+
     // Units: HDistance, HAngle and HTime unit codes.
     int linearUnit = 6;
     int angleUnit = 2;

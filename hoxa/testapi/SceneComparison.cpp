@@ -765,6 +765,20 @@ std::string SceneComparison::firstDifference(const std::string& first, const std
     return differences.empty() ? "" : differences.front().part + ": " + differences.front().text;
 }
 
+std::set<std::string> SceneComparison::heldParts(const std::string& dump)
+{
+    std::set<std::string> held;
+    const std::string live = SceneDump::write();
+    if (SceneDump::read(dump)) {
+        for (const auto& part : facts()) {
+            if (!part.second.empty())
+                held.insert(part.first);
+        }
+    }
+    SceneDump::read(live);
+    return held;
+}
+
 std::map<std::string, int> SceneComparison::counts(const std::string& dump)
 {
     std::map<std::string, int> out{{"nodes", 0}, {"meshes", 0}, {"materials", 0}, {"textures", 0}, {"curves", 0},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     // "materials", "textures", "curves" (animation curves driving a plug),
     // "keys" (of those curves), "skins", "cameras", "lights".
     static std::map<std::string, int> counts(const std::string& dump);
+    // The parts of parts() in which the scene of that text holds anything.
+    // The live scene is left as it was.
+    static std::set<std::string> heldParts(const std::string& dump);
 
     // The facts of the live scene, part -> sorted facts.
     static std::map<std::string, std::vector<std::string>> facts();

@@ -1,6 +1,7 @@
 #include "commands/CommandExport.h"
 
 #include "core/QmtHoxaFileName.h"
+#include "api/HGlobal.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "commands/QmtHoxaLegacyWindow.h"
 #include "commands/QmtHoxaOptionsDialogGate.h"
@@ -93,14 +94,17 @@ HStatus CommandExport::doIt(const HArgList& args)
     case ExportRoad::Translator:
     {
         // A translator that asks for no dialog (the Collada one) exports at
-        // once: the dialog would close before anything was written.
+        // once: the dialog would close before anything was written. So does
+        // a batch run, with the stored options: nobody would answer the
+        // dialog.
         const bool showUI = settings.GetBoolProp(kExportShowUIMode, true);
         QmtHoxaUtility::ComputeDynamicExportOptions(settings);
-        if (showUI)
+        if (showUI && HGlobal::hostState() != HGlobal::kBatch)
             return NewDisplayExportDialog(fileName, description);
         settings.SetBoolProp(kExportShowUIMode, false);
         const HStatus status = ExportFile(fileName, description);
         setResult(status ? "Success" : "Fail");
+        settings.SetBoolProp(kExportShowUIMode, showUI);
         return status;
     }
     case ExportRoad::Dialog:

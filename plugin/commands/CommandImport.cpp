@@ -18,11 +18,14 @@
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptions.h"
 
+#include <string>
 #include <sys/stat.h>
 
 namespace {
 
-const char* const kImportUsage = "Use syntax: QMTImport -f \"filename\" [-t take_index_zero_based]";
+const char* const kImportUsage = "Use syntax: QMTImport -f \"filename\" [-t take_index_zero_based] "
+                                 "[-markers true|false] [-asf \"skeleton.asf\"]";
+const char* const kMarkers = "Import|IncludeGrp|Animation|Markers";
 const char* const kShowUIMode = "Import|AdvOptGrp|UI|ShowUIMode";
 // Entries of the library's table of predefined units.
 const int kPredefinedUnitCount = 9;
@@ -95,6 +98,9 @@ HStatus CommandImport::doIt(const HArgList& args)
 {
     HString fileName;
     int take = -1;
+    // -1: the stored marker option serves.
+    int markers = -1;
+    HString skeletonFile;
     ImportRoad road = ImportRoad::Direct;
     const unsigned int count = args.length();
     // A flag's value is visited in its turn like any other argument.
@@ -106,6 +112,18 @@ HStatus CommandImport::doIt(const HArgList& args)
             fileName = args.asString(i + 1);
         } else if (word == "-t" || word == "-take") {
             take = args.asInt(i + 1);
+        } else if (word == "-markers") {
+            const HString value = args.asString(i + 1);
+            if (value == "true" || value == "on" || value == "1") {
+                markers = 1;
+            } else if (value == "false" || value == "off" || value == "0") {
+                markers = 0;
+            } else {
+                displayError(HString("QMTImport error: -markers takes true or false, not \"") + value + "\".");
+                return HStatus::kInvalidParameter;
+            }
+        } else if (word == "-asf") {
+            skeletonFile = args.asString(i + 1);
         } else if (word == "-caller") {
             const HString caller = args.asString(i + 1);
             if (IsImportTranslatorCaller(caller)) {
@@ -118,9 +136,13 @@ HStatus CommandImport::doIt(const HArgList& args)
     }
     VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
 
-    if (QmtHoxaFileName::HasNulByte(fileName)) {
+    if (QmtHoxaFileName::HasNulByte(fileName) || QmtHoxaFileName::HasNulByte(skeletonFile)) {
         displayError(QmtHoxaFileName::NulByteError("QMTImport"));
         return HStatus::kInvalidParameter;
+    }
+    if (skeletonFile.length() > 0 && !ImportFileExists(skeletonFile)) {
+        displayError(HString("QMTImport error: skeleton file not found: \"") + skeletonFile + "\".");
+        return HStatus::kNotFound;
     }
     if (road != ImportRoad::Dialog) {
         if (fileName.length() == 0) {
@@ -143,7 +165,9 @@ HStatus CommandImport::doIt(const HArgList& args)
             return HStatus::kFailure;
         }
         if (take > smImporter->GetImporter()->GetTakeCount()) {
-            displayError("QMTImport error: take not found.");
+            displayError(HString("QMTImport error: take ") + HString(std::to_string(take).c_str()) +
+                         " not found: \"" + fileName + "\" holds " +
+                         HString(std::to_string(smImporter->GetImporter()->GetTakeCount()).c_str()) + " takes.");
             return HStatus::kNotFound;
         }
     }
@@ -154,7 +178,7 @@ HStatus CommandImport::doIt(const HArgList& args)
         const bool showUI = settings.GetBoolProp(kShowUIMode, true);
         settings.SetBoolProp(kShowUIMode, false);
         ComputeImportDefaults(settings);
-        const HStatus status = ImportFile(take);
+        const HStatus status = ImportWithChoices(take, markers, skeletonFile);
         setResult(status ? "Success" : "Fail");
         settings.SetBoolProp(kShowUIMode, showUI);
         return status;
@@ -162,14 +186,16 @@ HStatus CommandImport::doIt(const HArgList& args)
     case ImportRoad::Translator:
     {
         // A translator that asks for no dialog (the Collada one) imports at
-        // once: the dialog would close before anything was read.
+        // once: the dialog would close before anything was read. So does a
+        // batch run, with the stored options: nobody would answer the dialog.
         const bool showUI = settings.GetBoolProp(kShowUIMode, true);
         ComputeImportDefaults(settings);
-        if (showUI)
+        if (showUI && HGlobal::hostState() != HGlobal::kBatch)
             return NewDisplayImportDialog(fileName, smImporter);
         settings.SetBoolProp(kShowUIMode, false);
-        const HStatus status = ImportFile(take);
+        const HStatus status = ImportWithChoices(take, markers, skeletonFile);
         setResult(status ? "Success" : "Fail");
+        settings.SetBoolProp(kShowUIMode, showUI);
         return status;
     }
     case ImportRoad::Dialog:
@@ -247,12 +273,26 @@ HStatus CommandImport::ImportFile(int take)
     return status;
 }
 
+HStatus CommandImport::ImportWithChoices(int take, int markers, const HString& skeletonFile)
+{
+    // The command's choices hold for this import only.
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    const bool storedMarkers = settings.GetBoolProp(kMarkers, false);
+    if (markers >= 0)
+        settings.SetBoolProp(kMarkers, markers == 1);
+    if (smImporter != nullptr)
+        smImporter->SetSkeletonFile(VString(skeletonFile.asChar()));
+    const HStatus status = ImportFile(take);
+    settings.SetBoolProp(kMarkers, storedMarkers);
+    return status;
+}
+
 HStatus CommandImport::OpenForImport(const HString& fileName)
 {
     const HStatus status = ImportFileExists(fileName) ? OpenHeldImporter(fileName) : HStatus(HStatus::kNotFound);
     if (!status) {
         if (status.statusCode() == HStatus::kNotFound)
-            displayError("QMTImport error: file not found.");
+            displayError(HString("QMTImport error: file not found: \"") + fileName + "\".");
         else
             DisplayFailure();
         DeleteImporter(&smImporter);

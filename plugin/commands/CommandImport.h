@@ -25,6 +25,9 @@ public:
     // Imports a take from the held importer's file, then releases the
     // importer; the import's status.
     HStatus ImportFile(int take);
+    // ImportFile with the command's choices for this import: the marker
+    // option (-1 keeps the stored one) and the skeleton file (empty: none).
+    HStatus ImportWithChoices(int take, int markers, const HString& skeletonFile);
     HStatus DisplayImportDialog(const HString& fileName);
     double ReadScaleFactor(const HString& text);
 

@@ -47,7 +47,7 @@ HStatus CommandRead::doIt(const HArgList& args)
         return status;
     }
     if (status.statusCode() == HStatus::kNotFound)
-        displayError("QMTRead error: file not found.");
+        displayError(HString("QMTRead error: file not found: \"") + fileName + "\".");
     else if (smImporter != nullptr && !smImporter->GetFailureReason().IsEmpty())
         displayError(HString("QMTRead error: ") + HString(smImporter->GetFailureReason().Buffer()));
     else

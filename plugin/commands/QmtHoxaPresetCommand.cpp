@@ -52,8 +52,7 @@ HStatus QmtHoxaPresetCommand::Reset(const HArgList& args)
     }
     const HString path = FactoryPresetPath(mImport);
     if (!FileExist(path.asChar())) {
-        displayError("Factory preset not found.");
-        displayError(path);
+        displayError(HString("Factory preset not found: \"") + path + "\".");
         return HStatus::kFailure;
     }
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
@@ -87,8 +86,7 @@ HStatus QmtHoxaPresetCommand::Load(const HArgList& args)
         return HStatus::kFailure;
     }
     if (!FileExist(path.Buffer())) {
-        displayError("Preset file not found.");
-        displayError(HString(path.Buffer()));
+        displayError(HString("Preset file not found: \"") + HString(path.Buffer()) + "\".");
         return HStatus::kFailure;
     }
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();

@@ -43,6 +43,7 @@ class VQmtNurbsCurve;
 class VQmtNurbsSurface;
 class VQmtPose;
 class VQmtScene;
+class VQmtStreamOptionsMotionWriter;
 class VQmtSurfaceMaterial;
 class VQmtTexture;
 
@@ -77,6 +78,17 @@ public:
     // ---------------------------------------------------------------------
     // Output file and scene settings
     HStatus WriteQmtFile(const char* fileName, int writerId);
+    // Readies the scene and the options of a motion writer: a writer of a
+    // skeleton (BVH, HTR, ASF, AMC) gets the selected node, or else the top
+    // joint of the first skeleton, as the one selected node on a chain of
+    // only children below the root; every motion writer samples the
+    // playback range at the scene's frame rate. False, with the reason
+    // kept, when the scene holds no skeleton for a skeleton writer.
+    bool PrepareMotionExport(const VString& description, VQmtStreamOptionsMotionWriter& options,
+                             const char* fileName);
+    // The node a skeleton writer writes from: the first selected node that
+    // the export holds, else the first joint whose parent is no joint.
+    VQmtNode* ChooseSkeleton();
     // Writes the transfer's report to the log and the report window (as the
     // options allow) and releases it.
     void OutputReport();

@@ -446,7 +446,8 @@ void QmtHoxaExport::GetObjectsToCache(QmtHoxaNode* node, const VString& cacheFol
 
 void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)
 {
-    // 1-2. The set must be named and exist.
+    // Nothing is cached unless the options name a selection set that the
+    // scene holds.
     const VString set = CacheSetName();
     if (set.IsEmpty())
         return;
@@ -465,7 +466,8 @@ void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)
     if (!dir.Create(cacheFolder.Buffer()))
         return;
 
-    // 4-5. The set's members and what they need.
+    // The set's members, and the nodes and shapes whose points go into
+    // the cache.
     HStringArray memberNames;
     HGlobal::executeCommand(HString("sets -q ") + QmtHoxaHxl::Quote(set.Buffer()), memberNames, false, false);
     HSelectionList members;
@@ -486,7 +488,8 @@ void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)
         return;
     }
 
-    // 8-9. One cache command for every pending object.
+    // One cache command over the playback range writes the points of
+    // every shape found.
     double start = 0.0;
     double end = 0.0;
     HGlobal::executeCommand(HString("playbackOptions -q -min"), start, false, false);

@@ -135,7 +135,8 @@ int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQm
 {
     if (geometry == nullptr)
         return -1;
-    // 1-2. A material of that name on the node or in the scene.
+    // A material of that name already on the node's geometry, or else in
+    // the scene, is used again.
     int index = geometry->GMI(shaderName.Buffer(), 0, node);
     if (index != -1)
         return index;
@@ -213,7 +214,8 @@ int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQm
         SetDouble(grey, "DiffuseFactor", 1.0);
         material = grey;
     }
-    // 6.
+    // The geometry takes the material (found, made, or the grey stand-in)
+    // and gives its index.
     return geometry->AM(material, 0, node);
 }
 

@@ -110,7 +110,8 @@ void QmtHoxaExport::ExportShape(QmtHoxaNode* node)
 
 void QmtHoxaExport::SetShapeOnModels(HDagPath& path, QmtHoxaNode* node)
 {
-    // 1-2. The blend shape upstream of the node's shape.
+    // Only a node with a shape of its own, not rejected as a mesh, can
+    // carry the blend shape that feeds that shape.
     if (node == nullptr || node->GetShapeIndex() < 0 || node->mMeshRejected ||
         static_cast<unsigned int>(node->GetShapeIndex()) >= path.childCount())
         return;

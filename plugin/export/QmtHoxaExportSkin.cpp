@@ -196,7 +196,8 @@ void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQm
 {
     if (link == nullptr)
         return;
-    // 1-2. The host's bind matrix, or the caller's with a report.
+    // The host's bind matrix of the link; without one the user is asked
+    // once per link whether its current transform may stand in.
     if (!QmtHoxaUtility::GetBindPoseMatrix(*link, matrix, nullptr)) {
         mBindPoseRefused = true;
         const auto key = reinterpret_cast<uintptr_t>(link);
@@ -212,10 +213,13 @@ void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQm
         if (mUseCurrentTransformForBindPose)
             mBindPoseRefused = false;
     }
-    // 3.
+    // Without a pose, or with the stand-in refused, the matrix is all the
+    // caller gets.
     if (pose == nullptr || mBindPoseRefused)
         return;
-    // 4-5. The link.
+    // The link enters the pose at its bind matrix (less the post-rotation
+    // its child compensates); a link already there at another matrix is a
+    // conflict.
     VQmtMatrix linkMatrix(matrix);
     CompensatePostChild(link, linkMatrix);
     if (AddToPose(pose, link, linkMatrix) == -1) {

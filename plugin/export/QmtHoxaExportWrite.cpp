@@ -24,6 +24,7 @@
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtStreamOptionsColladaWriter.h"
 #include "vqmtio/VQmtStreamOptionsDxfWriter.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 
 #include <cctype>
@@ -156,6 +157,7 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
     exporter->Initialize(fileName);
 
     VQmtStreamOptions* options = nullptr;
+    VQmtStreamOptionsMotionWriter* motionOptions = nullptr;
     VQmtProcessorShaderDependency* processor = nullptr;
     if (binary || ascii || encrypted) {
         options = qmtOptions;
@@ -209,15 +211,27 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
         exporter->SetFileFormat(writerId);
     } else {
         exporter->SetFileFormat(writerId);
+        // The other writers keep their own options' defaults; a motion
+        // writer's options name the frames, and the skeleton is chosen.
+        VQmtStreamOptions* own = exporter->GetExportOptions();
+        motionOptions = dynamic_cast<VQmtStreamOptionsMotionWriter*>(own);
+        if (motionOptions != nullptr)
+            options = motionOptions;
+        else if (own != nullptr)
+            exporter->ReleaseExportOptions(own);
     }
 
-    const bool written = exporter->Export(mScene, options);
-    if (!written) {
+    const bool prepared =
+        motionOptions == nullptr || PrepareMotionExport(description, *motionOptions, fileName);
+    const bool written = prepared && exporter->Export(mScene, options);
+    if (prepared && !written) {
         const char* reason = exporter->GetLastErrorString();
         mFailureReason = VString("Cannot write \"") + VString(fileName) + VString("\": ") +
                          VString(reason != nullptr && reason[0] != '\0' ? reason : "the writer gave no reason");
     }
 
+    if (motionOptions != nullptr)
+        exporter->ReleaseExportOptions(motionOptions);
     exporter->Destroy();
     qmtOptions->Destroy();
     dxfOptions->Destroy();

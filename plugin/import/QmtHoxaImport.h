@@ -108,6 +108,10 @@ public:
     HStatus CloseProject();
     void SetTakeName(const char* name);
     const VString& GetTakeName() const { return mTakeName; }
+    // The skeleton file (ASF) that the next import reads into the same
+    // motion options before the file itself, so that an AMC file's motion
+    // goes onto its skeleton; empty for none.
+    void SetSkeletonFile(const VString& fileName) { mSkeletonFile = fileName; }
     // Copies at most bufferSize - 1 characters of the argument after "-f".
     HStatus parseArgs(const HArgList& args, char* fileName, size_t bufferSize);
 
@@ -115,6 +119,12 @@ public:
     // Success after a completed import; failure when the file cannot be
     // read. A failed import leaves the host scene as it was.
     HStatus Import(VQmtStreamOptions* options);
+    // Reads the skeleton file, when one was given, into the scene and the
+    // motion options; false, with the reason kept, when it cannot be read.
+    bool ReadSkeletonFile(VQmtStreamOptions* options);
+    // The node's children are optical markers, alone or in their optical
+    // groups, and there is at least one.
+    static bool HoldsOnlyMarkers(VQmtNode* node);
     // What follows the read: prepares mScene, already read, and rebuilds
     // it in the host, then releases it. nativeOptions tells that the scene
     // comes from the native reader with its options.
@@ -306,7 +316,11 @@ public:
     VArrayTemplate<VQmtNode*> mNodeArray;   // depth-first pre-order
     VQmtXMatrix* mWorldTransform = nullptr; // owned
     VString mTakeName;
+    VString mSkeletonFile;
     VString mFailureReason;
+    // The read scene holds optical markers and nothing else: they are
+    // brought in whatever the marker option says.
+    bool mMarkersOnly = false;
     VTime mStartTime;
     bool mIsOldFile = false;
     // 0 unlock every locked attribute, 1 ask, 2 keep them locked.

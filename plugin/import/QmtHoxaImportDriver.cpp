@@ -18,15 +18,18 @@
 #include "base/core/VLibEnvironment.h"
 #include "base/time/VTimeSpan.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/attributes/VQmtMarker.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtReplacePivot.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "vqmtio/VQmtBadPolygonCleanup.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 
 #include <climits>
@@ -108,10 +111,21 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         CopyBoolStreamOption(options, "CHARACTER", "Import|IncludeGrp|Animation|Character");
     }
 
-    // The read. A file that cannot be read changes nothing in the host: the
-    // reason is reported at once and the scene is released.
-    if (!mImporter->Import(mScene, options)) {
+    // The read, after the skeleton that an AMC file's motion goes onto. A
+    // file that cannot be read, or that brings nothing, changes nothing in
+    // the host: the reason is reported at once and the scene is released.
+    bool read = ReadSkeletonFile(options);
+    if (read && !mImporter->Import(mScene, options)) {
+        read = false;
         mFailureReason = ReadFailure(mImporter->GetFileName(), mImporter->GetLastErrorString());
+    }
+    if (read && mRootNode->GetChildCount() == 0) {
+        read = false;
+        mFailureReason = VString("Nothing was imported from \"") + mImporter->GetFileName() +
+                         VString("\": it holds no node that the import could bring into the scene.");
+    }
+    mMarkersOnly = read && HoldsOnlyMarkers(mRootNode);
+    if (!read) {
         if (notification) {
             notification->AddDetail(kImportFailedCategory, mFailureReason);
             // The reason reaches the log and the report window now, not
@@ -132,6 +146,54 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     }
 
     return ImportScene(nativeOptions);
+}
+
+bool QmtHoxaImport::ReadSkeletonFile(VQmtStreamOptions* options)
+{
+    if (mSkeletonFile.IsEmpty())
+        return true;
+    if (dynamic_cast<VQmtStreamOptionsMotionReader*>(options) == nullptr) {
+        mFailureReason = VString("The skeleton file \"") + mSkeletonFile + VString("\" was not used: \"") +
+                         mImporter->GetFileName() + VString("\" is no motion file that a skeleton carries.");
+        return false;
+    }
+    VQmtIOPluginRegistry* registry = mManager->GetIOPluginRegistry();
+    int format = -1;
+    if (registry == nullptr || !registry->DetectFileFormat(mSkeletonFile.Buffer(), format)) {
+        mFailureReason = VString("Cannot read the skeleton file \"") + mSkeletonFile +
+                         VString("\": no reader knows its file name.");
+        return false;
+    }
+    // The skeleton reader leaves its skeleton in the options it was given,
+    // where the motion reader takes it from.
+    VQmtImporter* skeleton = VQmtImporter::Create(mManager, "");
+    skeleton->SetFileFormat(format);
+    const bool read = skeleton->Initialize(mSkeletonFile.Buffer()) && skeleton->Import(mScene, options);
+    if (!read)
+        mFailureReason = ReadFailure(mSkeletonFile, skeleton->GetLastErrorString());
+    skeleton->Destroy();
+    return read;
+}
+
+bool QmtHoxaImport::HoldsOnlyMarkers(VQmtNode* node)
+{
+    bool marker = false;
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        VQmtNode* child = node->GetChild(i);
+        const VQmtNodeAttribute* attribute = child->GetNodeAttribute();
+        const int type = attribute != nullptr ? static_cast<int>(attribute->GetAttributeType()) : -1;
+        if (type == VQmtNodeAttribute::eOpticalReference) {
+            if (!HoldsOnlyMarkers(child))
+                return false;
+            marker = true;
+        } else if (type == VQmtNodeAttribute::eMarker && child->GetMarker() != nullptr &&
+                   child->GetMarker()->GetType() == VQmtMarker::eOptical && child->GetChildCount() == 0) {
+            marker = true;
+        } else {
+            return false;
+        }
+    }
+    return marker;
 }
 
 HStatus QmtHoxaImport::ImportScene(bool nativeOptions)

@@ -188,7 +188,7 @@ HStatus QmtHoxaImport::ImportAnimationLight(QmtHoxaNode& node)
                 curve->KeyScaleValueAndTangeant(false, static_cast<float>(kDegreesToRadians));
                 SetHoxaCurve(cone, *curve, HFnAnimCurve::kAnimCurveTA, 1.0, kDegreesToRadians, nullptr);
             }
-        HFnSpotLight(path).setConeAngle(static_cast<float>(light->ConeAngle.Get() * kDegreesToRadians));
+        HFnSpotLight(path).setConeAngle(light->ConeAngle.Get() * kDegreesToRadians);
     }
 
     const char* const channels[] = {"X", "Y", "Z"};

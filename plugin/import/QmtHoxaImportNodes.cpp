@@ -182,7 +182,7 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
     if (VQmtConstraintUtils::IsNodeSingleChainIKEffector(node))
         return HStatus(HStatus::kSuccess);
 
-    const bool markers = NodesBoolOption("Import|IncludeGrp|Animation|Markers", false);
+    const bool markers = mMarkersOnly || NodesBoolOption("Import|IncludeGrp|Animation|Markers", false);
     switch (attribute->GetAttributeType()) {
     case VQmtNodeAttribute::eMarker:
         if (cameraGroup)

@@ -153,11 +153,8 @@ void ConnectOutput(const HPlug& output, HPlug& destination)
         DebugCheckStatus(modifier.doIt(), "connect");
         return;
     }
-    HGlobal::executeCommand(HString("print ") + QmtHoxaHxl::Quote(destination.name()), false, false);
-    HGlobal::executeCommand(HString("print ") + QmtHoxaHxl::Quote(output.name()), false, false);
     DebugCheckStatus(modifier.connect(output, destination), "connect");
     DebugCheckStatus(modifier.doIt(), "connect");
-    HGlobal::executeCommand(HString("print AfterConnect"), false, false);
 }
 
 void LinkUVSet(const HString& textureName, int uvSetIndex, VQmtGeometry* geometry)
@@ -168,6 +165,11 @@ void LinkUVSet(const HString& textureName, int uvSetIndex, VQmtGeometry* geometr
     const QmtHoxaNode* node = dynamic_cast<const QmtHoxaNode*>(geometry->GetNode());
     const HDagPath* path = node != nullptr ? node->GetDagPath() : nullptr;
     if (path == nullptr)
+        return;
+    // Only a mesh holds UV sets: a NURBS surface's texture follows the
+    // surface's own parameters and has nothing to link.
+    HDagPath shape(*path);
+    if (!shape.extendToShape() || shape.apiType() != HFn::kMesh)
         return;
     const std::string uvSet =
         std::string(path->fullPathName().asChar()) + ".uvSet[" + std::to_string(uvSetIndex) + "].uvSetName";

@@ -133,7 +133,7 @@ TEST_F(PresetTest, ResetReloadsTheFactoryPresetAndFailsWithoutIt)
 
     hoxa::HoxaTestHost::reset();
     EXPECT_FALSE(Run("QMTResetImport"));
-    EXPECT_TRUE(ErrorShown(Errors(), "Factory preset not found."));
+    EXPECT_TRUE(ErrorShown(Errors(), "Factory preset not found: \"/"));
     EXPECT_FALSE(Run("QMTResetExport"));
 
     // The factory preset lies below the plug-in's folder.

@@ -58,19 +58,24 @@ TEST_F(HoxaProgramTest, ARunFailsWhenACommandOfItFailed)
     EXPECT_EQ(missing.first, 1) << missing.second;
 }
 
-TEST_F(HoxaProgramTest, ARunThatEndsWithATransferWaitingInAWindowFailsAndSaysSo)
+// The program runs without a user interface, as a host's batch run: the
+// QMT translator imports and exports at once with the stored options
+// instead of leaving its options window open for nobody to press.
+TEST_F(HoxaProgramTest, TheQmtTranslatorTransfersAtOnceWithoutAUserInterface)
 {
     ASSERT_FALSE(mHome.path().empty());
     const std::string file = SeedFile("hierarchy_binary.qmt");
     const auto import = RunProgram("-t Qmt --import '" + file + "' --counts");
-    EXPECT_EQ(import.first, 1) << import.second;
-    EXPECT_NE(import.second.find("The import of " + file + " was not done"), std::string::npos) << import.second;
+    EXPECT_EQ(import.first, 0) << import.second;
+    EXPECT_EQ(import.second.find("was not done"), std::string::npos) << import.second;
+    EXPECT_EQ(import.second.find("nodes 0 "), std::string::npos) << import.second;
 
     const std::string target = mHome.path() + "/out.qmt";
-    const auto exported = RunProgram("-t Qmt --export '" + target + "'");
-    EXPECT_EQ(exported.first, 1) << exported.second;
-    EXPECT_NE(exported.second.find("The export to " + target + " was not done"), std::string::npos)
-        << exported.second;
+    const auto exported = RunProgram("-c 'createNode transform -n kept' -t Qmt --export '" + target +
+                                     "' -c 'file -new -f' -c 'QMTImport -f \"" + target + "\"' --counts");
+    EXPECT_EQ(exported.first, 0) << exported.second;
+    EXPECT_TRUE(std::filesystem::exists(target)) << exported.second;
+    EXPECT_NE(exported.second.find("nodes 1 "), std::string::npos) << exported.second;
 }
 
 // The Collada translator asks for no dialog: its export and import run at

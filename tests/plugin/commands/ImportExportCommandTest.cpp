@@ -86,9 +86,11 @@ TEST_F(ImportExportCommandTest, ImportRefusesWhatItCannotOpen)
         // The scan ends at a translator caller: the file name comes too late.
         {"QMTImport -caller QMTHoxaTranslator -f " + takes, usage, false},
         // A flag's value is visited in its turn: the file name is "-t".
-        {"QMTImport -f -t 2", "QMTImport error: file not found.", false},
-        {"QMTImport -f " + Quoted(File("missing.qmt")), "QMTImport error: file not found.", false},
-        {"QMTImport -f " + takes + " -t 3", "QMTImport error: take not found.", true},
+        {"QMTImport -f -t 2", "QMTImport error: file not found: \"-t\".", false},
+        {"QMTImport -f " + Quoted(File("missing.qmt")),
+         "QMTImport error: file not found: \"" + File("missing.qmt") + "\".", false},
+        {"QMTImport -f " + takes + " -t 3", "QMTImport error: take 3 not found: \"" + SeedFile("takes_binary.qmt"),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -109,7 +109,7 @@ TEST_F(TakeQueryCommandTest, AFailedReadClosesTheOpenFile)
     struct Case
     {
         std::string command;
-        const char* error;
+        std::string error;
     };
     const Case failures[] = {
         {"QMTRead -F " + Quoted(TakesFile()), "Use syntax: QMTRead -f filename"},
@@ -117,7 +117,7 @@ TEST_F(TakeQueryCommandTest, AFailedReadClosesTheOpenFile)
         {"QMTRead -f " + Quoted(TakesFile()) + " extra", "Use syntax: QMTRead -f filename"},
         {"QMTRead -f \"\"", "Use syntax: QMTRead -f filename"},
         {"QMTRead -f " + Quoted(notAScene), "Use syntax: QMTRead -f filename"},
-        {"QMTRead -f " + Quoted(notAScene + ".missing"), "QMTRead error: file not found."},
+        {"QMTRead -f " + Quoted(notAScene + ".missing"), "QMTRead error: file not found: \"" + notAScene + ".missing\"."},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.command);

@@ -1,0 +1,121 @@
+// What a motion writer gets: the skeleton it writes and the frames it
+// samples.
+
+#include "export/QmtHoxaExport.h"
+
+#include "api/HDagPath.h"
+#include "api/HGlobal.h"
+#include "api/HItSelectionList.h"
+#include "api/HSelectionList.h"
+#include "core/QmtHoxaNode.h"
+#include "object/VQmtTakeInfo.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/VMotionOptions.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The writers that write a skeleton from the one selected node on a chain
+// of only children below the scene's root (the marker writers write every
+// node instead).
+bool IsSkeletonWriter(const VString& description)
+{
+    static const char* const kExtensions[] = {"(*.bvh)", "(*.htr)", "(*.asf)", "(*.amc)"};
+    for (const char* extension : kExtensions) {
+        if (std::strstr(description.Buffer(), extension) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// The nodes below start, depth first, start first.
+void CollectNodes(VQmtNode* start, std::vector<VQmtNode*>& nodes)
+{
+    if (start == nullptr)
+        return;
+    nodes.push_back(start);
+    for (int i = 0; i < start->GetChildCount(); ++i)
+        CollectNodes(start->GetChild(i), nodes);
+}
+
+// Leaves node the only child of each of its ancestors, and the only
+// selected node of that chain; the other nodes stay in the scene, out of
+// the hierarchy that the writer walks.
+void KeepOnlyChainTo(VQmtNode* node)
+{
+    for (VQmtNode* child = node; child->GetParent() != nullptr; child = child->GetParent()) {
+        VQmtNode* parent = child->GetParent();
+        for (int i = parent->GetChildCount() - 1; i >= 0; --i) {
+            if (parent->GetChild(i) != child)
+                parent->RemoveChild(parent->GetChild(i));
+        }
+        parent->SetSelected(false);
+    }
+    node->SetSelected(true);
+}
+
+} // namespace
+
+VQmtNode* QmtHoxaExport::ChooseSkeleton()
+{
+    std::vector<VQmtNode*> nodes;
+    CollectNodes(mScene->GetRootNode(), nodes);
+
+    HSelectionList active;
+    HGlobal::getActiveSelectionList(active);
+    for (HItSelectionList it(active); !it.isDone(); it.next()) {
+        HDagPath selected;
+        if (!it.getDagPath(selected))
+            continue;
+        for (VQmtNode* node : nodes) {
+            const QmtHoxaNode* exported = dynamic_cast<QmtHoxaNode*>(node);
+            const HDagPath* path = exported != nullptr ? exported->GetDagPath() : nullptr;
+            if (path != nullptr && *path == selected && node != mScene->GetRootNode())
+                return node;
+        }
+    }
+    for (VQmtNode* node : nodes) {
+        VQmtNode* parent = node->GetParent();
+        if (node->GetSkeleton() != nullptr && (parent == nullptr || parent->GetSkeleton() == nullptr))
+            return node;
+    }
+    return nullptr;
+}
+
+bool QmtHoxaExport::PrepareMotionExport(const VString& description, VQmtStreamOptionsMotionWriter& options,
+                                        const char* fileName)
+{
+    if (IsSkeletonWriter(description)) {
+        VQmtNode* skeleton = ChooseSkeleton();
+        if (skeleton == nullptr) {
+            mFailureReason = VString("\"") + VString(fileName) + VString("\" was not written: ") + description +
+                             VString(" writes a skeleton, and the scene holds no joint and nothing is selected.");
+            return false;
+        }
+        KeepOnlyChainTo(skeleton);
+    }
+
+    // The frames of the current take (which spans the playback range), at
+    // the scene's frame rate.
+    const VQmtGlobalTimeSettings* time = mScene->GetGlobalTimeSettings();
+    const double rate = time != nullptr ? VTime::GetFrameRate(time->GetTimeMode()) : 0.0;
+    if (!(rate > 0.0))
+        return true;
+    VTimeSpan span;
+    time->GetTimelineDefautTimeSpan(span);
+    const char* take = mScene->GetCurrentTakeName();
+    if (const VQmtTakeInfo* info = take != nullptr ? mScene->GetTakeInfo(VString(take)) : nullptr)
+        span = info->mLocalTimeSpan;
+    options.SetTimeMode(time->GetTimeMode(), rate);
+    const double seconds = (span.GetStop() - span.GetStart()).GetSecondDouble();
+    // A range longer than a day at the scene's rate is taken as broken.
+    const double frames = seconds >= 0.0 && seconds < 86400.0 ? seconds * rate + 1.5 : 1.0;
+    VMotionOptions::SetTime(options, "START", span.GetStart());
+    VMotionOptions::SetInt(options, "FRAME COUNT", static_cast<int>(frames));
+    return true;
+}
