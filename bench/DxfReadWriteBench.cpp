@@ -7,6 +7,7 @@
 // baselines. An argument names another DXF file to read instead.
 
 #include "BenchClock.h"
+#include "BenchGridMesh.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,35 +27,6 @@
 namespace {
 const int kGrid = 500;
 
-double Height(int x, int y)
-{
-    return 0.001 * ((x * 7 + y * 13) % 100);
-}
-
-void BuildGrid(VQmtScene* scene)
-{
-    VQmtNode* node = VQmtNode::Create(scene, "grid");
-    scene->GetRootNode()->AddChild(node);
-    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
-    node->SetNodeAttribute(mesh);
-    const int side = kGrid + 1;
-    mesh->InitControlPoints(side * side);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            mesh->GetControlPoints()[y * side + x] = VQmtVector4(x * 0.01, Height(x, y), y * 0.01, 1.0);
-    for (int y = 0; y < kGrid; ++y) {
-        for (int x = 0; x < kGrid; ++x) {
-            const int a = y * side + x;
-            mesh->BeginPolygon();
-            mesh->AddPolygon(a);
-            mesh->AddPolygon(a + 1);
-            mesh->AddPolygon(a + 1 + side);
-            mesh->AddPolygon(a + side);
-            mesh->EndPolygon();
-        }
-    }
-}
-
 // The same pairs as the writer's polyface, through fprintf: the least any
 // writer must do.
 void PrintGrid(const std::string& path)
@@ -67,7 +39,7 @@ void PrintGrid(const std::string& path)
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             std::fprintf(file, "  0\nVERTEX\n  8\ngrid\n 10\n%lf\n 20\n%lf\n 30\n%lf\n 70\n   192\n", x * 0.01,
-                         -y * 0.01, Height(x, y));
+                         -y * 0.01, bench::GridHeight(x, y));
     for (int y = 0; y < kGrid; ++y) {
         for (int x = 0; x < kGrid; ++x) {
             const int a = y * side + x + 1;
@@ -80,19 +52,19 @@ void PrintGrid(const std::string& path)
     std::fclose(file);
 }
 
-bool WriteFaces(const std::string& path)
+bool WriteFaces(const std::string& path, int grid)
 {
     FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr)
         return false;
     std::fprintf(file, "  0\nSECTION\n  2\nENTITIES\n");
-    for (int y = 0; y < kGrid; ++y) {
-        for (int x = 0; x < kGrid; ++x) {
+    for (int y = 0; y < grid; ++y) {
+        for (int x = 0; x < grid; ++x) {
             std::fprintf(file, "  0\n3DFACE\n  8\nfaces\n");
             const int corners[4][2] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
             for (int c = 0; c < 4; ++c)
                 std::fprintf(file, " 1%d\n%f\n 2%d\n%f\n 3%d\n%f\n", c, corners[c][0] * 0.01, c,
-                             corners[c][1] * 0.01, c, Height(corners[c][0], corners[c][1]));
+                             corners[c][1] * 0.01, c, bench::GridHeight(corners[c][0], corners[c][1]));
         }
     }
     std::fprintf(file, "  0\nENDSEC\n  0\nEOF\n");
@@ -161,7 +133,7 @@ int main(int argc, char** argv)
         bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
     } else {
         VQmtScene* scene = VQmtScene::Create(manager, "Grid");
-        BuildGrid(scene);
+        bench::BuildGridMesh(scene, kGrid);
         const double write = bench::MedianOf5([&] {
             VQmtWriterDxf writer(*manager);
             if (writer.FileCreate(written.c_str())) {
@@ -182,12 +154,19 @@ int main(int argc, char** argv)
         const double read = bench::MedianOf5([&] { ok = ReadFile(manager, written) && ok; });
         bench::Report("read the polyface into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
 
-        if (!WriteFaces(faces))
-            return 1;
-        const double scanFaces = bench::MedianOf5([&] { bench::Keep(ScanNumbers(faces)); });
-        const double readFaces = bench::MedianOf5([&] { ok = ReadFile(manager, faces) && ok; });
-        std::printf("DXF file of 250k 3DFACEs welded into 251k points\n");
-        bench::Report("read with welding into a scene", readFaces, "strtod scan", scanFaces, 1.0, 1.0, "s");
+        // Welding at three sizes ten times apart: the cost per point must
+        // stay the same.
+        std::printf("DXF files of separate 3DFACEs welded back into a grid's points\n");
+        for (int grid : {100, 316, 1000}) {
+            if (!WriteFaces(faces, grid))
+                return 1;
+            const double scanFaces = bench::MedianOf5([&] { bench::Keep(ScanNumbers(faces)); });
+            const double readFaces = bench::MedianOf5([&] { ok = ReadFile(manager, faces) && ok; });
+            const double points = double(grid + 1) * (grid + 1);
+            char what[96];
+            std::snprintf(what, sizeof(what), "%d faces into %.0f points (ns per point)", grid * grid, points);
+            bench::Report(what, readFaces, "strtod scan", scanFaces, points, 1e9, "ns");
+        }
     }
     if (!ok)
         std::printf("a read or write FAILED\n");

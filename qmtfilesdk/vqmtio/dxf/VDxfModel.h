@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vqmtio/dxf/VDxfEntityList.h"
+
 // What the DXF parser collected of a file: the layer table, the blocks and
 // the entities of the ENTITIES section that carry or place surfaces. All
 // positions are the file's own (x, y, z); nothing here knows the scene.
@@ -64,6 +66,8 @@ struct VDxfEntity
     double mRotation = 0.0;
 };
 
+typedef VDxfEntityList<VDxfEntity> VDxfEntities;
+
 struct VDxfBlock
 {
     // 2
@@ -71,7 +75,7 @@ struct VDxfBlock
     // 10, 20, 30
     double mBase[3] = {0.0, 0.0, 0.0};
     long mLine = 0;
-    std::vector<VDxfEntity> mEntities;
+    VDxfEntities mEntities;
 };
 
 struct VDxfLayer
@@ -91,5 +95,5 @@ public:
     std::unordered_map<std::string, size_t> mBlockIndex;
     // The ENTITIES section, when the file has one.
     bool mHasEntities = false;
-    std::vector<VDxfEntity> mEntities;
+    VDxfEntities mEntities;
 };

@@ -214,7 +214,7 @@ bool VDxfParser::ParseBlocks(const Pair& section)
     }
 }
 
-bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBlock, std::vector<VDxfEntity>& entities,
+bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBlock, VDxfEntities& entities,
                                std::string& end)
 {
     Pair pair;
@@ -230,20 +230,20 @@ bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBloc
         if (pair.mValue == "EOF")
             return Fail("line " + std::to_string(pair.mLine) + ": EOF inside the " + where + " that starts on line " +
                         std::to_string(start.mLine));
-        VDxfEntity entity;
-        entity.mLine = pair.mLine;
-        bool read = true;
-        if (pair.mValue == "POLYLINE")
-            read = ParsePolyline(pair, entity);
-        else if (pair.mValue == "3DFACE")
-            read = ParseFace(pair, entity);
-        else if (pair.mValue == "INSERT")
-            read = ParseInsert(pair, entity);
-        else
+        const bool polyline = pair.mValue == "POLYLINE";
+        const bool face = pair.mValue == "3DFACE";
+        if (!polyline && !face && pair.mValue != "INSERT")
             continue;
-        if (!read)
+        // Read in place: an entity is never copied or moved.
+        entities.emplace_back();
+        VDxfEntity& entity = entities.back();
+        entity.mLine = pair.mLine;
+        const bool read = polyline ? ParsePolyline(pair, entity)
+                                   : face ? ParseFace(pair, entity) : ParseInsert(pair, entity);
+        if (!read) {
+            entities.pop_back();
             return false;
-        entities.push_back(std::move(entity));
+        }
     }
 }
 

@@ -43,7 +43,7 @@ private:
     bool ParseBlocks(const Pair& section);
     // Reads entities up to a (0, "ENDSEC") or, in a block, (0, "ENDBLK");
     // the keyword that ended them in end.
-    bool ParseEntities(const Pair& start, const char* where, bool inBlock, std::vector<VDxfEntity>& entities,
+    bool ParseEntities(const Pair& start, const char* where, bool inBlock, VDxfEntities& entities,
                        std::string& end);
     bool ParsePolyline(const Pair& start, VDxfEntity& entity);
     bool ParseVertex(const Pair& start, VDxfVertex& vertex);

@@ -38,20 +38,37 @@ int64_t DxfSaturatedAdd(int64_t a, int64_t b)
     return a > limit - b ? limit : a + b;
 }
 
-// Points equal as VQmtVector4 compares them (each coordinate within 1e-6)
-// fall into the same or neighbouring cells of this size.
-const double kDxfWeldCellsPerUnit = 5e5;
+// Points equal as VQmtVector4 compares them (each coordinate within
+// kDxfWeldTolerance) lie in the same cell of this size or, when they are
+// near a cell's side, in the neighbouring one.
+const double kDxfWeldTolerance = 1e-6;
+const double kDxfWeldCellsPerUnit = 62500.0;
+// Beyond this, neighbouring doubles lie more than the tolerance apart:
+// equal means the same double there.
+const double kDxfWeldExactFrom = 1e12;
 
-int64_t DxfWeldCell(double value)
+struct DxfWeldAxis
 {
-    // Far from the origin neighbouring doubles lie more than 1e-6 apart:
-    // equal means the same double there, and the bits are the cell.
-    if (std::fabs(value) >= 1e12) {
+    int64_t mCell;
+    // Whether an equal value may lie in the cell below or above.
+    bool mLower;
+    bool mUpper;
+};
+
+DxfWeldAxis DxfWeldCell(double value)
+{
+    if (!(std::fabs(value) < kDxfWeldExactFrom)) {
+        // The bits are the cell: no neighbour holds an equal value.
         int64_t bits = 0;
         std::memcpy(&bits, &value, sizeof(bits));
-        return bits;
+        return {bits, false, false};
     }
-    return static_cast<int64_t>(std::floor(value * kDxfWeldCellsPerUnit));
+    const double scaled = value * kDxfWeldCellsPerUnit;
+    const double cell = std::floor(scaled);
+    // The tolerance in cells, with room for the rounding of the product
+    // (a few units in its last place).
+    const double reach = kDxfWeldTolerance * kDxfWeldCellsPerUnit + std::fabs(scaled) * 0x1p-50 + 1e-9;
+    return {static_cast<int64_t>(cell), scaled - cell <= reach, cell + 1.0 - scaled <= reach};
 }
 
 struct DxfCellKey
@@ -63,15 +80,105 @@ struct DxfCellKey
     }
 };
 
-struct DxfCellHash
+uint64_t DxfCellHash(const DxfCellKey& key)
 {
-    size_t operator()(const DxfCellKey& key) const
+    uint64_t hash = 1469598103934665603ULL;
+    for (int64_t cell : key.mCell)
+        hash = (hash ^ static_cast<uint64_t>(cell)) * 1099511628211ULL;
+    hash ^= hash >> 32;
+    hash *= 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 29);
+}
+
+// The points of a group by weld cell: an open-addressed table of the cells
+// that hold points, each with the last point put in it; the points of a
+// cell are chained from there, so a point costs no allocation of its own.
+class DxfWeldCells
+{
+public:
+    void Add(const VQmtVector4& point, int index)
     {
-        uint64_t hash = 1469598103934665603ULL;
-        for (int64_t cell : key.mCell)
-            hash = (hash ^ static_cast<uint64_t>(cell)) * 1099511628211ULL;
-        return static_cast<size_t>(hash);
+        const DxfCellKey key = {{DxfWeldCell(point[0]).mCell, DxfWeldCell(point[1]).mCell,
+                                 DxfWeldCell(point[2]).mCell}};
+        if ((mUsed + 1) * 2 > mSlots.size())
+            Grow();
+        Slot& slot = mSlots[Find(key)];
+        if (slot.mLast < 0) {
+            slot.mKey = key;
+            ++mUsed;
+        }
+        if (mPrevious.size() <= static_cast<size_t>(index))
+            mPrevious.resize(static_cast<size_t>(index) + 1, -1);
+        mPrevious[static_cast<size_t>(index)] = slot.mLast;
+        slot.mLast = index;
     }
+
+    // The first of the points equal to point, -1 for none.
+    int FindEqual(const VQmtVector4& point, const std::vector<VQmtVector4>& points) const
+    {
+        if (mUsed == 0)
+            return -1;
+        const DxfWeldAxis axes[3] = {DxfWeldCell(point[0]), DxfWeldCell(point[1]), DxfWeldCell(point[2])};
+        int found = -1;
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (!Reaches(axes[0], dx))
+                continue;
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (!Reaches(axes[1], dy))
+                    continue;
+                for (int dz = -1; dz <= 1; ++dz) {
+                    if (!Reaches(axes[2], dz))
+                        continue;
+                    const DxfCellKey near = {{axes[0].mCell + dx, axes[1].mCell + dy, axes[2].mCell + dz}};
+                    const Slot& slot = mSlots[Find(near)];
+                    for (int index = slot.mLast; index >= 0; index = mPrevious[static_cast<size_t>(index)]) {
+                        if ((found < 0 || index < found) && points[static_cast<size_t>(index)] == point)
+                            found = index;
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    struct Slot
+    {
+        DxfCellKey mKey = {{0, 0, 0}};
+        int mLast = -1;
+    };
+
+    static bool Reaches(const DxfWeldAxis& axis, int step)
+    {
+        return step == 0 || (step < 0 ? axis.mLower : axis.mUpper);
+    }
+
+    // The slot of key, or the empty slot where it would go.
+    size_t Find(const DxfCellKey& key) const
+    {
+        const size_t mask = mSlots.size() - 1;
+        for (size_t at = static_cast<size_t>(DxfCellHash(key)) & mask;; at = (at + 1) & mask) {
+            const Slot& slot = mSlots[at];
+            if (slot.mLast < 0 || slot.mKey == key)
+                return at;
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(mSlots);
+        mSlots.assign(old.empty() ? 64 : old.size() * 2, Slot());
+        for (const Slot& slot : old) {
+            if (slot.mLast >= 0)
+                mSlots[Find(slot.mKey)] = slot;
+        }
+    }
+
+    std::vector<Slot> mSlots;
+    size_t mUsed = 0;
+    // Per point, the point put before it in its cell (-1 for none).
+    std::vector<int> mPrevious;
 };
 } // namespace
 
@@ -83,34 +190,26 @@ struct VDxfSceneBuilder::Group
     // Some face has a colour above 0.
     bool mColored = false;
     // The points by weld cell, for welding.
-    std::unordered_map<DxfCellKey, std::vector<int>, DxfCellHash> mCells;
+    DxfWeldCells mCells;
 
+    // A point that later faces may weld to.
+    int PutPoint(const VQmtVector4& point)
+    {
+        const int index = static_cast<int>(mPoints.size());
+        mPoints.push_back(point);
+        mCells.Add(point, index);
+        return index;
+    }
+
+    // With weld, the first point equal to point when there is one.
     int AddPoint(const VQmtVector4& point, bool weld)
     {
-        const DxfCellKey key = {{DxfWeldCell(point[0]), DxfWeldCell(point[1]), DxfWeldCell(point[2])}};
         if (weld) {
-            int found = -1;
-            for (int dx = -1; dx <= 1; ++dx) {
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dz = -1; dz <= 1; ++dz) {
-                        const DxfCellKey near = {{key.mCell[0] + dx, key.mCell[1] + dy, key.mCell[2] + dz}};
-                        const auto cell = mCells.find(near);
-                        if (cell == mCells.end())
-                            continue;
-                        for (int index : cell->second) {
-                            if ((found < 0 || index < found) && mPoints[static_cast<size_t>(index)] == point)
-                                found = index;
-                        }
-                    }
-                }
-            }
+            const int found = mCells.FindEqual(point, mPoints);
             if (found >= 0)
                 return found;
         }
-        const int index = static_cast<int>(mPoints.size());
-        mPoints.push_back(point);
-        mCells[key].push_back(index);
-        return index;
+        return PutPoint(point);
     }
 };
 
@@ -221,10 +320,7 @@ void VDxfSceneBuilder::AddPolygonMesh(const VDxfEntity& entity, int color, Group
     for (const VDxfVertex& vertex : entity.mVertices) {
         if ((vertex.mFlags & 64) == 0 || (vertex.mFlags & 128) != 0)
             continue;
-        const int index = static_cast<int>(group.mPoints.size());
-        const VQmtVector4 point = DxfPoint(vertex.mPosition);
-        group.mPoints.push_back(point);
-        group.mCells[{{DxfWeldCell(point[0]), DxfWeldCell(point[1]), DxfWeldCell(point[2])}}].push_back(index);
+        group.PutPoint(DxfPoint(vertex.mPosition));
     }
     // The M x N grid of points, N varying fastest; without as many points
     // as the counts say, no face.
@@ -268,10 +364,7 @@ void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Gro
         if (vertex.mFlags == 192) {
             // Polyface points are never joined, but later 3DFACE corners may
             // weld to them.
-            const int index = static_cast<int>(group.mPoints.size());
-            const VQmtVector4 point = DxfPoint(vertex.mPosition);
-            group.mPoints.push_back(point);
-            group.mCells[{{DxfWeldCell(point[0]), DxfWeldCell(point[1]), DxfWeldCell(point[2])}}].push_back(index);
+            group.PutPoint(DxfPoint(vertex.mPosition));
             continue;
         }
         if (vertex.mFlags != 128)
@@ -510,7 +603,7 @@ bool VDxfSceneBuilder::BuildInsert(VQmtNode& parent, const VDxfEntity& insert, i
     return BuildBlock(parent, name.GetCurrentName(), block.mEntities, &insert, block.mBase, false, color);
 }
 
-bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const std::vector<VDxfEntity>& entities,
+bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxfEntities& entities,
                                   const VDxfEntity* insert, const double* base, bool flattenInserts, int blockColor)
 {
     VQmtNode* node = VQmtNode::Create(&mScene, name);

@@ -93,7 +93,7 @@ private:
     bool BuildByLayer(VQmtNode& parent);
     bool BuildByEntity(VQmtNode& parent);
     // A node of a list of entities (a block or the ENTITIES section).
-    bool BuildBlock(VQmtNode& parent, const char* name, const std::vector<VDxfEntity>& entities,
+    bool BuildBlock(VQmtNode& parent, const char* name, const VDxfEntities& entities,
                     const VDxfEntity* insert, const double* base, bool flattenInserts, int blockColor);
     bool BuildInsert(VQmtNode& parent, const VDxfEntity& insert, int blockColor);
     VQmtNode* CreateNode(const char* name, bool rename);

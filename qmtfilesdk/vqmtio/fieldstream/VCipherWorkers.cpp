@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 VCipherWorkers::VCipherWorkers(int helpers) : mPieces(0), mNextPiece(0), mUnfinished(0), mStop(false)
 {
     const int count = std::max(0, std::min(helpers, kMaxThreads - 1));
@@ -25,7 +29,18 @@ VCipherWorkers::~VCipherWorkers()
 
 int VCipherWorkers::HelpersForThisMachine()
 {
-    const unsigned hardware = std::thread::hardware_concurrency();
+    unsigned hardware = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    // The processors this process may run on: helpers beyond them only take
+    // turns with the caller (and spin while they wait for their turn).
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0 && (hardware == 0 || static_cast<unsigned>(count) < hardware))
+            hardware = static_cast<unsigned>(count);
+    }
+#endif
     if (hardware <= 1)
         return 0;
     return static_cast<int>(std::min<unsigned>(hardware, kMaxThreads)) - 1;

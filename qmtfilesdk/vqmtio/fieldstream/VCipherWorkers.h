@@ -36,9 +36,9 @@ public:
     VCipherWorkers(const VCipherWorkers&) = delete;
     VCipherWorkers& operator=(const VCipherWorkers&) = delete;
 
-    // The helpers worth starting on this machine: one fewer than its
-    // hardware threads, at most kMaxThreads - 1; 0 on a single processor or
-    // when the count is unknown.
+    // The helpers worth starting on this machine: one fewer than the
+    // processors the process may run on, at most kMaxThreads - 1; 0 on a
+    // single processor or when the count is unknown.
     static int HelpersForThisMachine();
 
     int Helpers() const { return static_cast<int>(mThreads.size()); }

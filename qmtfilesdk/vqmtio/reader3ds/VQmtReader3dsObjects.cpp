@@ -187,14 +187,22 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
     };
 
     // Smoothing groups split a vertex into one control point per set of
-    // faces whose masks share a bit.
+    // faces whose masks share a bit. A vertex's first copy keeps its index;
+    // further copies go after the vertices in the order they appear, each
+    // linked from the vertex's previous copy, so a corner looks only at its
+    // own vertex's copies (at most 33: each new copy brings a bit no other
+    // copy has, or is the one copy of mask 0), first to last.
     struct Copy
     {
         int32_t vertex;
         uint32_t mask;
+        int32_t next; // the vertex's next copy, or -1
     };
-    std::vector<Copy> copies(vertexCount, Copy{-1, 0});
+    std::vector<Copy> copies(vertexCount, Copy{-1, 0, -1});
+    std::vector<int32_t> lastCopy;
     const bool smooth = record.smoothGroups != nullptr && mSwitches.smoothGroup && faceCount != 0;
+    if (smooth)
+        lastCopy.assign(vertexCount, -1);
     std::vector<int32_t> faceCorners(size_t(faceCount) * 3, -1);
     for (uint32_t f = 0; f < faceCount; ++f) {
         if (!faceOk(f))
@@ -206,19 +214,22 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
             if (!smooth) {
                 at = int32_t(v);
             } else if (copies[v].vertex < 0) {
-                copies[v] = Copy{int32_t(v), mask};
+                copies[v] = Copy{int32_t(v), mask, -1};
+                lastCopy[v] = int32_t(v);
                 at = int32_t(v);
             } else {
-                for (size_t k = 0; k < copies.size() && at < 0; ++k) {
-                    if (copies[k].vertex == int32_t(v) &&
-                        ((copies[k].mask & mask) != 0 || (mask == 0 && copies[k].mask == 0)))
-                        at = int32_t(k);
+                for (int32_t k = int32_t(v); k >= 0 && at < 0; k = copies[size_t(k)].next) {
+                    const uint32_t has = copies[size_t(k)].mask;
+                    if ((has & mask) != 0 || (mask == 0 && has == 0))
+                        at = k;
                 }
                 if (at >= 0) {
                     copies[size_t(at)].mask |= mask;
                 } else {
                     at = int32_t(copies.size());
-                    copies.push_back(Copy{int32_t(v), mask});
+                    copies.push_back(Copy{int32_t(v), mask, -1});
+                    copies[size_t(lastCopy[v])].next = at;
+                    lastCopy[v] = at;
                 }
             }
             faceCorners[size_t(f) * 3 + size_t(c)] = at;

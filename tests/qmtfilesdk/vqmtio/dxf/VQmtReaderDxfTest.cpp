@@ -514,3 +514,74 @@ TEST_F(DxfFixture, FixturesRead)
         own->Destroy();
     }
 }
+
+TEST_F(DxfFixture, WeldingFindsTheFirstEqualPointAsAScanOfAllPointsDoes)
+{
+    // Corners near one another (within, at and beyond the tolerance, on
+    // both sides of the welding cells' sides), near the origin, at large
+    // negative values and far out; each face's corners are welded, in the
+    // reader's order (last corner first), to the first earlier point equal
+    // to them, as a scan of every point finds it. More faces than the
+    // parser keeps in one piece of its entity list.
+    const double bases[] = {0.0, 1.6e-5, -3.2e-5, 2e-6, 0.7, -12345.678, 4.0e9, 1e13};
+    const double offsets[] = {0.0, 4e-7, -4e-7, 9.9e-7, -9.9e-7, 1.01e-6, -1.01e-6, 2.5e-6, 1.6e-5};
+    uint32_t state = 12345;
+    auto next = [&](uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    auto coordinate = [&] {
+        const double base = bases[next(sizeof(bases) / sizeof(bases[0]))];
+        return base + offsets[next(sizeof(offsets) / sizeof(offsets[0]))];
+    };
+    Pairs pairs;
+    std::vector<VQmtVector4> expectedPoints;
+    std::vector<std::vector<int>> expectedFaces;
+    for (int f = 0; f < 2100; ++f) {
+        VQmtVector4 corners[4];
+        pairs.push_back({0, "3DFACE"});
+        pairs.push_back({8, "W"});
+        for (int c = 0; c < 4; ++c) {
+            double position[3];
+            for (double& value : position)
+                value = coordinate();
+            for (int k = 0; k < 3; ++k) {
+                char text[40];
+                std::snprintf(text, sizeof(text), "%.17g", position[k]);
+                pairs.push_back({10 * (k + 1) + c, text});
+                position[k] = std::strtod(text, nullptr);
+            }
+            corners[c] = VQmtVector4(position[0], position[2], -position[1], 1.0);
+        }
+        bool degenerate = corners[2] == corners[3];
+        for (int i = 0; i < 3 && !degenerate; ++i)
+            for (int j = i + 1; j < 4 && !degenerate; ++j)
+                degenerate = corners[i] == corners[j];
+        if (degenerate)
+            continue;
+        std::vector<int> face;
+        for (int c = 3; c >= 0; --c) {
+            int found = -1;
+            for (size_t i = 0; i < expectedPoints.size() && found < 0; ++i)
+                found = expectedPoints[i] == corners[c] ? int(i) : -1;
+            if (found < 0) {
+                found = int(expectedPoints.size());
+                expectedPoints.push_back(corners[c]);
+            }
+            face.push_back(found);
+        }
+        expectedFaces.push_back(face);
+    }
+    ASSERT_GT(expectedFaces.size(), 1100u);
+    ASSERT_LT(expectedPoints.size(), expectedFaces.size() * 4);
+    ASSERT_TRUE(ReadText(Entities(pairs))) << error;
+    VQmtMesh* mesh = Find("W")->GetMesh();
+    ASSERT_EQ(mesh->GetControlPointsCount(), int(expectedPoints.size()));
+    for (size_t i = 0; i < expectedPoints.size(); ++i) {
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(mesh->GetControlPoints()[i][k], expectedPoints[i][k]) << i;
+    }
+    ASSERT_EQ(mesh->GetPolygonCount(), int(expectedFaces.size()));
+    for (size_t p = 0; p < expectedFaces.size(); ++p)
+        ASSERT_EQ(Corners(mesh, int(p)), expectedFaces[p]) << p;
+}

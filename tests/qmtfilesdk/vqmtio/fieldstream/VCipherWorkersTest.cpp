@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -72,10 +77,42 @@ TEST(VCipherWorkers, HelpersForThisMachineStayWithinTheBound)
     const int helpers = VCipherWorkers::HelpersForThisMachine();
     EXPECT_GE(helpers, 0);
     EXPECT_LT(helpers, VCipherWorkers::kMaxThreads);
-    if (std::thread::hardware_concurrency() > 1) {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    if (CPU_COUNT(&allowed) > 1) {
         EXPECT_GE(helpers, 1);
     }
+#endif
 }
+
+#if defined(__linux__)
+// A process held to fewer processors than the machine has starts helpers
+// for those only: on one processor none, which would only take turns with
+// the caller.
+TEST(VCipherWorkers, HelpersFollowTheProcessorsTheProcessMayUse)
+{
+    cpu_set_t saved;
+    CPU_ZERO(&saved);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &saved))
+            processors.push_back(cpu);
+    }
+    for (size_t count = 1; count <= std::min<size_t>(processors.size(), 2); ++count) {
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        for (size_t i = 0; i < count; ++i)
+            CPU_SET(processors[i], &held);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(held), &held), 0);
+        const int helpers = VCipherWorkers::HelpersForThisMachine();
+        ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+        EXPECT_EQ(helpers, int(count) - 1) << count;
+    }
+}
+#endif
 
 // A job started and never waited for is done before the helpers stop.
 TEST(VCipherWorkers, DestroyingFinishesTheJobInHand)

@@ -613,3 +613,119 @@ TEST_F(Reader3dsTest, ASecondMapShowsOnLayerZeroWithTheFirstAddedOnLayerOne)
 }
 
 } // namespace
+
+namespace {
+// The split of shared vertices by smoothing groups as a plain scan of every
+// copy made so far: for each face corner, the control point it gets.
+// Returns the control points' source vertices.
+std::vector<int> SplitBySmoothingGroups(const std::vector<std::array<uint16_t, 3>>& faces,
+                                        const std::vector<uint32_t>& masks, size_t vertexCount,
+                                        std::vector<int>& corners)
+{
+    std::vector<std::pair<int, uint32_t>> copies(vertexCount, {-1, 0});
+    corners.clear();
+    for (size_t f = 0; f < faces.size(); ++f) {
+        for (uint16_t v : faces[f]) {
+            int at = -1;
+            if (copies[v].first < 0) {
+                copies[v] = {v, masks[f]};
+                at = v;
+            } else {
+                for (size_t k = 0; k < copies.size() && at < 0; ++k) {
+                    if (copies[k].first == v &&
+                        ((copies[k].second & masks[f]) != 0 || (masks[f] == 0 && copies[k].second == 0)))
+                        at = int(k);
+                }
+                if (at >= 0) {
+                    copies[size_t(at)].second |= masks[f];
+                } else {
+                    at = int(copies.size());
+                    copies.push_back({v, masks[f]});
+                }
+            }
+            corners.push_back(at);
+        }
+    }
+    std::vector<int> sources;
+    for (size_t k = 0; k < copies.size(); ++k)
+        sources.push_back(copies[k].first < 0 ? int(k) : copies[k].first);
+    return sources;
+}
+} // namespace
+
+TEST_F(Reader3dsTest, SmoothingGroupSplitMatchesAPlainScanOfEveryCopy)
+{
+    // Fans of faces around few vertices with masks drawn from a few bits
+    // (zero included), so that copies merge, chain and come back out of
+    // order; unused vertices keep their own control points.
+    struct Case
+    {
+        int vertices;
+        int faces;
+        uint32_t maskBits;
+        uint32_t seed;
+    };
+    const Case cases[] = {{4, 6, 2, 1}, {5, 40, 3, 2}, {8, 200, 4, 3}, {30, 300, 6, 4}, {12, 500, 32, 5}, {64, 64, 1, 6}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.seed);
+        uint32_t state = test.seed * 2654435761u;
+        auto next = [&](uint32_t range) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % range;
+        };
+        std::vector<std::array<uint16_t, 3>> faces;
+        std::vector<uint32_t> masks;
+        for (int f = 0; f < test.faces; ++f) {
+            const uint16_t a = uint16_t(next(uint32_t(test.vertices)));
+            const uint16_t b = uint16_t((a + 1 + next(uint32_t(test.vertices - 1))) % test.vertices);
+            uint16_t c = uint16_t(next(uint32_t(test.vertices)));
+            while (c == a || c == b)
+                c = uint16_t((c + 1) % test.vertices);
+            faces.push_back({a, b, c});
+            uint32_t mask = 0;
+            for (int k = 0; k < 2; ++k)
+                mask |= next(3) == 0 ? 0u : 1u << next(test.maskBits);
+            masks.push_back(mask);
+        }
+        std::vector<int> corners;
+        const std::vector<int> sources = SplitBySmoothingGroups(faces, masks, size_t(test.vertices), corners);
+
+        ClearErrList3ds();
+        ReleaseDatabase3ds(&db);
+        InitDatabase3ds(&db);
+        CreateNewDatabase3ds(db, MeshFile3ds);
+        mesh3ds* mesh = nullptr;
+        InitMeshObj3ds(&mesh, uint16_t(test.vertices), uint16_t(test.faces), InitSmoothArray3ds);
+        std::strcpy(mesh->name, "Fan");
+        for (int v = 0; v < test.vertices; ++v)
+            mesh->vertices[v] = point3ds{float(v), float(v * v % 7), float(v % 3)};
+        for (int f = 0; f < test.faces; ++f) {
+            mesh->faces[f] = face3ds{faces[size_t(f)][0], faces[size_t(f)][1], faces[size_t(f)][2], 7};
+            mesh->smoothGroups[f] = masks[size_t(f)];
+        }
+        PutMesh3ds(db, mesh);
+        RelMeshObj3ds(&mesh);
+        VQmtScene* target = VQmtScene::Create(manager, "");
+        std::swap(scene, target);
+        ASSERT_TRUE(Read(Save())) << error;
+        std::swap(scene, target);
+        VQmtNode* node = target->GetRootNode()->GetChild(0);
+        ASSERT_NE(node, nullptr);
+        VQmtMesh* read = node->GetMesh();
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->GetControlPointsCount(), int(sources.size()));
+        ASSERT_EQ(read->GetPolygonCount(), test.faces);
+        for (int p = 0; p < test.faces; ++p) {
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(read->GetPolygonVertex(p, c), corners[size_t(p) * 3 + size_t(c)]) << p << " " << c;
+        }
+        // Each control point sits at its source vertex: (x, z, -y) scaled.
+        for (size_t k = 0; k < sources.size(); ++k) {
+            const int v = sources[k];
+            const VQmtVector4& point = read->GetControlPoints()[k];
+            EXPECT_NEAR(point[0], 2.54 * v, 1e-4) << k;
+            EXPECT_NEAR(point[1], 2.54 * (v % 3), 1e-4) << k;
+            EXPECT_NEAR(point[2], -2.54 * (v * v % 7), 1e-4) << k;
+        }
+    }
+}

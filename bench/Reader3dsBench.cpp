@@ -1,0 +1,127 @@
+// Reads 3DS files of a grid mesh at three sizes ten times apart (10k, 100k
+// and 1M points; the writer splits the larger grids into several objects
+// and gives every face a smoothing group) with the 3DS reader, beside the
+// "assimp info" command on the same file when that program is installed
+// (the child's CPU time). The goal: CPU time that grows with the file, and
+// below the peer's. An argument names another 3DS file to read instead.
+
+#include "BenchClock.h"
+#include "BenchGridMesh.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/reader3ds/VQmtReader3ds.h"
+#include "vqmtio/writer3ds/VQmtWriter3DS.h"
+
+namespace {
+bool WriteGrid(VQmtSdkManager* manager, const std::string& path, int grid)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "Grid");
+    bench::BuildGridMesh(scene, grid);
+    VQmtWriter3DS writer(*manager);
+    bool ok = writer.FileCreate(path.c_str());
+    if (ok) {
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        ok = writer.Write(scene, options);
+        options->Destroy();
+        ok = writer.FileClose() && ok;
+    }
+    scene->Destroy();
+    return ok;
+}
+
+bool ReadFile(VQmtSdkManager* manager, const std::string& path, int* points)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "Bench");
+    VQmtReader3ds reader(*manager);
+    bool ok = reader.FileOpen(path.c_str());
+    if (ok) {
+        VQmtStreamOptions* options = reader.GetReadOptions(false);
+        ok = reader.Read(scene, options);
+        options->Destroy();
+        reader.FileClose();
+    }
+    *points = 0;
+    for (int i = 0; i < scene->GetGeometryCount(); ++i)
+        *points += scene->GetGeometry(i)->GetControlPointsCount();
+    scene->Destroy();
+    return ok;
+}
+
+double ChildCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// CPU seconds of "assimp info" on the file (children's CPU time), or -1.
+double AssimpSeconds(const std::string& path)
+{
+    static const bool installed = std::system("command -v assimp > /dev/null 2>&1") == 0;
+    if (!installed)
+        return -1.0;
+    const double before = ChildCpuSeconds();
+    const std::string command = "assimp info '" + path + "' > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return -1.0;
+    return ChildCpuSeconds() - before;
+}
+
+bool Measure(VQmtSdkManager* manager, const std::string& path, const char* what)
+{
+    bool ok = true;
+    int points = 0;
+    const double read = bench::MedianOf5([&] { ok = ReadFile(manager, path, &points) && ok; });
+    const double assimp = AssimpSeconds(path);
+    char label[128];
+    std::snprintf(label, sizeof(label), "%s, %d points read", what, points);
+    if (assimp >= 0.0)
+        bench::Report(label, read, "assimp info", assimp, 1.0, 1.0, "s");
+    else
+        std::printf("%-52s %12.3f s   | assimp info not available\n", label, read);
+    if (!ok)
+        std::printf("the read of %s FAILED\n", path.c_str());
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    bool ok = true;
+    std::printf("3DS read into a scene (CPU seconds, median of 5; assimp: child CPU, once)\n");
+    if (argc > 1) {
+        ok = Measure(manager, argv[1], argv[1]);
+    } else {
+        char pattern[] = "/tmp/bench3dsXXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return 1;
+        const std::string folder = pattern;
+        for (int grid : {100, 316, 1000}) {
+            const std::string path = folder + "/grid" + std::to_string(grid) + ".3ds";
+            if (!WriteGrid(manager, path, grid)) {
+                std::printf("writing %s FAILED\n", path.c_str());
+                ok = false;
+                continue;
+            }
+            const std::string what = "grid of " + std::to_string(grid) + " x " + std::to_string(grid) + " quads";
+            ok = Measure(manager, path, what.c_str()) && ok;
+            std::remove(path.c_str());
+        }
+        rmdir(folder.c_str());
+    }
+    manager->Destroy();
+    return ok ? 0 : 1;
+}
