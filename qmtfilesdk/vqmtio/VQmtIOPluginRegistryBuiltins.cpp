@@ -239,10 +239,13 @@ VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int
             VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII, VQmtWriterQmt6::eENCRYPTED};
         VQmtWriterQmt6* writer = new VQmtWriterQmt6(manager, &exporter);
         writer->SetExportMode(kModes[index]);
+        writer->SetWritesText(kModes[index] == VQmtWriterQmt6::eASCII);
         return writer;
     }
     VQmtWriterQmt* writer = new VQmtWriterQmt(manager, &exporter);
-    writer->SetExportMode(index == kQmt6SubFormats ? VQmtWriterQmt::eBINARY : VQmtWriterQmt::eASCII);
+    const bool binary = index == kQmt6SubFormats;
+    writer->SetExportMode(binary ? VQmtWriterQmt::eBINARY : VQmtWriterQmt::eASCII);
+    writer->SetWritesText(!binary);
     return writer;
 }
 
@@ -263,7 +266,9 @@ VQmtWriter* CreateQmt7Writer(VQmtSdkManager& manager, VQmtExporter& exporter, in
         return nullptr;
     static const VQmtWriterQmt7::EExportMode kModes[kQmt7WriterSubFormats] = {
         VQmtWriterQmt7::eBINARY, VQmtWriterQmt7::eASCII, VQmtWriterQmt7::eENCRYPTED};
-    return new VQmtWriterQmt7(manager, &exporter, kModes[index]);
+    VQmtWriterQmt7* writer = new VQmtWriterQmt7(manager, &exporter, kModes[index]);
+    writer->SetWritesText(kModes[index] == VQmtWriterQmt7::eASCII);
+    return writer;
 }
 
 void* GetInfoQmt7Writer(VQmtWriter::VInfoRequest request, int index)

@@ -3,6 +3,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,6 +25,14 @@ VQmtWriter::VQmtWriter(VQmtSdkManager& manager)
 }
 
 VQmtWriter::~VQmtWriter() = default;
+
+void VQmtWriter::AddWarning(const char* text)
+{
+    if (text == nullptr || text[0] == '\0')
+        return;
+    if (std::find(mWarnings.begin(), mWarnings.end(), text) == mWarnings.end())
+        mWarnings.emplace_back(text);
+}
 
 VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)
 {

@@ -3,6 +3,9 @@
 #include "base/core/VError.h"
 #include "base/core/VString.h"
 
+#include <string>
+#include <vector>
+
 class VQmtDocument;
 class VQmtNode;
 class VQmtScene;
@@ -70,6 +73,19 @@ public:
     void GetMessage(VString& message) const { message = mMessage; }
     void ClearMessage() { mMessage.Empty(); }
 
+    // What the write lost or changed of the scene (a kind of object the
+    // format does not keep, a value written differently): the write goes on
+    // and the exporter hands these to its caller. An empty text or one given
+    // already is not added again.
+    void AddWarning(const char* text);
+    const std::vector<std::string>& GetWarnings() const { return mWarnings; }
+
+    // Whether the writer writes a text file (an ASCII scene file), which
+    // carries no password: the exporter refuses a password asked of it.
+    // The format's create function says so; false by default.
+    void SetWritesText(bool text) { mWritesText = text; }
+    bool WritesText() const { return mWritesText; }
+
     // The version name to write; true.
     bool SetFileExportVersion(VString version);
     const VString& GetFileExportVersion() const { return mExportVersion; }
@@ -86,4 +102,8 @@ protected:
     VString mExportVersion;
     double mResamplingRate;
     int mRenamingMode;
+
+private:
+    std::vector<std::string> mWarnings;
+    bool mWritesText = false;
 };
