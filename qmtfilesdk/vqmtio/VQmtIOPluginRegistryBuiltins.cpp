@@ -147,8 +147,9 @@ void ReportNotAvailable(VQmtIO& io)
 }
 
 // Opens the importer's file with a reader of one generation and answers the
-// file's major version, or -1 when that reader cannot open it.
-int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQmtImporter& importer)
+// file's major version, or -1 when that reader cannot open it (its reason
+// then in reason).
+int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQmtImporter& importer, VString& reason)
 {
     VQmtReader* probe = factory(manager, importer);
     if (probe == nullptr)
@@ -167,6 +168,8 @@ int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQm
         int revision = 0;
         probe->GetVersion(major, minor, revision);
         probe->FileClose();
+    } else {
+        reason = probe->GetLastErrorString();
     }
     delete probe;
     if (VFile* file = importer.GetFile()) {
@@ -206,13 +209,21 @@ VQmtReader* ChooseQmtReader(const VQmtQmtReaderGenerations& generations, VQmtSdk
         {generations.mVersion6, 6, 6},
         {generations.mVersion7, 7, 7},
     };
+    VString reason;
     for (const Generation& generation : order) {
         if (generation.mFactory == nullptr)
             continue;
-        const int major = ProbeMajorVersion(generation.mFactory, manager, importer);
+        const int major = ProbeMajorVersion(generation.mFactory, manager, importer, reason);
         if (major >= generation.mLowestMajor && major <= generation.mHighestMajor)
             return generation.mFactory(manager, importer);
     }
+    // No generation opens it: the last reader's reason says why.
+    VString text("not a QMT file that this library reads");
+    if (!reason.IsEmpty()) {
+        text += ": ";
+        text += reason;
+    }
+    importer.GetError()->SetLastError(VQmtIO::eFileCorrupted, text);
     return nullptr;
 }
 

@@ -376,7 +376,7 @@ VQmtStreamOptions* VQmtImporter::GetImportOptions(EStreamOptionsGeneration gener
     VQmtStreamOptions* options = mReader->GetReadOptions(generation == eParseFile);
     if (options == nullptr) {
         if (generation == eParseFile)
-            mError.SetLastErrorID(eUnidentifiedError);
+            TakeReaderError(*mReader);
         return nullptr;
     }
     CopyIOSettingsTo(options, FormatExtension());
