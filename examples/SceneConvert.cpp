@@ -14,8 +14,9 @@
 // only child of the scene's root: --skeleton makes the named node that one
 // node (the other nodes are left out of the file) and selects it. They
 // sample the current take (else the timeline) at the scene's frame rate.
-// It exits 0 when the file was written; else it says what failed and why,
-// and exits 1 (2 for a wrong command line).
+// It exits 0 when the file was written, after a line "qmtconvert: warning:"
+// for each thing of the scene the writer could not keep; else it says what
+// failed and why, and exits 1 (2 for a wrong command line).
 
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtTakeInfo.h"
@@ -149,6 +150,9 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
         }
         written = exporter->Export(&scene, options);
     }
+    // What the format could not keep is said, also when the write failed.
+    for (const std::string& warning : exporter->GetWarnings())
+        std::fprintf(stderr, "qmtconvert: warning: %s\n", warning.c_str());
     if (!written)
         std::fprintf(stderr, "qmtconvert: cannot write \"%s\" as %s: %s\n", fileName,
                      registry->GetWriterFormatDescription(id), Reason(exporter->GetLastErrorString()).c_str());

@@ -46,6 +46,8 @@ const char kCollada[] = "Collada DAE (*.dae)";
 const char kVersion5[] = "QMT53_PL55";
 // Render target of the effect-shader implementations.
 const int kCgfxTarget = 2;
+// The report's category of what the file format could not keep.
+const int kWriterWarningCategory = 74;
 
 void SetBoolOption(VQmtStreamOptions* options, const char* name, bool value)
 {
@@ -168,14 +170,20 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
         const VString version = OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion");
         const bool version5 = version == kVersion5;
         const char* writer = nullptr;
-        if (encrypted) {
+        const bool asciiFile = !encrypted && OptionEnumIndex("Export|AdvOptGrp|Qmt|AsciiQmt", 0) != 0;
+        if (encrypted || asciiFile) {
             // The encrypted writer keeps the file's content unreadable
             // without the password that the export options give, if any.
-            writer = kEncrypted;
+            // An ASCII file carries no password: one asked for is handed on
+            // all the same, so that the export is refused with that reason
+            // rather than written without it.
             const VString password = OptionString("Export|AdvOptGrp|Qmt|Password");
             SetBoolOption(options, "PASSWORD ENABLE", !password.IsEmpty());
             SetTextOption(options, "PASSWORD", password);
-        } else if (OptionEnumIndex("Export|AdvOptGrp|Qmt|AsciiQmt", 0) != 0) {
+        }
+        if (encrypted) {
+            writer = kEncrypted;
+        } else if (asciiFile) {
             writer = version5 ? kAscii5 : kAscii;
         } else {
             writer = version5 ? kBinary5 : kBinary;
@@ -224,6 +232,9 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
     const bool prepared =
         motionOptions == nullptr || PrepareMotionExport(description, *motionOptions, fileName);
     const bool written = prepared && exporter->Export(mScene, options);
+    // What the writer could not keep reaches the report and the log.
+    for (const std::string& warning : exporter->GetWarnings())
+        AddDetail(kWriterWarningCategory, VString(warning.c_str()));
     if (prepared && !written) {
         const char* reason = exporter->GetLastErrorString();
         mFailureReason = VString("Cannot write \"") + VString(fileName) + VString("\": ") +

@@ -68,6 +68,8 @@ const Category kCategories[] = {
      "unexpected results: "},
     {32, kWarning, "Unable to import some light(s)", "The plug-in does not support the following light types:\n"},
     {33, kError, "File Export Failed!", "The following errors have occurred : "},
+    {74, kWarning, "Not kept by the file format",
+     "The writer of the file format could not keep the following, or kept it changed:\n"},
     {34, kWarning, "Skin Definition", "The plug-in has found the following skin definition problems : "},
     {35, kWarning, "Duplicated Object Names",
      "The plug-in has detected two or more objects with the same name. This may cause \n\terratic behavior on "

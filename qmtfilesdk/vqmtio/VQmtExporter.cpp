@@ -12,6 +12,7 @@
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/VQmtXRefManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 QMT_OBJECT_IMPLEMENT(VQmtExporter)
@@ -23,6 +24,8 @@ const double kSmallestResamplingRate = 1e-10;
 
 const char kProgressTitle[] = "Export";
 const char kFolderNotFound[] = "Folder not found: ";
+const char kTextFilePassword[] = "An ASCII file carries no password: write the file as binary or encrypted to "
+                                 "protect it with a password, or give no password";
 
 // The folder the file is to be created in; empty for a name without one.
 VString TargetFolder(const VString& fileName)
@@ -89,6 +92,7 @@ bool VQmtExporter::Initialize(const char* fileName)
 {
     DeleteWriter();
     mMessage.Empty();
+    mWarnings.clear();
     return VQmtIO::Initialize(fileName);
 }
 
@@ -96,6 +100,7 @@ void VQmtExporter::Reset()
 {
     DeleteWriter();
     mMessage.Empty();
+    mWarnings.clear();
 }
 
 bool VQmtExporter::FileClose()
@@ -187,9 +192,29 @@ bool VQmtExporter::FileCreate()
     return false;
 }
 
+void VQmtExporter::CollectWriterWarnings()
+{
+    mWarnings = mWriter->GetWarnings();
+    const std::string message = static_cast<const char*>(mMessage);
+    const std::string prefix = "Warning: ";
+    size_t start = 0;
+    while (start < message.size()) {
+        size_t end = message.find('\n', start);
+        if (end == std::string::npos)
+            end = message.size();
+        std::string line = message.substr(start, end - start);
+        start = end + 1;
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            line.erase(0, prefix.size());
+        if (!line.empty() && std::find(mWarnings.begin(), mWarnings.end(), line) == mWarnings.end())
+            mWarnings.push_back(line);
+    }
+}
+
 bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 {
     ProgressUpdate(kProgressTitle, mFileName, "", 0.0f);
+    mWarnings.clear();
     VQmtStreamOptions* madeOptions = nullptr;
     if (options == nullptr && IsQMT()) {
         VQmtStreamOptionsQmtWriter* qmtOptions = VQmtStreamOptionsQmtWriter::Create(GetQmtSdkManager(), "");
@@ -221,6 +246,17 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     }
 
     mError.ClearLastError();
+    // A text file would be written in clear with the password dropped:
+    // refused before anything is created.
+    if (options != nullptr && MakeWriter() && mWriter->WritesText() &&
+        options->GetBoolOption("PASSWORD ENABLE", false) && !options->GetStringOption("PASSWORD").IsEmpty()) {
+        mError.SetLastError(ePasswordError, kTextFilePassword);
+        DeleteWriter();
+        if (madeOptions != nullptr)
+            madeOptions->Destroy();
+        ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
+        return false;
+    }
     if (!FileCreate()) {
         ReportFileNotCreated();
         if (madeOptions != nullptr)
@@ -255,19 +291,20 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     ProgressUpdate(kProgressTitle, mFileName, "", 90.0f);
 
     mWriter->GetMessage(mMessage);
+    CollectWriterWarnings();
     if (result) {
         mError.ClearLastError();
     } else {
         // The reason the writer gave; a full disk only when it said so.
         const int writerId = mWriter->GetLastErrorID();
         if (writerId == VQmtWriter::eOutOfDiskSpace)
-            mError.SetLastErrorID(eOutOfDiskSpace);
+            mError.SetLastError(eOutOfDiskSpace, mWriter->GetLastErrorString());
         else if (writerId == VQmtWriter::eUnidentifiedError)
             mError.SetLastError(eEmbeddedMediaError, mWriter->GetLastErrorString());
         else if (writerId >= 0)
             mError.SetLastError(eUnidentifiedError, mWriter->GetLastErrorString());
         else
-            mError.SetLastErrorID(eUnidentifiedError);
+            mError.SetLastError(eUnidentifiedError, "The writer stopped without giving a reason");
     }
     DeleteWriter();
     if (madeOptions != nullptr)

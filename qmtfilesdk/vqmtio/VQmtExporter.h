@@ -3,6 +3,9 @@
 #include "base/core/VString.h"
 #include "vqmtio/VQmtIO.h"
 
+#include <string>
+#include <vector>
+
 class VQmt;
 class VQmtDocument;
 class VQmtStreamOptions;
@@ -51,6 +54,11 @@ public:
     // Writes the document; options made here are destroyed when the export
     // ends. A failed write leaves the reason the writer gave.
     bool Export(VQmtDocument* document, VQmtStreamOptions* options);
+    // The warnings of the last Export's writer, one text each: those it
+    // added to its warning list, then each line of its message (without a
+    // leading "Warning: ") that the list does not hold already. Kept until
+    // the next Initialize, Reset or Export.
+    const std::vector<std::string>& GetWarnings() const { return mWarnings; }
 
     // ---- Nested scenes of a scene file --------------------------------------
     VQmtStreamOptions* GetExportOptions(VQmt* stream);
@@ -72,10 +80,13 @@ private:
     // is one.
     void ReportFileNotCreated();
     void PassSettingsToWriter();
+    // Takes the writer's warnings and message lines into mWarnings.
+    void CollectWriterWarnings();
 
     int mFormatId;
     VQmtWriter* mWriter;
     VString mExportVersion;
     double mResamplingRate;
     int mRenamingMode;
+    std::vector<std::string> mWarnings;
 };

@@ -4,6 +4,7 @@
 #include "object/VQmtSdkManager.h"
 #include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
 #include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtStreamOptions.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtIO)
@@ -68,6 +69,34 @@ void VQmtIO::CopyIOSettingsTo(VQmtStreamOptions* options, const char* extension)
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
     if (options != nullptr && settings != nullptr)
         options->CopyFromIOSettings(*settings, extension);
+}
+
+void VQmtIO::TakeReaderError(const VQmtReader& reader)
+{
+    // The reader's ids in the IO error table, in the reader table's order.
+    static const int kIOIds[VQmtReader::eErrorCount] = {
+        eFileCorrupted,
+        eFileVersionNotSupportedYet,
+        eFileVersionNotSupportedAnymore,
+        eFileNotOpened,
+        eFileNotCreated,
+        ePasswordError,
+        eStreamOptionsNotSet,
+        eUnidentifiedError,
+        eUnidentifiedError,
+        eUnidentifiedError,
+    };
+    const int readerId = reader.GetLastErrorID();
+    const int id = readerId >= 0 && readerId < VQmtReader::eErrorCount ? kIOIds[readerId] : eUnidentifiedError;
+    const char* text = reader.GetLastErrorString();
+    if (text != nullptr && text[0] != '\0')
+        mError.SetLastError(id, text);
+    else if (readerId == -1)
+        // A reader that failed without setting its error: say that much
+        // rather than a bare "Unidentified error".
+        mError.SetLastError(id, "The reader stopped without giving a reason");
+    else
+        mError.SetLastErrorID(id);
 }
 
 bool VQmtIO::CheckNestedScene(const VQmtStreamOptions* options, const VQmt* stream)

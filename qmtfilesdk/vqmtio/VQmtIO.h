@@ -6,6 +6,7 @@
 
 class VQmt;
 class VQmtIOPluginRegistry;
+class VQmtReader;
 class VQmtStreamOptions;
 
 // Base of the importer and the exporter: the file name, the error object
@@ -61,6 +62,10 @@ protected:
     // into options that a reader or writer of the format with that file
     // extension has just made.
     static void CopyIOSettingsTo(VQmtStreamOptions* options, const char* extension);
+    // Takes a reader's failure as this object's: the reader's id in the IO
+    // error table (an id the table lacks becomes "Unidentified error") and
+    // the reader's own text, so that its reason reaches the caller whole.
+    void TakeReaderError(const VQmtReader& reader);
     ~VQmtIO() override;
 
     VError mError;

@@ -147,8 +147,9 @@ void ReportNotAvailable(VQmtIO& io)
 }
 
 // Opens the importer's file with a reader of one generation and answers the
-// file's major version, or -1 when that reader cannot open it.
-int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQmtImporter& importer)
+// file's major version, or -1 when that reader cannot open it (its reason
+// then in reason).
+int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQmtImporter& importer, VString& reason)
 {
     VQmtReader* probe = factory(manager, importer);
     if (probe == nullptr)
@@ -167,6 +168,8 @@ int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQm
         int revision = 0;
         probe->GetVersion(major, minor, revision);
         probe->FileClose();
+    } else {
+        reason = probe->GetLastErrorString();
     }
     delete probe;
     if (VFile* file = importer.GetFile()) {
@@ -206,13 +209,21 @@ VQmtReader* ChooseQmtReader(const VQmtQmtReaderGenerations& generations, VQmtSdk
         {generations.mVersion6, 6, 6},
         {generations.mVersion7, 7, 7},
     };
+    VString reason;
     for (const Generation& generation : order) {
         if (generation.mFactory == nullptr)
             continue;
-        const int major = ProbeMajorVersion(generation.mFactory, manager, importer);
+        const int major = ProbeMajorVersion(generation.mFactory, manager, importer, reason);
         if (major >= generation.mLowestMajor && major <= generation.mHighestMajor)
             return generation.mFactory(manager, importer);
     }
+    // No generation opens it: the last reader's reason says why.
+    VString text("not a QMT file that this library reads");
+    if (!reason.IsEmpty()) {
+        text += ": ";
+        text += reason;
+    }
+    importer.GetError()->SetLastError(VQmtIO::eFileCorrupted, text);
     return nullptr;
 }
 
@@ -239,10 +250,13 @@ VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int
             VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII, VQmtWriterQmt6::eENCRYPTED};
         VQmtWriterQmt6* writer = new VQmtWriterQmt6(manager, &exporter);
         writer->SetExportMode(kModes[index]);
+        writer->SetWritesText(kModes[index] == VQmtWriterQmt6::eASCII);
         return writer;
     }
     VQmtWriterQmt* writer = new VQmtWriterQmt(manager, &exporter);
-    writer->SetExportMode(index == kQmt6SubFormats ? VQmtWriterQmt::eBINARY : VQmtWriterQmt::eASCII);
+    const bool binary = index == kQmt6SubFormats;
+    writer->SetExportMode(binary ? VQmtWriterQmt::eBINARY : VQmtWriterQmt::eASCII);
+    writer->SetWritesText(!binary);
     return writer;
 }
 
@@ -263,7 +277,9 @@ VQmtWriter* CreateQmt7Writer(VQmtSdkManager& manager, VQmtExporter& exporter, in
         return nullptr;
     static const VQmtWriterQmt7::EExportMode kModes[kQmt7WriterSubFormats] = {
         VQmtWriterQmt7::eBINARY, VQmtWriterQmt7::eASCII, VQmtWriterQmt7::eENCRYPTED};
-    return new VQmtWriterQmt7(manager, &exporter, kModes[index]);
+    VQmtWriterQmt7* writer = new VQmtWriterQmt7(manager, &exporter, kModes[index]);
+    writer->SetWritesText(kModes[index] == VQmtWriterQmt7::eASCII);
+    return writer;
 }
 
 void* GetInfoQmt7Writer(VQmtWriter::VInfoRequest request, int index)

@@ -199,9 +199,7 @@ bool VQmtImporter::FileOpen(VFile* file)
                                    static_cast<VQmtReader::EFileOpenSpecialFlags>(flags));
     }
     if (!opened) {
-        const int readerId = mReader->GetLastErrorID();
-        const int id = readerId >= eFileCorrupted && readerId <= eFileNotOpened ? readerId : eUnidentifiedError;
-        mError.SetLastError(id, mReader->GetLastErrorString());
+        TakeReaderError(*mReader);
         CloseOpenState();
         return false;
     }
@@ -380,7 +378,7 @@ VQmtStreamOptions* VQmtImporter::GetImportOptions(EStreamOptionsGeneration gener
     VQmtStreamOptions* options = mReader->GetReadOptions(generation == eParseFile);
     if (options == nullptr) {
         if (generation == eParseFile)
-            mError.SetLastErrorID(eUnidentifiedError);
+            TakeReaderError(*mReader);
         return nullptr;
     }
     CopyIOSettingsTo(options, FormatExtension());
@@ -473,7 +471,7 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
         if (mReader->GetLastErrorID() == VQmtReader::eWrongPassword)
             mError.SetLastError(ePasswordError, "File is password protected and the provided password is wrong.");
         else
-            mError.SetLastErrorID(eUnidentifiedError);
+            TakeReaderError(*mReader);
     }
     if (madeOptions != nullptr)
         madeOptions->Destroy();

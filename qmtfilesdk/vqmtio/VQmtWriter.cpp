@@ -3,6 +3,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,10 +26,12 @@ VQmtWriter::VQmtWriter(VQmtSdkManager& manager)
 
 VQmtWriter::~VQmtWriter() = default;
 
-void VQmtWriter::AddWarning(const std::string& text)
+void VQmtWriter::AddWarning(const char* text)
 {
-    mWarnings.push_back(text);
-    mMessage += ("Warning: " + text + "\n").c_str();
+    if (text == nullptr || text[0] == '\0')
+        return;
+    if (std::find(mWarnings.begin(), mWarnings.end(), text) == mWarnings.end())
+        mWarnings.emplace_back(text);
 }
 
 VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)

@@ -72,9 +72,18 @@ public:
     const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
     void GetMessage(VString& message) const { message = mMessage; }
     void ClearMessage() { mMessage.Empty(); }
-    // What the last write left out or changed, one text per warning, in the
-    // order they arose; the message text holds them too.
+    // What the write lost or changed of the scene (a kind of object the
+    // format does not keep, a value written differently): the write goes on
+    // and the exporter hands these to its caller. An empty text or one given
+    // already is not added again.
+    void AddWarning(const char* text);
     const std::vector<std::string>& GetWarnings() const { return mWarnings; }
+
+    // Whether the writer writes a text file (an ASCII scene file), which
+    // carries no password: the exporter refuses a password asked of it.
+    // The format's create function says so; false by default.
+    void SetWritesText(bool text) { mWritesText = text; }
+    bool WritesText() const { return mWritesText; }
 
     // The version name to write; true.
     bool SetFileExportVersion(VString version);
@@ -86,14 +95,14 @@ public:
     int GetRenamingMode() const { return mRenamingMode; }
 
 protected:
-    // Appends a warning to the list and, as "Warning: " text, to the message.
-    void AddWarning(const std::string& text);
-
     VQmtSdkManager& mManager;
     VError mError;
     VString mMessage;
-    std::vector<std::string> mWarnings;
     VString mExportVersion;
     double mResamplingRate;
     int mRenamingMode;
+
+private:
+    std::vector<std::string> mWarnings;
+    bool mWritesText = false;
 };

@@ -277,7 +277,8 @@ void VQmtWriterCollada::AddNotificationWarning(const std::string& text)
 {
     if (VQmtUserNotification* notification = mManager.GetUserNotification())
         notification->AddDetail(kReadWriteEntry, VString(("Warning: " + text).c_str()));
-    AddWarning(text);
+    AddWarning(text.c_str());
+    mMessage += ("Warning: " + text + "\n").c_str();
 }
 
 void VQmtWriterCollada::AddNotificationError(const std::string& text)

@@ -26,6 +26,13 @@ void DxfTrim(std::string& text)
         text = text.substr(start, end - start);
 }
 
+// Whether a number read from text ended at the text's end: a text that is
+// not empty and holds nothing after the number, not even a NUL byte.
+bool DxfWhole(const std::string& text, const char* end)
+{
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
 // A short, printable quotation of a value for an error text.
 std::string DxfQuote(const std::string& text)
 {
@@ -120,7 +127,7 @@ bool VDxfPairReader::Next(Pair& pair)
     char* end = nullptr;
     errno = 0;
     const long code = mCodeLine.empty() ? 0 : std::strtol(mCodeLine.c_str(), &end, 10);
-    if (mCodeLine.empty() || end == nullptr || *end != '\0')
+    if (!DxfWhole(mCodeLine, end))
         return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is not a number");
     if (errno == ERANGE || code < -32768 || code > 32767)
         return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is out of range");
@@ -146,8 +153,7 @@ bool VDxfPairReader::ToInt(const Pair& pair, int& value)
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(pair.mValue.c_str(), &end, 10);
-    if (pair.mValue.empty() || end == nullptr || *end != '\0' || errno == ERANGE || number < -2147483647L ||
-        number > 2147483647L)
+    if (!DxfWhole(pair.mValue, end) || errno == ERANGE || number < -2147483647L || number > 2147483647L)
         return Fail(pair.mLine, "the value " + DxfQuote(pair.mValue) + " of group " + std::to_string(pair.mCode) +
                                     " is not an integer");
     value = static_cast<int>(number);
@@ -158,7 +164,7 @@ bool VDxfPairReader::ToDouble(const Pair& pair, double& value)
 {
     char* end = nullptr;
     const double number = std::strtod(pair.mValue.c_str(), &end);
-    if (pair.mValue.empty() || end == nullptr || *end != '\0' || !std::isfinite(number))
+    if (!DxfWhole(pair.mValue, end) || !std::isfinite(number))
         return Fail(pair.mLine, "the value " + DxfQuote(pair.mValue) + " of group " + std::to_string(pair.mCode) +
                                     " is not a finite number");
     value = number;

@@ -45,8 +45,15 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastError(eFileCorrupted, text.c_str());
         return false;
     }
+    // A file that brings nothing is refused: an empty import must not pass
+    // for a successful one.
+    if (!model.mHasEntities) {
+        mError.SetLastError(eFileCorrupted, "File is corrupted: the file has no ENTITIES section: nothing to import");
+        return false;
+    }
     VDxfSceneBuilder builder(*scene, model, static_cast<VDxfSceneBuilder::EDerivation>(derivation), weld);
     VQmtNode* parent = scene->GetRootNode();
+    const int childrenBefore = parent->GetChildCount();
     VQmtNode* reference = nullptr;
     if (referenceNode) {
         reference = VQmtNode::Create(scene, "Qmt_Root");
@@ -62,6 +69,13 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
             reference->Destroy();
         const std::string text = "File is corrupted: " + builder.GetError();
         mError.SetLastError(eFileCorrupted, text.c_str());
+        return false;
+    }
+    if (parent->GetChildCount() == (reference != nullptr ? 0 : childrenBefore)) {
+        if (reference != nullptr)
+            reference->Destroy();
+        mError.SetLastError(eFileCorrupted, "File is corrupted: the ENTITIES section holds no 3DFACE, POLYLINE or "
+                                            "INSERT that makes a node: nothing to import");
         return false;
     }
     if (reference != nullptr)

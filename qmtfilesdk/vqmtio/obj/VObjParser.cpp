@@ -28,6 +28,28 @@ std::string Quoted(std::string_view text)
         quoted += "...";
     return quoted + "\"";
 }
+
+// The first bytes of a line as printable text, each other byte as \xNN, so
+// that the reason for refusing a binary file can be shown.
+std::string Printable(std::string_view text)
+{
+    const size_t kShown = 24;
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown = "\"";
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
+            shown += static_cast<char>(c);
+        } else {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        }
+    }
+    if (text.size() > kShown)
+        shown += "...";
+    return shown + "\"";
+}
 } // namespace
 
 VObjParser::VObjParser(VObjModel& model, const VObjInputPaths& paths) : mModel(model), mPaths(paths) {}
@@ -62,6 +84,9 @@ bool VObjParser::Parse(FILE* file)
     std::string_view line;
     while (reader.Next(line)) {
         mLine = reader.GetLineNumber();
+        // A text file holds no NUL byte: this is some other kind of file.
+        if (line.find('\0') != std::string_view::npos)
+            return Fail("a NUL byte in " + Printable(line) + ": not an OBJ file (OBJ files are text)");
         if (!HandleLine(line))
             return false;
     }
@@ -77,12 +102,28 @@ bool VObjParser::Parse(FILE* file)
     return true;
 }
 
+std::string VObjParser::NothingToImport() const
+{
+    if (mKeywordLines == mUnknownLines)
+        return mFirstUnknownLine > 0 ? "not an OBJ file: no OBJ statement; line " + std::to_string(mFirstUnknownLine) +
+                                           " begins with " + mFirstUnknown
+                                     : "not an OBJ file: it holds no statement";
+    for (const VObjMesh& group : mModel.mGroups) {
+        if (group.GetCount() > 0)
+            return std::string();
+    }
+    if (!mModel.mSurfaces.empty())
+        return std::string();
+    return "the file holds no face and no surface: nothing to import";
+}
+
 bool VObjParser::HandleLine(std::string_view line)
 {
     VObjTokens tokens(line);
     const std::string_view keyword = tokens.NextWord();
     if (keyword.empty() || keyword[0] == '#')
         return true;
+    ++mKeywordLines;
     const std::string_view rest = tokens.Rest();
     if (mBlock != eNoBlock) {
         HandleBlockLine(keyword, rest);
@@ -157,6 +198,11 @@ bool VObjParser::HandleLine(std::string_view line)
         return BeginSurface(rest);
     } else {
         AddMessage("Object not supported : " + std::string(keyword.substr(0, 64)) + "\n");
+        ++mUnknownLines;
+        if (mFirstUnknownLine == 0) {
+            mFirstUnknownLine = mLine;
+            mFirstUnknown = Printable(keyword);
+        }
     }
     return true;
 }

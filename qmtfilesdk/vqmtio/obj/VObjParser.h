@@ -18,7 +18,9 @@
 // material no library holds, a malformed face) are collected as messages,
 // one per line; problems that make the file unreadable (a vertex with too
 // few numbers, an index past the end of its list, a "surf" before any
-// "cstype") stop the read with an error that names the line.
+// "cstype", a NUL byte) stop the read with an error that names the line.
+// A file with no OBJ statement, or with no face and no surface, brings
+// nothing to a scene: NothingToImport says so, for the reader to refuse it.
 class VObjParser
 {
 public:
@@ -36,6 +38,10 @@ public:
 
     const std::string& GetMessages() const { return mMessages; }
     const std::string& GetError() const { return mError; }
+    // After a successful Parse: why the file brings nothing to a scene (no
+    // OBJ statement at all, naming the first line's keyword; or no face and
+    // no surface); empty when it brings something.
+    std::string NothingToImport() const;
 
 private:
     enum EBlock
@@ -75,6 +81,12 @@ private:
     std::string mMessages;
     int mMessageCount = 0;
     std::string mError;
+    // Lines with a statement, and those whose keyword is not one of OBJ's;
+    // the first of those with its line, to say what the file was.
+    long mKeywordLines = 0;
+    long mUnknownLines = 0;
+    long mFirstUnknownLine = 0;
+    std::string mFirstUnknown;
 
     // "g": the group the next face goes to.
     std::string mGroupName = "default";

@@ -37,8 +37,11 @@ bool VQmtReaderObj::Read(VQmtDocument* document, VQmtStreamOptions* options)
     std::rewind(mFile);
     const bool parsed = parser.Parse(mFile);
     mMessage += parser.GetMessages().c_str();
-    if (!parsed) {
-        const std::string text = "File is corrupted: " + parser.GetError();
+    // A file that brings nothing is refused: an empty import must not
+    // pass for a successful one.
+    const std::string reason = parsed ? parser.NothingToImport() : parser.GetError();
+    if (!reason.empty()) {
+        const std::string text = "File is corrupted: " + reason;
         mError.SetLastError(eFileCorrupted, text.c_str());
         return false;
     }

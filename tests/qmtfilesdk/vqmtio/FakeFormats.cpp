@@ -104,7 +104,10 @@ bool FakeReader::Read(VQmtDocument*, VQmtStreamOptions* options)
     }
     mMessage = "read message";
     if (!gReaderScript.readSucceeds) {
-        mError.SetLastErrorID(gReaderScript.readErrorId);
+        if (gReaderScript.readErrorText.empty())
+            mError.SetLastErrorID(gReaderScript.readErrorId);
+        else
+            mError.SetLastError(gReaderScript.readErrorId, gReaderScript.readErrorText.c_str());
         return false;
     }
     return true;
@@ -174,7 +177,9 @@ bool FakeWriter::Write(VQmtDocument*, VQmtStreamOptions* options)
     gWriterScript.lastRenamingMode = GetRenamingMode();
     gWriterScript.lastResamplingRate = GetResamplingRate();
     gWriterScript.lastExportVersion = static_cast<const char*>(GetFileExportVersion());
-    mMessage = "write message";
+    mMessage = gWriterScript.message.empty() ? "write message" : gWriterScript.message.c_str();
+    for (const std::string& warning : gWriterScript.warnings)
+        AddWarning(warning.c_str());
     if (!gWriterScript.writeSucceeds) {
         mError.SetLastErrorID(gWriterScript.writeErrorId);
         return false;

@@ -25,6 +25,8 @@ struct FakeReaderScript
     int revision = 0;
     bool readSucceeds = true;
     int readErrorId = -1;
+    // When not empty, the read's failure text (with readErrorId).
+    std::string readErrorText;
     bool givesOptions = true;
     // When true, the reader's options are scene-file reader options whose
     // summary holds these takes, this current take and, when the text is
@@ -51,6 +53,10 @@ struct FakeWriterScript
 {
     bool writeSucceeds = true;
     int writeErrorId = -1;
+    // Added with AddWarning by each write.
+    std::vector<std::string> warnings;
+    // When not empty, the write's message instead of "write message".
+    std::string message;
     int liveWriters = 0;
     int writersMade = 0;
     int lastRenamingMode = -1;

@@ -114,7 +114,7 @@ TEST_F(ExporterTest, FailuresReportTheirOwnReason)
         {"disk full", true, target.c_str(), 3, 5, "Out of disk space"},
         {"other write failure", true, target.c_str(), 1, 7, "File not opened"},
         {"media not embedded", true, target.c_str(), 8, 11, "Unidentified error"},
-        {"no reason given", true, target.c_str(), -1, 7, "Unidentified error"},
+        {"no reason given", true, target.c_str(), -1, 7, "The writer stopped without giving a reason"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,4 +274,30 @@ TEST_F(ExporterTest, NativeExportCarriesTheDocumentInformationInTheSummary)
     EXPECT_EQ(gWriterScript.lastSummaryEmbeddedUrl, "file:///embedded.qmt");
     EXPECT_STREQ(XRefGetDocumentInfoUrl(scene->GetDocumentInfo(), kDocumentUrlProperty), VCleanPath(target.c_str()));
     EXPECT_TRUE(NoStreamOptionsLeft());
+}
+
+TEST_F(ExporterTest, WriterWarningsReachTheCallerOnceEach)
+{
+    // The list the writer added to first, then the lines of its message
+    // that the list does not hold, without their "Warning: " prefix.
+    gWriterScript.warnings = {"Marker not supported: m1", "Marker not supported: m1", "", "Time warps are not kept"};
+    gWriterScript.message = "Warning: Time warps are not kept\nUnable to locate texture file \"a.png\".\n\n";
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(ids.writer);
+    ASSERT_TRUE(exporter->Export(scene, nullptr));
+    const std::vector<std::string> expected = {"Marker not supported: m1", "Time warps are not kept",
+                                               "Unable to locate texture file \"a.png\"."};
+    EXPECT_EQ(exporter->GetWarnings(), expected);
+
+    // A failed write keeps its warnings too; the next export starts afresh.
+    gWriterScript.writeSucceeds = false;
+    gWriterScript.writeErrorId = 1;
+    gWriterScript.message = "Warning: Marker not supported: m1\n";
+    EXPECT_FALSE(exporter->Export(scene, nullptr));
+    EXPECT_EQ(exporter->GetWarnings().size(), 2u);
+    gWriterScript = FakeWriterScript();
+    ASSERT_TRUE(exporter->Export(scene, nullptr));
+    EXPECT_EQ(exporter->GetWarnings(), std::vector<std::string>{"write message"});
+    exporter->Reset();
+    EXPECT_TRUE(exporter->GetWarnings().empty());
 }

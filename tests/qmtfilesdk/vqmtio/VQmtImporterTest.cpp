@@ -120,7 +120,7 @@ TEST_F(ImporterTest, OpenFailuresAndTheirErrors)
     };
     const Case cases[] = {
         {"reader version error kept", false, 2, 6, 2, "File version is not supported anymore"},
-        {"reader password error", false, 5, 6, 7, "Wrong password"},
+        {"reader password error", false, 5, 6, 9, "Wrong password"},
         {"native version too new", true, -1, 8, 1, "QMT File version 8 is not supported in this product"},
     };
     const std::string name = MakeFile(".fakeqmt");
@@ -152,20 +152,28 @@ TEST_F(ImporterTest, OpenFailuresAndTheirErrors)
 TEST_F(ImporterTest, ReadFailuresAndTheirErrors)
 {
     const std::string name = MakeFile(".fake");
+    // The reader's id and its own words reach the importer's caller.
     struct Case
     {
         int readerError;
+        const char* readerText;
         int expectedId;
         const char* expectedText;
     };
     const Case cases[] = {
-        {5, 9, "File is password protected and the provided password is wrong."},
-        {0, 7, "Unidentified error"},
+        {5, "", 9, "File is password protected and the provided password is wrong."},
+        {0, "", 0, "File is corrupted"},
+        {0, "line 1: a vertex needs three coordinates", 0, "line 1: a vertex needs three coordinates"},
+        {1, "version 9 of the chunk 0x4d4d", 1, "version 9 of the chunk 0x4d4d"},
+        {6, "", 10, "Stream options not set"},
+        {9, "the element <node> of line 4 has no id", 7, "the element <node> of line 4 has no id"},
+        {-1, "", 7, "The reader stopped without giving a reason"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.readerError);
+        SCOPED_TRACE(c.expectedText);
         gReaderScript.readSucceeds = false;
         gReaderScript.readErrorId = c.readerError;
+        gReaderScript.readErrorText = c.readerText;
         importer->SetFileFormat(ids.reader);
         importer->Initialize(name.c_str());
         VQmtScene* scene = VQmtScene::Create(manager, "Scene");

@@ -118,14 +118,51 @@ std::vector<int> Corners(VQmtMesh* mesh, int polygon)
 }
 } // namespace
 
-TEST_F(DxfFixture, AFileOfOnlyEofReadsToTheReferenceNode)
+TEST_F(DxfFixture, AFileThatBringsNothingIsRefusedWithTheReason)
 {
-    ASSERT_TRUE(Read(Put("eof.dxf", Text(kEof)), nullptr, R::eByLayer, true, true)) << error;
+    std::string random;
+    unsigned int state = 4321;
+    for (int i = 0; i < 100; ++i) {
+        state = state * 1103515245u + 12345u;
+        random += static_cast<char>((state >> 16) & 0xff);
+    }
+    const std::string line = Text(Join({{{0, "LINE"}, {8, "A"}, {10, "0"}, {20, "0"}, {30, "0"}}}));
+    struct Case
+    {
+        const char* mName;
+        std::string mText;
+        const char* mError;
+    };
+    const Case cases[] = {
+        {"only EOF", Text(kEof), "the file has no ENTITIES section: nothing to import"},
+        {"empty ENTITIES", Text(Join({EntitiesSection({}), kEof})), "holds no 3DFACE, POLYLINE or INSERT"},
+        {"only lines", Text({{0, "SECTION"}, {2, "ENTITIES"}}) + line + Text({{0, "ENDSEC"}, {0, "EOF"}}),
+         "holds no 3DFACE, POLYLINE or INSERT"},
+        {"Collada", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", "line 1: the group code \"<?xml"},
+        {"3DS chunks", std::string("MM\x2a\x00\x00\x00\x02\x00\x0a\x00", 10), "line 1: the group code \"MM*"},
+        {"NUL bytes", std::string(64, '\0'), "line 1: the group code"},
+        {"100 random bytes", random, "line "},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        for (const bool reference : {false, true}) {
+            VQmtScene* own = VQmtScene::Create(manager, "Own");
+            EXPECT_FALSE(Read(Put("x.dxf", test.mText), own, R::eByLayer, true, reference));
+            EXPECT_EQ(error.rfind("File is corrupted: ", 0), 0u) << error;
+            EXPECT_NE(error.find(test.mError), std::string::npos) << error;
+            EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0) << "no empty node is left behind";
+            own->Destroy();
+        }
+    }
+    // With something to bring, the reference node holds it, turned upright.
+    ASSERT_TRUE(Read(Put("face.dxf", Entities(Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))), nullptr, R::eByLayer,
+                     true, true))
+        << error;
     EXPECT_EQ(RootChildren(), (std::vector<std::string>{"Qmt_Root"}));
     VQmtVector4 rotation;
     Find("Qmt_Root")->GetDefaultR(rotation);
     EXPECT_EQ(rotation[0], 90.0);
-    EXPECT_EQ(Find("Qmt_Root")->GetChildCount(), 0);
+    EXPECT_EQ(Find("Qmt_Root")->GetChildCount(), 1);
 }
 
 TEST_F(DxfFixture, MalformedAndTruncatedFilesFailWithTheLine)
@@ -138,7 +175,8 @@ TEST_F(DxfFixture, MalformedAndTruncatedFilesFailWithTheLine)
         const char* mError;
     };
     const Case cases[] = {
-        {"bad group code", "  0\nSECTION\n  2\nENTITIES\nxx\n3DFACE\n", "line 5: the group code \"xx\" is not a number"},
+        {"bad group code", "  0\nSECTION\n  2\nENTITIES\nxx\n3DFACE\n",
+         "line 5: the group code \"xx\" is not a number"},
         {"group code out of range", "  0\nSECTION\n999999\nx\n", "line 3: the group code \"999999\" is out of range"},
         {"code without value", "  0\nSECTION\n  2\nENTITIES\n  0\n", "line 5: the file ends after the group code 0"},
         {"end inside ENTITIES", Text({{0, "SECTION"}, {2, "ENTITIES"}}) + face + Text({{0, "LINE"}, {8, "A"}}),
@@ -154,6 +192,8 @@ TEST_F(DxfFixture, MalformedAndTruncatedFilesFailWithTheLine)
          "line 7: the value \"1,5\" of group 10 is not a finite number"},
         {"colour not an integer", Entities({{0, "3DFACE"}, {62, "red"}}), "of group 62 is not an integer"},
         {"infinite coordinate", Entities({{0, "3DFACE"}, {20, "inf"}}), "is not a finite number"},
+        {"NUL after a coordinate", Entities({{0, "3DFACE"}, {10, std::string("1\0", 2)}}), "is not a finite number"},
+        {"NUL after a colour", Entities({{0, "3DFACE"}, {62, std::string("1\0", 2)}}), "is not an integer"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.mName);
@@ -178,7 +218,9 @@ TEST_F(DxfFixture, EofAsAValueIsData)
     ASSERT_TRUE(ReadText(Text(EntitiesSection(Face("A", 3, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))) +
                          "  0\nSECTION\n  2\nOBJECTS\nbroken\n"))
         << error;
-    ASSERT_TRUE(ReadText(Text(EntitiesSection({}))) + "  0\nSECTION\n  2\nOBJECTS\n") << "an end inside OBJECTS";
+    ASSERT_TRUE(ReadText(Text(EntitiesSection(Face("A", 3, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}))) +
+                         "  0\nSECTION\n  2\nOBJECTS\n"))
+        << "an end inside OBJECTS";
 }
 
 TEST_F(DxfFixture, APolylineWithoutVerticesDoesNotSwallowTheNextEntity)

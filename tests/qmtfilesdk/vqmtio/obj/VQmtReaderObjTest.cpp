@@ -154,7 +154,7 @@ TEST_F(ObjFixture, LibraryAndTexturePathsStayInTheFilesFolderUnlessAllowed)
 
     // An absolute path is refused in the same way.
     VQmtScene* absolute = VQmtScene::Create(manager, "Absolute");
-    ASSERT_TRUE(ReadText("mtllib " + Path("outside.mtl") + "\n", absolute));
+    ASSERT_TRUE(ReadText("mtllib " + Path("outside.mtl") + "\n" + kTriangle + "f 1 2 3\n", absolute));
     EXPECT_NE(messages.find("lies outside the folder"), std::string::npos);
     absolute->Destroy();
 }
@@ -174,12 +174,52 @@ TEST_F(ObjFixture, LibraryIsFoundBesideTheFileFromAnotherCurrentFolder)
 
 TEST_F(ObjFixture, EmptyFileAndReferenceNode)
 {
-    ASSERT_TRUE(Read(Put("teapot.obj", "")));
+    // An empty file brings nothing: refused, the scene left as it was, also
+    // when a reference node was asked for.
+    EXPECT_FALSE(Read(Put("teapot.obj", "")));
+    EXPECT_EQ(error, "File is corrupted: not an OBJ file: it holds no statement");
     EXPECT_TRUE(RootChildren(scene).empty());
     VQmtScene* other = VQmtScene::Create(manager, "Other");
-    ASSERT_TRUE(Read(Path("teapot.obj"), other, true));
+    EXPECT_FALSE(Read(Path("teapot.obj"), other, true));
+    EXPECT_TRUE(RootChildren(other).empty());
+    ASSERT_TRUE(Read(Put("teapot.obj", std::string(kTriangle) + "f 1 2 3\n"), other, true));
     EXPECT_EQ(RootChildren(other), (std::vector<std::string>{"teapot_root"}));
     other->Destroy();
+}
+
+TEST_F(ObjFixture, FilesOfOtherKindsOrWithNothingToImportAreRefusedWithTheReason)
+{
+    std::string random;
+    unsigned int state = 12345;
+    for (int i = 0; i < 100; ++i) {
+        state = state * 1103515245u + 12345u;
+        random += static_cast<char>((state >> 16) & 0xff);
+    }
+    // The start of a binary 3DS file: main chunk 0x4d4d, version chunk.
+    const std::string chunks("MM\x2a\x00\x00\x00\x02\x00\x0a\x00\x00\x00\x03\x00\x00\x00", 16);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"3DS chunks", chunks, "line 1: a NUL byte in \"MM*\\x00"},
+        {"Collada", "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\">\n</COLLADA>\n",
+         "not an OBJ file: no OBJ statement; line 1 begins with \"<?xml\""},
+        {"100 random bytes", random, "not an OBJ file"},
+        {"NUL bytes", std::string(64, '\0'), "line 1: a NUL byte in \"\\x00\\x00"},
+        {"comments only", "# made by hand\n\n", "not an OBJ file: it holds no statement"},
+        {"vertices only", std::string(kTriangle), "the file holds no face and no surface: nothing to import"},
+        {"first vertex short", "v 1 2\nv 0 0 0\n", "line 1: a vertex (\"v\") needs three coordinates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ReadText(c.bytes));
+        EXPECT_EQ(error.rfind("File is corrupted: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(RootChildren(scene).empty());
+    }
 }
 
 TEST_F(ObjFixture, NodeOrderAndNames)

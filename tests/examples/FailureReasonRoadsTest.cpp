@@ -1,0 +1,245 @@
+// Why a read failed, and what a write could not keep, must reach the user on
+// every road: the library's importer, qmtconvert and the plug-in's QMTImport
+// and QMTExport in the host program (its output and its log). One damaged
+// file per reader of the format registry; none may answer with a bare
+// "Unidentified error".
+
+#include "../interop/PeerPrograms.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtImporter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR) && defined(QMT_CONVERT_PROGRAM)
+const bool kBuilt = true;
+const char kHoxa[] = QMT_HOXA_PROGRAM;
+const char kPlugin[] = QMT_PLUGIN_FILE;
+const char kExamples[] = QMT_EXAMPLES_DIR;
+const char kConvert[] = QMT_CONVERT_PROGRAM;
+#else
+const bool kBuilt = false;
+const char kHoxa[] = "";
+const char kPlugin[] = "";
+const char kExamples[] = "";
+const char kConvert[] = "";
+#endif
+const char kNotBuilt[] = "the host program, the plug-in or qmtconvert is not part of this build: build the targets "
+                         "hoxa, qmtplugin and qmtconvert";
+
+// Expected failure, to be flipped once the readers of these formats give
+// reasons of their own: the motion-capture readers and the Collada reader.
+// Until then their rows check only that the failure is reported on every
+// road, and that what the reader holds is passed on unchanged.
+const bool kMotionReadersGiveReasons = false;
+const bool kColladaReaderGivesReasons = false;
+
+const char kBareReason[] = "Unidentified error";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Whether a failure text says more than a bare "Unidentified error": as the
+// whole text, as the plug-in's "(...)" after its own words, or after a
+// program's "cannot read ...: ".
+bool SaysMoreThanUnidentified(const std::string& text)
+{
+    const std::string bare = kBareReason;
+    std::string trimmed = text;
+    while (!trimmed.empty() && trimmed.back() == '\n')
+        trimmed.pop_back();
+    const std::string tail = ": " + bare;
+    const bool endsBare =
+        trimmed.size() >= tail.size() && trimmed.compare(trimmed.size() - tail.size(), tail.size(), tail) == 0;
+    return trimmed != bare && !endsBare && text.find("(" + bare + ")") == std::string::npos &&
+           text.find(tail + "\n") == std::string::npos;
+}
+
+class FailureReasonRoads : public PeerFolderTest
+{
+protected:
+    FailureReasonRoads() : PeerFolderTest("/tmp/failurereasonsXXXXXX") {}
+
+    // Runs the host with the plug-in on an empty scene, its home (where the
+    // plug-in's logs go) in the scratch folder; output and error together.
+    std::string Host(const std::string& arguments, int& status)
+    {
+        return RunCommand("cd '" + std::string(kExamples) + "' && HOME='" + folder + "' '" + kHoxa +
+                              "' --empty-scene -p '" + kPlugin + "' " + arguments + " 2>&1",
+                          status);
+    }
+
+    std::string Log(const char* name) const { return ReadFile(folder + "/.qmthoxa/" + name); }
+
+    // The importer's failure text for the file; empty when it read.
+    std::string LibraryReason(const std::string& file)
+    {
+        VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+        int id = -1;
+        if (!registry->DetectFileFormat(file.c_str(), id))
+            return "no reader for the file name";
+        VQmtImporter* importer = VQmtImporter::Create(manager, "");
+        importer->SetFileFormat(id);
+        VQmtScene* scene = VQmtScene::Create(manager, "");
+        const bool read = importer->Initialize(file.c_str()) && importer->Import(scene, nullptr);
+        const std::string reason = read ? "" : importer->GetLastErrorString();
+        scene->Destroy();
+        importer->Destroy();
+        return reason;
+    }
+
+    // A cut-short version-7 ASCII scene file of one node.
+    std::string CutQmtFile()
+    {
+        const std::string whole = folder + "/whole.qmt";
+        VQmtScene* scene = VQmtScene::Create(manager, "");
+        scene->GetRootNode()->AddChild(VQmtNode::Create(scene, "box"));
+        VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+        exporter->Initialize(whole.c_str());
+        exporter->SetFileFormat(manager->GetIOPluginRegistry()->FindWriterIDByDescription("QMT 7.0 ascii (*.qmt)"));
+        EXPECT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
+        exporter->Destroy();
+        scene->Destroy();
+        const std::string text = ReadFile(whole);
+        return text.substr(0, text.size() / 2);
+    }
+};
+
+} // namespace
+
+TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    struct Row
+    {
+        const char* mName;
+        const char* mExtension;
+        std::string mBytes;
+        // Words of the reason, on every road.
+        const char* mReason;
+        // The reader belongs to a change not merged yet: see the flags above.
+        bool mReasonAwaited;
+    };
+    const std::string chunk3ds("MM\xff\x00\x00\x00\x02\x00\x0a\x00\x00\x00\x03\x00", 14);
+    const Row rows[] = {
+        {"qmt, cut short", "qmt", CutQmtFile(), "the file ends at line", false},
+        {"qmt, foreign bytes", "qmt", "junk junk\n", "not a QMT file", false},
+        {"obj, short vertex", "obj", "v 1 2\nv 0 0 0\n", "line 1: a vertex (\"v\") needs three coordinates", false},
+        {"obj, Collada bytes", "obj", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", "not an OBJ file", false},
+        {"dxf, bad group code", "dxf", "  0\nSECTION\n  2\nENTITIES\nxx\n3DFACE\n",
+         "line 5: the group code \"xx\" is not a number", false},
+        {"dxf, nothing to import", "dxf", "  0\nEOF\n", "no ENTITIES section", false},
+        {"3ds, chunk past the end", "3ds", chunk3ds, "chunk", false},
+        {"dae, document type declaration", "dae",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x \"y\">]>\n<COLLADA version=\"1.4.1\"/>\n", "",
+         !kColladaReaderGivesReasons},
+        {"bvh, seven channels", "bvh", "HIERARCHY\nROOT hip\n{\n OFFSET 0 0 0\n CHANNELS 7 Xposition\n", "CHANNELS",
+         !kMotionReadersGiveReasons},
+        {"htr, cut short", "htr", "[Header]\nFileType htr\nDataType HTRS\n", "", !kMotionReadersGiveReasons},
+        {"trc, cut short", "trc", "PathFileType\t4\t(X/Y/Z)\n", "", !kMotionReadersGiveReasons},
+        {"asf, no root", "asf", "x\n", "", !kMotionReadersGiveReasons},
+        {"amc, no frame", "amc", "x\n", "", !kMotionReadersGiveReasons},
+        {"c3d, cut short", "c3d", std::string(20, '\0'), "", !kMotionReadersGiveReasons},
+        {"aoa, one line", "aoa", "x\n", "", !kMotionReadersGiveReasons},
+        {"mcd, one line", "mcd", "x\n", "", !kMotionReadersGiveReasons},
+        {"brd, one line", "brd", "x\n", "", !kMotionReadersGiveReasons},
+        {"vpm, one line", "vpm", "x\n", "", !kMotionReadersGiveReasons},
+        {"mov, one line", "mov", "x\n", "", !kMotionReadersGiveReasons},
+    };
+
+    // Every reader of the registry has its row.
+    std::set<std::string> covered;
+    for (const Row& row : rows)
+        covered.insert(row.mExtension);
+    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+    for (int id = 0; id < registry->GetReaderFormatCount(); ++id) {
+        const char* extension = registry->GetReaderFormatExtension(id);
+        EXPECT_TRUE(extension == nullptr || covered.count(extension) == 1)
+            << "no damaged file for the reader of \"." << extension << "\"";
+    }
+
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        const std::string file = folder + "/damaged" + std::to_string(index++) + "." + row.mExtension;
+        WriteFile(file, row.mBytes);
+        const bool strict = !row.mReasonAwaited;
+        auto expectReason = [&](const char* road, const std::string& text) {
+            SCOPED_TRACE(road);
+            if (!strict)
+                return;
+            EXPECT_TRUE(SaysMoreThanUnidentified(text)) << text;
+            EXPECT_NE(text.find(row.mReason), std::string::npos) << text;
+        };
+
+        // The library.
+        const std::string reason = LibraryReason(file);
+        EXPECT_FALSE(reason.empty()) << "the damaged file was read";
+        expectReason("library", reason);
+
+        // qmtconvert: its message is the importer's.
+        int status = 0;
+        const std::string converted =
+            RunCommand("'" + std::string(kConvert) + "' '" + file + "' '" + folder + "/out.qmt' 2>&1", status);
+        EXPECT_NE(status, 0) << converted;
+        EXPECT_NE(converted.find("cannot read"), std::string::npos) << converted;
+        EXPECT_NE(converted.find(reason), std::string::npos) << converted;
+        expectReason("qmtconvert", converted);
+
+        // The plug-in's import: the host's output and the import log.
+        std::remove((folder + "/.qmthoxa/qmthoxalog.txt").c_str());
+        const std::string hosted = Host("-c 'QMTImport -f \"" + file + "\"' --counts", status);
+        EXPECT_NE(status, 0) << hosted;
+        EXPECT_NE(hosted.find(reason), std::string::npos) << hosted;
+        expectReason("QMTImport", hosted);
+        const std::string log = Log("qmthoxalog.txt");
+        EXPECT_NE(log.find(reason), std::string::npos) << log;
+    }
+}
+
+TEST_F(FailureReasonRoads, WhatAWriterCannotKeepReachesQmtconvertAndTheExportReport)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    // The example scene has mesh edges, which version 5 cannot hold.
+    const std::string source = folder + "/scene.qmt";
+    int status = 0;
+    const std::string exported = Host("-q -f scene.hxl -c 'QMTExport -f \"" + source + "\"'", status);
+    ASSERT_EQ(status, 0) << exported;
+
+    const std::string converted = RunCommand("'" + std::string(kConvert) + "' '" + source + "' '" + folder +
+                                                 "/five.qmt' 'QMT 5.0 binary (*.qmt)' 2>&1",
+                                             status);
+    EXPECT_EQ(status, 0) << converted;
+    EXPECT_NE(converted.find("qmtconvert: warning: mesh edges cannot be held by version 5"), std::string::npos)
+        << converted;
+
+    const std::string hosted =
+        Host("-q -f scene.hxl -c 'QMTExportFileVersion QMT53_PL55; QMTExportInAscii -v false; QMTExport -f \"" +
+                 folder + "/five-host.qmt\" -exportFormat \"QMT binary (*.qmt)\"'",
+             status);
+    EXPECT_EQ(status, 0) << hosted;
+    const std::string log = Log("qmthoxalog.txt");
+    EXPECT_NE(log.find("mesh edges cannot be held by version 5"), std::string::npos) << log;
+}
