@@ -351,8 +351,8 @@ void DescribeLimits(VQmtNode& node, const std::string& where, std::vector<std::s
         lines.push_back(where + " " + group.first + " limit active " + (group.second->GetActive() ? "1" : "0") +
                         " min " + (min[0] ? "x" : "-") + (min[1] ? "y" : "-") + (min[2] ? "z" : "-") + " (" +
                         Number(low[0]) + " " + Number(low[1]) + " " + Number(low[2]) + ") max " + (max[0] ? "x" : "-") +
-                        (max[1] ? "y" : "-") + (max[2] ? "z" : "-") + " (" + Number(high[0]) + " " +
-                        Number(high[1]) + " " + Number(high[2]) + ")");
+                        (max[1] ? "y" : "-") + (max[2] ? "z" : "-") + " (" + Number(high[0]) + " " + Number(high[1]) +
+                        " " + Number(high[2]) + ")");
     }
 }
 
@@ -367,9 +367,9 @@ void DescribeProperties(const VQmtObject& object, const std::string& where, std:
         stack.pop_back();
         const std::string name = property.GetHierarchicalName().Buffer();
         const std::string at = where + " property \"" + name + "\"";
-        lines.push_back(at + ": " + property.GetPropertyDataType().GetName() + " [" + Flags(property) + "]" +
-                        (IsNodeLimitProperty(object, name) ? std::string(" (the node's limits)")
-                                                           : " = " + Value(property)));
+        lines.push_back(
+            at + ": " + property.GetPropertyDataType().GetName() + " [" + Flags(property) + "]" +
+            (IsNodeLimitProperty(object, name) ? std::string(" (the node's limits)") : " = " + Value(property)));
         DescribeSources(property, at, lines);
         DescribeCurves(property, at, lines);
         std::vector<VQmtPropertyHandle> children;
@@ -966,8 +966,8 @@ double SceneExtent(VQmtScene& scene, const std::vector<VTime>& times)
     for (VQmtNode* node : nodes) {
         for (const VTime& time : times) {
             const VQmtXMatrix m = node->GetGlobalFromCurrentTake(time);
-            extent = std::max(extent, std::sqrt(m.Get(3, 0) * m.Get(3, 0) + m.Get(3, 1) * m.Get(3, 1) +
-                                                m.Get(3, 2) * m.Get(3, 2)));
+            extent = std::max(
+                extent, std::sqrt(m.Get(3, 0) * m.Get(3, 0) + m.Get(3, 1) * m.Get(3, 1) + m.Get(3, 2) * m.Get(3, 2)));
         }
     }
     return extent;

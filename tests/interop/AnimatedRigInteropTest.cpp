@@ -161,8 +161,12 @@ std::vector<Road> Roads()
         {"QMT 6 binary", {{"qmt", "QMT binary (*.qmt)", false, false}}, false, true, kAll, kUntilNone},
         {"QMT 6 ascii", {{"qmt", "QMT ascii (*.qmt)", false, false}}, false, true, kAll, kUntilNone},
         {"QMT 6 encrypted", {{"qmt", "QMT encrypted (*.qmt)", false, true}}, false, true, kAll, kUntilNone},
-        {"QMT 5 binary", {{"qmt", "QMT 5.0 binary (*.qmt)", false, false}}, false, true,
-         "nothing (version 5 has no encrypted form)", kUntilNone},
+        {"QMT 5 binary",
+         {{"qmt", "QMT 5.0 binary (*.qmt)", false, false}},
+         false,
+         true,
+         "nothing (version 5 has no encrypted form)",
+         kUntilNone},
         {"QMT 5 ascii", {{"qmt", "QMT 5.0 ascii (*.qmt)", false, false}}, false, true, kAll, kUntilNone},
         {"Collada, transform chain", {kDaeChain}, false, true, kAll, kUntilNone},
         {"Collada, single matrix", {kDaeMatrix}, false, true, kAll, kUntilNone},
@@ -170,9 +174,13 @@ std::vector<Road> Roads()
         {"BVH", {kBvh}, true, false, kMotion, kUntilNone},
         {"HTR", {kHtr}, true, false, kMotion, kUntilNone},
         {"Collada to BVH", {kDaeMatrix, kBvh}, true, false, kMotion, kUntilNone},
-        {"3DS to 3DS", {k3ds, k3ds}, false, true,
+        {"3DS to 3DS",
+         {k3ds, k3ds},
+         false,
+         true,
          "the skin (the mesh is written rigid) and the joints' names (reduced to ten characters)",
-         kUntil3dsSplineRoundTrip, TwiceDummyName},
+         kUntil3dsSplineRoundTrip,
+         TwiceDummyName},
         {"Collada to QMT 7 to Collada", {kDaeChain, kQmt7Binary, kDaeChain}, false, true, kAll, kUntilNone},
         {"BVH to HTR to BVH", {kBvh, kHtr, kBvh}, true, false, kMotion, kUntilHtrOfBvhSkeleton},
     };
@@ -227,8 +235,7 @@ protected:
             const float f = float(j);
             Key(joints[j]->LclRotation, "X", {{0, 0.0f}, {7, -14.0f}, {15, 3.0f}, {22, -18.0f}, {30, 5.0f}});
             Key(joints[j]->LclRotation, "Y", {{0, 0.0f}, {7, 6.0f * f}, {15, -4.0f}, {22, 7.0f}, {30, -2.0f}});
-            Key(joints[j]->LclRotation, "Z",
-                {{0, 0.0f}, {7, 25.0f * f}, {15, 10.0f * f}, {22, 40.0f}, {30, 15.0f}});
+            Key(joints[j]->LclRotation, "Z", {{0, 0.0f}, {7, 25.0f * f}, {15, 10.0f * f}, {22, 40.0f}, {30, 15.0f}});
         }
         if (motionOnly) {
             scene->SetCurrentTake(take);
@@ -288,7 +295,8 @@ protected:
         const int id = step.mDescription != nullptr ? registry->FindWriterIDByDescription(step.mDescription)
                                                     : registry->FindWriterIDByExtension(step.mExtension);
         if (id < 0) {
-            error = std::string("no writer for ") + (step.mDescription != nullptr ? step.mDescription : step.mExtension);
+            error =
+                std::string("no writer for ") + (step.mDescription != nullptr ? step.mDescription : step.mExtension);
             return false;
         }
         VQmtExporter* exporter = VQmtExporter::Create(manager, "");
@@ -489,8 +497,8 @@ TEST_F(AnimatedRigInterop, TheChainKeepsItsPoseThroughAsfWithAmc)
     amcReader.FileClose();
     options->Destroy();
     ASSERT_TRUE(motion) << amcReader.GetLastErrorString();
-    const Road road{"ASF with AMC", {}, true, false, "the camera, the light and the skinned mesh", kUntilNone,
-                    AcclaimName};
+    const Road road{"ASF with AMC", {},         true, false, "the camera, the light and the skinned mesh",
+                    kUntilNone,     AcclaimName};
     EXPECT_EQ(Compare(*source, *read, road), "");
     read->Destroy();
     source->Destroy();

@@ -141,10 +141,7 @@ protected:
         }
     }
 
-    static VQmtNode* Find(VQmtScene& in, const char* name)
-    {
-        return in.GetRootNode()->FindChild(name, true);
-    }
+    static VQmtNode* Find(VQmtScene& in, const char* name) { return in.GetRootNode()->FindChild(name, true); }
 
     std::string folder;
     VQmtSdkManager* manager = nullptr;

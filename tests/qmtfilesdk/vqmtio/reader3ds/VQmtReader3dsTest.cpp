@@ -729,3 +729,58 @@ TEST_F(Reader3dsTest, SmoothingGroupSplitMatchesAPlainScanOfEveryCopy)
         }
     }
 }
+
+namespace {
+
+// A camera's look-at target belongs to the camera's own node: the reader's
+// import root (the scene's root node, or the reference node) looks at
+// nothing and nothing looks at it, with keyframer nodes or without.
+TEST_F(Reader3dsTest, OnlyTheCamerasOwnNodeLooksAtItsTarget)
+{
+    PutTriangle("Tri", nullptr);
+    camera3ds* camera = nullptr;
+    InitCamera3ds(&camera);
+    std::strcpy(camera->name, "Cam");
+    camera->fov = 48.0f;
+    camera->position = point3ds{0, -50, 0};
+    PutCamera3ds(db, camera);
+    ReleaseCamera3ds(&camera);
+    const std::string bare = dir + "/bare.3ds";
+    ASSERT_EQ(std::rename(Save().c_str(), bare.c_str()), 0);
+    kfcamera3ds* cameraNode = nullptr;
+    InitCameraMotion3ds(&cameraNode, 1, 1, 1, 1);
+    std::strcpy(cameraNode->name, "Cam");
+    cameraNode->posValues[0] = point3ds{0, -50, 0};
+    PutCameraMotion3ds(db, cameraNode);
+    ReleaseCameraMotion3ds(&cameraNode);
+    const std::string keyed = dir + "/keyed.3ds";
+    ASSERT_EQ(std::rename(Save().c_str(), keyed.c_str()), 0);
+    for (const std::string& path : {bare, keyed}) {
+        for (bool reference : {false, true}) {
+            SCOPED_TRACE(path + (reference ? " with" : " without") + " the reference node");
+            scene->Destroy();
+            scene = VQmtScene::Create(manager, "");
+            ASSERT_TRUE(Read(path, {{"REFERENCENODE", reference}})) << error;
+            VQmtNode* root = reference ? Node("Qmt_Root") : scene->GetRootNode();
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->GetTarget(), nullptr);
+            EXPECT_EQ(scene->GetRootNode()->GetTarget(), nullptr);
+            VQmtNode* cam = Node("Cam");
+            ASSERT_NE(cam, nullptr);
+            EXPECT_EQ(cam->GetTarget(), Node("Cam.Target"));
+            EXPECT_EQ(cam->GetParent(), root);
+            for (int i = 0; i < scene->GetNodeCount(); ++i) {
+                VQmtNode* node = scene->GetNode(i);
+                EXPECT_TRUE(node->GetTarget() == nullptr || node == cam) << node->GetName();
+                EXPECT_NE(node->GetTarget(), root) << node->GetName();
+            }
+            // Nothing but the camera stands under a look-at node.
+            VQmtNode* tri = Node("Tri");
+            ASSERT_NE(tri, nullptr);
+            for (VQmtNode* up = tri->GetParent(); up != nullptr; up = up->GetParent())
+                EXPECT_EQ(up->GetTarget(), nullptr) << up->GetName();
+        }
+    }
+}
+
+} // namespace
