@@ -635,3 +635,19 @@ TEST_F(ColladaFixture, AnAnimationWithAMissingSourceIsLeftOutAndTheRestRead)
         EXPECT_EQ(sy->KeyGetCount(), 2);
     }
 }
+
+// Post-rotation elements hold the inverse of the node's post-rotation, as
+// the transform applies it: about X, then Y, by the negated angles.
+TEST_F(ColladaFixture, PostRotationElementsReadAsTheInverseOfThePostRotation)
+{
+    ASSERT_TRUE(ReadText(Document("", "<node id=\"n\"><rotate sid=\"post-rotationX\">1 0 0 -30</rotate>"
+                                      "<rotate sid=\"post-rotationY\">0 1 0 -20</rotate></node>")))
+        << error << messages;
+    VQmtNode* node = Find("n");
+    ASSERT_NE(node, nullptr);
+    const VQmtVector4 post = node->GetPostRotation(VQmtNode::eSourcePivotSet);
+    EXPECT_NEAR(post[0], 30.0, 1e-9);
+    EXPECT_NEAR(post[1], 20.0, 1e-9);
+    EXPECT_NEAR(post[2], 0.0, 1e-9);
+    EXPECT_TRUE(node->GetRotationActive());
+}
