@@ -63,8 +63,8 @@ bool WriteFaces(const std::string& path, int grid)
             std::fprintf(file, "  0\n3DFACE\n  8\nfaces\n");
             const int corners[4][2] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
             for (int c = 0; c < 4; ++c)
-                std::fprintf(file, " 1%d\n%f\n 2%d\n%f\n 3%d\n%f\n", c, corners[c][0] * 0.01, c,
-                             corners[c][1] * 0.01, c, bench::GridHeight(corners[c][0], corners[c][1]));
+                std::fprintf(file, " 1%d\n%f\n 2%d\n%f\n 3%d\n%f\n", c, corners[c][0] * 0.01, c, corners[c][1] * 0.01,
+                             c, bench::GridHeight(corners[c][0], corners[c][1]));
         }
     }
     std::fprintf(file, "  0\nENDSEC\n  0\nEOF\n");

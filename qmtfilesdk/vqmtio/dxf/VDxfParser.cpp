@@ -239,7 +239,8 @@ bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBloc
         VDxfEntity& entity = entities.back();
         entity.mLine = pair.mLine;
         const bool read = polyline ? ParsePolyline(pair, entity)
-                                   : face ? ParseFace(pair, entity) : ParseInsert(pair, entity);
+                          : face   ? ParseFace(pair, entity)
+                                   : ParseInsert(pair, entity);
         if (!read) {
             entities.pop_back();
             return false;

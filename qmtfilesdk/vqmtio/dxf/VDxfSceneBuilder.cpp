@@ -98,8 +98,8 @@ class DxfWeldCells
 public:
     void Add(const VQmtVector4& point, int index)
     {
-        const DxfCellKey key = {{DxfWeldCell(point[0]).mCell, DxfWeldCell(point[1]).mCell,
-                                 DxfWeldCell(point[2]).mCell}};
+        const DxfCellKey key = {
+            {DxfWeldCell(point[0]).mCell, DxfWeldCell(point[1]).mCell, DxfWeldCell(point[2]).mCell}};
         if ((mUsed + 1) * 2 > mSlots.size())
             Grow();
         Slot& slot = mSlots[Find(key)];

@@ -665,7 +665,8 @@ TEST_F(Reader3dsTest, SmoothingGroupSplitMatchesAPlainScanOfEveryCopy)
         uint32_t maskBits;
         uint32_t seed;
     };
-    const Case cases[] = {{4, 6, 2, 1}, {5, 40, 3, 2}, {8, 200, 4, 3}, {30, 300, 6, 4}, {12, 500, 32, 5}, {64, 64, 1, 6}};
+    const Case cases[] = {{4, 6, 2, 1},    {5, 40, 3, 2},    {8, 200, 4, 3},
+                          {30, 300, 6, 4}, {12, 500, 32, 5}, {64, 64, 1, 6}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.seed);
         uint32_t state = test.seed * 2654435761u;
