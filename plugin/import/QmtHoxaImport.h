@@ -122,6 +122,10 @@ public:
     // Reads the skeleton file, when one was given, into the scene and the
     // motion options; false, with the reason kept, when it cannot be read.
     bool ReadSkeletonFile(VQmtStreamOptions* options);
+    // The read scene holds no node, geometry, material, texture, character
+    // or pose, and (from the native reader) no take: the import would
+    // bring nothing.
+    bool HoldsNothing(bool nativeOptions) const;
     // The node's children are optical markers, alone or in their optical
     // groups, and there is at least one.
     static bool HoldsOnlyMarkers(VQmtNode* node);

@@ -119,7 +119,7 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         read = false;
         mFailureReason = ReadFailure(mImporter->GetFileName(), mImporter->GetLastErrorString());
     }
-    if (read && mRootNode->GetChildCount() == 0) {
+    if (read && HoldsNothing(nativeOptions)) {
         read = false;
         mFailureReason = VString("Nothing was imported from \"") + mImporter->GetFileName() +
                          VString("\": it holds no node that the import could bring into the scene.");
@@ -173,6 +173,23 @@ bool QmtHoxaImport::ReadSkeletonFile(VQmtStreamOptions* options)
         mFailureReason = ReadFailure(mSkeletonFile, skeleton->GetLastErrorString());
     skeleton->Destroy();
     return read;
+}
+
+bool QmtHoxaImport::HoldsNothing(bool nativeOptions) const
+{
+    if (mRootNode->GetChildCount() != 0 || mScene->GetGeometryCount() != 0 || mScene->GetMaterialCount() != 0 ||
+        mScene->GetTextureCount() != 0 || mScene->GetCharacterCount() != 0 || mScene->GetPoseCount() != 0)
+        return false;
+    // Takes count only when the file gave them: the import names the take
+    // of any other reader itself.
+    if (!nativeOptions)
+        return true;
+    VArrayTemplate<VString*> takes;
+    mScene->FillTakeNameArray(takes);
+    const bool none = takes.GetCount() == 0;
+    for (int i = 0; i < takes.GetCount(); ++i)
+        delete takes[i];
+    return none;
 }
 
 bool QmtHoxaImport::HoldsOnlyMarkers(VQmtNode* node)

@@ -209,6 +209,9 @@ TEST_F(HoxaApplicationTest, SavedScenesLoadCountAndCompare)
     EXPECT_NE(made.second.find("nodes 1"), std::string::npos) << made.second;
     EXPECT_NE(made.second.find("curves 1 keys 2"), std::string::npos) << made.second;
     EXPECT_NE(made.second.find("  animation: kept"), std::string::npos) << made.second;
+    // What the scene does not hold is not said to be kept.
+    EXPECT_NE(made.second.find("  meshes: not in the scene"), std::string::npos) << made.second;
+    EXPECT_EQ(made.second.find("  meshes: kept"), std::string::npos) << made.second;
 
     auto moved = run(build + " -c 'setAttr box.ty 4' --compare '" + saved + "'");
     EXPECT_EQ(moved.first, 1);

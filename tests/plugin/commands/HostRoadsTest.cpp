@@ -97,7 +97,7 @@ TEST_F(HostRoadsTest, SkeletonWritersExportTheSelectedOrTheFirstSkeleton)
         EXPECT_NE(ReadText(target).find(c.expected), std::string::npos) << ReadText(target);
     }
     const std::string none = mHome.path() + "/none.bvh";
-    const auto run = RunProgram("-c 'createNode transform -n lonely; QMTExport -f \"" + none +
+    const auto run = RunProgram("-c 'createNode transform -n lonely; select -cl; QMTExport -f \"" + none +
                                 "\" -exportFormat \"Biovision BVH (*.bvh)\"'");
     EXPECT_EQ(run.first, 1) << run.second;
     EXPECT_NE(run.second.find("holds no joint"), std::string::npos) << run.second;
@@ -124,13 +124,16 @@ TEST_F(HostRoadsTest, MarkerFilesImportTheirMarkersAndAnEmptyImportFails)
     EXPECT_EQ(wrong.first, 1) << wrong.second;
     EXPECT_NE(wrong.second.find("-markers takes true or false"), std::string::npos) << wrong.second;
 
-    // A scene of nothing written and read back brings nothing.
-    const std::string empty = mHome.path() + "/empty.qmt";
-    const auto nothing = RunProgram("-c 'QMTExport -f \"" + empty + "\"' -c 'QMTImport -f \"" + empty + "\"'");
+    // A marker file written from a scene without markers brings nothing.
+    const std::string empty = mHome.path() + "/empty.c3d";
+    const auto nothing = RunProgram("-c 'QMTExport -f \"" + empty + "\" -exportFormat \"Vicon C3D (*.c3d)\"' -c 'QMTImport -f \"" +
+                                    empty + "\"'");
     EXPECT_EQ(nothing.first, 1) << nothing.second;
     EXPECT_NE(nothing.second.find("Nothing was imported from \"" + empty + "\""), std::string::npos)
         << nothing.second;
-    EXPECT_EQ(nothing.second.find("Result: Success"), std::string::npos) << nothing.second;
+    // The export said Success; the import does not.
+    EXPECT_EQ(nothing.second.find("Result: Success", nothing.second.find("Nothing was imported")), std::string::npos)
+        << nothing.second;
 }
 
 // An AMC file's motion goes onto the skeleton of the ASF file the command
