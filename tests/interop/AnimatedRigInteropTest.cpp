@@ -11,9 +11,10 @@
 // writers ask. 3DS holds no skin: the mesh is written rigid, which moves no
 // joint.
 //
-// A case that fails only through work still open elsewhere carries a
-// known-failure flag with the reason: the case must then fail (it is run and
-// checked all the same), and passing tells that the flag is to be cleared.
+// A case that fails through work still open elsewhere, or through what a
+// reader does by design, carries a known-failure flag with the reason: the
+// case must then fail (it is run and checked all the same), and passing
+// tells that the flag is to be cleared.
 
 #include "PeerPrograms.h"
 #include "SceneComparison.h"
@@ -83,14 +84,16 @@ void Key(VQmtProperty& property, const char* channel, std::initializer_list<std:
 }
 
 // One writing of a file: the writer's description (none: the one of the
-// extension), the Collada transform form, and a password for the encrypted
-// forms.
+// extension), the Collada transform form, a password for the encrypted
+// forms, and whether the reader keeps every key it reads (its key
+// reduction, where it has one, off).
 struct Step
 {
     const char* mExtension;
     const char* mDescription;
     bool mSingleMatrix;
     bool mEncrypted;
+    bool mEveryKey = false;
 };
 
 struct Road
@@ -140,14 +143,17 @@ const Step kDaeMatrix{"dae", nullptr, true, false};
 const Step kBvh{"bvh", nullptr, false, false};
 const Step kHtr{"htr", nullptr, false, false};
 const Step k3ds{"3ds", nullptr, false, false};
+const Step k3dsEveryKey{"3ds", nullptr, false, false, true};
 
-// Known failures, each named after the work that mends it.
+// Known failures, each named after the work that mends it or the design
+// that makes it.
 const char kUntilHtrOfBvhSkeleton[] =
     "known to fail until a skeleton read from BVH keeps its bone offsets through the HTR writer (its base positions "
     "come out 0)";
-const char kUntil3dsSplineRoundTrip[] =
-    "known to fail until keys read from 3DS are written back to 3DS as they were (a second trip moves the joints "
-    "by about 1e-2 at their keys)";
+const char kBy3dsReaderKeyReduction[] =
+    "known to fail by design: the 3DS reader's key reduction (on by default, precision 1) fits cubic keys to the "
+    "frames it reads; the frames written from those cubics lead the second reduction to keep keys a frame beside "
+    "the source's, which moves the joints by about 1e-2 at their keys (with every key kept the trip is exact)";
 const char* const kUntilNone = nullptr;
 
 std::vector<Road> Roads()
@@ -179,7 +185,14 @@ std::vector<Road> Roads()
          false,
          true,
          "the skin (the mesh is written rigid) and the joints' names (reduced to ten characters)",
-         kUntil3dsSplineRoundTrip,
+         kBy3dsReaderKeyReduction,
+         TwiceDummyName},
+        {"3DS to 3DS, every key read",
+         {k3dsEveryKey, k3dsEveryKey},
+         false,
+         true,
+         "the skin (the mesh is written rigid) and the joints' names (reduced to ten characters)",
+         kUntilNone,
          TwiceDummyName},
         {"Collada to QMT 7 to Collada", {kDaeChain, kQmt7Binary, kDaeChain}, false, true, kAll, kUntilNone},
         {"BVH to HTR to BVH", {kBvh, kHtr, kBvh}, true, false, kMotion, kUntilHtrOfBvhSkeleton},
@@ -221,8 +234,8 @@ protected:
         }
         joints[0]->SetSelected(motionOnly);
         // Every channel is keyed at the five times compared, zigzagging:
-        // 3DS keeps keys on splines of its own, which bend between the keys
-        // and where its writer drops a key that a straight line gives.
+        // a 3DS file holds one spline key a frame, which its reader reduces
+        // to fewer cubic keys, bending between the keys it keeps.
         Key(joints[0]->LclTranslation, "X", {{0, 0.0f}, {7, 3.0f}, {15, 1.0f}, {22, 4.0f}, {30, 2.0f}});
         Key(joints[0]->LclTranslation, "Y", {{0, 0.0f}, {7, 1.5f}, {15, -0.5f}, {22, 1.0f}, {30, 0.0f}});
         Key(joints[0]->LclTranslation, "Z", {{0, 0.0f}, {7, -2.0f}, {15, 0.5f}, {22, -3.0f}, {30, -1.0f}});
@@ -351,6 +364,10 @@ protected:
         bool read = importer->Initialize(path.c_str());
         if (read) {
             VQmtStreamOptions* options = importer->GetImportOptions(VQmtImporter::eParseFile);
+            if (options != nullptr && step.mEveryKey) {
+                bool off = false;
+                options->GetOption("FILTER").Set(&off, eQmtBool);
+            }
             if (options != nullptr && step.mEncrypted) {
                 bool on = true;
                 VString password(kPassword);
