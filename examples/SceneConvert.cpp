@@ -3,7 +3,7 @@
 // does it: the format registry picks the reader from the input's file name
 // and the writer from its description (or from the output's file name).
 //
-//   qmtconvert [--skeleton NODE] INPUT OUTPUT ["WRITER DESCRIPTION"]
+//   qmtconvert [--skeleton NODE] [--asf SKELETON.asf] INPUT OUTPUT ["WRITER DESCRIPTION"]
 //   qmtconvert --writers
 //
 // For example
@@ -14,6 +14,8 @@
 // only child of the scene's root: --skeleton makes the named node that one
 // node (the other nodes are left out of the file) and selects it. They
 // sample the current take (else the timeline) at the scene's frame rate.
+// An AMC input moves the skeleton of the ASF file --asf names, else of the
+// ASF file of its name beside it.
 // It exits 0 when the file was written, after a line "qmtconvert: warning:"
 // for each thing of the scene the writer could not keep; else it says what
 // failed and why, and exits 1 (2 for a wrong command line).
@@ -59,7 +61,7 @@ int ListWriters(VQmtIOPluginRegistry& registry)
     return 0;
 }
 
-bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName)
+bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* asf)
 {
     VQmtIOPluginRegistry* registry = manager.GetIOPluginRegistry();
     int id = -1;
@@ -70,8 +72,18 @@ bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName)
     VQmtImporter* importer = VQmtImporter::Create(&manager, "");
     importer->SetFileFormat(id);
     bool read = importer->Initialize(fileName);
+    VQmtStreamOptions* options = nullptr;
+    if (read && asf != nullptr) {
+        options = importer->GetImportOptions(VQmtImporter::eParseFile);
+        const VString path(asf);
+        if (options != nullptr && options->GetOption("ASF FILE").IsValid())
+            options->GetOption("ASF FILE").Set(&path, eQmtString);
+        read = options != nullptr;
+    }
     if (read)
-        read = importer->Import(&scene, nullptr);
+        read = importer->Import(&scene, options);
+    if (options != nullptr)
+        importer->ReleaseImportOptions(options);
     if (!read)
         std::fprintf(stderr, "qmtconvert: cannot read \"%s\": %s\n", fileName,
                      Reason(importer->GetLastErrorString()).c_str());
@@ -168,13 +180,14 @@ int main(int argc, char** argv)
 {
     const bool list = argc == 2 && std::strcmp(argv[1], "--writers") == 0;
     const char* skeleton = nullptr;
-    if (argc >= 3 && std::strcmp(argv[1], "--skeleton") == 0) {
-        skeleton = argv[2];
+    const char* asf = nullptr;
+    while (argc >= 3 && (std::strcmp(argv[1], "--skeleton") == 0 || std::strcmp(argv[1], "--asf") == 0)) {
+        (std::strcmp(argv[1], "--skeleton") == 0 ? skeleton : asf) = argv[2];
         argv += 2;
         argc -= 2;
     }
     if (!list && (argc < 3 || argc > 4)) {
-        std::fprintf(stderr, "Use: qmtconvert [--skeleton NODE] INPUT OUTPUT [\"WRITER DESCRIPTION\"]\n"
+        std::fprintf(stderr, "Use: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] INPUT OUTPUT [\"WRITER DESCRIPTION\"]\n"
                              "     qmtconvert --writers\n");
         return 2;
     }
@@ -184,7 +197,7 @@ int main(int argc, char** argv)
         status = manager->GetIOPluginRegistry() != nullptr ? ListWriters(*manager->GetIOPluginRegistry()) : 1;
     } else {
         VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool done = Read(*manager, *scene, argv[1]) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
+        const bool done = Read(*manager, *scene, argv[1], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
                           Write(*manager, *scene, argv[2], argc == 4 ? argv[3] : nullptr);
         status = done ? 0 : 1;
         scene->Destroy();

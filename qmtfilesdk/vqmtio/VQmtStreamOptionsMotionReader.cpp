@@ -29,9 +29,6 @@ const VQmtStreamOptionDef kStreamOptionsMotionReaderOptions[] = {
     {"FRAME COUNT", &DTInteger, "Motion Reader Frame Count", 0},
     {"FRAME RATE", &DTDouble, "Motion Reader Frame Rate", 0},
     {"ASF SCENE OWNED", &DTBool, "Motion Reader ASF Scene Owned", 0},
-    // The ASF file whose skeleton an AMC read animates, when the options
-    // hold no skeleton yet.
-    {"ASF FILE", &DTString, "Motion Reader ASF File", 0},
 };
 
 } // namespace

@@ -153,10 +153,10 @@ TEST(BiovisionAssimpInterop, JointWorldPositionsEqualAssimpsAtEveryFrame)
     std::ostringstream text;
     text << "HIERARCHY\n";
     // Depth-first: Hips { Spine { Chest { Arm { Hand { End } } Neck { End } } } }.
-    const char* layout[] = {"ROOT Hips", "{", "OFFSET", "CHANNELS", "JOINT Spine", "{", "OFFSET", "CHANNELS",
-                            "JOINT Chest", "{", "OFFSET", "CHANNELS", "JOINT Arm", "{", "OFFSET", "CHANNELS",
-                            "JOINT Hand", "{", "OFFSET", "CHANNELS", "END0", "}", "}", "JOINT Neck", "{",
-                            "OFFSET", "CHANNELS", "END1", "}", "}", "}", "}"};
+    const char* layout[] = {"ROOT Hips",   "{",      "OFFSET",   "CHANNELS", "JOINT Spine", "{", "OFFSET", "CHANNELS",
+                            "JOINT Chest", "{",      "OFFSET",   "CHANNELS", "JOINT Arm",   "{", "OFFSET", "CHANNELS",
+                            "JOINT Hand",  "{",      "OFFSET",   "CHANNELS", "END0",        "}", "}",      "JOINT Neck",
+                            "{",           "OFFSET", "CHANNELS", "END1",     "}",           "}", "}",      "}"};
     int current = -1;
     for (const char* line : layout) {
         const std::string l = line;

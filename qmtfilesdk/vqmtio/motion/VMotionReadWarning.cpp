@@ -3,8 +3,7 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "object/VQmtSdkManager.h"
 
-void VMotionReadWarning::Report(VQmtSdkManager& manager, const char* name, const char* description,
-                                const char* detail)
+void VMotionReadWarning::Report(VQmtSdkManager& manager, const char* name, const char* description, const char* detail)
 {
     if (VQmtUserNotification* notification = manager.GetUserNotification()) {
         notification->AddEntry(kEntry, name, description, AccumulatorEntry::eWarning);

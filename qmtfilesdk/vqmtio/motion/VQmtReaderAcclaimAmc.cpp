@@ -48,6 +48,10 @@ VQmtStreamOptions* VQmtReaderAcclaimAmc::GetReadOptions(bool)
     VMotionOptions::SetBool(*options, "LIMITS", false);
     VMotionOptions::SetBool(*options, "BASE T IN OFFSET", true);
     VMotionOptions::SetBool(*options, "BASE R IN PREROTATION", true);
+    // The ASF file whose skeleton the motion moves, when the options come
+    // to Read without a skeleton ("" looks beside the file, then in the scene).
+    if (!options->GetOption(kAsfFileOption).IsValid())
+        VQmtProperty::Create(options, kAsfFileOption, DTString, "Motion Reader ASF File", true);
     if (!File()->ReadOptions(options)) {
         Corrupted(File()->GetReadError());
         options->Destroy();
@@ -97,7 +101,7 @@ bool Readable(const VString& path)
 bool VQmtReaderAcclaimAmc::FindSkeleton(VQmtScene& scene, VQmtStreamOptionsMotionReader& options)
 {
     VString path;
-    options.GetOption("ASF FILE").Get(&path, eQmtString);
+    options.GetOption(kAsfFileOption).Get(&path, eQmtString);
     const char* from = "the option \"ASF FILE\"";
     if (path.GetLen() == 0) {
         for (const char* extension : {".asf", ".ASF"}) {

@@ -17,6 +17,9 @@ class VQmtScene;
 class VQmtReaderAcclaimAmc : public VQmtReaderTextMotion
 {
 public:
+    // The string option of GetReadOptions that names the ASF file.
+    static constexpr const char* kAsfFileOption = "ASF FILE";
+
     explicit VQmtReaderAcclaimAmc(VQmtSdkManager& manager);
     VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;

@@ -1,5 +1,6 @@
 #include "vqmtio/motion/VQmtReaderMotionBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sys/stat.h>
@@ -308,11 +309,15 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     const bool exactZero = VMotionOptions::GetBool(*options, "EXACT ZERO AS OCCLUDED");
     const bool lastValid = VMotionOptions::GetBool(*options, "SET OCCLUDED TO LAST VALID POSITION");
     Frames frames;
+    // Sized once: the frames the options ask for, as far as the file's key
+    // budget allows (a header may announce more than the file holds).
+    frames.reserve(static_cast<size_t>(std::min<long long>(count, keyBudget / markers + 1)));
     int excess = 0;
     for (int f = 0; f < count; ++f) {
         if (static_cast<long long>(markers + excess) * (f + 1) > keyBudget)
             return Corrupted("more markers and frames than the file can hold");
         frames.emplace_back();
+        frames.back().reserve(static_cast<size_t>(markers + excess));
         VTime time;
         // The frame's index, from 0, for the file's reasons.
         int frame = f;

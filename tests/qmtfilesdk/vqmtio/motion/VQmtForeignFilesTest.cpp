@@ -77,10 +77,8 @@ TEST_F(ForeignFiles, EveryMotionReaderRefusesWhatIsNotItsFormatAndSaysWhy)
                                32);
     const std::string withNul = std::string("HIERARCHY\nROOT A\n{\n") + std::string(4, '\0') + "}\n";
     const std::vector<std::pair<std::string, std::string>> inputs = {
-        {"random", random},
-        {"3ds", chunk3ds},
-        {"nul", withNul},
-        {"prose", "This is a note about a capture session.\nNothing in it is motion.\n"},
+        {"random", random}, {"3ds", chunk3ds},
+        {"nul", withNul},   {"prose", "This is a note about a capture session.\nNothing in it is motion.\n"},
         {"empty", ""},
     };
     struct Format
@@ -91,15 +89,13 @@ TEST_F(ForeignFiles, EveryMotionReaderRefusesWhatIsNotItsFormatAndSaysWhy)
     };
     const Format formats[] = {
         {"bvh", "not a BVH file", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderBiovision>(m); }},
-        {"trc", "not a TRC file",
-         [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisTrc>(m); }},
+        {"trc", "not a TRC file", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisTrc>(m); }},
         {"aoa", "not an AOA file",
          [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAdaptiveOptics>(m, false); }},
         {"mcd", "not an MCD file",
          [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAdaptiveOptics>(m, true); }},
         {"c3d", "not a C3D file", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderVicon>(m); }},
-        {"htr", "not an HTR file",
-         [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisHtr>(m); }},
+        {"htr", "not an HTR file", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisHtr>(m); }},
         {"asf", "not an ASF file", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAcclaimAsf>(m); }},
         {"amc", "not an AMC file", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAcclaimAmc>(m); }},
         {"brd", "not a BRD file", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAscension>(m); }},
