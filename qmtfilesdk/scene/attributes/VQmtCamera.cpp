@@ -4,6 +4,7 @@
 #include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/shading/VQmtTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -505,9 +506,23 @@ const char* VQmtCamera::GetBackgroundMediaName() const
     return mBackgroundMediaName.GetLen() > 0 ? mBackgroundMediaName.Buffer() : nullptr;
 }
 
+namespace {
+const char kBackgroundTexture[] = "BackgroundTexture";
+} // namespace
+
 void VQmtCamera::SetBackgroundTexture(VQmtTexture* texture)
 {
-    (void)texture;
+    if (texture == nullptr)
+        return;
+    VQmtProperty slot = VQmtProperty::Create(this, kBackgroundTexture, DTReferenceObject, kBackgroundTexture);
+    if (slot.IsValid() && !slot.IsConnectedSrcObject(texture))
+        slot.ConnectSrcObject(texture);
+}
+
+VQmtTexture* VQmtCamera::GetBackgroundTexture() const
+{
+    const VQmtProperty slot = FindProperty(kBackgroundTexture);
+    return slot.IsValid() ? static_cast<VQmtTexture*>(slot.GetSrcObject(VQmtTexture::ClassId)) : nullptr;
 }
 
 void VQmtCamera::SetBackgroundPlacementOptions(unsigned int options)

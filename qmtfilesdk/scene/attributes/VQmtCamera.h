@@ -203,9 +203,13 @@ public:
     void SetBackgroundMediaName(const char* name);
     // Null when empty.
     const char* GetBackgroundMediaName() const;
-    // The camera has no background texture slot among its stored
-    // properties: the texture is not connected.
+    // Connects the texture, once, to the camera's "BackgroundTexture"
+    // property, an object reference made on the first call (a camera that
+    // never had a background texture has no such property); none does
+    // nothing. Files before version 6 link a camera's background this way.
     void SetBackgroundTexture(VQmtTexture* texture);
+    // The first texture connected there, or none.
+    VQmtTexture* GetBackgroundTexture() const;
     void SetBackgroundPlacementOptions(unsigned int options);
     unsigned int GetBackgroundPlacementOptions() const;
 

@@ -16,6 +16,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/CharacterLinkRecords.h"
 #include "vqmtio/qmt6/Qmt6CharacterRecords.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
@@ -75,9 +76,7 @@ bool VQmtReaderQmt::ReadVQmtCharacter(VQmtCharacter& character, int& inputType, 
     if (!IsModelForm())
         return mRecords->ReadVQmtCharacter(character);
     VQmt* s = mStream;
-    s->FieldReadI("CHARACTERIZE", 0);
-    s->FieldReadI("LOCK_XFORM", 0);
-    s->FieldReadI("LOCK_PICK", 0);
+    CharacterLinkRecords::ReadSwitches(*s, character);
     inputType = s->FieldReadI("INPUTOUTPUTTYPE", inputType);
     if (inputType == 0)
         inputIndex = s->FieldReadI("ACTORINDEX", -1);

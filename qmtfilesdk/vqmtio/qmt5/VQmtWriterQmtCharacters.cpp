@@ -18,6 +18,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt5/PoseScene.h"
+#include "vqmtio/qmt6/CharacterLinkRecords.h"
 
 #include <utility>
 
@@ -87,9 +88,7 @@ bool VQmtWriterQmt::WriteVQmtCharacter(VQmtScene& scene, int index)
     VQmtCharacter* character = scene.GetCharacter(index);
     if (character == nullptr)
         return false;
-    mStream->FieldWriteI("CHARACTERIZE", 1);
-    mStream->FieldWriteI("LOCK_XFORM", 0);
-    mStream->FieldWriteI("LOCK_PICK", 0);
+    CharacterLinkRecords::WriteSwitches(*mStream, *character);
     mStream->FieldWriteC("CONSTRAINT", character->GetNameWithNameSpacePrefix());
     const int input = static_cast<int>(character->GetInputType());
     mStream->FieldWriteI("INPUTOUTPUTTYPE", input);

@@ -32,6 +32,15 @@ void ClrWriteDouble3(VQmt& file, const char* name, const VQmtVector4& vector)
     file.FieldWriteDn(name, values, 3);
 }
 
+// The character's switches and their records, in file order.
+struct ClrSwitch
+{
+    const char* mRecord;
+    const char* mProperty;
+};
+const ClrSwitch kClrSwitches[] = {
+    {"CHARACTERIZE", "Characterize"}, {"LOCK_XFORM", "LockXForm"}, {"LOCK_PICK", "LockPick"}};
+
 void ClrSetBool(VQmtCharacter& character, const char* name, bool value)
 {
     VQmtProperty property = character.FindProperty(name);
@@ -75,11 +84,20 @@ bool CharacterLinkRecords::IsLinkInUse(const VQmtCharacterLink& link, const VQmt
     return (link.mNode != nullptr && link.mNode->GetScene() == &scene) || !link.mTemplateName.IsEmpty();
 }
 
+void CharacterLinkRecords::WriteSwitches(VQmt& file, const VQmtCharacter& character)
+{
+    for (const ClrSwitch& entry : kClrSwitches) {
+        bool value = false;
+        const VQmtProperty property = character.FindProperty(entry.mProperty);
+        if (property.IsValid())
+            property.Get(&value, eQmtBool);
+        file.FieldWriteI(entry.mRecord, value ? 1 : 0);
+    }
+}
+
 void CharacterLinkRecords::WriteCharacter(VQmt& file, const VQmtCharacter& character, const VQmtScene& scene)
 {
-    file.FieldWriteI("CHARACTERIZE", 1);
-    file.FieldWriteI("LOCK_XFORM", 0);
-    file.FieldWriteI("LOCK_PICK", 0);
+    WriteSwitches(file, character);
     for (const qmt6::CharacterRecord& record : qmt6::kCharacterSingleLinks)
         ClrWriteBlockRecord(file, record.mName, [&] { WriteLink(file, character, record.mId, scene); });
     for (const qmt6::CharacterRecord& record : qmt6::kCharacterGroups)
@@ -158,12 +176,16 @@ void CharacterLinkRecords::WriteRotationSpace(VQmt& file, const VQmtCharacterLin
     });
 }
 
+void CharacterLinkRecords::ReadSwitches(VQmt& stream, VQmtCharacter& character)
+{
+    for (const ClrSwitch& entry : kClrSwitches)
+        ClrSetBool(character, entry.mProperty, stream.FieldReadI(entry.mRecord, 0) != 0);
+}
+
 void CharacterLinkRecords::ReadCharacter(VQmt& stream, VQmtCharacter& character, const NodeLookup& nodes)
 {
     // After the property records, so that these three win.
-    ClrSetBool(character, "Characterize", stream.FieldReadI("CHARACTERIZE", 0) != 0);
-    ClrSetBool(character, "LockXForm", stream.FieldReadI("LOCK_XFORM", 0) != 0);
-    ClrSetBool(character, "LockPick", stream.FieldReadI("LOCK_PICK", 0) != 0);
+    ReadSwitches(stream, character);
     const auto readBlock = [&](const char* name, const auto& content) {
         if (!stream.FieldReadBegin(name))
             return;

@@ -22,6 +22,9 @@ public:
 
     // ---- Writing ----------------------------------------------------------------------------
     static void WriteCharacter(VQmt& file, const VQmtCharacter& character, const VQmtScene& scene);
+    // "CHARACTERIZE", "LOCK_XFORM" and "LOCK_PICK": the character's
+    // switches as they are.
+    static void WriteSwitches(VQmt& file, const VQmtCharacter& character);
     // The group's "LINK" records, one per element whose link is in use.
     static void WriteLinkGroup(VQmt& file, const VQmtCharacter& character, int group, const VQmtScene& scene);
     // The content of the link of the node id; nothing when it is not in use.
@@ -35,6 +38,8 @@ public:
     // The switches, single links and groups of the open block (the
     // character's properties were read before).
     static void ReadCharacter(VQmt& stream, VQmtCharacter& character, const NodeLookup& nodes);
+    // The three switches; an absent record turns its switch off.
+    static void ReadSwitches(VQmt& stream, VQmtCharacter& character);
     // Named "LINK" records are found by name in the groups up to this one;
     // unnamed ones fill the group's elements in order.
     static void ReadLinkGroup(VQmt& stream, VQmtCharacter& character, int group, const NodeLookup& nodes);

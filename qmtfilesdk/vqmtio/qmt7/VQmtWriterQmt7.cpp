@@ -10,6 +10,7 @@
 #include "vqmtio/qmt7/VQmtWriterQmt7Impl.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -115,6 +116,7 @@ bool VQmtWriterQmt7::Write(VQmtDocument* document, VQmtStreamOptions* options)
     if (scene != nullptr)
         PreprocessScene(*scene);
     const bool written = mImpl->Write(document, options, nullptr);
+    ReportWarnings();
     if (scene != nullptr)
         PostprocessScene(*scene);
     VQmtEventPostExport after(document);
@@ -128,4 +130,13 @@ bool VQmtWriterQmt7::Write(VQmtDocument* document, VQmtStreamOptions* options)
 bool VQmtWriterQmt7::Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
     return mImpl->Write(document, options, stream);
+}
+
+void VQmtWriterQmt7::ReportWarnings()
+{
+    for (const std::string& text : mImpl->GetWarnings()) {
+        mMessage += "Warning: ";
+        mMessage += text.c_str();
+        mMessage += "\n";
+    }
 }

@@ -53,5 +53,9 @@ public:
     VQmtWriterQmt7Impl& GetImpl() { return *mImpl; }
 
 private:
+    // What the last write left out reaches the message, one "Warning: "
+    // line per kind.
+    void ReportWarnings();
+
     std::unique_ptr<VQmtWriterQmt7Impl> mImpl;
 };

@@ -15,6 +15,7 @@
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt7/Qmt7SceneConnections.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -182,6 +183,12 @@ void VQmtWriterQmt7Impl::WritePassword()
 
 // ---- Write -----------------------------------------------------------------------------------
 
+void VQmtWriterQmt7Impl::Warn(const std::string& text)
+{
+    if (std::find(mWarnings.begin(), mWarnings.end(), text) == mWarnings.end())
+        mWarnings.push_back(text);
+}
+
 bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
     if (document == nullptr) {
@@ -191,6 +198,7 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     mDocument = document;
     mScene = dynamic_cast<VQmtScene*>(document);
     mOptions = nullptr;
+    mWarnings.clear();
     mObjectIds.clear();
     mNextObjectId = 1;
     IProgress* progress = VGetGlobalProgress();

@@ -257,11 +257,18 @@ public:
     // The "Content" record of the file; none when it cannot be opened or
     // is too large for the 32-bit count.
     void WriteFileAsBlob(const char* fullPath);
+    // False when the file opens but cannot be read to its measured end: its
+    // count would be followed by fewer bytes, and the file be refused.
+    static bool CanReadWhole(const char* fullPath);
     void WriteFileConsumers(const VQmtEmbeddedFilesAccumulator::FileInfo& embedded);
     // The byte count and the block of a binary-data block into the record
     // the caller began: the source's bytes as raw values of one
     // "BinaryData" record, each no longer than the stream's chunk limit.
-    void OutputBinaryBuffer(VQmtBinaryDataReader& source);
+    // A source that ends before its count is filled up with zero bytes,
+    // so that the file stays readable; false then.
+    bool OutputBinaryBuffer(VQmtBinaryDataReader& source);
+    // What the last write left out, one text per kind, in the order met.
+    const std::vector<std::string>& GetWarnings() const { return mWarnings; }
     // ---- Geometry (VQmtWriterQmt7ImplGeometry.cpp, ...Layers.cpp, ...Surfaces.cpp) --------
     // The "Geometry" object record of a geometry kind that has records of
     // its own (mesh, NURBS, NURBS surface, patch, NURBS curve, trimmed
@@ -364,6 +371,8 @@ public:
     VQmtSdkManager& GetManager() const { return mManager; }
 
 private:
+    // Records a warning once.
+    void Warn(const std::string& text);
     bool StreamFailed() const;
     // After a section: false on a stream failure, which becomes the
     // writer's error with the stream's own text.
@@ -393,6 +402,7 @@ private:
     // document met with its copy, each moved object with the document it
     // came from (in the order they were moved), and the members of those
     // documents before the first move, to put them back in their order.
+    std::vector<std::string> mWarnings;
     VQmtDocument* mCollapseDocument;
     std::vector<std::pair<VQmtDocument*, VQmtDocument*>> mCollapsedDocuments;
     std::vector<std::pair<VQmtObject*, VQmtDocument*>> mMovedObjects;

@@ -110,6 +110,10 @@ bool VQmtWriterQmt7Impl::WriteEmbeddedFiles(VQmtDocument* document)
     file->FieldWriteBegin("Embedding");
     file->FieldWriteBlockBegin();
     for (const auto& entry : files) {
+        if (!CanReadWhole(entry.first.c_str())) {
+            Warn("the medium \"" + entry.first + "\" cannot be read and is left out of the embedded files");
+            continue;
+        }
         file->FieldWriteBegin("File");
         file->FieldWriteBlockBegin();
         const VString relative = GetRelativeFilePath(mediaFolder, entry.first.c_str());
@@ -139,29 +143,59 @@ void VQmtWriterQmt7Impl::WriteFileAsBlob(const char* fullPath)
     if (reader.FitsByteCount()) {
         VQmt* file = File();
         file->FieldWriteBegin("Content");
-        OutputBinaryBuffer(reader);
+        if (!OutputBinaryBuffer(reader))
+            Warn(std::string("the medium \"") + fullPath +
+                 "\" could not be read whole while it was embedded; its missing bytes are zeros");
         file->FieldWriteEnd();
     }
     source.Close();
 }
 
-void VQmtWriterQmt7Impl::OutputBinaryBuffer(VQmtBinaryDataReader& source)
+bool VQmtWriterQmt7Impl::CanReadWhole(const char* fullPath)
+{
+    VFile source;
+    if (!source.Open(fullPath, "rb"))
+        return true;
+    VQmtBinaryFileReader reader(source);
+    long long read = 0;
+    const char* data = nullptr;
+    int length = 0;
+    while (reader.FitsByteCount() && reader.GetNextChunk(data, length, VQmtBinaryFileReader::kBufferSize))
+        read += length;
+    source.Close();
+    return !reader.FitsByteCount() || read == reader.GetSize();
+}
+
+bool VQmtWriterQmt7Impl::OutputBinaryBuffer(VQmtBinaryDataReader& source)
 {
     VQmt* file = File();
     const int size = source.GetSize();
+    bool complete = true;
     file->FieldWriteI(size);
     file->FieldWriteBlockBegin();
     if (size > 0) {
         file->FieldWriteBegin("BinaryData");
         const int limit = file->GetFieldRMaxChunkSize() > 0 ? file->GetFieldRMaxChunkSize() : INT_MAX;
-        // A read error inside a file ends the record early.
         const char* data = nullptr;
         int length = 0;
-        while (source.GetNextChunk(data, length, limit))
+        long long written = 0;
+        while (source.GetNextChunk(data, length, limit)) {
             file->FieldWriteR(data, length);
+            written += length;
+        }
+        complete = written == size;
+        const int padding = limit < VQmtBinaryFileReader::kBufferSize ? limit : VQmtBinaryFileReader::kBufferSize;
+        const std::vector<char> zeros(static_cast<size_t>(padding), 0);
+        while (written < size) {
+            const long long left = size - written;
+            const int part = static_cast<int>(std::min<long long>(left, static_cast<long long>(zeros.size())));
+            file->FieldWriteR(zeros.data(), part);
+            written += part;
+        }
         file->FieldWriteEnd();
     }
     file->FieldWriteBlockEnd();
+    return complete;
 }
 
 void VQmtWriterQmt7Impl::WriteFileConsumers(const VQmtEmbeddedFilesAccumulator::FileInfo& embedded)

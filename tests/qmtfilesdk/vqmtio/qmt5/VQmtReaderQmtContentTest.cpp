@@ -960,3 +960,40 @@ TEST_F(ReaderQmtContentTest, CharactersOfTheModelFormWithLinksControlSetsAndInpu
     EXPECT_EQ(hero, third->GetInputObject());
     EXPECT_EQ(nullptr, first->GetInputObject());
 }
+
+TEST_F(ReaderQmtContentTest, OldCameraBackgroundsLinkTheirTexture)
+{
+    // A camera older than the media section names its background texture;
+    // a texture of that name is linked once, whatever the camera names it.
+    const std::string path = Handwritten("background.qmt", [&](VQmt& file) {
+        Records r{file};
+        r.Block("Model", "Model::Box", [&] {
+            SquareMesh(r);
+            r.Block("Texture", "Texture::Wood", [] {});
+        });
+        for (const char* name : {"Model::Cam", "Model::Other"}) {
+            r.Block("Model", name, [&] {
+                r.Text("Type", "Camera");
+                r.Int("Version", 150);
+                r.Text("BackgroundTexture", "Wood");
+                if (std::string(name) == "Model::Cam")
+                    r.Text("VideoClipTexture", "Wood");
+            });
+        }
+        r.Block("Model", "Model::Plain", [&] { r.Text("Type", "Camera"); });
+    });
+    VQmtScene* target = Read(path);
+    ASSERT_EQ(1, target->GetTextureCount());
+    VQmtTexture* wood = target->GetTexture(0);
+    for (const char* name : {"Cam", "Other"}) {
+        SCOPED_TRACE(name);
+        VQmtCamera* camera = Find(*target, name)->GetCamera();
+        ASSERT_NE(nullptr, camera);
+        EXPECT_EQ(wood, camera->GetBackgroundTexture());
+        EXPECT_EQ(1, camera->FindProperty("BackgroundTexture").GetSrcObjectCount());
+    }
+    // A camera without a background has no background property.
+    VQmtCamera* plain = Find(*target, "Plain")->GetCamera();
+    ASSERT_NE(nullptr, plain);
+    EXPECT_FALSE(plain->FindProperty("BackgroundTexture").IsValid());
+}

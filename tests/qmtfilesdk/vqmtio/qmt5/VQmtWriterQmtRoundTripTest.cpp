@@ -351,3 +351,32 @@ TEST_F(WriterQmtRoundTripTest, AbsoluteMediaPathsKeepOneLeadingSlash)
         back->Destroy();
     }
 }
+
+TEST_F(WriterQmtRoundTripTest, CharacterSwitchesComeBackAsTheyWere)
+{
+    // Every combination of the three switches, one character each.
+    const char* const switches[] = {"Characterize", "LockXForm", "LockPick"};
+    for (int bits = 0; bits < 8; ++bits) {
+        const std::string name = "Hero" + std::to_string(bits);
+        ASSERT_EQ(scene->CreateCharacter(name.c_str()), bits);
+        for (int s = 0; s < 3; ++s) {
+            const bool on = (bits >> s & 1) != 0;
+            scene->GetCharacter(bits)->FindProperty(switches[s]).Set(&on, eQmtBool);
+        }
+    }
+    ExpectRoundTrip([&](VQmtScene& scene) {
+        std::vector<std::string> lines;
+        for (int c = 0; c < scene.GetCharacterCount(); ++c) {
+            VQmtCharacter* character = scene.GetCharacter(c);
+            std::string line = character->GetNameWithoutNameSpacePrefix().Buffer();
+            for (const char* name : switches) {
+                bool on = false;
+                character->FindProperty(name).Get(&on, eQmtBool);
+                line += std::string(" ") + name + "=" + (on ? "1" : "0");
+            }
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    });
+}

@@ -68,6 +68,10 @@ TEST_F(ReaderQmt6CharactersTest, CharacterConstraintsAndPosesReadBackEqual)
     reference.mRotationLimits.SetLimitMin(VQmtVector4(-10, -20, -30));
     reference.mRotationLimits.SetLimitMax(VQmtVector4(10, 20, 30));
     ASSERT_TRUE(hero->SetCharacterLink(VQmtCharacter::eReferenceNodeId, reference));
+    // Not characterized, both locks on.
+    const bool on = true;
+    hero->FindProperty("LockXForm").Set(&on, eQmtBool);
+    hero->FindProperty("LockPick").Set(&on, eQmtBool);
     ASSERT_GE(scene->CreateControlSetPlug("Rig"), 0);
     // The pose's own scene is stored empty for now: the pose itself stays.
     ASSERT_GE(scene->CreateCharacterPose("Stance"), 0);
@@ -112,11 +116,11 @@ TEST_F(ReaderQmt6CharactersTest, CharacterConstraintsAndPosesReadBackEqual)
         *manager, *scene, [&](VQmtWriterQmt6::EExportMode mode, const char* name) { return WriteMode(mode, name); },
         [&](VQmtScene& target) {
             EXPECT_EQ(scene->GetCharacterPoseCount(), target.GetCharacterPoseCount());
-            // The character's switches are read, not dropped.
+            // The character's switches come back as they were.
             ASSERT_EQ(target.GetCharacterCount(), 1);
             const VQmtCharacter* read = target.GetCharacter(0);
             for (const auto& [name, expected] :
-                 {std::pair{"Characterize", true}, std::pair{"LockXForm", false}, std::pair{"LockPick", false}}) {
+                 {std::pair{"Characterize", false}, std::pair{"LockXForm", true}, std::pair{"LockPick", true}}) {
                 VQmtProperty property = read->FindProperty(name);
                 ASSERT_TRUE(property.IsValid()) << name;
                 bool value = !expected;

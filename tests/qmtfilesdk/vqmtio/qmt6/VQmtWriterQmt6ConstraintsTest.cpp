@@ -351,6 +351,11 @@ TEST_F(WriterQmt6ConstraintsTest, CharacterWritesItsSwitchesSingleLinksAndGroups
     foreign.mNode = stranger;
     ASSERT_TRUE(hero->SetCharacterLink(68, foreign));
 
+    // The switches as they are.
+    const bool on = true;
+    hero->FindProperty("Characterize").Set(&on, eQmtBool);
+    hero->FindProperty("LockPick").Set(&on, eQmtBool);
+
     const std::string path = Path("character.qmt");
     ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
     VQmt file;
@@ -359,7 +364,7 @@ TEST_F(WriterQmt6ConstraintsTest, CharacterWritesItsSwitchesSingleLinksAndGroups
         EXPECT_STREQ(file.FieldReadC("Type", ""), "Character");
         EXPECT_EQ(file.FieldReadI("CHARACTERIZE", -1), 1);
         EXPECT_EQ(file.FieldReadI("LOCK_XFORM", -1), 0);
-        EXPECT_EQ(file.FieldReadI("LOCK_PICK", -1), 0);
+        EXPECT_EQ(file.FieldReadI("LOCK_PICK", -1), 1);
 
         const char* const single[] = {"REFERENCE", "LEFT_FLOOR", "RIGHT_FLOOR", "LEFT_HANDFLOOR", "RIGHT_HANDFLOOR"};
         for (const char* name : single) {

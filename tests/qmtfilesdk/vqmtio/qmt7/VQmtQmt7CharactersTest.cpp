@@ -126,7 +126,11 @@ TEST_F(Qmt7CharactersTest, ConstraintsCharacterPlugAndPosesSurviveARoundTripInEa
     reference.mRotationLimits.SetLimitMin(VQmtVector4(-10, -20, -30));
     reference.mRotationLimits.SetLimitMax(VQmtVector4(10, 20, 30));
     ASSERT_TRUE(hero->SetCharacterLink(VQmtCharacter::eReferenceNodeId, reference));
-    StoredSwitches(*hero);
+    // The switches come back as they are: not characterized, both locks on.
+    for (const char* name : {"LockXForm", "LockPick"}) {
+        const bool on = true;
+        hero->FindProperty(name).Set(&on, eQmtBool);
+    }
 
     ASSERT_GE(scene->CreateControlSetPlug("Rig"), 0);
     VQmtControlSetPlug* rig = scene->GetControlSetPlug(0);

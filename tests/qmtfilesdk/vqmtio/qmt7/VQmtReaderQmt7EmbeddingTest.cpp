@@ -15,6 +15,7 @@
 #include <set>
 
 #include <csignal>
+#include <cstdio>
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -219,6 +220,61 @@ TEST_F(ReaderQmt7EmbeddingTest, AFileTooLargeForTheCountGoesWithoutContent)
     EXPECT_EQ(file.FieldGetInstanceCount("Consumers"), 1);
     file.ProjectClose();
     EXPECT_LT(Bytes(written).size(), 100000u);
+}
+
+// A medium that opens but cannot be read to its end (a system file that
+// says it holds a page and gives a few bytes) is left out with a warning
+// before its count is written; the file reads back with the others.
+TEST_F(ReaderQmt7EmbeddingTest, AMediumThatCannotBeReadWholeIsLeftOutWithAWarning)
+{
+    std::string unreadable;
+    for (const char* candidate : {"/sys/devices/system/cpu/online", "/sys/kernel/profiling",
+                                  "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+        if (FILE* probe = std::fopen(candidate, "rb")) {
+            std::fseek(probe, 0, SEEK_END);
+            const long measured = std::ftell(probe);
+            std::fseek(probe, 0, SEEK_SET);
+            char bytes[8192];
+            const size_t read = std::fread(bytes, 1, sizeof(bytes), probe);
+            std::fclose(probe);
+            if (measured > 0 && static_cast<long>(read) < measured) {
+                unreadable = candidate;
+                break;
+            }
+        }
+    }
+    if (unreadable.empty())
+        GTEST_SKIP() << "no file here that reads short of its measured size";
+    const std::string source = Folder("source");
+    SaveBytes(source + "/wood.png", std::vector<char>(3000, 'w'));
+    VQmtNode* node = AddNode("Holder");
+    for (const auto& [name, value] : {std::pair{"Map", source + "/wood.png"}, std::pair{"Short", unreadable}}) {
+        VQmtProperty property = VQmtProperty::Create(node, name, DTXRefUrl, "", true);
+        const VString text(value.c_str());
+        property.Set(&text, eQmtString);
+    }
+    for (const VQmtWriterQmt7::EExportMode mode : {VQmtWriterQmt7::eBINARY, VQmtWriterQmt7::eASCII}) {
+        SCOPED_TRACE(mode);
+        const std::string written = source + "/scene.qmt";
+        VString message;
+        {
+            VQmtWriterQmt7 writer(*manager, nullptr, mode);
+            ASSERT_TRUE(writer.FileCreate(written.c_str()));
+            VQmtStreamOptions* options = writer.GetWriteOptions();
+            EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+            writer.GetMessage(message);
+            options->Destroy();
+            EXPECT_TRUE(writer.FileClose());
+        }
+        // The warning names the medium (the part after its leading slash).
+        const std::string text = message.Buffer();
+        EXPECT_EQ(text.compare(0, 21, "Warning: the medium \""), 0) << text;
+        EXPECT_NE(text.find(unreadable.substr(1) + "\" cannot be read"), std::string::npos) << text;
+        EXPECT_EQ(Records(written, "Embedding", "File").size(), 1u);
+        VQmtScene* target = NewScene();
+        ASSERT_TRUE(ReadFile(written, target)) << lastError;
+        EXPECT_EQ(Text(source + "/scene.qmd/wood.png"), std::string(3000, 'w'));
+    }
 }
 
 // Names that would lead out of the media folder are cut to their last part.
