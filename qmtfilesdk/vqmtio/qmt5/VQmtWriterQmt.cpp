@@ -209,8 +209,9 @@ VString VQmtWriterQmt::GetPassword() const
 
 void VQmtWriterQmt::Warn(const std::string& text)
 {
-    if (!mWarnings.insert(text).second)
+    if (!mWarned.insert(text).second)
         return;
+    AddWarning(text.c_str());
     mMessage += "Warning: ";
     mMessage += text.c_str();
     mMessage += "\n";
@@ -341,7 +342,7 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
         return false;
     VQmtScene& scene = *static_cast<VQmtScene*>(document);
     VQmtNode* root = scene.GetRootNode();
-    mWarnings.clear();
+    mWarned.clear();
 
     // Motion-writer options write every section; they stay the manager's.
     VQmtStreamOptions* allOn = nullptr;

@@ -216,5 +216,5 @@ private:
     // opacity, shininess, reflectivity), filled for one write.
     std::map<const VQmtObject*, std::vector<bool>> mAnimatedTextureChannels;
     std::map<const VQmtObject*, std::vector<bool>> mAnimatedMaterialChannels;
-    std::set<std::string> mWarnings;
+    std::set<std::string> mWarned;
 };

@@ -135,6 +135,7 @@ bool VQmtWriterQmt7::Write(VQmtDocument* document, VQmtStreamOptions* options, V
 void VQmtWriterQmt7::ReportWarnings()
 {
     for (const std::string& text : mImpl->GetWarnings()) {
+        AddWarning(text.c_str());
         mMessage += "Warning: ";
         mMessage += text.c_str();
         mMessage += "\n";
