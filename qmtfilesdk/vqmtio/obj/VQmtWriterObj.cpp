@@ -1,6 +1,7 @@
 #include "vqmtio/obj/VQmtWriterObj.h"
 
 #include <cmath>
+#include <set>
 #include <strings.h>
 
 #include "base/core/VName.h"
@@ -14,6 +15,8 @@
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
@@ -22,6 +25,8 @@
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtPointDeformation.h"
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
+#include "vqmtio/qmt6/GeometryLayerSnapshot.h"
+#include "vqmtio/qmt6/MaterialChannelSnapshot.h"
 
 namespace {
 typedef VQmtLayerElement ObjWriterElement;
@@ -108,8 +113,56 @@ VQmtStreamOptions* VQmtWriterObj::GetWriteOptions()
     return VQmtStreamOptionsObjWriter::Create(&mManager, "");
 }
 
+// The names of the scene's objects and the layers and texture channels
+// that the preparation changes, as they were before it.
+struct VQmtWriterObj::SceneChanges
+{
+    struct Name
+    {
+        VQmtObject* mObject;
+        VString mName;
+        VString mInitialName;
+        VString mNameSpace;
+    };
+    std::vector<Name> mNames;
+    std::vector<GeometryLayerSnapshot> mLayers;
+    std::vector<MaterialChannelSnapshot> mChannels;
+};
+
 bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
 {
+    mSceneChanges.reset(new SceneChanges);
+    SceneChanges& changes = *mSceneChanges;
+    // Every object the renamer or the texture move may change: the scene's
+    // members and the nodes of its tree.
+    std::vector<VQmtObject*> objects = scene.GetRootProperty().GetSrcObjects();
+    std::set<VQmtObject*> seen(objects.begin(), objects.end());
+    std::vector<VQmtNode*> pending{scene.GetRootNode()};
+    while (!pending.empty()) {
+        VQmtNode* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr)
+            continue;
+        if (seen.insert(node).second)
+            objects.push_back(node);
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            pending.push_back(node->GetChild(i));
+    }
+    std::set<VQmtLayerContainer*> geometries;
+    for (VQmtObject* object : objects) {
+        changes.mNames.push_back(SceneChanges::Name{object, VString(object->GetName()),
+                                                    VString(object->GetInitialName()), object->GetNameSpaceOnly()});
+        if (VQmtNode* node = dynamic_cast<VQmtNode*>(object))
+            geometries.insert(node->GetGeometry());
+        else if (VQmtLayerContainer* geometry = dynamic_cast<VQmtLayerContainer*>(object))
+            geometries.insert(geometry);
+        if (VQmtSurfaceMaterial* material = dynamic_cast<VQmtSurfaceMaterial*>(object))
+            changes.mChannels.emplace_back(*material);
+    }
+    geometries.erase(nullptr);
+    for (VQmtLayerContainer* geometry : geometries)
+        changes.mLayers.emplace_back(*geometry);
+
     VQmtSceneRenamer renamer(&scene);
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
     VQmtMaterialConverter converter(mManager, nullptr);
@@ -119,6 +172,24 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
 
 bool VQmtWriterObj::PostprocessScene(VQmtScene&)
 {
+    for (const auto& made : mTriangulated)
+        made.second->Destroy();
+    mTriangulated.clear();
+    if (mSceneChanges == nullptr)
+        return false;
+    SceneChanges& changes = *mSceneChanges;
+    for (auto it = changes.mNames.rbegin(); it != changes.mNames.rend(); ++it) {
+        if (it->mName == it->mObject->GetName() && it->mNameSpace == it->mObject->GetNameSpaceOnly())
+            continue;
+        it->mObject->SetName(it->mName);
+        it->mObject->SetInitialName(it->mInitialName);
+        it->mObject->SetNameSpace(it->mNameSpace);
+    }
+    for (auto it = changes.mLayers.rbegin(); it != changes.mLayers.rend(); ++it)
+        it->Restore();
+    for (const MaterialChannelSnapshot& kept : changes.mChannels)
+        kept.Restore();
+    mSceneChanges.reset();
     return false;
 }
 
@@ -202,17 +273,29 @@ bool VQmtWriterObj::IsGeometryNode(VQmtNode* node)
 
 void VQmtWriterObj::TriangulateGeometry(VQmtNode* node)
 {
-    const VQmtNodeAttribute::EAttributeType type = node->GetNodeAttribute()->GetAttributeType();
-    if (type == VQmtNodeAttribute::eNurb || type == VQmtNodeAttribute::ePatch ||
-        (type == VQmtNodeAttribute::eMesh && mTriangulate)) {
-        VQmtGeometryConverter converter(&mManager);
-        converter.TriangulateInPlace(node);
-    }
+    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+    const VQmtNodeAttribute::EAttributeType type = attribute->GetAttributeType();
+    VQmtGeometryConverter converter(&mManager);
+    VQmtMesh* made = nullptr;
+    if (type == VQmtNodeAttribute::eNurb)
+        made = converter.TriangulateNurb(static_cast<VQmtNurb*>(attribute));
+    else if (type == VQmtNodeAttribute::ePatch)
+        made = converter.TriangulatePatch(static_cast<VQmtPatch*>(attribute));
+    else if (type == VQmtNodeAttribute::eMesh && mTriangulate)
+        made = converter.TriangulateMesh(static_cast<VQmtMesh*>(attribute));
+    if (made != nullptr)
+        mTriangulated[node] = made;
 }
 
-bool VQmtWriterObj::CheckMaterials(VQmtNode* node)
+VQmtMesh* VQmtWriterObj::MeshOf(VQmtNode* node) const
 {
-    VQmtMesh* mesh = node->GetMesh();
+    const auto made = mTriangulated.find(node);
+    return made != mTriangulated.end() ? made->second : node->GetMesh();
+}
+
+bool VQmtWriterObj::CheckMaterials(VQmtNode* node) const
+{
+    VQmtMesh* mesh = MeshOf(node);
     if (mesh == nullptr)
         return false;
     return mesh->GMC(0, node) > 0 || mesh->GTC(0, ObjWriterElement::eDiffuseTextures) > 0;
@@ -233,9 +316,8 @@ void VQmtWriterObj::InitNodes(VQmtNode* node)
 
 void VQmtWriterObj::WriteNode(VQmtNode* node, bool recursive)
 {
-    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-    if (attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eMesh)
-        WriteMesh(node, static_cast<VQmtMesh*>(attribute));
+    if (VQmtMesh* mesh = MeshOf(node))
+        WriteMesh(node, mesh);
     if (!recursive)
         return;
     for (int i = 0; i < node->GetChildCount(); ++i) {
