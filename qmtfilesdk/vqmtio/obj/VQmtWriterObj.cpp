@@ -7,7 +7,6 @@
 #include "base/core/VName.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
-#include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
@@ -15,8 +14,6 @@
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
-#include "scene/geometry/VQmtNurb.h"
-#include "scene/geometry/VQmtPatch.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
@@ -27,6 +24,8 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/qmt6/GeometryLayerSnapshot.h"
 #include "vqmtio/qmt6/MaterialChannelSnapshot.h"
+#include "vqmtio/qmt6/ObjectNameSnapshot.h"
+#include "vqmtio/qmt6/TriangulatedMeshes.h"
 
 namespace {
 typedef VQmtLayerElement ObjWriterElement;
@@ -117,14 +116,7 @@ VQmtStreamOptions* VQmtWriterObj::GetWriteOptions()
 // that the preparation changes, as they were before it.
 struct VQmtWriterObj::SceneChanges
 {
-    struct Name
-    {
-        VQmtObject* mObject;
-        VString mName;
-        VString mInitialName;
-        VString mNameSpace;
-    };
-    std::vector<Name> mNames;
+    ObjectNameSnapshot mNames;
     std::vector<GeometryLayerSnapshot> mLayers;
     std::vector<MaterialChannelSnapshot> mChannels;
 };
@@ -135,23 +127,9 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
     SceneChanges& changes = *mSceneChanges;
     // Every object the renamer or the texture move may change: the scene's
     // members and the nodes of its tree.
-    std::vector<VQmtObject*> objects = scene.GetRootProperty().GetSrcObjects();
-    std::set<VQmtObject*> seen(objects.begin(), objects.end());
-    std::vector<VQmtNode*> pending{scene.GetRootNode()};
-    while (!pending.empty()) {
-        VQmtNode* node = pending.back();
-        pending.pop_back();
-        if (node == nullptr)
-            continue;
-        if (seen.insert(node).second)
-            objects.push_back(node);
-        for (int i = 0; i < node->GetChildCount(); ++i)
-            pending.push_back(node->GetChild(i));
-    }
+    const std::vector<VQmtObject*> objects = changes.mNames.KeepScene(scene);
     std::set<VQmtLayerContainer*> geometries;
     for (VQmtObject* object : objects) {
-        changes.mNames.push_back(SceneChanges::Name{object, VString(object->GetName()),
-                                                    VString(object->GetInitialName()), object->GetNameSpaceOnly()});
         if (VQmtNode* node = dynamic_cast<VQmtNode*>(object))
             geometries.insert(node->GetGeometry());
         else if (VQmtLayerContainer* geometry = dynamic_cast<VQmtLayerContainer*>(object))
@@ -172,19 +150,11 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
 
 bool VQmtWriterObj::PostprocessScene(VQmtScene&)
 {
-    for (const auto& made : mTriangulated)
-        made.second->Destroy();
-    mTriangulated.clear();
+    mTriangulated.Clear();
     if (mSceneChanges == nullptr)
         return false;
     SceneChanges& changes = *mSceneChanges;
-    for (auto it = changes.mNames.rbegin(); it != changes.mNames.rend(); ++it) {
-        if (it->mName == it->mObject->GetName() && it->mNameSpace == it->mObject->GetNameSpaceOnly())
-            continue;
-        it->mObject->SetName(it->mName);
-        it->mObject->SetInitialName(it->mInitialName);
-        it->mObject->SetNameSpace(it->mNameSpace);
-    }
+    changes.mNames.Restore();
     for (auto it = changes.mLayers.rbegin(); it != changes.mLayers.rend(); ++it)
         it->Restore();
     for (const MaterialChannelSnapshot& kept : changes.mChannels)
@@ -271,26 +241,9 @@ bool VQmtWriterObj::IsGeometryNode(VQmtNode* node)
     return type == VQmtNodeAttribute::eMesh || type == VQmtNodeAttribute::eNurb || type == VQmtNodeAttribute::ePatch;
 }
 
-void VQmtWriterObj::TriangulateGeometry(VQmtNode* node)
-{
-    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-    const VQmtNodeAttribute::EAttributeType type = attribute->GetAttributeType();
-    VQmtGeometryConverter converter(&mManager);
-    VQmtMesh* made = nullptr;
-    if (type == VQmtNodeAttribute::eNurb)
-        made = converter.TriangulateNurb(static_cast<VQmtNurb*>(attribute));
-    else if (type == VQmtNodeAttribute::ePatch)
-        made = converter.TriangulatePatch(static_cast<VQmtPatch*>(attribute));
-    else if (type == VQmtNodeAttribute::eMesh && mTriangulate)
-        made = converter.TriangulateMesh(static_cast<VQmtMesh*>(attribute));
-    if (made != nullptr)
-        mTriangulated[node] = made;
-}
-
 VQmtMesh* VQmtWriterObj::MeshOf(VQmtNode* node) const
 {
-    const auto made = mTriangulated.find(node);
-    return made != mTriangulated.end() ? made->second : node->GetMesh();
+    return mTriangulated.MeshOf(node);
 }
 
 bool VQmtWriterObj::CheckMaterials(VQmtNode* node) const
@@ -304,7 +257,7 @@ bool VQmtWriterObj::CheckMaterials(VQmtNode* node) const
 void VQmtWriterObj::InitNodes(VQmtNode* node)
 {
     if (IsGeometryNode(node)) {
-        TriangulateGeometry(node);
+        mTriangulated.Make(node, mTriangulate);
         if (CheckMaterials(node))
             mSceneHasMaterials = true;
     }

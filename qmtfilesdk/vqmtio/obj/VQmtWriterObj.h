@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/obj/VObjMaterial.h"
 #include "vqmtio/obj/VObjOutputFile.h"
+#include "vqmtio/qmt6/TriangulatedMeshes.h"
 
 class VQmtMesh;
 class VQmtNode;
@@ -55,7 +55,6 @@ private:
 
     void InitNodes(VQmtNode* node);
     static bool IsGeometryNode(VQmtNode* node);
-    void TriangulateGeometry(VQmtNode* node);
     // The mesh written for a node: its triangulated one or its own.
     VQmtMesh* MeshOf(VQmtNode* node) const;
     bool CheckMaterials(VQmtNode* node) const;
@@ -92,7 +91,7 @@ private:
     // The triangle meshes written in place of the geometry of a node (its
     // NURBS or patch, or its mesh with "TRIANGULATE"); the node keeps its
     // own. Destroyed after the write.
-    std::map<VQmtNode*, VQmtMesh*> mTriangulated;
+    TriangulatedMeshes mTriangulated{mManager};
     // What the preparation of the scene changed, undone after the write.
     struct SceneChanges;
     std::unique_ptr<SceneChanges> mSceneChanges;
