@@ -604,9 +604,13 @@ void WriteDatabase3ds(file3ds* file, database3ds* db)
         PushErrList3ds(ERR_INVALID_ARG);
         return;
     }
-    PutDatabaseRelease3ds(db, Release3_3ds);
-    if (file->mode != kFileWrite3ds)
+    // A file open for reading takes no database.
+    if (file->mode != kFileWrite3ds) {
+        PushErrList3ds(ERR_INVALID_ARG);
+        PushErrList3ds(ERR_WRITING_DATABASE);
         return;
+    }
+    PutDatabaseRelease3ds(db, Release3_3ds);
     if (db->root == nullptr) {
         PushErrList3ds(ERR_INVALID_DATABASE);
         PushErrList3ds(ERR_WRITING_DATABASE);

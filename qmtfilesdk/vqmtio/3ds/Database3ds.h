@@ -69,7 +69,8 @@ void CopyDatabase3ds(database3ds* source, database3ds* destination);
 // Loads every payload and cuts every chunk's tie to its file.
 void DisconnectDatabase3ds(database3ds* db);
 // Stamps release 3, numbers the keyframer nodes and writes the tree from
-// offset 0 of a file open for writing (any other file: nothing written).
+// offset 0 of a file open for writing (any other file: nothing written,
+// ERR_INVALID_ARG and ERR_WRITING_DATABASE).
 void WriteDatabase3ds(file3ds* file, database3ds* db);
 
 // Cached lists.

@@ -1,7 +1,6 @@
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 
 #include "base/files/FileSystem.h"
-#include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
@@ -109,6 +108,8 @@ VQmtStreamOptions* VQmtWriterDxf::GetWriteOptions()
 
 bool VQmtWriterDxf::PreprocessScene(VQmtScene& scene)
 {
+    mNames = ObjectNameSnapshot();
+    mNames.KeepScene(scene);
     VQmtSceneRenamer renamer(&scene);
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
     return true;
@@ -116,6 +117,9 @@ bool VQmtWriterDxf::PreprocessScene(VQmtScene& scene)
 
 bool VQmtWriterDxf::PostprocessScene(VQmtScene&)
 {
+    mTriangulated.Clear();
+    mNames.Restore();
+    mNames = ObjectNameSnapshot();
     return true;
 }
 
@@ -154,9 +158,9 @@ std::string VQmtWriterDxf::LayerName(VQmtNode* node)
     return name.empty() ? std::string("0") : name;
 }
 
-int VQmtWriterDxf::GetNodeColor(VQmtNode* node)
+int VQmtWriterDxf::GetNodeColor(VQmtNode* node) const
 {
-    VQmtMesh* mesh = node != nullptr ? node->GetMesh() : nullptr;
+    VQmtMesh* mesh = node != nullptr ? mTriangulated.MeshOf(node) : nullptr;
     if (mesh == nullptr)
         return 0;
     const int count = mesh->GMC(0, node);
@@ -245,16 +249,8 @@ void VQmtWriterDxf::WriteLayerTable(VQmtNode* node, bool recursive)
 {
     if (node == nullptr)
         return;
-    if (VQmtNodeAttribute* attribute = node->GetNodeAttribute()) {
-        const VQmtNodeAttribute::EAttributeType type = attribute->GetAttributeType();
-        if (type == VQmtNodeAttribute::eNurb || type == VQmtNodeAttribute::ePatch ||
-            (type == VQmtNodeAttribute::eMesh && mTriangulate)) {
-            VQmtGeometryConverter converter(&mManager);
-            converter.TriangulateInPlace(node);
-        }
-    }
-    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-    if (attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eMesh) {
+    mTriangulated.Make(node, mTriangulate);
+    if (mTriangulated.MeshOf(node) != nullptr) {
         Pair("  0", "LAYER");
         Pair("  2", LayerName(node).c_str());
         Pair(" 70", "   0");
@@ -272,9 +268,8 @@ void VQmtWriterDxf::WritePolyfaceMesh(VQmtNode* node, bool recursive)
 {
     if (node == nullptr)
         return;
-    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-    if (attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eMesh)
-        WriteMesh(node, static_cast<VQmtMesh*>(attribute));
+    if (VQmtMesh* mesh = mTriangulated.MeshOf(node))
+        WriteMesh(node, mesh);
     if (!recursive)
         return;
     for (int i = 0; i < node->GetChildCount(); ++i)

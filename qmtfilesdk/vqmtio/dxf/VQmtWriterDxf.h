@@ -6,6 +6,8 @@
 #include "base/math/VQmtXMatrix.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/obj/VObjOutputFile.h"
+#include "vqmtio/qmt6/ObjectNameSnapshot.h"
+#include "vqmtio/qmt6/TriangulatedMeshes.h"
 
 class VQmtMesh;
 class VQmtNode;
@@ -44,7 +46,7 @@ public:
 
     // The colour number of a node: that of its last material's diffuse
     // colour times its diffuse factor; 0 without a material.
-    static int GetNodeColor(VQmtNode* node);
+    int GetNodeColor(VQmtNode* node) const;
     // The layer of a node: its name without namespace, control characters
     // replaced by "_" ("0" for an empty name).
     static std::string LayerName(VQmtNode* node);
@@ -64,4 +66,8 @@ private:
     std::string mOutputPath;
     bool mTriangulate = true;
     bool mDeformation = true;
+    // The triangle meshes written in place of the nodes' geometry and the
+    // names the write changed: the caller's scene is left as it was.
+    TriangulatedMeshes mTriangulated{mManager};
+    ObjectNameSnapshot mNames;
 };

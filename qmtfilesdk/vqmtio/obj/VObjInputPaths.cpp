@@ -27,19 +27,20 @@ bool VObjInputPaths::Resolve(const std::string& name, std::string& resolved, std
         why = "the name is empty";
         return false;
     }
+    if (LeavesFolder(name) && !mAllowOutside) {
+        why = "it lies outside the folder of the OBJ file and the reader's options do not allow such paths";
+        return false;
+    }
+    resolved = NameOf(name);
+    return true;
+}
+
+std::string VObjInputPaths::NameOf(const std::string& name) const
+{
     std::string path = name;
     for (char& c : path) {
         if (c == '\\')
             c = '/';
     }
-    if (LeavesFolder(name)) {
-        if (!mAllowOutside) {
-            why = "it lies outside the folder of the OBJ file and the reader's options do not allow such paths";
-            return false;
-        }
-        resolved = path[0] == '/' || mFolder.empty() ? path : mFolder + "/" + path;
-        return true;
-    }
-    resolved = mFolder.empty() ? path : mFolder + "/" + path;
-    return true;
+    return path.empty() || path[0] == '/' || mFolder.empty() ? path : mFolder + "/" + path;
 }

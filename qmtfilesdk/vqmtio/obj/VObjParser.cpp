@@ -373,16 +373,8 @@ void VObjParser::OpenLibraries(std::string_view rest)
         for (size_t i = first; i < mModel.mLibraryEntries.size(); ++i) {
             VObjMtlEntry& entry = mModel.mLibraryEntries[i];
             mEntryIndex.emplace(entry.mName, static_cast<int>(i));
-            if (entry.mHasDiffuseMap && !entry.mDiffuseMap.empty()) {
-                std::string texture;
-                if (mPaths.Resolve(entry.mDiffuseMap, texture, why)) {
-                    entry.mDiffuseMap = texture;
-                } else {
-                    AddMessage("The texture " + Quoted(entry.mDiffuseMap) + " of the material " +
-                               Quoted(entry.mName) + " is left out: " + why + ".\n");
-                    entry.mDiffuseMap.clear();
-                }
-            }
+            if (entry.mHasDiffuseMap && !entry.mDiffuseMap.empty())
+                entry.mDiffuseMap = mPaths.NameOf(entry.mDiffuseMap);
         }
     }
     if (!any || !all)

@@ -1,12 +1,12 @@
 #include "vqmtio/obj/VQmtWriterObj.h"
 
 #include <cmath>
+#include <set>
 #include <strings.h>
 
 #include "base/core/VName.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
-#include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
@@ -22,6 +22,10 @@
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtPointDeformation.h"
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
+#include "vqmtio/qmt6/GeometryLayerSnapshot.h"
+#include "vqmtio/qmt6/MaterialChannelSnapshot.h"
+#include "vqmtio/qmt6/ObjectNameSnapshot.h"
+#include "vqmtio/qmt6/TriangulatedMeshes.h"
 
 namespace {
 typedef VQmtLayerElement ObjWriterElement;
@@ -108,8 +112,35 @@ VQmtStreamOptions* VQmtWriterObj::GetWriteOptions()
     return VQmtStreamOptionsObjWriter::Create(&mManager, "");
 }
 
+// The names of the scene's objects and the layers and texture channels
+// that the preparation changes, as they were before it.
+struct VQmtWriterObj::SceneChanges
+{
+    ObjectNameSnapshot mNames;
+    std::vector<GeometryLayerSnapshot> mLayers;
+    std::vector<MaterialChannelSnapshot> mChannels;
+};
+
 bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
 {
+    mSceneChanges.reset(new SceneChanges);
+    SceneChanges& changes = *mSceneChanges;
+    // Every object the renamer or the texture move may change: the scene's
+    // members and the nodes of its tree.
+    const std::vector<VQmtObject*> objects = changes.mNames.KeepScene(scene);
+    std::set<VQmtLayerContainer*> geometries;
+    for (VQmtObject* object : objects) {
+        if (VQmtNode* node = dynamic_cast<VQmtNode*>(object))
+            geometries.insert(node->GetGeometry());
+        else if (VQmtLayerContainer* geometry = dynamic_cast<VQmtLayerContainer*>(object))
+            geometries.insert(geometry);
+        if (VQmtSurfaceMaterial* material = dynamic_cast<VQmtSurfaceMaterial*>(object))
+            changes.mChannels.emplace_back(*material);
+    }
+    geometries.erase(nullptr);
+    for (VQmtLayerContainer* geometry : geometries)
+        changes.mLayers.emplace_back(*geometry);
+
     VQmtSceneRenamer renamer(&scene);
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
     VQmtMaterialConverter converter(mManager, nullptr);
@@ -119,6 +150,16 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
 
 bool VQmtWriterObj::PostprocessScene(VQmtScene&)
 {
+    mTriangulated.Clear();
+    if (mSceneChanges == nullptr)
+        return false;
+    SceneChanges& changes = *mSceneChanges;
+    changes.mNames.Restore();
+    for (auto it = changes.mLayers.rbegin(); it != changes.mLayers.rend(); ++it)
+        it->Restore();
+    for (const MaterialChannelSnapshot& kept : changes.mChannels)
+        kept.Restore();
+    mSceneChanges.reset();
     return false;
 }
 
@@ -200,19 +241,14 @@ bool VQmtWriterObj::IsGeometryNode(VQmtNode* node)
     return type == VQmtNodeAttribute::eMesh || type == VQmtNodeAttribute::eNurb || type == VQmtNodeAttribute::ePatch;
 }
 
-void VQmtWriterObj::TriangulateGeometry(VQmtNode* node)
+VQmtMesh* VQmtWriterObj::MeshOf(VQmtNode* node) const
 {
-    const VQmtNodeAttribute::EAttributeType type = node->GetNodeAttribute()->GetAttributeType();
-    if (type == VQmtNodeAttribute::eNurb || type == VQmtNodeAttribute::ePatch ||
-        (type == VQmtNodeAttribute::eMesh && mTriangulate)) {
-        VQmtGeometryConverter converter(&mManager);
-        converter.TriangulateInPlace(node);
-    }
+    return mTriangulated.MeshOf(node);
 }
 
-bool VQmtWriterObj::CheckMaterials(VQmtNode* node)
+bool VQmtWriterObj::CheckMaterials(VQmtNode* node) const
 {
-    VQmtMesh* mesh = node->GetMesh();
+    VQmtMesh* mesh = MeshOf(node);
     if (mesh == nullptr)
         return false;
     return mesh->GMC(0, node) > 0 || mesh->GTC(0, ObjWriterElement::eDiffuseTextures) > 0;
@@ -221,7 +257,7 @@ bool VQmtWriterObj::CheckMaterials(VQmtNode* node)
 void VQmtWriterObj::InitNodes(VQmtNode* node)
 {
     if (IsGeometryNode(node)) {
-        TriangulateGeometry(node);
+        mTriangulated.Make(node, mTriangulate);
         if (CheckMaterials(node))
             mSceneHasMaterials = true;
     }
@@ -233,9 +269,8 @@ void VQmtWriterObj::InitNodes(VQmtNode* node)
 
 void VQmtWriterObj::WriteNode(VQmtNode* node, bool recursive)
 {
-    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-    if (attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eMesh)
-        WriteMesh(node, static_cast<VQmtMesh*>(attribute));
+    if (VQmtMesh* mesh = MeshOf(node))
+        WriteMesh(node, mesh);
     if (!recursive)
         return;
     for (int i = 0; i < node->GetChildCount(); ++i) {

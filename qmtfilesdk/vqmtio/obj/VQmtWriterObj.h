@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/obj/VObjMaterial.h"
 #include "vqmtio/obj/VObjOutputFile.h"
+#include "vqmtio/qmt6/TriangulatedMeshes.h"
 
 class VQmtMesh;
 class VQmtNode;
@@ -19,7 +21,7 @@ class VQmtTexture;
 // into the OBJ file's folder. Every mesh node becomes one group ("g") with
 // its points in world space, texture coordinates, normals, "usemtl" lines
 // and faces; legacy NURBS and patches are triangulated first, meshes too
-// with "TRIANGULATE"; with "DEFORMATION" the points written are those of
+// with "TRIANGULATE" (the scene keeps its own geometry); with "DEFORMATION" the points written are those of
 // the blend shapes and the skin at their default values (the meshes keep
 // theirs).
 //
@@ -38,7 +40,8 @@ public:
     VQmtStreamOptions* GetWriteOptions() override;
     bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
     // Renames the scene's objects for the format and moves textures of
-    // material properties into the geometries' layer elements.
+    // material properties into the geometries' layer elements;
+    // PostprocessScene gives the scene back as it was.
     bool PreprocessScene(VQmtScene& scene) override;
     bool PostprocessScene(VQmtScene& scene) override;
 
@@ -52,8 +55,9 @@ private:
 
     void InitNodes(VQmtNode* node);
     static bool IsGeometryNode(VQmtNode* node);
-    void TriangulateGeometry(VQmtNode* node);
-    static bool CheckMaterials(VQmtNode* node);
+    // The mesh written for a node: its triangulated one or its own.
+    VQmtMesh* MeshOf(VQmtNode* node) const;
+    bool CheckMaterials(VQmtNode* node) const;
     void WriteNode(VQmtNode* node, bool recursive);
     void WriteMesh(VQmtNode* node, VQmtMesh* mesh);
     void WritePoint(const char* keyword, const VQmtVector4& value, int components);
@@ -84,4 +88,11 @@ private:
     // Texture files copied in this write: source path to the name written.
     std::vector<std::pair<std::string, std::string>> mCopiedTextures;
     VNumberRenamingStrategy mRenaming;
+    // The triangle meshes written in place of the geometry of a node (its
+    // NURBS or patch, or its mesh with "TRIANGULATE"); the node keeps its
+    // own. Destroyed after the write.
+    TriangulatedMeshes mTriangulated{mManager};
+    // What the preparation of the scene changed, undone after the write.
+    struct SceneChanges;
+    std::unique_ptr<SceneChanges> mSceneChanges;
 };

@@ -4,6 +4,9 @@
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
 #include "base/containers/VSet.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/shading/VQmtTexture.h"
+
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -170,6 +173,12 @@ bool VQmtWriterQmt::PreprocessScene(VQmtScene& scene)
 
 bool VQmtWriterQmt::PostprocessScene(VQmtScene&)
 {
+    for (auto it = mTextureMediaNames.rbegin(); it != mTextureMediaNames.rend(); ++it)
+        it->first->SetMediaName(it->second);
+    for (auto it = mBackgroundMediaNames.rbegin(); it != mBackgroundMediaNames.rend(); ++it)
+        it->first->SetBackgroundMediaName(it->second);
+    mTextureMediaNames.clear();
+    mBackgroundMediaNames.clear();
     return mExportVersion == kVersion5;
 }
 

@@ -217,4 +217,8 @@ private:
     std::map<const VQmtObject*, std::vector<bool>> mAnimatedTextureChannels;
     std::map<const VQmtObject*, std::vector<bool>> mAnimatedMaterialChannels;
     std::set<std::string> mWarned;
+    // The media names the write gave textures and camera backgrounds, as
+    // they were: given back after the write.
+    std::vector<std::pair<VQmtTexture*, VString>> mTextureMediaNames;
+    std::vector<std::pair<VQmtCamera*, VString>> mBackgroundMediaNames;
 };

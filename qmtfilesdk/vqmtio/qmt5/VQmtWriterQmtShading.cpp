@@ -247,14 +247,18 @@ bool VQmtWriterQmt::WriteMedia(VQmtScene& scene, bool embed, int& mediaCount)
         return name;
     };
     for (int i = 0; i < scene.GetTextureCount(); ++i) {
-        if (VQmtTexture* texture = scene.GetTexture(i))
+        if (VQmtTexture* texture = scene.GetTexture(i)) {
+            mTextureMediaNames.emplace_back(texture, VString(texture->GetMediaName()));
             texture->SetMediaName(nameOf(texture->GetFileName(), false));
+        }
     }
     VArrayTemplate<VQmtNode*> cameras;
     scene.FillNodeArray(cameras, VQmtNodeAttribute::eCamera, false);
     for (int i = 0; i < cameras.GetCount(); ++i) {
-        if (VQmtCamera* camera = cameras[i] != nullptr ? cameras[i]->GetCamera() : nullptr)
+        if (VQmtCamera* camera = cameras[i] != nullptr ? cameras[i]->GetCamera() : nullptr) {
+            mBackgroundMediaNames.emplace_back(camera, VString(camera->GetBackgroundMediaName()));
             camera->SetBackgroundMediaName(nameOf(camera->GetBackgroundFileName(), true));
+        }
     }
 
     mediaCount = static_cast<int>(paths.size());

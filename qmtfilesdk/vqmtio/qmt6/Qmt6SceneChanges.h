@@ -5,6 +5,7 @@
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElement.h"
 #include "vqmtio/qmt6/GeometryLayerSnapshot.h"
+#include "vqmtio/qmt6/MaterialChannelSnapshot.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include <vector>
@@ -54,17 +55,10 @@ struct VQmtWriterQmt6::SceneChanges
         std::vector<int> mIndex;
     };
 
-    // The sources of one texture channel of a material.
-    struct Channel
-    {
-        VQmtSurfaceMaterial* mMaterial;
-        VString mName;
-        std::vector<VQmtObject*> mSources;
-    };
 
     std::vector<Renamed> mRenamed;
     std::vector<GeometryLayerSnapshot> mLayers;
-    std::vector<Channel> mChannels;
+    std::vector<MaterialChannelSnapshot> mChannels;
     std::vector<Replaced> mReplaced;
     std::vector<Normals> mNormals;
     // Nodes of no scene that keep replaced attributes alive.

@@ -161,12 +161,9 @@ void VQmtWriterQmt6::MoveTexturesToLayerElements(VQmtScene& scene)
     for (VQmtLayerContainer* geometry : geometries)
         changes.mLayers.emplace_back(*geometry);
     for (VQmtSurfaceMaterial* material : qmt6::SourceObjectsOf<VQmtSurfaceMaterial>(scene)) {
-        for (int c = 0; c < VQmtMaterialConverter::kChannelCount; ++c) {
-            const VQmtProperty channel = material->FindProperty(VQmtMaterialConverter::sChannelNames[c], true);
-            if (channel.IsValid() && channel.GetSrcObjectCount() > 0)
-                changes.mChannels.push_back(
-                    SceneChanges::Channel{material, channel.GetHierarchicalName(), channel.GetSrcObjects()});
-        }
+        MaterialChannelSnapshot channels(*material);
+        if (!channels.IsEmpty())
+            changes.mChannels.push_back(channels);
     }
     VQmtMaterialConverter(mManager, nullptr).AssignTexturesToLayerElements(scene);
 }
@@ -176,15 +173,8 @@ void VQmtWriterQmt6::RestoreLayersAndChannels()
     SceneChanges& changes = *mSceneChanges;
     for (auto it = changes.mLayers.rbegin(); it != changes.mLayers.rend(); ++it)
         it->Restore();
-    for (const SceneChanges::Channel& kept : changes.mChannels) {
-        VQmtProperty channel(kept.mMaterial->GetRootProperty().GetPropertyHandle().Find(
-            kept.mName, VQmtProperty::sHierarchicalSeparator));
-        if (!channel.IsValid() || channel.GetSrcObjects() == kept.mSources)
-            continue;
-        channel.DisconnectAllSrcObject();
-        for (VQmtObject* source : kept.mSources)
-            channel.ConnectSrcObject(source);
-    }
+    for (const MaterialChannelSnapshot& kept : changes.mChannels)
+        kept.Restore();
     changes.mLayers.clear();
     changes.mChannels.clear();
 }

@@ -342,7 +342,8 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
     mMaterialNames.clear();
     mNodeRenaming.Clear();
     mPutMaterials.clear();
-    VRenamingStrategy3DS materials;
+    mMaterialRenaming.Clear();
+    mMadeMaterialNames.clear();
     // Parents before children, siblings in child order: the same scene
     // always gives the same names.
     std::vector<VQmtNode*> stack{root};
@@ -361,7 +362,7 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
             std::string text = material->GetName() != nullptr ? material->GetName() : "";
             if (text.empty())
                 text = "Material";
-            materials.Rename(text, 15);
+            mMaterialRenaming.Rename(text, 15);
             mMaterialNames[material] = text;
         }
         for (int i = node->GetChildCount() - 1; i >= 0; --i) {

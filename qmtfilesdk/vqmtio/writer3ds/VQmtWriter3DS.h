@@ -254,4 +254,9 @@ private:
     std::vector<std::string> mPartNames;
     // Material names put during this write.
     std::set<std::string> mPutMaterials;
+    // The strategy that named the scene's materials; the materials the
+    // writer makes (textured combinations, "Default") take unique names
+    // from it too, kept here by the name they are made with.
+    VRenamingStrategy3DS mMaterialRenaming;
+    std::map<std::string, std::string> mMadeMaterialNames;
 };

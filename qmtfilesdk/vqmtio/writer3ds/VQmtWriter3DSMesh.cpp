@@ -586,20 +586,29 @@ std::string VQmtWriter3DS::ConvMaterialTBto3DS(VQmtNode* node, VQmtMesh* mesh, c
         texture2 = nullptr;
 
     std::string name;
-    if (texture1 != nullptr && texture2 != nullptr) {
-        name = std::to_string(mMeshCount) + ".Mat" + std::to_string(combination.material) + "T" +
-               std::to_string(slot1) + "T" + std::to_string(slot2);
-    } else if (texture1 != nullptr) {
-        name = std::to_string(mMeshCount) + ".Mat" + std::to_string(combination.material) + "Tex" +
-               std::to_string(slot1);
-    } else if (material != nullptr) {
+    if (material != nullptr && texture1 == nullptr) {
         const auto found = mMaterialNames.find(material);
         name = found != mMaterialNames.end() ? found->second : std::string(material->GetName());
+        if (name.size() > 15)
+            name.resize(15);
     } else {
-        name = "Default";
+        // A material the writer makes: its name is unique among all the
+        // material names of the file, those of the scene included.
+        std::string made = "Default";
+        if (texture1 != nullptr && texture2 != nullptr)
+            made = std::to_string(mMeshCount) + ".Mat" + std::to_string(combination.material) + "T" +
+                   std::to_string(slot1) + "T" + std::to_string(slot2);
+        else if (texture1 != nullptr)
+            made = std::to_string(mMeshCount) + ".Mat" + std::to_string(combination.material) + "Tex" +
+                   std::to_string(slot1);
+        auto found = mMadeMaterialNames.find(made);
+        if (found == mMadeMaterialNames.end()) {
+            std::string unique = made;
+            mMaterialRenaming.Rename(unique, 15);
+            found = mMadeMaterialNames.emplace(made, unique).first;
+        }
+        name = found->second;
     }
-    if (name.size() > 15)
-        name.resize(15);
     if (!mPutMaterials.insert(name).second)
         return name;
 

@@ -10,6 +10,7 @@ VRenamingStrategy3DS::~VRenamingStrategy3DS() = default;
 void VRenamingStrategy3DS::Clear()
 {
     mGiven.clear();
+    mNextNumber.clear();
 }
 
 bool VRenamingStrategy3DS::Rename(VName& name)
@@ -43,13 +44,15 @@ bool VRenamingStrategy3DS::Rename(std::string& name, int limit)
     // A repeat: the first free number that fits the limit, cutting the
     // name further when the number outgrows the room left for it.
     const size_t most = limit > 0 ? static_cast<size_t>(limit) : name.size() + 12;
-    for (unsigned long number = 1;; ++number) {
+    unsigned long& next = mNextNumber.emplace(name, 1).first->second;
+    for (unsigned long number = next;; ++number) {
         const std::string digits = std::to_string(number);
         std::string stem = name;
         if (stem.size() + digits.size() > most)
             stem.resize(most > digits.size() ? most - digits.size() : 0);
         const std::string candidate = stem + digits;
         if (mGiven.insert(candidate).second) {
+            next = number + 1;
             name = candidate;
             return true;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -40,4 +41,8 @@ private:
     // Every name given so far, numbered ones included, so that no later
     // name can repeat one.
     std::set<std::string> mGiven;
+    // Per reduced name that was repeated, the number its next repeat tries
+    // first: numbers below it are taken, so repeats of one name cost no
+    // scan from 1.
+    std::map<std::string, unsigned long> mNextNumber;
 };

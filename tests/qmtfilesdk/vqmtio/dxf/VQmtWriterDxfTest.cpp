@@ -343,3 +343,20 @@ TEST_F(DxfFixture, SkinModesAreWrittenAsTheyDeform)
         own->Destroy();
     }
 }
+
+// An export leaves the caller's scene as it was: its quads stay quads (also
+// when triangulated for the file) and its names keep the characters the file
+// cannot hold.
+TEST_F(DxfFixture, ExportLeavesTheScene)
+{
+    VQmtNode* node = AddMesh(scene, "quad node:1", Regular(6), {{0, 1, 2, 3}, {0, 3, 4, 5}});
+    VQmtSurfaceLambert* paint = VQmtSurfaceLambert::Create(scene, "paint one");
+    node->GetMesh()->AM(paint, 0, node);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    for (const bool triangulate : {false, true}) {
+        SCOPED_TRACE(triangulate);
+        ASSERT_TRUE(Write(Path("out.dxf"), nullptr, triangulate)) << error;
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+        EXPECT_EQ(node->GetMesh()->GetPolygonCount(), 2);
+    }
+}

@@ -127,7 +127,7 @@ TEST_F(ObjFixture, MaterialNamesAreLookedUpExactlyInTheLibrary)
     EXPECT_EQ(messages, "Unable to read material \"Red\" in .mtl file\n");
 }
 
-TEST_F(ObjFixture, LibraryAndTexturePathsStayInTheFilesFolderUnlessAllowed)
+TEST_F(ObjFixture, LibraryPathsStayInTheFilesFolderUnlessAllowedTextureNamesAreKept)
 {
     const std::string inner = Path("a/b/c");
     ASSERT_EQ(std::system(("mkdir -p '" + inner + "'").c_str()), 0);
@@ -151,6 +151,21 @@ TEST_F(ObjFixture, LibraryAndTexturePathsStayInTheFilesFolderUnlessAllowed)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(std::string(texture->GetFileName()), inner + "/../secret.png");
     allowed->Destroy();
+
+    // A texture name is kept wherever it leads, options or not: reading
+    // never opens it.
+    Put("a/b/c/in.mtl", "newmtl wood\nmap_Kd ../tex/wood.png\n");
+    VQmtScene* kept = VQmtScene::Create(manager, "Kept");
+    ASSERT_TRUE(Read(Put("a/b/c/kept.obj", std::string("mtllib in.mtl\n") + kTriangle + "usemtl wood\nf 1 2 3\n"),
+                     kept))
+        << error;
+    EXPECT_EQ(messages.find("left out"), std::string::npos) << messages;
+    VQmtNode* keptNode = Find(kept, "default");
+    ASSERT_NE(keptNode, nullptr);
+    VQmtTexture* keptTexture = keptNode->GetMesh()->GT(0, 0, E::eDiffuseTextures);
+    ASSERT_NE(keptTexture, nullptr);
+    EXPECT_EQ(std::string(keptTexture->GetFileName()), inner + "/../tex/wood.png");
+    kept->Destroy();
 
     // An absolute path is refused in the same way.
     VQmtScene* absolute = VQmtScene::Create(manager, "Absolute");

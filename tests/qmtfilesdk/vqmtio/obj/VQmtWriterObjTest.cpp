@@ -383,3 +383,29 @@ TEST_F(ObjFixture, HandBuiltMeshComesBackWithWhatObjHolds)
     EXPECT_EQ(std::string(mesh->GT(1, 0, E::eDiffuseTextures)->GetFileName()), Path("out/blue.png"));
     back->Destroy();
 }
+
+// An export leaves the caller's scene as it was: its quads stay quads (also
+// with "TRIANGULATE"), its names keep the characters the file cannot hold
+// and a material's texture stays on the material.
+TEST_F(ObjFixture, ExportLeavesTheScene)
+{
+    MeshSpec spec;
+    spec.mPoints = 6;
+    spec.mPolygons = {{0, 1, 2, 3}, {2, 3, 4, 5}};
+    spec.mUVs = true;
+    VQmtNode* node = AddMesh(scene, "box node:1", spec);
+    VQmtSurfacePhong* material = AddMaterial(scene, node, "paint one");
+    node->GetMesh()->InitMaterialIndices(E::eAllSame);
+    VQmtTexture* texture = VQmtTexture::Create(scene, "wood grain");
+    texture->SetFileName(Put("wood.png", "pixels").c_str());
+    material->DiffuseColor.ConnectSrcObject(texture);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    ASSERT_EQ(node->GetMesh()->GetPolygonCount(), 2);
+    for (const bool triangulate : {false, true}) {
+        SCOPED_TRACE(triangulate);
+        ASSERT_TRUE(Write(Path("out.obj"), nullptr, triangulate)) << error;
+        EXPECT_EQ(Lines(Get(Path("out.obj")), "f ").size(), triangulate ? 4u : 2u);
+        EXPECT_EQ(Lines(Get(Path("out.mtl")), "map_Kd").size(), 1u);
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    }
+}

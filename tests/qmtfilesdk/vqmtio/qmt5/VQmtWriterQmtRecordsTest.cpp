@@ -517,3 +517,22 @@ TEST_F(WriterQmtRecordsTest, SkinClustersBecomeSiblingLinksRelativeToTheirBones)
     EXPECT_EQ(Values(path, "Model/Link/Weights"), (std::vector<std::string>{"0.5", "0.5"}));
     EXPECT_EQ(Values(path, "Model/Link/Transform")[1], "1 0 0 0 0 1 0 0 0 0 1 0 0 0 -6 1");
 }
+
+// The media names a write gives textures and camera backgrounds are the
+// file's: the caller's objects keep theirs.
+TEST_F(WriterQmtRecordsTest, MediaNamesOfTheSceneStayAsTheyWere)
+{
+    VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
+    texture->SetFileName(Path("wood.png").c_str());
+    texture->SetMediaName("MyClip");
+    std::ofstream(Path("wood.png")) << "pixels";
+    VQmtNode* eye = VQmtNode::Create(scene, "eye");
+    scene->GetRootNode()->AddChild(eye);
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    eye->SetNodeAttribute(camera);
+    camera->SetBackgroundFileName(Path("wood.png").c_str());
+    camera->SetBackgroundMediaName("MyBackground");
+    ASSERT_TRUE(WriteFile(Path("media.qmt")));
+    EXPECT_STREQ(texture->GetMediaName().Buffer(), "MyClip");
+    EXPECT_STREQ(camera->GetBackgroundMediaName(), "MyBackground");
+}

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -691,4 +692,103 @@ TEST_F(Writer3dsTest, TwoThreadsConvertAtOnce)
     second.join();
     EXPECT_EQ(good[0], rounds);
     EXPECT_EQ(good[1], rounds);
+}
+
+// A scene material named as a material the writer makes ("Default", or the
+// name of a textured combination) keeps its own entry: every mesh's group
+// names a material of its own colour.
+TEST_F(Writer3dsTest, MadeMaterialNamesNeverShareAScenesMaterial)
+{
+    // The name the writer gives the textured combination of a lone mesh.
+    VQmtNode* textured = AddMesh(nullptr, "Textured", Square(), {{0, 1, 2, 3}});
+    VQmtMesh* texturedMesh = textured->GetMesh();
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(texturedMesh, "");
+    uvs->SetMappingMode(VQmtLayerElement::eByVertice);
+    uvs->SetReferenceMode(VQmtLayerElement::eDirect);
+    for (int i = 0; i < 4; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(i % 2, i / 2));
+    texturedMesh->GetLayer(0)->SetUVs(uvs);
+    texturedMesh->AM(VQmtSurfacePhong::Create(scene, "Paint"), 0, textured);
+    VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
+    texture->SetFileName(Path("wood.png").c_str());
+    texture->SetMappingType(VQmtTexture::eMappingUV);
+    texturedMesh->InitTextureIndices(VQmtLayerElement::eAllSame, VQmtLayerElement::eDiffuseTextures);
+    texturedMesh->AT(texture, 0, VQmtLayerElement::eDiffuseTextures);
+    std::ofstream(Path("wood.png")) << "pixels";
+    ASSERT_TRUE(Write(Path("lone.3ds"))) << error;
+    Load(Path("lone.3ds"));
+    mesh3ds* record = nullptr;
+    GetMeshByIndex3ds(db, 0, &record);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->matGroupCount, 1u);
+    const std::string madeName = record->matGroups[0].name;
+    RelMeshObj3ds(&record);
+
+    // Scene materials of those names on meshes of their own, and a mesh
+    // without any material.
+    for (const std::string& name : {madeName, std::string("Default")}) {
+        VQmtNode* node = AddMesh(nullptr, ("Own" + name.substr(0, 3)).c_str(), Square(1.0), {{0, 1, 2}});
+        VQmtSurfacePhong* own = VQmtSurfacePhong::Create(scene, name.c_str());
+        own->DiffuseColor.Set(qmtVectorTemplate3<double>(1, 0, 0));
+        node->GetMesh()->AM(own, 0, node);
+    }
+    AddMesh(nullptr, "Bare", Square(2.0), {{0, 1, 2}});
+    ASSERT_TRUE(Write(Path("shared.3ds"))) << error;
+    Load(Path("shared.3ds"));
+    std::map<std::string, std::string> groupOf;
+    for (uint32_t i = 0; i < GetMeshCount3ds(db); ++i) {
+        GetMeshByIndex3ds(db, i, &record);
+        ASSERT_NE(record, nullptr);
+        for (uint32_t g = 0; g < record->matGroupCount; ++g)
+            groupOf[record->name] = record->matGroups[g].name;
+        RelMeshObj3ds(&record);
+    }
+    std::set<std::string> names;
+    for (const auto& entry : groupOf)
+        EXPECT_TRUE(names.insert(entry.second).second) << entry.first << " shares " << entry.second;
+    for (const auto& entry : groupOf) {
+        material3ds* material = nullptr;
+        GetMaterialByName3ds(db, entry.second.c_str(), &material);
+        ASSERT_NE(material, nullptr) << entry.second;
+        const bool own = entry.first.compare(0, 3, "Own") == 0;
+        EXPECT_EQ(material->diffuse.r == 1.0f && material->diffuse.g == 0.0f, own) << entry.first;
+        EXPECT_EQ(material->textureMap.name[0] != 0, entry.first.compare(0, 3, "Tex") == 0) << entry.first;
+        ReleaseMaterial3ds(&material);
+    }
+}
+
+// Repeats of one name are numbered in linear time.
+TEST(RenamingStrategy3ds, ManyRepeatsOfOneNameAreNumberedQuickly)
+{
+    VRenamingStrategy3DS strategy;
+    std::set<std::string> given;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20000; ++i) {
+        std::string name = "Box";
+        strategy.Rename(name, 10);
+        given.insert(name);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(given.size(), 20000u);
+    EXPECT_LT(seconds, 5.0) << "a scan from 1 per repeat";
+    std::string next = "Box";
+    strategy.Rename(next, 10);
+    EXPECT_EQ(next, "Box20000");
+}
+
+// A database written to a file open for reading is an error.
+TEST_F(Writer3dsTest, WritingADatabaseToAFileOpenForReadingFails)
+{
+    AddMesh(nullptr, "Box", Square(), {{0, 1, 2, 3}});
+    ASSERT_TRUE(Write(Path("box.3ds"))) << error;
+    const std::string before = Bytes(Path("box.3ds"));
+    Load(Path("box.3ds"));
+    file3ds* reading = OpenFile3ds(Path("box.3ds").c_str(), "rb");
+    ASSERT_NE(reading, nullptr);
+    ClearErrList3ds();
+    WriteDatabase3ds(reading, db);
+    EXPECT_TRUE(FtkStop3ds());
+    CloseFile3ds(reading);
+    EXPECT_EQ(Bytes(Path("box.3ds")), before);
 }

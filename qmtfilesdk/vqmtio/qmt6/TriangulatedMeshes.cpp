@@ -1,0 +1,38 @@
+#include "vqmtio/qmt6/TriangulatedMeshes.h"
+
+#include "scene/geometry/VQmtGeometryConverter.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
+#include "scene/graph/VQmtNode.h"
+
+void TriangulatedMeshes::Make(VQmtNode* node, bool meshes)
+{
+    VQmtNodeAttribute* attribute = node != nullptr ? node->GetNodeAttribute() : nullptr;
+    if (attribute == nullptr || mMeshes.count(node) != 0)
+        return;
+    const VQmtNodeAttribute::EAttributeType type = attribute->GetAttributeType();
+    VQmtGeometryConverter converter(&mManager);
+    VQmtMesh* made = nullptr;
+    if (type == VQmtNodeAttribute::eNurb)
+        made = converter.TriangulateNurb(static_cast<VQmtNurb*>(attribute));
+    else if (type == VQmtNodeAttribute::ePatch)
+        made = converter.TriangulatePatch(static_cast<VQmtPatch*>(attribute));
+    else if (type == VQmtNodeAttribute::eMesh && meshes)
+        made = converter.TriangulateMesh(static_cast<VQmtMesh*>(attribute));
+    if (made != nullptr)
+        mMeshes[node] = made;
+}
+
+VQmtMesh* TriangulatedMeshes::MeshOf(VQmtNode* node) const
+{
+    const auto made = mMeshes.find(node);
+    return made != mMeshes.end() ? made->second : node->GetMesh();
+}
+
+void TriangulatedMeshes::Clear()
+{
+    for (const auto& made : mMeshes)
+        made.second->Destroy();
+    mMeshes.clear();
+}
