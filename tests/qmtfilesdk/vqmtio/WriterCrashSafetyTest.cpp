@@ -3,9 +3,11 @@
 // killed at any moment, the disk full (the file size limit) at many points,
 // the target reached through a symbolic or a hard link, and a folder that may
 // not be written. The folder always holds the old files or the complete new
-// ones, nothing beside them, and a failed export says why.
+// ones, nothing beside them, and a failed export says why. Whatever the
+// writer, the caller's scene is the same after the export as before.
 
 #include "fieldstream/QmtTestFiles.h"
+#include "SceneComparison.h"
 
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -260,6 +262,7 @@ protected:
             WriteAll(rig, RigText(generation));
             scenes[generation] = Build(generation, rig);
             ASSERT_NE(scenes[generation], nullptr);
+            described[generation] = qmttest::DescribeScene(*scenes[generation]);
         }
         // Each generation written whole once, alone in a folder: what a
         // folder may hold after an export of it.
@@ -414,6 +417,8 @@ protected:
     std::string texture;
     std::map<int, VQmtScene*> scenes;
     std::map<int, FolderState> expected;
+    // The scenes as they were built, before any export.
+    std::map<int, std::vector<std::string>> described;
     bool deterministic = true;
 };
 
@@ -590,6 +595,20 @@ TEST_P(WriterCrashSafety, AReadOnlyFolderFailsTheExportWithItsReason)
     chmod(dir.Path().c_str(), 0700);
     EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave no reason");
     EXPECT_EQ(GenerationIn(dir.Path()), 1) << Names(StateOf(dir.Path()));
+}
+
+// An export writes the scene as it is and leaves it so: a dump of the
+// caller's scene before and after every writer is the same.
+TEST_P(WriterCrashSafety, TheCallersSceneIsLeftAsItWas)
+{
+    TempDir dir;
+    for (int generation : {1, 2}) {
+        std::string error;
+        ASSERT_TRUE(Export(generation, dir.File(TargetName()), error)) << error;
+        EXPECT_EQ(qmttest::CompareDescriptions(described[generation], qmttest::DescribeScene(*scenes[generation])),
+                  "")
+            << "generation " << generation;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, WriterCrashSafety, ::testing::ValuesIn(kWriters), CaseName);
