@@ -1,6 +1,5 @@
 #include "vqmtio/3ds/ChunkFile3ds.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "vqmtio/3ds/Chunk3ds.h"
@@ -12,15 +11,6 @@ namespace {
 bool IsXDataItem3ds(chunktag3ds tag)
 {
     return tag >= XDATA_APPNAME && tag <= XDATA_RFU1;
-}
-
-// Says which chunk broke the structure and where, for the error report.
-void ChunkDetail3ds(const char* what, unsigned tag, long position, unsigned long length, long end)
-{
-    char text[200];
-    std::snprintf(text, sizeof(text), "chunk 0x%04x at byte %ld, %lu bytes long, %s (it must end by byte %ld)", tag,
-                  position, length, what, end);
-    SetErrDetail3ds(text);
 }
 
 // Reads the children of chunk; false after a failure (its own code pushed).
@@ -45,8 +35,6 @@ bool ReadChildrenAt3ds(chunk3ds* chunk, int depth, bool xdata)
     while (GetFilePosition3ds() < end) {
         const long position = GetFilePosition3ds();
         if (end - position < 6) {
-            ChunkDetail3ds("has no room for a child's header", chunk->tag, static_cast<long>(chunk->position),
-                           chunk->length, end);
             PushErrList3ds(ERR_INVALID_CHUNK);
             return false;
         }
@@ -74,8 +62,6 @@ bool ReadChildrenAt3ds(chunk3ds* chunk, int depth, bool xdata)
             continue;
         }
         if (child->length < 6 || childEnd > end) {
-            ChunkDetail3ds(child->length < 6 ? "is shorter than its header" : "runs past the end of its parent",
-                           child->tag, position, child->length, end);
             ReleaseChunk3ds(&child);
             PushErrList3ds(ERR_INVALID_CHUNK);
             return false;
@@ -236,8 +222,6 @@ void CreateChunkTree3ds(file3ds* file, chunk3ds** root)
     }
     if ((*root)->length < 6 || (file->size >= 0 && static_cast<long>((*root)->length) > file->size)) {
         // A root longer than the file: the file was cut short.
-        ChunkDetail3ds((*root)->length < 6 ? "is shorter than its header" : "runs past the end of the file",
-                       (*root)->tag, 0, (*root)->length, file->size);
         PushErrList3ds(ERR_INVALID_CHUNK);
         PushErrList3ds(ERR_CREATING_DATABASE);
         return;
