@@ -51,6 +51,16 @@ std::string Extension(const char* fileName)
     return dot != nullptr ? dot + 1 : "";
 }
 
+// What the reader said while it read (what it left out or changed), each
+// line as a warning.
+void PrintWarnings(VQmtImporter* importer)
+{
+    VString message;
+    importer->GetMessage(message);
+    for (const std::string& line : VQmtIO::MessageLines(message))
+        std::fprintf(stderr, "qmtconvert: warning: %s\n", line.c_str());
+}
+
 int ListWriters(VQmtIOPluginRegistry& registry)
 {
     for (int id = 0; id < registry.GetWriterFormatCount(); ++id) {
@@ -87,6 +97,8 @@ bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const
     if (!read)
         std::fprintf(stderr, "qmtconvert: cannot read \"%s\": %s\n", fileName,
                      Reason(importer->GetLastErrorString()).c_str());
+    else
+        PrintWarnings(importer);
     importer->Destroy();
     return read;
 }

@@ -195,18 +195,8 @@ bool VQmtExporter::FileCreate()
 void VQmtExporter::CollectWriterWarnings()
 {
     mWarnings = mWriter->GetWarnings();
-    const std::string message = static_cast<const char*>(mMessage);
-    const std::string prefix = "Warning: ";
-    size_t start = 0;
-    while (start < message.size()) {
-        size_t end = message.find('\n', start);
-        if (end == std::string::npos)
-            end = message.size();
-        std::string line = message.substr(start, end - start);
-        start = end + 1;
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            line.erase(0, prefix.size());
-        if (!line.empty() && std::find(mWarnings.begin(), mWarnings.end(), line) == mWarnings.end())
+    for (const std::string& line : MessageLines(mMessage)) {
+        if (std::find(mWarnings.begin(), mWarnings.end(), line) == mWarnings.end())
             mWarnings.push_back(line);
     }
 }

@@ -99,6 +99,33 @@ void VQmtIO::TakeReaderError(const VQmtReader& reader)
         mError.SetLastErrorID(id);
 }
 
+std::vector<std::string> VQmtIO::MessageLines(const VString& message)
+{
+    std::vector<std::string> lines;
+    const std::string text = static_cast<const char*>(message);
+    const std::string prefix = "Warning: ";
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            line.erase(0, prefix.size());
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+void VQmtIO::NoteUnusedPassword(const VQmtStreamOptions* options)
+{
+    if (options == nullptr || options->GetStringOption("PASSWORD").IsEmpty() ||
+        options->GetBoolOption("PASSWORD ENABLE", false))
+        return;
+    mMessage += "Warning: a password was given, but the file is not password protected (an ASCII file carries "
+                "no password): it was read without one.\n";
+}
+
 bool VQmtIO::CheckNestedScene(const VQmtStreamOptions* options, const VQmt* stream)
 {
     if (options == nullptr)

@@ -4,6 +4,9 @@
 #include "base/core/VString.h"
 #include "object/VQmtObject.h"
 
+#include <string>
+#include <vector>
+
 class VQmt;
 class VQmtIOPluginRegistry;
 class VQmtReader;
@@ -51,6 +54,9 @@ public:
     int GetLastErrorID() const { return mError.GetLastErrorID(); }
     const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
     void GetMessage(VString& message) const { message = mMessage; }
+    // The lines of a reader's or writer's message that say something, each
+    // without a leading "Warning: ".
+    static std::vector<std::string> MessageLines(const VString& message);
 
 protected:
     VQmtIO(VQmtSdkManager& manager, const char* name);
@@ -66,6 +72,11 @@ protected:
     // error table (an id the table lacks becomes "Unidentified error") and
     // the reader's own text, so that its reason reaches the caller whole.
     void TakeReaderError(const VQmtReader& reader);
+    // After a read that succeeded with options that give a password while
+    // the file said it has none (an ASCII file carries none): the message
+    // says that the password was not used, so that the read does not pass
+    // for a check of it.
+    void NoteUnusedPassword(const VQmtStreamOptions* options);
     ~VQmtIO() override;
 
     VError mError;

@@ -467,6 +467,8 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
         XRefSetDocumentInfoUrl(document->GetDocumentInfo(), kSrcDocumentUrlProperty, VCleanPath(mFileName));
 
     mReader->GetMessage(mMessage);
+    if (result)
+        NoteUnusedPassword(options);
     if (!result) {
         if (mReader->GetLastErrorID() == VQmtReader::eWrongPassword)
             mError.SetLastError(ePasswordError, "File is password protected and the provided password is wrong.");

@@ -166,6 +166,17 @@ bool VQmtReader::GetStatistics(VQmtStatistics*)
     return false;
 }
 
+VString VQmtReader::MainSectionError(const char* streamReason)
+{
+    VString text("The main section of the file cannot be opened: the file is cut short or damaged");
+    if (streamReason != nullptr && streamReason[0] != '\0') {
+        text += " (";
+        text += streamReason;
+        text += ")";
+    }
+    return text;
+}
+
 void VQmtReader::RemoveTemporaryCopy()
 {
     if (mTemporaryCopy.IsEmpty())

@@ -88,6 +88,10 @@ public:
     void GetMessage(VString& message) const { message = mMessage; }
     void ClearMessage() { mMessage.Empty(); }
 
+    // The reason of a scene file whose main section cannot be opened: what
+    // failed, and the stream's own reason after it when it gives one.
+    static VString MainSectionError(const char* streamReason);
+
     // The name of the temporary copy of the last FileOpen(VFile*); empty
     // when there is none.
     const VString& GetTemporaryCopyName() const { return mTemporaryCopy; }

@@ -110,15 +110,16 @@ protected:
         return reason;
     }
 
-    // A cut-short version-7 ASCII scene file of one node.
-    std::string CutQmtFile()
+    // A cut-short version-7 scene file of one node, written by the writer
+    // of that description.
+    std::string CutQmtFile(const char* description)
     {
         const std::string whole = folder + "/whole.qmt";
         VQmtScene* scene = VQmtScene::Create(manager, "");
         scene->GetRootNode()->AddChild(VQmtNode::Create(scene, "box"));
         VQmtExporter* exporter = VQmtExporter::Create(manager, "");
         exporter->Initialize(whole.c_str());
-        exporter->SetFileFormat(manager->GetIOPluginRegistry()->FindWriterIDByDescription("QMT 7.0 ascii (*.qmt)"));
+        exporter->SetFileFormat(manager->GetIOPluginRegistry()->FindWriterIDByDescription(description));
         EXPECT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
         exporter->Destroy();
         scene->Destroy();
@@ -144,14 +145,16 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
     };
     const std::string chunk3ds("MM\xff\x00\x00\x00\x02\x00\x0a\x00\x00\x00\x03\x00", 14);
     const Row rows[] = {
-        {"qmt, cut short", "qmt", CutQmtFile(), "the file ends at line", false},
+        {"qmt, ASCII cut short", "qmt", CutQmtFile("QMT 7.0 ascii (*.qmt)"), "the file ends at line", false},
+        {"qmt, binary cut short", "qmt", CutQmtFile("QMT 7.0 binary (*.qmt)"),
+         "The main section of the file cannot be opened", false},
         {"qmt, foreign bytes", "qmt", "junk junk\n", "not a QMT file", false},
         {"obj, short vertex", "obj", "v 1 2\nv 0 0 0\n", "line 1: a vertex (\"v\") needs three coordinates", false},
         {"obj, Collada bytes", "obj", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", "not an OBJ file", false},
         {"dxf, bad group code", "dxf", "  0\nSECTION\n  2\nENTITIES\nxx\n3DFACE\n",
          "line 5: the group code \"xx\" is not a number", false},
         {"dxf, nothing to import", "dxf", "  0\nEOF\n", "no ENTITIES section", false},
-        {"3ds, chunk past the end", "3ds", chunk3ds, "chunk", false},
+        {"3ds, chunk past the end", "3ds", chunk3ds, "ERR_INVALID_CHUNK", false},
         {"dae, document type declaration", "dae",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x \"y\">]>\n<COLLADA version=\"1.4.1\"/>\n", "",
          !kColladaReaderGivesReasons},

@@ -294,7 +294,7 @@ VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSe
                 used->ProjectCloseSection();
                 ok = !TakeStreamDamage(*used);
             } else {
-                mError.SetLastError(eFileCorrupted, used->GetLastErrorString());
+                mError.SetLastError(eFileCorrupted, MainSectionError(used->GetLastErrorString()));
             }
         }
     } else if (parseMainSection) {

@@ -94,10 +94,9 @@ VQmtStreamOptions* VQmtReaderQmt7Impl::GetReadOptions(VQmt* stream, bool parseMa
                 used->ProjectCloseSection();
                 ok = true;
             } else {
-                const char* reason = used->GetLastErrorID() >= 0 ? used->GetLastErrorString() : nullptr;
-                mError.SetLastError(VQmtReader::eFileCorrupted,
-                                    reason != nullptr && *reason != '\0' ? reason
-                                                                         : "The main section of the file cannot be opened.");
+                mError.SetLastError(
+                    VQmtReader::eFileCorrupted,
+                    VQmtReader::MainSectionError(used->GetLastErrorID() >= 0 ? used->GetLastErrorString() : nullptr));
             }
         }
     }
