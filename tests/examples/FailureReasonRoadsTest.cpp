@@ -42,8 +42,8 @@ const char kNotBuilt[] = "the host program, the plug-in or qmtconvert is not par
 // reasons of their own: the motion-capture readers and the Collada reader.
 // Until then their rows check only that the failure is reported on every
 // road, and that what the reader holds is passed on unchanged.
-const bool kMotionReadersGiveReasons = false;
-const bool kColladaReaderGivesReasons = false;
+const bool kMotionReadersGiveReasons = true;
+const bool kColladaReaderGivesReasons = true;
 
 const char kBareReason[] = "Unidentified error";
 
