@@ -686,6 +686,16 @@ bool VQmtFieldList::CheckValues(unsigned int valueCount, unsigned int valueBytes
         if (length < 0 || length > room)
             return false;
         offset += 1 + length;
+        // Single numbers that lie whole in the window (which ends within
+        // the values) follow without the checks above.
+        while (i + 1 < valueCount && offset - windowStart < windowLength) {
+            const long long at = offset - windowStart;
+            const int next = VQmtFieldInfo::FixedValueLength(static_cast<char>(window[at]));
+            if (next == 0 || at + 1 + next > windowLength)
+                break;
+            offset += 1 + next;
+            ++i;
+        }
     }
     mFile->SetPosition(values + static_cast<long>(offset));
     return true;
