@@ -16,6 +16,7 @@
 #include <climits>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace {
 const char kEmpty[] = "";
@@ -88,7 +89,7 @@ unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j)
 
 VQmtFieldInfo::VQmtFieldInfo()
     : mBlock(nullptr), mValueCount(0), mValueOffsets(nullptr), mValueLengths(nullptr), mHeapTable(nullptr),
-      mOwnsBlock(false), mExtensionPosition(0), mPosition(-1), mScratch(nullptr), mScratchSize(0),
+      mHeapCapacity(0), mSpareTable(nullptr), mSpareCapacity(0), mOwnsBlock(false), mExtensionPosition(0), mPosition(-1), mScratch(nullptr), mScratchSize(0),
       mTextStore(nullptr), mRoom(nullptr), mRoomSize(0), mLent(false)
 {
 }
@@ -96,6 +97,7 @@ VQmtFieldInfo::VQmtFieldInfo()
 VQmtFieldInfo::~VQmtFieldInfo()
 {
     delete[] mHeapTable;
+    delete[] mSpareTable;
     if (mOwnsBlock)
         QmtSdkFree(mBlock);
     FreeScratch();
@@ -147,7 +149,9 @@ void VQmtFieldInfo::AddValue(const char* text)
     }
 }
 
-long long VQmtFieldInfo::ValueLength(char code, const unsigned char* header, long long room, bool swap)
+namespace {
+// ValueLength's body, inlined into the walk over a record's values.
+inline long long LengthOfValue(char code, const unsigned char* header, long long room, bool swap)
 {
     switch (code) {
     case 'C':
@@ -165,6 +169,12 @@ long long VQmtFieldInfo::ValueLength(char code, const unsigned char* header, lon
         return IsArrayCode(code) && room >= 12 ? 12 + static_cast<long long>(ReadU32(header + 8, swap)) : -1;
     }
 }
+} // namespace
+
+long long VQmtFieldInfo::ValueLength(char code, const unsigned char* header, long long room, bool swap)
+{
+    return LengthOfValue(code, header, room, swap);
+}
 
 bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths)
 {
@@ -180,7 +190,9 @@ bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, boo
             return false;
         const long long data = position + 1;
         const long long room = byteLength - data;
-        const long long length = ValueLength(static_cast<char>(bytes[position]), bytes + data, room, swap);
+        const char code = static_cast<char>(bytes[position]);
+        const int fixed = FixedValueLength(code);
+        const long long length = fixed > 0 ? fixed : LengthOfValue(code, bytes + data, room, swap);
         if (length < 0 || length > room)
             return false;
         offsets[i] = static_cast<int>(data);
@@ -195,21 +207,30 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     if (count < 0 || byteLength < 0 || (count > 0 && !block) || count > byteLength / 2)
         return false;
     // A few values are walked into a table on the stack and kept inline;
-    // the table in place stays as it was until the walk succeeded.
+    // more into the spare heap table, grown when too small. The table in
+    // place stays as it was until the walk succeeded; then the two heap
+    // tables change roles, so that a list of large records allocates no
+    // table per record.
     const bool small = count <= kInlineValues;
     int staged[2 * kInlineValues];
-    int* table = small ? staged : new (std::nothrow) int[2 * static_cast<size_t>(count)];
-    if (!table)
-        return false;
-    int* offsets = table;
-    int* lengths = table + (small ? kInlineValues : count);
-    if (!WalkValues(count, byteLength, block, swap, offsets, lengths)) {
-        if (!small)
-            delete[] table;
-        return false;
+    int* table = staged;
+    int capacity = kInlineValues;
+    if (!small) {
+        if (mSpareCapacity < count) {
+            int* grown = new (std::nothrow) int[2 * static_cast<size_t>(count)];
+            if (!grown)
+                return false;
+            delete[] mSpareTable;
+            mSpareTable = grown;
+            mSpareCapacity = count;
+        }
+        table = mSpareTable;
+        capacity = mSpareCapacity;
     }
-    delete[] mHeapTable;
-    mHeapTable = nullptr;
+    int* offsets = table;
+    int* lengths = table + capacity;
+    if (!WalkValues(count, byteLength, block, swap, offsets, lengths))
+        return false;
     if (mOwnsBlock && mBlock != block)
         QmtSdkFree(mBlock);
     if (small) {
@@ -218,7 +239,8 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
         mValueOffsets = mInlineTable;
         mValueLengths = mInlineTable + kInlineValues;
     } else {
-        mHeapTable = table;
+        std::swap(mHeapTable, mSpareTable);
+        std::swap(mHeapCapacity, mSpareCapacity);
         mValueOffsets = offsets;
         mValueLengths = lengths;
     }
@@ -366,16 +388,20 @@ int VQmtFieldInfo::GetNumbers(int first, int count, bool swap, double* values) c
 {
     const int available = GetValueCount();
     int stored = 0;
-    for (int index = first < 0 ? available : first; stored < count && index < available; ++index, ++stored) {
-        if (!mBlock) {
+    int index = first < 0 ? available : first;
+    if (!mBlock) {
+        for (; stored < count && index < available; ++index, ++stored) {
             const char* text = GetText(index);
             if (text && text[0] == '*')
                 break;
             values[stored] = GetValueD(index, swap);
-            continue;
         }
-        int length = 0;
-        const unsigned char* data = GetData(index, &length);
+        return stored;
+    }
+    const unsigned char* block = reinterpret_cast<const unsigned char*>(mBlock);
+    for (; stored < count && index < available; ++index, ++stored) {
+        const int length = mValueLengths[index];
+        const unsigned char* data = block + mValueOffsets[index];
         const char code = static_cast<char>(data[-1]);
         // The common codes first; an array ends the run.
         if (code == 'D')

@@ -39,6 +39,12 @@ public:
     // bytes after its code (of which up to 12 are at `header`); -1 for an
     // unknown code or a header cut short. The length may exceed the room.
     static long long ValueLength(char code, const unsigned char* header, long long room, bool swap);
+    // The data length of the single numbers and bytes (the most common
+    // values, checked first by the walks over a record), 0 for other codes.
+    static int FixedValueLength(char code)
+    {
+        return code == 'D' || code == 'L' ? 8 : code == 'I' || code == 'F' ? 4 : code == 'C' ? 1 : 0;
+    }
     // Room of this object's own for `bytes` bytes of values, to hand to
     // SetBufferValues (not owned); reused by later calls, so it holds one
     // record's values at a time. Null when no memory was left.
@@ -118,12 +124,17 @@ private:
     char* mBlock;
     int mValueCount;
     // Where each binary value's data starts and how long it is: in the
-    // inline table for a few values, else in mHeapTable.
+    // inline table for a few values, else in mHeapTable (offsets first,
+    // lengths from its capacity on). mSpareTable is the other heap table,
+    // kept for the next large record.
     int* mValueOffsets;
     int* mValueLengths;
     static constexpr int kInlineValues = 8;
     int mInlineTable[2 * kInlineValues];
     int* mHeapTable;
+    int mHeapCapacity;
+    int* mSpareTable;
+    int mSpareCapacity;
     bool mOwnsBlock;
     int mExtensionPosition;
     long mPosition;

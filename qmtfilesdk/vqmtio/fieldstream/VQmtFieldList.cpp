@@ -658,23 +658,46 @@ bool VQmtFieldList::CheckValues(unsigned int valueCount, unsigned int valueBytes
     if (valueCount > valueBytes / 2 || valueBytes > static_cast<unsigned int>(INT_MAX))
         return false;
     const long values = mFile->GetPosition();
+    // The values are read a window at a time and walked in memory; a
+    // window is read again from the first value whose code and longest
+    // header (an array's 12 bytes, or what is left) it does not hold whole.
+    unsigned char window[8192];
+    long long windowStart = 0;
+    long long windowLength = 0;
     long long offset = 0;
     for (unsigned int i = 0; i < valueCount; ++i) {
         if (offset >= valueBytes)
             return false;
-        // The code and the longest header (an array's 12 bytes), or what is left.
-        unsigned char head[13];
         const long long left = static_cast<long long>(valueBytes) - offset;
-        const unsigned long wanted = static_cast<unsigned long>(left < 13 ? left : 13);
-        if (mFile->Read(head, wanted) != wanted)
-            return false;
+        const long long wanted = left < 13 ? left : 13;
+        if (offset < windowStart || offset + wanted > windowStart + windowLength) {
+            const long long room = left < static_cast<long long>(sizeof window) ? left : sizeof window;
+            mFile->SetPosition(values + static_cast<long>(offset));
+            windowStart = offset;
+            windowLength = static_cast<long long>(mFile->Read(window, static_cast<unsigned long>(room)));
+            if (windowLength < wanted)
+                return false;
+        }
+        const unsigned char* head = window + (offset - windowStart);
         const long long room = left - 1;
-        const long long length = VQmtFieldInfo::ValueLength(static_cast<char>(head[0]), head + 1, room, mSwap);
+        const int fixed = VQmtFieldInfo::FixedValueLength(static_cast<char>(head[0]));
+        const long long length =
+            fixed > 0 ? fixed : VQmtFieldInfo::ValueLength(static_cast<char>(head[0]), head + 1, room, mSwap);
         if (length < 0 || length > room)
             return false;
         offset += 1 + length;
-        mFile->SetPosition(values + static_cast<long>(offset));
+        // Single numbers that lie whole in the window (which ends within
+        // the values) follow without the checks above.
+        while (i + 1 < valueCount && offset - windowStart < windowLength) {
+            const long long at = offset - windowStart;
+            const int next = VQmtFieldInfo::FixedValueLength(static_cast<char>(window[at]));
+            if (next == 0 || at + 1 + next > windowLength)
+                break;
+            offset += 1 + next;
+            ++i;
+        }
     }
+    mFile->SetPosition(values + static_cast<long>(offset));
     return true;
 }
 

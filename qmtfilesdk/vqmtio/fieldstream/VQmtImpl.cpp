@@ -1334,7 +1334,8 @@ int VQmt::VQmtImpl::FieldReadNumbers(double* values, int count)
     if (!mReadInstance || !values || count <= 0)
         return 0;
     const int read = mReadInstance->GetInfo()->GetNumbers(mReadValueIndex, count, mSwap, values);
-    for (int i = 0; i < read; ++i)
+    // Binary values are numbers by their type codes; only texts are checked.
+    for (int i = 0; !mBinary && i < read; ++i)
         CheckNumber(mReadValueIndex + i);
     mReadValueIndex += read;
     return read;

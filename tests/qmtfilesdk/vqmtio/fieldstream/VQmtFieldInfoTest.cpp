@@ -67,20 +67,21 @@ void ExpectNumbers(VQmtFieldInfo& info, int count)
 } // namespace
 
 // Records of no, a few and many values read back whole, one after the
-// other in the same occurrence; a block that runs past its end is refused
-// and leaves the values read before as they were.
+// other in the same occurrence (large ones reuse the tables of earlier
+// ones); a block that runs past its end is refused and leaves the values
+// read before as they were.
 TEST(VQmtFieldInfo, BinaryValuesOfAnyCountAndRefusedBlocks)
 {
     VQmtFieldInfo info;
     std::vector<Block> kept;
-    for (const int count : {0, 3, 8, 9, 40, 2}) {
+    for (const int count : {0, 3, 8, 9, 40, 2, 300, 30, 300, 1000, 12, 500}) {
         SCOPED_TRACE(count);
         kept.push_back(Numbers(count));
         Block& block = kept.back();
         ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), false, false));
         ExpectNumbers(info, count);
 
-        for (const int bad : {3, 12}) {
+        for (const int bad : {3, 12, 20, 2000}) {
             Block broken = Numbers(bad);
             // The last value claims more bytes than the block holds.
             ASSERT_FALSE(info.SetBufferValues(broken.Count(), broken.Length() - 1, broken.Data(), false, false));
@@ -103,4 +104,32 @@ TEST(VQmtFieldInfo, TextsReadInTurnComeOutWhole)
     const std::string expected[] = {std::string(300, 'L'), "s", "Space::Model", ""};
     for (const int index : {0, 1, 0, 2, 1, 3, 2})
         EXPECT_EQ(std::string(info.GetValueC(index, false)), expected[index]) << index;
+}
+
+// A run of numbers read at once matches the values read one by one, from
+// any first value; a text in the run reads as 0.
+TEST(VQmtFieldInfo, NumbersReadInRunsMatchValuesReadOneByOne)
+{
+    VQmtFieldInfo info;
+    Block numbers;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 2 == 0)
+            numbers.D(i * 0.5 - 7.0);
+        else
+            numbers.I(-3 * i);
+    }
+    numbers.S("end");
+    ASSERT_TRUE(info.SetBufferValues(numbers.Count(), numbers.Length(), numbers.Data(), false, false));
+    std::vector<double> run(700, -1.0);
+    for (const int first : {0, 1, 599}) {
+        SCOPED_TRACE(first);
+        // The run stops at the last value, the text.
+        const int stored = info.GetNumbers(first, 700, false, run.data());
+        ASSERT_EQ(stored, 601 - first);
+        EXPECT_EQ(run[static_cast<size_t>(600 - first)], 0.0);
+        for (int i = first; i < 600; ++i) {
+            const double value = i % 2 == 0 ? info.GetValueD(i, false) : info.GetValueI(i, false);
+            ASSERT_EQ(run[static_cast<size_t>(i - first)], value) << i;
+        }
+    }
 }

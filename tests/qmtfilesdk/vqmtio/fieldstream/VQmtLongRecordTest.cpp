@@ -206,3 +206,73 @@ TEST(VQmtLongRecord, AFullDiskStopsTheWrite)
         EXPECT_TRUE(FolderEntries(dir.Path()).empty());
     }
 }
+
+// The values of a record are checked, when the file is opened, a window of
+// bytes at a time: records whose values (numbers, texts, arrays and a raw
+// value longer than the window) fall across the window's edges at every
+// shift read back whole, numbers in runs as well as one by one.
+TEST(VQmtLongRecord, ValuesAcrossTheParseWindowReadBack)
+{
+    const int kGroups = 1500;
+    const int kShifts = 14;
+    std::vector<unsigned char> raw(20000);
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = RawByte(static_cast<int>(i));
+    auto text = [](int g) { return std::string(static_cast<size_t>(g % 7), 'x') + std::to_string(g); };
+    TempDir dir;
+    const std::string path = dir.File("window.qmt");
+    {
+        VQmt file;
+        file.Qmt7Support(true);
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, false, nullptr));
+        for (int shift = 0; shift < kShifts; ++shift) {
+            file.FieldWriteBegin("Mixed");
+            file.FieldWriteC(std::string(static_cast<size_t>(shift), 's').c_str());
+            for (int g = 0; g < kGroups; ++g) {
+                file.FieldWriteD(g * 0.5);
+                file.FieldWriteI(-g);
+                file.FieldWriteC(text(g).c_str());
+                const double items[3] = {g + 0.25, g + 0.5, g + 0.75};
+                file.FieldWriteArrayD(3, items);
+                if (g == kGroups / 2)
+                    file.FieldWriteR(raw.data(), static_cast<int>(raw.size()));
+            }
+            file.FieldWriteEnd();
+        }
+        EXPECT_EQ(file.GetLastErrorID(), -1) << file.GetLastErrorString();
+        ASSERT_TRUE(file.ProjectClose());
+    }
+    VQmt reader;
+    ASSERT_TRUE(reader.ProjectOpen(path.c_str(), true, true, nullptr)) << reader.GetLastErrorString();
+    ASSERT_EQ(reader.FieldGetInstanceCount("Mixed"), kShifts);
+    for (int shift = 0; shift < kShifts; ++shift) {
+        SCOPED_TRACE(shift);
+        ASSERT_TRUE(reader.FieldReadBegin("Mixed"));
+        ASSERT_EQ(reader.FieldReadGetCount(), 1 + 4 * kGroups + 1);
+        EXPECT_EQ(std::string(reader.FieldReadC()), std::string(static_cast<size_t>(shift), 's'));
+        for (int g = 0; g < kGroups; ++g) {
+            if (g % 2 == 0) {
+                double numbers[2] = {};
+                ASSERT_EQ(reader.FieldReadNumbers(numbers, 2), 2) << g;
+                ASSERT_EQ(numbers[0], g * 0.5) << g;
+                ASSERT_EQ(numbers[1], -g) << g;
+            } else {
+                ASSERT_EQ(reader.FieldReadD(), g * 0.5) << g;
+                ASSERT_EQ(reader.FieldReadI(), -g) << g;
+            }
+            ASSERT_EQ(std::string(reader.FieldReadC()), text(g)) << g;
+            int count = 0;
+            const double* items = reader.FieldReadArrayD(count);
+            ASSERT_EQ(count, 3) << g;
+            ASSERT_EQ(items[0], g + 0.25) << g;
+            ASSERT_EQ(items[2], g + 0.75) << g;
+            if (g == kGroups / 2) {
+                int size = 0;
+                const unsigned char* bytes = static_cast<const unsigned char*>(reader.FieldReadR(&size));
+                ASSERT_EQ(size, static_cast<int>(raw.size()));
+                ASSERT_EQ(std::vector<unsigned char>(bytes, bytes + size), raw);
+            }
+        }
+        reader.FieldReadEnd();
+    }
+}
