@@ -129,10 +129,11 @@ TEST_F(HostRoadsTest, MarkerFilesImportTheirMarkersAndAnEmptyImportFails)
     const auto nothing = RunProgram("-c 'QMTExport -f \"" + empty + "\" -exportFormat \"Vicon C3D (*.c3d)\"' -c 'QMTImport -f \"" +
                                     empty + "\"'");
     EXPECT_EQ(nothing.first, 1) << nothing.second;
-    EXPECT_NE(nothing.second.find("Nothing was imported from \"" + empty + "\""), std::string::npos)
-        << nothing.second;
+    // The reader itself refuses a marker file without markers, with its
+    // reason; the plug-in's own check catches what a reader lets through.
+    EXPECT_NE(nothing.second.find("the file holds no markers"), std::string::npos) << nothing.second;
     // The export said Success; the import does not.
-    EXPECT_EQ(nothing.second.find("Result: Success", nothing.second.find("Nothing was imported")), std::string::npos)
+    EXPECT_EQ(nothing.second.find("Result: Success", nothing.second.find("holds no markers")), std::string::npos)
         << nothing.second;
 }
 

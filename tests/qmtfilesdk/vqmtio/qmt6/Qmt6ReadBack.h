@@ -37,19 +37,9 @@ inline bool ReadQmt6File(VQmtSdkManager& manager, const std::string& path, VQmtD
 // Makes the written nodes of the scene as a file gives them back: a node
 // without attribute is stored as a null node and reads back with a null
 // attribute (here named after the node), and pivots and limits travel
-// through the nodes' properties (the root node is not written). A character
-// is stored as characterized and unlocked, whatever its switches say.
+// through the nodes' properties (the root node is not written).
 inline void PrepareForReadBack(VQmtScene& scene)
 {
-    for (int i = 0; i < scene.GetCharacterCount(); ++i) {
-        VQmtCharacter* character = scene.GetCharacter(i);
-        for (const auto& [name, value] :
-             {std::pair{"Characterize", true}, std::pair{"LockXForm", false}, std::pair{"LockPick", false}}) {
-            VQmtProperty property = character != nullptr ? character->FindProperty(name) : VQmtProperty();
-            if (property.IsValid())
-                property.Set(&value, eQmtBool);
-        }
-    }
     for (int i = 0; i < scene.GetNodeCount(); ++i) {
         VQmtNode* node = scene.GetNode(i);
         if (node == nullptr || node == scene.GetRootNode())
