@@ -13,7 +13,8 @@ inline double GridHeight(int x, int y)
     return 0.001 * ((x * 7 + y * 13) % 100);
 }
 
-inline void BuildGridMesh(VQmtScene* scene, int grid)
+// Returns the mesh.
+inline VQmtMesh* BuildGridMesh(VQmtScene* scene, int grid)
 {
     VQmtNode* node = VQmtNode::Create(scene, "grid");
     scene->GetRootNode()->AddChild(node);
@@ -36,5 +37,6 @@ inline void BuildGridMesh(VQmtScene* scene, int grid)
             mesh->EndPolygon();
         }
     }
+    return mesh;
 }
 } // namespace bench

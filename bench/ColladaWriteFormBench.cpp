@@ -7,6 +7,7 @@
 // 10,000 and 100,000 quads; 1000 gives the 1M-quad mesh).
 
 #include "BenchClock.h"
+#include "BenchGridMesh.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -37,19 +38,12 @@ const xmlChar* X(const char* text)
     return reinterpret_cast<const xmlChar*>(text);
 }
 
-// A grid of side x side quads with a normal and a texture coordinate per point.
+// The benchmarks' grid of side x side quads, with a normal and a texture
+// coordinate per point.
 void BuildGrid(VQmtScene* scene, int side)
 {
-    VQmtNode* node = VQmtNode::Create(scene, "grid");
-    scene->GetRootNode()->AddChild(node);
-    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
-    node->SetNodeAttribute(mesh);
+    VQmtMesh* mesh = bench::BuildGridMesh(scene, side);
     const int points = side + 1;
-    mesh->InitControlPoints(points * points);
-    VQmtVector4* cp = mesh->GetControlPoints();
-    for (int y = 0; y < points; ++y)
-        for (int x = 0; x < points; ++x)
-            cp[y * points + x] = VQmtVector4(x * 0.01, y * 0.01, 0.001 * ((x * 7 + y * 13) % 100), 1.0);
     mesh->InitNormals(points * points);
     VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
     if (mesh->GetNormals(&normals) && normals != nullptr)
@@ -62,15 +56,6 @@ void BuildGrid(VQmtScene* scene, int side)
         for (int x = 0; x < points; ++x)
             uvs->GetDirectArray().Add(VQmtVector2(x / double(side), y / double(side)));
     mesh->GetLayer(0)->SetUVs(uvs);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const int a = y * points + x;
-            mesh->BeginPolygon();
-            for (int corner : {a, a + 1, a + 1 + points, a + points})
-                mesh->AddPolygon(corner);
-            mesh->EndPolygon();
-        }
-    }
 }
 
 bool Write(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path)

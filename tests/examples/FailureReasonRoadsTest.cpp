@@ -38,12 +38,6 @@ const char kConvert[] = "";
 const char kNotBuilt[] = "the host program, the plug-in or qmtconvert is not part of this build: build the targets "
                          "hoxa, qmtplugin and qmtconvert";
 
-// Expected failure, to be flipped once the readers of these formats give
-// reasons of their own: the motion-capture readers and the Collada reader.
-// Until then their rows check only that the failure is reported on every
-// road, and that what the reader holds is passed on unchanged.
-const bool kMotionReadersGiveReasons = true;
-const bool kColladaReaderGivesReasons = true;
 
 const char kBareReason[] = "Unidentified error";
 
@@ -140,37 +134,33 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
         std::string mBytes;
         // Words of the reason, on every road.
         const char* mReason;
-        // The reader belongs to a change not merged yet: see the flags above.
-        bool mReasonAwaited;
     };
     const std::string chunk3ds("MM\xff\x00\x00\x00\x02\x00\x0a\x00\x00\x00\x03\x00", 14);
     const Row rows[] = {
-        {"qmt, ASCII cut short", "qmt", CutQmtFile("QMT 7.0 ascii (*.qmt)"), "the file ends at line", false},
+        {"qmt, ASCII cut short", "qmt", CutQmtFile("QMT 7.0 ascii (*.qmt)"), "the file ends at line"},
         {"qmt, binary cut short", "qmt", CutQmtFile("QMT 7.0 binary (*.qmt)"),
-         "The main section of the file cannot be opened", false},
-        {"qmt, foreign bytes", "qmt", "junk junk\n", "not a QMT file", false},
-        {"obj, short vertex", "obj", "v 1 2\nv 0 0 0\n", "line 1: a vertex (\"v\") needs three coordinates", false},
-        {"obj, Collada bytes", "obj", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", "not an OBJ file", false},
+         "The main section of the file cannot be opened"},
+        {"qmt, foreign bytes", "qmt", "junk junk\n", "not a QMT file"},
+        {"obj, short vertex", "obj", "v 1 2\nv 0 0 0\n", "line 1: a vertex (\"v\") needs three coordinates"},
+        {"obj, Collada bytes", "obj", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", "not an OBJ file"},
         {"dxf, bad group code", "dxf", "  0\nSECTION\n  2\nENTITIES\nxx\n3DFACE\n",
-         "line 5: the group code \"xx\" is not a number", false},
-        {"dxf, nothing to import", "dxf", "  0\nEOF\n", "no ENTITIES section", false},
-        {"3ds, chunk past the end", "3ds", chunk3ds, "ERR_INVALID_CHUNK", false},
+         "line 5: the group code \"xx\" is not a number"},
+        {"dxf, nothing to import", "dxf", "  0\nEOF\n", "no ENTITIES section"},
+        {"3ds, chunk past the end", "3ds", chunk3ds, "ERR_INVALID_CHUNK"},
         {"dae, document type declaration", "dae",
-         "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x \"y\">]>\n<COLLADA version=\"1.4.1\"/>\n", "",
-         !kColladaReaderGivesReasons},
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x \"y\">]>\n<COLLADA version=\"1.4.1\"/>\n", ""},
         {"bvh, seven channels", "bvh", "HIERARCHY\nROOT hip\n{\n OFFSET 0 0 0\n CHANNELS 7 Xposition\n}\nMOTION\nFrames: 1\nFrame Time: 0.1\n0\n",
-         "CHANNELS",
-         !kMotionReadersGiveReasons},
-        {"htr, cut short", "htr", "[Header]\nFileType htr\nDataType HTRS\n", "", !kMotionReadersGiveReasons},
-        {"trc, cut short", "trc", "PathFileType\t4\t(X/Y/Z)\n", "", !kMotionReadersGiveReasons},
-        {"asf, no root", "asf", "x\n", "", !kMotionReadersGiveReasons},
-        {"amc, no frame", "amc", "x\n", "", !kMotionReadersGiveReasons},
-        {"c3d, cut short", "c3d", std::string(20, '\0'), "", !kMotionReadersGiveReasons},
-        {"aoa, one line", "aoa", "x\n", "", !kMotionReadersGiveReasons},
-        {"mcd, one line", "mcd", "x\n", "", !kMotionReadersGiveReasons},
-        {"brd, one line", "brd", "x\n", "", !kMotionReadersGiveReasons},
-        {"vpm, one line", "vpm", "x\n", "", !kMotionReadersGiveReasons},
-        {"mov, one line", "mov", "x\n", "", !kMotionReadersGiveReasons},
+         "CHANNELS"},
+        {"htr, cut short", "htr", "[Header]\nFileType htr\nDataType HTRS\n", ""},
+        {"trc, cut short", "trc", "PathFileType\t4\t(X/Y/Z)\n", ""},
+        {"asf, no root", "asf", "x\n", ""},
+        {"amc, no frame", "amc", "x\n", ""},
+        {"c3d, cut short", "c3d", std::string(20, '\0'), ""},
+        {"aoa, one line", "aoa", "x\n", ""},
+        {"mcd, one line", "mcd", "x\n", ""},
+        {"brd, one line", "brd", "x\n", ""},
+        {"vpm, one line", "vpm", "x\n", ""},
+        {"mov, one line", "mov", "x\n", ""},
     };
 
     // Every reader of the registry has its row.
@@ -189,11 +179,8 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
         SCOPED_TRACE(row.mName);
         const std::string file = folder + "/damaged" + std::to_string(index++) + "." + row.mExtension;
         WriteFile(file, row.mBytes);
-        const bool strict = !row.mReasonAwaited;
         auto expectReason = [&](const char* road, const std::string& text) {
             SCOPED_TRACE(road);
-            if (!strict)
-                return;
             EXPECT_TRUE(SaysMoreThanUnidentified(text)) << text;
             EXPECT_NE(text.find(row.mReason), std::string::npos) << text;
         };
