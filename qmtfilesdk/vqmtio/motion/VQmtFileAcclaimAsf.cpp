@@ -110,7 +110,8 @@ bool VQmtFileAcclaimAsf::ReadVersion()
 {
     double version = 0.0;
     if (GetDouble(version)) {
-        if (!IsValue(version) || static_cast<int>(version * 100.0) != 110)
+        // Compared in hundredths only within the range of an int.
+        if (!IsValue(version) || !(version > 0.0 && version < 100.0) || static_cast<int>(version * 100.0) != 110)
             Warning("Bad File format version (%f), trying 1.10\n", version);
     } else {
         Warning("Can't read file format version (%s), trying version 1.10\n", GetPosition() != nullptr ? GetPosition() : "");

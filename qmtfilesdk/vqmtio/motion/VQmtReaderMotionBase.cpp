@@ -295,9 +295,10 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         return Corrupted("the frames' times lie beyond what a take can hold");
     const VTime end = count > 0 ? start + period * (count - 1) : start;
 
-    // Every marker takes at least a byte of the file (a name, a label or a
-    // coordinate), whatever its frames.
-    if (markers > mFileSize + kMarkerSlack)
+    // Every marker takes at least two bytes of the file (a name and its
+    // separator, a label, or a coordinate), whatever its frames: a few bytes
+    // that announce thousands of markers make no nodes.
+    if (markers > mFileSize / 2 + kMarkerSlack)
         return Corrupted("more markers than the file can hold");
     std::vector<VString> names(static_cast<size_t>(markers));
     if (!mFileObject->ReadAnimationHeader(names, VMotionOptions::GetBool(*options, "ACTOR PREFIX")))

@@ -46,8 +46,8 @@ public:
     // Keys per byte of the file that a read may make, beyond kKeySlack.
     static const long long kKeysPerByte = 16;
     static const long long kKeySlack = 1 << 20;
-    // Markers a file may name beyond one a byte.
-    static const long long kMarkerSlack = 4096;
+    // Markers a file may name beyond one every two bytes.
+    static const long long kMarkerSlack = 64;
 
 protected:
     VQmtReaderMotionBase(VQmtSdkManager& manager, const char* prefix);

@@ -461,6 +461,21 @@ TEST_F(Acclaim, BrokenSkeletonsFailWithTheirReasonAndAddNoNode)
     }
 }
 
+TEST_F(Acclaim, AnyVersionNumberReadsAsVersionOneTen)
+{
+    // Versions far outside an int's hundredths (found by the fuzz target),
+    // not numbers at all, or another version: the skeleton reads as 1.10.
+    const std::string s = kSkeleton;
+    for (const char* version : {"5905511811", "-1e300", "1e308", "nan", "1.20", "x"}) {
+        SCOPED_TRACE(version);
+        std::string text = s;
+        text.replace(s.find("1.10"), 4, version);
+        std::string error;
+        EXPECT_TRUE(ReadAsf(Put("version.asf", text), &error)) << error;
+        scene->Clear();
+    }
+}
+
 TEST_F(Acclaim, DeepChainsAreRefusedWithoutExhaustingTheStack)
 {
     std::string text = ":root\n  order tx ty tz rx ry rz\n  axis xyz\n:bonedata\n";

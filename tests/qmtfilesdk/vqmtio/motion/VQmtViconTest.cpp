@@ -303,6 +303,9 @@ TEST_F(ViconTest, HostileFilesEndWithAClearError)
     cases.emplace_back("frame range that loops", builder.File(-1.0f, 30.0f, 10, frames, 3, {"A"}, "mm", "", 0, 3));
     cases.emplace_back("wrong key", std::string(1, '\x02') + std::string(600, '\x07'));
     cases.emplace_back("many frames announced", builder.File(-1.0f, 30.0f, 0, frames, 65535, {}, "mm", "", 0, 65535));
+    // A kilobyte that announces four thousand markers and holds no frame
+    // (found by the fuzz target: it made a node per marker).
+    cases.emplace_back("thousands of markers in a kilobyte", builder.File(-1.0f, 30.0f, 1, {}, 4000, {}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         const auto begin = std::chrono::steady_clock::now();
