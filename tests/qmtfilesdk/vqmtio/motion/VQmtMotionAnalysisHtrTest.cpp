@@ -583,6 +583,25 @@ TEST_F(Htr, SkeletonReadFromBvhWritesItsOffsetsAsBasePositions)
     first->Destroy();
 }
 
+// Written from the node the reader made to hold the skeleton, the file's
+// root segment bears that node's name, and the file reads back.
+TEST_F(Htr, SkeletonWrittenFromTheReferenceNodeReadsBack)
+{
+    ASSERT_TRUE(Read(Put("walk.htr", Seed("small.htr"))));
+    VQmtNode* reference = Find("HTR:reference");
+    ASSERT_NE(reference, nullptr);
+    reference->SetSelected(true);
+    const std::string out = Path("again.htr");
+    ASSERT_TRUE(Write(out, 2, 30.0));
+    EXPECT_NE(Load(out).find("\nHTR:reference\tGLOBAL\n"), std::string::npos) << Load(out);
+    VQmtScene* first = scene;
+    scene = VQmtScene::Create(manager, "again");
+    std::string error;
+    ASSERT_TRUE(Read(out, &error)) << error;
+    ExpectSameWorld(FindIn(first->GetRootNode(), "Hips"), *scene, 2, 2e-5);
+    first->Destroy();
+}
+
 TEST_F(Htr, WriterRateRootAndGlobalPosition)
 {
     ASSERT_TRUE(Read(Put("walk.htr", Seed("small.htr"))));
