@@ -360,8 +360,9 @@ bool HasWeightedTangent(VFCurve& curve);
 
 // ---- Free functions of the camera and light areas used by the dispatch ----------
 class VQmtLight;
-// Whether the node is a camera group: no attribute or a null, and exactly
-// one child camera aimed at another node.
+// Whether the node is a camera group: not a conversion root, no attribute
+// or a null, exactly one child camera aimed at another node, and no child
+// but that camera and its aim and up nodes.
 bool IsCameraGroup(QmtHoxaNode* node);
 bool IsPhotometricLight(VQmtLight* light);
 // Set by both passes before a light is handled.

@@ -23,6 +23,7 @@
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtRootNodeUtility.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOSettings.h"
 
@@ -317,17 +318,32 @@ HStatus UpdateCameraUp(HObject upLocator, HObject upNode)
 
 bool IsCameraGroup(QmtHoxaNode* node)
 {
-    if (!node || !node->GetScene() || node == node->GetScene()->GetRootNode())
+    // The axis and unit node a reader puts above what it read is no rig,
+    // even when it holds a camera.
+    if (!node || !node->GetScene() || node == node->GetScene()->GetRootNode() ||
+        VQmtRootNodeUtility::IsQmtRootNode(node))
         return false;
     if (node->GetNodeAttribute() && !node->GetNull())
         return false;
-    int cameras = 0;
+    VQmtNode* camera = nullptr;
     for (int i = 0; i < node->GetChildCount(); ++i) {
         VQmtNode* child = node->GetChild(i);
-        if (child && child->GetCamera() && child->GetTarget() && child->GetTarget() != node)
-            ++cameras;
+        if (child && child->GetCamera() && child->GetTarget() && child->GetTarget() != node) {
+            if (camera)
+                return false;
+            camera = child;
+        }
     }
-    return cameras == 1;
+    if (!camera)
+        return false;
+    // The group holds the camera's own nodes only (its aim and up nodes):
+    // the rig made for it would carry any other child along.
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        VQmtNode* child = node->GetChild(i);
+        if (child && child != camera && child != camera->GetTarget() && child != camera->GetTargetUp())
+            return false;
+    }
+    return true;
 }
 
 bool QmtHoxaImport::AdjustFocalLengthValue(double focalLength, double& out)

@@ -11,10 +11,12 @@
 // writers ask. 3DS holds no skin: the mesh is written rigid, which moves no
 // joint.
 //
-// A case that fails through work still open elsewhere, or through what a
-// reader does by design, carries a known-failure flag with the reason: the
-// case must then fail (it is run and checked all the same), and passing
-// tells that the flag is to be cleared.
+// The 3DS reader reduces the keys it reads unless told otherwise: each
+// curve keeps fewer keys and stays within a precision of the file's frames,
+// not on them. The chain 3DS to 3DS is compared as that reduction defines
+// it: the last file's frames, read with every key, hold the source's pose,
+// and the curves read with the reduction stay within its precision of
+// them. The chain read with every key is compared like any other.
 
 #include "PeerPrograms.h"
 #include "SceneComparison.h"
@@ -106,12 +108,12 @@ struct Road
     bool mHoldsCameraAndLight;
     // What the format cannot hold of the source, said for the record.
     const char* mCannotHold;
-    // Non-null: the case is known to fail, for this reason, until work on
-    // another part is merged.
-    const char* mKnownToFail;
     // The name a node of the source has in the file read back, where the
     // format names nodes its own way; the same name when none.
     std::string (*mNameOf)(const std::string&) = nullptr;
+    // Above 0: the last read reduces keys, each curve within this of the
+    // file's frames (in the curve's unit: scene units, degrees).
+    double mReducedWithin = 0.0;
 };
 
 // An Acclaim skeleton's top joint is always "root".
@@ -145,57 +147,49 @@ const Step kHtr{"htr", nullptr, false, false};
 const Step k3ds{"3ds", nullptr, false, false};
 const Step k3dsEveryKey{"3ds", nullptr, false, false, true};
 
-// Known failures, each named after the work that mends it or the design
-// that makes it.
-const char kUntilHtrOfBvhSkeleton[] =
-    "known to fail until a skeleton read from BVH keeps its bone offsets through the HTR writer (its base positions "
-    "come out 0)";
-const char kBy3dsReaderKeyReduction[] =
-    "known to fail by design: the 3DS reader's key reduction (on by default, precision 1) fits cubic keys to the "
-    "frames it reads; the frames written from those cubics lead the second reduction to keep keys a frame beside "
-    "the source's, which moves the joints by about 1e-2 at their keys (with every key kept the trip is exact)";
-const char* const kUntilNone = nullptr;
+// The precision of the 3DS reader's key reduction.
+const double kReducerPrecision = 1.0;
 
 std::vector<Road> Roads()
 {
     const char* kAll = "nothing";
     const char* kMotion = "the camera, the light and the skinned mesh (one skeleton's motion alone)";
     return {
-        {"QMT 7 binary", {kQmt7Binary}, false, true, kAll, kUntilNone},
-        {"QMT 7 ascii", {{"qmt", "QMT 7.0 ascii (*.qmt)", false, false}}, false, true, kAll, kUntilNone},
-        {"QMT 7 encrypted", {{"qmt", "QMT 7.0 encrypted (*.qmt)", false, true}}, false, true, kAll, kUntilNone},
-        {"QMT 6 binary", {{"qmt", "QMT binary (*.qmt)", false, false}}, false, true, kAll, kUntilNone},
-        {"QMT 6 ascii", {{"qmt", "QMT ascii (*.qmt)", false, false}}, false, true, kAll, kUntilNone},
-        {"QMT 6 encrypted", {{"qmt", "QMT encrypted (*.qmt)", false, true}}, false, true, kAll, kUntilNone},
+        {"QMT 7 binary", {kQmt7Binary}, false, true, kAll},
+        {"QMT 7 ascii", {{"qmt", "QMT 7.0 ascii (*.qmt)", false, false}}, false, true, kAll},
+        {"QMT 7 encrypted", {{"qmt", "QMT 7.0 encrypted (*.qmt)", false, true}}, false, true, kAll},
+        {"QMT 6 binary", {{"qmt", "QMT binary (*.qmt)", false, false}}, false, true, kAll},
+        {"QMT 6 ascii", {{"qmt", "QMT ascii (*.qmt)", false, false}}, false, true, kAll},
+        {"QMT 6 encrypted", {{"qmt", "QMT encrypted (*.qmt)", false, true}}, false, true, kAll},
         {"QMT 5 binary",
          {{"qmt", "QMT 5.0 binary (*.qmt)", false, false}},
          false,
          true,
-         "nothing (version 5 has no encrypted form)",
-         kUntilNone},
-        {"QMT 5 ascii", {{"qmt", "QMT 5.0 ascii (*.qmt)", false, false}}, false, true, kAll, kUntilNone},
-        {"Collada, transform chain", {kDaeChain}, false, true, kAll, kUntilNone},
-        {"Collada, single matrix", {kDaeMatrix}, false, true, kAll, kUntilNone},
-        {"3DS", {k3ds}, false, true, "the skin (the mesh is written rigid)", kUntilNone, DummyName},
-        {"BVH", {kBvh}, true, false, kMotion, kUntilNone},
-        {"HTR", {kHtr}, true, false, kMotion, kUntilNone},
-        {"Collada to BVH", {kDaeMatrix, kBvh}, true, false, kMotion, kUntilNone},
+         "nothing (version 5 has no encrypted form)"},
+        {"QMT 5 ascii", {{"qmt", "QMT 5.0 ascii (*.qmt)", false, false}}, false, true, kAll},
+        {"Collada, transform chain", {kDaeChain}, false, true, kAll},
+        {"Collada, single matrix", {kDaeMatrix}, false, true, kAll},
+        {"3DS", {k3ds}, false, true, "the skin (the mesh is written rigid)", DummyName},
+        {"BVH", {kBvh}, true, false, kMotion},
+        {"HTR", {kHtr}, true, false, kMotion},
+        {"Collada to BVH", {kDaeMatrix, kBvh}, true, false, kMotion},
         {"3DS to 3DS",
          {k3ds, k3ds},
          false,
          true,
-         "the skin (the mesh is written rigid) and the joints' names (reduced to ten characters)",
-         kBy3dsReaderKeyReduction,
-         TwiceDummyName},
+         "the skin (the mesh is written rigid), the joints' names (reduced to ten characters), and keys exactly "
+         "where the reader reduces them (the second reduction keeps other frames than the first's, within its "
+         "precision of 1)",
+         TwiceDummyName,
+         kReducerPrecision},
         {"3DS to 3DS, every key read",
          {k3dsEveryKey, k3dsEveryKey},
          false,
          true,
          "the skin (the mesh is written rigid) and the joints' names (reduced to ten characters)",
-         kUntilNone,
          TwiceDummyName},
-        {"Collada to QMT 7 to Collada", {kDaeChain, kQmt7Binary, kDaeChain}, false, true, kAll, kUntilNone},
-        {"BVH to HTR to BVH", {kBvh, kHtr, kBvh}, true, false, kMotion, kUntilHtrOfBvhSkeleton},
+        {"Collada to QMT 7 to Collada", {kDaeChain, kQmt7Binary, kDaeChain}, false, true, kAll},
+        {"BVH to HTR to BVH", {kBvh, kHtr, kBvh}, true, false, kMotion},
     };
 }
 
@@ -392,8 +386,9 @@ protected:
     }
 
     // Every step of the road, each reading the file of the one before; the
-    // last scene read, or none (error says why).
-    VQmtScene* Travel(VQmtScene& source, const Road& road, std::string& error)
+    // last scene read, or none (error says why). lastFile is the last file
+    // written.
+    VQmtScene* Travel(VQmtScene& source, const Road& road, std::string& error, std::string& lastFile)
     {
         VQmtScene* current = &source;
         VQmtScene* owned = nullptr;
@@ -403,6 +398,7 @@ protected:
             for (char& c : name)
                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
             const std::string path = folder + "/" + name + "." + std::to_string(s) + "." + step.mExtension;
+            lastFile = path;
             if (!Write(*current, path, step, error)) {
                 current = nullptr;
                 break;
@@ -437,22 +433,58 @@ protected:
         return true;
     }
 
-    // The joints, and the camera and light where the road holds them, stand
-    // where the source's stand at the five times. Empty when they do.
+    // The nodes compared: the joints, and the camera and light where the
+    // road holds them.
+    static std::vector<std::string> ComparedNodes(const Road& road)
+    {
+        std::vector<std::string> nodes(std::begin(kJoints), std::end(kJoints));
+        if (road.mHoldsCameraAndLight) {
+            nodes.push_back("eye");
+            nodes.push_back("lamp");
+        }
+        return nodes;
+    }
+
+    // The compared nodes stand where the source's stand at the five times.
+    // Empty when they do.
     std::string Compare(VQmtScene& source, VQmtScene& read, const Road& road)
     {
         qmttest::PoseComparison how;
         how.mTimes = ComparedTimes();
-        how.mNodes.assign(std::begin(kJoints), std::end(kJoints));
-        if (road.mHoldsCameraAndLight) {
-            how.mNodes.push_back("eye");
-            how.mNodes.push_back("lamp");
-        }
+        how.mNodes = ComparedNodes(road);
         how.mPositionsOnly = true;
         if (road.mNameOf != nullptr)
             how.mActualName = road.mNameOf;
         how.mTolerance = 1e-4 * qmttest::SceneExtent(source, how.mTimes);
         return qmttest::ComparePoses(source, read, how);
+    }
+
+    // Each translation and rotation channel of the compared nodes, read with
+    // the key reduction, stays within its precision of the same file read
+    // with every key, at every frame. Empty when it does.
+    static std::string CompareReduced(VQmtScene& everyKey, VQmtScene& reduced, const Road& road)
+    {
+        const double limit = road.mReducedWithin * (1.0 + 1e-6) + 1e-5;
+        for (const std::string& source : ComparedNodes(road)) {
+            const std::string name = road.mNameOf != nullptr ? road.mNameOf(source) : source;
+            VQmtNode* exact = everyKey.FindNodeByName(VString(name.c_str()));
+            VQmtNode* near = reduced.FindNodeByName(VString(name.c_str()));
+            if (exact == nullptr || near == nullptr)
+                return "no node " + name;
+            for (int f = 0; f <= kLastFrame; ++f) {
+                const VQmtVector4 t[2] = {exact->GetLocalTFromCurrentTake(Frame(f)),
+                                          near->GetLocalTFromCurrentTake(Frame(f))};
+                const VQmtVector4 r[2] = {exact->GetLocalRFromCurrentTake(Frame(f)),
+                                          near->GetLocalRFromCurrentTake(Frame(f))};
+                for (int k = 0; k < 3; ++k) {
+                    if (!(std::fabs(t[0][k] - t[1][k]) <= limit) || !(std::fabs(r[0][k] - r[1][k]) <= limit))
+                        return "node " + name + " at frame " + std::to_string(f) + " channel " + "XYZ"[k] +
+                               ": translation " + std::to_string(t[1][k]) + " for " + std::to_string(t[0][k]) +
+                               ", rotation " + std::to_string(r[1][k]) + " for " + std::to_string(r[0][k]);
+                }
+            }
+        }
+        return "";
     }
 };
 
@@ -462,13 +494,21 @@ TEST_F(AnimatedRigInterop, TheRigKeepsItsPoseThroughEveryAnimationFormat)
         SCOPED_TRACE(std::string(road.mName) + " (cannot hold: " + road.mCannotHold + ")");
         VQmtScene* source = BuildSource(road.mMotionOnly);
         std::string error;
-        VQmtScene* read = Travel(*source, road, error);
-        const std::string difference = read != nullptr ? Compare(*source, *read, road) : error;
-        if (road.mKnownToFail == nullptr)
-            EXPECT_EQ(difference, "");
-        else
-            EXPECT_NE(difference, "") << road.mName << " passes now: clear its known-failure flag ("
-                                      << road.mKnownToFail << ")";
+        std::string lastFile;
+        VQmtScene* read = Travel(*source, road, error, lastFile);
+        if (read == nullptr) {
+            ADD_FAILURE() << error;
+        } else if (road.mReducedWithin > 0.0) {
+            Step everyKey = road.mSteps.back();
+            everyKey.mEveryKey = true;
+            VQmtScene* exact = Read(lastFile, everyKey, error);
+            ASSERT_NE(exact, nullptr) << error;
+            EXPECT_EQ(Compare(*source, *exact, road), "");
+            EXPECT_EQ(CompareReduced(*exact, *read, road), "");
+            exact->Destroy();
+        } else {
+            EXPECT_EQ(Compare(*source, *read, road), "");
+        }
         if (read != nullptr)
             read->Destroy();
         source->Destroy();
@@ -514,8 +554,7 @@ TEST_F(AnimatedRigInterop, TheChainKeepsItsPoseThroughAsfWithAmc)
     amcReader.FileClose();
     options->Destroy();
     ASSERT_TRUE(motion) << amcReader.GetLastErrorString();
-    const Road road{"ASF with AMC", {},         true, false, "the camera, the light and the skinned mesh",
-                    kUntilNone,     AcclaimName};
+    const Road road{"ASF with AMC", {}, true, false, "the camera, the light and the skinned mesh", AcclaimName};
     EXPECT_EQ(Compare(*source, *read, road), "");
     read->Destroy();
     source->Destroy();

@@ -94,8 +94,11 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
         return false;
     }
     File()->CreateNodes(*scene, reference);
+    // Only the names the file gives must differ: the reference node is the
+    // reader's own, and a file written from a scene read with it names its
+    // root like it.
     VString text = VString("Duplicate names found in ") + ExtractFileName(mFileName.Buffer(), true) + ":";
-    if (!CheckDuplicateNodeNames(reference, text)) {
+    if (!CheckDuplicateNodeNames(reference->GetChildCount() > 0 ? reference->GetChild(0) : nullptr, text)) {
         reference->Destroy(true, false);
         return Corrupted(text);
     }

@@ -5,9 +5,11 @@
 
 #include "base/core/VName.h"
 #include "base/math/VQmtMatrix.h"
+#include "scene/attributes/VQmtLimitsUtilities.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VQmtFileMotionAnalysisHtr.h"
@@ -17,6 +19,28 @@ namespace {
 double Length(const VQmtVector4& v)
 {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// The translation a node keeps whatever the frame: the one its limits hold
+// it at (a minimum equal to the maximum, as a BVH joint's offset is read),
+// else its translation when no key moves it. None when it moves.
+bool FixedTranslation(VQmtNode* node, VQmtVector4& fixed)
+{
+    VQmtLimitsUtilities limits(node->GetLimits());
+    if (!limits.GetAuto(VQmtLimitsUtilities::eTranslation)) {
+        const VQmtVector4 low = limits.GetMin(VQmtLimitsUtilities::eTranslation);
+        const VQmtVector4 high = limits.GetMax(VQmtLimitsUtilities::eTranslation);
+        if (low[0] == high[0] && low[1] == high[1] && low[2] == high[2]) {
+            fixed = low;
+            return true;
+        }
+    }
+    if (HasKeysOnFCurves(node->LclTranslation.GetVFCurveNode()))
+        return false;
+    double value[3] = {0.0, 0.0, 0.0};
+    node->LclTranslation.Get(value, eQmtDouble3);
+    fixed = VQmtVector4(value[0], value[1], value[2], 1.0);
+    return true;
 }
 
 } // namespace
@@ -112,6 +136,13 @@ void VQmtWriterMotionAnalysisHtr::SetBase(Segment& segment, VQmtPose* pose)
 {
     VQmtNode* node = segment.mNode;
     segment.mBaseT = node->GetRotationOffset(VQmtNode::eSourcePivotSet);
+    // A translation that stays put is part of the segment's base position,
+    // where HTR readers take the bone from; the frames hold what moves.
+    VQmtVector4 fixed;
+    if (FixedTranslation(node, fixed)) {
+        for (int i = 0; i < 3; ++i)
+            segment.mBaseT[i] += fixed[i];
+    }
     segment.mBaseR = node->GetPreRotation(VQmtNode::eSourcePivotSet);
     if (pose != nullptr && !pose->GetIsBindPose()) {
         // The entry of the node itself, else of a node of its name: the

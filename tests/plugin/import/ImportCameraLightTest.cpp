@@ -278,3 +278,53 @@ TEST_F(CameraLightTest, AttenuationBecomesAnIntensityCurveOfTheSampleDistance)
 }
 
 } // namespace
+namespace {
+
+// The names of the look-at nodes above a host node, nearest first.
+std::vector<std::string> LookAtsAbove(const std::string& name)
+{
+    std::vector<std::string> found;
+    for (HFnDagNode dag(HoxaTestHost::node(name)); dag.parentCount() > 0;) {
+        const HObject parent = dag.parent(0);
+        if (std::string(HFnDependencyNode(parent).typeName().asChar()) == "lookAt")
+            found.push_back(HFnDagNode(parent).name().asChar());
+        dag.setObject(parent);
+    }
+    return found;
+}
+
+// A 3DS file read with its reference node: the node "Qmt_Root" holds the
+// whole scene and one aimed camera among it, yet only the camera gets a rig.
+TEST_F(CameraLightTest, OnlyTheCameraOfA3dsFileStandsInARig)
+{
+    ASSERT_TRUE(ImportFile(std::string(QMT_TEST_DATA_DIR) + "/../commands/camera_rig.3ds"));
+    ASSERT_FALSE(HoxaTestHost::node("Qmt_Root").isNull());
+    EXPECT_EQ(std::string(HFnDependencyNode(HoxaTestHost::node("Qmt_Root")).typeName().asChar()), "transform");
+    for (const char* name : {"Qmt_Root", "tentacl", "keyLigh", "shotCam_Target"})
+        EXPECT_TRUE(LookAtsAbove(name).empty()) << name;
+    const std::vector<std::string> rig = LookAtsAbove("shotCam");
+    ASSERT_EQ(rig.size(), 1u);
+    EXPECT_EQ(HFnDagNode(HoxaTestHost::node(rig[0])).childCount(), 1u);
+    EXPECT_EQ(ParentName(rig[0]), "Qmt_Root");
+}
+
+// A group is a camera's rig only when it holds nothing but the camera and
+// the camera's own aim and up nodes.
+TEST_F(CameraLightTest, AGroupHoldingMoreThanTheCameraIsNoRig)
+{
+    VQmtNode* set = AddNode("set");
+    VQmtNode* camera = AddNode("dolly", set);
+    AddCamera(camera);
+    camera->SetTarget(AddNode("focus", set));
+    AddNode("prop", set);
+
+    ASSERT_TRUE(ImportInMemory());
+
+    EXPECT_EQ(std::string(HFnDependencyNode(HoxaTestHost::node("set")).typeName().asChar()), "transform");
+    EXPECT_TRUE(LookAtsAbove("prop").empty());
+    EXPECT_TRUE(LookAtsAbove("focus").empty());
+    ASSERT_EQ(LookAtsAbove("dolly").size(), 1u);
+    EXPECT_EQ(ParentName(ParentName("dolly")), "set");
+}
+
+} // namespace

@@ -407,6 +407,38 @@ TEST_F(BiovisionWriter, RoundTripKeepsRotationsAtEveryFrame)
     first->Destroy();
 }
 
+// Written from the node the reader made to hold the skeleton, the file's
+// root joint bears that node's name; read again, with or without a node of
+// its own, the joints stand where they stood.
+TEST_F(BiovisionWriter, SkeletonWrittenFromTheReferenceNodeReadsBack)
+{
+    ASSERT_TRUE(Read(Put("in.bvh", kZFirst)));
+    VQmtNode* reference = Find("BVH:reference");
+    ASSERT_NE(reference, nullptr);
+    reference->SetSelected(true);
+    const std::string out = Path("out.bvh");
+    ASSERT_TRUE(Write(out, 3, 120.0, true));
+    EXPECT_NE(Load(out).find("ROOT BVH:reference\n"), std::string::npos) << Load(out);
+
+    VQmtScene* first = scene;
+    for (bool kept : {true, false}) {
+        scene = VQmtScene::Create(manager, "again");
+        std::string error;
+        ASSERT_TRUE(Read(out, &error, kept)) << error;
+        VQmtNode* b = Find("Spine");
+        ASSERT_NE(b, nullptr);
+        for (int f = 0; f < 3; ++f) {
+            const VTime time = Frame(f, 120.0);
+            const VQmtVector4 ta = FindIn(first->GetRootNode(), "Spine")->GetGlobalFromCurrentTake(time).GetT();
+            const VQmtVector4 tb = b->GetGlobalFromCurrentTake(time).GetT();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(ta[i], tb[i], 1e-4) << "kept " << kept << " frame " << f;
+        }
+        scene->Destroy();
+    }
+    scene = first;
+}
+
 TEST_F(BiovisionWriter, ChannelOrderAndTranslationOption)
 {
     std::string text = kZFirst;

@@ -15,6 +15,7 @@
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VQmtFileMotionAnalysisHtr.h"
+#include "vqmtio/motion/VQmtReaderBiovision.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisHtr.h"
 
@@ -537,6 +538,67 @@ TEST_F(Htr, SceneWithPivotsWritesItsWorldWithoutChangingIt)
     }
     // The leg's bone runs to its end site: 30 cm.
     EXPECT_NE(written.find("\t300\n"), std::string::npos) << written;
+    first->Destroy();
+}
+
+// A BVH joint holds its offset as a translation that never moves: written
+// as HTR it is the segment's base position, the frames keep only what
+// moves, and the HTR read back stands where the BVH skeleton stood.
+TEST_F(Htr, SkeletonReadFromBvhWritesItsOffsetsAsBasePositions)
+{
+    const std::string bvh = Put("arm.bvh", "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                                           "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                           "  JOINT Arm\n  {\n    OFFSET 1 2 3\n"
+                                           "    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                           "    JOINT Hand\n    {\n      OFFSET 0 4 0\n"
+                                           "      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                           "      End Site\n      {\n        OFFSET 0 1 0\n      }\n    }\n  }\n}\n"
+                                           "MOTION\nFrames: 2\nFrame Time: 0.0333333\n"
+                                           "5 6 7 0 0 0 0 0 0 0 0 0\n5 6 8 30 10 0 45 0 20 0 0 15\n");
+    {
+        VQmtReaderBiovision reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(bvh.c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(false);
+        ASSERT_NE(options, nullptr);
+        VMotionOptions::SetBool(*options, "CREATE REFERENCE NODE", false);
+        rate = VMotionOptions::GetDouble(*options, "FRAME RATE");
+        ASSERT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
+        options->Destroy();
+        reader.FileClose();
+    }
+    Find("Hips")->SetSelected(true);
+    const std::string out = Path("arm.htr");
+    ASSERT_TRUE(Write(out, 2, 30.0));
+    const std::string written = Load(out);
+    // Offsets in millimetres; the root's translation moves, so its base is 0.
+    EXPECT_NE(written.find("\nHips\t0\t0\t0\t"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nArm\t10\t20\t30\t"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nHand\t0\t40\t0\t"), std::string::npos) << written;
+    EXPECT_NE(written.find("[Arm]\n1\t0\t0\t0\t"), std::string::npos) << written;
+
+    VQmtScene* first = scene;
+    scene = VQmtScene::Create(manager, "again");
+    ASSERT_TRUE(Read(out));
+    ExpectSameWorld(FindIn(first->GetRootNode(), "Hips"), *scene, 2, 2e-5);
+    first->Destroy();
+}
+
+// Written from the node the reader made to hold the skeleton, the file's
+// root segment bears that node's name, and the file reads back.
+TEST_F(Htr, SkeletonWrittenFromTheReferenceNodeReadsBack)
+{
+    ASSERT_TRUE(Read(Put("walk.htr", Seed("small.htr"))));
+    VQmtNode* reference = Find("HTR:reference");
+    ASSERT_NE(reference, nullptr);
+    reference->SetSelected(true);
+    const std::string out = Path("again.htr");
+    ASSERT_TRUE(Write(out, 2, 30.0));
+    EXPECT_NE(Load(out).find("\nHTR:reference\tGLOBAL\n"), std::string::npos) << Load(out);
+    VQmtScene* first = scene;
+    scene = VQmtScene::Create(manager, "again");
+    std::string error;
+    ASSERT_TRUE(Read(out, &error)) << error;
+    ExpectSameWorld(FindIn(first->GetRootNode(), "Hips"), *scene, 2, 2e-5);
     first->Destroy();
 }
 
