@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,8 +51,16 @@ bool WriteCache(const std::string& folder, otCacheFileAccessor::otCacheFileDistr
     return ok;
 }
 
-// Seconds to read every frame in order; checks one value per frame.
-double ReadAll(const std::string& folder, int frames, unsigned points, bool readAhead, bool& ok)
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Seconds to read every frame in order (wall clock; cpu: the process's
+// processor time, both threads); checks one value per frame.
+double ReadAll(const std::string& folder, int frames, unsigned points, bool readAhead, bool& ok, double& cpu)
 {
     otCacheFileAccessor* cache = otCacheFileAccessor::createOtCacheFileAccessor();
     auto* io = new otCacheFileIffIO(otCacheFileIO::kRead);
@@ -65,12 +74,14 @@ double ReadAll(const std::string& folder, int frames, unsigned points, bool read
     }
     std::vector<float> values(3 * size_t(points));
     const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = ProcessSeconds();
     for (int f = 0; ok && f < frames; ++f) {
         void* buffer = values.data();
         unsigned length = 0;
         ok = cache->getArrayDataAtTime(0, f * 250, points, buffer, length) && values[0] == float(f);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    cpu = ProcessSeconds() - cpuBegin;
     if (readAhead)
         cache->stopMultiThreadRead();
     cache->unref();
@@ -116,13 +127,15 @@ int main(int argc, char** argv)
     }
     bool plainOk = false;
     bool aheadOk = false;
+    double plainCpu = 0;
+    double aheadCpu = 0;
     // Warm the system's file cache once so both runs read alike.
-    ReadAll(folder, frames, points, false, plainOk);
-    const double plain = ReadAll(folder, frames, points, false, plainOk);
-    const double ahead = ReadAll(folder, frames, points, true, aheadOk);
+    ReadAll(folder, frames, points, false, plainOk, plainCpu);
+    const double plain = ReadAll(folder, frames, points, false, plainOk, plainCpu);
+    const double ahead = ReadAll(folder, frames, points, true, aheadOk, aheadCpu);
     std::printf("%d frames of %u points (%s)\n", frames, points, oneFile ? "one data file" : "one file per frame");
-    std::printf("  plain reads (baseline): %.3f s%s\n", plain, plainOk ? "" : "  FAILED");
-    std::printf("  with read-ahead worker: %.3f s%s\n", ahead, aheadOk ? "" : "  FAILED");
+    std::printf("  plain reads (baseline): %.3f s (processor %.3f s)%s\n", plain, plainCpu, plainOk ? "" : "  FAILED");
+    std::printf("  with read-ahead worker: %.3f s (processor %.3f s)%s\n", ahead, aheadCpu, aheadOk ? "" : "  FAILED");
     RemoveFolder(folder);
     return plainOk && aheadOk ? 0 : 1;
 }

@@ -32,7 +32,7 @@ otCacheFileAccessor::otCacheFileAccessor()
     : fDistribution(kNotSet), fTimePerFrame(250), fOptimizeMultiChannelRead(false), fFileAccessor(nullptr),
       fThreadFileAccessor(nullptr), fFrameReader(nullptr), fRefCount(1), fMultiThreadRead(false), fWorkerRunning(false),
       fWriteFailed(false), fWorkSemaphore(nullptr), fReadySemaphore(nullptr), fMemoryPreLoadQueueSize(3),
-      fLastRequestedTime(0), fHasLastRequestedTime(false), fLoadingTime(0), fHasLoadingTime(false),
+      fLastRequestedTime(0), fHasLastRequestedTime(false),
       fStateMutex(nullptr), fRequestMutex(nullptr), fThreadWorkingMutex(nullptr), fReportProgress(false)
 {
 }

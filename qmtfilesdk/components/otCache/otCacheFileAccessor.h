@@ -188,13 +188,12 @@ private:
     // Records t as the last request and wakes the worker; readByCaller:
     // the caller reads t itself, so the worker passes over it.
     void requestTime(int t, bool readByCaller);
-    // Waits until the worker's load of t ends; true when t is then in the
-    // channel's memory. Never waits for a load that is not in progress.
-    bool waitForLoadInProgress(unsigned index, int t);
     bool readStoredFromFile(unsigned index, int t, unsigned n, void*& buffer, unsigned& length);
     // The window of t; the worker computes it without scanning the data
     // files, which startMultiThreadRead has scanned already.
     void computeWindow(int t, std::vector<int>& list, bool scan);
+    // The positions of a window in the order the worker loads them.
+    static std::vector<size_t> loadOrder(const std::vector<int>& window);
     otCacheFileIO* currentReader();
     void sleep();
     void signalWorkerThreadEvent();
@@ -222,10 +221,6 @@ private:
     // fRequestMutex: those whose load failed (so a missing data file is not
     // retried in a loop) and the time the reader is reading itself.
     std::vector<int> fFailedTimes;
-    // The time the worker is loading, guarded by fRequestMutex: a reader
-    // that asks for it waits for that load instead of repeating it.
-    int fLoadingTime;
-    bool fHasLoadingTime;
     otThread::Mutex* fStateMutex;
     otThread::Mutex* fRequestMutex;
     otThread::Mutex* fThreadWorkingMutex;

@@ -5,7 +5,7 @@
 #include "components/Base/Thread/otMutex.h"
 #include "components/Base/Thread/otSemaphore.h"
 #include "components/Base/Thread/otThread.h"
-#include "components/otCache/otCacheFileIffIO.h"
+#include "components/otCache/otCacheFileDirectReader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,6 +181,26 @@ bool otCacheFileAccessor::readAllDataAtTimeAndStoreInMemory(int t, const std::ve
     return ok;
 }
 
+std::vector<size_t> otCacheFileAccessor::loadOrder(const std::vector<int>& window)
+{
+    // The times after the requested one, farthest first: the reader reads a
+    // time the worker has not loaded itself and goes on to the next, so a
+    // worker loading the nearest time would finish it just after the reader
+    // read it, every time. From the far end its loads are still ahead of the
+    // reader when they are done. Then the requested time, then the earlier.
+    std::vector<size_t> order;
+    order.reserve(window.size());
+    for (size_t position = window.size(); position-- > 1;) {
+        if (window[position] > window[0])
+            order.push_back(position);
+    }
+    for (size_t position = 0; position < window.size(); ++position) {
+        if (position == 0 || window[position] < window[0])
+            order.push_back(position);
+    }
+    return order;
+}
+
 bool otCacheFileAccessor::preLoadWorkAvailable(int& t)
 {
     int last = 0;
@@ -197,7 +217,7 @@ bool otCacheFileAccessor::preLoadWorkAvailable(int& t)
         return false;
     std::vector<int> window;
     computeWindow(last, window, false);
-    for (size_t position = 0; position < window.size(); ++position) {
+    for (const size_t position : loadOrder(window)) {
         const int time = window[position];
         if (std::find(failed.begin(), failed.end(), time) != failed.end())
             continue;
@@ -223,8 +243,6 @@ bool otCacheFileAccessor::threadLoadNextDataItem(int t)
         otThread::MutexOp op(*fRequestMutex, true);
         op.lock();
         last = fLastRequestedTime;
-        fLoadingTime = t;
-        fHasLoadingTime = true;
     }
     std::vector<int> window;
     computeWindow(last, window, false);
@@ -235,7 +253,6 @@ void otCacheFileAccessor::recordLoadResult(int t, bool loaded)
 {
     otThread::MutexOp op(*fRequestMutex, true);
     op.lock();
-    fHasLoadingTime = false;
     if (!loaded)
         fFailedTimes.push_back(t);
 }
@@ -263,10 +280,12 @@ void otCacheFileAccessor::removeThreadFileAccessor()
 void otCacheFileAccessor::workerThreadFunc(void* argument)
 {
     otCacheFileAccessor* self = static_cast<otCacheFileAccessor*>(argument);
-    otCacheFileIffIO* reader = new otCacheFileIffIO(otCacheFileIO::kRead);
+    // The worker reads without the chunk library, whose process-wide lock
+    // would make the reader's own reads and the worker's take turns.
+    otCacheFileDirectReader* reader = new otCacheFileDirectReader();
     self->setThreadFileAccessor(reader);
     if (self->fDistribution == kOneFile)
-        reader->openFile(self->constructDataFilePathForOneFile());
+        reader->open(self->constructDataFilePathForOneFile());
     for (;;) {
         {
             otThread::MutexOp op(*self->fStateMutex, true);
@@ -291,11 +310,6 @@ void otCacheFileAccessor::workerThreadFunc(void* argument)
     }
     self->fThreadWorkingMutex->lock();
     self->removeThreadFileAccessor();
-    {
-        otThread::MutexOp op(*self->fRequestMutex, true);
-        op.lock();
-        self->fHasLoadingTime = false;
-    }
     self->fThreadWorkingMutex->unlock();
     {
         otThread::MutexOp op(*self->fStateMutex, true);

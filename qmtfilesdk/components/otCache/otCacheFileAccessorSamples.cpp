@@ -153,23 +153,6 @@ bool otCacheFileAccessor::getArrayDataAtTime(unsigned index, int t, unsigned n, 
     return getInterpolatedArrayDataAtTime(index, t, n, buffer, length);
 }
 
-bool otCacheFileAccessor::waitForLoadInProgress(unsigned index, int t)
-{
-    for (;;) {
-        {
-            otThread::MutexOp op(*fRequestMutex, true);
-            op.lock();
-            if (!fHasLoadingTime || fLoadingTime != t)
-                break;
-        }
-        // The worker posts the ready semaphore after every load, also a
-        // failed one, and when it stops.
-        fReadySemaphore->wait();
-    }
-    unsigned at = 0;
-    return fChannels[index]->hasDataInMemoryAtTime(t, at, true);
-}
-
 bool otCacheFileAccessor::readStoredFromFile(unsigned index, int t, unsigned n, void*& buffer, unsigned& length)
 {
     if (fDistribution == kOneFile)
@@ -204,15 +187,12 @@ bool otCacheFileAccessor::getStoredArrayDataAtTime(unsigned index, int t, unsign
         return true;
     }
     if (readAhead) {
-        if (waitForLoadInProgress(index, t) && channel->copyArrayDataForTime(buffer, n, t)) {
-            setLastRequestedTime(t);
-            length = n;
-            return true;
-        }
-        // The worker has not loaded t and is not loading it (or failed to):
-        // the reader does not wait but reads t from the data file itself,
-        // with its own reader, while the request moves the worker on to the
-        // times after t. A failed read is the reader's answer at once.
+        // The worker has not loaded t: the reader never waits for it but
+        // reads t from the data file itself, with its own reader, while the
+        // request moves the worker on to the times after t. Waiting would
+        // make playback slower than plain reads whenever the worker is late
+        // (its first loads touch fresh memory; a loaded machine may not run
+        // it at once). A failed read is the reader's answer at once.
         requestTime(t, true);
         return readStoredFromFile(index, t, n, buffer, length);
     }

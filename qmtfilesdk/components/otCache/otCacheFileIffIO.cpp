@@ -1,11 +1,13 @@
 #include "components/otCache/otCacheFileIffIO.h"
 
+#include "components/otCache/otCacheFileBytes.h"
 #include "components/otCache/otCacheTempFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -40,7 +42,7 @@ void putBE32(unsigned char* to, uint32_t v)
 
 uint32_t getBE32(const unsigned char* from)
 {
-    return (uint32_t(from[0]) << 24) | (uint32_t(from[1]) << 16) | (uint32_t(from[2]) << 8) | uint32_t(from[3]);
+    return otCacheFileBytes::bigEndian32(from);
 }
 } // namespace
 
@@ -70,11 +72,19 @@ bool otCacheFileIffIO::open(const otString::IString& name)
     }
     if (!fIffFile.open(path.c_str(), "r", 0, 0))
         return false;
+    // Arrays are read with pread from a plain file only: a pipe or a
+    // terminal has no positions to read at.
+    struct stat info;
+    FILE* stream = fIffFile.handle()->stream;
+    fDescriptor = stream != nullptr ? fileno(stream) : -1;
+    fDirectReads = fDescriptor >= 0 && path != "stdin" && fstat(fDescriptor, &info) == 0 && S_ISREG(info.st_mode);
     return readHeader();
 }
 
 bool otCacheFileIffIO::close()
 {
+    fDirectReads = false;
+    fDescriptor = -1;
     if (fIffFile.handle() == nullptr)
         return true;
     const bool closed = fIffFile.close() == 0;
@@ -293,14 +303,33 @@ bool otCacheFileIffIO::writeArray(otIffTag tag, const T* data, size_t values, un
 template <typename T>
 bool otCacheFileIffIO::readArray(otIffTag tag, T* data, size_t values)
 {
-    otIffTag found;
-    const unsigned char* bytes = nullptr;
-    int32_t length = 0;
-    if (!nextChunk(found, bytes, length) || found != tag || size_t(length) != values * sizeof(T))
+    if (!isValid())
         return false;
-    if (values != 0)
-        copySwapped(reinterpret_cast<unsigned char*>(data), bytes, values, sizeof(T));
-    return true;
+    _FLfile* file = fIffFile.handle();
+    uint32_t id = 0;
+    int32_t length = 0;
+    if (FLbgnget(file, &id, &length) != 0 || length < 0)
+        return false;
+    const size_t bytes = values * sizeof(T);
+    if (otIffTag(id) != tag || size_t(length) != bytes) {
+        FLendget(file);
+        return false;
+    }
+    unsigned char* to = reinterpret_cast<unsigned char*>(data);
+    bool read = false;
+    if (fDirectReads) {
+        // The library's lock is held only to find the data and step past
+        // it; the bytes themselves come with pread, so a read-ahead worker
+        // and the reader load their frames at the same time.
+        const long at = FLtell(file);
+        read = at >= 0 && FLendget(file) == 0 && otCacheFileBytes::readAt(fDescriptor, to, bytes, at);
+    } else {
+        read = FLget(file, to, length) == length;
+        read = FLendget(file) == 0 && read;
+    }
+    if (read)
+        otCacheFileBytes::swapInPlace(data, values);
+    return read;
 }
 
 bool otCacheFileIffIO::writeDoubleArray(const double* data, unsigned n)

@@ -79,4 +79,8 @@ private:
     otString::IString fFileName;
     std::string fFinalPath; // while writing under a temporary name
     bool fWriteFailed = false;
+    // A file opened for reading from a plain file: arrays are read with
+    // pread on fDescriptor, outside the chunk library's process-wide lock.
+    bool fDirectReads = false;
+    int fDescriptor = -1;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,25 @@ struct VDxfVertex
     std::string mLayer;
 };
 
+// What only POLYLINE and INSERT entities hold. It is kept apart from the
+// entity so that a 3DFACE, of which a file may hold millions, stays small.
+struct VDxfEntityDetail
+{
+    // POLYLINE: 70 (64 a polyface mesh; 16 a polygon mesh, closed in M
+    // with 1, in N with 32), 71 and 72 (a polygon mesh's M and N vertex
+    // counts) and the vertices in file order.
+    int mFlags = 0;
+    int mCounts[2] = {0, 0};
+    std::vector<VDxfVertex> mVertices;
+
+    // INSERT: 2 the block, 10/20/30 the insertion point, 41/42/43 the
+    // scaling, 50 the rotation about Z in degrees.
+    std::string mBlock;
+    double mPoint[3] = {0.0, 0.0, 0.0};
+    double mScale[3] = {1.0, 1.0, 1.0};
+    double mRotation = 0.0;
+};
+
 struct VDxfEntity
 {
     enum EKind
@@ -41,29 +61,32 @@ struct VDxfEntity
     static const int kNoColor = -1;
 
     EKind mKind = eFace;
+    // 62
+    int mColor = kNoColor;
     // The line of the entity's (0, keyword) pair.
     long mLine = 0;
     // 8: the layer, "0" when not given.
     std::string mLayer = "0";
-    // 62
-    int mColor = kNoColor;
-
-    // POLYLINE: 70 (64 a polyface mesh; 16 a polygon mesh, closed in M
-    // with 1, in N with 32), 71 and 72 (a polygon mesh's M and N vertex
-    // counts) and the vertices in file order.
-    int mFlags = 0;
-    int mCounts[2] = {0, 0};
-    std::vector<VDxfVertex> mVertices;
 
     // 3DFACE: 10..13, 20..23, 30..33 (corners 0 to 3).
     double mCorners[4][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
 
-    // INSERT: 2 the block, 10/20/30 the insertion point, 41/42/43 the
-    // scaling, 50 the rotation about Z in degrees.
-    std::string mBlock;
-    double mPoint[3] = {0.0, 0.0, 0.0};
-    double mScale[3] = {1.0, 1.0, 1.0};
-    double mRotation = 0.0;
+    // The POLYLINE and INSERT groups, made on first write; an entity
+    // without them reads the defaults.
+    VDxfEntityDetail& Detail()
+    {
+        if (!mDetail)
+            mDetail.reset(new VDxfEntityDetail());
+        return *mDetail;
+    }
+    const VDxfEntityDetail& Detail() const
+    {
+        static const VDxfEntityDetail kDefaults;
+        return mDetail ? *mDetail : kDefaults;
+    }
+
+private:
+    std::unique_ptr<VDxfEntityDetail> mDetail;
 };
 
 typedef VDxfEntityList<VDxfEntity> VDxfEntities;

@@ -1,6 +1,7 @@
 #include "vqmtio/dxf/VDxfPairReader.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,15 @@ void DxfTrim(std::string& text)
 bool DxfWhole(const std::string& text, const char* end)
 {
     return !text.empty() && end == text.c_str() + text.size();
+}
+
+// Reads text that is a whole plain decimal integer (an optional '-' and
+// digits) within range; false for anything else, which strtol then decides.
+bool DxfPlainLong(const std::string& text, long& value)
+{
+    const char* last = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), last, value);
+    return result.ec == std::errc() && result.ptr == last && !text.empty();
 }
 
 // A short, printable quotation of a value for an error text.
@@ -124,12 +134,17 @@ bool VDxfPairReader::Next(Pair& pair)
         return false;
     const long codeLine = mLineNumber;
     DxfTrim(mCodeLine);
-    char* end = nullptr;
-    errno = 0;
-    const long code = mCodeLine.empty() ? 0 : std::strtol(mCodeLine.c_str(), &end, 10);
-    if (!DxfWhole(mCodeLine, end))
-        return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is not a number");
-    if (errno == ERANGE || code < -32768 || code > 32767)
+    long code = 0;
+    if (!DxfPlainLong(mCodeLine, code)) {
+        char* end = nullptr;
+        errno = 0;
+        code = mCodeLine.empty() ? 0 : std::strtol(mCodeLine.c_str(), &end, 10);
+        if (!DxfWhole(mCodeLine, end))
+            return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is not a number");
+        if (errno == ERANGE)
+            return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is out of range");
+    }
+    if (code < -32768 || code > 32767)
         return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is out of range");
     if (!NextLine(pair.mValue)) {
         if (!Failed())
@@ -150,10 +165,15 @@ void VDxfPairReader::PutBack(const Pair& pair)
 
 bool VDxfPairReader::ToInt(const Pair& pair, int& value)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(pair.mValue.c_str(), &end, 10);
-    if (!DxfWhole(pair.mValue, end) || errno == ERANGE || number < -2147483647L || number > 2147483647L)
+    long number = 0;
+    bool whole = DxfPlainLong(pair.mValue, number);
+    if (!whole) {
+        char* end = nullptr;
+        errno = 0;
+        number = std::strtol(pair.mValue.c_str(), &end, 10);
+        whole = DxfWhole(pair.mValue, end) && errno != ERANGE;
+    }
+    if (!whole || number < -2147483647L || number > 2147483647L)
         return Fail(pair.mLine, "the value " + DxfQuote(pair.mValue) + " of group " + std::to_string(pair.mCode) +
                                     " is not an integer");
     value = static_cast<int>(number);
@@ -162,8 +182,20 @@ bool VDxfPairReader::ToInt(const Pair& pair, int& value)
 
 bool VDxfPairReader::ToDouble(const Pair& pair, double& value)
 {
+    // The plain decimal forms of DXF files parse without strtod: the result
+    // is the same correctly rounded double, found several times faster.
+    const char* first = pair.mValue.data();
+    const char* last = first + pair.mValue.size();
+    double number = 0.0;
+    const std::from_chars_result plain = std::from_chars(first, last, number);
+    if (plain.ec == std::errc() && plain.ptr == last && !pair.mValue.empty() && std::isfinite(number)) {
+        value = number;
+        return true;
+    }
+    // Everything else (a '+' sign, a hexadecimal number, one out of range,
+    // text) is strtod's to decide, as before.
     char* end = nullptr;
-    const double number = std::strtod(pair.mValue.c_str(), &end);
+    number = std::strtod(pair.mValue.c_str(), &end);
     if (!DxfWhole(pair.mValue, end) || !std::isfinite(number))
         return Fail(pair.mLine, "the value " + DxfQuote(pair.mValue) + " of group " + std::to_string(pair.mCode) +
                                     " is not a finite number");

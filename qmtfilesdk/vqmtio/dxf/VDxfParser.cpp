@@ -259,10 +259,10 @@ bool VDxfParser::ParsePolyline(const Pair& start, VDxfEntity& entity)
         case 62:
             return mReader->ToInt(group, entity.mColor);
         case 70:
-            return mReader->ToInt(group, entity.mFlags);
+            return mReader->ToInt(group, entity.Detail().mFlags);
         case 71:
         case 72:
-            return mReader->ToInt(group, entity.mCounts[group.mCode - 71]);
+            return mReader->ToInt(group, entity.Detail().mCounts[group.mCode - 71]);
         default:
             return true;
         }
@@ -282,7 +282,7 @@ bool VDxfParser::ParsePolyline(const Pair& start, VDxfEntity& entity)
         VDxfVertex vertex;
         if (!ParseVertex(pair, vertex))
             return false;
-        entity.mVertices.push_back(std::move(vertex));
+        entity.Detail().mVertices.push_back(std::move(vertex));
     }
 }
 
@@ -335,7 +335,7 @@ bool VDxfParser::ParseInsert(const Pair& start, VDxfEntity& entity)
     return ReadGroups(start, "INSERT", [&](const Pair& group) {
         switch (group.mCode) {
         case 2:
-            entity.mBlock = group.mValue;
+            entity.Detail().mBlock = group.mValue;
             return true;
         case 8:
             entity.mLayer = group.mValue;
@@ -345,13 +345,13 @@ bool VDxfParser::ParseInsert(const Pair& start, VDxfEntity& entity)
         case 10:
         case 20:
         case 30:
-            return mReader->ToDouble(group, entity.mPoint[group.mCode / 10 - 1]);
+            return mReader->ToDouble(group, entity.Detail().mPoint[group.mCode / 10 - 1]);
         case 41:
         case 42:
         case 43:
-            return mReader->ToDouble(group, entity.mScale[group.mCode - 41]);
+            return mReader->ToDouble(group, entity.Detail().mScale[group.mCode - 41]);
         case 50:
-            return mReader->ToDouble(group, entity.mRotation);
+            return mReader->ToDouble(group, entity.Detail().mRotation);
         default:
             return true;
         }

@@ -261,11 +261,11 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
     int height = 1;
     for (const VDxfEntity& entity : entry.mEntities) {
         if (entity.mKind == VDxfEntity::ePolyline)
-            points = DxfSaturatedAdd(points, static_cast<int64_t>(entity.mVertices.size()));
+            points = DxfSaturatedAdd(points, static_cast<int64_t>(entity.Detail().mVertices.size()));
         else if (entity.mKind == VDxfEntity::eFace)
             points = DxfSaturatedAdd(points, 4);
         else {
-            const auto found = mModel.mBlockIndex.find(entity.mBlock);
+            const auto found = mModel.mBlockIndex.find(entity.Detail().mBlock);
             if (found == mModel.mBlockIndex.end())
                 continue;
             if (!MeasureBlock(found->second, depth + 1, entity.mLine))
@@ -293,7 +293,7 @@ bool VDxfSceneBuilder::CheckInserts()
     for (const VDxfEntity& entity : mModel.mEntities) {
         if (entity.mKind != VDxfEntity::eInsert)
             continue;
-        const auto found = mModel.mBlockIndex.find(entity.mBlock);
+        const auto found = mModel.mBlockIndex.find(entity.Detail().mBlock);
         if (found == mModel.mBlockIndex.end())
             continue;
         if (!MeasureBlock(found->second, 1, entity.mLine))
@@ -317,20 +317,20 @@ bool VDxfSceneBuilder::CheckInserts()
 void VDxfSceneBuilder::AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const
 {
     const int base = static_cast<int>(group.mPoints.size());
-    for (const VDxfVertex& vertex : entity.mVertices) {
+    for (const VDxfVertex& vertex : entity.Detail().mVertices) {
         if ((vertex.mFlags & 64) == 0 || (vertex.mFlags & 128) != 0)
             continue;
         group.PutPoint(DxfPoint(vertex.mPosition));
     }
     // The M x N grid of points, N varying fastest; without as many points
     // as the counts say, no face.
-    const long long m = entity.mCounts[0];
-    const long long n = entity.mCounts[1];
+    const long long m = entity.Detail().mCounts[0];
+    const long long n = entity.Detail().mCounts[1];
     const long long count = static_cast<long long>(group.mPoints.size()) - base;
     if (m < 2 || n < 2 || m * n > count)
         return;
-    const bool closedM = (entity.mFlags & 1) != 0;
-    const bool closedN = (entity.mFlags & 32) != 0;
+    const bool closedM = (entity.Detail().mFlags & 1) != 0;
+    const bool closedN = (entity.Detail().mFlags & 32) != 0;
     const long long rows = closedM ? m : m - 1;
     const long long columns = closedN ? n : n - 1;
     if (color > 0)
@@ -352,15 +352,15 @@ void VDxfSceneBuilder::AddPolygonMesh(const VDxfEntity& entity, int color, Group
 void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const
 {
     const int polylineColor = ResolveColor(entity.mColor, entity.mLayer, blockColor);
-    if ((entity.mFlags & 16) != 0 && (entity.mFlags & 64) == 0) {
+    if ((entity.Detail().mFlags & 16) != 0 && (entity.Detail().mFlags & 64) == 0) {
         AddPolygonMesh(entity, polylineColor, group);
         return;
     }
     const long long base = static_cast<long long>(group.mPoints.size());
     long long count = 0;
-    for (const VDxfVertex& vertex : entity.mVertices)
+    for (const VDxfVertex& vertex : entity.Detail().mVertices)
         count += vertex.mFlags == 192 ? 1 : 0;
-    for (const VDxfVertex& vertex : entity.mVertices) {
+    for (const VDxfVertex& vertex : entity.Detail().mVertices) {
         if (vertex.mFlags == 192) {
             // Polyface points are never joined, but later 3DFACE corners may
             // weld to them.
@@ -569,7 +569,7 @@ bool VDxfSceneBuilder::BuildByEntity(VQmtNode& parent)
         mNames.Rename(name);
         Group group;
         if (polyline) {
-            if (entity.mVertices.empty())
+            if (entity.Detail().mVertices.empty())
                 continue;
             AddPolyline(entity, 0, group);
         } else if (!AddFace(entity, 0, group)) {
@@ -591,13 +591,13 @@ bool VDxfSceneBuilder::BuildByEntity(VQmtNode& parent)
 
 bool VDxfSceneBuilder::BuildInsert(VQmtNode& parent, const VDxfEntity& insert, int blockColor)
 {
-    if (insert.mBlock.empty())
+    if (insert.Detail().mBlock.empty())
         return true;
-    const auto found = mModel.mBlockIndex.find(insert.mBlock);
+    const auto found = mModel.mBlockIndex.find(insert.Detail().mBlock);
     if (found == mModel.mBlockIndex.end())
         return true;
     const VDxfBlock& block = mModel.mBlocks[found->second];
-    VName name(insert.mBlock.c_str());
+    VName name(insert.Detail().mBlock.c_str());
     mNames.Rename(name);
     const int color = ResolveColor(insert.mColor, insert.mLayer, blockColor);
     return BuildBlock(parent, name.GetCurrentName(), block.mEntities, &insert, block.mBase, false, color);
@@ -644,18 +644,18 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxf
         // DXF places the block's base point at the insertion point: the
         // block is scaled, turned about Z and moved so that its base point,
         // scaled and turned with it, lands there.
-        const double* s = insert->mScale;
-        const double angle = insert->mRotation * M_PI / 180.0;
+        const double* s = insert->Detail().mScale;
+        const double angle = insert->Detail().mRotation * M_PI / 180.0;
         const double bx = s[0] * base[0];
         const double by = s[1] * base[1];
         const double bz = s[2] * base[2];
-        const double t[3] = {insert->mPoint[0] - (bx * std::cos(angle) - by * std::sin(angle)),
-                             insert->mPoint[1] - (bx * std::sin(angle) + by * std::cos(angle)),
-                             insert->mPoint[2] - bz};
+        const double t[3] = {insert->Detail().mPoint[0] - (bx * std::cos(angle) - by * std::sin(angle)),
+                             insert->Detail().mPoint[1] - (bx * std::sin(angle) + by * std::cos(angle)),
+                             insert->Detail().mPoint[2] - bz};
         if (s[0] != 1.0 || s[1] != 1.0 || s[2] != 1.0)
             node->SetDefaultS(VQmtVector4(s[0], s[2], s[1], 0.0));
-        if (insert->mRotation != 0.0)
-            node->SetDefaultR(VQmtVector4(0.0, insert->mRotation, 0.0, 0.0));
+        if (insert->Detail().mRotation != 0.0)
+            node->SetDefaultR(VQmtVector4(0.0, insert->Detail().mRotation, 0.0, 0.0));
         if (t[0] != 0.0 || t[1] != 0.0 || t[2] != 0.0)
             node->SetDefaultT(VQmtVector4(t[0], t[2], -t[1], 0.0));
         // DXF places a nested insert with the whole transform of the one
