@@ -1,3 +1,5 @@
+#include "MediaBytes.h"
+
 #include "animation/fcurve/VFCurve.h"
 #include "base/core/VName.h"
 #include "object/VQmtSdkManager.h"
@@ -574,7 +576,7 @@ TEST_F(Writer3dsTest, TexturesAreCopiedBesideTheFileSafely)
     ASSERT_EQ(std::system(("mkdir -p " + sourceFolder + " " + Path("out")).c_str()), 0);
     {
         std::ofstream texture(sourceFolder + "/wood.png", std::ios::binary);
-        texture << "wood texture bytes";
+        texture << qmttest::PngBytes("wood texture bytes");
     }
     VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
     texture->SetFileName((sourceFolder + "/wood.png").c_str());
@@ -600,7 +602,7 @@ TEST_F(Writer3dsTest, TexturesAreCopiedBesideTheFileSafely)
 
     std::remove(Path("out/wood.png").c_str());
     ASSERT_TRUE(Write(Path("out/scene.3ds"))) << error;
-    EXPECT_EQ(Bytes(Path("out/wood.png")), "wood texture bytes");
+    EXPECT_EQ(Bytes(Path("out/wood.png")), qmttest::PngBytes("wood texture bytes"));
     Load(Path("out/scene.3ds"));
     material3ds* written = nullptr;
     GetMaterialByIndex3ds(db, 0, &written);
