@@ -106,9 +106,10 @@ protected:
             scenes[generation] = qmttest::TexturedQuad(manager, texture, unused);
         }
         // The old state: generation 1 exported; the new: generation 2
-        // exported over it. Twice, to see that the bytes are the same.
+        // exported over it. Twice, to see that the bytes are the same. The
+        // files name their own folder: the tests use this one.
         for (int round = 0; round < 2; ++round) {
-            TempDir dir;
+            Restore(dir.Path(), FolderState());
             std::string error;
             ASSERT_TRUE(Export(1, dir.File(TargetName()), error)) << error;
             const FolderState old = StateOf(dir.Path());
@@ -181,6 +182,7 @@ protected:
     VQmtIOPluginRegistry* registry = nullptr;
     int writerId = -1;
     TempDir source;
+    TempDir dir;
     std::map<int, VQmtScene*> scenes;
     FolderState oldState;
     FolderState newState;
@@ -204,7 +206,6 @@ std::string CaseName(const ::testing::TestParamInfo<Carrier>& info)
 // copy in place and putting the 3DS file in place.
 TEST_P(MediaCarryingWriterCrash, AKilledExportLeavesTheOldFilesOrTheNewOnes)
 {
-    TempDir dir;
     const std::string target = dir.File(TargetName());
     Restore(dir.Path(), oldState);
     const auto start = std::chrono::steady_clock::now();
@@ -260,7 +261,6 @@ TEST_P(MediaCarryingWriterCrash, AKilledExportLeavesTheOldFilesOrTheNewOnes)
 // files only.
 TEST_P(MediaCarryingWriterCrash, AFullDiskFailsTheExportAndKeepsTheOldFiles)
 {
-    TempDir dir;
     const std::string target = dir.File(TargetName());
     size_t largest = 0;
     for (const auto& file : newState)
