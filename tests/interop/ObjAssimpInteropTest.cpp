@@ -10,6 +10,7 @@
 // position, normal and texture coordinate of a material's faces, faces as
 // triangles, and one more material when some face has none.
 
+#include "MediaBytes.h"
 #include "PeerPrograms.h"
 #include "SceneComparison.h"
 #include "object/VQmtSdkManager.h"
@@ -248,7 +249,7 @@ TEST_F(ObjAssimpInterop, AssimpReadsAMeshWithTwoMaterialsAndATexture)
     node->GetMesh()->AM(red, 0, node);
     node->GetMesh()->AM(wood, 0, node);
     const std::string picture = folder + "/wood.png";
-    std::ofstream(picture) << "a texture";
+    std::ofstream(picture, std::ios::binary) << qmttest::PngBytes("a texture");
     VQmtTexture* texture = VQmtTexture::Create(scene, "woodtex");
     texture->SetFileName(picture.c_str());
     wood->DiffuseColor.ConnectSrcObject(texture);

@@ -78,10 +78,12 @@ bool FileExist(const char* path)
 {
     if (path == nullptr || *path == 0)
         return false;
-    VFile file;
-    bool opened = file.Open(path, "rb");
-    file.Close();
-    return opened;
+    // Opened without waiting: a FIFO without a writer answers at once.
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    close(descriptor);
+    return true;
 }
 
 bool FileIsReadOnly(const char* path)

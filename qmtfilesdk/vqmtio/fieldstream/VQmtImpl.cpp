@@ -5,6 +5,7 @@
 #include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
 #include "base/files/VDir.h"
+#include "base/files/VMediaFile.h"
 #include "base/core/VQmtBase64Encoder.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 
 #include <zlib.h>
 
@@ -1515,11 +1517,17 @@ bool VQmt::VQmtImpl::WriteEmbeddedFile(const VString& fileName, const VString& a
 {
     if (!mBinary)
         return false;
-    FILE* in = std::fopen(fileName, "rb");
-    if (!in)
-        in = std::fopen(alternativeName, "rb");
-    if (!in)
+    // Only an image or a movie is carried: a name that leads to any other
+    // file (a system file, a FIFO, a device) embeds nothing.
+    int descriptor = VMediaFile::OpenMedium(fileName);
+    if (descriptor < 0)
+        descriptor = VMediaFile::OpenMedium(alternativeName);
+    FILE* in = descriptor >= 0 ? fdopen(descriptor, "rb") : nullptr;
+    if (!in) {
+        if (descriptor >= 0)
+            close(descriptor);
         return false;
+    }
     const std::string key = static_cast<const char*>(fileName);
     if (mEmbeddedNames.count(key)) {
         std::fclose(in);

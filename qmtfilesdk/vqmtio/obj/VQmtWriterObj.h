@@ -71,6 +71,8 @@ private:
     void WriteUseMaterial(VQmtSurfaceMaterial* material, VQmtTexture* texture);
     // Copies the texture file into the OBJ file's folder; name is the file
     // name it has there (another one when a different file had its name).
+    // False when it is not copied: not found, not an image or a movie, or
+    // the copy could not be written.
     bool CopyTextureFile(const std::string& path, std::string& name);
 
     VObjOutputFile mObjFile;

@@ -5,15 +5,10 @@
 #include <fstream>
 #include <vector>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "base/core/VName.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
-#include "base/files/VFileReplacement.h"
+#include "base/files/VMediaFile.h"
 #include "object/datatypes/QmtTypes.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -38,47 +33,6 @@ bool ObjSameContent(const std::string& a, const std::string& b)
         if (got == 0)
             return true;
     }
-}
-
-// Copies the regular file source to destination through a replacement (a
-// killed copy leaves nothing behind), with the source's permission bits
-// under the process's creation mask.
-bool ObjCopyFile(const std::string& source, const std::string& destination)
-{
-    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    struct stat info;
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(in);
-        return false;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    VFileReplacement replacement;
-    const int out = replacement.Begin(destination.c_str(), (info.st_mode & 0777) & ~mask);
-    bool copied = out >= 0;
-    std::vector<char> buffer(size_t(1) << 20);
-    while (copied) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            copied = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; copied && done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            copied = put > 0;
-            done += put > 0 ? put : 0;
-        }
-    }
-    ::close(in);
-    if (out >= 0 && ::close(out) != 0)
-        copied = false;
-    return copied && replacement.Commit();
 }
 
 // A colour property of any surface material, looked up by name.
@@ -165,8 +119,10 @@ bool VQmtWriterObj::WriteMaterial(const VObjMaterial& entry)
     out.Text("\nnewmtl " + entry.mName + "\n");
     if (entry.mTexture != nullptr && entry.mTexture->GetTextureUse() == VQmtTexture::eUseStandard) {
         const std::string path = entry.mTexture->GetFileName() != nullptr ? entry.mTexture->GetFileName() : "";
+        // A texture not copied beside the file keeps the name it has.
         std::string name;
-        CopyTextureFile(path, name);
+        if (!CopyTextureFile(path, name))
+            name = path;
         out.Text("map_Kd " + name + "\n");
     }
     auto color = [&out](const char* keyword, const double* value, double factor) {
@@ -265,6 +221,13 @@ bool VQmtWriterObj::CopyTextureFile(const std::string& path, std::string& name)
         mMessage += ("Unable to locate texture file \"" + path + "\".\n").c_str();
         return false;
     }
+    // Only an image or a movie is copied; any other file stays the name
+    // the scene gives it.
+    std::string refusal;
+    if (!VMediaFile::IsMedium(path.c_str(), &refusal)) {
+        AddWarning(VMediaFile::KeptAsName(path.c_str(), "copied", refusal).c_str());
+        return false;
+    }
     std::string destination = destinationOf(name);
     if (FileExist(destination.c_str()) && !ObjSameContent(path, destination)) {
         // Another file has the name: the copy gets a name of its own.
@@ -286,8 +249,8 @@ bool VQmtWriterObj::CopyTextureFile(const std::string& path, std::string& name)
     mCopiedTextures.emplace_back(path, name);
     if (FileExist(destination.c_str()))
         return true;
-    if (!ObjCopyFile(path, destination)) {
-        mMessage += ("Error writing texture file \"" + destination + "\".\n").c_str();
+    if (!VMediaFile::CopyMedium(path.c_str(), destination.c_str(), &refusal)) {
+        mMessage += ("Error writing texture file \"" + destination + "\": " + refusal + ".\n").c_str();
         return false;
     }
     return true;

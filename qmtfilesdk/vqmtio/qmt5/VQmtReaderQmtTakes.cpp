@@ -17,6 +17,7 @@
 #include "animation/take/VQmtTakeNode.h"
 #include "base/containers/VSet.h"
 #include "base/files/VFile.h"
+#include "base/files/VMediaFile.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
@@ -37,11 +38,8 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qmt5takes {
 namespace {
@@ -104,17 +102,8 @@ bool StaysInFolder(const std::string& name)
 // device is refused without waiting for a writer.
 bool OpenRegularFile(VFile& file, const VString& path)
 {
-    const int descriptor = open(path.Buffer(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    struct stat status;
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
-        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(descriptor);
-        return false;
-    }
-    return file.OpenDescriptor(descriptor, "rb", path.Buffer());
+    const int descriptor = VMediaFile::OpenRegular(path.Buffer());
+    return descriptor >= 0 && file.OpenDescriptor(descriptor, "rb", path.Buffer());
 }
 
 // A node's take block also holds the channels of its attribute (a light's

@@ -7,6 +7,7 @@
 
 #include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
+#include "base/files/VMediaFile.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtTypes.h"
 #include "qmtimage/ImageConverterBuffer.h"
@@ -298,6 +299,13 @@ bool VQmtWriterQmt::WriteMediaClip(VString& path, bool embed, bool& deleteAfterw
     buffer.SetOriginalFileName(path);
     deleteAfterwards = false;
     bool embedded = false;
+    // Neither the converters nor the embedding see a file that is not a
+    // medium: the clip keeps its name.
+    std::string refusal;
+    if (embed && mStream->IsBinary() && !VMediaFile::IsMedium(path.Buffer(), &refusal)) {
+        Warn(VMediaFile::KeptAsName(path.Buffer(), "embedded", refusal));
+        embed = false;
+    }
     if (embed && mStream->IsBinary()) {
         // Converted copies go beside the file written, never over the
         // user's image.

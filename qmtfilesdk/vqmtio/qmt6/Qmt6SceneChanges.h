@@ -4,8 +4,7 @@
 #include "base/math/VQmtVector4.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElement.h"
-#include "vqmtio/qmt6/GeometryLayerSnapshot.h"
-#include "vqmtio/qmt6/MaterialChannelSnapshot.h"
+#include "vqmtio/qmt6/LayerTextureMove.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include <vector>
@@ -57,8 +56,7 @@ struct VQmtWriterQmt6::SceneChanges
 
 
     std::vector<Renamed> mRenamed;
-    std::vector<GeometryLayerSnapshot> mLayers;
-    std::vector<MaterialChannelSnapshot> mChannels;
+    LayerTextureMove mTextureMove;
     std::vector<Replaced> mReplaced;
     std::vector<Normals> mNormals;
     // Nodes of no scene that keep replaced attributes alive.

@@ -2,6 +2,7 @@
 
 #include "base/files/FileSystem.h"
 #include "base/files/VFile.h"
+#include "base/files/VMediaFile.h"
 #include "object/VQmtSdkManager.h"
 #include "qmtimage/ImageConverterBuffer.h"
 #include "qmtimage/VQmtTiffMedia.h"
@@ -290,7 +291,8 @@ bool ShadingRecords::ReadThumbnail(VQmt* stream, VQmtThumbnail& thumbnail, const
 // ---- Videos -------------------------------------------------------------------------------------
 
 bool ShadingRecords::WriteVideo(VQmt* file, VQmtSdkManager& manager, VQmtVideo& video, VString& fileName,
-                                bool& temporary, bool embed, const std::function<void()>& properties)
+                                bool& temporary, bool embed, const std::function<void()>& properties,
+                                const std::function<void(const std::string&)>& warn)
 {
     temporary = false;
     if (video.GetReferenceTo() != nullptr) {
@@ -299,6 +301,14 @@ bool ShadingRecords::WriteVideo(VQmt* file, VQmtSdkManager& manager, VQmtVideo& 
     }
     file->FieldWriteC("Type", video.GetTypeName());
 
+    // Neither the converters nor the embedding see a file that is not a
+    // medium; a video without a file has nothing to embed.
+    std::string refusal;
+    if (embed && !VMediaFile::IsMedium(fileName.Buffer(), &refusal)) {
+        if (!fileName.IsEmpty())
+            warn(VMediaFile::KeptAsName(fileName.Buffer(), "embedded", refusal));
+        embed = false;
+    }
     ImageConverterBuffer buffer;
     buffer.SetOriginalFormat(true);
     buffer.SetOriginalFileName(fileName);

@@ -3,6 +3,7 @@
 #include "base/core/VString.h"
 
 #include <functional>
+#include <string>
 
 class VQmt;
 class VQmtBindingTableBase;
@@ -47,10 +48,12 @@ public:
     // bytes go into "Content": an image converter may turn the file into
     // pixels, which are then written to a temporary TIFF file of a name
     // that no file had, embedded in place of the file and reported in
-    // temporary (the caller removes it after the write). False when the
-    // embedding failed.
+    // temporary (the caller removes it after the write). A file that is not
+    // an image or a movie is not embedded: the video names it and warn is
+    // told why. False when the embedding failed.
     static bool WriteVideo(VQmt* file, VQmtSdkManager& manager, VQmtVideo& video, VString& fileName, bool& temporary,
-                           bool embed, const std::function<void()>& properties);
+                           bool embed, const std::function<void()>& properties,
+                           const std::function<void(const std::string&)>& warn);
     // The records after the video's properties, the embedded file extracted
     // into the media folder (a converted TIFF back to its own format); the
     // video names the file. False when it names none.

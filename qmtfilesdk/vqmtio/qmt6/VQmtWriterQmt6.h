@@ -373,10 +373,6 @@ private:
     // Preparation of a scene for the sub-version, and its undoing.
     void ReplaceUnsupportedProperties(VQmtScene& scene, bool hide);
     void NameNamelessObjects(VQmtScene& scene);
-    // Textures connected to material channels go into the geometries'
-    // layer elements, as the older sub-versions hold them.
-    void MoveTexturesToLayerElements(VQmtScene& scene);
-    void RestoreLayersAndChannels();
     // Names the objects for the target of the file with the renamer's mode.
     void RenameForTarget(VQmtScene& scene, int renamingMode);
     bool ConvertGeometries(VQmtScene& scene);

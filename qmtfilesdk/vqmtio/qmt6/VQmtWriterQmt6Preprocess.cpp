@@ -10,7 +10,6 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
-#include "scene/shading/VQmtMaterialConverter.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "vqmtio/qmt6/Qmt6SceneChanges.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
@@ -149,36 +148,6 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
     }
 }
 
-void VQmtWriterQmt6::MoveTexturesToLayerElements(VQmtScene& scene)
-{
-    SceneChanges& changes = *mSceneChanges;
-    std::set<VQmtLayerContainer*> geometries;
-    for (int g = 0; g < scene.GetGeometryCount(); ++g)
-        geometries.insert(scene.GetGeometry(g));
-    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
-        geometries.insert(node->GetGeometry());
-    geometries.erase(nullptr);
-    for (VQmtLayerContainer* geometry : geometries)
-        changes.mLayers.emplace_back(*geometry);
-    for (VQmtSurfaceMaterial* material : qmt6::SourceObjectsOf<VQmtSurfaceMaterial>(scene)) {
-        MaterialChannelSnapshot channels(*material);
-        if (!channels.IsEmpty())
-            changes.mChannels.push_back(channels);
-    }
-    VQmtMaterialConverter(mManager, nullptr).AssignTexturesToLayerElements(scene);
-}
-
-void VQmtWriterQmt6::RestoreLayersAndChannels()
-{
-    SceneChanges& changes = *mSceneChanges;
-    for (auto it = changes.mLayers.rbegin(); it != changes.mLayers.rend(); ++it)
-        it->Restore();
-    for (const MaterialChannelSnapshot& kept : changes.mChannels)
-        kept.Restore();
-    changes.mLayers.clear();
-    changes.mChannels.clear();
-}
-
 void VQmtWriterQmt6::RenameForTarget(VQmtScene& scene, int renamingMode)
 {
     // Every name the renamer may change is kept: the scene's members and
@@ -298,7 +267,7 @@ void VQmtWriterQmt6::UndoSceneChanges(VQmtScene& scene)
             it->mReplacement->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0)
             it->mReplacement->Destroy();
     }
-    RestoreLayersAndChannels();
+    changes.mTextureMove.Restore();
     mSceneChanges.reset();
 }
 
@@ -308,8 +277,10 @@ bool VQmtWriterQmt6::PreprocessScene(VQmtScene& scene)
     NameNamelessObjects(scene);
     if (HidesProperties(mExportVersion))
         ReplaceUnsupportedProperties(scene, true);
+    // The older sub-versions hold textures in the geometries' layer
+    // elements, not in material channels.
     if (KeepsTexturesInLayers(mExportVersion))
-        MoveTexturesToLayerElements(scene);
+        mSceneChanges->mTextureMove.Move(mManager, scene);
     const TargetNaming naming = NamingFor(GetRenamingMode(), mExportVersion);
     if (naming.mConvert)
         ConvertGeometries(scene);

@@ -3,6 +3,7 @@
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 #include "vqmtio/qmt6/ShadingRecords.h"
 
+#include "base/files/VMediaFile.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/shading/VQmtBindingOperator.h"
@@ -15,6 +16,7 @@
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <cstring>
+#include <string>
 
 
 bool VQmtWriterQmt6::WriteImplementations(VQmtDocument* document)
@@ -81,9 +83,16 @@ bool VQmtWriterQmt6::WriteDescriptionFiles(VQmtBindingTable& table)
         if (references != nullptr && references->GetResolvedUrl(urls, i, resolved)) {
             file->FieldWriteC("Filename", resolved);
             file->FieldWriteC("RelativeFilename", file->GetRelativeFilePath(resolved));
-            file->FieldWriteBegin("Content");
-            result = file->FieldWriteEmbeddedFile(resolved, resolved) && result;
-            file->FieldWriteEnd();
+            // Only images and movies travel in the file; any other file
+            // stays the name written above.
+            std::string refusal;
+            if (VMediaFile::IsMedium(resolved.Buffer(), &refusal)) {
+                file->FieldWriteBegin("Content");
+                result = file->FieldWriteEmbeddedFile(resolved, resolved) && result;
+                file->FieldWriteEnd();
+            } else {
+                AddWarning(VMediaFile::KeptAsName(resolved.Buffer(), "embedded", refusal).c_str());
+            }
         }
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();

@@ -50,8 +50,9 @@ bool VQmtWriterQmt6::WriteVideos(VQmtDocument* document)
 
 bool VQmtWriterQmt6::WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed)
 {
-    return ShadingRecords::WriteVideo(File(), mManager, video, fileName, temporary, embed,
-                                      [&] { WriteVQmtObjectPropertiesAndFlags(&video); });
+    return ShadingRecords::WriteVideo(
+        File(), mManager, video, fileName, temporary, embed, [&] { WriteVQmtObjectPropertiesAndFlags(&video); },
+        [this](const std::string& warning) { AddWarning(warning.c_str()); });
 }
 
 bool VQmtWriterQmt6::WriteThumbnails(VQmtDocument* document)

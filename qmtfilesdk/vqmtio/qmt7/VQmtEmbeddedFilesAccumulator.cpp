@@ -2,7 +2,6 @@
 
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
-#include "base/files/VFile.h"
 #include "object/VQmtCollection.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
@@ -35,14 +34,10 @@ bool VQmtEmbeddedFilesAccumulator::internal_ProcessObject(VQmtObject* object)
             VString resolved;
             if (references == nullptr || !references->GetResolvedUrl(property, i, resolved))
                 continue;
-            // Only files: a folder has no bytes to carry.
-            VFile probe;
-            if (!probe.Open(resolved, "rb")) {
-                if (VDirectoryExist(resolved))
-                    continue;
-            } else {
-                probe.Close();
-            }
+            // Only files: a folder has no bytes to carry. Nothing is opened
+            // here; the writer takes only the images and movies.
+            if (VDirectoryExist(resolved))
+                continue;
             FileInfo& file = mFiles[VFullPath(resolved).Buffer()];
             file.mUrl = VQmtXRefManager::GetUrl(property, i).Buffer();
             file.mConsumers[object].insert(std::make_pair(std::string(name.Buffer()), i));

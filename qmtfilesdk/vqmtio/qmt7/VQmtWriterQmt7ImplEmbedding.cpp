@@ -6,6 +6,7 @@
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
+#include "base/files/VMediaFile.h"
 #include "object/VQmtCollection.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
@@ -110,6 +111,13 @@ bool VQmtWriterQmt7Impl::WriteEmbeddedFiles(VQmtDocument* document)
     file->FieldWriteBegin("Embedding");
     file->FieldWriteBlockBegin();
     for (const auto& entry : files) {
+        // Only images and movies travel in the file; any other url stays
+        // the name its property holds.
+        std::string refusal;
+        if (!VMediaFile::IsMedium(entry.first.c_str(), &refusal)) {
+            Warn(VMediaFile::KeptAsName(entry.first.c_str(), "embedded", refusal));
+            continue;
+        }
         if (!CanReadWhole(entry.first.c_str())) {
             Warn("the medium \"" + entry.first + "\" cannot be read and is left out of the embedded files");
             continue;
@@ -135,7 +143,7 @@ bool VQmtWriterQmt7Impl::WriteEmbeddedFiles(VQmtDocument* document)
 void VQmtWriterQmt7Impl::WriteFileAsBlob(const char* fullPath)
 {
     VFile source;
-    if (!source.Open(fullPath, "rb"))
+    if (!VMediaFile::OpenMedium(fullPath, source))
         return;
     // The count is a 32-bit number: a file too large for it goes without
     // its content rather than with a wrong count.
@@ -154,7 +162,7 @@ void VQmtWriterQmt7Impl::WriteFileAsBlob(const char* fullPath)
 bool VQmtWriterQmt7Impl::CanReadWhole(const char* fullPath)
 {
     VFile source;
-    if (!source.Open(fullPath, "rb"))
+    if (!VMediaFile::OpenMedium(fullPath, source))
         return true;
     VQmtBinaryFileReader reader(source);
     long long read = 0;

@@ -73,6 +73,7 @@ bool VQmtWriterQmt7Impl::WriteVideos(VQmtDocument* document)
 
 bool VQmtWriterQmt7Impl::WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed)
 {
-    return ShadingRecords::WriteVideo(File(), mManager, video, fileName, temporary, embed,
-                                      [&] { WriteVQmtObjectPropertiesAndFlags(&video); });
+    return ShadingRecords::WriteVideo(
+        File(), mManager, video, fileName, temporary, embed, [&] { WriteVQmtObjectPropertiesAndFlags(&video); },
+        [this](const std::string& warning) { Warn(warning); });
 }

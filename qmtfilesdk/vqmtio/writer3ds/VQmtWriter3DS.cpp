@@ -1,6 +1,7 @@
 #include "vqmtio/writer3ds/VQmtWriter3DS.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "animation/fcurve/VFCurve.h"
@@ -16,7 +17,6 @@
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
-#include "scene/shading/VQmtMaterialConverter.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "vqmtio/3ds/Background3ds.h"
 #include "vqmtio/3ds/Camera3ds.h"
@@ -103,14 +103,14 @@ VQmtStreamOptions* VQmtWriter3DS::GetWriteOptions()
 bool VQmtWriter3DS::PreprocessScene(VQmtScene& scene)
 {
     // The mesh and material conversions find textures only in the layer
-    // elements of the geometries.
-    VQmtMaterialConverter converter(mManager, nullptr);
-    converter.AssignTexturesToLayerElements(scene);
+    // elements of the geometries; the caller's scene gets its own back.
+    mTextureMove.Move(mManager, scene);
     return true;
 }
 
 bool VQmtWriter3DS::PostprocessScene(VQmtScene&)
 {
+    mTextureMove.Restore();
     return false;
 }
 
@@ -198,6 +198,9 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
     }
     PreprocessScene(*scene);
     mScene = scene;
+    mCopiedTextures.clear();
+    mPendingTextures.clear();
+    mMadeTextures.clear();
     // An error left by earlier toolkit work must not stop this write; the
     // file itself was opened after it.
     ClearErrList3ds();
@@ -232,7 +235,14 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
         }
         written = ToolkitOk("the keyframer settings could not be put");
     }
-    return CleanupWrite(written) && written;
+    written = CleanupWrite(written) && written;
+    // A failed write leaves no copy of its own beside the old file.
+    if (!written) {
+        for (const std::string& made : mMadeTextures)
+            std::remove(made.c_str());
+    }
+    PostprocessScene(*scene);
+    return written;
 }
 
 bool VQmtWriter3DS::CleanupWrite(bool write)
@@ -241,6 +251,10 @@ bool VQmtWriter3DS::CleanupWrite(bool write)
     if (write) {
         WriteDatabase3ds(mFile, mDatabase);
         done = ToolkitOk("the file could not be written");
+        // The texture copies go in place just before the file: a copy that
+        // fails fails the write, and a kill leaves at most whole copies
+        // beside the old file.
+        done = done && CopyPendingTextures();
     }
     ReleaseAll();
     if (mFile != nullptr) {

@@ -4,12 +4,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/math/VQmtVector4.h"
 #include "base/time/VTime.h"
-#include "vqmtio/writer3ds/VRenamingStrategy3DS.h"
 #include "vqmtio/VQmtWriter.h"
+#include "vqmtio/qmt6/LayerTextureMove.h"
+#include "vqmtio/writer3ds/VRenamingStrategy3DS.h"
 
 struct camera3ds;
 struct database3ds;
@@ -179,7 +181,12 @@ private:
                      const float localMatrix[12]);
     // The 3DS material of one combination, put into the database; its name.
     std::string ConvMaterialTBto3DS(VQmtNode* node, VQmtMesh* mesh, const Combination& combination);
+    // Checks a texture and notes its copy beside the file; false when it is
+    // not copied.
     bool CopyTextureFile(const std::string& source);
+    // Makes the noted copies through replacement files; false with the
+    // writer's error when one could not be written.
+    bool CopyPendingTextures();
     void MapTexture(VQmtTexture* texture, int slot, material3ds* record, bool second);
 
     // Lights and cameras.
@@ -250,6 +257,13 @@ private:
     VRenamingStrategy3DS mNodeRenaming;
     // Texture sources copied during this write, by destination path.
     std::map<std::string, std::string> mCopiedTextures;
+    // The copies to make (source, destination), made just before the file
+    // is put in place, and those this write made, removed again when it
+    // fails.
+    std::vector<std::pair<std::string, std::string>> mPendingTextures;
+    std::vector<std::string> mMadeTextures;
+    // The scene's textures, moved into layer elements for the write.
+    LayerTextureMove mTextureMove;
     // The names of the extra objects of the mesh being written.
     std::vector<std::string> mPartNames;
     // Material names put during this write.

@@ -14,6 +14,7 @@
 
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
+#include "base/files/VMediaFile.h"
 #include "object/properties/VQmtProperty.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtMesh.h"
@@ -730,6 +731,13 @@ bool VQmtWriter3DS::CopyTextureFile(const std::string& source)
         mMessage += ("Unable to locate texture file \"" + source + "\".\n").c_str();
         return false;
     }
+    // Only an image or a movie is copied; any other file stays the name
+    // the material gives it.
+    std::string refusal;
+    if (!VMediaFile::IsMedium(source.c_str(), &refusal)) {
+        AddWarning(VMediaFile::KeptAsName(source.c_str(), "copied", refusal).c_str());
+        return false;
+    }
     // The source itself, or a copy of it already there, is left alone; a
     // different file of the same name is never replaced.
     if (FileExist(destination.c_str())) {
@@ -742,14 +750,23 @@ bool VQmtWriter3DS::CopyTextureFile(const std::string& source)
                         .c_str();
         return false;
     }
-    const VString temporary = GetTempNameInDir(folder.empty() ? "." : folder.c_str(), ".texturecopy");
-    if (temporary.IsEmpty() || !VCopyFile(temporary, source.c_str()) ||
-        std::rename(static_cast<const char*>(temporary), destination.c_str()) != 0) {
-        if (!temporary.IsEmpty())
-            std::remove(static_cast<const char*>(temporary));
-        mMessage += ("Error writing texture file \"" + destination + "\".\n").c_str();
-        return false;
-    }
+    // Copied when the file itself is written.
+    mPendingTextures.emplace_back(source, destination);
     mCopiedTextures[destination] = source;
+    return true;
+}
+
+bool VQmtWriter3DS::CopyPendingTextures()
+{
+    for (const auto& pending : mPendingTextures) {
+        std::string reason;
+        if (!VMediaFile::CopyMedium(pending.first.c_str(), pending.second.c_str(), &reason)) {
+            const std::string text =
+                "The 3DS file could not be written: the texture file \"" + pending.second + "\" could not be written: " + reason;
+            mError.SetLastError(eUnidentifiedError, text.c_str());
+            return false;
+        }
+        mMadeTextures.push_back(pending.second);
+    }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "vqmtio/fieldstream/VQmt.h"
 
+#include "MediaBytes.h"
 #include "fieldstream/QmtTestFiles.h"
 #include "vqmtio/VQmtXRefManager.h"
 
@@ -24,7 +25,11 @@ void WriteScene(const std::string& path, const std::vector<std::string>& files)
     for (const std::string& name : files) {
         file.FieldWriteBegin("Media");
         file.FieldWriteC(name.c_str());
-        EXPECT_TRUE(file.FieldWriteEmbeddedFile(name.c_str(), ""));
+        // Only images are embedded: an empty value is written as such.
+        if (ReadAll(name).empty())
+            file.FieldWriteR("", 0);
+        else
+            EXPECT_TRUE(file.FieldWriteEmbeddedFile(name.c_str(), ""));
         file.FieldWriteEnd();
     }
     ASSERT_TRUE(file.ProjectClose());
@@ -57,7 +62,7 @@ Extracted Extract(VQmt& file, int index, const char* mediaFolder)
 TEST(VQmtEmbedded, EachFileIsEmbeddedOnce)
 {
     TempDir dir;
-    WriteAll(dir.File("tex.png"), "PNG bytes");
+    WriteAll(dir.File("tex.png"), qmttest::PngBytes("PNG bytes"));
     const std::string scene = dir.File("scene.qmt");
     WriteScene(scene, {dir.File("tex.png"), dir.File("tex.png")});
 
@@ -80,8 +85,8 @@ TEST(VQmtEmbedded, ExtractionIntoTheMediaFolder)
     TempDir dir;
     ASSERT_EQ(mkdir(dir.File("a").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(dir.File("b").c_str(), 0700), 0);
-    WriteAll(dir.File("a/tex.png"), "first");
-    WriteAll(dir.File("b/tex.png"), "second");
+    WriteAll(dir.File("a/tex.png"), qmttest::PngBytes("first"));
+    WriteAll(dir.File("b/tex.png"), qmttest::PngBytes("second"));
     WriteAll(dir.File("empty.png"), "");
     const std::string scene = dir.File("scene.qmt");
     WriteScene(scene, {dir.File("a/tex.png"), dir.File("b/tex.png"), dir.File("empty.png")});
@@ -96,13 +101,13 @@ TEST(VQmtEmbedded, ExtractionIntoTheMediaFolder)
     EXPECT_TRUE(first.created);
     EXPECT_EQ(first.file, dir.File("scene.qmd/tex.png"));
     EXPECT_EQ(first.relative, "scene.qmd/tex.png");
-    EXPECT_EQ(ReadAll(first.file), "first");
+    EXPECT_EQ(ReadAll(first.file), qmttest::PngBytes("first"));
     EXPECT_TRUE(file.GetHaveLoadedEmbededFile());
 
     const Extracted second = Extract(file, 1, nullptr);
     ASSERT_TRUE(second.ok);
     EXPECT_EQ(second.file, dir.File("scene.qmd/1/tex.png"));
-    EXPECT_EQ(ReadAll(second.file), "second");
+    EXPECT_EQ(ReadAll(second.file), qmttest::PngBytes("second"));
 
     // The same name again gives the earlier file without writing.
     const Extracted again = Extract(file, 1, nullptr);
@@ -132,7 +137,7 @@ TEST(VQmtEmbedded, ExtractionIntoTheMediaFolder)
 TEST(VQmtEmbedded, NamesFromTheFileStayInsideTheFolder)
 {
     TempDir dir;
-    WriteAll(dir.File("evil.png"), "bytes");
+    WriteAll(dir.File("evil.png"), qmttest::PngBytes("bytes"));
     const std::string scene = dir.File("scene.qmt");
     WriteScene(scene, {dir.File("evil.png")});
     // The reader is told a hostile name.
@@ -156,7 +161,7 @@ TEST(VQmtEmbedded, NamesFromTheFileStayInsideTheFolder)
 TEST(VQmtEmbedded, MediaFolderFromTheReferenceManager)
 {
     TempDir dir;
-    WriteAll(dir.File("tex.png"), "bytes");
+    WriteAll(dir.File("tex.png"), qmttest::PngBytes("bytes"));
     const std::string scene = dir.File("scene.qmt");
     WriteScene(scene, {dir.File("tex.png")});
     ASSERT_EQ(mkdir(dir.File("proj").c_str(), 0700), 0);
@@ -177,7 +182,7 @@ TEST(VQmtEmbedded, MediaFolderFromTheReferenceManager)
     char hex[32];
     std::snprintf(hex, sizeof(hex), "%lX", static_cast<unsigned long>(sum));
     const std::string expected = dir.File("proj/") + hex + "/scene.qmd/tex.png";
-    EXPECT_EQ(ReadAll(expected), "bytes");
-    EXPECT_EQ(ReadAll(extracted.file), "bytes");
+    EXPECT_EQ(ReadAll(expected), qmttest::PngBytes("bytes"));
+    EXPECT_EQ(ReadAll(extracted.file), qmttest::PngBytes("bytes"));
     EXPECT_NE(std::string(file.GetMediaDirectory(false)).find(std::string(hex) + "/scene.qmd/"), std::string::npos);
 }

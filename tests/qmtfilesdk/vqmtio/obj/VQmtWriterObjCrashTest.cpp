@@ -1,6 +1,7 @@
 #include "ObjFixture.h"
 
 #include "../fieldstream/QmtTestFiles.h"
+#include "MediaBytes.h"
 #include "scene/geometry/VQmtLayerElement.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -35,7 +36,7 @@ protected:
         std::string pixels(size_t(3) << 20, '\0');
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<char>(i * 31 % 251);
-        Put("src/wood.png", pixels);
+        Put("src/wood.png", qmttest::PngBytes(pixels));
         VQmtNode* node = VQmtNode::Create(scene, "mesh");
         scene->GetRootNode()->AddChild(node);
         VQmtMesh* mesh = VQmtMesh::Create(scene, "");

@@ -1,5 +1,6 @@
 #include "ObjFixture.h"
 
+#include "MediaBytes.h"
 #include "SceneComparison.h"
 #include "base/files/FileSystem.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -267,8 +268,8 @@ TEST_F(ObjFixture, AFailedWriteReportsItAndKeepsTheOldFile)
 TEST_F(ObjFixture, TexturesAreCopiedWithoutReplacingAnotherFile)
 {
     ASSERT_EQ(std::system(("mkdir -p '" + Path("src") + "' '" + Path("out") + "'").c_str()), 0);
-    const std::string source = Put("src/wood.png", "the real texture");
-    Put("out/wood.png", "another picture");
+    const std::string source = Put("src/wood.png", qmttest::PngBytes("the real texture"));
+    Put("out/wood.png", qmttest::PngBytes("another picture"));
     VQmtNode* node = AddMesh(scene, "mesh", MeshSpec());
     AddMaterial(scene, node, "red");
     VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
@@ -276,8 +277,8 @@ TEST_F(ObjFixture, TexturesAreCopiedWithoutReplacingAnotherFile)
     node->GetMesh()->InitTextureIndices(E::eAllSame, E::eDiffuseTextures);
     node->GetMesh()->AT(texture, 0, E::eDiffuseTextures);
     ASSERT_TRUE(Write(Path("out/scene.obj"))) << error;
-    EXPECT_EQ(Get(Path("out/wood.png")), "another picture");
-    EXPECT_EQ(Get(Path("out/wood_1.png")), "the real texture");
+    EXPECT_EQ(Get(Path("out/wood.png")), qmttest::PngBytes("another picture"));
+    EXPECT_EQ(Get(Path("out/wood_1.png")), qmttest::PngBytes("the real texture"));
     EXPECT_EQ(Lines(Get(Path("out/scene.mtl")), "map_Kd"), (std::vector<std::string>{"map_Kd wood_1.png"}));
     EXPECT_NE(messages.find("already exists and is another file"), std::string::npos) << messages;
     EXPECT_NE(messages.find("is copied as \"wood_1.png\""), std::string::npos) << messages;
@@ -345,7 +346,7 @@ TEST_F(ObjFixture, HandBuiltMeshComesBackWithWhatObjHolds)
     VQmtSurfacePhong* red = AddMaterial(scene, node, "red");
     red->DiffuseColor.Set(qmtVectorTemplate3<double>(1.0, 0.0, 0.0));
     AddMaterial(scene, node, "blue");
-    const std::string picture = Put("blue.png", "blue");
+    const std::string picture = Put("blue.png", qmttest::PngBytes("blue"));
     VQmtTexture* texture = VQmtTexture::Create(scene, "bluetex");
     texture->SetFileName(picture.c_str());
     node->GetMesh()->InitTextureIndices(E::eByPolygon, E::eDiffuseTextures);
@@ -355,7 +356,7 @@ TEST_F(ObjFixture, HandBuiltMeshComesBackWithWhatObjHolds)
     textures.SetAt(0, -1);
     textures.SetAt(1, 0);
     ASSERT_TRUE(Write(Path("out/mesh.obj"))) << error;
-    EXPECT_EQ(Get(Path("out/blue.png")), "blue");
+    EXPECT_EQ(Get(Path("out/blue.png")), qmttest::PngBytes("blue"));
 
     VQmtScene* back = VQmtScene::Create(manager, "Back");
     ASSERT_TRUE(Read(Path("out/mesh.obj"), back)) << error;

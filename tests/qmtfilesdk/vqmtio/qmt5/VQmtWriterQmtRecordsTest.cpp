@@ -2,6 +2,7 @@
 // vertex colours, cameras, gobos, characters, the summary's flags, the
 // names of user properties, the values of materials, media conversions and
 // the registry's entries.
+#include "MediaBytes.h"
 #include "Qmt5TestFixture.h"
 #include "base/files/PathFunctions.h"
 #include "base/math/VQmtMatrix.h"
@@ -393,7 +394,7 @@ TEST_F(WriterQmtRecordsTest, MaterialsAreReducedToFlatColours)
 TEST_F(WriterQmtRecordsTest, ConvertedMediaGoBesideTheFileAndTheUsersImageStays)
 {
     const std::string image = Path("photo.png");
-    std::ofstream(image, std::ios::binary) << "the user's image";
+    std::ofstream(image, std::ios::binary) << qmttest::PngBytes("the user's image");
     VQmtTexture* texture = VQmtTexture::Create(scene, "Photo");
     texture->SetFileName(image.c_str());
     VQmtImageConverter* converter = VQmtImageConverter::Create(manager, "converter");
@@ -404,7 +405,8 @@ TEST_F(WriterQmtRecordsTest, ConvertedMediaGoBesideTheFileAndTheUsersImageStays)
                           [](VQmtStreamOptions& options) { SetBool(options, "EMBEDDED", true); }));
     ASSERT_EQ(gConverted.size(), 1u);
     std::ifstream in(image, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "the user's image");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              qmttest::PngBytes("the user's image"));
     const std::string written = One(path, "Media/Video/Video/Filename");
     EXPECT_NE(written.find(".tif"), std::string::npos) << written;
     EXPECT_EQ(One(path, "Media/Video/Video/OriginalFormat"), "0");

@@ -2,6 +2,7 @@
 // the order of the main section, the records of geometry, materials and
 // textures, take spans, the warnings for what the layout cannot hold, and
 // the outcome of failed writes.
+#include "MediaBytes.h"
 #include "Qmt5TestFixture.h"
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
@@ -207,7 +208,7 @@ protected:
     std::string Image(const char* name)
     {
         const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary) << "not really an image";
+        std::ofstream(path, std::ios::binary) << qmttest::PngBytes("not really an image");
         return path;
     }
 
@@ -311,7 +312,7 @@ TEST_F(WriterQmtTest, EmbeddingLeavesTheUsersImageAsItWas)
         const bool on = true;
         options.GetOption("EMBEDDED").Set(&on, eQmtBool);
     }));
-    EXPECT_EQ(ReadText(image), "not really an image");
+    EXPECT_EQ(ReadText(image), qmttest::PngBytes("not really an image"));
     const std::vector<std::string> records = Records(path);
     EXPECT_EQ(Find(records, "Media/Video/Video/Filename"), " " + image);
     EXPECT_NE(Find(records, "Media/Video/Video/Content"), "<none>");

@@ -1,6 +1,7 @@
 // Whole scenes through version-6 files: every kind of node attribute, the
 // scene settings, a skinned and shaded mesh with its deformers, written and
 // read back in every mode.
+#include "MediaBytes.h"
 #include "Qmt6ReadBack.h"
 #include "Qmt6WriterFixture.h"
 
@@ -536,7 +537,7 @@ TEST_F(ReaderQmt6SceneTest, SwitcherIndicesFollowTheSceneCameras)
 TEST_F(ReaderQmt6SceneTest, EmbeddedVideoIsExtractedBesideTheScene)
 {
     const std::string source = Path("picture.raw");
-    std::ofstream(source, std::ios::binary) << "picture bytes";
+    std::ofstream(source, std::ios::binary) << qmttest::PngBytes("picture bytes");
     VQmtVideo* video = VQmtVideo::Create(scene, "Picture");
     video->SetFileName(source.c_str());
     const std::string path = Path("embedded.qmt");
@@ -563,7 +564,7 @@ TEST_F(ReaderQmt6SceneTest, EmbeddedVideoIsExtractedBesideTheScene)
     EXPECT_NE(std::string::npos, extracted.find(".qmd")) << extracted;
     std::ifstream in(extracted, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ("picture bytes", bytes);
+    EXPECT_EQ(qmttest::PngBytes("picture bytes"), bytes);
     std::ifstream original(source, std::ios::binary);
     const std::string kept((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
     EXPECT_EQ("changed since", kept);

@@ -1,4 +1,5 @@
 #include "GeometryRecordFixture.h"
+#include "MediaBytes.h"
 
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"
@@ -27,7 +28,7 @@ protected:
         ASSERT_GE(handle, 0);
         close(handle);
         media = name;
-        std::ofstream(media, std::ios::binary) << "pixels";
+        std::ofstream(media, std::ios::binary) << qmttest::PngBytes("pixels");
     }
     void TearDown() override
     {
@@ -64,7 +65,7 @@ TEST_F(MediaRecordTest, EmbeddedVideoCarriesItsBytesAndKeepsItsName)
             ASSERT_TRUE(in.FieldReadBegin("Content"));
             int size = 0;
             const char* bytes = static_cast<const char*>(in.FieldReadR(&size));
-            EXPECT_EQ(std::string(bytes, bytes + size), "pixels");
+            EXPECT_EQ(std::string(bytes, bytes + size), qmttest::PngBytes("pixels"));
             in.FieldReadEnd();
         } else {
             EXPECT_FALSE(Next("Content").mFound);

@@ -1,6 +1,7 @@
 // Media files embedded in version-7 files: written with the file, extracted
 // into the media folder beside the scene file on reading, and never
 // anywhere else nor over a file that was there.
+#include "MediaBytes.h"
 #include "Qmt7Fixture.h"
 
 #include "object/datatypes/QmtDataTypes.h"
@@ -122,7 +123,7 @@ TEST_F(ReaderQmt7EmbeddingTest, AnEmbeddedTextureIsExtractedBesideTheSceneReadFr
 {
     const std::string source = Folder("source");
     const std::string image = source + "/grain.png";
-    std::string bytes;
+    std::string bytes = qmttest::PngBytes();
     for (int i = 0; i < 70000; ++i)
         bytes += static_cast<char>(i * 31 % 251);
     SaveBytes(image, std::vector<char>(bytes.begin(), bytes.end()));
@@ -156,9 +157,10 @@ TEST_F(ReaderQmt7EmbeddingTest, AnEmbeddedTextureIsExtractedBesideTheSceneReadFr
 TEST_F(ReaderQmt7EmbeddingTest, UrlPropertiesShareTheirCopiesAndSkippedOnesEmbedNothing)
 {
     const std::string source = Folder("source");
-    SaveBytes(source + "/wood.png", std::vector<char>(4000, 'w'));
+    const std::string wood = qmttest::PngBytes(std::string(3992, 'w'));
+    SaveBytes(source + "/wood.png", std::vector<char>(wood.begin(), wood.end()));
     SaveBytes(source + "/skip.png", std::vector<char>(10, 's'));
-    SaveBytes(source + "/empty.png", std::vector<char>());
+    SaveBytes(source + "/tiny.png", {'G', 'I', 'F', '8', '9', 'a'});
     VQmtNode* node = AddNode("Holder");
     const auto url = [&](const char* name, const std::string& value) {
         VQmtProperty property = VQmtProperty::Create(node, name, DTXRefUrl, "", true);
@@ -166,7 +168,7 @@ TEST_F(ReaderQmt7EmbeddingTest, UrlPropertiesShareTheirCopiesAndSkippedOnesEmbed
         property.Set(&text, eQmtString);
     };
     url("Map", source + "/wood.png");
-    url("Maps", source + "/empty.png|" + source + "/wood.png");
+    url("Maps", source + "/tiny.png|" + source + "/wood.png");
     url("thumbnail", source + "/skip.png");
     for (const VQmtWriterQmt7::EExportMode mode : {VQmtWriterQmt7::eBINARY, VQmtWriterQmt7::eASCII}) {
         SCOPED_TRACE(mode);
@@ -180,16 +182,16 @@ TEST_F(ReaderQmt7EmbeddingTest, UrlPropertiesShareTheirCopiesAndSkippedOnesEmbed
         VQmtScene* target = NewScene();
         ASSERT_TRUE(ReadFile(other + "/scene.qmt", target)) << lastError;
         const std::string media = other + "/scene.qmd";
-        EXPECT_EQ(Entries(media), (std::vector<std::string>{"empty.png", "wood.png"}));
-        EXPECT_EQ(Text(media + "/wood.png"), std::string(4000, 'w'));
-        EXPECT_EQ(Text(media + "/empty.png"), "");
+        EXPECT_EQ(Entries(media), (std::vector<std::string>{"tiny.png", "wood.png"}));
+        EXPECT_EQ(Text(media + "/wood.png"), wood);
+        EXPECT_EQ(Text(media + "/tiny.png"), "GIF89a");
         VQmtNode* holder = target->GetRootNode()->FindChild("Holder", true, false);
         ASSERT_NE(holder, nullptr);
         VString value;
         holder->FindProperty("Map").Get(&value, eQmtString);
         EXPECT_EQ(std::string(value.Buffer()), media + "/wood.png");
         holder->FindProperty("Maps").Get(&value, eQmtString);
-        EXPECT_EQ(std::string(value.Buffer()), media + "/empty.png|" + media + "/wood.png");
+        EXPECT_EQ(std::string(value.Buffer()), media + "/tiny.png|" + media + "/wood.png");
         holder->FindProperty("thumbnail").Get(&value, eQmtString);
         EXPECT_EQ(std::string(value.Buffer()), source + "/skip.png");
     }
@@ -200,8 +202,9 @@ TEST_F(ReaderQmt7EmbeddingTest, UrlPropertiesShareTheirCopiesAndSkippedOnesEmbed
 TEST_F(ReaderQmt7EmbeddingTest, AFileTooLargeForTheCountGoesWithoutContent)
 {
     const std::string source = Folder("source");
-    const std::string huge = source + "/huge.raw";
-    SaveBytes(huge, std::vector<char>());
+    const std::string huge = source + "/huge.png";
+    const std::string head = qmttest::PngBytes();
+    SaveBytes(huge, std::vector<char>(head.begin(), head.end()));
     // Sparse: no disk space is taken.
     ASSERT_EQ(truncate(huge.c_str(), 1LL << 31), 0);
     VQmtNode* node = AddNode("Holder");
@@ -222,9 +225,9 @@ TEST_F(ReaderQmt7EmbeddingTest, AFileTooLargeForTheCountGoesWithoutContent)
     EXPECT_LT(Bytes(written).size(), 100000u);
 }
 
-// A medium that opens but cannot be read to its end (a system file that
-// says it holds a page and gives a few bytes) is left out with a warning
-// before its count is written; the file reads back with the others.
+// A file that opens but cannot be read to its end (a system file that says
+// it holds a page and gives a few bytes) is no image: it is left out with a
+// warning before its count is written; the file reads back with the others.
 TEST_F(ReaderQmt7EmbeddingTest, AMediumThatCannotBeReadWholeIsLeftOutWithAWarning)
 {
     std::string unreadable;
@@ -246,7 +249,8 @@ TEST_F(ReaderQmt7EmbeddingTest, AMediumThatCannotBeReadWholeIsLeftOutWithAWarnin
     if (unreadable.empty())
         GTEST_SKIP() << "no file here that reads short of its measured size";
     const std::string source = Folder("source");
-    SaveBytes(source + "/wood.png", std::vector<char>(3000, 'w'));
+    const std::string wood = qmttest::PngBytes(std::string(2992, 'w'));
+    SaveBytes(source + "/wood.png", std::vector<char>(wood.begin(), wood.end()));
     VQmtNode* node = AddNode("Holder");
     for (const auto& [name, value] : {std::pair{"Map", source + "/wood.png"}, std::pair{"Short", unreadable}}) {
         VQmtProperty property = VQmtProperty::Create(node, name, DTXRefUrl, "", true);
@@ -268,12 +272,12 @@ TEST_F(ReaderQmt7EmbeddingTest, AMediumThatCannotBeReadWholeIsLeftOutWithAWarnin
         }
         // The warning names the medium (the part after its leading slash).
         const std::string text = message.Buffer();
-        EXPECT_EQ(text.compare(0, 21, "Warning: the medium \""), 0) << text;
-        EXPECT_NE(text.find(unreadable.substr(1) + "\" cannot be read"), std::string::npos) << text;
+        EXPECT_EQ(text.compare(0, 19, "Warning: the file \""), 0) << text;
+        EXPECT_NE(text.find(unreadable.substr(1) + "\" is kept as a name and not embedded"), std::string::npos) << text;
         EXPECT_EQ(Records(written, "Embedding", "File").size(), 1u);
         VQmtScene* target = NewScene();
         ASSERT_TRUE(ReadFile(written, target)) << lastError;
-        EXPECT_EQ(Text(source + "/scene.qmd/wood.png"), std::string(3000, 'w'));
+        EXPECT_EQ(Text(source + "/scene.qmd/wood.png"), wood);
     }
 }
 
@@ -403,7 +407,8 @@ TEST_F(ReaderQmt7EmbeddingTest, TheTemporaryTiffOfAWriteIsTheOnlyFileRemoved)
     VQmtImageConverter* converter = VQmtImageConverter::Create(manager, "png");
     converter->RegisterConverterFunction("png", Qmt7PixelsOfPng);
     const std::string base = Folder("base");
-    SaveBytes(base + "/grain.png", std::vector<char>(300, 'p'));
+    const std::string grain = qmttest::PngBytes(std::string(292, 'p'));
+    SaveBytes(base + "/grain.png", std::vector<char>(grain.begin(), grain.end()));
     // The user's own file under the name the converter gives.
     SaveBytes(base + "/grain.tif", std::vector<char>{'m', 'i', 'n', 'e'});
     VQmtVideo* video = VQmtVideo::Create(scene, "Clip");
@@ -415,7 +420,7 @@ TEST_F(ReaderQmt7EmbeddingTest, TheTemporaryTiffOfAWriteIsTheOnlyFileRemoved)
     EXPECT_TRUE(written.find(std::string("II*\0", 4)) != std::string::npos ||
                 written.find(std::string("MM\0*", 4)) != std::string::npos);
     EXPECT_EQ(Text(base + "/grain.tif"), "mine");
-    EXPECT_EQ(Text(base + "/grain.png"), std::string(300, 'p'));
+    EXPECT_EQ(Text(base + "/grain.png"), grain);
     EXPECT_EQ(Entries(base), (std::vector<std::string>{"grain.png", "grain.tif", "scene.qmt"}));
     converter->Destroy();
 }

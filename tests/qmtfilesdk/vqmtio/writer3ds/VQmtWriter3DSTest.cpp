@@ -1,3 +1,6 @@
+#include "MediaBytes.h"
+#include "SceneComparison.h"
+
 #include "animation/fcurve/VFCurve.h"
 #include "base/core/VName.h"
 #include "object/VQmtSdkManager.h"
@@ -574,7 +577,7 @@ TEST_F(Writer3dsTest, TexturesAreCopiedBesideTheFileSafely)
     ASSERT_EQ(std::system(("mkdir -p " + sourceFolder + " " + Path("out")).c_str()), 0);
     {
         std::ofstream texture(sourceFolder + "/wood.png", std::ios::binary);
-        texture << "wood texture bytes";
+        texture << qmttest::PngBytes("wood texture bytes");
     }
     VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
     texture->SetFileName((sourceFolder + "/wood.png").c_str());
@@ -600,7 +603,7 @@ TEST_F(Writer3dsTest, TexturesAreCopiedBesideTheFileSafely)
 
     std::remove(Path("out/wood.png").c_str());
     ASSERT_TRUE(Write(Path("out/scene.3ds"))) << error;
-    EXPECT_EQ(Bytes(Path("out/wood.png")), "wood texture bytes");
+    EXPECT_EQ(Bytes(Path("out/wood.png")), qmttest::PngBytes("wood texture bytes"));
     Load(Path("out/scene.3ds"));
     material3ds* written = nullptr;
     GetMaterialByIndex3ds(db, 0, &written);
@@ -658,6 +661,45 @@ TEST(Writer3dsTracks, KeysFromCurvesAndStaticValues)
 // The toolkit's state is process-wide: two conversions (a file read into a
 // database and written out again) on two threads take turns, and each
 // writes the file it read.
+// The writer finds textures in layer elements: a texture that the scene
+// connects to a material's channel is moved there for the write, and the
+// caller's scene gets its channel and layers back.
+TEST_F(Writer3dsTest, ATextureOnAMaterialChannelIsWrittenAndLeftOnTheChannel)
+{
+    VQmtNode* node = AddMesh(nullptr, "Tex", Square(), {{0, 1, 2, 3}});
+    VQmtMesh* mesh = node->GetMesh();
+    if (mesh->GetLayer(0) == nullptr)
+        mesh->CreateLayer();
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(VQmtLayerElement::eByVertice);
+    uvs->SetReferenceMode(VQmtLayerElement::eDirect);
+    for (int i = 0; i < 4; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(i % 2, i / 2));
+    mesh->GetLayer(0)->SetUVs(uvs);
+    mesh->InitMaterialIndices(VQmtLayerElement::eAllSame);
+    VQmtSurfacePhong* material = VQmtSurfacePhong::Create(scene, "Paint");
+    mesh->AM(material, 0, node);
+    VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
+    texture->SetFileName(Path("wood.png").c_str());
+    texture->SetMappingType(VQmtTexture::eMappingUV);
+    material->DiffuseColor.ConnectSrcObject(texture);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    ASSERT_TRUE(Write(Path("scene.3ds"))) << error;
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    EXPECT_EQ(material->DiffuseColor.GetSrcObjectCount(), 1);
+    EXPECT_EQ(mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures), nullptr);
+    Load(Path("scene.3ds"));
+    bool mapped = false;
+    for (uint32_t i = 0; i < GetMaterialCount3ds(db); ++i) {
+        material3ds* written = nullptr;
+        GetMaterialByIndex3ds(db, i, &written);
+        mapped = mapped || (written != nullptr && std::string(written->textureMap.name) == "wood.png");
+        ReleaseMaterial3ds(&written);
+    }
+    EXPECT_TRUE(mapped) << "the texture did not reach the file";
+}
+
 TEST_F(Writer3dsTest, TwoThreadsConvertAtOnce)
 {
     AddMesh(nullptr, "First", Square(1.0), {{0, 1, 2, 3}});

@@ -1,0 +1,38 @@
+#include "vqmtio/qmt6/LayerTextureMove.h"
+
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtMaterialConverter.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
+#include <set>
+
+void LayerTextureMove::Move(VQmtSdkManager& manager, VQmtScene& scene)
+{
+    Restore();
+    std::set<VQmtLayerContainer*> geometries;
+    for (int g = 0; g < scene.GetGeometryCount(); ++g)
+        geometries.insert(scene.GetGeometry(g));
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
+        geometries.insert(node->GetGeometry());
+    geometries.erase(nullptr);
+    for (VQmtLayerContainer* geometry : geometries)
+        mLayers.emplace_back(*geometry);
+    for (VQmtSurfaceMaterial* material : qmt6::SourceObjectsOf<VQmtSurfaceMaterial>(scene)) {
+        MaterialChannelSnapshot channels(*material);
+        if (!channels.IsEmpty())
+            mChannels.push_back(channels);
+    }
+    VQmtMaterialConverter(manager, nullptr).AssignTexturesToLayerElements(scene);
+}
+
+void LayerTextureMove::Restore()
+{
+    for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it)
+        it->Restore();
+    for (const MaterialChannelSnapshot& kept : mChannels)
+        kept.Restore();
+    mLayers.clear();
+    mChannels.clear();
+}
