@@ -23,6 +23,23 @@ std::string SystemReason(const char* what, int error)
     return std::string(what) + ": " + std::strerror(error);
 }
 
+// Reads until `size` bytes or the end: the count, or -1 on an error.
+ssize_t ReadAll(int descriptor, char* buffer, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(descriptor, buffer + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 bool Starts(const unsigned char* head, size_t length, size_t offset, const char* bytes, size_t count)
 {
     return length >= offset + count && std::memcmp(head + offset, bytes, count) == 0;
@@ -306,4 +323,32 @@ bool VMediaFile::CopyMedium(const char* source, const char* destination, std::st
         failure = SystemReason("its copy cannot be put in place", errno);
     SetReason(reason, failure);
     return failure.empty();
+}
+
+bool VMediaFile::SameContent(const char* a, const char* b)
+{
+    const int first = OpenRegular(a);
+    if (first < 0)
+        return false;
+    const int second = OpenRegular(b);
+    if (second < 0) {
+        ::close(first);
+        return false;
+    }
+    struct stat left;
+    struct stat right;
+    bool same = ::fstat(first, &left) == 0 && ::fstat(second, &right) == 0 && left.st_size == right.st_size;
+    std::vector<char> one(65536);
+    std::vector<char> two(65536);
+    while (same) {
+        const ssize_t got = ReadAll(first, one.data(), one.size());
+        const ssize_t other = ReadAll(second, two.data(), two.size());
+        if (got < 0 || got != other || std::memcmp(one.data(), two.data(), static_cast<size_t>(got)) != 0)
+            same = false;
+        else if (got == 0)
+            break;
+    }
+    ::close(first);
+    ::close(second);
+    return same;
 }

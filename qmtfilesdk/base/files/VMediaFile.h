@@ -39,6 +39,10 @@ public:
     // process's creation mask. False with the reason.
     static bool CopyMedium(const char* source, const char* destination, std::string* reason = nullptr);
 
+    // Whether `a` and `b` are regular files holding the same bytes (never
+    // true for a FIFO, a device or a folder, which are not opened).
+    static bool SameContent(const char* a, const char* b);
+
     // The warning for a name that stays a name: the file "PATH" is kept as
     // a name and not ACTION ("embedded", "copied"): REASON.
     static std::string KeptAsName(const char* path, const char* action, const std::string& reason);

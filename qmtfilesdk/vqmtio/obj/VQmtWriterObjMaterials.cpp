@@ -15,25 +15,6 @@
 #include "scene/shading/VQmtTexture.h"
 
 namespace {
-// True when both files hold the same bytes.
-bool ObjSameContent(const std::string& a, const std::string& b)
-{
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    if (!first || !second)
-        return false;
-    char left[65536];
-    char right[65536];
-    for (;;) {
-        first.read(left, sizeof(left));
-        second.read(right, sizeof(right));
-        const std::streamsize got = first.gcount();
-        if (got != second.gcount() || std::memcmp(left, right, static_cast<size_t>(got)) != 0)
-            return false;
-        if (got == 0)
-            return true;
-    }
-}
 
 // A colour property of any surface material, looked up by name.
 bool ObjColorProperty(VQmtSurfaceMaterial* material, const char* name, double* color)
@@ -229,14 +210,14 @@ bool VQmtWriterObj::CopyTextureFile(const std::string& path, std::string& name)
         return false;
     }
     std::string destination = destinationOf(name);
-    if (FileExist(destination.c_str()) && !ObjSameContent(path, destination)) {
+    if (FileExist(destination.c_str()) && !VMediaFile::SameContent(path.c_str(), destination.c_str())) {
         // Another file has the name: the copy gets a name of its own.
         const std::string stem = static_cast<const char*>(ExtractFileName(name.c_str(), false));
         const std::string extension = static_cast<const char*>(ExtractFileExtension(name.c_str()));
         for (int n = 1;; ++n) {
             const std::string candidate = stem + "_" + std::to_string(n) + (extension.empty() ? "" : "." + extension);
             const std::string candidatePath = destinationOf(candidate);
-            if (!FileExist(candidatePath.c_str()) || ObjSameContent(path, candidatePath)) {
+            if (!FileExist(candidatePath.c_str()) || VMediaFile::SameContent(path.c_str(), candidatePath.c_str())) {
                 mMessage += ("Texture file \"" + destination + "\" already exists and is another file; the texture \"" +
                              path + "\" is copied as \"" + candidate + "\".\n")
                                 .c_str();

@@ -153,24 +153,6 @@ bool TdsSameFile(const std::string& a, const std::string& b)
            first.st_ino == second.st_ino;
 }
 
-bool TdsSameContent(const std::string& a, const std::string& b)
-{
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    if (!first || !second)
-        return false;
-    std::vector<char> left(65536);
-    std::vector<char> right(65536);
-    for (;;) {
-        first.read(left.data(), static_cast<std::streamsize>(left.size()));
-        second.read(right.data(), static_cast<std::streamsize>(right.size()));
-        const std::streamsize got = first.gcount();
-        if (got != second.gcount() || std::memcmp(left.data(), right.data(), static_cast<size_t>(got)) != 0)
-            return false;
-        if (got == 0)
-            return true;
-    }
-}
 } // namespace
 
 bool VQmtWriter3DS::ExportMesh(VQmtNode* node, VQmtMesh* mesh, const VQmtVector4& t, const VQmtVector4& r,
@@ -726,7 +708,7 @@ bool VQmtWriter3DS::CopyTextureFile(const std::string& source)
     const std::string destination = static_cast<const char*>(MakeFullPath(folder.c_str(), name.c_str()));
     const auto copied = mCopiedTextures.find(destination);
     if (copied != mCopiedTextures.end())
-        return copied->second == source || TdsSameContent(copied->second, source);
+        return copied->second == source || VMediaFile::SameContent(copied->second.c_str(), source.c_str());
     if (!FileExist(source.c_str())) {
         mMessage += ("Unable to locate texture file \"" + source + "\".\n").c_str();
         return false;
@@ -741,7 +723,7 @@ bool VQmtWriter3DS::CopyTextureFile(const std::string& source)
     // The source itself, or a copy of it already there, is left alone; a
     // different file of the same name is never replaced.
     if (FileExist(destination.c_str())) {
-        if (TdsSameFile(source, destination) || TdsSameContent(source, destination)) {
+        if (TdsSameFile(source, destination) || VMediaFile::SameContent(source.c_str(), destination.c_str())) {
             mCopiedTextures[destination] = source;
             return true;
         }

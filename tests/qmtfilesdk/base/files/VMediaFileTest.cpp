@@ -119,6 +119,29 @@ TEST(VMediaFile, OnlyRegularFilesOfRecognisedContentAreMedia)
     EXPECT_TRUE(FileExist((dir / "pipe.png").c_str()));
 }
 
+TEST(VMediaFile, SameContentComparesRegularFilesOnlyAndNeverWaitsOnAFifo)
+{
+    // The writers ask this of a texture and the file already at its copy's
+    // name, which may be anything.
+    ScratchDir dir;
+    const std::string big(200000, 'x');
+    ScratchDir::WriteFile(dir / "a.png", big);
+    ScratchDir::WriteFile(dir / "b.png", big);
+    ScratchDir::WriteFile(dir / "c.png", big.substr(0, big.size() - 1) + "y");
+    ScratchDir::WriteFile(dir / "short.png", big.substr(0, 1000));
+    ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    const struct
+    {
+        const char* other;
+        bool same;
+    } cases[] = {{"b.png", true}, {"a.png", true}, {"c.png", false}, {"short.png", false},
+                 {"pipe.png", false}, {"missing.png", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(VMediaFile::SameContent((dir / "a.png").c_str(), (dir / c.other).c_str()), c.same) << c.other;
+        EXPECT_EQ(VMediaFile::SameContent((dir / c.other).c_str(), (dir / "a.png").c_str()), c.same) << c.other;
+    }
+}
+
 TEST(VMediaFile, ACopyHasTheSourcesPermissionsAndOnlyMediaAreCopied)
 {
     ScratchDir dir;
