@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -126,20 +127,61 @@ Errors CountErrors()
     return errors;
 }
 
-// Wall and CPU seconds of one call.
+// Wall and CPU seconds of one call, and the most memory the process held
+// during it above what it held before (kilobytes; negative where the
+// system cannot tell).
 struct Time
 {
     double mWall = 0.0;
     double mCpu = 0.0;
+    long mPeakKb = -1;
 };
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when
+// missing.
+long StatusKb(const char* field)
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long kb = -1;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof(line), status) != nullptr) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            kb = std::atol(line + length + 1);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
+// Starts the peak resident size afresh at the current size, the memory
+// freed before handed back first so that it does not hide new growth.
+bool ResetPeak()
+{
+    malloc_trim(0);
+    FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (refs == nullptr)
+        return false;
+    const bool written = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && written;
+}
 
 template <class Call>
 Time Measure(Call call)
 {
+    const bool peak = ResetPeak();
+    const long before = StatusKb("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     const double cpu = bench::CpuSeconds();
     call();
-    return {bench::SecondsSince(start), bench::CpuSeconds() - cpu};
+    Time time{bench::SecondsSince(start), bench::CpuSeconds() - cpu};
+    const long high = StatusKb("VmHWM");
+    if (peak && before >= 0 && high >= before)
+        time.mPeakKb = high - before;
+    return time;
 }
 
 // The library's reader alone, reading the exported file into scene.
@@ -176,8 +218,9 @@ size_t TransformCount()
 
 void PrintTime(const char* what, const Time& time, int n)
 {
-    std::printf("  %-28s wall %9.1f ms  cpu %9.1f ms   %8.2f us/node wall  %8.2f us/node cpu\n", what,
-                time.mWall * 1e3, time.mCpu * 1e3, time.mWall * 1e6 / n, time.mCpu * 1e6 / n);
+    std::printf("  %-28s wall %9.1f ms  cpu %9.1f ms   %8.2f us/node wall  %8.2f us/node cpu   peak +%.2f KB/node\n",
+                what, time.mWall * 1e3, time.mCpu * 1e3, time.mWall * 1e6 / n, time.mCpu * 1e6 / n,
+                time.mPeakKb >= 0 ? static_cast<double>(time.mPeakKb) / n : -1.0);
 }
 
 Row MeasureSize(int n, const std::string& folder)

@@ -23,10 +23,12 @@ void flatten(const std::shared_ptr<hoxa::HostAttribute>& a, std::vector<std::sha
     }
 }
 
-std::vector<std::shared_ptr<hoxa::HostAttribute>> allAttributes(const hoxa::HostNode& node)
+// The node's dynamic attributes, each top-level one followed by its
+// nested ones; they come after the type's static ones in index order.
+std::vector<std::shared_ptr<hoxa::HostAttribute>> dynamicAttributes(const hoxa::HostNode& node)
 {
     std::vector<std::shared_ptr<hoxa::HostAttribute>> out;
-    for (const auto& a : node.attributes()) {
+    for (const auto& a : node.dynamicAttributes) {
         flatten(a, out);
     }
     return out;
@@ -37,7 +39,10 @@ bool belongsTo(const hoxa::HostNode& node, const std::shared_ptr<hoxa::HostAttri
     if (!attr) {
         return false;
     }
-    auto all = allAttributes(node);
+    if (node.type->holdsAttribute(attr.get())) {
+        return true;
+    }
+    auto all = dynamicAttributes(node);
     return std::find(all.begin(), all.end(), attr) != all.end();
 }
 
@@ -194,7 +199,7 @@ unsigned int HFnDependencyNode::attributeCount(HStatus* status) const
         return 0;
     }
     hSetStatus(status, HStatus::kSuccess);
-    return static_cast<unsigned int>(allAttributes(*n).size());
+    return static_cast<unsigned int>(n->type->flatAttributes().size() + dynamicAttributes(*n).size());
 }
 
 HObject HFnDependencyNode::attribute(unsigned int index, HStatus* status) const
@@ -204,13 +209,18 @@ HObject HFnDependencyNode::attribute(unsigned int index, HStatus* status) const
         hSetStatus(status, HStatus::kInvalidParameter);
         return HObject();
     }
-    auto all = allAttributes(*n);
-    if (index >= all.size()) {
+    const auto& statics = n->type->flatAttributes();
+    if (index < statics.size()) {
+        hSetStatus(status, HStatus::kSuccess);
+        return HObject(statics[index]);
+    }
+    auto dynamics = dynamicAttributes(*n);
+    if (index - statics.size() >= dynamics.size()) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HObject();
     }
     hSetStatus(status, HStatus::kSuccess);
-    return HObject(all[index]);
+    return HObject(dynamics[index - statics.size()]);
 }
 
 HObject HFnDependencyNode::attribute(const HString& attributeName, HStatus* status) const

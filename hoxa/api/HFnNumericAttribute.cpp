@@ -83,6 +83,7 @@ HObject HFnNumericAttribute::createColor(const HString& longName, const HString&
         a->children()[i]->name = a->name + rgb[i];
         a->children()[i]->shortName = a->shortName + shortRgb[i];
     }
+    a->noteRenamed();
     return o;
 }
 

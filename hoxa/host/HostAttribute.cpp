@@ -53,10 +53,40 @@ std::string HostAttribute::describe() const
     return "attribute " + name;
 }
 
+namespace {
+
+std::uint64_t gTypeTreeStamp = 0;
+
+} // namespace
+
 void HostAttribute::addChild(const std::shared_ptr<HostAttribute>& child)
 {
     child->mParent = std::static_pointer_cast<HostAttribute>(shared_from_this());
     mChildren.push_back(child);
+    if (inType) {
+        child->joinType();
+    }
+}
+
+void HostAttribute::joinType()
+{
+    inType = true;
+    for (const auto& c : mChildren) {
+        c->joinType();
+    }
+    ++gTypeTreeStamp;
+}
+
+void HostAttribute::noteRenamed() const
+{
+    if (inType) {
+        ++gTypeTreeStamp;
+    }
+}
+
+std::uint64_t HostAttribute::typeTreeStamp()
+{
+    return gTypeTreeStamp;
 }
 
 std::shared_ptr<HostAttribute> HostAttribute::findInTree(const std::string& n)

@@ -3,6 +3,7 @@
 #include "host/HostObject.h"
 #include "host/HostValue.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +48,9 @@ public:
     bool writable = true;
     bool usedAsColor = false;
     bool dynamic = false;
+    // Part of a node type's static attributes (HostNodeType::addAttribute),
+    // whose lookups the type keeps indexed.
+    bool inType = false;
     int attributeClass = 1;
     HostValue defaultValue;
     bool hasMin = false, hasMax = false, hasSoftMin = false, hasSoftMax = false;
@@ -56,6 +60,14 @@ public:
     const std::vector<std::shared_ptr<HostAttribute>>& children() const { return mChildren; }
     std::shared_ptr<HostAttribute> parent() const { return mParent.lock(); }
     void addChild(const std::shared_ptr<HostAttribute>& child);
+    // Marks the tree as part of a node type.
+    void joinType();
+    // To call after renaming an attribute of this tree in place: a node
+    // type holding it indexes it afresh.
+    void noteRenamed() const;
+    // Moves on whenever an attribute tree that a node type holds changes
+    // (an attribute added or renamed); the types' indexes follow it.
+    static std::uint64_t typeTreeStamp();
 
     bool matches(const std::string& n) const { return n == name || (!shortName.empty() && n == shortName); }
     // This attribute or a descendant with that long or short name.

@@ -4,11 +4,27 @@
 
 namespace hoxa {
 
+namespace {
+
+// Spreads every bit of a value over the whole word: node and attribute
+// addresses are aligned and close together, so a plain sum of them puts
+// many keys in one bucket.
+std::uint64_t mixBits(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
 size_t HostConnections::TopKeyHash::operator()(const TopKey& k) const
 {
-    size_t h = std::hash<const void*>()(k.node);
-    h = h * 31 + std::hash<const void*>()(k.attribute);
-    return h * 31 + std::hash<int>()(k.index);
+    std::uint64_t h = mixBits(reinterpret_cast<std::uintptr_t>(k.node));
+    h = mixBits(h ^ reinterpret_cast<std::uintptr_t>(k.attribute));
+    return static_cast<size_t>(mixBits(h ^ static_cast<std::uint32_t>(k.index)));
 }
 
 HostConnections::TopKey HostConnections::topKey(const HostPlugAddress& plug, bool anyIndex)

@@ -33,18 +33,76 @@ std::vector<std::shared_ptr<HostAttribute>> HostNodeType::allAttributes() const
 void HostNodeType::addAttribute(const std::shared_ptr<HostAttribute>& attribute)
 {
     mAttributes.push_back(attribute);
+    attribute->joinType();
+}
+
+namespace {
+
+void indexTree(const std::shared_ptr<HostAttribute>& a,
+               std::unordered_map<std::string, std::shared_ptr<HostAttribute>>& byName)
+{
+    byName.emplace(a->name, a);
+    if (!a->shortName.empty()) {
+        byName.emplace(a->shortName, a);
+    }
+    for (const auto& c : a->children()) {
+        indexTree(c, byName);
+    }
+}
+
+void flattenTree(const std::shared_ptr<HostAttribute>& a, std::vector<std::shared_ptr<HostAttribute>>& out)
+{
+    out.push_back(a);
+    for (const auto& c : a->children()) {
+        flattenTree(c, out);
+    }
+}
+
+} // namespace
+
+const HostNodeType::Index& HostNodeType::index() const
+{
+    const std::uint64_t stamp = HostAttribute::typeTreeStamp();
+    if (mIndex && mIndex->stamp == stamp) {
+        return *mIndex;
+    }
+    auto index = std::make_unique<Index>();
+    index->stamp = stamp;
+    // Search order within a tree is the attribute, then its children in
+    // turn: emplace keeps the first holder of a name.
+    for (const auto& a : mAttributes) {
+        indexTree(a, index->byName);
+    }
+    for (const auto& a : allAttributes()) {
+        flattenTree(a, index->flat);
+    }
+    for (const auto& a : index->flat) {
+        index->held.insert(a.get());
+    }
+    mIndex = std::move(index);
+    return *mIndex;
 }
 
 std::shared_ptr<HostAttribute> HostNodeType::findAttribute(const std::string& name) const
 {
     for (const HostNodeType* t = this; t; t = t->mBase) {
-        for (const auto& a : t->mAttributes) {
-            if (auto found = a->findInTree(name)) {
-                return found;
-            }
+        const Index& index = t->index();
+        auto found = index.byName.find(name);
+        if (found != index.byName.end()) {
+            return found->second;
         }
     }
     return nullptr;
+}
+
+const std::vector<std::shared_ptr<HostAttribute>>& HostNodeType::flatAttributes() const
+{
+    return index().flat;
+}
+
+bool HostNodeType::holdsAttribute(const HostAttribute* attribute) const
+{
+    return attribute != nullptr && index().held.count(attribute) > 0;
 }
 
 const HostNodeType::Compute* HostNodeType::findCompute() const

@@ -2,9 +2,12 @@
 
 #include "host/HostValue.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace hoxa {
@@ -41,6 +44,11 @@ public:
     void addAttribute(const std::shared_ptr<HostAttribute>& attribute);
     // Finds a top-level or nested static attribute by long or short name.
     std::shared_ptr<HostAttribute> findAttribute(const std::string& name) const;
+    // Every static attribute, each top-level one followed by its nested
+    // ones, base types first: the order of a node's attribute indices.
+    const std::vector<std::shared_ptr<HostAttribute>>& flatAttributes() const;
+    // The attribute is one of this type's static attributes (nested too).
+    bool holdsAttribute(const HostAttribute* attribute) const;
 
     void setCompute(Compute compute) { mCompute = std::move(compute); }
     const Compute& compute() const { return mCompute; }
@@ -56,6 +64,21 @@ private:
     unsigned mTypeId;
     std::vector<std::shared_ptr<HostAttribute>> mAttributes;
     Compute mCompute;
+
+    // Lookups by name and by index are asked for every plug a plug-in
+    // reaches, so they are answered from an index made when first needed
+    // and made again once an attribute tree of a type changes.
+    struct Index
+    {
+        std::uint64_t stamp = 0;
+        // Long and short names of this type's own attribute trees; the
+        // first attribute met in search order holds a name.
+        std::unordered_map<std::string, std::shared_ptr<HostAttribute>> byName;
+        std::vector<std::shared_ptr<HostAttribute>> flat;
+        std::unordered_set<const HostAttribute*> held;
+    };
+    const Index& index() const;
+    mutable std::unique_ptr<Index> mIndex;
 };
 
 } // namespace hoxa

@@ -65,6 +65,39 @@ void WriteUVElement(VQmtLayerElementUV* element, const HString& name, const HFlo
     });
 }
 
+// Writes the edges of a mesh whose host numbers them as they first appear
+// going round the polygons corner by corner: each edge is then the side
+// that starts at the corner where it first appears, found in one pass
+// over the corners with no lookup table. False when the host's order is
+// another (the slots written so far are written again by the caller).
+bool FillEdgesInCornerOrder(VQmtMesh* mesh, const HIntArray& ends, int count)
+{
+    if (count <= 0)
+        return count == 0;
+    int* slots = mesh->GetMeshEdges();
+    const int* corners = mesh->GetPolygonVertices();
+    if (slots == nullptr || corners == nullptr || ends.length() < 2 * static_cast<unsigned int>(count))
+        return false;
+    const std::vector<int>& pairs = ends.items();
+    const int vertexCount = mesh->GetPolygonVertexCount();
+    int next = 0;
+    for (int p = 0; p < mesh->GetPolygonCount() && next < count; ++p) {
+        const int first = mesh->GetPolygonVertexIndex(p);
+        const int size = mesh->GetPolygonSize(p);
+        if (first < 0 || size <= 0 || first > vertexCount - size)
+            return false;
+        for (int c = 0; c < size && next < count; ++c) {
+            const int a = corners[first + c];
+            const int b = corners[first + (c + 1 < size ? c + 1 : 0)];
+            const int lo = pairs[2 * static_cast<size_t>(next)];
+            const int hi = pairs[2 * static_cast<size_t>(next) + 1];
+            if ((lo == a && hi == b) || (lo == b && hi == a))
+                slots[next++] = first + c;
+        }
+    }
+    return next == count;
+}
+
 // The UV element of a layer's channel, made when missing.
 VQmtLayerElementUV* TakeUVElement(VQmtGeometry* geometry, VQmtLayer* layer, VQmtLayerElement::ELayerElementType channel)
 {
@@ -357,6 +390,8 @@ bool QmtHoxaExport::SetMeshEdges(VQmtMesh* mesh, HFnMesh& fnMesh) const
     HIntArray ends;
     fnMesh.getEdges(ends);
     mesh->SetMeshEdgeCount(count);
+    if (FillEdgesInCornerOrder(mesh, ends, count))
+        return true;
     mesh->BeginAddMeshEdgeIndex();
     for (int i = 0; i < count; ++i) {
         const unsigned int at = 2 * static_cast<unsigned int>(i);

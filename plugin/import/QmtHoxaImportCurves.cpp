@@ -240,14 +240,19 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
     if (!std::isfinite(valueDivisor) || valueDivisor == 0.0)
         valueDivisor = 1.0;
 
-    // A curve interpolated as quaternions would not play its keys as given.
-    const HString curveName = hostCurve.name();
-    HStringArray answers;
-    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(curveName), answers, false, false);
-    if (answers.length() > 0 && answers[0] == "quaternion")
-        HGlobal::executeCommand(HString("rotationInterpolation -c none ") + QmtHoxaHxl::Quote(curveName), false, false);
-
+    // A rotation curve interpolated as quaternions would not play its keys
+    // as given; only angular curves are rotations.
     const HFnAnimCurve::AnimCurveType type = hostCurve.animCurveType();
+    if (type == HFnAnimCurve::kAnimCurveTA || type == HFnAnimCurve::kAnimCurveUA) {
+        const HString curveName = hostCurve.name();
+        HStringArray answers;
+        HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(curveName), answers, false,
+                                false);
+        if (answers.length() > 0 && answers[0] == "quaternion")
+            HGlobal::executeCommand(HString("rotationInterpolation -c none ") + QmtHoxaHxl::Quote(curveName), false,
+                                    false);
+    }
+
     const int count = curve.KeyGetCount();
     if (count == 0) {
         if (attachStatus && attachStatus->error())

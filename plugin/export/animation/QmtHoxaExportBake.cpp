@@ -335,9 +335,12 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
         ReportDrivenKey(plug);
         return 0;
     }
+    // Only rotation curves interpolate as quaternions: the host is asked
+    // about those alone.
     HStringArray answer;
-    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(hostCurve.name()), answer, false,
-                            false);
+    if (std::strcmp(channel, "R") == 0)
+        HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(hostCurve.name()), answer,
+                                false, false);
     VFCurve* temporary = VFCurveCreate();
     bool quaternion = false;
     if (answer.length() > 0 && answer[0] == HString("quaternion")) {

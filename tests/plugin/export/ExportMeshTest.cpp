@@ -267,4 +267,35 @@ TEST_F(GeometryExportTest, MeshLayersAgreeWithTheHostCornerByCorner)
     }
 }
 
+// Each exported edge names the corner that starts it where it first
+// appears, as the mesh's own edge lookup picks it, on a mesh whose quads
+// and triangles share edges in both directions.
+TEST_F(GeometryExportTest, ExportedEdgesNameTheCornersTheMeshLookupPicks)
+{
+    std::vector<float> points;
+    for (int i = 0; i < 9; ++i) {
+        points.push_back(static_cast<float>(i % 3));
+        points.push_back(static_cast<float>(i / 3));
+        points.push_back(0.0f);
+    }
+    MakeMesh("fan", points, {4, 3, 3, 4}, {0, 1, 4, 3, 1, 2, 5, 1, 5, 4, 3, 4, 7, 6});
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("fan");
+    ASSERT_NE(mesh, nullptr);
+    HFnMesh host(HoxaTestHost::node("fanShape"));
+    const int count = host.numEdges();
+    ASSERT_EQ(mesh->GetMeshEdgeCount(), count);
+    const std::vector<int> written(mesh->GetMeshEdges(), mesh->GetMeshEdges() + count);
+
+    mesh->SetMeshEdgeCount(count);
+    mesh->BeginAddMeshEdgeIndex();
+    for (int e = 0; e < count; ++e) {
+        int2 ends = {-1, -1};
+        ASSERT_TRUE(host.getEdgeVertices(e, ends));
+        ASSERT_EQ(mesh->SetMeshEdgeIndex(e, ends[0], ends[1], false), e) << e;
+    }
+    mesh->EndAddMeshEdgeIndex();
+    EXPECT_EQ(written, std::vector<int>(mesh->GetMeshEdges(), mesh->GetMeshEdges() + count));
+}
+
 } // namespace

@@ -277,4 +277,24 @@ TEST_F(BakeTest, QuaternionCurvesAreKeptOrResampledAsAsked)
     }
 }
 
+// Quaternion interpolation belongs to rotations: a translation curve marked
+// so keeps its keys, whatever the option asks of rotations.
+TEST_F(BakeTest, QuaternionMarkOnATranslationCurveLeavesItsKeys)
+{
+    HoxaTestHost::createNode("transform", "slide");
+    const HObject curve =
+        MakeCurve("slide.translateX",
+                  {{0.0, 0.0, kLinear, kLinear}, {0.5, 1.0, kLinear, kLinear}, {1.0, 0.0, kLinear, kLinear}});
+    ASSERT_TRUE(Run("rotationInterpolation -c quaternion " + std::string(HFnDependencyNode(curve).name().asChar())));
+    VQmtIOSettings::IOSettingsRef()->SetEnumProp("Export|IncludeGrp|Animation|Quaternion", 2);
+    QmtHoxaNode* node = Bind("slide");
+    EXPECT_EQ(mBake->ApplyTransformAnimation(HFnTransform(HoxaTestHost::node("slide")), eHoxaPlugTranslateX, *node,
+                                             "T", "X", 1.0),
+              1);
+    VFCurve* copy = node->LclTranslation.GetVFCurve("X");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->KeyGetCount(), 3);
+    EXPECT_FALSE(node->LclTranslation.GetVFCurveNode()->GetUseQuaternion());
+}
+
 } // namespace
