@@ -21,6 +21,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 600)
 
 echo "Release build with warnings as errors in $release"
+# -O2: the optimisations whose analyses bring warnings, in less time than -O3.
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
       -DQMT_BUILD_TESTS=OFF -DQMT_WERROR=ON
 cmake --build "$release" -j "$jobs"
