@@ -185,9 +185,44 @@ function(qmt_add_test_programs root)
     # libraries, which keep their own flags.
     target_compile_options(${_name} PRIVATE $<$<CONFIG:Debug>:-O0>)
     qmt_test_precompiled_header(${_name})
-    gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300)
+    # The test sources of a program are compiled in batches too: most of a
+    # test source's time goes to the library headers it includes.
+    if(QMT_UNITY_BUILD AND QMT_TEST_UNITY_BATCH GREATER 1)
+      set_target_properties(${_name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QMT_TEST_UNITY_BATCH})
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${_name} PRIVATE -Wno-subobject-linkage)
+      endif()
+    endif()
+    # Test programs start once per batch of cases: without position-independent
+    # code the loader has no relocations to apply to a large program.
+    target_link_options(${_name} PRIVATE -no-pie)
+    qmt_add_test_batches(${_name})
   endforeach()
+endfunction()
+
+# Registers the cases of the test program TARGET with CTest, QMT_TEST_BATCH
+# cases per CTest test (one process each): a program under the sanitizers
+# takes about a second to start, which a run of one process per case paid
+# thousands of times. The cases are listed right after the program is
+# linked, so that the listing runs in parallel with the rest of the build.
+function(qmt_add_test_batches target)
+  set(_batches ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake)
+  math(EXPR _timeout "${QMT_TEST_BATCH} * 60 + 240")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target} -DOUTPUT=${_batches}
+            -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR} -DBATCH=${QMT_TEST_BATCH} -DTIMEOUT=${_timeout}
+            -P ${CMAKE_SOURCE_DIR}/cmake/QmtTestBatches.cmake
+    BYPRODUCTS ${_batches}
+    VERBATIM)
+  # Before the program is built CTest shows a failing test in its place.
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${_include}
+    "if(EXISTS \"${_batches}\")\n"
+    "  include(\"${_batches}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # What the test programs of LAYER link to have the classes of their layer

@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libxml2-dev libtiff-dev
           zlib1g-dev libcurl4-openssl-dev nettle-dev ccache
+          # The linker of the build (CMakeLists.txt: QMT_USE_LLD).
+          lld
           # The peer program of the OBJ interoperability test (tests/interop).
           assimp-utils
           # The peers of the Collada interoperability test (tests/interop):

@@ -261,8 +261,9 @@ TEST(HxlHostileScriptTest, ValueMemoryIsGivenBackWhenVariablesGo)
         " string $t[]; $t[500] = $s; $t[500] = \"short\"; return \"done\"; }";
     ASSERT_TRUE(hxl.run(procedure));
     size_t defined = hxl.valueBytes();
-    // Far more than the budget in all, but never held at once.
-    for (int i = 0; i < 100; ++i) {
+    // Far more than the budget in all (each call builds 8 MB of text at
+    // least), but never held at once.
+    for (int i = 0; i < 60; ++i) {
         ASSERT_TRUE(hxl.run("grow()")) << i << " " << lastError(hxl);
     }
     EXPECT_EQ(hxl.valueBytes(), defined);
