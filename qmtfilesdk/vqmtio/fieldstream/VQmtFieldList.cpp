@@ -644,7 +644,13 @@ bool VQmtFieldList::BinaryParse()
             return true;
         }
         // Built for a failure only: the walk makes no string per record.
-        auto record = [&name] { return std::string("record \"") + name + "\""; };
+        // A damaged name shows its unprintable bytes as '?'.
+        auto record = [&name] {
+            std::string text = "record \"";
+            for (const char* c = name; *c != '\0'; ++c)
+                text += static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) >= 0x7f ? '?' : *c;
+            return text + "\"";
+        };
         if (endOffset <= previousEnd || static_cast<long>(endOffset) <= start)
             return BinaryFailure(start, record() + " ends at byte " + std::to_string(endOffset) +
                                             ", before its own start");

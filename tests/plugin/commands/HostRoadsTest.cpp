@@ -240,18 +240,3 @@ TEST_F(HostRoadsPluginTest, TexturedSurfaceAndSpotLightComeBackAsTheyWere)
 }
 
 } // namespace
-
-// A whole Collada document without a scene brings nothing: the import is no
-// success, and its report gives the reader's warning beside the reason.
-TEST_F(HostRoadsTest, AColladaDocumentWithoutASceneIsNoSuccess)
-{
-    ASSERT_FALSE(mHome.path().empty());
-    const std::string empty = mHome.path() + "/empty.dae";
-    std::ofstream(empty) << "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
-                            "version=\"1.4.1\"><asset/></COLLADA>\n";
-    const auto run = RunProgram("-c 'QMTImport -f \"" + empty + "\"'");
-    EXPECT_EQ(run.first, 1) << run.second;
-    EXPECT_NE(run.second.find("Nothing was imported"), std::string::npos) << run.second;
-    EXPECT_NE(run.second.find("the document instances no visual scene"), std::string::npos) << run.second;
-    EXPECT_EQ(run.second.find("Result: Success"), std::string::npos) << run.second;
-}

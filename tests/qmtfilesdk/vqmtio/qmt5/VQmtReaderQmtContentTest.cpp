@@ -891,7 +891,9 @@ TEST_F(ReaderQmtContentTest, ACutBinaryFileSaysWhereItWasCut)
         std::string reason;
         if (!ReadCut(bytes, length, reason)) {
             ++failed;
-            EXPECT_NE(reason.find("File is corrupted: at byte "), std::string::npos) << reason;
+            // "File is corrupted: " and what, where.
+            EXPECT_EQ(reason.rfind("File is corrupted: ", 0), 0u) << reason;
+            EXPECT_NE(reason.find(" byte "), std::string::npos) << reason;
         }
     }
     EXPECT_GT(failed, 0);
