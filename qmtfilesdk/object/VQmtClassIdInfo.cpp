@@ -4,8 +4,7 @@ VQmtClassIdInfo::VQmtClassIdInfo(const char* name, VQmtClassIdInfo* parent, kQmt
                                  const char* fileTypeName, const char* fileSubTypeName)
     : mName(name != nullptr ? name : ""), mParent(parent), mCreate(create),
       mFileTypeName(fileTypeName != nullptr ? fileTypeName : ""),
-      mFileSubTypeName(fileSubTypeName != nullptr ? fileSubTypeName : ""), mObjectTypePrefix(""),
-      mRootClassDefaultProperty(), mInstanceCount(0)
+      mFileSubTypeName(fileSubTypeName != nullptr ? fileSubTypeName : ""), mObjectTypePrefix("")
 {
 }
 

@@ -13,9 +13,8 @@ typedef VQmtPlug* (*kQmtPlugCreateFunction)(VQmtSdkManager& manager, const char*
                                             const char* fileTypeName, const char* fileSubTypeName);
 
 // The record of one runtime class: its name, parent, create function, the
-// names under which its objects are written to scene files, the prefix of
-// their names, the root of its class-default property page and the number of
-// live objects counted in.
+// names under which its objects are written to scene files and the prefix of
+// their names. Shared by every manager: it holds nothing that objects change.
 class VQmtClassIdInfo
 {
 public:
@@ -40,6 +39,4 @@ public:
     VString mFileTypeName;
     VString mFileSubTypeName;
     VString mObjectTypePrefix;
-    VQmtPropertyHandle mRootClassDefaultProperty;
-    int mInstanceCount;
 };

@@ -15,12 +15,13 @@
 #include "object/properties/IQmtAnimatableOwner.h"
 #include "object/queries/VQmtObjectFilter.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
 
 // Process-wide: every object takes the next id; ids are never reused.
-unsigned int sID = 0;
+std::atomic<unsigned int> sID{0};
 
 struct UserDataPair
 {
@@ -96,9 +97,10 @@ kQmtClassId VQmtObject::GetRuntimeClassId() const
 void VQmtObject::Construct(const VQmtObject* from)
 {
     kQmtClassId classId = GetClassId();
-    VQmtPropertyHandle* classDefaultPlace = classId.GetRootClassDefaultPropertyHandle();
+    VQmtSdkManager& manager = *mInternal->mManager;
+    VQmtPropertyHandle* classDefaultPlace = manager.GetClassDefaultPropertyHandle(classId);
     const VQmtPropertyHandle classDefault = classDefaultPlace != nullptr ? *classDefaultPlace : VQmtPropertyHandle();
-    classId.ClassInstanceIncRef();
+    manager.ClassInstanceIncRef(classId);
 
     bool building = false;
     if (from != nullptr && classId.Is(from->GetClassId()) && from->mRootProperty.IsValid()) {
@@ -163,8 +165,8 @@ void VQmtObject::Destruct(bool recursive, bool dependents)
     mRootProperty = VQmtProperty();
 
     kQmtClassId classId = GetClassId();
-    if (classId.IsValid() && classId.ClassInstanceDecRef() == 0) {
-        VQmtPropertyHandle* place = classId.GetRootClassDefaultPropertyHandle();
+    if (manager != nullptr && classId.IsValid() && manager->ClassInstanceDecRef(classId) == 0) {
+        VQmtPropertyHandle* place = manager->GetClassDefaultPropertyHandle(classId);
         if (place != nullptr) {
             if (place->Valid()) {
                 place->Destroy();
@@ -438,13 +440,13 @@ VQmtProperty VQmtObject::FindProperty(const char* name, bool caseSensitive) cons
 
 VQmtProperty VQmtObject::GetClassRootProperty()
 {
-    VQmtPropertyHandle* place = GetClassId().GetRootClassDefaultPropertyHandle();
+    VQmtPropertyHandle* place = mInternal->mManager->GetClassDefaultPropertyHandle(GetClassId());
     return place != nullptr ? VQmtProperty(*place) : VQmtProperty();
 }
 
 void VQmtObject::SetClassRootProperty(VQmtProperty& property)
 {
-    if (VQmtPropertyHandle* place = GetClassId().GetRootClassDefaultPropertyHandle()) {
+    if (VQmtPropertyHandle* place = mInternal->mManager->GetClassDefaultPropertyHandle(GetClassId())) {
         *place = property.GetPropertyHandle();
     }
 }

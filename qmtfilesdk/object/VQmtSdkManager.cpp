@@ -24,6 +24,8 @@
 #include "object/datatypes/QmtDataTypes.h"
 
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 // Class registry order: the class names, byte-wise.
 struct kNewQmtClassIdCompare
@@ -54,6 +56,22 @@ VQmtClassIdSet& ClassIdSet()
 {
     static VQmtClassIdSet* const registry = new VQmtClassIdSet();
     return *registry;
+}
+// The index of the registered classes that have a file type, by file type
+// and sub-type names; made, kept and guarded as the registry.
+VQmtFileClassIdSet& FileClassIdSet()
+{
+    static VQmtFileClassIdSet* const index = new VQmtFileClassIdSet();
+    return *index;
+}
+// Guards the registry, the index, the list below and the counts of live
+// managers, so that managers are made, used and destroyed on several threads
+// at once. Recursive: registering a class looks the name up first, and
+// class initialisation registers through the manager.
+std::recursive_mutex& RegistryMutex()
+{
+    static std::recursive_mutex* const mutex = new std::recursive_mutex();
+    return *mutex;
 }
 // Live managers counted for class and data-type registration.
 int mManagerInitCount = 0;
@@ -120,9 +138,19 @@ const VQmtSdkManagerHooks* VQmtSdkManager_GetHooks()
     return gsManagerHooks;
 }
 
+// The class-default root property page of one class for one manager's
+// objects, and how many of them are alive.
+struct VQmtClassDefaults
+{
+    VQmtPropertyHandle mRoot;
+    int mInstanceCount = 0;
+};
+
 struct VQmtSdkManagerInternal
 {
-    VQmtFileClassIdSet mFileClassIdSet;
+    // Per class record; entries are never erased while the manager lives
+    // but for an unregistered class, so the handles' places stay put.
+    std::unordered_map<const VQmtClassIdInfo*, VQmtClassDefaults> mClassDefaults;
     VArrayTemplate<VQmtLoadingStrategy*> mLoadingStrategies;
     // The objects that Clear keeps aside while it destroys the rest.
     VArrayTemplate<VQmtObject*>* mKept = nullptr;
@@ -144,6 +172,7 @@ VQmtSdkManager::VQmtSdkManager()
     : mUserNotification(nullptr), mMessageEmitter(nullptr), mServices(nullptr), mError(kManagerMessages, 2),
       mInternal(nullptr)
 {
+    std::unique_lock<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     if (gsManagerRefCount == 0) {
         VPlug_InstallInBaseLib();
         VBaseLib_Init();
@@ -161,6 +190,7 @@ VQmtSdkManager::VQmtSdkManager()
         VQmtTypesInit(this);
     }
     ++VQmtSdkManager_internal::mManagerInitCount;
+    lock.unlock();
 
     VTime_GetGlobalTimeModeObject();
 
@@ -181,7 +211,16 @@ VQmtSdkManager::~VQmtSdkManager()
     }
     mOwnObjects.Clear();
     Clear(nullptr, true);
+    // Objects taken out of the lists by their users may outlive the manager:
+    // freeing a page makes its instances hold what they inherited.
+    for (auto& defaults : mInternal->mClassDefaults) {
+        if (defaults.second.mRoot.Valid()) {
+            defaults.second.mRoot.Destroy();
+        }
+    }
+    mInternal->mClassDefaults.clear();
 
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     if (--VQmtSdkManager_internal::mManagerInitCount == 0) {
         VQmtTypesRelease(this);
         VQmtSdkManager_internal::FreeDataTypes();
@@ -192,7 +231,6 @@ VQmtSdkManager::~VQmtSdkManager()
     mServices = nullptr;
 
     mInternal->mLoadingStrategies.Clear();
-    mInternal->mFileClassIdSet.Clear();
     delete mInternal;
     mInternal = nullptr;
 
@@ -287,13 +325,14 @@ kQmtClassId VQmtSdkManager::Internal_RegisterQmtClass(const char* name, kQmtClas
 {
     // A second class of a registered name is refused: the original stays
     // as it is and no record is made that nothing would free.
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     if (FindClass(name).IsValid()) {
         return kQmtClassId();
     }
     kQmtClassId id(name, parent, create, fileTypeName, fileSubTypeName);
     VQmtSdkManager_internal::ClassIdSet().Insert(id);
     if (fileTypeName != nullptr) {
-        mInternal->mFileClassIdSet.Insert(id);
+        VQmtSdkManager_internal::FileClassIdSet().Insert(id);
     }
     return id;
 }
@@ -303,6 +342,7 @@ bool VQmtSdkManager::Internal_RegisterQmtClass(kQmtClassId id)
     if (!id.IsValid()) {
         return false;
     }
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     VQmtSdkManager_internal::ClassIdSet().Insert(id);
     return true;
 }
@@ -339,15 +379,24 @@ void VQmtSdkManager::Internal_UnregisterQmtClass(kQmtClassId id)
         }
     }
 
+    const auto defaults = mInternal->mClassDefaults.find(id.GetClassIdInfo());
+    if (defaults != mInternal->mClassDefaults.end()) {
+        if (defaults->second.mRoot.Valid()) {
+            defaults->second.mRoot.Destroy();
+        }
+        mInternal->mClassDefaults.erase(defaults);
+    }
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     VQmtClassIdSet& registry = VQmtSdkManager_internal::ClassIdSet();
     if (const auto* record = registry.Find(id)) {
         if (record->GetData().GetValue() == id) {
             registry.Remove(id);
         }
     }
-    if (const auto* record = mInternal->mFileClassIdSet.Find(id)) {
+    VQmtFileClassIdSet& files = VQmtSdkManager_internal::FileClassIdSet();
+    if (const auto* record = files.Find(id)) {
         if (record->GetData().GetValue() == id) {
-            mInternal->mFileClassIdSet.Remove(id);
+            files.Remove(id);
         }
     }
     for (int i = 0; i < VQmtSdkManager_internal::ClassIdStatics().GetCount(); ++i) {
@@ -355,9 +404,6 @@ void VQmtSdkManager::Internal_UnregisterQmtClass(kQmtClassId id)
         if (*slot == id) {
             *slot = kQmtClassId();
         }
-    }
-    if (VQmtPropertyHandle* place = id.GetRootClassDefaultPropertyHandle()) {
-        place->Destroy();
     }
     id.Destroy();
 }
@@ -374,6 +420,7 @@ kQmtClassId VQmtSdkManager::FindClass(const char* name) const
         return kQmtClassId();
     }
     kQmtClassId probe(name, kQmtClassId(), nullptr, nullptr, nullptr);
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     const auto* record = VQmtSdkManager_internal::ClassIdSet().Find(probe);
     probe.Destroy();
     return record != nullptr ? record->GetData().GetValue() : kQmtClassId();
@@ -382,13 +429,15 @@ kQmtClassId VQmtSdkManager::FindClass(const char* name) const
 kQmtClassId VQmtSdkManager::FindQmtFileClass(const char* fileTypeName, const char* fileSubTypeName) const
 {
     kQmtClassId probe("", kQmtClassId(), nullptr, fileTypeName, fileSubTypeName);
-    const auto* record = mInternal->mFileClassIdSet.Find(probe);
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
+    const auto* record = VQmtSdkManager_internal::FileClassIdSet().Find(probe);
     probe.Destroy();
     return record != nullptr ? record->GetData().GetValue() : kQmtClassId();
 }
 
 kQmtClassId VQmtSdkManager::GetNextQmtClass(kQmtClassId id) const
 {
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     const VQmtClassIdSet& registry = VQmtSdkManager_internal::ClassIdSet();
     if (!id.IsValid()) {
         const auto* first = registry.Minimum();
@@ -404,6 +453,7 @@ kQmtClassId VQmtSdkManager::GetNextQmtClass(kQmtClassId id) const
 
 int VQmtSdkManager::GetQmtClassCount() const
 {
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     return VQmtSdkManager_internal::ClassIdSet().GetSize();
 }
 
@@ -412,6 +462,7 @@ kQmtClassId VQmtSdkManager_internal::RegisterClass(VQmtSdkManager& manager, kQmt
                                                    const char* fileTypeName, const char* fileSubTypeName,
                                                    const char* prefix)
 {
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     slot = manager.Internal_RegisterQmtClass(name, parent, create, fileTypeName, fileSubTypeName);
     if (VQmtSdkManager_internal::ClassIdStatics().Find(&slot) < 0) {
         VQmtSdkManager_internal::ClassIdStatics().Add(&slot);
@@ -448,18 +499,15 @@ bool VQmtSdkManager::ClassInit()
 
 bool VQmtSdkManager::ClassRelease()
 {
+    std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     if (gsCatalogueRelease != nullptr) {
         gsCatalogueRelease();
     }
+    VQmtSdkManager_internal::FileClassIdSet().Clear();
     VQmtClassIdSet& registry = VQmtSdkManager_internal::ClassIdSet();
     while (const auto* first = registry.Minimum()) {
         kQmtClassId id = first->GetData().GetValue();
         registry.Remove(id);
-        // Defaults of a class whose objects outlive it (taken out of the
-        // lists by their users) go with the class; the objects keep copies.
-        if (VQmtPropertyHandle* place = id.GetRootClassDefaultPropertyHandle()) {
-            place->Destroy();
-        }
         id.Destroy();
     }
     for (int i = 0; i < VQmtSdkManager_internal::ClassIdStatics().GetCount(); ++i) {
@@ -467,6 +515,27 @@ bool VQmtSdkManager::ClassRelease()
     }
     VQmtSdkManager_internal::ClassIdStatics().Clear();
     return true;
+}
+
+VQmtPropertyHandle* VQmtSdkManager::GetClassDefaultPropertyHandle(const kQmtClassId& id)
+{
+    return id.IsValid() ? &mInternal->mClassDefaults[id.GetClassIdInfo()].mRoot : nullptr;
+}
+
+int VQmtSdkManager::ClassInstanceIncRef(const kQmtClassId& id)
+{
+    return id.IsValid() ? ++mInternal->mClassDefaults[id.GetClassIdInfo()].mInstanceCount : 0;
+}
+
+int VQmtSdkManager::ClassInstanceDecRef(const kQmtClassId& id)
+{
+    return id.IsValid() ? --mInternal->mClassDefaults[id.GetClassIdInfo()].mInstanceCount : 0;
+}
+
+int VQmtSdkManager::GetClassInstanceRef(const kQmtClassId& id) const
+{
+    const auto found = mInternal->mClassDefaults.find(id.GetClassIdInfo());
+    return found != mInternal->mClassDefaults.end() ? found->second.mInstanceCount : 0;
 }
 
 // ---- Object factory ---------------------------------------------------------------------

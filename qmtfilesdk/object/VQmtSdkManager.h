@@ -53,7 +53,10 @@ struct VQmtMemoryAllocator
 
 // The object that every user of the library makes first and destroys last.
 // The first live manager starts the base library, registers the classes and
-// the data types; the last one releases them. The manager makes every
+// the data types; the last one releases them. The class registry is shared
+// by every manager of the process and guarded, so managers may live and work
+// on different threads (one thread at a time per manager); the class-default
+// property pages that objects inherit from are each manager's own. The manager makes every
 // library object through its class registry, keeps it in lists by kind and
 // destroys whatever is left when it is cleared or destroyed.
 class VQmtSdkManager : public IQmtNotificationHost
@@ -87,6 +90,15 @@ public:
 
     static bool ClassInit();
     static bool ClassRelease();
+
+    // The place of the class-default root property page that this manager's
+    // objects of the class inherit from; the first object of the class makes
+    // the page and the last one drops it. Null for an invalid id.
+    VQmtPropertyHandle* GetClassDefaultPropertyHandle(const kQmtClassId& id);
+    // The manager's live objects of the class, counted by the object base.
+    int ClassInstanceIncRef(const kQmtClassId& id);
+    int ClassInstanceDecRef(const kQmtClassId& id);
+    int GetClassInstanceRef(const kQmtClassId& id) const;
 
     // ---- Object factory ------------------------------------------------------
     VQmtPlug* CreateClassFrom(kQmtClassId id, const char* name, const VQmtObject* from,

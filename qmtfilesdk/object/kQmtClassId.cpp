@@ -80,23 +80,3 @@ VQmtPlug* kQmtClassId::Create(VQmtSdkManager& manager, const char* name, const V
 {
     return mInfo != nullptr ? mInfo->Create(manager, name, from) : nullptr;
 }
-
-VQmtPropertyHandle* kQmtClassId::GetRootClassDefaultPropertyHandle() const
-{
-    return mInfo != nullptr ? &mInfo->mRootClassDefaultProperty : nullptr;
-}
-
-int kQmtClassId::ClassInstanceIncRef()
-{
-    return mInfo != nullptr ? ++mInfo->mInstanceCount : 0;
-}
-
-int kQmtClassId::ClassInstanceDecRef()
-{
-    return mInfo != nullptr ? --mInfo->mInstanceCount : 0;
-}
-
-int kQmtClassId::GetInstanceRef() const
-{
-    return mInfo != nullptr ? mInfo->mInstanceCount : 0;
-}

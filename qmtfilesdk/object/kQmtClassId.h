@@ -45,13 +45,6 @@ public:
     // runtime class and the manager's lists are the caller's business.
     VQmtPlug* Create(VQmtSdkManager& manager, const char* name, const VQmtPlug* from) const;
 
-    // The place of the class-default root property; null for an invalid id.
-    VQmtPropertyHandle* GetRootClassDefaultPropertyHandle() const;
-
-    int ClassInstanceIncRef();
-    int ClassInstanceDecRef();
-    int GetInstanceRef() const;
-
 private:
     VQmtClassIdInfo* mInfo;
 };

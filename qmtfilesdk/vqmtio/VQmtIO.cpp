@@ -7,6 +7,8 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtStreamOptions.h"
 
+#include <string>
+
 QMT_OBJECT_IMPLEMENT(VQmtIO)
 
 namespace {
@@ -95,6 +97,11 @@ void VQmtIO::TakeReaderError(const VQmtReader& reader)
         // A reader that failed without setting its error: say that much
         // rather than a bare "Unidentified error".
         mError.SetLastError(id, "The reader stopped without giving a reason");
+    else if (readerId >= VQmtReader::eErrorCount)
+        // An id of the reader's own, outside the common table, with no text.
+        mError.SetLastError(id, (std::string("The reader stopped with its error ") + std::to_string(readerId) +
+                                 ", without giving a reason")
+                                    .c_str());
     else
         mError.SetLastErrorID(id);
 }

@@ -41,15 +41,25 @@ public:
 
     // Runs the function registered for the file's extension; true only when
     // there is one and it answered 0. A write (direction 1) never replaces a
-    // file: the file name first becomes a new one (see NewFileName) beside
-    // the given file or in folder when one is named, and the caller finds the
-    // name written in file.
+    // file: the function writes into a private folder, and the finished file
+    // then takes the first free name of NewFileName's sequence (beside the
+    // given file, or in folder when one is named) through a link that refuses
+    // a name taken meanwhile. The caller finds that name in file; a failed
+    // write leaves nothing behind.
     bool Convert(int direction, VString& file, ImageConverterBuffer& buffer, const char* folder = nullptr);
 
     // A name that no file has yet: the file's name in folder (beside the file
     // when folder is null or empty), with "_1", "_2"... before its extension
-    // when that is taken. Empty when no free name is found.
+    // when that is taken. Empty when no free name is found. Only an answer of
+    // the moment: a writer that must not replace a file made meanwhile takes
+    // the name with LinkUnderNewFileName, or with a link of its own that
+    // refuses an existing name.
     static VString NewFileName(const VString& file, const char* folder);
+    // Gives the finished file 'written' the first name of the same sequence
+    // that no file has at the moment of the link (a name taken meanwhile is
+    // passed over, never written); 'written' keeps its own name too. The name
+    // given, or empty when none could be.
+    static VString LinkUnderNewFileName(const VString& written, const VString& file, const char* folder);
 
 protected:
     VQmtImageConverter(VQmtSdkManager& manager, const char* name);

@@ -41,9 +41,13 @@ protected:
 // Creates a progress object and returns its progress interface.
 IProgress* VProgressCreate();
 
-// The process-wide progress object, created on the first call. Destroying it
-// through its interface makes the next call create a new one.
+// The calling thread's global progress object, created on the first call.
+// Destroying it through its interface makes the next call create a new one.
+// Each thread has its own, so that two conversions on two threads never
+// report into (or destroy) one object; one the library made goes when its
+// thread ends.
 IProgress* VGetGlobalProgress();
 
-// The process-wide progress interface, null until the first VGetGlobalProgress.
-extern IProgress* gGlobalProgress;
+// The calling thread's global progress interface, null until the first
+// VGetGlobalProgress there; an application installs its own per thread.
+extern thread_local IProgress* gGlobalProgress;

@@ -1,12 +1,25 @@
 #include "base/core/VProgress.h"
 
-IProgress* gGlobalProgress = nullptr;
+thread_local IProgress* gGlobalProgress = nullptr;
 
 namespace {
 
-// The global progress object when the library made it (not one that the
-// application installed), so that the library's shutdown releases it.
-IProgress* gsLibraryProgress = nullptr;
+// The global progress object of this thread when the library made it (not
+// one that the application installed), so that the library's shutdown, or
+// the end of the thread, releases it.
+struct LibraryProgress
+{
+    IProgress* mObject = nullptr;
+    ~LibraryProgress()
+    {
+        IProgress* object = mObject;
+        mObject = nullptr;
+        if (object != nullptr && gGlobalProgress == object) {
+            object->Destroy(0);
+        }
+    }
+};
+thread_local LibraryProgress gsLibraryProgress;
 
 } // namespace
 
@@ -19,17 +32,17 @@ IProgress* VGetGlobalProgress()
 {
     if (gGlobalProgress == nullptr) {
         gGlobalProgress = VProgressCreate();
-        gsLibraryProgress = gGlobalProgress;
+        gsLibraryProgress.mObject = gGlobalProgress;
     }
     return gGlobalProgress;
 }
 
 void VReleaseGlobalProgress()
 {
-    if (gsLibraryProgress != nullptr && gGlobalProgress == gsLibraryProgress) {
-        gsLibraryProgress->Destroy(0);
+    if (gsLibraryProgress.mObject != nullptr && gGlobalProgress == gsLibraryProgress.mObject) {
+        gsLibraryProgress.mObject->Destroy(0);
     }
-    gsLibraryProgress = nullptr;
+    gsLibraryProgress.mObject = nullptr;
 }
 
 VProgress::VProgress() : mProgressPercent(0), mCancelRequested(false), mCancelPolled(false) {}
@@ -39,8 +52,8 @@ VProgress::~VProgress()
     if (gGlobalProgress == static_cast<IProgress*>(this)) {
         gGlobalProgress = nullptr;
     }
-    if (gsLibraryProgress == static_cast<IProgress*>(this)) {
-        gsLibraryProgress = nullptr;
+    if (gsLibraryProgress.mObject == static_cast<IProgress*>(this)) {
+        gsLibraryProgress.mObject = nullptr;
     }
 }
 

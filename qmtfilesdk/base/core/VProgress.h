@@ -4,9 +4,9 @@
 #include "base/core/VString.h"
 #include "base/core/IRegister.h"
 
-// Destroys the global progress object when the library made it on first
-// use (VGetGlobalProgress); one that the application installed stays. The
-// base library's last shutdown calls it.
+// Destroys the calling thread's global progress object when the library made
+// it on first use (VGetGlobalProgress); one that the application installed
+// stays. The base library's last shutdown calls it.
 void VReleaseGlobalProgress();
 
 // The library's headless progress object: it keeps a title, a value text, a

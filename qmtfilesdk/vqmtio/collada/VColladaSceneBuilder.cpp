@@ -202,6 +202,9 @@ bool VColladaSceneBuilder::Build()
 {
     BuildAsset();
     BuildAmbient();
+    // A whole document without a scene reads as an empty scene, and says so.
+    if (mModel.mSceneInstances.empty())
+        Warning("the document instances no visual scene (it has no \"scene\" element): the scene read is empty.");
     // Each instanced visual scene is read once into a private scene of its
     // own (a visual scene that the "scene" element does not instance is not
     // built); then every instance copies its private scene into the scene.

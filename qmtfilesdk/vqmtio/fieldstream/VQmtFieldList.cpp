@@ -609,14 +609,23 @@ bool VQmtFieldList::ReadRecordHeader(unsigned int* endOffset, unsigned int* valu
     return true;
 }
 
+bool VQmtFieldList::BinaryFailure(long offset, const std::string& what)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "File is corrupted: at byte %ld of the file (%ld bytes): ", offset, GetFileSize());
+    mParseError = text + what;
+    return false;
+}
+
 bool VQmtFieldList::BinaryParse()
 {
+    mParseError.clear();
     if (!mFile || !mFile->IsOpened())
         return true;
     const long fileSize = GetFileSize();
     const long limit = mEndLimit >= 0 && mEndLimit < fileSize ? mEndLimit : fileSize;
     if (mStartPosition < 0 || mStartPosition > limit)
-        return false;
+        return BinaryFailure(mStartPosition, "a block starts past the end of the data that holds it");
 
     // One walk over the records: each is checked whole (so that a damaged
     // one fails the block now) and only its start is kept; its values are
@@ -628,23 +637,40 @@ bool VQmtFieldList::BinaryParse()
         const long start = mFile->GetPosition();
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
         if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name))
-            return false;
+            return BinaryFailure(start, "the file ends inside the head of a record, where a record or the end "
+                                        "mark of its block was expected (the file is cut short)");
         if (endOffset == 0) {
             mEndLimit = previousEnd > 0 ? static_cast<long>(previousEnd) : mStartPosition;
             return true;
         }
-        if (endOffset <= previousEnd || static_cast<long>(endOffset) <= start || static_cast<long>(endOffset) > limit)
-            return false;
+        // Built for a failure only: the walk makes no string per record.
+        // A damaged name shows its unprintable bytes as '?'.
+        auto record = [&name] {
+            std::string text = "record \"";
+            for (const char* c = name; *c != '\0'; ++c)
+                text += static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) >= 0x7f ? '?' : *c;
+            return text + "\"";
+        };
+        if (endOffset <= previousEnd || static_cast<long>(endOffset) <= start)
+            return BinaryFailure(start, record() + " ends at byte " + std::to_string(endOffset) +
+                                            ", before its own start");
+        if (static_cast<long>(endOffset) > limit)
+            return BinaryFailure(start, record() + " ends at byte " + std::to_string(endOffset) + ", past the " +
+                                            (limit == fileSize ? "end of the file (the file is cut short)"
+                                                               : "end of the block that holds it (at byte " +
+                                                                     std::to_string(limit) + ")"));
         previousEnd = endOffset;
         const long position = mFile->GetPosition();
         if (position < 0 || static_cast<long long>(valueBytes) > static_cast<long long>(endOffset) - position)
-            return false;
+            return BinaryFailure(start, record() + " gives its values " + std::to_string(valueBytes) +
+                                            " bytes, more than the record holds");
         if (!CheckValues(valueCount, valueBytes))
-            return false;
+            return BinaryFailure(start, record() + " does not hold the " + std::to_string(valueCount) +
+                                            " values it counts in its " + std::to_string(valueBytes) + " bytes");
 
         VQmtField* field = FindOrAddField(name);
         if (!field || field->AddRecord(static_cast<uint32_t>(start)) < 0)
-            return false;
+            return BinaryFailure(start, record() + " could not be listed (out of memory)");
         mFile->SetPosition(static_cast<long>(endOffset));
     }
 }

@@ -85,6 +85,9 @@ public:
 private:
     bool AsciiParse();
     bool BinaryParse();
+    // Sets the parse error: what is wrong with the data at the offset.
+    // Returns false.
+    bool BinaryFailure(long offset, const std::string& what);
     bool AsciiSetPositionToFirstBlock(const char* name);
     bool BinarySetPositionToFirstBlock(const char* name, int& after);
     void FillBuffer();

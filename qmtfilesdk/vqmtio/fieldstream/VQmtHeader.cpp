@@ -135,7 +135,8 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
     if (d.mBinary && d.mEncrypted) {
         char key[VEncryptedFile::kKeySize];
         if (!ReadEncryptionKey(key)) {
-            d.SetError(eFileCorrupted);
+            d.SetError(eFileCorrupted, "File is corrupted: the encryption key after the file's head could not be "
+                                       "read: the file is cut short or damaged there");
             return false;
         }
         PushEncryptedLayer(d, key, VChainedFile::eRead);

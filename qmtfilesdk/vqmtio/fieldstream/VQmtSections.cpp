@@ -209,9 +209,13 @@ bool VQmt::ProjectOpenSection(int index)
             ok = BinaryReadSectionHeader();
         if (!ok) {
             // The reason goes before the list does.
-            const std::string reason = list->GetParseError();
+            std::string reason = list->GetParseError();
+            if (reason.empty())
+                reason = "File is corrupted: the head of section " + std::to_string(index) + " (at byte " +
+                         std::to_string(d.mSectionPositions[static_cast<size_t>(index)]) +
+                         ") could not be read: the file is cut short or damaged there";
             ProjectClearSection();
-            d.SetError(eFileCorrupted, reason.empty() ? nullptr : reason.c_str());
+            d.SetError(eFileCorrupted, reason.c_str());
             return false;
         }
         if (index == 0) {

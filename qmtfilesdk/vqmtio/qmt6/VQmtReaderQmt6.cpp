@@ -452,6 +452,14 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
                 ok = false;
             }
         }
+        // Every file holds its definitions and objects, an empty scene's
+        // too: a file with neither (its head alone) was cut before them.
+        if (ok && stream == nullptr && mFileInUse->FieldGetInstanceCount("Definitions") == 0 &&
+            mFileInUse->FieldGetInstanceCount("Objects") == 0) {
+            mError.SetLastError(eFileCorrupted, "File is corrupted: the file ends before its \"Definitions\" and "
+                                                "\"Objects\" sections (it holds its head only)");
+            ok = false;
+        }
     }
 
     // A scene is read into a fresh scene whose content replaces the

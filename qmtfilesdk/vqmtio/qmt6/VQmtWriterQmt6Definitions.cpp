@@ -3,6 +3,7 @@
 
 #include "object/VQmtDocument.h"
 #include "object/VQmtDocumentInfo.h"
+#include "object/VQmtSdkManager.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -201,7 +202,10 @@ bool VQmtWriterQmt6::WriteObjectDefinition(VQmtDocument* document, VTypeDefiniti
 
 void VQmtWriterQmt6::WritePropertyTemplate(kQmtClassId classId, VQmtDocument* document, bool& nodeAttributesDone)
 {
-    VQmtPropertyHandle* rootHandle = classId.GetRootClassDefaultPropertyHandle();
+    // The template is the page the document's objects inherit from: their
+    // manager's.
+    VQmtSdkManager* manager = document != nullptr ? document->GetQmtSdkManager() : nullptr;
+    VQmtPropertyHandle* rootHandle = manager != nullptr ? manager->GetClassDefaultPropertyHandle(classId) : nullptr;
     if (rootHandle != nullptr && rootHandle->Valid() && rootHandle->GetFirstDescendent().Valid()) {
         VQmt* file = File();
         file->FieldWriteBegin("PropertyTemplate");

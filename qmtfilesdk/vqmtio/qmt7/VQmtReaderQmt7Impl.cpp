@@ -29,6 +29,7 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
+#include <string>
 #include <vector>
 
 VQmtReaderQmt7Impl::VQmtReaderQmt7Impl(VQmtSdkManager& manager, VQmtImporter* importer, VError& error)
@@ -51,11 +52,18 @@ VQmtReaderQmt7Impl::~VQmtReaderQmt7Impl()
 
 // ---- Open and close --------------------------------------------------------------------------
 
-void VQmtReaderQmt7Impl::SetStreamError(VQmt& stream, int fallback)
+void VQmtReaderQmt7Impl::SetStreamError(VQmt& stream, int fallback, const char* doing)
 {
     const int id = stream.GetLastErrorID();
-    mError.SetLastError(id >= VQmt::eFileCorrupted && id <= VQmt::eFileNotCreated ? id : fallback,
-                        stream.GetLastErrorString());
+    const char* text = stream.GetLastErrorString();
+    // A stream that stopped without a text of its own: the reader says what
+    // it was doing, so that no failure reaches the user without a reason.
+    const VString reason = text != nullptr && text[0] != '\0'
+                               ? VString(text)
+                               : VString("The file could not be read: the stream stopped ") + doing +
+                                     " without giving a reason (stream error " + VString(std::to_string(id).c_str()) +
+                                     ")";
+    mError.SetLastError(id >= VQmt::eFileCorrupted && id <= VQmt::eFileNotCreated ? id : fallback, reason.Buffer());
 }
 
 void VQmtReaderQmt7Impl::SetParseFlags(bool globalSettings, bool statistics)
@@ -97,7 +105,7 @@ bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
         if (file == nullptr)
             mError.SetLastErrorID(VQmtReader::eFileNotOpened);
         else
-            SetStreamError(*mFile, eStreamError);
+            SetStreamError(*mFile, eStreamError, "while it opened the file and read its head");
         mFile->ProjectClose();
         if (file == mDiskFile.get())
             mDiskFile.reset();
@@ -141,7 +149,7 @@ bool VQmtReaderQmt7Impl::FileClose()
         if (mFile->GetLastErrorID() == VQmt::eFileNotOpened)
             mError.SetLastErrorID(VQmtReader::eFileNotOpened);
         else
-            mError.SetLastError(eStreamError, mFile->GetLastErrorString());
+            SetStreamError(*mFile, eStreamError, "while it closed the file");
     }
     delete mFile;
     mFile = nullptr;
@@ -272,7 +280,7 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
     if (ok) {
         if (mFileInUse->ProjectGetCurrentSection() == -1) {
             if (!mFileInUse->ProjectOpenMainSection()) {
-                SetStreamError(*mFileInUse, VQmtReader::eFileCorrupted);
+                SetStreamError(*mFileInUse, VQmtReader::eFileCorrupted, "while it opened the file's main section");
                 ok = false;
             }
         } else if (stream == nullptr) {

@@ -365,7 +365,9 @@ public:
     const std::multimap<std::string, VQmtNode*>& GetNodeSet() const { return mNodeSet; }
 
 private:
-    void SetStreamError(VQmt& stream, int fallback);
+    // The stream's error as the read's; 'doing' says what the reader was
+    // doing, for a stream that gives no text ("while it ...").
+    void SetStreamError(VQmt& stream, int fallback, const char* doing);
     bool GetOptionBool(const char* name, bool fallback) const;
     VString GetOptionString(const char* name) const;
     // One warning entry of the user notification, with a detail line.

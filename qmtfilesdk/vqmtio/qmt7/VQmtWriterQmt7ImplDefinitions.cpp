@@ -5,6 +5,7 @@
 #include "object/VQmtCollection.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtDocumentInfo.h"
+#include "object/VQmtSdkManager.h"
 #include "object/properties/VQmtPropertyHandle.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"
@@ -140,7 +141,7 @@ bool VQmtWriterQmt7Impl::WriteObjectDefinition(VQmtDocument* document)
 
 void VQmtWriterQmt7Impl::WritePropertyTemplate(kQmtClassId classId)
 {
-    VQmtPropertyHandle* root = classId.IsValid() ? classId.GetRootClassDefaultPropertyHandle() : nullptr;
+    VQmtPropertyHandle* root = mManager.GetClassDefaultPropertyHandle(classId);
     if (root == nullptr || !root->Valid() || !root->GetFirstDescendent().Valid())
         return;
     VQmt* file = File();

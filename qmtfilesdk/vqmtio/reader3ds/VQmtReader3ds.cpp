@@ -170,6 +170,10 @@ bool VQmtReader3ds::Read(VQmtDocument* document, VQmtStreamOptions* options)
     // An error left by earlier toolkit work must not stop this read.
     ClearErrList3ds();
     const bool read = LoadRecords() && ImportScene(*scene);
+    // A whole file that holds nothing reads as an empty scene, and says so.
+    if (read && mMeshRecords.empty() && mOmniRecords.empty() && mSpotRecords.empty() && mCameraRecords.empty() &&
+        mObjectNodeRecords.empty())
+        mMessage += "Warning: the file holds no mesh, light, camera or node: the scene read is empty.\n";
     ReleaseAll();
     return read;
 }

@@ -134,7 +134,7 @@ VQmtWriter3DS::EWrittenAs VQmtWriter3DS::WrittenAs(VQmtNode* node) const
     }
     if (type == VQmtNodeAttribute::eCamera)
         return mCamera ? eWrittenAsObject : eNotWritten;
-    if (TdsIsReferenceRoot(node))
+    if (TdsIsReferenceRoot(node) || mCarriedTargets.count(node) != 0)
         return eNotWritten;
     return node->GetParent() != nullptr || mReferenceNode ? eWrittenAsDummy : eNotWritten;
 }
@@ -321,6 +321,7 @@ bool VQmtWriter3DS::InitWrite(VQmtStreamOptions* options)
     }
 
     NameObjects(mRootNode);
+    FindCarriedTargets(mRootNode);
 
     // The samples are taken at the export's frame rate: the resampling
     // rate when one is set, else the scene's.
@@ -383,6 +384,32 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
             if (VQmtNode* child = node->GetChild(i))
                 stack.push_back(child);
         }
+    }
+}
+
+void VQmtWriter3DS::FindCarriedTargets(VQmtNode* root)
+{
+    mCarriedTargets.clear();
+    std::vector<VQmtNode*> stack{root};
+    while (!stack.empty()) {
+        VQmtNode* node = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < node->GetChildCount(); ++i) {
+            if (VQmtNode* child = node->GetChild(i))
+                stack.push_back(child);
+        }
+        VQmtNode* target = node->GetTarget();
+        VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+        if (target == nullptr || attribute == nullptr || WrittenAs(node) != eWrittenAsObject)
+            continue;
+        const int type = attribute->GetAttributeType();
+        const bool aims = type == VQmtNodeAttribute::eCamera ||
+                          (type == VQmtNodeAttribute::eLight &&
+                           static_cast<VQmtLight*>(attribute)->LightType.Get() == VQmtLight::eSpot);
+        // A target with children, or one that is itself an object of the
+        // file, keeps its own record: the children need it as a parent.
+        if (aims && target->GetChildCount() == 0 && WrittenAs(target) == eWrittenAsDummy)
+            mCarriedTargets.insert(target);
     }
 }
 

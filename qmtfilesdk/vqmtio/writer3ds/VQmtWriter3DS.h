@@ -158,6 +158,9 @@ private:
     bool InitWrite(VQmtStreamOptions* options);
     void ReadSwitches(VQmtStreamOptions* options);
     void NameObjects(VQmtNode* root);
+    // Finds the nodes that only aim a written camera or spot light: their
+    // place goes into that record's target track, not into a dummy.
+    void FindCarriedTargets(VQmtNode* root);
     void ExportQmtNode(VQmtNode* node);
     // Writes the database into the file when asked, releases the database
     // and closes the file, which replaces the target only when written
@@ -251,6 +254,8 @@ private:
 
     // The 3DS names of the scene's nodes and materials.
     std::map<const VQmtNode*, std::string> mNodeNames;
+    // The targets that FindCarriedTargets found.
+    std::set<const VQmtNode*> mCarriedTargets;
     std::map<const VQmtObject*, std::string> mMaterialNames;
     // The strategy that named the nodes; the extra objects of split
     // meshes take their names from it too, so that no name repeats.

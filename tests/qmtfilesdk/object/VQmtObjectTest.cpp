@@ -41,7 +41,7 @@ TEST_F(ObjectTest, ClassDefaultsAreBuiltByTheFirstObjectAndRebuiltAfterTheLastGo
     TestThing* first = MakeThing("first");
     TestThing* second = MakeThing("second");
     EXPECT_EQ(TestThing::ConstructCalls(), (std::vector<bool>{true, false}));
-    EXPECT_EQ(TestThing::ClassId.GetInstanceRef(), 2);
+    EXPECT_EQ(mManager->GetClassInstanceRef(TestThing::ClassId), 2);
 
     // Both read the class default without holding a value of their own.
     EXPECT_DOUBLE_EQ(second->Visibility.Get(), 1.0);
@@ -55,8 +55,8 @@ TEST_F(ObjectTest, ClassDefaultsAreBuiltByTheFirstObjectAndRebuiltAfterTheLastGo
 
     first->Destroy();
     second->Destroy();
-    EXPECT_EQ(TestThing::ClassId.GetInstanceRef(), 0);
-    EXPECT_FALSE(TestThing::ClassId.GetRootClassDefaultPropertyHandle()->Valid());
+    EXPECT_EQ(mManager->GetClassInstanceRef(TestThing::ClassId), 0);
+    EXPECT_FALSE(mManager->GetClassDefaultPropertyHandle(TestThing::ClassId)->Valid());
 
     TestThing* third = MakeThing("third");
     EXPECT_EQ(TestThing::ConstructCalls(), (std::vector<bool>{true, false, true}));

@@ -1,12 +1,15 @@
 #include "vqmtio/VQmtImageConverter.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "object/VQmtSdkManager.h"
 
@@ -20,11 +23,59 @@ struct ManagerDeleter
 VString gLastFile;
 int gLastDirection = -1;
 
+// Writes the file it is given ("ours"), as a host's converter does.
 int Succeeds(int direction, VString& file, ImageConverterBuffer&)
 {
     gLastDirection = direction;
     gLastFile = file;
+    if (direction == VQmtImageConverter::eWrite) {
+        FILE* out = std::fopen(file, "w");
+        if (out == nullptr)
+            return 1;
+        std::fputs("ours", out);
+        std::fclose(out);
+    }
     return 0;
+}
+
+// The folder the next write is meant for.
+std::string gRacedFolder;
+
+// While it writes, another program makes the file that the write was going
+// to be named after.
+int RacedBySomeoneElse(int direction, VString& file, ImageConverterBuffer& buffer)
+{
+    FILE* theirs = std::fopen((gRacedFolder + "/image.tif").c_str(), "wx");
+    if (theirs == nullptr)
+        return 1;
+    std::fputs("theirs", theirs);
+    std::fclose(theirs);
+    return Succeeds(direction, file, buffer);
+}
+
+std::string Content(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        for (int c; (c = std::fgetc(file)) != EOF;)
+            text += static_cast<char>(c);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The names in a folder, hidden ones included.
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(listing))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int Fails(int, VString&, ImageConverterBuffer&)
@@ -47,7 +98,7 @@ protected:
 
     void TearDown() override
     {
-        for (const char* name : {"image.tif", "image_1.tif"})
+        for (const char* name : {"image.tif", "image_1.tif", "image_2.tif"})
             std::remove((mFolder + "/" + name).c_str());
         rmdir(mFolder.c_str());
     }
@@ -104,12 +155,35 @@ TEST_F(VQmtImageConverterTest, WritesGoToANewName)
     VString target = original.c_str();
     EXPECT_TRUE(mConverter->Convert(VQmtImageConverter::eWrite, target, buffer));
     EXPECT_EQ(mFolder + "/image_1.tif", std::string(static_cast<const char*>(target)));
-    EXPECT_EQ(target, gLastFile);
+    EXPECT_EQ("ours", Content(mFolder + "/image_1.tif"));
+    EXPECT_EQ("", Content(original));
 
     VString elsewhere = "/somewhere/else/image.tif";
     EXPECT_TRUE(mConverter->Convert(VQmtImageConverter::eWrite, elsewhere, buffer, mFolder.c_str()));
-    EXPECT_EQ(mFolder + "/image_1.tif", std::string(static_cast<const char*>(elsewhere)));
+    EXPECT_EQ(mFolder + "/image_2.tif", std::string(static_cast<const char*>(elsewhere)));
     EXPECT_STREQ("/somewhere/else/image.tif", VQmtImageConverter::NewFileName("/somewhere/else/image.tif", nullptr));
+}
+
+// A file made under the chosen name while the converter writes is never
+// written over: the finished file takes the next free name, and nothing of
+// the write stays behind, also when it fails.
+TEST_F(VQmtImageConverterTest, AFileMadeMeanwhileIsNeverWrittenOver)
+{
+    ImageConverterBuffer buffer;
+    gRacedFolder = mFolder;
+    mConverter->RegisterConverterFunction("tif", RacedBySomeoneElse);
+    VString target = (mFolder + "/image.tif").c_str();
+    EXPECT_TRUE(mConverter->Convert(VQmtImageConverter::eWrite, target, buffer));
+    EXPECT_EQ(mFolder + "/image_1.tif", std::string(static_cast<const char*>(target)));
+    EXPECT_EQ("theirs", Content(mFolder + "/image.tif"));
+    EXPECT_EQ("ours", Content(mFolder + "/image_1.tif"));
+    EXPECT_EQ((std::vector<std::string>{"image.tif", "image_1.tif"}), Entries(mFolder));
+
+    mConverter->UnregisterConverterFunction(RacedBySomeoneElse);
+    mConverter->RegisterConverterFunction("png", Fails);
+    VString failed = (mFolder + "/picture.png").c_str();
+    EXPECT_FALSE(mConverter->Convert(VQmtImageConverter::eWrite, failed, buffer));
+    EXPECT_EQ((std::vector<std::string>{"image.tif", "image_1.tif"}), Entries(mFolder));
 }
 
 } // namespace

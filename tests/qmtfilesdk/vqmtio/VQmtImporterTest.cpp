@@ -168,6 +168,8 @@ TEST_F(ImporterTest, ReadFailuresAndTheirErrors)
         {6, "", 10, "Stream options not set"},
         {9, "the element <node> of line 4 has no id", 7, "the element <node> of line 4 has no id"},
         {-1, "", 7, "The reader stopped without giving a reason"},
+        // A reader's own id outside the common table (a stream error).
+        {10, "", 7, "The reader stopped with its error 10, without giving a reason"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expectedText);

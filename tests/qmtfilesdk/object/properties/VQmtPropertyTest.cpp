@@ -279,7 +279,7 @@ TEST_F(PropertyTest, DestroyDisconnectsButKeepsWhatTheObjectTakesFromItsClass)
     // The first object of the class builds the class default: its
     // properties move to the class and every object takes them from there.
     RecordingObject* object = Make("object");
-    VQmtPropertyHandle classRoot = *RecordingObject::ClassId.GetRootClassDefaultPropertyHandle();
+    VQmtPropertyHandle classRoot = *mManager->GetClassDefaultPropertyHandle(RecordingObject::ClassId);
     ASSERT_TRUE(classRoot.Valid());
     VQmtPropertyHandle classProperty = classRoot.Add("FromClass", VQmtPropertyHandle(DTDouble));
     ASSERT_TRUE(classProperty.Valid());

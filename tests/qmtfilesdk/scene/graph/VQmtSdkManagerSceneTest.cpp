@@ -103,14 +103,16 @@ TEST(VQmtSdkManager, InstallingTheSceneKeepsAnInstalledTable)
     VQmtSdkManager_InstallHooks(installed);
 }
 
-TEST(VQmtSdkManager, ASecondManagerSharesClassesButNotTheFileIndex)
+// A second manager finds the classes by their file type names as the first
+// does: it reads scene files as well.
+TEST(VQmtSdkManager, ASecondManagerSharesClassesAndTheFileIndex)
 {
     ManagerPtr first(VQmtSdkManager::Create());
     const int count = first->GetQmtClassCount();
     ManagerPtr second(VQmtSdkManager::Create());
     EXPECT_EQ(second->GetQmtClassCount(), count);
     EXPECT_EQ(second->FindClass("VQmtNode"), VQmtNode::ClassId);
-    EXPECT_FALSE(second->FindQmtFileClass("Model", "").IsValid());
+    EXPECT_EQ(second->FindQmtFileClass("Model", ""), VQmtNode::ClassId);
     EXPECT_EQ(first->FindQmtFileClass("Model", ""), VQmtNode::ClassId);
     EXPECT_GT(second->GetQmtDataTypeCount(), 0);
 }

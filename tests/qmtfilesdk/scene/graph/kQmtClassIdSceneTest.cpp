@@ -27,11 +27,11 @@ TEST(kQmtClassId, InvalidIdGivesNeutralAnswers)
     EXPECT_STREQ(invalid.GetObjectTypePrefix(), "");
     EXPECT_FALSE(invalid.SetQmtFileTypeName("x"));
     EXPECT_FALSE(invalid.Override(nullptr));
-    EXPECT_EQ(invalid.GetRootClassDefaultPropertyHandle(), nullptr);
-    EXPECT_EQ(invalid.ClassInstanceIncRef(), 0);
-    EXPECT_EQ(invalid.GetInstanceRef(), 0);
 
     ManagerPtr manager(VQmtSdkManager::Create());
+    EXPECT_EQ(manager->GetClassDefaultPropertyHandle(invalid), nullptr);
+    EXPECT_EQ(manager->ClassInstanceIncRef(invalid), 0);
+    EXPECT_EQ(manager->GetClassInstanceRef(invalid), 0);
     EXPECT_EQ(invalid.Create(*manager, "x", nullptr), nullptr);
     EXPECT_EQ(VQmtPlug::Create(manager.get(), "x"), nullptr);
     EXPECT_EQ(manager->CreateClass(invalid, "x"), nullptr);

@@ -404,6 +404,23 @@ TEST_F(ColladaFixture, VersionsAndFramesReadAsTheyShould)
     EXPECT_NE(messages.find("<asset> node not found, at node: <library_geometries>"), std::string::npos);
 }
 
+// A whole document that instances no visual scene reads as an empty scene
+// and says so; one with a scene, even an empty one, does not.
+TEST_F(ColladaFixture, ADocumentWithoutASceneWarnsThatNothingIsRead)
+{
+    const std::string warning = "Warning: the document instances no visual scene";
+    std::string unused = Document("", "<node id=\"n\"/>");
+    unused.erase(unused.find("<scene>"), unused.find("</scene>") + 8 - unused.find("<scene>"));
+    for (const std::string& text : {std::string("<COLLADA version=\"1.4.1\"></COLLADA>"), unused}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(ReadText(text)) << messages;
+        EXPECT_NE(messages.find(warning), std::string::npos) << messages;
+        EXPECT_EQ(Find("n"), nullptr);
+    }
+    EXPECT_TRUE(ReadText(Document("", "")));
+    EXPECT_EQ(messages.find(warning), std::string::npos) << messages;
+}
+
 TEST_F(ColladaFixture, ElementsAfterTheSceneFailTheRead)
 {
     std::string document = Document("", "<node id=\"n\"/>");

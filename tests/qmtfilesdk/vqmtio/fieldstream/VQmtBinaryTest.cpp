@@ -479,7 +479,9 @@ TEST(VQmtBinary, EncryptedFilesRoundTripAndHideTheirContents)
     damaged[static_cast<size_t>(mainStart) + 13 + 6 + 5 + 3] ^= 0x10;
     WriteAll(path, damaged);
     EXPECT_FALSE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
-    EXPECT_STREQ(reader.GetLastErrorString(), "File is corrupted");
+    // The reason says where the damage was met.
+    EXPECT_EQ(std::string(reader.GetLastErrorString()).rfind("File is corrupted: at byte ", 0), 0u)
+        << reader.GetLastErrorString();
 }
 
 TEST(VQmtBinary, AlteredFileIdIsCorrupt)
@@ -500,7 +502,8 @@ TEST(VQmtBinary, AlteredFileIdIsCorrupt)
     VQmt reader;
     EXPECT_FALSE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
     EXPECT_EQ(reader.GetLastErrorID(), VQmt::eFileCorrupted);
-    EXPECT_STREQ(reader.GetLastErrorString(), "File is corrupted");
+    EXPECT_STREQ(reader.GetLastErrorString(), "File is corrupted: the head of section 0 (at byte 518) could not be "
+                                              "read: the file is cut short or damaged there");
     // Without opening the main section the header alone is accepted.
     EXPECT_TRUE(reader.ProjectOpen(path.c_str(), false, false, nullptr));
 }

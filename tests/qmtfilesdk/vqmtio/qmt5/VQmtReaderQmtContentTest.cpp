@@ -177,6 +177,27 @@ protected:
         return texts;
     }
 
+    // Reads the first length bytes of the file as a file of their own into
+    // a new scene (which goes with the manager); the read's result, and the
+    // reader's error text.
+    bool ReadCut(const std::string& bytes, size_t length, std::string& reason)
+    {
+        const std::string cut = Path("cut.qmt");
+        std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(length));
+        VQmtReaderQmt reader(*manager, nullptr);
+        VQmtScene* target = VQmtScene::Create(manager, "Target");
+        bool read = false;
+        if (reader.FileOpen(cut.c_str())) {
+            if (VQmtStreamOptions* options = reader.GetReadOptions(true)) {
+                read = reader.Read(target, options);
+                options->Destroy();
+            }
+        }
+        reason = reader.GetLastErrorString() != nullptr ? reader.GetLastErrorString() : "";
+        reader.FileClose();
+        return read;
+    }
+
     std::vector<VQmtScene*> mTargets;
 };
 
@@ -845,25 +866,36 @@ TEST_F(ReaderQmtContentTest, ATakeReadThatBreaksOffPutsTheTimeWarpsInForceBack)
     int failed = 0;
     for (size_t length = bytes.size() / 2; length <= bytes.size(); length += 3) {
         SCOPED_TRACE(length);
-        const std::string cut = Path("cut.qmt");
-        std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(length));
-        VQmtReaderQmt reader(*manager, nullptr);
-        VQmtScene* target = VQmtScene::Create(manager, "Target");
-        bool read = false;
-        if (reader.FileOpen(cut.c_str())) {
-            if (VQmtStreamOptions* options = reader.GetReadOptions(true)) {
-                read = reader.Read(target, options);
-                options->Destroy();
-            }
-            reader.FileClose();
-        }
-        failed += read ? 0 : 1;
+        std::string reason;
+        failed += ReadCut(bytes, length, reason) ? 0 : 1;
         EXPECT_EQ(&inForce, VFCurve_GetTWSet());
-        target->Destroy();
         VFCurve_SetTWSet(&inForce);
     }
     VFCurve_SetTWSet(before);
     // Some of the cut files fail to read; the whole one reads.
+    EXPECT_GT(failed, 0);
+}
+
+// A binary file cut short fails with what was cut and where, not only
+// with "File is corrupted".
+TEST_F(ReaderQmtContentTest, ACutBinaryFileSaysWhereItWasCut)
+{
+    const std::string path = WriteWarpedTake(Writer(), *scene, "whole.qmt", true);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 64u);
+    int failed = 0;
+    for (int step = 1; step < 40; ++step) {
+        const size_t length = bytes.size() * static_cast<size_t>(step) / 40;
+        SCOPED_TRACE(length);
+        std::string reason;
+        if (!ReadCut(bytes, length, reason)) {
+            ++failed;
+            // "File is corrupted: " and what, where.
+            EXPECT_EQ(reason.rfind("File is corrupted: ", 0), 0u) << reason;
+            EXPECT_NE(reason.find(" byte "), std::string::npos) << reason;
+        }
+    }
     EXPECT_GT(failed, 0);
 }
 

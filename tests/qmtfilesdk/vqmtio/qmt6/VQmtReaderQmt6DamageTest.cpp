@@ -130,3 +130,16 @@ TEST_F(ReaderQmt6DamageTest, AFileCutShortFailsTheReadNamingTheBlockItEndsIn)
         ExpectFailedRead(text.substr(0, size), "inside the block that " + LineOf(text, "Objects:  {") + " opens");
     }
 }
+
+// A file cut before its first section (its head alone, or the head and the
+// header extension) is a cut file, not an empty scene.
+TEST_F(ReaderQmt6DamageTest, AFileHoldingItsHeadAloneFailsAsCut)
+{
+    const std::string text = WrittenText();
+    const size_t definitions = text.find("Definitions:  {");
+    ASSERT_NE(std::string::npos, definitions);
+    for (size_t size : {size_t(40), definitions}) {
+        SCOPED_TRACE(size);
+        ExpectFailedRead(text.substr(0, size), "the file ends before its \"Definitions\" and \"Objects\" sections");
+    }
+}

@@ -458,7 +458,11 @@ TEST_F(ReaderQmt6SceneTest, DamagedBlockFailsTheRead)
     VQmtStreamOptions* options = reader.GetReadOptions(true);
     ASSERT_NE(options, nullptr);
     EXPECT_FALSE(reader.Read(target, options));
-    EXPECT_STREQ("File is corrupted", reader.GetLastErrorString());
+    // The reason names the record and where it was met.
+    const std::string reason = reader.GetLastErrorString();
+    EXPECT_EQ(reason.rfind("File is corrupted: at byte ", 0), 0u) << reason;
+    EXPECT_NE(reason.find("record \"Property\" ends at byte "), std::string::npos) << reason;
+    EXPECT_NE(reason.find("past the end of the block that holds it"), std::string::npos) << reason;
     options->Destroy();
     reader.FileClose();
     target->Destroy();

@@ -99,17 +99,20 @@ protected:
         VQmtReaderQmt7 reader(*manager, nullptr);
         if (!reader.FileOpen(path.c_str())) {
             lastError = reader.GetLastErrorID();
+            lastErrorText = reader.GetLastErrorString();
             return false;
         }
         VQmtStreamOptions* options = reader.GetReadOptions(true);
         if (options == nullptr) {
             lastError = reader.GetLastErrorID();
+            lastErrorText = reader.GetLastErrorString();
             return false;
         }
         const VString text(password);
         options->GetOption("PASSWORD").Set(&text, eQmtString);
         const bool ok = reader.Read(target, options);
         lastError = ok ? -1 : reader.GetLastErrorID();
+        lastErrorText = ok ? "" : reader.GetLastErrorString();
         options->Destroy();
         reader.FileClose();
         return ok;
@@ -162,4 +165,5 @@ protected:
     std::vector<std::string> files;
     std::vector<VQmtScene*> scenes;
     int lastError = -1;
+    std::string lastErrorText;
 };

@@ -157,7 +157,10 @@ TEST_F(ReaderQmt7Test, TruncatedFilesAreRefusedOrFailWithAReason)
             if (read) {
                 EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
             } else {
+                // The reason says what was cut, not only that something is wrong.
                 EXPECT_GE(lastError, 0);
+                EXPECT_NE(lastErrorText, "");
+                EXPECT_NE(lastErrorText, "File is corrupted");
             }
         }
     }

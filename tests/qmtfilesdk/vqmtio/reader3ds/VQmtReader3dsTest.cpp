@@ -87,6 +87,9 @@ protected:
         }
         const bool read = reader.Read(scene, options);
         error = read ? "" : reader.GetLastErrorString();
+        VString text;
+        reader.GetMessage(text);
+        message = static_cast<const char*>(text);
         options->Destroy();
         reader.FileClose();
         return read;
@@ -126,6 +129,7 @@ protected:
     database3ds* db = nullptr;
     std::string dir;
     std::string error;
+    std::string message;
 };
 
 TEST_F(Reader3dsTest, WrongRootTruncatedFileAndParentLoopsAreClearErrors)
@@ -785,3 +789,25 @@ TEST_F(Reader3dsTest, OnlyTheCamerasOwnNodeLooksAtItsTarget)
 }
 
 } // namespace
+
+// A whole file with nothing in it (a database with no object, or a root
+// chunk alone) reads as an empty scene and says so; a file with objects
+// gives no such warning.
+TEST_F(Reader3dsTest, AFileWithNothingInItWarnsThatTheSceneIsEmpty)
+{
+    const std::string alone = dir + "/alone.3ds";
+    {
+        std::ofstream out(alone, std::ios::binary);
+        const unsigned char bytes[] = {0x4D, 0x4D, 6, 0, 0, 0};
+        out.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+    }
+    for (const std::string& path : {Save(), alone}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(Read(path)) << error;
+        EXPECT_NE(message.find("Warning: the file holds no mesh, light, camera or node"), std::string::npos)
+            << message;
+    }
+    PutTriangle("Box", nullptr);
+    EXPECT_TRUE(Read(Save())) << error;
+    EXPECT_EQ(message.find("holds no mesh"), std::string::npos) << message;
+}

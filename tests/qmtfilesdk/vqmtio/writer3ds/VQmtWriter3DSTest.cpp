@@ -834,3 +834,63 @@ TEST_F(Writer3dsTest, WritingADatabaseToAFileOpenForReadingFails)
     CloseFile3ds(reading);
     EXPECT_EQ(Bytes(Path("box.3ds")), before);
 }
+
+// The node that aims a camera or a spot light travels in that record's
+// target track: a file read and written again holds the same nodes each
+// trip, not a new dummy per target. A mesh that a camera aims at stays a mesh.
+TEST_F(Writer3dsTest, TargetsReadBackAreWrittenAsTargetsNotAsNewDummies)
+{
+    VQmtNode* box = AddMesh(nullptr, "Box", Square(), {{0, 1, 2, 3}});
+    VQmtNode* eye = AddNode(nullptr, "Eye");
+    eye->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+    eye->LclTranslation.Set(qmtVectorTemplate3<double>(0, 0, 20));
+    VQmtNode* aim = AddNode(nullptr, "Aim");
+    aim->LclTranslation.Set(qmtVectorTemplate3<double>(1, 2, 3));
+    eye->SetTarget(aim);
+    VQmtNode* spot = AddNode(nullptr, "Spot");
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    light->LightType.Set(VQmtLight::eSpot);
+    spot->SetNodeAttribute(light);
+    spot->LclTranslation.Set(qmtVectorTemplate3<double>(0, 10, 0));
+    spot->SetTarget(AddNode(nullptr, "SpotAim"));
+    VQmtNode* watcher = AddNode(nullptr, "Watcher");
+    watcher->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+    watcher->SetTarget(box);
+
+    // The names of a scene's nodes, and how many of them are dummies.
+    auto names = [](VQmtScene* of) {
+        std::multiset<std::string> found;
+        for (int i = 0; i < of->GetNodeCount(); ++i)
+            found.insert(of->GetNode(i)->GetName());
+        return found;
+    };
+    VQmtScene* original = scene;
+    std::vector<std::multiset<std::string>> trips;
+    for (int trip = 0; trip < 3; ++trip) {
+        const std::string path = Path("trip" + std::to_string(trip) + ".3ds");
+        ASSERT_TRUE(Write(path)) << error;
+        scene = ReadBack(path);
+        trips.push_back(names(scene));
+    }
+    scene = original;
+    EXPECT_EQ(trips[1], trips[0]);
+    EXPECT_EQ(trips[2], trips[0]);
+    for (const char* name : {"Box", "Eye", "Eye.Target", "Spot", "Spot.Target", "Watcher", "Watcher.Target"})
+        EXPECT_EQ(trips[0].count(name), 1u) << name;
+    for (const std::string& name : trips[0])
+        EXPECT_EQ(name.find("$$$DUMMY"), std::string::npos) << name;
+
+    // The target that is not written as a node of its own still aims: the
+    // camera's target track holds its place.
+    Load(Path("trip0.3ds"));
+    kfcamera3ds* motion = nullptr;
+    GetCameraMotionByName3ds(db, "Eye", &motion);
+    ASSERT_NE(motion, nullptr);
+    ASSERT_GE(motion->targetCount, 1u);
+    double expected[3];
+    VQmtWriter3DS::ConvTTBto3DS(expected, VQmtVector4(1, 2, 3));
+    EXPECT_NEAR(motion->targetValues[0].x, expected[0], 1e-4);
+    EXPECT_NEAR(motion->targetValues[0].y, expected[1], 1e-4);
+    EXPECT_NEAR(motion->targetValues[0].z, expected[2], 1e-4);
+    ReleaseCameraMotion3ds(&motion);
+}
