@@ -127,10 +127,13 @@ void ShadingRecords::WriteTexture(VQmt* file, VQmtTexture& texture, const std::f
     properties();
     if (referenced == nullptr || ShadingRecordsDiffer(texture.GetMediaName(), referenced->GetMediaName()))
         file->FieldWriteC("Media", VQmtSdkManager::PrefixName("Video::", texture.GetMediaName()));
+    // The file goes in as a full path and as a path relative to this file's
+    // folder, so that the file finds it from any folder and after both moved.
+    const VString fileName = file->FindFile(texture.GetFileName(), texture.GetRelativeFileName(), true);
     if (referenced == nullptr || ShadingRecordsDiffer(texture.GetFileName(), referenced->GetFileName()))
-        file->FieldWriteC("FileName", texture.GetFileName());
+        file->FieldWriteC("FileName", fileName);
     if (referenced == nullptr || ShadingRecordsDiffer(texture.GetRelativeFileName(), referenced->GetRelativeFileName()))
-        file->FieldWriteC("RelativeFilename", texture.GetRelativeFileName());
+        file->FieldWriteC("RelativeFilename", fileName.IsEmpty() ? "" : file->GetRelativeFilePath(fileName));
     VQmtVector2& translation = texture.GetUVTranslation();
     if (referenced == nullptr || translation[0] != referenced->GetUVTranslation()[0] ||
         translation[1] != referenced->GetUVTranslation()[1])
@@ -164,14 +167,19 @@ void ShadingRecords::ReadTexture(VQmt* stream, VQmtTexture& texture, const std::
         texture.SetName(name);
         stream->FieldReadEnd();
     }
+    VString fileName;
     if (stream->FieldReadBegin("FileName")) {
-        texture.SetFileName(ShadingRecordsText(stream->FieldReadC()));
+        fileName = ShadingRecordsText(stream->FieldReadC());
         stream->FieldReadEnd();
     }
+    VString relative;
     if (stream->FieldReadBegin("RelativeFilename")) {
-        texture.SetRelativeFileName(ShadingRecordsText(stream->FieldReadC()));
+        relative = ShadingRecordsText(stream->FieldReadC());
         stream->FieldReadEnd();
     }
+    // A file moved with its textures finds them through the relative name.
+    texture.SetFileName(stream->FindFile(fileName, relative, false));
+    texture.SetRelativeFileName(relative);
     if (stream->FieldReadBegin("Media")) {
         texture.SetMediaName(VQmtObject::StripPrefix(ShadingRecordsText(stream->FieldReadC())).Buffer());
         stream->FieldReadEnd();
@@ -425,9 +433,12 @@ bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo&
     }
     VString fileName = video.GetFileName();
     VString relative(ShadingRecordsText(stream->FieldReadC("RelativeFilename", "")));
-    if (ExtractContent(stream, fileName, relative, mediaFolder) && !video.GetOriginalFormat() &&
-        RestoreEmbeddedImage(manager, fileName, video.GetOriginalFilename()))
-        relative = "";
+    if (ExtractContent(stream, fileName, relative, mediaFolder)) {
+        if (!video.GetOriginalFormat() && RestoreEmbeddedImage(manager, fileName, video.GetOriginalFilename()))
+            relative = "";
+    } else {
+        fileName = stream->FindFile(fileName, relative, false);
+    }
     video.SetFileName(fileName);
     video.SetRelativeFileName(relative);
     return !fileName.IsEmpty();
