@@ -89,7 +89,9 @@ VString FullNameIn(const char* name, const char* folder)
 {
     if (name == nullptr || *name == 0)
         return VString();
-    if (!ExtractDrive(name).IsEmpty())
+    // A name with a drive is another system's and stays as it is; a leading
+    // "//" is the local root here.
+    if (std::strchr(name, ':') != nullptr)
         return VString(name);
     return MakeFullPath(folder, name);
 }

@@ -11,8 +11,8 @@ bool FileExist(const char* path);
 // examined.
 bool FileIsReadOnly(const char* path);
 // The file named two ways, as a full path: fileName taken against
-// fileFolder and relativeName against relativeFolder (a name that is
-// absolute, or that names a drive, stays as it is; an empty folder leaves a
+// fileFolder and relativeName against relativeFolder (an absolute name is
+// only cleaned, a name with a drive stays as it is, an empty folder leaves a
 // name relative). The first that names a regular file wins, in that order;
 // when neither does, the first name that is not empty; else the empty path.
 // Nothing is opened, so a name of a pipe never blocks.
