@@ -24,6 +24,7 @@
 
 #include <stdlib.h>
 #include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -432,12 +433,19 @@ bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo&
         video.SetOriginalFilename(ShadingRecordsText(stream->FieldReadC("OriginalFilename", "")));
     }
     VString fileName = video.GetFileName();
+    const VString recorded(ShadingRecordsText(stream->FieldReadC("Filename", "")));
     VString relative(ShadingRecordsText(stream->FieldReadC("RelativeFilename", "")));
     if (ExtractContent(stream, fileName, relative, mediaFolder)) {
         if (!video.GetOriginalFormat() && RestoreEmbeddedImage(manager, fileName, video.GetOriginalFilename()))
             relative = "";
     } else {
-        fileName = stream->FindFile(fileName, relative, false);
+        // The video's own name when it names a file; else the file the
+        // writer found for it, or the one its relative name gives from here.
+        const VString own = stream->FindFile(fileName, "", false);
+        struct stat info;
+        const bool found = !own.IsEmpty() && stat(own.Buffer(), &info) == 0 && S_ISREG(info.st_mode);
+        const char* written = recorded.IsEmpty() ? fileName.Buffer() : recorded.Buffer();
+        fileName = found ? own : stream->FindFile(written, relative, false);
     }
     video.SetFileName(fileName);
     video.SetRelativeFileName(relative);
