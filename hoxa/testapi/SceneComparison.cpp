@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace hoxa {
 
@@ -154,6 +155,20 @@ std::string factPlug(const NodePtr& node, const std::string& key)
         return out;
     }
     return factPlugValue(plug);
+}
+
+// A file name as the file it names: the host takes a relative name from the
+// current folder, so "textures/a.bmp" and its full path are the same file.
+std::string factFileName(const std::string& quoted)
+{
+    if (quoted.size() < 3 || quoted.front() != '"' || quoted[1] == '/') {
+        return quoted;
+    }
+    char folder[4096];
+    if (getcwd(folder, sizeof(folder)) == nullptr) {
+        return quoted;
+    }
+    return "\"" + std::string(folder) + "/" + quoted.substr(1);
 }
 
 // One fact per attribute of the list that the node has: "<who> <attr> <value>".
@@ -686,7 +701,7 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
             }
         }
         if (isKind(node, "file")) {
-            facts["textures"].push_back(who + " file " + factPlug(node, "fileTextureName"));
+            facts["textures"].push_back(who + " file " + factFileName(factPlug(node, "fileTextureName")));
         }
         if (isKind(node, "skinCluster")) {
             addSkinFacts(facts["skins"], node);

@@ -80,9 +80,8 @@ VString OutputFolder(const VString& fileName)
     return folder;
 }
 
-// A cache file's path from the folder of the output file. Both are taken
-// as written: the cleaned form of an absolute path starts with "//", which
-// the relative path must not see.
+// A cache file's path from the folder of the output file, both taken as
+// written.
 VString RelativeToOutput(const VString& fileName, const VString& cacheFile)
 {
     const VString from = OutputFolder(fileName) + ExtractFileName(fileName.Buffer(), true);

@@ -86,6 +86,36 @@ bool FileExist(const char* path)
     return true;
 }
 
+namespace {
+VString FullNameIn(const char* name, const char* folder)
+{
+    if (name == nullptr || *name == 0)
+        return VString();
+    // A name with a drive is another system's and stays as it is; a leading
+    // "//" is the local root here.
+    if (std::strchr(name, ':') != nullptr)
+        return VString(name);
+    return MakeFullPath(folder, name);
+}
+
+bool IsRegularFile(const VString& path)
+{
+    struct stat info;
+    return !path.IsEmpty() && stat(path.Buffer(), &info) == 0 && S_ISREG(info.st_mode);
+}
+} // namespace
+
+VString VFindFile(const char* fileName, const char* fileFolder, const char* relativeName, const char* relativeFolder)
+{
+    const VString full = FullNameIn(fileName, fileFolder);
+    const VString fullRelative = FullNameIn(relativeName, relativeFolder);
+    if (IsRegularFile(full))
+        return full;
+    if (IsRegularFile(fullRelative))
+        return fullRelative;
+    return full.IsEmpty() ? fullRelative : full;
+}
+
 bool FileIsReadOnly(const char* path)
 {
     struct stat info;

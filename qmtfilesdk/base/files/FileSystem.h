@@ -10,6 +10,13 @@ bool FileExist(const char* path);
 // Whether the owner-write permission is clear; false when the file cannot be
 // examined.
 bool FileIsReadOnly(const char* path);
+// The file named two ways, as a full path: fileName taken against
+// fileFolder and relativeName against relativeFolder (an absolute name is
+// only cleaned, a name with a drive stays as it is, an empty folder leaves a
+// name relative). The first that names a regular file wins, in that order;
+// when neither does, the first name that is not empty; else the empty path.
+// Nothing is opened, so a name of a pipe never blocks.
+VString VFindFile(const char* fileName, const char* fileFolder, const char* relativeName, const char* relativeFolder);
 // Copies source to destination (note the order); false when either cannot
 // be opened, a read or write fails, or both name the same file.
 bool VCopyFile(const char* destination, const char* source);

@@ -103,13 +103,11 @@ std::string CleanPath(const std::string& path)
     if (!path.empty() && path[0] == '/') {
         if (leading > 0)
             return std::string();
-        result = "//";
-        for (size_t n = 0; n < names.size(); ++n) {
-            if (n > 0)
-                result += '/';
-            result += names[n];
-        }
-        return result;
+        // Exactly one leading slash: a doubled one would name a network
+        // share to ExtractDrive, and POSIX leaves its meaning to the system.
+        for (const std::string& name : names)
+            result += "/" + name;
+        return result.empty() ? std::string("/") : result;
     }
     for (size_t n = 0; n < leading; ++n) {
         if (!result.empty())

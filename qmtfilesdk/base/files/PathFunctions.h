@@ -6,8 +6,8 @@
 
 // Path and file-name functions. Both '/' and '\' separate path components
 // unless a function says otherwise; a path is absolute when it starts with
-// '/'. A cleaned absolute path starts with two slashes, so its first two
-// names act as its drive (see ExtractDrive). The functions work on paths of
+// '/'. A cleaned absolute path starts with exactly one slash, so it has no
+// drive (see ExtractDrive). The functions work on paths of
 // any length; a null path counts as the empty path. Apart from reading the
 // current directory to complete relative paths they never touch the file
 // system.

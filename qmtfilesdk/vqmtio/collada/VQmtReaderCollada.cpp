@@ -113,7 +113,9 @@ bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
         }
         data = bytes.data();
     }
-    const VString folder = ExtractDirectoryFromFilePath(mFilePath.c_str());
+    // Relative texture names are taken from the file's own folder, in full so
+    // that they stay right whatever the current folder is later.
+    const VString folder = ExtractDirectory(VFullPath(mFilePath.c_str()));
     const bool read =
         ReadMemory(*scene, data, size, static_cast<const char*>(folder), options->GetBoolOption("TRACE", false));
     if (mapped != MAP_FAILED)

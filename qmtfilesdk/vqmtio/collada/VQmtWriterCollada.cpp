@@ -14,6 +14,8 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/diagnostics/VQmtUserNotification.h"
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
 #include "object/VQmtSdkManager.h"
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VQmtQuaternion.h"
@@ -1163,10 +1165,19 @@ std::string VQmtWriterCollada::ExportImage(VQmtTexture* texture)
     if (bar != std::string::npos)
         path[bar] = ':';
     std::string uri = path;
-    if (!path.empty() && path[0] == '/')
+    if (!path.empty() && path[0] == '/') {
         uri = "file://" + path;
-    else if (path.size() > 1 && path[1] == ':')
+    } else if (path.size() > 1 && path[1] == ':') {
         uri = "file:///" + path;
+    } else {
+        // A relative name is the caller's, from the current folder; the
+        // file names it from its own folder, so that it finds the texture
+        // from any folder and after both moved together.
+        const VString document = VFullPath(mFileName.c_str());
+        const VString found = VFindFile(path.c_str(), VGetCurrentDirectory(), texture->GetRelativeFileName(),
+                                        ExtractDirectory(document));
+        uri = found.IsEmpty() ? std::string() : std::string(GetRelativeFilePath(document, found).Buffer());
+    }
     Child(image, "init_from", uri.empty() ? std::string("_") : uri);
     return id;
 }

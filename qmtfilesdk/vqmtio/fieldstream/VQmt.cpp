@@ -214,31 +214,17 @@ const char* VQmt::GetDataDirectory(bool create)
     return GetDirectory(create, ".qmp");
 }
 
-namespace {
-// A cleaned absolute path begins with "//"; taken as it is, that reads as
-// a network share, which no folder on the local disk shares a part with.
-// Both sides of a relative path are taken from a single "/".
-VString LocalForm(const char* path)
-{
-    if (path != nullptr && path[0] == '/' && path[1] == '/' && path[2] != '/')
-        return VString(path + 1);
-    return VString(path != nullptr ? path : "");
-}
-} // namespace
-
 const char* VQmt::GetRelativePath(const char* path)
 {
     VQmtImpl& d = *mImpl;
-    d.mResult = ::GetRelativePath(LocalForm(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder)),
-                                  LocalForm(path));
+    d.mResult = ::GetRelativePath(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder), path);
     return d.mResult;
 }
 
 const char* VQmt::GetRelativeFilePath(const char* path)
 {
     VQmtImpl& d = *mImpl;
-    d.mResult = ::GetRelativeFilePath(LocalForm(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder)),
-                                      LocalForm(path));
+    d.mResult = ::GetRelativeFilePath(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder), path);
     return d.mResult;
 }
 
@@ -252,4 +238,11 @@ const char* VQmt::GetFullPath(const char* path)
 const char* VQmt::GetFullFilePath(const char* path)
 {
     return GetFullPath(path);
+}
+
+VString VQmt::FindFile(const char* fileName, const char* relativeFileName, bool fileNameFromCurrentFolder)
+{
+    // A file opened by a relative name lies in the current folder.
+    const VString folder = VFullPath(mImpl->mFolder);
+    return VFindFile(fileName, fileNameFromCurrentFolder ? VGetCurrentDirectory() : folder, relativeFileName, folder);
 }

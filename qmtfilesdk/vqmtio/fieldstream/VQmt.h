@@ -125,6 +125,12 @@ public:
     const char* GetRelativeFilePath(const char* path);
     const char* GetFullPath(const char* path);
     const char* GetFullFilePath(const char* path);
+    // The file that a media record names, as a full path: its file name when
+    // that names a file, else its relative name taken against this file's
+    // folder (VFindFile). A writer takes a relative file name against the
+    // current folder, as the caller gave it; a reader against this file's
+    // folder.
+    VString FindFile(const char* fileName, const char* relativeFileName, bool fileNameFromCurrentFolder);
 
     // Sections --------------------------------------------------------------
     bool ProjectOpenSection(int index);

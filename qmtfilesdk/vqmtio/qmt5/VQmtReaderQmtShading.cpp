@@ -10,7 +10,6 @@
 // the stream into the media folder beside the scene file.
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 
-#include "vqmtio/qmt5/MediaPath.h"
 
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -263,16 +262,7 @@ VQmtThumbnail* VQmtReaderQmt::ReadThumbnail()
 
 VString VQmtReaderQmt::FindFile(const VString& fileName, const VString& relativeFileName)
 {
-    const VString full = fileName.IsEmpty() ? VString() : VString(qmt5shading::Text(mStream->GetFullFilePath(fileName)));
-    const VString fullRelative =
-        relativeFileName.IsEmpty() ? VString() : VString(qmt5shading::Text(mStream->GetFullFilePath(relativeFileName)));
-    if (!full.IsEmpty() && FileExist(full))
-        return full;
-    if (!fullRelative.IsEmpty() && FileExist(fullRelative))
-        return fullRelative;
-    if (!full.IsEmpty())
-        return full;
-    return fullRelative;
+    return mStream->FindFile(fileName, relativeFileName, false);
 }
 
 VString VQmtReaderQmt::ReadMediaClip()
@@ -351,7 +341,7 @@ bool VQmtReaderQmt::ReadMedia(VQmtScene& scene, const char*)
         const VString* path = texture != nullptr ? clipPath(texture->GetMediaName().Buffer()) : nullptr;
         if (path == nullptr)
             continue;
-        const VString clean = CleanMediaPath(path->Buffer());
+        const VString clean = VCleanPath(path->Buffer());
         texture->SetFileName(clean);
         if (VString(qmt5shading::Text(texture->GetRelativeFileName())).IsEmpty())
             texture->SetRelativeFileName(mStream->GetRelativeFilePath(clean));
@@ -360,14 +350,14 @@ bool VQmtReaderQmt::ReadMedia(VQmtScene& scene, const char*)
         VQmtNode* node = scene.GetNode(i);
         if (VQmtCamera* camera = node != nullptr ? node->GetCamera() : nullptr) {
             if (const VString* path = clipPath(camera->GetBackgroundMediaName()))
-                camera->SetBackgroundFileName(CleanMediaPath(path->Buffer()));
+                camera->SetBackgroundFileName(VCleanPath(path->Buffer()));
         }
         if (VQmtLight* light = node != nullptr ? node->GetLight() : nullptr) {
             VQmtProperty gobo = light->FindProperty("FileName");
             VString name;
             if (gobo.IsValid() && gobo.GetPropertyDataType().GetType() == eQmtString && gobo.Get(&name, eQmtString)) {
                 if (const VString* path = clipPath(name.Buffer())) {
-                    const VString clean = CleanMediaPath(path->Buffer());
+                    const VString clean = VCleanPath(path->Buffer());
                     gobo.Set(&clean, eQmtString);
                 }
             }

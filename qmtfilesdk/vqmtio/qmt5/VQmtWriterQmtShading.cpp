@@ -3,7 +3,6 @@
 // backgrounds, and thumbnails.
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
-#include "vqmtio/qmt5/MediaPath.h"
 
 #include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
@@ -226,7 +225,7 @@ bool VQmtWriterQmt::WriteMedia(VQmtScene& scene, bool embed, int& mediaCount)
     const auto nameOf = [&](const char* file, bool withExtension) {
         // A relative name is taken from the current folder, so that the
         // name relative to the written file finds the same file.
-        const VString path = file != nullptr && file[0] != '\0' ? FullMediaPath(file) : VString();
+        const VString path = file != nullptr && file[0] != '\0' ? VFullPath(file) : VString();
         const VString base = ExtractFileName(path, withExtension);
         if (path.IsEmpty() || base.IsEmpty())
             return VString();

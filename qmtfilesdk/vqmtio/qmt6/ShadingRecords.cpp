@@ -25,6 +25,7 @@
 
 #include <stdlib.h>
 #include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,10 +129,13 @@ void ShadingRecords::WriteTexture(VQmt* file, VQmtTexture& texture, const std::f
     properties();
     if (referenced == nullptr || ShadingRecordsDiffer(texture.GetMediaName(), referenced->GetMediaName()))
         file->FieldWriteC("Media", VQmtSdkManager::PrefixName("Video::", texture.GetMediaName()));
+    // The file goes in as a full path and as a path relative to this file's
+    // folder, so that the file finds it from any folder and after both moved.
+    const VString fileName = file->FindFile(texture.GetFileName(), texture.GetRelativeFileName(), true);
     if (referenced == nullptr || ShadingRecordsDiffer(texture.GetFileName(), referenced->GetFileName()))
-        file->FieldWriteC("FileName", texture.GetFileName());
+        file->FieldWriteC("FileName", fileName);
     if (referenced == nullptr || ShadingRecordsDiffer(texture.GetRelativeFileName(), referenced->GetRelativeFileName()))
-        file->FieldWriteC("RelativeFilename", texture.GetRelativeFileName());
+        file->FieldWriteC("RelativeFilename", fileName.IsEmpty() ? "" : file->GetRelativeFilePath(fileName));
     VQmtVector2& translation = texture.GetUVTranslation();
     if (referenced == nullptr || translation[0] != referenced->GetUVTranslation()[0] ||
         translation[1] != referenced->GetUVTranslation()[1])
@@ -165,14 +169,19 @@ void ShadingRecords::ReadTexture(VQmt* stream, VQmtTexture& texture, const std::
         texture.SetName(name);
         stream->FieldReadEnd();
     }
+    VString fileName;
     if (stream->FieldReadBegin("FileName")) {
-        texture.SetFileName(ShadingRecordsText(stream->FieldReadC()));
+        fileName = ShadingRecordsText(stream->FieldReadC());
         stream->FieldReadEnd();
     }
+    VString relative;
     if (stream->FieldReadBegin("RelativeFilename")) {
-        texture.SetRelativeFileName(ShadingRecordsText(stream->FieldReadC()));
+        relative = ShadingRecordsText(stream->FieldReadC());
         stream->FieldReadEnd();
     }
+    // A file moved with its textures finds them through the relative name.
+    texture.SetFileName(stream->FindFile(fileName, relative, false));
+    texture.SetRelativeFileName(relative);
     if (stream->FieldReadBegin("Media")) {
         texture.SetMediaName(VQmtObject::StripPrefix(ShadingRecordsText(stream->FieldReadC())).Buffer());
         stream->FieldReadEnd();
@@ -434,10 +443,20 @@ bool ShadingRecords::ReadVideo(VQmt* stream, VQmtSdkManager& manager, VQmtVideo&
         video.SetOriginalFilename(ShadingRecordsText(stream->FieldReadC("OriginalFilename", "")));
     }
     VString fileName = video.GetFileName();
+    const VString recorded(ShadingRecordsText(stream->FieldReadC("Filename", "")));
     VString relative(ShadingRecordsText(stream->FieldReadC("RelativeFilename", "")));
-    if (ExtractContent(stream, fileName, relative, mediaFolder) && !video.GetOriginalFormat() &&
-        RestoreEmbeddedImage(manager, fileName, video.GetOriginalFilename()))
-        relative = "";
+    if (ExtractContent(stream, fileName, relative, mediaFolder)) {
+        if (!video.GetOriginalFormat() && RestoreEmbeddedImage(manager, fileName, video.GetOriginalFilename()))
+            relative = "";
+    } else {
+        // The video's own name when it names a file; else the file the
+        // writer found for it, or the one its relative name gives from here.
+        const VString own = stream->FindFile(fileName, "", false);
+        struct stat info;
+        const bool found = !own.IsEmpty() && stat(own.Buffer(), &info) == 0 && S_ISREG(info.st_mode);
+        const char* written = recorded.IsEmpty() ? fileName.Buffer() : recorded.Buffer();
+        fileName = found ? own : stream->FindFile(written, relative, false);
+    }
     video.SetFileName(fileName);
     video.SetRelativeFileName(relative);
     return !fileName.IsEmpty();

@@ -32,9 +32,9 @@ bool VQmtWriterQmt6::WriteVideos(VQmtDocument* document)
         if (!WriteVQmtObjectHeaderAndReferenceIfAny(video, "Video"))
             continue;
         file->FieldWriteBlockBegin();
-        VString fileName = video->GetFileName();
-        if (fileName.IsEmpty() && video->GetRelativeFileName() != nullptr)
-            fileName = file->GetFullFilePath(video->GetRelativeFileName());
+        // A name relative to the current folder is made full, so that the
+        // relative name written is taken from this file's folder.
+        VString fileName = file->FindFile(video->GetFileName(), video->GetRelativeFileName(), true);
         bool temporary = false;
         if (!WriteVQmtVideo(*video, fileName, temporary, embed))
             mError.SetLastErrorID(eOutOfMemoryForEmbedding);

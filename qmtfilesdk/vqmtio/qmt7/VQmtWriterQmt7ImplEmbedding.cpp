@@ -105,8 +105,10 @@ bool VQmtWriterQmt7Impl::WriteEmbeddedFiles(VQmtDocument* document)
 
     VQmt* file = File();
     Comments(" Embedded Files");
+    // The stream keeps the bare file name; its folder makes it whole.
     const char* target = file->GetFilename();
-    const VString mediaFolder = ChangeFileExtension(VFullPath(target != nullptr ? target : ""), ".qmd");
+    const VString mediaFolder =
+        ChangeFileExtension(VFullPath(file->GetFullFilePath(target != nullptr ? target : "")), ".qmd");
     std::set<std::string, NoCaseLess> used;
     file->FieldWriteBegin("Embedding");
     file->FieldWriteBlockBegin();

@@ -56,9 +56,9 @@ bool VQmtWriterQmt7Impl::WriteVideos(VQmtDocument* document)
             continue;
         VQmtVideo& video = *static_cast<VQmtVideo*>(object);
         WriteObjectRecord(&video, "Video", "Clip", [&]() {
-            VString fileName = video.GetFileName();
-            if (fileName.IsEmpty() && video.GetRelativeFileName() != nullptr)
-                fileName = file->GetFullFilePath(video.GetRelativeFileName());
+            // A name relative to the current folder is made full, so that the
+            // relative name written is taken from this file's folder.
+            VString fileName = file->FindFile(video.GetFileName(), video.GetRelativeFileName(), true);
             bool temporary = false;
             if (!WriteVQmtVideo(video, fileName, temporary, embed))
                 mError.SetLastErrorID(VQmtWriter::eOutOfMemoryForEmbedding);

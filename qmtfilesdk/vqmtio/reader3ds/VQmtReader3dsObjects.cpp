@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
 #include "base/math/VQmtColor.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
@@ -73,6 +75,9 @@ bool VQmtReader3ds::ImportMaterials(VQmtScene& scene)
     mTexturePairs.assign(mMaterialRecords.size(), TexturePair());
     // A texture whose file name another texture of the scene already has
     // as its name is named after the file and the material's index.
+    // A texture's name is a name beside the file: in full, it is found from
+    // any folder; the name as written stays its relative name.
+    const VString folder = mFileName.empty() ? VString() : ExtractDirectory(VFullPath(mFileName.c_str()));
     auto makeTexture = [&](const bitmap3ds& map, const std::string& duplicateName) -> VQmtTexture* {
         const std::string name = scene.GetTexture(map.name) == nullptr ? map.name : duplicateName;
         VQmtTexture* texture = VQmtTexture::Create(&scene, name.c_str());
@@ -80,7 +85,8 @@ bool VQmtReader3ds::ImportMaterials(VQmtScene& scene)
             mMessage += (std::string("Unable to load texture file: ") + map.name + " .\n").c_str();
             return nullptr;
         }
-        texture->SetFileName(map.name);
+        texture->SetFileName(VFindFile(map.name, folder, nullptr, nullptr));
+        texture->SetRelativeFileName(map.name);
         PlaceTexture(*texture, map);
         return texture;
     };

@@ -133,7 +133,9 @@ TEST_F(PresetTest, ResetReloadsTheFactoryPresetAndFailsWithoutIt)
 
     hoxa::HoxaTestHost::reset();
     EXPECT_FALSE(Run("QMTResetImport"));
-    EXPECT_TRUE(ErrorShown(Errors(), "Factory preset not found: \"/"));
+    // The message names the path with the one leading slash it has.
+    EXPECT_TRUE(ErrorShown(Errors(), "Factory preset not found: \"" + mFolder +
+                                         "/qmtpresets/2009.1/import/Corvanta Studio Division.qmtimportpreset\"."));
     EXPECT_FALSE(Run("QMTResetExport"));
 
     // The factory preset lies below the plug-in's folder.
@@ -174,7 +176,7 @@ TEST_F(PresetTest, LoadChecksFlagExtensionAndFile)
         {"QMTLoadExportPresetFile -F \"" + preset + "\"", "Use syntax: QMTLoadExportPresetFile -f \"filepath\" "},
         {"QMTLoadImportPresetFile -f \"" + preset + "\"", "Bad file extension. (must be: qmtimportpreset) "},
         {"QMTLoadExportPresetFile -f \"" + mFolder + "/x/./missing.qmtexportpreset\"",
-         mFolder + "/x/missing.qmtexportpreset"},
+         "Preset file not found: \"" + mFolder + "/x/missing.qmtexportpreset\"."},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.script);

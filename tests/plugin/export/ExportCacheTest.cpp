@@ -67,7 +67,7 @@ TEST_F(CacheExportTest, MemberOfTheSetIsCachedBesideTheFileAndReadsBack)
         VString absolute;
         deformer->GetCache()->GetCacheFileName(relative, absolute);
         EXPECT_STREQ(relative.Buffer(), "walk_qpc/waveShape.xml");
-        EXPECT_STREQ(absolute.Buffer(), ("/" + Path("walk_qpc/waveShape.xml")).c_str());
+        EXPECT_STREQ(absolute.Buffer(), Path("walk_qpc/waveShape.xml").c_str());
     }
     EXPECT_TRUE(IsFolder(Path("walk_qpc")));
 

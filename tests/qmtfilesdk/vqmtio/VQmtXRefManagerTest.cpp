@@ -18,9 +18,8 @@
 
 namespace {
 
-// The expected paths are written out. A cleaned absolute path begins with
-// two slashes (the library's clean form: "/a/./b" is "//a/b"), so a folder
-// below the temporary root is "/" + root + "/...".
+// The expected paths are written out; a cleaned absolute path begins with
+// one slash, as the temporary root does.
 
 // A folder tree in the temporary folder, removed at the end.
 class XRefTest : public ::testing::Test
@@ -82,7 +81,7 @@ TEST_F(XRefTest, ProjectsAreUniqueByExactName)
     xref.AddXRefProject("Textures", "tga", "/second/./x");
     xref.AddXRefProject("textures", "/third");
     ASSERT_EQ(xref.GetXRefProjectCount(), 2);
-    EXPECT_STREQ(xref.GetXRefProjectUrl("Textures"), "//second/x");
+    EXPECT_STREQ(xref.GetXRefProjectUrl("Textures"), "/second/x");
     EXPECT_EQ(xref.GetXRefProjectName(2), nullptr);
     EXPECT_EQ(xref.GetXRefProjectUrl("TEXTURES"), nullptr);
     EXPECT_TRUE(xref.RemoveXRefProject("Textures"));
@@ -102,9 +101,9 @@ TEST_F(XRefTest, RelativeUrlsResolveInProjectsThenByBareName)
 
     VString resolved;
     ASSERT_TRUE(xref.GetResolvedUrl("maps/wood.tga", resolved));
-    EXPECT_STREQ(resolved, ("/" + root + "/b/maps/wood.tga").c_str());
+    EXPECT_STREQ(resolved, (root + "/b/maps/wood.tga").c_str());
     ASSERT_TRUE(xref.GetResolvedUrl("old/stone.tga", resolved));
-    EXPECT_STREQ(resolved, ("/" + root + "/a/stone.tga").c_str());
+    EXPECT_STREQ(resolved, (root + "/a/stone.tga").c_str());
     EXPECT_FALSE(xref.GetResolvedUrl("missing/./none.tga", resolved));
     // The bare name was searched last and is what is left.
     EXPECT_STREQ(resolved, "none.tga");
@@ -128,19 +127,19 @@ TEST_F(XRefTest, DocumentFoldersComeBeforeProjects)
     // A relative url found beside the document, not cleaned.
     VString resolved;
     ASSERT_TRUE(xref.GetResolvedUrl("tex/brick.tga", scene, resolved));
-    EXPECT_STREQ(resolved, ("/" + root + "/scenes/tex/brick.tga").c_str());
+    EXPECT_STREQ(resolved, (root + "/scenes/tex/brick.tga").c_str());
 
     // A missing absolute url is looked up relative to the document's folder
     // in the projects.
     const std::string moved = root + "/scenes/tex/wood.tga";
     ASSERT_TRUE(xref.GetResolvedUrl(moved.c_str(), scene, resolved));
-    EXPECT_STREQ(resolved, ("/" + root + "/project/tex/wood.tga").c_str());
+    EXPECT_STREQ(resolved, (root + "/project/tex/wood.tga").c_str());
     EXPECT_FALSE(xref.GetResolvedUrl(moved.c_str(), nullptr, resolved));
     EXPECT_STREQ(resolved, moved.c_str());
     EXPECT_FALSE(xref.GetResolvedUrl("", scene, resolved));
     EXPECT_STREQ(resolved, "");
 
-    EXPECT_STREQ(XRefGetDocumentLastSavedUrl(scene, true), ("/" + root + "/scenes/shot.qmd/").c_str());
+    EXPECT_STREQ(XRefGetDocumentLastSavedUrl(scene, true), (root + "/scenes/shot.qmd/").c_str());
     EXPECT_STREQ(XRefGetDocumentUrl(scene, false), "");
 }
 
@@ -169,11 +168,11 @@ TEST_F(XRefTest, DocumentProjectUsesTheEmbeddedFolder)
     EXPECT_FALSE(xref.AddXRefProject(scene));
     XRefSetDocumentInfoUrl(scene->GetDocumentInfo(), kSrcDocumentUrlProperty, "/data/shot.qmt");
     ASSERT_TRUE(xref.AddXRefProject(scene));
-    EXPECT_STREQ(xref.GetXRefProjectUrl("Scene"), "//data/shot.qmd");
-    XRefSetDocumentInfoUrl(scene->GetDocumentInfo(), kDocumentEmbeddedUrlProperty, "//media/shot");
+    EXPECT_STREQ(xref.GetXRefProjectUrl("Scene"), "/data/shot.qmd");
+    XRefSetDocumentInfoUrl(scene->GetDocumentInfo(), kDocumentEmbeddedUrlProperty, "/media/shot");
     ASSERT_TRUE(xref.AddXRefProject(scene));
     EXPECT_EQ(xref.GetXRefProjectCount(), 1);
-    EXPECT_STREQ(xref.GetXRefProjectUrl("Scene"), "//media/shot");
+    EXPECT_STREQ(xref.GetXRefProjectUrl("Scene"), "/media/shot");
 }
 
 // The scene reaches cross references through the resolver interface only:
@@ -197,7 +196,7 @@ TEST_F(XRefTest, ResolversSeenThroughTheInterface)
     EXPECT_FALSE(first->GetResolvedUrl("wood.tga", resolved));
     ASSERT_TRUE(first->AddXRefProject("P", project.c_str()));
     ASSERT_TRUE(first->GetResolvedUrl("wood.tga", resolved));
-    EXPECT_STREQ(resolved, ("/" + root + "/p/wood.tga").c_str());
+    EXPECT_STREQ(resolved, (root + "/p/wood.tga").c_str());
     EXPECT_FALSE(second->GetResolvedUrl("wood.tga", resolved));
     EXPECT_EQ(shared->GetXRefProjectUrl("P"), nullptr);
     EXPECT_TRUE(first->RemoveXRefProject("P"));

@@ -71,7 +71,7 @@ TEST(VLibProjectFilePath, EmptyUntilSetThenCleanedAndBounded)
     EXPECT_STREQ("", VLib_GetProjectFilePath());
 
     VLib_SetProjectFilePath("/a/b/../c");
-    EXPECT_STREQ("//a/c", VLib_GetProjectFilePath());
+    EXPECT_STREQ("/a/c", VLib_GetProjectFilePath());
 
     std::string lLong = "/" + std::string(3000, 'p');
     VLib_SetProjectFilePath(lLong.c_str());

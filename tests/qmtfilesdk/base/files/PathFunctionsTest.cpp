@@ -169,30 +169,38 @@ TEST(PathFunctions, CleanPath)
         {"a/./b/../c", nullptr, "a/c"},
         {"../../x", nullptr, "../../x"},
         {"a\\b//c", nullptr, "a/b/c"},
-        {"/a/b/../c", nullptr, "//a/c"},
-        {"/", nullptr, "//"},
+        {"/a/b/../c", nullptr, "/a/c"},
+        {"/", nullptr, "/"},
+        {"/a", nullptr, "/a"},
+        {"//a", nullptr, "/a"},
+        {"///a//b/", nullptr, "/a/b"},
+        {"\\a\\b", nullptr, "a/b"},
+        {"/.", nullptr, "/"},
         {"/../a", nullptr, ""},
         {"", nullptr, ""},
         {"a/..", nullptr, ""},
         {"a/../../b/", nullptr, "../b"},
         {"./", nullptr, ""},
-        {"/A/./B", nullptr, "//A/B"},
+        {"/A/./B", nullptr, "/A/B"},
         {nullptr, nullptr, ""},
     };
     for (const Case2& c : cases)
         EXPECT_STREQ(c.expected, VCleanPath(c.a)) << (c.a != nullptr ? c.a : "(null)");
-    EXPECT_STREQ("//a/c", VQmtCleanPath("/a/b/../c"));
+    EXPECT_STREQ("/a/c", VQmtCleanPath("/a/b/../c"));
+    // Cleaning a cleaned path changes nothing.
+    for (const Case2& c : cases)
+        EXPECT_STREQ(VCleanPath(c.expected), c.expected) << c.expected;
 
     // no length limit
     std::string longPath;
     for (int i = 0; i < 400; ++i)
         longPath += "/dir";
-    EXPECT_EQ(longPath.size() + 1, VCleanPath(longPath.c_str()).GetLen());
+    EXPECT_EQ(longPath.size(), VCleanPath(longPath.c_str()).GetLen());
 }
 
 TEST(PathFunctions, FullPaths)
 {
-    EXPECT_STREQ("//a/c", MakeFullPath("/a/", "b/../c"));
+    EXPECT_STREQ("/a/c", MakeFullPath("/a/", "b/../c"));
     EXPECT_STREQ("/x", MakeFullPathNoClean("/a", "/x"));
     EXPECT_STREQ("/a/x", MakeFullPathNoClean("/a", "x"));
     EXPECT_STREQ("c:\\a\\x", MakeFullPathNoClean("c:\\a\\", "x"));
@@ -210,7 +218,7 @@ TEST(PathFunctions, FullPaths)
     ASSERT_NE(nullptr, getcwd(buffer, sizeof(buffer)));
     EXPECT_STREQ(VCleanPath((std::string(buffer) + "/x/y").c_str()), VFullPath("x/./y"));
     EXPECT_STREQ(VCleanPath(buffer), VQmtFullPath(""));
-    EXPECT_STREQ("//abs/p", VFullPath("/abs/q/../p"));
+    EXPECT_STREQ("/abs/p", VFullPath("/abs/q/../p"));
     EXPECT_STREQ("", VFullPath(nullptr));
 }
 
@@ -230,6 +238,10 @@ TEST(PathFunctions, RelativePaths)
     EXPECT_STREQ("../c/tex.png", GetRelativeFilePath("/a/b/scene.qmt", "/a/c/tex.png"));
     EXPECT_STREQ("tex.png", GetRelativeFilePath("/a/b/scene.qmt", "/a/b/tex.png"));
     EXPECT_STREQ("../../x/y/t.png", VQmtGetRelativeFilePath("/a/b/s.qmt", "/x/y/t.png"));
+    // Cleaned and full paths relate like the paths they came from: their
+    // first names are no network drive.
+    EXPECT_STREQ("../c/t.png", GetRelativePath(VCleanPath("/a/b/s.qmt"), MakeFullPath("/a/c/", "t.png")));
+    EXPECT_STREQ("../c/tex.png", GetRelativeFilePath(VFullPath("/a/b/scene.qmt"), VCleanPath("/a/./c/tex.png")));
 
     // deep paths are not limited to a fixed number of folders
     std::string from;

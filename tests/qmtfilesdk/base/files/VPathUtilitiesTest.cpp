@@ -116,7 +116,7 @@ TEST(VPathUtilities, BareHFSNamesAreInTheCurrentDirectory)
     VString posix;
     EXPECT_TRUE(VPathUtilities::ConvertFromHFSToPOSIX("a.txt", posix));
     EXPECT_STREQ(MakeFullPath(here, "a.txt"), posix);
-    EXPECT_EQ(0, strncmp("//", posix, 2));
+    EXPECT_EQ(1u, strspn(posix, "/")) << posix.Buffer(); // one leading slash
 
     VString windows;
     EXPECT_TRUE(VPathUtilities::ConvertFromHFSToWindows("a.txt", windows));

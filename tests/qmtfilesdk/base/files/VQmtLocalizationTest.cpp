@@ -280,7 +280,7 @@ TEST(VQmtLocalizationManager, EnglishBecomesCurrentAndFileNamesAreCleaned)
     VQmtLocalizationManager paths;
     paths.SetLocalizationRepositoryFolder("/a/b");
     paths.SetLocalizationBaseNamePrefix("P");
-    EXPECT_STREQ(paths.GetLocalizationFileName("fr"), "//a/b/P-fr.xlf");
+    EXPECT_STREQ(paths.GetLocalizationFileName("fr"), "/a/b/P-fr.xlf");
 }
 
 TEST(VQmtLocalizationManager, ConcurrentFirstUseLoadsOneTable)

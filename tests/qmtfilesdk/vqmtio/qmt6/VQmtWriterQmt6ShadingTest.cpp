@@ -8,6 +8,7 @@
 #include "scene/shading/VQmtTexture.h"
 
 #include <map>
+#include <unistd.h>
 
 namespace {
 typedef std::vector<double> Numbers;
@@ -127,7 +128,13 @@ TEST_F(TextureRecordTest, TextureRecordsInTheirOrder)
     texture->SetUVTranslation(VQmtVector2(0.25, 0.75));
     texture->SetAlphaSource(static_cast<VQmtTexture::EAlphaSource>(7));
     texture->SetCropping(1, 3, 2, 4);
+    // A stream in memory has no folder of its own: the relative name is
+    // taken from the current folder, here the root.
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+    ASSERT_EQ(chdir("/"), 0);
     Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtTexture(*texture); });
+    ASSERT_EQ(chdir(saved), 0);
     ASSERT_TRUE(Enter("Texture"));
     EXPECT_EQ(Next("Type").mWords, Words{"TextureVideoClip"});
     EXPECT_EQ(Next("Version").mNumbers, Numbers{202});

@@ -441,3 +441,30 @@ TEST(Qmt7EmbeddedNames, TokensNamesAndUniqueNames)
 }
 
 } // namespace
+
+namespace {
+
+// A medium outside the scene's folder is listed by its path from the media
+// folder, through "..", whichever folders the two lie in; never as a
+// network path.
+TEST_F(ReaderQmt7EmbeddingTest, AMediumElsewhereIsListedRelativeToTheMediaFolder)
+{
+    char other[] = "/tmp/qmt7mediaXXXXXX";
+    ASSERT_NE(mkdtemp(other), nullptr);
+    const std::string medium = std::string(other) + "/wood.png";
+    SaveBytes(medium, std::vector<char>(100, 'w'));
+    VQmtProperty property = VQmtProperty::Create(AddNode("Holder"), "Map", DTXRefUrl, "", true);
+    const VString url(medium.c_str());
+    property.Set(&url, eQmtString);
+    const std::string written = Folder("scenes") + "/scene.qmt";
+    const bool ok = WriteFile(scene, written, VQmtWriterQmt7::eASCII);
+    std::remove(medium.c_str());
+    rmdir(other);
+    ASSERT_TRUE(ok) << lastError;
+    const std::string text = Text(written);
+    const std::string expected = "\"../../" + medium.substr(std::string("/tmp/").size()) + "\"";
+    EXPECT_NE(text.find("Original: " + expected), std::string::npos) << text.substr(text.find("Embedding"), 400);
+    EXPECT_EQ(text.find("\"//"), std::string::npos);
+}
+
+} // namespace
