@@ -128,10 +128,14 @@ VViconArray::VViconArray(VIScope& scope)
     }
     // The declared size is outside input: an array that could not fit in
     // a parameter section has no elements.
+    // Elements are counted apart from bytes: an array of no known type has
+    // elements of no size, and its count alone would outgrow a long.
     long bytes = GetElementSize();
+    long elements = 1;
     for (int i = 0; i < mDimensions; ++i) {
         bytes *= mSizes[i];
-        if (bytes > kMaxReadBytes) {
+        elements *= mSizes[i];
+        if (bytes > kMaxReadBytes || elements > kMaxReadBytes) {
             bytes = 0;
             for (int k = 0; k < mDimensions; ++k)
                 mSizes[k] = 0;

@@ -495,6 +495,18 @@ namespace {
 // The fuzz targets' seeds are read like any file: each is a valid file of
 // its format, and the C3D seeds of every processor format give the same
 // trajectories.
+TEST_F(ViconTest, AnArrayOfNoKnownTypeWithHugeDimensionsHasNoElements)
+{
+    // Found by the fuzz target: a trial field of eight dimensions of 255
+    // whose type has no element size; counting its elements overflowed.
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    ResetRead();
+    VQmtReaderVicon reader(*manager);
+    if (!ReadFile(reader, seeds + "c3d/untyped_huge_trial.c3d"))
+        EXPECT_NE(std::string::npos, std::string(reader.GetLastErrorString()).find("corrupted: "))
+            << reader.GetLastErrorString();
+}
+
 TEST_F(ViconTest, FuzzSeedsReadAlike)
 {
     const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
