@@ -21,7 +21,9 @@ if(EXISTS "${_ninja}")
   file(STRINGS "${_ninja}" _lines REGEX "^build [^:]+: [A-Z]+_(EXECUTABLE|SHARED_LIBRARY|MODULE)_LINKER__|^  LINK_LIBRARIES = ")
   set(_current "")
   foreach(_line IN LISTS _lines)
-    if(_line MATCHES "^build ([^:]+): ")
+    # The program is the statement's first output; a program whose link
+    # also writes its list of test batches names that list after it.
+    if(_line MATCHES "^build ([^ :]+)[^:]*: ")
       get_filename_component(_current "${CMAKE_MATCH_1}" NAME)
       set(_linked_${_current} "")
       set(_seen_${_current} TRUE)

@@ -77,7 +77,15 @@ TEST_F(ExampleSceneTest, HoldsAnAnimatedSkinnedTexturedScene)
     EXPECT_TRUE(has(materials, "tentacleMat phong"));
     EXPECT_TRUE(has(materials, "tentacleMat assigned |rig_grp|tentacle|<mesh>"));
     EXPECT_TRUE(has(materials, "checkerTex.outColor drives tentacleMat.color"));
-    EXPECT_TRUE(has(facts["textures"], "checkerTex file \"textures/checker.bmp\""));
+    // The comparison gives a texture as the file it names, from the current folder.
+    const auto& textures = facts["textures"];
+    EXPECT_EQ(std::count_if(textures.begin(), textures.end(),
+                            [](const std::string& f) {
+                                const std::string tail = "/textures/checker.bmp\"";
+                                return f.rfind("checkerTex file \"", 0) == 0 && f.size() > tail.size() &&
+                                       f.compare(f.size() - tail.size(), tail.size(), tail) == 0;
+                            }),
+              1);
     // Smooth weights where the bones meet, and a bind pose of the chain.
     EXPECT_TRUE(has(facts["skins"], "|rig_grp|tentacle|<mesh> point 4 |rig_grp|joint1=0.5 |rig_grp|joint1|joint2=0.5"));
     EXPECT_TRUE(

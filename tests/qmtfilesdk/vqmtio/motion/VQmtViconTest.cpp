@@ -502,9 +502,10 @@ TEST_F(ViconTest, AnArrayOfNoKnownTypeWithHugeDimensionsHasNoElements)
     const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
     ResetRead();
     VQmtReaderVicon reader(*manager);
-    if (!ReadFile(reader, seeds + "c3d/untyped_huge_trial.c3d"))
+    if (!ReadFile(reader, seeds + "c3d/untyped_huge_trial.c3d")) {
         EXPECT_NE(std::string::npos, std::string(reader.GetLastErrorString()).find("corrupted: "))
             << reader.GetLastErrorString();
+    }
 }
 
 TEST_F(ViconTest, FuzzSeedsReadAlike)

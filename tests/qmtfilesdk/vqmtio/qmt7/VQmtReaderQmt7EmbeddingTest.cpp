@@ -452,7 +452,8 @@ TEST_F(ReaderQmt7EmbeddingTest, AMediumElsewhereIsListedRelativeToTheMediaFolder
     char other[] = "/tmp/qmt7mediaXXXXXX";
     ASSERT_NE(mkdtemp(other), nullptr);
     const std::string medium = std::string(other) + "/wood.png";
-    SaveBytes(medium, std::vector<char>(100, 'w'));
+    const std::string wood = qmttest::PngBytes(std::string(92, 'w'));
+    SaveBytes(medium, std::vector<char>(wood.begin(), wood.end()));
     VQmtProperty property = VQmtProperty::Create(AddNode("Holder"), "Map", DTXRefUrl, "", true);
     const VString url(medium.c_str());
     property.Set(&url, eQmtString);
