@@ -31,6 +31,9 @@
 #include <vector>
 
 using qmttest::FolderEntries;
+using qmttest::FolderState;
+using qmttest::NamesOf;
+using qmttest::StateOf;
 using qmttest::ReadAll;
 using qmttest::RunInChild;
 using qmttest::TempDir;
@@ -51,28 +54,6 @@ const Carrier kCarriers[] = {
     {"Meshwright 3DS (*.3ds)", "3ds"},
 };
 
-typedef std::map<std::string, std::string> FolderState;
-
-FolderState StateOf(const std::string& folder)
-{
-    FolderState state;
-    for (const std::string& name : FolderEntries(folder)) {
-        struct stat info;
-        if (lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            state[name] = ReadAll(folder + "/" + name);
-        else
-            state[name] = "<not a regular file>";
-    }
-    return state;
-}
-
-std::string Names(const FolderState& state)
-{
-    std::string names;
-    for (const auto& entry : state)
-        names += (names.empty() ? "" : ", ") + entry.first + " (" + std::to_string(entry.second.size()) + ")";
-    return names;
-}
 
 // Empties the folder and puts the state's files back.
 void Restore(const std::string& folder, const FolderState& state)
@@ -112,9 +93,9 @@ protected:
             Restore(dir.Path(), FolderState());
             std::string error;
             ASSERT_TRUE(Export(1, dir.File(TargetName()), error)) << error;
-            const FolderState old = StateOf(dir.Path());
+            const FolderState old = StateOf(dir.Path(), false);
             ASSERT_TRUE(Export(2, dir.File(TargetName()), error)) << error;
-            const FolderState fresh = StateOf(dir.Path());
+            const FolderState fresh = StateOf(dir.Path(), false);
             if (round == 0) {
                 oldState = old;
                 newState = fresh;
@@ -128,7 +109,7 @@ protected:
         bool carried = false;
         for (const auto& file : newState)
             carried = carried || file.second.find(texture.substr(texture.size() - 4096)) != std::string::npos;
-        ASSERT_TRUE(carried) << "the texture is not in the new files: " << Names(newState);
+        ASSERT_TRUE(carried) << "the texture is not in the new files: " << NamesOf(newState, true);
     }
     void TearDown() override
     {
@@ -190,11 +171,7 @@ protected:
 
 std::string CaseName(const ::testing::TestParamInfo<Carrier>& info)
 {
-    std::string name;
-    for (const char* c = info.param.description; *c != '\0' && *c != '('; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += *c;
-    return name;
+    return qmttest::WriterCaseName(info.param.description);
 }
 
 } // namespace
@@ -239,12 +216,12 @@ TEST_P(MediaCarryingWriterCrash, AKilledExportLeavesTheOldFilesOrTheNewOnes)
                 unlink(dir.File(name).c_str());
             }
         }
-        const FolderState state = StateOf(dir.Path());
+        const FolderState state = StateOf(dir.Path(), false);
         if (state == oldState || state == newState) {
             schedule.Saw(state == newState);
         } else {
             ASSERT_TRUE(OldWithWholeNewCopies(state))
-                << "trial " << trial << ": neither the old files nor the new ones, but " << Names(state);
+                << "trial " << trial << ": neither the old files nor the new ones, but " << NamesOf(state, true);
             ++wholeCopies;
             schedule.Saw(false);
         }
@@ -283,8 +260,8 @@ TEST_P(MediaCarryingWriterCrash, AFullDiskFailsTheExportAndKeepsTheOldFiles)
             return error.empty() ? 2 : 0;
         });
         EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave no reason");
-        const FolderState state = StateOf(dir.Path());
-        EXPECT_TRUE(state == oldState) << Names(state);
+        const FolderState state = StateOf(dir.Path(), false);
+        EXPECT_TRUE(state == oldState) << NamesOf(state, true);
     }
 }
 

@@ -163,11 +163,7 @@ protected:
 
 std::string CaseName(const ::testing::TestParamInfo<TravelCase>& info)
 {
-    std::string name;
-    for (const char* c = info.param.description; *c != '\0' && *c != '('; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += *c;
-    return name;
+    return qmttest::WriterCaseName(info.param.description);
 }
 
 } // namespace

@@ -46,6 +46,9 @@
 #include <vector>
 
 using qmttest::FolderEntries;
+using qmttest::FolderState;
+using qmttest::NamesOf;
+using qmttest::StateOf;
 using qmttest::ReadAll;
 using qmttest::RunInChild;
 using qmttest::TempDir;
@@ -172,29 +175,6 @@ void AddTexturedGrid(VQmtScene& scene, int generation, const std::string& textur
         mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures)->GetIndexArray().Add(0);
 }
 
-// The files of a folder by name, hidden ones included.
-typedef std::map<std::string, std::string> FolderState;
-
-FolderState StateOf(const std::string& folder)
-{
-    FolderState state;
-    for (const std::string& name : FolderEntries(folder)) {
-        struct stat info;
-        if (stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            state[name] = ReadAll(folder + "/" + name);
-        else
-            state[name] = "<not a regular file>";
-    }
-    return state;
-}
-
-std::string Names(const FolderState& state)
-{
-    std::string names;
-    for (const auto& entry : state)
-        names += (names.empty() ? "" : ", ") + entry.first;
-    return names;
-}
 
 // Drops the rights that let the administrator write where the folder's
 // permissions forbid it, for the rest of the calling (child) process.
@@ -249,7 +229,7 @@ protected:
         ASSERT_TRUE(Export(2, again.File(TargetName()), error)) << error;
         deterministic = StateOf(again.Path()) == expected[2];
         if (!deterministic) {
-            ASSERT_EQ(Names(StateOf(again.Path())), Names(expected[2]));
+            ASSERT_EQ(NamesOf(StateOf(again.Path())), NamesOf(expected[2]));
         }
     }
     void TearDown() override
@@ -350,7 +330,7 @@ protected:
     {
         const FolderState state = StateOf(folder);
         for (int generation : {1, 2}) {
-            if (deterministic ? state == expected[generation] : Names(state) == Names(expected[generation])) {
+            if (deterministic ? state == expected[generation] : NamesOf(state) == NamesOf(expected[generation])) {
                 if (deterministic || ReadsBack(folder + "/" + TargetName(), generation))
                     return generation;
             }
@@ -393,11 +373,7 @@ protected:
 
 std::string CaseName(const ::testing::TestParamInfo<WriterCase>& info)
 {
-    std::string name;
-    for (const char* c = info.param.description; *c != '\0' && *c != '('; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += *c;
-    return name;
+    return qmttest::WriterCaseName(info.param.description);
 }
 
 } // namespace
@@ -467,7 +443,7 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         }
         const int generation = GenerationIn(dir.Path());
         ASSERT_NE(generation, 0) << "trial " << trial << ": neither the old files nor the new ones, but "
-                                 << Names(StateOf(dir.Path()));
+                                 << NamesOf(StateOf(dir.Path()));
         schedule.Saw(generation == 2);
         if (generation == 2 || leftWhole) {
             ASSERT_TRUE(Export(1, target, error)) << error;
@@ -506,7 +482,7 @@ TEST_P(WriterCrashSafety, AFullDiskFailsTheExportAndKeepsTheOldFiles)
             return childError.empty() ? 2 : 0;
         });
         EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave no reason");
-        EXPECT_EQ(GenerationIn(dir.Path()), 1) << Names(StateOf(dir.Path()));
+        EXPECT_EQ(GenerationIn(dir.Path()), 1) << NamesOf(StateOf(dir.Path()));
     }
 }
 
@@ -540,7 +516,7 @@ TEST_P(WriterCrashSafety, LinksAreKeptOrLeftAsTheyWere)
     ASSERT_TRUE(Export(2, target, error)) << error;
     EXPECT_TRUE(ReadAll(other) == old) << "the other name of the file changed";
     unlink(other.c_str());
-    EXPECT_EQ(GenerationIn(hard.Path()), 2) << Names(StateOf(hard.Path()));
+    EXPECT_EQ(GenerationIn(hard.Path()), 2) << NamesOf(StateOf(hard.Path()));
 }
 
 // A folder that may not be written: the export fails with its reason and
@@ -563,7 +539,7 @@ TEST_P(WriterCrashSafety, AReadOnlyFolderFailsTheExportWithItsReason)
     });
     chmod(dir.Path().c_str(), 0700);
     EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave no reason");
-    EXPECT_EQ(GenerationIn(dir.Path()), 1) << Names(StateOf(dir.Path()));
+    EXPECT_EQ(GenerationIn(dir.Path()), 1) << NamesOf(StateOf(dir.Path()));
 }
 
 // An export writes the scene as it is and leaves it so: a dump of the

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -73,6 +76,48 @@ inline std::vector<std::string> FolderEntries(const std::string& folder)
     }
     closedir(dir);
     return names;
+}
+
+// The files of a folder by name, hidden ones included, with their bytes;
+// anything else (a folder, a FIFO, a link when links are not followed)
+// stands as "<not a regular file>".
+typedef std::map<std::string, std::string> FolderState;
+
+inline FolderState StateOf(const std::string& folder, bool followLinks = true)
+{
+    FolderState state;
+    for (const std::string& name : FolderEntries(folder)) {
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if ((followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) == 0 && S_ISREG(info.st_mode))
+            state[name] = ReadAll(path);
+        else
+            state[name] = "<not a regular file>";
+    }
+    return state;
+}
+
+// The names of a folder state, each with its size in brackets when asked.
+inline std::string NamesOf(const FolderState& state, bool withSizes = false)
+{
+    std::string names;
+    for (const auto& entry : state) {
+        names += (names.empty() ? "" : ", ") + entry.first;
+        if (withSizes)
+            names += " (" + std::to_string(entry.second.size()) + ")";
+    }
+    return names;
+}
+
+// A test case's name from a writer's description: its letters and digits
+// before the bracket of its extensions.
+inline std::string WriterCaseName(const char* description)
+{
+    std::string name;
+    for (const char* c = description; *c != '\0' && *c != '('; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
 }
 
 // Runs `body` in a child process and returns its exit code (-1 when it did
