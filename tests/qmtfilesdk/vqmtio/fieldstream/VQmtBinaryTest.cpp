@@ -479,9 +479,12 @@ TEST(VQmtBinary, EncryptedFilesRoundTripAndHideTheirContents)
     damaged[static_cast<size_t>(mainStart) + 13 + 6 + 5 + 3] ^= 0x10;
     WriteAll(path, damaged);
     EXPECT_FALSE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
-    // The reason says where the damage was met.
-    EXPECT_EQ(std::string(reader.GetLastErrorString()).rfind("File is corrupted: at byte ", 0), 0u)
-        << reader.GetLastErrorString();
+    // The reason says where the damage was met: the key is new on every
+    // write, so the altered byte deciphers to other bytes each run and may be
+    // met in the section's head or in a record after it.
+    const std::string reason = reader.GetLastErrorString();
+    EXPECT_EQ(reason.rfind("File is corrupted: ", 0), 0u) << reason;
+    EXPECT_NE(reason.find("at byte "), std::string::npos) << reason;
 }
 
 TEST(VQmtBinary, AlteredFileIdIsCorrupt)
