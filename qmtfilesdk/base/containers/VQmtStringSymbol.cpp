@@ -1,6 +1,18 @@
 #include "base/containers/VQmtStringSymbol.h"
 
+#include <mutex>
+
 VQmtStringSymbolMap* gStringSymbolMap = nullptr;
+
+namespace {
+// The table is one for the process, and managers on several threads intern
+// names into it at once.
+std::mutex& StringSymbolMapMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
 
 VQmtStringSymbol::VQmtStringSymbol(const char* text) : mRecord(nullptr)
 {
@@ -18,6 +30,7 @@ VQmtStringSymbol& VQmtStringSymbol::operator=(const char* text)
 
 void VQmtStringSymbol::Intern(const char* text)
 {
+    std::lock_guard<std::mutex> lock(StringSymbolMapMutex());
     mRecord = gStringSymbolMap->Insert(VString(text), 1).mFirst;
 }
 
@@ -28,12 +41,14 @@ const char* VQmtStringSymbol::GetText() const
 
 void VQmtStringSymbol::AllocateGlobalStringSymbolMap()
 {
+    std::lock_guard<std::mutex> lock(StringSymbolMapMutex());
     if (!gStringSymbolMap)
         gStringSymbolMap = new VQmtStringSymbolMap;
 }
 
 void VQmtStringSymbol::FreeGlobalStringSymbolMap()
 {
+    std::lock_guard<std::mutex> lock(StringSymbolMapMutex());
     if (gStringSymbolMap) {
         gStringSymbolMap->Clear();
         delete gStringSymbolMap;
