@@ -1,7 +1,8 @@
 // Fuzz target for the geometry cache files: the first input byte picks the
 // reader and the rest is the file. 0: a channel-cache description (XML);
 // 1: a one-file channel-cache data file (IFF) under a fixed description,
-// read by the scan, sample, interpolation and memory-window paths; 2: a
+// read by the scan, sample, interpolation and memory-window paths, through
+// the chunk library's reader and the read-ahead worker's own reader; 2: a
 // point-cache file. Seeds: the fixtures of the cache file tests in
 // tests/qmtfilesdk/components/otCache/fixtures, each behind its selector byte.
 // The files are written to the run's scratch folder in memory.
@@ -9,6 +10,7 @@
 #include "FuzzScratch.h"
 #include "components/otCache/otCacheDescriptionIO.h"
 #include "components/otCache/otCacheFileAccessor.h"
+#include "components/otCache/otCacheFileDirectReader.h"
 #include "components/otCache/otCacheFileIffIO.h"
 #include "components/otCache/otPointCache2IO.h"
 
@@ -36,7 +38,9 @@ otString::IString U(const std::string& text)
     return otString::IString(text.c_str(), otString::kUTF8);
 }
 
-void ReadDataFile()
+// Reads the data file through the chunk library's reader, or through the
+// read-ahead worker's own reader when `direct`.
+void ReadDataFile(bool direct)
 {
     static const char* const kDescription =
         "<?xml version=\"1.0\"?><Corvanta_Cache_File><cacheType Type=\"OneFile\"/>"
@@ -49,9 +53,10 @@ void ReadDataFile()
     const std::string xml = kDescription;
     WriteFile(Folder() + "f.xml", reinterpret_cast<const uint8_t*>(xml.data()), xml.size());
     otCacheFileAccessor* cache = otCacheFileAccessor::createOtCacheFileAccessor();
-    auto* io = new otCacheFileIffIO(otCacheFileIO::kRead);
+    otCacheFileIO* io = direct ? static_cast<otCacheFileIO*>(new otCacheFileDirectReader())
+                               : static_cast<otCacheFileIO*>(new otCacheFileIffIO(otCacheFileIO::kRead));
     cache->setFileAccessor(io);
-    if (cache->readDescriptionFile(U("f"), U(Folder())) && io->openFile(cache->constructDataFilePathForOneFile())) {
+    if (cache->readDescriptionFile(U("f"), U(Folder())) && io->open(cache->constructDataFilePathForOneFile())) {
         for (bool memory : {false, true}) {
             cache->fOptimizeMultiChannelRead = memory;
             for (unsigned channel = 0; channel < 2; ++channel) {
@@ -85,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1:
         WriteFile(Folder() + "f.hc", data + 1, size - 1);
-        ReadDataFile();
+        ReadDataFile(false);
+        ReadDataFile(true);
         break;
     default:
     {
