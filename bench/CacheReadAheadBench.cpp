@@ -1,6 +1,7 @@
-// Reads a channel cache of one float-vector channel frame after frame, once
-// on the reader's thread alone (the plain baseline) and once with the
-// read-ahead worker loading the next frames, and prints both times.
+// Reads a channel cache of one float-vector channel frame after frame: on
+// the reader's thread alone (the plain baseline), in read-ahead mode as it
+// starts by default (the worker only when a processor is free for it), and
+// with the worker started whatever the machine does; prints the three times.
 //
 //   bench_cache_read_ahead [frames [points [one|perframe]]]
 // Defaults: 1000 frames of 100000 points in one data file per frame
@@ -58,10 +59,21 @@ double ProcessSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+enum class Mode
+{
+    kPlain,
+    kReadAhead,
+    kWorkerAlways
+};
+
+// What the worker did in a read-ahead run.
+const char* gWorker = "";
+
 // Seconds to read every frame in order (wall clock; cpu: the process's
 // processor time, both threads); checks one value per frame.
-double ReadAll(const std::string& folder, int frames, unsigned points, bool readAhead, bool& ok, double& cpu)
+double ReadAll(const std::string& folder, int frames, unsigned points, Mode mode, bool& ok, double& cpu)
 {
+    const bool readAhead = mode != Mode::kPlain;
     otCacheFileAccessor* cache = otCacheFileAccessor::createOtCacheFileAccessor();
     auto* io = new otCacheFileIffIO(otCacheFileIO::kRead);
     cache->setFileAccessor(io);
@@ -70,8 +82,11 @@ double ReadAll(const std::string& folder, int frames, unsigned points, bool read
         ok = io->openFile(cache->constructDataFilePathForOneFile());
     if (ok && readAhead) {
         cache->setMemoryPreLoadQueueSize(6);
+        if (mode == Mode::kWorkerAlways)
+            cache->setReadAheadWorkerRule(otCacheFileAccessor::kWorkerAlways);
         ok = cache->startMultiThreadRead(false);
     }
+    const bool started = cache->isReadAheadWorkerRunning();
     std::vector<float> values(3 * size_t(points));
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = ProcessSeconds();
@@ -82,8 +97,10 @@ double ReadAll(const std::string& folder, int frames, unsigned points, bool read
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     cpu = ProcessSeconds() - cpuBegin;
-    if (readAhead)
+    if (readAhead) {
+        gWorker = !started ? "worker not started" : cache->isReadAheadWorkerRunning() ? "worker ran" : "worker stopped";
         cache->stopMultiThreadRead();
+    }
     cache->unref();
     return seconds;
 }
@@ -127,15 +144,22 @@ int main(int argc, char** argv)
     }
     bool plainOk = false;
     bool aheadOk = false;
+    bool alwaysOk = false;
     double plainCpu = 0;
     double aheadCpu = 0;
-    // Warm the system's file cache once so both runs read alike.
-    ReadAll(folder, frames, points, false, plainOk, plainCpu);
-    const double plain = ReadAll(folder, frames, points, false, plainOk, plainCpu);
-    const double ahead = ReadAll(folder, frames, points, true, aheadOk, aheadCpu);
+    double alwaysCpu = 0;
+    // Warm the system's file cache once so every run reads alike.
+    ReadAll(folder, frames, points, Mode::kPlain, plainOk, plainCpu);
+    const double plain = ReadAll(folder, frames, points, Mode::kPlain, plainOk, plainCpu);
+    const double ahead = ReadAll(folder, frames, points, Mode::kReadAhead, aheadOk, aheadCpu);
+    const std::string aheadWorker = gWorker;
+    const double always = ReadAll(folder, frames, points, Mode::kWorkerAlways, alwaysOk, alwaysCpu);
     std::printf("%d frames of %u points (%s)\n", frames, points, oneFile ? "one data file" : "one file per frame");
-    std::printf("  plain reads (baseline): %.3f s (processor %.3f s)%s\n", plain, plainCpu, plainOk ? "" : "  FAILED");
-    std::printf("  with read-ahead worker: %.3f s (processor %.3f s)%s\n", ahead, aheadCpu, aheadOk ? "" : "  FAILED");
+    std::printf("  plain reads (baseline):  %.3f s (processor %.3f s)%s\n", plain, plainCpu, plainOk ? "" : "  FAILED");
+    std::printf("  read-ahead mode:         %.3f s (processor %.3f s; %s)%s\n", ahead, aheadCpu,
+                aheadWorker.c_str(), aheadOk ? "" : "  FAILED");
+    std::printf("  worker always started:   %.3f s (processor %.3f s)%s\n", always, alwaysCpu,
+                alwaysOk ? "" : "  FAILED");
     RemoveFolder(folder);
-    return plainOk && aheadOk ? 0 : 1;
+    return plainOk && aheadOk && alwaysOk ? 0 : 1;
 }

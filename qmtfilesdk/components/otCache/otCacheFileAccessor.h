@@ -16,9 +16,14 @@
 //   the channels' memory;
 // - read-ahead (startMultiThreadRead): a worker thread loads the window
 //   around the last request before it is asked for. A reader takes a time
-//   from memory when it is there, waits when the worker is loading exactly
-//   that time, and otherwise reads it from the data file itself, so it is
-//   never left waiting for a load that fails or never comes.
+//   from memory when it is there and otherwise reads it from the data file
+//   itself, so it is never left waiting for a load that fails or never
+//   comes. The worker only pays when it runs on a processor of its own: by
+//   default it is started only when the process may use two processors and
+//   the machine's load leaves one of them free, it runs at idle priority so
+//   it never takes the reader's processor, and it stops when its loads come
+//   after the reader has passed them. Without a worker the mode reads as
+//   plain reads do.
 //
 // Locks in read-ahead mode, always taken in this order: fThreadWorkingMutex
 // (held by the worker while it looks for and loads work), fRequestMutex (the
@@ -35,6 +40,7 @@
 #include "components/otCache/otCacheData.h"
 #include "components/otCache/otCacheFileIO.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +150,20 @@ public:
                                 bool usePrevious);
 
     // Memory window and read-ahead.
+    enum otReadAheadWorkerRule : int
+    {
+        kWorkerWhenAProcessorIsFree = 0, // the default: see the head of this file
+        kWorkerAlways = 1,               // started and kept whatever the machine does
+        kWorkerNever = 2                 // read-ahead mode reads as plain reads
+    };
+    // Applies to the next startMultiThreadRead.
+    void setReadAheadWorkerRule(otReadAheadWorkerRule rule) { fWorkerRule = rule; }
+    // Whether a read-ahead worker is loading times now (false before it
+    // starts, when it was not started and after it stopped).
+    bool isReadAheadWorkerRunning() const { return fWorkerActive.load(std::memory_order_acquire); }
+    // Whether this process can run a worker beside its reader: it may use at
+    // least two processors and the machine's load leaves one of them free.
+    static bool aProcessorIsFreeForTheWorker();
     bool startMultiThreadRead(bool reportProgress);
     bool stopMultiThreadRead();
     bool isInMultiThreadReadMode();
@@ -225,4 +245,11 @@ private:
     otThread::Mutex* fRequestMutex;
     otThread::Mutex* fThreadWorkingMutex;
     bool fReportProgress;
+    otReadAheadWorkerRule fWorkerRule = kWorkerWhenAProcessorIsFree;
+    // Set before the worker starts, read by it only: it stops when it falls
+    // behind the reader (not under kWorkerAlways).
+    bool fWorkerMayStop = false;
+    // The worker loads times: read by the reader without a lock, so a
+    // worker at idle priority never holds it up.
+    std::atomic<bool> fWorkerActive{false};
 };

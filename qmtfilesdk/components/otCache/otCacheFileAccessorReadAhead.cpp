@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 void otCacheFileAccessor::setMemoryPreLoadQueueSize(unsigned n)
 {
@@ -277,15 +282,55 @@ void otCacheFileAccessor::removeThreadFileAccessor()
     fThreadFileAccessor = nullptr;
 }
 
+namespace {
+// Forward loads that came after the reader had passed their time, beyond
+// those that came in time, before the worker stops: it is not keeping up,
+// and its processor time only costs the process.
+constexpr unsigned kLateLoadsBeforeStopping = 3;
+
+// The worker runs only on a processor nobody else wants, so it never takes
+// the reader's; where idle scheduling is refused, at the lowest priority.
+void lowerWorkerPriority()
+{
+#ifdef SCHED_IDLE
+    sched_param parameters{};
+    parameters.sched_priority = 0;
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters) == 0)
+        return;
+#endif
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+}
+} // namespace
+
+bool otCacheFileAccessor::aProcessorIsFreeForTheWorker()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return false;
+    const int mine = CPU_COUNT(&allowed);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    double load = 0;
+    if (mine < 2 || online <= 0 || getloadavg(&load, 1) != 1)
+        return false;
+    // The load counts the reader itself. Spread over the machine, it leaves
+    // this share of each of the process's processors idle.
+    const double idle = 1.0 - std::min(1.0, std::max(0.0, load / double(online)));
+    return double(mine) * idle >= 1.0;
+}
+
 void otCacheFileAccessor::workerThreadFunc(void* argument)
 {
     otCacheFileAccessor* self = static_cast<otCacheFileAccessor*>(argument);
+    lowerWorkerPriority();
     // The worker reads without the chunk library, whose process-wide lock
     // would make the reader's own reads and the worker's take turns.
     otCacheFileDirectReader* reader = new otCacheFileDirectReader();
     self->setThreadFileAccessor(reader);
     if (self->fDistribution == kOneFile)
         reader->open(self->constructDataFilePathForOneFile());
+    unsigned late = 0;
+    unsigned inTime = 0;
     for (;;) {
         {
             otThread::MutexOp op(*self->fStateMutex, true);
@@ -296,6 +341,8 @@ void otCacheFileAccessor::workerThreadFunc(void* argument)
         self->fThreadWorkingMutex->lock();
         int t = 0;
         if (self->preLoadWorkAvailable(t)) {
+            int before = 0;
+            self->getLastRequestedTime(before);
             const bool loaded = self->threadLoadNextDataItem(t);
             self->recordLoadResult(t, loaded);
             self->fThreadWorkingMutex->unlock();
@@ -303,11 +350,23 @@ void otCacheFileAccessor::workerThreadFunc(void* argument)
                 self->reduceMemoryPreLoadQueueSize();
             // Also after a failure: a reader waiting for t learns of it.
             self->signalWorkerThreadEvent();
+            int after = before;
+            if (loaded && t > before && self->fWorkerMayStop && self->getLastRequestedTime(after)) {
+                // A time ahead of the reader when the load began: was it
+                // still ahead when the load was done?
+                if (t <= after)
+                    ++late;
+                else
+                    ++inTime;
+                if (late >= inTime + kLateLoadsBeforeStopping)
+                    break;
+            }
         } else {
             self->fThreadWorkingMutex->unlock();
             self->sleep();
         }
     }
+    self->fWorkerActive.store(false, std::memory_order_release);
     self->fThreadWorkingMutex->lock();
     self->removeThreadFileAccessor();
     self->fThreadWorkingMutex->unlock();
@@ -352,11 +411,19 @@ bool otCacheFileAccessor::startMultiThreadRead(bool reportProgress)
         op.lock();
         fFailedTimes.clear();
     }
+    // A worker that cannot run beside the reader takes its processor time
+    // from the reader's: the mode then reads as plain reads do.
+    const bool worker = fWorkerRule == kWorkerAlways ||
+                        (fWorkerRule == kWorkerWhenAProcessorIsFree && aProcessorIsFreeForTheWorker());
     {
         otThread::MutexOp op(*fStateMutex, true);
         op.lock();
         fMultiThreadRead = true;
+        if (!worker)
+            return true;
         fWorkerRunning = true;
+        fWorkerMayStop = fWorkerRule == kWorkerWhenAProcessorIsFree;
+        fWorkerActive.store(true, std::memory_order_release);
         ++fRefCount;
     }
     otThread::Thread thread(&otCacheFileAccessor::workerThreadFunc, this);
@@ -366,6 +433,7 @@ bool otCacheFileAccessor::startMultiThreadRead(bool reportProgress)
             op.lock();
             fMultiThreadRead = false;
             fWorkerRunning = false;
+            fWorkerActive.store(false, std::memory_order_release);
         }
         unref();
         return false;
@@ -382,6 +450,7 @@ bool otCacheFileAccessor::stopMultiThreadRead()
     if (!fMultiThreadRead)
         return false;
     fMultiThreadRead = false;
+    fWorkerActive.store(false, std::memory_order_release);
     fWorkSemaphore->post();
     return true;
 }

@@ -175,7 +175,9 @@ bool otCacheFileAccessor::getStoredArrayDataAtTime(unsigned index, int t, unsign
     otCacheChannel* channel = fChannels[index];
     if (t < channel->fStartTime || t > channel->fEndTime)
         return false;
-    const bool readAhead = isInMultiThreadReadMode();
+    // Read-ahead mode without a worker (not started, stopped, or stopping)
+    // reads as plain reads do.
+    const bool readAhead = isReadAheadWorkerRunning();
     if (!fOptimizeMultiChannelRead && !readAhead)
         return readStoredFromFile(index, t, n, buffer, length);
     if (!channel->hasTime(t))

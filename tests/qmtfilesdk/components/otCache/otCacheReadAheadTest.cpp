@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <random>
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -107,43 +108,98 @@ TEST(otCacheReadAheadTest, MultiChannelReadsKeepABoundedWindowInMemory)
 
 TEST(otCacheReadAheadTest, StartAndStopAnswerTheirState)
 {
-    CacheTestFolder folder;
-    WriteCache(folder.Path(), otCacheFileAccessor::kOneFile, 2, 1);
-    Accessor cache = Open(folder.Path());
-    ASSERT_TRUE(cache->startMultiThreadRead(false));
-    EXPECT_TRUE(cache->isInMultiThreadReadMode());
-    EXPECT_FALSE(cache->startMultiThreadRead(false));
-    EXPECT_TRUE(cache->stopMultiThreadRead());
-    EXPECT_FALSE(cache->stopMultiThreadRead());
-    EXPECT_FALSE(cache->isInMultiThreadReadMode());
-    // The owner's release does not pull the accessor from under the worker.
+    // The mode answers alike whether a worker runs or not.
+    for (auto rule : {otCacheFileAccessor::kWorkerAlways, otCacheFileAccessor::kWorkerNever}) {
+        CacheTestFolder folder;
+        WriteCache(folder.Path(), otCacheFileAccessor::kOneFile, 2, 1);
+        Accessor cache = Open(folder.Path());
+        cache->setReadAheadWorkerRule(rule);
+        EXPECT_FALSE(cache->isReadAheadWorkerRunning());
+        ASSERT_TRUE(cache->startMultiThreadRead(false));
+        EXPECT_EQ(rule == otCacheFileAccessor::kWorkerAlways, cache->isReadAheadWorkerRunning()) << rule;
+        EXPECT_TRUE(cache->isInMultiThreadReadMode());
+        EXPECT_FALSE(cache->startMultiThreadRead(false));
+        EXPECT_TRUE(cache->stopMultiThreadRead());
+        EXPECT_FALSE(cache->isReadAheadWorkerRunning());
+        EXPECT_FALSE(cache->stopMultiThreadRead());
+        EXPECT_FALSE(cache->isInMultiThreadReadMode());
+        // The owner's release does not pull the accessor from under the worker.
+    }
 }
 
 TEST(otCacheReadAheadTest, RandomSeeksWithTheWorkerMatchSingleThreadedReads)
 {
-    for (auto distribution : {otCacheFileAccessor::kOneFile, otCacheFileAccessor::kOneFilePerFrame}) {
-        CacheTestFolder folder;
-        const int frames = 40;
-        const unsigned points = 50;
-        WriteCache(folder.Path(), distribution, frames, points);
-        Accessor plain = Open(folder.Path());
-        Accessor ahead = Open(folder.Path());
-        ahead->setMemoryPreLoadQueueSize(6);
-        ASSERT_TRUE(ahead->startMultiThreadRead(false));
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> frame(0, frames - 1);
-        std::uniform_int_distribution<int> run(1, 5);
-        std::vector<double> expected, actual;
-        for (int seek = 0; seek < 120; ++seek) {
-            int f = frame(random);
-            for (int n = run(random); n > 0 && f < frames; --n, ++f) {
-                ASSERT_TRUE(Read(*plain, f * 250, points, expected));
-                ASSERT_TRUE(Read(*ahead, f * 250, points, actual)) << "frame " << f;
-                ASSERT_EQ(expected, actual) << "frame " << f;
+    // Rules: a worker that runs throughout, none (the mode reads as plain
+    // reads), and the default, which depends on the machine's load.
+    for (auto rule : {otCacheFileAccessor::kWorkerAlways, otCacheFileAccessor::kWorkerNever,
+                      otCacheFileAccessor::kWorkerWhenAProcessorIsFree}) {
+        for (auto distribution : {otCacheFileAccessor::kOneFile, otCacheFileAccessor::kOneFilePerFrame}) {
+            CacheTestFolder folder;
+            const int frames = 40;
+            const unsigned points = 50;
+            WriteCache(folder.Path(), distribution, frames, points);
+            Accessor plain = Open(folder.Path());
+            Accessor ahead = Open(folder.Path());
+            ahead->setMemoryPreLoadQueueSize(6);
+            ahead->setReadAheadWorkerRule(rule);
+            ASSERT_TRUE(ahead->startMultiThreadRead(false));
+            std::mt19937 random(7);
+            std::uniform_int_distribution<int> frame(0, frames - 1);
+            std::uniform_int_distribution<int> run(1, 5);
+            std::vector<double> expected, actual;
+            for (int seek = 0; seek < 120; ++seek) {
+                int f = frame(random);
+                for (int n = run(random); n > 0 && f < frames; --n, ++f) {
+                    ASSERT_TRUE(Read(*plain, f * 250, points, expected));
+                    ASSERT_TRUE(Read(*ahead, f * 250, points, actual)) << "frame " << f << " rule " << rule;
+                    ASSERT_EQ(expected, actual) << "frame " << f << " rule " << rule;
+                }
             }
+            EXPECT_TRUE(ahead->stopMultiThreadRead());
         }
-        EXPECT_TRUE(ahead->stopMultiThreadRead());
     }
+}
+
+TEST(otCacheReadAheadTest, OnOneProcessorNoWorkerStartsAndFramesReadAsPlainReads)
+{
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof before, &before));
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before))
+        ++first;
+    ASSERT_LT(first, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    const bool free = otCacheFileAccessor::aProcessorIsFreeForTheWorker();
+
+    CacheTestFolder folder;
+    WriteCache(folder.Path(), otCacheFileAccessor::kOneFilePerFrame, 8, 5);
+    Accessor plain = Open(folder.Path());
+    Accessor ahead = Open(folder.Path());
+    const bool started = ahead->startMultiThreadRead(false);
+    const bool worker = ahead->isReadAheadWorkerRunning();
+    sched_setaffinity(0, sizeof before, &before);
+
+    EXPECT_FALSE(free);
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(worker) << "a worker on the reader's only processor takes its time from the reader";
+    EXPECT_TRUE(ahead->isInMultiThreadReadMode());
+    std::vector<double> expected, actual;
+    for (int f : {0, 1, 2, 5, 3, 7}) {
+        ASSERT_TRUE(Read(*plain, f * 250, 5, expected));
+        ASSERT_TRUE(Read(*ahead, f * 250, 5, actual)) << "frame " << f;
+        EXPECT_EQ(expected, actual) << "frame " << f;
+    }
+    // A count that does not match reads as the plain reader answers it.
+    std::vector<double> small(3);
+    void* buffer = small.data();
+    unsigned length = 0;
+    EXPECT_FALSE(ahead->getArrayDataAtTime(0, 250, 1, buffer, length));
+    EXPECT_EQ(5u, length);
+    EXPECT_TRUE(ahead->stopMultiThreadRead());
 }
 
 TEST(otCacheReadAheadTest, AReaderWaitingForADeletedDataFileGetsTheFailure)
@@ -151,6 +207,7 @@ TEST(otCacheReadAheadTest, AReaderWaitingForADeletedDataFileGetsTheFailure)
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFilePerFrame, 6, 4);
     Accessor cache = Open(folder.Path());
+    cache->setReadAheadWorkerRule(otCacheFileAccessor::kWorkerAlways);
     ASSERT_TRUE(cache->startMultiThreadRead(false));
     std::vector<double> values;
     ASSERT_TRUE(Read(*cache, 0, 4, values));
