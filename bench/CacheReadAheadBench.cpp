@@ -1,7 +1,8 @@
 // Reads a channel cache of one float-vector channel frame after frame: on
 // the reader's thread alone (the plain baseline), in read-ahead mode as it
 // starts by default (the worker only when a processor is free for it), and
-// with the worker started whatever the machine does; prints the three times.
+// with the worker started whatever the machine does; prints the three times
+// over a few rounds.
 //
 //   bench_cache_read_ahead [frames [points [one|perframe]]]
 // Defaults: 1000 frames of 100000 points in one data file per frame
@@ -10,6 +11,7 @@
 #include "components/otCache/otCacheFileAccessor.h"
 #include "components/otCache/otCacheFileIffIO.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,8 @@ enum class Mode
     kReadAhead,
     kWorkerAlways
 };
+
+const int kRounds = 5;
 
 // What the worker did in a read-ahead run.
 const char* gWorker = "";
@@ -142,24 +146,40 @@ int main(int argc, char** argv)
         RemoveFolder(folder);
         return 1;
     }
-    bool plainOk = false;
-    bool aheadOk = false;
-    bool alwaysOk = false;
-    double plainCpu = 0;
-    double aheadCpu = 0;
-    double alwaysCpu = 0;
     // Warm the system's file cache once so every run reads alike.
-    ReadAll(folder, frames, points, Mode::kPlain, plainOk, plainCpu);
-    const double plain = ReadAll(folder, frames, points, Mode::kPlain, plainOk, plainCpu);
-    const double ahead = ReadAll(folder, frames, points, Mode::kReadAhead, aheadOk, aheadCpu);
-    const std::string aheadWorker = gWorker;
-    const double always = ReadAll(folder, frames, points, Mode::kWorkerAlways, alwaysOk, alwaysCpu);
-    std::printf("%d frames of %u points (%s)\n", frames, points, oneFile ? "one data file" : "one file per frame");
-    std::printf("  plain reads (baseline):  %.3f s (processor %.3f s)%s\n", plain, plainCpu, plainOk ? "" : "  FAILED");
-    std::printf("  read-ahead mode:         %.3f s (processor %.3f s; %s)%s\n", ahead, aheadCpu,
-                aheadWorker.c_str(), aheadOk ? "" : "  FAILED");
-    std::printf("  worker always started:   %.3f s (processor %.3f s)%s\n", always, alwaysCpu,
-                alwaysOk ? "" : "  FAILED");
+    bool ok = true;
+    double cpu = 0;
+    ReadAll(folder, frames, points, Mode::kPlain, ok, cpu);
+    // Rounds of the three runs in turn, so a busy moment of the machine
+    // falls on all of them alike; each line gives the fastest, the median
+    // and the slowest round.
+    const Mode modes[] = {Mode::kPlain, Mode::kReadAhead, Mode::kWorkerAlways};
+    const char* names[] = {"plain reads (baseline)", "read-ahead mode", "worker always started"};
+    std::vector<double> wall[3], processor[3];
+    std::string workers;
+    bool allOk = true;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int m = 0; m < 3; ++m) {
+            bool runOk = false;
+            wall[m].push_back(ReadAll(folder, frames, points, modes[m], runOk, cpu));
+            processor[m].push_back(cpu);
+            allOk = allOk && runOk;
+            if (modes[m] == Mode::kReadAhead)
+                workers += std::string(round == 0 ? "" : ", ") + gWorker;
+        }
+    }
+    std::printf("%d frames of %u points (%s), %d rounds: fastest / median / slowest wall clock (processor)\n", frames,
+                points, oneFile ? "one data file" : "one file per frame", kRounds);
+    for (int m = 0; m < 3; ++m) {
+        std::sort(wall[m].begin(), wall[m].end());
+        std::sort(processor[m].begin(), processor[m].end());
+        std::printf("  %-24s %.3f / %.3f / %.3f s (%.3f / %.3f / %.3f s)\n", names[m], wall[m].front(),
+                    wall[m][kRounds / 2], wall[m].back(), processor[m].front(), processor[m][kRounds / 2],
+                    processor[m].back());
+    }
+    std::printf("  read-ahead mode rounds: %s\n", workers.c_str());
+    if (!allOk)
+        std::printf("  FAILED: a frame read wrong\n");
     RemoveFolder(folder);
-    return plainOk && aheadOk && alwaysOk ? 0 : 1;
+    return allOk ? 0 : 1;
 }

@@ -182,8 +182,8 @@ bool otCacheFileAccessor::getStoredArrayDataAtTime(unsigned index, int t, unsign
         return readStoredFromFile(index, t, n, buffer, length);
     if (!channel->hasTime(t))
         return false;
-    unsigned at = 0;
-    if (channel->hasDataInMemoryAtTime(t, at, true) && channel->copyArrayDataForTime(buffer, n, t)) {
+    // One look under the channel's lock: the copy finds t or fails.
+    if (channel->copyArrayDataForTime(buffer, n, t)) {
         setLastRequestedTime(t);
         length = n;
         return true;
