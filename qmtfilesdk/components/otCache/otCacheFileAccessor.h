@@ -23,7 +23,8 @@
 //   the machine's load leaves one of them free, it runs at idle priority so
 //   it never takes the reader's processor, and it stops when its loads come
 //   after the reader has passed them. Without a worker the mode reads as
-//   plain reads do.
+//   plain reads do; the reader looks again about once a second whether a
+//   worker can run (less often each time one stopped for falling behind).
 //
 // Locks in read-ahead mode, always taken in this order: fThreadWorkingMutex
 // (held by the worker while it looks for and loads work), fRequestMutex (the
@@ -41,6 +42,7 @@
 #include "components/otCache/otCacheFileIO.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -215,6 +217,12 @@ private:
     // The positions of a window in the order the worker loads them.
     static std::vector<size_t> loadOrder(const std::vector<int>& window);
     otCacheFileIO* currentReader();
+    // Starts the worker thread while the mode is on and none runs.
+    bool startWorker();
+    // Whether a worker loads times for the reader; under the default rule,
+    // a reader without one looks about once a second (later after a worker
+    // fell behind) whether one can run now, and starts it.
+    bool readAheadWorkerRuns();
     void sleep();
     void signalWorkerThreadEvent();
     void recordLoadResult(int t, bool loaded);
@@ -249,6 +257,14 @@ private:
     // Set before the worker starts, read by it only: it stops when it falls
     // behind the reader (not under kWorkerAlways).
     bool fWorkerMayStop = false;
+    // The worker stopped because it fell behind the reader.
+    std::atomic<bool> fWorkerFellBehind{false};
+    // The reader's next look at whether a worker can run now (only its own
+    // thread touches these), and the time between looks.
+    std::chrono::steady_clock::time_point fNextWorkerCheck;
+    std::chrono::steady_clock::duration fWorkerRetryInterval = kFirstRetry;
+    static constexpr std::chrono::steady_clock::duration kFirstRetry = std::chrono::seconds(1);
+    static constexpr std::chrono::steady_clock::duration kLastRetry = std::chrono::seconds(32);
     // The worker loads times: read by the reader without a lock, so a
     // worker at idle priority never holds it up.
     std::atomic<bool> fWorkerActive{false};

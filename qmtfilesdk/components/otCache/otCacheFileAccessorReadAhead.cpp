@@ -358,8 +358,10 @@ void otCacheFileAccessor::workerThreadFunc(void* argument)
                     ++late;
                 else
                     ++inTime;
-                if (late >= inTime + kLateLoadsBeforeStopping)
+                if (late >= inTime + kLateLoadsBeforeStopping) {
+                    self->fWorkerFellBehind.store(true, std::memory_order_relaxed);
                     break;
+                }
             }
         } else {
             self->fThreadWorkingMutex->unlock();
@@ -412,17 +414,36 @@ bool otCacheFileAccessor::startMultiThreadRead(bool reportProgress)
         fFailedTimes.clear();
     }
     // A worker that cannot run beside the reader takes its processor time
-    // from the reader's: the mode then reads as plain reads do.
-    const bool worker = fWorkerRule == kWorkerAlways ||
-                        (fWorkerRule == kWorkerWhenAProcessorIsFree && aProcessorIsFreeForTheWorker());
+    // from the reader's: the mode then reads as plain reads do, and the
+    // reader looks again now and then (readAheadWorkerRuns).
     {
         otThread::MutexOp op(*fStateMutex, true);
         op.lock();
         fMultiThreadRead = true;
-        if (!worker)
-            return true;
+    }
+    fWorkerRetryInterval = kFirstRetry;
+    fNextWorkerCheck = std::chrono::steady_clock::now() + fWorkerRetryInterval;
+    if (fWorkerRule == kWorkerNever ||
+        (fWorkerRule == kWorkerWhenAProcessorIsFree && !aProcessorIsFreeForTheWorker()))
+        return true;
+    if (startWorker())
+        return true;
+    otThread::MutexOp op(*fStateMutex, true);
+    op.lock();
+    fMultiThreadRead = false;
+    return false;
+}
+
+bool otCacheFileAccessor::startWorker()
+{
+    {
+        otThread::MutexOp op(*fStateMutex, true);
+        op.lock();
+        if (!fMultiThreadRead || fWorkerRunning)
+            return false;
         fWorkerRunning = true;
         fWorkerMayStop = fWorkerRule == kWorkerWhenAProcessorIsFree;
+        fWorkerFellBehind.store(false, std::memory_order_relaxed);
         fWorkerActive.store(true, std::memory_order_release);
         ++fRefCount;
     }
@@ -431,7 +452,6 @@ bool otCacheFileAccessor::startMultiThreadRead(bool reportProgress)
         {
             otThread::MutexOp op(*fStateMutex, true);
             op.lock();
-            fMultiThreadRead = false;
             fWorkerRunning = false;
             fWorkerActive.store(false, std::memory_order_release);
         }
@@ -439,6 +459,29 @@ bool otCacheFileAccessor::startMultiThreadRead(bool reportProgress)
         return false;
     }
     return true;
+}
+
+bool otCacheFileAccessor::readAheadWorkerRuns()
+{
+    if (isReadAheadWorkerRunning())
+        return true;
+    if (fWorkerRule != kWorkerWhenAProcessorIsFree || fStateMutex == nullptr)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < fNextWorkerCheck)
+        return false;
+    // A worker that stopped because it fell behind is given its next chance
+    // later each time, so a machine that stays busy costs it less and less.
+    if (fWorkerFellBehind.exchange(false, std::memory_order_relaxed))
+        fWorkerRetryInterval = std::min(fWorkerRetryInterval * 2, kLastRetry);
+    fNextWorkerCheck = now + fWorkerRetryInterval;
+    {
+        otThread::MutexOp op(*fStateMutex, true);
+        op.lock();
+        if (!fMultiThreadRead || fWorkerRunning)
+            return false;
+    }
+    return aProcessorIsFreeForTheWorker() && startWorker();
 }
 
 bool otCacheFileAccessor::stopMultiThreadRead()

@@ -177,7 +177,7 @@ bool otCacheFileAccessor::getStoredArrayDataAtTime(unsigned index, int t, unsign
         return false;
     // Read-ahead mode without a worker (not started, stopped, or stopping)
     // reads as plain reads do.
-    const bool readAhead = isReadAheadWorkerRunning();
+    const bool readAhead = readAheadWorkerRuns();
     if (!fOptimizeMultiChannelRead && !readAhead)
         return readStoredFromFile(index, t, n, buffer, length);
     if (!channel->hasTime(t))

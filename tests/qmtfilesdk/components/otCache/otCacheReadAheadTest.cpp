@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <sched.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -181,18 +182,23 @@ TEST(otCacheReadAheadTest, OnOneProcessorNoWorkerStartsAndFramesReadAsPlainReads
     Accessor ahead = Open(folder.Path());
     const bool started = ahead->startMultiThreadRead(false);
     const bool worker = ahead->isReadAheadWorkerRunning();
+    std::vector<double> expected, actual;
+    bool same = true;
+    for (int f : {0, 1, 2, 5, 3, 7}) {
+        same = same && Read(*plain, f * 250, 5, expected) && Read(*ahead, f * 250, 5, actual) && expected == actual;
+        // The reader looks again after a second: still one processor.
+        if (f == 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+    const bool workerLater = ahead->isReadAheadWorkerRunning();
     sched_setaffinity(0, sizeof before, &before);
 
     EXPECT_FALSE(free);
     ASSERT_TRUE(started);
     EXPECT_FALSE(worker) << "a worker on the reader's only processor takes its time from the reader";
+    EXPECT_FALSE(workerLater);
     EXPECT_TRUE(ahead->isInMultiThreadReadMode());
-    std::vector<double> expected, actual;
-    for (int f : {0, 1, 2, 5, 3, 7}) {
-        ASSERT_TRUE(Read(*plain, f * 250, 5, expected));
-        ASSERT_TRUE(Read(*ahead, f * 250, 5, actual)) << "frame " << f;
-        EXPECT_EQ(expected, actual) << "frame " << f;
-    }
+    EXPECT_TRUE(same) << "frames read in read-ahead mode without a worker differ from plain reads";
     // A count that does not match reads as the plain reader answers it.
     std::vector<double> small(3);
     void* buffer = small.data();
