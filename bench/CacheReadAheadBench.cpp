@@ -150,8 +150,8 @@ int main(int argc, char** argv)
     bool ok = true;
     double cpu = 0;
     ReadAll(folder, frames, points, Mode::kPlain, ok, cpu);
-    // Rounds of the three runs in turn, so a busy moment of the machine
-    // falls on all of them alike; each line gives the fastest, the median
+    // Rounds of the three runs in turn, so a busy moment of the machine or
+    // the place in a round falls on all of them alike; each line gives the fastest, the median
     // and the slowest round.
     const Mode modes[] = {Mode::kPlain, Mode::kReadAhead, Mode::kWorkerAlways};
     const char* names[] = {"plain reads (baseline)", "read-ahead mode", "worker always started"};
@@ -159,13 +159,15 @@ int main(int argc, char** argv)
     std::string workers;
     bool allOk = true;
     for (int round = 0; round < kRounds; ++round) {
-        for (int m = 0; m < 3; ++m) {
+        // Each run comes first, second and third in some round.
+        for (int turn = 0; turn < 3; ++turn) {
+            const int m = (round + turn) % 3;
             bool runOk = false;
             wall[m].push_back(ReadAll(folder, frames, points, modes[m], runOk, cpu));
             processor[m].push_back(cpu);
             allOk = allOk && runOk;
             if (modes[m] == Mode::kReadAhead)
-                workers += std::string(round == 0 ? "" : ", ") + gWorker;
+                workers += std::string(workers.empty() ? "" : ", ") + gWorker;
         }
     }
     std::printf("%d frames of %u points (%s), %d rounds: fastest / median / slowest wall clock (processor)\n", frames,
