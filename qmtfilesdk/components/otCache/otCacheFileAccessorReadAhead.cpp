@@ -283,9 +283,9 @@ void otCacheFileAccessor::removeThreadFileAccessor()
 }
 
 namespace {
-// Forward loads that came after the reader had passed their time, beyond
-// those that came in time, before the worker stops: it is not keeping up,
-// and its processor time only costs the process.
+// Forward loads that came after the reader had passed their time, net of
+// those that came in time since, before the worker stops: it is not keeping
+// up, and its processor time only costs the process.
 constexpr unsigned kLateLoadsBeforeStopping = 3;
 
 // The worker runs only on a processor nobody else wants, so it never takes
@@ -330,7 +330,6 @@ void otCacheFileAccessor::workerThreadFunc(void* argument)
     if (self->fDistribution == kOneFile)
         reader->open(self->constructDataFilePathForOneFile());
     unsigned late = 0;
-    unsigned inTime = 0;
     for (;;) {
         {
             otThread::MutexOp op(*self->fStateMutex, true);
@@ -354,11 +353,13 @@ void otCacheFileAccessor::workerThreadFunc(void* argument)
             if (loaded && t > before && self->fWorkerMayStop && self->getLastRequestedTime(after)) {
                 // A time ahead of the reader when the load began: was it
                 // still ahead when the load was done?
+                // Late loads count up, loads in time down to no less than
+                // none: a long good run does not hide a change for the worse.
                 if (t <= after)
                     ++late;
-                else
-                    ++inTime;
-                if (late >= inTime + kLateLoadsBeforeStopping) {
+                else if (late > 0)
+                    --late;
+                if (late >= kLateLoadsBeforeStopping) {
                     self->fWorkerFellBehind.store(true, std::memory_order_relaxed);
                     break;
                 }
