@@ -70,8 +70,9 @@ enum class Mode
 
 const int kRounds = 5;
 
-// What the worker did in a read-ahead run.
-const char* gWorker = "";
+// What the worker did in the read-ahead mode runs.
+int gStarted = 0;
+int gStopped = 0;
 
 // Seconds to read every frame in order (wall clock; cpu: the process's
 // processor time, both threads); checks one value per frame.
@@ -102,7 +103,10 @@ double ReadAll(const std::string& folder, int frames, unsigned points, Mode mode
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     cpu = ProcessSeconds() - cpuBegin;
     if (readAhead) {
-        gWorker = !started ? "worker not started" : cache->isReadAheadWorkerRunning() ? "worker ran" : "worker stopped";
+        if (mode == Mode::kReadAhead) {
+            gStarted += started ? 1 : 0;
+            gStopped += started && !cache->isReadAheadWorkerRunning() ? 1 : 0;
+        }
         cache->stopMultiThreadRead();
     }
     cache->unref();
@@ -151,12 +155,11 @@ int main(int argc, char** argv)
     double cpu = 0;
     ReadAll(folder, frames, points, Mode::kPlain, ok, cpu);
     // Rounds of the three runs in turn, so a busy moment of the machine or
-    // the place in a round falls on all of them alike; each line gives the fastest, the median
-    // and the slowest round.
+    // the place in a round falls on all of them alike; each line gives the
+    // fastest, the median and the slowest round.
     const Mode modes[] = {Mode::kPlain, Mode::kReadAhead, Mode::kWorkerAlways};
     const char* names[] = {"plain reads (baseline)", "read-ahead mode", "worker always started"};
     std::vector<double> wall[3], processor[3];
-    std::string workers;
     bool allOk = true;
     for (int round = 0; round < kRounds; ++round) {
         // Each run comes first, second and third in some round.
@@ -166,8 +169,6 @@ int main(int argc, char** argv)
             wall[m].push_back(ReadAll(folder, frames, points, modes[m], runOk, cpu));
             processor[m].push_back(cpu);
             allOk = allOk && runOk;
-            if (modes[m] == Mode::kReadAhead)
-                workers += std::string(workers.empty() ? "" : ", ") + gWorker;
         }
     }
     std::printf("%d frames of %u points (%s), %d rounds: fastest / median / slowest wall clock (processor)\n", frames,
@@ -179,7 +180,8 @@ int main(int argc, char** argv)
                     wall[m][kRounds / 2], wall[m].back(), processor[m].front(), processor[m][kRounds / 2],
                     processor[m].back());
     }
-    std::printf("  read-ahead mode rounds: %s\n", workers.c_str());
+    std::printf("  read-ahead mode: worker started in %d of %d rounds, stopped as it fell behind in %d\n", gStarted,
+                kRounds, gStopped);
     if (!allOk)
         std::printf("  FAILED: a frame read wrong\n");
     RemoveFolder(folder);
