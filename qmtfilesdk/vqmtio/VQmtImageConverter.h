@@ -5,6 +5,8 @@
 #include "object/VQmtObject.h"
 #include "qmtimage/ImageConverterBuffer.h"
 
+class VPrivateFolder;
+
 // A converter function: direction 0 reads the image file into the buffer
 // (its header, original file name, original-format flag and, when the
 // original format is not kept, its pixels); direction 1 writes the buffer to
@@ -44,22 +46,21 @@ public:
     // file: the function writes into a private folder, and the finished file
     // then takes the first free name of NewFileName's sequence (beside the
     // given file, or in folder when one is named) through a link that refuses
-    // a name taken meanwhile. The caller finds that name in file; a failed
-    // write leaves nothing behind.
+    // a name taken meanwhile (VPrivateFolder). The caller finds that name in
+    // file; a failed write leaves nothing behind.
     bool Convert(int direction, VString& file, ImageConverterBuffer& buffer, const char* folder = nullptr);
+    // Writes the buffer with the function of the file's extension into the
+    // private folder, under the file's name or the one the function chooses
+    // there; file then names the written file, for the caller to place. True
+    // only when the function answered 0 and left its file in the folder.
+    bool WriteInto(const VPrivateFolder& folder, VString& file, ImageConverterBuffer& buffer);
 
     // A name that no file has yet: the file's name in folder (beside the file
     // when folder is null or empty), with "_1", "_2"... before its extension
     // when that is taken. Empty when no free name is found. Only an answer of
-    // the moment: a writer that must not replace a file made meanwhile takes
-    // the name with LinkUnderNewFileName, or with a link of its own that
-    // refuses an existing name.
+    // the moment: a writer that must not replace a file made meanwhile
+    // writes through a VPrivateFolder.
     static VString NewFileName(const VString& file, const char* folder);
-    // Gives the finished file 'written' the first name of the same sequence
-    // that no file has at the moment of the link (a name taken meanwhile is
-    // passed over, never written); 'written' keeps its own name too. The name
-    // given, or empty when none could be.
-    static VString LinkUnderNewFileName(const VString& written, const VString& file, const char* folder);
 
 protected:
     VQmtImageConverter(VQmtSdkManager& manager, const char* name);

@@ -384,10 +384,15 @@ VString GetRelativeFilePath(const char* from, const char* to)
     std::string target = Text(to);
     size_t separator = LastSlashElseBackslash(target);
     std::string folder;
-    if (separator != std::string::npos && separator > 0)
+    if (separator != std::string::npos && separator > 0) {
         folder = target.substr(0, separator) + "/";
-    else
+    } else {
+        // A name without its own folder is in the current folder, whose last
+        // name is a folder of the path, not its file.
         folder = PathFunctionsCurrentDirectory();
+        if (!folder.empty() && folder.back() != '/')
+            folder += "/";
+    }
     std::string relative = RelativePath(Text(from), folder);
     return ToVString(CleanPath(FullPathNoClean(relative, FileName(target, true))));
 }

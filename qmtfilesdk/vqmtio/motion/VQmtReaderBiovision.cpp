@@ -12,6 +12,7 @@
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/motion/VMotionCurveFilter.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionReferenceNode.h"
 #include "vqmtio/motion/VQmtFileBiovision.h"
 
 namespace {
@@ -88,15 +89,14 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
     if (!File()->ReadFrames(values, count))
         return Corrupted(File()->GetReadError());
 
-    VQmtNode* reference = VQmtNode::Create(scene, "BVH:reference");
+    VQmtNode* reference = VQmtNode::Create(scene, VMotionReferenceNode::kBiovision);
     if (reference == nullptr) {
         mError.SetLastErrorID(eUnidentifiedError);
         return false;
     }
     File()->CreateNodes(*scene, reference);
     // Only the names the file gives must differ: the reference node is the
-    // reader's own, and a file written from a scene read with it names its
-    // root like it.
+    // reader's own, and a file may name a joint like it.
     VString text = VString("Duplicate names found in ") + ExtractFileName(mFileName.Buffer(), true) + ":";
     if (!CheckDuplicateNodeNames(reference->GetChildCount() > 0 ? reference->GetChild(0) : nullptr, text)) {
         reference->Destroy(true, false);

@@ -9,6 +9,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionReferenceNode.h"
 #include "vqmtio/motion/VQmtFileMotionAnalysisHtr.h"
 
 namespace {
@@ -129,7 +130,7 @@ bool VQmtReaderMotionAnalysisHtr::Read(VQmtDocument* document, VQmtStreamOptions
     if (!mFile->ReadFrames(options, count))
         return Corrupted(mFile->GetReadError());
 
-    VQmtNode* reference = VQmtNode::Create(scene, "HTR:reference");
+    VQmtNode* reference = VQmtNode::Create(scene, VMotionReferenceNode::kHtr);
     if (reference == nullptr) {
         mError.SetLastErrorID(eUnidentifiedError);
         return false;
@@ -139,8 +140,7 @@ bool VQmtReaderMotionAnalysisHtr::Read(VQmtDocument* document, VQmtStreamOptions
         return Corrupted(mFile->GetReadError());
     }
     // Only the names the file gives must differ: the reference node is the
-    // reader's own, and a file written from a scene read with it names its
-    // root like it.
+    // reader's own, and a file may name a joint like it.
     VString text = VString("Duplicate names found in ") + ExtractFileName(mFileName.Buffer(), true) + ":";
     if (!CheckDuplicateNodeNames(reference->GetChildCount() > 0 ? reference->GetChild(0) : nullptr, text)) {
         reference->Destroy(true, false);

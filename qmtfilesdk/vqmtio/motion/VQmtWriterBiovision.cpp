@@ -11,6 +11,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionReferenceNode.h"
 #include "vqmtio/motion/VQmtFileBiovision.h"
 
 namespace {
@@ -154,6 +155,7 @@ bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* strea
     VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, "Can not find root node.", mRootNode);
     if (options == nullptr)
         return false;
+    mRootNode = VMotionReferenceNode::SkeletonRoot(mRootNode);
     VString spaces("Spaces are not allowed in BVH node names:");
     if (!CheckSpaceInNodeNameRecursive(mRootNode, spaces)) {
         mRootNode = nullptr;

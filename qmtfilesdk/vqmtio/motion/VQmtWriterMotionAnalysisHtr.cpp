@@ -12,6 +12,7 @@
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionReferenceNode.h"
 #include "vqmtio/motion/VQmtFileMotionAnalysisHtr.h"
 
 namespace {
@@ -208,7 +209,7 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
-    mRootNode = FindRootNode(*scene);
+    mRootNode = VMotionReferenceNode::SkeletonRoot(FindRootNode(*scene));
     if (mRootNode == nullptr) {
         mError.SetLastError(eFileNotCreated, "Can not find root node.");
         return false;

@@ -3,6 +3,7 @@
 #include "base/files/FileSystem.h"
 #include "base/files/VFile.h"
 #include "base/files/VMediaFile.h"
+#include "base/files/VPrivateFolder.h"
 #include "object/VQmtSdkManager.h"
 #include "qmtimage/ImageConverterBuffer.h"
 #include "qmtimage/VQmtTiffMedia.h"
@@ -86,26 +87,6 @@ VString ShadingRecordsFreeName(const VString& name)
         const std::string candidate = stem + "-" + std::to_string(i) + extension;
         if (!FileExist(candidate.c_str()))
             return VString(candidate.c_str());
-    }
-    return VString();
-}
-
-// Gives the complete file `written` a name in `folder` that no file had,
-// `name` or `name` with a number before its extension, by linking it there
-// (a link never replaces a file). The name given, or empty.
-VString ShadingRecordsLinkFree(const VString& written, const std::string& folder, const VString& name)
-{
-    const std::string text(name.Buffer());
-    const size_t dot = text.find_last_of('.');
-    const std::string stem = dot != std::string::npos && dot > 0 ? text.substr(0, dot) : text;
-    const std::string extension = dot != std::string::npos && dot > 0 ? text.substr(dot) : std::string();
-    const std::string prefix = folder.empty() ? std::string() : folder + "/";
-    for (int i = 0; i < 100000; ++i) {
-        const std::string candidate = prefix + (i == 0 ? text : stem + "-" + std::to_string(i) + extension);
-        if (::link(written, candidate.c_str()) == 0)
-            return VString(candidate.c_str());
-        if (errno != EEXIST)
-            return VString();
     }
     return VString();
 }
@@ -399,36 +380,33 @@ bool ShadingRecords::RestoreEmbeddedImage(VQmtSdkManager& manager, VString& file
         wanted = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
 
     // The new file is written into a private folder beside the target and
-    // then linked under a free name: a file that is there, or that appears
+    // then takes a free name: a file that is there, or that appears
     // meanwhile, is never written over.
-    const std::string folder(ExtractDirectoryFromFilePath(wanted).Buffer());
-    std::string scratch = (folder.empty() ? std::string(".") : folder) + "/.qmtrestoreXXXXXX";
-    if (::mkdtemp(&scratch[0]) == nullptr) {
-        fileName = saved;
-        return false;
-    }
-    VString written = VString(scratch.c_str()) + "/" + ExtractFileName(wanted, true);
+    const VString folder = ExtractDirectoryFromFilePath(wanted);
+    VPrivateFolder scratch(folder);
+    VString written = wanted;
     bool converted = false;
     for (int i = 0; i < manager.GetImageConverterCount() && !converted; ++i) {
         VQmtImageConverter* converter = manager.GetImageConverter(i);
-        VString attempt = written;
-        converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, attempt, buffer);
+        VString attempt = wanted;
+        converted = converter != nullptr && converter->WriteInto(scratch, attempt, buffer);
         if (converted)
             written = attempt;
     }
-    if (manager.GetImageConverterCount() == 0)
-        converted = WriteToTif(written, false, buffer);
+    if (manager.GetImageConverterCount() == 0) {
+        written = scratch.PathOf(wanted);
+        converted = !written.IsEmpty() && WriteToTif(written, false, buffer);
+    }
     // The extracted copy is the reader's own file: a converted file of its
     // very name takes its place, any other name must be free.
     VString placed;
-    if (converted && std::strcmp(ExtractFileName(written, true), ExtractFileName(saved, true)) == 0) {
+    const VString name = ExtractFileName(written, true);
+    if (converted && std::strcmp(name, ExtractFileName(saved, true)) == 0) {
         if (std::rename(written, saved) == 0)
             placed = saved;
     } else if (converted) {
-        placed = ShadingRecordsLinkFree(written, folder, ExtractFileName(written, true));
+        placed = scratch.Place(written, folder.IsEmpty() ? name : folder + "/" + name);
     }
-    ::unlink(written);
-    ::rmdir(scratch.c_str());
     if (!placed.IsEmpty() && !(placed == saved))
         ::unlink(saved);
     fileName = placed.IsEmpty() ? saved : placed;

@@ -126,7 +126,9 @@ private:
     void Scalar(VQmtObject* owner, const char* property, double fallback, uint32_t count, const keyheader3ds* keys,
                 const float* values);
     // Writes the accepted keys (frames strictly increasing) of a track of
-    // 'components' values per key into the property's curves.
+    // 'components' values per key into the property's curves, and the first
+    // key's value into the property itself: a writer that takes a still
+    // scene's values from its properties finds the place the file gives.
     void WriteCurves(VQmtObject* owner, const char* property, int components, uint32_t count,
                      const keyheader3ds* keys, const std::vector<double>& values, bool unroll);
     bool SetStatic(VQmtObject* owner, const char* property, const double* value, int components);

@@ -109,6 +109,8 @@ void VQmtReader3ds::WriteCurves(VQmtObject* owner, const char* property, int com
             return;
     }
     const std::vector<uint32_t> accepted = AcceptedKeys(count, keys);
+    if (!accepted.empty())
+        SetStatic(owner, property, values.data(), components);
     for (int c = 0; c < components; ++c) {
         VFCurve& curve = *curves[c];
         curve.ResizeKeyBuffer(static_cast<int>(accepted.size()));

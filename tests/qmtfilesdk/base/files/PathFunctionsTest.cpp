@@ -257,6 +257,23 @@ TEST(PathFunctions, RelativePaths)
     EXPECT_STREQ(expected.c_str(), GetRelativePath((from + "/n").c_str(), (to + "/n").c_str()));
 }
 
+// A name without folder is taken in the current folder: the result names
+// that very file by the shortest way, not by way of the folder's own name.
+TEST(PathFunctions, RelativeFilePathOfANameInTheCurrentFolder)
+{
+    ScratchDir dir;
+    CurrentDirectory here(dir.Path());
+    ASSERT_TRUE(here.Changed());
+    const std::string scene = dir / "scene.qmt";
+    const std::string deeper = dir / "sub/scene.qmt";
+    const Case2 cases[] = {
+        {scene.c_str(), "tex.png", "tex.png"},
+        {deeper.c_str(), "tex.png", "../tex.png"},
+    };
+    for (const Case2& c : cases)
+        EXPECT_STREQ(c.expected, GetRelativeFilePath(c.a, c.b)) << c.a << " " << c.b;
+}
+
 TEST(PathFunctions, TranslateSubPath)
 {
     char destination[256];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/graph/VQmtNode.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 // While it lives, files of the process cannot grow past `bytes`: a write
 // beyond fails (EFBIG) as on a full disk.
@@ -67,3 +70,19 @@ protected:
 
     std::string folder;
 };
+
+// The nodes below `holder`, depth first, each as its name and depth: the
+// names, count and nesting of a skeleton's joints in one list.
+inline std::vector<std::string> SkeletonOutline(VQmtNode* holder, int depth = 0)
+{
+    std::vector<std::string> outline;
+    if (holder == nullptr)
+        return outline;
+    for (int i = 0; i < holder->GetChildCount(); ++i) {
+        VQmtNode* child = holder->GetChild(i);
+        outline.push_back(std::string(child->GetName()) + " at depth " + std::to_string(depth + 1));
+        for (std::string& below : SkeletonOutline(child, depth + 1))
+            outline.push_back(below);
+    }
+    return outline;
+}

@@ -407,20 +407,34 @@ TEST_F(BiovisionWriter, RoundTripKeepsRotationsAtEveryFrame)
     first->Destroy();
 }
 
-// Written from the node the reader made to hold the skeleton, the file's
-// root joint bears that node's name; read again, with or without a node of
-// its own, the joints stand where they stood.
+// Written from the node the reader made to hold the skeleton, the file holds
+// the skeleton's own joints: read and written again and again, the joints
+// keep their names, count and depth, and stand where they stood, with or
+// without a reference node of their own.
 TEST_F(BiovisionWriter, SkeletonWrittenFromTheReferenceNodeReadsBack)
 {
     ASSERT_TRUE(Read(Put("in.bvh", kZFirst)));
-    VQmtNode* reference = Find("BVH:reference");
-    ASSERT_NE(reference, nullptr);
-    reference->SetSelected(true);
-    const std::string out = Path("out.bvh");
-    ASSERT_TRUE(Write(out, 3, 120.0, true));
-    EXPECT_NE(Load(out).find("ROOT BVH:reference\n"), std::string::npos) << Load(out);
-
+    const std::vector<std::string> joints = SkeletonOutline(Find("BVH:reference"));
+    ASSERT_EQ(joints.size(), 3u);
     VQmtScene* first = scene;
+    std::string out;
+    for (int trip = 0; trip < 2; ++trip) {
+        VQmtNode* reference = Find("BVH:reference");
+        ASSERT_NE(reference, nullptr) << "trip " << trip;
+        reference->SetSelected(true);
+        out = Path("trip" + std::to_string(trip) + ".bvh");
+        ASSERT_TRUE(Write(out, 3, 120.0, true));
+        EXPECT_EQ(Load(out).rfind("HIERARCHY\nROOT Hips\n", 0), 0u) << Load(out);
+        VQmtScene* previous = scene;
+        scene = VQmtScene::Create(manager, "again");
+        std::string error;
+        ASSERT_TRUE(Read(out, &error)) << error;
+        EXPECT_EQ(SkeletonOutline(Find("BVH:reference")), joints) << "trip " << trip;
+        if (previous != first)
+            previous->Destroy();
+    }
+    scene->Destroy();
+
     for (bool kept : {true, false}) {
         scene = VQmtScene::Create(manager, "again");
         std::string error;

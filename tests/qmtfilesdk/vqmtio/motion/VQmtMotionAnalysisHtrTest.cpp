@@ -583,22 +583,32 @@ TEST_F(Htr, SkeletonReadFromBvhWritesItsOffsetsAsBasePositions)
     first->Destroy();
 }
 
-// Written from the node the reader made to hold the skeleton, the file's
-// root segment bears that node's name, and the file reads back.
+// Written from the node the reader made to hold the skeleton, the file holds
+// the skeleton's own segments: read and written again and again, they keep
+// their names, count and depth, and stand where they stood.
 TEST_F(Htr, SkeletonWrittenFromTheReferenceNodeReadsBack)
 {
     ASSERT_TRUE(Read(Put("walk.htr", Seed("small.htr"))));
-    VQmtNode* reference = Find("HTR:reference");
-    ASSERT_NE(reference, nullptr);
-    reference->SetSelected(true);
-    const std::string out = Path("again.htr");
-    ASSERT_TRUE(Write(out, 2, 30.0));
-    EXPECT_NE(Load(out).find("\nHTR:reference\tGLOBAL\n"), std::string::npos) << Load(out);
+    const std::vector<std::string> segments = SkeletonOutline(Find("HTR:reference"));
+    ASSERT_GE(segments.size(), 2u);
     VQmtScene* first = scene;
-    scene = VQmtScene::Create(manager, "again");
-    std::string error;
-    ASSERT_TRUE(Read(out, &error)) << error;
-    ExpectSameWorld(FindIn(first->GetRootNode(), "Hips"), *scene, 2, 2e-5);
+    for (int trip = 0; trip < 2; ++trip) {
+        VQmtNode* reference = Find("HTR:reference");
+        ASSERT_NE(reference, nullptr) << "trip " << trip;
+        reference->SetSelected(true);
+        const std::string out = Path("trip" + std::to_string(trip) + ".htr");
+        ASSERT_TRUE(Write(out, 2, 30.0));
+        EXPECT_NE(Load(out).find("\nHips\tGLOBAL\n"), std::string::npos) << Load(out);
+        EXPECT_EQ(Load(out).find("HTR:reference"), std::string::npos) << Load(out);
+        VQmtScene* previous = scene;
+        scene = VQmtScene::Create(manager, "again");
+        std::string error;
+        ASSERT_TRUE(Read(out, &error)) << error;
+        EXPECT_EQ(SkeletonOutline(Find("HTR:reference")), segments) << "trip " << trip;
+        ExpectSameWorld(FindIn(first->GetRootNode(), "Hips"), *scene, 2, 2e-5);
+        if (previous != first)
+            previous->Destroy();
+    }
     first->Destroy();
 }
 

@@ -5,6 +5,8 @@
 #include "scene/assets/VQmtVideo.h"
 #include "qmtimage/ImageConverterBuffer.h"
 #include "qmtimage/VQmtTiffMedia.h"
+#include "base/files/PathFunctions.h"
+#include "vqmtio/VQmtImageConverter.h"
 #include "vqmtio/qmt6/ShadingRecords.h"
 
 #include <cstdio>
@@ -34,6 +36,21 @@ protected:
     {
         remove(media.c_str());
         GeometryRecordFixture::TearDown();
+    }
+    // A new folder holding "skin.png", an extracted image whose content is a
+    // 4 x 2 TIFF, beside "skin.tif", a file of the user's; empty on failure.
+    static std::string ExtractedImageBesideAFileOfTheUsers()
+    {
+        char folderName[] = "/tmp/qmt6derivedXXXXXX";
+        if (mkdtemp(folderName) == nullptr)
+            return std::string();
+        const std::string folder = folderName;
+        ImageConverterBuffer pixels;
+        if (!pixels.Init(4, 2, true, 1, 3) || !WriteToTif((folder + "/made.tif").c_str(), false, pixels) ||
+            rename((folder + "/made.tif").c_str(), (folder + "/skin.png").c_str()) != 0)
+            return std::string();
+        std::ofstream(folder + "/skin.tif", std::ios::binary) << "mine";
+        return folder;
     }
     std::string media;
 };
@@ -105,14 +122,8 @@ TEST_F(MediaRecordTest, ThumbnailWritesOneValuePerByteAndNothingWithoutSize)
 // the same stem; a file of the user's with that name stays as it was.
 TEST_F(MediaRecordTest, DerivedTifNeverOverwritesAFileThatIsThere)
 {
-    char folderName[] = "/tmp/qmt6derivedXXXXXX";
-    ASSERT_NE(mkdtemp(folderName), nullptr);
-    const std::string folder = folderName;
-    ImageConverterBuffer pixels;
-    ASSERT_TRUE(pixels.Init(4, 2, true, 1, 3));
-    ASSERT_TRUE(WriteToTif((folder + "/made.tif").c_str(), false, pixels));
-    ASSERT_EQ(rename((folder + "/made.tif").c_str(), (folder + "/skin.png").c_str()), 0);
-    std::ofstream(folder + "/skin.tif", std::ios::binary) << "mine";
+    const std::string folder = ExtractedImageBesideAFileOfTheUsers();
+    ASSERT_FALSE(folder.empty());
 
     VString fileName((folder + "/skin.png").c_str());
     EXPECT_TRUE(ShadingRecords::RestoreEmbeddedImage(*manager, fileName, "skin.png"));
@@ -129,4 +140,42 @@ TEST_F(MediaRecordTest, DerivedTifNeverOverwritesAFileThatIsThere)
         remove((folder + name).c_str());
     remove(derived.c_str());
     EXPECT_EQ(rmdir(folder.c_str()), 0) << "no other file is left in the folder";
+}
+
+namespace {
+// The folder a converter was asked to write in, and what it wrote there.
+std::string gConverterFolder;
+
+int WritesWhereAsked(int direction, VString& file, ImageConverterBuffer& buffer)
+{
+    if (direction != VQmtImageConverter::eWrite)
+        return 1;
+    gConverterFolder = ExtractDirectoryFromFilePath(file).Buffer();
+    return WriteToTif(file, false, buffer) ? 0 : 1;
+}
+} // namespace
+
+// A converter that gives an extracted image back its format writes once, in
+// one private folder beside the media folder's files (no folder inside
+// another), and the derived file takes a free name with "_N" numbering; the
+// private folder is gone after the restore.
+TEST_F(MediaRecordTest, RestoredImageIsWrittenInOnePrivateFolderBesideIt)
+{
+    const std::string folder = ExtractedImageBesideAFileOfTheUsers();
+    ASSERT_FALSE(folder.empty());
+    VQmtImageConverter* converter = VQmtImageConverter::Create(manager, "");
+    ASSERT_NE(converter, nullptr);
+    converter->RegisterConverterFunction("tif", WritesWhereAsked);
+
+    gConverterFolder.clear();
+    VString fileName((folder + "/skin.png").c_str());
+    EXPECT_TRUE(ShadingRecords::RestoreEmbeddedImage(*manager, fileName, "skin.png"));
+    converter->Destroy();
+    EXPECT_EQ(std::string(fileName.Buffer()), folder + "/skin_1.tif");
+    EXPECT_EQ(std::string(ExtractDirectoryFromFilePath(gConverterFolder.c_str()).Buffer()), folder)
+        << gConverterFolder;
+    EXPECT_NE(gConverterFolder, folder);
+    for (const char* name : {"/skin_1.tif", "/skin.tif"})
+        remove((folder + name).c_str());
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "the extracted copy and the private folders are gone";
 }

@@ -136,6 +136,36 @@ protected:
         return node;
     }
 
+    // A node at the top of the scene, placed at `at`.
+    VQmtNode* AddPlaced(const char* name, const qmtVectorTemplate3<double>& at)
+    {
+        VQmtNode* node = AddNode(nullptr, name);
+        node->LclTranslation.Set(at);
+        return node;
+    }
+
+    // A camera or light node at the top of the scene, aimed at `aim` when
+    // one is given.
+    VQmtNode* AddCamera(const char* name, const qmtVectorTemplate3<double>& at, VQmtNode* aim = nullptr)
+    {
+        VQmtNode* node = AddPlaced(name, at);
+        node->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+        if (aim != nullptr)
+            node->SetTarget(aim);
+        return node;
+    }
+    VQmtNode* AddLight(const char* name, VQmtLight::ELightType type, const qmtVectorTemplate3<double>& at,
+                       VQmtNode* aim = nullptr)
+    {
+        VQmtNode* node = AddPlaced(name, at);
+        VQmtLight* light = VQmtLight::Create(scene, "");
+        light->LightType.Set(type);
+        node->SetNodeAttribute(light);
+        if (aim != nullptr)
+            node->SetTarget(aim);
+        return node;
+    }
+
     VQmtNode* AddMesh(VQmtNode* parent, const char* name, const std::vector<VQmtVector4>& points,
                       const std::vector<std::vector<int>>& polygons)
     {
@@ -841,21 +871,9 @@ TEST_F(Writer3dsTest, WritingADatabaseToAFileOpenForReadingFails)
 TEST_F(Writer3dsTest, TargetsReadBackAreWrittenAsTargetsNotAsNewDummies)
 {
     VQmtNode* box = AddMesh(nullptr, "Box", Square(), {{0, 1, 2, 3}});
-    VQmtNode* eye = AddNode(nullptr, "Eye");
-    eye->SetNodeAttribute(VQmtCamera::Create(scene, ""));
-    eye->LclTranslation.Set(qmtVectorTemplate3<double>(0, 0, 20));
-    VQmtNode* aim = AddNode(nullptr, "Aim");
-    aim->LclTranslation.Set(qmtVectorTemplate3<double>(1, 2, 3));
-    eye->SetTarget(aim);
-    VQmtNode* spot = AddNode(nullptr, "Spot");
-    VQmtLight* light = VQmtLight::Create(scene, "");
-    light->LightType.Set(VQmtLight::eSpot);
-    spot->SetNodeAttribute(light);
-    spot->LclTranslation.Set(qmtVectorTemplate3<double>(0, 10, 0));
-    spot->SetTarget(AddNode(nullptr, "SpotAim"));
-    VQmtNode* watcher = AddNode(nullptr, "Watcher");
-    watcher->SetNodeAttribute(VQmtCamera::Create(scene, ""));
-    watcher->SetTarget(box);
+    AddCamera("Eye", qmtVectorTemplate3<double>(0, 0, 20), AddPlaced("Aim", qmtVectorTemplate3<double>(1, 2, 3)));
+    AddLight("Spot", VQmtLight::eSpot, qmtVectorTemplate3<double>(0, 10, 0), AddNode(nullptr, "SpotAim"));
+    AddCamera("Watcher", qmtVectorTemplate3<double>(0, 0, 0), box);
 
     // The names of a scene's nodes, and how many of them are dummies.
     auto names = [](VQmtScene* of) {
@@ -893,4 +911,47 @@ TEST_F(Writer3dsTest, TargetsReadBackAreWrittenAsTargetsNotAsNewDummies)
     EXPECT_NEAR(motion->targetValues[0].y, expected[1], 1e-4);
     EXPECT_NEAR(motion->targetValues[0].z, expected[2], 1e-4);
     ReleaseCameraMotion3ds(&motion);
+}
+
+// A file without animation holds one key per track. Read back, each such key
+// is the node's place: written again and read again, cameras, their aims,
+// lights and plain nodes stand where they stood.
+TEST_F(Writer3dsTest, PlacesHeldByOneKeyTracksSurviveTwoTrips)
+{
+    VQmtNode* box = AddMesh(nullptr, "Box", Square(), {{0, 1, 2, 3}});
+    box->LclTranslation.Set(qmtVectorTemplate3<double>(1, 2, 3));
+    AddCamera("Eye", qmtVectorTemplate3<double>(0, 4, 20), AddPlaced("Aim", qmtVectorTemplate3<double>(1, -2, 3)));
+    AddLight("Spot", VQmtLight::eSpot, qmtVectorTemplate3<double>(0, 10, -2),
+             AddPlaced("SpotAim", qmtVectorTemplate3<double>(3, 0, 1)));
+    AddLight("Lamp", VQmtLight::ePoint, qmtVectorTemplate3<double>(-4, 6, 2));
+    const std::map<std::string, std::array<double, 3>> expected = {
+        {"Box", {1, 2, 3}},       {"Eye", {0, 4, 20}},      {"Eye.Target", {1, -2, 3}},
+        {"Spot", {0, 10, -2}},    {"Spot.Target", {3, 0, 1}}, {"Lamp", {-4, 6, 2}}};
+
+    VQmtScene* original = scene;
+    for (int trip = 0; trip < 2; ++trip) {
+        const std::string path = Path("trip" + std::to_string(trip) + ".3ds");
+        ASSERT_TRUE(Write(path)) << error;
+        scene = ReadBack(path);
+        for (const auto& place : expected) {
+            VQmtNode* node = nullptr;
+            for (int i = 0; i < scene->GetNodeCount() && node == nullptr; ++i) {
+                if (place.first == scene->GetNode(i)->GetName())
+                    node = scene->GetNode(i);
+            }
+            ASSERT_NE(node, nullptr) << place.first << " trip " << trip;
+            // The node's own value and its curves at time 0 both hold the place.
+            double value[3];
+            node->LclTranslation.Get(value, eQmtDouble3);
+            const char* channels[3] = {"X", "Y", "Z"};
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(value[k], place.second[size_t(k)], 1e-5) << place.first << " " << k << " trip " << trip;
+                if (VFCurve* curve = node->LclTranslation.GetVFCurve(channels[k])) {
+                    EXPECT_NEAR(curve->Evaluate(VTime(0)), place.second[size_t(k)], 1e-5)
+                        << place.first << " curve " << k << " trip " << trip;
+                }
+            }
+        }
+    }
+    scene = original;
 }
