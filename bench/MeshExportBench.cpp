@@ -9,7 +9,8 @@
 //     command-line peer, when installed, reading its own binary file of the
 //     same mesh (the peer's file is made from an OBJ of the mesh, untimed).
 // Every figure is wall-clock time (the peer runs as a child process), the
-// least of three runs where a run is short enough to repeat, also per vertex.
+// least of three runs where a run is short enough to repeat, also per vertex;
+// the export and the writer also give the processor time of that run.
 //
 //   bench_mesh_export [side...] [--soft-edges] [--keep] [--no-import]
 // Sides default to 1001 (1,002,001 vertices). --soft-edges makes every edge
@@ -216,18 +217,25 @@ bool RunQuietly(const std::vector<std::string>& arguments)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Processor milliseconds of the run LeastOf3 last picked: on a loaded
+// machine steadier than wall-clock time.
+double gLeastCpuMs = 0.0;
+
 // The least wall-clock milliseconds of up to three runs of run (prepare,
 // untimed, before each); one run when the first is long. Negative when a
-// run fails.
+// run fails. The processor time of that run goes to gLeastCpuMs.
 double LeastOf3(const std::function<void()>& prepare, const std::function<bool()>& run)
 {
     double least = -1.0;
     for (int i = 0; i < 3; ++i) {
         prepare();
+        const double cpu = bench::CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         if (!run())
             return -1.0;
         const double ms = bench::MillisecondsSince(start);
+        if (least < 0.0 || ms < least)
+            gLeastCpuMs = (bench::CpuSeconds() - cpu) * 1e3;
         least = least < 0.0 ? ms : std::min(least, ms);
         if (ms > kRepeatBelowMs)
             break;
@@ -325,10 +333,12 @@ int main(int argc, char** argv)
             std::printf("the grid was not made\n");
             continue;
         }
+        const double exportCpuMs = gLeastCpuMs;
         const double writerMs = last != nullptr ? LeastOf3([] {}, [&] { return bench::WriteQmt6(manager, last->mScene, alone); })
                                                 : -1.0;
         delete last;
         Line("plug-in export", exportMs, "binary writer alone", writerMs, vertices);
+        Line("  its processor time", exportCpuMs, "processor time", gLeastCpuMs, vertices);
         if (!import) {
             hoxa::HoxaTestHost::reset();
             if (!keep) {

@@ -313,6 +313,18 @@ HStatus HFnMesh::getPoints(HPointArray& out, HSpace::Space) const
     });
 }
 
+const double* HFnMesh::getRawPoints(int& count, HStatus* status) const
+{
+    const double* points = nullptr;
+    count = 0;
+    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
+                   count = static_cast<int>(m.points.size() / 3);
+                   points = count > 0 ? m.points.data() : nullptr;
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return points;
+}
+
 HStatus HFnMesh::setPoints(const HFloatPointArray& in, HSpace::Space)
 {
     HPointArray points;

@@ -57,6 +57,11 @@ public:
     // The points fill the array in place, sized once.
     HStatus getPoints(HFloatPointArray& points, HSpace::Space space = HSpace::kObject) const;
     HStatus getPoints(HPointArray& points, HSpace::Space space = HSpace::kObject) const;
+    // The points where the host keeps them, read without a copy: x, y and z
+    // of each of count vertices in object space. Valid until this or
+    // another mesh is next read or changed; null (count 0) when the mesh
+    // cannot be read.
+    const double* getRawPoints(int& count, HStatus* status = nullptr) const;
     HStatus setPoints(const HFloatPointArray& points, HSpace::Space space = HSpace::kObject);
     HStatus setPoints(const HPointArray& points, HSpace::Space space = HSpace::kObject);
     HStatus getPoint(int vertexId, HPoint& point, HSpace::Space space = HSpace::kObject) const;

@@ -147,13 +147,13 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     const bool pointsFromSecond = !pointShape.isNull() && status && pointMesh.numVertices() == vertexCount;
     HFnMesh& pointSource = pointsFromSecond ? pointMesh : shapeMesh;
     {
-        HPointArray points;
-        pointSource.getPoints(points, HSpace::kObject);
+        // Read where the host keeps them, straight into the mesh's array.
+        int available = 0;
+        const double* points = pointSource.getRawPoints(available);
         VQmtVector4* controlPoints = mesh->GetControlPoints();
-        const int count =
-            static_cast<int>(points.length()) < vertexCount ? static_cast<int>(points.length()) : vertexCount;
-        for (int i = 0; i < count; ++i)
-            controlPoints[i] = VQmtVector4(points[i].x, points[i].y, points[i].z, points[i].w);
+        const int count = std::min(available, vertexCount);
+        for (int i = 0; points != nullptr && controlPoints != nullptr && i < count; ++i, points += 3)
+            controlPoints[i] = VQmtVector4(points[0], points[1], points[2], 1.0);
     }
     if (byControlPoint) {
         VQmtLayerElementArrayTemplate<VQmtVector4>* direct = mesh->GetNormals();

@@ -43,26 +43,27 @@ VQmtLayer* LayerAt(VQmtGeometry* geometry, int index)
     return geometry->GetLayer(index);
 }
 
-// Writes one UV set into a UV element: its name, the UV pairs and one index
-// per polygon corner.
-void WriteUVElement(VQmtLayerElementUV* element, const HString& name, const HFloatArray& u, const HFloatArray& v,
-                    int count, const std::vector<int>& corners)
+// Names a UV element and maps it by polygon corner through an index.
+void PrepareUVElement(VQmtLayerElementUV* element, const HString& name)
 {
     element->SetName(name.asChar());
     element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
     element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+}
+
+// Gives a UV element the UV pairs and corner indices of one already
+// written, copied array to array.
+void CopyUVElement(VQmtLayerElementUV* element, const HString& name, VQmtLayerElementUV* from)
+{
+    PrepareUVElement(element, name);
+    VQmtLayerElementArrayTemplate<VQmtVector2>& source = from->GetDirectArray();
     VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
-    direct.SetCount(count);
-    FillElementArray(direct, [&](VQmtVector2* items, int slots) {
-        const int pairs = std::min({slots, static_cast<int>(u.length()), static_cast<int>(v.length())});
-        for (int j = 0; j < pairs; ++j)
-            items[j] = VQmtVector2(u[static_cast<unsigned int>(j)], v[static_cast<unsigned int>(j)]);
-    });
+    direct.SetCount(source.GetCount());
+    FillElementArray(direct, [&](VQmtVector2* items, int slots) { source.GetRange(0, slots, items); });
+    VQmtLayerElementArrayTemplate<int>& sourceIndices = from->GetIndexArray();
     VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-    indices.SetCount(static_cast<int>(corners.size()));
-    FillElementArray(indices, [&](int* items, int slots) {
-        std::copy(corners.begin(), corners.begin() + std::min(slots, static_cast<int>(corners.size())), items);
-    });
+    indices.SetCount(sourceIndices.GetCount());
+    FillElementArray(indices, [&](int* items, int slots) { sourceIndices.GetRange(0, slots, items); });
 }
 
 // Writes the edges of a mesh whose host numbers them as they first appear
@@ -259,9 +260,25 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
     if (uvSetCount > static_cast<int>(uvSetNames.length()))
         uvSetCount = static_cast<int>(uvSetNames.length());
     const int polygonCount = polygonMappings.GetCount();
-    // Corner counts of the polygons, read once for every UV set.
-    HIntArray polygonSizes;
+    // Corner counts of the polygons, read once for every UV set: the
+    // mesh's own when it kept every corner of the host's polygons (same
+    // polygons, same corner total), else the host's.
+    std::vector<int> polygonSizes;
     bool sizesRead = false;
+    auto readSizes = [&] {
+        sizesRead = true;
+        if (mesh->GetPolygonCount() == fnMesh.numPolygons() &&
+            mesh->GetPolygonVertexCount() == fnMesh.numFaceVertices()) {
+            polygonSizes.resize(static_cast<size_t>(mesh->GetPolygonCount()));
+            for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+                polygonSizes[static_cast<size_t>(p)] = mesh->GetPolygonSize(p);
+        } else {
+            HIntArray counts;
+            HIntArray connects;
+            fnMesh.getVertices(counts, connects);
+            polygonSizes.swap(counts.items());
+        }
+    };
     for (int i = 0; i < uvSetCount; ++i) {
         const HString& name = uvSetNames[static_cast<unsigned int>(i)];
         const int count = fnMesh.numUVs(&name);
@@ -269,54 +286,75 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
             continue;
 
         // The set's UVs and the UV id of every corner, read only when an
-        // element is written: most channels have no texture on this set.
-        HFloatArray u;
-        HFloatArray v;
-        std::vector<int> corners;
-        bool read = false;
+        // element is written (most channels have no texture on this set),
+        // straight into the first element written; later elements of the
+        // set copy that one.
+        VQmtLayerElementUV* first = nullptr;
         auto write = [&](VQmtLayer* layer) {
-            if (!read) {
-                read = true;
+            VQmtLayerElementUV* element = TakeUVElement(mesh, layer, channel);
+            if (first != nullptr) {
+                if (element != first)
+                    CopyUVElement(element, name, first);
+                return;
+            }
+            first = element;
+            PrepareUVElement(element, name);
+            {
+                HFloatArray u;
+                HFloatArray v;
                 fnMesh.getUVs(u, v, &name);
-                if (!sizesRead) {
-                    sizesRead = true;
-                    HIntArray connects;
-                    fnMesh.getVertices(polygonSizes, connects);
-                }
-                // The UV ids of the mapped corners in one read: a polygon
-                // has all its corners mapped or none, but for one with only
-                // some mapped (its other UVs dropped) each corner is asked.
-                HIntArray uvCounts;
-                HIntArray uvIds;
-                if (!fnMesh.getAssignedUVs(uvCounts, uvIds, &name)) {
-                    uvCounts.clear();
-                    uvIds.clear();
-                }
-                const std::vector<int>& ids = uvIds.items();
-                corners.reserve(ids.size());
+                VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
+                direct.SetCount(count);
+                FillElementArray(direct, [&](VQmtVector2* items, int slots) {
+                    const int pairs = std::min({slots, static_cast<int>(u.length()), static_cast<int>(v.length())});
+                    for (int j = 0; j < pairs; ++j)
+                        items[j] = VQmtVector2(u[static_cast<unsigned int>(j)], v[static_cast<unsigned int>(j)]);
+                });
+            }
+            if (!sizesRead)
+                readSizes();
+            // The UV ids of the mapped corners in one read: a polygon has
+            // all its corners mapped or none, but for one with only some
+            // mapped (its other UVs dropped) each corner is asked.
+            HIntArray uvCounts;
+            HIntArray uvIds;
+            if (!fnMesh.getAssignedUVs(uvCounts, uvIds, &name)) {
+                uvCounts.clear();
+                uvIds.clear();
+            }
+            const std::vector<int>& ids = uvIds.items();
+            const int sized = std::min(polygonCount, static_cast<int>(polygonSizes.size()));
+            size_t total = 0;
+            for (int p = 0; p < sized; ++p)
+                total += static_cast<size_t>(std::max(polygonSizes[static_cast<size_t>(p)], 0));
+            VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+            indices.SetCount(static_cast<int>(total));
+            FillElementArray(indices, [&](int* corners, int slots) {
+                int at = 0;
                 size_t next = 0;
-                for (int p = 0; p < polygonCount; ++p) {
-                    const int size =
-                        p < static_cast<int>(polygonSizes.length()) ? polygonSizes[static_cast<unsigned int>(p)] : 0;
+                for (int p = 0; p < sized && at < slots; ++p) {
+                    const int size = polygonSizes[static_cast<size_t>(p)];
                     const int mapped =
                         p < static_cast<int>(uvCounts.length()) ? uvCounts[static_cast<unsigned int>(p)] : 0;
+                    const int take = std::min(size, slots - at);
                     if (size > 0 && mapped == size && next + static_cast<size_t>(size) <= ids.size()) {
-                        corners.insert(corners.end(), ids.begin() + static_cast<std::ptrdiff_t>(next),
-                                       ids.begin() + static_cast<std::ptrdiff_t>(next + static_cast<size_t>(size)));
+                        std::copy(ids.begin() + static_cast<std::ptrdiff_t>(next),
+                                  ids.begin() + static_cast<std::ptrdiff_t>(next + static_cast<size_t>(take)),
+                                  corners + at);
                     } else if (size > 0 && mapped == 0 && p < static_cast<int>(uvCounts.length())) {
-                        corners.insert(corners.end(), static_cast<size_t>(size), -1);
+                        std::fill(corners + at, corners + at + take, -1);
                     } else {
-                        for (int c = 0; c < size; ++c) {
+                        for (int c = 0; c < take; ++c) {
                             int id = -1;
                             if (!fnMesh.getPolygonUVid(p, c, id, &name))
                                 id = -1;
-                            corners.push_back(id);
+                            corners[at + c] = id;
                         }
                     }
+                    at += std::max(take, 0);
                     next += static_cast<size_t>(mapped > 0 ? mapped : 0);
                 }
-            }
-            WriteUVElement(TakeUVElement(mesh, layer, channel), name, u, v, count, corners);
+            });
         };
 
         const HObjectArray* textures = uvSetTextures != nullptr ? &uvSetTextures[i] : nullptr;

@@ -111,6 +111,11 @@ TEST_F(HFnMeshTest, BadTopologyIsRefused)
     HStatus s;
     mesh.create(9, 0, points, HIntArray(), HIntArray(), HObject::kNullObj, &s);
     EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+    // Nothing made, nothing to read in place.
+    int count = -1;
+    EXPECT_EQ(nullptr, mesh.getRawPoints(count, &s));
+    EXPECT_EQ(0, count);
+    EXPECT_FALSE(s);
 }
 
 TEST_F(HFnMeshTest, PointsAndPolygons)
@@ -631,6 +636,15 @@ void ExpectBulkReadsMatchItemReads(const HFnMesh& mesh)
                   floatPoints[i])
             << i;
     }
+    // The points where the host keeps them, read without a copy.
+    int rawCount = -1;
+    HStatus rawStatus;
+    const double* raw = mesh.getRawPoints(rawCount, &rawStatus);
+    ASSERT_TRUE(rawStatus);
+    ASSERT_NE(raw, nullptr);
+    ASSERT_EQ(static_cast<unsigned int>(rawCount), points.length());
+    for (unsigned int i = 0; i < points.length(); ++i)
+        EXPECT_EQ(HPoint(raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]), points[i]) << i;
 
     // Normal ids and normals, corner by corner.
     HIntArray normalCounts(2, 5);

@@ -267,6 +267,83 @@ TEST_F(GeometryExportTest, MeshLayersAgreeWithTheHostCornerByCorner)
     }
 }
 
+// Every UV set of a mesh of quads and triangles, each mapped on other
+// polygons (one polygon of the second set only partly, its other UVs
+// dropped), is written with its own UVs and the UV id of every corner the
+// host gives.
+TEST_F(GeometryExportTest, EveryUVSetAgreesWithTheHostCornerByCorner)
+{
+    std::vector<float> points;
+    for (int i = 0; i < 9; ++i) {
+        points.push_back(static_cast<float>(i % 3));
+        points.push_back(static_cast<float>(i / 3));
+        points.push_back(0.0f);
+    }
+    MakeMesh("sets", points, {4, 3, 3, 4}, {0, 1, 4, 3, 1, 2, 5, 1, 5, 4, 3, 4, 7, 6});
+    HFnMesh host(HoxaTestHost::node("setsShape"));
+    HString second("second");
+    ASSERT_TRUE(host.createUVSet(second));
+    struct Set
+    {
+        HString name;
+        std::vector<int> counts;
+        std::vector<int> ids;
+        int kept;    // UVs kept after the assignment
+        float shift; // of the set's u, so that the sets differ
+    };
+    const Set sets[] = {
+        {HString("map1"), {4, 3, 0, 4}, {0, 1, 4, 3, 1, 2, 5, 3, 4, 7, 6}, 7, 0.0f},
+        {second, {0, 3, 3, 4}, {1, 2, 5, 1, 5, 4, 8, 4, 7, 6}, 6, 0.5f},
+    };
+    for (const Set& set : sets) {
+        HFloatArray u;
+        HFloatArray v;
+        for (int i = 0; i < 9; ++i) {
+            u.append(static_cast<float>(i) * 0.125f + set.shift);
+            v.append(1.0f - static_cast<float>(i) * 0.0625f);
+        }
+        ASSERT_TRUE(host.setUVs(u, v, &set.name));
+        ASSERT_TRUE(host.assignUVs(HIntArray(set.counts.data(), static_cast<unsigned int>(set.counts.size())),
+                                   HIntArray(set.ids.data(), static_cast<unsigned int>(set.ids.size())), &set.name));
+        u.setLength(static_cast<unsigned int>(set.kept));
+        v.setLength(static_cast<unsigned int>(set.kept));
+        ASSERT_TRUE(host.setUVs(u, v, &set.name));
+    }
+
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("sets");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetPolygonCount(), host.numPolygons());
+    for (const Set& set : sets) {
+        SCOPED_TRACE(set.name.asChar());
+        const VQmtLayerElementUV* uvs = nullptr;
+        for (int l = 0; l < mesh->GetLayerCount() && uvs == nullptr; ++l) {
+            const VQmtLayerElementUV* element = mesh->GetLayer(l)->GetUVs(VQmtLayerElement::eDiffuseTextures);
+            if (element != nullptr && set.name == HString(element->GetName()))
+                uvs = element;
+        }
+        ASSERT_NE(uvs, nullptr);
+        EXPECT_EQ(uvs->GetMappingMode(), VQmtLayerElement::eByPolygonVertex);
+        std::vector<int> expected;
+        for (int p = 0; p < host.numPolygons(); ++p) {
+            for (int c = 0; c < host.polygonVertexCount(p); ++c) {
+                int id = -1;
+                expected.push_back(host.getPolygonUVid(p, c, id, &set.name) ? id : -1);
+            }
+        }
+        EXPECT_EQ(Indices(uvs->GetIndexArray()), expected);
+        EXPECT_GT(std::count(expected.begin(), expected.end(), -1), 3);
+        HFloatArray u;
+        HFloatArray v;
+        ASSERT_TRUE(host.getUVs(u, v, &set.name));
+        ASSERT_EQ(uvs->GetDirectArray().GetCount(), set.kept);
+        for (int i = 0; i < set.kept; ++i) {
+            EXPECT_EQ(uvs->GetDirectArray().GetAt(i)[0], static_cast<double>(u[static_cast<unsigned int>(i)])) << i;
+            EXPECT_EQ(uvs->GetDirectArray().GetAt(i)[1], static_cast<double>(v[static_cast<unsigned int>(i)])) << i;
+        }
+    }
+}
+
 // Each exported edge names the corner that starts it where it first
 // appears, as the mesh's own edge lookup picks it, on a mesh whose quads
 // and triangles share edges in both directions.
