@@ -1,5 +1,6 @@
 #include "host/HostConnections.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace hoxa {
@@ -42,12 +43,33 @@ void HostConnections::clear()
     mListStale = false;
 }
 
+void HostConnections::addSerial(Serials& serials, std::uint64_t serial)
+{
+    // Both ends of a connection may share a node or a plug: it is listed
+    // there once.
+    if (serials.empty() || serials.back() < serial) {
+        serials.push_back(serial);
+    } else if (!std::binary_search(serials.begin(), serials.end(), serial)) {
+        serials.insert(std::lower_bound(serials.begin(), serials.end(), serial), serial);
+    }
+}
+
+bool HostConnections::eraseSerial(Serials& serials, std::uint64_t serial)
+{
+    auto it = std::lower_bound(serials.begin(), serials.end(), serial);
+    if (it == serials.end() || *it != serial) {
+        return false;
+    }
+    serials.erase(it);
+    return true;
+}
+
 void HostConnections::index(std::uint64_t serial, const Connection& connection)
 {
     for (const HostPlugAddress* end : {&connection.source, &connection.destination}) {
-        mByNode[end->node().get()].insert(serial);
-        mByTop[topKey(*end, false)].insert(serial);
-        mByTop[topKey(*end, true)].insert(serial);
+        addSerial(mByNode[end->node().get()], serial);
+        addSerial(mByTop[topKey(*end, false)], serial);
+        addSerial(mByTop[topKey(*end, true)], serial);
     }
 }
 
@@ -55,12 +77,12 @@ void HostConnections::unindex(std::uint64_t serial, const Connection& connection
 {
     for (const HostPlugAddress* end : {&connection.source, &connection.destination}) {
         auto n = mByNode.find(end->node().get());
-        if (n != mByNode.end() && n->second.erase(serial) && n->second.empty()) {
+        if (n != mByNode.end() && eraseSerial(n->second, serial) && n->second.empty()) {
             mByNode.erase(n);
         }
         for (bool any : {false, true}) {
             auto t = mByTop.find(topKey(*end, any));
-            if (t != mByTop.end() && t->second.erase(serial) && t->second.empty()) {
+            if (t != mByTop.end() && eraseSerial(t->second, serial) && t->second.empty()) {
                 mByTop.erase(t);
             }
         }

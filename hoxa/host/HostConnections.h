@@ -62,7 +62,12 @@ private:
         size_t operator()(const TopKey& k) const;
     };
     static const int kAnyIndex = INT_MIN;
-    using Serials = std::set<std::uint64_t>;
+    // Serials in ascending order. A new connection always has the largest
+    // serial, so adding one appends; a vector holds them in a fraction of a
+    // tree's memory.
+    using Serials = std::vector<std::uint64_t>;
+    static void addSerial(Serials& serials, std::uint64_t serial);
+    static bool eraseSerial(Serials& serials, std::uint64_t serial);
 
     static TopKey topKey(const HostPlugAddress& plug, bool anyIndex);
     void index(std::uint64_t serial, const Connection& connection);

@@ -232,6 +232,19 @@ void SetExplicitTangent(HFnAnimCurve& hostCurve, unsigned int hostIndex, VFCurve
     hostCurve.setTangent(hostIndex, static_cast<float>(length), static_cast<float>(slope * length), inSide);
 }
 
+// Whether driven keys drive the plug. Drivers reach a plug only through a
+// connection into it, so the host is asked only about a connected plug.
+bool HasDrivers(HPlug& plug)
+{
+    HPlugArray sources;
+    if (!plug.connectedTo(sources, true, false) || sources.length() == 0)
+        return false;
+    HStringArray drivers;
+    HGlobal::executeCommand(HString("setDrivenKeyframe -q -cd ") + QmtHoxaHxl::Quote(plug.name()), drivers, false,
+                            false);
+    return drivers.length() > 0 && drivers[0] != "No drivers.";
+}
+
 } // namespace
 
 HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, double valueDivisor, double,
@@ -328,10 +341,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::A
     // Drivers of the attribute give way to the file's animation unless the
     // user protects driven keys.
     if (hasKeys && !CurveBoolOption("Import|IncludeGrp|Animation|ProtectDrivenKeys", false)) {
-        HStringArray drivers;
-        HGlobal::executeCommand(HString("setDrivenKeyframe -q -cd ") + QmtHoxaHxl::Quote(plugName), drivers, false,
-                                false);
-        if (drivers.length() > 0 && drivers[0] != "No drivers.") {
+        if (HasDrivers(plug)) {
             HPlugArray sources;
             plug.connectedTo(sources, true, false);
             HDGModifier modifier;
@@ -585,10 +595,7 @@ bool IsDriven(HPlug& plug)
 {
     if (!CurveBoolOption("Import|IncludeGrp|Animation|ProtectDrivenKeys", false))
         return false;
-    HStringArray drivers;
-    HGlobal::executeCommand(HString("setDrivenKeyframe -q -cd ") + QmtHoxaHxl::Quote(plug.name()), drivers, false,
-                            false);
-    return drivers.length() > 0 && drivers[0] != "No drivers.";
+    return HasDrivers(plug);
 }
 
 bool HasWeightedTangent(VFCurve& curve)

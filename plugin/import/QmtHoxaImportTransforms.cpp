@@ -245,7 +245,9 @@ void QmtHoxaImport::ImportLimits(HFnTransform&, QmtHoxaNode& node)
     const Kind kinds[3] = {{&limits->mTranslationLimits, limits->GetTranslationLimitActive(), "t"},
                            {&limits->mRotationLimits, limits->GetRotationLimitActive(), "r"},
                            {&limits->mScalingLimits, limits->GetScalingLimitActive(), "s"}};
-    const HString quotedPath = QmtHoxaHxl::Quote(path->fullPathName());
+    // One command sets every active kind's limits on all three axes.
+    HString command("transformLimits");
+    bool any = false;
     const char* axes = "xyz";
     for (const Kind& kind : kinds) {
         if (!kind.active)
@@ -265,7 +267,7 @@ void QmtHoxaImport::ImportLimits(HFnTransform&, QmtHoxaNode& node)
             }
         }
         for (int a = 0; a < 3; ++a) {
-            HString command("transformLimits -");
+            command += " -";
             command += kind.letter;
             command += axes[a];
             command += " ";
@@ -279,12 +281,15 @@ void QmtHoxaImport::ImportLimits(HFnTransform&, QmtHoxaNode& node)
             command += minActive[a] ? 1 : 0;
             command += " ";
             command += maxActive[a] ? 1 : 0;
-            command += " ";
-            command += quotedPath;
-            HStringArray result;
-            HGlobal::executeCommand(command, result, false, false);
         }
+        any = true;
     }
+    if (!any)
+        return;
+    command += " ";
+    command += QmtHoxaHxl::Quote(path->fullPathName());
+    HStringArray result;
+    HGlobal::executeCommand(command, result, false, false);
 }
 
 void QmtHoxaImport::SetTransformVector(double* values, VFCurve** curves) const

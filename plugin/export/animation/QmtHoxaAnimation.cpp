@@ -84,18 +84,31 @@ QmtHoxaAnimation::QmtHoxaAnimation(HFnAnimCurve& hostCurve, VFCurve& curve, QmtH
 {
 }
 
+bool QmtHoxaAnimation::NeedsResampling(const HFnAnimCurve& hostCurve)
+{
+    const unsigned int count = hostCurve.numKeys();
+    for (unsigned int i = 0; i < count; ++i) {
+        const int in = hostCurve.inTangentType(i);
+        if (in == HFnAnimCurve::kTangentSlow || in == HFnAnimCurve::kTangentFast)
+            return true;
+    }
+    return false;
+}
+
+bool QmtHoxaAnimation::CopiesKeysOneForOne(const HFnAnimCurve& hostCurve)
+{
+    return hostCurve.numKeys() > 0 && !NeedsResampling(hostCurve);
+}
+
 void QmtHoxaAnimation::populateFCurve(double scale)
 {
     // A driven key's inputs are no times: such a curve is baked or left out.
     const unsigned int count = QmtHoxaUtility::IsDrivenKey(mHostCurve) ? 0 : mHostCurve.numKeys();
     if (count == 0)
         return;
-    for (unsigned int i = 0; i < count; ++i) {
-        const int in = mHostCurve.inTangentType(i);
-        if (in == HFnAnimCurve::kTangentSlow || in == HFnAnimCurve::kTangentFast) {
-            populateFCurveWithResampling(scale);
-            return;
-        }
+    if (NeedsResampling(mHostCurve)) {
+        populateFCurveWithResampling(scale);
+        return;
     }
 
     const bool weighted = mHostCurve.isWeighted();

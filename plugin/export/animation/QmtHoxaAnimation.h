@@ -21,6 +21,10 @@ public:
     // rate, from the first key (snapped down to a whole sampling period) to
     // the first sample at or after the last key.
     void populateFCurveWithResampling(double scale);
+    // For a host curve that is no driven key: true when populateFCurve
+    // copies its keys one for one (it has keys, and no tangent that needs
+    // resampling), so that the curve can be filled where it will stay.
+    static bool CopiesKeysOneForOne(const HFnAnimCurve& hostCurve);
 
     // Library extrapolation mode of a host infinity type; a cycle with
     // offset, which the library cannot repeat, is reported.
@@ -36,6 +40,7 @@ public:
     static constexpr double kMaxSamples = 16777216.0;
 
 private:
+    static bool NeedsResampling(const HFnAnimCurve& hostCurve);
     void SetExtrapolations();
     void ReduceIfAsked();
     void AddDetail(int category, bool withCurveName);

@@ -341,18 +341,28 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
     if (std::strcmp(channel, "R") == 0)
         HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(hostCurve.name()), answer,
                                 false, false);
-    VFCurve* temporary = VFCurveCreate();
-    bool quaternion = false;
-    if (answer.length() > 0 && answer[0] == HString("quaternion")) {
-        if (QuaternionOption() == 0) {
-            QmtHoxaAnimation(hostCurve, *temporary, mSdkManager).populateFCurve(scale);
-            quaternion = true;
-        } else {
-            QmtHoxaAnimation(hostCurve, *temporary, mSdkManager).populateFCurveWithResampling(scale);
-        }
-    } else {
-        QmtHoxaAnimation(hostCurve, *temporary, mSdkManager).populateFCurve(scale);
+    const bool quaternionCurve = answer.length() > 0 && answer[0] == HString("quaternion");
+    const bool quaternion = quaternionCurve && QuaternionOption() == 0;
+    const bool resample = quaternionCurve && !quaternion;
+    if (!resample && QmtHoxaAnimation::CopiesKeysOneForOne(hostCurve)) {
+        // The keys go straight into the node's curve. A curve that gets no
+        // keys goes through a temporary below, so that it leaves no empty
+        // curve on the node.
+        VFCurve* target = PropertyCurve(LocalProperty(node, channel), component, &propertyNode);
+        if (target == nullptr)
+            return 0;
+        if (target->KeyGetCount() > 0)
+            target->KeyClear();
+        QmtHoxaAnimation(hostCurve, *target, mSdkManager).populateFCurve(scale);
+        if (quaternion && propertyNode != nullptr)
+            propertyNode->SetUseQuaternion(true);
+        return target->KeyGetCount() > 0 ? 1 : 0;
     }
+    VFCurve* temporary = VFCurveCreate();
+    if (resample)
+        QmtHoxaAnimation(hostCurve, *temporary, mSdkManager).populateFCurveWithResampling(scale);
+    else
+        QmtHoxaAnimation(hostCurve, *temporary, mSdkManager).populateFCurve(scale);
     int result = 0;
     if (temporary->KeyGetCount() > 0) {
         if (VFCurve* target = PropertyCurve(LocalProperty(node, channel), component, &propertyNode)) {

@@ -143,13 +143,21 @@ TEST_F(ImportTest, ActiveLimitsAreWrittenAxisByAxis)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Numbers as the host writes them into a command.
+        // Numbers as the host writes them into a command: one command
+        // sets the node's three axes.
         const std::string expected = "transformLimits -rx " + HString::formatDouble(c.writtenMin) + " " +
-                                     HString::formatDouble(c.writtenMax) + " -erx " + c.flags + " \"|" + c.name + "\"";
-        bool found = false;
+                                     HString::formatDouble(c.writtenMax) + " -erx " + c.flags + " -ry ";
+        const std::string tail = std::string(" \"|") + c.name + "\"";
+        int found = 0;
         for (const std::string& text : CommandsStartingWith("transformLimits -rx "))
-            found = found || text == expected;
-        EXPECT_TRUE(found) << expected;
+            found += text.rfind(expected, 0) == 0 && text.size() > tail.size() &&
+                     text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+        EXPECT_EQ(found, 1) << expected;
+        // The combined command reaches the node's own attributes.
+        const std::string name = c.name;
+        EXPECT_EQ(HoxaTestHost::getNumber(name + ".minRotXLimitEnable"), c.minActive ? 1.0 : 0.0);
+        EXPECT_EQ(HoxaTestHost::getNumber(name + ".maxRotXLimitEnable"), c.maxActive ? 1.0 : 0.0);
+        EXPECT_EQ(HoxaTestHost::getNumber(name + ".minRotYLimitEnable"), 0.0);
     }
     int scaling = 0;
     int forInactive = 0;
@@ -157,7 +165,7 @@ TEST_F(ImportTest, ActiveLimitsAreWrittenAxisByAxis)
         scaling += text.rfind("transformLimits -s", 0) == 0 && text.find("scaledOnly") != std::string::npos;
         forInactive += text.rfind("transformLimits", 0) == 0 && text.find("inactive") != std::string::npos;
     }
-    EXPECT_EQ(scaling, 3);
+    EXPECT_EQ(scaling, 1);
     EXPECT_EQ(forInactive, 0);
 }
 

@@ -78,7 +78,7 @@ TEST_F(ImportTest, HostileNodeNamesNeverRunAsCommands)
         limitCommands += text.rfind("transformLimits -r", 0) == 0;
         interpolationCommands += text.rfind("rotationInterpolation -c quaternion", 0) == 0;
     }
-    EXPECT_EQ(limitCommands, 3);
+    EXPECT_EQ(limitCommands, 1);
     EXPECT_EQ(interpolationCommands, 1);
 }
 

@@ -297,4 +297,53 @@ TEST_F(BakeTest, QuaternionMarkOnATranslationCurveLeavesItsKeys)
     EXPECT_FALSE(node->LclTranslation.GetVFCurveNode()->GetUseQuaternion());
 }
 
+// A keyed channel lands in the node's own curve with the host's times and
+// values, scaled; applying it again replaces the keys; slow tangents are
+// resampled; a curve without keys leaves no curve on the node.
+TEST_F(BakeTest, TransformCurvesLandInTheNodesCurveOnceAndEmptyOnesLeaveNone)
+{
+    const T slow = HFnAnimCurve::kTangentSlow;
+    struct Case
+    {
+        const char* name;
+        std::vector<animtest::HostKey> keys;
+        int applications;
+        int result;
+        int keyCount; // -1: the node gets no curve
+    };
+    VQmtIOSettings::IOSettingsRef()->SetDoubleProp(
+        "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 10.0);
+    const std::vector<animtest::HostKey> three = {
+        {0.0, 1.0, kLinear, kLinear}, {0.5, 2.0, kLinear, kLinear}, {1.0, -3.0, kLinear, kLinear}};
+    const Case cases[] = {
+        {"once", three, 1, 1, 3},
+        {"twice", three, 2, 1, 3},
+        {"resampled", {{0.0, 0.0, slow, slow}, {1.0, 1.0, slow, slow}}, 1, 1, 11},
+        {"empty", {}, 1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoxaTestHost::createNode("transform", c.name);
+        MakeCurve(std::string(c.name) + ".translateY", c.keys);
+        QmtHoxaNode* node = Bind(c.name);
+        for (int i = 0; i < c.applications; ++i)
+            EXPECT_EQ(mBake->ApplyTransformAnimation(HFnTransform(HoxaTestHost::node(c.name)), eHoxaPlugTranslateY,
+                                                     *node, "T", "Y", 2.0),
+                      c.result);
+        if (c.keyCount < 0) {
+            EXPECT_EQ(node->LclTranslation.GetVFCurveNode(), nullptr);
+            continue;
+        }
+        VFCurve* curve = node->LclTranslation.GetVFCurve("Y");
+        ASSERT_NE(curve, nullptr);
+        ASSERT_EQ(curve->KeyGetCount(), c.keyCount);
+        if (c.keyCount != 3)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_DOUBLE_EQ(curve->KeyGetTime(k).GetSecondDouble(), three[k].seconds);
+            EXPECT_FLOAT_EQ(curve->KeyGetValue(k), static_cast<float>(2.0 * three[k].value));
+        }
+    }
+}
+
 } // namespace
