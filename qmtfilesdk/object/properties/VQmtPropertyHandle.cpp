@@ -219,6 +219,14 @@ void VQmtPropertyHandle::BeginCreateOrFindProperty()
 {
     if (!mPage || mPage->GetBatchCount() != 0)
         return;
+    // A page that is an instance of another (an object of a class) finds
+    // names through the name cache, which its class's page shares with all
+    // its objects as long as they only override values and flags: no index
+    // of its own is built per object and batch.
+    if (mPage->GetInstanceOf()) {
+        mPage->SetBatchCount(1);
+        return;
+    }
     VQmtPropertyPage::NameIndex& index = mPage->GetNameIndex();
     const int bound = mPage->GetPropertyEntryCount();
     for (int id = 0; id < bound; ++id) {

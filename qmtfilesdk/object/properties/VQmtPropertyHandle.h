@@ -59,7 +59,8 @@ public:
     VQmtPropertyHandle Find(const char* name, const char* separators, const VQmtPropertyHandle& type,
                             bool caseSensitive = true) const;
 
-    // A batch of finds and creations indexes the page's names by parent.
+    // A batch of finds and creations indexes the page's names by parent;
+    // an instance of another page uses the name cache it shares instead.
     void BeginCreateOrFindProperty();
     void EndCreateOrFindProperty();
 

@@ -88,7 +88,7 @@ unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j)
 } // namespace
 
 VQmtFieldInfo::VQmtFieldInfo()
-    : mBlock(nullptr), mValueCount(0), mValueOffsets(nullptr), mValueLengths(nullptr), mHeapTable(nullptr),
+    : mBlock(nullptr), mValueCount(0), mValueOffsets(nullptr), mValueLengths(nullptr), mUniformStride(0), mHeapTable(nullptr),
       mHeapCapacity(0), mSpareTable(nullptr), mSpareCapacity(0), mOwnsBlock(false), mExtensionPosition(0), mPosition(-1), mScratch(nullptr), mScratchSize(0),
       mTextStore(nullptr), mRoom(nullptr), mRoomSize(0), mLent(false)
 {
@@ -202,10 +202,42 @@ bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, boo
     return true;
 }
 
+int VQmtFieldInfo::UniformStride(int count, int byteLength, const char* block)
+{
+    if (count <= 0 || !block)
+        return 0;
+    const int fixed = FixedValueLength(block[0]);
+    const long long stride = 1 + fixed;
+    if (fixed <= 0 || stride * count != byteLength)
+        return 0;
+    const char code = block[0];
+    for (long long at = stride; at < byteLength; at += stride) {
+        if (block[at] != code)
+            return 0;
+    }
+    return static_cast<int>(stride);
+}
+
 bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned)
 {
     if (count < 0 || byteLength < 0 || (count > 0 && !block) || count > byteLength / 2)
         return false;
+    // A long record of one fixed-length code (points, indices) keeps no
+    // table: where each value lies follows from its index.
+    if (count > kInlineValues) {
+        if (const int stride = UniformStride(count, byteLength, block)) {
+            if (mOwnsBlock && mBlock != block)
+                QmtSdkFree(mBlock);
+            mUniformStride = stride;
+            mValueOffsets = nullptr;
+            mValueLengths = nullptr;
+            mBlock = block;
+            mValueCount = count;
+            mOwnsBlock = owned;
+            mLent = false;
+            return true;
+        }
+    }
     // A few values are walked into a table on the stack and kept inline;
     // more into the spare heap table, grown when too small. The table in
     // place stays as it was until the walk succeeded; then the two heap
@@ -233,6 +265,7 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
         return false;
     if (mOwnsBlock && mBlock != block)
         QmtSdkFree(mBlock);
+    mUniformStride = 0;
     if (small) {
         std::memcpy(mInlineTable, offsets, sizeof(int) * static_cast<size_t>(count));
         std::memcpy(mInlineTable + kInlineValues, lengths, sizeof(int) * static_cast<size_t>(count));
@@ -290,6 +323,10 @@ const unsigned char* VQmtFieldInfo::GetData(int index, int* length) const
     if (!mBlock || index < 0 || index >= mValueCount) {
         *length = 0;
         return nullptr;
+    }
+    if (mUniformStride > 0) {
+        *length = mUniformStride - 1;
+        return reinterpret_cast<const unsigned char*>(mBlock) + static_cast<size_t>(index) * mUniformStride + 1;
     }
     *length = mValueLengths[index];
     return reinterpret_cast<const unsigned char*>(mBlock) + mValueOffsets[index];
@@ -399,9 +436,15 @@ int VQmtFieldInfo::GetNumbers(int first, int count, bool swap, double* values) c
         return stored;
     }
     const unsigned char* block = reinterpret_cast<const unsigned char*>(mBlock);
+    if (mUniformStride == 9 && block[0] == 'D') {
+        // A run of doubles one after the other, each behind its code.
+        for (; stored < count && index < available; ++index, ++stored)
+            values[stored] = ReadSwapped<double>(block + static_cast<size_t>(index) * 9 + 1, swap);
+        return stored;
+    }
     for (; stored < count && index < available; ++index, ++stored) {
-        const int length = mValueLengths[index];
-        const unsigned char* data = block + mValueOffsets[index];
+        int length = 0;
+        const unsigned char* data = GetData(index, &length);
         const char code = static_cast<char>(data[-1]);
         // The common codes first; an array ends the run.
         if (code == 'D')

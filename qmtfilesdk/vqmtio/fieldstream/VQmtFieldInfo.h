@@ -108,6 +108,10 @@ private:
     // Walks `count` binary values over `byteLength` bytes, storing where each
     // one's data starts and its length.
     static bool WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths);
+    // The bytes each value takes (code and data) when every one of the
+    // `count` values over `byteLength` bytes has the same fixed-length code,
+    // else 0.
+    static int UniformStride(int count, int byteLength, const char* block);
     const char* GetText(int index) const;
     // Data bytes of binary value `index` and their number; null when out of range.
     const unsigned char* GetData(int index, int* length) const;
@@ -129,6 +133,10 @@ private:
     // kept for the next large record.
     int* mValueOffsets;
     int* mValueLengths;
+    // When not 0, every value has the same fixed-length code and takes this
+    // many bytes: value i's data starts at i * mUniformStride + 1, and no
+    // table is kept (a large array written value by value needs none).
+    int mUniformStride;
     static constexpr int kInlineValues = 8;
     int mInlineTable[2 * kInlineValues];
     int* mHeapTable;

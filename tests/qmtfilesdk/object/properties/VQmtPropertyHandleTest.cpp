@@ -203,6 +203,59 @@ TEST_F(VQmtPropertyHandleTest, BatchesIndexNamesUntilTheFirstEnd)
     EXPECT_EQ(mA, mRoot.Find("A"));
 }
 
+// Objects of one class find names through the name cache their class's
+// page shares with them while they only override values; a batch on one of
+// them builds nothing of its own, and what one adds (dynamic properties, a
+// second property of a name, removals) is seen by it alone.
+TEST_F(VQmtPropertyHandleTest, BatchesOnInstancesFindWhatEachInstanceHolds)
+{
+    VQmtPropertyHandle first = VQmtPropertyHandle::Create(mRoot);
+    VQmtPropertyHandle second = VQmtPropertyHandle::Create(mRoot);
+    first.BeginCreateOrFindProperty();
+    second.BeginCreateOrFindProperty();
+    EXPECT_EQ(0, first.GetPage()->GetNameIndex().GetSize());
+    EXPECT_EQ(mA.GetId(), first.Find("A").GetId());
+    EXPECT_EQ(mA1.GetId(), first.Find("A|A1", "|").GetId());
+    EXPECT_EQ(mB.GetId(), first.Find("b", false).GetId());
+    EXPECT_FALSE(first.Find("b", true).Valid());
+
+    // A value overridden changes no name.
+    const double value = 4.5;
+    VQmtPropertyHandle a(first.GetPage(), mA.GetId());
+    ASSERT_TRUE(a.Set(&value, eQmtDouble));
+    EXPECT_EQ(mA.GetId(), first.Find("A").GetId());
+
+    // Dynamic properties: found on their object only, the class's names too.
+    VQmtPropertyHandle own = first.Add("Own", mTypes.mDouble);
+    VQmtPropertyHandle nested = a.Add("Nested", mTypes.mInt);
+    EXPECT_EQ(own, first.Find("Own"));
+    EXPECT_EQ(nested, first.Find("A|Nested", "|"));
+    EXPECT_EQ(own, first.Find("own", false));
+    EXPECT_EQ(mB.GetId(), first.Find("B").GetId());
+    EXPECT_FALSE(second.Find("Own").Valid());
+    EXPECT_FALSE(mRoot.Find("Own").Valid());
+    EXPECT_EQ(mA.GetId(), second.Find("A").GetId());
+
+    // A second A on the object: the first one is still the one found.
+    VQmtPropertyHandle twin = first.Add("A", mTypes.mInt);
+    EXPECT_EQ(mA.GetId(), first.Find("A").GetId());
+    EXPECT_TRUE(own.Destroy());
+    EXPECT_FALSE(first.Find("Own").Valid());
+    EXPECT_EQ(twin, first.Find("A", mTypes.mInt));
+
+    // A property the class adds meanwhile reaches both objects.
+    VQmtPropertyHandle later = mRoot.Add("Later", mTypes.mDouble);
+    EXPECT_EQ(later.GetId(), first.Find("Later").GetId());
+    EXPECT_EQ(later.GetId(), second.Find("Later").GetId());
+    second.EndCreateOrFindProperty();
+    first.EndCreateOrFindProperty();
+    EXPECT_EQ(0, first.GetPage()->GetBatchCount());
+    EXPECT_EQ(nested, first.Find("A|Nested", "|"));
+    EXPECT_FALSE(second.Find("A|Nested", "|").Valid());
+    second.Destroy();
+    first.Destroy();
+}
+
 TEST_F(VQmtPropertyHandleTest, LabelsUserDataAndLimits)
 {
     EXPECT_STREQ("A", mA.GetLabel());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -130,6 +131,83 @@ TEST(VQmtFieldInfo, NumbersReadInRunsMatchValuesReadOneByOne)
         for (int i = first; i < 600; ++i) {
             const double value = i % 2 == 0 ? info.GetValueD(i, false) : info.GetValueI(i, false);
             ASSERT_EQ(run[static_cast<size_t>(i - first)], value) << i;
+        }
+    }
+}
+
+// Long records of one code (points, indices) and records that are nearly
+// so (one other code, a text at the end, a byte more or less), read in turn
+// by the same occurrence: every value reads as written, one by one and in
+// runs, in either byte order; a block whose length does not hold its values
+// exactly is refused and leaves the values read before as they were.
+TEST(VQmtFieldInfo, RecordsOfOneCodeReadAsMixedOnesDo)
+{
+    const auto swapped = [](Block block) {
+        // Each value's data bytes reversed, the codes in place.
+        std::vector<char> bytes(block.Data(), block.Data() + block.Length());
+        for (size_t at = 0; at < bytes.size();) {
+            const size_t length = bytes[at] == 'D' ? 8 : 4;
+            std::reverse(bytes.begin() + static_cast<long>(at) + 1, bytes.begin() + static_cast<long>(at + 1 + length));
+            at += 1 + length;
+        }
+        std::memcpy(block.Data(), bytes.data(), bytes.size());
+        return block;
+    };
+    struct Case
+    {
+        const char* mName;
+        int mCount;
+        // The code of value i: 'D' or 'I'.
+        char (*mCode)(int i, int count);
+    };
+    const Case cases[] = {
+        {"doubles", 1000, [](int, int) { return 'D'; }},
+        {"integers", 1000, [](int, int) { return 'I'; }},
+        {"a few doubles", 9, [](int, int) { return 'D'; }},
+        {"doubles but the last", 1000, [](int i, int count) { return i == count - 1 ? 'I' : 'D'; }},
+        {"integers but the first", 1000, [](int i, int) { return i == 0 ? 'D' : 'I'; }},
+        {"doubles but one amid", 1000, [](int i, int) { return i == 500 ? 'I' : 'D'; }},
+    };
+    VQmtFieldInfo info;
+    std::vector<Block> kept;
+    for (const bool swap : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.mName) + (swap ? " swapped" : ""));
+            Block plain;
+            for (int i = 0; i < c.mCount; ++i) {
+                if (c.mCode(i, c.mCount) == 'D')
+                    plain.D(i * 0.5 - 3.0);
+                else
+                    plain.I(7 - i);
+            }
+            kept.push_back(swap ? swapped(plain) : plain);
+            Block& block = kept.back();
+            ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), swap, false));
+            const auto expectValues = [&] {
+                ASSERT_EQ(info.GetValueCount(), c.mCount);
+                std::vector<double> run(static_cast<size_t>(c.mCount) + 5, -99.0);
+                ASSERT_EQ(info.GetNumbers(0, c.mCount + 5, swap, run.data()), c.mCount);
+                for (int i = 0; i < c.mCount; ++i) {
+                    const bool isDouble = c.mCode(i, c.mCount) == 'D';
+                    ASSERT_EQ(info.GetValueType(i), isDouble ? 'D' : 'I') << i;
+                    const double expected = isDouble ? i * 0.5 - 3.0 : 7 - i;
+                    ASSERT_EQ(isDouble ? info.GetValueD(i, swap) : info.GetValueI(i, swap), expected) << i;
+                    ASSERT_EQ(run[static_cast<size_t>(i)], expected) << i;
+                }
+                EXPECT_EQ(info.GetNumbers(c.mCount - 2, 10, swap, run.data()), 2);
+            };
+            expectValues();
+            // A byte short or a value count one off is refused.
+            EXPECT_FALSE(info.SetBufferValues(block.Count(), block.Length() - 1, block.Data(), swap, false));
+            EXPECT_FALSE(info.SetBufferValues(block.Count() + 1, block.Length(), block.Data(), swap, false));
+            expectValues();
+            // A text after the values: no longer one code.
+            kept.push_back(plain);
+            Block& withText = kept.back();
+            withText.S("end");
+            ASSERT_TRUE(info.SetBufferValues(withText.Count(), withText.Length(), withText.Data(), false, false));
+            EXPECT_STREQ(info.GetValueC(c.mCount, false), "end");
+            EXPECT_EQ(info.GetValueType(c.mCount - 1), c.mCode(c.mCount - 1, c.mCount));
         }
     }
 }
