@@ -75,10 +75,10 @@ protected:
         ASSERT_NE(registry, nullptr);
         writerId = registry->FindWriterIDByDescription(GetParam().description);
         ASSERT_GE(writerId, 0) << GetParam().description;
-        // Each generation has its own texture of a few megabytes, under its
+        // Each generation has its own texture of a megabyte, under its
         // own name (a copy never replaces another file of its name).
         for (int generation : {1, 2}) {
-            std::string pixels(size_t(4) << 20, '\0');
+            std::string pixels(size_t(1) << 20, '\0');
             for (size_t i = 0; i < pixels.size(); ++i)
                 pixels[i] = static_cast<char>((i * (29 + generation)) % 251);
             const std::string texture = source.File("tex" + std::to_string(generation) + ".png");
