@@ -38,6 +38,18 @@ double GetGaussianFilter(double x, double radius)
     return std::fabs(x) <= radius ? std::exp(-x * x / 2.0) / kSqrtTwoPi : 0.0;
 }
 
+namespace {
+// A sample position as an int, held within [-1, count]: positions outside
+// the input are clamped to it afterwards anyway, and an extreme scale must not
+// turn into an int it does not fit.
+int SampleIndex(double position, int count)
+{
+    if (!(position > -1.0))
+        return -1;
+    return position < static_cast<double>(count) ? static_cast<int>(position) : count;
+}
+} // namespace
+
 bool FillWeightInformation(VArrayTemplate<VQmtWeightInfo*>& weights, double scale, int outputCount, int inputCount,
                            EScalingFilterMode mode, double radius)
 {
@@ -50,10 +62,12 @@ bool FillWeightInformation(VArrayTemplate<VQmtWeightInfo*>& weights, double scal
         support = radius / scale;
         filterScale = scale;
     }
-    const int halfLimit = static_cast<int>(std::ceil(support));
-    const int limit = 2 * halfLimit;
     if (outputCount <= 0 || inputCount <= 0 || !(scale > 0.0))
         return true;
+    // A window wider than the input takes the whole input: bounding it keeps
+    // the sample counts within an int for any scale, however small.
+    const int halfLimit = SampleIndex(std::ceil(support), inputCount);
+    const int limit = 2 * halfLimit;
     for (int i = 0; i < outputCount; ++i) {
         VQmtWeightInfo* info = new VQmtWeightInfo;
         if (weights.Add(info) < 0) {
@@ -61,10 +75,12 @@ bool FillWeightInformation(VArrayTemplate<VQmtWeightInfo*>& weights, double scal
             return true;
         }
         const double centre = i / scale;
-        int first = static_cast<int>(std::floor(centre - support));
+        int first = SampleIndex(std::floor(centre - support), inputCount);
         if (first < 0)
             first = 0;
-        int last = static_cast<int>(std::ceil(centre + support));
+        if (first > inputCount - 1)
+            first = inputCount - 1;
+        int last = SampleIndex(std::ceil(centre + support), inputCount);
         if (last > inputCount - 1)
             last = inputCount - 1;
         if (last - first > limit) {
@@ -91,7 +107,7 @@ bool FillWeightInformation(VArrayTemplate<VQmtWeightInfo*>& weights, double scal
         } else if (mode == eBoxFilter || mode == eLinearFilter || mode == eGaussianFilter) {
             // No sample falls under the filter (a narrow box between two
             // samples): the nearest sample stands for the output.
-            int nearest = static_cast<int>(std::floor(centre + 0.5));
+            int nearest = SampleIndex(std::floor(centre + 0.5), inputCount);
             nearest = nearest < first ? first : nearest > last ? last : nearest;
             info->mWeights[nearest - first] = 1.0;
         }

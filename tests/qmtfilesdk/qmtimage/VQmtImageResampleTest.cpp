@@ -51,6 +51,30 @@ TEST(VQmtImageResampleTest, BoxWeightsForShrinkingAndEnlarging)
     EXPECT_TRUE(Weights(0, 4, eBoxFilter, 0).empty());
 }
 
+// Scales so small or so large that the filter's window does not fit an int
+// give windows inside the input whose weights sum to one.
+TEST(VQmtImageResampleTest, ExtremeScalesKeepEveryWindowInsideTheInput)
+{
+    for (double scale : {1e-300, 1e-12, 1e12, 1e300}) {
+        for (EScalingFilterMode mode : {eBoxFilter, eLinearFilter, eGaussianFilter}) {
+            VArrayTemplate<VQmtWeightInfo*> records;
+            ASSERT_TRUE(FillWeightInformation(records, scale, 3, 4, mode, 0));
+            ASSERT_EQ(records.GetCount(), 3);
+            for (int i = 0; i < records.GetCount(); ++i) {
+                const VQmtWeightInfo& r = *records[i];
+                EXPECT_GE(r.mFirst, 0) << scale;
+                EXPECT_LE(r.mFirst, r.mLast) << scale;
+                EXPECT_LE(r.mLast, 3) << scale;
+                double sum = 0.0;
+                for (int k = 0; k < r.mWeights.GetCount(); ++k)
+                    sum += r.mWeights[k];
+                EXPECT_NEAR(sum, 1.0, 1e-9) << "scale " << scale << " output " << i;
+            }
+            FreeWeightInformation(records);
+        }
+    }
+}
+
 TEST(VQmtImageResampleTest, ZeroRadiusTakesTheFiltersOwn)
 {
     struct Case
