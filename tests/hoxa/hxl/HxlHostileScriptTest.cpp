@@ -144,6 +144,9 @@ TEST(HxlHostileScriptTest, ProcessorTimeIsBoundedLikeSteps)
 TEST(HxlHostileScriptTest, WhatTheInterpreterKeepsIsBounded)
 {
     HxlInterpreter hxl;
+    // What is bounded here is memory, not time: the loop of evaluations may
+    // take longer than the default limit on a busy machine.
+    hxl.setTimeLimit(10 * 60 * 1000);
     const std::string padding = std::string(20000, ' ');
     HxlValue result;
     for (int i = 0; i < 1500; ++i) {
