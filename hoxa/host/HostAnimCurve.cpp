@@ -154,12 +154,15 @@ KeptCurves& keptCurves()
 
 // A plug the curve is read from takes part in a connection: the curve is
 // read from the sources each time.
-bool curveThroughConnections(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+bool curveThroughConnections(const HostScene&, const std::shared_ptr<HostNode>& node)
 {
-    for (const char* name : kCurveAttributes) {
-        HostPlugAddress p = plugOf(scene, node, name);
-        if (!p.isNull() && scene.hasConnectionAtOrBelow(p)) {
-            return true;
+    // The node keeps the ends of its connections, most often its output
+    // alone: a look at them tells without making a plug of each attribute.
+    for (const HostConnectionEnd& end : node->connectionEnds) {
+        for (const char* name : kCurveAttributes) {
+            if (end.attribute->name == name) {
+                return true;
+            }
         }
     }
     return false;

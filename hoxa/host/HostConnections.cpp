@@ -1,92 +1,48 @@
 #include "host/HostConnections.h"
 
+#include "host/HostConnectionEnd.h"
+#include "host/HostNode.h"
+
 #include <algorithm>
-#include <functional>
 
 namespace hoxa {
 
 namespace {
 
-// Spreads every bit of a value over the whole word: node and attribute
-// addresses are aligned and close together, so a plain sum of them puts
-// many keys in one bucket.
-std::uint64_t mixBits(std::uint64_t x)
+HostConnectionEnd endOf(const HostPlugAddress& plug, bool atDestination, std::uint64_t serial,
+                        const HostConnection* connection)
 {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
+    const auto& top = plug.levels().front();
+    return HostConnectionEnd{top.attribute.get(), top.index, atDestination, serial, connection};
+}
+
+void dropEnds(HostNode& node, std::uint64_t serial)
+{
+    auto& ends = node.connectionEnds;
+    ends.erase(std::remove_if(ends.begin(), ends.end(),
+                              [serial](const HostConnectionEnd& end) { return end.serial == serial; }),
+               ends.end());
+    if (ends.empty()) {
+        ends.shrink_to_fit();
+    }
 }
 
 } // namespace
 
-size_t HostConnections::TopKeyHash::operator()(const TopKey& k) const
+HostConnections::~HostConnections()
 {
-    std::uint64_t h = mixBits(reinterpret_cast<std::uintptr_t>(k.node));
-    h = mixBits(h ^ reinterpret_cast<std::uintptr_t>(k.attribute));
-    return static_cast<size_t>(mixBits(h ^ static_cast<std::uint32_t>(k.index)));
-}
-
-HostConnections::TopKey HostConnections::topKey(const HostPlugAddress& plug, bool anyIndex)
-{
-    const auto& top = plug.levels().front();
-    return TopKey{plug.node().get(), top.attribute.get(), anyIndex ? kAnyIndex : top.index};
+    clear();
 }
 
 void HostConnections::clear()
 {
+    for (const auto& entry : mBySerial) {
+        entry.second.source.node()->connectionEnds.clear();
+        entry.second.destination.node()->connectionEnds.clear();
+    }
     mBySerial.clear();
-    mByNode.clear();
-    mByTop.clear();
     mList.clear();
     mListStale = false;
-}
-
-void HostConnections::addSerial(Serials& serials, std::uint64_t serial)
-{
-    // Both ends of a connection may share a node or a plug: it is listed
-    // there once.
-    if (serials.empty() || serials.back() < serial) {
-        serials.push_back(serial);
-    } else if (!std::binary_search(serials.begin(), serials.end(), serial)) {
-        serials.insert(std::lower_bound(serials.begin(), serials.end(), serial), serial);
-    }
-}
-
-bool HostConnections::eraseSerial(Serials& serials, std::uint64_t serial)
-{
-    auto it = std::lower_bound(serials.begin(), serials.end(), serial);
-    if (it == serials.end() || *it != serial) {
-        return false;
-    }
-    serials.erase(it);
-    return true;
-}
-
-void HostConnections::index(std::uint64_t serial, const Connection& connection)
-{
-    for (const HostPlugAddress* end : {&connection.source, &connection.destination}) {
-        addSerial(mByNode[end->node().get()], serial);
-        addSerial(mByTop[topKey(*end, false)], serial);
-        addSerial(mByTop[topKey(*end, true)], serial);
-    }
-}
-
-void HostConnections::unindex(std::uint64_t serial, const Connection& connection)
-{
-    for (const HostPlugAddress* end : {&connection.source, &connection.destination}) {
-        auto n = mByNode.find(end->node().get());
-        if (n != mByNode.end() && eraseSerial(n->second, serial) && n->second.empty()) {
-            mByNode.erase(n);
-        }
-        for (bool any : {false, true}) {
-            auto t = mByTop.find(topKey(*end, any));
-            if (t != mByTop.end() && eraseSerial(t->second, serial) && t->second.empty()) {
-                mByTop.erase(t);
-            }
-        }
-    }
 }
 
 void HostConnections::add(const Connection& connection)
@@ -94,9 +50,12 @@ void HostConnections::add(const Connection& connection)
     if (connection.source.isNull() || connection.destination.isNull()) {
         return;
     }
+    // A new connection has the largest serial: appending keeps every
+    // node's ends in ascending serials.
     std::uint64_t serial = mNextSerial++;
-    auto it = mBySerial.emplace(serial, connection).first;
-    index(serial, it->second);
+    const Connection& kept = mBySerial.emplace(serial, connection).first->second;
+    kept.source.node()->connectionEnds.push_back(endOf(kept.source, false, serial, &kept));
+    kept.destination.node()->connectionEnds.push_back(endOf(kept.destination, true, serial, &kept));
     if (!mListStale) {
         mList.push_back(connection);
     }
@@ -108,35 +67,54 @@ void HostConnections::erase(std::uint64_t serial)
     if (it == mBySerial.end()) {
         return;
     }
-    unindex(serial, it->second);
+    dropEnds(*it->second.source.node(), serial);
+    dropEnds(*it->second.destination.node(), serial);
     mBySerial.erase(it);
     mListStale = true;
 }
 
-bool HostConnections::remove(const HostPlugAddress& source, const HostPlugAddress& destination)
+template <class Visit>
+void HostConnections::atPlug(const HostPlugAddress& plug, bool atDestination, Visit visit) const
 {
-    if (source.isNull() || destination.isNull()) {
-        return false;
+    if (plug.isNull()) {
+        return;
     }
-    if (const Serials* serials = atTop(topKey(destination, false))) {
-        for (std::uint64_t serial : *serials) {
-            const Connection& c = mBySerial.at(serial);
-            if (c.source == source && c.destination == destination) {
-                erase(serial);
-                return true;
-            }
+    const auto& top = plug.levels().front();
+    for (const HostConnectionEnd& end : plug.node()->connectionEnds) {
+        if (end.atDestination == atDestination && end.attribute == top.attribute.get() && end.index == top.index &&
+            (atDestination ? end.connection->destination : end.connection->source) == plug &&
+            !visit(*end.connection, end.serial)) {
+            return;
         }
     }
-    return false;
+}
+
+bool HostConnections::remove(const HostPlugAddress& source, const HostPlugAddress& destination)
+{
+    if (source.isNull()) {
+        return false;
+    }
+    std::uint64_t found = 0;
+    atPlug(destination, true, [&](const Connection& c, std::uint64_t serial) {
+        if (c.source == source) {
+            found = serial;
+        }
+        return found == 0;
+    });
+    if (found == 0) {
+        return false;
+    }
+    erase(found);
+    return true;
 }
 
 void HostConnections::removeNode(const HostNode& node)
 {
-    auto n = mByNode.find(&node);
-    if (n == mByNode.end()) {
-        return;
+    std::vector<std::uint64_t> serials;
+    serials.reserve(node.connectionEnds.size());
+    for (const HostConnectionEnd& end : node.connectionEnds) {
+        serials.push_back(end.serial);
     }
-    Serials serials = n->second;
     for (std::uint64_t serial : serials) {
         erase(serial);
     }
@@ -158,36 +136,25 @@ const std::vector<HostConnections::Connection>& HostConnections::all() const
 std::vector<HostConnections::Connection> HostConnections::of(const HostNode& node) const
 {
     std::vector<Connection> result;
-    auto n = mByNode.find(&node);
-    if (n != mByNode.end()) {
-        result.reserve(n->second.size());
-        for (std::uint64_t serial : n->second) {
-            result.push_back(mBySerial.at(serial));
+    result.reserve(node.connectionEnds.size());
+    std::uint64_t last = 0;
+    for (const HostConnectionEnd& end : node.connectionEnds) {
+        // A connection between two plugs of the node is listed once.
+        if (end.serial != last) {
+            result.push_back(*end.connection);
+            last = end.serial;
         }
     }
     return result;
 }
 
-const HostConnections::Serials* HostConnections::atTop(const TopKey& key) const
-{
-    auto t = mByTop.find(key);
-    return t == mByTop.end() ? nullptr : &t->second;
-}
-
 std::vector<HostPlugAddress> HostConnections::otherEnds(const HostPlugAddress& plug, bool atDestination) const
 {
     std::vector<HostPlugAddress> result;
-    if (plug.isNull()) {
-        return result;
-    }
-    if (const Serials* serials = atTop(topKey(plug, false))) {
-        for (std::uint64_t serial : *serials) {
-            const Connection& c = mBySerial.at(serial);
-            if ((atDestination ? c.destination : c.source) == plug) {
-                result.push_back(atDestination ? c.source : c.destination);
-            }
-        }
-    }
+    atPlug(plug, atDestination, [&](const Connection& c, std::uint64_t) {
+        result.push_back(atDestination ? c.source : c.destination);
+        return true;
+    });
     return result;
 }
 
@@ -203,14 +170,19 @@ std::vector<HostPlugAddress> HostConnections::destinationsOf(const HostPlugAddre
 
 bool HostConnections::hasSource(const HostPlugAddress& destination) const
 {
-    if (destination.isNull()) {
+    bool found = false;
+    atPlug(destination, true, [&](const Connection&, std::uint64_t) {
+        found = true;
         return false;
-    }
-    if (const Serials* serials = atTop(topKey(destination, false))) {
-        for (std::uint64_t serial : *serials) {
-            if (mBySerial.at(serial).destination == destination) {
-                return true;
-            }
+    });
+    return found;
+}
+
+bool HostConnections::hasDestinationUnder(const HostNode& node, const HostAttribute& topAttribute) const
+{
+    for (const HostConnectionEnd& end : node.connectionEnds) {
+        if (end.atDestination && end.attribute == &topAttribute) {
+            return true;
         }
     }
     return false;
@@ -223,11 +195,12 @@ bool HostConnections::atOrBelow(const HostPlugAddress& plug) const
     }
     // A plug of one level without an index takes in every element below
     // it; any other plug lies under one element of its top attribute.
-    bool anyIndex = plug.levels().size() == 1 && plug.index() < 0;
-    if (const Serials* serials = atTop(topKey(plug, anyIndex))) {
-        for (std::uint64_t serial : *serials) {
-            const Connection& c = mBySerial.at(serial);
-            if (plug.contains(c.source) || plug.contains(c.destination)) {
+    const bool anyIndex = plug.levels().size() == 1 && plug.index() < 0;
+    const auto& top = plug.levels().front();
+    for (const HostConnectionEnd& end : plug.node()->connectionEnds) {
+        if (end.attribute == top.attribute.get() && (anyIndex || end.index == top.index)) {
+            const Connection& c = *end.connection;
+            if (plug.contains(end.atDestination ? c.destination : c.source)) {
                 return true;
             }
         }

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "host/HostConnection.h"
 #include "values/HostPlugAddress.h"
 
-#include <climits>
 #include <cstdint>
 #include <map>
-#include <set>
-#include <unordered_map>
 #include <vector>
 
 namespace hoxa {
@@ -14,17 +12,20 @@ namespace hoxa {
 class HostAttribute;
 class HostNode;
 
-// The connections of a scene, oldest first, indexed by the node at either
-// end and by the top plug of either end, so that the connections of a plug
-// or of a node are found without looking at the others.
+// The connections of a scene, oldest first. Each node keeps the ends that
+// lie on it (HostNode::connectionEnds), so that the connections of a plug
+// or of a node are found among the few of that node, whatever the size of
+// the scene.
 class HostConnections
 {
 public:
-    struct Connection
-    {
-        HostPlugAddress source;
-        HostPlugAddress destination;
-    };
+    using Connection = HostConnection;
+
+    HostConnections() = default;
+    HostConnections(const HostConnections&) = delete;
+    HostConnections& operator=(const HostConnections&) = delete;
+    // Takes the ends off the nodes, which may outlive the scene.
+    ~HostConnections();
 
     void clear();
     void add(const Connection& connection);
@@ -41,47 +42,27 @@ public:
     std::vector<HostPlugAddress> sourcesOf(const HostPlugAddress& destination) const;
     std::vector<HostPlugAddress> destinationsOf(const HostPlugAddress& source) const;
     bool hasSource(const HostPlugAddress& destination) const;
+    // A connection ends at the attribute or below it (at any index) on the
+    // node.
+    bool hasDestinationUnder(const HostNode& node, const HostAttribute& topAttribute) const;
     // The plug or a plug below it is an end of a connection.
     bool atOrBelow(const HostPlugAddress& plug) const;
 
 private:
-    // The node, the attribute of the first level and its index (kAnyIndex
-    // gathers every index of that attribute).
-    struct TopKey
-    {
-        const HostNode* node;
-        const HostAttribute* attribute;
-        int index;
-        bool operator==(const TopKey& o) const
-        {
-            return node == o.node && attribute == o.attribute && index == o.index;
-        }
-    };
-    struct TopKeyHash
-    {
-        size_t operator()(const TopKey& k) const;
-    };
-    static const int kAnyIndex = INT_MIN;
-    // Serials in ascending order. A new connection always has the largest
-    // serial, so adding one appends; a vector holds them in a fraction of a
-    // tree's memory.
-    using Serials = std::vector<std::uint64_t>;
-    static void addSerial(Serials& serials, std::uint64_t serial);
-    static bool eraseSerial(Serials& serials, std::uint64_t serial);
-
-    static TopKey topKey(const HostPlugAddress& plug, bool anyIndex);
-    void index(std::uint64_t serial, const Connection& connection);
-    void unindex(std::uint64_t serial, const Connection& connection);
     void erase(std::uint64_t serial);
-    const Serials* atTop(const TopKey& key) const;
+    // Calls visit(connection) for the connections, oldest first, that end
+    // (atDestination) or start at exactly this plug, until it answers
+    // false.
+    template <class Visit>
+    void atPlug(const HostPlugAddress& plug, bool atDestination, Visit visit) const;
     // The other ends of the connections that end (atDestination) or start
     // at exactly this plug, oldest first.
     std::vector<HostPlugAddress> otherEnds(const HostPlugAddress& plug, bool atDestination) const;
 
+    // By serial: a map keeps each connection in place while others come and
+    // go, as the nodes' ends point to it.
     std::map<std::uint64_t, Connection> mBySerial;
     std::uint64_t mNextSerial = 1;
-    std::unordered_map<const HostNode*, Serials> mByNode;
-    std::unordered_map<TopKey, Serials, TopKeyHash> mByTop;
     // The list all() gives, made again after a connection is removed.
     mutable std::vector<Connection> mList;
     mutable bool mListStale = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/HostChildList.h"
+#include "host/HostConnectionEnd.h"
 #include "values/HostMemberPath.h"
 #include "host/HostObject.h"
 #include "values/HostPlugAddress.h"
@@ -61,6 +62,10 @@ public:
     std::vector<HostNode*> parents;
     HostChildList children;
     bool underworld = false;
+
+    // The ends of the scene's connections that lie on this node, oldest
+    // connection first; kept by the scene's HostConnections.
+    std::vector<HostConnectionEnd> connectionEnds;
 
     std::vector<std::shared_ptr<HostAttribute>> dynamicAttributes;
     // Stored plug values by plug key ("translate.translateX", "wl[2].w[5]").

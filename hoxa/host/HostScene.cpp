@@ -886,11 +886,18 @@ bool HostScene::getValueDepth(const HostPlugAddress& plug, HostValue& out, int d
     if (plug.isNull() || !plug.node()->alive || depth > kMaxEvaluationDepth) {
         return false;
     }
-    // Driven by a connection to this plug or to a compound above it.
-    for (size_t cut = plug.levels().size(); cut >= 1; --cut) {
-        std::vector<HostPlugAddress::Level> head(plug.levels().begin(), plug.levels().begin() + static_cast<long>(cut));
-        HostPlugAddress prefix(plug.node(), head);
-        auto sources = sourcesOf(prefix);
+    // Driven by a connection to this plug or to a compound above it; most
+    // plugs have no connection on their top attribute at all.
+    const bool driven = mConnections.hasDestinationUnder(*plug.node(), *plug.levels().front().attribute);
+    for (size_t cut = plug.levels().size(); driven && cut >= 1; --cut) {
+        std::vector<HostPlugAddress> sources;
+        if (cut == plug.levels().size()) {
+            sources = sourcesOf(plug);
+        } else {
+            std::vector<HostPlugAddress::Level> head(plug.levels().begin(),
+                                                     plug.levels().begin() + static_cast<long>(cut));
+            sources = sourcesOf(HostPlugAddress(plug.node(), head));
+        }
         if (sources.empty()) {
             continue;
         }
@@ -933,7 +940,11 @@ bool HostScene::getValueDepth(const HostPlugAddress& plug, HostValue& out, int d
         out = it->second;
         return true;
     }
-    const auto& attr = *plug.attribute();
+    return fallbackValue(*plug.attribute(), out);
+}
+
+bool HostScene::fallbackValue(const HostAttribute& attr, HostValue& out)
+{
     if (!attr.defaultValue.isNone()) {
         out = attr.defaultValue;
         return true;
@@ -1020,7 +1031,17 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
     // The other plugs of a live mesh or curve keep what it holds; the value
     // set replaces it.
     const int live = settleLiveOf(node, plug);
-    node.values[plug.key()] = value;
+    // A number equal to what the plug reads as without one is not stored
+    // (an entry costs more than a hundred bytes, and an import sets many
+    // plugs to their defaults); one stored before is dropped.
+    HostValue fallback;
+    if (value.kind == HostValue::Kind::Number && fallbackValue(*plug.attribute(), fallback) &&
+        fallback.kind == HostValue::Kind::Number && fallback.number == value.number &&
+        std::signbit(fallback.number) == std::signbit(value.number)) {
+        node.values.erase(plug.key());
+    } else {
+        node.values[plug.key()] = value;
+    }
     touchElements(plug);
     dropLive(node, live);
     countValueChange(node);

@@ -155,6 +155,9 @@ public:
 
 private:
     bool getValueDepth(const HostPlugAddress& plug, HostValue& out, int depth) const;
+    // What a plug of the attribute reads as when its node stores nothing
+    // for it; false when it reads as nothing.
+    static bool fallbackValue(const HostAttribute& attribute, HostValue& out);
     void countValueChange(HostNode& node);
     // Settles the node's live mesh or curve when the plug is one of theirs,
     // and answers which of them the plug belongs to (for dropLive).

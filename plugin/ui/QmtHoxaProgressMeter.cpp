@@ -3,12 +3,19 @@
 #include "api/HGlobal.h"
 #include "core/QmtHoxaHxl.h"
 
+#include <string>
+
 int QmtHoxaProgressMeter::smIndex = 0;
 HString QmtHoxaProgressMeter::smSection;
+int QmtHoxaProgressMeter::smValue = 0;
+int QmtHoxaProgressMeter::smPending = 0;
+HString QmtHoxaProgressMeter::smPendingStatus;
 
 void QmtHoxaProgressMeter::Show()
 {
     smIndex = 0;
+    smValue = 0;
+    smPending = 0;
     smSection = "";
     HGlobal::executeCommand("progressBar -edit -beginProgress -isInterruptable false -minValue 0 -maxValue 100 "
                             "$gMainProgressBar",
@@ -17,6 +24,7 @@ void QmtHoxaProgressMeter::Show()
 
 void QmtHoxaProgressMeter::Hide()
 {
+    Flush();
     HGlobal::executeCommand("progressBar -edit -endProgress $gMainProgressBar", false, false);
 }
 
@@ -26,22 +34,47 @@ void QmtHoxaProgressMeter::ShowStatus(const HString& status, const char* tail)
                             false);
 }
 
+void QmtHoxaProgressMeter::Flush()
+{
+    if (smPending == 0) {
+        return;
+    }
+    smPending = 0;
+    const std::string tail = " -progress " + std::to_string(smValue) + " $gMainProgressBar";
+    ShowStatus(smPendingStatus, tail.c_str());
+}
+
 void QmtHoxaProgressMeter::Activate(const char* text)
 {
+    // The bar goes back to 0 after 100 steps, the step that wraps it
+    // included, and never past its maximum of 100.
+    bool wrapped = false;
     if (++smIndex > 100) {
         smIndex = 0;
-        HGlobal::executeCommand("progressBar -edit -progress 0 $gMainProgressBar", false, false);
+        smValue = 0;
+        wrapped = true;
     }
-    ShowStatus(smSection + "  " + (text != nullptr ? text : ""), " -step 1 $gMainProgressBar");
+    if (smValue < 100) {
+        ++smValue;
+    }
+    smPendingStatus = smSection;
+    smPendingStatus += "  ";
+    smPendingStatus += text != nullptr ? text : "";
+    // Going back to 0 is shown at once.
+    if (++smPending >= kStepsShown || wrapped) {
+        Flush();
+    }
 }
 
 void QmtHoxaProgressMeter::Label(const char* text)
 {
+    Flush();
     ShowStatus(smSection + "  " + (text != nullptr ? text : ""), "$gMainProgressBar");
 }
 
 void QmtHoxaProgressMeter::Section(const char* text)
 {
+    Flush();
     smSection = text != nullptr ? text : "";
     ShowStatus(smSection, "$gMainProgressBar");
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -325,6 +328,166 @@ TEST(HostSceneTest, ConnectionsAreFoundFromEitherEnd)
     ASSERT_EQ(2u, scene.connections().size());
     EXPECT_EQ(set, scene.connections()[0].destination.node());
     EXPECT_EQ("translateY", scene.connections()[1].destination.attribute()->name);
+}
+
+// A long run of connects, disconnects, restores (as undo puts a connection
+// back) and deletes, checked after every step against a plain list of the
+// connections kept beside the scene: every way of finding them lists the
+// same ones in the same order, ends on one node included.
+TEST(HostSceneTest, ConnectionsFollowAPlainListThroughChanges)
+{
+    HostScene scene;
+    int code = 0;
+    std::vector<std::shared_ptr<hoxa::HostNode>> nodes;
+    for (int i = 0; i < 5; ++i) {
+        nodes.push_back(scene.createNode("objectSet", nullptr, "s" + std::to_string(i), code));
+        ASSERT_TRUE(nodes.back());
+    }
+    const char* const plugTexts[] = {"message", "dagSetMembers", "dagSetMembers[0]", "dagSetMembers[1]",
+                                     "dnSetMembers[2]"};
+    std::vector<hoxa::HostPlugAddress> plugs;
+    for (const auto& node : nodes) {
+        for (const char* text : plugTexts) {
+            hoxa::HostPlugAddress p;
+            ASSERT_TRUE(hoxa::HostPlugAddress::parse(node, text, p)) << text;
+            plugs.push_back(p);
+        }
+    }
+    std::vector<HostScene::Connection> model;
+    auto same = [](const HostScene::Connection& x, const HostScene::Connection& y) {
+        return x.source == y.source && x.destination == y.destination;
+    };
+    auto check = [&](int step) {
+        ASSERT_EQ(model.size(), scene.connections().size()) << "step " << step;
+        for (size_t i = 0; i < model.size(); ++i) {
+            EXPECT_TRUE(same(model[i], scene.connections()[i])) << "step " << step << " connection " << i;
+        }
+        for (const auto& node : nodes) {
+            std::vector<HostScene::Connection> mine;
+            for (const auto& c : model) {
+                if (c.source.node() == node || c.destination.node() == node) {
+                    mine.push_back(c);
+                }
+            }
+            const auto found = scene.connectionsOf(*node);
+            ASSERT_EQ(mine.size(), found.size()) << "step " << step << " " << node->name;
+            for (size_t i = 0; i < mine.size(); ++i) {
+                EXPECT_TRUE(same(mine[i], found[i])) << "step " << step << " " << node->name << " " << i;
+            }
+        }
+        for (const auto& p : plugs) {
+            std::vector<hoxa::HostPlugAddress> sources, destinations;
+            bool below = false;
+            for (const auto& c : model) {
+                if (c.destination == p) {
+                    sources.push_back(c.source);
+                }
+                if (c.source == p) {
+                    destinations.push_back(c.destination);
+                }
+                below = below || p.contains(c.source) || p.contains(c.destination);
+            }
+            EXPECT_EQ(sources, scene.sourcesOf(p)) << "step " << step << " " << p.node()->name << "." << p.key();
+            EXPECT_EQ(destinations, scene.destinationsOf(p)) << "step " << step << " " << p.node()->name << "." << p.key();
+            EXPECT_EQ(below, scene.hasConnectionAtOrBelow(p)) << "step " << step << " " << p.node()->name << "." << p.key();
+        }
+    };
+    std::uint32_t random = 12345;
+    auto next = [&random](size_t n) {
+        random = random * 1664525u + 1013904223u;
+        return static_cast<size_t>((random >> 8) % n);
+    };
+    for (int step = 0; step < 400 && !HasFatalFailure(); ++step) {
+        const size_t action = next(10);
+        if (action < 5) {
+            const auto& source = plugs[next(plugs.size())];
+            const auto& destination = plugs[next(plugs.size())];
+            bool taken = false;
+            for (const auto& c : model) {
+                taken = taken || c.destination == destination;
+            }
+            const bool allowed = !taken && source != destination && source.node()->alive && destination.node()->alive;
+            const int status = scene.connect(source, destination);
+            if (status == HStatus::kSuccess) {
+                ASSERT_TRUE(allowed) << "step " << step;
+                model.push_back({source, destination});
+            } else {
+                ASSERT_TRUE(!allowed || status == HStatus::kInvalidParameter) << "step " << step;
+            }
+        } else if (action < 8 && !model.empty()) {
+            const size_t which = next(model.size());
+            const HostScene::Connection c = model[which];
+            ASSERT_EQ(HStatus::kSuccess, scene.disconnect(c.source, c.destination)) << "step " << step;
+            EXPECT_EQ(HStatus::kNotFound, scene.disconnect(c.source, c.destination)) << "step " << step;
+            model.erase(model.begin() + static_cast<long>(which));
+            if (action == 7) {
+                // Undone: the connection comes back as the newest.
+                scene.restoreConnection(c);
+                model.push_back(c);
+            }
+        } else if (action == 9 && next(20) == 0) {
+            const auto& node = nodes[next(nodes.size())];
+            if (node->alive) {
+                ASSERT_TRUE(scene.deleteNode(node));
+                model.erase(std::remove_if(model.begin(), model.end(),
+                                           [&](const HostScene::Connection& c) {
+                                               return c.source.node() == node || c.destination.node() == node;
+                                           }),
+                            model.end());
+                EXPECT_TRUE(node->connectionEnds.empty());
+            }
+        }
+        check(step);
+    }
+    scene.clear();
+    for (const auto& node : nodes) {
+        EXPECT_TRUE(node->connectionEnds.empty()) << node->name;
+    }
+}
+
+// A node stores only the numbers that differ from what its plugs read as
+// without one: a number set to the default, or set back to it, leaves no
+// entry, and the plug still reads as set.
+TEST(HostSceneTest, NumbersEqualToTheDefaultAreNotStored)
+{
+    HostScene scene;
+    int code = 0;
+    auto t = scene.createNode("transform", nullptr, "t", code);
+    ASSERT_TRUE(t);
+    auto plug = [&t](const char* text) {
+        hoxa::HostPlugAddress out;
+        EXPECT_TRUE(hoxa::HostPlugAddress::parse(t, text, out)) << text;
+        return out;
+    };
+    struct Case
+    {
+        const char* plug;
+        double value;
+        bool stored;
+    } cases[] = {{"translateX", 0.0, false},        {"translateX", 2.5, true},        {"translateX", 0.0, false},
+                 {"translateX", -0.0, true},        {"scaleY", 1.0, false},           {"scaleY", 0.0, true},
+                 {"maxTransLimitX", 1.0, false},    {"maxTransLimitX", 0.0, true},    {"minTransLimitX", -1.0, false},
+                 {"minRotLimitZ", -6.283185307179586, false}, {"minTransXLimitEnable", 0.0, false},
+                 {"minTransXLimitEnable", 1.0, true}, {"rotateOrder", 0.0, false},    {"visibility", 1.0, false}};
+    for (const Case& c : cases) {
+        const auto p = plug(c.plug);
+        ASSERT_EQ(HStatus::kSuccess, scene.setValue(p, hoxa::HostValue::ofNumber(c.value))) << c.plug;
+        EXPECT_EQ(c.stored, t->values.count(p.key()) == 1) << c.plug << " " << c.value;
+        hoxa::HostValue read;
+        ASSERT_TRUE(scene.getValue(p, read)) << c.plug;
+        EXPECT_EQ(hoxa::HostValue::Kind::Number, read.kind) << c.plug;
+        EXPECT_EQ(c.value, read.number) << c.plug;
+        EXPECT_EQ(std::signbit(c.value), std::signbit(read.number)) << c.plug << " " << c.value;
+    }
+    // Set back to their defaults, the plugs leave the node as if never set.
+    for (const char* name : {"translateX", "scaleY", "maxTransLimitX", "minTransXLimitEnable"}) {
+        hoxa::HostValue fallback;
+        const auto p = plug(name);
+        ASSERT_TRUE(p.attribute()->defaultValue.isNone() || p.attribute()->defaultValue.kind == hoxa::HostValue::Kind::Number);
+        const double value = p.attribute()->defaultValue.isNone() ? 0.0 : p.attribute()->defaultValue.number;
+        ASSERT_EQ(HStatus::kSuccess, scene.setValue(p, hoxa::HostValue::ofNumber(value))) << name;
+    }
+    EXPECT_TRUE(t->values.empty());
 }
 
 TEST(HostSceneTest, NamespacesFreeWhenTheirLastNodeLeaves)

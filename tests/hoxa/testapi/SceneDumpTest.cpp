@@ -72,6 +72,25 @@ TEST_F(SceneDumpTest, ReadingTheTextBackChangesNothing)
     EXPECT_EQ(1u, HoxaTestHost::plug("hip.w").numElements());
 }
 
+// Plugs set to their defaults, or set and then put back to them (a
+// dynamic attribute's default included), dump as plugs never set.
+TEST_F(SceneDumpTest, PlugsSetToTheirDefaultsDumpAsNeverSet)
+{
+    build();
+    const std::string untouched = HoxaTestHost::dump();
+    HoxaTestHost::setValue("hip.translateZ", 0.0);
+    HoxaTestHost::setValue("hip.scaleZ", 1.0);
+    HoxaTestHost::setValue("hip.level", 3.0);
+    HoxaTestHost::setValue("hip.rotateX", 0.75);
+    HoxaTestHost::setValue("hip.rotateX", 0.0);
+    HoxaTestHost::setValue("hip.level", 0.0);
+    EXPECT_NE(untouched, HoxaTestHost::dump());
+    EXPECT_EQ(0.0, HoxaTestHost::getNumber("hip.level"));
+    HoxaTestHost::setValue("hip.level", 3.0);
+    EXPECT_EQ(3.0, HoxaTestHost::getNumber("hip.level"));
+    EXPECT_EQ(untouched, HoxaTestHost::dump());
+}
+
 TEST_F(SceneDumpTest, MalformedTextsAreRefusedWithALine)
 {
     const char* bad[] = {

@@ -93,6 +93,46 @@ TEST_F(PluginTest, ProgressMeterStepsAndWraps)
     EXPECT_FALSE(Ui().find(hoxa::UiModel::kMainProgressBar)->visible);
 }
 
+// Steps are shown in batches, yet every way of reading the bar after the
+// steps (a label, a section, the end of the transfer) finds the state each
+// step shown alone would have left.
+TEST_F(PluginTest, ProgressMeterShowsStepsInBatchesAndEndsInTheSameState)
+{
+    struct Case
+    {
+        int steps;
+        int progress;
+    };
+    const Case cases[] = {{1, 1}, {9, 9}, {10, 10}, {25, 25}, {100, 100}, {101, 1}, {107, 7}, {250, 49}};
+    for (const Case& c : cases) {
+        QmtHoxaProgressMeter::Show();
+        QmtHoxaProgressMeter::Section("Export");
+        hoxa::HoxaTestHost::clearExecutedScripts();
+        for (int i = 0; i < c.steps; ++i)
+            QmtHoxaProgressMeter::Activate(("node" + std::to_string(i)).c_str());
+        size_t commands = hoxa::HoxaTestHost::executedTexts().size();
+        EXPECT_LE(commands, static_cast<size_t>(c.steps / QmtHoxaProgressMeter::kStepsShown + c.steps / 100 + 1))
+            << c.steps;
+        QmtHoxaProgressMeter::Hide();
+        std::string progress;
+        ASSERT_TRUE(Run("progressBar -q -progress $gMainProgressBar", &progress));
+        EXPECT_EQ(progress, std::to_string(c.progress)) << c.steps;
+        std::string status;
+        ASSERT_TRUE(Run("progressBar -q -status $gMainProgressBar", &status));
+        EXPECT_EQ(status, "Export  node" + std::to_string(c.steps - 1)) << c.steps;
+    }
+    // A label shows the gathered steps before its own text.
+    QmtHoxaProgressMeter::Show();
+    QmtHoxaProgressMeter::Section("Import");
+    for (int i = 0; i < 13; ++i)
+        QmtHoxaProgressMeter::Activate("n");
+    QmtHoxaProgressMeter::Label("done");
+    std::string progress;
+    ASSERT_TRUE(Run("progressBar -q -progress $gMainProgressBar", &progress));
+    EXPECT_EQ(progress, "13");
+    QmtHoxaProgressMeter::Hide();
+}
+
 TEST_F(PluginTest, AssertionHookShowsTheMessageAndMapsTheAnswers)
 {
     const std::pair<const char*, int> answers[] = {{"Abort", 2}, {"Break", 1}, {"Ignore", 1}, {"Ignore All", 3}};
