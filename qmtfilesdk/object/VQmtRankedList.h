@@ -1,7 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 // An ordered list of values, read by position, that finds the last value
@@ -11,8 +12,10 @@
 // live counts (read directly while there is none), and the holes go once
 // they outnumber the values. A map from key to the slots holding it finds
 // values; the last slot of a key is kept in the map's entry itself, so that
-// a key held once (the usual case) costs no allocation of its own and one
-// memory access less to find. Appending is amortised constant; inserting
+// a key held once (the usual case) costs no allocation of its own. The map
+// keeps its entries in one open-addressed table (linear probing), so that
+// adding a key allocates nothing and finding one reads one place of the
+// table, mostly. Appending is amortised constant; inserting
 // before the end rebuilds the list (linear), which the lists using this
 // class seldom do.
 //
@@ -35,7 +38,7 @@ public:
         const int node = slot + 1;
         const int low = node & -node;
         mTree.push_back(1 + Prefix(node - 1) - Prefix(node - low));
-        Slots& slots = mSlotsOf[KeyOf()(value)];
+        Slots& slots = mSlotsOf.GetOrAdd(KeyOf()(value));
         if (slots.mLast >= 0)
             slots.mEarlier.push_back(slots.mLast);
         slots.mLast = slot;
@@ -57,11 +60,11 @@ public:
     void RemoveAt(int index)
     {
         const int slot = SlotOf(index);
-        const auto found = mSlotsOf.find(KeyOf()(mSlots[slot]));
-        Slots& slots = found->second;
+        const size_t cell = mSlotsOf.FindCell(KeyOf()(mSlots[slot]));
+        Slots& slots = mSlotsOf.At(cell);
         if (slots.mLast == slot) {
             if (slots.mEarlier.empty()) {
-                mSlotsOf.erase(found);
+                mSlotsOf.Erase(cell);
             } else {
                 slots.mLast = slots.mEarlier.back();
                 slots.mEarlier.pop_back();
@@ -88,10 +91,10 @@ public:
     // Position of the last value with the key, -1 when there is none.
     int FindLast(const Key& key) const
     {
-        const auto found = mSlotsOf.find(key);
-        if (found == mSlotsOf.end())
+        const size_t cell = mSlotsOf.FindCell(key);
+        if (cell == SlotIndex::kNone)
             return -1;
-        return Prefix(found->second.mLast);
+        return Prefix(mSlotsOf.At(cell).mLast);
     }
 
     // Position of the last value with the key of value, -1 when none.
@@ -108,16 +111,16 @@ public:
     }
 
     // Buckets of the key index: what a rebuild or a clear has to go over.
-    size_t GetIndexBucketCount() const { return mSlotsOf.bucket_count(); }
+    size_t GetIndexBucketCount() const { return mSlotsOf.GetCellCount(); }
 
     void Clear()
     {
         mSlots.clear();
         mIsLive.clear();
         mTree.clear();
-        // A map cleared in place keeps the buckets of its largest size and
-        // zeroes them all at the next clear: a fresh one costs its size.
-        std::unordered_map<Key, Slots>().swap(mSlotsOf);
+        // A map cleared in place would keep the cells of its largest size
+        // and go over them all at the next clear: a fresh one costs its size.
+        mSlotsOf.Release();
         mLive = 0;
     }
 
@@ -173,7 +176,7 @@ private:
         mSlots.reserve(values.size());
         mIsLive.reserve(values.size());
         mTree.reserve(values.size());
-        mSlotsOf.reserve(values.size());
+        mSlotsOf.Reserve(values.size());
         for (const T& value : values)
             Add(value);
     }
@@ -186,10 +189,131 @@ private:
         std::vector<int> mEarlier;
     };
 
+    // Key to slots, open-addressed: a power-of-two table of cells at most
+    // half full, a key in the first free cell from the place its hash gives,
+    // a removal moving the later cells of its run back so that no search
+    // ever needs a marker of a removed key. A cell is free while its mLast
+    // is -1 (a key in the map holds a slot).
+    class SlotIndex
+    {
+    public:
+        static constexpr size_t kNone = static_cast<size_t>(-1);
+
+        // The cell holding the key, kNone when there is none.
+        size_t FindCell(const Key& key) const
+        {
+            if (mCells.empty())
+                return kNone;
+            for (size_t at = Home(key);; at = Next(at)) {
+                const Cell& cell = mCells[at];
+                if (cell.mSlots.mLast < 0)
+                    return kNone;
+                if (cell.mKey == key)
+                    return at;
+            }
+        }
+        Slots& At(size_t cell) { return mCells[cell].mSlots; }
+        const Slots& At(size_t cell) const { return mCells[cell].mSlots; }
+
+        // The slots of the key, new and empty (mLast -1) when it had none.
+        // The reference holds until the next change of the map.
+        Slots& GetOrAdd(const Key& key)
+        {
+            if ((mUsed + 1) * 2 > mCells.size())
+                Resize(std::max<size_t>(16, mCells.size() * 2));
+            size_t at = Home(key);
+            for (; mCells[at].mSlots.mLast >= 0; at = Next(at)) {
+                if (mCells[at].mKey == key)
+                    return mCells[at].mSlots;
+            }
+            ++mUsed;
+            mCells[at].mKey = key;
+            return mCells[at].mSlots;
+        }
+
+        // Removes the key of a cell that FindCell gave.
+        void Erase(size_t cell)
+        {
+            size_t hole = cell;
+            mCells[hole] = Cell();
+            --mUsed;
+            // Each later cell of the run moves into the hole unless its home
+            // lies cyclically after the hole, up to the cell itself.
+            for (size_t at = Next(hole); mCells[at].mSlots.mLast >= 0; at = Next(at)) {
+                const size_t home = Home(mCells[at].mKey);
+                const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+                if (stays)
+                    continue;
+                mCells[hole] = std::move(mCells[at]);
+                mCells[at] = Cell();
+                hole = at;
+            }
+        }
+
+        // Room for count keys without growing.
+        void Reserve(size_t count)
+        {
+            if (count == 0)
+                return;
+            size_t cells = 16;
+            while (cells < count * 2)
+                cells *= 2;
+            if (cells > mCells.size())
+                Resize(cells);
+        }
+
+        void Release()
+        {
+            std::vector<Cell>().swap(mCells);
+            mUsed = 0;
+        }
+
+        size_t GetCellCount() const { return mCells.size(); }
+
+    private:
+        struct Cell
+        {
+            Key mKey{};
+            Slots mSlots;
+        };
+
+        size_t Home(const Key& key) const
+        {
+            // Fibonacci hashing: the high bits of the product spread keys
+            // that differ only in their low or high bits (aligned addresses,
+            // small integers).
+            const uint64_t mixed = static_cast<uint64_t>(std::hash<Key>()(key)) * 0x9E3779B97F4A7C15ull;
+            return static_cast<size_t>(mixed >> mShift);
+        }
+        size_t Next(size_t at) const { return (at + 1) & (mCells.size() - 1); }
+
+        void Resize(size_t cells)
+        {
+            std::vector<Cell> old;
+            old.swap(mCells);
+            mCells.resize(cells);
+            mShift = 64;
+            for (size_t size = cells; size > 1; size /= 2)
+                --mShift;
+            for (Cell& cell : old) {
+                if (cell.mSlots.mLast < 0)
+                    continue;
+                size_t at = Home(cell.mKey);
+                while (mCells[at].mSlots.mLast >= 0)
+                    at = Next(at);
+                mCells[at] = std::move(cell);
+            }
+        }
+
+        std::vector<Cell> mCells;
+        size_t mUsed = 0;
+        int mShift = 64;
+    };
+
     std::vector<T> mSlots;
     std::vector<unsigned char> mIsLive;
     std::vector<int> mTree;
-    std::unordered_map<Key, Slots> mSlotsOf;
+    SlotIndex mSlotsOf;
     int mLive = 0;
 };
 

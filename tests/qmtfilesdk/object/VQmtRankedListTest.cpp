@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -141,6 +142,65 @@ TEST(VQmtRankedList, ShrunkListCostsWhatItHoldsNow)
     EXPECT_EQ(-1, shrunk.FindLast(next - 9));
     shrunk.Clear();
     EXPECT_LT(shrunk.GetIndexBucketCount(), 1000u);
+}
+
+// Many distinct keys spaced like aligned addresses, a few of them held
+// several times, added and removed anywhere while the key index grows and
+// is rebuilt: every key still held is found at its last position and every
+// key gone is not found, however the keys' places in the index were shifted
+// when others left.
+TEST(VQmtRankedList, FindsEveryKeyWhileKeysComeAndGoAnywhere)
+{
+    struct Identity
+    {
+        long operator()(long value) const { return value; }
+    };
+    using Spaced = VQmtRankedList<long, long, Identity>;
+    std::mt19937 random(11);
+    std::vector<long> model;
+    Spaced list;
+    std::vector<long> gone;
+    const auto expectAll = [&](int step) {
+        ASSERT_EQ(static_cast<int>(model.size()), list.GetCount()) << "step " << step;
+        std::map<long, int> last;
+        for (size_t i = 0; i < model.size(); ++i)
+            last[model[i]] = static_cast<int>(i);
+        for (const auto& entry : last)
+            ASSERT_EQ(entry.second, list.FindLast(entry.first)) << "key " << entry.first << " step " << step;
+        for (long key : gone) {
+            if (last.count(key) == 0) {
+                ASSERT_EQ(-1, list.FindLast(key)) << "key " << key << " step " << step;
+            }
+        }
+    };
+    long next = 1;
+    for (int step = 0; step < 6000; ++step) {
+        const int kind = static_cast<int>(random() % 8);
+        if (kind < 4 || model.empty()) {
+            // Every tenth value repeats a key already held.
+            const long key = (next % 10 == 0 && !model.empty()) ? model[random() % model.size()] : next * 4096;
+            ++next;
+            model.push_back(key);
+            list.Add(key);
+        } else {
+            const int at = static_cast<int>(random() % model.size());
+            gone.push_back(model[static_cast<size_t>(at)]);
+            model.erase(model.begin() + at);
+            list.RemoveAt(at);
+        }
+        if (step % 250 == 0)
+            expectAll(step);
+        if (step == 3000) {
+            // Emptied from the back, then refilled.
+            while (!model.empty()) {
+                gone.push_back(model.back());
+                model.pop_back();
+                list.RemoveAt(list.GetCount() - 1);
+            }
+            expectAll(step);
+        }
+    }
+    expectAll(6000);
 }
 
 } // namespace
