@@ -15,7 +15,8 @@
 // baselines (the version-7 reader beside a fread of its own file); as the
 // version-7 files hold no geometry records yet, a third run compares both
 // versions on the nodes alone.
-// An argument "binary" or "ascii" runs that mode alone.
+// An argument "binary" or "ascii" runs that mode alone; a second argument
+// "nodes" runs the nodes-alone scene only (version 6 beside version 7).
 
 #include "BenchClock.h"
 #include <algorithm>
@@ -326,6 +327,7 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
+    const bool nodesOnly = argc > 2 && std::string(argv[2]) == "nodes";
     char folderTemplate[] = "/tmp/qmt6benchXXXXXX";
     if (mkdtemp(folderTemplate) == nullptr)
         return 1;
@@ -356,13 +358,19 @@ int main(int argc, char** argv)
 
     std::printf("scene: %d nodes, mesh of %d points and %d corners\n", kNodeCount, mesh->GetControlPointsCount(),
                 mesh->GetPolygonVertexCount());
-    RunModes(manager, scene, mesh, nodeValues, std::vector<int>(), folder, only, 3, true);
+    if (!nodesOnly)
+        RunModes(manager, scene, mesh, nodeValues, std::vector<int>(), folder, only, 3, true);
     // The nodes alone, where both versions write everything the scene holds.
     nodes[0]->RemoveNodeAttribute(mesh);
     mesh->Destroy();
     std::printf("scene: %d nodes alone, version 6 and version 7\n", kNodeCount);
     RunModes(manager, scene, nullptr, nodeValues, std::vector<int>(), folder, only, 3, true);
     scene->Destroy();
+    if (nodesOnly) {
+        rmdir(folder.c_str());
+        manager->Destroy();
+        return 0;
+    }
 
     // The mesh alone, so that the figure is that of the geometry records.
     VQmtScene* large = VQmtScene::Create(manager, "large");

@@ -31,11 +31,24 @@ struct Letters
 Letters ParseLetters(const char* text)
 {
     Letters letters;
-    const char* value = text != nullptr ? text : "";
-    letters.mAnimatable = strchr(value, 'A') != nullptr;
-    letters.mUser = strchr(value, 'U') != nullptr;
-    letters.mAnimated = strchr(value, '+') != nullptr;
-    letters.mNodeAttribute = strchr(value, 'N') != nullptr;
+    for (const char* at = text != nullptr ? text : ""; *at != '\0'; ++at) {
+        switch (*at) {
+        case 'A':
+            letters.mAnimatable = true;
+            break;
+        case 'U':
+            letters.mUser = true;
+            break;
+        case '+':
+            letters.mAnimated = true;
+            break;
+        case 'N':
+            letters.mNodeAttribute = true;
+            break;
+        default:
+            break;
+        }
+    }
     return letters;
 }
 
@@ -74,6 +87,43 @@ VQmtProperty FindByName(VQmtObject* object, const char* name)
 PropertyBlockReader::PropertyBlockReader(VQmtSdkManager& manager, VError& error, int corruptedId)
     : mManager(manager), mError(error), mCorruptedId(corruptedId)
 {
+}
+
+VQmtDataType PropertyBlockReader::RecordDataType(const char* typeName, const char* dataTypeName, bool animatable)
+{
+    // The key: which names decide and in what order, then the names.
+    const char order = *dataTypeName != '\0' ? 'd' : animatable ? 'a' : 'f';
+    mTypeKey.assign(1, order);
+    mTypeKey += typeName;
+    if (order == 'd') {
+        mTypeKey += '\0';
+        mTypeKey += dataTypeName;
+    }
+    const auto found = mTypes.find(mTypeKey);
+    if (found != mTypes.end())
+        return found->second;
+
+    VQmtDataType type;
+    if (order == 'd') {
+        type = mManager.GetQmtDataTypeFromName(dataTypeName);
+        if (!type.Valid())
+            type = FormatPropertyTypeToQmtDataType(typeName);
+    } else if (order == 'a') {
+        // Animatable properties carry their data type's own name.
+        type = mManager.GetQmtDataTypeFromName(typeName);
+        if (!type.Valid())
+            type = FormatPropertyTypeToQmtDataType(typeName);
+    } else {
+        // The others carry the format's name of their basic type, which
+        // may also be the own name of another data type.
+        type = FormatPropertyTypeToQmtDataType(typeName);
+        if (!type.Valid())
+            type = mManager.GetQmtDataTypeFromName(typeName);
+    }
+    // Names of no type are not kept: a file may hold any number of them.
+    if (type.Valid())
+        mTypes.emplace(mTypeKey, type);
+    return type;
 }
 
 void PropertyBlockReader::ReadBinaryValue(VQmt* stream, VQmtProperty& property)
@@ -120,67 +170,46 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
     if (stream == nullptr || object == nullptr)
         return;
     const int count = stream->FieldGetInstanceCount(recordName);
-    // The texts of a record, in buffers kept from record to record.
-    std::string name;
-    std::string typeName;
-    std::string dataTypeName;
-    const auto readText = [stream](std::string& text) {
+    // The texts of a record stay where the stream put them at least until
+    // the record ends: they are used there, not copied.
+    const auto readText = [stream]() {
         const char* value = stream->FieldReadC();
-        text.assign(value != nullptr ? value : "");
+        return value != nullptr ? value : "";
     };
     for (int index = 0; index < count; ++index) {
         if (!stream->FieldReadBegin(recordName, index))
             break;
-        readText(name);
-        readText(typeName);
-        if (withDataTypeName)
-            readText(dataTypeName);
-        else
-            dataTypeName.clear();
+        const char* name = readText();
+        const char* typeName = readText();
+        const char* dataTypeName = withDataTypeName ? readText() : "";
         const Letters letters = ParseLetters(stream->FieldReadC());
-        if (name.empty() || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name.c_str()))) {
+        if (*name == '\0' || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name))) {
             stream->FieldReadEnd();
             continue;
         }
 
-        VQmtDataType type;
-        if (withDataTypeName && !dataTypeName.empty()) {
-            type = mManager.GetQmtDataTypeFromName(dataTypeName.c_str());
-            if (!type.Valid())
-                type = FormatPropertyTypeToQmtDataType(typeName.c_str());
-        } else if (letters.mAnimatable) {
-            // Animatable properties carry their data type's own name.
-            type = mManager.GetQmtDataTypeFromName(typeName.c_str());
-            if (!type.Valid())
-                type = FormatPropertyTypeToQmtDataType(typeName.c_str());
-        } else {
-            // The others carry the format's name of their basic type,
-            // which may also be the own name of another data type.
-            type = FormatPropertyTypeToQmtDataType(typeName.c_str());
-            if (!type.Valid())
-                type = mManager.GetQmtDataTypeFromName(typeName.c_str());
-        }
+        const VQmtDataType type = RecordDataType(typeName, dataTypeName, letters.mAnimatable);
         if (!type.Valid()) {
             stream->FieldReadEnd();
             continue;
         }
 
         VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
-        VQmtProperty property = FindByName(target, name.c_str());
+        VQmtProperty property = FindByName(target, name);
         if (!property.IsValid() && !letters.mNodeAttribute && attribute != nullptr) {
-            property = FindByName(attribute, name.c_str());
+            property = FindByName(attribute, name);
             if (property.IsValid())
                 target = attribute;
         }
         if (!property.IsValid()) {
             const char* last = nullptr;
-            for (const char* at = strstr(name.c_str(), VQmtProperty::sHierarchicalSeparator); at != nullptr;
+            for (const char* at = strstr(name, VQmtProperty::sHierarchicalSeparator); at != nullptr;
                  at = strstr(at + 1, VQmtProperty::sHierarchicalSeparator))
                 last = at;
             if (last == nullptr) {
-                property = VQmtProperty::Create(target, name.c_str(), type, "");
+                property = VQmtProperty::Create(target, name, type, "");
             } else {
-                const VString parentName(name.c_str(), static_cast<int>(last - name.c_str()));
+                const VString parentName(name, static_cast<int>(last - name));
                 const VQmtProperty parent = FindByName(target, parentName);
                 if (parent.IsValid())
                     property =

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "object/datatypes/VQmtDataType.h"
+
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 class VError;
 class VQmt;
@@ -35,7 +39,14 @@ public:
     void ReadBinaryValue(VQmt* stream, VQmtProperty& property);
 
 private:
+    // The data type of a record's type names; the names found are kept, as
+    // a file names the same few types again and again. Kept as long as this
+    // reader: the data types known do not change while a file is read.
+    VQmtDataType RecordDataType(const char* typeName, const char* dataTypeName, bool animatable);
+
     VQmtSdkManager& mManager;
     VError& mError;
     int mCorruptedId;
+    std::unordered_map<std::string, VQmtDataType> mTypes;
+    std::string mTypeKey;
 };

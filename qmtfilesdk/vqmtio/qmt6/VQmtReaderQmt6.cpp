@@ -3,6 +3,7 @@
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
+#include "vqmtio/qmt6/PropertyBlockReader.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include "object/VQmtTakeInfo.h"
@@ -405,6 +406,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
 
     mTemplates.Clear();
     mObjectMap.clear();
+    // Type names are learnt afresh for each file.
+    mPropertyRecords.reset();
 
     bool ok = true;
     VQmt* ownFile = mFile;
@@ -560,6 +563,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
 
     mFile = ownFile;
     mOptions = nullptr;
+    mPropertyRecords.reset();
     progress->CloseSection();
     progress->ProgressDone();
     progress->Destroy(0);
@@ -608,14 +612,17 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
         if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
             members.push_back(object);
     }
-    // One pass over the connections rather than a search per member.
+    // Each member joins the target before it leaves the scene read: while
+    // it still has a document, joining one walks none of its properties
+    // (the members reachable from it move by themselves). Then one pass
+    // over the connections rather than a search per member.
+    for (VQmtObject* object : members)
+        to.GetRootProperty().ConnectSrcObject(object);
     root.DisconnectAllSrcObject();
     for (const VQmtObject* object : kept) {
         if (object != nullptr)
             root.ConnectSrcObject(const_cast<VQmtObject*>(object));
     }
-    for (VQmtObject* object : members)
-        to.GetRootProperty().ConnectSrcObject(object);
     // Properties that the file connects the document itself to.
     std::vector<VQmtProperty> destinations;
     for (int i = 0; i < root.GetDstPropertyCount(); ++i)

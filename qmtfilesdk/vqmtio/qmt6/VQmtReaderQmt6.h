@@ -19,6 +19,7 @@
 #include <vector>
 
 class GeometryRecordReader;
+class PropertyBlockReader;
 class VFCurveNode;
 class VFile;
 class VSet;
@@ -397,6 +398,9 @@ private:
     bool mParseStatistics;
     VQmtStatistics* mStatistics;
     ClassTemplateMap mTemplates;
+    // The property records' reader of the file being read, with what it
+    // learnt of the file's type names.
+    std::unique_ptr<PropertyBlockReader> mPropertyRecords;
     // The camera vectors of the last camera records read; the producer
     // cameras of a "Model" block are set back to them.
     double mLastCameraPosition[3] = {0.0, 0.0, 0.0};

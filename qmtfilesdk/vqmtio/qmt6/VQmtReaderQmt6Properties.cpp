@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -49,8 +50,10 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
         VQmtObject* attribute = node != nullptr ? node->GetNodeAttribute() : nullptr;
         VQmtPropertyHandle root = object->GetRootProperty().GetPropertyHandle();
         root.BeginCreateOrFindProperty();
-        PropertyBlockReader records(mManager, mError, eFileCorrupted);
-        records.ReadRecords(stream, object, "Property", blockFlavour, attribute, readAttributeProperties, skip);
+        if (mPropertyRecords == nullptr)
+            mPropertyRecords = std::make_unique<PropertyBlockReader>(mManager, mError, eFileCorrupted);
+        mPropertyRecords->ReadRecords(stream, object, "Property", blockFlavour, attribute, readAttributeProperties,
+                                      skip);
         root.EndCreateOrFindProperty();
         stream->FieldReadBlockEnd();
     }

@@ -4,6 +4,7 @@
 
 #include "SceneComparison.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "scene/attributes/VQmtNull.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStatisticsQmt.h"
@@ -11,6 +12,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include <set>
 #include <sys/stat.h>
 
 using namespace qmt6test;
@@ -131,6 +133,66 @@ TEST_F(ReaderQmt6Test, HierarchyWithUserPropertiesReadsBackEqualInEveryMode)
         const struct timespec after = ModificationTime(path);
         EXPECT_EQ(after.tv_sec, before.tv_sec);
         EXPECT_EQ(after.tv_nsec, before.tv_nsec);
+    }
+}
+
+// Every object read ends in the target alone: it is one of the target's
+// members, its document is the target, and the scene it was read into
+// holds none of it. A target that held objects of the same names, or the
+// same file read before, keeps no trace of them.
+TEST_F(ReaderQmt6Test, EveryObjectReadBelongsToTheTargetAlone)
+{
+    BuildHierarchy();
+    VQmtNode* hips = scene->GetRootNode()->GetChild(0);
+    hips->SetNodeAttribute(VQmtNull::Create(scene, "HipsNull"));
+    VQmtNode* holder = AddNode("Holder", hips);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "Quad");
+    mesh->InitControlPoints(4);
+    mesh->BeginPolygon();
+    for (int i = 0; i < 4; ++i)
+        mesh->AddPolygon(i);
+    mesh->EndPolygon();
+    holder->SetNodeAttribute(mesh);
+    PrepareForReadBack(*scene);
+
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
+        SCOPED_TRACE(mode == VQmtWriterQmt6::eBINARY ? "binary" : "ascii");
+        const std::string path = Path(mode == VQmtWriterQmt6::eBINARY ? "whole.qmt" : "whole_ascii.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, mode));
+
+        VQmtScene* target = NewScene();
+        VQmtNode* former = VQmtNode::Create(target, "Hips");
+        target->GetRootNode()->AddChild(former);
+        former->AddChild(VQmtNode::Create(target, "Spine"));
+        former->SetNodeAttribute(VQmtNull::Create(target, "HipsNull"));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(ReadFile(path, target));
+            EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+
+            const VQmtProperty& root = target->GetRootProperty();
+            std::set<std::string> nodeNames;
+            for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
+                VQmtObject* member = root.GetSrcObject(i);
+                ASSERT_NE(member, nullptr);
+                SCOPED_TRACE(member->GetName());
+                EXPECT_EQ(member->GetDocument(), target);
+                EXPECT_EQ(member->GetRootProperty().GetDstObjectCount(VQmtDocument::ClassId), 1);
+                if (member->Is(VQmtNode::ClassId)) {
+                    EXPECT_TRUE(nodeNames.insert(member->GetName()).second);
+                }
+            }
+            // The root node and its four nodes, each once.
+            EXPECT_EQ(nodeNames.size(), 5u);
+            EXPECT_EQ(target->GetRootNode()->GetChildCount(true), 4);
+            for (VQmtNode* node : {target->FindNodeByName("Hips"), target->FindNodeByName("Holder")}) {
+                ASSERT_NE(node, nullptr);
+                ASSERT_NE(node->GetNodeAttribute(), nullptr);
+                EXPECT_EQ(node->GetNodeAttribute()->GetDocument(), target);
+                EXPECT_EQ(node->GetScene(), target);
+            }
+            EXPECT_EQ(target->FindNodeByName("Holder")->GetMesh()->GetControlPointsCount(), 4);
+        }
     }
 }
 
