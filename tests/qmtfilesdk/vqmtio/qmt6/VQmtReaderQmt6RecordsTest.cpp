@@ -118,6 +118,58 @@ TEST_F(ReaderQmt6RecordsTest, PropertyRecordsAsTheFileStatesThem)
     EXPECT_FALSE(Find(node, "Odd").IsValid());
 }
 
+// One type text names different data types by the rule of its record: an
+// animatable record's text is a data type's own name, another record's the
+// format's name of a basic type, and a stated data type name wins over
+// both. Records of each rule, in either order and in many objects, each
+// get their own type.
+TEST_F(ReaderQmt6RecordsTest, OneTypeTextReadsByTheRuleOfEachRecord)
+{
+    const auto threeValues = [](VQmt& v) {
+        for (int i = 0; i < 3; ++i)
+            v.FieldWriteD(1.0 + i);
+    };
+    ReadRecords({"Model"}, [&](VQmt& file) {
+        for (const char* name : {"AnimatedFirst", "PlainFirst", "AnimatedAgain"}) {
+            const bool animatedFirst = std::string(name) != "PlainFirst";
+            Model(file, name, [&](VQmt& f) {
+                for (int i = 0; i < 2; ++i) {
+                    if ((i == 0) == animatedFirst)
+                        Property(f, "Animated", "Vector3D", "A", threeValues);
+                    else
+                        Property(f, "Plain", "Vector3D", "", threeValues);
+                }
+            });
+        }
+        Model(
+            file, "Stated",
+            [&](VQmt& f) {
+                Property(f, "Moved", "Vector3D", "A", threeValues, "Translation");
+                Property(f, "Turned", "Vector3D", "A", threeValues, "Rotation");
+                Property(f, "Own", "Vector3D", "A", threeValues, "");
+                Property(f, "Basic", "Vector3D", "", threeValues, "");
+            },
+            "Properties70");
+    });
+
+    for (const char* name : {"Model::AnimatedFirst", "Model::PlainFirst", "Model::AnimatedAgain"}) {
+        SCOPED_TRACE(name);
+        VQmtNode* node = Node(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(Find(node, "Animated").GetPropertyDataType() == DTVector3D);
+        EXPECT_TRUE(Find(node, "Plain").GetPropertyDataType() == DTDouble3);
+    }
+    VQmtNode* stated = Node("Model::Stated");
+    ASSERT_NE(stated, nullptr);
+    EXPECT_TRUE(Find(stated, "Moved").GetPropertyDataType() == DTTranslation);
+    EXPECT_TRUE(Find(stated, "Turned").GetPropertyDataType() == DTRotation);
+    EXPECT_TRUE(Find(stated, "Own").GetPropertyDataType() == DTVector3D);
+    EXPECT_TRUE(Find(stated, "Basic").GetPropertyDataType() == DTDouble3);
+    double values[3] = {};
+    ASSERT_TRUE(Find(stated, "Turned").Get(values, eQmtDouble3));
+    EXPECT_EQ(values[2], 3.0);
+}
+
 TEST_F(ReaderQmt6RecordsTest, ObjectRecordsByTypeAndSubType)
 {
     ReadRecords({"Model", "Material", "Gizmo"}, [](VQmt& file) {
