@@ -75,8 +75,7 @@ public:
     // polygon, the vertex ids of their connectCount corners, as getVertices
     // gives them. Valid as getRawPoints; nulls and counts 0 when the mesh
     // cannot be read.
-    HStatus getRawVertices(const int*& vertexCount, int& polygonCount, const int*& vertexList,
-                           int& connectCount) const;
+    HStatus getRawVertices(const int*& vertexCount, int& polygonCount, const int*& vertexList, int& connectCount) const;
     HStatus getEdgeVertices(int edgeId, int2& vertexList) const;
     // Both vertex ids of every edge, edge by edge: two entries per edge,
     // as getEdgeVertices gives them.

@@ -155,8 +155,7 @@ private:
     {
         EvaluatedNormals() = default;
         EvaluatedNormals(const EvaluatedNormals&) {}
-        EvaluatedNormals(EvaluatedNormals&& other) noexcept
-            : current(other.current), values(std::move(other.values))
+        EvaluatedNormals(EvaluatedNormals&& other) noexcept : current(other.current), values(std::move(other.values))
         {
             other.current = false;
         }

@@ -233,7 +233,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                 int size = static_cast<size_t>(p) < shapeSizes.size() ? shapeSizes[static_cast<size_t>(p)] : 0;
                 if (size > full)
                     size = full;
-                for (int c = 0; c < size && offset + static_cast<size_t>(c) < static_cast<size_t>(vertexListSize); ++c) {
+                for (int c = 0; c < size && offset + static_cast<size_t>(c) < static_cast<size_t>(vertexListSize);
+                     ++c) {
                     keptCorners.push_back(vertexList[offset + static_cast<size_t>(c)]);
                     ++keptSizes[static_cast<size_t>(p)];
                 }

@@ -84,7 +84,8 @@ TEST_F(MeshNormalsTest, EveryChangeOfTheMeshGivesItsNewNormals)
         auto from = hostNode("otherShape");
         auto to = hostNode("bodyShape");
         for (const char* plug : {"meshData", "uvSetNames", "meshLook", "meshBlindData"})
-            ASSERT_EQ(0, scene.connect(scene.plug(from, from->findAttribute(plug)), scene.plug(to, to->findAttribute(plug))))
+            ASSERT_EQ(
+                0, scene.connect(scene.plug(from, from->findAttribute(plug)), scene.plug(to, to->findAttribute(plug))))
                 << plug;
     };
     const Road roads[] = {
@@ -105,7 +106,8 @@ TEST_F(MeshNormalsTest, EveryChangeOfTheMeshGivesItsNewNormals)
         {"polySoftEdge", none, [&] { run(softEdges); }},
         {"polyNormalPerVertex", lockOne,
          [&] { run("select -r " + std::string(name.asChar()) + ".vtx[1]; polyNormalPerVertex -ufn; select -clear;"); }},
-        {"polyTriangulate", none, [&] { run("select -r " + std::string(name.asChar()) + ".f[0:5]; polyTriangulate;"); }},
+        {"polyTriangulate", none,
+         [&] { run("select -r " + std::string(name.asChar()) + ".f[0:5]; polyTriangulate;"); }},
         {"undo", [&] { ASSERT_TRUE(HGlobal::executeCommand(HString(softEdges.c_str()), false, true)); },
          [&] { ASSERT_TRUE(HGlobal::executeCommand(HString("undo"), false, true)); }},
         {"setAttr of the mesh data", movedCopy,
