@@ -11,6 +11,8 @@
 // Every figure is wall-clock time (the peer runs as a child process), the
 // least of three runs where a run is short enough to repeat, also per vertex;
 // the export and the writer also give the processor time of that run.
+// The export is timed on a mesh whose normals the host has evaluated, as a
+// host has once it has shown the mesh, and again on a mesh just made.
 //
 //   bench_mesh_export [side...] [--soft-edges] [--keep] [--no-import]
 // Sides default to 1001 (1,002,001 vertices). --soft-edges makes every edge
@@ -88,8 +90,9 @@ void GridNormal(int x, int y, float n[3])
 
 // A grid of side x side vertices and (side - 1)^2 quads in the host (its
 // edges soft when asked), with one UV per vertex in the default UV set (assigned to every corner of the
-// vertex) and the vertex's normal set on every corner of the vertex.
-bool BuildGrid(int side, bool softEdges)
+// vertex) and the vertex's normal set on every corner of the vertex; its
+// normals evaluated by the host when asked, as for drawing it.
+bool BuildGrid(int side, bool softEdges, bool evaluateNormals)
 {
     const int vertices = side * side;
     HFloatPointArray points;
@@ -144,7 +147,10 @@ bool BuildGrid(int side, bool softEdges)
         normals.append(HVector(n[0], n[1], n[2]));
         faces.append(static_cast<int>(i / 4));
     }
-    return static_cast<bool>(mesh.setFaceVertexNormals(normals, faces, connects));
+    if (!mesh.setFaceVertexNormals(normals, faces, connects))
+        return false;
+    int evaluated = 0;
+    return !evaluateNormals || mesh.getRawNormals(evaluated) != nullptr;
 }
 
 // The same grid as an OBJ file: a position, UV and normal per vertex.
@@ -313,22 +319,29 @@ int main(int argc, char** argv)
         std::printf("grid of %d vertices, %d quads, one UV set, a normal per corner\n", vertices,
                     (side - 1) * (side - 1));
 
-        // Export, and the writer alone on the scene the last export built.
+        // Export (of a mesh just made, then of one whose normals the host
+        // has evaluated), and the writer alone on the scene the last export
+        // built.
         QmtHoxaExport* last = nullptr;
         bool made = true;
-        const double exportMs = LeastOf3(
-            [&] {
-                delete last;
-                last = nullptr;
-                hoxa::HoxaTestHost::reset();
-                made = BuildGrid(side, softEdges);
-            },
-            [&] {
-                if (!made)
-                    return false;
-                last = new QmtHoxaExport(manager);
-                return static_cast<bool>(last->Export(exported.c_str(), writer));
-            });
+        auto timeExport = [&](bool evaluateNormals) {
+            return LeastOf3(
+                [&] {
+                    delete last;
+                    last = nullptr;
+                    hoxa::HoxaTestHost::reset();
+                    made = made && BuildGrid(side, softEdges, evaluateNormals);
+                },
+                [&] {
+                    if (!made)
+                        return false;
+                    last = new QmtHoxaExport(manager);
+                    return static_cast<bool>(last->Export(exported.c_str(), writer));
+                });
+        };
+        const double freshMs = timeExport(false);
+        const double freshCpuMs = gLeastCpuMs;
+        const double exportMs = timeExport(true);
         if (!made) {
             std::printf("the grid was not made\n");
             continue;
@@ -337,8 +350,11 @@ int main(int argc, char** argv)
         const double writerMs = last != nullptr ? LeastOf3([] {}, [&] { return bench::WriteQmt6(manager, last->mScene, alone); })
                                                 : -1.0;
         delete last;
+        const double writerCpuMs = gLeastCpuMs;
         Line("plug-in export", exportMs, "binary writer alone", writerMs, vertices);
-        Line("  its processor time", exportCpuMs, "processor time", gLeastCpuMs, vertices);
+        Line("  its processor time", exportCpuMs, "processor time", writerCpuMs, vertices);
+        Line("  of a mesh just made", freshMs, "binary writer alone", writerMs, vertices);
+        Line("  its processor time", freshCpuMs, "processor time", writerCpuMs, vertices);
         if (!import) {
             hoxa::HoxaTestHost::reset();
             if (!keep) {

@@ -4,6 +4,7 @@
 #include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostComponent.h"
+#include "host/HostFreshArray.h"
 #include "host/HostCacheNode.h"
 #include "host/HostMesh.h"
 #include "host/HostMeshCache.h"
@@ -20,10 +21,6 @@
 #include <cstdlib>
 #include <limits>
 #include <sstream>
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -92,6 +89,9 @@ HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
                     return HStatus::kFailure;
                 }
                 HStatus s = f(*own);
+                // Normals evaluated before the write are dropped even when
+                // it failed part way.
+                own->dropEvaluatedNormals();
                 if (s) {
                     sc.noteLiveMeshChanged(*node);
                     // The write changed neither connections nor time.
@@ -147,31 +147,11 @@ bool validIndex(int i, size_t size)
     return i >= 0 && static_cast<size_t>(i) < size;
 }
 
-// Outputs from this size on are asked of the kernel as huge pages.
-constexpr size_t kHugeOutputBytes = size_t(8) << 20;
-
-// Sizes an output array for a fill in place and gives its items. An array
-// that must grow to a large size is allocated anew and, before its first
-// touch, advised as huge-page memory: a fresh array of a whole mesh's
-// corners otherwise costs one page fault per 4 KiB, which is most of the
-// time of a bulk read.
+// Sizes an output array for a fill in place and gives its items.
 template <class T>
 T* sizeForFill(std::vector<T>& items, size_t count)
 {
-    if (count > items.capacity() && count * sizeof(T) >= kHugeOutputBytes) {
-        std::vector<T>().swap(items);
-        items.reserve(count);
-#if defined(__linux__)
-        static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        const uintptr_t start = (reinterpret_cast<uintptr_t>(items.data()) + page - 1) & ~(page - 1);
-        const uintptr_t end = reinterpret_cast<uintptr_t>(items.data() + count);
-        if (end > start) {
-            madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-        }
-#endif
-    }
-    items.resize(count);
-    return items.data();
+    return hoxa::HostFreshArray::sizeForFill(items, count);
 }
 
 } // namespace
@@ -413,6 +393,21 @@ HStatus HFnMesh::getVertices(HIntArray& counts, HIntArray& list) const
     });
 }
 
+HStatus HFnMesh::getRawVertices(const int*& counts, int& polygonCount, const int*& list, int& connectCount) const
+{
+    counts = nullptr;
+    list = nullptr;
+    polygonCount = 0;
+    connectCount = 0;
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        polygonCount = static_cast<int>(m.counts.size());
+        connectCount = static_cast<int>(m.connects.size());
+        counts = polygonCount > 0 ? m.counts.data() : nullptr;
+        list = connectCount > 0 ? m.connects.data() : nullptr;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
 HStatus HFnMesh::getEdgeVertices(int edgeId, int2& vertexList) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
@@ -432,6 +427,40 @@ HStatus HFnMesh::getEdges(HIntArray& edgeVertices) const
         std::copy(m.edges.begin(), m.edges.begin() + static_cast<std::ptrdiff_t>(count),
                   sizeForFill(edgeVertices.items(), count));
         return HStatus(HStatus::kSuccess);
+    });
+}
+
+namespace {
+
+// A view of an int list of the mesh: pick(mesh, list, size) names the
+// list and how many of its items to show, or refuses (false). Null when
+// there are none to show or the mesh cannot be read.
+template <class Pick>
+const int* rawInts(const std::shared_ptr<hoxa::HostNode>& node, int& count, HStatus* status, Pick pick)
+{
+    const int* items = nullptr;
+    count = 0;
+    hSetStatus(status, withMesh(node, false, [&](HostMesh& m) {
+                   const std::vector<int>* list = nullptr;
+                   size_t size = 0;
+                   if (!pick(m, list, size)) {
+                       return HStatus(HStatus::kInvalidParameter);
+                   }
+                   count = static_cast<int>(std::min(size, list->size()));
+                   items = count > 0 ? list->data() : nullptr;
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return items;
+}
+
+} // namespace
+
+const int* HFnMesh::getRawEdges(int& count, HStatus* status) const
+{
+    return rawInts(hostNode(), count, status, [](HostMesh& m, const std::vector<int>*& list, size_t& size) {
+        list = &m.edges;
+        size = m.edges.size() / 2 * 2;
+        return true;
     });
 }
 
@@ -476,6 +505,15 @@ HStatus HFnMesh::getEdgeSmoothing(HIntArray& smoothing) const
             items[e] = e < m.edgeSmooth.size() && m.edgeSmooth[e] != 0 ? 1 : 0;
         }
         return HStatus(HStatus::kSuccess);
+    });
+}
+
+const int* HFnMesh::getRawEdgeSmoothing(int& count, HStatus* status) const
+{
+    return rawInts(hostNode(), count, status, [](HostMesh& m, const std::vector<int>*& list, size_t& size) {
+        list = &m.edgeSmooth;
+        size = m.edges.size() / 2;
+        return true;
     });
 }
 
@@ -680,6 +718,19 @@ HStatus HFnMesh::getPolygonUVid(int polygonId, int vertex, int& uvId, const HStr
         }
         uvId = id;
         return HStatus(HStatus::kSuccess);
+    });
+}
+
+const int* HFnMesh::getRawUVIds(int& count, const HString* uvSet, HStatus* status) const
+{
+    return rawInts(hostNode(), count, status, [&](HostMesh& m, const std::vector<int>*& list, size_t& size) {
+        const HostMesh::UVSet* set = findSet(m, uvSet);
+        if (!set) {
+            return false;
+        }
+        list = &set->ids;
+        size = m.connects.size();
+        return true;
     });
 }
 
@@ -958,31 +1009,36 @@ int HFnMesh::numNormals(HStatus* status) const
 HStatus HFnMesh::getNormals(HFloatVectorArray& out, HSpace::Space) const
 {
     return withMesh(hostNode(), false, [&](HostMesh& m) {
-        size_t total = 0;
-        for (int count : m.counts) {
-            total += static_cast<size_t>(count > 0 ? count : 0);
-        }
+        const std::vector<float>& evaluated = m.evaluatedNormals();
+        const size_t total = evaluated.size() / 3;
         HFloatVector* items = sizeForFill(out.items(), total);
-        // Face-vertices are numbered polygon after polygon: at is the
-        // face-vertex of corner c of polygon f. A locked normal is read
-        // where it is kept; the others follow the mesh.
-        size_t at = 0;
-        for (size_t f = 0; f < m.counts.size(); ++f) {
-            const size_t corners = static_cast<size_t>(m.counts[f] > 0 ? m.counts[f] : 0);
-            for (size_t c = 0; c < corners; ++c, ++at) {
-                double n[3];
-                if (at < m.normalLocked.size() && m.normalLocked[at] && at * 3 + 2 < m.normals.size()) {
-                    n[0] = m.normals[at * 3];
-                    n[1] = m.normals[at * 3 + 1];
-                    n[2] = m.normals[at * 3 + 2];
-                } else {
-                    m.faceVertexNormal(f, c, n);
-                }
-                items[at] = HFloatVector(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]));
-            }
+        const float* n = evaluated.data();
+        for (size_t i = 0; i < total; ++i, n += 3) {
+            items[i] = HFloatVector(n[0], n[1], n[2]);
         }
         return HStatus(HStatus::kSuccess);
     });
+}
+
+const float* HFnMesh::getRawNormals(int& count, HStatus* status) const
+{
+    const float* normals = nullptr;
+    count = 0;
+    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
+                   const std::vector<float>& evaluated = m.evaluatedNormals();
+                   count = static_cast<int>(evaluated.size() / 3);
+                   normals = count > 0 ? evaluated.data() : nullptr;
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return normals;
+}
+
+bool HFnMesh::normalIdsAreFaceVertices(HStatus* status) const
+{
+    HStatus read;
+    meshCount(hostNode(), &read, [](const HostMesh&) { return 0; });
+    hSetStatus(status, read);
+    return static_cast<bool>(read);
 }
 
 HStatus HFnMesh::getNormalIds(HIntArray& normalIdCounts, HIntArray& normalIds) const

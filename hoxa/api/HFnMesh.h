@@ -70,16 +70,31 @@ public:
     int polygonVertexCount(int polygonId, HStatus* status = nullptr) const;
     HStatus getPolygonVertices(int polygonId, HIntArray& vertexList) const;
     HStatus getVertices(HIntArray& vertexCount, HIntArray& vertexList) const;
+    // The polygons where the host keeps them, read without a copy: the
+    // corner count of each of polygonCount polygons and, polygon by
+    // polygon, the vertex ids of their connectCount corners, as getVertices
+    // gives them. Valid as getRawPoints; nulls and counts 0 when the mesh
+    // cannot be read.
+    HStatus getRawVertices(const int*& vertexCount, int& polygonCount, const int*& vertexList, int& connectCount) const;
     HStatus getEdgeVertices(int edgeId, int2& vertexList) const;
     // Both vertex ids of every edge, edge by edge: two entries per edge,
     // as getEdgeVertices gives them.
     HStatus getEdges(HIntArray& edgeVertices) const;
+    // The same where the host keeps them, read without a copy: count ids,
+    // two per edge. Valid as getRawPoints; null (count 0) when the mesh
+    // cannot be read.
+    const int* getRawEdges(int& count, HStatus* status = nullptr) const;
     // The edges of a polygon, in the order of its sides.
     HStatus getPolygonEdges(int polygonId, HIntArray& edgeList) const;
     bool isEdgeSmooth(int edgeId, HStatus* status = nullptr) const;
     // The smoothing of every edge, edge by edge: 1 for a smooth (soft)
     // edge, 0 for a hard one.
     HStatus getEdgeSmoothing(HIntArray& smoothing) const;
+    // The smoothing where the host keeps it, read without a copy: nonzero
+    // for a smooth edge, for the first count edges; edges from count on
+    // are hard. Valid as getRawPoints; null (count 0) when the mesh cannot
+    // be read.
+    const int* getRawEdgeSmoothing(int& count, HStatus* status = nullptr) const;
     HStatus setEdgeSmoothing(int edgeId, bool smooth = true);
     HStatus cleanupEdgeSmoothing();
     // Polygons with holes are not made by this host: always none.
@@ -105,6 +120,12 @@ public:
     // polygon the UV ids of those corners in corner order: the ids for
     // which getPolygonUVid succeeds.
     HStatus getAssignedUVs(HIntArray& uvCounts, HIntArray& uvIds, const HString* uvSet = nullptr) const;
+    // The UV id of every face-vertex where the host keeps them, read
+    // without a copy: count ids, polygon by polygon, corner by corner, a
+    // negative one for a corner without a UV (getPolygonUVid fails for
+    // it), and none past count. Valid as getRawPoints; null (count 0) when
+    // the mesh or the set cannot be read.
+    const int* getRawUVIds(int& count, const HString* uvSet = nullptr, HStatus* status = nullptr) const;
 
     // UV sets linked to textures (uvLink).
     HStatus getAssociatedUVSetTextures(const HString& uvSetName, HObjectArray& textures) const;
@@ -115,6 +136,16 @@ public:
     int numNormals(HStatus* status = nullptr) const;
     // Every normal by its id, filling the array in place, sized once.
     HStatus getNormals(HFloatVectorArray& normals, HSpace::Space space = HSpace::kObject) const;
+    // The normals where the host keeps them once evaluated, read without a
+    // copy: x, y and z of each of count normals in object space, by id, as
+    // getNormals gives them. Valid until this or another mesh is next read
+    // or changed; null (count 0) when the mesh cannot be read or has none.
+    const float* getRawNormals(int& count, HStatus* status = nullptr) const;
+    // True when every normal id is the face-vertex index, as on every mesh
+    // of this host: getNormalIds then gives each polygon's corner count and
+    // 0, 1, 2... in corner order, and need not be read. False when the
+    // mesh cannot be read.
+    bool normalIdsAreFaceVertices(HStatus* status = nullptr) const;
     HStatus getFaceNormalIds(int polygonId, HIntArray& normalIds) const;
     // Per polygon its number of corners, and polygon by polygon the normal
     // id of each corner: getFaceNormalIds of every polygon in one call.

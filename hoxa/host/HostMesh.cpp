@@ -1,6 +1,7 @@
 #include "host/HostMesh.h"
 
 #include "host/HostAttribute.h"
+#include "host/HostFreshArray.h"
 #include "host/HostNode.h"
 #include "values/HostPlugAddress.h"
 #include "host/HostScene.h"
@@ -177,6 +178,7 @@ int HostMesh::findEdge(int a, int b) const
 void HostMesh::buildEdges()
 {
     mIndex.reset();
+    dropEvaluatedNormals();
     edges.clear();
     // Calls side(a, b) for every side of every face, in order.
     auto forSides = [this](auto side) {
@@ -257,6 +259,7 @@ bool HostMesh::setTopology(std::vector<double> newPoints, std::vector<int> newCo
     counts = std::move(newCounts);
     connects = std::move(newConnects);
     mIndex.reset();
+    dropEvaluatedNormals();
     buildEdges();
     for (auto& set : uvSets) {
         set.ids.assign(connects.size(), -1);
@@ -267,6 +270,7 @@ bool HostMesh::setTopology(std::vector<double> newPoints, std::vector<int> newCo
 
 void HostMesh::resetLook()
 {
+    dropEvaluatedNormals();
     normals.assign(connects.size() * 3, 0.0);
     normalLocked.assign(connects.size(), 0);
     colors.assign(connects.size() * 4, 0.0f);
@@ -390,6 +394,46 @@ void HostMesh::faceVertexNormal(size_t face, size_t corner, double out[3]) const
     }
 }
 
+const std::vector<float>& HostMesh::evaluatedNormals() const
+{
+    EvaluatedNormals& kept = mEvaluatedNormals;
+    if (kept.current) {
+        return kept.values;
+    }
+    size_t total = 0;
+    for (int count : counts) {
+        total += static_cast<size_t>(count > 0 ? count : 0);
+    }
+    // Face-vertices are numbered polygon after polygon: at is the
+    // face-vertex of corner c of polygon f. A locked normal is read where
+    // it is kept; the others follow the mesh.
+    float* out = HostFreshArray::sizeForFill(kept.values, total * 3);
+    size_t at = 0;
+    for (size_t f = 0; f < counts.size(); ++f) {
+        const size_t corners = static_cast<size_t>(counts[f] > 0 ? counts[f] : 0);
+        for (size_t c = 0; c < corners; ++c, ++at, out += 3) {
+            double n[3];
+            if (at < normalLocked.size() && normalLocked[at] && at * 3 + 2 < normals.size()) {
+                n[0] = normals[at * 3];
+                n[1] = normals[at * 3 + 1];
+                n[2] = normals[at * 3 + 2];
+            } else {
+                faceVertexNormal(f, c, n);
+            }
+            out[0] = static_cast<float>(n[0]);
+            out[1] = static_cast<float>(n[1]);
+            out[2] = static_cast<float>(n[2]);
+        }
+    }
+    kept.current = true;
+    return kept.values;
+}
+
+void HostMesh::dropEvaluatedNormals()
+{
+    mEvaluatedNormals.current = false;
+}
+
 HostMesh::UVSet* HostMesh::uvSet(const std::string& name)
 {
     for (auto& s : uvSets) {
@@ -479,6 +523,7 @@ void HostMesh::loadLook(const HostScene& scene, const std::shared_ptr<HostNode>&
     // Saved as: face-vertex count, then per face-vertex the lock flag, the
     // normal, the colour flag and the colour. Anything that does not fit
     // the mesh is dropped.
+    dropEvaluatedNormals();
     HostValue look;
     HostPlugAddress lookPlug = plugOf(scene, node, "meshLook");
     size_t n = connects.size();

@@ -91,6 +91,15 @@ public:
     std::vector<size_t> faceVerticesOf(int vertex) const;
     // Face of a face-vertex index.
     size_t faceOfFaceVertex(size_t faceVertex) const;
+    // The normal of every face-vertex (faceVertexNormal of each, x, y and z
+    // as float, polygon by polygon), evaluated on first use and then kept,
+    // as a host keeps the normals it draws with, until the mesh changes.
+    // The methods here that change the mesh and HostScene::noteLiveMeshChanged
+    // drop them; a copy of a mesh starts without them (a copy is made to be
+    // changed). Valid until the mesh is next changed.
+    const std::vector<float>& evaluatedNormals() const;
+    // Forgets the evaluated normals; the next read evaluates them anew.
+    void dropEvaluatedNormals();
 
     std::vector<double> normals;   // x, y, z per face-vertex (when locked)
     std::vector<int> normalLocked; // per face-vertex
@@ -138,6 +147,36 @@ private:
     };
     const Index& index() const;
     mutable std::shared_ptr<const Index> mIndex;
+
+    // The evaluated normals and whether they are current. A copy or a copy
+    // assignment of the mesh leaves them out; a move takes them along with
+    // the mesh they were evaluated from.
+    struct EvaluatedNormals
+    {
+        EvaluatedNormals() = default;
+        EvaluatedNormals(const EvaluatedNormals&) {}
+        EvaluatedNormals(EvaluatedNormals&& other) noexcept : current(other.current), values(std::move(other.values))
+        {
+            other.current = false;
+        }
+        EvaluatedNormals& operator=(const EvaluatedNormals&)
+        {
+            current = false;
+            return *this;
+        }
+        EvaluatedNormals& operator=(EvaluatedNormals&& other) noexcept
+        {
+            current = other.current;
+            values = std::move(other.values);
+            other.current = false;
+            return *this;
+        }
+        ~EvaluatedNormals() = default;
+
+        bool current = false;
+        std::vector<float> values;
+    };
+    mutable EvaluatedNormals mEvaluatedNormals;
 };
 
 } // namespace hoxa

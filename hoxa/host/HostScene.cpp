@@ -1108,6 +1108,9 @@ void HostScene::dropLive(HostNode& node, int which)
 
 void HostScene::noteLiveMeshChanged(HostNode& node)
 {
+    if (node.liveMesh) {
+        node.liveMesh->dropEvaluatedNormals();
+    }
     node.liveMeshAhead = true;
     countValueChange(node);
 }

@@ -133,9 +133,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
 
     // Normals go by control point unless the host has more of them than
     // vertices (split normals need one per polygon corner).
-    HFloatVectorArray normals;
-    fnMesh.getNormals(normals, HSpace::kObject);
-    const bool byControlPoint = vertexCount >= static_cast<int>(normals.length());
+    const bool byControlPoint = vertexCount >= fnMesh.numNormals();
     const unsigned int instance = meshPath.instanceNumber();
     if (byControlPoint)
         mesh->InitNormals(0);
@@ -186,25 +184,33 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     // read in bulk from the mesh of the path: each polygon keeps at most as
     // many corners as the shape gives it.
     {
-        HIntArray counts;
-        HIntArray connects;
         HIntArray normalCounts;
         HIntArray normalIds;
         HFnMesh walked(meshPath, &status);
-        if (status)
-            status = walked.getVertices(counts, connects);
-        if (status)
-            status = walked.getNormalIds(normalCounts, normalIds);
+        const bool sameShape = status && walked.object() == shape;
         // The shape's corner counts, read only when the shape is another
-        // node than the mesh of the path.
+        // node than the mesh of the path, and first: the path's corners are
+        // read where the host keeps them, valid until another mesh is read.
         HIntArray shapeCounts;
         HIntArray shapeConnects;
-        if (!(walked.object() == shape))
+        if (status && !sameShape)
             shapeMesh.getVertices(shapeCounts, shapeConnects);
-        const int polygons = status ? static_cast<int>(counts.length()) : 0;
-        const std::vector<int>& fullSizes = counts.items();
-        const std::vector<int>& vertexList = connects.items();
-        const std::vector<int>& shapeSizes = walked.object() == shape ? counts.items() : shapeCounts.items();
+        // Normal ids are read only from a host that does not number the
+        // normals by corner.
+        const bool idsAreCorners = status && walked.normalIdsAreFaceVertices();
+        if (status && !idsAreCorners)
+            status = walked.getNormalIds(normalCounts, normalIds);
+        const int* hostSizes = nullptr;
+        const int* vertexList = nullptr;
+        int polygons = 0;
+        int vertexListSize = 0;
+        if (status)
+            status = walked.getRawVertices(hostSizes, polygons, vertexList, vertexListSize);
+        if (!status)
+            polygons = 0;
+        // The corner counts are kept: the normals below are read after them.
+        const std::vector<int> fullSizes(hostSizes, hostSizes + polygons);
+        const std::vector<int>& shapeSizes = sameShape ? fullSizes : shapeCounts.items();
         // When every polygon keeps all its corners, the host's lists are
         // the mesh's as they are; otherwise the kept corners are gathered.
         size_t total = 0;
@@ -215,19 +221,20 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                 size >= 0 && static_cast<size_t>(p) < shapeSizes.size() && shapeSizes[static_cast<size_t>(p)] >= size;
             total += static_cast<size_t>(size > 0 ? size : 0);
         }
-        whole = whole && total == vertexList.size();
+        whole = whole && total == static_cast<size_t>(vertexListSize);
         std::vector<int> keptSizes;
         std::vector<int> keptCorners;
         if (!whole) {
             keptSizes.assign(static_cast<size_t>(polygons), 0);
-            keptCorners.reserve(vertexList.size());
+            keptCorners.reserve(static_cast<size_t>(vertexListSize));
             size_t offset = 0;
             for (int p = 0; p < polygons; ++p) {
                 const int full = fullSizes[static_cast<size_t>(p)] > 0 ? fullSizes[static_cast<size_t>(p)] : 0;
                 int size = static_cast<size_t>(p) < shapeSizes.size() ? shapeSizes[static_cast<size_t>(p)] : 0;
                 if (size > full)
                     size = full;
-                for (int c = 0; c < size && offset + static_cast<size_t>(c) < vertexList.size(); ++c) {
+                for (int c = 0; c < size && offset + static_cast<size_t>(c) < static_cast<size_t>(vertexListSize);
+                     ++c) {
                     keptCorners.push_back(vertexList[offset + static_cast<size_t>(c)]);
                     ++keptSizes[static_cast<size_t>(p)];
                 }
@@ -235,7 +242,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             }
         }
         const int* sizes = whole ? fullSizes.data() : keptSizes.data();
-        const int* corners = whole ? vertexList.data() : keptCorners.data();
+        const int* corners = whole ? vertexList : keptCorners.data();
         if (!mesh->AddPolygons(sizes, polygons, corners)) {
             int corner = 0;
             for (int p = 0; p < polygons; ++p) {
@@ -245,22 +252,32 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                 mesh->EndPolygon();
             }
         }
-        // Each kept corner takes the normal of its normal id.
+        // Each kept corner takes the normal of its normal id (its place
+        // among the host's corners when the host numbers normals so), read
+        // where the host keeps its normals, after every other read of a
+        // mesh here.
         if (VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals()) {
             FillElementArray(*direct, [&](VQmtVector4* slots, int slotCount) {
+                const std::vector<int>& idCounts = idsAreCorners ? fullSizes : normalCounts.items();
                 const std::vector<int>& idList = normalIds.items();
-                const int normalCount = static_cast<int>(normals.length());
+                int normalCount = 0;
+                const float* normals = fnMesh.getRawNormals(normalCount);
+                if (normals == nullptr)
+                    return;
                 int corner = 0;
                 size_t normalOffset = 0;
                 for (int p = 0; p < polygons && corner < slotCount; ++p) {
-                    const int ids =
-                        normalCounts[static_cast<unsigned int>(p)] > 0 ? normalCounts[static_cast<unsigned int>(p)] : 0;
+                    const int ids = static_cast<size_t>(p) < idCounts.size() && idCounts[static_cast<size_t>(p)] > 0
+                                        ? idCounts[static_cast<size_t>(p)]
+                                        : 0;
                     for (int c = 0; c < sizes[p] && corner < slotCount; ++c, ++corner) {
                         const size_t at = normalOffset + static_cast<size_t>(c);
-                        const int id = c < ids && at < idList.size() ? idList[at] : -1;
+                        int id = -1;
+                        if (c < ids)
+                            id = idsAreCorners ? static_cast<int>(at) : at < idList.size() ? idList[at] : -1;
                         if (id >= 0 && id < normalCount) {
-                            const HFloatVector& n = normals[static_cast<unsigned int>(id)];
-                            slots[corner] = VQmtVector4(n.x, n.y, n.z, 1.0);
+                            const float* n = normals + 3 * static_cast<size_t>(id);
+                            slots[corner] = VQmtVector4(n[0], n[1], n[2], 1.0);
                         }
                     }
                     normalOffset += static_cast<size_t>(ids);

@@ -71,15 +71,14 @@ void CopyUVElement(VQmtLayerElementUV* element, const HString& name, VQmtLayerEl
 // that starts at the corner where it first appears, found in one pass
 // over the corners with no lookup table. False when the host's order is
 // another (the slots written so far are written again by the caller).
-bool FillEdgesInCornerOrder(VQmtMesh* mesh, const HIntArray& ends, int count)
+bool FillEdgesInCornerOrder(VQmtMesh* mesh, const int* pairs, int endCount, int count)
 {
     if (count <= 0)
         return count == 0;
     int* slots = mesh->GetMeshEdges();
     const int* corners = mesh->GetPolygonVertices();
-    if (slots == nullptr || corners == nullptr || ends.length() < 2 * static_cast<unsigned int>(count))
+    if (slots == nullptr || corners == nullptr || pairs == nullptr || endCount / 2 < count)
         return false;
-    const std::vector<int>& pairs = ends.items();
     const int vertexCount = mesh->GetPolygonVertexCount();
     int next = 0;
     for (int p = 0; p < mesh->GetPolygonCount() && next < count; ++p) {
@@ -313,46 +312,38 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
             }
             if (!sizesRead)
                 readSizes();
-            // The UV ids of the mapped corners in one read: a polygon has
-            // all its corners mapped or none, but for one with only some
-            // mapped (its other UVs dropped) each corner is asked.
-            HIntArray uvCounts;
-            HIntArray uvIds;
-            if (!fnMesh.getAssignedUVs(uvCounts, uvIds, &name)) {
-                uvCounts.clear();
-                uvIds.clear();
-            }
-            const std::vector<int>& ids = uvIds.items();
+            // The UV id of every corner, read where the host keeps them;
+            // a corner without a UV, or past the host's list, takes -1.
             const int sized = std::min(polygonCount, static_cast<int>(polygonSizes.size()));
             size_t total = 0;
             for (int p = 0; p < sized; ++p)
                 total += static_cast<size_t>(std::max(polygonSizes[static_cast<size_t>(p)], 0));
             VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
             indices.SetCount(static_cast<int>(total));
+            // The host's ids go polygon by polygon over all the host's
+            // corners.
             FillElementArray(indices, [&](int* corners, int slots) {
+                const int* hostSizes = nullptr;
+                const int* hostCorners = nullptr;
+                int hostPolygons = 0;
+                int hostCornerCount = 0;
+                fnMesh.getRawVertices(hostSizes, hostPolygons, hostCorners, hostCornerCount);
+                int idCount = 0;
+                const int* ids = fnMesh.getRawUVIds(idCount, &name);
                 int at = 0;
-                size_t next = 0;
+                size_t offset = 0;
                 for (int p = 0; p < sized && at < slots; ++p) {
-                    const int size = polygonSizes[static_cast<size_t>(p)];
-                    const int mapped =
-                        p < static_cast<int>(uvCounts.length()) ? uvCounts[static_cast<unsigned int>(p)] : 0;
-                    const int take = std::min(size, slots - at);
-                    if (size > 0 && mapped == size && next + static_cast<size_t>(size) <= ids.size()) {
-                        std::copy(ids.begin() + static_cast<std::ptrdiff_t>(next),
-                                  ids.begin() + static_cast<std::ptrdiff_t>(next + static_cast<size_t>(take)),
-                                  corners + at);
-                    } else if (size > 0 && mapped == 0 && p < static_cast<int>(uvCounts.length())) {
-                        std::fill(corners + at, corners + at + take, -1);
-                    } else {
-                        for (int c = 0; c < take; ++c) {
-                            int id = -1;
-                            if (!fnMesh.getPolygonUVid(p, c, id, &name))
-                                id = -1;
-                            corners[at + c] = id;
-                        }
+                    const int take = std::min(polygonSizes[static_cast<size_t>(p)], slots - at);
+                    for (int c = 0; c < take; ++c) {
+                        const size_t corner = offset + static_cast<size_t>(c);
+                        const bool held = ids != nullptr && p < hostPolygons && c < hostSizes[p] &&
+                                          corner < static_cast<size_t>(idCount);
+                        const int id = held ? ids[corner] : -1;
+                        corners[at + c] = id >= 0 ? id : -1;
                     }
                     at += std::max(take, 0);
-                    next += static_cast<size_t>(mapped > 0 ? mapped : 0);
+                    if (p < hostPolygons)
+                        offset += static_cast<size_t>(std::max(hostSizes[p], 0));
                 }
             });
         };
@@ -423,17 +414,18 @@ bool QmtHoxaExport::SetMeshEdges(VQmtMesh* mesh, HFnMesh& fnMesh) const
     if (mesh == nullptr)
         return false;
     const int count = fnMesh.numEdges();
-    // Both ends of every edge in one read; an edge the read misses has
-    // ends 0 and 0.
-    HIntArray ends;
-    fnMesh.getEdges(ends);
+    // Both ends of every edge, where the host keeps them; an edge the read
+    // misses has ends 0 and 0.
+    int endCount = 0;
+    const int* ends = fnMesh.getRawEdges(endCount);
     mesh->SetMeshEdgeCount(count);
-    if (FillEdgesInCornerOrder(mesh, ends, count))
+    if (FillEdgesInCornerOrder(mesh, ends, endCount, count))
         return true;
     mesh->BeginAddMeshEdgeIndex();
     for (int i = 0; i < count; ++i) {
-        const unsigned int at = 2 * static_cast<unsigned int>(i);
-        if (mesh->SetMeshEdgeIndex(i, ends[at], ends[at + 1], false) == -1) {
+        const int at = 2 * i;
+        const bool read = ends != nullptr && at + 1 < endCount;
+        if (mesh->SetMeshEdgeIndex(i, read ? ends[at] : 0, read ? ends[at + 1] : 0, false) == -1) {
             mesh->EndAddMeshEdgeIndex();
             mesh->SetMeshEdgeCount(0);
             return false;
@@ -459,14 +451,16 @@ bool QmtHoxaExport::SetEdgeSmoothing(VQmtMesh* mesh, HFnMesh& fnMesh)
         element = VQmtLayerElementSmoothing::Create(mesh, "");
     layer->SetSmoothing(element);
     element->SetMappingMode(VQmtLayerElement::eByEdge);
-    HIntArray smoothing;
-    fnMesh.getEdgeSmoothing(smoothing);
     VQmtLayerElementArrayTemplate<int>& direct = element->GetDirectArray();
     direct.Resize(count);
-    // An edge the read misses counts as hard.
+    // Read where the host keeps it; an edge the read misses counts as hard.
     FillElementArray(direct, [&](int* items, int slots) {
-        for (int i = 0; i < slots; ++i)
-            items[i] = smoothing[static_cast<unsigned int>(i)] != 0 ? 1 : 0;
+        int smoothCount = 0;
+        const int* smoothing = fnMesh.getRawEdgeSmoothing(smoothCount);
+        const int read = smoothing != nullptr ? std::min(slots, smoothCount) : 0;
+        for (int i = 0; i < read; ++i)
+            items[i] = smoothing[i] != 0 ? 1 : 0;
+        std::fill(items + read, items + slots, 0);
     });
     return true;
 }

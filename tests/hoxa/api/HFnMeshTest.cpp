@@ -621,6 +621,28 @@ void ExpectBulkReadsMatchItemReads(const HFnMesh& mesh)
     }
     EXPECT_GT(soft, 0);
     EXPECT_LT(soft, edges);
+    // The same where the host keeps them.
+    int endCount = -1;
+    const int* rawEnds = mesh.getRawEdges(endCount);
+    ASSERT_NE(rawEnds, nullptr);
+    EXPECT_EQ(std::vector<int>(rawEnds, rawEnds + endCount), edgeVertices.items());
+    int smoothCount = -1;
+    const int* rawSmooth = mesh.getRawEdgeSmoothing(smoothCount);
+    ASSERT_NE(rawSmooth, nullptr);
+    ASSERT_EQ(smoothCount, edges);
+    for (int e = 0; e < edges; ++e)
+        EXPECT_EQ(rawSmooth[e] != 0 ? 1 : 0, smoothing[static_cast<unsigned int>(e)]) << e;
+    HIntArray counts(3, 3);
+    HIntArray connects(2, 2);
+    ASSERT_TRUE(mesh.getVertices(counts, connects));
+    const int* rawCounts = nullptr;
+    const int* rawConnects = nullptr;
+    int polygonCount = -1;
+    int connectCount = -1;
+    ASSERT_TRUE(mesh.getRawVertices(rawCounts, polygonCount, rawConnects, connectCount));
+    ASSERT_EQ(polygonCount, polygons);
+    EXPECT_EQ(std::vector<int>(rawCounts, rawCounts + polygonCount), counts.items());
+    EXPECT_EQ(std::vector<int>(rawConnects, rawConnects + connectCount), connects.items());
 
     HPointArray points(40, HPoint(9, 9, 9));
     HFloatPointArray floatPoints(1, HFloatPoint(9, 9, 9, 9));
@@ -672,6 +694,16 @@ void ExpectBulkReadsMatchItemReads(const HFnMesh& mesh)
         }
     }
     EXPECT_EQ(corner, normalIds.length());
+    // The kept normals, by the same ids, which are the corners' places.
+    EXPECT_TRUE(mesh.normalIdsAreFaceVertices());
+    for (unsigned int i = 0; i < normalIds.length(); ++i)
+        EXPECT_EQ(normalIds[i], static_cast<int>(i));
+    int normalCount = -1;
+    const float* rawNormals = mesh.getRawNormals(normalCount);
+    ASSERT_NE(rawNormals, nullptr);
+    ASSERT_EQ(static_cast<unsigned int>(normalCount), normals.length());
+    for (unsigned int i = 0; i < normals.length(); ++i)
+        EXPECT_EQ(HFloatVector(rawNormals[3 * i], rawNormals[3 * i + 1], rawNormals[3 * i + 2]), normals[i]) << i;
 
     // Colour indices, corner by corner.
     HIntArray colorIndices(3, 8);
@@ -712,11 +744,32 @@ void ExpectBulkReadsMatchItemReads(const HFnMesh& mesh)
             EXPECT_EQ(assigned, uvCounts[static_cast<unsigned int>(p)]) << p;
         }
         EXPECT_EQ(next, uvIds.length());
+        // Where the host keeps them: every corner's id, negative where
+        // getPolygonUVid fails.
+        int idCount = -1;
+        const int* rawIds = mesh.getRawUVIds(idCount, set);
+        ASSERT_NE(rawIds, nullptr);
+        ASSERT_EQ(static_cast<unsigned int>(idCount), corner);
+        int at = 0;
+        for (int p = 0; p < polygons; ++p) {
+            for (int c = 0; c < mesh.polygonVertexCount(p); ++c, ++at) {
+                int id = -1;
+                if (mesh.getPolygonUVid(p, c, id, set))
+                    EXPECT_EQ(rawIds[at], id) << p << " " << c;
+                else
+                    EXPECT_LT(rawIds[at], 0) << p << " " << c;
+            }
+        }
     }
     HIntArray uvCounts;
     HIntArray uvIds;
     const HString missing("missing");
     EXPECT_EQ(HStatus::kInvalidParameter, mesh.getAssignedUVs(uvCounts, uvIds, &missing).statusCode());
+    int missingCount = -1;
+    HStatus missingStatus;
+    EXPECT_EQ(mesh.getRawUVIds(missingCount, &missing, &missingStatus), nullptr);
+    EXPECT_EQ(missingCount, 0);
+    EXPECT_EQ(HStatus::kInvalidParameter, missingStatus.statusCode());
 
     // Blind data: the components holding data of each type (or any), and
     // each attribute's components and values, by long and short name.

@@ -2,6 +2,7 @@
 // node plays into a mesh, and damaged cache files.
 
 #include "../api/DeformerTestScene.h"
+#include "../api/MeshCornerNormals.h"
 
 #include "host/HostCache.h"
 #include "host/HostCacheData.h"
@@ -173,6 +174,44 @@ TEST_F(CacheFileTest, AttachedCachePlaysIntoTheMeshOverTime)
     // A disabled cache leaves the mesh's own points.
     run("setAttr cacheFile1.enable 0");
     expectNear(still, bodyPointsAt(2), "disabled");
+}
+
+// The normals the host keeps for a mesh a cache plays follow the points of
+// the current frame: read at one frame, then at another where the body is
+// bent, they are the bent body's, corner by corner.
+TEST_F(CacheFileTest, NormalsOfAPlayedMeshFollowTheFrame)
+{
+    HostCache::Frames frames;
+    frames.distribution = HostCacheDescription::kOneFile;
+    frames.times = {250, 500};
+    frames.channels = {"bodyShape"};
+    std::vector<double> bent = shifted(0);
+    bent[3 * 1 + 2] += 3.0; // point 1 raised
+    bent[3 * 5 + 1] -= 1.5; // point 5 lowered
+    frames.points = {{shifted(0)}, {bent}};
+    std::string error;
+    ASSERT_TRUE(HostCache::write(folder, "bending", frames, error)) << error;
+    run("cacheFile -attachFile -dir \"" + folder + "\" -fileName bending -points body");
+
+    auto normalsAt = [&](double frame, std::vector<float>& kept, std::vector<float>& corners) {
+        run("currentTime " + std::to_string(frame));
+        HFnMesh mesh(hoxa::HoxaTestHost::node("bodyShape"));
+        kept = MeshCornerNormals::kept(mesh);
+        corners = MeshCornerNormals::evaluated(mesh);
+    };
+    std::vector<float> first;
+    std::vector<float> firstCorners;
+    normalsAt(1, first, firstCorners);
+    EXPECT_EQ(first, firstCorners);
+    std::vector<float> second;
+    std::vector<float> secondCorners;
+    normalsAt(2, second, secondCorners);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, secondCorners);
+    std::vector<float> back;
+    std::vector<float> backCorners;
+    normalsAt(1, back, backCorners);
+    EXPECT_EQ(back, first);
 }
 
 TEST_F(CacheFileTest, CommandSamplesWhatTheMeshPlaysInEitherLayout)

@@ -2,6 +2,7 @@
 // polygon, UV sets, edges and smoothing, vertex colours and blind data.
 
 #include "GeometryTestHost.h"
+#include "../../hoxa/api/MeshCornerNormals.h"
 
 #include "api/HColor.h"
 #include "api/HStringArray.h"
@@ -52,6 +53,40 @@ TEST_F(GeometryExportTest, MeshPointsPolygonsAndNormalsByCorner)
     for (int i = 0; i < 8; ++i)
         EXPECT_DOUBLE_EQ(normals->GetDirectArray().GetAt(i)[2], 1.0) << i;
     EXPECT_TRUE(Node("plane")->GetShadingMode() == VQmtNode::eTextureShading);
+}
+
+// A mesh exported, changed (a point lifted, its edges made soft) and
+// exported again: the second export writes the changed mesh's normals,
+// corner by corner as the host gives them, not those it kept from the first.
+TEST_F(GeometryExportTest, ALaterExportWritesTheNormalsOfTheChangedMesh)
+{
+    MakeTwoQuads("plane");
+    HFnMesh host(HoxaTestHost::node("planeShape"));
+    auto exported = [&] {
+        mExport.reset();
+        BuildGeometry();
+        std::vector<double> values;
+        VQmtMesh* mesh = Mesh("plane");
+        const VQmtLayerElementNormal* normals = mesh != nullptr ? mesh->GetLayer(0)->GetNormals() : nullptr;
+        EXPECT_NE(normals, nullptr);
+        for (int i = 0; normals != nullptr && i < normals->GetDirectArray().GetCount(); ++i) {
+            const VQmtVector4 n = normals->GetDirectArray().GetAt(i);
+            values.insert(values.end(), {n[0], n[1], n[2]});
+        }
+        return values;
+    };
+    auto hostNormals = [&] {
+        const std::vector<float> corners = MeshCornerNormals::evaluated(host);
+        return std::vector<double>(corners.begin(), corners.end());
+    };
+    const std::vector<double> first = exported();
+    EXPECT_EQ(first, hostNormals());
+    ASSERT_TRUE(host.setPoint(4, HPoint(1, 1, 0.75)));
+    for (int e = 0; e < host.numEdges(); ++e)
+        ASSERT_TRUE(host.setEdgeSmoothing(e, true));
+    const std::vector<double> second = exported();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, hostNormals());
 }
 
 TEST_F(GeometryExportTest, TwoShadersGiveMaterialsByPolygonAndOneShaderAllSame)
