@@ -263,6 +263,10 @@ Row MeasureSize(int n, const std::string& folder)
     PrintTime("library writer alone", row.mWriter, n);
     PrintTime("plug-in import command", row.mImport, n);
     PrintTime("library reader alone", row.mReader, n);
+    if (row.mImport.mPeakKb >= 0 && row.mReader.mPeakKb >= 0)
+        std::printf("  import peak above the reader's: %+.2f KB/node; import %.2fx the reader's cpu per node\n",
+                    static_cast<double>(row.mImport.mPeakKb - row.mReader.mPeakKb) / n,
+                    row.mReader.mCpu > 0.0 ? row.mImport.mCpu / row.mReader.mCpu : 0.0);
     std::fflush(stdout);
     std::remove(exported.c_str());
     std::remove(rewritten.c_str());

@@ -260,6 +260,25 @@ bool HostAnimCurve::isCurvePlug(const HostPlugAddress& plug)
                        [&](const char* n) { return name == n; });
 }
 
+bool HostAnimCurve::takeSetting(HostNode& node, const HostPlugAddress& plug, const HostValue& value)
+{
+    if (!node.liveCurve || value.kind != HostValue::Kind::Number || plug.levels().size() != 1) {
+        return false;
+    }
+    const std::string& name = plug.attribute()->name;
+    HostAnimCurve& curve = *node.liveCurve;
+    if (name == "preInfinity") {
+        curve.preInfinity = animCurveValidInfinity(value.number);
+    } else if (name == "postInfinity") {
+        curve.postInfinity = animCurveValidInfinity(value.number);
+    } else if (name == "weightedTangents") {
+        curve.weighted = value.number != 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void HostAnimCurve::settle(HostNode& node)
 {
     if (!node.liveCurveAhead) {

@@ -10,6 +10,7 @@ class HostNode;
 class HostPlugAddress;
 class HostScene;
 class HostTypeRegistry;
+struct HostValue;
 
 // The keys of an animation-curve node and their evaluation. The keys live
 // in the node's hidden "keys" plug (a double array, ten values a key), so
@@ -86,6 +87,11 @@ public:
                      const std::function<bool(HostAnimCurve&)>& change);
     // The plug is one a curve is read from.
     static bool isCurvePlug(const HostPlugAddress& plug);
+    // Gives the node's live curve a number set on its infinity or weighting
+    // plug, as reading the plug back would give it; false (nothing done)
+    // for any other plug or value, or without a live curve. The keys stay
+    // where they live: setting an infinity does not write them out.
+    static bool takeSetting(HostNode& node, const HostPlugAddress& plug, const HostValue& value);
     // Writes a live curve's changes to the node's plugs.
     static void settle(HostNode& node);
 

@@ -56,8 +56,16 @@ void HostConnections::add(const Connection& connection)
     const Connection& kept = mBySerial.emplace(serial, connection).first->second;
     kept.source.node()->connectionEnds.push_back(endOf(kept.source, false, serial, &kept));
     kept.destination.node()->connectionEnds.push_back(endOf(kept.destination, true, serial, &kept));
+    // The list all() gives is a second copy of every connection: it is made
+    // when asked for, not kept up while a scene is built.
+    dropList();
+}
+
+void HostConnections::dropList()
+{
     if (!mListStale) {
-        mList.push_back(connection);
+        std::vector<Connection>().swap(mList);
+        mListStale = true;
     }
 }
 
@@ -70,7 +78,7 @@ void HostConnections::erase(std::uint64_t serial)
     dropEnds(*it->second.source.node(), serial);
     dropEnds(*it->second.destination.node(), serial);
     mBySerial.erase(it);
-    mListStale = true;
+    dropList();
 }
 
 template <class Visit>

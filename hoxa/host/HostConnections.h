@@ -50,6 +50,8 @@ public:
 
 private:
     void erase(std::uint64_t serial);
+    // Frees the list all() gave: it is made again when next asked for.
+    void dropList();
     // Calls visit(connection) for the connections, oldest first, that end
     // (atDestination) or start at exactly this plug, until it answers
     // false.
@@ -63,9 +65,9 @@ private:
     // go, as the nodes' ends point to it.
     std::map<std::uint64_t, Connection> mBySerial;
     std::uint64_t mNextSerial = 1;
-    // The list all() gives, made again after a connection is removed.
+    // The list all() gives, made when asked for after a change.
     mutable std::vector<Connection> mList;
-    mutable bool mListStale = false;
+    mutable bool mListStale = true;
 };
 
 } // namespace hoxa

@@ -1029,8 +1029,10 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
     }
     HostNode& node = *plug.node();
     // The other plugs of a live mesh or curve keep what it holds; the value
-    // set replaces it.
-    const int live = settleLiveOf(node, plug);
+    // set replaces it. An infinity or weighting set on a live curve goes
+    // into it as well, and its keys stay where they live (an import sets
+    // both infinities of every curve it makes).
+    const int live = HostAnimCurve::takeSetting(node, plug, value) ? 0 : settleLiveOf(node, plug);
     // A number equal to what the plug reads as without one is not stored
     // (an entry costs more than a hundred bytes, and an import sets many
     // plugs to their defaults); one stored before is dropped.

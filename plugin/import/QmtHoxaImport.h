@@ -169,6 +169,10 @@ public:
     HStatus ImportGeometry();
     HStatus ImportGeometry(QmtHoxaNode* node, bool cameraChild);
     HStatus ImportAnimation(QmtHoxaNode* node);
+    // Frees the keys of the node's translation, rotation and scaling curves
+    // once the host holds them, first noting their times in the interval of
+    // released keys (the timeline still takes them into account).
+    void ReleaseTransformKeys(QmtHoxaNode& node);
 
     // ---- Nodes and transforms: pivots and world transforms --------------------
     void EnablePivotUse(VQmtNode* node);
@@ -326,6 +330,11 @@ public:
     // brought in whatever the marker option says.
     bool mMarkersOnly = false;
     VTime mStartTime;
+    // The times of the keys released after their transfer (mReleasedKeys
+    // tells whether there were any).
+    VTime mReleasedStart;
+    VTime mReleasedStop;
+    bool mReleasedKeys = false;
     bool mIsOldFile = false;
     // 0 unlock every locked attribute, 1 ask, 2 keep them locked.
     int mLockedAttributeAnswer = 1;

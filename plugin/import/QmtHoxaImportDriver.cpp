@@ -78,6 +78,7 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
 {
     // A fresh start: nothing of a previous import survives into this one.
     mShaderImport.Clear();
+    mReleasedKeys = false;
     const bool nativeOptions = options && dynamic_cast<VQmtStreamOptionsQmtReader*>(options) != nullptr;
     if (mScene)
         mScene->Destroy();
@@ -364,7 +365,20 @@ HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
     // timeline; too short an interval leaves the host's range alone.
     VTime start(LLONG_MAX);
     VTime stop(0);
-    if (!(nativeOptions && mRootNode->GetAnimationInterval(start, stop)) && mScene->GetGlobalTimeSettings()) {
+    // The keys already released after their transfer count as the ones
+    // still in the scene do.
+    bool found = false;
+    if (nativeOptions) {
+        found = mRootNode->GetAnimationInterval(start, stop);
+        if (mReleasedKeys) {
+            if (mReleasedStart < start)
+                start = mReleasedStart;
+            if (mReleasedStop > stop)
+                stop = mReleasedStop;
+            found = true;
+        }
+    }
+    if (!found && mScene->GetGlobalTimeSettings()) {
         VTimeSpan span;
         mScene->GetGlobalTimeSettings()->GetTimelineDefautTimeSpan(span);
         start = span.GetStart();

@@ -7,6 +7,7 @@
 #include "core/QmtHoxaSdkManager.h"
 #include "ui/QmtHoxaProgressMeter.h"
 
+#include "animation/fcurve/VFCurve.h"
 #include "api/HFn.h"
 #include "api/HGlobal.h"
 #include "base/diagnostics/VQmtUserNotification.h"
@@ -263,7 +264,8 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
     if (!node)
         return HStatus(HStatus::kSuccess);
     const HDagPath* path = node->GetDagPath();
-    if (path && IsAnimatedTransformPath(*path)) {
+    const bool animated = path && IsAnimatedTransformPath(*path);
+    if (animated) {
         QmtHoxaProgressMeter::Activate(node->GetName());
         switch (AttributeTypeOf(node)) {
         case VQmtNodeAttribute::eMarker:
@@ -314,7 +316,40 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
     }
     for (int i = 0; i < node->GetChildCount(); ++i)
         ImportAnimation(static_cast<QmtHoxaNode*>(node->GetChild(i)));
+    // Only once the children are done: a camera's group takes its transform
+    // animation when the camera below it is handled.
+    if (animated)
+        ReleaseTransformKeys(*node);
     return HStatus(HStatus::kSuccess);
+}
+
+void QmtHoxaImport::ReleaseTransformKeys(QmtHoxaNode& node)
+{
+    // The read scene would otherwise keep every key of a large animation
+    // beside the host's copy until the import ends. A curve on a surface
+    // is also brought in with its surface, which may come later.
+    if (node.GetRootProperty().GetDstObjectCount(VQmtNurbsSurface::ClassId) > 0)
+        return;
+    VQmtProperty* properties[3] = {&node.LclTranslation, &node.LclRotation, &node.LclScaling};
+    const char* const channels[3] = {"X", "Y", "Z"};
+    for (VQmtProperty* property : properties) {
+        if (!property->IsValid())
+            continue;
+        for (const char* channel : channels) {
+            VFCurve* curve = property->GetVFCurve(channel);
+            const int count = curve ? curve->KeyGetCount() : 0;
+            if (count == 0)
+                continue;
+            const VTime first = curve->KeyGetTime(0);
+            const VTime last = curve->KeyGetTime(count - 1);
+            if (!mReleasedKeys || first < mReleasedStart)
+                mReleasedStart = first;
+            if (!mReleasedKeys || last > mReleasedStop)
+                mReleasedStop = last;
+            mReleasedKeys = true;
+            curve->KeyClear();
+        }
+    }
 }
 
 void ExtractQmtNodes(VQmtNode* node, VArrayTemplate<VQmtNode*>& nodes)

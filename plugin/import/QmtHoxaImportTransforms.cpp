@@ -8,6 +8,8 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "api/HAngle.h"
+#include "api/HDistance.h"
+#include "api/HFnTransform.h"
 #include "api/HGlobal.h"
 #include "api/HPoint.h"
 #include "api/HStringArray.h"
@@ -21,6 +23,7 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -230,7 +233,56 @@ void QmtHoxaImport::ImportIKSettings(QmtHoxaNode& node)
         QmtHoxaUtility::ImportAttribute(node, setting.property, setting.attribute, DTDouble, setting.factor);
 }
 
-void QmtHoxaImport::ImportLimits(HFnTransform&, QmtHoxaNode& node)
+namespace {
+
+// One axis of a kind of limits as the host gets it: the limit kinds of its
+// minimum and maximum, their values in the units of the file (script units)
+// and whether each is on.
+struct LimitAxis
+{
+    HFnTransform::LimitType minKind;
+    HFnTransform::LimitType maxKind;
+    double minimum;
+    double maximum;
+    bool minActive;
+    bool maxActive;
+    char letter;
+    char axis;
+};
+
+// A limit value in the host's internal units, converted from script units
+// as a script's setting of the plug would convert it.
+double InternalLimitValue(char letter, double value)
+{
+    if (value == 0.0)
+        return 0.0;
+    if (letter == 't')
+        return HDistance::uiToInternal(value);
+    if (letter == 'r' && HAngle::uiUnit() == HAngle::kDegrees)
+        return value * M_PI / 180.0;
+    return value;
+}
+
+// Writes the limits plug by plug, as the host's limits command does; false
+// at the first value that is not a number or plug that refuses it.
+bool WriteLimits(HFnTransform& transform, const std::vector<LimitAxis>& axes)
+{
+    for (const LimitAxis& axis : axes)
+        if (!std::isfinite(axis.minimum) || !std::isfinite(axis.maximum))
+            return false;
+    for (const LimitAxis& axis : axes) {
+        if (!transform.setLimit(axis.minKind, InternalLimitValue(axis.letter, axis.minimum)) ||
+            !transform.setLimit(axis.maxKind, InternalLimitValue(axis.letter, axis.maximum)) ||
+            !transform.enableLimit(axis.minKind, axis.minActive) ||
+            !transform.enableLimit(axis.maxKind, axis.maxActive))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void QmtHoxaImport::ImportLimits(HFnTransform& transform, QmtHoxaNode& node)
 {
     VQmtNodeLimits* limits = node.GetLimits();
     const HDagPath* path = node.GetDagPath();
@@ -240,15 +292,15 @@ void QmtHoxaImport::ImportLimits(HFnTransform&, QmtHoxaNode& node)
     {
         const VQmtLimits* limits;
         bool active;
-        const char* letter;
+        char letter;
+        HFnTransform::LimitType firstKind;
     };
-    const Kind kinds[3] = {{&limits->mTranslationLimits, limits->GetTranslationLimitActive(), "t"},
-                           {&limits->mRotationLimits, limits->GetRotationLimitActive(), "r"},
-                           {&limits->mScalingLimits, limits->GetScalingLimitActive(), "s"}};
-    // One command sets every active kind's limits on all three axes.
-    HString command("transformLimits");
-    bool any = false;
-    const char* axes = "xyz";
+    const Kind kinds[3] = {
+        {&limits->mTranslationLimits, limits->GetTranslationLimitActive(), 't', HFnTransform::kTranslateMinX},
+        {&limits->mRotationLimits, limits->GetRotationLimitActive(), 'r', HFnTransform::kRotateMinX},
+        {&limits->mScalingLimits, limits->GetScalingLimitActive(), 's', HFnTransform::kScaleMinX}};
+    std::vector<LimitAxis> axes;
+    const char* letters = "xyz";
     for (const Kind& kind : kinds) {
         if (!kind.active)
             continue;
@@ -265,27 +317,34 @@ void QmtHoxaImport::ImportLimits(HFnTransform&, QmtHoxaNode& node)
                 else if (!minActive[a])
                     minimum[a] = maximum[a];
             }
+            const int minKind = static_cast<int>(kind.firstKind) + 2 * a;
+            axes.push_back({static_cast<HFnTransform::LimitType>(minKind),
+                            static_cast<HFnTransform::LimitType>(minKind + 1), minimum[a], maximum[a], minActive[a],
+                            maxActive[a], kind.letter, letters[a]});
         }
-        for (int a = 0; a < 3; ++a) {
-            command += " -";
-            command += kind.letter;
-            command += axes[a];
-            command += " ";
-            command += minimum[a];
-            command += " ";
-            command += maximum[a];
-            command += " -e";
-            command += kind.letter;
-            command += axes[a];
-            command += " ";
-            command += minActive[a] ? 1 : 0;
-            command += " ";
-            command += maxActive[a] ? 1 : 0;
-        }
-        any = true;
     }
-    if (!any)
+    // Through the host's plugs: the limits command would parse one script
+    // per value, which costs an import of many nodes more than the rest of
+    // their transform. A value the plugs cannot take goes through the
+    // command after all, which reports why the limits cannot be set.
+    if (axes.empty() || WriteLimits(transform, axes))
         return;
+    HString command("transformLimits");
+    for (const LimitAxis& axis : axes) {
+        const char flag[3] = {axis.letter, axis.axis, '\0'};
+        command += " -";
+        command += flag;
+        command += " ";
+        command += axis.minimum;
+        command += " ";
+        command += axis.maximum;
+        command += " -e";
+        command += flag;
+        command += " ";
+        command += axis.minActive ? 1 : 0;
+        command += " ";
+        command += axis.maxActive ? 1 : 0;
+    }
     command += " ";
     command += QmtHoxaHxl::Quote(path->fullPathName());
     HStringArray result;

@@ -285,6 +285,46 @@ std::vector<double> keysPlugValues(const HFnAnimCurve& curve)
 
 } // namespace
 
+TEST_F(HFnAnimCurveTest, InfinitiesSetOnALiveCurveLeaveItsKeysWhereTheyLive)
+{
+    // An import sets both infinities of every curve it keys: the keys stay
+    // in the live curve instead of being written to the "keys" plug, and
+    // every reader still sees the curve with its infinities and weighting.
+    HFnAnimCurve curve = twoKeys(HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    const auto node = std::dynamic_pointer_cast<hoxa::HostNode>(HoxaTestHost::node("t_translateX").impl());
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(node->liveCurveAhead);
+    ASSERT_TRUE(curve.setPreInfinityType(HFnAnimCurve::kLinear));
+    ASSERT_TRUE(curve.setPostInfinityType(HFnAnimCurve::kCycle));
+    ASSERT_TRUE(curve.setIsWeighted(true));
+    ASSERT_TRUE(curve.setIsWeighted(false));
+    EXPECT_TRUE(node->liveCurve);
+    EXPECT_TRUE(node->liveCurveAhead);
+    EXPECT_EQ(0u, node->values.count("keys"));
+    // The weighting set back to its default is not stored.
+    EXPECT_EQ(0u, node->values.count("weightedTangents"));
+    EXPECT_EQ(HFnAnimCurve::kLinear, curve.preInfinityType());
+    EXPECT_EQ(HFnAnimCurve::kCycle, curve.postInfinityType());
+    EXPECT_FALSE(curve.isWeighted());
+    EXPECT_DOUBLE_EQ(-10.0, at(-1.0, curve));
+    EXPECT_DOUBLE_EQ(5.0, at(1.5, curve));
+
+    // Read from its plugs, the curve is the same.
+    const std::vector<double> plugged = keysPlugValues(curve);
+    ASSERT_EQ(20u, plugged.size());
+    EXPECT_DOUBLE_EQ(10.0, plugged[11]);
+    const hoxa::HostAnimCurve stored = hoxa::HostAnimCurve::load(hoxa::HostSession::instance().scene(), node);
+    ASSERT_EQ(2u, stored.keys.size());
+    EXPECT_EQ(hoxa::HostAnimCurve::kLinearInfinity, stored.preInfinity);
+    EXPECT_EQ(hoxa::HostAnimCurve::kCycle, stored.postInfinity);
+    EXPECT_FALSE(stored.weighted);
+
+    // Back to constant: nothing stored, and the live curve agrees.
+    ASSERT_TRUE(curve.setPreInfinityType(HFnAnimCurve::kConstant));
+    EXPECT_EQ(0u, node->values.count("preInfinity"));
+    EXPECT_DOUBLE_EQ(0.0, at(-1.0, curve));
+}
+
 TEST_F(HFnAnimCurveTest, KeysChangedInPlaceReachThePlugsWhenRead)
 {
     // Keys added and edited through the function set live in the node; the

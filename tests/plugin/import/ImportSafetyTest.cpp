@@ -69,17 +69,17 @@ TEST_F(ImportTest, HostileNodeNamesNeverRunAsCommands)
 
     EXPECT_FALSE(HasNodeNamed("evil"));
     EXPECT_FALSE(HasNodeNamed("evilToo"));
-    // Both nodes exist, under the host's nearest legal names, and the
-    // commands that name the first one by its path ran.
+    // Both nodes exist, under the host's nearest legal names; the command
+    // that names the first one by its path ran, and its limits reached it.
     EXPECT_EQ(HostNodeNames().size(), 2u);
-    int limitCommands = 0;
     int interpolationCommands = 0;
-    for (const std::string& text : HoxaTestHost::executedTexts()) {
-        limitCommands += text.rfind("transformLimits -r", 0) == 0;
+    for (const std::string& text : HoxaTestHost::executedTexts())
         interpolationCommands += text.rfind("rotationInterpolation -c quaternion", 0) == 0;
-    }
-    EXPECT_EQ(limitCommands, 1);
     EXPECT_EQ(interpolationCommands, 1);
+    int limited = 0;
+    for (const std::string& name : HostNodeNames())
+        limited += HoxaTestHost::getNumber(name + ".minRotXLimitEnable") == 1.0;
+    EXPECT_EQ(limited, 1);
 }
 
 TEST_F(ImportTest, AFileWithAHostileNodeNameImportsWithoutRunningIt)
