@@ -346,6 +346,11 @@ private:
     void KeySetLeftSideFlag(int index, unsigned int flag, bool on);
     // Makes room for one key after the last; false when the storage cannot grow.
     bool MakeRoomToAppend();
+    // Makes the first block (the table exists) hold at least keys keys;
+    // false when it cannot grow.
+    bool GrowFirstBlock(int keys);
+    // How many keys the blocks allocated so far hold.
+    int KeyRoom() const;
     // Writes the key at index through write. Past the end the curve grows to
     // hold it (the new key cleared first when clearNew is set); false when
     // it cannot grow that far.
@@ -391,6 +396,9 @@ private:
     int mKeyCount;
     int mKeyCapacity;
     int mLastBlock;
+    // Keys the first block holds: fewer than a block's while the curve has
+    // one block and is short, a whole block's once it has more.
+    int mFirstBlockKeys;
     unsigned int mPreExtrapolation;
     unsigned int mPreExtrapolationCount;
     unsigned int mPostExtrapolation;
