@@ -50,7 +50,7 @@ VFCurve* VFCurveCreate()
 
 VFCurve::VFCurve()
     : mValue(0.0f), mUpdateId(0), mCallbackEnabled(true), mKeyModifyNesting(0), mBlocks(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0), mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
+      mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0), mTableBlocks(0), mFirstBlockSlot(nullptr), mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0),
       mPendingFrom(-1), mBlockTimesUpdateId(0), mBlockTimesKeyCount(-1), mCandidateTime(kVFCURVE_OPEN_STOP),
       mCandidateValue(0.0f)
@@ -123,7 +123,7 @@ bool VFCurve::CheckCurve() const
     const int usedBlock = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
     for (int i = 0; i < mKeyCapacity / kVFCURVE_BLOCK_KEYS; ++i) {
         const bool needed = i <= usedBlock || i <= mLastBlock;
-        if (needed != (mBlocks[i] != nullptr))
+        if (needed != (i < mTableBlocks && mBlocks[i] != nullptr))
             return false;
     }
     return true;
@@ -155,23 +155,15 @@ int VFCurve::GetRecordingMemory()
 void VFCurve::InitBuffers(int count)
 {
     if (count > 0 && count <= kMaxKeyCapacity) {
-        if (mKeyCapacity < count) {
-            const int capacity = RoundUpToTableStep(count);
-            VFCurveKey** table = static_cast<VFCurveKey**>(
-                QmtSdkCalloc(static_cast<size_t>(capacity / kVFCURVE_BLOCK_KEYS), sizeof(VFCurveKey*)));
-            if (table != nullptr) {
-                gRecordingMemory += TableBytes(capacity);
-                if (mBlocks != nullptr) {
-                    memcpy(table, mBlocks, sizeof(VFCurveKey*) * size_t(mKeyCapacity / kVFCURVE_BLOCK_KEYS));
-                    QmtSdkFree(mBlocks);
-                    gRecordingMemory -= TableBytes(mKeyCapacity);
-                }
-                mBlocks = table;
+        // The capacity grows in steps of 2048 keys and is what the block
+        // table counts; the table itself has entries for the blocks made.
+        const int lastNeeded = (count - 1) / kVFCURVE_BLOCK_KEYS;
+        if (GrowTable(lastNeeded + 1)) {
+            if (mKeyCapacity < count) {
+                const int capacity = RoundUpToTableStep(count);
+                gRecordingMemory += TableBytes(capacity) - TableBytes(mKeyCapacity);
                 mKeyCapacity = capacity;
             }
-        }
-        if (mBlocks != nullptr) {
-            const int lastNeeded = std::min((count - 1) / kVFCURVE_BLOCK_KEYS, mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1);
             // Every key written is set whole before it is read (gaps are
             // cleared where they open), so the blocks are not cleared here.
             if (GrowFirstBlock(lastNeeded > 0 ? kVFCURVE_BLOCK_KEYS : FirstBlockKeys(count))) {
@@ -187,6 +179,30 @@ void VFCurve::InitBuffers(int count)
         }
     }
     ResetCandidateTime();
+}
+
+bool VFCurve::GrowTable(int blocks)
+{
+    if (blocks <= mTableBlocks)
+        return true;
+    if (mTableBlocks == 0 && blocks == 1) {
+        // A curve of one block, as most are, keeps its table inside itself.
+        mFirstBlockSlot = nullptr;
+        mBlocks = &mFirstBlockSlot;
+        mTableBlocks = 1;
+        return true;
+    }
+    const int length = std::max(blocks, std::min(2 * mTableBlocks, kMaxKeyCapacity / kVFCURVE_BLOCK_KEYS));
+    auto** table = static_cast<VFCurveKey**>(QmtSdkMalloc(sizeof(VFCurveKey*) * size_t(length)));
+    if (table == nullptr)
+        return false;
+    for (int b = 0; b < length; ++b)
+        table[b] = b < mTableBlocks ? mBlocks[b] : nullptr;
+    if (mBlocks != &mFirstBlockSlot)
+        QmtSdkFree(mBlocks);
+    mBlocks = table;
+    mTableBlocks = length;
+    return true;
 }
 
 bool VFCurve::GrowFirstBlock(int keys)
@@ -224,17 +240,11 @@ void VFCurve::KeyShrink()
         }
         mLastBlock = used;
         if (mKeyCount / kVFCURVE_TABLE_STEP + 1 < mKeyCapacity / kVFCURVE_TABLE_STEP) {
+            // The table keeps its entries (those past the blocks in use are
+            // null): a few bytes per block, against a copy at every shrink.
             const int capacity = RoundUpToTableStep(mKeyCount);
-            VFCurveKey** table = static_cast<VFCurveKey**>(
-                QmtSdkCalloc(static_cast<size_t>(capacity / kVFCURVE_BLOCK_KEYS), sizeof(VFCurveKey*)));
-            if (table != nullptr) {
-                // Only the blocks in use move over; the new table has room for exactly them.
-                memcpy(table, mBlocks, sizeof(VFCurveKey*) * size_t(used + 1));
-                QmtSdkFree(mBlocks);
-                gRecordingMemory += TableBytes(capacity) - TableBytes(mKeyCapacity);
-                mBlocks = table;
-                mKeyCapacity = capacity;
-            }
+            gRecordingMemory += TableBytes(capacity) - TableBytes(mKeyCapacity);
+            mKeyCapacity = capacity;
         }
     } else if (mKeyCapacity > 0) {
         FreeStorage();
@@ -244,11 +254,12 @@ void VFCurve::KeyShrink()
 void VFCurve::FreeStorage()
 {
     if (mBlocks != nullptr) {
-        for (int b = mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1; b >= 0; --b) {
+        for (int b = mTableBlocks - 1; b >= 0; --b) {
             WatchFree(mBlocks[b], kBlockBytes);
             mBlocks[b] = nullptr;
         }
-        QmtSdkFree(mBlocks);
+        if (mBlocks != &mFirstBlockSlot)
+            QmtSdkFree(mBlocks);
         gRecordingMemory -= TableBytes(mKeyCapacity);
     }
     mBlocks = nullptr;
@@ -256,6 +267,7 @@ void VFCurve::FreeStorage()
     mKeyCapacity = 0;
     mLastBlock = -1;
     mFirstBlockKeys = 0;
+    mTableBlocks = 0;
     mPendingFrom = -1;
 }
 

@@ -346,6 +346,9 @@ private:
     void KeySetLeftSideFlag(int index, unsigned int flag, bool on);
     // Makes room for one key after the last; false when the storage cannot grow.
     bool MakeRoomToAppend();
+    // Makes the block table hold at least blocks entries; false when it
+    // cannot grow.
+    bool GrowTable(int blocks);
     // Makes the first block (the table exists) hold at least keys keys;
     // false when it cannot grow.
     bool GrowFirstBlock(int keys);
@@ -399,6 +402,10 @@ private:
     // Keys the first block holds: fewer than a block's while the curve has
     // one block and is short, a whole block's once it has more.
     int mFirstBlockKeys;
+    // Entries of the block table (at least the blocks made; those past the
+    // last block are null), and the table of a curve of one block.
+    int mTableBlocks;
+    VFCurveKey* mFirstBlockSlot;
     unsigned int mPreExtrapolation;
     unsigned int mPreExtrapolationCount;
     unsigned int mPostExtrapolation;
