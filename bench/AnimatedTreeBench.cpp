@@ -12,8 +12,11 @@
 // the script's default budget at the largest size, and the errors it
 // printed are counted ("the script ran too long" ones apart).
 //
-//   bench_animated_tree [--no-script] [--keys K] [N...]   (default 10000 100000)
+//   bench_animated_tree [--no-script] [--keys K] [--keep FOLDER] [N...]   (default 10000 100000)
 //
+// With --keep the exported file of each size stays as FOLDER/tree-N.qmt,
+// so that the files of two builds can be compared byte for byte (with
+// SOURCE_DATE_EPOCH set, the same scene gives the same bytes).
 // With --keys the curves hold K keys each (frames 1 to K), for the time per
 // key of long curves.
 
@@ -59,6 +62,8 @@ const char* const kChannels[] = {"translateX", "translateY", "translateZ", "rota
 // Keys per curve: three by default (frames 1, 12 and 24), or one a frame
 // from frame 1 with --keys.
 int gKeys = 3;
+// Where --keep puts the exported files; empty: they are removed.
+std::string gKeep;
 
 double KeyFrame(int k)
 {
@@ -268,7 +273,9 @@ Row MeasureSize(int n, const std::string& folder)
                     static_cast<double>(row.mImport.mPeakKb - row.mReader.mPeakKb) / n,
                     row.mReader.mCpu > 0.0 ? row.mImport.mCpu / row.mReader.mCpu : 0.0);
     std::fflush(stdout);
-    std::remove(exported.c_str());
+    const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
+    if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
+        std::remove(exported.c_str());
     std::remove(rewritten.c_str());
     return row;
 }
@@ -316,6 +323,8 @@ int main(int argc, char** argv)
             script = false;
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
             gKeys = std::max(1, std::min(100000, std::atoi(argv[++i])));
+        else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
+            gKeep = argv[++i];
         else if (std::atoi(argv[i]) >= 100 && std::atoi(argv[i]) <= 2000000)
             sizes.push_back(std::atoi(argv[i]));
     }

@@ -97,19 +97,57 @@ unsigned int HSelectionList::length(HStatus* status) const
 HStatus HSelectionList::clear()
 {
     mItems.clear();
+    mIndex.clear();
+    mIndexed = true;
     return HStatus::kSuccess;
+}
+
+const void* HSelectionList::leafOf(const hoxa::HostSetMember& item)
+{
+    // As the object it is, so that a node handle finds it.
+    return item.path.empty() ? nullptr : static_cast<const hoxa::HostObject*>(item.path.back().get());
+}
+
+const HSelectionList::Index& HSelectionList::index() const
+{
+    if (!mIndexed) {
+        mIndex.clear();
+        for (size_t i = 0; i < mItems.size(); ++i) {
+            mIndex[leafOf(mItems[i])].push_back(i);
+        }
+        mIndexed = true;
+    }
+    return mIndex;
+}
+
+long HSelectionList::find(const hoxa::HostSetMember& item) const
+{
+    const auto found = index().find(leafOf(item));
+    if (found == mIndex.end()) {
+        return -1;
+    }
+    for (size_t position : found->second) {
+        if (sameItem(mItems[position], item)) {
+            return static_cast<long>(position);
+        }
+    }
+    return -1;
+}
+
+void HSelectionList::append(const hoxa::HostSetMember& item)
+{
+    mItems.push_back(item);
+    if (mIndexed) {
+        mIndex[leafOf(item)].push_back(mItems.size() - 1);
+    }
 }
 
 void HSelectionList::addItem(const hoxa::HostNode::SetMember& item, bool merge)
 {
-    if (merge) {
-        for (const auto& existing : mItems) {
-            if (sameItem(existing, item)) {
-                return;
-            }
-        }
+    if (merge && find(item) >= 0) {
+        return;
     }
-    mItems.push_back(item);
+    append(item);
 }
 
 HStatus HSelectionList::add(const HObject& node, bool mergeWithExisting)
@@ -249,33 +287,45 @@ HStatus HSelectionList::remove(unsigned int index)
         return HStatus::kInvalidParameter;
     }
     mItems.erase(mItems.begin() + index);
+    mIndexed = false;
     return HStatus::kSuccess;
 }
 
 HStatus HSelectionList::merge(const HSelectionList& other, MergeStrategy strategy)
 {
-    for (const auto& item : other.mItems) {
-        auto it = std::find_if(mItems.begin(), mItems.end(),
-                               [&](const hoxa::HostNode::SetMember& m) { return sameItem(m, item); });
-        switch (strategy) {
-        case kMergeNormal:
-            if (it == mItems.end()) {
-                mItems.push_back(item);
+    // Items to remove leave the index at once and the list in one pass at
+    // the end, so that a long merge reads each list once. A copy of the
+    // other list guards against merging a list with itself.
+    const std::vector<hoxa::HostSetMember> items = &other == this ? mItems : std::vector<hoxa::HostSetMember>();
+    std::vector<bool> removed;
+    for (const auto& item : &other == this ? items : other.mItems) {
+        const long position = find(item);
+        if (position < 0) {
+            if (strategy != kRemoveFromList) {
+                append(item);
             }
-            break;
-        case kRemoveFromList:
-            if (it != mItems.end()) {
-                mItems.erase(it);
-            }
-            break;
-        case kXORWithList:
-            if (it != mItems.end()) {
-                mItems.erase(it);
-            } else {
-                mItems.push_back(item);
-            }
-            break;
+            continue;
         }
+        if (strategy == kMergeNormal) {
+            continue;
+        }
+        removed.resize(mItems.size(), false);
+        removed[static_cast<size_t>(position)] = true;
+        auto& positions = mIndex[leafOf(item)];
+        positions.erase(std::find(positions.begin(), positions.end(), static_cast<size_t>(position)));
+    }
+    if (!removed.empty()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < mItems.size(); ++i) {
+            if (i >= removed.size() || !removed[i]) {
+                if (kept != i) {
+                    mItems[kept] = std::move(mItems[i]);
+                }
+                ++kept;
+            }
+        }
+        mItems.resize(kept);
+        mIndexed = false;
     }
     return HStatus::kSuccess;
 }
@@ -328,8 +378,12 @@ HStatus HSelectionList::getPlug(unsigned int index, HPlug& plug) const
 bool HSelectionList::hasItem(const HObject& node, HStatus* status) const
 {
     hSetStatus(status, HStatus::kSuccess);
-    for (const auto& item : mItems) {
-        if (!item.path.empty() && item.path.back() == node.impl() && item.plug.isNull()) {
+    const auto found = index().find(static_cast<const hoxa::HostObject*>(node.impl().get()));
+    if (found == mIndex.end() || found->first == nullptr) {
+        return false;
+    }
+    for (size_t position : found->second) {
+        if (mItems[position].plug.isNull()) {
             return true;
         }
     }
@@ -342,12 +396,7 @@ bool HSelectionList::hasItem(const HDagPath& path, const HObject& component, HSt
     hoxa::HostNode::SetMember probe;
     probe.path = path.nodes();
     probe.component = component.impl();
-    for (const auto& item : mItems) {
-        if (sameItem(item, probe)) {
-            return true;
-        }
-    }
-    return false;
+    return find(probe) >= 0;
 }
 
 HStatus HSelectionList::getSelectionStrings(HStringArray& strings) const

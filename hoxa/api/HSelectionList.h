@@ -5,6 +5,7 @@
 #include "api/HString.h"
 #include "values/HostSetMember.h"
 
+#include <unordered_map>
 #include <vector>
 
 class HDagPath;
@@ -12,7 +13,9 @@ class HPlug;
 class HStringArray;
 
 // An ordered list of DAG paths (with optional components), DG nodes and
-// plugs. The host's active selection is one.
+// plugs. The host's active selection is one. The items are indexed by the
+// node their path ends in, so that finding an item (hasItem, adding with
+// merge, merging lists) does not read the whole list.
 class HSelectionList
 {
 public:
@@ -52,11 +55,25 @@ public:
 
     // Host layer.
     const std::vector<hoxa::HostSetMember>& members() const { return mItems; }
-    void setMembers(const std::vector<hoxa::HostSetMember>& items) { mItems = items; }
+    void setMembers(const std::vector<hoxa::HostSetMember>& items)
+    {
+        mItems = items;
+        mIndexed = false;
+    }
     static bool sameItem(const hoxa::HostSetMember& a, const hoxa::HostSetMember& b);
     static std::string itemText(const hoxa::HostSetMember& item);
 
 private:
+    using Index = std::unordered_map<const void*, std::vector<size_t>>;
+    static const void* leafOf(const hoxa::HostSetMember& item);
+    // Positions of the items by the node their path ends in, in list order;
+    // built when first needed after the list changed other than by appending.
+    const Index& index() const;
+    // Position of the first item that holds the same thing, or -1.
+    long find(const hoxa::HostSetMember& item) const;
+    void append(const hoxa::HostSetMember& item);
     void addItem(const hoxa::HostSetMember& item, bool merge);
     std::vector<hoxa::HostSetMember> mItems;
+    mutable Index mIndex;
+    mutable bool mIndexed = false;
 };

@@ -20,6 +20,7 @@
 #include "base/math/VQmtMatrix.h"
 #include "base/math/VgeAMatrix.h"
 #include "convert/QmtHoxaUtility.h"
+#include "export/animation/QmtHoxaExportBake.h"
 #include "scene/geometry/VQmtLayerElement.h"
 #include "scene/graph/VQmtNode.h"
 #include "vqmtio/VQmtPluginBase.h"
@@ -28,7 +29,6 @@ class HFnMesh;
 class HFnNurbsCurve;
 class HFnNurbsSurface;
 class HSelectionList;
-class QmtHoxaExportBake;
 class QmtHoxaExportCameraInfo;
 class QmtHoxaExportConstraints;
 class QmtHoxaNode;
@@ -260,7 +260,8 @@ public:
     int FillInScaledFCurve(HPlug& plug, VFCurve& curve, double scale);
     int FillInFCurve(HPlug& plug, VFCurve& curve);
     int ApplyTransformAnimation(const HFnTransform& transform, eHoxaPlugId id, QmtHoxaNode& node, const char* channel,
-                                const char* axis, double factor);
+                                const char* axis, double factor,
+                                QmtHoxaExportBake::RotationInterpolations* rotations = nullptr);
 
     // ---------------------------------------------------------------------
     // Options and report

@@ -60,9 +60,11 @@ int QmtHoxaExport::FillInFCurve(HPlug& plug, VFCurve& curve)
 }
 
 int QmtHoxaExport::ApplyTransformAnimation(const HFnTransform& transform, eHoxaPlugId id, QmtHoxaNode& node,
-                                           const char* channel, const char* axis, double factor)
+                                           const char* channel, const char* axis, double factor,
+                                           QmtHoxaExportBake::RotationInterpolations* rotations)
 {
-    return mBake != nullptr ? mBake->ApplyTransformAnimation(transform, id, node, channel, axis, factor) : 0;
+    return mBake != nullptr ? mBake->ApplyTransformAnimation(transform, id, node, channel, axis, factor, rotations)
+                            : 0;
 }
 
 void QmtHoxaExport::CreateConstraintExport()

@@ -181,7 +181,7 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
         const bool aimedCamera = isCamera && node.GetTarget() != nullptr;
 
         if (transformAnimated || lightAnimated || cameraAnimated) {
-            ExportDefaultTransform(transform, node);
+            // The default transform was set above and nothing since changed it.
             ConvertHoxaTransformAnimation(transform, node);
             VQmtTakeNode* take = node.GetCurrentTakeNode();
             VFCurveNode* curves = take != nullptr ? take->GetVFCurveNode() : nullptr;
@@ -269,9 +269,10 @@ int QmtHoxaExport::ConvertHoxaTransformAnimation(const HFnTransform& transform, 
         {eHoxaPlugRotateZ, "R", "Z", kRadiansToDegrees},
     };
     int result = 0;
+    QmtHoxaExportBake::RotationInterpolations rotations(transform);
     for (const Channel& channel : kChannels)
-        result =
-            ApplyTransformAnimation(transform, channel.mId, node, channel.mChannel, channel.mAxis, channel.mFactor);
+        result = ApplyTransformAnimation(transform, channel.mId, node, channel.mChannel, channel.mAxis,
+                                         channel.mFactor, &rotations);
     return result;
 }
 

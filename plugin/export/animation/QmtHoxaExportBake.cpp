@@ -308,7 +308,8 @@ int QmtHoxaExportBake::FillInFCurve(HPlug& plug, VFCurve& curve)
 }
 
 int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eHoxaPlugId id, QmtHoxaNode& node,
-                                               const char* channel, const char* component, double scale)
+                                               const char* channel, const char* component, double scale,
+                                               RotationInterpolations* rotations)
 {
     HPlug plug;
     if (!QmtHoxaUtility::FindHoxaPlug(transform, plug, id))
@@ -337,11 +338,12 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
     }
     // Only rotation curves interpolate as quaternions: the host is asked
     // about those alone.
-    HStringArray answer;
-    if (std::strcmp(channel, "R") == 0)
-        HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(hostCurve.name()), answer,
-                                false, false);
-    const bool quaternionCurve = answer.length() > 0 && answer[0] == HString("quaternion");
+    bool quaternionCurve = false;
+    if (std::strcmp(channel, "R") == 0) {
+        const HString answer =
+            rotations != nullptr ? rotations->Of(hostCurve) : RotationInterpolations(transform).Of(hostCurve);
+        quaternionCurve = answer == HString("quaternion");
+    }
     const bool quaternion = quaternionCurve && QuaternionOption() == 0;
     const bool resample = quaternionCurve && !quaternion;
     if (!resample && QmtHoxaAnimation::CopiesKeysOneForOne(hostCurve)) {
@@ -374,6 +376,46 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
     }
     temporary->Destroy();
     return result;
+}
+
+HString QmtHoxaExportBake::RotationInterpolations::Of(const HFnAnimCurve& curve)
+{
+    if (!mAsked)
+        AskForTheRotationChannels();
+    const HString name = curve.name();
+    for (const auto& answer : mAnswers) {
+        if (answer.first == name)
+            return answer.second;
+    }
+    HStringArray answer;
+    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(name), answer, false, false);
+    return answer.length() > 0 ? answer[0] : HString();
+}
+
+void QmtHoxaExportBake::RotationInterpolations::AskForTheRotationChannels()
+{
+    mAsked = true;
+    std::vector<HString> names;
+    HString command("rotationInterpolation -q");
+    for (eHoxaPlugId id : {eHoxaPlugRotateX, eHoxaPlugRotateY, eHoxaPlugRotateZ}) {
+        HPlug plug;
+        if (!QmtHoxaUtility::FindHoxaPlug(mTransform, plug, id))
+            continue;
+        HStatus status;
+        HFnAnimCurve curve(plug, &status);
+        if (!status)
+            continue;
+        names.push_back(curve.name());
+        command += HString(" ") + QmtHoxaHxl::Quote(names.back());
+    }
+    HStringArray answers;
+    // An answer that does not cover every curve is not matched to names:
+    // each curve is then asked about alone.
+    if (names.empty() || !HGlobal::executeCommand(command, answers, false, false) ||
+        answers.length() != static_cast<unsigned int>(names.size()))
+        return;
+    for (size_t i = 0; i < names.size(); ++i)
+        mAnswers.emplace_back(names[i], answers[static_cast<unsigned int>(i)]);
 }
 
 void QmtHoxaExportBake::SetFCurve(HFnAnimCurve& hostCurve, VFCurve& curve, double scale)

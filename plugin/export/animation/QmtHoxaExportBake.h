@@ -4,9 +4,13 @@
 #include "base/containers/VArrayTemplate.h"
 #include "convert/QmtHoxaUtility.h"
 
+#include "api/HString.h"
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 class HFnAnimCurve;
 class HFnTransform;
@@ -28,6 +32,28 @@ class VQmtProperty;
 class QmtHoxaExportBake
 {
 public:
+    // The host's rotation interpolation of the curves on a transform's three
+    // rotation channels. The host keeps it per curve; one "rotationInterpolation
+    // -q" command asks for the curves of the three channels together the first
+    // time one is wanted, instead of one command per curve.
+    class RotationInterpolations
+    {
+    public:
+        explicit RotationInterpolations(const HFnTransform& transform) : mTransform(transform) {}
+        // The host's answer for a curve of the transform: "quaternion",
+        // "none", ...; empty when the host gave none. A curve not on the
+        // rotation channels is asked about alone.
+        HString Of(const HFnAnimCurve& curve);
+
+    private:
+        void AskForTheRotationChannels();
+
+        const HFnTransform& mTransform;
+        bool mAsked = false;
+        // Curve name -> the host's answer.
+        std::vector<std::pair<HString, HString>> mAnswers;
+    };
+
     // cameraNames: the exporter's cameras (values QmtHoxaExportCameraInfo*).
     QmtHoxaExportBake(VCharPtrSet& cameraNames, QmtHoxaSdkManager* manager);
     ~QmtHoxaExportBake();
@@ -58,8 +84,10 @@ public:
     // One transform channel into the node's "Lcl Translation", "Lcl
     // Rotation" or "Lcl Scaling" (channel "T", "R" or "S"), child component
     // "X", "Y" or "Z", in the current take. Samples come first here.
+    // rotations, when given, answers for the rotation curves of transform;
+    // without it the host is asked about each rotation curve alone.
     int ApplyTransformAnimation(const HFnTransform& transform, eHoxaPlugId id, QmtHoxaNode& node, const char* channel,
-                                const char* component, double scale);
+                                const char* component, double scale, RotationInterpolations* rotations = nullptr);
     void SetFCurve(HFnAnimCurve& hostCurve, VFCurve& curve, double scale);
     void SetFCurveWithResampling(HFnAnimCurve& hostCurve, VFCurve& curve, double scale);
 

@@ -18,6 +18,18 @@ constexpr int kTableBytesPerStep = 256;
 // Larger key counts are refused: the block arithmetic stays within int.
 constexpr int kMaxKeyCapacity = 1 << 28;
 
+// The keys a curve's first block holds while the curve needs no second one:
+// the keys asked for, rounded up to a power of two from 4. Most curves of a
+// scene hold a few keys, and a whole block each would be mostly unused
+// memory, allocated from the slow path of the system allocator.
+int FirstBlockKeys(int count)
+{
+    int keys = 4;
+    while (keys < count && keys < kVFCURVE_BLOCK_KEYS)
+        keys *= 2;
+    return keys;
+}
+
 int RoundUpToTableStep(int n)
 {
     return ((n + kVFCURVE_TABLE_STEP - 1) / kVFCURVE_TABLE_STEP) * kVFCURVE_TABLE_STEP;
@@ -38,7 +50,7 @@ VFCurve* VFCurveCreate()
 
 VFCurve::VFCurve()
     : mValue(0.0f), mUpdateId(0), mCallbackEnabled(true), mKeyModifyNesting(0), mBlocks(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mLastBlock(-1), mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
+      mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0), mTableBlocks(0), mFirstBlockSlot(nullptr), mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0),
       mPendingFrom(-1), mBlockTimesUpdateId(0), mBlockTimesKeyCount(-1), mCandidateTime(kVFCURVE_OPEN_STOP),
       mCandidateValue(0.0f)
@@ -111,7 +123,7 @@ bool VFCurve::CheckCurve() const
     const int usedBlock = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
     for (int i = 0; i < mKeyCapacity / kVFCURVE_BLOCK_KEYS; ++i) {
         const bool needed = i <= usedBlock || i <= mLastBlock;
-        if (needed != (mBlocks[i] != nullptr))
+        if (needed != (i < mTableBlocks && mBlocks[i] != nullptr))
             return false;
     }
     return true;
@@ -143,33 +155,78 @@ int VFCurve::GetRecordingMemory()
 void VFCurve::InitBuffers(int count)
 {
     if (count > 0 && count <= kMaxKeyCapacity) {
-        if (mKeyCapacity < count) {
-            const int capacity = RoundUpToTableStep(count);
-            VFCurveKey** table = static_cast<VFCurveKey**>(
-                QmtSdkCalloc(static_cast<size_t>(capacity / kVFCURVE_BLOCK_KEYS), sizeof(VFCurveKey*)));
-            if (table != nullptr) {
-                gRecordingMemory += TableBytes(capacity);
-                if (mBlocks != nullptr) {
-                    memcpy(table, mBlocks, sizeof(VFCurveKey*) * size_t(mKeyCapacity / kVFCURVE_BLOCK_KEYS));
-                    QmtSdkFree(mBlocks);
-                    gRecordingMemory -= TableBytes(mKeyCapacity);
-                }
-                mBlocks = table;
+        // The capacity grows in steps of 2048 keys and is what the block
+        // table counts; the table itself has entries for the blocks made.
+        const int lastNeeded = (count - 1) / kVFCURVE_BLOCK_KEYS;
+        if (GrowTable(lastNeeded + 1)) {
+            if (mKeyCapacity < count) {
+                const int capacity = RoundUpToTableStep(count);
+                gRecordingMemory += TableBytes(capacity) - TableBytes(mKeyCapacity);
                 mKeyCapacity = capacity;
             }
-        }
-        if (mBlocks != nullptr) {
-            const int lastNeeded = std::min((count - 1) / kVFCURVE_BLOCK_KEYS, mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1);
-            for (int b = mLastBlock + 1; b <= lastNeeded; ++b) {
-                VFCurveKey* block = static_cast<VFCurveKey*>(WatchMalloc(kBlockBytes));
-                if (block == nullptr)
-                    break;
-                mBlocks[b] = block;
-                mLastBlock = b;
+            // Every key written is set whole before it is read (gaps are
+            // cleared where they open), so the blocks are not cleared here.
+            if (GrowFirstBlock(lastNeeded > 0 ? kVFCURVE_BLOCK_KEYS : FirstBlockKeys(count))) {
+                for (int b = std::max(mLastBlock + 1, 1); b <= lastNeeded; ++b) {
+                    auto* block = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes));
+                    if (block == nullptr)
+                        break;
+                    gRecordingMemory += static_cast<int>(kBlockBytes);
+                    mBlocks[b] = block;
+                    mLastBlock = b;
+                }
             }
         }
     }
     ResetCandidateTime();
+}
+
+bool VFCurve::GrowTable(int blocks)
+{
+    if (blocks <= mTableBlocks)
+        return true;
+    if (mTableBlocks == 0 && blocks == 1) {
+        // A curve of one block, as most are, keeps its table inside itself.
+        mFirstBlockSlot = nullptr;
+        mBlocks = &mFirstBlockSlot;
+        mTableBlocks = 1;
+        return true;
+    }
+    const int length = std::max(blocks, std::min(2 * mTableBlocks, kMaxKeyCapacity / kVFCURVE_BLOCK_KEYS));
+    auto** table = static_cast<VFCurveKey**>(QmtSdkMalloc(sizeof(VFCurveKey*) * size_t(length)));
+    if (table == nullptr)
+        return false;
+    for (int b = 0; b < length; ++b)
+        table[b] = b < mTableBlocks ? mBlocks[b] : nullptr;
+    if (mBlocks != &mFirstBlockSlot)
+        QmtSdkFree(mBlocks);
+    mBlocks = table;
+    mTableBlocks = length;
+    return true;
+}
+
+bool VFCurve::GrowFirstBlock(int keys)
+{
+    if (mLastBlock >= 0 && mFirstBlockKeys >= keys)
+        return true;
+    const size_t bytes = sizeof(VFCurveKey) * size_t(keys);
+    void* block = mLastBlock < 0 ? QmtSdkMalloc(bytes) : QmtSdkRealloc(mBlocks[0], bytes);
+    if (block == nullptr)
+        return false;
+    // The first block counts as a whole block whatever it holds.
+    if (mLastBlock < 0)
+        gRecordingMemory += static_cast<int>(kBlockBytes);
+    mBlocks[0] = static_cast<VFCurveKey*>(block);
+    mFirstBlockKeys = keys;
+    mLastBlock = std::max(mLastBlock, 0);
+    return true;
+}
+
+int VFCurve::KeyRoom() const
+{
+    if (mLastBlock < 0)
+        return 0;
+    return mLastBlock == 0 ? mFirstBlockKeys : (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS;
 }
 
 void VFCurve::KeyShrink()
@@ -183,17 +240,11 @@ void VFCurve::KeyShrink()
         }
         mLastBlock = used;
         if (mKeyCount / kVFCURVE_TABLE_STEP + 1 < mKeyCapacity / kVFCURVE_TABLE_STEP) {
+            // The table keeps its entries (those past the blocks in use are
+            // null): a few bytes per block, against a copy at every shrink.
             const int capacity = RoundUpToTableStep(mKeyCount);
-            VFCurveKey** table = static_cast<VFCurveKey**>(
-                QmtSdkCalloc(static_cast<size_t>(capacity / kVFCURVE_BLOCK_KEYS), sizeof(VFCurveKey*)));
-            if (table != nullptr) {
-                // Only the blocks in use move over; the new table has room for exactly them.
-                memcpy(table, mBlocks, sizeof(VFCurveKey*) * size_t(used + 1));
-                QmtSdkFree(mBlocks);
-                gRecordingMemory += TableBytes(capacity) - TableBytes(mKeyCapacity);
-                mBlocks = table;
-                mKeyCapacity = capacity;
-            }
+            gRecordingMemory += TableBytes(capacity) - TableBytes(mKeyCapacity);
+            mKeyCapacity = capacity;
         }
     } else if (mKeyCapacity > 0) {
         FreeStorage();
@@ -203,17 +254,20 @@ void VFCurve::KeyShrink()
 void VFCurve::FreeStorage()
 {
     if (mBlocks != nullptr) {
-        for (int b = mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1; b >= 0; --b) {
+        for (int b = mTableBlocks - 1; b >= 0; --b) {
             WatchFree(mBlocks[b], kBlockBytes);
             mBlocks[b] = nullptr;
         }
-        QmtSdkFree(mBlocks);
+        if (mBlocks != &mFirstBlockSlot)
+            QmtSdkFree(mBlocks);
         gRecordingMemory -= TableBytes(mKeyCapacity);
     }
     mBlocks = nullptr;
     mKeyCount = 0;
     mKeyCapacity = 0;
     mLastBlock = -1;
+    mFirstBlockKeys = 0;
+    mTableBlocks = 0;
     mPendingFrom = -1;
 }
 
@@ -256,7 +310,7 @@ void VFCurve::ShiftKeysDown(int from, int n)
 bool VFCurve::MakeRoomToAppend()
 {
     InitBuffers(mKeyCount + 1);
-    return mKeyCount + 1 <= (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS;
+    return mKeyCount + 1 <= KeyRoom();
 }
 
 template <class Write>
@@ -264,8 +318,11 @@ bool VFCurve::WriteKeyAt(int index, bool clearNew, Write write)
 {
     if (index >= mKeyCount) {
         InitBuffers(index + 1);
-        if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
+        if (index >= KeyRoom())
             return false;
+        // Keys skipped over read as cleared keys.
+        for (int gap = mKeyCount; gap < index; ++gap)
+            memset(static_cast<void*>(InternalKeyGetPtr(gap)), 0, sizeof(VFCurveKey));
         VFCurveKey* key = InternalKeyGetPtr(index);
         if (clearNew)
             memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
@@ -860,11 +917,13 @@ void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
             InitBuffers(source.mKeyCount);
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, 0);
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mKeyCount - 1);
-            const int lastBlock = (source.mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
-            if (lastBlock <= mLastBlock) {
+            if (source.mKeyCount <= KeyRoom()) {
                 mKeyCount = source.mKeyCount;
-                for (int b = 0; b <= lastBlock; ++b)
-                    memcpy(static_cast<void*>(mBlocks[b]), source.mBlocks[b], kBlockBytes);
+                for (int first = 0; first < mKeyCount; first += kVFCURVE_BLOCK_KEYS) {
+                    const int keys = std::min(kVFCURVE_BLOCK_KEYS, mKeyCount - first);
+                    memcpy(static_cast<void*>(InternalKeyGetPtr(first)), source.InternalKeyGetPtr(first),
+                           sizeof(VFCurveKey) * size_t(keys));
+                }
             } else {
                 mKeyCount = 0;
             }

@@ -346,6 +346,14 @@ private:
     void KeySetLeftSideFlag(int index, unsigned int flag, bool on);
     // Makes room for one key after the last; false when the storage cannot grow.
     bool MakeRoomToAppend();
+    // Makes the block table hold at least blocks entries; false when it
+    // cannot grow.
+    bool GrowTable(int blocks);
+    // Makes the first block (the table exists) hold at least keys keys;
+    // false when it cannot grow.
+    bool GrowFirstBlock(int keys);
+    // How many keys the blocks allocated so far hold.
+    int KeyRoom() const;
     // Writes the key at index through write. Past the end the curve grows to
     // hold it (the new key cleared first when clearNew is set); false when
     // it cannot grow that far.
@@ -391,6 +399,13 @@ private:
     int mKeyCount;
     int mKeyCapacity;
     int mLastBlock;
+    // Keys the first block holds: fewer than a block's while the curve has
+    // one block and is short, a whole block's once it has more.
+    int mFirstBlockKeys;
+    // Entries of the block table (at least the blocks made; those past the
+    // last block are null), and the table of a curve of one block.
+    int mTableBlocks;
+    VFCurveKey* mFirstBlockSlot;
     unsigned int mPreExtrapolation;
     unsigned int mPreExtrapolationCount;
     unsigned int mPostExtrapolation;

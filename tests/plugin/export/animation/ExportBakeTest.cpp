@@ -277,6 +277,58 @@ TEST_F(BakeTest, QuaternionCurvesAreKeptOrResampledAsAsked)
     }
 }
 
+// The host keeps the rotation interpolation per curve: a transform whose
+// rotation curves differ gets each curve's own answer, from one query for
+// the three when they share the answers, and from one query per curve
+// without them.
+TEST_F(BakeTest, EachRotationCurveGetsItsOwnInterpolationFromOneQuery)
+{
+    VQmtIOSettings::IOSettingsRef()->SetDoubleProp(
+        "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 10.0);
+    VQmtIOSettings::IOSettingsRef()->SetEnumProp("Export|IncludeGrp|Animation|Quaternion", 2);
+    const std::vector<animtest::HostKey> three = {
+        {0.0, 0.0, kLinear, kLinear}, {0.5, 1.0, kLinear, kLinear}, {1.0, 0.0, kLinear, kLinear}};
+    struct Case
+    {
+        const char* name;
+        bool shared;
+        size_t queries;
+    };
+    for (const Case& c : {Case{"turnShared", true, 1}, Case{"turnAlone", false, 3}}) {
+        const std::string name = c.name;
+        HoxaTestHost::createNode("transform", name);
+        // Y and Z are resampled quaternion curves, X keeps its keys.
+        for (const char* axis : {"X", "Y", "Z"}) {
+            const HObject curve = MakeCurve(name + ".rotate" + axis, three);
+            if (std::string(axis) != "X") {
+                ASSERT_TRUE(Run("rotationInterpolation -c quaternion " +
+                                std::string(HFnDependencyNode(curve).name().asChar())));
+            }
+        }
+        QmtHoxaNode* node = Bind(name);
+        const HFnTransform transform(HoxaTestHost::node(name));
+        QmtHoxaExportBake::RotationInterpolations rotations(transform);
+        HoxaTestHost::clearExecutedScripts();
+        const eHoxaPlugId ids[] = {eHoxaPlugRotateX, eHoxaPlugRotateY, eHoxaPlugRotateZ};
+        const char* const axes[] = {"X", "Y", "Z"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(mBake->ApplyTransformAnimation(transform, ids[i], *node, "R", axes[i], 1.0,
+                                                     c.shared ? &rotations : nullptr),
+                      1)
+                << name << " " << axes[i];
+        size_t queries = 0;
+        for (const std::string& text : HoxaTestHost::executedTexts())
+            queries += text.rfind("rotationInterpolation -q", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(queries, c.queries) << name;
+        const int keys[] = {3, 11, 11};
+        for (int i = 0; i < 3; ++i) {
+            VFCurve* copy = node->LclRotation.GetVFCurve(axes[i]);
+            ASSERT_NE(copy, nullptr) << name << " " << axes[i];
+            EXPECT_EQ(copy->KeyGetCount(), keys[i]) << name << " " << axes[i];
+        }
+    }
+}
+
 // Quaternion interpolation belongs to rotations: a translation curve marked
 // so keeps its keys, whatever the option asks of rotations.
 TEST_F(BakeTest, QuaternionMarkOnATranslationCurveLeavesItsKeys)

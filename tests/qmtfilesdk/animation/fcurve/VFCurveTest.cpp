@@ -3,6 +3,8 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <string>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,87 @@ TEST(VFCurve, ShrinkAtAMultipleOf2048StaysInsideItsTable)
     EXPECT_EQ(curve->KeyGetCount(), 2048);
     EXPECT_EQ(curve->KeyGetValue(2047), 2047.0f);
     curve->KeyAppendFast(Frames(2048), 1.0f);
+    EXPECT_TRUE(curve->CheckCurve());
+}
+
+// Short curves hold their keys in a smaller first block, which grows as keys
+// come (one at a time, by a size asked ahead, by a copy) and becomes a whole
+// block before a second one is added. Every road keeps the keys written,
+// counts the first block as a whole block, and leaves a consistent curve.
+TEST(VFCurve, ShortCurvesGrowTheirFirstBlockAndKeepEveryKey)
+{
+    auto check = [](VFCurve& curve, int count, const char* what) {
+        ASSERT_EQ(curve.KeyGetCount(), count) << what;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(curve.KeyGetTime(i), Frames(i)) << what << " key " << i;
+            EXPECT_EQ(curve.KeyGetValue(i), float(i)) << what << " key " << i;
+        }
+        EXPECT_TRUE(curve.CheckCurve()) << what;
+    };
+    const int before = VFCurve::GetRecordingMemory();
+    for (int count : {1, 3, 4, 5, 17, 32, 33, 70}) {
+        CurvePtr appended = NewCurve();
+        CurvePtr added = NewCurve();
+        CurvePtr sized = NewCurve();
+        sized->ResizeKeyBuffer(count);
+        for (int i = 0; i < count; ++i) {
+            appended->KeyAppendFast(Frames(i), float(i));
+            // Added from the last key to the first: every key moves up.
+            VFCurveKey key{};
+            const int k = count - 1 - i;
+            key.Set(Frames(k), float(k), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                    kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+            EXPECT_EQ(added->KeyAdd(Frames(k), key), 0);
+            sized->KeySet(i, Frames(i), float(i), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                          kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f,
+                          0.0f);
+        }
+        const std::string name = std::to_string(count) + " keys";
+        check(*appended, count, (name + " appended").c_str());
+        check(*added, count, (name + " added").c_str());
+        check(*sized, count, (name + " sized first").c_str());
+        const int blocks = (count + kVFCURVE_BLOCK_KEYS - 1) / kVFCURVE_BLOCK_KEYS;
+        EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 3 * (256 + blocks * 1024)) << name;
+
+        // Copies between short and long curves, both ways.
+        CurvePtr longer = MakeLinear({});
+        for (int i = 0; i < 40; ++i)
+            longer->KeyAppendFast(Frames(i), -1.0f);
+        longer->CopyFrom(*appended, true);
+        check(*longer, count, (name + " copied over 40 keys").c_str());
+        CurvePtr shorter = NewCurve();
+        shorter->KeyAppendFast(Frames(0), -1.0f);
+        shorter->CopyFrom(*appended, true);
+        check(*shorter, count, (name + " copied over 1 key").c_str());
+        appended->KeyShrink();
+        check(*appended, count, (name + " shrunk").c_str());
+        appended->KeyAppendFast(Frames(count), float(count));
+        check(*appended, count + 1, (name + " shrunk, then one more").c_str());
+    }
+    EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
+}
+
+// A key written past the end leaves the keys it skips cleared, whatever the
+// storage held there before.
+TEST(VFCurve, KeysSkippedByAWritePastTheEndAreCleared)
+{
+    CurvePtr curve = NewCurve();
+    for (int i = 0; i < 20; ++i)
+        curve->KeyAppendFast(Frames(i), 7.0f);
+    curve->KeyClear();
+    for (int i = 0; i < 20; ++i)
+        curve->KeyAppendFast(Frames(i), 7.0f);
+    curve->Delete(2, 19);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    curve->KeySet(9, Frames(9), 9.0f, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                  kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+    ASSERT_EQ(curve->KeyGetCount(), 10);
+    const VFCurveKey cleared{};
+    for (int i = 2; i < 9; ++i) {
+        const VFCurveKey key = curve->KeyGet(i);
+        EXPECT_EQ(std::memcmp(&key, &cleared, sizeof(VFCurveKey)), 0) << "key " << i;
+    }
+    EXPECT_EQ(curve->KeyGetValue(9), 9.0f);
     EXPECT_TRUE(curve->CheckCurve());
 }
 
