@@ -142,7 +142,7 @@ HStatus HDGModifier::newPlugValue(const HPlug& plug, const Value& value)
     {
         bool stored = false;
         hoxa::HostValue value;
-        std::map<std::string, std::set<int>> elements;
+        hoxa::HostNode::ElementMap elements;
     };
     auto before = std::make_shared<Before>();
     HPlug p = plug;

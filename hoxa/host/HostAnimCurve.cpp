@@ -341,6 +341,14 @@ unsigned HostAnimCurve::insert(const Key& key)
     if (it != keys.end() && it->input == key.input) {
         *it = key;
     } else {
+        // Most curves hold a few keys added one by one: grow a short curve
+        // by one key at a time rather than doubling, so that it holds no
+        // room it does not use; a longer one grows by half.
+        if (keys.size() == keys.capacity()) {
+            const size_t at = static_cast<size_t>(it - keys.begin());
+            keys.reserve(keys.size() < 8 ? keys.size() + 1 : keys.size() + keys.size() / 2);
+            it = keys.begin() + static_cast<std::ptrdiff_t>(at);
+        }
         it = keys.insert(it, key);
     }
     return static_cast<unsigned>(it - keys.begin());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,15 +44,18 @@ public:
         kOscillate = 5
     };
 
+    // A scene holds a great many keys: the tangent types (codes up to
+    // kStepNext) take a byte each and sit beside the flags after the
+    // doubles, so that a key takes 56 bytes rather than 64.
     struct Key
     {
         double input = 0.0; // seconds, or the input value of a driven curve
         double value = 0.0;
-        int inType = kClamped;
-        int outType = kClamped;
         // Tangent vectors (time extent in seconds, value change); used for
         // fixed tangents and for the weights of a weighted curve.
         double inX = 1.0, inY = 0.0, outX = 1.0, outY = 0.0;
+        std::uint8_t inType = kClamped;
+        std::uint8_t outType = kClamped;
         bool tangentsLocked = true;
         bool weightsLocked = true;
     };

@@ -2,6 +2,7 @@
 
 #include "host/HostChildList.h"
 #include "host/HostConnectionEnd.h"
+#include "host/HostLazy.h"
 #include "values/HostMemberPath.h"
 #include "host/HostObject.h"
 #include "values/HostPlugAddress.h"
@@ -70,10 +71,12 @@ public:
     std::vector<std::shared_ptr<HostAttribute>> dynamicAttributes;
     // Stored plug values by plug key ("translate.translateX", "wl[2].w[5]").
     std::map<std::string, HostValue> values;
-    // Logical indices in use per array plug key.
-    std::map<std::string, std::set<int>> elements;
-    std::set<std::string> lockedPlugs;
-    std::map<std::string, bool> keyableOverrides;
+    // Logical indices in use per array plug key; the plugs locked and the
+    // keyable states set apart from the attributes'. Most nodes have none.
+    using ElementMap = HostLazy<std::map<std::string, std::set<int>>>;
+    ElementMap elements;
+    HostLazy<std::set<std::string>> lockedPlugs;
+    HostLazy<std::map<std::string, bool>> keyableOverrides;
     // Members of a set; the scene keeps them clear of deleted nodes on set
     // nodes and on the nodes named to HostScene::watchMembers.
     std::vector<SetMember> members;

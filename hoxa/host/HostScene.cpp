@@ -1124,7 +1124,7 @@ void HostScene::countValueChange(HostNode& node)
 }
 
 void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue* value,
-                                   const std::map<std::string, std::set<int>>& elements)
+                                   const HostNode::ElementMap& elements)
 {
     if (plug.isNull()) {
         return;

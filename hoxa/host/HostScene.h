@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/HostConnections.h"
+#include "host/HostLazy.h"
 #include "values/HostMemberPath.h"
 #include "values/HostPlugAddress.h"
 #include "host/HostValue.h"
@@ -109,7 +110,7 @@ public:
     // the value, or nothing at all (the plug is at its default again), and
     // the node's array elements.
     void restoreStoredValue(const HostPlugAddress& plug, const HostValue* value,
-                            const std::map<std::string, std::set<int>>& elements);
+                            const HostLazy<std::map<std::string, std::set<int>>>& elements);
     std::vector<int> logicalIndices(const HostPlugAddress& arrayPlug) const;
     bool isLocked(const HostPlugAddress& plug) const;
 

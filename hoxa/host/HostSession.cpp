@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace hoxa {
@@ -26,11 +27,44 @@ void HostSession::resetScene()
 {
     newScene();
     batch = false;
-    mScripts.clear();
+    clearExecutedScripts();
     clearMessages();
     mFailures.clear();
     mDialogAnswers.clear();
     mDialogQuestions.clear();
+}
+
+void HostSession::recordScript(const ExecutedScript& script)
+{
+    // A text past 4 GB keeps its start, as the length field holds.
+    const size_t length = std::min<size_t>(script.text.size(), UINT32_MAX);
+    ScriptEntry entry;
+    entry.start = mScriptText.size();
+    entry.length = static_cast<std::uint32_t>(length);
+    entry.flags = static_cast<std::uint8_t>((script.display ? 1 : 0) | (script.undo ? 2 : 0) |
+                                            (script.succeeded ? 4 : 0));
+    mScriptText.insert(mScriptText.end(), script.text.begin(),
+                       script.text.begin() + static_cast<std::ptrdiff_t>(length));
+    mScriptEntries.push_back(entry);
+}
+
+std::vector<HostSession::ExecutedScript> HostSession::executedScripts() const
+{
+    std::vector<ExecutedScript> scripts;
+    scripts.reserve(mScriptEntries.size());
+    for (const ScriptEntry& entry : mScriptEntries) {
+        const auto start = mScriptText.begin() + static_cast<std::ptrdiff_t>(entry.start);
+        scripts.push_back(ExecutedScript{std::string(start, start + static_cast<std::ptrdiff_t>(entry.length)),
+                                         (entry.flags & 1) != 0, (entry.flags & 2) != 0, (entry.flags & 4) != 0});
+    }
+    return scripts;
+}
+
+void HostSession::clearExecutedScripts()
+{
+    // Hands the store's memory back rather than keeping it for the next ones.
+    std::deque<char>().swap(mScriptText);
+    std::deque<ScriptEntry>().swap(mScriptEntries);
 }
 
 void HostSession::newScene()

@@ -3,6 +3,7 @@
 #include "host/HostNode.h"
 #include "host/HostScene.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -93,9 +94,13 @@ public:
     // Installs the engine that runs HXL text (the default one calls
     // registered commands by name); null restores the default.
     void setScriptEngine(std::unique_ptr<HScriptEngine> engine);
-    void recordScript(const ExecutedScript& script) { mScripts.push_back(script); }
-    const std::vector<ExecutedScript>& executedScripts() const { return mScripts; }
-    void clearExecutedScripts() { mScripts.clear(); }
+    // Every script run is kept, so the record is compact: the texts one
+    // after another in one store, each script a short entry into it.
+    void recordScript(const ExecutedScript& script);
+    // The scripts run so far, in order (made from the record when asked).
+    std::vector<ExecutedScript> executedScripts() const;
+    size_t executedScriptCount() const { return mScriptEntries.size(); }
+    void clearExecutedScripts();
 
     // Messages to the user (script output and error output). The history
     // keeps the latest ones, at most kMaxMessages of them holding at most
@@ -140,7 +145,16 @@ private:
     std::unique_ptr<HScriptEngine> mEngine;
     std::vector<UndoEntry> mUndo;
     std::vector<UndoEntry> mRedo;
-    std::vector<ExecutedScript> mScripts;
+    // One executed script: where its text starts in mScriptText, its
+    // length, and its display, undo and succeeded flags as bits 0 to 2.
+    struct ScriptEntry
+    {
+        std::uint64_t start = 0;
+        std::uint32_t length = 0;
+        std::uint8_t flags = 0;
+    };
+    std::deque<char> mScriptText;
+    std::deque<ScriptEntry> mScriptEntries;
     void keepMessage(MessageKind kind, const std::string& text);
 
     std::deque<Message> mMessages;

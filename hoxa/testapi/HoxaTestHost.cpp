@@ -174,7 +174,7 @@ bool HoxaTestHost::load(const std::string& text, std::string* error)
     return SceneDump::read(text, error);
 }
 
-const std::vector<HostSession::ExecutedScript>& HoxaTestHost::executedScripts()
+std::vector<HostSession::ExecutedScript> HoxaTestHost::executedScripts()
 {
     return HostSession::instance().executedScripts();
 }

@@ -47,7 +47,7 @@ public:
     static bool load(const std::string& text, std::string* error = nullptr);
 
     // Scripts executed through HGlobal::executeCommand, in order.
-    static const std::vector<HostSession::ExecutedScript>& executedScripts();
+    static std::vector<HostSession::ExecutedScript> executedScripts();
     static std::vector<std::string> executedTexts();
     static void clearExecutedScripts();
     // Messages shown to the user (errors, warnings, infos).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using hoxa::HostSession;
 
@@ -74,6 +75,43 @@ TEST_F(HostSessionTest, MessageHistoryIsBoundedByItsBytes)
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages.front().text, "20 earlier messages were dropped from the message history.");
     EXPECT_EQ(messages.back().text, std::string(4096, 'x'));
+}
+
+} // namespace
+
+namespace {
+
+// The record of executed scripts gives back every text and flag as they
+// were recorded, in order, long and empty texts too, and empties on clear.
+TEST(HostSessionScripts, RecordGivesBackTextsAndFlagsInOrder)
+{
+    HostSession& session = HostSession::instance();
+    session.clearExecutedScripts();
+    const std::vector<HostSession::ExecutedScript> recorded = {
+        {"ls -type transform", false, false, true},
+        {"", true, false, false},
+        {std::string(5000, 'x') + "\"quoted\"\n", false, true, true},
+        {"setAttr \"a.b\" 1", true, true, false},
+    };
+    for (int round = 0; round < 300; ++round)
+        for (const auto& script : recorded)
+            session.recordScript(script);
+    const std::vector<HostSession::ExecutedScript> back = session.executedScripts();
+    ASSERT_EQ(back.size(), 1200u);
+    EXPECT_EQ(session.executedScriptCount(), 1200u);
+    for (size_t i = 0; i < back.size(); ++i) {
+        const auto& want = recorded[i % recorded.size()];
+        ASSERT_EQ(back[i].text, want.text) << i;
+        EXPECT_EQ(back[i].display, want.display) << i;
+        EXPECT_EQ(back[i].undo, want.undo) << i;
+        EXPECT_EQ(back[i].succeeded, want.succeeded) << i;
+    }
+    session.clearExecutedScripts();
+    EXPECT_TRUE(session.executedScripts().empty());
+    session.recordScript({"after", false, false, true});
+    ASSERT_EQ(session.executedScripts().size(), 1u);
+    EXPECT_EQ(session.executedScripts()[0].text, "after");
+    session.clearExecutedScripts();
 }
 
 } // namespace
