@@ -256,7 +256,9 @@ void QmtHoxaImport::ImportPivots(HFnTransform& transform, QmtHoxaNode& node)
         axis[2] = 0.0;
     } else {
         axis[0] = std::atan2(cx * sy * sz - sx * cz, cx * cy);
-        axis[1] = -std::asin(h);
+        // Plus zero: an axis with no tilt is +0, not the -0 that -asin(0)
+        // gives, which the host would store as a value of its own.
+        axis[1] = -std::asin(h) + 0.0;
         axis[2] = std::atan2(cz * sx * sy - cx * sz, cy * cz);
     }
     QmtHoxaUtility::SetRotateAxis(transform, HPoint(axis[0] * kPivotRadiansToDegrees, axis[1] * kPivotRadiansToDegrees,

@@ -12,6 +12,7 @@
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -213,6 +214,27 @@ TEST_F(ImportTest, PivotsOfNewAndOldFilesReachTheHostTransform)
         EXPECT_NEAR(pivot.y, oldFile ? 0.0 : 2.0, 1e-12);
         const HVector offset = transform.scalePivotTranslation(HSpace::kTransform);
         EXPECT_NEAR(offset.x, oldFile ? 0.0 : -1.0, 1e-12);
+    }
+}
+
+// A node without a post-rotation gets a zero rotate axis, not a negative
+// zero: the host would keep -0 as a value of its own on every node.
+TEST_F(ImportTest, ZeroPostRotationGivesAPositiveZeroRotateAxis)
+{
+    QmtHoxaImport importer(mManager);
+    HoxaTestHost::createNode("transform", "plain");
+    HDagPath path;
+    HDagPath::getAPathTo(HoxaTestHost::node("plain"), path);
+    QmtHoxaNode* node = static_cast<QmtHoxaNode*>(AddNode("plain"));
+    node->SetDagPath(&path);
+    node->SetPivotState(VQmtNode::eSourcePivotSet, VQmtNode::ePivotStateInUse);
+    importer.mIsOldFile = false;
+    importer.ImportTransformAnimation(*node);
+
+    for (const char* axis : {"X", "Y", "Z"}) {
+        const double value = HoxaTestHost::getNumber(std::string("plain.rotateAxis") + axis);
+        EXPECT_EQ(value, 0.0) << axis;
+        EXPECT_FALSE(std::signbit(value)) << axis;
     }
 }
 
