@@ -21,11 +21,6 @@ const char* Text(const char* text)
     return text != nullptr ? text : "";
 }
 
-VFCurveNode::NameInfo* NewNameInfo(const char* name, const char* userName, VDataType* type)
-{
-    return new VFCurveNode::NameInfo{VString(Text(name)), VString(Text(userName)), type, 1};
-}
-
 // Member names of the children that a data type's channel tree gets.
 const char* MemberName(int index)
 {
@@ -33,6 +28,40 @@ const char* MemberName(int index)
     return index < 3 ? names[index] : " ";
 }
 } // namespace
+
+// ---- Name record ----------------------------------------------------------------------------
+
+VFCurveNode::NameInfo::NameInfo(const char* name, const char* userName, VDataType* dataType) : mDataType(dataType)
+{
+    Assign(Text(name), Text(userName));
+}
+
+void VFCurveNode::NameInfo::Assign(const char* name, const char* userName)
+{
+    if (std::strcmp(name, userName) == 0) {
+        // assign copes with a text inside the current buffer.
+        mText.assign(name);
+        mUserAt = 0;
+        return;
+    }
+    // Built aside: either text may point into the current buffer.
+    std::string text(name);
+    const size_t userAt = text.size() + 1;
+    text.push_back('\0');
+    text.append(userName);
+    mText.swap(text);
+    mUserAt = userAt;
+}
+
+void VFCurveNode::NameInfo::SetName(const char* name)
+{
+    Assign(Text(name), Text(name));
+}
+
+void VFCurveNode::NameInfo::SetUserName(const char* userName)
+{
+    Assign(GetName(), Text(userName));
+}
 
 // ---- Construction and destruction ---------------------------------------------------------
 
@@ -65,7 +94,7 @@ void VFCurveNode::InitFields()
 VFCurveNode::VFCurveNode(const char* name, const char* userName, VDataType* dataType, int layerType, int layerId)
 {
     InitFields();
-    mNameInfo = NewNameInfo(name, userName, dataType);
+    mNameInfo = new NameInfo(name, userName, dataType);
     SetLayerType(layerType, nullptr);
     mLayerID = layerId;
 }
@@ -175,18 +204,18 @@ VFCurveNode* VFCurveNode::CloneTemplate(bool templateCopy, bool copyCurves, bool
 
 const char* VFCurveNode::GetName() const
 {
-    return mNameInfo != nullptr ? mNameInfo->mName.Buffer() : "";
+    return mNameInfo != nullptr ? mNameInfo->GetName() : "";
 }
 
 const char* VFCurveNode::GetTimeWarpName() const
 {
-    return mNameInfo != nullptr ? mNameInfo->mUserName.Buffer() : "";
+    return mNameInfo != nullptr ? mNameInfo->GetUserName() : "";
 }
 
 void VFCurveNode::SetTimeWarpName(const char* name)
 {
     if (mNameInfo != nullptr)
-        mNameInfo->mUserName = Text(name);
+        mNameInfo->SetUserName(name);
 }
 
 VDataType* VFCurveNode::GetDataType() const

@@ -4,6 +4,7 @@
 #include "base/core/VString.h"
 #include "base/time/VTime.h"
 
+#include <string>
 #include <vector>
 
 class VDataType;
@@ -76,10 +77,26 @@ public:
     // copies.
     struct NameInfo
     {
-        VString mName;
-        VString mUserName;
+        NameInfo(const char* name, const char* userName, VDataType* dataType);
+
+        const char* GetName() const { return mText.c_str(); }
+        const char* GetUserName() const { return mText.c_str() + mUserAt; }
+        // Sets the name; the user name becomes the same text.
+        void SetName(const char* name);
+        void SetUserName(const char* userName);
+
         VDataType* mDataType;
-        int mReferenceCount;
+        int mReferenceCount = 1;
+
+    private:
+        void Assign(const char* name, const char* userName);
+
+        // Both names in one buffer, the user name after the name's
+        // terminator, or the name itself (mUserAt 0) when the two are the
+        // same text: the short channel names ("T", "X", ...) fit inside the
+        // string and a record costs a single allocation.
+        std::string mText;
+        size_t mUserAt = 0;
     };
 
     VFCurveNode(const char* name, const char* userName, VDataType* dataType, int layerType, int layerId);

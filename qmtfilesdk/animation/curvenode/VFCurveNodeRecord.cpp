@@ -185,9 +185,8 @@ bool VFCurveNode::QmtRetrieve(VQmt* file, bool onlyDefaults, bool createMissing,
         return false;
     const char* value = file->FieldReadC();
     if (mNameInfo == nullptr)
-        mNameInfo = new NameInfo{VString(""), VString(""), nullptr, 1};
-    mNameInfo->mName = value != nullptr ? value : "";
-    mNameInfo->mUserName = mNameInfo->mName;
+        mNameInfo = new NameInfo("", "", nullptr);
+    mNameInfo->SetName(value);
     {
         DepthGuard guard;
         if (sRecordDepth < kMaxRecordDepth)

@@ -116,6 +116,15 @@ int TruncateToInt(double v)
     return static_cast<int>(v);
 }
 
+// A property's name read in place, with no string copy ("" for none): the
+// owner's name for the root property, the property record's otherwise.
+const char* PropertyNameText(const VQmtProperty& property)
+{
+    VQmtObject* owner = property.IsRoot() ? property.GetQmtObject() : nullptr;
+    const char* name = owner != nullptr ? owner->GetName() : property.GetPropertyHandle().GetName();
+    return name != nullptr ? name : "";
+}
+
 // Detaches a curve node from its tree and releases it.
 void ReleaseCurveNode(VFCurveNode* node)
 {
@@ -129,18 +138,27 @@ void ReleaseCurveNode(VFCurveNode* node)
 
 // ---- Free functions ---------------------------------------------------------------------------
 
-VString GetEffectivePropertyName(VString name)
+const char* EffectivePropertyName(const char* name)
 {
-    if (name == "Lcl Translation") {
-        return VString("T");
+    if (name == nullptr) {
+        return "";
     }
-    if (name == "Lcl Rotation") {
-        return VString("R");
+    if (strcasecmp(name, "Lcl Translation") == 0) {
+        return "T";
     }
-    if (name == "Lcl Scaling") {
-        return VString("S");
+    if (strcasecmp(name, "Lcl Rotation") == 0) {
+        return "R";
+    }
+    if (strcasecmp(name, "Lcl Scaling") == 0) {
+        return "S";
     }
     return name;
+}
+
+VString GetEffectivePropertyName(VString name)
+{
+    const char* effective = EffectivePropertyName(name);
+    return effective == name.Buffer() ? name : VString(effective);
 }
 
 bool HasKeysOnFCurves(VFCurveNode* node)
@@ -645,27 +663,28 @@ void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty* property, VQ
         return;
     }
 
-    const VString name = property->GetName();
-    const VString effective = GetEffectivePropertyName(name);
+    // Property names compare without case.
+    const char* name = PropertyNameText(*property);
+    const char* effective = EffectivePropertyName(name);
     VFCurveNode* node = nullptr;
     VDataType* transformType = nullptr;
     int layerType = 0;
-    if (name == "Lcl Translation") {
+    if (strcasecmp(name, "Lcl Translation") == 0) {
         transformType = VDataTypeLclTranslation::DataType;
         layerType = 1;
-    } else if (name == "Lcl Rotation") {
+    } else if (strcasecmp(name, "Lcl Rotation") == 0) {
         transformType = VDataTypeLclRotation::DataType;
         layerType = 2;
-    } else if (name == "Lcl Scaling") {
+    } else if (strcasecmp(name, "Lcl Scaling") == 0) {
         transformType = VDataTypeLclScaling::DataType;
         layerType = 3;
     }
     VDataType* rootChannelType = nullptr;
-    if (name == "Visibility") {
+    if (strcasecmp(name, "Visibility") == 0) {
         rootChannelType = VDataTypeVisibility::DataType;
-    } else if (name == "IK Reach Translation") {
+    } else if (strcasecmp(name, "IK Reach Translation") == 0) {
         rootChannelType = VDataTypeIKReachTranslation::DataType;
-    } else if (name == "IK Reach Rotation") {
+    } else if (strcasecmp(name, "IK Reach Rotation") == 0) {
         rootChannelType = VDataTypeIKReachRotation::DataType;
     }
 
@@ -749,7 +768,7 @@ VFCurveNode* VQmtTakeNodeContainer::GetPropertyCurveNode(VQmtProperty& property,
             return nullptr;
         }
     }
-    const VString channel = GetEffectivePropertyName(property.GetName());
+    const char* channel = EffectivePropertyName(PropertyNameText(property));
     VFCurveNode* result = nullptr;
     const int count = GetTakeNodeCount();
     for (int i = 0; i < count; ++i) {
@@ -826,7 +845,7 @@ void VQmtTakeNodeContainer::UpdateFCurveFromProperty(VQmtProperty& property, VQm
         return;
     }
     VFCurveNode* root = takeNode->GetVFCurveNode();
-    const VString effective = GetEffectivePropertyName(property.GetName());
+    const char* effective = EffectivePropertyName(PropertyNameText(property));
     VFCurveNode* node = nullptr;
     if (root->GetName() != nullptr && strcasecmp(root->GetName(), effective) == 0) {
         node = root;

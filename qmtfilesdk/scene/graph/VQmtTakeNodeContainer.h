@@ -140,6 +140,9 @@ private:
 // The channel name of a property: "T", "R" and "S" for the local transform
 // properties, the name itself otherwise.
 VString GetEffectivePropertyName(VString name);
+// The same as text, built in no buffer: a literal for the local transform
+// properties, name itself otherwise ("" for null).
+const char* EffectivePropertyName(const char* name);
 // Whether the curve-node tree holds a curve with keys.
 bool HasKeysOnFCurves(VFCurveNode* node);
 // Writes the property's value into the default values of the node's curves

@@ -280,6 +280,54 @@ TEST(VFCurveNode, CloneIsDeepAndTemplatesShareNames)
     EXPECT_EQ(other->GetNameInfo()->mReferenceCount, 2);
 }
 
+// The name and the user name share one buffer; each must read back intact
+// whether they are the same text or not, short or long, and through every
+// change of either (including texts taken from the record itself).
+TEST(VFCurveNode, NameRecordKeepsBothNamesThroughChanges)
+{
+    const std::string longName(70, 'n');
+    const std::string longUser(90, 'u');
+    struct Case
+    {
+        const char* name;
+        const char* user;
+    };
+    const Case cases[] = {{"X", "X"}, {"T", "user"}, {"", ""}, {"", "user"}, {"name", ""}, {nullptr, nullptr},
+                          {longName.c_str(), longName.c_str()}, {longName.c_str(), longUser.c_str()}, {"X", longUser.c_str()}};
+    for (const Case& c : cases) {
+        VFCurveNode::NameInfo info(c.name, c.user, nullptr);
+        const std::string name = c.name != nullptr ? c.name : "";
+        const std::string user = c.user != nullptr ? c.user : "";
+        EXPECT_EQ(info.GetName(), name);
+        EXPECT_EQ(info.GetUserName(), user);
+        EXPECT_EQ(info.mReferenceCount, 1);
+
+        info.SetUserName(info.GetName());
+        EXPECT_EQ(info.GetName(), name);
+        EXPECT_EQ(info.GetUserName(), name);
+        info.SetUserName(longUser.c_str());
+        EXPECT_EQ(info.GetName(), name);
+        EXPECT_EQ(info.GetUserName(), longUser);
+        info.SetUserName(nullptr);
+        EXPECT_EQ(info.GetName(), name);
+        EXPECT_STREQ(info.GetUserName(), "");
+        info.SetUserName("w");
+        info.SetName(info.GetUserName());
+        EXPECT_STREQ(info.GetName(), "w");
+        EXPECT_STREQ(info.GetUserName(), "w");
+        info.SetName(nullptr);
+        EXPECT_STREQ(info.GetName(), "");
+        EXPECT_STREQ(info.GetUserName(), "");
+    }
+
+    // Through the node: a user name set apart from the name leaves the name.
+    NodePtr node(VFCurveNodeCreate("Z", static_cast<VDataType*>(nullptr)));
+    EXPECT_STREQ(node->GetTimeWarpName(), "Z");
+    node->SetTimeWarpName(longUser.c_str());
+    EXPECT_STREQ(node->GetName(), "Z");
+    EXPECT_EQ(node->GetTimeWarpName(), longUser);
+}
+
 TEST(VFCurveNode, UserLockCoversLayersAndChildren)
 {
     NodePtr node(Vector("T", VDataTypeLclTranslation::DataType, VFCL_ADD, 0, 0, 0));

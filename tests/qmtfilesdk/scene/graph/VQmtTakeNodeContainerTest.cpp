@@ -300,3 +300,24 @@ TEST_F(TakeNodeContainerTest, AssignmentCopiesTakesAndCurrentIndex)
 }
 
 } // namespace
+
+// The local transform properties answer by their one-letter channel names in
+// any case; every other name (and null, as "") answers as itself, the text
+// version agreeing with the string one.
+TEST(EffectivePropertyName, TransformPropertiesAnswerByChannelLetter)
+{
+    struct Case
+    {
+        const char* name;
+        const char* effective;
+    };
+    const Case cases[] = {{"Lcl Translation", "T"}, {"lcl rotation", "R"}, {"LCL SCALING", "S"},
+                          {"Lcl Translations", "Lcl Translations"}, {"Visibility", "Visibility"}, {"", ""},
+                          {nullptr, ""}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(EffectivePropertyName(c.name), c.effective);
+        EXPECT_STREQ(GetEffectivePropertyName(VString(c.name)).Buffer(), c.effective);
+    }
+    const char* other = "Intensity";
+    EXPECT_EQ(EffectivePropertyName(other), other);
+}
