@@ -92,14 +92,27 @@ VQmtProperty VQmtProperty::GetArrayItem(int index) const
     return index == 0 ? *this : VQmtProperty();
 }
 
+namespace {
+
+// The name where it is kept: the owner's for the root property, the property
+// record's otherwise; null when there is none.
+const char* KeptName(const VQmtProperty& property)
+{
+    VQmtObject* owner = property.IsRoot() ? property.GetQmtObject() : nullptr;
+    return owner != nullptr ? owner->GetName() : property.GetPropertyHandle().GetName();
+}
+
+} // namespace
+
 VString VQmtProperty::GetName() const
 {
-    if (IsRoot()) {
-        if (VQmtObject* owner = GetQmtObject()) {
-            return VString(owner->GetName());
-        }
-    }
-    return VString(mPropertyHandle.GetName());
+    return VString(KeptName(*this));
+}
+
+const char* VQmtProperty::GetNameText() const
+{
+    const char* name = KeptName(*this);
+    return name != nullptr ? name : "";
 }
 
 VString VQmtProperty::GetHierarchicalName() const

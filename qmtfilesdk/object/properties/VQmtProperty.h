@@ -69,6 +69,9 @@ public:
     bool SetArraySize(int, bool) { return false; }
     VQmtProperty GetArrayItem(int index) const;
     VString GetName() const;
+    // The same name, read where it is kept, without a copy: valid while the
+    // property and its owner keep their names. Never null.
+    const char* GetNameText() const;
     VString GetHierarchicalName() const;
     VString GetLabel(bool = false) const;
     void SetLabel(VString label);

@@ -116,15 +116,6 @@ int TruncateToInt(double v)
     return static_cast<int>(v);
 }
 
-// A property's name read in place, with no string copy ("" for none): the
-// owner's name for the root property, the property record's otherwise.
-const char* PropertyNameText(const VQmtProperty& property)
-{
-    VQmtObject* owner = property.IsRoot() ? property.GetQmtObject() : nullptr;
-    const char* name = owner != nullptr ? owner->GetName() : property.GetPropertyHandle().GetName();
-    return name != nullptr ? name : "";
-}
-
 // Detaches a curve node from its tree and releases it.
 void ReleaseCurveNode(VFCurveNode* node)
 {
@@ -664,7 +655,7 @@ void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty* property, VQ
     }
 
     // Property names compare without case.
-    const char* name = PropertyNameText(*property);
+    const char* name = property->GetNameText();
     const char* effective = EffectivePropertyName(name);
     VFCurveNode* node = nullptr;
     VDataType* transformType = nullptr;
@@ -768,7 +759,7 @@ VFCurveNode* VQmtTakeNodeContainer::GetPropertyCurveNode(VQmtProperty& property,
             return nullptr;
         }
     }
-    const char* channel = EffectivePropertyName(PropertyNameText(property));
+    const char* channel = EffectivePropertyName(property.GetNameText());
     VFCurveNode* result = nullptr;
     const int count = GetTakeNodeCount();
     for (int i = 0; i < count; ++i) {
@@ -845,7 +836,7 @@ void VQmtTakeNodeContainer::UpdateFCurveFromProperty(VQmtProperty& property, VQm
         return;
     }
     VFCurveNode* root = takeNode->GetVFCurveNode();
-    const char* effective = EffectivePropertyName(PropertyNameText(property));
+    const char* effective = EffectivePropertyName(property.GetNameText());
     VFCurveNode* node = nullptr;
     if (root->GetName() != nullptr && strcasecmp(root->GetName(), effective) == 0) {
         node = root;

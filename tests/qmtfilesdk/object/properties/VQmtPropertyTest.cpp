@@ -36,6 +36,13 @@ TEST_F(PropertyTest, NamesAndStructure)
     VQmtProperty top = VQmtProperty::Create(object, "Top", DTCompound, "The top");
     VQmtProperty child = VQmtProperty::Create(top, "Child", DTDouble, nullptr);
     EXPECT_STREQ(object->GetRootProperty().GetName(), "Cube");
+    // The name read in place is the copy's text, and follows a renamed owner.
+    EXPECT_STREQ(object->GetRootProperty().GetNameText(), "Cube");
+    EXPECT_STREQ(child.GetNameText(), "Child");
+    EXPECT_STREQ(VQmtProperty().GetNameText(), "");
+    object->SetName("Box");
+    EXPECT_STREQ(object->GetRootProperty().GetNameText(), "Box");
+    object->SetName("Cube");
     EXPECT_STREQ(top.GetHierarchicalName(), "Top");
     EXPECT_STREQ(child.GetHierarchicalName(), "Top|Child");
     EXPECT_STREQ(top.GetLabel(), "The top");
