@@ -173,9 +173,10 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             direct->SetAt(index, VQmtVector4(normal.x, normal.y, normal.z, 1.0));
         }
     } else {
-        // One normal per polygon corner, filled with the polygons below.
+        // One normal per polygon corner, every one written with the polygons
+        // below.
         const int corners = fnMesh.numFaceVertices();
-        mesh->InitNormals(corners > vertexCount ? corners : vertexCount);
+        mesh->InitNormalsForFill(corners > vertexCount ? corners : vertexCount);
         if (VQmtLayerElementNormal* element = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr)
             element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
     }
@@ -255,16 +256,18 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         // Each kept corner takes the normal of its normal id (its place
         // among the host's corners when the host numbers normals so), read
         // where the host keeps its normals, after every other read of a
-        // mesh here.
+        // mesh here. A slot without a normal is zero.
         if (VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals()) {
             FillElementArray(*direct, [&](VQmtVector4* slots, int slotCount) {
                 const std::vector<int>& idCounts = idsAreCorners ? fullSizes : normalCounts.items();
                 const std::vector<int>& idList = normalIds.items();
                 int normalCount = 0;
                 const float* normals = fnMesh.getRawNormals(normalCount);
-                if (normals == nullptr)
-                    return;
                 int corner = 0;
+                if (normals == nullptr) {
+                    std::fill(slots, slots + slotCount, VQmtVector4());
+                    return;
+                }
                 size_t normalOffset = 0;
                 for (int p = 0; p < polygons && corner < slotCount; ++p) {
                     const int ids = static_cast<size_t>(p) < idCounts.size() && idCounts[static_cast<size_t>(p)] > 0
@@ -278,10 +281,13 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                         if (id >= 0 && id < normalCount) {
                             const float* n = normals + 3 * static_cast<size_t>(id);
                             slots[corner] = VQmtVector4(n[0], n[1], n[2], 1.0);
+                        } else {
+                            slots[corner] = VQmtVector4();
                         }
                     }
                     normalOffset += static_cast<size_t>(ids);
                 }
+                std::fill(slots + corner, slots + slotCount, VQmtVector4());
             });
         }
     }

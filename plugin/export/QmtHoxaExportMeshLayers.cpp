@@ -303,11 +303,12 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
                 HFloatArray v;
                 fnMesh.getUVs(u, v, &name);
                 VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
-                direct.SetCount(count);
+                direct.SetCountForFill(count);
                 FillElementArray(direct, [&](VQmtVector2* items, int slots) {
                     const int pairs = std::min({slots, static_cast<int>(u.length()), static_cast<int>(v.length())});
                     for (int j = 0; j < pairs; ++j)
                         items[j] = VQmtVector2(u[static_cast<unsigned int>(j)], v[static_cast<unsigned int>(j)]);
+                    std::fill(items + std::max(pairs, 0), items + slots, VQmtVector2());
                 });
             }
             if (!sizesRead)
@@ -319,7 +320,7 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
             for (int p = 0; p < sized; ++p)
                 total += static_cast<size_t>(std::max(polygonSizes[static_cast<size_t>(p)], 0));
             VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-            indices.SetCount(static_cast<int>(total));
+            indices.SetCountForFill(static_cast<int>(total));
             // The host's ids go polygon by polygon over all the host's
             // corners.
             FillElementArray(indices, [&](int* corners, int slots) {
@@ -333,18 +334,22 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
                 int at = 0;
                 size_t offset = 0;
                 for (int p = 0; p < sized && at < slots; ++p) {
-                    const int take = std::min(polygonSizes[static_cast<size_t>(p)], slots - at);
-                    for (int c = 0; c < take; ++c) {
-                        const size_t corner = offset + static_cast<size_t>(c);
-                        const bool held = ids != nullptr && p < hostPolygons && c < hostSizes[p] &&
-                                          corner < static_cast<size_t>(idCount);
-                        const int id = held ? ids[corner] : -1;
-                        corners[at + c] = id >= 0 ? id : -1;
-                    }
-                    at += std::max(take, 0);
+                    const int take = std::max(std::min(polygonSizes[static_cast<size_t>(p)], slots - at), 0);
+                    // The first held corners have an id in the host's list.
+                    int held = 0;
+                    if (ids != nullptr && p < hostPolygons && offset < static_cast<size_t>(idCount))
+                        held = static_cast<int>(std::min(static_cast<size_t>(std::max(std::min(take, hostSizes[p]), 0)),
+                                                         static_cast<size_t>(idCount) - offset));
+                    const int* from = ids != nullptr ? ids + offset : nullptr;
+                    int* to = corners + at;
+                    for (int c = 0; c < held; ++c)
+                        to[c] = from[c] >= 0 ? from[c] : -1;
+                    std::fill(to + held, to + take, -1);
+                    at += take;
                     if (p < hostPolygons)
                         offset += static_cast<size_t>(std::max(hostSizes[p], 0));
                 }
+                std::fill(corners + at, corners + slots, 0);
             });
         };
 

@@ -21,18 +21,18 @@ class VArrayTemplate : public VBaseArray<VBaseArraySizeType<T>>
 public:
     VArrayTemplate() {}
     VArrayTemplate(const VArrayTemplate& other) { AppendEach(other); }
-    ~VArrayTemplate() { this->FreeBlock(); }
+    ~VArrayTemplate() { this->FreeBlock(sizeof(T)); }
 
     VArrayTemplate& operator=(const VArrayTemplate& other)
     {
         if (&other != this) {
-            this->FreeBlock();
+            this->FreeBlock(sizeof(T));
             AppendEach(other);
         }
         return *this;
     }
 
-    void Clear() { this->FreeBlock(); }
+    void Clear() { this->FreeBlock(sizeof(T)); }
 
     T GetAt(int i) const { return GetArray()[i]; }
     T& operator[](int i) const { return GetArray()[i]; }
@@ -71,6 +71,9 @@ public:
 
     // Adds n zeroed elements (exact growth).
     bool AddMultiple(unsigned int n) { return this->AddMultipleImpl(sizeof(T), n); }
+    // Adds n elements that the caller writes, every one, before any is read
+    // (a large block reused is then not cleared first).
+    bool AddMultipleForFill(unsigned int n) { return this->AddMultipleImpl(sizeof(T), n, false); }
 
     // Appends all of other's elements (exact growth, one reallocation at most).
     bool AddArray(const VArrayTemplate& other)

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -10,6 +12,16 @@
 #endif
 
 #include "base/core/VMemoryAllocator.h"
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace {
 // The one allocator behind every array block. It is made on first use and
@@ -78,6 +90,100 @@ void AdviseLargePages(void* block, size_t size)
     (void)size;
 #endif
 }
+// Large blocks that arrays gave back, kept for the next large arrays. A kept
+// block is memory the process already has: reusing it costs a clear of the
+// bytes the new array needs, where a block fresh from the system costs a page
+// fault and a kernel clear of every page on first touch, which dominates
+// building a large scene again (a second export, a second read). The blocks
+// kept are bounded in bytes; the oldest go back to the system first. A kept
+// block is handed out only for a size it fits without wasting more than an
+// eighth of it. Arrays are used from several threads: a lock guards the list
+// (taken only for large blocks).
+class KeptBlocks
+{
+public:
+    static constexpr size_t kMaxBytes = size_t(256) << 20;
+
+    // A kept block of size to size + size / 8 bytes, the best fit, or null.
+    void* Take(size_t size)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        size_t best = mBlocks.size();
+        for (size_t i = 0; i < mBlocks.size(); ++i) {
+            const size_t kept = mBlocks[i].size;
+            if (kept >= size && kept - size <= size / 8 && (best == mBlocks.size() || kept < mBlocks[best].size))
+                best = i;
+        }
+        if (best == mBlocks.size())
+            return nullptr;
+        void* block = mBlocks[best].block;
+        mBytes -= mBlocks[best].size;
+        ASAN_UNPOISON_MEMORY_REGION(block, mBlocks[best].size);
+        mBlocks.erase(mBlocks.begin() + static_cast<std::ptrdiff_t>(best));
+        return block;
+    }
+
+    // Keeps a block of size bytes, giving the oldest blocks back to the
+    // system as the bound needs; a block larger than the bound is freed.
+    // With a null block, gives back every kept block.
+    void Keep(void* block, size_t size)
+    {
+        std::vector<void*> freed;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            const size_t bound = block != nullptr ? kMaxBytes : 0;
+            if (size > bound) {
+                freed.push_back(block);
+                size = 0;
+            }
+            size_t drop = 0;
+            while (drop < mBlocks.size() && mBytes + size > bound) {
+                mBytes -= mBlocks[drop].size;
+                ASAN_UNPOISON_MEMORY_REGION(mBlocks[drop].block, mBlocks[drop].size);
+                freed.push_back(mBlocks[drop].block);
+                ++drop;
+            }
+            mBlocks.erase(mBlocks.begin(), mBlocks.begin() + static_cast<std::ptrdiff_t>(drop));
+            if (size > 0) {
+                mBlocks.push_back(Kept{block, size});
+                mBytes += size;
+                ASAN_POISON_MEMORY_REGION(block, size);
+            }
+        }
+        for (void* old : freed)
+            if (old != nullptr)
+                ArrayAllocator().Free(old);
+    }
+
+private:
+    struct Kept
+    {
+        void* block;
+        size_t size;
+    };
+    std::mutex mMutex;
+    // Oldest first.
+    std::vector<Kept> mBlocks;
+    size_t mBytes = 0;
+};
+
+// Made on first use and never destroyed, as the allocator.
+KeptBlocks& KeptList()
+{
+    static KeptBlocks* const kept = new KeptBlocks();
+    return *kept;
+}
+
+// Frees a block of size bytes, keeping it for reuse when it is large.
+void ReleaseBlock(void* block, size_t size)
+{
+    if (block == nullptr)
+        return;
+    if (size >= VBaseArrayImpl::kLargeBlockBytes)
+        KeptList().Keep(block, size);
+    else
+        VBaseArrayFree(block);
+}
 } // namespace
 
 void* VBaseArrayRealloc(void* block, size_t size)
@@ -87,16 +193,37 @@ void* VBaseArrayRealloc(void* block, size_t size)
     return grown;
 }
 
-void* VBaseArrayAllocZeroed(size_t size)
+namespace {
+// A fresh zeroed block, or a kept one of about the size, cleared unless
+// clear is false.
+void* AllocLarge(size_t size, bool clear)
 {
+    if (size >= VBaseArrayImpl::kLargeBlockBytes) {
+        if (void* kept = KeptList().Take(size)) {
+            if (clear)
+                memset(kept, 0, size);
+            return kept;
+        }
+    }
     void* block = ArrayAllocator().Calloc(1, size);
     AdviseLargePages(block, size);
     return block;
+}
+} // namespace
+
+void* VBaseArrayAllocZeroed(size_t size)
+{
+    return AllocLarge(size, true);
 }
 
 void VBaseArrayFree(void* block)
 {
     ArrayAllocator().Free(block);
+}
+
+void VBaseArrayReleaseKept()
+{
+    KeptList().Keep(nullptr, 0);
 }
 
 VMemoryAllocator* VBaseArrayGetAlloc()
@@ -110,15 +237,15 @@ void VBaseArrayImpl::SetCountField(int count)
         HeaderOf(mBaseArray)->count = count;
 }
 
-void VBaseArrayImpl::FreeBlock()
+void VBaseArrayImpl::FreeBlock(size_t elementSize)
 {
     if (mBaseArray) {
-        VBaseArrayFree(mBaseArray);
+        ReleaseBlock(mBaseArray, BlockBytes(elementSize, GetCapacity()));
         mBaseArray = nullptr;
     }
 }
 
-bool VBaseArrayImpl::ReserveExact(size_t elementSize, int blocks, int keep, bool* zeroed)
+bool VBaseArrayImpl::ReserveExact(size_t elementSize, int blocks, int keep, bool* zeroed, bool clear)
 {
     if (zeroed)
         *zeroed = false;
@@ -130,11 +257,10 @@ bool VBaseArrayImpl::ReserveExact(size_t elementSize, int blocks, int keep, bool
     if (keep == 0 && bytes >= kLargeBlockBytes) {
         // Nothing to carry over: a fresh zeroed block spares both the copy
         // of the old block and zero-filling the new one.
-        block = VBaseArrayAllocZeroed(bytes);
+        block = AllocLarge(bytes, clear);
         if (!block)
             return false;
-        if (mBaseArray)
-            VBaseArrayFree(mBaseArray);
+        ReleaseBlock(mBaseArray, BlockBytes(elementSize, GetCapacity()));
         if (zeroed)
             *zeroed = true;
     } else {
@@ -179,7 +305,7 @@ int VBaseArrayImpl::InsertOne(size_t elementSize, int index, const void* value)
     return position;
 }
 
-bool VBaseArrayImpl::SetCountImpl(size_t elementSize, int newCount)
+bool VBaseArrayImpl::SetCountImpl(size_t elementSize, int newCount, bool clear)
 {
     const int count = GetCount();
     if (newCount <= count) {
@@ -190,7 +316,7 @@ bool VBaseArrayImpl::SetCountImpl(size_t elementSize, int newCount)
 
     const int blocks = BlocksFor(newCount);
     bool zeroed = false;
-    if (GetCapacity() < blocks && !ReserveExact(elementSize, blocks, count, &zeroed))
+    if (GetCapacity() < blocks && !ReserveExact(elementSize, blocks, count, &zeroed, clear))
         return false;
 
     // Zero from the old end up to the end of the blocks that the new count
@@ -205,14 +331,14 @@ bool VBaseArrayImpl::SetCountImpl(size_t elementSize, int newCount)
     return true;
 }
 
-bool VBaseArrayImpl::AddMultipleImpl(size_t elementSize, unsigned int n)
+bool VBaseArrayImpl::AddMultipleImpl(size_t elementSize, unsigned int n, bool clear)
 {
     if (n == 0)
         return true;
     const int count = GetCount();
     if (n > static_cast<unsigned int>(INT_MAX - count))
         return false;
-    return SetCountImpl(elementSize, count + static_cast<int>(n));
+    return SetCountImpl(elementSize, count + static_cast<int>(n), clear);
 }
 
 bool VBaseArrayImpl::AppendImpl(size_t elementSize, const void* elements, int n)

@@ -16,10 +16,14 @@ class VMemoryAllocator;
 // memory the system hands out zeroed is not written again); it is freed and
 // grown as any other block. Blocks of kLargeBlockBytes and more are advised
 // to the system as candidates for large pages: filling them then takes a
-// fraction of the page faults.
+// fraction of the page faults. Such blocks, once an array gives them back,
+// are kept (a bounded amount) and handed out again by VBaseArrayAllocZeroed,
+// cleared, to a later array of about their size.
 void* VBaseArrayRealloc(void* block, size_t size);
 void* VBaseArrayAllocZeroed(size_t size);
 void VBaseArrayFree(void* block);
+// Gives every large block kept for reuse back to the system.
+void VBaseArrayReleaseKept();
 VMemoryAllocator* VBaseArrayGetAlloc();
 
 // Carries the element size of an array instance.
@@ -76,19 +80,25 @@ protected:
         }
         return InsertOne(elementSize, -1, value);
     }
-    // Exact growth or shrink of the count; new room is zero-filled.
+    // Exact growth or shrink of the count; new room is zero-filled, unless
+    // clear is false: the caller then writes every new element before any
+    // is read, and a large block reused from those arrays gave back is not
+    // cleared first (a block fresh from the system still reads as zero).
     // Returns false, changing nothing, when the block could not be grown.
-    bool SetCountImpl(size_t elementSize, int count);
-    bool AddMultipleImpl(size_t elementSize, unsigned int n);
+    bool SetCountImpl(size_t elementSize, int count, bool clear = true);
+    bool AddMultipleImpl(size_t elementSize, unsigned int n, bool clear = true);
     bool AppendImpl(size_t elementSize, const void* elements, int n);
     void RemoveAtImpl(size_t elementSize, int index);
-    void FreeBlock();
+    // Gives the block back (a large one is kept for reuse); its size follows
+    // from the capacity and elementSize, the size of the array's elements.
+    void FreeBlock(size_t elementSize);
     // Makes room for exactly blocks blocks, keeping the first keep elements
     // (the others' bytes are undefined). An array holding nothing to keep
-    // whose block would be large takes a fresh zeroed block; *zeroed then
-    // tells that every element byte is zero. The count is left as it was.
-    // False, changing nothing, when the block could not be had.
-    bool ReserveExact(size_t elementSize, int blocks, int keep, bool* zeroed);
+    // whose block would be large takes a fresh zeroed block (with clear
+    // false, a reused one is left as it is); *zeroed then tells that no
+    // element needs clearing. The count is left as it was. False, changing
+    // nothing, when the block could not be had.
+    bool ReserveExact(size_t elementSize, int blocks, int keep, bool* zeroed, bool clear = true);
 
     char* Elements() const { return mBaseArray ? static_cast<char*>(mBaseArray) + kHeaderSize : nullptr; }
     void SetCountField(int count);

@@ -6,18 +6,18 @@ LayerElementArrayImp::LayerElementArrayImp(size_t itemSize) : mItemSize(itemSize
 
 LayerElementArrayImp::~LayerElementArrayImp()
 {
-    FreeBlock();
+    FreeBlock(mItemSize);
 }
 
 void LayerElementArrayImp::UnlockPostProcess() {}
 
 void LayerElementArrayImp::LockPostProcess() {}
 
-bool LayerElementArrayImp::SetItemCount(int n)
+bool LayerElementArrayImp::SetItemCount(int n, bool clear)
 {
     if (n < 0)
         return false;
-    return SetCountImpl(mItemSize, n);
+    return SetCountImpl(mItemSize, n, clear);
 }
 
 bool LayerElementArrayImp::ResizeExact(int n)
@@ -51,5 +51,5 @@ void LayerElementArrayImp::Remove(int index)
 
 void LayerElementArrayImp::Free()
 {
-    FreeBlock();
+    FreeBlock(mItemSize);
 }

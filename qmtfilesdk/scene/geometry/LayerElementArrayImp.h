@@ -30,8 +30,10 @@ public:
 
     // Raises the count with zero items (capacity grows to what the count
     // needs and never shrinks) or lowers it (capacity kept). False when n is
-    // negative or memory runs out; nothing changes then.
-    bool SetItemCount(int n);
+    // negative or memory runs out; nothing changes then. With clear false
+    // the caller writes every new item before any is read: a large block
+    // reused is then not cleared first.
+    bool SetItemCount(int n, bool clear = true);
     // Sets the count to n and the capacity to exactly max(1, ceil(n / 4))
     // blocks; new items are zero. False when n is negative or memory runs out.
     bool ResizeExact(int n);

@@ -194,6 +194,16 @@ VQmtLayerElementNormal* VQmtGeometryBase::TakeNormalsElement()
 
 void VQmtGeometryBase::InitNormals(int count)
 {
+    SizeNormals(count, true);
+}
+
+void VQmtGeometryBase::InitNormalsForFill(int count)
+{
+    SizeNormals(count, false);
+}
+
+void VQmtGeometryBase::SizeNormals(int count, bool clear)
+{
     VQmtLayerElementNormal* element = TakeNormalsElement();
     if (element == nullptr) {
         return;
@@ -209,7 +219,10 @@ void VQmtGeometryBase::InitNormals(int count)
     }
     element->SetReferenceMode(VQmtLayerElement::eDirect);
     element->GetDirectArray().Clear();
-    element->GetDirectArray().SetCount(size);
+    if (clear)
+        element->GetDirectArray().SetCount(size);
+    else
+        element->GetDirectArray().SetCountForFill(size);
 }
 
 void VQmtGeometryBase::InitNormals(VQmtGeometryBase* source)

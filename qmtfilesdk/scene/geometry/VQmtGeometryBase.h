@@ -42,6 +42,10 @@ public:
     // vertex, or of one item per control point for a count of 0 or the
     // number of points.
     void InitNormals(int count = 0);
+    // As InitNormals(count), for a caller that writes every normal before
+    // any is read: the normals are not cleared first when their array
+    // reuses a large block another array gave back.
+    void InitNormalsForFill(int count);
     // The normals element of the source's layer 0 copied into this one's.
     void InitNormals(VQmtGeometryBase* source);
     // The direct array; false (and null) without a normals element.
@@ -83,6 +87,8 @@ protected:
 private:
     // Layer 0 and its normals element, each made when missing.
     VQmtLayerElementNormal* TakeNormalsElement();
+    // InitNormals, the normals cleared or not.
+    void SizeNormals(int count, bool clear);
 
     VArrayTemplate<VQmtVector4> mControlPoints;
 };

@@ -618,12 +618,22 @@ bool VQmtLayerElementArray::RemoveIt(void** item, EQmtType type)
 
 void VQmtLayerElementArray::SetCount(int n)
 {
+    SetItemCount(n, true);
+}
+
+void VQmtLayerElementArray::SetCountForFill(int n)
+{
+    SetItemCount(n, false);
+}
+
+void VQmtLayerElementArray::SetItemCount(int n, bool clear)
+{
     mStatus = eInvalidCall;
     if (mImplementation == nullptr || n < 0)
         return;
     if (!BeginWrite())
         return;
-    EndWrite(mImplementation->SetItemCount(n) ? eSuccess : eInvalidCall);
+    EndWrite(mImplementation->SetItemCount(n, clear) ? eSuccess : eInvalidCall);
 }
 
 void VQmtLayerElementArray::Resize(int n)

@@ -125,6 +125,10 @@ public:
     // Removes the first item equal to the bytes at *item.
     bool RemoveIt(void** item, EQmtType type);
     void SetCount(int n);
+    // As SetCount, for a caller that writes every new item (under a lock,
+    // before anything reads them): the new items are not cleared first
+    // when the array reuses a large block another array gave back.
+    void SetCountForFill(int n);
     void Resize(int n);
     void Clear();
 
@@ -157,6 +161,8 @@ private:
     };
 
     int FindConverted(const void* buffer) const;
+    // SetCount, the new items cleared or not.
+    void SetItemCount(int n, bool clear);
     // The first item equal to value, walking away from index 'from' (not
     // included) upwards or downwards; -1 for none.
     int FindFrom(int from, bool upwards, const void* value) const;

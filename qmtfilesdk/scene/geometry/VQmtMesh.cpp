@@ -214,10 +214,11 @@ bool VQmtMesh::AddPolygons(const int* sizes, int polygonCount, const int* contro
         }
         return true;
     }
-    if (!mPolygons.AddMultiple(static_cast<unsigned int>(polygonCount))) {
+    // Both arrays are written whole below.
+    if (!mPolygons.AddMultipleForFill(static_cast<unsigned int>(polygonCount))) {
         return false;
     }
-    if (!mPolygonVertices.AddMultiple(static_cast<unsigned int>(corners))) {
+    if (!mPolygonVertices.AddMultipleForFill(static_cast<unsigned int>(corners))) {
         mPolygons.SetCount(firstPolygon);
         return false;
     }
