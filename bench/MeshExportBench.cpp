@@ -12,7 +12,10 @@
 // least of three runs where a run is short enough to repeat, also per vertex;
 // the export and the writer also give the processor time of that run.
 // The export is timed on a mesh whose normals the host has evaluated, as a
-// host has once it has shown the mesh, and again on a mesh just made.
+// host has once it has shown the mesh, and again on a mesh just made; the
+// first run of the latter is also given on its own: it is the first export
+// of the process, which finds none of the memory that the library keeps from
+// an earlier scene for reuse.
 //
 //   bench_mesh_export [side...] [--soft-edges] [--keep] [--no-import]
 // Sides default to 1001 (1,002,001 vertices). --soft-edges makes every edge
@@ -226,6 +229,10 @@ bool RunQuietly(const std::vector<std::string>& arguments)
 // Processor milliseconds of the run LeastOf3 last picked: on a loaded
 // machine steadier than wall-clock time.
 double gLeastCpuMs = 0.0;
+// Wall-clock and processor milliseconds of the first run of LeastOf3's last
+// call.
+double gFirstMs = 0.0;
+double gFirstCpuMs = 0.0;
 
 // The least wall-clock milliseconds of up to three runs of run (prepare,
 // untimed, before each); one run when the first is long. Negative when a
@@ -233,6 +240,8 @@ double gLeastCpuMs = 0.0;
 double LeastOf3(const std::function<void()>& prepare, const std::function<bool()>& run)
 {
     double least = -1.0;
+    gFirstMs = -1.0;
+    gFirstCpuMs = -1.0;
     for (int i = 0; i < 3; ++i) {
         prepare();
         const double cpu = bench::CpuSeconds();
@@ -240,6 +249,10 @@ double LeastOf3(const std::function<void()>& prepare, const std::function<bool()
         if (!run())
             return -1.0;
         const double ms = bench::MillisecondsSince(start);
+        if (i == 0) {
+            gFirstMs = ms;
+            gFirstCpuMs = (bench::CpuSeconds() - cpu) * 1e3;
+        }
         if (least < 0.0 || ms < least)
             gLeastCpuMs = (bench::CpuSeconds() - cpu) * 1e3;
         least = least < 0.0 ? ms : std::min(least, ms);
@@ -341,6 +354,8 @@ int main(int argc, char** argv)
         };
         const double freshMs = timeExport(false);
         const double freshCpuMs = gLeastCpuMs;
+        const double firstMs = gFirstMs;
+        const double firstCpuMs = gFirstCpuMs;
         const double exportMs = timeExport(true);
         if (!made) {
             std::printf("the grid was not made\n");
@@ -355,6 +370,8 @@ int main(int argc, char** argv)
         Line("  its processor time", exportCpuMs, "processor time", writerCpuMs, vertices);
         Line("  of a mesh just made", freshMs, "binary writer alone", writerMs, vertices);
         Line("  its processor time", freshCpuMs, "processor time", writerCpuMs, vertices);
+        Line("  first in the process", firstMs, "binary writer alone", writerMs, vertices);
+        Line("  its processor time", firstCpuMs, "processor time", writerCpuMs, vertices);
         if (!import) {
             hoxa::HoxaTestHost::reset();
             if (!keep) {

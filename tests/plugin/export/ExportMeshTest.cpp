@@ -18,6 +18,7 @@
 #include "testapi/HoxaTestHost.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -87,6 +88,58 @@ TEST_F(GeometryExportTest, ALaterExportWritesTheNormalsOfTheChangedMesh)
     const std::vector<double> second = exported();
     EXPECT_NE(second, first);
     EXPECT_EQ(second, hostNormals());
+}
+
+// A mesh with enough corners for its normals to take a large block, exported
+// after an array of that size gave its block back holding other values: the
+// export fills the reused block whole, every corner with the host's normal.
+TEST_F(GeometryExportTest, NormalsFilledIntoABlockAnEarlierArrayDirtiedAreTheHosts)
+{
+    const int side = 131;
+    std::vector<float> points;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            points.insert(points.end(),
+                          {static_cast<float>(x), static_cast<float>(y),
+                           0.1f * std::sin(0.3f * static_cast<float>(x)) * std::cos(0.2f * static_cast<float>(y))});
+    std::vector<int> counts;
+    std::vector<int> connects;
+    for (int y = 0; y + 1 < side; ++y) {
+        for (int x = 0; x + 1 < side; ++x) {
+            counts.push_back(4);
+            connects.insert(connects.end(),
+                            {y * side + x, y * side + x + 1, (y + 1) * side + x + 1, (y + 1) * side + x});
+        }
+    }
+    MakeMesh("grid", points, counts, connects);
+    const int corners = static_cast<int>(connects.size());
+    ASSERT_GE(static_cast<size_t>(corners) * sizeof(VQmtVector4), VBaseArrayImpl::kLargeBlockBytes);
+    VBaseArrayReleaseKept();
+    {
+        VQmtLayerElementArrayTemplate<VQmtVector4> dirty;
+        dirty.SetCount(corners);
+        VQmtVector4* items = dirty.GetLocked();
+        ASSERT_NE(items, nullptr);
+        std::fill(items, items + corners, VQmtVector4(-7, -7, -7, -7));
+        dirty.Release(&items);
+    }
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("grid");
+    ASSERT_NE(mesh, nullptr);
+    const VQmtLayerElementNormal* normals = mesh->GetLayer(0)->GetNormals();
+    ASSERT_NE(normals, nullptr);
+    ASSERT_EQ(normals->GetDirectArray().GetCount(), corners);
+    const std::vector<float> host = MeshCornerNormals::evaluated(HFnMesh(HoxaTestHost::node("gridShape")));
+    ASSERT_EQ(host.size(), 3 * static_cast<size_t>(corners));
+    int wrong = 0;
+    for (int i = 0; i < corners; ++i) {
+        const VQmtVector4 n = normals->GetDirectArray().GetAt(i);
+        const float* h = host.data() + 3 * static_cast<size_t>(i);
+        wrong += n[0] == h[0] && n[1] == h[1] && n[2] == h[2] && n[3] == 1.0 ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    mExport.reset();
+    VBaseArrayReleaseKept();
 }
 
 TEST_F(GeometryExportTest, TwoShadersGiveMaterialsByPolygonAndOneShaderAllSame)

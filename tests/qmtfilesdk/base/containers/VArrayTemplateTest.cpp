@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -71,14 +72,21 @@ bool CallocSpy::refuse = false;
 class VArrayTemplateLarge : public ::testing::Test
 {
 protected:
+    // Large blocks kept from earlier arrays would stand in for fresh ones:
+    // each test starts without them.
     void SetUp() override
     {
+        VBaseArrayReleaseKept();
         mOld = calloc_handler;
         CallocSpy::calls = 0;
         CallocSpy::refuse = false;
         SetCallocHandler(&CallocSpy::Calloc);
     }
-    void TearDown() override { SetCallocHandler(mOld); }
+    void TearDown() override
+    {
+        SetCallocHandler(mOld);
+        VBaseArrayReleaseKept();
+    }
     QmtSdkCallocHandler mOld;
 };
 
@@ -405,6 +413,7 @@ TEST_F(VArrayTemplateLarge, LargeArraysKeepTheirItemsAndZeroTheirNewRoom)
          [](int) { return 0; }, 1},
     };
     for (const Case& c : cases) {
+        VBaseArrayReleaseKept();
         CallocSpy::calls = 0;
         VArrayTemplate<int> array;
         c.build(array);
@@ -451,4 +460,134 @@ TEST(VArrayTemplate, LargeBlocksAreAdvisedForLargePages)
         for (const int* at : {items, items + array->GetCount() / 2, items + array->GetCount() - 1})
             EXPECT_NE(std::string::npos, MappingFlags(at).find(" hg ")) << MappingFlags(at);
     }
+}
+
+namespace {
+// An int array of count items, each -1, given back when the caller's scope
+// ends: its large block is then kept for reuse, holding those values.
+const int* GiveBackDirtyBlock(int count)
+{
+    VArrayTemplate<int> dirty;
+    if (!dirty.SetCount(count))
+        return nullptr;
+    std::fill(dirty.GetArray(), dirty.GetArray() + count, -1);
+    return dirty.GetArray();
+}
+} // namespace
+
+// A large block an array gave back serves the next array of about its size,
+// cleared for every sizing that promises zeros; a size it does not fit, or a
+// block given back to the system, takes a fresh one.
+TEST_F(VArrayTemplateLarge, AGivenBackLargeBlockServesTheNextArrayOfItsSizeCleared)
+{
+    const int n = 2 * kLargeCount;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(VArrayTemplate<int>&)> size;
+        int count;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"sized alike", [n](VArrayTemplate<int>& a) { return a.SetCount(n); }, n, true},
+        {"items added", [n](VArrayTemplate<int>& a) { return a.AddMultiple(static_cast<unsigned int>(n)); }, n, true},
+        {"a little smaller", [n](VArrayTemplate<int>& a) { return a.SetCount(n - 64); }, n - 64, true},
+        {"twice as large", [n](VArrayTemplate<int>& a) { return a.SetCount(2 * n); }, 2 * n, false},
+        {"an eighth and more smaller", [n](VArrayTemplate<int>& a) { return a.SetCount(n - n / 8 - 64); },
+         n - n / 8 - 64, false},
+    };
+    for (const Case& c : cases) {
+        VBaseArrayReleaseKept();
+        const int* given = GiveBackDirtyBlock(n);
+        ASSERT_NE(nullptr, given);
+        CallocSpy::calls = 0;
+        VArrayTemplate<int> array;
+        ASSERT_TRUE(c.size(array)) << c.name;
+        EXPECT_EQ(c.reused ? 0 : 1, CallocSpy::calls) << c.name;
+        EXPECT_EQ(c.reused, array.GetArray() == given) << c.name;
+        EXPECT_EQ(-1, FirstMismatch(array, c.count, [](int) { return 0; })) << c.name;
+    }
+    GiveBackDirtyBlock(n);
+    VBaseArrayReleaseKept();
+    CallocSpy::calls = 0;
+    VArrayTemplate<int> array;
+    ASSERT_TRUE(array.SetCount(n));
+    EXPECT_EQ(1, CallocSpy::calls) << "nothing is kept once given back to the system";
+}
+
+// Elements added for a fill and then written equal elements added zeroed and
+// written alike, whatever block they land in (none, small, fresh large, or a
+// reused large one holding other values), and growth after the fill zeroes
+// the new room as before.
+TEST_F(VArrayTemplateLarge, ElementsAddedForAFillThenWrittenEqualElementsAddedZeroed)
+{
+    for (const int count : {0, 1, 5, kLargeCount}) {
+        for (const int before : {0, 3}) {
+            for (const bool dirty : {false, true}) {
+                const std::string name = "count " + std::to_string(count) + ", " + std::to_string(before) +
+                                         " items before" + (dirty ? ", dirty block kept" : "");
+                VBaseArrayReleaseKept();
+                auto build = [&](bool forFill) {
+                    if (dirty)
+                        GiveBackDirtyBlock(count);
+                    VArrayTemplate<int> array;
+                    FillWith(array, before, 100);
+                    const bool added = forFill ? array.AddMultipleForFill(static_cast<unsigned int>(count))
+                                               : array.AddMultiple(static_cast<unsigned int>(count));
+                    EXPECT_TRUE(added) << name;
+                    for (int i = before; i < array.GetCount(); ++i)
+                        array.SetAt(i, 3 * i + 1);
+                    std::vector<int> filled = Contents(array);
+                    array.AddMultiple(7);
+                    const std::vector<int> grown = Contents(array);
+                    filled.insert(filled.end(), grown.end() - std::min<size_t>(7, grown.size()), grown.end());
+                    return filled;
+                };
+                const std::vector<int> zeroed = build(false);
+                ASSERT_EQ(static_cast<size_t>(before + count + 7), zeroed.size()) << name;
+                EXPECT_EQ(zeroed, build(true)) << name;
+                EXPECT_EQ(std::vector<int>(7, 0), std::vector<int>(zeroed.end() - 7, zeroed.end())) << name;
+            }
+        }
+    }
+}
+
+namespace {
+// Records the blocks given back to the system.
+struct FreeSpy
+{
+    static std::vector<void*> freed;
+    static void Free(void* memory)
+    {
+        freed.push_back(memory);
+        free(memory);
+    }
+};
+std::vector<void*> FreeSpy::freed;
+} // namespace
+
+// The blocks kept are bounded: past 256 MiB the oldest goes back to the
+// system, and releasing the kept blocks gives back every one.
+TEST_F(VArrayTemplateLarge, KeptBlocksAreBoundedOldestFirstAndAllReleased)
+{
+    const QmtSdkFreeHandler oldFree = free_handler;
+    SetFreeHandler(&FreeSpy::Free);
+    FreeSpy::freed.clear();
+    const int count = 100 << 20;
+    std::vector<void*> blocks;
+    VArrayTemplate<char> arrays[3];
+    for (VArrayTemplate<char>& array : arrays) {
+        ASSERT_TRUE(array.SetCount(count));
+        blocks.push_back(array.GetArray() - VBaseArrayImpl::kHeaderSize);
+    }
+    for (VArrayTemplate<char>& array : arrays)
+        array.Clear();
+    const std::vector<void*> pastTheBound = FreeSpy::freed;
+    VBaseArrayReleaseKept();
+    const std::vector<void*> released = FreeSpy::freed;
+    SetFreeHandler(oldFree);
+    EXPECT_EQ(std::vector<void*>{blocks[0]}, pastTheBound);
+    ASSERT_EQ(3u, released.size());
+    EXPECT_EQ(std::vector<void*>(blocks.begin() + 1, blocks.end()),
+              std::vector<void*>(released.begin() + 1, released.end()));
 }

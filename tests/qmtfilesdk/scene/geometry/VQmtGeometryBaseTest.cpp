@@ -1,6 +1,8 @@
 #include "scene/geometry/VQmtGeometryBase.h"
 
 #include "GeometryTestSupport.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtShape.h"
 
 #include <gtest/gtest.h>
@@ -158,3 +160,26 @@ TEST_F(GeometryBaseTest, AssignmentCompareAndMemory)
 }
 
 } // namespace
+
+// Normals sized for a fill get the element InitNormals makes (mapping,
+// reference, count) for a count of 0, of the points and of the corners.
+TEST_F(GeometryBaseTest, NormalsSizedForAFillTakeTheShapeInitNormalsGives)
+{
+    for (const int count : {0, 4, 9}) {
+        VQmtGeometryBase* other = VQmtShape::Create(mManager.get(), "other");
+        ASSERT_NE(other, nullptr);
+        for (VQmtGeometryBase* geometry : {mGeometry, other}) {
+            geometry->InitControlPoints(4);
+            geometry->InitNormals(7);
+        }
+        mGeometry->InitNormals(count);
+        other->InitNormalsForFill(count);
+        const VQmtLayerElementNormal* expected = mGeometry->GetLayer(0)->GetNormals();
+        const VQmtLayerElementNormal* sized = other->GetLayer(0)->GetNormals();
+        ASSERT_NE(sized, nullptr);
+        EXPECT_EQ(expected->GetMappingMode(), sized->GetMappingMode()) << count;
+        EXPECT_EQ(expected->GetReferenceMode(), sized->GetReferenceMode()) << count;
+        EXPECT_EQ(expected->GetDirectArray().GetCount(), sized->GetDirectArray().GetCount()) << count;
+        EXPECT_EQ(count == 0 ? 4 : count, sized->GetDirectArray().GetCount());
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -461,4 +462,60 @@ TEST(VQmtLayerElementArray, ItemAccessAnswersAlikeWithAndWithoutStoreHooks)
             EXPECT_EQ(hooked.GetStatus(), plain.GetStatus()) << name;
         }
     }
+}
+
+namespace {
+// A normals array of count items whose block, once given back, is kept for
+// reuse holding values other than zero.
+void GiveBackDirtyNormals(int count)
+{
+    VQmtLayerElementArrayTemplate<VQmtVector4> dirty;
+    dirty.SetCount(count);
+    if (VQmtVector4* items = dirty.GetLocked()) {
+        std::fill(items, items + count, VQmtVector4(-1, -1, -1, -1));
+        dirty.Release(&items);
+    }
+}
+} // namespace
+
+// Items sized for a fill and then written under a lock equal items sized
+// zeroed and written alike, whether their block is fresh or reused from an
+// array that held other values; growth after the fill zeroes the new items.
+TEST(VQmtLayerElementArray, ItemsSizedForAFillThenWrittenEqualItemsSizedZeroed)
+{
+    // Past the size from which blocks are kept for reuse.
+    const int large = static_cast<int>(VBaseArrayImpl::kLargeBlockBytes / sizeof(VQmtVector4)) + 100;
+    for (const int count : {0, 3, large}) {
+        for (const bool dirty : {false, true}) {
+            const std::string name = std::to_string(count) + (dirty ? " items, dirty block kept" : " items");
+            VBaseArrayReleaseKept();
+            auto build = [&](bool forFill) {
+                if (dirty)
+                    GiveBackDirtyNormals(count);
+                VQmtLayerElementArrayTemplate<VQmtVector4> array;
+                if (forFill)
+                    array.SetCountForFill(count);
+                else
+                    array.SetCount(count);
+                EXPECT_EQ(A::eSuccess, array.GetStatus()) << name;
+                if (VQmtVector4* items = array.GetLocked()) {
+                    for (int i = 0; i < count; ++i)
+                        items[i] = VQmtVector4(i, 0.5, -i, 1);
+                    array.Release(&items);
+                }
+                array.SetCount(count + 5);
+                std::vector<double> values;
+                for (int i = 0; i < array.GetCount(); ++i) {
+                    const VQmtVector4 item = array.GetAt(i);
+                    values.insert(values.end(), {item[0], item[1], item[2], item[3]});
+                }
+                return values;
+            };
+            const std::vector<double> zeroed = build(false);
+            ASSERT_EQ(static_cast<size_t>(4 * (count + 5)), zeroed.size()) << name;
+            EXPECT_EQ(zeroed, build(true)) << name;
+            EXPECT_EQ(std::vector<double>(20, 0.0), std::vector<double>(zeroed.end() - 20, zeroed.end())) << name;
+        }
+    }
+    VBaseArrayReleaseKept();
 }

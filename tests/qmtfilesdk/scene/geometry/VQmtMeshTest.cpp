@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -120,6 +121,44 @@ TEST_F(MeshTest, AddPolygonsBuildsWhatOneCornerAtATimeBuilds)
         ASSERT_TRUE(bulk->AddPolygons(sizes, 4, points));
         EXPECT_EQ(PolygonTable(bulk), PolygonTable(single)) << (prepared ? "prepared" : "plain");
     }
+}
+
+// Polygons added in bulk into blocks that earlier arrays gave back holding
+// other values build what one corner at a time builds.
+TEST_F(MeshTest, AddPolygonsIntoReusedBlocksBuildsWhatOneCornerAtATimeBuilds)
+{
+    // Enough quads for both the polygon and the corner lists to take large
+    // blocks, which are kept for reuse.
+    const int quads = 180000;
+    std::vector<int> sizes(static_cast<size_t>(quads), 4);
+    std::vector<int> points(static_cast<size_t>(quads) * 4);
+    for (size_t i = 0; i < points.size(); ++i) {
+        points[i] = static_cast<int>((i * 7) % 1000);
+    }
+    VQmtMesh* single = VQmtMesh::Create(mManager.get(), "single");
+    single->InitControlPoints(1000);
+    for (int p = 0, corner = 0; p < quads; ++p) {
+        single->BeginPolygon();
+        for (int k = 0; k < 4; ++k) {
+            single->AddPolygon(points[static_cast<size_t>(corner++)]);
+        }
+        single->EndPolygon();
+    }
+    VBaseArrayReleaseKept();
+    {
+        // Blocks of the very sizes of the bulk mesh's two lists.
+        VArrayTemplate<int> polygonSized;
+        VArrayTemplate<int> cornerSized;
+        ASSERT_TRUE(polygonSized.SetCount(quads * 3));
+        ASSERT_TRUE(cornerSized.SetCount(quads * 4));
+        std::fill(polygonSized.GetArray(), polygonSized.GetArray() + quads * 3, -5);
+        std::fill(cornerSized.GetArray(), cornerSized.GetArray() + quads * 4, -5);
+    }
+    VQmtMesh* bulk = VQmtMesh::Create(mManager.get(), "bulk");
+    bulk->InitControlPoints(1000);
+    ASSERT_TRUE(bulk->AddPolygons(sizes.data(), quads, points.data()));
+    EXPECT_EQ(PolygonTable(bulk), PolygonTable(single));
+    VBaseArrayReleaseKept();
 }
 
 TEST_F(MeshTest, AddPolygonsRefusesBadSizesWithoutAddingAnything)
