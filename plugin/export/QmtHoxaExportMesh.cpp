@@ -356,6 +356,9 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         else
             useDefault(slot);
     }
+    // Room for a record per polygon made at once, not by doubling.
+    if (polygonMappings.AddMultipleForFill(static_cast<unsigned int>(listed)))
+        polygonMappings.SetCount(0);
     for (int p = 0; p < listed; ++p) {
         const int index = shaderOfPolygon[static_cast<unsigned int>(p)];
         if (index < -1 || index >= static_cast<int>(shadingGroups.length()))
