@@ -12,8 +12,11 @@
 // the script's default budget at the largest size, and the errors it
 // printed are counted ("the script ran too long" ones apart).
 //
-//   bench_animated_tree [--no-script] [--keys K] [--keep FOLDER] [N...]   (default 10000 100000)
+//   bench_animated_tree [--no-script] [--export-only] [--keys K] [--keep FOLDER] [N...]
+//                                                         (default 10000 100000)
 //
+// With --export-only each size runs the plug-in's export alone (no import,
+// no library reader or writer, no script), for profiles of the export.
 // With --keep the exported file of each size stays as FOLDER/tree-N.qmt,
 // so that the files of two builds can be compared byte for byte (with
 // SOURCE_DATE_EPOCH set, the same scene gives the same bytes).
@@ -64,6 +67,8 @@ const char* const kChannels[] = {"translateX", "translateY", "translateZ", "rota
 int gKeys = 3;
 // Where --keep puts the exported files; empty: they are removed.
 std::string gKeep;
+// --export-only: time the plug-in's export and nothing else.
+bool gExportOnly = false;
 
 double KeyFrame(int k)
 {
@@ -228,6 +233,14 @@ void PrintTime(const char* what, const Time& time, int n)
                 time.mPeakKb >= 0 ? static_cast<double>(time.mPeakKb) / n : -1.0);
 }
 
+// Moves the exported file of size n to the --keep folder, or removes it.
+void KeepOrRemove(int n, const std::string& exported)
+{
+    const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
+    if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
+        std::remove(exported.c_str());
+}
+
 Row MeasureSize(int n, const std::string& folder)
 {
     Row row;
@@ -242,6 +255,13 @@ Row MeasureSize(int n, const std::string& folder)
         std::printf("N=%d: the export failed\n", n);
     const Errors exportErrors = CountErrors();
     HoxaTestHost::reset();
+    if (gExportOnly) {
+        std::printf("N=%d (export only; errors: %zu)\n", n, exportErrors.mTotal);
+        PrintTime("plug-in export command", row.mExport, n);
+        std::fflush(stdout);
+        KeepOrRemove(n, exported);
+        return row;
+    }
     HostSession::instance().setEcho(false);
     row.mImport = Measure([&] { ok = Run("QMTImport -f \"" + exported + "\""); });
     if (!ok)
@@ -273,9 +293,7 @@ Row MeasureSize(int n, const std::string& folder)
                     static_cast<double>(row.mImport.mPeakKb - row.mReader.mPeakKb) / n,
                     row.mReader.mCpu > 0.0 ? row.mImport.mCpu / row.mReader.mCpu : 0.0);
     std::fflush(stdout);
-    const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
-    if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
-        std::remove(exported.c_str());
+    KeepOrRemove(n, exported);
     std::remove(rewritten.c_str());
     return row;
 }
@@ -321,6 +339,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-script") == 0)
             script = false;
+        else if (std::strcmp(argv[i], "--export-only") == 0) {
+            gExportOnly = true;
+            script = false;
+        }
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
             gKeys = std::max(1, std::min(100000, std::atoi(argv[++i])));
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
@@ -341,7 +363,7 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     for (int n : sizes)
         rows.push_back(MeasureSize(n, folder));
-    if (rows.size() > 1) {
+    if (rows.size() > 1 && !gExportOnly) {
         const Row& small = rows.front();
         const Row& large = rows.back();
         auto ratio = [&](const Time& a, const Time& b, bool cpu) {

@@ -3,6 +3,7 @@
 #include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -402,15 +403,41 @@ VFCurveNode* VFCurveNode::GetParent() const
     return mParent;
 }
 
-VFCurveNode* VFCurveNode::FindSegment(const char* segment) const
+// One segment of a path: its text (not terminated) and, for the letters
+// "T", "R" and "S", the local transform type the segment also stands for.
+struct VFCurveNode::Segment
+{
+    const char* mText;
+    size_t mLength;
+    bool mIsLetter;
+    const VDataType* mLetterType;
+
+    Segment(const char* text, size_t length) : mText(text), mLength(length), mIsLetter(false), mLetterType(nullptr)
+    {
+        if (length == 1) {
+            mIsLetter = text[0] == 'T' || text[0] == 'R' || text[0] == 'S';
+            mLetterType = text[0] == 'T'   ? VDataTypeLclTranslation::DataType
+                          : text[0] == 'R' ? VDataTypeLclRotation::DataType
+                                           : VDataTypeLclScaling::DataType;
+        }
+    }
+
+    // Whether a name is the segment in any case, as strcasecmp compares
+    // them; the first letters, told apart most often, are compared first.
+    bool NameMatches(const char* name) const
+    {
+        if (mLength > 0 && std::tolower(static_cast<unsigned char>(name[0])) !=
+                               std::tolower(static_cast<unsigned char>(mText[0])))
+            return false;
+        return strncasecmp(name, mText, mLength) == 0 && name[mLength] == '\0';
+    }
+};
+
+VFCurveNode* VFCurveNode::FindSegment(const Segment& segment) const
 {
     for (int i = 0; i < GetCount(); ++i) {
         VFCurveNode* child = Get(i);
-        const VDataType* type = child->GetDataType();
-        if (strcasecmp(child->GetName(), segment) == 0 ||
-            (std::strcmp(segment, "T") == 0 && type == VDataTypeLclTranslation::DataType) ||
-            (std::strcmp(segment, "R") == 0 && type == VDataTypeLclRotation::DataType) ||
-            (std::strcmp(segment, "S") == 0 && type == VDataTypeLclScaling::DataType))
+        if (segment.NameMatches(child->GetName()) || (segment.mIsLetter && child->GetDataType() == segment.mLetterType))
             return child;
         if (VFCurveNode* found = child->FindSegment(segment))
             return found;
@@ -426,8 +453,8 @@ VFCurveNode* VFCurveNode::FindRecursive(const char* path) const
     const char* rest = path;
     for (;;) {
         const char* separator = std::strchr(rest, '/');
-        const std::string segment = separator != nullptr ? std::string(rest, separator) : std::string(rest);
-        VFCurveNode* match = current->FindSegment(segment.c_str());
+        const size_t length = separator != nullptr ? static_cast<size_t>(separator - rest) : std::strlen(rest);
+        VFCurveNode* match = current->FindSegment(Segment(rest, length));
         if (match == nullptr)
             return nullptr;
         if (separator == nullptr)

@@ -340,7 +340,8 @@ private:
     void CopyCandidateFrom(const VFCurveNode* source);
     static bool MaskAt(const bool* mask, int index);
     static const bool* MaskAdvance(const bool* mask, int index);
-    VFCurveNode* FindSegment(const char* segment) const;
+    struct Segment;
+    VFCurveNode* FindSegment(const Segment& segment) const;
     void ApplyLayerTypeCorrections(VQmt* file);
     void AttachTimeWarpFromFile(VQmt* file);
     double* EvaluateLayerNode(double* values, VTime time, int* lastIndex, bool candidate);

@@ -789,6 +789,70 @@ auto WithQuery(VQmtQuery* query, F f) -> decltype(f(query))
     return result;
 }
 
+// Up to this many connections on a side, the objects of a class among them
+// are found by walking the point's own list. That is cheaper than the
+// filtered view a query would make, which every later connection of the
+// point keeps up to date and which is freed only with the point. Longer
+// lists go through the view, which reaches an entry by its index without
+// a walk.
+constexpr int kWalkObjectsUpTo = 16;
+
+// The property's connection point when its list on the side is short
+// enough to walk; else null.
+const VQmtConnectionPoint* WalkablePoint(const VQmtPropertyHandle& handle, bool sources)
+{
+    const VQmtConnectionPoint* point = handle.GetConnectionPoint();
+    if (point == nullptr) {
+        return nullptr;
+    }
+    return (sources ? point->GetSrcCount() : point->GetDstCount()) <= kWalkObjectsUpTo ? point : nullptr;
+}
+
+// Calls visit(object) for the objects of the class among the point's
+// sources (destinations), in the list's order, until it answers false: the
+// objects a view of the class would list.
+template <class Visit>
+void WalkObjects(const VQmtConnectionPoint& point, bool sources, const kQmtClassId& id, Visit visit)
+{
+    const int count = sources ? point.GetSrcCount() : point.GetDstCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtConnectionPoint* other = sources ? point.GetSrc(i) : point.GetDst(i);
+        if (other == nullptr || other->GetUserData() == nullptr) {
+            continue;
+        }
+        const VQmtProperty property(VQmtPropertyHandle::FromConnectionPoint(other));
+        VQmtObject* object = VQmtQueryClassId::ObjectOfClass(property, id);
+        if (object != nullptr && !visit(object)) {
+            return;
+        }
+    }
+}
+
+int CountObjects(const VQmtConnectionPoint& point, bool sources, const kQmtClassId& id)
+{
+    int count = 0;
+    WalkObjects(point, sources, id, [&](VQmtObject*) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+// The index-th object of the class, null outside the range.
+VQmtObject* ObjectAt(const VQmtConnectionPoint& point, bool sources, const kQmtClassId& id, int index)
+{
+    VQmtObject* found = nullptr;
+    int at = 0;
+    WalkObjects(point, sources, id, [&](VQmtObject* object) {
+        if (at++ < index) {
+            return true;
+        }
+        found = object;
+        return false;
+    });
+    return index >= 0 ? found : nullptr;
+}
+
 } // namespace
 
 int VQmtProperty::CountThrough(VQmtQuery* query, bool sources) const
@@ -880,9 +944,7 @@ VQmtProperty VQmtProperty::GetDst(const VQmtCriteria& criteria, int index) const
 #define QMT_OBJECT_COUNT(Name, sources)                                                                                \
     int VQmtProperty::Name() const                                                                                     \
     {                                                                                                                  \
-        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
-            return 0;                                                                                                  \
-        return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); });   \
+        return Name(VQmtObject::ClassId);                                                                              \
     }                                                                                                                  \
     int VQmtProperty::Name(const VQmtCriteria& criteria) const                                                         \
     {                                                                                                                  \
@@ -894,6 +956,8 @@ VQmtProperty VQmtProperty::GetDst(const VQmtCriteria& criteria, int index) const
     {                                                                                                                  \
         if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
             return 0;                                                                                                  \
+        if (const VQmtConnectionPoint* point = WalkablePoint(mPropertyHandle, sources))                                \
+            return CountObjects(*point, sources, id);                                                                  \
         return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); });       \
     }                                                                                                                  \
     int VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria) const                                  \
@@ -908,6 +972,13 @@ QMT_OBJECT_COUNT(GetSrcObjectCount, true)
 std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
 {
     std::vector<VQmtObject*> objects;
+    if (const VQmtConnectionPoint* walked = WalkablePoint(mPropertyHandle, true)) {
+        WalkObjects(*walked, true, VQmtObject::ClassId, [&](VQmtObject* object) {
+            objects.push_back(object);
+            return true;
+        });
+        return objects;
+    }
     VQmtQuery* query = MakeObjectQuery(nullptr, nullptr);
     VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();
     VQmtConnectionPointFilter* filter = query->GetFilter();
@@ -927,8 +998,7 @@ QMT_OBJECT_COUNT(GetDstObjectCount, false)
 #define QMT_OBJECT_GET(Name, sources)                                                                                  \
     VQmtObject* VQmtProperty::Name(int index) const                                                                    \
     {                                                                                                                  \
-        return WithQuery(MakeObjectQuery(nullptr, nullptr),                                                            \
-                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \
+        return Name(VQmtObject::ClassId, index);                                                                       \
     }                                                                                                                  \
     VQmtObject* VQmtProperty::Name(const VQmtCriteria& criteria, int index) const                                      \
     {                                                                                                                  \
@@ -937,6 +1007,8 @@ QMT_OBJECT_COUNT(GetDstObjectCount, false)
     }                                                                                                                  \
     VQmtObject* VQmtProperty::Name(const kQmtClassId& id, int index) const                                             \
     {                                                                                                                  \
+        if (const VQmtConnectionPoint* point = WalkablePoint(mPropertyHandle, sources))                                \
+            return ObjectAt(*point, sources, id, index);                                                               \
         return WithQuery(MakeObjectQuery(&id, nullptr),                                                                \
                          [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \
     }                                                                                                                  \

@@ -15,13 +15,18 @@ unsigned int VQmtQueryClassId::GetUniqueId() const
     return kUniqueId;
 }
 
-bool VQmtQueryClassId::IsValid(const VQmtProperty& property) const
+VQmtObject* VQmtQueryClassId::ObjectOfClass(const VQmtProperty& property, const kQmtClassId& id)
 {
     if (!IsRootProperty(property)) {
-        return false;
+        return nullptr;
     }
-    const VQmtObject* object = property.GetQmtObject();
-    return object != nullptr && object->IsRuntime(mClassId);
+    VQmtObject* object = property.GetQmtObject();
+    return object != nullptr && object->IsRuntime(id) ? object : nullptr;
+}
+
+bool VQmtQueryClassId::IsValid(const VQmtProperty& property) const
+{
+    return ObjectOfClass(property, mClassId) != nullptr;
 }
 
 bool VQmtQueryClassId::IsValid(const VQmtProperty& property, kQmtConnectionType) const

@@ -3,6 +3,8 @@
 #include "object/kQmtClassId.h"
 #include "object/queries/VQmtQuery.h"
 
+class VQmtObject;
+
 // Accepts the root property of an object whose runtime class is the class
 // or derives from it.
 class VQmtQueryClassId : public VQmtQuery
@@ -21,6 +23,10 @@ public:
     bool IsEqual(const VQmtQuery* other) const override;
 
     const kQmtClassId& GetClassIdFilter() const { return mClassId; }
+
+    // The object whose root property this is, when its runtime class is the
+    // class or derives from it; else null. What IsValid accepts.
+    static VQmtObject* ObjectOfClass(const VQmtProperty& property, const kQmtClassId& id);
 
 protected:
     explicit VQmtQueryClassId(const kQmtClassId& id);

@@ -119,6 +119,37 @@ TEST(VFCurveNode, PathSearchLeavesThePathUnchanged)
     EXPECT_EQ(transform->FindRecursive(VDataTypeColor::DataType), nullptr);
 }
 
+// A segment names a whole child name in any case: a name it begins, or one
+// that begins with it, is not a match; empty segments match no child.
+TEST(VFCurveNode, PathSegmentsMatchWholeNamesInAnyCase)
+{
+    NodePtr transform(TransformTree());
+    VFCurveNode* translation = transform->Get(0);
+    VFCurveNode* scaling = transform->Get(2);
+    struct Row
+    {
+        const char* path;
+        VFCurveNode* found;
+    };
+    const Row rows[] = {
+        {"LCL SCALING/z", scaling->Get(2)},
+        {"lCl sCaLiNg", scaling},
+        {"Lcl Translation/X", translation->Get(0)},
+        {"S/Y", scaling->Get(1)},
+        {"Lcl", nullptr},
+        {"Lcl Scaling2", nullptr},
+        {"Lcl Scalin", nullptr},
+        {"Lcl Scaling/XY", nullptr},
+        {"", nullptr},
+        {"/X", nullptr},
+        {"T/", nullptr},
+        {"T//X", nullptr},
+        {"TS", nullptr},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(transform->FindRecursive(row.path), row.found) << row.path;
+}
+
 TEST(VFCurveNode, ChildrenAndParents)
 {
     NodePtr root(VFCurveNodeCreate("Root", static_cast<VDataType*>(nullptr)));
