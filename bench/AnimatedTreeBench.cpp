@@ -12,13 +12,16 @@
 // the script's default budget at the largest size, and the errors it
 // printed are counted ("the script ran too long" ones apart).
 //
-//   bench_animated_tree [--no-script] [--keys K] [--keep FOLDER] [N...]   (default 10000 100000)
+//   bench_animated_tree [--no-script] [--export-only] [--keys K] [--keep FOLDER] [N...]
+//                                                              (default 10000 100000)
 //
 // With --keep the exported file of each size stays as FOLDER/tree-N.qmt,
 // so that the files of two builds can be compared byte for byte (with
 // SOURCE_DATE_EPOCH set, the same scene gives the same bytes).
 // With --keys the curves hold K keys each (frames 1 to K), for the time per
 // key of long curves.
+// With --export-only only the export runs (for profiling it alone); the
+// script part is skipped too.
 
 #include "BenchClock.h"
 #include "BenchPluginHost.h"
@@ -64,6 +67,8 @@ const char* const kChannels[] = {"translateX", "translateY", "translateZ", "rota
 int gKeys = 3;
 // Where --keep puts the exported files; empty: they are removed.
 std::string gKeep;
+// --export-only: the export alone, no import, reader or writer.
+bool gExportOnly = false;
 
 double KeyFrame(int k)
 {
@@ -241,6 +246,16 @@ Row MeasureSize(int n, const std::string& folder)
     if (!ok)
         std::printf("N=%d: the export failed\n", n);
     const Errors exportErrors = CountErrors();
+    const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
+    if (gExportOnly) {
+        std::printf("N=%d (errors: export %zu)\n", n, exportErrors.mTotal);
+        PrintTime("plug-in export command", row.mExport, n);
+        std::fflush(stdout);
+        if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
+            std::remove(exported.c_str());
+        HoxaTestHost::reset();
+        return row;
+    }
     HoxaTestHost::reset();
     HostSession::instance().setEcho(false);
     row.mImport = Measure([&] { ok = Run("QMTImport -f \"" + exported + "\""); });
@@ -273,7 +288,6 @@ Row MeasureSize(int n, const std::string& folder)
                     static_cast<double>(row.mImport.mPeakKb - row.mReader.mPeakKb) / n,
                     row.mReader.mCpu > 0.0 ? row.mImport.mCpu / row.mReader.mCpu : 0.0);
     std::fflush(stdout);
-    const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
     if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
         std::remove(exported.c_str());
     std::remove(rewritten.c_str());
@@ -321,6 +335,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-script") == 0)
             script = false;
+        else if (std::strcmp(argv[i], "--export-only") == 0)
+            gExportOnly = true;
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
             gKeys = std::max(1, std::min(100000, std::atoi(argv[++i])));
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
@@ -341,7 +357,7 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     for (int n : sizes)
         rows.push_back(MeasureSize(n, folder));
-    if (rows.size() > 1) {
+    if (rows.size() > 1 && !gExportOnly) {
         const Row& small = rows.front();
         const Row& large = rows.back();
         auto ratio = [&](const Time& a, const Time& b, bool cpu) {
@@ -360,7 +376,7 @@ int main(int argc, char** argv)
                     large.mNodes, large.mExport.mWall / large.mWriter.mWall, large.mImport.mWall / large.mReader.mWall);
         std::fflush(stdout);
     }
-    if (script)
+    if (script && !gExportOnly)
         RunInScript(sizes.back(), folder);
     rmdir(folder);
     hoxa::HostPluginLoader::instance().unload(name);

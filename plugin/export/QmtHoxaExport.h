@@ -118,12 +118,13 @@ public:
     // ---------------------------------------------------------------------
     // Transforms, pivots and limits
     HStatus ExportTransform(QmtHoxaNode& node);
-    void ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node);
+    // rotation: the transform's rotation, read once for this and the limits.
+    void ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node, const HEulerRotation& rotation);
     int ConvertHoxaTransformAnimation(const HFnTransform& transform, QmtHoxaNode& node);
     void ExportRotationOrder(QmtHoxaNode& node);
     void ExportIKSettings(QmtHoxaNode& node);
     void ExportPivots(QmtHoxaNode& node, VQmtNode::EPivotSet set);
-    void ExportLimits(QmtHoxaNode& node);
+    void ExportLimits(QmtHoxaNode& node, const HEulerRotation& rotation);
     void AdjustTransform(QmtHoxaNode& node, HFnTransform& transform);
 
     // ---------------------------------------------------------------------
