@@ -409,7 +409,7 @@ TEST_F(HFnAnimCurveTest, RotationInterpolationAnswersAsTheQueryCommand)
 {
     HFnAnimCurve curve;
     curve.create(HoxaTestHost::plug("t.rotateX"));
-    const std::string name = curve.name().asChar();
+    std::string name = curve.name().asChar();
     auto query = [&] {
         HStringArray answer;
         EXPECT_TRUE(HGlobal::executeCommand(HString(("rotationInterpolation -q " + name).c_str()), answer, false,
@@ -435,6 +435,10 @@ TEST_F(HFnAnimCurveTest, RotationInterpolationAnswersAsTheQueryCommand)
         EXPECT_TRUE(status) << step.mode;
         EXPECT_EQ(step.mode, query());
     }
+    // The setting stays with the curve through a rename.
+    name = curve.setName("spinCurve").asChar();
+    EXPECT_STREQ("quaternionSlerp", curve.rotationInterpolation().asChar());
+    EXPECT_EQ("quaternionSlerp", query());
 
     HStatus notACurve;
     EXPECT_STREQ("", HFnAnimCurve(HoxaTestHost::node("t")).rotationInterpolation(&notACurve).asChar());
