@@ -71,9 +71,11 @@ void HItDag::collect()
 void HItDag::skipFiltered()
 {
     while (mIndex < mPaths.size()) {
+        // The path is checked once; its leaf then answers the type test
+        // (the world's path has no nodes of its own).
         const HDagPath& p = mPaths[mIndex];
-        bool pass = mFilter == HFn::kInvalid ? true : p.node().hasFn(mFilter);
-        if (pass && p.isValid()) {
+        if (p.isValid() && (mFilter == HFn::kInvalid ||
+                            (p.nodes().empty() ? p.node() : HObject(p.nodes().back())).hasFn(mFilter))) {
             return;
         }
         ++mIndex;

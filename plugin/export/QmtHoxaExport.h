@@ -291,12 +291,15 @@ public:
 
     // ---------------------------------------------------------------------
     // Members, in the order the object is built
+    static constexpr int kNodeByPathStep = 4096;
     QmtHoxaSdkManager* mSdkManager = nullptr;
     QmtHoxaNode* mRootNode = nullptr;
     VQmtScene* mScene = nullptr;
     QmtHoxaExportBake* mBake = nullptr;
-    // Host full DAG path name -> exported QmtHoxaNode.
-    VCharPtrSet mNodeByPath{20};
+    // Host full DAG path name -> exported QmtHoxaNode. It holds an entry
+    // for every exported node and grows by a fixed step, each growth moving
+    // the whole array: a large step keeps the moves few in a large scene.
+    VCharPtrSet mNodeByPath{kNodeByPathStep};
     // Camera full DAG path name -> owned QmtHoxaExportCameraInfo; shared
     // with the bake engine.
     VCharPtrSet mCameraInfoByPath{20};
