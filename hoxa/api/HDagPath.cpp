@@ -61,6 +61,14 @@ HDagPath HDagPath::fromNodes(const std::vector<std::shared_ptr<hoxa::HostNode>>&
     return p;
 }
 
+HDagPath HDagPath::fromNodes(std::vector<std::shared_ptr<hoxa::HostNode>>&& nodes)
+{
+    HDagPath p;
+    p.mNodes = std::move(nodes);
+    p.mSet = true;
+    return p;
+}
+
 std::shared_ptr<hoxa::HostNode> HDagPath::leaf() const
 {
     if (!mSet) {

@@ -65,6 +65,7 @@ public:
     // Host layer: the nodes from the top to the leaf.
     const std::vector<std::shared_ptr<hoxa::HostNode>>& nodes() const { return mNodes; }
     static HDagPath fromNodes(const std::vector<std::shared_ptr<hoxa::HostNode>>& nodes);
+    static HDagPath fromNodes(std::vector<std::shared_ptr<hoxa::HostNode>>&& nodes);
 
 private:
     std::shared_ptr<hoxa::HostNode> leaf() const;

@@ -8,6 +8,7 @@
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
+#include "hxl/HxlScriptEngine.h"
 
 #include <cmath>
 
@@ -185,6 +186,24 @@ bool HFnAnimCurve::isUnitlessInput(HStatus* status) const
 {
     AnimCurveType t = animCurveType(status);
     return t >= kAnimCurveUA && t <= kAnimCurveUU;
+}
+
+HString HFnAnimCurve::rotationInterpolation(HStatus* status) const
+{
+    auto n = hostNode();
+    if (!n || !n->type->isA("animCurve")) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HString();
+    }
+    const hoxa::HxlScriptEngine* engine = hoxa::HxlScriptEngine::current();
+    if (engine == nullptr || hoxa::HostSession::instance().shouldFail("HFnAnimCurve::rotationInterpolation")) {
+        hSetStatus(status, HStatus::kFailure);
+        return HString();
+    }
+    const auto& modes = engine->interpreter().rotationInterpolations();
+    const auto found = modes.find(n->serial);
+    hSetStatus(status, HStatus::kSuccess);
+    return HString(found == modes.end() ? "none" : found->second.c_str());
 }
 
 namespace {

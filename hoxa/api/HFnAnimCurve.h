@@ -69,6 +69,11 @@ public:
     AnimCurveType animCurveType(HStatus* status = nullptr) const;
     bool isTimeInput(HStatus* status = nullptr) const;
     bool isUnitlessInput(HStatus* status = nullptr) const;
+    // The curve's rotation interpolation as the rotationInterpolation
+    // command answers a query of it ("none", "euler", "quaternion", ...).
+    // kFailure, with an empty answer, when the running script engine keeps
+    // no such setting (the command would not run).
+    HString rotationInterpolation(HStatus* status = nullptr) const;
 
     unsigned int numKeys(HStatus* status = nullptr) const;
     unsigned int numKeyframes(HStatus* status = nullptr) const { return numKeys(status); }

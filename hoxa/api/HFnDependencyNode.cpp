@@ -23,27 +23,67 @@ void flatten(const std::shared_ptr<hoxa::HostAttribute>& a, std::vector<std::sha
     }
 }
 
-// The node's dynamic attributes, each top-level one followed by its
-// nested ones; they come after the type's static ones in index order.
-std::vector<std::shared_ptr<hoxa::HostAttribute>> dynamicAttributes(const hoxa::HostNode& node)
+size_t treeSize(const hoxa::HostAttribute& root)
 {
-    std::vector<std::shared_ptr<hoxa::HostAttribute>> out;
-    for (const auto& a : node.dynamicAttributes) {
-        flatten(a, out);
+    size_t size = 1;
+    for (const auto& c : root.children()) {
+        size += treeSize(*c);
     }
-    return out;
+    return size;
+}
+
+// A node's dynamic attributes come after its type's static ones in index
+// order, each top-level one followed by its nested ones. The attribute at
+// index within root's tree in that order, found without making a list; null
+// when the tree is shorter, index then less the tree's size.
+std::shared_ptr<hoxa::HostAttribute> nthDynamic(const std::shared_ptr<hoxa::HostAttribute>& root, size_t& index)
+{
+    if (index == 0) {
+        return root;
+    }
+    --index;
+    for (const auto& c : root->children()) {
+        if (auto found = nthDynamic(c, index)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool treeHolds(const hoxa::HostAttribute& root, const hoxa::HostAttribute* attr)
+{
+    if (&root == attr) {
+        return true;
+    }
+    for (const auto& c : root.children()) {
+        if (treeHolds(*c, attr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The attribute is one of the node's, static or dynamic (nested too); asked
+// for every attribute a plug-in reaches, so nothing is copied.
+bool belongsTo(const hoxa::HostNode& node, const hoxa::HostAttribute* attr)
+{
+    if (attr == nullptr) {
+        return false;
+    }
+    if (node.type->holdsAttribute(attr)) {
+        return true;
+    }
+    for (const auto& a : node.dynamicAttributes) {
+        if (treeHolds(*a, attr)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool belongsTo(const hoxa::HostNode& node, const std::shared_ptr<hoxa::HostAttribute>& attr)
 {
-    if (!attr) {
-        return false;
-    }
-    if (node.type->holdsAttribute(attr.get())) {
-        return true;
-    }
-    auto all = dynamicAttributes(node);
-    return std::find(all.begin(), all.end(), attr) != all.end();
+    return belongsTo(node, attr.get());
 }
 
 } // namespace
@@ -199,7 +239,11 @@ unsigned int HFnDependencyNode::attributeCount(HStatus* status) const
         return 0;
     }
     hSetStatus(status, HStatus::kSuccess);
-    return static_cast<unsigned int>(n->type->flatAttributes().size() + dynamicAttributes(*n).size());
+    size_t dynamics = 0;
+    for (const auto& a : n->dynamicAttributes) {
+        dynamics += treeSize(*a);
+    }
+    return static_cast<unsigned int>(n->type->flatAttributes().size() + dynamics);
 }
 
 HObject HFnDependencyNode::attribute(unsigned int index, HStatus* status) const
@@ -214,13 +258,15 @@ HObject HFnDependencyNode::attribute(unsigned int index, HStatus* status) const
         hSetStatus(status, HStatus::kSuccess);
         return HObject(statics[index]);
     }
-    auto dynamics = dynamicAttributes(*n);
-    if (index - statics.size() >= dynamics.size()) {
-        hSetStatus(status, HStatus::kInvalidParameter);
-        return HObject();
+    size_t rest = index - statics.size();
+    for (const auto& a : n->dynamicAttributes) {
+        if (auto found = nthDynamic(a, rest)) {
+            hSetStatus(status, HStatus::kSuccess);
+            return HObject(found);
+        }
     }
-    hSetStatus(status, HStatus::kSuccess);
-    return HObject(dynamics[index - statics.size()]);
+    hSetStatus(status, HStatus::kInvalidParameter);
+    return HObject();
 }
 
 HObject HFnDependencyNode::attribute(const HString& attributeName, HStatus* status) const
@@ -244,16 +290,19 @@ bool HFnDependencyNode::hasAttribute(const HString& attributeName, HStatus* stat
 
 HFnDependencyNode::HAttrClass HFnDependencyNode::attributeClass(const HObject& attribute, HStatus* status) const
 {
-    auto n = hostNode();
-    auto a = std::dynamic_pointer_cast<hoxa::HostAttribute>(attribute.impl());
-    if (!n || !belongsTo(*n, a)) {
+    // Asked for every attribute of a node in turn: the node and the
+    // attribute are looked at through plain pointers, without taking a
+    // reference on either.
+    const auto* n = dynamic_cast<const hoxa::HostNode*>(mObject.impl().get());
+    const auto* a = dynamic_cast<const hoxa::HostAttribute*>(attribute.impl().get());
+    if (n == nullptr || !n->alive || !belongsTo(*n, a)) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return kInvalidAttr;
     }
     hSetStatus(status, HStatus::kSuccess);
-    auto root = a;
+    const hoxa::HostAttribute* root = a;
     for (auto p = root->parent(); p; p = p->parent()) {
-        root = p;
+        root = p.get();
     }
     return static_cast<HAttrClass>(root->dynamic ? root->attributeClass : kNormalAttr);
 }

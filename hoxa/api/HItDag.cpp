@@ -5,6 +5,7 @@
 #include "host/HostSession.h"
 
 #include <deque>
+#include <iterator>
 
 namespace {
 
@@ -33,29 +34,35 @@ void HItDag::collect()
     if (!mRoot.isValid()) {
         return;
     }
-    // Every path below the root, in the order of the traversal.
+    // Every path below the root, in the order of the traversal. Paths are
+    // moved, not copied, from the queue to the list: a copy would take a
+    // reference on every node of the path.
     std::deque<HDagPath> pending{mRoot};
+    std::vector<HDagPath> children;
     while (!pending.empty() && mPaths.size() < kMaxVisits) {
-        HDagPath current;
         if (mType == kBreadthFirst) {
-            current = pending.front();
+            mPaths.push_back(std::move(pending.front()));
             pending.pop_front();
         } else {
-            current = pending.back();
+            mPaths.push_back(std::move(pending.back()));
             pending.pop_back();
         }
-        mPaths.push_back(current);
+        const HDagPath& current = mPaths.back();
         auto leaf = current.nodes().empty() ? scene().world() : current.nodes().back();
-        std::vector<HDagPath> children;
+        children.clear();
         for (auto* c : leaf->children) {
-            auto nodes = current.nodes();
+            std::vector<std::shared_ptr<hoxa::HostNode>> nodes;
+            nodes.reserve(current.nodes().size() + 1);
+            nodes = current.nodes();
             nodes.push_back(scene().shared(c));
-            children.push_back(HDagPath::fromNodes(nodes));
+            children.push_back(HDagPath::fromNodes(std::move(nodes)));
         }
         if (mType == kBreadthFirst) {
-            pending.insert(pending.end(), children.begin(), children.end());
+            pending.insert(pending.end(), std::make_move_iterator(children.begin()),
+                           std::make_move_iterator(children.end()));
         } else {
-            pending.insert(pending.end(), children.rbegin(), children.rend());
+            pending.insert(pending.end(), std::make_move_iterator(children.rbegin()),
+                           std::make_move_iterator(children.rend()));
         }
     }
     skipFiltered();
@@ -64,9 +71,11 @@ void HItDag::collect()
 void HItDag::skipFiltered()
 {
     while (mIndex < mPaths.size()) {
+        // The path is checked once; its leaf then answers the type test
+        // (the world's path has no nodes of its own).
         const HDagPath& p = mPaths[mIndex];
-        bool pass = mFilter == HFn::kInvalid ? true : p.node().hasFn(mFilter);
-        if (pass && p.isValid()) {
+        if (p.isValid() && (mFilter == HFn::kInvalid ||
+                            (p.nodes().empty() ? p.node() : HObject(p.nodes().back())).hasFn(mFilter))) {
             return;
         }
         ++mIndex;

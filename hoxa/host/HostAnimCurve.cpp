@@ -158,8 +158,11 @@ bool curveThroughConnections(const HostScene&, const std::shared_ptr<HostNode>& 
 {
     // The node keeps the ends of its connections, most often its output
     // alone: a look at them tells without making a plug of each attribute.
+    // The names are made once: every read of a curve asks this.
+    static const std::string kNames[] = {kCurveAttributes[0], kCurveAttributes[1], kCurveAttributes[2],
+                                         kCurveAttributes[3]};
     for (const HostConnectionEnd& end : node->connectionEnds) {
-        for (const char* name : kCurveAttributes) {
+        for (const std::string& name : kNames) {
             if (end.attribute->name == name) {
                 return true;
             }

@@ -68,10 +68,14 @@ const HostNodeType::Index& HostNodeType::index() const
     }
     auto index = std::make_unique<Index>();
     index->stamp = stamp;
-    // Search order within a tree is the attribute, then its children in
-    // turn: emplace keeps the first holder of a name.
-    for (const auto& a : mAttributes) {
-        indexTree(a, index->byName);
+    // Search order is this type's trees, then those of each base type in
+    // turn, and within a tree the attribute, then its children in turn:
+    // emplace keeps the first holder of a name. A name is then found with
+    // one lookup whatever type holds it.
+    for (const HostNodeType* t = this; t; t = t->mBase) {
+        for (const auto& a : t->mAttributes) {
+            indexTree(a, index->byName);
+        }
     }
     for (const auto& a : allAttributes()) {
         flattenTree(a, index->flat);
@@ -85,14 +89,9 @@ const HostNodeType::Index& HostNodeType::index() const
 
 std::shared_ptr<HostAttribute> HostNodeType::findAttribute(const std::string& name) const
 {
-    for (const HostNodeType* t = this; t; t = t->mBase) {
-        const Index& index = t->index();
-        auto found = index.byName.find(name);
-        if (found != index.byName.end()) {
-            return found->second;
-        }
-    }
-    return nullptr;
+    const Index& own = index();
+    auto found = own.byName.find(name);
+    return found != own.byName.end() ? found->second : nullptr;
 }
 
 const std::vector<std::shared_ptr<HostAttribute>>& HostNodeType::flatAttributes() const

@@ -71,8 +71,8 @@ private:
     struct Index
     {
         std::uint64_t stamp = 0;
-        // Long and short names of this type's own attribute trees; the
-        // first attribute met in search order holds a name.
+        // Long and short names of the attribute trees of this type and its
+        // base types; the first attribute met in search order holds a name.
         std::unordered_map<std::string, std::shared_ptr<HostAttribute>> byName;
         std::vector<std::shared_ptr<HostAttribute>> flat;
         std::unordered_set<const HostAttribute*> held;

@@ -44,8 +44,11 @@ bool HostTypeRegistry::derivesFrom(int code, int target) const
         return true;
     }
     // The hierarchy is shallow and acyclic; the depth bound guards against a
-    // cycle declared by mistake.
-    std::vector<int> pending{code};
+    // cycle declared by mistake. Every type test of a function set asks this,
+    // so the list of codes to visit keeps its storage from one call to the
+    // next (one list a thread).
+    thread_local std::vector<int> pending;
+    pending.assign(1, code);
     int steps = 0;
     while (!pending.empty() && steps++ < 1000) {
         int c = pending.back();

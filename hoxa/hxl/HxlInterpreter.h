@@ -150,6 +150,13 @@ public:
     // Bytes the variables, procedures and deferred texts hold now.
     size_t valueBytes() const { return mValueBytes; }
 
+    // Rotation interpolation of animation curves by curve serial ("euler",
+    // "quaternion", ...), as the rotationInterpolation command sets it; a
+    // curve never set has none. Kept here so that the host's function sets
+    // answer what the command answers without running a command.
+    std::map<std::uint64_t, std::string>& rotationInterpolations() { return mRotationInterpolations; }
+    const std::map<std::uint64_t, std::string>& rotationInterpolations() const { return mRotationInterpolations; }
+
 private:
     using Variable = HxlVariable;
     using Scope = std::map<std::string, Variable>;
@@ -275,6 +282,7 @@ private:
     // Texts run at this depth start a budget of their own: 0, or the depth
     // of the text whose plug-in command runs them.
     int mOwnBudgetDepth = 0;
+    std::map<std::uint64_t, std::string> mRotationInterpolations;
 };
 
 } // namespace hoxa

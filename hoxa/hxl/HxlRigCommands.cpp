@@ -465,7 +465,7 @@ void registerHxlRigCommands(HxlInterpreter& interpreter)
         .maxObjects = 1;
 
     // Rotation interpolation of animation curves, by curve.
-    auto modes = std::make_shared<std::map<std::uint64_t, std::string>>();
+    std::map<std::uint64_t, std::string>* modes = &interpreter.rotationInterpolations();
     HxlCommandSpec& rotation = commands.add(
         "rotationInterpolation", "convert|c:s", HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode,
         [modes](HxlCall& call) {

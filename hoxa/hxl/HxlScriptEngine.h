@@ -27,6 +27,7 @@ public:
     HStatus execute(const HString& text, HCommandResult& result, bool displayEnabled, bool undoEnabled) override;
 
     HxlInterpreter& interpreter() { return mInterpreter; }
+    const HxlInterpreter& interpreter() const { return mInterpreter; }
     UiModel& ui() { return *mUi; }
     UiDriver& driver() { return *mDriver; }
 

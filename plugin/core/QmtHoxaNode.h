@@ -55,6 +55,11 @@ public:
     bool mIsMerged = false;
     VCharPtrSet mUserPropertyNames{20}; // label -> owned VString*
     bool mMeshRejected = false;
+    // Set by the export's scan of the host node's local dynamic attributes:
+    // whether any of them is numeric or an enum, the kinds whose animation
+    // is exported. A node never scanned is looked at again when asked.
+    bool mUserAttributesScanned = false;
+    bool mHasAnimatableUserAttributes = false;
 
 protected:
     QmtHoxaNode(VQmtSdkManager& manager, const char* name);

@@ -118,12 +118,13 @@ public:
     // ---------------------------------------------------------------------
     // Transforms, pivots and limits
     HStatus ExportTransform(QmtHoxaNode& node);
-    void ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node);
+    // rotation: the transform's rotation, read once for this and the limits.
+    void ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node, const HEulerRotation& rotation);
     int ConvertHoxaTransformAnimation(const HFnTransform& transform, QmtHoxaNode& node);
     void ExportRotationOrder(QmtHoxaNode& node);
     void ExportIKSettings(QmtHoxaNode& node);
     void ExportPivots(QmtHoxaNode& node, VQmtNode::EPivotSet set);
-    void ExportLimits(QmtHoxaNode& node);
+    void ExportLimits(QmtHoxaNode& node, const HEulerRotation& rotation);
     void AdjustTransform(QmtHoxaNode& node, HFnTransform& transform);
 
     // ---------------------------------------------------------------------
@@ -290,12 +291,15 @@ public:
 
     // ---------------------------------------------------------------------
     // Members, in the order the object is built
+    static constexpr int kNodeByPathStep = 4096;
     QmtHoxaSdkManager* mSdkManager = nullptr;
     QmtHoxaNode* mRootNode = nullptr;
     VQmtScene* mScene = nullptr;
     QmtHoxaExportBake* mBake = nullptr;
-    // Host full DAG path name -> exported QmtHoxaNode.
-    VCharPtrSet mNodeByPath{20};
+    // Host full DAG path name -> exported QmtHoxaNode. It holds an entry
+    // for every exported node and grows by a fixed step, each growth moving
+    // the whole array: a large step keeps the moves few in a large scene.
+    VCharPtrSet mNodeByPath{kNodeByPathStep};
     // Camera full DAG path name -> owned QmtHoxaExportCameraInfo; shared
     // with the bake engine.
     VCharPtrSet mCameraInfoByPath{20};

@@ -244,10 +244,15 @@ void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node
     const unsigned int count = transform.attributeCount(&status);
     if (!status || count == 0 || node == nullptr || node->GetNodeAttribute() == nullptr)
         return;
+    // The transform pass asks whether user attributes are animated; what
+    // this scan sees spares it a second scan of nodes that have none.
+    bool animatable = false;
     for (unsigned int i = 0; i < count; ++i) {
         const HObject attribute = transform.attribute(i);
         if (transform.attributeClass(attribute) != HFnDependencyNode::kLocalDynamicAttr)
             continue;
+        const HFn::Type apiType = attribute.apiType();
+        animatable = animatable || apiType == HFn::kNumericAttribute || apiType == HFn::kEnumAttribute;
         HFnAttribute fnAttribute(attribute);
         if (IsRendererAttribute(fnAttribute.name()))
             continue;
@@ -275,6 +280,8 @@ void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node
             SetEnumValue(property, attribute, plug, plugFound);
         }
     }
+    node->mUserAttributesScanned = true;
+    node->mHasAnimatableUserAttributes = animatable;
 }
 
 HStatus QmtHoxaExport::ExportUserProperties(QmtHoxaNode& node, HFnTransform& transform)

@@ -292,17 +292,23 @@ void QmtHoxaExport::ExportRigidBinding(QmtHoxaNode* node)
     if (const HDagPath* stored = node->GetDagPath()) {
         HDagPath path(*stored);
         mBindPoseRefused = false;
+        // The bind pose is made when the node's first deformer is exported:
+        // most nodes have none, and a pose made for nothing is destroyed again.
         VQmtPose* pose = nullptr;
-        if (OptionBool(kBindPoseOption, true)) {
-            pose = VQmtPose::Create(mScene, node->GetName());
-            if (pose != nullptr)
-                pose->SetIsBindPose(true);
-        }
+        bool poseMade = false;
         std::vector<HObject> exported;
         auto exportDeformer = [&](HObject& handle, HObject& deformer) {
             if (std::find(exported.begin(), exported.end(), deformer) != exported.end())
                 return;
             exported.push_back(deformer);
+            if (!poseMade) {
+                poseMade = true;
+                if (OptionBool(kBindPoseOption, true)) {
+                    pose = VQmtPose::Create(mScene, node->GetName());
+                    if (pose != nullptr)
+                        pose->SetIsBindPose(true);
+                }
+            }
             HString command;
             HStatus status;
             CheckForSubdiv(nullptr, &handle, command, status);

@@ -160,14 +160,17 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
             ExportIKMarkerAttributesCurves(node);
         }
 
+        HFnTransform transform(path.transform());
+        HEulerRotation rotation;
+        transform.getRotation(rotation);
+
         ExportPivots(node, VQmtNode::eSourcePivotSet);
-        ExportLimits(node);
+        ExportLimits(node, rotation);
         ExportRotationOrder(node);
         ExportIKSettings(node);
 
-        HFnTransform transform(path.transform());
         node.SetDagPath(&path);
-        ExportDefaultTransform(transform, node);
+        ExportDefaultTransform(transform, node, rotation);
 
         bool visibilityAnimated = false;
         bool transformAnimated = false;
@@ -176,7 +179,8 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
         if (animation) {
             visibilityAnimated = ExportAnimatedVisibility(node, *visibility);
             transformAnimated = QmtHoxaUtility::IsAnimated(transform);
-            propertiesAnimated = QmtHoxaUtility::IsUserPropertiesAnimated(transform);
+            propertiesAnimated = (!node.mUserAttributesScanned || node.mHasAnimatableUserAttributes) &&
+                                 QmtHoxaUtility::IsUserPropertiesAnimated(transform);
         }
         const bool aimedCamera = isCamera && node.GetTarget() != nullptr;
 
@@ -234,12 +238,11 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
     return HStatus::kSuccess;
 }
 
-void QmtHoxaExport::ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node)
+void QmtHoxaExport::ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node,
+                                           const HEulerRotation& rotation)
 {
     const HVector translation = transform.getTranslation(HSpace::kTransform);
     node.LclTranslation.Set(qmtVectorTemplate3<double>(translation.x, translation.y, translation.z), true);
-    HEulerRotation rotation;
-    transform.getRotation(rotation);
     node.LclRotation.Set(qmtVectorTemplate3<double>(rotation.x * kRadiansToDegrees, rotation.y * kRadiansToDegrees,
                                                     rotation.z * kRadiansToDegrees),
                          true);
@@ -364,7 +367,7 @@ void QmtHoxaExport::ExportPivots(QmtHoxaNode& node, VQmtNode::EPivotSet set)
         limits->SetRotationLimitActive(true);
 }
 
-void QmtHoxaExport::ExportLimits(QmtHoxaNode& node)
+void QmtHoxaExport::ExportLimits(QmtHoxaNode& node, const HEulerRotation& rotation)
 {
     const HDagPath* path = node.GetDagPath();
     VQmtNodeLimits* limits = node.GetLimits();
@@ -378,8 +381,6 @@ void QmtHoxaExport::ExportLimits(QmtHoxaNode& node)
     if (status)
         joint.getDegreesOfFreedom(free[0], free[1], free[2]);
     const bool locked[3] = {!free[0], !free[1], !free[2]};
-    HEulerRotation rotation;
-    transform.getRotation(rotation);
     const double current[3] = {rotation.x * kRadiansToDegrees, rotation.y * kRadiansToDegrees,
                                rotation.z * kRadiansToDegrees};
 

@@ -110,7 +110,14 @@ void QmtHoxaAnimation::populateFCurve(double scale)
         populateFCurveWithResampling(scale);
         return;
     }
+    populateKeysOneForOne(scale);
+}
 
+void QmtHoxaAnimation::populateKeysOneForOne(double scale)
+{
+    const unsigned int count = mHostCurve.numKeys();
+    if (count == 0)
+        return;
     const bool weighted = mHostCurve.isWeighted();
     const int keyCount = static_cast<int>(count);
     mCurve.ResizeKeyBuffer(keyCount);

@@ -25,6 +25,9 @@ public:
     // copies its keys one for one (it has keys, and no tangent that needs
     // resampling), so that the curve can be filled where it will stay.
     static bool CopiesKeysOneForOne(const HFnAnimCurve& hostCurve);
+    // populateFCurve for a curve the caller has found to be no driven key
+    // and to copy its keys one for one: the host is not asked again.
+    void populateKeysOneForOne(double scale);
 
     // Library extrapolation mode of a host infinity type; a cycle with
     // offset, which the library cannot repeat, is reported.

@@ -355,7 +355,7 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
             return 0;
         if (target->KeyGetCount() > 0)
             target->KeyClear();
-        QmtHoxaAnimation(hostCurve, *target, mSdkManager).populateFCurve(scale);
+        QmtHoxaAnimation(hostCurve, *target, mSdkManager).populateKeysOneForOne(scale);
         if (quaternion && propertyNode != nullptr)
             propertyNode->SetUseQuaternion(true);
         return target->KeyGetCount() > 0 ? 1 : 0;
@@ -380,6 +380,12 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
 
 HString QmtHoxaExportBake::RotationInterpolations::Of(const HFnAnimCurve& curve)
 {
+    // The host answers through the curve's function set where its script
+    // engine keeps the setting; a command is run only where it does not.
+    HStatus status;
+    const HString direct = curve.rotationInterpolation(&status);
+    if (status)
+        return direct;
     if (!mAsked)
         AskForTheRotationChannels();
     const HString name = curve.name();

@@ -33,9 +33,10 @@ class QmtHoxaExportBake
 {
 public:
     // The host's rotation interpolation of the curves on a transform's three
-    // rotation channels. The host keeps it per curve; one "rotationInterpolation
-    // -q" command asks for the curves of the three channels together the first
-    // time one is wanted, instead of one command per curve.
+    // rotation channels. The host keeps it per curve and its function set
+    // answers for it; where it cannot, one "rotationInterpolation -q" command
+    // asks for the curves of the three channels together the first time one
+    // is wanted, instead of one command per curve.
     class RotationInterpolations
     {
     public:

@@ -4,9 +4,12 @@
 #include "api/HFnAnimCurve.h"
 #include "api/HFnDoubleArrayData.h"
 #include "api/HFnTransform.h"
+#include "api/HGlobal.h"
+#include "api/HStringArray.h"
 #include "host/HostAnimCurve.h"
 #include "host/HostNode.h"
 #include "host/HostSession.h"
+#include "hxl/HxlScriptEngine.h"
 #include "testapi/HoxaTestHost.h"
 
 #include <gtest/gtest.h>
@@ -396,4 +399,63 @@ TEST_F(HFnAnimCurveTest, KeysChangedInPlaceReachThePlugsWhenRead)
     HFnAnimCurve loaded(HoxaTestHost::node("t_translateX"));
     ASSERT_EQ(49u, loaded.numKeys());
     EXPECT_DOUBLE_EQ(7.0, loaded.value(2));
+}
+
+// The function set answers a curve's rotation interpolation as the query
+// command does, through every setting of it; it fails where the command
+// cannot run (no script engine that keeps the setting) or on a node that
+// is no curve.
+TEST_F(HFnAnimCurveTest, RotationInterpolationAnswersAsTheQueryCommand)
+{
+    HFnAnimCurve curve;
+    curve.create(HoxaTestHost::plug("t.rotateX"));
+    std::string name = curve.name().asChar();
+    auto query = [&] {
+        HStringArray answer;
+        EXPECT_TRUE(HGlobal::executeCommand(HString(("rotationInterpolation -q " + name).c_str()), answer, false,
+                                            false));
+        return answer.length() == 1 ? std::string(answer[0].asChar()) : std::string("(no answer)");
+    };
+    struct Step
+    {
+        const char* command;
+        const char* mode;
+    };
+    for (const Step& step : {Step{nullptr, "none"}, Step{"rotationInterpolation -c quaternion ", "quaternion"},
+                             Step{"rotationInterpolation -c euler t.rotateX", "euler"},
+                             Step{"rotationInterpolation -c quaternionSlerp ", "quaternionSlerp"}}) {
+        if (step.command != nullptr) {
+            std::string text = step.command;
+            if (text.back() == ' ')
+                text += name;
+            ASSERT_TRUE(HGlobal::executeCommand(HString(text.c_str()), false, false)) << text;
+        }
+        HStatus status;
+        EXPECT_STREQ(step.mode, curve.rotationInterpolation(&status).asChar());
+        EXPECT_TRUE(status) << step.mode;
+        EXPECT_EQ(step.mode, query());
+    }
+    // The setting stays with the curve through a rename.
+    name = curve.setName("spinCurve").asChar();
+    EXPECT_STREQ("quaternionSlerp", curve.rotationInterpolation().asChar());
+    EXPECT_EQ("quaternionSlerp", query());
+
+    HStatus notACurve;
+    EXPECT_STREQ("", HFnAnimCurve(HoxaTestHost::node("t")).rotationInterpolation(&notACurve).asChar());
+    EXPECT_EQ(HStatus::kInvalidParameter, notACurve.statusCode());
+
+    HoxaTestHost::failCall("HFnAnimCurve::rotationInterpolation", 1);
+    HStatus failed;
+    EXPECT_STREQ("", curve.rotationInterpolation(&failed).asChar());
+    EXPECT_EQ(HStatus::kFailure, failed.statusCode());
+
+    // The host's own command runner keeps no such setting; an engine
+    // installed afresh starts with none.
+    hoxa::HostSession::instance().setScriptEngine(nullptr);
+    HStatus noEngine;
+    EXPECT_STREQ("", curve.rotationInterpolation(&noEngine).asChar());
+    EXPECT_EQ(HStatus::kFailure, noEngine.statusCode());
+    hoxa::HxlScriptEngine::install();
+    EXPECT_STREQ("none", curve.rotationInterpolation().asChar());
+    EXPECT_EQ("none", query());
 }

@@ -1,10 +1,13 @@
 #include "HostTestFixture.h"
 
 #include "api/HFnDagNode.h"
+#include "api/HFnCompoundAttribute.h"
 #include "api/HFnDependencyNode.h"
 #include "api/HFnNumericAttribute.h"
 #include "api/HGlobal.h"
 #include "api/HPlugArray.h"
+
+#include <vector>
 
 using hoxa::HoxaTestHost;
 
@@ -90,6 +93,54 @@ TEST_F(HFnDependencyNodeTest, DynamicAttributesAndTheirClass)
     EXPECT_TRUE(fn.findPlug("speed").isNull());
     EXPECT_TRUE(hoxa::HostSession::instance().scene().connections().empty());
     EXPECT_TRUE(fn.removeAttribute(fn.attribute("translateX")).error()) << "static attributes stay";
+}
+
+// Indices past the static attributes walk the dynamic trees in order, each
+// compound followed by its children; every one of them, nested ones too, is
+// local dynamic on its own node and foreign to another node, through adds
+// and removals.
+TEST_F(HFnDependencyNodeTest, DynamicTreesAreIndexedInOrderThroughAddsAndRemovals)
+{
+    HFnDependencyNode fn(HoxaTestHost::createNode("transform", "t"));
+    HFnDependencyNode other(HoxaTestHost::createNode("transform", "u"));
+    const unsigned int statics = fn.attributeCount();
+    HFnNumericAttribute numeric;
+    HFnCompoundAttribute compound;
+    const HObject first = numeric.create("first", "fst", HFnNumericData::kDouble);
+    const HObject group = compound.create("group", "grp");
+    const HObject alpha = numeric.create("alpha", "alp", HFnNumericData::kDouble);
+    const HObject beta = numeric.create("beta", "bet", HFnNumericData::kDouble);
+    ASSERT_TRUE(compound.addChild(alpha));
+    ASSERT_TRUE(compound.addChild(beta));
+    const HObject last = numeric.create("last", "lst", HFnNumericData::kDouble);
+    for (const HObject& a : {first, group, last})
+        ASSERT_EQ(HStatus::kSuccess, fn.addAttribute(a).statusCode());
+
+    auto expectOrder = [&](const std::vector<HObject>& dynamics) {
+        ASSERT_EQ(statics + dynamics.size(), fn.attributeCount());
+        for (size_t i = 0; i < dynamics.size(); ++i) {
+            HStatus status;
+            EXPECT_EQ(dynamics[i], fn.attribute(statics + static_cast<unsigned int>(i), &status)) << i;
+            EXPECT_TRUE(status) << i;
+            EXPECT_EQ(HFnDependencyNode::kLocalDynamicAttr, fn.attributeClass(dynamics[i])) << i;
+            HStatus foreign;
+            EXPECT_EQ(HFnDependencyNode::kInvalidAttr, other.attributeClass(dynamics[i], &foreign)) << i;
+            EXPECT_FALSE(foreign) << i;
+            EXPECT_FALSE(fn.findPlug(dynamics[i]).isNull()) << i;
+            EXPECT_TRUE(other.findPlug(dynamics[i]).isNull()) << i;
+        }
+        HStatus past;
+        EXPECT_TRUE(fn.attribute(statics + static_cast<unsigned int>(dynamics.size()), &past).isNull());
+        EXPECT_FALSE(past);
+    };
+    expectOrder({first, group, alpha, beta, last});
+    EXPECT_EQ(HFnDependencyNode::kNormalAttr, fn.attributeClass(fn.attribute("translateX")));
+
+    ASSERT_EQ(HStatus::kSuccess, fn.removeAttribute(group).statusCode());
+    expectOrder({first, last});
+    HStatus removed;
+    EXPECT_EQ(HFnDependencyNode::kInvalidAttr, fn.attributeClass(beta, &removed));
+    EXPECT_FALSE(removed);
 }
 
 TEST_F(HFnDependencyNodeTest, TypeIdsAndConnections)

@@ -1,6 +1,7 @@
 #include "HostTestFixture.h"
 
 #include "api/HFnDependencyNode.h"
+#include "api/HGlobal.h"
 #include "api/HItDag.h"
 #include "api/HItDependencyGraph.h"
 #include "api/HItDependencyNodes.h"
@@ -49,6 +50,34 @@ TEST_F(HIteratorTest, DagWalksInBothOrdersWithFilters)
     HDagPath p;
     it.getPath(p);
     EXPECT_STREQ("|b", p.fullPathName().asChar()) << "pruning skips the subtree of |a";
+}
+
+// Paths that stop leading to their node while a walk runs (a node deleted,
+// a node moved under another parent) are skipped, with or without a type
+// filter; the others come in the order the walk found them.
+TEST_F(HIteratorTest, DagWalksSkipPathsThatStoppedLeadingToTheirNode)
+{
+    struct Case
+    {
+        HFn::Type filter;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{HFn::kInvalid, {"", "|a", "|b", "|b|camShape", "|c"}},
+                          Case{HFn::kTransform, {"|a", "|b", "|c"}}}) {
+        HoxaTestHost::reset();
+        SetUp();
+        HoxaTestHost::createNode("transform", "c");
+        std::vector<std::string> names;
+        HItDag it(HItDag::kDepthFirst, c.filter);
+        // The joints go once the walk has started: j1 moves under b, j2 is deleted.
+        ASSERT_TRUE(HGlobal::executeCommand("delete j2; parent j1 b", false, false));
+        for (; !it.isDone(); it.next()) {
+            HDagPath p;
+            it.getPath(p);
+            names.push_back(p.fullPathName().str());
+        }
+        EXPECT_EQ(c.expected, names) << c.filter;
+    }
 }
 
 TEST_F(HIteratorTest, DependencyGraphFollowsConnectionsByDirection)

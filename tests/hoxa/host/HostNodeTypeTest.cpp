@@ -106,3 +106,34 @@ TEST(HostNodeTypeTest, AttributesAddedLaterAreFound)
     EXPECT_EQ(nullptr, type->findAttribute("pb"));
     EXPECT_EQ(child, type->findAttribute("pc"));
 }
+
+// A type answers names held by its base types with one lookup of its own:
+// an attribute added to a base type after the derived type's lookups were
+// answered is found from the derived type too, and a renamed base
+// attribute under its new name only.
+TEST(HostNodeTypeTest, AttributesAddedToABaseTypeLaterAreFoundFromItsDerivedTypes)
+{
+    HostTypeRegistry& registry = HostTypeRegistry::instance();
+    std::string error;
+    HostNodeType* base = registry.registerNodeType("indexBase", 9002, "transform", true, false, "", &error);
+    ASSERT_NE(nullptr, base) << error;
+    HostNodeType* derived =
+        registry.registerNodeType("indexDerived", 9003, "indexBase", true, false, "own/own:double", &error);
+    ASSERT_NE(nullptr, derived) << error;
+    ASSERT_NE(nullptr, derived->findAttribute("own"));
+    ASSERT_NE(nullptr, derived->findAttribute("translateX"));
+    EXPECT_EQ(nullptr, derived->findAttribute("baseLate"));
+
+    ASSERT_TRUE(registry.addAttributes("indexBase", "baseLate/bsl:double", &error)) << error;
+    const auto added = base->findAttribute("bsl");
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(added, derived->findAttribute("baseLate"));
+    EXPECT_EQ(added, derived->findAttribute("bsl"));
+    EXPECT_TRUE(derived->holdsAttribute(added.get()));
+
+    added->name = "baseRenamed";
+    added->noteRenamed();
+    EXPECT_EQ(nullptr, derived->findAttribute("baseLate"));
+    EXPECT_EQ(added, derived->findAttribute("baseRenamed"));
+    EXPECT_EQ(walkFor(derived, "own"), derived->findAttribute("own"));
+}

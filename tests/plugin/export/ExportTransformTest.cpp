@@ -1,6 +1,9 @@
 #include "ExportTestHost.h"
 
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
 #include "api/HArgList.h"
+#include "api/HFnAnimCurve.h"
 #include "api/HItDag.h"
 #include "api/HTime.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -276,6 +279,51 @@ TEST_F(ExportTest, UserAttributesThatStayOut)
     EXPECT_FALSE(holder->FindProperty("mir").IsValid());
     EXPECT_TRUE(holder->FindProperty("mi").IsValid());
     EXPECT_TRUE(holder->FindProperty("mxr").IsValid());
+}
+
+// Keys of user attributes reach their properties whatever other user
+// attributes the node holds, the parts of a colour too; a node whose user
+// attributes cannot be keyed gets no curve on them.
+TEST_F(ExportTest, KeyedUserAttributesGiveTheirPropertiesCurves)
+{
+    HoxaTestHost::createNode("transform", "keyed");
+    HoxaTestHost::addAttributes("keyed", "label/lbl:string=\"x\";amount/amt:double;tint/tnt:float3!c");
+    HoxaTestHost::createNode("transform", "coloured");
+    HoxaTestHost::addAttributes("coloured", "tint/tnt:float3!c");
+    HoxaTestHost::createNode("transform", "worded");
+    HoxaTestHost::addAttributes("worded", "label/lbl:string=\"x\"");
+    for (const char* plug : {"keyed.amount", "keyed.tintG", "coloured.tintB"}) {
+        HFnAnimCurve curve;
+        HStatus status;
+        curve.create(HoxaTestHost::plug(plug), nullptr, &status);
+        ASSERT_TRUE(status) << plug;
+        curve.addKey(HTime(0.0, HTime::kSeconds), 0.25);
+        curve.addKey(HTime(1.0, HTime::kSeconds), 0.75);
+    }
+    QmtHoxaExport exporter(mManager);
+    WalkAndTransform(exporter);
+
+    struct Expected
+    {
+        const char* node;
+        const char* property;
+        int channel; // -1: the property's own curve
+        bool keyed;
+    };
+    for (const Expected& e : {Expected{"keyed", "amt", -1, true}, Expected{"keyed", "tnt", 1, true},
+                              Expected{"keyed", "tnt", 0, false}, Expected{"coloured", "tnt", 2, true},
+                              Expected{"worded", "lbl", -1, false}}) {
+        QmtHoxaNode* node = Exported(exporter.mScene, e.node);
+        ASSERT_NE(node, nullptr) << e.node;
+        VQmtProperty property = node->FindProperty(e.property);
+        ASSERT_TRUE(property.IsValid()) << e.node << "." << e.property;
+        VFCurveNode* curves = property.GetVFCurveNode();
+        if (curves != nullptr && e.channel >= 0)
+            curves = curves->Get(e.channel);
+        VFCurve* curve = curves != nullptr ? curves->FCurveGet() : nullptr;
+        const int keys = curve != nullptr ? curve->KeyGetCount() : 0;
+        EXPECT_EQ(keys, e.keyed ? 2 : 0) << e.node << "." << e.property << " " << e.channel;
+    }
 }
 
 TEST_F(ExportTest, DriverSettingsFromTheHost)

@@ -278,9 +278,10 @@ TEST_F(BakeTest, QuaternionCurvesAreKeptOrResampledAsAsked)
 }
 
 // The host keeps the rotation interpolation per curve: a transform whose
-// rotation curves differ gets each curve's own answer, from one query for
-// the three when they share the answers, and from one query per curve
-// without them.
+// rotation curves differ gets each curve's own answer. The curve's function
+// set gives it without a command; where it cannot, from one query for the
+// three when they share the answers, and from one query per curve without
+// them.
 TEST_F(BakeTest, EachRotationCurveGetsItsOwnInterpolationFromOneQuery)
 {
     VQmtIOSettings::IOSettingsRef()->SetDoubleProp(
@@ -292,9 +293,14 @@ TEST_F(BakeTest, EachRotationCurveGetsItsOwnInterpolationFromOneQuery)
     {
         const char* name;
         bool shared;
+        bool functionSetAnswers;
         size_t queries;
     };
-    for (const Case& c : {Case{"turnShared", true, 1}, Case{"turnAlone", false, 3}}) {
+    for (const Case& c : {Case{"turnShared", true, false, 1}, Case{"turnAlone", false, false, 3},
+                          Case{"turnSharedAnswered", true, true, 0}, Case{"turnAloneAnswered", false, true, 0}}) {
+        HoxaTestHost::clearFailures();
+        if (!c.functionSetAnswers)
+            HoxaTestHost::failCall("HFnAnimCurve::rotationInterpolation");
         const std::string name = c.name;
         HoxaTestHost::createNode("transform", name);
         // Y and Z are resampled quaternion curves, X keeps its keys.
@@ -327,6 +333,7 @@ TEST_F(BakeTest, EachRotationCurveGetsItsOwnInterpolationFromOneQuery)
             EXPECT_EQ(copy->KeyGetCount(), keys[i]) << name << " " << axes[i];
         }
     }
+    HoxaTestHost::clearFailures();
 }
 
 // Quaternion interpolation belongs to rotations: a translation curve marked
