@@ -12,13 +12,17 @@
 // the script's default budget at the largest size, and the errors it
 // printed are counted ("the script ran too long" ones apart).
 //
-//   bench_animated_tree [--no-script] [--keys K] [--keep FOLDER] [N...]   (default 10000 100000)
+//   bench_animated_tree [--no-script] [--import-only] [--keys K] [--keep FOLDER] [N...]
+//                                                                  (default 10000 100000)
 //
 // With --keep the exported file of each size stays as FOLDER/tree-N.qmt,
 // so that the files of two builds can be compared byte for byte (with
 // SOURCE_DATE_EPOCH set, the same scene gives the same bytes).
 // With --keys the curves hold K keys each (frames 1 to K), for the time per
 // key of long curves.
+// With --import-only the library's reader and writer are not run and only
+// the import's figures are printed (the export still makes the file), so
+// that a memory profile of the process shows the import's peak.
 
 #include "BenchClock.h"
 #include "BenchPluginHost.h"
@@ -64,6 +68,8 @@ const char* const kChannels[] = {"translateX", "translateY", "translateZ", "rota
 int gKeys = 3;
 // Where --keep puts the exported files; empty: they are removed.
 std::string gKeep;
+// --import-only: no library reader and writer beside the import.
+bool gImportOnly = false;
 
 double KeyFrame(int k)
 {
@@ -250,20 +256,28 @@ Row MeasureSize(int n, const std::string& folder)
     row.mImported = TransformCount();
     HoxaTestHost::reset();
 
-    VQmtSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
-    VQmtScene* scene = VQmtScene::Create(manager, "read");
-    row.mReader = Measure([&] { ok = ReaderRead(manager, scene, exported); });
-    if (!ok)
-        std::printf("N=%d: the library's reader failed\n", n);
-    row.mWriter = Measure([&] { ok = bench::WriteQmt6(manager, scene, rewritten); });
-    if (!ok)
-        std::printf("N=%d: the library's writer failed\n", n);
-    scene->Destroy();
+    if (!gImportOnly) {
+        VQmtSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
+        VQmtScene* scene = VQmtScene::Create(manager, "read");
+        row.mReader = Measure([&] { ok = ReaderRead(manager, scene, exported); });
+        if (!ok)
+            std::printf("N=%d: the library's reader failed\n", n);
+        row.mWriter = Measure([&] { ok = bench::WriteQmt6(manager, scene, rewritten); });
+        if (!ok)
+            std::printf("N=%d: the library's writer failed\n", n);
+        scene->Destroy();
+    }
 
     std::printf("N=%d (%zu transforms back in the host after the import; errors: export %zu, %zu of the budget; "
                 "import %zu, %zu of the budget)\n",
                 n, row.mImported, exportErrors.mTotal, exportErrors.mBudget, importErrors.mTotal,
                 importErrors.mBudget);
+    if (gImportOnly) {
+        PrintTime("plug-in import command", row.mImport, n);
+        std::fflush(stdout);
+        std::remove(exported.c_str());
+        return row;
+    }
     PrintTime("plug-in export command", row.mExport, n);
     PrintTime("library writer alone", row.mWriter, n);
     PrintTime("plug-in import command", row.mImport, n);
@@ -321,6 +335,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-script") == 0)
             script = false;
+        else if (std::strcmp(argv[i], "--import-only") == 0)
+            gImportOnly = true;
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
             gKeys = std::max(1, std::min(100000, std::atoi(argv[++i])));
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
@@ -341,7 +357,7 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     for (int n : sizes)
         rows.push_back(MeasureSize(n, folder));
-    if (rows.size() > 1) {
+    if (rows.size() > 1 && !gImportOnly) {
         const Row& small = rows.front();
         const Row& large = rows.back();
         auto ratio = [&](const Time& a, const Time& b, bool cpu) {
@@ -360,7 +376,7 @@ int main(int argc, char** argv)
                     large.mNodes, large.mExport.mWall / large.mWriter.mWall, large.mImport.mWall / large.mReader.mWall);
         std::fflush(stdout);
     }
-    if (script)
+    if (script && !gImportOnly)
         RunInScript(sizes.back(), folder);
     rmdir(folder);
     hoxa::HostPluginLoader::instance().unload(name);
