@@ -12,7 +12,7 @@
 // the script's default budget at the largest size, and the errors it
 // printed are counted ("the script ran too long" ones apart).
 //
-//   bench_animated_tree [--no-script] [--import-only] [--keys K] [--keep FOLDER] [N...]
+//   bench_animated_tree [--no-script] [--import-only] [--from FOLDER] [--keys K] [--keep FOLDER] [N...]
 //                                                                  (default 10000 100000)
 //
 // With --keep the exported file of each size stays as FOLDER/tree-N.qmt,
@@ -21,8 +21,10 @@
 // With --keys the curves hold K keys each (frames 1 to K), for the time per
 // key of long curves.
 // With --import-only the library's reader and writer are not run and only
-// the import's figures are printed (the export still makes the file), so
-// that a memory profile of the process shows the import's peak.
+// the import's figures are printed. With --from FOLDER (implies
+// --import-only) the files FOLDER/tree-N.qmt that --keep left are imported
+// and no tree is built or exported, so that a memory profile of the process
+// shows the import's peak.
 
 #include "BenchClock.h"
 #include "BenchPluginHost.h"
@@ -70,6 +72,9 @@ int gKeys = 3;
 std::string gKeep;
 // --import-only: no library reader and writer beside the import.
 bool gImportOnly = false;
+// --from: the folder of the files --keep left, imported instead of a
+// tree built and exported in this run.
+std::string gFrom;
 
 double KeyFrame(int k)
 {
@@ -234,18 +239,32 @@ void PrintTime(const char* what, const Time& time, int n)
                 time.mPeakKb >= 0 ? static_cast<double>(time.mPeakKb) / n : -1.0);
 }
 
+// The exported file of a size moves to the --keep folder, or goes; a file
+// given with --from stays where it is.
+void KeepOrRemove(const std::string& exported, int n, bool given)
+{
+    if (given)
+        return;
+    const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
+    if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
+        std::remove(exported.c_str());
+}
+
 Row MeasureSize(int n, const std::string& folder)
 {
     Row row;
     row.mNodes = n;
-    const std::string exported = folder + "/tree.qmt";
+    const bool given = !gFrom.empty();
+    const std::string exported = given ? gFrom + "/tree-" + std::to_string(n) + ".qmt" : folder + "/tree.qmt";
     const std::string rewritten = folder + "/rewritten.qmt";
-    BuildTree(n);
-    const std::string exportText = "QMTExport -f \"" + exported + "\" -exportFormat \"QMT binary (*.qmt)\"";
     bool ok = false;
-    row.mExport = Measure([&] { ok = Run(exportText); });
-    if (!ok)
-        std::printf("N=%d: the export failed\n", n);
+    if (!given) {
+        BuildTree(n);
+        const std::string exportText = "QMTExport -f \"" + exported + "\" -exportFormat \"QMT binary (*.qmt)\"";
+        row.mExport = Measure([&] { ok = Run(exportText); });
+        if (!ok)
+            std::printf("N=%d: the export failed\n", n);
+    }
     const Errors exportErrors = CountErrors();
     HoxaTestHost::reset();
     HostSession::instance().setEcho(false);
@@ -275,7 +294,7 @@ Row MeasureSize(int n, const std::string& folder)
     if (gImportOnly) {
         PrintTime("plug-in import command", row.mImport, n);
         std::fflush(stdout);
-        std::remove(exported.c_str());
+        KeepOrRemove(exported, n, given);
         return row;
     }
     PrintTime("plug-in export command", row.mExport, n);
@@ -287,9 +306,7 @@ Row MeasureSize(int n, const std::string& folder)
                     static_cast<double>(row.mImport.mPeakKb - row.mReader.mPeakKb) / n,
                     row.mReader.mCpu > 0.0 ? row.mImport.mCpu / row.mReader.mCpu : 0.0);
     std::fflush(stdout);
-    const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
-    if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
-        std::remove(exported.c_str());
+    KeepOrRemove(exported, n, given);
     std::remove(rewritten.c_str());
     return row;
 }
@@ -337,6 +354,10 @@ int main(int argc, char** argv)
             script = false;
         else if (std::strcmp(argv[i], "--import-only") == 0)
             gImportOnly = true;
+        else if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
+            gImportOnly = true;
+            gFrom = argv[++i];
+        }
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
             gKeys = std::max(1, std::min(100000, std::atoi(argv[++i])));
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
