@@ -372,8 +372,10 @@ void QmtHoxaImport::ReleaseNodeAnimation(QmtHoxaNode& node)
     if (node.GetRootProperty().GetDstObjectCount(VQmtNurbsSurface::ClassId) > 0)
         return;
     ReleaseAnimation(node);
+    // An attribute that other nodes share is read again at their visits.
     VQmtNodeAttribute* attribute = node.GetNodeAttribute();
-    if (attribute && node.GetNodeAttributeCount() == 1 && AnimationReadOnlyAtVisit(attribute))
+    if (attribute && node.GetNodeAttributeCount() == 1 && AnimationReadOnlyAtVisit(attribute) &&
+        attribute->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 1)
         ReleaseAnimation(*attribute);
 }
 

@@ -108,6 +108,8 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
     VQmtLight* light = VQmtLight::Create(mScene, "");
     lamp->SetNodeAttribute(light);
     Keyed(light->Intensity, nullptr, {0.0, 1.0}, {100.0f, 50.0f});
+    // A second lamp shares the light, whose keys stay until both are in.
+    AddNode("lamp2")->SetNodeAttribute(light);
 
     VQmtNode* strip = AddNode("strip");
     strip->SetNodeAttribute(mesh);
@@ -136,9 +138,10 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
     importer.RebuildSceneContent(0);
 
     for (VQmtTakeNodeContainer* freed :
-         std::vector<VQmtTakeNodeContainer*>{hip, knee, lens, lamp, strip, hip->GetNodeAttribute(), camera, light})
+         std::vector<VQmtTakeNodeContainer*>{hip, knee, lens, lamp, strip, hip->GetNodeAttribute(), camera})
         EXPECT_TRUE(HoldsNoAnimation(*freed)) << freed->GetName();
     EXPECT_EQ(mesh->GetTakeNodeCount(), meshTakes);
+    EXPECT_FALSE(HoldsNoAnimation(*light)) << "shared by two nodes";
     // What the nodes' properties hold stays.
     EXPECT_DOUBLE_EQ(light->Intensity.Get(), 100.0);
 
@@ -150,6 +153,7 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
     EXPECT_EQ(HostKeys("hip.translateX"), (std::vector<double>{0.0, 3.0, -1.0}));
     EXPECT_EQ(HostKeys("knee.translateY"), (std::vector<double>{2.0, 2.5}));
     EXPECT_EQ(HostKeys("lampShape.intensity").size(), 2u);
+    EXPECT_EQ(HostKeys("lamp2Shape.intensity").size(), 2u);
     std::string influences;
     ASSERT_TRUE(Run("skinCluster -q -inf skinCluster1", &influences));
     EXPECT_NE(influences.find("hip"), std::string::npos) << influences;
