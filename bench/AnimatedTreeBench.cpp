@@ -12,8 +12,8 @@
 // the script's default budget at the largest size, and the errors it
 // printed are counted ("the script ran too long" ones apart).
 //
-//   bench_animated_tree [--no-script] [--export-only] [--keys K] [--keep FOLDER] [N...]
-//                                                         (default 10000 100000)
+//   bench_animated_tree [--no-script] [--export-only] [--import-only] [--from FOLDER] [--keys K]
+//                       [--keep FOLDER] [N...]                         (default 10000 100000)
 //
 // With --export-only each size runs the plug-in's export alone (no import,
 // no library reader or writer, no script), for profiles of the export.
@@ -22,6 +22,11 @@
 // SOURCE_DATE_EPOCH set, the same scene gives the same bytes).
 // With --keys the curves hold K keys each (frames 1 to K), for the time per
 // key of long curves.
+// With --import-only the library's reader and writer are not run and only
+// the import's figures are printed. With --from FOLDER (implies
+// --import-only) the files FOLDER/tree-N.qmt that --keep left are imported
+// and no tree is built or exported, so that a memory profile of the process
+// shows the import's peak.
 
 #include "BenchClock.h"
 #include "BenchPluginHost.h"
@@ -69,6 +74,11 @@ int gKeys = 3;
 std::string gKeep;
 // --export-only: time the plug-in's export and nothing else.
 bool gExportOnly = false;
+// --import-only: no library reader and writer beside the import.
+bool gImportOnly = false;
+// --from: the folder of the files --keep left, imported instead of a
+// tree built and exported in this run.
+std::string gFrom;
 
 double KeyFrame(int k)
 {
@@ -233,9 +243,12 @@ void PrintTime(const char* what, const Time& time, int n)
                 time.mPeakKb >= 0 ? static_cast<double>(time.mPeakKb) / n : -1.0);
 }
 
-// Moves the exported file of size n to the --keep folder, or removes it.
-void KeepOrRemove(int n, const std::string& exported)
+// The exported file of a size moves to the --keep folder, or goes; a file
+// given with --from stays where it is.
+void KeepOrRemove(const std::string& exported, int n, bool given)
 {
+    if (given)
+        return;
     const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
     if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
         std::remove(exported.c_str());
@@ -245,21 +258,24 @@ Row MeasureSize(int n, const std::string& folder)
 {
     Row row;
     row.mNodes = n;
-    const std::string exported = folder + "/tree.qmt";
+    const bool given = !gFrom.empty();
+    const std::string exported = given ? gFrom + "/tree-" + std::to_string(n) + ".qmt" : folder + "/tree.qmt";
     const std::string rewritten = folder + "/rewritten.qmt";
-    BuildTree(n);
-    const std::string exportText = "QMTExport -f \"" + exported + "\" -exportFormat \"QMT binary (*.qmt)\"";
     bool ok = false;
-    row.mExport = Measure([&] { ok = Run(exportText); });
-    if (!ok)
-        std::printf("N=%d: the export failed\n", n);
+    if (!given) {
+        BuildTree(n);
+        const std::string exportText = "QMTExport -f \"" + exported + "\" -exportFormat \"QMT binary (*.qmt)\"";
+        row.mExport = Measure([&] { ok = Run(exportText); });
+        if (!ok)
+            std::printf("N=%d: the export failed\n", n);
+    }
     const Errors exportErrors = CountErrors();
     HoxaTestHost::reset();
     if (gExportOnly) {
         std::printf("N=%d (export only; errors: %zu)\n", n, exportErrors.mTotal);
         PrintTime("plug-in export command", row.mExport, n);
         std::fflush(stdout);
-        KeepOrRemove(n, exported);
+        KeepOrRemove(exported, n, given);
         return row;
     }
     HostSession::instance().setEcho(false);
@@ -270,20 +286,28 @@ Row MeasureSize(int n, const std::string& folder)
     row.mImported = TransformCount();
     HoxaTestHost::reset();
 
-    VQmtSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
-    VQmtScene* scene = VQmtScene::Create(manager, "read");
-    row.mReader = Measure([&] { ok = ReaderRead(manager, scene, exported); });
-    if (!ok)
-        std::printf("N=%d: the library's reader failed\n", n);
-    row.mWriter = Measure([&] { ok = bench::WriteQmt6(manager, scene, rewritten); });
-    if (!ok)
-        std::printf("N=%d: the library's writer failed\n", n);
-    scene->Destroy();
+    if (!gImportOnly) {
+        VQmtSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
+        VQmtScene* scene = VQmtScene::Create(manager, "read");
+        row.mReader = Measure([&] { ok = ReaderRead(manager, scene, exported); });
+        if (!ok)
+            std::printf("N=%d: the library's reader failed\n", n);
+        row.mWriter = Measure([&] { ok = bench::WriteQmt6(manager, scene, rewritten); });
+        if (!ok)
+            std::printf("N=%d: the library's writer failed\n", n);
+        scene->Destroy();
+    }
 
     std::printf("N=%d (%zu transforms back in the host after the import; errors: export %zu, %zu of the budget; "
                 "import %zu, %zu of the budget)\n",
                 n, row.mImported, exportErrors.mTotal, exportErrors.mBudget, importErrors.mTotal,
                 importErrors.mBudget);
+    if (gImportOnly) {
+        PrintTime("plug-in import command", row.mImport, n);
+        std::fflush(stdout);
+        KeepOrRemove(exported, n, given);
+        return row;
+    }
     PrintTime("plug-in export command", row.mExport, n);
     PrintTime("library writer alone", row.mWriter, n);
     PrintTime("plug-in import command", row.mImport, n);
@@ -293,7 +317,7 @@ Row MeasureSize(int n, const std::string& folder)
                     static_cast<double>(row.mImport.mPeakKb - row.mReader.mPeakKb) / n,
                     row.mReader.mCpu > 0.0 ? row.mImport.mCpu / row.mReader.mCpu : 0.0);
     std::fflush(stdout);
-    KeepOrRemove(n, exported);
+    KeepOrRemove(exported, n, given);
     std::remove(rewritten.c_str());
     return row;
 }
@@ -343,6 +367,12 @@ int main(int argc, char** argv)
             gExportOnly = true;
             script = false;
         }
+        else if (std::strcmp(argv[i], "--import-only") == 0)
+            gImportOnly = true;
+        else if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
+            gImportOnly = true;
+            gFrom = argv[++i];
+        }
         else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
             gKeys = std::max(1, std::min(100000, std::atoi(argv[++i])));
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
@@ -363,7 +393,7 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     for (int n : sizes)
         rows.push_back(MeasureSize(n, folder));
-    if (rows.size() > 1 && !gExportOnly) {
+    if (rows.size() > 1 && !gExportOnly && !gImportOnly) {
         const Row& small = rows.front();
         const Row& large = rows.back();
         auto ratio = [&](const Time& a, const Time& b, bool cpu) {
@@ -382,7 +412,7 @@ int main(int argc, char** argv)
                     large.mNodes, large.mExport.mWall / large.mWriter.mWall, large.mImport.mWall / large.mReader.mWall);
         std::fflush(stdout);
     }
-    if (script)
+    if (script && !gImportOnly)
         RunInScript(sizes.back(), folder);
     rmdir(folder);
     hoxa::HostPluginLoader::instance().unload(name);

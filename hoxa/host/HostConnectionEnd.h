@@ -5,7 +5,7 @@
 namespace hoxa {
 
 class HostAttribute;
-struct HostConnection;
+struct HostKeptConnection;
 
 // One end of a connection, kept on the node of that end: the connections
 // of a plug are found among the few of its node, in memory the node's other
@@ -18,11 +18,9 @@ struct HostConnectionEnd
     int index;
     // The end is the destination of the connection (else its source).
     bool atDestination;
-    // The scene's serial of the connection: the ends of a node are kept in
-    // ascending serials, oldest connection first.
-    std::uint64_t serial;
-    // Owned by the scene's connections; the end is removed with it.
-    const HostConnection* connection;
+    // Owned by the scene's connections; the end is removed with it. Its
+    // serial orders the ends of a node, oldest connection first.
+    const HostKeptConnection* connection;
 };
 
 } // namespace hoxa

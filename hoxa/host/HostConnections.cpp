@@ -4,23 +4,24 @@
 #include "host/HostNode.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace hoxa {
 
 namespace {
 
-HostConnectionEnd endOf(const HostPlugAddress& plug, bool atDestination, std::uint64_t serial,
-                        const HostConnection* connection)
+HostConnectionEnd endOf(const HostPlugAddress& plug, bool atDestination, const HostKeptConnection& connection)
 {
     const auto& top = plug.levels().front();
-    return HostConnectionEnd{top.attribute.get(), top.index, atDestination, serial, connection};
+    return HostConnectionEnd{top.attribute.get(), top.index, atDestination, &connection};
 }
 
 void dropEnds(HostNode& node, std::uint64_t serial)
 {
     auto& ends = node.connectionEnds;
     ends.erase(std::remove_if(ends.begin(), ends.end(),
-                              [serial](const HostConnectionEnd& end) { return end.serial == serial; }),
+                              [serial](const HostConnectionEnd& end) { return end.connection->serial == serial; }),
                ends.end());
     if (ends.empty()) {
         ends.shrink_to_fit();
@@ -37,8 +38,8 @@ HostConnections::~HostConnections()
 void HostConnections::clear()
 {
     for (const auto& entry : mBySerial) {
-        entry.second.source.node()->connectionEnds.clear();
-        entry.second.destination.node()->connectionEnds.clear();
+        entry.second.source.node->connectionEnds.clear();
+        entry.second.destination.node->connectionEnds.clear();
     }
     mBySerial.clear();
     mList.clear();
@@ -53,9 +54,12 @@ void HostConnections::add(const Connection& connection)
     // A new connection has the largest serial: appending keeps every
     // node's ends in ascending serials.
     std::uint64_t serial = mNextSerial++;
-    const Connection& kept = mBySerial.emplace(serial, connection).first->second;
-    kept.source.node()->connectionEnds.push_back(endOf(kept.source, false, serial, &kept));
-    kept.destination.node()->connectionEnds.push_back(endOf(kept.destination, true, serial, &kept));
+    const HostKeptConnection& kept =
+        mBySerial
+            .emplace(std::piecewise_construct, std::forward_as_tuple(serial), std::forward_as_tuple(connection, serial))
+            .first->second;
+    connection.source.node()->connectionEnds.push_back(endOf(connection.source, false, kept));
+    connection.destination.node()->connectionEnds.push_back(endOf(connection.destination, true, kept));
     // The list all() gives is a second copy of every connection: it is made
     // when asked for, not kept up while a scene is built.
     dropList();
@@ -75,8 +79,8 @@ void HostConnections::erase(std::uint64_t serial)
     if (it == mBySerial.end()) {
         return;
     }
-    dropEnds(*it->second.source.node(), serial);
-    dropEnds(*it->second.destination.node(), serial);
+    dropEnds(*it->second.source.node, serial);
+    dropEnds(*it->second.destination.node, serial);
     mBySerial.erase(it);
     dropList();
 }
@@ -90,8 +94,8 @@ void HostConnections::atPlug(const HostPlugAddress& plug, bool atDestination, Vi
     const auto& top = plug.levels().front();
     for (const HostConnectionEnd& end : plug.node()->connectionEnds) {
         if (end.atDestination == atDestination && end.attribute == top.attribute.get() && end.index == top.index &&
-            (atDestination ? end.connection->destination : end.connection->source) == plug &&
-            !visit(*end.connection, end.serial)) {
+            (atDestination ? end.connection->destination : end.connection->source).is(plug) &&
+            !visit(*end.connection)) {
             return;
         }
     }
@@ -103,9 +107,9 @@ bool HostConnections::remove(const HostPlugAddress& source, const HostPlugAddres
         return false;
     }
     std::uint64_t found = 0;
-    atPlug(destination, true, [&](const Connection& c, std::uint64_t serial) {
-        if (c.source == source) {
-            found = serial;
+    atPlug(destination, true, [&](const HostKeptConnection& c) {
+        if (c.source.is(source)) {
+            found = c.serial;
         }
         return found == 0;
     });
@@ -121,7 +125,7 @@ void HostConnections::removeNode(const HostNode& node)
     std::vector<std::uint64_t> serials;
     serials.reserve(node.connectionEnds.size());
     for (const HostConnectionEnd& end : node.connectionEnds) {
-        serials.push_back(end.serial);
+        serials.push_back(end.connection->serial);
     }
     for (std::uint64_t serial : serials) {
         erase(serial);
@@ -134,7 +138,7 @@ const std::vector<HostConnections::Connection>& HostConnections::all() const
         mList.clear();
         mList.reserve(mBySerial.size());
         for (const auto& entry : mBySerial) {
-            mList.push_back(entry.second);
+            mList.push_back(entry.second.connection());
         }
         mListStale = false;
     }
@@ -148,9 +152,9 @@ std::vector<HostConnections::Connection> HostConnections::of(const HostNode& nod
     std::uint64_t last = 0;
     for (const HostConnectionEnd& end : node.connectionEnds) {
         // A connection between two plugs of the node is listed once.
-        if (end.serial != last) {
-            result.push_back(*end.connection);
-            last = end.serial;
+        if (end.connection->serial != last) {
+            result.push_back(end.connection->connection());
+            last = end.connection->serial;
         }
     }
     return result;
@@ -159,8 +163,8 @@ std::vector<HostConnections::Connection> HostConnections::of(const HostNode& nod
 std::vector<HostPlugAddress> HostConnections::otherEnds(const HostPlugAddress& plug, bool atDestination) const
 {
     std::vector<HostPlugAddress> result;
-    atPlug(plug, atDestination, [&](const Connection& c, std::uint64_t) {
-        result.push_back(atDestination ? c.source : c.destination);
+    atPlug(plug, atDestination, [&](const HostKeptConnection& c) {
+        result.push_back((atDestination ? c.source : c.destination).address());
         return true;
     });
     return result;
@@ -179,7 +183,7 @@ std::vector<HostPlugAddress> HostConnections::destinationsOf(const HostPlugAddre
 bool HostConnections::hasSource(const HostPlugAddress& destination) const
 {
     bool found = false;
-    atPlug(destination, true, [&](const Connection&, std::uint64_t) {
+    atPlug(destination, true, [&](const HostKeptConnection&) {
         found = true;
         return false;
     });
@@ -207,8 +211,8 @@ bool HostConnections::atOrBelow(const HostPlugAddress& plug) const
     const auto& top = plug.levels().front();
     for (const HostConnectionEnd& end : plug.node()->connectionEnds) {
         if (end.attribute == top.attribute.get() && (anyIndex || end.index == top.index)) {
-            const Connection& c = *end.connection;
-            if (plug.contains(end.atDestination ? c.destination : c.source)) {
+            const HostKeptConnection& c = *end.connection;
+            if ((end.atDestination ? c.destination : c.source).within(plug)) {
                 return true;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/HostConnection.h"
+#include "host/HostKeptConnection.h"
 #include "values/HostPlugAddress.h"
 
 #include <cstdint>
@@ -52,8 +53,8 @@ private:
     void erase(std::uint64_t serial);
     // Frees the list all() gave: it is made again when next asked for.
     void dropList();
-    // Calls visit(connection) for the connections, oldest first, that end
-    // (atDestination) or start at exactly this plug, until it answers
+    // Calls visit(kept connection) for the connections, oldest first, that
+    // end (atDestination) or start at exactly this plug, until it answers
     // false.
     template <class Visit>
     void atPlug(const HostPlugAddress& plug, bool atDestination, Visit visit) const;
@@ -62,8 +63,9 @@ private:
     std::vector<HostPlugAddress> otherEnds(const HostPlugAddress& plug, bool atDestination) const;
 
     // By serial: a map keeps each connection in place while others come and
-    // go, as the nodes' ends point to it.
-    std::map<std::uint64_t, Connection> mBySerial;
+    // go, as the nodes' ends point to it. The plugs are kept compactly and
+    // made into addresses when asked for.
+    std::map<std::uint64_t, HostKeptConnection> mBySerial;
     std::uint64_t mNextSerial = 1;
     // The list all() gives, made when asked for after a change.
     mutable std::vector<Connection> mList;

@@ -41,6 +41,7 @@ class HTransformationMatrix;
 class QmtHoxaNode;
 class QmtHoxaSdkManager;
 class VFCurve;
+class VQmtTakeNodeContainer;
 class VQmtCluster;
 class VQmtConstraint;
 class VQmtGeometry;
@@ -169,10 +170,14 @@ public:
     HStatus ImportGeometry();
     HStatus ImportGeometry(QmtHoxaNode* node, bool cameraChild);
     HStatus ImportAnimation(QmtHoxaNode* node);
-    // Frees the keys of the node's translation, rotation and scaling curves
-    // once the host holds them, first noting their times in the interval of
-    // released keys (the timeline still takes them into account).
-    void ReleaseTransformKeys(QmtHoxaNode& node);
+    // Frees the curve nodes and curves of the node (and of its attribute,
+    // unless a later step reads them) once the host holds them, first noting
+    // the times of their keys in the interval of released keys (the timeline
+    // still takes them into account).
+    void ReleaseNodeAnimation(QmtHoxaNode& node);
+    // Frees every take of the container but an empty default take, the
+    // current take's keys noted in the interval of released keys.
+    void ReleaseAnimation(VQmtTakeNodeContainer& container);
 
     // ---- Nodes and transforms: pivots and world transforms --------------------
     void EnablePivotUse(VQmtNode* node);

@@ -319,37 +319,64 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
     // Only once the children are done: a camera's group takes its transform
     // animation when the camera below it is handled.
     if (animated)
-        ReleaseTransformKeys(*node);
+        ReleaseNodeAnimation(*node);
     return HStatus(HStatus::kSuccess);
 }
 
-void QmtHoxaImport::ReleaseTransformKeys(QmtHoxaNode& node)
+namespace {
+
+// Attributes whose curves the import reads only while it visits their node.
+// A geometry's curves may still be read by the deformers, caches and NURBS
+// steps that follow the animation, so geometry keeps them.
+bool AnimationReadOnlyAtVisit(const VQmtNodeAttribute* attribute)
 {
-    // The read scene would otherwise keep every key of a large animation
-    // beside the host's copy until the import ends. A curve on a surface
-    // is also brought in with its surface, which may come later.
+    switch (attribute->GetAttributeType()) {
+    case VQmtNodeAttribute::eNull:
+    case VQmtNodeAttribute::eMarker:
+    case VQmtNodeAttribute::eSkeleton:
+    case VQmtNodeAttribute::eCamera:
+    case VQmtNodeAttribute::eLight:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void QmtHoxaImport::ReleaseAnimation(VQmtTakeNodeContainer& container)
+{
+    // The timeline still takes the keys of the current take into account
+    // once they are gone.
+    VTime first(VTime::kPlusInfinity);
+    VTime last(VTime::kMinusInfinity);
+    if (container.VQmtTakeNodeContainer::GetAnimationInterval(first, last)) {
+        if (!mReleasedKeys || first < mReleasedStart)
+            mReleasedStart = first;
+        if (!mReleasedKeys || last > mReleasedStop)
+            mReleasedStop = last;
+        mReleasedKeys = true;
+    }
+    // Every take with its curve nodes and curves goes; an empty default
+    // take stays, and the property values the default take mirrored stay
+    // where they are.
+    container.UnregisterAllDefaultTakeCallback();
+    container.Reset();
+}
+
+void QmtHoxaImport::ReleaseNodeAnimation(QmtHoxaNode& node)
+{
+    // The read scene would otherwise keep the curve nodes and keys of every
+    // node beside the host's copy until the import ends. A curve on a
+    // surface is also brought in with its surface, which may come later.
     if (node.GetRootProperty().GetDstObjectCount(VQmtNurbsSurface::ClassId) > 0)
         return;
-    VQmtProperty* properties[3] = {&node.LclTranslation, &node.LclRotation, &node.LclScaling};
-    const char* const channels[3] = {"X", "Y", "Z"};
-    for (VQmtProperty* property : properties) {
-        if (!property->IsValid())
-            continue;
-        for (const char* channel : channels) {
-            VFCurve* curve = property->GetVFCurve(channel);
-            const int count = curve ? curve->KeyGetCount() : 0;
-            if (count == 0)
-                continue;
-            const VTime first = curve->KeyGetTime(0);
-            const VTime last = curve->KeyGetTime(count - 1);
-            if (!mReleasedKeys || first < mReleasedStart)
-                mReleasedStart = first;
-            if (!mReleasedKeys || last > mReleasedStop)
-                mReleasedStop = last;
-            mReleasedKeys = true;
-            curve->KeyClear();
-        }
-    }
+    ReleaseAnimation(node);
+    // An attribute that other nodes share is read again at their visits.
+    VQmtNodeAttribute* attribute = node.GetNodeAttribute();
+    if (attribute && node.GetNodeAttributeCount() == 1 && AnimationReadOnlyAtVisit(attribute) &&
+        attribute->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 1)
+        ReleaseAnimation(*attribute);
 }
 
 void ExtractQmtNodes(VQmtNode* node, VArrayTemplate<VQmtNode*>& nodes)

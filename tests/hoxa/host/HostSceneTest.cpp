@@ -331,20 +331,19 @@ TEST(HostSceneTest, ConnectionsAreFoundFromEitherEnd)
 }
 
 // A long run of connects, disconnects, restores (as undo puts a connection
-// back) and deletes, checked after every step against a plain list of the
-// connections kept beside the scene: every way of finding them lists the
-// same ones in the same order, ends on one node included.
-TEST(HostSceneTest, ConnectionsFollowAPlainListThroughChanges)
+// back) and deletes on five nodes of the type, checked after every step
+// against a plain list of the connections kept beside the scene: every way
+// of finding them lists the same ones in the same order, ends on one node
+// included.
+static void FollowAPlainListThroughChanges(const char* type, const std::vector<const char*>& plugTexts)
 {
     HostScene scene;
     int code = 0;
     std::vector<std::shared_ptr<hoxa::HostNode>> nodes;
     for (int i = 0; i < 5; ++i) {
-        nodes.push_back(scene.createNode("objectSet", nullptr, "s" + std::to_string(i), code));
+        nodes.push_back(scene.createNode(type, nullptr, "s" + std::to_string(i), code));
         ASSERT_TRUE(nodes.back());
     }
-    const char* const plugTexts[] = {"message", "dagSetMembers", "dagSetMembers[0]", "dagSetMembers[1]",
-                                     "dnSetMembers[2]"};
     std::vector<hoxa::HostPlugAddress> plugs;
     for (const auto& node : nodes) {
         for (const char* text : plugTexts) {
@@ -397,7 +396,7 @@ TEST(HostSceneTest, ConnectionsFollowAPlainListThroughChanges)
         random = random * 1664525u + 1013904223u;
         return static_cast<size_t>((random >> 8) % n);
     };
-    for (int step = 0; step < 400 && !HasFatalFailure(); ++step) {
+    for (int step = 0; step < 400 && !::testing::Test::HasFatalFailure(); ++step) {
         const size_t action = next(10);
         if (action < 5) {
             const auto& source = plugs[next(plugs.size())];
@@ -443,6 +442,25 @@ TEST(HostSceneTest, ConnectionsFollowAPlainListThroughChanges)
     for (const auto& node : nodes) {
         EXPECT_TRUE(node->connectionEnds.empty()) << node->name;
     }
+}
+
+TEST(HostSceneTest, ConnectionsFollowAPlainListThroughChanges)
+{
+    FollowAPlainListThroughChanges(
+        "objectSet", {"message", "dagSetMembers", "dagSetMembers[0]", "dagSetMembers[1]", "dnSetMembers[2]"});
+}
+
+// The scene keeps plugs of one and two levels in place and deeper ones
+// whole: plugs of one to four levels, arrays with and without an index, at
+// every depth.
+TEST(HostSceneTest, ConnectionsOfPlugsOfAnyDepthFollowAPlainList)
+{
+    FollowAPlainListThroughChanges(
+        "blendShape", {"message", "origin", "inputTarget", "inputTarget[1]", "inputTarget[0].baseWeights[2]",
+                       "inputTarget[0].inputTargetGroup[1]", "inputTarget[0].inputTargetGroup[1].inputTargetItem",
+                       "inputTarget[0].inputTargetGroup[1].inputTargetItem[6000]",
+                       "inputTarget[0].inputTargetGroup[1].inputTargetItem[6000].inputGeomTarget",
+                       "inputTarget[0].inputTargetGroup[1].inputTargetItem[5000].inputGeomTarget"});
 }
 
 // A node stores only the numbers that differ from what its plugs read as

@@ -1,0 +1,227 @@
+// The import frees the read scene's animation node by node once the host
+// holds it. These tests check what is freed and that every step after the
+// animation still finds what it reads: skins and bind poses on keyed joints,
+// the timeline over keys of any curve, other takes, a second import onto
+// the same host nodes.
+#include "ImportTestCurves.h"
+#include "ImportTestScene.h"
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/take/VQmtTakeNode.h"
+#include "api/HAnimControl.h"
+#include "api/HFnAnimCurve.h"
+#include "api/HTime.h"
+#include "object/VQmtTakeInfo.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtImporter.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using hoxa::HoxaTestHost;
+using importtest::HostKeys;
+using importtest::ImportTest;
+using importtest::Seconds;
+
+// Linear keys at the given times (seconds) with the given values, the
+// property's curve node made in the current take when it has none.
+VFCurve* Keyed(VQmtProperty& property, const char* channel, const std::vector<double>& times,
+               const std::vector<float>& values)
+{
+    EXPECT_NE(property.GetVFCurveNode(true), nullptr);
+    VFCurve* curve = property.GetVFCurve(channel);
+    EXPECT_NE(curve, nullptr);
+    if (!curve)
+        return nullptr;
+    curve->KeyModifyBegin();
+    for (size_t i = 0; i < times.size(); ++i) {
+        const VTime time = Seconds(times[i]);
+        curve->KeySet(curve->KeyAdd(time), time, values[i], kVFCURVE_INTERPOLATION_LINEAR);
+    }
+    curve->KeyModifyEnd();
+    return curve;
+}
+
+VQmtSkeleton* Joint(VQmtScene* scene)
+{
+    VQmtSkeleton* skeleton = VQmtSkeleton::Create(scene, "");
+    skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
+    return skeleton;
+}
+
+// Whether the container holds no curve node in any take: only the empty
+// default take is left.
+bool HoldsNoAnimation(VQmtTakeNodeContainer& container)
+{
+    if (container.GetTakeNodeCount() != 1)
+        return false;
+    VFCurveNode* root = container.GetTakeNode(0)->GetVFCurveNode();
+    return root != nullptr && root->GetCount() == 0;
+}
+
+void MakeCurrentTake(VQmtScene* scene, const char* name)
+{
+    std::string take = name;
+    ASSERT_TRUE(scene->CreateTake(&take[0]));
+    VQmtTakeInfo info;
+    info.mName = name;
+    ASSERT_TRUE(scene->SetTakeInfo(info));
+    ASSERT_TRUE(scene->SetCurrentTake(&take[0]));
+}
+
+TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsStillBind)
+{
+    // Keyed joints that a skin links, a camera and a light with keys of
+    // their own, and the skinned mesh, whose geometry keeps its curves for
+    // the steps after the animation.
+    VQmtMesh* mesh = VQmtMesh::Create(mScene, "");
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i) {
+        VQmtVector4 point(i % 2, i / 2, 0.0, 1.0);
+        mesh->SetControlPointAt(point, i);
+    }
+    mesh->BeginPolygon(-1, -1, -1, true);
+    for (int corner : {0, 1, 3, 2})
+        mesh->AddPolygon(corner, -1);
+    mesh->EndPolygon();
+    MakeCurrentTake(mScene, "Walk");
+    VQmtNode* hip = AddNode("hip");
+    hip->SetNodeAttribute(Joint(mScene));
+    Keyed(hip->LclTranslation, "X", {0.0, 1.0, 2.0}, {0.0f, 3.0f, -1.0f});
+    VQmtNode* knee = AddNode("knee", hip);
+    knee->SetNodeAttribute(Joint(mScene));
+    Keyed(knee->LclTranslation, "Y", {0.0, 1.0}, {2.0f, 2.5f});
+    VQmtNode* lens = AddNode("lens");
+    VQmtCamera* camera = VQmtCamera::Create(mScene, "");
+    lens->SetNodeAttribute(camera);
+    Keyed(lens->LclTranslation, "Z", {0.0, 1.0}, {5.0f, 6.0f});
+    VQmtNode* lamp = AddNode("lamp");
+    VQmtLight* light = VQmtLight::Create(mScene, "");
+    lamp->SetNodeAttribute(light);
+    Keyed(light->Intensity, nullptr, {0.0, 1.0}, {100.0f, 50.0f});
+    // A second lamp shares the light, whose keys stay until both are in.
+    AddNode("lamp2")->SetNodeAttribute(light);
+
+    VQmtNode* strip = AddNode("strip");
+    strip->SetNodeAttribute(mesh);
+    VQmtSkin* skin = VQmtSkin::Create(mScene, "");
+    mesh->AddDeformer(skin);
+    for (VQmtNode* link : {hip, knee}) {
+        VQmtCluster* cluster = VQmtCluster::Create(mScene, "");
+        cluster->SetLink(link);
+        cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
+        for (int point = 0; point < 4; ++point)
+            cluster->AddControlPointIndex(point, 0.5);
+        skin->AddCluster(cluster);
+    }
+    const int meshTakes = mesh->GetTakeNodeCount();
+    ASSERT_GT(meshTakes, 1);
+
+    // The import's steps one by one, so that the read scene can be looked
+    // at once the animation is in the host.
+    SyncProperties();
+    QmtHoxaImport importer(mManager);
+    importer.mScene = mScene;
+    importer.mRootNode = mScene->GetRootNode();
+    mScene = nullptr;
+    importer.PrepareReadScene(false);
+    importer.MatchNodesAndPivots(0);
+    importer.RebuildSceneContent(0);
+
+    for (VQmtTakeNodeContainer* freed :
+         std::vector<VQmtTakeNodeContainer*>{hip, knee, lens, lamp, strip, hip->GetNodeAttribute(), camera})
+        EXPECT_TRUE(HoldsNoAnimation(*freed)) << freed->GetName();
+    EXPECT_EQ(mesh->GetTakeNodeCount(), meshTakes);
+    EXPECT_FALSE(HoldsNoAnimation(*light)) << "shared by two nodes";
+    // What the nodes' properties hold stays.
+    EXPECT_DOUBLE_EQ(light->Intensity.Get(), 100.0);
+
+    const HStatus running = importer.SetTimelineFromScene(false);
+    importer.ImportBindPosesAndSkins();
+    importer.FinishHostScene(running);
+    importer.ReleaseReadScene();
+
+    EXPECT_EQ(HostKeys("hip.translateX"), (std::vector<double>{0.0, 3.0, -1.0}));
+    EXPECT_EQ(HostKeys("knee.translateY"), (std::vector<double>{2.0, 2.5}));
+    EXPECT_EQ(HostKeys("lampShape.intensity").size(), 2u);
+    EXPECT_EQ(HostKeys("lamp2Shape.intensity").size(), 2u);
+    std::string influences;
+    ASSERT_TRUE(Run("skinCluster -q -inf skinCluster1", &influences));
+    EXPECT_NE(influences.find("hip"), std::string::npos) << influences;
+    EXPECT_NE(influences.find("knee"), std::string::npos) << influences;
+}
+
+// A file with two takes: keys of the current take on several kinds of
+// curves (transform, visibility, a light's intensity), and later keys in the
+// other take, which the timeline does not follow.
+class ReleasedTimelineTest : public ImportTest
+{
+protected:
+    std::string WriteTwoTakes()
+    {
+        MakeCurrentTake(mScene, "Walk");
+        VQmtNode* base = AddNode("base");
+        VQmtNode* tip = AddNode("tip", base);
+        VQmtNode* lamp = AddNode("lamp", tip);
+        VQmtLight* light = VQmtLight::Create(mScene, "");
+        lamp->SetNodeAttribute(light);
+        Keyed(base->LclTranslation, "X", {1.0, 2.0}, {0.0f, 1.0f});
+        Keyed(tip->Visibility, nullptr, {0.25, 1.0}, {1.0f, 0.0f});
+        Keyed(light->Intensity, nullptr, {1.5, 6.5}, {10.0f, 20.0f});
+        MakeCurrentTake(mScene, "Run");
+        Keyed(base->LclTranslation, "X", {0.0, 9.0}, {0.0f, 1.0f});
+        Keyed(light->Intensity, nullptr, {0.0, 12.0}, {10.0f, 20.0f});
+        return Write();
+    }
+
+    HStatus ImportTake(const std::string& path, const char* take)
+    {
+        QmtHoxaImport importer(mManager);
+        HStatus status = importer.OpenProject(HString(path.c_str()));
+        if (!status)
+            return status;
+        importer.SetTakeName(take);
+        VQmtStreamOptions* options = importer.GetImporter()->GetImportOptions(VQmtImporter::eParseFile);
+        status = importer.Import(options);
+        importer.GetImporter()->ReleaseImportOptions(options);
+        return status;
+    }
+};
+
+TEST_F(ReleasedTimelineTest, TheTimelineSpansTheFreedKeysOfEveryCurveOfTheTakeImportedOnceOrTwice)
+{
+    const std::string path = WriteTwoTakes();
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    settings->SetBoolProp("Import|IncludeGrp|Animation|TimeLine", true);
+    struct Import
+    {
+        const char* what;
+        int mergeMode;
+    };
+    // The second import brings the animation again onto the host nodes the
+    // first one made.
+    for (const Import& run : {Import{"into an empty scene", 0}, Import{"merged onto the same nodes", 1}}) {
+        SCOPED_TRACE(run.what);
+        settings->SetEnumProp("Import|IncludeGrp|MergeMode", run.mergeMode);
+        HAnimControl::setMinTime(HTime(-50.0, HTime::kSeconds));
+        HAnimControl::setMaxTime(HTime(50.0, HTime::kSeconds));
+        ASSERT_TRUE(ImportTake(path, "Walk"));
+        EXPECT_NEAR(HAnimControl::minTime().as(HTime::kSeconds), 0.25, 1e-6);
+        EXPECT_NEAR(HAnimControl::maxTime().as(HTime::kSeconds), 6.5, 1e-6);
+        EXPECT_EQ(HostKeys("base.translateX"), (std::vector<double>{0.0, 1.0}));
+        EXPECT_EQ(HostKeys("tip.visibility"), (std::vector<double>{1.0, 0.0}));
+        EXPECT_EQ(HostKeys("lampShape.intensity").size(), 2u);
+    }
+    settings->SetEnumProp("Import|IncludeGrp|MergeMode", 0);
+}
+
+} // namespace
