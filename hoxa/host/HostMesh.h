@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostFreshArray.h"
 #include "host/HostValue.h"
 
 #include <cstdint>
@@ -171,7 +172,8 @@ private:
             other.current = false;
             return *this;
         }
-        ~EvaluatedNormals() = default;
+        // The values' memory serves the next mesh's evaluation.
+        ~EvaluatedNormals() { HostFreshArray::giveBack(values); }
 
         bool current = false;
         std::vector<float> values;
