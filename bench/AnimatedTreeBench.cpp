@@ -242,13 +242,17 @@ Row MeasureSize(int n, const std::string& folder)
     BuildTree(n);
     const std::string exportText = "QMTExport -f \"" + exported + "\" -exportFormat \"QMT binary (*.qmt)\"";
     bool ok = false;
+    const size_t scriptsBefore = HostSession::instance().executedScriptCount();
     row.mExport = Measure([&] { ok = Run(exportText); });
+    // Commands the export ran in the host, its own command included.
+    const size_t exportScripts = HostSession::instance().executedScriptCount() - scriptsBefore;
     if (!ok)
         std::printf("N=%d: the export failed\n", n);
     const Errors exportErrors = CountErrors();
     const std::string kept = gKeep + "/tree-" + std::to_string(n) + ".qmt";
     if (gExportOnly) {
-        std::printf("N=%d (errors: export %zu)\n", n, exportErrors.mTotal);
+        std::printf("N=%d (errors: export %zu; host commands run by the export: %zu, %.2f a node)\n", n,
+                    exportErrors.mTotal, exportScripts, static_cast<double>(exportScripts) / n);
         PrintTime("plug-in export command", row.mExport, n);
         std::fflush(stdout);
         if (gKeep.empty() || std::rename(exported.c_str(), kept.c_str()) != 0)
