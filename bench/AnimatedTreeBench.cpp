@@ -262,17 +262,22 @@ Row MeasureSize(int n, const std::string& folder)
     const std::string exported = given ? gFrom + "/tree-" + std::to_string(n) + ".qmt" : folder + "/tree.qmt";
     const std::string rewritten = folder + "/rewritten.qmt";
     bool ok = false;
+    size_t exportScripts = 0;
     if (!given) {
         BuildTree(n);
         const std::string exportText = "QMTExport -f \"" + exported + "\" -exportFormat \"QMT binary (*.qmt)\"";
+        const size_t scriptsBefore = HostSession::instance().executedScriptCount();
         row.mExport = Measure([&] { ok = Run(exportText); });
+        // Commands the export ran in the host, its own command included.
+        exportScripts = HostSession::instance().executedScriptCount() - scriptsBefore;
         if (!ok)
             std::printf("N=%d: the export failed\n", n);
     }
     const Errors exportErrors = CountErrors();
     HoxaTestHost::reset();
     if (gExportOnly) {
-        std::printf("N=%d (export only; errors: %zu)\n", n, exportErrors.mTotal);
+        std::printf("N=%d (errors: export %zu; host commands run by the export: %zu, %.2f a node)\n", n,
+                    exportErrors.mTotal, exportScripts, static_cast<double>(exportScripts) / n);
         PrintTime("plug-in export command", row.mExport, n);
         std::fflush(stdout);
         KeepOrRemove(exported, n, given);
