@@ -328,9 +328,7 @@ VArrayTemplate<IQmtTakeContainer*> VQmtDocument::GetTakeNodeContainers() const
 {
     VArrayTemplate<IQmtTakeContainer*> containers;
     const kQmtClassId containerId = VQmtUpperClass<VQmtTakeNodeContainer>::GetClassId();
-    const int count = mRootProperty.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i) {
-        VQmtObject* member = mRootProperty.GetSrcObject(i);
+    for (VQmtObject* member : mRootProperty.GetSrcObjects()) {
         if (member != nullptr && member->Is(containerId)) {
             if (IQmtTakeContainer* container = dynamic_cast<IQmtTakeContainer*>(member)) {
                 containers.Add(container);
@@ -383,7 +381,7 @@ void VQmtDocument::FillTakeNameArray(VArrayTemplate<VString*>& names)
             }
             bool known = false;
             for (int n = 0; n < names.GetCount() && !known; ++n) {
-                known = *names[n] == VString(name);
+                known = *names[n] == name;
             }
             if (!known) {
                 names.Add(new VString(name));

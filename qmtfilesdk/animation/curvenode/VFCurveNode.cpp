@@ -426,8 +426,8 @@ struct VFCurveNode::Segment
     // them; the first letters, told apart most often, are compared first.
     bool NameMatches(const char* name) const
     {
-        if (mLength > 0 && std::tolower(static_cast<unsigned char>(name[0])) !=
-                               std::tolower(static_cast<unsigned char>(mText[0])))
+        if (mLength > 0 &&
+            std::tolower(static_cast<unsigned char>(name[0])) != std::tolower(static_cast<unsigned char>(mText[0])))
             return false;
         return strncasecmp(name, mText, mLength) == 0 && name[mLength] == '\0';
     }

@@ -888,8 +888,7 @@ void VQmtNode::SyncInheritType()
 VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime time, bool applyLimits, int pivotSet)
 {
     VQmtNode_internal& in = *mInternal;
-    VQmtNode_internal::VQmtLocalCache& cache =
-        (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mLocal[channel];
+    VQmtNode_internal::VQmtLocalCache& cache = in.TakeCache(currentTake).mLocal[channel];
     const uint64_t epoch = VQmtNode_internal::GetTransformEpoch();
     const int updateId = VQmtObject::GetUpdateId(eUpdateId);
     VQmtProperty property = LocalProperty(this, channel);
@@ -1032,7 +1031,7 @@ VQmtXMatrix& VQmtNode::GetGlobalFromCurrentTake(VTime time, EPivotSet set, bool 
 VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet set, bool applyTarget)
 {
     VQmtNode_internal& in = *mInternal;
-    VQmtNode_internal::VQmtGlobalCache& cache = (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mGlobal;
+    VQmtNode_internal::VQmtGlobalCache& cache = in.TakeCache(currentTake).mGlobal;
     const int s = SetIndex(set);
     bool& evaluating = in.mEvaluatingGlobal[applyTarget ? 1 : 0];
     if (evaluating) {
@@ -1057,9 +1056,8 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
     if (parentNode != nullptr && !parentNode->mInternal->mEvaluatingGlobal[0]) {
         parentNode->EvaluateGlobal(currentTake, time, set, false);
         const VQmtNode_internal& pin = *parentNode->mInternal;
-        const VQmtNode_internal::VQmtGlobalCache& pg =
-            (currentTake ? pin.mCurrentTakeCache : pin.mDefaultTakeCache).mGlobal;
-        const VQmtVector4& ps = (currentTake ? pin.mCurrentTakeCache : pin.mDefaultTakeCache).mLocal[eChannelS].mValue;
+        const VQmtNode_internal::VQmtGlobalCache& pg = pin.TakeCache(currentTake).mGlobal;
+        const VQmtVector4& ps = pin.TakeCache(currentTake).mLocal[eChannelS].mValue;
         parent.mPresent = true;
         CopyMatrix(parent.mGX, pg.mMatrix);
         CopyMatrix(parent.mGRM, pg.mRotation);
@@ -1080,8 +1078,7 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         if (node != this) {
             node->EvaluateGlobal(currentTake, time, set, false);
         }
-        const VQmtNode_internal::VQmtGlobalCache& g =
-            (currentTake ? node->mInternal->mCurrentTakeCache : node->mInternal->mDefaultTakeCache).mGlobal;
+        const VQmtNode_internal::VQmtGlobalCache& g = node->mInternal->TakeCache(currentTake).mGlobal;
         position = g.mTranslation;
         generation = g.mGeneration;
     };
@@ -1099,7 +1096,7 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
     const VQmtVector4 T = EvaluateLocalChannel(eChannelT, currentTake, time, true, s);
     const VQmtVector4 R = EvaluateLocalChannel(eChannelR, currentTake, time, true, s);
     const VQmtVector4 S = EvaluateLocalChannel(eChannelS, currentTake, time, true, s);
-    const VQmtNode_internal::VQmtTakeCache& takeCache = currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache;
+    const VQmtNode_internal::VQmtTakeCache& takeCache = in.TakeCache(currentTake);
     const uint64_t localGeneration[3] = {takeCache.mLocal[0].mGeneration, takeCache.mLocal[1].mGeneration,
                                          takeCache.mLocal[2].mGeneration};
     VPLTransform& t = in.mTransform;
@@ -1167,7 +1164,7 @@ void VQmtNode_internal::RefreshStaleAncestors(VQmtNode& node, bool currentTake, 
     const int s = SetIndex(set);
     auto upToDate = [&](const VQmtNode* ancestor) {
         const VQmtNode_internal& in = *ancestor->mInternal;
-        const VQmtGlobalCache& cache = (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mGlobal;
+        const VQmtGlobalCache& cache = in.TakeCache(currentTake).mGlobal;
         return in.mEvaluatingGlobal[0] ||
                (cache.mValid && cache.mStamp == stamp && (!currentTake || cache.mTime == time) &&
                 cache.mPivotSet == s && !cache.mApplyTarget);
@@ -1196,7 +1193,7 @@ void VQmtNode_internal::RefreshStaleAncestors(VQmtNode& node, bool currentTake, 
 void VQmtNode::GetLocalState(VQmtVector4& T, VQmtVector4& R, VQmtVector4& S) const
 {
     const VQmtNode_internal& in = *mInternal;
-    const VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    const VQmtNode_internal::VQmtEvaluationState& es = in.Caches().mEvaluationState;
     T[0] = es.mLT[0];
     T[1] = es.mLT[1];
     T[2] = es.mLT[2];
@@ -1215,7 +1212,7 @@ void VQmtNode::GetLocalState(VQmtVector4& T, VQmtVector4& R, VQmtVector4& S) con
 void VQmtNode::SetLocalState(const VQmtVector4& T, const VQmtVector4& R, const VQmtVector4& S)
 {
     VQmtNode_internal& in = *mInternal;
-    VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    VQmtNode_internal::VQmtEvaluationState& es = in.Caches().mEvaluationState;
     es.mLT[0] = T[0];
     es.mLT[1] = T[1];
     es.mLT[2] = T[2];
@@ -1234,12 +1231,12 @@ void VQmtNode::SetLocalState(const VQmtVector4& T, const VQmtVector4& R, const V
 
 VQmtXMatrix& VQmtNode::GetGlobalState()
 {
-    return mInternal->mEvaluationState.mGX;
+    return mInternal->Caches().mEvaluationState.mGX;
 }
 
 void VQmtNode::SetGlobalState(const VQmtXMatrix& matrix)
 {
-    VQmtNode_internal::VQmtEvaluationState& es = mInternal->mEvaluationState;
+    VQmtNode_internal::VQmtEvaluationState& es = mInternal->Caches().mEvaluationState;
     es.mGX = matrix;
     VgeAMatrix a;
     CopyMatrix(a, matrix);
@@ -1256,17 +1253,17 @@ void VQmtNode::SetGlobalState(const VQmtXMatrix& matrix)
 
 unsigned int VQmtNode::GetLocalStateId() const
 {
-    return mInternal->mEvaluationState.mLocalId;
+    return mInternal->Caches().mEvaluationState.mLocalId;
 }
 
 unsigned int VQmtNode::GetGlobalStateId() const
 {
-    return mInternal->mEvaluationState.mGlobalId;
+    return mInternal->Caches().mEvaluationState.mGlobalId;
 }
 
 void VQmtNode::SetLocalStateId(unsigned int id, bool recursive)
 {
-    mInternal->mEvaluationState.mLocalId = id;
+    mInternal->Caches().mEvaluationState.mLocalId = id;
     if (recursive) {
         ForEachChild(this, [&](VQmtNode* child) { child->SetLocalStateId(id, true); });
     }
@@ -1274,7 +1271,7 @@ void VQmtNode::SetLocalStateId(unsigned int id, bool recursive)
 
 void VQmtNode::SetGlobalStateId(unsigned int id, bool recursive)
 {
-    mInternal->mEvaluationState.mGlobalId = id;
+    mInternal->Caches().mEvaluationState.mGlobalId = id;
     if (recursive) {
         ForEachChild(this, [&](VQmtNode* child) { child->SetGlobalStateId(id, true); });
     }
@@ -1283,7 +1280,7 @@ void VQmtNode::SetGlobalStateId(unsigned int id, bool recursive)
 void VQmtNode::ComputeGlobalState(unsigned int id, bool recursive, EPivotSet set, bool applyTarget)
 {
     VQmtNode_internal& in = *mInternal;
-    VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    VQmtNode_internal::VQmtEvaluationState& es = in.Caches().mEvaluationState;
     if (es.mGlobalId == id) {
         return;
     }
@@ -1297,7 +1294,7 @@ void VQmtNode::ComputeGlobalState(unsigned int id, bool recursive, EPivotSet set
     ParentFrame parent;
     if (VQmtNode* parentNode = ParentOf(this)) {
         parentNode->ComputeGlobalState(id, false, set, false);
-        const VQmtNode_internal::VQmtEvaluationState& pes = parentNode->mInternal->mEvaluationState;
+        const VQmtNode_internal::VQmtEvaluationState& pes = parentNode->mInternal->Caches().mEvaluationState;
         parent.mPresent = true;
         CopyMatrix(parent.mGX, pes.mGX);
         CopyMatrix(parent.mGRM, pes.mGRM);
@@ -1322,8 +1319,8 @@ void VQmtNode::ComputeGlobalState(unsigned int id, bool recursive, EPivotSet set
     if (applyTarget) {
         if (VQmtNode* target = SourceNodeOf(this, "LookAtProperty")) {
             VQmtNode* up = SourceNodeOf(this, "UpVectorProperty");
-            const VQmtVector4 targetPosition = target->mInternal->mEvaluationState.mGT;
-            const VQmtVector4 upPosition = up != nullptr ? up->mInternal->mEvaluationState.mGT : VQmtVector4();
+            const VQmtVector4 targetPosition = target->mInternal->Caches().mEvaluationState.mGT;
+            const VQmtVector4 upPosition = up != nullptr ? up->mInternal->Caches().mEvaluationState.mGT : VQmtVector4();
             LookAtFrame(GRM, position, targetPosition, up != nullptr, upPosition, GetPostTargetRotation());
         }
     }
@@ -1347,7 +1344,7 @@ void VQmtNode::ComputeGlobalState(unsigned int id, bool recursive, EPivotSet set
 void VQmtNode::ComputeLocalState(unsigned int id, bool recursive)
 {
     VQmtNode_internal& in = *mInternal;
-    VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    VQmtNode_internal::VQmtEvaluationState& es = in.Caches().mEvaluationState;
     if (es.mLocalId == id) {
         return;
     }
@@ -1367,7 +1364,7 @@ void VQmtNode::ComputeLocalState(unsigned int id, bool recursive)
     if (VQmtNode* parentNode = ParentOf(this)) {
         parentNode->ComputeGlobalState(id, false, eSourcePivotSet, false);
         const VQmtNode_internal& pin = *parentNode->mInternal;
-        const VQmtNode_internal::VQmtEvaluationState& pes = pin.mEvaluationState;
+        const VQmtNode_internal::VQmtEvaluationState& pes = pin.Caches().mEvaluationState;
         VgeRMatrix parentGRM;
         CopyMatrix(parentGRM, pes.mGRM);
         VgeSMatrix parentGSM;
@@ -1533,7 +1530,7 @@ void VQmtNode::SetCurrentTakeFromLocalState(VTime time, bool recursive)
 VQmtXMatrix VQmtNode::GetLXFromLocalState(bool withT, bool withR, bool withS, bool withScalingOffset)
 {
     const VQmtNode_internal& in = *mInternal;
-    const VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    const VQmtNode_internal::VQmtEvaluationState& es = in.Caches().mEvaluationState;
     const Pivot& pivot = in.mPivots.Read(eSourcePivotSet);
     auto translation = [](const VQmtVector4& v) {
         VQmtXMatrix m;

@@ -144,14 +144,19 @@ VQmtNode_internal::~VQmtNode_internal()
 
 void VQmtNode_internal::ClearTransformCaches()
 {
-    mCurrentTakeCache.Clear();
-    mDefaultTakeCache.Clear();
+    // Caches not made yet hold nothing to clear.
+    if (mCaches) {
+        mCaches->mCurrentTakeCache.Clear();
+        mCaches->mDefaultTakeCache.Clear();
+    }
 }
 
 void VQmtNode_internal::ResetEvaluationStateIds()
 {
-    mEvaluationState.mLocalId = 0xffffffffu;
-    mEvaluationState.mGlobalId = 0xffffffffu;
+    if (mCaches) {
+        mCaches->mEvaluationState.mLocalId = 0xffffffffu;
+        mCaches->mEvaluationState.mGlobalId = 0xffffffffu;
+    }
 }
 
 VQmtNode_internal::VQmtPivot& VQmtNode_internal::SharedDefaultPivot()

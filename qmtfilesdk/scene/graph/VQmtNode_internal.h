@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/math/VPLTransform.h"
 #include "base/math/VQmtVector4.h"
@@ -191,12 +192,31 @@ public:
     VQmtNode* mNode;
     VPLTransform mTransform;
 
-    VQmtTakeCache mCurrentTakeCache;
-    VQmtTakeCache mDefaultTakeCache;
-    VQmtEvaluationState mEvaluationState;
+    // What transform evaluation keeps between calls: about 2.4 KB, made on
+    // the first evaluation, so that nodes that are built, written and
+    // destroyed without one (an export's) never make or touch it.
+    struct VQmtTransformCaches
+    {
+        VQmtTakeCache mCurrentTakeCache;
+        VQmtTakeCache mDefaultTakeCache;
+        VQmtEvaluationState mEvaluationState;
+    };
+    VQmtTransformCaches& Caches() const
+    {
+        if (!mCaches)
+            mCaches.reset(new VQmtTransformCaches());
+        return *mCaches;
+    }
+    VQmtTakeCache& TakeCache(bool currentTake) const
+    {
+        return currentTake ? Caches().mCurrentTakeCache : Caches().mDefaultTakeCache;
+    }
     // Guards against a connection cycle: set while the global transform
     // without (0) or with (1) the target is being evaluated.
     bool mEvaluatingGlobal[2] = {false, false};
 
     VQmtNodeLimits* mLimits;
+
+private:
+    mutable std::unique_ptr<VQmtTransformCaches> mCaches;
 };

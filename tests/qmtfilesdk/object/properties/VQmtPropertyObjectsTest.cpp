@@ -29,12 +29,14 @@ void CheckObjects(const VQmtProperty& property, bool sources, const std::string&
         ASSERT_EQ(sources ? property.GetSrcObjectCount(id) : property.GetDstObjectCount(id), count) << what;
         for (int i = -1; i <= count; ++i) {
             VQmtObject* wanted = i >= 0 && i < count ? expected[static_cast<size_t>(i)] : nullptr;
-            EXPECT_EQ(sources ? property.GetSrcObject(id, i) : property.GetDstObject(id, i), wanted) << what << " " << i;
+            EXPECT_EQ(sources ? property.GetSrcObject(id, i) : property.GetDstObject(id, i), wanted)
+                << what << " " << i;
         }
         if (id == VQmtObject::ClassId) {
             EXPECT_EQ(sources ? property.GetSrcObjectCount() : property.GetDstObjectCount(), count) << what;
             for (int i = 0; i < count; ++i) {
-                EXPECT_EQ(sources ? property.GetSrcObject(i) : property.GetDstObject(i), expected[static_cast<size_t>(i)])
+                EXPECT_EQ(sources ? property.GetSrcObject(i) : property.GetDstObject(i),
+                          expected[static_cast<size_t>(i)])
                     << what << " " << i;
             }
             if (sources) {

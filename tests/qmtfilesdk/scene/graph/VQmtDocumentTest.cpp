@@ -155,6 +155,21 @@ TEST_F(DocumentTest, TakeNamesAndDescriptions)
     EXPECT_EQ(document->GetMemberCount(), 2);
 }
 
+// A document with more members than a short connection list holds: each
+// take name once, in the order of the first container that has it.
+TEST_F(DocumentTest, TakeNamesOfManyContainersComeOnceInFirstSeenOrder)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    const char* const takes[] = {"T3", "T0", "T5", "T1", "T6", "T2", "T4"};
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "thing" + std::to_string(i);
+        MakeTakes(document, name.c_str(), {"Default", takes[i % 7], takes[(i * 3) % 7]});
+    }
+    EXPECT_EQ(Names(document), (std::vector<std::string>{"Default", "T3", "T0", "T1", "T5", "T4", "T6", "T2"}));
+    EXPECT_TRUE(document->FindTakeName(VString("T4")));
+    EXPECT_FALSE(document->FindTakeName(VString("t4")));
+}
+
 TEST_F(DocumentTest, ClonesKeepThePeripheral)
 {
     VQmtDocument* document = MakeDocument("doc");
