@@ -1,5 +1,6 @@
 #include "object/VQmtSdkManager.h"
 
+#include "base/containers/VBaseArray.h"
 #include "base/containers/VQmtStringSymbol.h"
 #include "base/containers/VSet2.h"
 #include "base/core/QmtSdkMemory.h"
@@ -241,6 +242,10 @@ VQmtSdkManager::~VQmtSdkManager()
         VQmtStringSymbol::FreeGlobalStringSymbolMap();
         VBaseLib_Terminate();
     }
+    // Large array blocks the library keeps for reuse go back to the system
+    // with a manager: a host that unloads the library, or closes the session
+    // that made its scenes, does not go on holding them.
+    VBaseArrayReleaseKept();
 }
 
 void VQmtSdkManager::Clear(VArrayTemplate<kQmtClassId>* keep, bool destroyUserNotification)

@@ -1,9 +1,16 @@
+#include "base/containers/VArrayTemplate.h"
+#include "base/containers/VBaseArray.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/diagnostics/VQmtMessage.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/diagnostics/VQmtMessageListener.h"
 #include "object/VQmtSdkManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -13,6 +20,14 @@ public:
     void ReceiveLogMessage(VQmtMessage*) override { ++count; }
     int count = 0;
 };
+
+// Records the blocks given back to the system.
+std::vector<void*> gFreed;
+void RecordFree(void* memory)
+{
+    gFreed.push_back(memory);
+    free(memory);
+}
 
 } // namespace
 
@@ -161,4 +176,23 @@ TEST(VQmtSdkManager, AProgramMayEndWithALiveManager)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A large array block kept for reuse after its array let it go is given back
+// to the system when a manager goes, not held for the rest of the process.
+TEST(VQmtSdkManager, DestroyingAManagerGivesBackTheLargeBlocksKeptForReuse)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    void* block = nullptr;
+    {
+        VArrayTemplate<char> array;
+        ASSERT_TRUE(array.SetCount(8 << 20));
+        block = array.GetArray() - VBaseArrayImpl::kHeaderSize;
+    }
+    const QmtSdkFreeHandler oldFree = free_handler;
+    SetFreeHandler(&RecordFree);
+    gFreed.clear();
+    manager->Destroy();
+    SetFreeHandler(oldFree);
+    EXPECT_NE(std::find(gFreed.begin(), gFreed.end(), block), gFreed.end());
 }
