@@ -138,34 +138,17 @@ bool applyProgress(UiModel& model, UiControl& bar, const HxlCall::FlagUse& use, 
 {
     const std::string& flag = use.spec->longName;
     handled = true;
-    auto clamp = [&bar](double value) { return std::max(bar.minValue, std::min(bar.maxValue, value)); };
     if (flag == "beginProgress") {
-        bar.settings["active"] = {HxlValue(1)};
-        bar.visible = true;
-        bar.setValue(0, bar.minValue);
-        model.progressCancelled = false;
+        model.beginProgress(bar);
     } else if (flag == "endProgress") {
-        bar.settings["active"] = {HxlValue(0)};
-        if (bar.name == UiModel::kMainProgressBar) {
-            bar.visible = false;
-        }
+        model.endProgress(bar);
     } else if (flag == "progress" && !use.args.empty()) {
-        bar.setValue(0, clamp(use.args[0].asFloat()));
+        model.setProgress(bar, use.args[0].asFloat());
     } else if (flag == "step" && !use.args.empty()) {
-        bar.setValue(0, clamp(bar.value(0) + use.args[0].asFloat()));
+        model.setProgress(bar, bar.value(0) + use.args[0].asFloat());
+    } else if (flag == "status" && !use.args.empty()) {
+        model.setProgressStatus(bar, use.args[0].asString());
     } else {
-        // The main bar's status also goes to the session as a progress line
-        // when it changes; the status itself is stored as any other setting.
-        if (flag == "status" && bar.name == UiModel::kMainProgressBar && !use.args.empty()) {
-            const std::string text = use.args[0].asString();
-            const size_t start = text.find_first_not_of(' ');
-            auto previous = bar.settings.find("status");
-            const bool changed =
-                previous == bar.settings.end() || previous->second.empty() || previous->second[0].asString() != text;
-            if (changed && start != std::string::npos) {
-                HostSession::instance().reportInfo("Progress: " + text.substr(start));
-            }
-        }
         handled = false;
     }
     return true;
@@ -177,8 +160,7 @@ bool queryProgress(UiModel& model, UiControl& bar, const std::string& flag, HxlC
     if (flag == "progress") {
         call.result = HxlValue(static_cast<int>(bar.value(0)));
     } else if (flag == "isCancelled") {
-        bool interruptable = bar.settings.count("isInterruptable") && bar.settings["isInterruptable"][0].asBool();
-        call.result = HxlValue(interruptable && model.progressCancelled ? 1 : 0);
+        call.result = HxlValue(model.progressCancelledOn(bar) ? 1 : 0);
     } else if (flag == "isMainProgressBar") {
         call.result = HxlValue(bar.name == UiModel::kMainProgressBar ? 1 : 0);
     } else {

@@ -2,6 +2,7 @@
 
 #include "hxl/HxlInterpreter.h"
 #include "ui/UiCommands.h"
+#include "host/HostSession.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +49,48 @@ UiModel::UiModel(HxlInterpreter& interpreter) : mInterpreter(interpreter)
     mInterpreter.setVariable("gMainProgressBar", HxlValue(bar->path()));
     setCurrentParent(nullptr);
     setLastControl(nullptr);
+}
+
+void UiModel::beginProgress(UiControl& bar)
+{
+    bar.settings["active"] = {HxlValue(1)};
+    bar.visible = true;
+    bar.setValue(0, bar.minValue);
+    progressCancelled = false;
+}
+
+void UiModel::endProgress(UiControl& bar)
+{
+    bar.settings["active"] = {HxlValue(0)};
+    if (bar.name == kMainProgressBar) {
+        bar.visible = false;
+    }
+}
+
+void UiModel::setProgress(UiControl& bar, double value)
+{
+    bar.setValue(0, std::max(bar.minValue, std::min(bar.maxValue, value)));
+}
+
+void UiModel::setProgressStatus(UiControl& bar, const std::string& text)
+{
+    if (bar.name == kMainProgressBar) {
+        const size_t start = text.find_first_not_of(' ');
+        auto previous = bar.settings.find("status");
+        const bool changed =
+            previous == bar.settings.end() || previous->second.empty() || previous->second[0].asString() != text;
+        if (changed && start != std::string::npos) {
+            HostSession::instance().reportInfo("Progress: " + text.substr(start));
+        }
+    }
+    bar.settings["status"] = {HxlValue(text)};
+}
+
+bool UiModel::progressCancelledOn(const UiControl& bar) const
+{
+    auto interruptable = bar.settings.find("isInterruptable");
+    return progressCancelled && interruptable != bar.settings.end() && !interruptable->second.empty() &&
+           interruptable->second[0].asBool();
 }
 
 UiModel::~UiModel()

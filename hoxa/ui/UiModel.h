@@ -105,6 +105,21 @@ public:
     // Whether the user pressed cancel on an interruptable progress bar.
     bool progressCancelled = false;
 
+    // Progress bars, shared by the progressBar command and the host API so
+    // that both see and leave the same bar.
+    UiControl* mainProgressBar() const { return find(kMainProgressBar, "progressBar"); }
+    // Shows the bar at its minimum and clears a pending cancel.
+    void beginProgress(UiControl& bar);
+    // Ends it; the main bar is hidden.
+    void endProgress(UiControl& bar);
+    // Sets the value, kept within the bar's minimum and maximum.
+    void setProgress(UiControl& bar, double value);
+    // Sets the status text; a change of the main bar's status also goes to
+    // the session as a progress line.
+    void setProgressStatus(UiControl& bar, const std::string& text);
+    // Whether the user cancelled the bar, which must be interruptable.
+    bool progressCancelledOn(const UiControl& bar) const;
+
 private:
     HxlInterpreter& mInterpreter;
     std::vector<std::unique_ptr<UiControl>> mControls;

@@ -273,6 +273,15 @@ public:
     static bool IsInSmk(const HPlug& plug);
     static bool IsDrivenByGeometryConstraint(const HObject& object);
     static bool FindSmkHandle(const HObject& dagNode, bool viaHandle, HDagPath& outPath);
+    // What the DAG holds of constraints and characters, found by one walk
+    // that stops once every answer is known.
+    struct SceneConstraintContents
+    {
+        bool supportedConstraints = false;
+        bool unsupportedConstraints = false;
+        bool characters = false;
+    };
+    static SceneConstraintContents SceneConstraintContentsOf();
     static bool SceneContainsContraintsSupportedByQMT();
     static bool SceneContainsContraintsNotSupportedByQMT();
     static bool SceneContainsCharacters();

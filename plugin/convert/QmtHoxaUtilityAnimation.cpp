@@ -80,13 +80,6 @@ HPlug MessagePlugOfJoint(const HObject& object, HStatus& status)
     return joint.findPlug(HString("message"), &status);
 }
 
-bool DagHolds(HFn::Type type)
-{
-    HStatus status;
-    HItDag walk(HItDag::kBreadthFirst, type, &status);
-    return status && !walk.isDone();
-}
-
 } // namespace
 
 int QmtHoxaUtility::PlugExportType(const HPlug& plug)
@@ -290,34 +283,50 @@ bool QmtHoxaUtility::FindSmkHandle(const HObject& dagNode, bool viaHandle, HDagP
     return status && handleDag.getPath(outPath);
 }
 
+QmtHoxaUtility::SceneConstraintContents QmtHoxaUtility::SceneConstraintContentsOf()
+{
+    static const HFn::Type kSupported[] = {HFn::kPointConstraint, HFn::kOrientConstraint, HFn::kScaleConstraint,
+                                           HFn::kParentConstraint, HFn::kIkHandle};
+    static const HFn::Type kUnsupported[] = {HFn::kNormalConstraint, HFn::kGeometryConstraint,
+                                             HFn::kTangentConstraint, HFn::kPoleVectorConstraint,
+                                             HFn::kPointOnPolyConstraint};
+    static const HFn::Type kCharacter[] = {HFn::kCharacter, HFn::kSmkEffector, HFn::kSmkHandle};
+    const auto hasAny = [](const HObject& node, const auto& types) {
+        for (HFn::Type type : types) {
+            if (node.hasFn(type))
+                return true;
+        }
+        return false;
+    };
+    SceneConstraintContents contents;
+    HStatus status;
+    for (HItDag walk(HItDag::kDepthFirst, HFn::kInvalid, &status); status && !walk.isDone(); walk.next()) {
+        const HObject node = walk.item();
+        // An aim constraint counts unless it is a look-at, which the export
+        // takes as a camera or light target.
+        contents.supportedConstraints = contents.supportedConstraints || hasAny(node, kSupported) ||
+                                        (node.hasFn(HFn::kAimConstraint) && node.apiType() != HFn::kLookAt);
+        contents.unsupportedConstraints = contents.unsupportedConstraints || hasAny(node, kUnsupported);
+        contents.characters = contents.characters || hasAny(node, kCharacter);
+        if (contents.supportedConstraints && contents.unsupportedConstraints && contents.characters)
+            break;
+    }
+    return contents;
+}
+
 bool QmtHoxaUtility::SceneContainsContraintsSupportedByQMT()
 {
-    for (HFn::Type type :
-         {HFn::kPointConstraint, HFn::kOrientConstraint, HFn::kScaleConstraint, HFn::kParentConstraint}) {
-        if (DagHolds(type))
-            return true;
-    }
-    HStatus status;
-    for (HItDag walk(HItDag::kBreadthFirst, HFn::kAimConstraint, &status); status && !walk.isDone(); walk.next()) {
-        if (walk.item().apiType() != HFn::kLookAt)
-            return true;
-    }
-    return DagHolds(HFn::kIkHandle);
+    return SceneConstraintContentsOf().supportedConstraints;
 }
 
 bool QmtHoxaUtility::SceneContainsContraintsNotSupportedByQMT()
 {
-    for (HFn::Type type : {HFn::kNormalConstraint, HFn::kGeometryConstraint, HFn::kTangentConstraint,
-                           HFn::kPoleVectorConstraint, HFn::kPointOnPolyConstraint}) {
-        if (DagHolds(type))
-            return true;
-    }
-    return false;
+    return SceneConstraintContentsOf().unsupportedConstraints;
 }
 
 bool QmtHoxaUtility::SceneContainsCharacters()
 {
-    return DagHolds(HFn::kCharacter) || DagHolds(HFn::kSmkEffector) || DagHolds(HFn::kSmkHandle);
+    return SceneConstraintContentsOf().characters;
 }
 
 bool QmtHoxaUtility::GetDependencyOfThisType(const HObject& start, HFn::Type type, HObject& out, int direction,

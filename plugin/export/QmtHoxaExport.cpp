@@ -333,14 +333,17 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
             if (BakeSampleCount() > 0)
                 AddDetail(66, VString(""));
             BakeClear();
-        } else {
-            if (QmtHoxaUtility::SceneContainsContraintsSupportedByQMT())
-                AddDetail(64, VString(""));
-            if (QmtHoxaUtility::SceneContainsContraintsNotSupportedByQMT())
-                AddDetail(65, VString(""));
         }
-        if (!OptionBool("Export|IncludeGrp|Animation|Character", false) && QmtHoxaUtility::SceneContainsCharacters())
-            AddDetail(67, VString(""));
+        const bool checkCharacters = !OptionBool("Export|IncludeGrp|Animation|Character", false);
+        if (!constraints || checkCharacters) {
+            const QmtHoxaUtility::SceneConstraintContents contents = QmtHoxaUtility::SceneConstraintContentsOf();
+            if (!constraints && contents.supportedConstraints)
+                AddDetail(64, VString(""));
+            if (!constraints && contents.unsupportedConstraints)
+                AddDetail(65, VString(""));
+            if (checkCharacters && contents.characters)
+                AddDetail(67, VString(""));
+        }
     }
 
     QmtHoxaProgressMeter::Section("Exporting transforms/animations...");

@@ -1,6 +1,7 @@
 #include "ui/QmtHoxaProgressMeter.h"
 
 #include "api/HGlobal.h"
+#include "api/HMainProgressBar.h"
 #include "core/QmtHoxaHxl.h"
 
 #include <string>
@@ -17,21 +18,34 @@ void QmtHoxaProgressMeter::Show()
     smValue = 0;
     smPending = 0;
     smSection = "";
-    HGlobal::executeCommand("progressBar -edit -beginProgress -isInterruptable false -minValue 0 -maxValue 100 "
-                            "$gMainProgressBar",
-                            false, false);
+    if (!HMainProgressBar::beginProgress(0, 100, false)) {
+        HGlobal::executeCommand("progressBar -edit -beginProgress -isInterruptable false -minValue 0 -maxValue 100 "
+                                "$gMainProgressBar",
+                                false, false);
+    }
 }
 
 void QmtHoxaProgressMeter::Hide()
 {
     Flush();
-    HGlobal::executeCommand("progressBar -edit -endProgress $gMainProgressBar", false, false);
+    if (!HMainProgressBar::endProgress()) {
+        HGlobal::executeCommand("progressBar -edit -endProgress $gMainProgressBar", false, false);
+    }
 }
 
-void QmtHoxaProgressMeter::ShowStatus(const HString& status, const char* tail)
+void QmtHoxaProgressMeter::ShowStatus(const HString& status, int progress)
 {
-    HGlobal::executeCommand(HString("progressBar -edit -status ") + QmtHoxaHxl::Quote(status) + " " + tail, false,
-                            false);
+    // The host's call costs far less than a command; the command serves a
+    // host that does not answer the call.
+    const HStatus shown = progress < 0 ? HMainProgressBar::setStatus(status)
+                                       : HMainProgressBar::setStatusAndProgress(status, progress);
+    if (shown) {
+        return;
+    }
+    const std::string tail = progress < 0 ? std::string() : " -progress " + std::to_string(progress);
+    HGlobal::executeCommand(HString("progressBar -edit -status ") + QmtHoxaHxl::Quote(status) + tail.c_str() +
+                                " $gMainProgressBar",
+                            false, false);
 }
 
 void QmtHoxaProgressMeter::Flush()
@@ -40,8 +54,7 @@ void QmtHoxaProgressMeter::Flush()
         return;
     }
     smPending = 0;
-    const std::string tail = " -progress " + std::to_string(smValue) + " $gMainProgressBar";
-    ShowStatus(smPendingStatus, tail.c_str());
+    ShowStatus(smPendingStatus, smValue);
 }
 
 void QmtHoxaProgressMeter::Activate(const char* text)
@@ -69,12 +82,12 @@ void QmtHoxaProgressMeter::Activate(const char* text)
 void QmtHoxaProgressMeter::Label(const char* text)
 {
     Flush();
-    ShowStatus(smSection + "  " + (text != nullptr ? text : ""), "$gMainProgressBar");
+    ShowStatus(smSection + "  " + (text != nullptr ? text : ""), -1);
 }
 
 void QmtHoxaProgressMeter::Section(const char* text)
 {
     Flush();
     smSection = text != nullptr ? text : "";
-    ShowStatus(smSection, "$gMainProgressBar");
+    ShowStatus(smSection, -1);
 }

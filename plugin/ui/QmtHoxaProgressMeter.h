@@ -6,8 +6,9 @@
 // each Activate steps it (wrapping after 100 steps) and shows the section
 // and a text as its status.
 //
-// A host command per step costs as much as the work of a small node, so
-// steps are gathered and shown every kStepsShown steps and when the bar
+// The bar is driven through the host's progress call, or by a command when
+// the host does not answer it. A host command per step costs as much as the
+// work of a small node, so steps are gathered and shown every kStepsShown steps and when the bar
 // wraps; Label, Section and
 // Hide show the gathered ones first, so the bar ends in the state every
 // step would have left it in.
@@ -28,7 +29,8 @@ public:
     static HString smSection;
 
 private:
-    static void ShowStatus(const HString& status, const char* tail);
+    // Shows the status, and the value unless it is negative.
+    static void ShowStatus(const HString& status, int progress);
 
     // The value the bar shows once the gathered steps are shown.
     static int smValue;

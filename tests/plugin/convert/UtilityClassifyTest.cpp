@@ -147,6 +147,58 @@ TEST_F(ClassifyTest, IkChainsCharactersAndGeometryConstraintsOverride)
     EXPECT_EQ(Type("stuck.translate"), 0);
 }
 
+// Each node type alone under a transform, and what the scene then holds.
+// A pole vector constraint is also a point constraint, and a look-at is an
+// aim constraint that does not count.
+TEST_F(ClassifyTest, SceneConstraintContentsByNodeType)
+{
+    struct Case
+    {
+        const char* type;
+        bool supported;
+        bool unsupported;
+        bool characters;
+    };
+    const Case cases[] = {
+        {"transform", false, false, false},         {"lookAt", false, false, false},
+        {"aimConstraint", true, false, false},      {"pointConstraint", true, false, false},
+        {"orientConstraint", true, false, false},   {"scaleConstraint", true, false, false},
+        {"parentConstraint", true, false, false},   {"ikHandle", true, false, false},
+        {"normalConstraint", false, true, false},   {"geometryConstraint", false, true, false},
+        {"tangentConstraint", false, true, false},  {"poleVectorConstraint", true, true, false},
+        {"pointOnPolyConstraint", false, true, false}, {"smkHandle", false, false, true},
+        {"smkEffector", false, false, true},
+    };
+    for (const Case& c : cases) {
+        HoxaTestHost::reset();
+        HoxaTestHost::createNode("transform", "box");
+        HoxaTestHost::createNode(c.type, "probe", "box");
+        const QmtHoxaUtility::SceneConstraintContents contents = QmtHoxaUtility::SceneConstraintContentsOf();
+        EXPECT_EQ(contents.supportedConstraints, c.supported) << c.type;
+        EXPECT_EQ(contents.unsupportedConstraints, c.unsupported) << c.type;
+        EXPECT_EQ(contents.characters, c.characters) << c.type;
+        EXPECT_EQ(QmtHoxaUtility::SceneContainsContraintsSupportedByQMT(), c.supported) << c.type;
+        EXPECT_EQ(QmtHoxaUtility::SceneContainsContraintsNotSupportedByQMT(), c.unsupported) << c.type;
+        EXPECT_EQ(QmtHoxaUtility::SceneContainsCharacters(), c.characters) << c.type;
+    }
+
+    // Nodes of each kind deep in separate branches are all found.
+    HoxaTestHost::reset();
+    HoxaTestHost::createNode("transform", "a");
+    HoxaTestHost::createNode("transform", "b", "a");
+    HoxaTestHost::createNode("smkHandle", "rig", "b");
+    HoxaTestHost::createNode("transform", "c");
+    HoxaTestHost::createNode("lookAt", "look", "c");
+    HoxaTestHost::createNode("transform", "d", "c");
+    HoxaTestHost::createNode("tangentConstraint", "tan", "d");
+    HoxaTestHost::createNode("transform", "e");
+    HoxaTestHost::createNode("parentConstraint", "par", "e");
+    const QmtHoxaUtility::SceneConstraintContents all = QmtHoxaUtility::SceneConstraintContentsOf();
+    EXPECT_TRUE(all.supportedConstraints);
+    EXPECT_TRUE(all.unsupportedConstraints);
+    EXPECT_TRUE(all.characters);
+}
+
 TEST_F(ClassifyTest, SceneTestsAndGraphWalks)
 {
     HoxaTestHost::createNode("transform", "box");

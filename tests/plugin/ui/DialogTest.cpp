@@ -96,23 +96,38 @@ TEST_F(PluginTest, ProgressMeterStepsAndWraps)
 // Steps are shown in batches, yet every way of reading the bar after the
 // steps (a label, a section, the end of the transfer) finds the state each
 // step shown alone would have left.
+// The same holds whether the host answers its progress calls (then no
+// command runs at all) or the meter falls back to the command.
 TEST_F(PluginTest, ProgressMeterShowsStepsInBatchesAndEndsInTheSameState)
 {
     struct Case
     {
         int steps;
         int progress;
+        bool calls;
     };
-    const Case cases[] = {{1, 1}, {9, 9}, {10, 10}, {25, 25}, {100, 100}, {101, 1}, {107, 7}, {250, 49}};
+    const Case cases[] = {{1, 1, true},     {9, 9, true},     {10, 10, true},   {25, 25, true},
+                          {100, 100, true}, {101, 1, true},   {107, 7, true},   {250, 49, true},
+                          {1, 1, false},    {10, 10, false},  {107, 7, false},  {250, 49, false}};
     for (const Case& c : cases) {
+        hoxa::HoxaTestHost::clearFailures();
+        if (!c.calls) {
+            for (const char* call : {"beginProgress", "endProgress", "setStatus", "setStatusAndProgress"})
+                hoxa::HoxaTestHost::failCall(std::string("HMainProgressBar::") + call);
+        }
         QmtHoxaProgressMeter::Show();
         QmtHoxaProgressMeter::Section("Export");
         hoxa::HoxaTestHost::clearExecutedScripts();
         for (int i = 0; i < c.steps; ++i)
             QmtHoxaProgressMeter::Activate(("node" + std::to_string(i)).c_str());
         size_t commands = hoxa::HoxaTestHost::executedTexts().size();
-        EXPECT_LE(commands, static_cast<size_t>(c.steps / QmtHoxaProgressMeter::kStepsShown + c.steps / 100 + 1))
-            << c.steps;
+        const size_t batches = static_cast<size_t>(c.steps / QmtHoxaProgressMeter::kStepsShown);
+        if (c.calls) {
+            EXPECT_EQ(commands, 0u) << c.steps;
+        } else {
+            EXPECT_GE(commands, batches) << c.steps;
+            EXPECT_LE(commands, batches + static_cast<size_t>(c.steps / 100 + 1)) << c.steps;
+        }
         QmtHoxaProgressMeter::Hide();
         std::string progress;
         ASSERT_TRUE(Run("progressBar -q -progress $gMainProgressBar", &progress));
@@ -120,7 +135,9 @@ TEST_F(PluginTest, ProgressMeterShowsStepsInBatchesAndEndsInTheSameState)
         std::string status;
         ASSERT_TRUE(Run("progressBar -q -status $gMainProgressBar", &status));
         EXPECT_EQ(status, "Export  node" + std::to_string(c.steps - 1)) << c.steps;
+        EXPECT_FALSE(Ui().find(hoxa::UiModel::kMainProgressBar)->visible) << c.steps;
     }
+    hoxa::HoxaTestHost::clearFailures();
     // A label shows the gathered steps before its own text.
     QmtHoxaProgressMeter::Show();
     QmtHoxaProgressMeter::Section("Import");
