@@ -342,6 +342,25 @@ bool AnimationReadOnlyAtVisit(const VQmtNodeAttribute* attribute)
     }
 }
 
+// Whether nothing but its one node and the scene is connected to the
+// attribute or to any of its properties.
+bool ReferredToByNodeAlone(const VQmtNodeAttribute& attribute)
+{
+    const VQmtProperty& root = attribute.GetRootProperty();
+    if (root.GetSrcObjectCount() != 0 || root.GetSrcPropertyCount() != 0 || root.GetDstPropertyCount() != 0 ||
+        root.GetDstObjectCount() != 1 + root.GetDstObjectCount(VQmtScene::ClassId))
+        return false;
+    const VQmtPropertyHandle handle = root.GetPropertyHandle();
+    for (VQmtPropertyHandle child = handle.GetFirstDescendent(); child.Valid();
+         child = handle.GetNextDescendent(child)) {
+        const VQmtProperty property(child);
+        if (property.GetSrcObjectCount() != 0 || property.GetDstObjectCount() != 0 ||
+            property.GetSrcPropertyCount() != 0 || property.GetDstPropertyCount() != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void QmtHoxaImport::ReleaseAnimation(VQmtTakeNodeContainer& container)
@@ -374,9 +393,16 @@ void QmtHoxaImport::ReleaseNodeAnimation(QmtHoxaNode& node)
     ReleaseAnimation(node);
     // An attribute that other nodes share is read again at their visits.
     VQmtNodeAttribute* attribute = node.GetNodeAttribute();
-    if (attribute && node.GetNodeAttributeCount() == 1 && AnimationReadOnlyAtVisit(attribute) &&
-        attribute->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 1)
-        ReleaseAnimation(*attribute);
+    if (!attribute || node.GetNodeAttributeCount() != 1 || !AnimationReadOnlyAtVisit(attribute) ||
+        attribute->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) != 1)
+        return;
+    ReleaseAnimation(*attribute);
+    // A null of this node alone holds nothing the later steps read (its
+    // look was made with the node's host geometry), yet it is more than a
+    // kilobyte of the read scene in a tree of groups: it goes with its
+    // curves. One that anything but the node and the scene refers to stays.
+    if (attribute->GetAttributeType() == VQmtNodeAttribute::eNull && ReferredToByNodeAlone(*attribute))
+        attribute->Destroy();
 }
 
 void ExtractQmtNodes(VQmtNode* node, VArrayTemplate<VQmtNode*>& nodes)

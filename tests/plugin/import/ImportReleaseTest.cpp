@@ -15,6 +15,7 @@
 #include "object/VQmtTakeInfo.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtMesh.h"
@@ -158,6 +159,65 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
     ASSERT_TRUE(Run("skinCluster -q -inf skinCluster1", &influences));
     EXPECT_NE(influences.find("hip"), std::string::npos) << influences;
     EXPECT_NE(influences.find("knee"), std::string::npos) << influences;
+}
+
+TEST_F(ImportTest, AKeyedNodesOwnNullGoesWithItsCurvesAndOneSharedOrLinkedStays)
+{
+    // Nulls, drawn or not, each of one keyed node (a group and its child);
+    // one that two keyed nodes share; one whose size drives another node's
+    // property; one that another object is connected to.
+    auto keyedNull = [this](const char* name, VQmtNode* parent, VQmtNull* null) {
+        VQmtNode* node = AddNode(name, parent);
+        node->SetNodeAttribute(null);
+        Keyed(node->LclTranslation, "X", {0.0, 1.0}, {1.0f, 2.0f});
+        return node;
+    };
+    auto makeNull = [this](VQmtNull::ELook look) {
+        VQmtNull* null = VQmtNull::Create(mScene, "");
+        null->Look.Set(static_cast<int>(look));
+        return null;
+    };
+    VQmtNode* group = keyedNull("group", nullptr, makeNull(VQmtNull::eCross));
+    VQmtNode* leaf = keyedNull("leaf", group, makeNull(VQmtNull::eNone));
+    VQmtNull* shared = makeNull(VQmtNull::eCross);
+    VQmtNode* twin = keyedNull("twin", nullptr, shared);
+    VQmtNode* twin2 = keyedNull("twin2", nullptr, shared);
+    VQmtNull* driving = makeNull(VQmtNull::eNone);
+    VQmtNode* driver = keyedNull("driver", nullptr, driving);
+    VQmtNode* driven = AddNode("driven");
+    ASSERT_TRUE(driven->Visibility.ConnectSrcProperty(driving->Size));
+    VQmtNull* watched = makeNull(VQmtNull::eNone);
+    VQmtNode* seen = keyedNull("seen", nullptr, watched);
+    ASSERT_TRUE(VQmtLight::Create(mScene, "watcher")->GetRootProperty().ConnectSrcObject(watched));
+
+    SyncProperties();
+    QmtHoxaImport importer(mManager);
+    importer.mScene = mScene;
+    importer.mRootNode = mScene->GetRootNode();
+    mScene = nullptr;
+    importer.PrepareReadScene(false);
+    importer.MatchNodesAndPivots(0);
+    importer.RebuildSceneContent(0);
+
+    EXPECT_EQ(group->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(leaf->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(twin->GetNodeAttribute(), shared);
+    EXPECT_EQ(twin2->GetNodeAttribute(), shared);
+    EXPECT_EQ(driver->GetNodeAttribute(), driving);
+    EXPECT_EQ(seen->GetNodeAttribute(), watched);
+
+    const HStatus running = importer.SetTimelineFromScene(false);
+    importer.FinishHostScene(running);
+    importer.ReleaseReadScene();
+
+    // What the host made of the freed nulls stays: the drawn one's locator
+    // and every node's keys.
+    HFnDagNode groupHost(HoxaTestHost::node("group"));
+    ASSERT_EQ(groupHost.childCount(), 2u);
+    EXPECT_EQ(std::string(HFnDagNode(groupHost.child(0)).typeName().asChar()), "locator");
+    EXPECT_EQ(HFnDagNode(HoxaTestHost::node("leaf")).childCount(), 0u);
+    for (const char* name : {"group", "leaf", "twin", "twin2", "driver", "seen"})
+        EXPECT_EQ(HostKeys(std::string(name) + ".translateX"), (std::vector<double>{1.0, 2.0})) << name;
 }
 
 // A file with two takes: keys of the current take on several kinds of
