@@ -69,6 +69,19 @@ bool HoldsNoAnimation(VQmtTakeNodeContainer& container)
     return root != nullptr && root->GetCount() == 0;
 }
 
+// Hands the scene to the importer and runs its steps up to and including
+// the animation, so that a test can look at the read scene once the
+// animation is in the host.
+void ImportUpToTheAnimation(QmtHoxaImport& importer, VQmtScene*& scene)
+{
+    importer.mScene = scene;
+    importer.mRootNode = scene->GetRootNode();
+    scene = nullptr;
+    importer.PrepareReadScene(false);
+    importer.MatchNodesAndPivots(0);
+    importer.RebuildSceneContent(0);
+}
+
 void MakeCurrentTake(VQmtScene* scene, const char* name)
 {
     std::string take = name;
@@ -131,12 +144,7 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
     // at once the animation is in the host.
     SyncProperties();
     QmtHoxaImport importer(mManager);
-    importer.mScene = mScene;
-    importer.mRootNode = mScene->GetRootNode();
-    mScene = nullptr;
-    importer.PrepareReadScene(false);
-    importer.MatchNodesAndPivots(0);
-    importer.RebuildSceneContent(0);
+    ImportUpToTheAnimation(importer, mScene);
 
     for (VQmtTakeNodeContainer* freed :
          std::vector<VQmtTakeNodeContainer*>{hip, knee, lens, lamp, strip, hip->GetNodeAttribute(), camera})
@@ -192,12 +200,7 @@ TEST_F(ImportTest, AKeyedNodesOwnNullGoesWithItsCurvesAndOneSharedOrLinkedStays)
 
     SyncProperties();
     QmtHoxaImport importer(mManager);
-    importer.mScene = mScene;
-    importer.mRootNode = mScene->GetRootNode();
-    mScene = nullptr;
-    importer.PrepareReadScene(false);
-    importer.MatchNodesAndPivots(0);
-    importer.RebuildSceneContent(0);
+    ImportUpToTheAnimation(importer, mScene);
 
     EXPECT_EQ(group->GetNodeAttribute(), nullptr);
     EXPECT_EQ(leaf->GetNodeAttribute(), nullptr);
