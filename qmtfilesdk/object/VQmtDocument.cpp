@@ -38,18 +38,37 @@ void AddOnce(VArrayTemplate<T>& array, T value)
     }
 }
 
+// Hands the take-node containers among the members of root to visit, in
+// member order, until visit answers true; whether it did.
+template <class Visit>
+bool VisitTakeContainers(const VQmtProperty& root, Visit visit)
+{
+    const kQmtClassId containerId = VQmtUpperClass<VQmtTakeNodeContainer>::GetClassId();
+    for (VQmtObject* member : root.GetSrcObjects()) {
+        if (member != nullptr && member->Is(containerId)) {
+            if (IQmtTakeContainer* container = dynamic_cast<IQmtTakeContainer*>(member)) {
+                if (visit(container)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // Runs apply on every take-node container, all of them even after a failure;
 // a failure leaves the take error, the message followed by the take's name.
 template <class Apply>
-bool ApplyToTakeContainers(const VArrayTemplate<IQmtTakeContainer*>& containers, VError& error, const char* message,
-                           const char* name, Apply apply)
+bool ApplyToTakeContainers(const VQmtProperty& root, VError& error, const char* message, const char* name,
+                           Apply apply)
 {
     bool failed = false;
-    for (int i = 0; i < containers.GetCount(); ++i) {
-        if (!apply(containers[i])) {
+    VisitTakeContainers(root, [&failed, &apply](IQmtTakeContainer* container) {
+        if (!apply(container)) {
             failed = true;
         }
-    }
+        return false;
+    });
     if (failed) {
         VString text(message);
         text += name != nullptr ? name : "";
@@ -327,20 +346,16 @@ int VQmtDocument::UnloadContent()
 VArrayTemplate<IQmtTakeContainer*> VQmtDocument::GetTakeNodeContainers() const
 {
     VArrayTemplate<IQmtTakeContainer*> containers;
-    const kQmtClassId containerId = VQmtUpperClass<VQmtTakeNodeContainer>::GetClassId();
-    for (VQmtObject* member : mRootProperty.GetSrcObjects()) {
-        if (member != nullptr && member->Is(containerId)) {
-            if (IQmtTakeContainer* container = dynamic_cast<IQmtTakeContainer*>(member)) {
-                containers.Add(container);
-            }
-        }
-    }
+    VisitTakeContainers(mRootProperty, [&containers](IQmtTakeContainer* container) {
+        containers.Add(container);
+        return false;
+    });
     return containers;
 }
 
 bool VQmtDocument::CreateTake(char* name)
 {
-    return ApplyToTakeContainers(GetTakeNodeContainers(), mError,
+    return ApplyToTakeContainers(mRootProperty, mError,
                                  "At least one node, texture or material already has a take called ", name,
                                  [name](IQmtTakeContainer* container) { return container->CreateNamedTake(name); });
 }
@@ -348,7 +363,7 @@ bool VQmtDocument::CreateTake(char* name)
 bool VQmtDocument::RemoveTake(char* name)
 {
     return ApplyToTakeContainers(
-        GetTakeNodeContainers(), mError, "Not all nodes, textures, materials and shaders have a take called ", name,
+        mRootProperty, mError, "Not all nodes, textures, materials and shaders have a take called ", name,
         [name](IQmtTakeContainer* container) { return name != nullptr && container->RemoveNamedTake(name); });
 }
 
@@ -356,7 +371,7 @@ bool VQmtDocument::SetCurrentTake(char* name)
 {
     mCurrentTakeName = name != nullptr ? name : "";
     return ApplyToTakeContainers(
-        GetTakeNodeContainers(), mError, "Not all nodes have a take node called ", name,
+        mRootProperty, mError, "Not all nodes have a take node called ", name,
         [name](IQmtTakeContainer* container) { return name != nullptr && container->MakeTakeCurrent(name); });
 }
 
@@ -392,14 +407,19 @@ void VQmtDocument::FillTakeNameArray(VArrayTemplate<VString*>& names)
 
 bool VQmtDocument::FindTakeName(const VString& name)
 {
-    VArrayTemplate<VString*> names;
-    FillTakeNameArray(names);
-    bool found = false;
-    for (int i = 0; i < names.GetCount(); ++i) {
-        found = found || *names[i] == name;
-        delete names[i];
-    }
-    return found;
+    // Stops at the first container that has the take: a scene whose nodes
+    // all share their takes answers at its first node, without gathering
+    // every name of every container.
+    return VisitTakeContainers(mRootProperty, [&name](IQmtTakeContainer* container) {
+        const int takes = container->GetTakeCount();
+        for (int t = 0; t < takes; ++t) {
+            const char* take = container->GetTakeName(t);
+            if (take != nullptr && name == take) {
+                return true;
+            }
+        }
+        return false;
+    });
 }
 
 bool VQmtDocument::SetTakeInfo(const VQmtTakeInfo& info)

@@ -10,6 +10,7 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -120,16 +121,37 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
         return;
     const bool weighted = mHostCurve.isWeighted();
     const int keyCount = static_cast<int>(count);
+
+    // What the passes below read of a key and of the key after it, asked of
+    // the host once per key.
+    struct HostKey
+    {
+        double mSeconds;
+        double mValue;
+        int mOutType;
+        double mInX;
+        double mInY;
+    };
+    std::vector<HostKey> keys(count);
+    for (unsigned int index = 0; index < count; ++index) {
+        HostKey& key = keys[index];
+        key.mSeconds = KeySeconds(mHostCurve, index);
+        key.mValue = mHostCurve.value(index);
+        key.mOutType = mHostCurve.outTangentType(index);
+        key.mInX = 1.0;
+        key.mInY = 0.0;
+        ReadTangent(mHostCurve, index, true, key.mInX, key.mInY);
+    }
+
     mCurve.ResizeKeyBuffer(keyCount);
     mCurve.KeyModifyBegin();
-    mCurve.SetValue(static_cast<float>(mHostCurve.value(0) * scale));
+    mCurve.SetValue(static_cast<float>(keys[0].mValue * scale));
 
     // Every key exists before the second pass refers to the next one.
     for (int i = 0; i < keyCount; ++i) {
-        const unsigned int index = static_cast<unsigned int>(i);
-        mCurve.KeySet(i, SecondsToTime(KeySeconds(mHostCurve, index)),
-                      static_cast<float>(mHostCurve.value(index) * scale), kVFCURVE_INTERPOLATION_CUBIC,
-                      kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kThird, kThird, 0.0f, 0.0f);
+        mCurve.KeySet(i, SecondsToTime(keys[i].mSeconds), static_cast<float>(keys[i].mValue * scale),
+                      kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kThird,
+                      kThird, 0.0f, 0.0f);
     }
 
     bool userTangents = false;
@@ -138,8 +160,9 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
     for (int j = 0; j < keyCount; ++j) {
         const unsigned int index = static_cast<unsigned int>(j);
         const bool last = j == keyCount - 1;
-        const int type = mHostCurve.outTangentType(index);
-        const int nextType = last ? type : mHostCurve.outTangentType(index + 1);
+        const HostKey& key = keys[index];
+        const int type = key.mOutType;
+        const int nextType = last ? type : keys[index + 1].mOutType;
         double x = 1.0;
         double y = 0.0;
         ReadTangent(mHostCurve, index, false, x, y);
@@ -178,12 +201,10 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
         double rightWeight = kThird;
         double nextLeftWeight = kThird;
         if (!last) {
-            double nx = 1.0;
-            double ny = 0.0;
-            ReadTangent(mHostCurve, index + 1, true, nx, ny);
-            nextLeftSlope = ny / nx;
+            const double nx = keys[index + 1].mInX;
+            nextLeftSlope = keys[index + 1].mInY / nx;
             if (weighted) {
-                const double span = SafeSpan(KeySeconds(mHostCurve, index + 1) - KeySeconds(mHostCurve, index));
+                const double span = SafeSpan(keys[index + 1].mSeconds - key.mSeconds);
                 nextLeftWeight = nx / (3.0 * span);
                 // Every kind derives its weight from its own tangent, which
                 // is what the host's weighted curve uses.
@@ -193,8 +214,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
             rightWeight = 0.33;
         }
 
-        mCurve.KeySet(j, SecondsToTime(KeySeconds(mHostCurve, index)),
-                      static_cast<float>(mHostCurve.value(index) * scale), interpolation, tangentMode,
+        mCurve.KeySet(j, SecondsToTime(key.mSeconds), static_cast<float>(key.mValue * scale), interpolation, tangentMode,
                       static_cast<float>(rightSlope * scale), static_cast<float>(nextLeftSlope * scale),
                       kVFCURVE_WEIGHTED_NONE, kThird, kThird, 0.0f, 0.0f);
         if (weighted) {
@@ -211,9 +231,8 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
             mCurve.KeySetLeftAuto(j, 100.0f);
 
         const int inType = mHostCurve.inTangentType(index);
-        double ix = 1.0;
-        double iy = 0.0;
-        ReadTangent(mHostCurve, index, true, ix, iy);
+        const double ix = key.mInX;
+        const double iy = key.mInY;
         if (inType == HFnAnimCurve::kTangentFixed || inType == HFnAnimCurve::kTangentLinear ||
             inType == HFnAnimCurve::kTangentSmooth || inType == HFnAnimCurve::kTangentClamped ||
             inType == HFnAnimCurve::kTangentPlateau)
@@ -226,7 +245,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
     SetExtrapolations();
 
     if (userTangents) {
-        const int lastType = mHostCurve.outTangentType(count - 1);
+        const int lastType = keys[count - 1].mOutType;
         if (IsUserRow(lastType))
             AddDetail(kCategoryTangentsToUser, false);
         else if (lastType == HFnAnimCurve::kTangentLinear || lastType == HFnAnimCurve::kTangentFlat ||

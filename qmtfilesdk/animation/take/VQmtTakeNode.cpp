@@ -37,6 +37,11 @@ VQmtTakeNode::VQmtTakeNode(VQmtTakeNode& other)
 {
 }
 
+VQmtTakeNode::VQmtTakeNode(VQmtTakeNode& other, const char* name)
+    : mName(name != nullptr ? name : ""), mRoot(other.mRoot->Clone(false)), mError(kTakeNodeMessages, eErrorCount)
+{
+}
+
 VQmtTakeNode::~VQmtTakeNode()
 {
     if (mRoot->GetContainerType() == kVFCURVENODE_CONTAINER)

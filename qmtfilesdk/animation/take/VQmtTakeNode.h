@@ -109,6 +109,8 @@ public:
 
     explicit VQmtTakeNode(const char* name);
     VQmtTakeNode(VQmtTakeNode& other);
+    // A copy of the other take's curves under another name.
+    VQmtTakeNode(VQmtTakeNode& other, const char* name);
     ~VQmtTakeNode();
 
     VQmtTakeNode& operator=(const VQmtTakeNode&) = delete;

@@ -418,8 +418,7 @@ VQmtTakeNode* VQmtTakeNodeContainer::CreateTakeNode(char* name)
         ReportError(kTakeNodeDoesNotExist);
         take = new VQmtTakeNode(name);
     } else {
-        take = new VQmtTakeNode(*mTakes[0]);
-        take->SetName(name);
+        take = new VQmtTakeNode(*mTakes[0], name);
     }
     mTakes.Add(take);
     VQmtNode_internal::TransformChanged();
@@ -792,9 +791,20 @@ VFCurveNode* VQmtTakeNodeContainer::CreatePropertyCurveNode(VQmtProperty& proper
         VQmtTakeNode* takeNode = GetTakeNode(i);
         present = takeNode != nullptr && takeNode->GetName() != nullptr && strcmp(takeNode->GetName(), takeName) == 0;
     }
-    VString name(takeName);
+    // The name may be the scene's or a take's own text; the calls below get
+    // a copy of it, kept on the stack when it is short, as take names are.
+    char shortName[64];
+    VString longName;
+    char* name = shortName;
+    const size_t length = strlen(takeName);
+    if (length < sizeof(shortName)) {
+        memcpy(shortName, takeName, length + 1);
+    } else {
+        longName = takeName;
+        name = const_cast<char*>(longName.Buffer());
+    }
     if (!present) {
-        CreateTakeNode(const_cast<char*>(static_cast<const char*>(name)));
+        CreateTakeNode(name);
     }
     CreateVFCurveNodeProperty(&property, name);
     return GetPropertyCurveNode(property, false, name);

@@ -197,6 +197,58 @@ TEST_F(CurveCopyTest, MixedAndWeightedKeysEvaluateLikeTheHost)
     EXPECT_LE(LargestDifference(kinds, Copy(kinds.object()), -1.0, 5.0, &where), 2e-4) << "at " << where;
 }
 
+// Every key gets its own tangents and the slope and weight into the next
+// key from that key's in tangent, over uneven spans and with a scale: keys
+// whose in and out tangents all differ show a tangent taken from the wrong
+// key.
+TEST_F(CurveCopyTest, EachKeyTakesItsOwnTangentsAndTheNextKeysInTangent)
+{
+    const T X = HFnAnimCurve::kTangentFixed;
+    const double seconds[] = {0.0, 0.5, 2.0, 2.25};
+    const double values[] = {1.0, 2.0, -1.0, 0.5};
+    const float outSlope[] = {0.5f, -1.0f, 2.0f, 0.25f};
+    const float inSlope[] = {1.5f, 0.75f, -0.5f, 3.0f};
+    const float outX[] = {0.6f, 2.25f, 0.3f, 1.0f};
+    const float inX[] = {1.0f, 0.45f, 1.8f, 0.15f};
+    for (const bool weighted : {false, true}) {
+        const std::string node = weighted ? "unevenWeighted" : "uneven";
+        HoxaTestHost::createNode("transform", node);
+        std::vector<HostKey> keys;
+        for (int k = 0; k < 4; ++k)
+            keys.push_back({seconds[k], values[k], X, X});
+        HFnAnimCurve host;
+        host.setObject(MakeCurve(node + ".translateX", keys));
+        host.setIsWeighted(weighted);
+        for (unsigned int k = 0; k < 4; ++k) {
+            // Broken tangents: each side keeps its own slope.
+            host.setTangentsLocked(k, false);
+            host.setTangent(k, outX[k], outSlope[k] * outX[k], false);
+            host.setTangent(k, inX[k], inSlope[k] * inX[k], true);
+        }
+        VFCurve& copy = Copy(host.object(), 2.0);
+        ASSERT_EQ(copy.KeyGetCount(), 4);
+        EXPECT_FLOAT_EQ(copy.GetValue(), 2.0f);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(copy.KeyGetTime(k).GetSecondDouble(), seconds[k], 1e-9) << k;
+            EXPECT_FLOAT_EQ(copy.KeyGetValue(k), static_cast<float>(2.0 * values[k])) << k;
+        }
+        // The segments between keys: the out slope of one key, the in slope
+        // of the next (the curve's ends keep the library's own convention).
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(copy.KeyGetRightDerivative(k), 2.0 * outSlope[k], 1e-4) << "weighted " << weighted << " key " << k;
+            EXPECT_NEAR(copy.KeyGetLeftDerivative(k + 1), 2.0 * inSlope[k + 1], 1e-4)
+                << "weighted " << weighted << " key " << k + 1;
+        }
+        if (weighted) {
+            for (int k = 0; k < 3; ++k) {
+                const double span = seconds[k + 1] - seconds[k];
+                EXPECT_NEAR(copy.KeyGetRightTangeantWeight(k), outX[k] / (3.0 * span), 1e-4) << k;
+                EXPECT_NEAR(copy.KeyGetLeftTangeantWeight(k + 1), inX[k + 1] / (3.0 * span), 1e-4) << k + 1;
+            }
+        }
+    }
+}
+
 TEST_F(CurveCopyTest, KeysTakeTheFormsOfTheirTangentKinds)
 {
     const T L = HFnAnimCurve::kTangentLinear, X = HFnAnimCurve::kTangentFixed, P = HFnAnimCurve::kTangentStep,

@@ -296,6 +296,30 @@ TEST_F(DocumentTest, ConnectVideosGivesLightGobosAClip)
     EXPECT_EQ(plain->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId), 0);
 }
 
+// A container without the take fails the switch but does not stop it: the
+// containers after it switch too. A take that only the last container has
+// is found.
+TEST_F(DocumentTest, SwitchingTakesGoesOnPastAContainerWithoutTheTake)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    VQmtGenericNode* first = VQmtGenericNode::Create(document, "first");
+    VQmtGenericNode* second = VQmtGenericNode::Create(document, "second");
+    VQmtGenericNode* third = VQmtGenericNode::Create(document, "third");
+    char a[] = "A";
+    char b[] = "B";
+    ASSERT_NE(second->CreateTakeNode(a), nullptr);
+    ASSERT_NE(third->CreateTakeNode(b), nullptr);
+    ASSERT_NE(third->CreateTakeNode(a), nullptr);
+    EXPECT_TRUE(document->FindTakeName(VString("B")));
+    EXPECT_FALSE(document->FindTakeName(VString("")));
+
+    EXPECT_FALSE(document->SetCurrentTake(a));
+    EXPECT_STREQ(document->GetLastErrorString(), "Not all nodes have a take node called A");
+    EXPECT_STREQ(first->GetCurrentTakeNodeName(), "Default");
+    EXPECT_STREQ(second->GetCurrentTakeNodeName(), "A");
+    EXPECT_STREQ(third->GetCurrentTakeNodeName(), "A");
+}
+
 TEST_F(DocumentTest, RemoveAndSwitchTakesOnEveryContainer)
 {
     VQmtDocument* empty = MakeDocument("empty");

@@ -97,6 +97,33 @@ TEST_F(TakeNodeContainerTest, TakesAreCopiesOfTheDefaultTakeWithUniqueNames)
     EXPECT_EQ(2, mThing->GetTakeNodeCount());
 }
 
+// Asking a property for its curve node in a take the object lacks makes the
+// take once, a copy of the default take under the whole name asked for,
+// short or past any fixed buffer, and answers the same node again later.
+TEST_F(TakeNodeContainerTest, AskingForACurveNodeInANewTakeMakesTheTakeOnceUnderItsWholeName)
+{
+    mThing->CreateVFCurveNodeProperty(&mThing->Weight, mThing->GetDefaultTakeNode());
+    const std::string names[] = {"Take 001", std::string(63, 'a'), std::string(64, 'b'), std::string(300, 'c') + "!"};
+    int takes = 1;
+    for (const std::string& name : names) {
+        VFCurveNode* node = mThing->Translation.GetVFCurveNode(true, name.c_str());
+        ASSERT_NE(nullptr, node) << name.size();
+        ++takes;
+        ASSERT_EQ(takes, mThing->GetTakeNodeCount());
+        VQmtTakeNode* take = mThing->GetTakeNode(takes - 1);
+        EXPECT_EQ(name, take->GetName());
+        EXPECT_STREQ("T", node->GetName());
+        EXPECT_EQ(3, node->GetCount());
+        EXPECT_EQ(node, take->GetVFCurveNode()->FindRecursive("T"));
+        EXPECT_NE(nullptr, take->GetVFCurveNode()->FindRecursive("Weight")) << "copied from the default take";
+
+        EXPECT_EQ(node, mThing->Translation.GetVFCurveNode(true, name.c_str()));
+        EXPECT_EQ(node, mThing->Translation.CreateVFCurveNode(name.c_str()));
+        EXPECT_EQ(takes, mThing->GetTakeNodeCount());
+    }
+    EXPECT_EQ(0, mThing->GetCurrentTakeNodeIndex());
+}
+
 TEST_F(TakeNodeContainerTest, DefaultTakeCannotBeRemoved)
 {
     EXPECT_FALSE(mThing->RemoveTakeNode(0));
