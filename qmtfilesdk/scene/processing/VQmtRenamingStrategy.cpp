@@ -11,6 +11,7 @@ namespace {
 const char* const kExactClashMark = "_ncl1_";
 const char* const kCaseClashMark = "_ncl2_";
 const char* const kNameSpaceClashMark = "_NSclash";
+const size_t kNameSpaceClashMarkLength = 8;
 const size_t kMarkLength = 6;
 const size_t kMaskBits = 32;
 
@@ -503,10 +504,13 @@ bool VQmtRenamingStrategy::RemoveImportNameSpaceClash(VQmtNode* node)
     bool changed = false;
     for (size_t p = text.find(kNameSpaceClashMark); p != std::string::npos; p = text.find(kNameSpaceClashMark, p)) {
         // The marker and its number end where the level ends: at the next
-        // separator, or else after the digits that follow it.
-        size_t q = out.empty() ? std::string::npos : text.find(out, p);
+        // separator after the marker (a separator the marker itself holds,
+        // such as "_", does not end it), or else after the digits that
+        // follow it. Each round removes the marker, so the loop ends.
+        const size_t markEnd = p + kNameSpaceClashMarkLength;
+        size_t q = out.empty() ? std::string::npos : text.find(out, markEnd);
         if (q == std::string::npos) {
-            q = p + 8;
+            q = markEnd;
             while (q < text.size() && IsDigit(text[q]))
                 ++q;
         }
