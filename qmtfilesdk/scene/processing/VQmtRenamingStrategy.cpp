@@ -11,6 +11,7 @@ namespace {
 const char* const kExactClashMark = "_ncl1_";
 const char* const kCaseClashMark = "_ncl2_";
 const char* const kNameSpaceClashMark = "_NSclash";
+const size_t kNameSpaceClashMarkLength = 8;
 const size_t kMarkLength = 6;
 const size_t kMaskBits = 32;
 
@@ -39,12 +40,14 @@ char ToUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string Fold(const std::string& text)
+// Replaces, in place, each character of text[0..length) that is neither an
+// ASCII letter or digit nor out by with.
+void ReplaceNonAlphaNumChars(char* text, size_t length, char with, char out)
 {
-    std::string folded(text);
-    for (char& c : folded)
-        c = ToLower(c);
-    return folded;
+    for (size_t i = 0; i < length; ++i) {
+        if (!IsAlphaNum(text[i]) && text[i] != out)
+            text[i] = with;
+    }
 }
 
 // Reads a signed decimal number of a 32-bit mask at text[pos..end); false
@@ -219,10 +222,10 @@ char VQmtRenamingStrategy::OutSymbol() const
 
 void VQmtRenamingStrategy::ReplaceSymbols(std::string& text) const
 {
+    if (mInSymbol.IsEmpty() || mInSymbol == mOutSymbol)
+        return;
     const std::string in(mInSymbol.Buffer(), mInSymbol.GetLen());
     const std::string out(mOutSymbol.Buffer(), mOutSymbol.GetLen());
-    if (in.empty() || in == out)
-        return;
     // One left-to-right sweep: an out-symbol that contains the in-symbol
     // cannot make this loop forever.
     std::string result;
@@ -236,17 +239,41 @@ void VQmtRenamingStrategy::ReplaceSymbols(std::string& text) const
     text.swap(result);
 }
 
+size_t VQmtRenamingStrategy::FoldHash::operator()(std::string_view text) const
+{
+    // FNV-1a over the lower-case letters.
+    size_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(ToLower(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool VQmtRenamingStrategy::FoldEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (ToLower(a[i]) != ToLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 bool VQmtRenamingStrategy::IsTaken(const std::string& name, bool caseOnlyToo) const
 {
     if (mNames.count(name) != 0)
         return true;
-    return caseOnlyToo && mFoldedNames.count(Fold(name)) != 0;
+    return caseOnlyToo && mFoldedNames.count(std::string_view(name)) != 0;
 }
 
 void VQmtRenamingStrategy::Register(const std::string& name)
 {
-    mNames.insert(name);
-    mFoldedNames.emplace(Fold(name), name);
+    // The folded index views the registered names, whose nodes stay put;
+    // it keeps the first name of each folded form.
+    const std::string& kept = *mNames.insert(name).first;
+    mFoldedNames.insert(std::string_view(kept));
 }
 
 std::string VQmtRenamingStrategy::NextExactClashName(const std::string& name, bool caseOnlyToo)
@@ -262,13 +289,31 @@ std::string VQmtRenamingStrategy::NextExactClashName(const std::string& name, bo
 
 bool VQmtRenamingStrategy::RenameToQMT(VName& name)
 {
-    std::string work(name.GetCurrentName());
+    std::string work;
+    const bool renamed = RenameToQmtText(name.GetCurrentName(), work);
+    name.SetCurrentName(work.c_str());
+    std::string nameSpace;
+    if (NameSpaceOf(work, nameSpace))
+        name.SetNameSpace(nameSpace.c_str());
+    return renamed;
+}
+
+bool VQmtRenamingStrategy::NameSpaceOf(const std::string& name, std::string& nameSpace) const
+{
+    const char out = OutSymbol();
+    const size_t p = out != '\0' ? name.rfind(out) : std::string::npos;
+    if (p == std::string::npos)
+        return false;
+    nameSpace.assign(name, 0, p);
+    return true;
+}
+
+bool VQmtRenamingStrategy::RenameToQmtText(const char* current, std::string& work)
+{
+    work.assign(current != nullptr ? current : "");
     ReplaceSymbols(work);
-    if (mReplaceNonAlphaNum) {
-        VString text(work.c_str(), work.size());
-        ReplaceNonAlphaNum(text, "_", true);
-        work.assign(text.Buffer(), text.GetLen());
-    }
+    if (mReplaceNonAlphaNum && !work.empty())
+        ReplaceNonAlphaNumChars(&work[0], work.size(), '_', OutSymbol());
     if (mFirstNotNum && !work.empty() && IsDigit(work[0]))
         work.insert(work.begin(), '_');
     if (mMarkSuffixedNames && LooksSuffixed(work))
@@ -282,9 +327,9 @@ bool VQmtRenamingStrategy::RenameToQMT(VName& name)
             renamed = true;
         }
     } else if (checkCase) {
-        const auto folded = mFoldedNames.find(Fold(work));
+        const auto folded = mFoldedNames.find(std::string_view(work));
         if (folded != mFoldedNames.end()) {
-            const std::string& other = folded->second;
+            const std::string_view other = *folded;
             if (work.size() <= kMaskBits) {
                 uint32_t ul = 0;
                 uint32_t lu = 0;
@@ -296,7 +341,7 @@ bool VQmtRenamingStrategy::RenameToQMT(VName& name)
                     else
                         lu |= 1u << i;
                 }
-                std::string candidate = other + kCaseClashMark;
+                std::string candidate = std::string(other) + kCaseClashMark;
                 if (ul != 0)
                     candidate += "ul" + std::to_string(static_cast<int32_t>(ul));
                 if (lu != 0)
@@ -310,11 +355,6 @@ bool VQmtRenamingStrategy::RenameToQMT(VName& name)
             renamed = true;
         }
     }
-
-    name.SetCurrentName(work.c_str());
-    const char out = OutSymbol();
-    if (out != '\0' && work.find(out) != std::string::npos)
-        name.SetNameSpace(TextBeforeLast(work, out).c_str());
     Register(work);
     return renamed;
 }
@@ -376,11 +416,8 @@ VString& VQmtRenamingStrategy::ReplaceNonAlphaNum(VString& text, const char* rep
         }
     }
     const char with = (replacement != nullptr && replacement[0] != '\0') ? replacement[0] : '_';
-    for (size_t i = 0; i < text.GetLen(); ++i) {
-        const char c = text[i];
-        if (!IsAlphaNum(c) && c != out)
-            text[i] = with;
-    }
+    if (text.GetLen() > 0)
+        ReplaceNonAlphaNumChars(&text[0], text.GetLen(), with, out);
     return text;
 }
 
@@ -429,8 +466,7 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
         mNameSpaceLevels.emplace(renamed, 0);
         std::string text(node->GetName());
         ReplaceFirst(text, level, renamed);
-        node->SetName(text.c_str());
-        node->SetNameSpace(VString(TextBeforeLast(text, out).c_str()));
+        SetNodeName(node, text, TextBeforeLast(text, out));
         for (int c = 0; c < node->GetChildCount(false); ++c)
             PropagateNameSpaceChange(node->GetChild(c), VString(level.c_str()), VString(renamed.c_str()));
     }
@@ -453,8 +489,7 @@ bool VQmtRenamingStrategy::PropagateNameSpaceChange(VQmtNode* node, VString oldT
     std::string text(node->GetName());
     ReplaceFirst(text, std::string(oldText.Buffer(), oldText.GetLen()),
                  std::string(newText.Buffer(), newText.GetLen()));
-    node->SetName(text.c_str());
-    node->SetNameSpace(VString(TextBeforeLast(text, OutSymbol()).c_str()));
+    SetNodeName(node, text, TextBeforeLast(text, OutSymbol()));
     for (int c = 0; c < node->GetChildCount(false); ++c)
         PropagateNameSpaceChange(node->GetChild(c), oldText, newText);
     return false;
@@ -469,23 +504,34 @@ bool VQmtRenamingStrategy::RemoveImportNameSpaceClash(VQmtNode* node)
     bool changed = false;
     for (size_t p = text.find(kNameSpaceClashMark); p != std::string::npos; p = text.find(kNameSpaceClashMark, p)) {
         // The marker and its number end where the level ends: at the next
-        // separator, or else after the digits that follow it.
-        size_t q = out.empty() ? std::string::npos : text.find(out, p);
+        // separator after the marker (a separator the marker itself holds,
+        // such as "_", does not end it), or else after the digits that
+        // follow it. Each round removes the marker, so the loop ends.
+        const size_t markEnd = p + kNameSpaceClashMarkLength;
+        size_t q = out.empty() ? std::string::npos : text.find(out, markEnd);
         if (q == std::string::npos) {
-            q = p + 8;
+            q = markEnd;
             while (q < text.size() && IsDigit(text[q]))
                 ++q;
         }
         text.erase(p, q - p);
         changed = true;
     }
-    if (changed) {
-        node->SetNameSpace(VString(TextBeforeLast(text, OutSymbol()).c_str()));
-        node->SetName(text.c_str());
-    }
+    if (changed)
+        SetNodeName(node, text, TextBeforeLast(text, OutSymbol()));
     for (int c = 0; c < node->GetChildCount(false); ++c)
         RemoveImportNameSpaceClash(node->GetChild(c));
     return false;
+}
+
+void VQmtRenamingStrategy::SetNodeName(VQmtNode* node, const std::string& name, const std::string& nameSpace)
+{
+    if (name == node->GetName() && nameSpace == static_cast<const char*>(node->GetNameSpaceOnly()))
+        return;
+    if (mObserver)
+        mObserver(*node);
+    node->SetName(name.c_str());
+    node->SetNameSpace(VString(nameSpace.c_str()));
 }
 
 VString VQmtRenamingStrategy::NoPrefixName(const VString& name)

@@ -4,12 +4,16 @@
 #include "base/core/VRenamingStrategy.h"
 #include "base/core/VString.h"
 
+#include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 class VName;
 class VQmtNode;
+class VQmtObject;
 
 // Converts names one at a time between the naming rule of a scene and the
 // rule of a target (a file format or the host).
@@ -91,6 +95,19 @@ public:
     virtual bool RenameToQMT(VName& name);
     virtual bool RenameFromQMT(VName& name);
 
+    // What RenameToQMT gives a name, as text: the new name into work (the
+    // name is read before work is written); true when a clash suffix was
+    // added. The new name is registered as RenameToQMT registers it.
+    bool RenameToQmtText(const char* current, std::string& work);
+    // The namespace RenameToQMT sets for a new name: the text before the
+    // last out-symbol; false (nameSpace untouched) when there is none.
+    bool NameSpaceOf(const std::string& name, std::string& nameSpace) const;
+
+    // Called with a node just before RenameUnparentNameSpace,
+    // PropagateNameSpaceChange or RemoveImportNameSpaceClash changes its
+    // name or namespace (nodes they leave as they are are not reported).
+    void SetRenameObserver(std::function<void(VQmtObject&)> observer) { mObserver = std::move(observer); }
+
     // Replaces, in place, each character that is neither an ASCII letter or
     // digit nor the out-symbol's first character by replacement[0]. Unless
     // wholeName, first splits text at its last separator: the part before
@@ -110,6 +127,19 @@ public:
     static VString NoPrefixName(const char* name);
 
 private:
+    // Hash and equality of names ignoring ASCII letter case.
+    struct FoldHash
+    {
+        size_t operator()(std::string_view text) const;
+    };
+    struct FoldEqual
+    {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    // Gives a node a new name and namespace, telling the observer first;
+    // nothing when both are what the node has.
+    void SetNodeName(VQmtNode* node, const std::string& name, const std::string& nameSpace);
     void ClearRegistry();
     bool IsTaken(const std::string& name, bool caseOnlyToo) const;
     void Register(const std::string& name);
@@ -120,12 +150,13 @@ private:
 
     EMode mMode;
     EClashType mClashType;
-    // Names produced since the clash type last changed: exact, and folded to
-    // lower case (the first name of each folded form).
-    std::set<std::string> mNames;
-    std::map<std::string, std::string> mFoldedNames;
+    // Names produced since the clash type last changed: exact, and ignoring
+    // letter case (the first name of each folded form, viewing its entry in
+    // mNames).
+    std::unordered_set<std::string> mNames;
+    std::unordered_set<std::string_view, FoldHash, FoldEqual> mFoldedNames;
     // Exact-clash counters per clashing name.
-    std::map<std::string, int> mClashCounters;
+    std::unordered_map<std::string, int> mClashCounters;
     // Namespace levels met by RenameUnparentNameSpace, with their counters.
     std::map<std::string, int> mNameSpaceLevels;
     bool mCaseSensitive;
@@ -135,4 +166,5 @@ private:
     VString mNameSpace;
     VString mInSymbol;
     VString mOutSymbol;
+    std::function<void(VQmtObject&)> mObserver;
 };

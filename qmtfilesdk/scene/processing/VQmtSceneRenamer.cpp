@@ -15,6 +15,11 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
 struct ModeSettings
 {
@@ -84,6 +89,22 @@ VQmtSceneRenamer::VQmtSceneRenamer(VQmtScene* scene) : mStrategy(nullptr), mScen
 
 VQmtSceneRenamer::~VQmtSceneRenamer() {}
 
+void VQmtSceneRenamer::SetRenameObserver(std::function<void(VQmtObject&)> observer)
+{
+    mObserver = std::move(observer);
+}
+
+void VQmtSceneRenamer::SetObjectName(VQmtObject& object, const char* name, const char* nameSpace)
+{
+    if (std::strcmp(object.GetName(), name) == 0 &&
+        std::strcmp(static_cast<const char*>(object.GetNameSpaceOnly()), nameSpace) == 0)
+        return;
+    if (mObserver)
+        mObserver(object);
+    object.SetName(name);
+    object.SetNameSpace(VString(nameSpace));
+}
+
 void VQmtSceneRenamer::RenameFor(ERenamingMode mode)
 {
     const int index = static_cast<int>(mode);
@@ -107,16 +128,31 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
     mStrategy->SetOutNameSpaceSymbol(outSymbol);
     mStrategy->SetReplaceNonAlphaNum(replace);
     mStrategy->SetFirstNotNum(firstNotNum);
+    mStrategy->SetRenameObserver(mObserver);
 
-    VQmtProperty& objects = mScene->GetRootProperty();
+    // The scene's members are gathered once: renaming changes no
+    // connection, so each class's objects are the same in every pass.
+    std::vector<VQmtObject*> members = mScene->GetRootProperty().GetSrcObjects();
+    members.erase(std::remove(members.begin(), members.end(), nullptr), members.end());
+    std::vector<kQmtClassId> classes;
+    classes.reserve(members.size());
+    for (VQmtObject* member : members)
+        classes.push_back(member->GetRuntimeClassId());
+    std::vector<VQmtObject*> objects;
+    std::string name;
+    std::string nameSpace;
     for (int c = 0; const kQmtClassId* id = RenamedClass(c); ++c) {
+        // The objects that GetSrcObject(*id, i) lists, in its order.
+        objects.clear();
+        for (size_t m = 0; m < members.size(); ++m) {
+            if (classes[m].Is(*id))
+                objects.push_back(members[m]);
+        }
         if (fromQmt) {
-            for (int i = 0; i < objects.GetSrcObjectCount(*id); ++i) {
-                VQmtObject* object = objects.GetSrcObject(*id, i);
-                VName name(object->GetNameWithoutNameSpacePrefix());
-                mStrategy->Rename(name);
-                object->SetNameSpace(VString(name.GetNameSpace()));
-                object->SetName(name.GetCurrentName());
+            for (VQmtObject* object : objects) {
+                VName renamed(object->GetNameWithoutNameSpacePrefix());
+                mStrategy->Rename(renamed);
+                SetObjectName(*object, renamed.GetCurrentName(), renamed.GetNameSpace());
             }
             continue;
         }
@@ -128,12 +164,11 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
         for (int pass = 0; pass < 2; ++pass) {
             mStrategy->SetClashSoverType(passes[pass]);
             mStrategy->SetMarkSuffixedNames(pass == 0);
-            for (int i = 0; i < objects.GetSrcObjectCount(*id); ++i) {
-                VQmtObject* object = objects.GetSrcObject(*id, i);
-                VName name(object->GetName());
-                mStrategy->Rename(name);
-                object->SetName(name.GetCurrentName());
-                object->SetNameSpace(VString(name.GetNameSpace()));
+            for (VQmtObject* object : objects) {
+                mStrategy->RenameToQmtText(object->GetName(), name);
+                if (!mStrategy->NameSpaceOf(name, nameSpace))
+                    nameSpace.clear();
+                SetObjectName(*object, name.c_str(), nameSpace.c_str());
             }
         }
     }

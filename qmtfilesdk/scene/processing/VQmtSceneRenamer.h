@@ -2,6 +2,9 @@
 
 #include "base/core/VString.h"
 
+#include <functional>
+
+class VQmtObject;
 class VQmtRenamingStrategy;
 class VQmtScene;
 
@@ -52,7 +55,17 @@ public:
     void ResolveNameClashing(bool fromQmt, bool caseSensitive, bool replace, bool firstNotNum, VString inSymbol,
                              VString outSymbol, bool unparentNameSpaces, bool removeNameSpaceClash);
 
+    // Called with an object just before the renamer changes its name or
+    // namespace; objects whose name and namespace stay are not reported, an
+    // object renamed twice is reported twice.
+    void SetRenameObserver(std::function<void(VQmtObject&)> observer);
+
 private:
+    // Gives the object the name and namespace, telling the observer first;
+    // nothing when both are what the object has.
+    void SetObjectName(VQmtObject& object, const char* name, const char* nameSpace);
+
     VQmtRenamingStrategy* mStrategy;
     VQmtScene* mScene;
+    std::function<void(VQmtObject&)> mObserver;
 };

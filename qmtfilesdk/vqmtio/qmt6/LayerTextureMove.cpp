@@ -17,6 +17,11 @@ void LayerTextureMove::Move(VQmtSdkManager& manager, VQmtScene& scene)
     for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
         geometries.insert(node->GetGeometry());
     geometries.erase(nullptr);
+    // Without a geometry no texture can move, and the converter changes
+    // nothing: no geometry's layers to fill, no material whose textures
+    // moved.
+    if (geometries.empty())
+        return;
     for (VQmtLayerContainer* geometry : geometries)
         mLayers.emplace_back(*geometry);
     for (VQmtSurfaceMaterial* material : qmt6::SourceObjectsOf<VQmtSurfaceMaterial>(scene)) {

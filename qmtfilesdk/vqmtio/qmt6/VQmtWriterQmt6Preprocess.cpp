@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -122,7 +122,20 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
                                                                 object->GetNameSpaceOnly()});
         object->SetName(name);
     };
-    const std::vector<VQmtNodeAttribute*> attributes = qmt6::SourceObjectsOf<VQmtNodeAttribute>(scene);
+    // The scene's members walked once, sorted into the three kinds named.
+    std::vector<VQmtNodeAttribute*> attributes;
+    std::vector<VQmtDeformer*> deformers;
+    std::vector<VQmtSubDeformer*> clusters;
+    for (VQmtObject* object : scene.GetRootProperty().GetSrcObjects()) {
+        if (object == nullptr)
+            continue;
+        if (object->Is(VQmtNodeAttribute::ClassId))
+            attributes.push_back(static_cast<VQmtNodeAttribute*>(object));
+        if (object->Is(VQmtDeformer::ClassId))
+            deformers.push_back(static_cast<VQmtDeformer*>(object));
+        if (object->Is(VQmtSubDeformer::ClassId))
+            clusters.push_back(static_cast<VQmtSubDeformer*>(object));
+    }
     for (size_t i = 0; i < attributes.size(); ++i) {
         VQmtNodeAttribute* attribute = attributes[i];
         if (*attribute->GetName() != '\0')
@@ -131,7 +144,7 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
         rename(attribute,
                node != nullptr ? VString(node->GetName()) : VString("NodeAttribute ") + std::to_string(i).c_str());
     }
-    for (VQmtDeformer* deformer : qmt6::SourceObjectsOf<VQmtDeformer>(scene)) {
+    for (VQmtDeformer* deformer : deformers) {
         VQmtObject* attribute = deformer->GetRootProperty().GetDstObject(VQmtNodeAttribute::ClassId, 0);
         VQmtObject* node =
             attribute != nullptr ? attribute->GetRootProperty().GetDstObject(VQmtNode::ClassId, 0) : nullptr;
@@ -141,7 +154,7 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
         const char* prefix = type == 1 ? "Skin " : type == 2 ? "VertexCache " : " ";
         rename(deformer, VString(prefix) + node->GetName());
     }
-    for (VQmtSubDeformer* cluster : qmt6::SourceObjectsOf<VQmtSubDeformer>(scene)) {
+    for (VQmtSubDeformer* cluster : clusters) {
         VQmtObject* link = cluster->GetRootProperty().GetSrcObject(VQmtNode::ClassId, 0);
         if (link != nullptr && *cluster->GetName() == '\0')
             rename(cluster, VString("Cluster ") + link->GetName());
@@ -150,32 +163,22 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
 
 void VQmtWriterQmt6::RenameForTarget(VQmtScene& scene, int renamingMode)
 {
-    // Every name the renamer may change is kept: the scene's members and
-    // the nodes of its tree.
-    std::vector<VQmtObject*> objects = qmt6::SourceObjects(scene, VQmtObject::ClassId);
-    std::set<VQmtObject*> seen(objects.begin(), objects.end());
-    std::set<VQmtNode*> walked;
-    std::vector<VQmtNode*> pending;
-    if (scene.GetRootNode() != nullptr)
-        pending.push_back(scene.GetRootNode());
-    while (!pending.empty()) {
-        VQmtNode* node = pending.back();
-        pending.pop_back();
-        if (node == nullptr || !walked.insert(node).second)
-            continue;
-        if (seen.insert(node).second)
-            objects.push_back(node);
-        for (int i = 0; i < node->GetChildCount(); ++i)
-            pending.push_back(node->GetChild(i));
-    }
+    // The renamer tells each object before it changes its name: the object
+    // is kept as it was before its first change. Objects whose names end as
+    // they began need no undoing.
     std::vector<SceneChanges::Renamed> before;
-    for (VQmtObject* object : objects)
-        before.push_back(SceneChanges::Renamed{object, VString(object->GetName()), VString(object->GetInitialName()),
-                                               object->GetNameSpaceOnly()});
-    VQmtSceneRenamer(&scene).RenameFor(static_cast<VQmtSceneRenamer::ERenamingMode>(renamingMode));
-    for (SceneChanges::Renamed& kept : before) {
-        if (!(kept.mName == kept.mObject->GetName()) || !(kept.mNameSpace == kept.mObject->GetNameSpaceOnly()))
-            mSceneChanges->mRenamed.push_back(kept);
+    std::unordered_set<VQmtObject*> kept;
+    VQmtSceneRenamer renamer(&scene);
+    renamer.SetRenameObserver([&before, &kept](VQmtObject& object) {
+        if (kept.insert(&object).second)
+            before.push_back(SceneChanges::Renamed{&object, VString(object.GetName()),
+                                                   VString(object.GetInitialName()), object.GetNameSpaceOnly()});
+    });
+    renamer.RenameFor(static_cast<VQmtSceneRenamer::ERenamingMode>(renamingMode));
+    for (SceneChanges::Renamed& changed : before) {
+        if (!(changed.mName == changed.mObject->GetName()) ||
+            !(changed.mNameSpace == changed.mObject->GetNameSpaceOnly()))
+            mSceneChanges->mRenamed.push_back(changed);
     }
 }
 

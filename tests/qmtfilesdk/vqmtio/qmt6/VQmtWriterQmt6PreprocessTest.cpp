@@ -51,10 +51,12 @@ protected:
         return node;
     }
 
-    // A triangle whose layer-0 normals are mapped by polygon vertex, all +x.
-    VQmtMesh* CornerNormalTriangle()
+    // A triangle whose layer-0 normals are mapped by polygon vertex, all +x;
+    // a member of the scene, or else of the manager only.
+    VQmtMesh* CornerNormalTriangle(bool sceneMember = true)
     {
-        VQmtMesh* mesh = VQmtMesh::Create(scene, "triangle");
+        VQmtMesh* mesh =
+            sceneMember ? VQmtMesh::Create(scene, "triangle") : VQmtMesh::Create(manager, "triangle");
         mesh->InitControlPoints(3);
         VQmtVector4 points[] = {VQmtVector4(0, 0, 0), VQmtVector4(1, 0, 0), VQmtVector4(0, 1, 0)};
         for (int i = 0; i < 3; ++i)
@@ -68,6 +70,28 @@ protected:
         for (int i = 0; i < 3; ++i)
             mesh->GetNormals()->SetAt(i, VQmtVector4(1, 0, 0));
         return mesh;
+    }
+
+    // One material for the whole mesh, through a layer-0 material element.
+    static VQmtLayerElementMaterial* AddMaterialElement(VQmtMesh* mesh)
+    {
+        VQmtLayerElementMaterial* materials = VQmtLayerElementMaterial::Create(mesh, "materials");
+        materials->SetMappingMode(VQmtLayerElement::eAllSame);
+        materials->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+        materials->GetIndexArray().Add(0);
+        mesh->GetLayer(0)->SetMaterials(materials);
+        return materials;
+    }
+
+    // A material of the node whose diffuse channel holds a texture.
+    VQmtSurfacePhong* AddTexturedMaterial(VQmtNode* node, VQmtTexture*& texture)
+    {
+        VQmtSurfacePhong* phong = VQmtSurfacePhong::Create(scene, "Paint");
+        node->AddMaterial(phong);
+        texture = VQmtTexture::Create(scene, "Grain");
+        texture->SetFileName("/maps/grain.png");
+        phong->DiffuseColor.ConnectSrcObject(texture);
+        return phong;
     }
 
     static VQmtLayerElementNormal* Normals(VQmtMesh* mesh)
@@ -297,20 +321,108 @@ TEST_F(WriterQmt6PreprocessTest, RenamingModeNamesObjectsApartForTheWriteOnly)
     target->Destroy();
 }
 
+TEST_F(WriterQmt6PreprocessTest, EveryRenamingModeNamesForTheWriteAndPutsEveryNameBack)
+{
+    // Exact, case-only and long case-only clashes, a name that looks
+    // suffixed, namespaces on unrelated branches, a namespace that the name
+    // does not carry, characters to replace, a leading digit, a renamed
+    // initial name, clashing materials and a nameless attribute.
+    VQmtNode* groupA = AddNode("grpA");
+    VQmtNode* groupB = AddNode("grpB");
+    std::vector<VQmtObject*> objects = {groupA, groupB, AddNode("box", groupA), AddNode("box", groupB)};
+    VQmtNode* lamp = AddNode("Lamp");
+    objects.push_back(lamp);
+    objects.push_back(AddNode("lamp"));
+    objects.push_back(AddNode("a_ncl1_1"));
+    objects.push_back(AddNode("a"));
+    VQmtNode* arm = AddNode("rig:arm");
+    VQmtNode* leg = AddNode("rig:leg", groupB);
+    VQmtNode* foot = AddNode("rig:foot", leg);
+    for (VQmtNode* node : {arm, leg, foot})
+        node->SetNameSpace("rig");
+    objects.insert(objects.end(), {arm, leg, foot});
+    VQmtNode* plain = AddNode("plain");
+    plain->SetNameSpace("old");
+    objects.push_back(plain);
+    objects.push_back(AddNode("we.ird name"));
+    objects.push_back(AddNode("1abc"));
+    objects.push_back(AddNode("ANodeNameLongerThanTheThirtyTwoCaseBits"));
+    objects.push_back(AddNode("anodenamelongerthanthethirtytwocasebits"));
+    VQmtNode* renamed = AddNode("first");
+    renamed->SetInitialName("initial");
+    renamed->SetName("current");
+    objects.push_back(renamed);
+    objects.push_back(VQmtSurfacePhong::Create(scene, "Paint"));
+    objects.push_back(VQmtSurfacePhong::Create(scene, "paint"));
+    VQmtNull* nameless = VQmtNull::Create(scene, "");
+    lamp->SetNodeAttribute(nameless);
+    objects.push_back(nameless);
+
+    // Name, initial name and namespace of every object.
+    auto state = [&objects]() {
+        std::vector<std::string> lines;
+        for (VQmtObject* object : objects)
+            lines.push_back(std::string(object->GetName()) + " | " + object->GetInitialName() + " | " +
+                            static_cast<const char*>(object->GetNameSpaceOnly()));
+        return lines;
+    };
+    const std::vector<std::string> before = state();
+    const std::vector<std::string> description = qmttest::DescribeScene(*scene);
+
+    // Name and namespace of every object while the file is written.
+    const char* const kToQmt =
+        "grpA [] grpB [] box [] box_ncl1_1 [] Lamp [] Lamp_ncl2_ul1 [] a_ncl1_1_ncl1_0 [] a [] rig:arm [rig] "
+        "rig:leg [rig] rig:foot [rig] plain [] we_ird_name [] 1abc [] ANodeNameLongerThanTheThirtyTwoCaseBits [] "
+        "anodenamelongerthanthethirtytwocasebits_ncl1_1 [] current [] Paint [] Paint_ncl2_ul1 [] Lamp [] ";
+    const char* const kOldFormats =
+        "grpA [] grpB [] box [] box_ncl1_1 [] Lamp [] Lamp_ncl2_ul1 [] a_ncl1_1_ncl1_0 [] a [] "
+        "rig_NSclash1:arm [rig_NSclash1] rig:leg [rig] rig:foot [rig] plain [] we_ird_name [] 1abc [] "
+        "ANodeNameLongerThanTheThirtyTwoCaseBits [] anodenamelongerthanthethirtytwocasebits_ncl1_1 [] current [] "
+        "Paint [] Paint_ncl2_ul1 [] Lamp [] ";
+    const char* const kKeepCharacters =
+        "grpA [] grpB [] box [] box_ncl1_1 [] Lamp [] lamp [] a_ncl1_1_ncl1_0 [] a [] "
+        "rig_NSclash1:arm [rig_NSclash1] rig:leg [rig] rig:foot [rig] plain [] we.ird name [] 1abc [] "
+        "ANodeNameLongerThanTheThirtyTwoCaseBits [] anodenamelongerthanthethirtytwocasebits [] current [] "
+        "Paint [] paint [] Lamp [] ";
+    // Only the nameless attribute is named.
+    const char* const kUnchanged =
+        "grpA [] grpB [] box [] box [] Lamp [] lamp [] a_ncl1_1 [] a [] rig:arm [rig] rig:leg [rig] "
+        "rig:foot [rig] plain [old] we.ird name [] 1abc [] ANodeNameLongerThanTheThirtyTwoCaseBits [] "
+        "anodenamelongerthanthethirtytwocasebits [] current [] Paint [] paint [] Lamp [] ";
+    const struct
+    {
+        const char* mVersion;
+        int mRenamingMode;
+        const char* mDuring;
+    } kCases[] = {
+        {"QMT200900", 6, kToQmt},         {"QMT200611", 6, kToQmt},         {"QMT200602_PL75", 6, kToQmt},
+        {"QMT60_PL60", 6, kOldFormats},   {"QMT200900v7", 6, kToQmt},       {"QMT200900", 4, kKeepCharacters},
+        {"", 4, kKeepCharacters},         {"QMT200900", 12, kUnchanged},    {"QMT200900", 0, kUnchanged},
+        {"", 6, kUnchanged},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(std::string(entry.mVersion) + " mode " + std::to_string(entry.mRenamingMode));
+        std::string during;
+        ObservedWriter writer(*manager, [&](VQmtScene&) {
+            for (VQmtObject* object : objects)
+                during += std::string(object->GetName()) + " [" +
+                          static_cast<const char*>(object->GetNameSpaceOnly()) + "] ";
+        });
+        const std::string path = Path("modes.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY, entry.mVersion, entry.mRenamingMode, &writer));
+        EXPECT_EQ(during, entry.mDuring);
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(qmttest::CompareDescriptions(description, qmttest::DescribeScene(*scene)), "");
+    }
+}
+
 TEST_F(WriterQmt6PreprocessTest, TexturesMoveIntoLayerElementsForTheWriteOnly)
 {
     VQmtMesh* mesh = CornerNormalTriangle();
-    VQmtLayerElementMaterial* materials = VQmtLayerElementMaterial::Create(mesh, "materials");
-    materials->SetMappingMode(VQmtLayerElement::eAllSame);
-    materials->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
-    materials->GetIndexArray().Add(0);
-    mesh->GetLayer(0)->SetMaterials(materials);
+    VQmtLayerElementMaterial* materials = AddMaterialElement(mesh);
     VQmtNode* node = AttributeNode("Body", mesh);
-    VQmtSurfacePhong* phong = VQmtSurfacePhong::Create(scene, "Paint");
-    node->AddMaterial(phong);
-    VQmtTexture* texture = VQmtTexture::Create(scene, "Grain");
-    texture->SetFileName("/maps/grain.png");
-    phong->DiffuseColor.ConnectSrcObject(texture);
+    VQmtTexture* texture = nullptr;
+    VQmtSurfacePhong* phong = AddTexturedMaterial(node, texture);
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
     const int layers = mesh->GetLayerCount();
 
@@ -360,6 +472,63 @@ TEST_F(WriterQmt6PreprocessTest, TexturesMoveIntoLayerElementsForTheWriteOnly)
         ASSERT_NE(readTexture, nullptr);
         EXPECT_STREQ(readTexture->GetName(), "Grain");
         target->Destroy();
+    }
+}
+
+TEST_F(WriterQmt6PreprocessTest, TexturesMoveOnlyWhereAGeometryCanTakeThem)
+{
+    // A textured material on a node without geometry, and on a node whose
+    // mesh belongs to the node but not to the scene's members.
+    const struct
+    {
+        const char* mName;
+        bool mHasMesh;
+        bool mSceneMember;
+        bool mMoves;
+    } kCases[] = {
+        {"no geometry", false, false, false},
+        {"mesh of the node only", true, false, true},
+        {"mesh of the scene", true, true, true},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.mName);
+        VQmtMesh* mesh = nullptr;
+        VQmtNode* node = nullptr;
+        if (entry.mHasMesh) {
+            mesh = CornerNormalTriangle(entry.mSceneMember);
+            AddMaterialElement(mesh);
+            node = AttributeNode("Body", mesh);
+        } else {
+            node = AttributeNode("Body", VQmtNull::Create(scene, "marker"));
+        }
+        VQmtTexture* texture = nullptr;
+        VQmtSurfacePhong* phong = AddTexturedMaterial(node, texture);
+        const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+        bool observed = false;
+        ObservedWriter writer(*manager, [&](VQmtScene&) {
+            observed = true;
+            EXPECT_EQ(phong->DiffuseColor.GetSrcObjectCount() == 0, entry.mMoves);
+            if (mesh != nullptr) {
+                EXPECT_EQ(mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures) != nullptr,
+                          entry.mMoves);
+            }
+        });
+        const std::string path = Path("only.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY, "QMT200900", 0, &writer));
+        EXPECT_TRUE(observed);
+        EXPECT_EQ(WritesTextureElement(path), entry.mMoves);
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+        ASSERT_EQ(phong->DiffuseColor.GetSrcObjectCount(), 1);
+        EXPECT_EQ(phong->DiffuseColor.GetSrcObject(0), texture);
+        if (mesh != nullptr) {
+            EXPECT_EQ(mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures), nullptr);
+        }
+
+        // The node takes its attribute with it.
+        node->Destroy();
+        phong->Destroy();
+        texture->Destroy();
     }
 }
 
