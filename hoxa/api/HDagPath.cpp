@@ -83,7 +83,7 @@ HStatus HDagPath::getAPathTo(const HObject& node, HDagPath& path)
     if (!n || !n->isDag() || (!n->alive && n != scene().world())) {
         return HStatus::kInvalidParameter;
     }
-    auto paths = scene().allPathsTo(n.get());
+    auto paths = scene().allPathsTo(n.get(), 1);
     if (paths.empty()) {
         return HStatus::kFailure;
     }
@@ -265,7 +265,7 @@ bool HDagPath::isInstanced(HStatus* status) const
         return false;
     }
     hSetStatus(status, HStatus::kSuccess);
-    return scene().allPathsTo(leaf().get()).size() > 1;
+    return scene().pathCount(leaf().get(), 2) > 1;
 }
 
 bool HDagPath::isValid(HStatus* status) const

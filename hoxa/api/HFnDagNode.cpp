@@ -248,7 +248,7 @@ bool HFnDagNode::isInstanced(bool indirect, HStatus* status) const
     if (!indirect) {
         return n->parents.size() > 1;
     }
-    return scene().allPathsTo(n.get()).size() > 1;
+    return scene().pathCount(n.get(), 2) > 1;
 }
 
 unsigned int HFnDagNode::instanceCount(bool total, HStatus* status) const
@@ -258,7 +258,7 @@ unsigned int HFnDagNode::instanceCount(bool total, HStatus* status) const
     if (!n) {
         return 0;
     }
-    return total ? static_cast<unsigned int>(scene().allPathsTo(n.get()).size())
+    return total ? static_cast<unsigned int>(scene().pathCount(n.get()))
                  : static_cast<unsigned int>(n->parents.size());
 }
 

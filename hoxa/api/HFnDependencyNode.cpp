@@ -100,11 +100,13 @@ HFn::Type HFnDependencyNode::type() const
 
 std::shared_ptr<hoxa::HostNode> HFnDependencyNode::hostNode() const
 {
-    auto n = std::dynamic_pointer_cast<hoxa::HostNode>(mObject.impl());
-    if (!n || !n->alive) {
+    const auto& object = mObject.impl();
+    const hoxa::HostNode* n = object ? object->asNode() : nullptr;
+    if (n == nullptr || !n->alive) {
         return nullptr;
     }
-    return n;
+    // Shares the handle's ownership of the object.
+    return std::shared_ptr<hoxa::HostNode>(object, const_cast<hoxa::HostNode*>(n));
 }
 
 HObject HFnDependencyNode::create(const HString& typeName, HStatus* status)
@@ -293,8 +295,8 @@ HFnDependencyNode::HAttrClass HFnDependencyNode::attributeClass(const HObject& a
     // Asked for every attribute of a node in turn: the node and the
     // attribute are looked at through plain pointers, without taking a
     // reference on either.
-    const auto* n = dynamic_cast<const hoxa::HostNode*>(mObject.impl().get());
-    const auto* a = dynamic_cast<const hoxa::HostAttribute*>(attribute.impl().get());
+    const hoxa::HostNode* n = mObject.impl() ? mObject.impl()->asNode() : nullptr;
+    const hoxa::HostAttribute* a = attribute.impl() ? attribute.impl()->asAttribute() : nullptr;
     if (n == nullptr || !n->alive || !belongsTo(*n, a)) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return kInvalidAttr;
@@ -379,12 +381,24 @@ HPlug HFnDependencyNode::findPlug(const HString& attributeName, HStatus* status)
 
 HPlug HFnDependencyNode::findPlug(const HString& attributeName, bool, HStatus* status) const
 {
+    return plugNamed(attributeName.str(), status);
+}
+
+HPlug HFnDependencyNode::plugNamed(const char* attributeName, HStatus* status) const
+{
+    static thread_local std::string name;
+    name.assign(attributeName);
+    return plugNamed(name, status);
+}
+
+HPlug HFnDependencyNode::plugNamed(const std::string& attributeName, HStatus* status) const
+{
     auto n = hostNode();
     if (!n) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HPlug();
     }
-    auto a = n->findAttribute(attributeName.str());
+    auto a = n->findAttribute(attributeName);
     if (!a) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HPlug();

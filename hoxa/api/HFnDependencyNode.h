@@ -71,4 +71,10 @@ public:
 
 protected:
     std::shared_ptr<hoxa::HostNode> hostNode() const;
+    // findPlug for a name held as plain text (the function sets' own
+    // attribute names): no string is made for the lookup.
+    HPlug plugNamed(const char* attributeName, HStatus* status) const;
+
+private:
+    HPlug plugNamed(const std::string& attributeName, HStatus* status) const;
 };

@@ -968,7 +968,7 @@ HStatus HFnMesh::getAssociatedUVSetTextures(const HString& uvSetName, HObjectArr
     }
     HObjectArray groups;
     HIntArray faces;
-    for (unsigned int instance = 0; instance < scene().allPathsTo(node.get()).size(); ++instance) {
+    for (unsigned int instance = 0; instance < scene().pathCount(node.get()); ++instance) {
         HObjectArray some;
         if (getConnectedShaders(instance, some, faces)) {
             for (unsigned int g = 0; g < some.length(); ++g) {

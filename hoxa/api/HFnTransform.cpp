@@ -58,7 +58,7 @@ template <class Visit>
 HStatus HFnTransform::forEachChild3(const char* name, Visit visit) const
 {
     HStatus s;
-    HPlug plug = findPlug(HString(name), &s);
+    HPlug plug = plugNamed(name, &s);
     if (!s) {
         return s;
     }
@@ -77,7 +77,9 @@ HStatus HFnTransform::forEachChild3(const char* name, Visit visit) const
 
 HStatus HFnTransform::read3(const char* name, double out[3]) const
 {
-    return forEachChild3(name, [out](HPlug& c, unsigned i) { return c.getValue(out[i]); });
+    HStatus s;
+    const HPlug plug = plugNamed(name, &s);
+    return s ? plug.getChildValues(out, 3) : s;
 }
 
 HStatus HFnTransform::write3(const char* name, const double value[3])
@@ -287,7 +289,7 @@ HStatus HFnTransform::setRotation(const double angles[3], HTransformationMatrix:
         return HStatus::kInvalidParameter;
     }
     HStatus s;
-    HPlug ro = findPlug(HString("rotateOrder"), &s);
+    HPlug ro = plugNamed("rotateOrder", &s);
     if (!s) {
         return s;
     }
@@ -338,7 +340,7 @@ HStatus HFnTransform::setRotationQuaternion(double x, double y, double z, double
 HTransformationMatrix::RotationOrder HFnTransform::rotationOrder(HStatus* status) const
 {
     HStatus s;
-    HPlug ro = findPlug(HString("rotateOrder"), &s);
+    HPlug ro = plugNamed("rotateOrder", &s);
     int value = 0;
     if (s) {
         s = ro.getValue(value);
@@ -357,7 +359,7 @@ HStatus HFnTransform::setRotationOrder(HTransformationMatrix::RotationOrder orde
     if (!s) {
         return s;
     }
-    HPlug ro = findPlug(HString("rotateOrder"), &s);
+    HPlug ro = plugNamed("rotateOrder", &s);
     if (s) {
         s = ro.setValue(static_cast<int>(order) - 1);
     }
@@ -473,7 +475,7 @@ bool HFnTransform::isLimited(LimitType kind, HStatus* status) const
         return false;
     }
     HStatus s;
-    HPlug p = findPlug(HString(enable), &s);
+    HPlug p = plugNamed(enable, &s);
     bool on = false;
     if (s) {
         s = p.getValue(on);
@@ -491,7 +493,7 @@ double HFnTransform::limitValue(LimitType kind, HStatus* status) const
         return 0.0;
     }
     HStatus s;
-    HPlug p = findPlug(HString(value), &s);
+    HPlug p = plugNamed(value, &s);
     double d = 0.0;
     if (s) {
         s = p.getValue(d);
@@ -508,7 +510,7 @@ HStatus HFnTransform::setLimit(LimitType kind, double limit)
         return HStatus::kInvalidParameter;
     }
     HStatus s;
-    HPlug p = findPlug(HString(value), &s);
+    HPlug p = plugNamed(value, &s);
     return s ? p.setValue(limit) : s;
 }
 
@@ -520,6 +522,6 @@ HStatus HFnTransform::enableLimit(LimitType kind, bool on)
         return HStatus::kInvalidParameter;
     }
     HStatus s;
-    HPlug p = findPlug(HString(enable), &s);
+    HPlug p = plugNamed(enable, &s);
     return s ? p.setValue(on) : s;
 }

@@ -529,6 +529,28 @@ HStatus HPlug::getValue(double& value, const HDGContext& context) const
     return readNumber(value, context);
 }
 
+HStatus HPlug::getChildValues(double* values, unsigned int count, const HDGContext& context) const
+{
+    // One child plug whose last level moves from child to child.
+    HPlug child;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (isNull() || mAddress.isArray() || i >= mAddress.attribute()->children().size()) {
+            return HStatus::kInvalidParameter;
+        }
+        const auto& attribute = mAddress.attribute()->children()[i];
+        if (i == 0) {
+            child = HPlug(mAddress.child(attribute));
+        } else {
+            child.mAddress.levels().back().attribute = attribute;
+        }
+        const HStatus s = child.readNumber(values[i], context);
+        if (!s) {
+            return s;
+        }
+    }
+    return HStatus::kSuccess;
+}
+
 HStatus HPlug::getValue(HString& value, const HDGContext& context) const
 {
     if (isNull()) {

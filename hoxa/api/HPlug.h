@@ -87,6 +87,10 @@ public:
     HStatus getValue(HDistance& value, const HDGContext& context = HDGContext::fsNormal) const;
     HStatus getValue(HAngle& value, const HDGContext& context = HDGContext::fsNormal) const;
     HStatus getValue(HTime& value, const HDGContext& context = HDGContext::fsNormal) const;
+    // getValue(double) of the first count children of a compound in turn,
+    // into values[0..count); stops at the first that fails and answers why.
+    HStatus getChildValues(double* values, unsigned int count,
+                           const HDGContext& context = HDGContext::fsNormal) const;
 
     HStatus setValue(bool value);
     HStatus setValue(char value);

@@ -32,6 +32,7 @@ public:
 
     int apiType() const override;
     std::string describe() const override;
+    const HostAttribute* asAttribute() const override { return this; }
 
     Kind kind;
     std::string name;

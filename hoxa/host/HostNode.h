@@ -36,6 +36,7 @@ public:
     int apiType() const override;
     bool isAlive() const override { return alive; }
     std::string describe() const override { return name; }
+    const HostNode* asNode() const override { return this; }
 
     const HostNodeType* type;
     std::string name;

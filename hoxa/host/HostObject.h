@@ -5,6 +5,9 @@
 
 namespace hoxa {
 
+class HostAttribute;
+class HostNode;
+
 // Base of everything an HObject handle can stand for: nodes, attributes,
 // data values, components and plug-in objects.
 class HostObject : public std::enable_shared_from_this<HostObject>
@@ -20,6 +23,11 @@ public:
     virtual bool isAlive() const { return true; }
     // Short text naming the kind, for dumps and messages.
     virtual std::string describe() const;
+    // The object as a node or as an attribute, null when it is another
+    // kind: function sets ask at every call, and this costs less than a
+    // cast.
+    virtual const HostNode* asNode() const { return nullptr; }
+    virtual const HostAttribute* asAttribute() const { return nullptr; }
 };
 
 } // namespace hoxa

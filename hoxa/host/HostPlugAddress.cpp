@@ -4,6 +4,7 @@
 #include "host/HostNode.h"
 #include "host/HostSession.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace hoxa {
@@ -41,17 +42,25 @@ bool HostPlugAddress::hasUnresolvedArray() const
 std::string HostPlugAddress::key(bool useShort) const
 {
     std::string result;
+    key(result, useShort);
+    return result;
+}
+
+void HostPlugAddress::key(std::string& out, bool useShort) const
+{
+    out.clear();
     for (size_t i = 0; i < mLevels.size(); ++i) {
         const auto& l = mLevels[i];
         if (i) {
-            result += '.';
+            out += '.';
         }
-        result += useShort && !l.attribute->shortName.empty() ? l.attribute->shortName : l.attribute->name;
+        out += useShort && !l.attribute->shortName.empty() ? l.attribute->shortName : l.attribute->name;
         if (l.attribute->array && l.index >= 0) {
-            result += "[" + std::to_string(l.index) + "]";
+            char digits[16];
+            const int length = std::snprintf(digits, sizeof digits, "[%d]", l.index);
+            out.append(digits, static_cast<size_t>(length));
         }
     }
-    return result;
 }
 
 std::string HostPlugAddress::arrayKey() const
@@ -74,9 +83,11 @@ HostPlugAddress HostPlugAddress::element(int logicalIndex) const
 
 HostPlugAddress HostPlugAddress::child(const std::shared_ptr<HostAttribute>& childAttribute) const
 {
-    HostPlugAddress copy(*this);
-    copy.mLevels.push_back(Level{childAttribute, -1});
-    return copy;
+    std::vector<Level> levels;
+    levels.reserve(mLevels.size() + 1);
+    levels = mLevels;
+    levels.push_back(Level{childAttribute, -1});
+    return HostPlugAddress(mNode, std::move(levels));
 }
 
 HostPlugAddress HostPlugAddress::parent() const

@@ -538,50 +538,47 @@ bool HostScene::addInstance(HostNode& child, HostNode& parent)
     return true;
 }
 
-std::vector<HostScene::DagPath> HostScene::allPathsTo(HostNode* node) const
+void HostScene::walkPathsTo(HostNode* node, const std::function<bool(const DagPath&)>& onPath) const
 {
-    std::vector<DagPath> result;
     if (!node || node == mWorld.get()) {
-        result.push_back(DagPath());
-        return result;
+        onPath(DagPath());
+        return;
     }
     if (!node->alive || !node->isDag()) {
-        return result;
+        return;
     }
     // Depth first over the parents, taking at each node the paths that
     // reach the world there before those that go on up; the stack holds
-    // the nodes from `node` up to the one being looked at. Bounded depth
-    // and a bounded count of nodes looked at guard the walk.
+    // the nodes from `node` up to the one being looked at (chain the same
+    // nodes, leaf first). Bounded depth and a bounded count of nodes
+    // looked at guard the walk.
     struct Level
     {
         HostNode* node;
         size_t nextParent;
     };
     std::vector<Level> stack;
+    DagPath chain;
     size_t guard = 0;
     auto enter = [&](HostNode* n) {
         if (guard++ >= 100000) {
             return false;
         }
         stack.push_back(Level{n, 0});
+        chain.push_back(n);
         if (stack.size() > static_cast<size_t>(kMaxDagDepth)) {
             stack.back().nextParent = n->parents.size();
             return true;
         }
         for (HostNode* p : n->parents) {
-            if (p == mWorld.get()) {
-                DagPath path;
-                path.reserve(stack.size());
-                for (auto level = stack.rbegin(); level != stack.rend(); ++level) {
-                    path.push_back(level->node);
-                }
-                result.push_back(std::move(path));
+            if (p == mWorld.get() && !onPath(chain)) {
+                return false;
             }
         }
         return true;
     };
     if (!enter(node)) {
-        return result;
+        return;
     }
     while (!stack.empty()) {
         Level& level = stack.back();
@@ -591,6 +588,7 @@ std::vector<HostScene::DagPath> HostScene::allPathsTo(HostNode* node) const
         }
         if (level.nextParent >= parents.size()) {
             stack.pop_back();
+            chain.pop_back();
             continue;
         }
         HostNode* parent = parents[level.nextParent++];
@@ -598,7 +596,29 @@ std::vector<HostScene::DagPath> HostScene::allPathsTo(HostNode* node) const
             break;
         }
     }
+}
+
+std::vector<HostScene::DagPath> HostScene::allPathsTo(HostNode* node, size_t most) const
+{
+    std::vector<DagPath> result;
+    if (most == 0) {
+        return result;
+    }
+    walkPathsTo(node, [&](const DagPath& chain) {
+        result.emplace_back(chain.rbegin(), chain.rend());
+        return result.size() < most;
+    });
     return result;
+}
+
+size_t HostScene::pathCount(HostNode* node, size_t most) const
+{
+    size_t count = 0;
+    if (most == 0) {
+        return count;
+    }
+    walkPathsTo(node, [&](const DagPath&) { return ++count < most; });
+    return count;
 }
 
 std::vector<std::shared_ptr<HostNode>> HostScene::firstPath(const std::shared_ptr<HostNode>& node) const
@@ -607,7 +627,7 @@ std::vector<std::shared_ptr<HostNode>> HostScene::firstPath(const std::shared_pt
         return {node};
     }
     std::vector<std::shared_ptr<HostNode>> out;
-    auto paths = allPathsTo(node.get());
+    auto paths = allPathsTo(node.get(), 1);
     if (!paths.empty()) {
         out.reserve(paths.front().size());
         for (HostNode* n : paths.front()) {
@@ -832,14 +852,20 @@ HostPlugAddress HostScene::plug(const std::shared_ptr<HostNode>& node,
     if (!node || !attribute) {
         return HostPlugAddress();
     }
-    std::vector<HostPlugAddress::Level> levels;
-    for (auto a = attribute; a; a = a->parent()) {
-        levels.insert(levels.begin(), HostPlugAddress::Level{a, -1});
-        if (levels.size() > 64) {
+    // Most attributes are at the top or one level down: count the levels
+    // first so that the address is built in place, top first.
+    size_t depth = 0;
+    for (const HostAttribute* a = attribute.get(); a; a = a->parent().get()) {
+        if (++depth > 64) {
             return HostPlugAddress();
         }
     }
-    return HostPlugAddress(node, levels);
+    std::vector<HostPlugAddress::Level> levels(depth);
+    std::shared_ptr<HostAttribute> a = attribute;
+    for (size_t i = depth; i-- > 0; a = a->parent()) {
+        levels[i].attribute = a;
+    }
+    return HostPlugAddress(node, std::move(levels));
 }
 
 bool HostScene::getValue(const HostPlugAddress& plug, HostValue& out) const
@@ -935,7 +961,11 @@ bool HostScene::getValueDepth(const HostPlugAddress& plug, HostValue& out, int d
     if (plug.node()->liveCurveAhead && HostAnimCurve::isCurvePlug(plug)) {
         HostAnimCurve::settle(*plug.node());
     }
-    auto it = plug.node()->values.find(plug.key());
+    // Stored values are found by the plug's key, built into one reused
+    // buffer: a key of two levels is longer than a short string holds.
+    static thread_local std::string key;
+    plug.key(key);
+    auto it = plug.node()->values.find(key);
     if (it != plug.node()->values.end()) {
         out = it->second;
         return true;

@@ -72,7 +72,12 @@ public:
     // their exact name, made with the scene, never listed with its nodes,
     // written or deleted. Null for any other name.
     std::shared_ptr<HostNode> defaultNode(const std::string& name) const;
-    std::vector<DagPath> allPathsTo(HostNode* node) const;
+    // The node's paths from the top down, in the walk's order; at most
+    // `most` of them (the first ones).
+    std::vector<DagPath> allPathsTo(HostNode* node, size_t most = SIZE_MAX) const;
+    // How many paths allPathsTo gives, counted up to `most` without
+    // building them (2 answers whether a node is instanced).
+    size_t pathCount(HostNode* node, size_t most = SIZE_MAX) const;
     // The node's first DAG path as shared nodes, top to leaf; the node
     // alone for a DG node or one whose paths are too deep to follow.
     std::vector<std::shared_ptr<HostNode>> firstPath(const std::shared_ptr<HostNode>& node) const;
@@ -155,6 +160,9 @@ public:
     void watchMembers(HostNode& node);
 
 private:
+    // Calls onPath with each path to the node (leaf first, top last) in
+    // allPathsTo's order until it answers false.
+    void walkPathsTo(HostNode* node, const std::function<bool(const DagPath&)>& onPath) const;
     bool getValueDepth(const HostPlugAddress& plug, HostValue& out, int depth) const;
     // What a plug of the attribute reads as when its node stores nothing
     // for it; false when it reads as nothing.

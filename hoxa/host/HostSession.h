@@ -129,6 +129,9 @@ public:
     void clearFailures() { mFailures.clear(); }
     // Consumes one planned failure of that name; true when it must fail.
     bool shouldFail(const std::string& name);
+    // The same for a name given as text: nothing is made from the name
+    // while no failure is planned (every call of the interface asks).
+    bool shouldFail(const char* name) { return !mFailures.empty() && shouldFail(std::string(name)); }
 
     // Modal dialogs: answers queued by a test, questions recorded.
     void queueDialogAnswer(const std::string& answer) { mDialogAnswers.push_back(answer); }

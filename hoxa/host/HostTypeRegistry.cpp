@@ -10,8 +10,10 @@
 #include "host/HostRigTypes.h"
 #include "host/HostTransformTypes.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace hoxa {
 
@@ -33,6 +35,7 @@ void HostTypeRegistry::declareCode(int code, const std::string& name, const std:
     for (int b : bases) {
         list.push_back(b);
     }
+    basesChanged();
 }
 
 bool HostTypeRegistry::derivesFrom(int code, int target) const
@@ -43,10 +46,39 @@ bool HostTypeRegistry::derivesFrom(int code, int target) const
     if (target == HFn::kBase && code != HFn::kInvalid) {
         return true;
     }
+    struct Memo
+    {
+        const HostTypeRegistry* registry = nullptr;
+        unsigned generation = 0;
+        std::unordered_map<uint64_t, bool> answers;
+    };
+    thread_local Memo memo;
+    const unsigned generation = mBasesGeneration.load(std::memory_order_acquire);
+    if (memo.registry != this || memo.generation != generation) {
+        memo.answers.clear();
+        memo.registry = this;
+        memo.generation = generation;
+    }
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(code)) << 32) | static_cast<uint32_t>(target);
+    auto known = memo.answers.find(key);
+    if (known != memo.answers.end()) {
+        return known->second;
+    }
+    const bool answer = walkBases(code, target);
+    memo.answers.emplace(key, answer);
+    return answer;
+}
+
+void HostTypeRegistry::basesChanged()
+{
+    mBasesGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool HostTypeRegistry::walkBases(int code, int target) const
+{
     // The hierarchy is shallow and acyclic; the depth bound guards against a
-    // cycle declared by mistake. Every type test of a function set asks this,
-    // so the list of codes to visit keeps its storage from one call to the
-    // next (one list a thread).
+    // cycle declared by mistake. The list of codes to visit keeps its
+    // storage from one call to the next (one list a thread).
     thread_local std::vector<int> pending;
     pending.assign(1, code);
     int steps = 0;
@@ -114,6 +146,7 @@ HostNodeType* HostTypeRegistry::registerNodeType(const std::string& name, int co
     }
     if (base && base->code() != code && !derivesFrom(code, base->code())) {
         mBases[code].push_back(base->code());
+        basesChanged();
     }
     return type;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,7 +40,13 @@ private:
     HostTypeRegistry();
     void registerBuiltins();
 
+    // Every derivesFrom answer is kept (one memo a thread) until the bases
+    // change: function sets ask the same few questions for every node.
+    bool walkBases(int code, int target) const;
+    void basesChanged();
+
     std::map<int, std::vector<int>> mBases;
+    std::atomic<unsigned> mBasesGeneration{0};
     std::map<int, std::string> mCodeNames;
     std::vector<std::unique_ptr<HostNodeType>> mTypes;
     unsigned mNextTypeId = 0x48000;

@@ -41,6 +41,8 @@ public:
 
     // "name[3].child" with long names (short with useShort).
     std::string key(bool useShort = false) const;
+    // The same key written over out (whose storage is kept for reuse).
+    void key(std::string& out, bool useShort = false) const;
     // The key with every index of an array level removed at the last level
     // (the array plug an element belongs to).
     std::string arrayKey() const;

@@ -18,6 +18,7 @@
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "export/QmtHoxaExportCameraInfo.h"
+#include "export/QmtHoxaExportOptions.h"
 #include "object/VQmtPeripheral.h"
 #include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
@@ -280,6 +281,9 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
             AddRequiredNodesToSelection(path.node(), *mExportList, *mParentList);
         }
     }
+
+    // The options asked for at every node and curve, read once.
+    const QmtHoxaExportOptions::Scope options;
 
     MakeCurrentTake(mScene);
     QMTCharacterPreSave(mScene);

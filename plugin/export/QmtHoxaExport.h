@@ -121,10 +121,10 @@ public:
     // rotation: the transform's rotation, read once for this and the limits.
     void ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node, const HEulerRotation& rotation);
     int ConvertHoxaTransformAnimation(const HFnTransform& transform, QmtHoxaNode& node);
-    void ExportRotationOrder(QmtHoxaNode& node);
+    void ExportRotationOrder(QmtHoxaNode& node, HTransformationMatrix::RotationOrder hostOrder);
     void ExportIKSettings(QmtHoxaNode& node);
-    void ExportPivots(QmtHoxaNode& node, VQmtNode::EPivotSet set);
-    void ExportLimits(QmtHoxaNode& node, const HEulerRotation& rotation);
+    void ExportPivots(QmtHoxaNode& node, const HFnTransform& transform, VQmtNode::EPivotSet set);
+    void ExportLimits(QmtHoxaNode& node, const HFnTransform& transform, const HEulerRotation& rotation);
     void AdjustTransform(QmtHoxaNode& node, HFnTransform& transform);
 
     // ---------------------------------------------------------------------

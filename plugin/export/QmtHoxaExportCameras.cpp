@@ -12,6 +12,7 @@
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "export/QmtHoxaExportCameraInfo.h"
+#include "export/QmtHoxaExportOptions.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/graph/VQmtScene.h"
 
@@ -202,7 +203,7 @@ void QmtHoxaExport::ExportCameraCurvesDefaults(QmtHoxaNode& node, QmtHoxaExportC
 bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInfo& info)
 {
     VQmtCamera* attribute = node.GetCamera();
-    if (attribute == nullptr || !OptionBool("Export|IncludeGrp|Animation", true))
+    if (attribute == nullptr || !QmtHoxaExportOptions::Animation())
         return false;
     HFnDependencyNode camera(info.mCamera);
 
@@ -215,7 +216,7 @@ bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInf
     for (int i = 0; i < 3; ++i)
         colors[i]->SetValue(static_cast<float>(background[i]));
 
-    const bool reduce = OptionBool("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed", false);
+    const bool reduce = QmtHoxaExportOptions::ReduceKeys();
     bool keepNotPureAutoKeys = true;
     bool animated = false;
     HStatus status;
@@ -223,7 +224,7 @@ bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInf
     if (status && FillInFCurve(focalPlug, *focal) != 0) {
         if (reduce) {
             keepNotPureAutoKeys =
-                OptionBool("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|AutoTangentsOnly", true);
+                QmtHoxaExportOptions::ReduceKeepsNonAutoKeys();
             ReduceKeys(*focal, true, keepNotPureAutoKeys);
         }
         animated = focal->KeyGetCount() > 0;

@@ -12,6 +12,7 @@
 #include "api/HVector.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "export/QmtHoxaExportOptions.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -219,7 +220,7 @@ void QmtHoxaExport::ExportIKMarkerAttributesDefaults(HDagPath& path, QmtHoxaNode
 bool QmtHoxaExport::ExportIKMarkerAttributesCurves(QmtHoxaNode& node)
 {
     VQmtMarker* marker = node.GetMarker();
-    if (marker == nullptr || !OptionBool("Export|IncludeGrp|Animation", true))
+    if (marker == nullptr || !QmtHoxaExportOptions::Animation())
         return false;
     VFCurve* translation = VFCurveCreate();
     VFCurve* rotation = VFCurveCreate();

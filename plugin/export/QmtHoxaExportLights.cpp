@@ -8,6 +8,7 @@
 #include "api/HFnLight.h"
 #include "api/HFnSpotLight.h"
 #include "core/QmtHoxaNode.h"
+#include "export/QmtHoxaExportOptions.h"
 #include "scene/attributes/VQmtLight.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool QmtHoxaExport::ExportLightAttributesCurves(QmtHoxaNode& node)
 {
     VQmtLight* light = node.GetLight();
     const HDagPath* path = node.GetDagPath();
-    if (light == nullptr || path == nullptr || !OptionBool("Export|IncludeGrp|Animation", true))
+    if (light == nullptr || path == nullptr || !QmtHoxaExportOptions::Animation())
         return false;
 
     VFCurve* intensity = VFCurveCreate();

@@ -15,6 +15,7 @@
 #include "api/HVector.h"
 #include "base/math/VQmtXMatrix.h"
 #include "core/QmtHoxaNode.h"
+#include "export/QmtHoxaExportOptions.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/attributes/VQmtLimits.h"
 #include "scene/attributes/VQmtNodeLimits.h"
@@ -141,7 +142,7 @@ void ExportChannelLimits(const HFnTransform& transform, const LimitAxes& axes, V
 
 HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
 {
-    const bool animation = OptionBool("Export|IncludeGrp|Animation", true);
+    const bool animation = QmtHoxaExportOptions::Animation();
     if (const HDagPath* stored = node.GetDagPath()) {
         HDagPath path(*stored);
         bool lightAnimated = false;
@@ -160,13 +161,18 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
             ExportIKMarkerAttributesCurves(node);
         }
 
+        // The transform's rotation and its order are read once for the
+        // pivots, limits, rotation order and default transform.
         HFnTransform transform(path.transform());
+        double angles[3] = {0.0, 0.0, 0.0};
+        HTransformationMatrix::RotationOrder order = HTransformationMatrix::kXYZ;
         HEulerRotation rotation;
-        transform.getRotation(rotation);
+        if (transform.getRotation(angles, order))
+            rotation = HEulerRotation(angles[0], angles[1], angles[2], HTransformationMatrix::toEulerOrder(order));
 
-        ExportPivots(node, VQmtNode::eSourcePivotSet);
-        ExportLimits(node, rotation);
-        ExportRotationOrder(node);
+        ExportPivots(node, transform, VQmtNode::eSourcePivotSet);
+        ExportLimits(node, transform, rotation);
+        ExportRotationOrder(node, order);
         ExportIKSettings(node);
 
         node.SetDagPath(&path);
@@ -279,14 +285,10 @@ int QmtHoxaExport::ConvertHoxaTransformAnimation(const HFnTransform& transform, 
     return result;
 }
 
-void QmtHoxaExport::ExportRotationOrder(QmtHoxaNode& node)
+void QmtHoxaExport::ExportRotationOrder(QmtHoxaNode& node, HTransformationMatrix::RotationOrder hostOrder)
 {
-    const HDagPath* path = node.GetDagPath();
-    if (path == nullptr)
-        return;
-    HFnTransform transform(path->transform());
     ERotationOrder order = eEULER_XYZ;
-    if (RotationOrderOf(transform.rotationOrder(), order))
+    if (RotationOrderOf(hostOrder, order))
         node.SetRotationOrder(VQmtNode::eSourcePivotSet, order);
 }
 
@@ -318,17 +320,23 @@ void QmtHoxaExport::ExportIKSettings(QmtHoxaNode& node)
         {"preferredAngleY", "PreferedAngleY", kRadiansToDegrees},
         {"preferredAngleZ", "PreferedAngleZ", kRadiansToDegrees},
     };
-    for (const Setting& setting : kSettings)
-        QmtHoxaUtility::ExportAttribute(node, setting.mAttribute, setting.mProperty, DTDouble, setting.mFactor);
-}
-
-void QmtHoxaExport::ExportPivots(QmtHoxaNode& node, VQmtNode::EPivotSet set)
-{
+    // Plain transforms have none of these (joints have them all): one
+    // function set answers which exist before each is exported.
     const HDagPath* path = node.GetDagPath();
     if (path == nullptr)
         return;
-    HFnTransform transform(path->transform());
+    HStatus status;
+    const HFnDependencyNode hostNode(path->node(), &status);
+    if (!status)
+        return;
+    for (const Setting& setting : kSettings) {
+        if (hostNode.hasAttribute(HString(setting.mAttribute)))
+            QmtHoxaUtility::ExportAttribute(node, setting.mAttribute, setting.mProperty, DTDouble, setting.mFactor);
+    }
+}
 
+void QmtHoxaExport::ExportPivots(QmtHoxaNode& node, const HFnTransform& transform, VQmtNode::EPivotSet set)
+{
     HPoint orient;
     QmtHoxaUtility::GetJointOrient(transform, orient);
     node.SetPreRotation(set, VQmtVector4(orient.x, orient.y, orient.z, 1.0));
@@ -367,17 +375,15 @@ void QmtHoxaExport::ExportPivots(QmtHoxaNode& node, VQmtNode::EPivotSet set)
         limits->SetRotationLimitActive(true);
 }
 
-void QmtHoxaExport::ExportLimits(QmtHoxaNode& node, const HEulerRotation& rotation)
+void QmtHoxaExport::ExportLimits(QmtHoxaNode& node, const HFnTransform& transform, const HEulerRotation& rotation)
 {
-    const HDagPath* path = node.GetDagPath();
     VQmtNodeLimits* limits = node.GetLimits();
-    if (path == nullptr || limits == nullptr)
+    if (limits == nullptr)
         return;
-    HFnTransform transform(path->transform());
 
     bool free[3] = {true, true, true};
     HStatus status;
-    HFnIkJoint joint(path->transform(), &status);
+    HFnIkJoint joint(transform.object(), &status);
     if (status)
         joint.getDegreesOfFreedom(free[0], free[1], free[2]);
     const bool locked[3] = {!free[0], !free[1], !free[2]};

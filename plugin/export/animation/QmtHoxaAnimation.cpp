@@ -7,6 +7,7 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "convert/QmtHoxaUtility.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "export/QmtHoxaExportOptions.h"
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cmath>
@@ -14,9 +15,6 @@
 
 namespace {
 
-const char kReduceOption[] = "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed";
-const char kAutoTangentsOnlyOption[] =
-    "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|AutoTangentsOnly";
 const char kSamplingRateOption[] =
     "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate";
 
@@ -28,12 +26,6 @@ const int kCategoryAnimationConversion = 53;
 const int kCategoryTangentsToUser = 58;
 const int kCategoryTangentsToAuto = 59;
 const int kCategoryCurveDropped = 60;
-
-bool BoolOption(const char* path, bool fallback)
-{
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    return settings != nullptr ? settings->GetBoolProp(path, fallback) : fallback;
-}
 
 VTime SecondsToTime(double seconds)
 {
@@ -347,11 +339,11 @@ void QmtHoxaAnimation::SetExtrapolations()
 
 void QmtHoxaAnimation::ReduceIfAsked()
 {
-    if (!BoolOption(kReduceOption, false))
+    if (!QmtHoxaExportOptions::ReduceKeys())
         return;
     VFCurveFilterConstantKeyReducer reducer;
     reducer.SetKeepFirstAndLastKeys(true);
-    reducer.SetKeepNotPureAutoKeys(BoolOption(kAutoTangentsOnlyOption, true));
+    reducer.SetKeepNotPureAutoKeys(QmtHoxaExportOptions::ReduceKeepsNonAutoKeys());
     reducer.Apply(mCurve);
 }
 

@@ -17,6 +17,7 @@
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "export/QmtHoxaExportCameraInfo.h"
+#include "export/QmtHoxaExportOptions.h"
 #include "export/animation/QmtHoxaAnimation.h"
 #include "export/animation/QmtHoxaSample.h"
 #include "export/animation/QmtHoxaTimeConverter.h"
@@ -28,13 +29,6 @@ namespace {
 
 const int kCategoryComplexAnimationBaked = 63;
 const int kCategoryDrivenKeyLeftOut = 73;
-
-bool ReduceOption()
-{
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    const char path[] = "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed";
-    return settings != nullptr ? settings->GetBoolProp(path, false) : false;
-}
 
 // 0 keep quaternion interpolation, 1 euler, 2 resample.
 int QuaternionOption()
@@ -251,7 +245,7 @@ bool QmtHoxaExportBake::Queue(const HPlug& plug, bool reduce)
 
 bool QmtHoxaExportBake::QueuePlugIfBaked(const HPlug& plug)
 {
-    return Queue(plug, ReduceOption());
+    return Queue(plug, QmtHoxaExportOptions::ReduceKeys());
 }
 
 bool QmtHoxaExportBake::QueuePlugIfBakedWithoutReduction(const HPlug& plug)

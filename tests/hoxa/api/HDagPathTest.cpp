@@ -39,6 +39,34 @@ TEST_F(HDagPathTest, ShapeUnderTwoTransformsHasTwoInstancePaths)
     EXPECT_EQ(2u, fn.instanceCount(true));
 }
 
+TEST_F(HDagPathTest, NodesBelowAnInstanceAreInstancedIndirectly)
+{
+    // top is instanced under a and b; leaf below it has one parent and two
+    // paths.
+    HoxaTestHost::createNode("transform", "a");
+    HoxaTestHost::createNode("transform", "b");
+    HoxaTestHost::createNode("transform", "top", "a");
+    HoxaTestHost::createNode("transform", "leaf", "top");
+    HoxaTestHost::createNode("transform", "alone");
+    HoxaTestHost::addInstance("top", "b");
+
+    HFnDagNode leaf(HoxaTestHost::node("leaf"));
+    EXPECT_FALSE(leaf.isInstanced(false));
+    EXPECT_TRUE(leaf.isInstanced(true));
+    EXPECT_EQ(1u, leaf.instanceCount(false));
+    EXPECT_EQ(2u, leaf.instanceCount(true));
+    HDagPath path;
+    ASSERT_TRUE(HDagPath::getAPathTo(HoxaTestHost::node("leaf"), path));
+    EXPECT_STREQ("|a|top|leaf", path.fullPathName().asChar());
+    EXPECT_TRUE(path.isInstanced());
+
+    HFnDagNode alone(HoxaTestHost::node("alone"));
+    EXPECT_FALSE(alone.isInstanced(true));
+    EXPECT_EQ(1u, alone.instanceCount(true));
+    ASSERT_TRUE(HDagPath::getAPathTo(HoxaTestHost::node("alone"), path));
+    EXPECT_FALSE(path.isInstanced());
+}
+
 TEST_F(HDagPathTest, PartialNamesAreShortestUnique)
 {
     HoxaTestHost::createNode("transform", "root1");

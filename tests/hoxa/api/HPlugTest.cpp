@@ -6,6 +6,7 @@
 #include "api/HIntArray.h"
 #include "api/HPlug.h"
 #include "api/HPlugArray.h"
+#include "host/HostSession.h"
 
 using hoxa::HoxaTestHost;
 
@@ -170,4 +171,53 @@ TEST_F(HPlugTest, NullPlugsAnswerFailure)
     HPlugArray plugs;
     EXPECT_FALSE(none.connectedTo(plugs, true, true, &s));
     EXPECT_TRUE(s.error());
+}
+
+TEST_F(HPlugTest, ChildValuesReadAsEachChildDoes)
+{
+    // b's translate: X stored, Y driven by a's translateX, Z from its
+    // default; b's scale driven as a whole by a's translate.
+    HoxaTestHost::createNode("transform", "a");
+    HoxaTestHost::createNode("transform", "b");
+    HoxaTestHost::setValue("a.translateX", 4.0);
+    HoxaTestHost::setValue("a.translateZ", -1.5);
+    HoxaTestHost::setValue("b.translateX", 2.0);
+    HoxaTestHost::connect("a.translateX", "b.translateY");
+    HoxaTestHost::connect("a.translate", "b.scale");
+
+    for (const char* compound : {"b.translate", "b.scale", "a.rotate"}) {
+        const HPlug plug = HoxaTestHost::plug(compound);
+        double values[3] = {-9.0, -9.0, -9.0};
+        ASSERT_EQ(HStatus::kSuccess, plug.getChildValues(values, 3).statusCode()) << compound;
+        for (unsigned int i = 0; i < 3; ++i) {
+            double one = -7.0;
+            ASSERT_TRUE(plug.child(i).getValue(one)) << compound << " " << i;
+            EXPECT_EQ(values[i], one) << compound << " " << i;
+        }
+    }
+    double values[3] = {-9.0, -9.0, -9.0};
+    HoxaTestHost::plug("b.translate").getChildValues(values, 3);
+    EXPECT_EQ(2.0, values[0]);
+    EXPECT_EQ(4.0, values[1]);
+    EXPECT_EQ(0.0, values[2]);
+
+    // More children than the compound has, or a plug with none: the ones
+    // there are read, then the call fails.
+    values[0] = values[1] = values[2] = -9.0;
+    double four[4] = {-9.0, -9.0, -9.0, -9.0};
+    EXPECT_EQ(HStatus::kInvalidParameter, HoxaTestHost::plug("a.translate").getChildValues(four, 4).statusCode());
+    EXPECT_EQ(4.0, four[0]);
+    EXPECT_EQ(-1.5, four[2]);
+    EXPECT_EQ(-9.0, four[3]);
+    EXPECT_EQ(HStatus::kInvalidParameter, HoxaTestHost::plug("a.translateX").getChildValues(values, 1).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, HPlug().getChildValues(values, 1).statusCode());
+
+    // A read made to fail stops the others, as it stops a read of each.
+    hoxa::HostSession::instance().failCall("HPlug::getValue", 1);
+    values[0] = values[1] = values[2] = -9.0;
+    EXPECT_EQ(HStatus::kFailure, HoxaTestHost::plug("b.translate").getChildValues(values, 3).statusCode());
+    EXPECT_EQ(-9.0, values[0]);
+    EXPECT_EQ(-9.0, values[1]);
+    EXPECT_EQ(HStatus::kSuccess, HoxaTestHost::plug("b.translate").getChildValues(values, 3).statusCode());
+    hoxa::HostSession::instance().clearFailures();
 }

@@ -37,6 +37,27 @@ TEST(HostSceneTest, TypeCodesDeriveThroughTheirBases)
     EXPECT_EQ(670, registry.findType("skinCluster")->code());
 }
 
+TEST(HostSceneTest, TypeAnswersFollowBasesDeclaredAfterTheyWereAsked)
+{
+    // Codes of no built-in type, asked before and after each declaration:
+    // an answer kept from before must not outlive a change of the bases.
+    auto& registry = hoxa::HostTypeRegistry::instance();
+    EXPECT_FALSE(registry.derivesFrom(9101, 9100));
+    EXPECT_FALSE(registry.derivesFrom(9102, 9100));
+    registry.declareCode(9101, "probeMiddle", {9100});
+    EXPECT_TRUE(registry.derivesFrom(9101, 9100));
+    EXPECT_FALSE(registry.derivesFrom(9102, 9100));
+    registry.declareCode(9102, "probeLeaf", {9101});
+    EXPECT_TRUE(registry.derivesFrom(9102, 9100));
+    EXPECT_TRUE(registry.derivesFrom(9102, 9101));
+    EXPECT_FALSE(registry.derivesFrom(9100, 9102));
+    // A node type registered later with a base gives its code that base.
+    std::string error;
+    ASSERT_NE(registry.registerNodeType("probeTransform", 9103, "transform", true, false, "", &error), nullptr)
+        << error;
+    EXPECT_TRUE(registry.derivesFrom(9103, registry.findType("transform")->code()));
+}
+
 TEST(HostSceneTest, NamespacesNestAndRefuseRemovalWhileUsed)
 {
     HostScene scene;
@@ -147,6 +168,42 @@ TEST(HostSceneTest, DeepChainsHaveOnePathEach)
     EXPECT_EQ(3000u, paths[0].size());
     EXPECT_EQ(2999u, paths[1].size());
     EXPECT_EQ("top", paths[1].front()->name);
+}
+
+TEST(HostSceneTest, PathsCountedOrCutShortAgreeWithTheWholeList)
+{
+    // a and b at the top; c under both; d under c and under b: d has
+    // three paths, c two, a one; the world one (the empty path).
+    HostScene scene;
+    int code = 0;
+    auto a = scene.createNode("transform", nullptr, "a", code);
+    auto b = scene.createNode("transform", nullptr, "b", code);
+    auto c = scene.createNode("transform", a.get(), "c", code);
+    auto d = scene.createNode("transform", c.get(), "d", code);
+    ASSERT_TRUE(a && b && c && d);
+    ASSERT_TRUE(scene.addInstance(*c, *b));
+    ASSERT_TRUE(scene.addInstance(*d, *b));
+    auto dead = scene.createNode("transform", nullptr, "dead", code);
+    ASSERT_TRUE(scene.deleteNode(dead));
+
+    struct Case
+    {
+        hoxa::HostNode* node;
+        size_t paths;
+    };
+    for (const Case& e : {Case{d.get(), 3}, Case{c.get(), 2}, Case{a.get(), 1}, Case{scene.world().get(), 1},
+                          Case{nullptr, 1}, Case{dead.get(), 0}}) {
+        const auto all = scene.allPathsTo(e.node);
+        ASSERT_EQ(all.size(), e.paths);
+        EXPECT_EQ(scene.pathCount(e.node), e.paths);
+        for (size_t most = 0; most <= e.paths + 1; ++most) {
+            const size_t expected = std::min(most, e.paths);
+            EXPECT_EQ(scene.pathCount(e.node, most), expected) << most;
+            const auto first = scene.allPathsTo(e.node, most);
+            ASSERT_EQ(first.size(), expected) << most;
+            EXPECT_TRUE(std::equal(first.begin(), first.end(), all.begin())) << most;
+        }
+    }
 }
 
 // A selection takes a node's path without walking it; whatever the DAG

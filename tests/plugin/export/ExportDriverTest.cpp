@@ -1,6 +1,10 @@
 #include "ExportTestHost.h"
 
+#include "api/HFnAnimCurve.h"
 #include "api/HGlobal.h"
+#include "api/HTime.h"
+#include "animation/fcurve/VFCurve.h"
+#include "export/QmtHoxaExportOptions.h"
 #include "api/HStatus.h"
 #include "object/VQmtDocumentInfo.h"
 #include "scene/attributes/VQmtNull.h"
@@ -333,6 +337,50 @@ TEST_F(ExportTest, DriverResetsTheOneShotOptions)
                              "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset",
                              "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStepNoReset"})
         EXPECT_FALSE(mSettings->GetBoolProp(path, true)) << path;
+}
+
+TEST_F(ExportTest, CurveOptionsChangedBetweenTwoExportsCountInTheSecond)
+{
+    // Three keys of one value: the reducer leaves the first and the last.
+    HoxaTestHost::createNode("transform", "slider");
+    HFnAnimCurve curve;
+    HStatus status;
+    curve.create(HoxaTestHost::plug("slider.translateX"), nullptr, &status);
+    ASSERT_TRUE(status);
+    for (double seconds : {0.0, 1.0, 2.0})
+        curve.addKey(HTime(seconds, HTime::kSeconds), 1.5);
+
+    const char* const reduce = "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed";
+    const char* const autoOnly = "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|AutoTangentsOnly";
+    const char* const animation = "Export|IncludeGrp|Animation";
+    struct Case
+    {
+        bool reduce;
+        bool animation;
+        int keys;
+    };
+    // Each export in turn, with the options changed since the last one.
+    for (const Case& c : {Case{false, true, 3}, Case{true, true, 2}, Case{true, false, 0}, Case{false, true, 3}}) {
+        mSettings->SetBoolProp(reduce, c.reduce);
+        mSettings->SetBoolProp(autoOnly, false);
+        mSettings->SetBoolProp(animation, c.animation);
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(Path("slider.qmt").c_str(), WriterId("QMT binary (*.qmt)")));
+        QmtHoxaNode* slider = Exported(exporter.mScene, "slider");
+        ASSERT_NE(slider, nullptr);
+        VFCurve* keys = slider->LclTranslation.GetVFCurve("X");
+        EXPECT_EQ(keys != nullptr ? keys->KeyGetCount() : 0, c.keys)
+            << "reduce " << c.reduce << ", animation " << c.animation;
+    }
+    // Outside an export the options are read as they are now.
+    mSettings->SetBoolProp(reduce, true);
+    EXPECT_TRUE(QmtHoxaExportOptions::ReduceKeys());
+    mSettings->SetBoolProp(reduce, false);
+    EXPECT_FALSE(QmtHoxaExportOptions::ReduceKeys());
+    mSettings->SetBoolProp(autoOnly, true);
+    EXPECT_TRUE(QmtHoxaExportOptions::ReduceKeepsNonAutoKeys());
+    mSettings->SetBoolProp(animation, true);
+    EXPECT_TRUE(QmtHoxaExportOptions::Animation());
 }
 
 } // namespace

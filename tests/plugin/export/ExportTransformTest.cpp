@@ -117,6 +117,39 @@ TEST_F(ExportTest, LimitsFromTheHostAndLockedJointAxes)
     EXPECT_NEAR(hinge->mRotationLimits.GetLimitMax()[1], degrees, 1e-9);
 }
 
+TEST_F(ExportTest, IKSettingsOfJointsAndOfTransformsThatHaveThem)
+{
+    // A joint has every setting; a plain transform none, unless it was
+    // given one of their names as its own attribute.
+    HoxaTestHost::createNode("joint", "elbow");
+    HoxaTestHost::setValue("elbow.stiffnessY", 0.25);
+    HoxaTestHost::setValue("elbow.preferredAngleZ", kPi / 2);
+    HoxaTestHost::createNode("transform", "plain");
+    HoxaTestHost::createNode("transform", "stiff");
+    HoxaTestHost::addAttributes("stiff", "stiffnessX/stx:double");
+    HoxaTestHost::setValue("stiff.stiffnessX", 0.75);
+
+    QmtHoxaExport exporter(mManager);
+    WalkAndTransform(exporter);
+    struct Expected
+    {
+        const char* node;
+        const char* property;
+        double value;
+    };
+    for (const Expected& e : {Expected{"elbow", "RotationStiffnessY", 0.25}, Expected{"elbow", "PreferedAngleZ", 90.0},
+                              Expected{"elbow", "RotationStiffnessZ", 0.0}, Expected{"plain", "RotationStiffnessX", 0.0},
+                              Expected{"stiff", "RotationStiffnessX", 0.75}, Expected{"stiff", "PreferedAngleZ", 0.0}}) {
+        QmtHoxaNode* node = Exported(exporter.mScene, e.node);
+        ASSERT_NE(node, nullptr) << e.node;
+        VQmtProperty property = node->FindProperty(e.property);
+        ASSERT_TRUE(property.IsValid()) << e.node << "." << e.property;
+        double value = -1.0;
+        property.Get(&value, eQmtDouble);
+        EXPECT_NEAR(value, e.value, 1e-9) << e.node << "." << e.property;
+    }
+}
+
 TEST_F(ExportTest, CameraValuesFromTheHostCamera)
 {
     struct Case
