@@ -586,9 +586,10 @@ bool VQmtObject::ConnecNotify(const VQmtConnectEvent& event)
     if (event.GetDirection() == VQmtConnectEvent::eOnDestination && source != nullptr && destination != nullptr &&
         *source == mRootProperty && destination->IsRoot()) {
         VQmtObject* target = destination->GetQmtObject();
-        VQmtDocument* document = dynamic_cast<VQmtDocument*>(target);
+        // Only a connection made needs the document: disconnections (every
+        // object of a scene being destroyed sends them) spare the cast.
         if (type == VQmtConnectEvent::eConnected && target != nullptr) {
-            if (document != nullptr) {
+            if (VQmtDocument* document = dynamic_cast<VQmtDocument*>(target)) {
                 SetDocument(document);
             } else if (VQmtDocument* targetDocument = target->GetDocument()) {
                 SetDocument(targetDocument);

@@ -9,15 +9,18 @@
 // with a key and removes a value at any position in logarithmic time.
 //
 // A removed value leaves a hole: positions skip the holes through a tree of
-// live counts (read directly while there is none), and the holes go once
-// they outnumber the values. A map from key to the slots holding it finds
-// values; the last slot of a key is kept in the map's entry itself, so that
-// a key held once (the usual case) costs no allocation of its own. The map
-// keeps its entries in one open-addressed table (linear probing), so that
-// adding a key allocates nothing and finding one reads one place of the
-// table, mostly. Appending is amortised constant; inserting
-// before the end rebuilds the list (linear), which the lists using this
-// class seldom do.
+// live counts (read directly while there is none), and the holes go once they
+// outnumber the values: the live values move down in place, so that a list
+// emptied one value at a time (the objects of a scene being destroyed)
+// allocates nothing on the way, until its storage is eight times what it holds:
+// from there on its key index is made again at the list's size. A map from key
+// to the slots holding it finds values; the last slot of a key is kept in the
+// map's entry itself, so that a key held once (the usual case) costs no
+// allocation of its own. The map keeps its entries in one open-addressed table
+// (linear probing), so that adding a key allocates nothing and finding one
+// reads one place of the table, mostly. Appending is amortised constant;
+// inserting before the end rebuilds the list (linear), which the lists using
+// this class seldom do.
 //
 // KeyOf is a functor giving the key of a value (a pointer or an integer).
 template <class T, class Key, class KeyOf>
@@ -85,7 +88,7 @@ public:
         --mLive;
         const int holes = static_cast<int>(mSlots.size()) - mLive;
         if (holes > 16 && holes > mLive)
-            Rebuild(LiveValues());
+            Compact();
     }
 
     // Position of the last value with the key, -1 when there is none.
@@ -166,6 +169,42 @@ private:
             if (mIsLive[slot] != 0)
                 values.push_back(mSlots[slot]);
         return values;
+    }
+
+    // Drops the holes: the live values move down to the first slots, in
+    // order, and the key index follows them. Once the storage is eight times
+    // what the list holds, the key index is made again at the list's size,
+    // so that a list that has shrunk costs what it holds now.
+    void Compact()
+    {
+        const size_t live = static_cast<size_t>(mLive);
+        const bool oversized = mSlots.capacity() > 8 * std::max<size_t>(16, live);
+        const bool indexOversized = mSlotsOf.GetCellCount() > 8 * std::max<size_t>(16, 2 * live);
+        if (oversized || indexOversized) {
+            Rebuild(LiveValues());
+            return;
+        }
+        // A live slot's new place is the count of live slots before it,
+        // read from the tree before the tree is remade.
+        mSlotsOf.ForEachSlots([this](Slots& slots) {
+            slots.mLast = Prefix(slots.mLast);
+            for (int& slot : slots.mEarlier)
+                slot = Prefix(slot);
+        });
+        size_t kept = 0;
+        for (size_t slot = 0; slot < mSlots.size(); ++slot) {
+            if (mIsLive[slot] != 0) {
+                if (kept != slot)
+                    mSlots[kept] = std::move(mSlots[slot]);
+                ++kept;
+            }
+        }
+        mSlots.erase(mSlots.begin() + static_cast<long>(kept), mSlots.end());
+        mIsLive.assign(kept, 1);
+        // Without holes, Fenwick node n counts its lowbit(n) slots.
+        mTree.resize(kept);
+        for (size_t node = 1; node <= kept; ++node)
+            mTree[node - 1] = static_cast<int>(node & (~node + 1));
     }
 
     void Rebuild(const std::vector<T>& values)
@@ -269,6 +308,15 @@ private:
         }
 
         size_t GetCellCount() const { return mCells.size(); }
+
+        // Calls f on the slots of every key in the map.
+        template <class F>
+        void ForEachSlots(F f)
+        {
+            for (Cell& cell : mCells)
+                if (cell.mSlots.mLast >= 0)
+                    f(cell.mSlots);
+        }
 
     private:
         struct Cell

@@ -437,8 +437,12 @@ void VQmtProperty::DetachForRemoval()
     if (!IsValid()) {
         return;
     }
-    DisconnectAllSrc();
-    DisconnectAllDst();
+    // Most properties of an object being destroyed were never connected and
+    // have no connection point: one look-up answers for both sides.
+    if (mPropertyHandle.GetConnectionPoint() != nullptr) {
+        DisconnectAllSrc();
+        DisconnectAllDst();
+    }
     if (VQmtObject* owner = GetQmtObject()) {
         owner->PropertyRemoved(this);
     }

@@ -33,7 +33,11 @@ bool VQmtNodeAttribute::ConnecNotify(const VQmtConnectEvent& event)
 {
     const VQmtProperty* source = event.GetSrc();
     const VQmtProperty* destination = event.GetDst();
-    if (source != nullptr && destination != nullptr && *source == mRootProperty && destination->IsRoot()) {
+    // Only a connection made or undone moves the attribute to a node: the
+    // requests and the notices before them need no look-up of the other end.
+    const bool done =
+        event.GetType() == VQmtConnectEvent::eConnected || event.GetType() == VQmtConnectEvent::eDisconnected;
+    if (done && source != nullptr && destination != nullptr && *source == mRootProperty && destination->IsRoot()) {
         VQmtObject* other = destination->GetQmtObject();
         VQmtNode* node = other != nullptr && other->Is(VQmtNode::ClassId) ? dynamic_cast<VQmtNode*>(other) : nullptr;
         if (node != nullptr) {

@@ -946,9 +946,11 @@ void VQmtTakeNodeContainer::PropertyAdded(VQmtProperty* property)
 void VQmtTakeNodeContainer::PropertyRemoved(VQmtProperty* property)
 {
     VQmtNode_internal::TransformChanged();
-    if (property != nullptr && property->IsValid()) {
+    // A container being destroyed has let its takes go before its
+    // properties: there is no channel to look for and no name to copy.
+    const int count = mTakes.GetCount();
+    if (count > 0 && property != nullptr && property->IsValid()) {
         const VString name = property->GetName();
-        const int count = mTakes.GetCount();
         for (int i = 0; i < count; ++i) {
             VFCurveNode* root = mTakes[i]->GetVFCurveNode();
             VFCurveNode* node = root != nullptr ? root->FindRecursive(name) : nullptr;

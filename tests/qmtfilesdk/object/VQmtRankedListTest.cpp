@@ -203,4 +203,59 @@ TEST(VQmtRankedList, FindsEveryKeyWhileKeysComeAndGoAnywhere)
     expectAll(6000);
 }
 
+// A list emptied one value at a time, as the objects of a scene being
+// destroyed leave the manager's lists: the holes go without the key index
+// being made again at every halving, while every value stays at its place
+// and every key, held once or more, is found at its last one. Only once the
+// index is many times what the list holds is it made smaller.
+TEST(VQmtRankedList, AListBeingEmptiedKeepsItsIndexUntilItIsFarTooLarge)
+{
+    // Keys of multiples of ten are shared with other values' keys.
+    struct Halved
+    {
+        int operator()(int value) const { return value % 10 == 0 ? value / 2 : value * 2 + 1; }
+    };
+    using Keyed = VQmtRankedList<int, int, Halved>;
+    std::vector<int> model;
+    Keyed list;
+    const auto expectSame = [&]() {
+        ASSERT_EQ(static_cast<int>(model.size()), list.GetCount());
+        std::map<int, int> last;
+        for (size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(model[i], list.GetAt(static_cast<int>(i))) << "position " << i;
+            last[Halved()(model[i])] = static_cast<int>(i);
+        }
+        for (const auto& entry : last)
+            ASSERT_EQ(entry.second, list.FindLast(entry.first)) << "key " << entry.first;
+    };
+    for (int value = 0; value < 1000; ++value) {
+        model.push_back(value);
+        list.Add(value);
+    }
+    const size_t largest = list.GetIndexBucketCount();
+    // Down to a fifth, from the front and the back in turn: the holes were
+    // dropped twice on the way.
+    for (int i = 0; model.size() > 220; ++i) {
+        const int at = i % 3 != 0 ? 0 : static_cast<int>(model.size()) - 1;
+        model.erase(model.begin() + at);
+        list.RemoveAt(at);
+        if (model.size() % 61 == 0)
+            expectSame();
+    }
+    expectSame();
+    EXPECT_EQ(largest, list.GetIndexBucketCount());
+    // Values still come after the holes went, and are found.
+    for (int i = 1000; i < 1010; ++i) {
+        model.push_back(i);
+        list.Add(i);
+    }
+    expectSame();
+    while (model.size() > 8) {
+        model.erase(model.begin());
+        list.RemoveAt(0);
+    }
+    expectSame();
+    EXPECT_LT(list.GetIndexBucketCount(), largest / 4);
+}
+
 } // namespace
