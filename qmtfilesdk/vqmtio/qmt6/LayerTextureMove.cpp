@@ -4,18 +4,22 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
-#include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <set>
+#include <vector>
 
 void LayerTextureMove::Move(VQmtSdkManager& manager, VQmtScene& scene)
 {
     Restore();
+    // The scene's members are walked once for its nodes and its materials.
+    const std::vector<VQmtObject*> members = scene.GetRootProperty().GetSrcObjects();
     std::set<VQmtLayerContainer*> geometries;
     for (int g = 0; g < scene.GetGeometryCount(); ++g)
         geometries.insert(scene.GetGeometry(g));
-    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
-        geometries.insert(node->GetGeometry());
+    for (VQmtObject* member : members) {
+        if (member != nullptr && member->Is(VQmtNode::ClassId))
+            geometries.insert(static_cast<VQmtNode*>(member)->GetGeometry());
+    }
     geometries.erase(nullptr);
     // Without a geometry no texture can move, and the converter changes
     // nothing: no geometry's layers to fill, no material whose textures
@@ -24,8 +28,10 @@ void LayerTextureMove::Move(VQmtSdkManager& manager, VQmtScene& scene)
         return;
     for (VQmtLayerContainer* geometry : geometries)
         mLayers.emplace_back(*geometry);
-    for (VQmtSurfaceMaterial* material : qmt6::SourceObjectsOf<VQmtSurfaceMaterial>(scene)) {
-        MaterialChannelSnapshot channels(*material);
+    for (VQmtObject* member : members) {
+        if (member == nullptr || !member->Is(VQmtSurfaceMaterial::ClassId))
+            continue;
+        MaterialChannelSnapshot channels(*static_cast<VQmtSurfaceMaterial*>(member));
         if (!channels.IsEmpty())
             mChannels.push_back(channels);
     }
