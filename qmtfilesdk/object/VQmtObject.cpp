@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -636,8 +637,24 @@ void VQmtObject::SetDocument(VQmtDocument* document)
         }
     }
 
+    // Only a property holding a connection item on the object's own page
+    // has sources: the others are passed over without a look. The ids are
+    // noted first, as passing the document on may change the page.
     const VQmtPropertyHandle& root = mRootProperty.GetPropertyHandle();
-    for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+    VQmtPropertyPage* page = root.GetPage();
+    std::vector<int> connected;
+    if (page != nullptr) {
+        page->VisitOwnEntries([&](int id, const VQmtPropertyEntry& entry) {
+            if (entry.mConnect != nullptr && id != root.GetId()) {
+                connected.push_back(id);
+            }
+        });
+    }
+    for (const int id : connected) {
+        const VQmtPropertyHandle h(page, id);
+        if (!h.IsDescendentOf(root)) {
+            continue;
+        }
         const VQmtProperty property(h);
         const int sources = property.GetSrcObjectCount();
         for (int i = 0; i < sources; ++i) {

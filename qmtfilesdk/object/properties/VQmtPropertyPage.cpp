@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "object/properties/VQmtPropertyConnect.h"
@@ -45,7 +46,7 @@ int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const 
 }
 
 VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
-    : mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr),
+    : mEntryPool(sizeof(VQmtPropertyEntry)), mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr),
       mStamp(NextStamp()), mNameCacheShared(false)
 {
     if (shareCounterWith) {
@@ -191,12 +192,19 @@ void VQmtPropertyPage::ReleaseItems(VQmtPropertyEntry* entry)
     entry->mConnect = nullptr;
 }
 
+VQmtPropertyEntry* VQmtPropertyPage::NewEntry(const VQmtPropertyEntry& value)
+{
+    void* memory = mEntryPool.AllocateRecords();
+    return memory ? new (memory) VQmtPropertyEntry(value) : nullptr;
+}
+
 void VQmtPropertyPage::FreeEntry(VQmtPropertyEntry* entry)
 {
     if (!entry)
         return;
     ReleaseItems(entry);
-    delete entry;
+    entry->~VQmtPropertyEntry();
+    mEntryPool.FreeMemory(entry);
 }
 
 bool VQmtPropertyPage::InsertOwn(int id, VQmtPropertyEntry* entry)
@@ -216,13 +224,16 @@ bool VQmtPropertyPage::InsertOwn(int id, VQmtPropertyEntry* entry)
     }
     // The table grows to cover the id while it stays within a few pointers
     // per entry held (an instance holds its overrides among the ids of its
-    // source); growing refills it from the map.
+    // source); growing refills it from the map. It covers every id handed
+    // out so far at once, so that an object overriding the properties of
+    // its class one by one sizes it once.
     const size_t limit = 8 * static_cast<size_t>(mEntries.GetSize()) + 256;
     if (index >= limit) {
         ++mOutside;
         return true;
     }
-    mDirect.assign(std::min(limit, std::max(index + 1, 2 * mDirect.size())), nullptr);
+    const size_t issued = mCounter->mNextId > 0 ? static_cast<size_t>(mCounter->mNextId) : 0;
+    mDirect.assign(std::min(limit, std::max({index + 1, 2 * mDirect.size(), issued})), nullptr);
     mOutside = 0;
     for (auto it = mEntries.Begin(); it != mEntries.End(); ++it) {
         const int key = it->GetKey();
@@ -401,13 +412,18 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
     // A current name cache takes a new id that nothing of the chain held
     // yet as it is; anything else is looked up afresh.
     const bool keepCache = NameCacheCurrent() && !mNameCacheShared && GetPropertyEntry(id) == nullptr;
-    VQmtPropertyEntry* entry = new VQmtPropertyEntry{info, value, connect, parentId, {kAllOverrides}};
+    VQmtPropertyEntry held{info, value, connect, parentId, {kAllOverrides}};
     if (info)
         info->Ref();
     if (value)
         value->Ref();
     if (connect)
         connect->Ref();
+    VQmtPropertyEntry* entry = NewEntry(held);
+    if (!entry) {
+        ReleaseItems(&held);
+        return -1;
+    }
     if (!InsertOwn(id, entry)) {
         FreeEntry(entry);
         return -1;
@@ -450,9 +466,11 @@ VQmtPropertyEntry* VQmtPropertyPage::InsertEntry(int id, int parentId)
     // An empty entry under the parent the chain already gives the id
     // changes no name seen from here.
     const VQmtPropertyEntry* nearest = GetPropertyEntry(id);
-    VQmtPropertyEntry* entry = new VQmtPropertyEntry{nullptr, nullptr, nullptr, parentId, {0}};
+    VQmtPropertyEntry* entry = NewEntry(VQmtPropertyEntry{nullptr, nullptr, nullptr, parentId, {0}});
+    if (!entry)
+        return nullptr;
     if (!InsertOwn(id, entry)) {
-        delete entry;
+        FreeEntry(entry);
         return nullptr;
     }
     if (!nearest || nearest->mParentId != parentId)
@@ -610,8 +628,14 @@ bool VQmtPropertyPage::SeesNamesOfInstanceOf() const
 int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo,
                                       bool caseSensitive) const
 {
+    // A page holding nothing of its own (an object just made, finding the
+    // properties of its class) sees every name as its instance-of page: that
+    // page answers, and this one keeps no cache state.
+    if (mInstanceOf && mEntries.GetSize() == 0)
+        return mInstanceOf->FindInNameCache(parentId, name, typeInfo, caseSensitive);
     if (!NameCacheCurrent()) {
         mNameCache.Clear();
+        mFoundNames.clear();
         mNameCacheChain.clear();
         for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
             mNameCacheChain.emplace_back(p, p->mStamp);
@@ -627,7 +651,7 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         FillNameCache(fold);
     // Children come after their parent; the first one by id that matches.
     const int after = parentId < 0 ? 0 : parentId;
-    return mNameCache.Visit(fold, parentId, name, [&](int child) {
+    const auto matches = [&](int child) {
         if (child <= after)
             return false;
         const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), child);
@@ -636,7 +660,29 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         if (typeInfo && typeInfo != info->GetTypeInfo())
             return false;
         return SameName(info->GetName(), name, caseSensitive);
-    });
+    };
+    if (mInstances.GetCount() == 0 || !name)
+        return mNameCache.Visit(fold, parentId, name, matches);
+    // A remembered answer to the same question, whose name still matches
+    // the text asked for, is the first match: names and ids have not
+    // changed since the cache was filled, and a property added since has
+    // a larger id.
+    const int kFoundNameBits = 8;
+    if (mFoundNames.empty())
+        mFoundNames.assign(size_t(1) << kFoundNameBits, FoundName{nullptr, nullptr, -1, -1, false});
+    // Fibonacci hashing of the address and the parent: the names of one
+    // class lie next to each other in memory.
+    const std::uint64_t key = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) ^
+                               static_cast<std::uint64_t>(static_cast<unsigned int>(parentId)) << 48) *
+                              0x9E3779B97F4A7C15ull;
+    FoundName& slot = mFoundNames[static_cast<size_t>(key >> (64 - kFoundNameBits))];
+    if (slot.mName == name && slot.mParentId == parentId && slot.mTypeInfo == typeInfo &&
+        slot.mCaseSensitive == caseSensitive && matches(slot.mId))
+        return slot.mId;
+    const int found = mNameCache.Visit(fold, parentId, name, matches);
+    if (found >= 0)
+        slot = FoundName{name, typeInfo, parentId, found, caseSensitive};
+    return found;
 }
 
 void VQmtPropertyPage::NoteNamesChanged()

@@ -4,10 +4,10 @@
 #include "base/containers/VMap.h"
 #include "base/containers/VPair.h"
 #include "base/containers/VQmtLessCompare.h"
-#include "base/core/VHungryAllocator.h"
 #include "object/VQmtRankedList.h"
 #include "object/properties/VQmtPropertyEntry.h"
 #include "object/properties/VQmtPropertyNameCache.h"
+#include "object/properties/VQmtPropertyRecordPool.h"
 
 #include <cstdint>
 #include <utility>
@@ -38,7 +38,7 @@ struct VNameMapCompare
 class VQmtPropertyPage
 {
 public:
-    typedef VMap<int, VQmtPropertyEntry*, VQmtLessCompare<int>, VHungryAllocator> EntryMap;
+    typedef VMap<int, VQmtPropertyEntry*, VQmtLessCompare<int>, VQmtPropertyRecordPool> EntryMap;
     typedef VPair<int, const char*> NameKey;
     typedef VMap<NameKey, int, VNameMapCompare> NameIndex;
 
@@ -225,7 +225,9 @@ private:
     void RemoveOwn(int id);
     void ClearOwn();
     VQmtPropertyEntry* FindOutside(int id) const;
-    static void FreeEntry(VQmtPropertyEntry* entry);
+    // Entries come from the page's own pool.
+    VQmtPropertyEntry* NewEntry(const VQmtPropertyEntry& value);
+    void FreeEntry(VQmtPropertyEntry* entry);
     void RemoveEntryIfEmpty(int id, VQmtPropertyEntry* entry);
     // Override or inherit for the reference-counted items (description, value).
     template <class Item>
@@ -247,6 +249,7 @@ private:
     // parent.
     bool SeesNamesOfInstanceOf() const;
 
+    VQmtPropertyRecordPool mEntryPool;
     EntryMap mEntries;
     // The own entries by id for ids below its size (null where the page
     // holds none), as long as a few pointers per entry allow. Ids past it (a
@@ -273,4 +276,17 @@ private:
     // Set when the cache was found current: the instance-of page's cache
     // answers for this page, whose own stays empty.
     mutable bool mNameCacheShared;
+    // What the name cache answered lately, by the address of the name asked
+    // for: each object of a class asks its class's page for the same
+    // constant names. Kept by pages that have instances, emptied with the
+    // cache; an answer is taken again only after its name is checked.
+    struct FoundName
+    {
+        const char* mName;
+        const VQmtPropertyPage* mTypeInfo;
+        int mParentId;
+        int mId;
+        bool mCaseSensitive;
+    };
+    mutable std::vector<FoundName> mFoundNames;
 };

@@ -2,22 +2,67 @@
 
 #include "object/datatypes/QmtValueServices.h"
 
-VQmtPropertyValue::VQmtPropertyValue(EQmtType type) : mRefCount(0), mType(type), mValue(nullptr)
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The item's own part of its block; a value held in place follows it.
+const size_t kItemSize =
+    (sizeof(VQmtPropertyValue) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+
+// The numeric values (zero when new, nothing to destroy) live in the item's
+// own block: one allocation a value instead of two. The others come from
+// qmtCreate.
+size_t InPlaceSize(EQmtType type)
 {
-    if (QmtGetTypeSize(type) != 0)
+    switch (type) {
+    case eQmtBool:
+    case eQmtInteger:
+    case eQmtEnum:
+    case eQmtFloat:
+    case eQmtDouble:
+    case eQmtDouble2:
+    case eQmtDouble3:
+    case eQmtDouble4:
+        return QmtGetTypeSize(type);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+VQmtPropertyValue::VQmtPropertyValue(EQmtType type, void* inPlace) : mRefCount(0), mType(type), mValue(inPlace)
+{
+    if (inPlace)
+        std::memset(inPlace, 0, InPlaceSize(type));
+    else if (QmtGetTypeSize(type) != 0)
         mValue = qmtCreate(type);
 }
 
 VQmtPropertyValue::~VQmtPropertyValue()
 {
-    qmtDestroy(mType, mValue);
+    if (!HeldInPlace())
+        qmtDestroy(mType, mValue);
+}
+
+bool VQmtPropertyValue::HeldInPlace() const
+{
+    return mValue && mValue == reinterpret_cast<const char*>(this) + kItemSize;
 }
 
 VQmtPropertyValue* VQmtPropertyValue::Create(EQmtType type)
 {
-    VQmtPropertyValue* item = new VQmtPropertyValue(type);
+    const size_t inPlace = InPlaceSize(type);
+    void* memory = ::operator new(kItemSize + inPlace, std::nothrow);
+    if (!memory)
+        return nullptr;
+    VQmtPropertyValue* item =
+        new (memory) VQmtPropertyValue(type, inPlace != 0 ? static_cast<char*>(memory) + kItemSize : nullptr);
     if (QmtGetTypeSize(type) != 0 && !item->mValue) {
-        delete item;
+        item->Free();
         return nullptr;
     }
     return item;
@@ -34,5 +79,11 @@ VQmtPropertyValue* VQmtPropertyValue::Copy() const
 void VQmtPropertyValue::Unref()
 {
     if (--mRefCount <= 0)
-        delete this;
+        Free();
+}
+
+void VQmtPropertyValue::Free()
+{
+    this->~VQmtPropertyValue();
+    ::operator delete(static_cast<void*>(this));
 }

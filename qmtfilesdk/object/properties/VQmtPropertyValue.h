@@ -22,8 +22,12 @@ public:
     int GetRefCount() const { return mRefCount; }
 
 private:
-    explicit VQmtPropertyValue(EQmtType type);
+    // inPlace: room in the item's own block for a numeric value, else null.
+    VQmtPropertyValue(EQmtType type, void* inPlace);
     ~VQmtPropertyValue();
+    bool HeldInPlace() const;
+    // Destroys the item and gives its block back.
+    void Free();
     VQmtPropertyValue(const VQmtPropertyValue&) = delete;
     VQmtPropertyValue& operator=(const VQmtPropertyValue&) = delete;
 

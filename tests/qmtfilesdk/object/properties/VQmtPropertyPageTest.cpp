@@ -441,3 +441,41 @@ TEST_F(VQmtPropertyPageTest, OwnEntriesAreFoundWhateverTheirIds)
 }
 
 } // namespace
+
+// A page with instances remembers its answers by the address of the name
+// asked for; the same address holding another text, or the page changing
+// in between, must give the answer a full lookup gives.
+TEST_F(VQmtPropertyPageTest, RememberedAnswersFollowTheTextAtTheNameAddressAndThePageChanges)
+{
+    ASSERT_EQ(1, Source()->GetInstanceCount());
+    char name[16];
+    const auto find = [&](const char* text, bool caseSensitive = true, VQmtPropertyPage* type = nullptr) {
+        std::strcpy(name, text);
+        const int found = Source()->FastFind(0, name, type, caseSensitive);
+        // The same question asked again answers the same.
+        EXPECT_EQ(found, Source()->FastFind(0, name, type, caseSensitive)) << text;
+        return found;
+    };
+    EXPECT_EQ(mA.GetId(), find("A"));
+    EXPECT_EQ(mB.GetId(), find("B"));
+    EXPECT_EQ(-1, find("b"));
+    EXPECT_EQ(mB.GetId(), find("b", false));
+    EXPECT_EQ(mA.GetId(), find("A", true, mTypes.mDouble.GetPage()));
+    EXPECT_EQ(-1, find("A", true, mTypes.mEnum.GetPage()));
+    EXPECT_EQ(-1, find("Zed"));
+    // A second "A" comes after the first; once the first goes, it answers.
+    const int second = mSource.Add("A", mTypes.mInt).GetId();
+    EXPECT_EQ(mA.GetId(), find("A"));
+    ASSERT_TRUE(Source()->RemoveProperty(mA.GetId()));
+    EXPECT_EQ(second, find("A"));
+    EXPECT_EQ(second, find("a", false));
+    // The instance kept the removed property as its own and finds it first.
+    std::strcpy(name, "A");
+    EXPECT_EQ(mA.GetId(), Instance()->FastFind(0, name, nullptr, true));
+    // A new instance, holding nothing of its own, sees what the source sees.
+    VQmtPropertyHandle fresh = VQmtPropertyHandle::Create(mSource);
+    EXPECT_EQ(second, fresh.GetPage()->FastFind(0, name, nullptr, true));
+    std::strcpy(name, "b");
+    EXPECT_EQ(mB.GetId(), fresh.GetPage()->FastFind(0, name, nullptr, false));
+    fresh.Destroy();
+}

@@ -1,6 +1,7 @@
 #include "../../object/ObjectFixture.h"
 
 #include "object/VQmtDocument.h"
+#include "object/datatypes/QmtDataTypes.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
@@ -96,6 +97,32 @@ TEST_F(ObjectTest, NotificationsPassToTheAnimatingContainer)
     container->refuse = false;
     EXPECT_TRUE(thing->Visibility.Set(0.5));
     EXPECT_DOUBLE_EQ(thing->Visibility.Get(), 0.5);
+}
+
+// An object joining a document passes it on to the sources of its root and
+// of every property it connected, a user property added later included;
+// properties without connections of their own are passed over.
+TEST_F(ObjectTest, SourcesOnAnyPropertyOfAnObjectFollowItIntoItsDocument)
+{
+    VQmtScene* scene = VQmtScene::Create(mManager.get(), "scene");
+    VQmtNode* loose = VQmtNode::Create(mManager.get(), "loose");
+    VQmtNode* onRoot = VQmtNode::Create(loose, "onRoot");
+    VQmtObject* onLookAt = VQmtObject::Create(mManager.get(), "onLookAt");
+    ASSERT_TRUE(loose->LookAtProperty.ConnectSrcObject(onLookAt));
+    VQmtProperty user = VQmtProperty::Create(loose, "User", DTDouble, "");
+    VQmtProperty inner = VQmtProperty::Create(user, "Inner", DTDouble, "");
+    VQmtObject* onInner = VQmtObject::Create(mManager.get(), "onInner");
+    ASSERT_TRUE(inner.ConnectSrcObject(onInner));
+    loose->LclTranslation.Set(qmtVectorTemplate3<double>(1.0, 2.0, 3.0));
+    VQmtObject* apart = VQmtObject::Create(mManager.get(), "apart");
+    for (VQmtObject* object : {static_cast<VQmtObject*>(onRoot), onLookAt, onInner, apart})
+        ASSERT_EQ(object->GetDocument(), nullptr) << object->GetName();
+
+    ASSERT_TRUE(scene->GetRootProperty().ConnectSrcObject(loose));
+    EXPECT_EQ(loose->GetDocument(), scene);
+    for (VQmtObject* object : {static_cast<VQmtObject*>(onRoot), onLookAt, onInner})
+        EXPECT_EQ(object->GetDocument(), scene) << object->GetName();
+    EXPECT_EQ(apart->GetDocument(), nullptr);
 }
 
 TEST_F(ObjectTest, ObjectsFollowTheirContainerIntoItsDocument)
