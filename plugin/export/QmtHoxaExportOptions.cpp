@@ -1,6 +1,6 @@
 #include "export/QmtHoxaExportOptions.h"
 
-#include "vqmtio/VQmtIOSettings.h"
+#include "export/QmtHoxaExport.h"
 
 namespace {
 
@@ -12,36 +12,36 @@ const char kAutoTangentsOnlyOption[] =
 // The options of the export in progress; null outside an export.
 const QmtHoxaExportOptions* gCurrent = nullptr;
 
-bool ReadBool(const char* path, bool fallback)
-{
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    return settings != nullptr ? settings->GetBoolProp(path, fallback) : fallback;
-}
-
 } // namespace
 
 QmtHoxaExportOptions QmtHoxaExportOptions::Read()
 {
     QmtHoxaExportOptions options;
-    options.mAnimation = ReadBool(kAnimationOption, true);
-    options.mReduceKeys = ReadBool(kReduceOption, false);
-    options.mReduceKeepsNonAutoKeys = ReadBool(kAutoTangentsOnlyOption, true);
+    options.mAnimation = QmtHoxaExport::OptionBool(kAnimationOption, true);
+    options.mReduceKeys = QmtHoxaExport::OptionBool(kReduceOption, false);
+    options.mReduceKeepsNonAutoKeys = QmtHoxaExport::OptionBool(kAutoTangentsOnlyOption, true);
     return options;
+}
+
+// Outside an export every question reads the settings afresh.
+QmtHoxaExportOptions QmtHoxaExportOptions::Current()
+{
+    return gCurrent != nullptr ? *gCurrent : Read();
 }
 
 bool QmtHoxaExportOptions::Animation()
 {
-    return gCurrent != nullptr ? gCurrent->mAnimation : ReadBool(kAnimationOption, true);
+    return Current().mAnimation;
 }
 
 bool QmtHoxaExportOptions::ReduceKeys()
 {
-    return gCurrent != nullptr ? gCurrent->mReduceKeys : ReadBool(kReduceOption, false);
+    return Current().mReduceKeys;
 }
 
 bool QmtHoxaExportOptions::ReduceKeepsNonAutoKeys()
 {
-    return gCurrent != nullptr ? gCurrent->mReduceKeepsNonAutoKeys : ReadBool(kAutoTangentsOnlyOption, true);
+    return Current().mReduceKeepsNonAutoKeys;
 }
 
 QmtHoxaExportOptions::Scope::Scope() : mOptions(Read()), mOuter(gCurrent)

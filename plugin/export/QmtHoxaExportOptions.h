@@ -21,6 +21,8 @@ public:
 
 private:
     static QmtHoxaExportOptions Read();
+    // The options of the export in progress, else read now.
+    static QmtHoxaExportOptions Current();
 
     bool mAnimation = true;
     bool mReduceKeys = false;

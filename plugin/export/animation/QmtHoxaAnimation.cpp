@@ -206,8 +206,8 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
             rightWeight = 0.33;
         }
 
-        mCurve.KeySet(j, SecondsToTime(key.mSeconds), static_cast<float>(key.mValue * scale), interpolation, tangentMode,
-                      static_cast<float>(rightSlope * scale), static_cast<float>(nextLeftSlope * scale),
+        mCurve.KeySet(j, SecondsToTime(key.mSeconds), static_cast<float>(key.mValue * scale), interpolation,
+                      tangentMode, static_cast<float>(rightSlope * scale), static_cast<float>(nextLeftSlope * scale),
                       kVFCURVE_WEIGHTED_NONE, kThird, kThird, 0.0f, 0.0f);
         if (weighted) {
             mCurve.KeySetRightTangeantWeight(j, static_cast<float>(rightWeight));

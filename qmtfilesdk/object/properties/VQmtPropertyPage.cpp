@@ -46,8 +46,8 @@ int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const 
 }
 
 VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
-    : mEntryPool(sizeof(VQmtPropertyEntry)), mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr),
-      mStamp(NextStamp()), mNameCacheShared(false)
+    : mEntryPool(sizeof(VQmtPropertyEntry)), mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr),
+      mBatchCount(0), mCounter(nullptr), mStamp(NextStamp()), mNameCacheShared(false)
 {
     if (shareCounterWith) {
         mCounter = shareCounterWith->mCounter;

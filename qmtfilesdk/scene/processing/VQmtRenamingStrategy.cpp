@@ -4,6 +4,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "base/core/VName.h"
 
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -466,7 +467,7 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
         mNameSpaceLevels.emplace(renamed, 0);
         std::string text(node->GetName());
         ReplaceFirst(text, level, renamed);
-        SetNodeName(node, text, TextBeforeLast(text, out));
+        SetObjectName(*node, text.c_str(), TextBeforeLast(text, out).c_str());
         for (int c = 0; c < node->GetChildCount(false); ++c)
             PropagateNameSpaceChange(node->GetChild(c), VString(level.c_str()), VString(renamed.c_str()));
     }
@@ -489,7 +490,7 @@ bool VQmtRenamingStrategy::PropagateNameSpaceChange(VQmtNode* node, VString oldT
     std::string text(node->GetName());
     ReplaceFirst(text, std::string(oldText.Buffer(), oldText.GetLen()),
                  std::string(newText.Buffer(), newText.GetLen()));
-    SetNodeName(node, text, TextBeforeLast(text, OutSymbol()));
+    SetObjectName(*node, text.c_str(), TextBeforeLast(text, OutSymbol()).c_str());
     for (int c = 0; c < node->GetChildCount(false); ++c)
         PropagateNameSpaceChange(node->GetChild(c), oldText, newText);
     return false;
@@ -518,20 +519,21 @@ bool VQmtRenamingStrategy::RemoveImportNameSpaceClash(VQmtNode* node)
         changed = true;
     }
     if (changed)
-        SetNodeName(node, text, TextBeforeLast(text, OutSymbol()));
+        SetObjectName(*node, text.c_str(), TextBeforeLast(text, OutSymbol()).c_str());
     for (int c = 0; c < node->GetChildCount(false); ++c)
         RemoveImportNameSpaceClash(node->GetChild(c));
     return false;
 }
 
-void VQmtRenamingStrategy::SetNodeName(VQmtNode* node, const std::string& name, const std::string& nameSpace)
+void VQmtRenamingStrategy::SetObjectName(VQmtObject& object, const char* name, const char* nameSpace)
 {
-    if (name == node->GetName() && nameSpace == static_cast<const char*>(node->GetNameSpaceOnly()))
+    if (std::strcmp(object.GetName(), name) == 0 &&
+        std::strcmp(static_cast<const char*>(object.GetNameSpaceOnly()), nameSpace) == 0)
         return;
     if (mObserver)
-        mObserver(*node);
-    node->SetName(name.c_str());
-    node->SetNameSpace(VString(nameSpace.c_str()));
+        mObserver(object);
+    object.SetName(name);
+    object.SetNameSpace(VString(nameSpace));
 }
 
 VString VQmtRenamingStrategy::NoPrefixName(const VString& name)

@@ -103,10 +103,14 @@ public:
     // last out-symbol; false (nameSpace untouched) when there is none.
     bool NameSpaceOf(const std::string& name, std::string& nameSpace) const;
 
-    // Called with a node just before RenameUnparentNameSpace,
-    // PropagateNameSpaceChange or RemoveImportNameSpaceClash changes its
-    // name or namespace (nodes they leave as they are are not reported).
+    // Called with an object just before SetObjectName (which
+    // RenameUnparentNameSpace, PropagateNameSpaceChange and
+    // RemoveImportNameSpaceClash use) changes its name or namespace; objects
+    // left as they are are not reported.
     void SetRenameObserver(std::function<void(VQmtObject&)> observer) { mObserver = std::move(observer); }
+    // Gives the object the name and namespace, telling the observer first;
+    // nothing when both are what the object has.
+    void SetObjectName(VQmtObject& object, const char* name, const char* nameSpace);
 
     // Replaces, in place, each character that is neither an ASCII letter or
     // digit nor the out-symbol's first character by replacement[0]. Unless
@@ -137,9 +141,6 @@ private:
         bool operator()(std::string_view a, std::string_view b) const;
     };
 
-    // Gives a node a new name and namespace, telling the observer first;
-    // nothing when both are what the node has.
-    void SetNodeName(VQmtNode* node, const std::string& name, const std::string& nameSpace);
     void ClearRegistry();
     bool IsTaken(const std::string& name, bool caseOnlyToo) const;
     void Register(const std::string& name);

@@ -16,7 +16,6 @@
 #include "scene/shading/VQmtTexture.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,17 +93,6 @@ void VQmtSceneRenamer::SetRenameObserver(std::function<void(VQmtObject&)> observ
     mObserver = std::move(observer);
 }
 
-void VQmtSceneRenamer::SetObjectName(VQmtObject& object, const char* name, const char* nameSpace)
-{
-    if (std::strcmp(object.GetName(), name) == 0 &&
-        std::strcmp(static_cast<const char*>(object.GetNameSpaceOnly()), nameSpace) == 0)
-        return;
-    if (mObserver)
-        mObserver(object);
-    object.SetName(name);
-    object.SetNameSpace(VString(nameSpace));
-}
-
 void VQmtSceneRenamer::RenameFor(ERenamingMode mode)
 {
     const int index = static_cast<int>(mode);
@@ -152,7 +140,7 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
             for (VQmtObject* object : objects) {
                 VName renamed(object->GetNameWithoutNameSpacePrefix());
                 mStrategy->Rename(renamed);
-                SetObjectName(*object, renamed.GetCurrentName(), renamed.GetNameSpace());
+                mStrategy->SetObjectName(*object, renamed.GetCurrentName(), renamed.GetNameSpace());
             }
             continue;
         }
@@ -168,7 +156,7 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
                 mStrategy->RenameToQmtText(object->GetName(), name);
                 if (!mStrategy->NameSpaceOf(name, nameSpace))
                     nameSpace.clear();
-                SetObjectName(*object, name.c_str(), nameSpace.c_str());
+                mStrategy->SetObjectName(*object, name.c_str(), nameSpace.c_str());
             }
         }
     }

@@ -61,10 +61,6 @@ public:
     void SetRenameObserver(std::function<void(VQmtObject&)> observer);
 
 private:
-    // Gives the object the name and namespace, telling the observer first;
-    // nothing when both are what the object has.
-    void SetObjectName(VQmtObject& object, const char* name, const char* nameSpace);
-
     VQmtRenamingStrategy* mStrategy;
     VQmtScene* mScene;
     std::function<void(VQmtObject&)> mObserver;

@@ -4,6 +4,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <set>
 #include <vector>
@@ -16,10 +17,8 @@ void LayerTextureMove::Move(VQmtSdkManager& manager, VQmtScene& scene)
     std::set<VQmtLayerContainer*> geometries;
     for (int g = 0; g < scene.GetGeometryCount(); ++g)
         geometries.insert(scene.GetGeometry(g));
-    for (VQmtObject* member : members) {
-        if (member != nullptr && member->Is(VQmtNode::ClassId))
-            geometries.insert(static_cast<VQmtNode*>(member)->GetGeometry());
-    }
+    for (VQmtNode* node : qmt6::ObjectsOf<VQmtNode>(members))
+        geometries.insert(node->GetGeometry());
     geometries.erase(nullptr);
     // Without a geometry no texture can move, and the converter changes
     // nothing: no geometry's layers to fill, no material whose textures
@@ -28,10 +27,8 @@ void LayerTextureMove::Move(VQmtSdkManager& manager, VQmtScene& scene)
         return;
     for (VQmtLayerContainer* geometry : geometries)
         mLayers.emplace_back(*geometry);
-    for (VQmtObject* member : members) {
-        if (member == nullptr || !member->Is(VQmtSurfaceMaterial::ClassId))
-            continue;
-        MaterialChannelSnapshot channels(*static_cast<VQmtSurfaceMaterial*>(member));
+    for (VQmtSurfaceMaterial* material : qmt6::ObjectsOf<VQmtSurfaceMaterial>(members)) {
+        MaterialChannelSnapshot channels(*material);
         if (!channels.IsEmpty())
             mChannels.push_back(channels);
     }

@@ -18,13 +18,23 @@ namespace qmt6 {
 // connections while they walk the list.
 std::vector<VQmtObject*> SourceObjects(const VQmtObject& container, const kQmtClassId& id);
 
+// The objects of the list that are of T's class, in list order; nulls are
+// passed over. One gathered member list serves several classes this way.
+template <class T>
+std::vector<T*> ObjectsOf(const std::vector<VQmtObject*>& objects)
+{
+    std::vector<T*> result;
+    for (VQmtObject* object : objects) {
+        if (object != nullptr && object->Is(T::ClassId))
+            result.push_back(static_cast<T*>(object));
+    }
+    return result;
+}
+
 template <class T>
 std::vector<T*> SourceObjectsOf(const VQmtObject& container)
 {
-    std::vector<T*> result;
-    for (VQmtObject* object : SourceObjects(container, T::ClassId))
-        result.push_back(static_cast<T*>(object));
-    return result;
+    return ObjectsOf<T>(container.GetRootProperty().GetSrcObjects());
 }
 
 // The properties under root, each before its children, depth first.

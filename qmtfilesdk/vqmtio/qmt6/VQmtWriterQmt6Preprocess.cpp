@@ -122,20 +122,11 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
                                                                 object->GetNameSpaceOnly()});
         object->SetName(name);
     };
-    // The scene's members walked once, sorted into the three kinds named.
-    std::vector<VQmtNodeAttribute*> attributes;
-    std::vector<VQmtDeformer*> deformers;
-    std::vector<VQmtSubDeformer*> clusters;
-    for (VQmtObject* object : scene.GetRootProperty().GetSrcObjects()) {
-        if (object == nullptr)
-            continue;
-        if (object->Is(VQmtNodeAttribute::ClassId))
-            attributes.push_back(static_cast<VQmtNodeAttribute*>(object));
-        if (object->Is(VQmtDeformer::ClassId))
-            deformers.push_back(static_cast<VQmtDeformer*>(object));
-        if (object->Is(VQmtSubDeformer::ClassId))
-            clusters.push_back(static_cast<VQmtSubDeformer*>(object));
-    }
+    // The scene's members are gathered once for the three kinds named.
+    const std::vector<VQmtObject*> members = scene.GetRootProperty().GetSrcObjects();
+    const std::vector<VQmtNodeAttribute*> attributes = qmt6::ObjectsOf<VQmtNodeAttribute>(members);
+    const std::vector<VQmtDeformer*> deformers = qmt6::ObjectsOf<VQmtDeformer>(members);
+    const std::vector<VQmtSubDeformer*> clusters = qmt6::ObjectsOf<VQmtSubDeformer>(members);
     for (size_t i = 0; i < attributes.size(); ++i) {
         VQmtNodeAttribute* attribute = attributes[i];
         if (*attribute->GetName() != '\0')
