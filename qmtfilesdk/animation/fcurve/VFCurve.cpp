@@ -18,10 +18,11 @@ constexpr int kTableBytesPerStep = 256;
 // Larger key counts are refused: the block arithmetic stays within int.
 constexpr int kMaxKeyCapacity = 1 << 28;
 
-// The keys a curve's first block holds while the curve needs no second one:
-// the keys asked for, rounded up to a power of two from 4. Most curves of a
-// scene hold a few keys, and a whole block each would be mostly unused
-// memory, allocated from the slow path of the system allocator.
+// The keys a curve's first block holds while the curve needs no second one,
+// when it grows key by key: the keys asked for, rounded up to a power of two
+// from 4. Most curves of a scene hold a few keys, and a whole block each
+// would be mostly unused memory, allocated from the slow path of the system
+// allocator. A caller that gives the key count ahead gets that many exactly.
 int FirstBlockKeys(int count)
 {
     int keys = 4;
@@ -154,6 +155,11 @@ int VFCurve::GetRecordingMemory()
 
 void VFCurve::InitBuffers(int count)
 {
+    ReserveKeys(count, true);
+}
+
+void VFCurve::ReserveKeys(int count, bool exact)
+{
     if (count > 0 && count <= kMaxKeyCapacity) {
         // The capacity grows in steps of 2048 keys and is what the block
         // table counts; the table itself has entries for the blocks made.
@@ -166,7 +172,7 @@ void VFCurve::InitBuffers(int count)
             }
             // Every key written is set whole before it is read (gaps are
             // cleared where they open), so the blocks are not cleared here.
-            if (GrowFirstBlock(lastNeeded > 0 ? kVFCURVE_BLOCK_KEYS : FirstBlockKeys(count))) {
+            if (GrowFirstBlock(lastNeeded > 0 ? kVFCURVE_BLOCK_KEYS : count, !exact)) {
                 for (int b = std::max(mLastBlock + 1, 1); b <= lastNeeded; ++b) {
                     auto* block = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes));
                     if (block == nullptr)
@@ -205,10 +211,12 @@ bool VFCurve::GrowTable(int blocks)
     return true;
 }
 
-bool VFCurve::GrowFirstBlock(int keys)
+bool VFCurve::GrowFirstBlock(int keys, bool roundUp)
 {
     if (mLastBlock >= 0 && mFirstBlockKeys >= keys)
         return true;
+    if (roundUp)
+        keys = FirstBlockKeys(keys);
     const size_t bytes = sizeof(VFCurveKey) * size_t(keys);
     void* block = mLastBlock < 0 ? QmtSdkMalloc(bytes) : QmtSdkRealloc(mBlocks[0], bytes);
     if (block == nullptr)
@@ -309,7 +317,7 @@ void VFCurve::ShiftKeysDown(int from, int n)
 
 bool VFCurve::MakeRoomToAppend()
 {
-    InitBuffers(mKeyCount + 1);
+    ReserveKeys(mKeyCount + 1, false);
     return mKeyCount + 1 <= KeyRoom();
 }
 
@@ -317,7 +325,7 @@ template <class Write>
 bool VFCurve::WriteKeyAt(int index, bool clearNew, Write write)
 {
     if (index >= mKeyCount) {
-        InitBuffers(index + 1);
+        ReserveKeys(index + 1, false);
         if (index >= KeyRoom())
             return false;
         // Keys skipped over read as cleared keys.

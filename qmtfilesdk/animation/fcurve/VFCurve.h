@@ -91,6 +91,8 @@ public:
     static int GetRecordingMemory();
 
     void ResizeKeyBuffer(int count) { InitBuffers(count); }
+    // Makes room for count keys; a curve of fewer keys than a block gets a
+    // first block of exactly count keys (more keys later grow it).
     void InitBuffers(int count);
     void KeyShrink();
     void KeyClear();
@@ -349,9 +351,14 @@ private:
     // Makes the block table hold at least blocks entries; false when it
     // cannot grow.
     bool GrowTable(int blocks);
-    // Makes the first block (the table exists) hold at least keys keys;
-    // false when it cannot grow.
-    bool GrowFirstBlock(int keys);
+    // Makes room for count keys and drops the candidate. A short curve's
+    // first block gets exactly count keys when exact is set (the caller
+    // knows its key count), else room rounded up for keys still to come.
+    void ReserveKeys(int count, bool exact);
+    // Makes the first block (the table exists) hold at least keys keys,
+    // rounded up as FirstBlockKeys does when roundUp is set; false when it
+    // cannot grow.
+    bool GrowFirstBlock(int keys, bool roundUp);
     // How many keys the blocks allocated so far hold.
     int KeyRoom() const;
     // Writes the key at index through write. Past the end the curve grows to

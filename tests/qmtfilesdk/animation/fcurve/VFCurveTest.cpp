@@ -161,6 +161,67 @@ TEST(VFCurve, ShortCurvesGrowTheirFirstBlockAndKeepEveryKey)
     EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
 }
 
+// A curve sized ahead for a few keys gets a first block of exactly that many;
+// keys beyond it, by any road (set past the end, added before the others,
+// appended, inserted in a batch out of order), grow it and keep every key.
+TEST(VFCurve, ACurveSizedForAFewKeysTakesManyMore)
+{
+    struct Road
+    {
+        const char* name;
+        void (*write)(VFCurve& curve, int i, int count);
+    };
+    const Road roads[] = {
+        {"set in order",
+         [](VFCurve& curve, int i, int) {
+             curve.KeySet(i, Frames(i), float(i), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                          kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f,
+                          0.0f);
+         }},
+        {"appended", [](VFCurve& curve, int i, int) { curve.KeyAppendFast(Frames(i), float(i)); }},
+        {"added last first",
+         [](VFCurve& curve, int i, int count) {
+             const int k = count - 1 - i;
+             VFCurveKey key{};
+             key.Set(Frames(k), float(k), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                     kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+             curve.KeyAdd(Frames(k), key);
+         }},
+        {"batch out of order",
+         [](VFCurve& curve, int i, int count) {
+             // Even frames first, then the odd ones between them.
+             const int half = (count + 1) / 2;
+             const int k = i < half ? 2 * i : 2 * (i - half) + 1;
+             VFCurveKey key{};
+             key.Set(Frames(k), float(k), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                     kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+             curve.KeyModifyBegin();
+             curve.KeyAdd(Frames(k), key);
+             curve.KeyModifyEnd();
+         }},
+    };
+    const int before = VFCurve::GetRecordingMemory();
+    for (int sized : {1, 2, 3, 5}) {
+        for (int count : {sized, sized + 1, 31, 33, 200}) {
+            for (const Road& road : roads) {
+                const std::string what =
+                    std::string(road.name) + ", sized " + std::to_string(sized) + ", " + std::to_string(count) + " keys";
+                CurvePtr curve = NewCurve();
+                curve->ResizeKeyBuffer(sized);
+                for (int i = 0; i < count; ++i)
+                    road.write(*curve, i, count);
+                ASSERT_EQ(curve->KeyGetCount(), count) << what;
+                for (int i = 0; i < count; ++i) {
+                    EXPECT_EQ(curve->KeyGetTime(i), Frames(i)) << what << " key " << i;
+                    EXPECT_EQ(curve->KeyGetValue(i), float(i)) << what << " key " << i;
+                }
+                EXPECT_TRUE(curve->CheckCurve()) << what;
+            }
+        }
+    }
+    EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
+}
+
 // A key written past the end leaves the keys it skips cleared, whatever the
 // storage held there before.
 TEST(VFCurve, KeysSkippedByAWritePastTheEndAreCleared)
