@@ -5,6 +5,8 @@
 #include "host/HostSessionScene.h"
 #include "host/HostAnimCurve.h"
 #include "host/HostAttribute.h"
+#include "host/HostConnectionEnd.h"
+#include "host/HostKeptConnection.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -32,18 +34,25 @@ bool validInfinity(int type)
            type == HFnAnimCurve::kCycleRelative || type == HFnAnimCurve::kOscillate;
 }
 
-// The curve that drives a plug: the node of its incoming connection.
+// The curve that drives a plug: the node of its incoming connection. The
+// plug's node keeps the ends of its connections: the source is found among
+// them without making an address of every source.
 HObject drivingCurve(const HPlug& plug)
 {
     if (plug.isNull()) {
         return HObject();
     }
-    auto sources = scene().sourcesOf(plug.address());
-    if (sources.empty()) {
-        return HObject();
+    const hoxa::HostPlugAddress& address = plug.address();
+    const hoxa::HostPlugAddress::Level& top = address.levels().front();
+    for (const hoxa::HostConnectionEnd& end : address.node()->connectionEnds) {
+        if (!end.atDestination || end.attribute != top.attribute.get() || end.index != top.index ||
+            !end.connection->destination.is(address)) {
+            continue;
+        }
+        HObject node(scene().shared(end.connection->source.node));
+        return node.hasFn(HFn::kAnimCurve) ? node : HObject();
     }
-    HObject node(sources.front().node());
-    return node.hasFn(HFn::kAnimCurve) ? node : HObject();
+    return HObject();
 }
 
 } // namespace
@@ -245,6 +254,45 @@ unsigned int HFnAnimCurve::numKeys(HStatus* status) const
                    return HStatus(HStatus::kSuccess);
                }));
     return n;
+}
+
+HStatus HFnAnimCurve::getKeys(std::vector<KeyInfo>& keys, bool* weighted, InfinityType* preInfinity,
+                              InfinityType* postInfinity) const
+{
+    keys.clear();
+    return readCurve(hostNode(), [&](const HostAnimCurve& c) {
+        if (weighted != nullptr) {
+            *weighted = c.weighted;
+        }
+        if (preInfinity != nullptr) {
+            *preInfinity = static_cast<InfinityType>(c.preInfinity);
+        }
+        if (postInfinity != nullptr) {
+            *postInfinity = static_cast<InfinityType>(c.postInfinity);
+        }
+        keys.resize(c.keys.size());
+        const HTime::Unit unit = HTime::uiUnit();
+        for (unsigned i = 0; i < c.keys.size(); ++i) {
+            const HostAnimCurve::Key& k = c.keys[i];
+            KeyInfo& key = keys[i];
+            key.time = HTime(k.input, HTime::kSeconds);
+            key.time.setUnit(unit);
+            key.value = k.value;
+            key.inType = static_cast<TangentType>(k.inType);
+            key.outType = static_cast<TangentType>(k.outType);
+            double dx = 0.0;
+            double dy = 0.0;
+            c.tangent(i, true, dx, dy);
+            key.inX = static_cast<float>(dx);
+            key.inY = static_cast<float>(dy);
+            c.tangent(i, false, dx, dy);
+            key.outX = static_cast<float>(dx);
+            key.outY = static_cast<float>(dy);
+            key.tangentsLocked = k.tangentsLocked;
+            key.weightsLocked = k.weightsLocked;
+        }
+        return HStatus(HStatus::kSuccess);
+    });
 }
 
 unsigned int HFnAnimCurve::addKey(const HTime& time, double value, TangentType inType, TangentType outType,

@@ -4,6 +4,8 @@
 #include "api/HFnDependencyNode.h"
 #include "api/HTime.h"
 
+#include <vector>
+
 class HDGModifier;
 
 // Function set of animation curves: keys over time (types 0-3) or over a
@@ -48,6 +50,23 @@ public:
         kOscillate = 5
     };
 
+    // One key as the getters of a single key answer for it: time() (in the
+    // interface's time unit), value(), inTangentType(), outTangentType(),
+    // getTangent() for each side, tangentsLocked() and weightsLocked().
+    struct KeyInfo
+    {
+        HTime time;
+        double value = 0.0;
+        TangentType inType = kTangentGlobal;
+        TangentType outType = kTangentGlobal;
+        float inX = 1.0f;
+        float inY = 0.0f;
+        float outX = 1.0f;
+        float outY = 0.0f;
+        bool tangentsLocked = true;
+        bool weightsLocked = true;
+    };
+
     HFnAnimCurve() = default;
     explicit HFnAnimCurve(const HObject& object, HStatus* status = nullptr);
     // Attaches to the curve that drives the plug.
@@ -77,6 +96,12 @@ public:
 
     unsigned int numKeys(HStatus* status = nullptr) const;
     unsigned int numKeyframes(HStatus* status = nullptr) const { return numKeys(status); }
+    // Every key, in order, read from the curve at once; keys is emptied
+    // first. Reading a whole curve this way costs one read instead of one
+    // per key and question. Each other pointer given receives what
+    // isWeighted(), preInfinityType() or postInfinityType() answers.
+    HStatus getKeys(std::vector<KeyInfo>& keys, bool* weighted = nullptr, InfinityType* preInfinity = nullptr,
+                    InfinityType* postInfinity = nullptr) const;
     // A key at a time (time curves) or an input value (driven curves); a key
     // already there takes the new value. Returns the key's index.
     unsigned int addKey(const HTime& time, double value, TangentType inType = kTangentGlobal,

@@ -284,59 +284,78 @@ void ReportConflicts(QmtHoxaExport& exporter)
 // ---------------------------------------------------------------------------
 // Rigid binding and weighted clusters
 
-void QmtHoxaExport::ExportRigidBinding(QmtHoxaNode* node)
+namespace {
+
+// The rigid bindings of node and of the nodes below it. Without clusters in
+// the scene (joint clusters are clusters too) no node has one, and the
+// nodes are not asked for their deformers.
+void RigidBindingsBelow(QmtHoxaExport& exporter, QmtHoxaNode* node, bool clusters)
 {
     if (node == nullptr)
         return;
     QmtHoxaProgressMeter::Activate(node->GetName());
     if (const HDagPath* stored = node->GetDagPath()) {
-        HDagPath path(*stored);
-        mBindPoseRefused = false;
-        // The bind pose is made when the node's first deformer is exported:
-        // most nodes have none, and a pose made for nothing is destroyed again.
-        VQmtPose* pose = nullptr;
-        bool poseMade = false;
-        std::vector<HObject> exported;
-        auto exportDeformer = [&](HObject& handle, HObject& deformer) {
-            if (std::find(exported.begin(), exported.end(), deformer) != exported.end())
-                return;
-            exported.push_back(deformer);
-            if (!poseMade) {
-                poseMade = true;
-                if (OptionBool(kBindPoseOption, true)) {
-                    pose = VQmtPose::Create(mScene, node->GetName());
-                    if (pose != nullptr)
-                        pose->SetIsBindPose(true);
+        exporter.mBindPoseRefused = false;
+        if (clusters) {
+            HDagPath path(*stored);
+            // The bind pose is made when the node's first deformer is
+            // exported: most nodes have none, and a pose made for nothing is
+            // destroyed again.
+            VQmtPose* pose = nullptr;
+            bool poseMade = false;
+            std::vector<HObject> exported;
+            auto exportDeformer = [&](HObject& handle, HObject& deformer) {
+                if (std::find(exported.begin(), exported.end(), deformer) != exported.end())
+                    return;
+                exported.push_back(deformer);
+                if (!poseMade) {
+                    poseMade = true;
+                    if (exporter.OptionBool(kBindPoseOption, true)) {
+                        pose = VQmtPose::Create(exporter.mScene, node->GetName());
+                        if (pose != nullptr)
+                            pose->SetIsBindPose(true);
+                    }
                 }
+                HString command;
+                HStatus status;
+                CheckForSubdiv(nullptr, &handle, command, status);
+                exporter.ExportRigidBinding(&path, node, deformer, pose);
+                if (command.length() > 0)
+                    HGlobal::executeCommand(command, false, false);
+            };
+            for (unsigned int i = 0; i < path.childCount(); ++i) {
+                HObject child = path.child(i);
+                if (child.apiType() != HFn::kLocator)
+                    continue;
+                HObject deformer;
+                if (!QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kJointCluster, deformer, 0,
+                                                             HFn::kInvalid) &&
+                    !QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kCluster, deformer, 0, HFn::kInvalid))
+                    continue;
+                exportDeformer(child, deformer);
             }
-            HString command;
-            HStatus status;
-            CheckForSubdiv(nullptr, &handle, command, status);
-            ExportRigidBinding(&path, node, deformer, pose);
-            if (command.length() > 0)
-                HGlobal::executeCommand(command, false, false);
-        };
-        for (unsigned int i = 0; i < path.childCount(); ++i) {
-            HObject child = path.child(i);
-            if (child.apiType() != HFn::kLocator)
-                continue;
-            HObject deformer;
-            if (!QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kJointCluster, deformer, 0, HFn::kInvalid) &&
-                !QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kCluster, deformer, 0, HFn::kInvalid))
-                continue;
-            exportDeformer(child, deformer);
+            // Clusters whose handle is the transform itself (a cluster made
+            // on a transform that has no handle shape): its world matrix
+            // drives them.
+            HObject transform = path.node();
+            for (HObject& deformer : ClustersWeightedBy(transform))
+                exportDeformer(transform, deformer);
+            if (pose != nullptr)
+                pose->Destroy();
         }
-        // Clusters whose handle is the transform itself (a cluster made on a
-        // transform that has no handle shape): its world matrix drives them.
-        HObject transform = path.node();
-        for (HObject& deformer : ClustersWeightedBy(transform))
-            exportDeformer(transform, deformer);
-        if (pose != nullptr)
-            pose->Destroy();
-        ReportConflicts(*this);
+        ReportConflicts(exporter);
     }
     for (int i = node->GetChildCount() - 1; i >= 0; --i)
-        ExportRigidBinding(static_cast<QmtHoxaNode*>(node->GetChild(i)));
+        RigidBindingsBelow(exporter, static_cast<QmtHoxaNode*>(node->GetChild(i)), clusters);
+}
+
+} // namespace
+
+void QmtHoxaExport::ExportRigidBinding(QmtHoxaNode* node)
+{
+    HStatus status;
+    const HItDependencyNodes clusters(HFn::kCluster, &status);
+    RigidBindingsBelow(*this, node, !status || !clusters.isDone());
 }
 
 void QmtHoxaExport::ExportRigidBinding(HDagPath* path, QmtHoxaNode* link, HObject& deformer, VQmtPose* pose)

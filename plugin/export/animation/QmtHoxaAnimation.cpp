@@ -40,13 +40,10 @@ double KeySeconds(const HFnAnimCurve& curve, unsigned int index)
 }
 
 // A host tangent vector whose time extent is (almost) zero counts as 1.
-void ReadTangent(const HFnAnimCurve& curve, unsigned int index, bool inSide, double& x, double& y)
+void TangentOf(float hostX, float hostY, double& x, double& y)
 {
-    float fx = 1.0f;
-    float fy = 0.0f;
-    curve.getTangent(index, fx, fy, inSide);
-    x = fx;
-    y = fy;
+    x = hostX;
+    y = hostY;
     if (std::fabs(x) <= kEpsilon)
         x = 1.0;
 }
@@ -77,45 +74,51 @@ QmtHoxaAnimation::QmtHoxaAnimation(HFnAnimCurve& hostCurve, VFCurve& curve, QmtH
 {
 }
 
-bool QmtHoxaAnimation::NeedsResampling(const HFnAnimCurve& hostCurve)
+void QmtHoxaAnimation::HostKeys::Read(const HFnAnimCurve& curve)
 {
-    const unsigned int count = hostCurve.numKeys();
-    for (unsigned int i = 0; i < count; ++i) {
-        const int in = hostCurve.inTangentType(i);
-        if (in == HFnAnimCurve::kTangentSlow || in == HFnAnimCurve::kTangentFast)
+    if (!curve.getKeys(mKeys, &mWeighted, &mPreInfinity, &mPostInfinity))
+        mKeys.clear();
+}
+
+bool QmtHoxaAnimation::NeedsResampling(const HostKeys& keys)
+{
+    for (const HFnAnimCurve::KeyInfo& key : keys.mKeys) {
+        if (key.inType == HFnAnimCurve::kTangentSlow || key.inType == HFnAnimCurve::kTangentFast)
             return true;
     }
     return false;
 }
 
-bool QmtHoxaAnimation::CopiesKeysOneForOne(const HFnAnimCurve& hostCurve)
+bool QmtHoxaAnimation::CopiesKeysOneForOne(const HostKeys& keys)
 {
-    return hostCurve.numKeys() > 0 && !NeedsResampling(hostCurve);
+    return !keys.mKeys.empty() && !NeedsResampling(keys);
 }
 
 void QmtHoxaAnimation::populateFCurve(double scale)
 {
     // A driven key's inputs are no times: such a curve is baked or left out.
-    const unsigned int count = QmtHoxaUtility::IsDrivenKey(mHostCurve) ? 0 : mHostCurve.numKeys();
-    if (count == 0)
+    if (QmtHoxaUtility::IsDrivenKey(mHostCurve))
         return;
-    if (NeedsResampling(mHostCurve)) {
+    HostKeys keys;
+    keys.Read(mHostCurve);
+    if (keys.mKeys.empty())
+        return;
+    if (NeedsResampling(keys)) {
         populateFCurveWithResampling(scale);
         return;
     }
-    populateKeysOneForOne(scale);
+    populateKeysOneForOne(scale, keys);
 }
 
-void QmtHoxaAnimation::populateKeysOneForOne(double scale)
+void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostKeys)
 {
-    const unsigned int count = mHostCurve.numKeys();
+    const unsigned int count = static_cast<unsigned int>(hostKeys.mKeys.size());
     if (count == 0)
         return;
-    const bool weighted = mHostCurve.isWeighted();
+    const bool weighted = hostKeys.mWeighted;
     const int keyCount = static_cast<int>(count);
 
-    // What the passes below read of a key and of the key after it, asked of
-    // the host once per key.
+    // What the passes below read of a key and of the key after it.
     struct HostKey
     {
         double mSeconds;
@@ -127,12 +130,11 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
     std::vector<HostKey> keys(count);
     for (unsigned int index = 0; index < count; ++index) {
         HostKey& key = keys[index];
-        key.mSeconds = KeySeconds(mHostCurve, index);
-        key.mValue = mHostCurve.value(index);
-        key.mOutType = mHostCurve.outTangentType(index);
-        key.mInX = 1.0;
-        key.mInY = 0.0;
-        ReadTangent(mHostCurve, index, true, key.mInX, key.mInY);
+        const HFnAnimCurve::KeyInfo& host = hostKeys.mKeys[index];
+        key.mSeconds = host.time.as(HTime::kSeconds);
+        key.mValue = host.value;
+        key.mOutType = host.outType;
+        TangentOf(host.inX, host.inY, key.mInX, key.mInY);
     }
 
     mCurve.ResizeKeyBuffer(keyCount);
@@ -155,15 +157,16 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
         const HostKey& key = keys[index];
         const int type = key.mOutType;
         const int nextType = last ? type : keys[index + 1].mOutType;
+        const HFnAnimCurve::KeyInfo& host = hostKeys.mKeys[index];
         double x = 1.0;
         double y = 0.0;
-        ReadTangent(mHostCurve, index, false, x, y);
+        TangentOf(host.outX, host.outY, x, y);
         double rightSlope = y / x;
         bool rightAuto = false;
         bool leftAuto = false;
         if (IsUserRow(type)) {
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
-            tangentMode = mHostCurve.tangentsLocked(index) ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
+            tangentMode = host.tangentsLocked ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
             userTangents = true;
         } else if (type == HFnAnimCurve::kTangentLinear) {
             interpolation =
@@ -182,7 +185,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
         } else if (type == HFnAnimCurve::kTangentGlobal) {
             // The host's global tangent: its own slope, as a user tangent.
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
-            tangentMode = mHostCurve.tangentsLocked(index) ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
+            tangentMode = host.tangentsLocked ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
         } else {
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
             tangentMode = 0;
@@ -222,7 +225,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
         if (leftAuto)
             mCurve.KeySetLeftAuto(j, 100.0f);
 
-        const int inType = mHostCurve.inTangentType(index);
+        const int inType = host.inType;
         const double ix = key.mInX;
         const double iy = key.mInY;
         if (inType == HFnAnimCurve::kTangentFixed || inType == HFnAnimCurve::kTangentLinear ||
@@ -234,7 +237,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale)
     }
     mCurve.KeyModifyEnd();
 
-    SetExtrapolations();
+    SetExtrapolations(hostKeys.mPreInfinity, hostKeys.mPostInfinity);
 
     if (userTangents) {
         const int lastType = keys[count - 1].mOutType;
@@ -329,8 +332,13 @@ unsigned long QmtHoxaAnimation::GetRepCountFromMode(unsigned int mode)
 
 void QmtHoxaAnimation::SetExtrapolations()
 {
-    const unsigned int pre = HoxaToQmtInfinityType(mHostCurve.preInfinityType());
-    const unsigned int post = HoxaToQmtInfinityType(mHostCurve.postInfinityType());
+    SetExtrapolations(mHostCurve.preInfinityType(), mHostCurve.postInfinityType());
+}
+
+void QmtHoxaAnimation::SetExtrapolations(int preInfinity, int postInfinity)
+{
+    const unsigned int pre = HoxaToQmtInfinityType(preInfinity);
+    const unsigned int post = HoxaToQmtInfinityType(postInfinity);
     mCurve.SetPreExtrapolation(pre);
     mCurve.SetPreExtrapolationCount(GetRepCountFromMode(pre));
     mCurve.SetPostExtrapolation(post);

@@ -1,6 +1,9 @@
 #pragma once
 
-class HFnAnimCurve;
+#include "api/HFnAnimCurve.h"
+
+#include <vector>
+
 class QmtHoxaSdkManager;
 class VFCurve;
 
@@ -11,6 +14,19 @@ class VFCurve;
 class QmtHoxaAnimation
 {
 public:
+    // A host curve's keys, weighting and infinities, read at once.
+    struct HostKeys
+    {
+        std::vector<HFnAnimCurve::KeyInfo> mKeys;
+        bool mWeighted = false;
+        HFnAnimCurve::InfinityType mPreInfinity = HFnAnimCurve::kConstant;
+        HFnAnimCurve::InfinityType mPostInfinity = HFnAnimCurve::kConstant;
+
+        // Reads them from the curve, reusing the key storage; a curve that
+        // cannot be read gives no keys.
+        void Read(const HFnAnimCurve& curve);
+    };
+
     QmtHoxaAnimation(HFnAnimCurve& hostCurve, VFCurve& curve, QmtHoxaSdkManager* manager);
 
     // Fills the (empty) curve from the host keys; values and slopes are
@@ -21,13 +37,15 @@ public:
     // rate, from the first key (snapped down to a whole sampling period) to
     // the first sample at or after the last key.
     void populateFCurveWithResampling(double scale);
-    // For a host curve that is no driven key: true when populateFCurve
-    // copies its keys one for one (it has keys, and no tangent that needs
-    // resampling), so that the curve can be filled where it will stay.
-    static bool CopiesKeysOneForOne(const HFnAnimCurve& hostCurve);
+    // For the keys of a host curve that is no driven key: true when
+    // populateFCurve copies them one for one (there are keys, and no
+    // tangent that needs resampling), so that the curve can be filled where
+    // it will stay.
+    static bool CopiesKeysOneForOne(const HostKeys& keys);
     // populateFCurve for a curve the caller has found to be no driven key
-    // and to copy its keys one for one: the host is not asked again.
-    void populateKeysOneForOne(double scale);
+    // and to copy its keys one for one, from the keys the caller read of
+    // it: the host is not asked for them again.
+    void populateKeysOneForOne(double scale, const HostKeys& keys);
 
     // Library extrapolation mode of a host infinity type; a cycle with
     // offset, which the library cannot repeat, is reported.
@@ -43,8 +61,9 @@ public:
     static constexpr double kMaxSamples = 16777216.0;
 
 private:
-    static bool NeedsResampling(const HFnAnimCurve& hostCurve);
+    static bool NeedsResampling(const HostKeys& keys);
     void SetExtrapolations();
+    void SetExtrapolations(int preInfinity, int postInfinity);
     void ReduceIfAsked();
     void AddDetail(int category, bool withCurveName);
 

@@ -340,7 +340,8 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
     }
     const bool quaternion = quaternionCurve && QuaternionOption() == 0;
     const bool resample = quaternionCurve && !quaternion;
-    if (!resample && QmtHoxaAnimation::CopiesKeysOneForOne(hostCurve)) {
+    mHostKeys.Read(hostCurve);
+    if (!resample && QmtHoxaAnimation::CopiesKeysOneForOne(mHostKeys)) {
         // The keys go straight into the node's curve. A curve that gets no
         // keys goes through a temporary below, so that it leaves no empty
         // curve on the node.
@@ -349,7 +350,7 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
             return 0;
         if (target->KeyGetCount() > 0)
             target->KeyClear();
-        QmtHoxaAnimation(hostCurve, *target, mSdkManager).populateKeysOneForOne(scale);
+        QmtHoxaAnimation(hostCurve, *target, mSdkManager).populateKeysOneForOne(scale, mHostKeys);
         if (quaternion && propertyNode != nullptr)
             propertyNode->SetUseQuaternion(true);
         return target->KeyGetCount() > 0 ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "api/HPlug.h"
 #include "base/containers/VArrayTemplate.h"
 #include "convert/QmtHoxaUtility.h"
+#include "export/animation/QmtHoxaAnimation.h"
 
 #include "api/HString.h"
 
@@ -115,4 +116,7 @@ private:
     std::unordered_map<std::string, int> mFirstSampleByKey;
     // Plugs whose driven key was reported as left out.
     std::unordered_set<std::string> mReportedDrivenKeys;
+    // The keys of the host curve being copied; kept to reuse its storage
+    // from curve to curve.
+    QmtHoxaAnimation::HostKeys mHostKeys;
 };

@@ -459,3 +459,92 @@ TEST_F(HFnAnimCurveTest, RotationInterpolationAnswersAsTheQueryCommand)
     EXPECT_STREQ("none", curve.rotationInterpolation().asChar());
     EXPECT_EQ("none", query());
 }
+
+namespace {
+
+// Every key read at once agrees with the per-key getters, field by field.
+void ExpectKeysAsTheGettersAnswer(const HFnAnimCurve& curve)
+{
+    std::vector<HFnAnimCurve::KeyInfo> keys(3); // emptied by the read
+    ASSERT_TRUE(curve.getKeys(keys));
+    ASSERT_EQ(curve.numKeys(), keys.size());
+    for (unsigned i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        const HFnAnimCurve::KeyInfo& key = keys[i];
+        EXPECT_EQ(curve.time(i).unit(), key.time.unit());
+        EXPECT_EQ(curve.time(i).value(), key.time.value());
+        EXPECT_EQ(curve.value(i), key.value);
+        EXPECT_EQ(curve.inTangentType(i), key.inType);
+        EXPECT_EQ(curve.outTangentType(i), key.outType);
+        float x = 0.0f;
+        float y = 0.0f;
+        ASSERT_TRUE(curve.getTangent(i, x, y, true));
+        EXPECT_EQ(x, key.inX);
+        EXPECT_EQ(y, key.inY);
+        ASSERT_TRUE(curve.getTangent(i, x, y, false));
+        EXPECT_EQ(x, key.outX);
+        EXPECT_EQ(y, key.outY);
+        EXPECT_EQ(curve.tangentsLocked(i), key.tangentsLocked);
+        EXPECT_EQ(curve.weightsLocked(i), key.weightsLocked);
+    }
+}
+
+} // namespace
+
+TEST_F(HFnAnimCurveTest, AllKeysReadAtOnceAnswerAsEachKeyIsAskedAfterEveryEdit)
+{
+    // Every tangent kind, at times that are no whole frames of the
+    // interface's unit.
+    HFnAnimCurve curve;
+    HStatus s;
+    curve.create(HoxaTestHost::plug("t.rotateY"), nullptr, &s);
+    ASSERT_TRUE(s);
+    for (int kind = HFnAnimCurve::kTangentGlobal; kind <= HFnAnimCurve::kTangentStepNext; ++kind) {
+        const auto tangent = static_cast<HFnAnimCurve::TangentType>(kind);
+        const auto other = static_cast<HFnAnimCurve::TangentType>(HFnAnimCurve::kTangentStepNext - kind);
+        curve.addKey(HTime(0.37 * kind - 0.5, HTime::kSeconds), 1.5 * kind * kind - 4.0, tangent, other, &s);
+        ASSERT_TRUE(s);
+    }
+    ExpectKeysAsTheGettersAnswer(curve);
+
+    // Fixed, unlocked and weighted tangents; keys moved, changed and removed.
+    ASSERT_TRUE(curve.setTangent(2, 0.25f, -3.0f, false));
+    ASSERT_TRUE(curve.setTangentsLocked(4, false));
+    ASSERT_TRUE(curve.setTangent(4, 0.5f, 2.0f, true));
+    ASSERT_TRUE(curve.setWeightsLocked(5, false));
+    ASSERT_TRUE(curve.setIsWeighted(true));
+    ASSERT_TRUE(curve.setTime(3, HTime(0.7, HTime::kSeconds)));
+    ASSERT_TRUE(curve.setValue(6, -11.0));
+    ASSERT_TRUE(curve.remove(0));
+    ExpectKeysAsTheGettersAnswer(curve);
+
+    // An undone change and keys set on the plug from outside.
+    HDGModifier modifier;
+    ASSERT_TRUE(modifier.newPlugValueInt(curve.findPlug(HString("weightedTangents")), 0));
+    ASSERT_TRUE(modifier.doIt());
+    ExpectKeysAsTheGettersAnswer(curve);
+    ASSERT_TRUE(modifier.undoIt());
+    ExpectKeysAsTheGettersAnswer(curve);
+    const double one[] = {0.5, 3.0, 1, 6, 0.2, 0.4, 1, 0, 0, 1};
+    ASSERT_TRUE(curve.findPlug(HString("keys")).setValue(HFnDoubleArrayData().create(HDoubleArray(one, 10))));
+    ExpectKeysAsTheGettersAnswer(curve);
+
+    // A driven key reads the same way; a curve without keys gives none.
+    HoxaTestHost::createNode("transform", "driver");
+    HFnAnimCurve driven;
+    driven.create(HoxaTestHost::plug("t.scaleX"), HFnAnimCurve::kAnimCurveUU, nullptr, &s);
+    ASSERT_TRUE(s);
+    std::vector<HFnAnimCurve::KeyInfo> keys(2);
+    ASSERT_TRUE(driven.getKeys(keys));
+    EXPECT_TRUE(keys.empty());
+    driven.addKey(0.25, 1.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentClamped, &s);
+    driven.addKey(2.0, 3.0, HFnAnimCurve::kTangentSmooth, HFnAnimCurve::kTangentLinear, &s);
+    HoxaTestHost::connect("driver.translateY", driven.name().asChar() + std::string(".input"));
+    ExpectKeysAsTheGettersAnswer(driven);
+
+    // No curve: refused, and nothing is handed back.
+    HFnAnimCurve none;
+    keys.resize(2);
+    EXPECT_FALSE(none.getKeys(keys));
+    EXPECT_TRUE(keys.empty());
+}

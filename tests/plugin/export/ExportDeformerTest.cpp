@@ -189,6 +189,50 @@ TEST_F(DeformerExportTest, WeightedClusterGivesASkinClusterOverItsPoints)
     }
 }
 
+// The rigid-binding walk asks the nodes for their deformers only when the
+// scene holds a cluster; joint clusters count as clusters, and a scene with
+// none leaves every mesh without a skin.
+TEST_F(DeformerExportTest, RigidBindingOfJointClustersAloneAndOfASceneWithoutClusters)
+{
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        HoxaTestHost::reset();
+        mExport.reset();
+        MakeTwoQuads("plane");
+        HObject parent = HObject::kNullObj;
+        for (const char* name : {"j1", "j2"}) {
+            HFnIkJoint joint;
+            HStatus status;
+            parent = joint.create(parent, &status);
+            ASSERT_TRUE(status);
+            joint.setName(HString(name));
+        }
+        if (bound) {
+            ASSERT_TRUE(Run("select -r j1 j2 plane"));
+            std::string clusters;
+            ASSERT_TRUE(Run("newBindSkin \"-byClosestPoint -toSelectedBones\"", &clusters));
+            ASSERT_NE(clusters.find("jointCluster"), std::string::npos) << clusters;
+        }
+        BuildGeometry();
+        Exporter().ExportRigidBinding(Exporter().mRootNode);
+        VQmtMesh* mesh = Mesh("plane");
+        ASSERT_NE(mesh, nullptr);
+        if (!bound) {
+            EXPECT_EQ(mesh->GetDeformerCount(VQmtDeformer::eSKIN), 0);
+            continue;
+        }
+        ASSERT_EQ(mesh->GetDeformerCount(VQmtDeformer::eSKIN), 1);
+        auto* skin = static_cast<VQmtSkin*>(mesh->GetDeformer(0, VQmtDeformer::eSKIN));
+        int points = 0;
+        for (int c = 0; c < skin->GetClusterCount(); ++c) {
+            ASSERT_NE(skin->GetCluster(c)->GetLink(), nullptr);
+            points += skin->GetCluster(c)->GetControlPointIndicesCount();
+        }
+        EXPECT_GT(skin->GetClusterCount(), 0);
+        EXPECT_GT(points, 0);
+    }
+}
+
 TEST_F(DeformerExportTest, BindMatricesEnterThePoseOnceWithPostRotationTakenOut)
 {
     QmtHoxaExport& exporter = Exporter();

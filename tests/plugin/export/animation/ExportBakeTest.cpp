@@ -405,4 +405,77 @@ TEST_F(BakeTest, TransformCurvesLandInTheNodesCurveOnceAndEmptyOnesLeaveNone)
     }
 }
 
+// The channels of one transform are copied one after another in place:
+// each node curve gets exactly the keys, slopes, weights and infinities that
+// a fresh copy of its own host curve gets, whatever was copied before it; an
+// unanimated channel between them gets nothing, and a driven key is left out.
+TEST_F(BakeTest, EachTransformChannelGetsItsOwnCurvesKeysWhateverWasCopiedBefore)
+{
+    const T fixed = HFnAnimCurve::kTangentFixed;
+    const T flat = HFnAnimCurve::kTangentFlat;
+    const T step = HFnAnimCurve::kTangentStep;
+    const T smooth = HFnAnimCurve::kTangentSmooth;
+    HoxaTestHost::createNode("transform", "arm");
+    HoxaTestHost::createNode("transform", "driver");
+    HFnAnimCurve weighted(MakeCurve("arm.translateX", {{-0.25, 1.0, smooth, fixed},
+                                                        {0.5, 4.0, fixed, kLinear},
+                                                        {0.9, -2.0, kLinear, flat},
+                                                        {1.3, 0.5, flat, step},
+                                                        {2.0, 3.0, step, smooth},
+                                                        {2.6, 2.0, smooth, HFnAnimCurve::kTangentClamped}}));
+    ASSERT_TRUE(weighted.setIsWeighted(true));
+    ASSERT_TRUE(weighted.setTangentsLocked(1, false));
+    ASSERT_TRUE(weighted.setTangent(1, 0.2f, 3.0f, false));
+    ASSERT_TRUE(weighted.setTangent(0, 0.4f, -1.0f, false));
+    ASSERT_TRUE(weighted.setPreInfinityType(HFnAnimCurve::kOscillate));
+    ASSERT_TRUE(weighted.setPostInfinityType(HFnAnimCurve::kLinear));
+    HFnAnimCurve shortOne(MakeCurve("arm.translateZ", {{0.0, 5.0, step, step}, {1.0, 6.0, kLinear, kLinear}}));
+    ASSERT_TRUE(shortOne.setPostInfinityType(HFnAnimCurve::kCycle));
+    HFnAnimCurve driven;
+    driven.create(HoxaTestHost::plug("arm.scaleY"), HFnAnimCurve::kAnimCurveUU);
+    driven.addKey(0.0, 1.0, kLinear, kLinear);
+    driven.addKey(1.0, 2.0, kLinear, kLinear);
+    HoxaTestHost::connect("driver.translateY", driven.name().asChar() + std::string(".input"));
+
+    QmtHoxaNode* node = Bind("arm");
+    const HFnTransform transform(HoxaTestHost::node("arm"));
+    EXPECT_EQ(mBake->ApplyTransformAnimation(transform, eHoxaPlugTranslateX, *node, "T", "X", 2.0), 1);
+    EXPECT_EQ(mBake->ApplyTransformAnimation(transform, eHoxaPlugTranslateY, *node, "T", "Y", 2.0), 0);
+    EXPECT_EQ(mBake->ApplyTransformAnimation(transform, eHoxaPlugTranslateZ, *node, "T", "Z", 2.0), 1);
+    EXPECT_EQ(mBake->ApplyTransformAnimation(transform, eHoxaPlugScaleY, *node, "S", "Y", 1.0), 0);
+    EXPECT_EQ(Details(73).size(), 1u);
+    EXPECT_EQ(node->LclScaling.GetVFCurveNode(), nullptr);
+    VFCurve* unanimated = node->LclTranslation.GetVFCurve("Y");
+    EXPECT_TRUE(unanimated == nullptr || unanimated->KeyGetCount() == 0);
+
+    const std::pair<const char*, HFnAnimCurve*> channels[] = {{"X", &weighted}, {"Z", &shortOne}};
+    for (const auto& channel : channels) {
+        SCOPED_TRACE(channel.first);
+        VFCurve* copied = node->LclTranslation.GetVFCurve(channel.first);
+        ASSERT_NE(copied, nullptr);
+        VFCurve* fresh = VFCurveCreate();
+        mBake->SetFCurve(*channel.second, *fresh, 2.0);
+        ASSERT_EQ(copied->KeyGetCount(), static_cast<int>(channel.second->numKeys()));
+        ASSERT_EQ(copied->KeyGetCount(), fresh->KeyGetCount());
+        EXPECT_EQ(copied->GetPreExtrapolation(), fresh->GetPreExtrapolation());
+        EXPECT_EQ(copied->GetPostExtrapolation(), fresh->GetPostExtrapolation());
+        for (int k = 0; k < copied->KeyGetCount(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(copied->KeyGetTime(k).Get(), fresh->KeyGetTime(k).Get());
+            EXPECT_EQ(copied->KeyGetValue(k), fresh->KeyGetValue(k));
+            EXPECT_EQ(copied->KeyGetInterpolation(k), fresh->KeyGetInterpolation(k));
+            EXPECT_EQ(copied->KeyGetTangeantMode(k), fresh->KeyGetTangeantMode(k));
+            EXPECT_EQ(copied->KeyGetTangeantWeightMode(k), fresh->KeyGetTangeantWeightMode(k));
+            for (EVFCurveDataIndex data : {eVFCURVE_RIGHT_SLOPE, eVFCURVE_NEXT_LEFT_SLOPE, eVFCURVE_RIGHT_WEIGHT,
+                                           eVFCURVE_NEXT_LEFT_WEIGHT})
+                EXPECT_EQ(copied->KeyGetDataFloat(k, data), fresh->KeyGetDataFloat(k, data)) << data;
+            EXPECT_DOUBLE_EQ(copied->KeyGetTime(k).GetSecondDouble(),
+                             channel.second->time(static_cast<unsigned>(k)).as(HTime::kSeconds));
+            EXPECT_FLOAT_EQ(copied->KeyGetValue(k),
+                            static_cast<float>(2.0 * channel.second->value(static_cast<unsigned>(k))));
+        }
+        fresh->Destroy();
+    }
+}
+
 } // namespace
