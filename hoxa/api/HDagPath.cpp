@@ -39,16 +39,44 @@ bool isIntermediate(const std::shared_ptr<hoxa::HostNode>& node)
     return scene().getValue(scene().plug(node, attr), v) && v.kind == hoxa::HostValue::Kind::Number && v.number != 0;
 }
 
+const std::string& shapeTypeName()
+{
+    static const std::string name("shape");
+    return name;
+}
+
+const std::string& transformTypeName()
+{
+    static const std::string name("transform");
+    return name;
+}
+
+bool isShapeBelow(hoxa::HostNode* child)
+{
+    return child->type->isA(shapeTypeName()) && !isIntermediate(scene().shared(child));
+}
+
 // Non-intermediate shapes directly below a node.
 std::vector<hoxa::HostNode*> shapesBelow(const hoxa::HostNode& node)
 {
     std::vector<hoxa::HostNode*> result;
     for (auto* c : node.children) {
-        if (c->type->isA("shape") && !isIntermediate(scene().shared(c))) {
+        if (isShapeBelow(c)) {
             result.push_back(c);
         }
     }
     return result;
+}
+
+// The first of shapesBelow, without listing the others.
+hoxa::HostNode* firstShapeBelow(const hoxa::HostNode& node)
+{
+    for (auto* c : node.children) {
+        if (isShapeBelow(c)) {
+            return c;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -141,7 +169,7 @@ HObject HDagPath::transform(HStatus* status) const
         return HObject();
     }
     for (size_t i = mNodes.size(); i-- > 0;) {
-        if (mNodes[i]->type->isA("transform")) {
+        if (mNodes[i]->type->isA(transformTypeName())) {
             hSetStatus(status, HStatus::kSuccess);
             return HObject(mNodes[i]);
         }
@@ -187,7 +215,7 @@ HStatus HDagPath::extendToShape()
         return HStatus::kInvalidParameter;
     }
     auto l = leaf();
-    if (l->type->isA("shape")) {
+    if (l->type->isA(shapeTypeName())) {
         return HStatus::kSuccess;
     }
     auto shapes = shapesBelow(*l);
@@ -298,14 +326,14 @@ bool HDagPath::hasFn(HFn::Type type, HStatus* status) const
         return false;
     }
     hSetStatus(status, HStatus::kSuccess);
-    auto l = leaf();
+    const hoxa::HostNode* l = mNodes.empty() ? scene().world().get() : mNodes.back().get();
     if (l->hasFn(type)) {
         return true;
     }
     // A transform answers for its shape too.
-    if (l->type->isA("transform")) {
-        auto shapes = shapesBelow(*l);
-        if (!shapes.empty() && shapes.front()->hasFn(type)) {
+    if (l->type->isA(transformTypeName())) {
+        const hoxa::HostNode* shape = firstShapeBelow(*l);
+        if (shape != nullptr && shape->hasFn(type)) {
             return true;
         }
     }

@@ -248,6 +248,17 @@ unsigned int HFnDependencyNode::attributeCount(HStatus* status) const
     return static_cast<unsigned int>(n->type->flatAttributes().size() + dynamics);
 }
 
+unsigned int HFnDependencyNode::staticAttributeCount(HStatus* status) const
+{
+    const hoxa::HostNode* n = mObject.impl() ? mObject.impl()->asNode() : nullptr;
+    if (n == nullptr || !n->alive) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return 0;
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    return static_cast<unsigned int>(n->type->flatAttributes().size());
+}
+
 HObject HFnDependencyNode::attribute(unsigned int index, HStatus* status) const
 {
     auto n = hostNode();

@@ -52,6 +52,9 @@ public:
     // Attributes, counted over the whole tree (compound children too),
     // static ones first.
     unsigned int attributeCount(HStatus* status = nullptr) const;
+    // How many of them are the type's static attributes: the indices from
+    // this count on are the attributes added to the node (dynamic ones).
+    unsigned int staticAttributeCount(HStatus* status = nullptr) const;
     HObject attribute(unsigned int index, HStatus* status = nullptr) const;
     HObject attribute(const HString& name, HStatus* status = nullptr) const;
     bool hasAttribute(const HString& name, HStatus* status = nullptr) const;

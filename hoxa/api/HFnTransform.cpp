@@ -1,5 +1,6 @@
 #include "api/HFnTransform.h"
 
+#include "api/HPlug.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -23,6 +24,82 @@ HTransformationMatrix::RotationOrder orderFromPlug(int value)
 bool validOrder(HTransformationMatrix::RotationOrder order)
 {
     return order >= HTransformationMatrix::kXYZ && order <= HTransformationMatrix::kZYX;
+}
+
+// Plugs of one node read through one address, rebuilt in place for each
+// attribute: a run of reads makes no address and no allocation per plug.
+// Each read fails as reading through the node's HPlug would.
+class NodeReader
+{
+public:
+    explicit NodeReader(std::shared_ptr<hoxa::HostNode> node) : mAddress(std::move(node), {})
+    {
+        // A compound and the child level its reads add.
+        mAddress.levels().reserve(2);
+    }
+
+    HStatus readNumber(const char* name, double& out)
+    {
+        return select(name) ? HPlug::readNumberAt(mAddress, out) : HStatus::kInvalidParameter;
+    }
+    HStatus read3(const char* name, double out[3])
+    {
+        return select(name) ? HPlug::readChildNumbersAt(mAddress, out, 3) : HStatus::kInvalidParameter;
+    }
+    // The rotation order plug as HFnTransform::rotationOrder answers it.
+    HTransformationMatrix::RotationOrder rotationOrder(HStatus& status)
+    {
+        double value = 0;
+        status = readNumber("rotateOrder", value);
+        if (!status) {
+            return HTransformationMatrix::kInvalid;
+        }
+        return orderFromPlug((value >= -2147483648.0 && value <= 2147483647.0) ? static_cast<int>(value) : 0);
+    }
+
+private:
+    // Addresses the plug of the named attribute: false when the node is
+    // gone or has no such attribute.
+    bool select(const char* name)
+    {
+        const auto& node = mAddress.node();
+        if (!node) {
+            return false;
+        }
+        mName.assign(name);
+        const auto attribute = node->findAttribute(mName);
+        return attribute && hoxa::HostPlugAddress::levelsTo(attribute, mAddress.levels());
+    }
+
+    hoxa::HostPlugAddress mAddress;
+    std::string mName;
+};
+
+HStatus readRotation(NodeReader& reader, double angles[3], HTransformationMatrix::RotationOrder& order)
+{
+    HStatus s;
+    order = reader.rotationOrder(s);
+    return s ? reader.read3("rotate", angles) : s;
+}
+
+HQuaternion readOrientation(NodeReader& reader, HStatus* status)
+{
+    double ra[3] = {0, 0, 0};
+    HStatus s = reader.read3("rotateAxis", ra);
+    hSetStatus(status, s);
+    return HEulerRotation(ra[0], ra[1], ra[2]).asQuaternion();
+}
+
+HVector readVectorOf(NodeReader& reader, const char* name, HStatus* status)
+{
+    double v[3] = {0, 0, 0};
+    hSetStatus(status, reader.read3(name, v));
+    return HVector(v);
+}
+
+HPoint pointOf(const HVector& v)
+{
+    return HPoint(v.x, v.y, v.z);
 }
 
 } // namespace
@@ -77,9 +154,7 @@ HStatus HFnTransform::forEachChild3(const char* name, Visit visit) const
 
 HStatus HFnTransform::read3(const char* name, double out[3]) const
 {
-    HStatus s;
-    const HPlug plug = plugNamed(name, &s);
-    return s ? plug.getChildValues(out, 3) : s;
+    return NodeReader(hostNode()).read3(name, out);
 }
 
 HStatus HFnTransform::write3(const char* name, const double value[3])
@@ -89,9 +164,8 @@ HStatus HFnTransform::write3(const char* name, const double value[3])
 
 HVector HFnTransform::readVector(const char* name, HStatus* status) const
 {
-    double v[3] = {0, 0, 0};
-    hSetStatus(status, read3(name, v));
-    return HVector(v);
+    NodeReader reader(hostNode());
+    return readVectorOf(reader, name, status);
 }
 
 HStatus HFnTransform::writeVector(const char* name, double x, double y, double z)
@@ -142,29 +216,31 @@ HTransformationMatrix HFnTransform::transformation(HStatus* status) const
         hSetStatus(status, HStatus::kInvalidParameter);
         return m;
     }
+    // Every value is read through one reader of the node.
+    NodeReader reader(hostNode());
     HStatus s;
     double v[3];
-    s = read3("translate", v);
+    s = reader.read3("translate", v);
     m.setTranslation(HVector(v), HSpace::kTransform);
     double angles[3];
     HTransformationMatrix::RotationOrder order = HTransformationMatrix::kXYZ;
-    getRotation(angles, order);
+    readRotation(reader, angles, order);
     m.setRotation(angles, order);
-    if (getScale(v)) {
+    if (reader.read3("scale", v)) {
         m.setScale(v, HSpace::kTransform);
     }
-    if (getShear(v)) {
+    if (reader.read3("shear", v)) {
         m.setShear(v, HSpace::kTransform);
     }
-    m.setRotateOrientation(rotateOrientation(HSpace::kTransform), HSpace::kTransform, false);
+    m.setRotateOrientation(readOrientation(reader, nullptr), HSpace::kTransform, false);
     double jo[3];
-    if (hasObj(HFn::kJoint) && read3("jointOrient", jo)) {
+    if (hasObj(HFn::kJoint) && reader.read3("jointOrient", jo)) {
         m.setJointOrientation(HEulerRotation(jo[0], jo[1], jo[2]).asQuaternion());
     }
-    m.setRotatePivot(rotatePivot(HSpace::kTransform), HSpace::kTransform, false);
-    m.setRotatePivotTranslation(rotatePivotTranslation(HSpace::kTransform), HSpace::kTransform);
-    m.setScalePivot(scalePivot(HSpace::kTransform), HSpace::kTransform, false);
-    m.setScalePivotTranslation(scalePivotTranslation(HSpace::kTransform), HSpace::kTransform);
+    m.setRotatePivot(pointOf(readVectorOf(reader, "rotatePivot", nullptr)), HSpace::kTransform, false);
+    m.setRotatePivotTranslation(readVectorOf(reader, "rotatePivotTranslate", nullptr), HSpace::kTransform);
+    m.setScalePivot(pointOf(readVectorOf(reader, "scalePivot", nullptr)), HSpace::kTransform, false);
+    m.setScalePivotTranslation(readVectorOf(reader, "scalePivotTranslate", nullptr), HSpace::kTransform);
     hSetStatus(status, s);
     return m;
 }
@@ -268,9 +344,8 @@ HStatus HFnTransform::getRotation(HEulerRotation& rotation) const
 
 HStatus HFnTransform::getRotation(double angles[3], HTransformationMatrix::RotationOrder& order) const
 {
-    HStatus s;
-    order = rotationOrder(&s);
-    return s ? read3("rotate", angles) : s;
+    NodeReader reader(hostNode());
+    return readRotation(reader, angles, order);
 }
 
 HStatus HFnTransform::getRotation(HQuaternion& quaternion, HSpace::Space) const
@@ -340,13 +415,9 @@ HStatus HFnTransform::setRotationQuaternion(double x, double y, double z, double
 HTransformationMatrix::RotationOrder HFnTransform::rotationOrder(HStatus* status) const
 {
     HStatus s;
-    HPlug ro = plugNamed("rotateOrder", &s);
-    int value = 0;
-    if (s) {
-        s = ro.getValue(value);
-    }
+    const HTransformationMatrix::RotationOrder order = NodeReader(hostNode()).rotationOrder(s);
     hSetStatus(status, s);
-    return s ? orderFromPlug(value) : HTransformationMatrix::kInvalid;
+    return order;
 }
 
 HStatus HFnTransform::setRotationOrder(HTransformationMatrix::RotationOrder order, bool reorder)
@@ -371,10 +442,8 @@ HStatus HFnTransform::setRotationOrder(HTransformationMatrix::RotationOrder orde
 
 HQuaternion HFnTransform::rotateOrientation(HSpace::Space, HStatus* status) const
 {
-    double ra[3] = {0, 0, 0};
-    HStatus s = read3("rotateAxis", ra);
-    hSetStatus(status, s);
-    return HEulerRotation(ra[0], ra[1], ra[2]).asQuaternion();
+    NodeReader reader(hostNode());
+    return readOrientation(reader, status);
 }
 
 HStatus HFnTransform::setRotateOrientation(const HQuaternion& quaternion, HSpace::Space, bool balance)
@@ -403,8 +472,7 @@ HStatus HFnTransform::setRotateOrientation(const HQuaternion& quaternion, HSpace
 
 HPoint HFnTransform::rotatePivot(HSpace::Space, HStatus* status) const
 {
-    const HVector v = readVector("rotatePivot", status);
-    return HPoint(v.x, v.y, v.z);
+    return pointOf(readVector("rotatePivot", status));
 }
 
 HStatus HFnTransform::setRotatePivot(const HPoint& point, HSpace::Space, bool balance)
@@ -426,8 +494,7 @@ HStatus HFnTransform::setRotatePivotTranslation(const HVector& vector, HSpace::S
 
 HPoint HFnTransform::scalePivot(HSpace::Space, HStatus* status) const
 {
-    const HVector v = readVector("scalePivot", status);
-    return HPoint(v.x, v.y, v.z);
+    return pointOf(readVector("scalePivot", status));
 }
 
 HStatus HFnTransform::setScalePivot(const HPoint& point, HSpace::Space, bool balance)
@@ -500,6 +567,20 @@ double HFnTransform::limitValue(LimitType kind, HStatus* status) const
     }
     hSetStatus(status, s);
     return d;
+}
+
+void HFnTransform::readLimits(const LimitType kinds[], unsigned int count, bool limited[], double values[]) const
+{
+    NodeReader reader(hostNode());
+    for (unsigned int i = 0; i < count; ++i) {
+        const char* value = nullptr;
+        const char* enable = nullptr;
+        double on = 0.0;
+        limited[i] = limitPlugs(kinds[i], &value, &enable) && reader.readNumber(enable, on) && on != 0.0;
+        if (limited[i] && !reader.readNumber(value, values[i])) {
+            values[i] = 0.0;
+        }
+    }
 }
 
 HStatus HFnTransform::setLimit(LimitType kind, double limit)

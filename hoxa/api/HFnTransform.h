@@ -106,6 +106,10 @@ public:
     double limitValue(LimitType kind, HStatus* status = nullptr) const;
     HStatus setLimit(LimitType kind, double value);
     HStatus enableLimit(LimitType kind, bool enable);
+    // isLimited of each kind, and limitValue of each kind that is limited
+    // (values keeps what it held for the others), through one read of the
+    // node.
+    void readLimits(const LimitType kinds[], unsigned int count, bool limited[], double values[]) const;
 
 protected:
     HStatus read3(const char* name, double out[3]) const;

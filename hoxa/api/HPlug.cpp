@@ -22,15 +22,18 @@ using hoxa::detail::scene;
 class TimeOverride
 {
 public:
-    explicit TimeOverride(const HDGContext& context) : mSaved(hoxa::HostSession::instance().currentTime)
+    explicit TimeOverride(const HDGContext& context) : TimeOverride(hoxa::HostSession::instance(), context) {}
+    TimeOverride(hoxa::HostSession& session, const HDGContext& context)
+        : mSession(session), mSaved(session.currentTime)
     {
         if (!context.isNormal()) {
-            hoxa::HostSession::instance().currentTime = context.getTime().as(HTime::kSeconds);
+            mSession.currentTime = context.getTime().as(HTime::kSeconds);
         }
     }
-    ~TimeOverride() { hoxa::HostSession::instance().currentTime = mSaved; }
+    ~TimeOverride() { mSession.currentTime = mSaved; }
 
 private:
+    hoxa::HostSession& mSession;
     double mSaved;
 };
 
@@ -442,15 +445,21 @@ bool HPlug::connectedTo(HPlugArray& plugs, bool asDestination, bool asSource, HS
 
 HStatus HPlug::readNumber(double& out, const HDGContext& context) const
 {
-    if (isNull()) {
+    return readNumberAt(mAddress, out, context);
+}
+
+HStatus HPlug::readNumberAt(const hoxa::HostPlugAddress& address, double& out, const HDGContext& context)
+{
+    if (address.isNull() || !address.node()->alive) {
         return HStatus::kInvalidParameter;
     }
-    if (hoxa::HostSession::instance().shouldFail("HPlug::getValue")) {
+    auto& session = hoxa::HostSession::instance();
+    if (session.shouldFail("HPlug::getValue")) {
         return HStatus::kFailure;
     }
-    TimeOverride time(context);
+    TimeOverride time(session, context);
     hoxa::HostValue v;
-    if (!scene().getValue(mAddress, v) || v.kind != hoxa::HostValue::Kind::Number) {
+    if (!scene().getValue(address, v) || v.kind != hoxa::HostValue::Kind::Number) {
         return HStatus::kInvalidParameter;
     }
     out = v.number;
@@ -531,24 +540,33 @@ HStatus HPlug::getValue(double& value, const HDGContext& context) const
 
 HStatus HPlug::getChildValues(double* values, unsigned int count, const HDGContext& context) const
 {
-    // One child plug whose last level moves from child to child.
-    HPlug child;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (isNull() || mAddress.isArray() || i >= mAddress.attribute()->children().size()) {
-            return HStatus::kInvalidParameter;
-        }
-        const auto& attribute = mAddress.attribute()->children()[i];
-        if (i == 0) {
-            child = HPlug(mAddress.child(attribute));
-        } else {
-            child.mAddress.levels().back().attribute = attribute;
-        }
-        const HStatus s = child.readNumber(values[i], context);
-        if (!s) {
-            return s;
-        }
+    hoxa::HostPlugAddress address(mAddress);
+    return readChildNumbersAt(address, values, count, context);
+}
+
+HStatus HPlug::readChildNumbersAt(hoxa::HostPlugAddress& address, double* values, unsigned int count,
+                                  const HDGContext& context)
+{
+    if (count == 0) {
+        return HStatus::kSuccess;
     }
-    return HStatus::kSuccess;
+    if (address.isNull() || !address.node()->alive || address.isArray()) {
+        return HStatus::kInvalidParameter;
+    }
+    // One child level whose attribute moves from child to child.
+    const auto& children = address.attribute()->children();
+    HStatus s = HStatus::kSuccess;
+    address.levels().push_back(hoxa::HostPlugAddress::Level{nullptr, -1});
+    for (unsigned int i = 0; i < count && s; ++i) {
+        if (i >= children.size()) {
+            s = HStatus::kInvalidParameter;
+            break;
+        }
+        address.levels().back().attribute = children[i];
+        s = readNumberAt(address, values[i], context);
+    }
+    address.levels().pop_back();
+    return s;
 }
 
 HStatus HPlug::getValue(HString& value, const HDGContext& context) const

@@ -118,6 +118,13 @@ public:
     bool operator!=(const HPlug& other) const { return !(mAddress == other.mAddress); }
 
     const hoxa::HostPlugAddress& address() const { return mAddress; }
+    // Host layer: what readNumber and getChildValues read, at an address the
+    // caller keeps and rebuilds in place from plug to plug. The child reads
+    // leave the address as they found it.
+    static HStatus readNumberAt(const hoxa::HostPlugAddress& address, double& out,
+                                const HDGContext& context = HDGContext::fsNormal);
+    static HStatus readChildNumbersAt(hoxa::HostPlugAddress& address, double* values, unsigned int count,
+                                      const HDGContext& context = HDGContext::fsNormal);
 
 private:
     HStatus readNumber(double& out, const HDGContext& context) const;

@@ -14,6 +14,25 @@ HostPlugAddress::HostPlugAddress(std::shared_ptr<HostNode> node, std::vector<Lev
 {
 }
 
+bool HostPlugAddress::levelsTo(const std::shared_ptr<HostAttribute>& attribute, std::vector<Level>& out)
+{
+    // Most attributes are at the top or one level down: count the levels
+    // first so that the address is built in place, top first.
+    size_t depth = 0;
+    for (const HostAttribute* a = attribute.get(); a; a = a->parent().get()) {
+        if (++depth > 64) {
+            return false;
+        }
+    }
+    out.resize(depth);
+    std::shared_ptr<HostAttribute> a = attribute;
+    for (size_t i = depth; i-- > 0; a = a->parent()) {
+        out[i].attribute = a;
+        out[i].index = -1;
+    }
+    return true;
+}
+
 bool HostPlugAddress::isArray() const
 {
     return !isNull() && attribute()->array && mLevels.back().index < 0;

@@ -617,6 +617,17 @@ size_t HostScene::pathCount(HostNode* node, size_t most) const
     if (most == 0) {
         return count;
     }
+    // Most nodes have one parent all the way up: one path, found without
+    // the walk.
+    if (node && node != mWorld.get() && node->alive && node->isDag()) {
+        const HostNode* n = node;
+        for (int depth = 1; n->parents.size() == 1 && depth < kMaxDagDepth; ++depth) {
+            if (n->parents.front() == mWorld.get()) {
+                return 1;
+            }
+            n = n->parents.front();
+        }
+    }
     walkPathsTo(node, [&](const DagPath&) { return ++count < most; });
     return count;
 }
@@ -852,18 +863,9 @@ HostPlugAddress HostScene::plug(const std::shared_ptr<HostNode>& node,
     if (!node || !attribute) {
         return HostPlugAddress();
     }
-    // Most attributes are at the top or one level down: count the levels
-    // first so that the address is built in place, top first.
-    size_t depth = 0;
-    for (const HostAttribute* a = attribute.get(); a; a = a->parent().get()) {
-        if (++depth > 64) {
-            return HostPlugAddress();
-        }
-    }
-    std::vector<HostPlugAddress::Level> levels(depth);
-    std::shared_ptr<HostAttribute> a = attribute;
-    for (size_t i = depth; i-- > 0; a = a->parent()) {
-        levels[i].attribute = a;
+    std::vector<HostPlugAddress::Level> levels;
+    if (!HostPlugAddress::levelsTo(attribute, levels)) {
+        return HostPlugAddress();
     }
     return HostPlugAddress(node, std::move(levels));
 }
@@ -883,11 +885,16 @@ bool HostScene::computedValue(const HostPlugAddress& plug, HostValue& out) const
     if (!plug.node()->isDag() || plug.levels().size() != 1) {
         return false;
     }
+    // Most plugs read are of no matrix: names of another length are
+    // passed over without comparing their text.
+    static const std::string kMatrix("matrix");
+    static const std::string kWorldMatrix("worldMatrix");
+    static const std::string kParentMatrix("parentMatrix");
     const std::string& name = plug.attribute()->name;
     double m[4][4];
-    if (name == "matrix") {
+    if (name == kMatrix) {
         localMatrix(*plug.node(), m);
-    } else if (name == "worldMatrix" || name == "parentMatrix") {
+    } else if (name == kWorldMatrix || name == kParentMatrix) {
         if (plug.index() < 0) {
             return false;
         }
@@ -896,7 +903,7 @@ bool HostScene::computedValue(const HostPlugAddress& plug, HostValue& out) const
             return false;
         }
         DagPath path = paths[static_cast<size_t>(plug.index())];
-        if (name == "parentMatrix") {
+        if (name == kParentMatrix) {
             path.pop_back();
         }
         inclusiveMatrix(path, m);
@@ -963,12 +970,17 @@ bool HostScene::getValueDepth(const HostPlugAddress& plug, HostValue& out, int d
     }
     // Stored values are found by the plug's key, built into one reused
     // buffer: a key of two levels is longer than a short string holds.
-    static thread_local std::string key;
-    plug.key(key);
-    auto it = plug.node()->values.find(key);
-    if (it != plug.node()->values.end()) {
-        out = it->second;
-        return true;
+    // A node that stores no value at all (most nodes for most plugs) needs
+    // no key.
+    const auto& stored = plug.node()->values;
+    if (!stored.empty()) {
+        static thread_local std::string key;
+        plug.key(key);
+        auto it = stored.find(key);
+        if (it != stored.end()) {
+            out = it->second;
+            return true;
+        }
     }
     return fallbackValue(*plug.attribute(), out);
 }

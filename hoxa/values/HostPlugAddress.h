@@ -57,6 +57,10 @@ public:
     // Resolves "attr[2].child" (long or short names; a nested attribute may
     // be named directly) on a node; false when the text names no plug.
     static bool parse(const std::shared_ptr<HostNode>& node, const std::string& text, HostPlugAddress& out);
+    // The levels down to a (possibly nested) attribute, top first, written
+    // over out so that its storage serves the next plug too; false when the
+    // attribute is nested deeper than any address goes.
+    static bool levelsTo(const std::shared_ptr<HostAttribute>& attribute, std::vector<Level>& out);
 
     bool operator==(const HostPlugAddress& other) const;
     bool operator!=(const HostPlugAddress& other) const { return !(*this == other); }

@@ -152,9 +152,10 @@ void QmtHoxaExport::SetTheParent(HFnDagNode& node, QmtHoxaNode& exported)
             return;
         }
     }
-    auto hasKey = [&key](QmtHoxaNode* candidate) {
+    // The same path has the same name: only another path needs its name.
+    auto hasKey = [&key, &parentPath](QmtHoxaNode* candidate) {
         return candidate != nullptr && candidate->GetDagPath() != nullptr &&
-               candidate->GetDagPath()->fullPathName() == key;
+               (*candidate->GetDagPath() == parentPath || candidate->GetDagPath()->fullPathName() == key);
     };
     if (hasKey(found)) {
         found->AddChild(&exported);

@@ -247,7 +247,9 @@ void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node
     // The transform pass asks whether user attributes are animated; what
     // this scan sees spares it a second scan of nodes that have none.
     bool animatable = false;
-    for (unsigned int i = 0; i < count; ++i) {
+    // Only attributes added to the node can be user attributes: the type's
+    // own come first and are passed over.
+    for (unsigned int i = transform.staticAttributeCount(); i < count; ++i) {
         const HObject attribute = transform.attribute(i);
         if (transform.attributeClass(attribute) != HFnDependencyNode::kLocalDynamicAttr)
             continue;

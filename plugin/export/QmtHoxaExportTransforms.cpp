@@ -108,10 +108,13 @@ bool ReadLimitSide(const HFnTransform& transform, const HFnTransform::LimitType 
 {
     bool any = false;
     value = VQmtVector4(0.0, 0.0, 0.0, 1.0);
+    bool limited[3];
+    double limits[3];
+    transform.readLimits(kinds, 3, limited, limits);
     for (int axis = 0; axis < 3; ++axis) {
         active[axis] = false;
-        if (transform.isLimited(kinds[axis])) {
-            value[axis] = transform.limitValue(kinds[axis]) * factor;
+        if (limited[axis]) {
+            value[axis] = limits[axis] * factor;
             active[axis] = true;
         }
         if (locked != nullptr && locked[axis]) {

@@ -88,6 +88,35 @@ TEST_F(HDagPathTest, PartialNamesAreShortestUnique)
     EXPECT_STREQ("|root1|arm", hand.fullPathName().asChar());
 }
 
+// A transform answers for its first shape that is no intermediate object,
+// and follows its shapes as they change.
+TEST_F(HDagPathTest, TransformPathsAnswerForTheirFirstRealShape)
+{
+    HoxaTestHost::createNode("transform", "t");
+    HoxaTestHost::createNode("transform", "inner", "t");
+    HoxaTestHost::createNode("camera", "hidden", "t");
+    HoxaTestHost::setValue("hidden.intermediateObject", 1);
+    HoxaTestHost::createNode("spotLight", "light", "t");
+    HoxaTestHost::createNode("mesh", "second", "t");
+    HDagPath p;
+    ASSERT_TRUE(HDagPath::getAPathTo(HoxaTestHost::node("t"), p));
+    EXPECT_TRUE(p.hasFn(HFn::kTransform));
+    EXPECT_TRUE(p.hasFn(HFn::kSpotLight));
+    EXPECT_FALSE(p.hasFn(HFn::kCamera));
+    EXPECT_FALSE(p.hasFn(HFn::kMesh));
+
+    HoxaTestHost::setValue("hidden.intermediateObject", 0);
+    EXPECT_TRUE(p.hasFn(HFn::kCamera));
+    EXPECT_FALSE(p.hasFn(HFn::kSpotLight));
+    ASSERT_TRUE(HGlobal::deleteNode(HoxaTestHost::node("hidden")));
+    ASSERT_TRUE(HGlobal::deleteNode(HoxaTestHost::node("light")));
+    EXPECT_TRUE(p.hasFn(HFn::kMesh));
+    HStatus status;
+    ASSERT_TRUE(HGlobal::deleteNode(HoxaTestHost::node("t")));
+    EXPECT_FALSE(p.hasFn(HFn::kTransform, &status));
+    EXPECT_EQ(HStatus::kInvalidParameter, status.statusCode());
+}
+
 TEST_F(HDagPathTest, TransformPathsAnswerForTheirShape)
 {
     HoxaTestHost::createNode("transform", "lightT");

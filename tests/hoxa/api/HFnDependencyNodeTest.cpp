@@ -143,6 +143,37 @@ TEST_F(HFnDependencyNodeTest, DynamicTreesAreIndexedInOrderThroughAddsAndRemoval
     EXPECT_FALSE(removed);
 }
 
+// Every index below the static count is of the node's type; from it on
+// every attribute is one added to the node, on node types with and without
+// added attributes.
+TEST_F(HFnDependencyNodeTest, StaticAttributesComeBeforeEveryAddedOne)
+{
+    HFnDependencyNode transform(HoxaTestHost::createNode("transform", "t"));
+    HFnDependencyNode joint(HoxaTestHost::createNode("joint", "j"));
+    HFnDependencyNode curve(HoxaTestHost::createNode("animCurveTL", "c"));
+    HoxaTestHost::addAttributes("t", "speed/spd:double;tint/tnt:float3");
+    HoxaTestHost::addAttributes("c", "note/nt:string");
+    for (HFnDependencyNode* fn : {&transform, &joint, &curve}) {
+        HStatus status;
+        const unsigned int statics = fn->staticAttributeCount(&status);
+        ASSERT_TRUE(status);
+        const unsigned int count = fn->attributeCount();
+        ASSERT_LE(statics, count);
+        for (unsigned int i = 0; i < count; ++i) {
+            const HFnDependencyNode::HAttrClass expected =
+                i < statics ? HFnDependencyNode::kNormalAttr : HFnDependencyNode::kLocalDynamicAttr;
+            EXPECT_EQ(expected, fn->attributeClass(fn->attribute(i))) << fn->name().asChar() << " " << i;
+        }
+    }
+    EXPECT_EQ(transform.staticAttributeCount() + 5, transform.attributeCount());
+    EXPECT_EQ(joint.staticAttributeCount(), joint.attributeCount());
+
+    ASSERT_TRUE(HGlobal::deleteNode(HoxaTestHost::node("t")));
+    HStatus gone;
+    EXPECT_EQ(0u, transform.staticAttributeCount(&gone));
+    EXPECT_EQ(HStatus::kInvalidParameter, gone.statusCode());
+}
+
 TEST_F(HFnDependencyNodeTest, TypeIdsAndConnections)
 {
     HFnDependencyNode t(HoxaTestHost::createNode("transform", "t"));

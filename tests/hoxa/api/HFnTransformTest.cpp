@@ -1,11 +1,13 @@
 #include "api/HDagPath.h"
 #include "api/HFnMatrixData.h"
 #include "api/HFnTransform.h"
+#include "api/HGlobal.h"
 #include "api/HTransformationMatrix.h"
 #include "testapi/HoxaTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using hoxa::HoxaTestHost;
@@ -224,6 +226,125 @@ TEST_F(HFnTransformTest, LimitsByKind)
     t.limitValue(static_cast<HFnTransform::LimitType>(24), &s);
     EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
     EXPECT_EQ(HStatus::kInvalidParameter, t.setLimit(static_cast<HFnTransform::LimitType>(-1), 0).statusCode());
+}
+
+TEST_F(HFnTransformTest, LimitsReadTogetherAnswerAsEachKindAlone)
+{
+    HoxaTestHost::createNode("transform", "t");
+    HoxaTestHost::createNode("transform", "driver");
+    HoxaTestHost::addAttributes("driver", "on/on:bool;limit/lim:double");
+    HoxaTestHost::setValue("driver.on", 1);
+    HoxaTestHost::setValue("driver.limit", 7.25);
+    HFnTransform t(HoxaTestHost::node("t"));
+    for (int kind = 0; kind < 24; kind += 3) {
+        auto k = static_cast<HFnTransform::LimitType>(kind);
+        ASSERT_TRUE(t.setLimit(k, kind * 0.5 + 1)) << kind;
+        ASSERT_TRUE(t.enableLimit(k, true)) << kind;
+    }
+    // An enable and a value driven through connections, and one kind
+    // limited with its value left at the default.
+    HoxaTestHost::connect("driver.on", "t.maxRotYLimitEnable");
+    HoxaTestHost::connect("driver.limit", "t.maxRotLimitY");
+    HoxaTestHost::connect("driver.limit", "t.maxTransLimitX");
+    ASSERT_TRUE(t.enableLimit(HFnTransform::kScaleMaxZ, true));
+
+    HFnTransform::LimitType kinds[24];
+    for (int kind = 0; kind < 24; ++kind)
+        kinds[kind] = static_cast<HFnTransform::LimitType>(kind);
+    bool limited[24];
+    double values[24];
+    std::fill(values, values + 24, -99.0);
+    t.readLimits(kinds, 24, limited, values);
+    for (int kind = 0; kind < 24; ++kind) {
+        EXPECT_EQ(t.isLimited(kinds[kind]), limited[kind]) << kind;
+        EXPECT_DOUBLE_EQ(limited[kind] ? t.limitValue(kinds[kind]) : -99.0, values[kind]) << kind;
+    }
+    EXPECT_TRUE(limited[HFnTransform::kRotateMaxY]);
+    EXPECT_DOUBLE_EQ(7.25, values[HFnTransform::kRotateMaxY]);
+    EXPECT_FALSE(limited[HFnTransform::kTranslateMaxX]);
+    EXPECT_TRUE(limited[HFnTransform::kScaleMaxZ]);
+    EXPECT_DOUBLE_EQ(1.0, values[HFnTransform::kScaleMaxZ]);
+
+    // A kind out of range and a deleted node are limited nowhere.
+    const HFnTransform::LimitType outside[2] = {HFnTransform::kScaleMinX, static_cast<HFnTransform::LimitType>(24)};
+    t.readLimits(outside, 2, limited, values);
+    EXPECT_TRUE(limited[0]);
+    EXPECT_FALSE(limited[1]);
+    ASSERT_TRUE(HGlobal::deleteNode(HoxaTestHost::node("t")));
+    values[0] = -99.0;
+    t.readLimits(kinds, 1, limited, values);
+    EXPECT_FALSE(limited[0]);
+    EXPECT_DOUBLE_EQ(-99.0, values[0]);
+    EXPECT_FALSE(t.isLimited(kinds[0]));
+}
+
+TEST_F(HFnTransformTest, ValuesReadTogetherAreThoseOfTheirPlugs)
+{
+    HoxaTestHost::createNode("transform", "driver");
+    HoxaTestHost::setValue("driver.rotateX", 0.5);
+    HoxaTestHost::setValue("driver.rotateZ", -0.25);
+    for (const char* type : {"transform", "joint"}) {
+        SCOPED_TRACE(type);
+        HoxaTestHost::createNode(type, "n");
+        const std::vector<std::pair<std::string, double>> stored = {
+            {"n.translateX", 1},       {"n.translateY", 2},          {"n.translateZ", 3},
+            {"n.scaleX", 2},           {"n.scaleZ", 0.5},            {"n.shearY", 0.1},
+            {"n.rotatePivotX", 4},     {"n.rotatePivotTranslateZ", 5}, {"n.scalePivotY", 6},
+            {"n.scalePivotTranslateX", 7}, {"n.rotateAxisY", 0.3},     {"n.rotateOrder", 4}};
+        for (const auto& value : stored)
+            HoxaTestHost::setValue(value.first, value.second);
+        // The rotation comes through a connection of the compound.
+        HoxaTestHost::connect("driver.rotate", "n.rotate");
+        if (std::string(type) == "joint")
+            HoxaTestHost::setValue("n.jointOrientX", 0.2);
+
+        HFnTransform fn(HoxaTestHost::node("n"));
+        HStatus s;
+        const HTransformationMatrix m = fn.transformation(&s);
+        ASSERT_TRUE(s);
+        const HVector t = m.getTranslation(HSpace::kTransform);
+        EXPECT_DOUBLE_EQ(1, t.x);
+        EXPECT_DOUBLE_EQ(3, t.z);
+        double angles[3];
+        HTransformationMatrix::RotationOrder order;
+        ASSERT_TRUE(fn.getRotation(angles, order));
+        EXPECT_EQ(HTransformationMatrix::kYXZ, order);
+        EXPECT_EQ(HTransformationMatrix::kYXZ, fn.rotationOrder());
+        EXPECT_DOUBLE_EQ(0.5, angles[0]);
+        EXPECT_DOUBLE_EQ(-0.25, angles[2]);
+        EXPECT_TRUE(m.asMatrix().isEquivalent(plugMatrix("n.matrix"), 1e-9));
+        EXPECT_DOUBLE_EQ(4, fn.rotatePivot(HSpace::kTransform).x);
+        EXPECT_DOUBLE_EQ(5, fn.rotatePivotTranslation(HSpace::kTransform).z);
+        EXPECT_DOUBLE_EQ(6, m.scalePivot(HSpace::kTransform).y);
+        EXPECT_DOUBLE_EQ(7, m.scalePivotTranslation(HSpace::kTransform).x);
+
+        // A deleted node reads as nothing.
+        ASSERT_TRUE(HGlobal::deleteNode(HoxaTestHost::node("n")));
+        fn.transformation(&s);
+        EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+        EXPECT_EQ(HStatus::kInvalidParameter, fn.getRotation(angles, order).statusCode());
+        EXPECT_EQ(HTransformationMatrix::kInvalid, fn.rotationOrder(&s));
+        EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+        fn.rotatePivot(HSpace::kTransform, &s);
+        EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+    }
+}
+
+TEST_F(HFnTransformTest, AFailedReadFailsTheValueItIsPartOf)
+{
+    HoxaTestHost::createNode("transform", "n");
+    HoxaTestHost::setValue("n.rotateY", 0.75);
+    HFnTransform fn(HoxaTestHost::node("n"));
+    double angles[3] = {9, 9, 9};
+    HTransformationMatrix::RotationOrder order;
+    // Each value read together with others can still fail on its own.
+    HoxaTestHost::failCall("HPlug::getValue", 1);
+    EXPECT_EQ(HStatus::kFailure, fn.getRotation(angles, order).statusCode());
+    HoxaTestHost::failCall("HPlug::getValue", 1);
+    EXPECT_EQ(HStatus::kFailure, fn.getScale(angles).statusCode());
+    HoxaTestHost::clearFailures();
+    ASSERT_TRUE(fn.getRotation(angles, order));
+    EXPECT_DOUBLE_EQ(0.75, angles[1]);
 }
 
 TEST_F(HFnTransformTest, AttachesToTransformsAndJointsOnly)

@@ -185,6 +185,12 @@ TEST(HostSceneTest, PathsCountedOrCutShortAgreeWithTheWholeList)
     ASSERT_TRUE(scene.addInstance(*d, *b));
     auto dead = scene.createNode("transform", nullptr, "dead", code);
     ASSERT_TRUE(scene.deleteNode(dead));
+    // Below one parent each: g under f under a (one path); h under c, one
+    // parent over a node of two paths (two).
+    auto f = scene.createNode("transform", a.get(), "f", code);
+    auto g = scene.createNode("transform", f.get(), "g", code);
+    auto h = scene.createNode("transform", c.get(), "h", code);
+    ASSERT_TRUE(f && g && h);
 
     struct Case
     {
@@ -192,7 +198,7 @@ TEST(HostSceneTest, PathsCountedOrCutShortAgreeWithTheWholeList)
         size_t paths;
     };
     for (const Case& e : {Case{d.get(), 3}, Case{c.get(), 2}, Case{a.get(), 1}, Case{scene.world().get(), 1},
-                          Case{nullptr, 1}, Case{dead.get(), 0}}) {
+                          Case{nullptr, 1}, Case{dead.get(), 0}, Case{g.get(), 1}, Case{h.get(), 2}}) {
         const auto all = scene.allPathsTo(e.node);
         ASSERT_EQ(all.size(), e.paths);
         EXPECT_EQ(scene.pathCount(e.node), e.paths);
