@@ -64,6 +64,65 @@ void VFCurveNode::NameInfo::SetUserName(const char* userName)
     Assign(GetName(), Text(userName));
 }
 
+// ---- Fixed name records ---------------------------------------------------------------------
+
+// The names that every take, transform and vector channel gets ("Defaults",
+// "Transform", "T", "R", "S", "X", "Y", "Z"), each with the name as its user
+// name and the type such a node is made with, are held by one record for
+// the process instead of a copy per node. Such a record is never counted,
+// changed or freed: a node gets its own copy before its name changes or
+// before it shares its record (OwnNameInfo), so every record that several
+// nodes share on purpose is one of their own, as before.
+VFCurveNode::NameInfo* VFCurveNode::FixedNameInfo(const char* name, const char* userName, VDataType* dataType)
+{
+    if (name == nullptr || userName == nullptr || name[0] == '\0' || std::strcmp(name, userName) != 0)
+        return nullptr;
+    auto fixed = [](const char* text, VDataType* type) {
+        NameInfo* record = new NameInfo(text, text, type);
+        record->mFixed = true;
+        return record;
+    };
+    if (dataType == nullptr) {
+        static NameInfo* const untyped[] = {fixed("X", nullptr), fixed("Y", nullptr), fixed("Z", nullptr),
+                                            fixed("Transform", nullptr), fixed("Defaults", nullptr)};
+        for (NameInfo* record : untyped)
+            if (std::strcmp(record->GetName(), name) == 0)
+                return record;
+        return nullptr;
+    }
+    if (name[1] != '\0')
+        return nullptr;
+    if (dataType == VDataTypeLclTranslation::DataType && name[0] == 'T') {
+        static NameInfo* const translation = fixed("T", dataType);
+        return translation;
+    }
+    if (dataType == VDataTypeLclRotation::DataType && name[0] == 'R') {
+        static NameInfo* const rotation = fixed("R", dataType);
+        return rotation;
+    }
+    if (dataType == VDataTypeLclScaling::DataType && name[0] == 'S') {
+        static NameInfo* const scaling = fixed("S", dataType);
+        return scaling;
+    }
+    return nullptr;
+}
+
+VFCurveNode::NameInfo* VFCurveNode::OwnNameInfo()
+{
+    if (mNameInfo != nullptr && mNameInfo->mFixed) {
+        VFCurve::CountAnimationChange();
+        mNameInfo = new NameInfo(mNameInfo->GetName(), mNameInfo->GetUserName(), mNameInfo->mDataType);
+    }
+    return mNameInfo;
+}
+
+VFCurveNode::NameInfo* VFCurveNode::GetNameInfo() const
+{
+    // Whoever holds the record may change it or share it: it must be this
+    // node's own. The names read the same either way.
+    return const_cast<VFCurveNode*>(this)->OwnNameInfo();
+}
+
 // ---- Construction and destruction ---------------------------------------------------------
 
 void VFCurveNode::InitFields()
@@ -73,21 +132,14 @@ void VFCurveNode::InitFields()
     mFlags = kVFCURVENODE_EXPENDED | kVFCURVENODE_MULTILAYER;
     mReferenceCount = 0;
     mFCurve = nullptr;
-    mTimeWarp = nullptr;
     mLayer = nullptr;
     mObjectLayer = this;
-    mTemplate = nullptr;
-    mDataNode = nullptr;
     mParent = nullptr;
     mLayerType = 0;
     mLayerID = 0;
     mNodeUpdateId = 0;
     mRotationOrder = 0;
-    mCandidateSpecificMethod = 1;
-    mCandidateTotalMethod = 1;
-    for (double& value : mCandidateTotalValue)
-        value = 0.0;
-    mCandidateTotalTime = VTime(VTime::kPlusInfinity);
+    mExtra = nullptr;
     mCallback = nullptr;
     mUserLock = 0;
 }
@@ -95,7 +147,9 @@ void VFCurveNode::InitFields()
 VFCurveNode::VFCurveNode(const char* name, const char* userName, VDataType* dataType, int layerType, int layerId)
 {
     InitFields();
-    mNameInfo = new NameInfo(name, userName, dataType);
+    mNameInfo = FixedNameInfo(name, userName, dataType);
+    if (mNameInfo == nullptr)
+        mNameInfo = new NameInfo(name, userName, dataType);
     SetLayerType(layerType, nullptr);
     mLayerID = layerId;
 }
@@ -103,8 +157,8 @@ VFCurveNode::VFCurveNode(const char* name, const char* userName, VDataType* data
 VFCurveNode::VFCurveNode(VFCurveNode* templateNode)
 {
     InitFields();
-    TakeNameInfo(templateNode->mNameInfo);
-    mTemplate = templateNode;
+    TakeNameInfo(templateNode->OwnNameInfo());
+    ExtraWrite().mTemplate = templateNode;
     SetLayerType(templateNode->mLayerType, nullptr);
     mRotationOrder = templateNode->mRotationOrder;
     mUseQuaternion = templateNode->mUseQuaternion;
@@ -123,6 +177,8 @@ VFCurveNode::~VFCurveNode()
     }
     ReleaseNameInfo();
     mNodes.Clear();
+    delete mExtra;
+    mExtra = nullptr;
 }
 
 void VFCurveNode::Destroy(int)
@@ -152,8 +208,9 @@ void VFCurveNode::Clear()
     if (layer != nullptr)
         layer->ReferenceRelease();
 
-    VFCurveNode* warp = mTimeWarp;
-    mTimeWarp = nullptr;
+    VFCurveNode* warp = TimeWarpGet();
+    if (mExtra != nullptr)
+        mExtra->mTimeWarp = nullptr;
     if (warp != nullptr)
         warp->ReferenceRelease();
 }
@@ -216,7 +273,7 @@ const char* VFCurveNode::GetTimeWarpName() const
 void VFCurveNode::SetTimeWarpName(const char* name)
 {
     if (mNameInfo != nullptr)
-        mNameInfo->SetUserName(name);
+        OwnNameInfo()->SetUserName(name);
 }
 
 VDataType* VFCurveNode::GetDataType() const
@@ -235,7 +292,7 @@ void VFCurveNode::ReleaseNameInfo()
     VFCurve::CountAnimationChange();
     if (mNameInfo == nullptr)
         return;
-    if (--mNameInfo->mReferenceCount <= 0)
+    if (!mNameInfo->mFixed && --mNameInfo->mReferenceCount <= 0)
         delete mNameInfo;
     mNameInfo = nullptr;
 }
@@ -244,7 +301,7 @@ void VFCurveNode::TakeNameInfo(NameInfo* record)
 {
     VFCurve::CountAnimationChange();
     mNameInfo = record;
-    if (record != nullptr)
+    if (record != nullptr && !record->mFixed)
         ++record->mReferenceCount;
 }
 
@@ -260,12 +317,13 @@ void VFCurveNode::TemplateSet(VFCurveNode* templateNode)
 {
     if (templateNode == nullptr)
         return;
-    if (templateNode != mTemplate) {
-        if (mNameInfo != templateNode->mNameInfo) {
+    if (templateNode != TemplateGet()) {
+        NameInfo* const shared = templateNode->OwnNameInfo();
+        if (mNameInfo != shared) {
             ReleaseNameInfo();
-            TakeNameInfo(templateNode->mNameInfo);
+            TakeNameInfo(shared);
         }
-        mTemplate = templateNode;
+        ExtraWrite().mTemplate = templateNode;
     }
     const int count = GetCount() < templateNode->GetCount() ? GetCount() : templateNode->GetCount();
     for (int i = 0; i < count; ++i)
@@ -274,7 +332,9 @@ void VFCurveNode::TemplateSet(VFCurveNode* templateNode)
 
 void VFCurveNode::DataNodeSet(VFCurveNode* node, bool recursive)
 {
-    mDataNode = node == this ? nullptr : node;
+    VFCurveNode* const dataNode = node == this ? nullptr : node;
+    if (dataNode != nullptr || mExtra != nullptr)
+        ExtraWrite().mDataNode = dataNode;
     if (recursive && node != nullptr) {
         const int count = GetCount() < node->GetCount() ? GetCount() : node->GetCount();
         for (int i = 0; i < count; ++i)
@@ -288,10 +348,10 @@ VFCurveNode* VFCurveNode::DataNodeGet()
     VFCurveNode* node = this;
     VFCurveNode* slow = this;
     bool step = false;
-    while (node->mDataNode != nullptr) {
-        node = node->mDataNode;
+    while (node->DataNodeLink() != nullptr) {
+        node = node->DataNodeLink();
         if (step)
-            slow = slow->mDataNode;
+            slow = slow->DataNodeLink();
         step = !step;
         if (node == slow)
             break;
@@ -646,17 +706,34 @@ int VFCurveNode::GetChannelCount() const
 
 void VFCurveNode::CopyCandidateFrom(const VFCurveNode* source)
 {
-    mCandidateSpecificMethod = source->mCandidateSpecificMethod;
-    mCandidateTotalMethod = source->mCandidateTotalMethod;
-    for (int i = 0; i < 4; ++i)
-        mCandidateTotalValue[i] = source->mCandidateTotalValue[i];
-    mCandidateTotalTime = source->mCandidateTotalTime;
+    if (source->mExtra != nullptr)
+        CandidateWrite() = source->mExtra->mCandidate;
+    else if (mExtra != nullptr)
+        mExtra->mCandidate = Candidate();
 }
 
 void VFCurveNode::SetCandidateTotalValue(const double* values)
 {
     for (int i = 0; i < 4; ++i)
-        mCandidateTotalValue[i] = values[i];
+        CandidateWrite().mTotalValue[i] = values[i];
+}
+
+const VFCurveNode::Candidate& VFCurveNode::CandidateRead() const
+{
+    static const Candidate none;
+    return mExtra != nullptr ? mExtra->mCandidate : none;
+}
+
+VFCurveNode::Candidate& VFCurveNode::CandidateWrite()
+{
+    return ExtraWrite().mCandidate;
+}
+
+VFCurveNode::Extra& VFCurveNode::ExtraWrite()
+{
+    if (mExtra == nullptr)
+        mExtra = new Extra;
+    return *mExtra;
 }
 
 // ---- Callbacks ----------------------------------------------------------------------------
@@ -773,9 +850,13 @@ bool VFCurveNode::CandidateClear(int layerId, bool withSubLayers)
     }
     if (node->mFCurve != nullptr)
         node->mFCurve->CandidateClear();
-    node->mCandidateTotalTime = VTime(VTime::kPlusInfinity);
-    node->mCandidateSpecificMethod = 1;
-    node->mCandidateTotalMethod = 1;
+    if (node->mExtra != nullptr) {
+        // The values stay: only the time and the methods say there is none.
+        Candidate& candidate = node->mExtra->mCandidate;
+        candidate.mTotalTime = VTime(VTime::kPlusInfinity);
+        candidate.mSpecificMethod = 1;
+        candidate.mTotalMethod = 1;
+    }
     for (int i = 0; i < node->GetCount(); ++i)
         node->Get(i)->CandidateClear(layerId, withSubLayers);
     if (withSubLayers)

@@ -87,6 +87,8 @@ public:
 
         VDataType* mDataType;
         int mReferenceCount = 1;
+        // One record of the process for a fixed name (see FixedNameInfo).
+        bool mFixed = false;
 
     private:
         void Assign(const char* name, const char* userName);
@@ -118,9 +120,10 @@ public:
     void SetTimeWarpName(const char* name);
     VDataType* GetDataType() const;
     const char* GetTypeName() const;
-    NameInfo* GetNameInfo() const { return mNameInfo; }
+    // The node's name record, made its own first when it was a fixed one.
+    NameInfo* GetNameInfo() const;
     void SetNameInfo(NameInfo* record);
-    VFCurveNode* TemplateGet() const { return mTemplate; }
+    VFCurveNode* TemplateGet() const { return mExtra != nullptr ? mExtra->mTemplate : nullptr; }
     void TemplateSet(VFCurveNode* templateNode);
     void DataNodeSet(VFCurveNode* node, bool recursive);
     VFCurveNode* DataNodeGet();
@@ -268,7 +271,7 @@ public:
     VFCurveNode* Copy(VTime start, VTime stop);
 
     // ---- Time warp ----------------------------------------------------------------------
-    VFCurveNode* TimeWarpGet() const { return mTimeWarp; }
+    VFCurveNode* TimeWarpGet() const { return mExtra != nullptr ? mExtra->mTimeWarp : nullptr; }
     void TimeWarpSet(VFCurveNode* timeWarp);
 
     // ---- Evaluation with layers, warps and candidates -----------------------------------
@@ -291,14 +294,14 @@ public:
                                                 VgeQuaternion& p3);
 
     // ---- Candidates ---------------------------------------------------------------------
-    bool IsCandidate() const { return mCandidateTotalMethod == 2; }
-    int GetCandidateSpecificMethod() const { return mCandidateSpecificMethod; }
-    void SetCandidateSpecificMethod(int method) { mCandidateSpecificMethod = method; }
-    int GetCandidateTotalMethod() const { return mCandidateTotalMethod; }
-    void SetCandidateTotalMethod(int method) { mCandidateTotalMethod = method; }
-    VTime GetCandidateTotalTime() const { return mCandidateTotalTime; }
-    void SetCandidateTotalTime(VTime time) { mCandidateTotalTime = time; }
-    double* GetCandidateTotalValue() { return mCandidateTotalValue; }
+    bool IsCandidate() const { return CandidateRead().mTotalMethod == 2; }
+    int GetCandidateSpecificMethod() const { return CandidateRead().mSpecificMethod; }
+    void SetCandidateSpecificMethod(int method) { CandidateWrite().mSpecificMethod = method; }
+    int GetCandidateTotalMethod() const { return CandidateRead().mTotalMethod; }
+    void SetCandidateTotalMethod(int method) { CandidateWrite().mTotalMethod = method; }
+    VTime GetCandidateTotalTime() const { return CandidateRead().mTotalTime; }
+    void SetCandidateTotalTime(VTime time) { CandidateWrite().mTotalTime = time; }
+    double* GetCandidateTotalValue() { return CandidateWrite().mTotalValue; }
     void SetCandidateTotalValue(const double* values);
     static int GetCandidateTotalValueSize() { return 4; }
 
@@ -333,9 +336,39 @@ private:
 
     struct CallbackRecord;
 
+    // The candidate of the node as a whole (a value per channel at a time)
+    // and how it was set.
+    struct Candidate
+    {
+        int mSpecificMethod = 1;
+        int mTotalMethod = 1;
+        double mTotalValue[4] = {0.0, 0.0, 0.0, 0.0};
+        VTime mTotalTime = VTime(VTime::kPlusInfinity);
+    };
+    // What few nodes of a scene use: a candidate, a template, a data node,
+    // a time warp (one reference held). A node holds them apart, made when
+    // one is first set, and reads these defaults until then.
+    struct Extra
+    {
+        Candidate mCandidate;
+        VFCurveNode* mTemplate = nullptr;
+        VFCurveNode* mDataNode = nullptr;
+        VFCurveNode* mTimeWarp = nullptr;
+    };
+    const Candidate& CandidateRead() const;
+    Candidate& CandidateWrite();
+    Extra& ExtraWrite();
+    VFCurveNode* DataNodeLink() const { return mExtra != nullptr ? mExtra->mDataNode : nullptr; }
+
     void InitFields();
     void SetFlagBits(unsigned int bit, int value);
     void ReleaseNameInfo();
+    // The record of the process for a name every take or transform has, or
+    // null.
+    static NameInfo* FixedNameInfo(const char* name, const char* userName, VDataType* dataType);
+    // The node's record, replaced first by a copy of its own when it is a
+    // fixed one: before the name changes or the record is shared.
+    NameInfo* OwnNameInfo();
     void TakeNameInfo(NameInfo* record);
     void CopyCandidateFrom(const VFCurveNode* source);
     static bool MaskAt(const bool* mask, int index);
@@ -357,28 +390,24 @@ private:
     void KeyableChannels(std::vector<bool>& mask);
     void CollectCurveCandidates(double*& values, VTime& time);
 
-    bool mUseQuaternion;
+    // Pointers first, then the 32-bit fields, then the flag byte: no
+    // padding inside the node, which a scene holds by the thousands.
     NameInfo* mNameInfo;
-    unsigned int mFlags;
-    int mReferenceCount;
     VArrayTemplate<VFCurveNode*> mNodes;
     VFCurve* mFCurve;
-    VFCurveNode* mTimeWarp;
     VFCurveNode* mLayer;
     VFCurveNode* mObjectLayer;
-    VFCurveNode* mTemplate;
-    VFCurveNode* mDataNode;
     VFCurveNode* mParent;
+    Extra* mExtra;
+    CallbackRecord* mCallback;
+    unsigned int mFlags;
+    int mReferenceCount;
     int mLayerType;
     int mLayerID;
     int mNodeUpdateId;
     int mRotationOrder;
-    int mCandidateSpecificMethod;
-    int mCandidateTotalMethod;
-    double mCandidateTotalValue[4];
-    VTime mCandidateTotalTime;
-    CallbackRecord* mCallback;
     int mUserLock;
+    bool mUseQuaternion;
 };
 
 VFCurveNode* VFCurveNodeCreate(const char* name, VDataType* type, int layerType = 0, int layerId = 0);

@@ -58,7 +58,7 @@ double* VFCurveNode::CandidateSet(VTime time, double* values, int layerId, int)
     if (mLayerID != 0)
         return values;
     layerId = GetCorrectLayerID(layerId);
-    time = CandidateWarp(mTimeWarp, time);
+    time = CandidateWarp(TimeWarpGet(), time);
 
     // Channels without a key on any layer take the value as their default.
     std::vector<bool> noKeys(static_cast<size_t>(GetCount() > 0 ? GetCount() : 1), false);
@@ -97,18 +97,18 @@ double* VFCurveNode::CandidateSet(VTime time, double* values, int layerId, int)
         }
     }
 
-    mCandidateSpecificMethod = 2;
-    mCandidateTotalMethod = 2;
-    mCandidateTotalTime = time;
+    CandidateWrite().mSpecificMethod = 2;
+    CandidateWrite().mTotalMethod = 2;
+    CandidateWrite().mTotalTime = time;
 
     double* cursor = values;
     if (mFCurve != nullptr)
-        mCandidateTotalValue[0] = *cursor++;
+        CandidateWrite().mTotalValue[0] = *cursor++;
     if (mLayerType != VFCL_QUAT) {
         for (int i = 0; i < GetCount(); ++i) {
             VFCurveNode* child = Get(i);
             if (i < 4)
-                mCandidateTotalValue[i] = child->GetCurveCount() > 0 ? *cursor : 0.0;
+                CandidateWrite().mTotalValue[i] = child->GetCurveCount() > 0 ? *cursor : 0.0;
             cursor = child->CandidateSet(time, cursor, 0, i);
         }
         return cursor;
@@ -121,27 +121,27 @@ double* VFCurveNode::CandidateSet(VTime time, double* values, int layerId, int)
     for (int i = 0; i < 4 && i < GetCount(); ++i)
         Get(i)->CandidateSet(time, &q[i], 0, i);
     for (int i = 0; i < 3; ++i)
-        mCandidateTotalValue[i] = cursor[i];
+        CandidateWrite().mTotalValue[i] = cursor[i];
     return cursor + 3;
 }
 
 double* VFCurveNode::CandidateGet(double* values, int)
 {
-    if (mCandidateTotalMethod != 2)
+    if (CandidateRead().mTotalMethod != 2)
         return values;
     if (mFCurve != nullptr)
-        *values++ = mCandidateTotalValue[0];
+        *values++ = CandidateRead().mTotalValue[0];
     const int count = mLayerType == VFCL_QUAT ? 3 : GetCount();
     for (int i = 0; i < count; ++i)
-        *values++ = i < 4 ? mCandidateTotalValue[i] : 0.0;
+        *values++ = i < 4 ? CandidateRead().mTotalValue[i] : 0.0;
     return values;
 }
 
 void VFCurveNode::CandidateGetTotalCandidate(double* values, VTime& time)
 {
     for (int i = 0; i < 4; ++i)
-        values[i] = mCandidateTotalValue[i];
-    time = mCandidateTotalTime;
+        values[i] = CandidateRead().mTotalValue[i];
+    time = CandidateRead().mTotalTime;
 }
 
 void VFCurveNode::CollectCurveCandidates(double*& values, VTime& time)
@@ -254,9 +254,11 @@ double* VFCurveNode::ComputeCandidateForLayer(double* layerValues, double* total
 double* VFCurveNode::CandidateSetSpecificLayer(VTime time, double* values, int layerId)
 {
     layerId = GetCorrectLayerID(layerId);
-    time = CandidateWarp(mTimeWarp, time);
-    mCandidateSpecificMethod = 1;
-    mCandidateTotalMethod = 1;
+    time = CandidateWarp(TimeWarpGet(), time);
+    if (mExtra != nullptr) {
+        mExtra->mCandidate.mSpecificMethod = 1;
+        mExtra->mCandidate.mTotalMethod = 1;
+    }
 
     if (mLayerID == layerId) {
         if (mFCurve != nullptr) {
@@ -291,21 +293,21 @@ double* VFCurveNode::CandidateSetSpecificLayer(VTime time, double* values, int l
 
 void VFCurveNode::FromTotalCandidateToSpecificCandidate(int layerId)
 {
-    if (mLayerID != 0 || mCandidateTotalMethod != 2 || mCandidateSpecificMethod != 2)
+    if (mLayerID != 0 || CandidateRead().mTotalMethod != 2 || CandidateRead().mSpecificMethod != 2)
         return;
     layerId = GetCorrectLayerID(layerId);
     std::vector<double> total = Buffer(this);
     if (mLayerType == VFCL_QUAT)
-        EulerXYZToQuaternion(total.data(), mCandidateTotalValue);
+        EulerXYZToQuaternion(total.data(), CandidateRead().mTotalValue);
     else
         for (int i = 0; i < 4; ++i)
-            total[static_cast<size_t>(i)] = mCandidateTotalValue[i];
+            total[static_cast<size_t>(i)] = CandidateRead().mTotalValue[i];
     std::vector<double> solved = Buffer(this);
     int hint = 0;
-    ComputeCandidateForLayer(solved.data(), total.data(), mCandidateTotalTime, layerId, &hint);
-    CandidateSetSpecificLayer(mCandidateTotalTime, solved.data(), layerId);
-    mCandidateSpecificMethod = 3;
-    mCandidateTotalMethod = 2;
+    ComputeCandidateForLayer(solved.data(), total.data(), CandidateRead().mTotalTime, layerId, &hint);
+    CandidateSetSpecificLayer(CandidateRead().mTotalTime, solved.data(), layerId);
+    CandidateWrite().mSpecificMethod = 3;
+    CandidateWrite().mTotalMethod = 2;
 }
 
 double* VFCurveNode::CandidateGetSpecificLayer(double* values, VTime& time, int layerId)
@@ -313,20 +315,20 @@ double* VFCurveNode::CandidateGetSpecificLayer(double* values, VTime& time, int 
     layerId = GetCorrectLayerID(layerId);
     VFCurveNode* node = this;
     for (;;) {
-        if (node->mCandidateSpecificMethod != 2) {
+        if (node->CandidateRead().mSpecificMethod != 2) {
             if (node->mLayerID == layerId)
                 return node->CandidateGetWithTime(values, time);
         } else if (node->mLayerID == layerId) {
             node->FromTotalCandidateToSpecificCandidate(layerId);
             return node->CandidateGetWithTime(values, time);
         } else if (node->mLayer == nullptr) {
-            time = node->mCandidateTotalTime;
+            time = node->CandidateRead().mTotalTime;
             std::vector<double> total = Buffer(node);
             if (node->mLayerType == VFCL_QUAT)
-                EulerXYZToQuaternion(total.data(), node->mCandidateTotalValue);
+                EulerXYZToQuaternion(total.data(), node->CandidateRead().mTotalValue);
             else
                 for (int i = 0; i < 4; ++i)
-                    total[static_cast<size_t>(i)] = node->mCandidateTotalValue[i];
+                    total[static_cast<size_t>(i)] = node->CandidateRead().mTotalValue[i];
             return node->ComputeCandidateForLayer(values, total.data(), time, layerId, nullptr);
         }
         VFCurveNode* next = node->mLayer;
@@ -351,9 +353,9 @@ bool VFCurveNode::CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool
     std::vector<double> total = Buffer(this);
 
     VTime totalTime(kNoTime);
-    if (mCandidateTotalMethod == 2) {
-        totalTime = mCandidateTotalTime;
-        if (mCandidateSpecificMethod == 1) {
+    if (CandidateRead().mTotalMethod == 2) {
+        totalTime = CandidateRead().mTotalTime;
+        if (CandidateRead().mSpecificMethod == 1) {
             double* cursor = total.data();
             if (mFCurve != nullptr)
                 *cursor++ = mFCurve->CandidateGet();
@@ -366,7 +368,7 @@ bool VFCurveNode::CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool
                     *cursor++ = Get(i)->mFCurve != nullptr ? Get(i)->mFCurve->CandidateGet() : 0.0;
         } else
             for (int i = 0; i < 4; ++i)
-                total[static_cast<size_t>(i)] = mCandidateTotalValue[i];
+                total[static_cast<size_t>(i)] = CandidateRead().mTotalValue[i];
     } else {
         int hint = 0;
         CandidateEvaluate(total.data(), time, &hint);
@@ -378,8 +380,8 @@ bool VFCurveNode::CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool
         totalTime = time;
         CandidateEvaluate(total.data(), time, lastIndex);
     }
-    if (mObjectLayer->mTimeWarp != nullptr)
-        time = CandidateWarp(mObjectLayer->mTimeWarp, time);
+    if (mObjectLayer->TimeWarpGet() != nullptr)
+        time = CandidateWarp(mObjectLayer->TimeWarpGet(), time);
 
     VFCurveNode* layer = LayerGet(layerId);
     const bool euler = mLayerType == VFCL_EULER_XYZ;
@@ -404,15 +406,15 @@ bool VFCurveNode::CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool
                         total[static_cast<size_t>(i + (mFCurve != nullptr && GetCount() > 0 ? 1 : 0))];
             ComputeCandidateForLayer(candidate.data(), solveInput.data(), time, layerId, lastIndex);
             if (euler && layer != nullptr) {
-                if (mCandidateSpecificMethod == 2 || mCandidateSpecificMethod == 3)
+                if (CandidateRead().mSpecificMethod == 2 || CandidateRead().mSpecificMethod == 3)
                     bringNear();
-                else if (mCandidateSpecificMethod == 1) {
+                else if (CandidateRead().mSpecificMethod == 1) {
                     std::vector<double> current = Buffer(this);
                     CandidateEvaluateSpecificLayer(current.data(), time, layerId, lastIndex);
                     for (int i = 0; i < 3; ++i)
                         candidate[static_cast<size_t>(i)] = current[static_cast<size_t>(i)];
                 }
-            } else if (!euler && mCandidateSpecificMethod == 1 && layer != nullptr) {
+            } else if (!euler && CandidateRead().mSpecificMethod == 1 && layer != nullptr) {
                 std::vector<double> current = Buffer(this);
                 CandidateEvaluateSpecificLayer(current.data(), time, layerId, lastIndex);
                 for (int i = 0; i < n; ++i)
@@ -421,7 +423,8 @@ bool VFCurveNode::CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool
         }
     } else if (time.Get() == kNoTime)
         key = false;
-    else if (euler && layer != nullptr && (mCandidateSpecificMethod == 2 || mCandidateSpecificMethod == 3))
+    else if (euler && layer != nullptr &&
+             (CandidateRead().mSpecificMethod == 2 || CandidateRead().mSpecificMethod == 3))
         bringNear();
 
     if (key) {
@@ -460,11 +463,11 @@ void VFCurveNode::GetCandidateState(VFCurveNodeCandidateState& state)
     for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         snapshot->Release();
         snapshot->mLayerID = node->mLayerID;
-        snapshot->mSpecificCandidateMethod = node->mCandidateSpecificMethod;
-        snapshot->mTotalCandidateMethod = node->mCandidateTotalMethod;
+        snapshot->mSpecificCandidateMethod = node->CandidateRead().mSpecificMethod;
+        snapshot->mTotalCandidateMethod = node->CandidateRead().mTotalMethod;
         for (int i = 0; i < 4; ++i)
-            snapshot->mCandidateTotalValue[i] = node->mCandidateTotalValue[i];
-        snapshot->mCandidateTotalTime = node->mCandidateTotalTime;
+            snapshot->mCandidateTotalValue[i] = node->CandidateRead().mTotalValue[i];
+        snapshot->mCandidateTotalTime = node->CandidateRead().mTotalTime;
         if (node->mFCurve != nullptr) {
             snapshot->mCandidateSpecificValue = node->mFCurve->CandidateGet();
             snapshot->mCandidateSpecificTime = node->mFCurve->CandidateGetTime();
@@ -501,11 +504,11 @@ void VFCurveNode::SetCandidateState(const VFCurveNodeCandidateState& state, bool
             s = s->mLayerState;
         if (s == nullptr)
             continue;
-        node->mCandidateSpecificMethod = s->mSpecificCandidateMethod;
-        node->mCandidateTotalMethod = s->mTotalCandidateMethod;
+        node->CandidateWrite().mSpecificMethod = s->mSpecificCandidateMethod;
+        node->CandidateWrite().mTotalMethod = s->mTotalCandidateMethod;
         for (int i = 0; i < 4; ++i)
-            node->mCandidateTotalValue[i] = s->mCandidateTotalValue[i];
-        node->mCandidateTotalTime = s->mCandidateTotalTime;
+            node->CandidateWrite().mTotalValue[i] = s->mCandidateTotalValue[i];
+        node->CandidateWrite().mTotalTime = s->mCandidateTotalTime;
         if (node->mFCurve != nullptr) {
             node->mFCurve->CandidateSet(s->mCandidateSpecificTime, s->mCandidateSpecificValue);
             node->mFCurve->SetValue(static_cast<float>(s->mFCurveValue));

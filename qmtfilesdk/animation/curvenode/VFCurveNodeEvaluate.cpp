@@ -77,19 +77,20 @@ double* VFCurveNode::GeneralEvaluate(double* values, VTime time, int* lastIndex,
     if (lastIndex == nullptr)
         lastIndex = &localHint;
 
-    if (mTimeWarp != nullptr)
-        time = WarpTime(mTimeWarp, time, useCandidates);
+    if (VFCurveNode* warp = TimeWarpGet())
+        time = WarpTime(warp, time, useCandidates);
 
     const bool baseNode = mLayerID == 0;
     const bool quaternionBase = mLayerType == VFCL_QUAT && baseNode;
 
     // A cached total candidate answers at its own time.
-    if (useCandidates && baseNode && mCandidateTotalMethod == 2 && time == mCandidateTotalTime && GetCount() <= 4) {
+    if (useCandidates && baseNode && CandidateRead().mTotalMethod == 2 && time == CandidateRead().mTotalTime &&
+        GetCount() <= 4) {
         if (mFCurve != nullptr)
-            *values++ = mCandidateTotalValue[0];
+            *values++ = CandidateRead().mTotalValue[0];
         const int count = quaternionBase ? 3 : GetCount();
         for (int i = 0; i < count; ++i)
-            *values++ = mCandidateTotalValue[i];
+            *values++ = CandidateRead().mTotalValue[i];
         return values;
     }
 
@@ -155,8 +156,8 @@ double* VFCurveNode::GeneralEvaluate(double* values, VTime time, int* lastIndex,
     }
 
     if (useCandidates && baseNode) {
-        mCandidateTotalMethod = 2;
-        mCandidateTotalTime = time;
+        CandidateWrite().mTotalMethod = 2;
+        CandidateWrite().mTotalTime = time;
         int count = GetCount() > 0 ? GetCount() : 1;
         const int written = static_cast<int>(values - start);
         if (count > written)
@@ -164,7 +165,7 @@ double* VFCurveNode::GeneralEvaluate(double* values, VTime time, int* lastIndex,
         if (count > 4)
             count = 4;
         for (int i = 0; i < count; ++i)
-            mCandidateTotalValue[i] = start[i];
+            CandidateWrite().mTotalValue[i] = start[i];
     }
     return values;
 }
@@ -199,9 +200,9 @@ double* VFCurveNode::RotationNodeEvaluate(double* values, VTime time, int* lastI
             VFCurveNode* child = Get(i);
             child->mFCurve->CandidateClear();
             if (mLayerID == 0) {
-                child->mCandidateTotalMethod = 2;
-                child->mCandidateTotalTime = time;
-                child->mCandidateTotalValue[0] = angles[i];
+                child->CandidateWrite().mTotalMethod = 2;
+                child->CandidateWrite().mTotalTime = time;
+                child->CandidateWrite().mTotalValue[0] = angles[i];
             }
         }
     }

@@ -345,10 +345,10 @@ VFCurveNode* VFCurveNode::Copy(VTime start, VTime stop)
 
 void VFCurveNode::TimeWarpSet(VFCurveNode* timeWarp)
 {
-    if (timeWarp == mTimeWarp)
+    VFCurveNode* old = TimeWarpGet();
+    if (timeWarp == old)
         return;
-    VFCurveNode* old = mTimeWarp;
-    mTimeWarp = timeWarp;
+    ExtraWrite().mTimeWarp = timeWarp;
     if (timeWarp != nullptr)
         timeWarp->ReferenceAdd();
     if (old != nullptr)

@@ -66,7 +66,7 @@ bool VFCurveNode::QmtStore(VQmt* file, bool onlyDefaults, bool shortNames, bool 
         file->FieldWriteEnd();
     }
     int timeWarpId = 0;
-    if (mTimeWarp != nullptr && VFCurve_FindNickNumberFromTW(timeWarpId, mTimeWarp)) {
+    if (TimeWarpGet() != nullptr && VFCurve_FindNickNumberFromTW(timeWarpId, TimeWarpGet())) {
         file->FieldWriteBegin("TimeWarpID");
         file->FieldWriteI(timeWarpId);
         file->FieldWriteEnd();
@@ -186,7 +186,7 @@ bool VFCurveNode::QmtRetrieve(VQmt* file, bool onlyDefaults, bool createMissing,
     const char* value = file->FieldReadC();
     if (mNameInfo == nullptr)
         mNameInfo = new NameInfo("", "", nullptr);
-    mNameInfo->SetName(value);
+    OwnNameInfo()->SetName(value);
     {
         DepthGuard guard;
         if (sRecordDepth < kMaxRecordDepth)

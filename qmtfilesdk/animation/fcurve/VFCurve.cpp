@@ -50,11 +50,11 @@ VFCurve* VFCurveCreate()
 }
 
 VFCurve::VFCurve()
-    : mValue(0.0f), mUpdateId(0), mCallbackEnabled(true), mKeyModifyNesting(0), mBlocks(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0), mTableBlocks(0), mFirstBlockSlot(nullptr), mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
+    : mBlocks(nullptr), mFirstBlockSlot(nullptr), mCandidateTime(kVFCURVE_OPEN_STOP), mValue(0.0f), mUpdateId(0),
+      mKeyModifyNesting(0), mKeyCount(0), mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0), mTableBlocks(0),
+      mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0),
-      mPendingFrom(-1), mBlockTimesUpdateId(0), mBlockTimesKeyCount(-1), mCandidateTime(kVFCURVE_OPEN_STOP),
-      mCandidateValue(0.0f)
+      mPendingFrom(-1), mCandidateValue(0.0f), mCallbackEnabled(true)
 {
     mColor[0] = mColor[1] = mColor[2] = 1.0f;
     gsTimeEpsilon.SetSecondDouble(0.00001);
@@ -433,21 +433,25 @@ int VFCurve::KeyBound(VTime time, int from, int to, bool after) const
 int VFCurve::KeyBoundByBlock(VTime time, bool after)
 {
     const int blocks = (mKeyCount + kVFCURVE_BLOCK_KEYS - 1) / kVFCURVE_BLOCK_KEYS;
-    if (mBlockTimesKeyCount != mKeyCount || mBlockTimesUpdateId != mUpdateId) {
-        mBlockTimes.resize(static_cast<size_t>(blocks));
+    if (!mBlockIndex)
+        mBlockIndex = std::make_unique<BlockIndex>();
+    BlockIndex& index = *mBlockIndex;
+    std::vector<int64_t>& times = index.mTimes;
+    if (index.mKeyCount != mKeyCount || index.mUpdateId != mUpdateId) {
+        times.resize(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks; ++b)
-            mBlockTimes[static_cast<size_t>(b)] = mBlocks[b][0].GetTime().Get();
-        mBlockTimesKeyCount = mKeyCount;
-        mBlockTimesUpdateId = mUpdateId;
+            times[static_cast<size_t>(b)] = mBlocks[b][0].GetTime().Get();
+        index.mKeyCount = mKeyCount;
+        index.mUpdateId = mUpdateId;
     }
     // Keys before the bound: the times before it (or up to it, after).
     const int64_t t = time.Get();
     auto before = [t, after](int64_t keyTime) { return after ? keyTime <= t : keyTime < t; };
-    const auto end = mBlockTimes.begin() + blocks;
-    const int block = static_cast<int>((after ? std::upper_bound(mBlockTimes.begin(), end, t)
-                                              : std::lower_bound(mBlockTimes.begin(), end, t)) -
-                                       mBlockTimes.begin()) -
-                      1;
+    const auto end = times.begin() + blocks;
+    const int block =
+        static_cast<int>((after ? std::upper_bound(times.begin(), end, t) : std::lower_bound(times.begin(), end, t)) -
+                         times.begin()) -
+        1;
     // The index may be out of date: the keys themselves decide. The bound
     // lies in the block when its first key is before it and its last one
     // is not; right after the block when the next block's first key is not.

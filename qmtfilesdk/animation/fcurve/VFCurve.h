@@ -7,6 +7,7 @@
 #include "base/time/VTime.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class VQmt;
@@ -397,12 +398,31 @@ private:
 
     static inline uint64_t sAnimationChangeCount = 0;
 
+    // Time of the first key of each storage block, as of the update id and
+    // key count beside it; a search guide only, made for the curves long
+    // enough to be searched through it.
+    struct BlockIndex
+    {
+        std::vector<int64_t> mTimes;
+        unsigned int mUpdateId = 0;
+        int mKeyCount = -1;
+    };
+
+    // Pointers and 64-bit fields first, then the 32-bit ones, then the flag
+    // byte: no padding inside the curve, which a scene holds by the
+    // thousands.
+    VFCurveKey** mBlocks;
+    // The table of a curve of one block.
+    VFCurveKey* mFirstBlockSlot;
+    std::unique_ptr<BlockIndex> mBlockIndex;
+    VArrayTemplate<VFCurveCallback> mCallbackFunctions;
+    VArrayTemplate<void*> mCallbackData;
+    VTime mCandidateTime;
+    VFCurveEvent mEvent;
     float mColor[3];
     float mValue;
     unsigned int mUpdateId;
-    bool mCallbackEnabled;
     int mKeyModifyNesting;
-    VFCurveKey** mBlocks;
     int mKeyCount;
     int mKeyCapacity;
     int mLastBlock;
@@ -410,9 +430,8 @@ private:
     // one block and is short, a whole block's once it has more.
     int mFirstBlockKeys;
     // Entries of the block table (at least the blocks made; those past the
-    // last block are null), and the table of a curve of one block.
+    // last block are null).
     int mTableBlocks;
-    VFCurveKey* mFirstBlockSlot;
     unsigned int mPreExtrapolation;
     unsigned int mPreExtrapolationCount;
     unsigned int mPostExtrapolation;
@@ -421,16 +440,8 @@ private:
     int mLastSearchIndex;
     // First of the keys a batch set aside out of time order; -1 when none.
     int mPendingFrom;
-    // Time of the first key of each storage block, as of the update id and
-    // key count beside it; a search guide only.
-    std::vector<int64_t> mBlockTimes;
-    unsigned int mBlockTimesUpdateId;
-    int mBlockTimesKeyCount;
-    VTime mCandidateTime;
     float mCandidateValue;
-    VFCurveEvent mEvent;
-    VArrayTemplate<VFCurveCallback> mCallbackFunctions;
-    VArrayTemplate<void*> mCallbackData;
+    bool mCallbackEnabled;
 };
 
 VFCurve* VFCurveCreate();

@@ -13,6 +13,13 @@
 namespace {
 const char* const kTakeNodeMessages[VQmtTakeNode::eErrorCount] = {"Curve not found"};
 
+// What a take that has not failed yet reads as its error.
+const VError& NoError()
+{
+    static const VError none(kTakeNodeMessages, VQmtTakeNode::eErrorCount);
+    return none;
+}
+
 // Follows the named steps from the root; null names are skipped.
 VFCurveNode* FollowPath(VFCurveNode* root, const char* node, const char* channel)
 {
@@ -27,18 +34,14 @@ VFCurveNode* FollowPath(VFCurveNode* root, const char* node, const char* channel
 } // namespace
 
 VQmtTakeNode::VQmtTakeNode(const char* name)
-    : mName(name != nullptr ? name : ""), mRoot(VFCurveNodeCreate("Defaults", static_cast<VDataType*>(nullptr), 0, 0)),
-      mError(kTakeNodeMessages, eErrorCount)
+    : mName(name != nullptr ? name : ""), mRoot(VFCurveNodeCreate("Defaults", static_cast<VDataType*>(nullptr), 0, 0))
 {
 }
 
-VQmtTakeNode::VQmtTakeNode(VQmtTakeNode& other)
-    : mName(other.mName), mRoot(other.mRoot->Clone(false)), mError(kTakeNodeMessages, eErrorCount)
-{
-}
+VQmtTakeNode::VQmtTakeNode(VQmtTakeNode& other) : mName(other.mName), mRoot(other.mRoot->Clone(false)) {}
 
 VQmtTakeNode::VQmtTakeNode(VQmtTakeNode& other, const char* name)
-    : mName(name != nullptr ? name : ""), mRoot(other.mRoot->Clone(false)), mError(kTakeNodeMessages, eErrorCount)
+    : mName(name != nullptr ? name : ""), mRoot(other.mRoot->Clone(false))
 {
 }
 
@@ -77,9 +80,26 @@ bool VQmtTakeNode::GetAnimationInterval(VTime& start, VTime& stop)
     return mRoot->GetAnimationInterval(start, stop);
 }
 
+VError& VQmtTakeNode::GetError() const
+{
+    if (!mError)
+        mError = std::make_unique<VError>(kTakeNodeMessages, eErrorCount);
+    return *mError;
+}
+
+int VQmtTakeNode::GetLastErrorID() const
+{
+    return mError ? mError->GetLastErrorID() : NoError().GetLastErrorID();
+}
+
+const char* VQmtTakeNode::GetLastErrorString() const
+{
+    return mError ? mError->GetLastErrorString() : NoError().GetLastErrorString();
+}
+
 VFCurve* VQmtTakeNode::Fail() const
 {
-    mError.SetLastErrorID(eCurveNotFound);
+    GetError().SetLastErrorID(eCurveNotFound);
     return nullptr;
 }
 

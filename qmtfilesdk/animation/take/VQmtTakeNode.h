@@ -5,6 +5,8 @@
 #include "base/math/VQmtVector4.h"
 #include "base/time/VTime.h"
 
+#include <memory>
+
 class VDataType;
 class VFCurve;
 class IQmtShapeChannels;
@@ -167,18 +169,11 @@ public:
     bool AddRotationToTranslation(VQmtVector4 rotation);
 
     // ---- Errors --------------------------------------------------------------------------
-    VError& GetError() const
-    {
-        return mError;
-    }
-    int GetLastErrorID() const
-    {
-        return mError.GetLastErrorID();
-    }
-    const char* GetLastErrorString() const
-    {
-        return mError.GetLastErrorString();
-    }
+    // The error object, made when first asked for or set: most takes never
+    // fail a lookup.
+    VError& GetError() const;
+    int GetLastErrorID() const;
+    const char* GetLastErrorString() const;
 
     static void DeleteRecursive(VFCurveNode* node);
 
@@ -188,5 +183,5 @@ private:
 
     VString mName;
     VFCurveNode* mRoot;
-    mutable VError mError;
+    mutable std::unique_ptr<VError> mError;
 };

@@ -311,6 +311,66 @@ TEST(VFCurveNode, CloneIsDeepAndTemplatesShareNames)
     EXPECT_EQ(other->GetNameInfo()->mReferenceCount, 2);
 }
 
+// Nodes of the names every take and transform has share one name record
+// until one of them is renamed or shares its record with a template copy;
+// then it owns its names, and copies follow its renames as before. Names
+// given in a caller's buffer stay when the buffer changes.
+TEST(VFCurveNode, NamesEveryTransformHasStaySeparateUntilShared)
+{
+    struct Case
+    {
+        const char* name;
+        VDataType* type;
+    };
+    const Case cases[] = {{"X", nullptr},
+                          {"Defaults", nullptr},
+                          {"Transform", nullptr},
+                          {"T", VDataTypeLclTranslation::DataType},
+                          {"R", VDataTypeLclRotation::DataType},
+                          {"S", VDataTypeLclScaling::DataType},
+                          {"T", VDataTypeLclRotation::DataType},
+                          {"Hip", nullptr}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.name) + (c.type != nullptr ? " typed" : "");
+        char buffer[16];
+        std::strcpy(buffer, c.name);
+        NodePtr a(VFCurveNodeCreate(buffer, c.type));
+        NodePtr b(VFCurveNodeCreate(buffer, c.type));
+        NodePtr follower(VFCurveNodeCreate(buffer, c.type));
+        std::strcpy(buffer, "changed");
+        EXPECT_STREQ(a->GetName(), c.name) << what;
+        EXPECT_STREQ(b->GetTimeWarpName(), c.name) << what;
+        EXPECT_EQ(b->GetDataType(), c.type) << what;
+
+        // A rename touches the renamed node alone.
+        a->SetTimeWarpName("user");
+        EXPECT_STREQ(a->GetTimeWarpName(), "user") << what;
+        EXPECT_STREQ(a->GetName(), c.name) << what;
+        EXPECT_STREQ(b->GetTimeWarpName(), c.name) << what;
+        EXPECT_STREQ(follower->GetTimeWarpName(), c.name) << what;
+
+        // Copies and followers share the template's record and its renames.
+        NodePtr copy(b->Clone(true));
+        follower->TemplateSet(b.get());
+        EXPECT_EQ(copy->GetNameInfo(), b->GetNameInfo()) << what;
+        EXPECT_EQ(follower->GetNameInfo(), b->GetNameInfo()) << what;
+        EXPECT_EQ(b->GetNameInfo()->mReferenceCount, 3) << what;
+        b->SetTimeWarpName("warp");
+        EXPECT_STREQ(copy->GetTimeWarpName(), "warp") << what;
+        EXPECT_STREQ(follower->GetTimeWarpName(), "warp") << what;
+        EXPECT_STREQ(a->GetTimeWarpName(), "user") << what;
+        b.reset();
+        follower.reset();
+        EXPECT_STREQ(copy->GetName(), c.name) << what;
+        EXPECT_EQ(copy->GetNameInfo()->mReferenceCount, 1) << what;
+
+        // A fresh node of the name is not touched by any of it.
+        NodePtr fresh(VFCurveNodeCreate(c.name, c.type));
+        EXPECT_STREQ(fresh->GetTimeWarpName(), c.name) << what;
+        EXPECT_EQ(fresh->GetNameInfo()->mReferenceCount, 1) << what;
+    }
+}
+
 // The name and the user name share one buffer; each must read back intact
 // whether they are the same text or not, short or long, and through every
 // change of either (including texts taken from the record itself).
@@ -323,8 +383,15 @@ TEST(VFCurveNode, NameRecordKeepsBothNamesThroughChanges)
         const char* name;
         const char* user;
     };
-    const Case cases[] = {{"X", "X"}, {"T", "user"}, {"", ""}, {"", "user"}, {"name", ""}, {nullptr, nullptr},
-                          {longName.c_str(), longName.c_str()}, {longName.c_str(), longUser.c_str()}, {"X", longUser.c_str()}};
+    const Case cases[] = {{"X", "X"},
+                          {"T", "user"},
+                          {"", ""},
+                          {"", "user"},
+                          {"name", ""},
+                          {nullptr, nullptr},
+                          {longName.c_str(), longName.c_str()},
+                          {longName.c_str(), longUser.c_str()},
+                          {"X", longUser.c_str()}};
     for (const Case& c : cases) {
         VFCurveNode::NameInfo info(c.name, c.user, nullptr);
         const std::string name = c.name != nullptr ? c.name : "";
@@ -357,6 +424,67 @@ TEST(VFCurveNode, NameRecordKeepsBothNamesThroughChanges)
     node->SetTimeWarpName(longUser.c_str());
     EXPECT_STREQ(node->GetName(), "Z");
     EXPECT_EQ(node->GetTimeWarpName(), longUser);
+}
+
+// A node holds its candidate, template and data node apart, made when one is
+// first set: until then every reader gets the defaults, and each field set
+// later leaves the others as they were, through clears and template copies.
+TEST(VFCurveNode, CandidateTemplateAndDataNodeReadAsDefaultsUntilSet)
+{
+    const double values[4] = {1.0, 2.0, 3.0, 4.0};
+    NodePtr plain(Vector("Plain", VDataTypeVector::DataType, VFCL_ADD, 0, 0, 0));
+    NodePtr keyed(Vector("Keyed", VDataTypeVector::DataType, VFCL_ADD, 0, 0, 0));
+    keyed->SetCandidateTotalValue(values);
+    keyed->SetCandidateTotalTime(Seconds(2));
+    keyed->SetCandidateTotalMethod(2);
+    keyed->SetCandidateSpecificMethod(3);
+
+    auto expectDefaults = [](VFCurveNode& node, const char* what) {
+        EXPECT_FALSE(node.IsCandidate()) << what;
+        EXPECT_EQ(node.GetCandidateSpecificMethod(), 1) << what;
+        EXPECT_EQ(node.GetCandidateTotalMethod(), 1) << what;
+        EXPECT_EQ(node.GetCandidateTotalTime(), VTime(VTime::kPlusInfinity)) << what;
+    };
+    auto expectKeyed = [&values](VFCurveNode& node, const char* what) {
+        EXPECT_TRUE(node.IsCandidate()) << what;
+        EXPECT_EQ(node.GetCandidateSpecificMethod(), 3) << what;
+        EXPECT_EQ(node.GetCandidateTotalTime(), Seconds(2)) << what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(node.GetCandidateTotalValue()[i], values[i]) << what << " value " << i;
+    };
+    expectDefaults(*plain, "fresh");
+    EXPECT_EQ(plain->TemplateGet(), nullptr);
+    EXPECT_EQ(plain->DataNodeGet(), plain.get());
+    plain->DataNodeSet(plain.get(), true);
+    EXPECT_EQ(plain->DataNodeGet(), plain.get());
+    expectKeyed(*keyed, "set");
+
+    // Template copies take the template's candidate, or none.
+    NodePtr keyedCopy(keyed->Clone(true));
+    expectKeyed(*keyedCopy, "copy of a node with a candidate");
+    EXPECT_EQ(keyedCopy->TemplateGet(), keyed.get());
+    NodePtr plainCopy(plain->Clone(true));
+    expectDefaults(*plainCopy, "copy of a node without one");
+    EXPECT_EQ(plainCopy->TemplateGet(), plain.get());
+
+    // A data node and a template set later leave the candidate alone.
+    keyed->DataNodeSet(plain.get(), true);
+    EXPECT_EQ(keyed->DataNodeGet(), plain.get());
+    EXPECT_EQ(keyed->Get(1)->DataNodeGet(), plain->Get(1));
+    keyed->TemplateSet(plain.get());
+    EXPECT_EQ(keyed->TemplateGet(), plain.get());
+    expectKeyed(*keyed, "after data node and template");
+    keyed->DataNodeSet(nullptr, false);
+    EXPECT_EQ(keyed->DataNodeGet(), keyed.get());
+
+    // Clearing drops the time and methods and keeps the values.
+    keyed->CandidateClear(0, true);
+    plain->CandidateClear(0, true);
+    expectDefaults(*keyed, "cleared");
+    expectDefaults(*plain, "cleared without one");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(keyed->GetCandidateTotalValue()[i], values[i]);
+    EXPECT_EQ(keyed->TemplateGet(), plain.get());
 }
 
 TEST(VFCurveNode, UserLockCoversLayersAndChildren)

@@ -70,6 +70,28 @@ TEST(VQmtTakeNode, CopyOwnsItsTree)
     EXPECT_EQ(source.GetTranslationY()->KeyGetValue(0), 1.0f);
 }
 
+// A take's error is its own: copies start without one, and an error asked
+// for before any lookup failed reads as none until it is set.
+TEST(VQmtTakeNode, ErrorsBelongToTheTakeThatFailed)
+{
+    VQmtTakeNode source("Default");
+    EXPECT_STREQ(source.GetLastErrorString(), source.GetError().GetLastErrorString());
+    EXPECT_EQ(source.GetError().GetLastErrorID(), -1);
+    EXPECT_EQ(source.GetScaleX(), nullptr);
+    VQmtTakeNode copy(source);
+    VQmtTakeNode renamed(source, "Take 001");
+    EXPECT_EQ(source.GetLastErrorID(), 0);
+    for (const VQmtTakeNode* take : {&copy, &renamed}) {
+        EXPECT_EQ(take->GetLastErrorID(), -1);
+        EXPECT_STREQ(take->GetLastErrorString(), "");
+    }
+    source.GetError().ClearLastError();
+    EXPECT_EQ(source.GetLastErrorID(), -1);
+    renamed.GetError().SetLastErrorID(VQmtTakeNode::eCurveNotFound);
+    EXPECT_STREQ(renamed.GetLastErrorString(), "Curve not found");
+    EXPECT_EQ(copy.GetLastErrorID(), -1);
+}
+
 TEST(VQmtTakeNode, ContainerChildrenAreDeletedFirst)
 {
     // A container lists nodes that others own.
