@@ -408,7 +408,8 @@ TEST_F(BakeTest, TransformCurvesLandInTheNodesCurveOnceAndEmptyOnesLeaveNone)
 // The channels of one transform are copied one after another in place:
 // each node curve gets exactly the keys, slopes, weights and infinities that
 // a fresh copy of its own host curve gets, whatever was copied before it; an
-// unanimated channel between them gets nothing, and a driven key is left out.
+// unanimated channel between them gets nothing, a curve driving two channels
+// gives both its keys, and a driven key is left out.
 TEST_F(BakeTest, EachTransformChannelGetsItsOwnCurvesKeysWhateverWasCopiedBefore)
 {
     const T fixed = HFnAnimCurve::kTangentFixed;
@@ -436,6 +437,8 @@ TEST_F(BakeTest, EachTransformChannelGetsItsOwnCurvesKeysWhateverWasCopiedBefore
     driven.addKey(0.0, 1.0, kLinear, kLinear);
     driven.addKey(1.0, 2.0, kLinear, kLinear);
     HoxaTestHost::connect("driver.translateY", driven.name().asChar() + std::string(".input"));
+    // One curve driving two channels.
+    HoxaTestHost::connect(weighted.name().asChar() + std::string(".output"), "arm.scaleZ");
 
     QmtHoxaNode* node = Bind("arm");
     const HFnTransform transform(HoxaTestHost::node("arm"));
@@ -443,19 +446,29 @@ TEST_F(BakeTest, EachTransformChannelGetsItsOwnCurvesKeysWhateverWasCopiedBefore
     EXPECT_EQ(mBake->ApplyTransformAnimation(transform, eHoxaPlugTranslateY, *node, "T", "Y", 2.0), 0);
     EXPECT_EQ(mBake->ApplyTransformAnimation(transform, eHoxaPlugTranslateZ, *node, "T", "Z", 2.0), 1);
     EXPECT_EQ(mBake->ApplyTransformAnimation(transform, eHoxaPlugScaleY, *node, "S", "Y", 1.0), 0);
+    EXPECT_EQ(mBake->ApplyTransformAnimation(transform, eHoxaPlugScaleZ, *node, "S", "Z", 2.0), 1);
     EXPECT_EQ(Details(73).size(), 1u);
-    EXPECT_EQ(node->LclScaling.GetVFCurveNode(), nullptr);
+    VFCurve* drivenScale = node->LclScaling.GetVFCurve("Y");
+    EXPECT_TRUE(drivenScale == nullptr || drivenScale->KeyGetCount() == 0);
     VFCurve* unanimated = node->LclTranslation.GetVFCurve("Y");
     EXPECT_TRUE(unanimated == nullptr || unanimated->KeyGetCount() == 0);
 
-    const std::pair<const char*, HFnAnimCurve*> channels[] = {{"X", &weighted}, {"Z", &shortOne}};
-    for (const auto& channel : channels) {
-        SCOPED_TRACE(channel.first);
-        VFCurve* copied = node->LclTranslation.GetVFCurve(channel.first);
+    struct Channel
+    {
+        VQmtProperty property;
+        const char* component;
+        HFnAnimCurve* curve;
+    };
+    Channel channels[] = {{node->LclTranslation, "X", &weighted},
+                                {node->LclTranslation, "Z", &shortOne},
+                                {node->LclScaling, "Z", &weighted}};
+    for (Channel& channel : channels) {
+        SCOPED_TRACE(channel.component);
+        VFCurve* copied = channel.property.GetVFCurve(channel.component);
         ASSERT_NE(copied, nullptr);
         VFCurve* fresh = VFCurveCreate();
-        mBake->SetFCurve(*channel.second, *fresh, 2.0);
-        ASSERT_EQ(copied->KeyGetCount(), static_cast<int>(channel.second->numKeys()));
+        mBake->SetFCurve(*channel.curve, *fresh, 2.0);
+        ASSERT_EQ(copied->KeyGetCount(), static_cast<int>(channel.curve->numKeys()));
         ASSERT_EQ(copied->KeyGetCount(), fresh->KeyGetCount());
         EXPECT_EQ(copied->GetPreExtrapolation(), fresh->GetPreExtrapolation());
         EXPECT_EQ(copied->GetPostExtrapolation(), fresh->GetPostExtrapolation());
@@ -470,9 +483,9 @@ TEST_F(BakeTest, EachTransformChannelGetsItsOwnCurvesKeysWhateverWasCopiedBefore
                                            eVFCURVE_NEXT_LEFT_WEIGHT})
                 EXPECT_EQ(copied->KeyGetDataFloat(k, data), fresh->KeyGetDataFloat(k, data)) << data;
             EXPECT_DOUBLE_EQ(copied->KeyGetTime(k).GetSecondDouble(),
-                             channel.second->time(static_cast<unsigned>(k)).as(HTime::kSeconds));
+                             channel.curve->time(static_cast<unsigned>(k)).as(HTime::kSeconds));
             EXPECT_FLOAT_EQ(copied->KeyGetValue(k),
-                            static_cast<float>(2.0 * channel.second->value(static_cast<unsigned>(k))));
+                            static_cast<float>(2.0 * channel.curve->value(static_cast<unsigned>(k))));
         }
         fresh->Destroy();
     }
