@@ -998,7 +998,8 @@ bool HostScene::fallbackValue(const HostAttribute& attr, HostValue& out)
         if (!attr.children().empty()) {
             return false;
         }
-        out = HostValue::ofNumber(0);
+        // Read for most plugs of most nodes: set in place.
+        out.setNumber(0);
         return true;
     case HostAttribute::Kind::Matrix:
         out = HostValue::identityMatrix();

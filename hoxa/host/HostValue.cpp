@@ -14,6 +14,17 @@ HostValue HostValue::ofNumber(double v)
     return r;
 }
 
+void HostValue::setNumber(double v)
+{
+    kind = Kind::Number;
+    number = v;
+    text.clear();
+    texts.clear();
+    numbers.clear();
+    dataType = 0;
+    transformation = false;
+}
+
 HostValue HostValue::ofText(const std::string& v)
 {
     HostValue r;

@@ -37,6 +37,9 @@ struct HostValue
     static HostValue ofMatrix(const double m[4][4]);
     static HostValue identityMatrix();
 
+    // Makes this value what ofNumber(v) gives, keeping the storage it has.
+    void setNumber(double v);
+
     bool isNone() const { return kind == Kind::None; }
     bool operator==(const HostValue& other) const;
     bool operator!=(const HostValue& other) const { return !(*this == other); }
