@@ -243,7 +243,7 @@ void VQmtPropertyHandle::EndCreateOrFindProperty()
         return;
     mPage->SetBatchCount(mPage->GetBatchCount() - 1);
     if (mPage->GetBatchCount() == 0)
-        mPage->GetNameIndex().Clear();
+        mPage->ClearNameIndex();
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::Add(const char* name, const VQmtPropertyHandle& type)

@@ -59,24 +59,27 @@ VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
 
 VQmtPropertyPage::~VQmtPropertyPage()
 {
-    for (int i = 0; i < mInstances.GetCount(); ++i)
-        MakeSelfContained(mInstances.GetAt(i));
-    mInstances.Clear();
+    if (mExtras) {
+        for (int i = 0; i < mExtras->mInstances.GetCount(); ++i)
+            MakeSelfContained(mExtras->mInstances.GetAt(i));
+        mExtras->mInstances.Clear();
+    }
 
     for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
         FreeEntry(it->GetValue());
     ClearOwn();
 
-    if (mInstanceOf) {
-        const int i = mInstanceOf->mInstances.Find(this);
+    if (mInstanceOf && mInstanceOf->mExtras) {
+        VQmtAddressList<VQmtPropertyPage>& instances = mInstanceOf->mExtras->mInstances;
+        const int i = instances.Find(this);
         if (i >= 0)
-            mInstanceOf->mInstances.RemoveAt(i);
-        mInstanceOf = nullptr;
+            instances.RemoveAt(i);
     }
+    mInstanceOf = nullptr;
     if (--mCounter->mRefCount <= 0)
         delete mCounter;
     mCounter = nullptr;
-    mNameIndex.Clear();
+    ClearNameIndex();
 }
 
 void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance)
@@ -139,8 +142,8 @@ bool VQmtPropertyPage::RemoveProperty(int id)
     GetSubtreeIds(id, ids);
     // Instances keep the property as their own, as they would if the whole
     // page went.
-    for (int i = 0; i < mInstances.GetCount(); ++i) {
-        VQmtPropertyPage* instance = mInstances.GetAt(i);
+    for (int i = 0; i < GetInstanceCount(); ++i) {
+        VQmtPropertyPage* instance = GetInstance(i);
         for (int k : ids)
             MakeSelfContained(instance, k);
         instance->NoteNamesChanged();
@@ -150,11 +153,12 @@ bool VQmtPropertyPage::RemoveProperty(int id)
         VQmtPropertyEntry* entry = GetOwnEntry(*it);
         if (!entry)
             continue;
-        if (mNameIndex.GetSize() > 0 && entry->mInfo) {
+        NameIndex* index = GetNameIndexInUse();
+        if (index && entry->mInfo) {
             const NameKey key(entry->mParentId, entry->mInfo->GetNameSymbol());
-            const NameIndex::RecordType* record = mNameIndex.Find(key);
+            const NameIndex::RecordType* record = index->Find(key);
             if (record && record->GetValue() == *it) {
-                mNameIndex.Remove(key);
+                index->Remove(key);
                 names.push_back(key);
             }
         }
@@ -169,7 +173,7 @@ bool VQmtPropertyPage::RemoveProperty(int id)
         for (int k = 0; k < bound; ++k) {
             const VQmtPropertyInfo* info = GetInfoItem(k);
             if (info && GetParentId(k) == key.mFirst && info->GetNameSymbol() == key.mSecond) {
-                mNameIndex.Insert(key, k);
+                GetExtras().mNameIndex.Insert(key, k);
                 break;
             }
         }
@@ -393,7 +397,7 @@ void VQmtPropertyPage::SetInstanceOf(VQmtPropertyPage* source)
     if (mInstanceOf || !source || source == this)
         return;
     mInstanceOf = source;
-    source->mInstances.Add(this);
+    source->GetExtras().mInstances.Add(this);
     NoteNamesChanged();
 }
 
@@ -431,11 +435,11 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
     NoteNamesChanged();
     if (keepCache) {
         if (info)
-            mNameCache.AddToBuilt(parentId, info->GetName(), id);
+            GetExtras().mNameCache.AddToBuilt(parentId, info->GetName(), id);
         mNameCacheChain.front().second = mStamp;
     }
-    if (mNameIndex.GetSize() > 0 && info)
-        mNameIndex.Insert(NameKey(parentId, info->GetNameSymbol()), id);
+    if (NameIndex* index = GetNameIndexInUse(); index && info)
+        index->Insert(NameKey(parentId, info->GetNameSymbol()), id);
 
     VQmtPropertyPage* type = info ? info->GetTypeInfo() : nullptr;
     if (!instantiate || !type || depth >= kMaxInstantiateDepth)
@@ -597,8 +601,8 @@ VQmtPropertyFlags* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyF
 
 int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const
 {
-    if (mNameIndex.GetSize() > 0) {
-        const NameIndex::RecordType* record = mNameIndex.Find(NameKey(parentId, name ? name : ""));
+    if (const NameIndex* index = GetNameIndexInUse()) {
+        const NameIndex::RecordType* record = index->Find(NameKey(parentId, name ? name : ""));
         return record ? record->GetValue() : -1;
     }
     if (parentId == -1)
@@ -634,8 +638,10 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
     if (mInstanceOf && mEntries.GetSize() == 0)
         return mInstanceOf->FindInNameCache(parentId, name, typeInfo, caseSensitive);
     if (!NameCacheCurrent()) {
-        mNameCache.Clear();
-        mFoundNames.clear();
+        if (mExtras) {
+            mExtras->mNameCache.Clear();
+            mExtras->mFoundNames.clear();
+        }
         mNameCacheChain.clear();
         for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
             mNameCacheChain.emplace_back(p, p->mStamp);
@@ -647,7 +653,9 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         return mInstanceOf->FindInNameCache(parentId, name, typeInfo, caseSensitive);
     const VQmtPropertyNameCache::EFold fold =
         caseSensitive ? VQmtPropertyNameCache::eExact : VQmtPropertyNameCache::eFolded;
-    if (!mNameCache.IsBuilt(fold))
+    Extras& extras = GetExtras();
+    VQmtPropertyNameCache& nameCache = extras.mNameCache;
+    if (!nameCache.IsBuilt(fold))
         FillNameCache(fold);
     // Children come after their parent; the first one by id that matches.
     const int after = parentId < 0 ? 0 : parentId;
@@ -661,25 +669,26 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
             return false;
         return SameName(info->GetName(), name, caseSensitive);
     };
-    if (mInstances.GetCount() == 0 || !name)
-        return mNameCache.Visit(fold, parentId, name, matches);
+    if (extras.mInstances.GetCount() == 0 || !name)
+        return nameCache.Visit(fold, parentId, name, matches);
     // A remembered answer to the same question, whose name still matches
     // the text asked for, is the first match: names and ids have not
     // changed since the cache was filled, and a property added since has
     // a larger id.
     const int kFoundNameBits = 8;
-    if (mFoundNames.empty())
-        mFoundNames.assign(size_t(1) << kFoundNameBits, FoundName{nullptr, nullptr, -1, -1, false});
+    std::vector<FoundName>& foundNames = extras.mFoundNames;
+    if (foundNames.empty())
+        foundNames.assign(size_t(1) << kFoundNameBits, FoundName{nullptr, nullptr, -1, -1, false});
     // Fibonacci hashing of the address and the parent: the names of one
     // class lie next to each other in memory.
     const std::uint64_t key = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) ^
                                static_cast<std::uint64_t>(static_cast<unsigned int>(parentId)) << 48) *
                               0x9E3779B97F4A7C15ull;
-    FoundName& slot = mFoundNames[static_cast<size_t>(key >> (64 - kFoundNameBits))];
+    FoundName& slot = foundNames[static_cast<size_t>(key >> (64 - kFoundNameBits))];
     if (slot.mName == name && slot.mParentId == parentId && slot.mTypeInfo == typeInfo &&
         slot.mCaseSensitive == caseSensitive && matches(slot.mId))
         return slot.mId;
-    const int found = mNameCache.Visit(fold, parentId, name, matches);
+    const int found = nameCache.Visit(fold, parentId, name, matches);
     if (found >= 0)
         slot = FoundName{name, typeInfo, parentId, found, caseSensitive};
     return found;
@@ -702,6 +711,7 @@ bool VQmtPropertyPage::NameCacheCurrent() const
 
 void VQmtPropertyPage::FillNameCache(VQmtPropertyNameCache::EFold fold) const
 {
+    VQmtPropertyNameCache& nameCache = GetExtras().mNameCache;
     // Every id any page of the chain holds, once each.
     std::vector<int> ids;
     for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf) {
@@ -716,9 +726,9 @@ void VQmtPropertyPage::FillNameCache(VQmtPropertyNameCache::EFold fold) const
         const VQmtPropertyEntry* entry = GetPropertyEntry(id);
         const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id);
         if (entry && info)
-            mNameCache.Add(fold, entry->mParentId, info->GetName(), id);
+            nameCache.Add(fold, entry->mParentId, info->GetName(), id);
     }
-    mNameCache.SetBuilt(fold);
+    nameCache.SetBuilt(fold);
 }
 
 int VQmtPropertyPage::Find(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,

@@ -10,6 +10,7 @@
 #include "object/properties/VQmtPropertyRecordPool.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -163,13 +164,18 @@ public:
     VQmtPropertyPage* GetInstanceOf() const { return mInstanceOf; }
     // Makes this empty page an instance of the source page.
     void SetInstanceOf(VQmtPropertyPage* source);
-    int GetInstanceCount() const { return mInstances.GetCount(); }
-    VQmtPropertyPage* GetInstance(int index) const { return mInstances.GetAt(index); }
+    int GetInstanceCount() const { return mExtras ? mExtras->mInstances.GetCount() : 0; }
+    VQmtPropertyPage* GetInstance(int index) const { return mExtras->mInstances.GetAt(index); }
     void* GetPageData() const { return mPageData; }
     void SetPageData(void* data) { mPageData = data; }
     int GetBatchCount() const { return mBatchCount; }
     void SetBatchCount(int count) { mBatchCount = count; }
-    NameIndex& GetNameIndex() { return mNameIndex; }
+    NameIndex& GetNameIndex() { return GetExtras().mNameIndex; }
+    void ClearNameIndex()
+    {
+        if (mExtras)
+            mExtras->mNameIndex.Clear();
+    }
     // Whether this page itself holds an entry for the id.
     bool Holds(int id) const { return GetOwnEntry(id) != nullptr; }
     // The own entry of the id, or null.
@@ -260,26 +266,18 @@ private:
     // The largest id the page holds, -1 when none.
     int mMaxId;
     VQmtPropertyPage* mInstanceOf;
-    VQmtAddressList<VQmtPropertyPage> mInstances;
     void* mPageData;
     int mBatchCount;
-    NameIndex mNameIndex;
     IdCounter* mCounter;
     // Changes with every change of the names, parents or entries this page
     // holds; taken from one counter for all pages, so that no two states of
     // any pages share a stamp.
     std::uint64_t mStamp;
-    // The children by name as seen from this page, and the stamps of the
-    // chain's pages it was filled from.
-    mutable VQmtPropertyNameCache mNameCache;
+    // The stamps of the chain's pages the name cache was filled from.
     mutable std::vector<std::pair<const VQmtPropertyPage*, std::uint64_t>> mNameCacheChain;
     // Set when the cache was found current: the instance-of page's cache
     // answers for this page, whose own stays empty.
     mutable bool mNameCacheShared;
-    // What the name cache answered lately, by the address of the name asked
-    // for: each object of a class asks its class's page for the same
-    // constant names. Kept by pages that have instances, emptied with the
-    // cache; an answer is taken again only after its name is checked.
     struct FoundName
     {
         const char* mName;
@@ -288,5 +286,32 @@ private:
         int mId;
         bool mCaseSensitive;
     };
-    mutable std::vector<FoundName> mFoundNames;
+    // What only some pages use, made on first use: an object's page (most
+    // pages) has no instances and no name index, and its class's page
+    // answers its lookups by name.
+    struct Extras
+    {
+        VQmtAddressList<VQmtPropertyPage> mInstances;
+        NameIndex mNameIndex;
+        // The children by name as seen from this page.
+        VQmtPropertyNameCache mNameCache;
+        // What the name cache answered lately, by the address of the name
+        // asked for: each object of a class asks its class's page for the
+        // same constant names. Kept by pages that have instances, emptied
+        // with the cache; an answer is taken again only after its name is
+        // checked.
+        std::vector<FoundName> mFoundNames;
+    };
+    Extras& GetExtras() const
+    {
+        if (!mExtras)
+            mExtras.reset(new Extras());
+        return *mExtras;
+    }
+    // The name index when the page has one that holds something.
+    NameIndex* GetNameIndexInUse() const
+    {
+        return mExtras && mExtras->mNameIndex.GetSize() > 0 ? &mExtras->mNameIndex : nullptr;
+    }
+    mutable std::unique_ptr<Extras> mExtras;
 };

@@ -479,3 +479,53 @@ TEST_F(VQmtPropertyPageTest, RememberedAnswersFollowTheTextAtTheNameAddressAndTh
     EXPECT_EQ(mB.GetId(), fresh.GetPage()->FastFind(0, name, nullptr, false));
     fresh.Destroy();
 }
+
+// A page keeps no instance list, name index or name cache of its own until it
+// needs one (an object's page shares its class's cache). Each one made late,
+// after the page answered lookups through its source, works as on a page
+// that had it from the start, and the page goes cleanly with or without it.
+TEST_F(VQmtPropertyPageTest, InstancesNameIndexAndNameCacheMadeLateOnAPage)
+{
+    // The instance answers through the source's cache and has no instances.
+    EXPECT_EQ(mA.GetId(), Instance()->FastFind(0, "A", nullptr, true));
+    EXPECT_EQ(0, Instance()->GetInstanceCount());
+
+    // It becomes the source of another page, then gets a child of its own.
+    VQmtPropertyHandle grand = VQmtPropertyHandle::Create(mInstance);
+    ASSERT_EQ(1, Instance()->GetInstanceCount());
+    EXPECT_EQ(grand.GetPage(), Instance()->GetInstance(0));
+    const VQmtPropertyHandle own = mInstance.Add("Own", mTypes.mDouble);
+    ExpectLookupsMatchScan(Instance(), "a child of the instance");
+    ExpectLookupsMatchScan(grand.GetPage(), "a child of the instance");
+    EXPECT_EQ(own.GetId(), grand.GetPage()->FastFind(0, "own", nullptr, false));
+
+    // A page of its own answers lookups alone, then through a batch's name
+    // index, then takes an instance.
+    VQmtPropertyHandle alone = VQmtPropertyHandle::Create("Alone", eQmtUndefined);
+    const VQmtPropertyHandle color = alone.Add("Color", mTypes.mDouble);
+    EXPECT_EQ(color.GetId(), alone.GetPage()->FastFind(0, "color", nullptr, false));
+    alone.BeginCreateOrFindProperty();
+    EXPECT_EQ(color.GetId(), alone.GetPage()->FastFind(0, "Color", nullptr, true));
+    const VQmtPropertyHandle later = alone.Add("Later", mTypes.mInt);
+    EXPECT_EQ(later.GetId(), alone.GetPage()->FastFind(0, "Later", nullptr, true));
+    alone.EndCreateOrFindProperty();
+    EXPECT_EQ(later.GetId(), alone.GetPage()->FastFind(0, "later", nullptr, false));
+    VQmtPropertyHandle aloneInstance = VQmtPropertyHandle::Create(alone);
+    EXPECT_EQ(1, alone.GetPage()->GetInstanceCount());
+    ExpectLookupsMatchScan(aloneInstance.GetPage(), "an instance of a page made alone");
+    alone.Destroy();
+    EXPECT_EQ(nullptr, aloneInstance.GetPage()->GetInstanceOf());
+    EXPECT_EQ(color.GetId(), aloneInstance.GetPage()->FastFind(0, "Color", nullptr, true));
+    aloneInstance.Destroy();
+
+    // The middle page goes: the last one holds what it inherited from both.
+    mInstance.Destroy();
+    EXPECT_EQ(0, Source()->GetInstanceCount());
+    VQmtPropertyPage* last = grand.GetPage();
+    EXPECT_EQ(nullptr, last->GetInstanceOf());
+    EXPECT_EQ(own.GetId(), last->FastFind(0, "Own", nullptr, true));
+    EXPECT_EQ(mA.GetId(), last->FastFind(0, "A", nullptr, true));
+    EXPECT_EQ(1.0, GetDouble(VQmtPropertyHandle(last, mA.GetId())));
+    ExpectLookupsMatchScan(last, "the middle page destroyed");
+    grand.Destroy();
+}
