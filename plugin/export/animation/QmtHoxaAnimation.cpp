@@ -118,28 +118,15 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
     const bool weighted = hostKeys.mWeighted;
     const int keyCount = static_cast<int>(count);
 
-    // What the passes below read of a key and of the key after it.
-    struct HostKey
-    {
-        double mSeconds;
-        double mValue;
-        int mOutType;
-        double mInX;
-        double mInY;
+    const std::vector<HFnAnimCurve::KeyInfo>& keys = hostKeys.mKeys;
+    // A key's in tangent, read by the key before it and by itself.
+    const auto inTangent = [&keys](unsigned int index, double& x, double& y) {
+        TangentOf(keys[index].inX, keys[index].inY, x, y);
     };
-    std::vector<HostKey> keys(count);
-    for (unsigned int index = 0; index < count; ++index) {
-        HostKey& key = keys[index];
-        const HFnAnimCurve::KeyInfo& host = hostKeys.mKeys[index];
-        key.mSeconds = host.seconds;
-        key.mValue = host.value;
-        key.mOutType = host.outType;
-        TangentOf(host.inX, host.inY, key.mInX, key.mInY);
-    }
 
     mCurve.ResizeKeyBuffer(keyCount);
     mCurve.KeyModifyBegin();
-    mCurve.SetValue(static_cast<float>(keys[0].mValue * scale));
+    mCurve.SetValue(static_cast<float>(keys[0].value * scale));
 
     // What writing a key decided that the changes after it still need.
     struct Written
@@ -159,10 +146,9 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
     const auto writeKey = [&](int j) {
         const unsigned int index = static_cast<unsigned int>(j);
         const bool last = j == keyCount - 1;
-        const HostKey& key = keys[index];
-        const int type = key.mOutType;
-        const int nextType = last ? type : keys[index + 1].mOutType;
-        const HFnAnimCurve::KeyInfo& host = hostKeys.mKeys[index];
+        const HFnAnimCurve::KeyInfo& host = keys[index];
+        const int type = host.outType;
+        const int nextType = last ? type : keys[index + 1].outType;
         Written written;
         written.mType = type;
         double x = 1.0;
@@ -202,10 +188,12 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
 
         double nextLeftSlope = 0.0;
         if (!last) {
-            const double nx = keys[index + 1].mInX;
-            nextLeftSlope = keys[index + 1].mInY / nx;
+            double nx = 1.0;
+            double ny = 0.0;
+            inTangent(index + 1, nx, ny);
+            nextLeftSlope = ny / nx;
             if (weighted) {
-                const double span = SafeSpan(keys[index + 1].mSeconds - key.mSeconds);
+                const double span = SafeSpan(keys[index + 1].seconds - host.seconds);
                 written.mNextLeftWeight = nx / (3.0 * span);
                 // Every kind derives its weight from its own tangent, which
                 // is what the host's weighted curve uses.
@@ -215,7 +203,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
             written.mRightWeight = 0.33;
         }
 
-        mCurve.KeySet(j, SecondsToTime(key.mSeconds), static_cast<float>(key.mValue * scale), interpolation,
+        mCurve.KeySet(j, SecondsToTime(host.seconds), static_cast<float>(host.value * scale), interpolation,
                       tangentMode, static_cast<float>(rightSlope * scale), static_cast<float>(nextLeftSlope * scale),
                       kVFCURVE_WEIGHTED_NONE, kThird, kThird, 0.0f, 0.0f);
         return written;
@@ -240,9 +228,10 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
         if (current.mLeftAuto)
             mCurve.KeySetLeftAuto(j, 100.0f);
 
-        const int inType = hostKeys.mKeys[index].inType;
-        const double ix = keys[index].mInX;
-        const double iy = keys[index].mInY;
+        const int inType = keys[index].inType;
+        double ix = 1.0;
+        double iy = 0.0;
+        inTangent(index, ix, iy);
         if (inType == HFnAnimCurve::kTangentFixed || inType == HFnAnimCurve::kTangentLinear ||
             inType == HFnAnimCurve::kTangentSmooth || inType == HFnAnimCurve::kTangentClamped ||
             inType == HFnAnimCurve::kTangentPlateau)
@@ -256,7 +245,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
     SetExtrapolations(hostKeys.mPreInfinity, hostKeys.mPostInfinity);
 
     if (userTangents) {
-        const int lastType = keys[count - 1].mOutType;
+        const int lastType = keys[count - 1].outType;
         if (IsUserRow(lastType))
             AddDetail(kCategoryTangentsToUser, false);
         else if (lastType == HFnAnimCurve::kTangentLinear || lastType == HFnAnimCurve::kTangentFlat ||
