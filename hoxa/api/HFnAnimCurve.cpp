@@ -177,12 +177,38 @@ HFnAnimCurve::AnimCurveType HFnAnimCurve::animCurveType(HStatus* status) const
         return kAnimCurveUnknown;
     }
     hSetStatus(status, HStatus::kSuccess);
-    for (int i = 0; i < 8; ++i) {
-        if (n->type->name() == kTypeNames[i]) {
-            return static_cast<AnimCurveType>(i);
-        }
+    // The eight curve types are registered under their own codes: the code
+    // picks the one name to compare.
+    int i = 0;
+    switch (n->type->code()) {
+    case HFn::kAnimCurveTimeToAngular:
+        i = kAnimCurveTA;
+        break;
+    case HFn::kAnimCurveTimeToDistance:
+        i = kAnimCurveTL;
+        break;
+    case HFn::kAnimCurveTimeToTime:
+        i = kAnimCurveTT;
+        break;
+    case HFn::kAnimCurveTimeToUnitless:
+        i = kAnimCurveTU;
+        break;
+    case HFn::kAnimCurveUnitlessToAngular:
+        i = kAnimCurveUA;
+        break;
+    case HFn::kAnimCurveUnitlessToDistance:
+        i = kAnimCurveUL;
+        break;
+    case HFn::kAnimCurveUnitlessToTime:
+        i = kAnimCurveUT;
+        break;
+    case HFn::kAnimCurveUnitlessToUnitless:
+        i = kAnimCurveUU;
+        break;
+    default:
+        return kAnimCurveUnknown;
     }
-    return kAnimCurveUnknown;
+    return n->type->name() == kTypeNames[i] ? static_cast<AnimCurveType>(i) : kAnimCurveUnknown;
 }
 
 bool HFnAnimCurve::isTimeInput(HStatus* status) const
@@ -195,6 +221,35 @@ bool HFnAnimCurve::isUnitlessInput(HStatus* status) const
 {
     AnimCurveType t = animCurveType(status);
     return t >= kAnimCurveUA && t <= kAnimCurveUU;
+}
+
+bool HFnAnimCurve::isInputConnected(HStatus* status) const
+{
+    auto n = hostNode();
+    if (!n) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return false;
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    // The input is a top-level plug without an index: a connection into it
+    // is one of the ends the curve's node keeps. A curve has few ends and
+    // seldom one at a destination, so the input attribute is looked up
+    // only for such an end.
+    for (const hoxa::HostConnectionEnd& end : n->connectionEnds) {
+        const hoxa::HostKeptConnection::Plug& destination = end.connection->destination;
+        if (!end.atDestination || end.index != -1 || destination.deep || destination.depth != 1) {
+            continue;
+        }
+        static const std::string kInput("input");
+        const auto input = n->findAttribute(kInput);
+        if (!input) {
+            return false;
+        }
+        if (end.attribute == input.get()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 HString HFnAnimCurve::rotationInterpolation(HStatus* status) const
@@ -271,12 +326,20 @@ HStatus HFnAnimCurve::getKeys(std::vector<KeyInfo>& keys, bool* weighted, Infini
             *postInfinity = static_cast<InfinityType>(c.postInfinity);
         }
         keys.resize(c.keys.size());
-        const HTime::Unit unit = HTime::uiUnit();
+        // Each key's time goes from seconds to the interface's unit and back
+        // with the arithmetic of HTime::setUnit and HTime::as, the unit's
+        // length asked for once; an unknown unit leaves seconds.
+        HTime::Unit unit = HTime::uiUnit();
+        double perUnit = HTime::secondsPerUnit(unit);
+        if (perUnit == 0.0) {
+            unit = HTime::kSeconds;
+            perUnit = 1.0;
+        }
         for (unsigned i = 0; i < c.keys.size(); ++i) {
             const HostAnimCurve::Key& k = c.keys[i];
             KeyInfo& key = keys[i];
-            key.time = HTime(k.input, HTime::kSeconds);
-            key.time.setUnit(unit);
+            key.time = HTime(k.input / perUnit, unit);
+            key.seconds = key.time.value() * perUnit;
             key.value = k.value;
             key.inType = static_cast<TangentType>(k.inType);
             key.outType = static_cast<TangentType>(k.outType);

@@ -53,9 +53,11 @@ public:
     // One key as the getters of a single key answer for it: time() (in the
     // interface's time unit), value(), inTangentType(), outTangentType(),
     // getTangent() for each side, tangentsLocked() and weightsLocked().
+    // seconds is what time.as(HTime::kSeconds) answers.
     struct KeyInfo
     {
         HTime time;
+        double seconds = 0.0;
         double value = 0.0;
         TangentType inType = kTangentGlobal;
         TangentType outType = kTangentGlobal;
@@ -88,6 +90,9 @@ public:
     AnimCurveType animCurveType(HStatus* status = nullptr) const;
     bool isTimeInput(HStatus* status = nullptr) const;
     bool isUnitlessInput(HStatus* status = nullptr) const;
+    // Whether a connection feeds the curve's input plug (a curve keyed over
+    // what feeds it instead of over time).
+    bool isInputConnected(HStatus* status = nullptr) const;
     // The curve's rotation interpolation as the rotationInterpolation
     // command answers a query of it ("none", "euler", "quaternion", ...).
     // kFailure, with an empty answer, when the running script engine keeps

@@ -16,8 +16,10 @@
 #include "core/QmtHoxaNode.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,7 +93,8 @@ int QmtHoxaUtility::PlugExportType(const HPlug& plug)
         const HObject sourceNode = sources[0].node();
         bool testDriver = true;
         if (IsAnimCurveType(sourceNode.apiType())) {
-            HFnAnimCurve curve(plug, &status);
+            // The curve is the source just found: attached to directly.
+            HFnAnimCurve curve(sourceNode, &status);
             if (status) {
                 result = curve.numKeys() == 0 ? 0 : (IsDrivenKey(curve) ? 2 : 1);
                 testDriver = false;
@@ -132,11 +135,8 @@ bool QmtHoxaUtility::IsDrivenKey(const HFnAnimCurve& curve)
         return false;
     if (unitless)
         return true;
-    const HPlug input = curve.findPlug(HString("input"), &status);
-    if (!status || input.isNull())
-        return false;
-    const HPlugArray sources = Connected(input, true, false, &status);
-    return status && sources.length() > 0;
+    const bool fed = curve.isInputConnected(&status);
+    return status && fed;
 }
 
 int QmtHoxaUtility::VectorPlugExportType(const HPlug& plug)
@@ -298,16 +298,33 @@ QmtHoxaUtility::SceneConstraintContents QmtHoxaUtility::SceneConstraintContentsO
         }
         return false;
     };
+    // What a node counts as follows from its type alone: each type met is
+    // tested once, and its answer kept for the nodes of the same type.
+    struct TypeAnswer
+    {
+        HFn::Type type;
+        bool supported;
+        bool unsupported;
+        bool character;
+    };
+    std::vector<TypeAnswer> answers;
     SceneConstraintContents contents;
     HStatus status;
     for (HItDag walk(HItDag::kDepthFirst, HFn::kInvalid, &status); status && !walk.isDone(); walk.next()) {
         const HObject node = walk.item();
-        // An aim constraint counts unless it is a look-at, which the export
-        // takes as a camera or light target.
-        contents.supportedConstraints = contents.supportedConstraints || hasAny(node, kSupported) ||
-                                        (node.hasFn(HFn::kAimConstraint) && node.apiType() != HFn::kLookAt);
-        contents.unsupportedConstraints = contents.unsupportedConstraints || hasAny(node, kUnsupported);
-        contents.characters = contents.characters || hasAny(node, kCharacter);
+        const HFn::Type type = node.apiType();
+        auto answer = std::find_if(answers.begin(), answers.end(),
+                                   [type](const TypeAnswer& known) { return known.type == type; });
+        if (answer == answers.end()) {
+            // An aim constraint counts unless it is a look-at, which the
+            // export takes as a camera or light target.
+            answers.push_back({type, hasAny(node, kSupported) || (node.hasFn(HFn::kAimConstraint) && type != HFn::kLookAt),
+                               hasAny(node, kUnsupported), hasAny(node, kCharacter)});
+            answer = answers.end() - 1;
+        }
+        contents.supportedConstraints = contents.supportedConstraints || answer->supported;
+        contents.unsupportedConstraints = contents.unsupportedConstraints || answer->unsupported;
+        contents.characters = contents.characters || answer->character;
         if (contents.supportedConstraints && contents.unsupportedConstraints && contents.characters)
             break;
     }

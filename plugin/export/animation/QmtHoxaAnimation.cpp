@@ -118,52 +118,45 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
     const bool weighted = hostKeys.mWeighted;
     const int keyCount = static_cast<int>(count);
 
-    // What the passes below read of a key and of the key after it.
-    struct HostKey
-    {
-        double mSeconds;
-        double mValue;
-        int mOutType;
-        double mInX;
-        double mInY;
+    const std::vector<HFnAnimCurve::KeyInfo>& keys = hostKeys.mKeys;
+    // A key's in tangent, read by the key before it and by itself.
+    const auto inTangent = [&keys](unsigned int index, double& x, double& y) {
+        TangentOf(keys[index].inX, keys[index].inY, x, y);
     };
-    std::vector<HostKey> keys(count);
-    for (unsigned int index = 0; index < count; ++index) {
-        HostKey& key = keys[index];
-        const HFnAnimCurve::KeyInfo& host = hostKeys.mKeys[index];
-        key.mSeconds = host.time.as(HTime::kSeconds);
-        key.mValue = host.value;
-        key.mOutType = host.outType;
-        TangentOf(host.inX, host.inY, key.mInX, key.mInY);
-    }
 
     mCurve.ResizeKeyBuffer(keyCount);
     mCurve.KeyModifyBegin();
-    mCurve.SetValue(static_cast<float>(keys[0].mValue * scale));
+    mCurve.SetValue(static_cast<float>(keys[0].value * scale));
 
-    // Every key exists before the second pass refers to the next one.
-    for (int i = 0; i < keyCount; ++i) {
-        mCurve.KeySet(i, SecondsToTime(keys[i].mSeconds), static_cast<float>(keys[i].mValue * scale),
-                      kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kThird,
-                      kThird, 0.0f, 0.0f);
-    }
-
+    // What writing a key decided that the changes after it still need.
+    struct Written
+    {
+        int mType = 0;
+        unsigned int mInterpolation = 0;
+        bool mRightAuto = false;
+        bool mLeftAuto = false;
+        double mRightWeight = kThird;
+        double mNextLeftWeight = kThird;
+    };
     bool userTangents = false;
-    unsigned int interpolation = 0;
-    unsigned int tangentMode = 0;
-    for (int j = 0; j < keyCount; ++j) {
+    // Writes key j whole. The changes made after a key is written read the
+    // next key's time and value (auto and bezier slopes span both
+    // neighbours) and write only that key and the one before it: so each
+    // key is written once, just before the changes of the key before it.
+    const auto writeKey = [&](int j) {
         const unsigned int index = static_cast<unsigned int>(j);
         const bool last = j == keyCount - 1;
-        const HostKey& key = keys[index];
-        const int type = key.mOutType;
-        const int nextType = last ? type : keys[index + 1].mOutType;
-        const HFnAnimCurve::KeyInfo& host = hostKeys.mKeys[index];
+        const HFnAnimCurve::KeyInfo& host = keys[index];
+        const int type = host.outType;
+        const int nextType = last ? type : keys[index + 1].outType;
+        Written written;
+        written.mType = type;
         double x = 1.0;
         double y = 0.0;
         TangentOf(host.outX, host.outY, x, y);
         double rightSlope = y / x;
-        bool rightAuto = false;
-        bool leftAuto = false;
+        unsigned int interpolation = 0;
+        unsigned int tangentMode = 0;
         if (IsUserRow(type)) {
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
             tangentMode = host.tangentsLocked ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
@@ -172,7 +165,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
             interpolation =
                 nextType == HFnAnimCurve::kTangentLinear ? kVFCURVE_INTERPOLATION_LINEAR : kVFCURVE_INTERPOLATION_CUBIC;
             tangentMode = kVFCURVE_TANGEANT_AUTO;
-            rightAuto = true;
+            written.mRightAuto = true;
         } else if (type == HFnAnimCurve::kTangentFlat) {
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
             tangentMode = kVFCURVE_TANGEANT_USER;
@@ -181,7 +174,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
             interpolation = kVFCURVE_INTERPOLATION_CONSTANT;
             tangentMode = kVFCURVE_TANGEANT_AUTO;
             rightSlope = 0.0;
-            leftAuto = true;
+            written.mLeftAuto = true;
         } else if (type == HFnAnimCurve::kTangentGlobal) {
             // The host's global tangent: its own slope, as a user tangent.
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
@@ -191,56 +184,68 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
             tangentMode = 0;
             rightSlope = 0.0;
         }
+        written.mInterpolation = interpolation;
 
         double nextLeftSlope = 0.0;
-        double rightWeight = kThird;
-        double nextLeftWeight = kThird;
         if (!last) {
-            const double nx = keys[index + 1].mInX;
-            nextLeftSlope = keys[index + 1].mInY / nx;
+            double nx = 1.0;
+            double ny = 0.0;
+            inTangent(index + 1, nx, ny);
+            nextLeftSlope = ny / nx;
             if (weighted) {
-                const double span = SafeSpan(keys[index + 1].mSeconds - key.mSeconds);
-                nextLeftWeight = nx / (3.0 * span);
+                const double span = SafeSpan(keys[index + 1].seconds - host.seconds);
+                written.mNextLeftWeight = nx / (3.0 * span);
                 // Every kind derives its weight from its own tangent, which
                 // is what the host's weighted curve uses.
-                rightWeight = x / (3.0 * span);
+                written.mRightWeight = x / (3.0 * span);
             }
         } else if (IsUserRow(type)) {
-            rightWeight = 0.33;
+            written.mRightWeight = 0.33;
         }
 
-        mCurve.KeySet(j, SecondsToTime(key.mSeconds), static_cast<float>(key.mValue * scale), interpolation,
+        mCurve.KeySet(j, SecondsToTime(host.seconds), static_cast<float>(host.value * scale), interpolation,
                       tangentMode, static_cast<float>(rightSlope * scale), static_cast<float>(nextLeftSlope * scale),
                       kVFCURVE_WEIGHTED_NONE, kThird, kThird, 0.0f, 0.0f);
+        return written;
+    };
+
+    Written current = writeKey(0);
+    for (int j = 0; j < keyCount; ++j) {
+        const unsigned int index = static_cast<unsigned int>(j);
+        const bool last = j == keyCount - 1;
+        const Written next = last ? Written() : writeKey(j + 1);
+        const int type = current.mType;
         if (weighted) {
-            mCurve.KeySetRightTangeantWeight(j, static_cast<float>(rightWeight));
+            mCurve.KeySetRightTangeantWeight(j, static_cast<float>(current.mRightWeight));
             if (!last)
-                mCurve.KeySetLeftTangeantWeight(j + 1, static_cast<float>(nextLeftWeight));
+                mCurve.KeySetLeftTangeantWeight(j + 1, static_cast<float>(current.mNextLeftWeight));
         }
-        if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
+        if (current.mInterpolation == kVFCURVE_INTERPOLATION_CONSTANT)
             mCurve.KeySetConstantMode(j, type == HFnAnimCurve::kTangentStep ? kVFCURVE_CONSTANT_STANDARD
                                                                             : kVFCURVE_CONSTANT_NEXT);
-        if (rightAuto)
+        if (current.mRightAuto)
             mCurve.KeySetRightAuto(j, 100.0f);
-        if (leftAuto)
+        if (current.mLeftAuto)
             mCurve.KeySetLeftAuto(j, 100.0f);
 
-        const int inType = host.inType;
-        const double ix = key.mInX;
-        const double iy = key.mInY;
+        const int inType = keys[index].inType;
+        double ix = 1.0;
+        double iy = 0.0;
+        inTangent(index, ix, iy);
         if (inType == HFnAnimCurve::kTangentFixed || inType == HFnAnimCurve::kTangentLinear ||
             inType == HFnAnimCurve::kTangentSmooth || inType == HFnAnimCurve::kTangentClamped ||
             inType == HFnAnimCurve::kTangentPlateau)
             mCurve.KeySetLeftDerivative(j, static_cast<float>(iy * scale / ix));
         else if (inType == HFnAnimCurve::kTangentFlat || inType == HFnAnimCurve::kTangentStep)
             mCurve.KeySetLeftDerivative(j, 0.0f);
+        current = next;
     }
     mCurve.KeyModifyEnd();
 
     SetExtrapolations(hostKeys.mPreInfinity, hostKeys.mPostInfinity);
 
     if (userTangents) {
-        const int lastType = keys[count - 1].mOutType;
+        const int lastType = keys[count - 1].outType;
         if (IsUserRow(lastType))
             AddDetail(kCategoryTangentsToUser, false);
         else if (lastType == HFnAnimCurve::kTangentLinear || lastType == HFnAnimCurve::kTangentFlat ||

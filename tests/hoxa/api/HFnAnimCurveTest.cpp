@@ -473,6 +473,7 @@ void ExpectKeysAsTheGettersAnswer(const HFnAnimCurve& curve)
         const HFnAnimCurve::KeyInfo& key = keys[i];
         EXPECT_EQ(curve.time(i).unit(), key.time.unit());
         EXPECT_EQ(curve.time(i).value(), key.time.value());
+        EXPECT_EQ(curve.time(i).as(HTime::kSeconds), key.seconds);
         EXPECT_EQ(curve.value(i), key.value);
         EXPECT_EQ(curve.inTangentType(i), key.inType);
         EXPECT_EQ(curve.outTangentType(i), key.outType);
@@ -547,4 +548,59 @@ TEST_F(HFnAnimCurveTest, AllKeysReadAtOnceAnswerAsEachKeyIsAskedAfterEveryEdit)
     keys.resize(2);
     EXPECT_FALSE(none.getKeys(keys));
     EXPECT_TRUE(keys.empty());
+}
+
+// Key times read at once match the single-key getters in every interface
+// unit, seconds included: lengths that are no powers of two round on the
+// way to the unit and back.
+TEST_F(HFnAnimCurveTest, AllKeysReadAtOnceMatchTheGettersInEveryInterfaceUnit)
+{
+    HFnAnimCurve curve;
+    HStatus s;
+    curve.create(HoxaTestHost::plug("t.translateZ"), nullptr, &s);
+    ASSERT_TRUE(s);
+    const double seconds[] = {-0.3, 0.1, 1.0 / 3.0, 0.7, 2.9, 1234.567};
+    for (int k = 0; k < 6; ++k)
+        curve.addKey(HTime(seconds[k], HTime::kSeconds), k, HFnAnimCurve::kTangentLinear,
+                     HFnAnimCurve::kTangentLinear, &s);
+    const HTime::Unit units[] = {HTime::kFilm,    HTime::kNTSCFrame, HTime::kGames,  HTime::kShowScan,
+                                 HTime::kSeconds, HTime::kMilliseconds, HTime::kHours, HTime::k6000FPS};
+    for (HTime::Unit unit : units) {
+        SCOPED_TRACE(unit);
+        HTime::setUIUnit(unit);
+        ExpectKeysAsTheGettersAnswer(curve);
+    }
+    HTime::setUIUnit(HTime::kFilm);
+}
+
+// Each curve type is known by its type, and its input counts as connected
+// only when a connection feeds the input itself.
+TEST_F(HFnAnimCurveTest, CurveTypesAndWhatFeedsTheirInput)
+{
+    HoxaTestHost::createNode("transform", "driver");
+    const char* const plugs[] = {"t.translateX", "t.translateY", "t.translateZ", "t.rotateX",
+                                 "t.rotateY",    "t.rotateZ",    "t.scaleX",     "t.scaleY"};
+    for (int type = HFnAnimCurve::kAnimCurveTA; type <= HFnAnimCurve::kAnimCurveUU; ++type) {
+        SCOPED_TRACE(type);
+        HFnAnimCurve curve;
+        HStatus s;
+        curve.create(HoxaTestHost::plug(plugs[type]), static_cast<HFnAnimCurve::AnimCurveType>(type), nullptr, &s);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(curve.animCurveType(), type);
+        EXPECT_EQ(curve.isUnitlessInput(), type >= HFnAnimCurve::kAnimCurveUA);
+        EXPECT_EQ(curve.isTimeInput(), type <= HFnAnimCurve::kAnimCurveTU);
+        const std::string name = curve.name().asChar();
+        // The output feeding a plug and another plug fed: no input yet.
+        HoxaTestHost::connect("driver.visibility", name + ".caching");
+        EXPECT_FALSE(curve.isInputConnected(&s));
+        EXPECT_TRUE(s);
+        HoxaTestHost::connect("driver.translateY", name + ".input");
+        EXPECT_TRUE(curve.isInputConnected(&s));
+        EXPECT_TRUE(s);
+    }
+    HFnAnimCurve none;
+    HStatus s;
+    EXPECT_FALSE(none.isInputConnected(&s));
+    EXPECT_FALSE(s);
+    EXPECT_EQ(none.animCurveType(), HFnAnimCurve::kAnimCurveUnknown);
 }

@@ -5,6 +5,7 @@
 #include "convert/QmtHoxaUtility.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -80,14 +81,17 @@ TEST_F(ClassifyTest, DrivenKeysAreBakedNotCopied)
     {
         const char* plug;
         HFnAnimCurve::AnimCurveType type;
-        bool inputConnected;
+        // The curve's plug a connection feeds, if any.
+        const char* fed;
         int expected;
     };
     const Case cases[] = {
-        {"follower.translateX", HFnAnimCurve::kAnimCurveUL, true, 2},
-        {"follower.translateY", HFnAnimCurve::kAnimCurveUL, false, 2},
-        {"follower.translateZ", HFnAnimCurve::kAnimCurveTL, true, 2},
-        {"follower.scaleX", HFnAnimCurve::kAnimCurveTU, false, 1},
+        {"follower.translateX", HFnAnimCurve::kAnimCurveUL, "input", 2},
+        {"follower.translateY", HFnAnimCurve::kAnimCurveUL, nullptr, 2},
+        {"follower.translateZ", HFnAnimCurve::kAnimCurveTL, "input", 2},
+        {"follower.scaleX", HFnAnimCurve::kAnimCurveTU, nullptr, 1},
+        // A time curve with another of its plugs fed is still keyed over time.
+        {"follower.scaleY", HFnAnimCurve::kAnimCurveTL, "caching", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plug);
@@ -99,8 +103,9 @@ TEST_F(ClassifyTest, DrivenKeysAreBakedNotCopied)
             curve.addKey(0.5, 1.0);
         else
             curve.addKey(HTime(1.0), 1.0);
-        if (c.inputConnected)
-            HoxaTestHost::connect("driver.rotateY", std::string(HFnDependencyNode(node).name().asChar()) + ".input");
+        if (c.fed != nullptr)
+            HoxaTestHost::connect(std::string("driver.") + (std::strcmp(c.fed, "input") == 0 ? "rotateY" : "visibility"),
+                                  std::string(HFnDependencyNode(node).name().asChar()) + "." + c.fed);
         EXPECT_EQ(QmtHoxaUtility::IsDrivenKey(curve), c.expected == 2);
         for (bool constraints : {false, true}) {
             Options(constraints, false);
@@ -197,6 +202,28 @@ TEST_F(ClassifyTest, SceneConstraintContentsByNodeType)
     EXPECT_TRUE(all.supportedConstraints);
     EXPECT_TRUE(all.unsupportedConstraints);
     EXPECT_TRUE(all.characters);
+}
+
+// Many nodes of the same types before the one constraint of the scene, and
+// the same scene without it: what a type counts as is not carried over to
+// another type.
+TEST_F(ClassifyTest, TheOneConstraintAfterManyNodesOfOtherTypesIsFound)
+{
+    for (const bool withConstraint : {false, true}) {
+        SCOPED_TRACE(withConstraint);
+        HoxaTestHost::reset();
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "node" + std::to_string(i);
+            HoxaTestHost::createNode("transform", name);
+            HoxaTestHost::createNode("lookAt", name + "Look", name);
+        }
+        if (withConstraint)
+            HoxaTestHost::createNode("aimConstraint", "aim", "node19");
+        const QmtHoxaUtility::SceneConstraintContents contents = QmtHoxaUtility::SceneConstraintContentsOf();
+        EXPECT_EQ(contents.supportedConstraints, withConstraint);
+        EXPECT_FALSE(contents.unsupportedConstraints);
+        EXPECT_FALSE(contents.characters);
+    }
 }
 
 TEST_F(ClassifyTest, SceneTestsAndGraphWalks)

@@ -249,6 +249,56 @@ TEST_F(CurveCopyTest, EachKeyTakesItsOwnTangentsAndTheNextKeysInTangent)
     }
 }
 
+// Curves of one and two keys, of every kind before every kind, weighted or
+// not: the first and last keys are the ones whose neighbours are missing.
+TEST_F(CurveCopyTest, OneAndTwoKeyCurvesOfEveryKindEvaluateLikeTheHost)
+{
+    const T kinds[] = {HFnAnimCurve::kTangentGlobal,  HFnAnimCurve::kTangentFixed,   HFnAnimCurve::kTangentLinear,
+                       HFnAnimCurve::kTangentFlat,    HFnAnimCurve::kTangentSmooth,  HFnAnimCurve::kTangentStep,
+                       HFnAnimCurve::kTangentClamped, HFnAnimCurve::kTangentPlateau, HFnAnimCurve::kTangentStepNext};
+    int made = 0;
+    for (const bool weighted : {false, true}) {
+        for (T first : kinds) {
+            for (T second : kinds) {
+                // A step-next in tangent on the last key is evaluated
+                // differently by the two sides whatever the copy does.
+                if (second == HFnAnimCurve::kTangentStepNext)
+                    continue;
+                const std::string node = "pair" + std::to_string(++made);
+                HoxaTestHost::createNode("transform", node);
+                HFnAnimCurve host;
+                host.setObject(MakeCurve(node + ".translateX", {{0.5, 1.0, first, first}, {2.0, -2.0, second, second}}));
+                host.setIsWeighted(weighted);
+                VFCurve& copy = Copy(host.object(), 2.0);
+                ASSERT_EQ(copy.KeyGetCount(), 2);
+                double where = 0.0;
+                double worst = 0.0;
+                for (int half = 0; half <= 144; ++half) {
+                    const double t = half / 48.0;
+                    const double expected = 2.0 * host.evaluate(HTime(t, HTime::kSeconds));
+                    const double actual = copy.Evaluate(Seconds(t));
+                    if (std::fabs(expected - actual) > worst) {
+                        worst = std::fabs(expected - actual);
+                        where = t;
+                    }
+                }
+                EXPECT_LE(worst, weighted ? 4e-4 : 2e-6)
+                    << "kinds " << first << "/" << second << " weighted " << weighted << " at " << where;
+            }
+            const std::string node = "single" + std::to_string(++made);
+            HoxaTestHost::createNode("transform", node);
+            HFnAnimCurve host;
+            host.setObject(MakeCurve(node + ".translateX", {{1.0, 3.0, first, first}}));
+            host.setIsWeighted(weighted);
+            VFCurve& copy = Copy(host.object());
+            ASSERT_EQ(copy.KeyGetCount(), 1);
+            EXPECT_FLOAT_EQ(copy.KeyGetValue(0), 3.0f);
+            for (double t : {-1.0, 1.0, 4.0})
+                EXPECT_NEAR(copy.Evaluate(Seconds(t)), 3.0, 1e-6) << "kind " << first << " at " << t;
+        }
+    }
+}
+
 TEST_F(CurveCopyTest, KeysTakeTheFormsOfTheirTangentKinds)
 {
     const T L = HFnAnimCurve::kTangentLinear, X = HFnAnimCurve::kTangentFixed, P = HFnAnimCurve::kTangentStep,
