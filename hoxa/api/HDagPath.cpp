@@ -190,6 +190,7 @@ HStatus HDagPath::pop(unsigned int count)
         return HStatus::kInvalidParameter;
     }
     mNodes.resize(mNodes.size() - count);
+    mValidAt = 0;
     return HStatus::kSuccess;
 }
 
@@ -203,6 +204,7 @@ HStatus HDagPath::push(const HObject& child)
     for (auto* p : c->parents) {
         if (p == l.get()) {
             mNodes.push_back(c);
+            mValidAt = 0;
             return HStatus::kSuccess;
         }
     }
@@ -223,6 +225,7 @@ HStatus HDagPath::extendToShape()
         return HStatus::kFailure;
     }
     mNodes.push_back(scene().shared(shapes.front()));
+    mValidAt = 0;
     return HStatus::kSuccess;
 }
 
@@ -236,6 +239,7 @@ HStatus HDagPath::extendToShapeDirectlyBelow(unsigned int index)
         return HStatus::kInvalidParameter;
     }
     mNodes.push_back(scene().shared(shapes[index]));
+    mValidAt = 0;
     return HStatus::kSuccess;
 }
 
@@ -302,6 +306,12 @@ bool HDagPath::isValid(HStatus* status) const
     if (!mSet) {
         return false;
     }
+    // Re-walking the path costs its length; while no DAG change happened
+    // since it was last found valid, it still is.
+    const std::uint64_t now = hoxa::HostScene::dagChangeCount();
+    if (mValidAt == now) {
+        return true;
+    }
     hoxa::HostNode* parent = scene().world().get();
     for (const auto& n : mNodes) {
         if (!n->alive) {
@@ -316,6 +326,7 @@ bool HDagPath::isValid(HStatus* status) const
         }
         parent = n.get();
     }
+    mValidAt = now;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "api/HStatus.h"
 #include "api/HString.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -71,4 +72,7 @@ private:
     std::shared_ptr<hoxa::HostNode> leaf() const;
     std::vector<std::shared_ptr<hoxa::HostNode>> mNodes;
     bool mSet = false;
+    // The DAG change count at which the path was last found valid (0:
+    // not known); changing the nodes forgets it.
+    mutable std::uint64_t mValidAt = 0;
 };

@@ -17,6 +17,9 @@
 
 namespace hoxa {
 
+// Starts at 1 so that a path's zero means "never checked".
+std::atomic<std::uint64_t> HostScene::sDagChangeCount{1};
+
 namespace {
 
 const int kMaxEvaluationDepth = 64;
@@ -60,11 +63,13 @@ HostScene::HostScene()
     auto* worldType = HostTypeRegistry::instance().findType("world");
     mWorld = std::make_shared<HostNode>(worldType, "", 0);
     mLocalMatrix = HostTransformTypes::localMatrix;
+    noteDagChanged();
 }
 
 HostScene::~HostScene()
 {
     clear();
+    noteDagChanged();
 }
 
 std::shared_ptr<HostNode> HostScene::defaultNode(const std::string& name) const
@@ -85,6 +90,7 @@ std::shared_ptr<HostNode> HostScene::defaultNode(const std::string& name) const
 void HostScene::clear()
 {
     settlePendingPaths();
+    noteDagChanged();
     mConnections.clear();
     for (auto& n : mNodes) {
         n->alive = false;
@@ -347,6 +353,7 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
         HostNode* p = parent ? parent : mWorld.get();
         node->parents.push_back(p);
         p->children.push_back(node.get());
+        noteDagChanged();
     }
     mNodes.push_back(node);
     std::string requested = name.empty() ? typeName + (shapeParent ? "Shape#" : "#") : name;
@@ -383,6 +390,7 @@ void HostScene::unlinkFromParents(HostNode& node)
         }
     }
     node.parents.clear();
+    noteDagChanged();
 }
 
 void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
@@ -397,6 +405,7 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
             continue;
         }
         node->alive = false;
+        noteDagChanged();
         std::vector<HostNode*> children(node->children.begin(), node->children.end());
         for (HostNode* c : children) {
             auto& ps = c->parents;
@@ -492,6 +501,7 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
         return false;
     }
     settlePendingPaths();
+    noteDagChanged();
     if (oldParent) {
         auto it = std::find(child.parents.begin(), child.parents.end(), oldParent);
         if (it == child.parents.end()) {
@@ -532,6 +542,7 @@ bool HostScene::addInstance(HostNode& child, HostNode& parent)
         return false;
     }
     settlePendingPaths();
+    noteDagChanged();
     child.parents.push_back(&parent);
     parent.children.push_back(&child);
     ++mChangeCount;

@@ -6,6 +6,7 @@
 #include "values/HostPlugAddress.h"
 #include "host/HostValue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -139,6 +140,12 @@ public:
     void inclusiveMatrix(const DagPath& path, double out[4][4]) const;
 
     std::uint64_t changeCount() const { return mChangeCount; }
+    // Counts every change, in any scene, that can make a DAG path invalid
+    // or valid again: a node deleted, a parent added, removed or replaced, a
+    // scene made, cleared or destroyed. A path checked at one count is
+    // still what it was while the count is unchanged.
+    static std::uint64_t dagChangeCount() { return sDagChangeCount.load(std::memory_order_relaxed); }
+    static void noteDagChanged() { sDagChangeCount.fetch_add(1, std::memory_order_relaxed); }
     // Counts a change made to the stored values of a node without setValue
     // (an undo putting back what was saved), so that what was read from
     // them is read anew; a live mesh of the node is dropped for the one
@@ -204,6 +211,7 @@ private:
     std::string mCurrentNamespace;
     std::uint64_t mNextSerial = 1;
     std::uint64_t mChangeCount = 0;
+    static std::atomic<std::uint64_t> sDagChangeCount;
     LocalMatrixFunction mLocalMatrix;
 
     // Live nodes by name, DAG nodes apart from the others.

@@ -508,6 +508,7 @@ private:
             fail("parents of a DG node");
         }
         mScene.settlePendingPaths();
+        hoxa::HostScene::noteDagChanged();
         for (HostNode* p : n->parents) {
             auto& kids = p->children;
             kids.erase(std::remove(kids.begin(), kids.end(), n.get()), kids.end());

@@ -5,6 +5,9 @@
 #include "api/HFnDagNode.h"
 #include "api/HGlobal.h"
 
+#include <functional>
+#include <vector>
+
 using hoxa::HoxaTestHost;
 
 class HDagPathTest : public HostTest
@@ -172,4 +175,68 @@ TEST_F(HDagPathTest, InclusiveMatrixComposesTheHierarchy)
     EXPECT_NEAR(10.0, parent(3, 0), 1e-12);
     EXPECT_NEAR(0.0, parent(3, 1), 1e-12);
     EXPECT_TRUE((world * p.inclusiveMatrixInverse()).isEquivalent(HMatrix::identity, 1e-12));
+}
+
+// A path remembers that it was found valid; every change to the DAG that can
+// make it invalid (or valid again) must be seen on the next question, just as
+// a fresh path over the same nodes sees it.
+TEST_F(HDagPathTest, ValidityFollowsEveryDagChange)
+{
+    auto run = [](const char* text) { ASSERT_TRUE(HGlobal::executeCommand(HString(text), false, true)) << text; };
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool stillValid;
+    };
+    const std::vector<Change> changes = {
+        {"an unrelated node added", [] { HoxaTestHost::createNode("transform", "other"); }, true},
+        {"the leaf deleted", [] { HGlobal::deleteNode(HoxaTestHost::node("c")); }, false},
+        {"an ancestor deleted", [] { HGlobal::deleteNode(HoxaTestHost::node("t")); }, false},
+        {"an ancestor reparented", [] { HoxaTestHost::parent("t", "b"); }, false},
+        {"the leaf moved to the world", [&] { run("parent -w c"); }, false},
+        {"an ancestor instanced elsewhere", [] { HoxaTestHost::addInstance("t", "b"); }, true},
+        {"the path's instance removed",
+         [] {
+             HoxaTestHost::addInstance("t", "b");
+             HFnDagNode(HoxaTestHost::node("a")).removeChild(HoxaTestHost::node("t"));
+         },
+         false},
+        {"the other instance removed",
+         [] {
+             HoxaTestHost::addInstance("t", "b");
+             HFnDagNode(HoxaTestHost::node("b")).removeChild(HoxaTestHost::node("t"));
+         },
+         true},
+        {"an ancestor moved away and back",
+         [] {
+             HoxaTestHost::parent("t", "b");
+             HoxaTestHost::parent("t", "a");
+         },
+         true},
+        {"the leaf moved away and back",
+         [&] {
+             run("parent -w c");
+             run("parent c t");
+         },
+         true},
+        {"a new scene", [] { HoxaTestHost::reset(); }, false},
+        {"a scene loaded", [] { ASSERT_TRUE(HoxaTestHost::load(HoxaTestHost::dump())); }, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        HoxaTestHost::reset();
+        HoxaTestHost::createNode("transform", "a");
+        HoxaTestHost::createNode("transform", "b");
+        HoxaTestHost::createNode("transform", "t", "a");
+        HoxaTestHost::createNode("transform", "c", "t");
+        HDagPath p;
+        ASSERT_TRUE(HDagPath::getAPathTo(HoxaTestHost::node("c"), p));
+        ASSERT_TRUE(p.isValid());
+        ASSERT_TRUE(p.isValid()) << "asked twice without a change";
+        change.apply();
+        const bool uncached = HDagPath::fromNodes(p.nodes()).isValid();
+        EXPECT_EQ(uncached, p.isValid());
+        EXPECT_EQ(change.stillValid, p.isValid());
+    }
 }
