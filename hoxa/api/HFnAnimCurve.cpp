@@ -179,33 +179,16 @@ HFnAnimCurve::AnimCurveType HFnAnimCurve::animCurveType(HStatus* status) const
     hSetStatus(status, HStatus::kSuccess);
     // The eight curve types are registered under their own codes: the code
     // picks the one name to compare.
+    static const HFn::Type kTypeCodes[8] = {HFn::kAnimCurveTimeToAngular,     HFn::kAnimCurveTimeToDistance,
+                                            HFn::kAnimCurveTimeToTime,        HFn::kAnimCurveTimeToUnitless,
+                                            HFn::kAnimCurveUnitlessToAngular, HFn::kAnimCurveUnitlessToDistance,
+                                            HFn::kAnimCurveUnitlessToTime,    HFn::kAnimCurveUnitlessToUnitless};
+    const int code = n->type->code();
     int i = 0;
-    switch (n->type->code()) {
-    case HFn::kAnimCurveTimeToAngular:
-        i = kAnimCurveTA;
-        break;
-    case HFn::kAnimCurveTimeToDistance:
-        i = kAnimCurveTL;
-        break;
-    case HFn::kAnimCurveTimeToTime:
-        i = kAnimCurveTT;
-        break;
-    case HFn::kAnimCurveTimeToUnitless:
-        i = kAnimCurveTU;
-        break;
-    case HFn::kAnimCurveUnitlessToAngular:
-        i = kAnimCurveUA;
-        break;
-    case HFn::kAnimCurveUnitlessToDistance:
-        i = kAnimCurveUL;
-        break;
-    case HFn::kAnimCurveUnitlessToTime:
-        i = kAnimCurveUT;
-        break;
-    case HFn::kAnimCurveUnitlessToUnitless:
-        i = kAnimCurveUU;
-        break;
-    default:
+    while (i < 8 && kTypeCodes[i] != code) {
+        ++i;
+    }
+    if (i == 8) {
         return kAnimCurveUnknown;
     }
     return n->type->name() == kTypeNames[i] ? static_cast<AnimCurveType>(i) : kAnimCurveUnknown;
@@ -326,20 +309,14 @@ HStatus HFnAnimCurve::getKeys(std::vector<KeyInfo>& keys, bool* weighted, Infini
             *postInfinity = static_cast<InfinityType>(c.postInfinity);
         }
         keys.resize(c.keys.size());
-        // Each key's time goes from seconds to the interface's unit and back
-        // with the arithmetic of HTime::setUnit and HTime::as, the unit's
-        // length asked for once; an unknown unit leaves seconds.
-        HTime::Unit unit = HTime::uiUnit();
-        double perUnit = HTime::secondsPerUnit(unit);
-        if (perUnit == 0.0) {
-            unit = HTime::kSeconds;
-            perUnit = 1.0;
-        }
+        // Each key's time as time() answers it, and back in seconds.
+        const HTime::Unit unit = HTime::uiUnit();
         for (unsigned i = 0; i < c.keys.size(); ++i) {
             const HostAnimCurve::Key& k = c.keys[i];
             KeyInfo& key = keys[i];
-            key.time = HTime(k.input / perUnit, unit);
-            key.seconds = key.time.value() * perUnit;
+            key.time = HTime(k.input, HTime::kSeconds);
+            key.time.setUnit(unit);
+            key.seconds = key.time.as(HTime::kSeconds);
             key.value = k.value;
             key.inType = static_cast<TangentType>(k.inType);
             key.outType = static_cast<TangentType>(k.outType);

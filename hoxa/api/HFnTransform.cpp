@@ -54,7 +54,7 @@ public:
         if (!status) {
             return HTransformationMatrix::kInvalid;
         }
-        return orderFromPlug((value >= -2147483648.0 && value <= 2147483647.0) ? static_cast<int>(value) : 0);
+        return orderFromPlug(HPlug::intOfNumber(value));
     }
 
 private:

@@ -23,8 +23,7 @@ class TimeOverride
 {
 public:
     explicit TimeOverride(const HDGContext& context) : TimeOverride(hoxa::HostSession::instance(), context) {}
-    TimeOverride(hoxa::HostSession& session, const HDGContext& context)
-        : mSession(session), mSaved(session.currentTime)
+    TimeOverride(hoxa::HostSession& session, const HDGContext& context) : mSession(session), mSaved(session.currentTime)
     {
         if (!context.isNormal()) {
             mSession.currentTime = context.getTime().as(HTime::kSeconds);
@@ -524,8 +523,12 @@ HStatus HPlug::getValue(short& value, const HDGContext& context) const
 
 HStatus HPlug::getValue(int& value, const HDGContext& context) const
 {
-    return readNumberAs(value, context,
-                        [](double d) { return (d >= -2147483648.0 && d <= 2147483647.0) ? static_cast<int>(d) : 0; });
+    return readNumberAs(value, context, intOfNumber);
+}
+
+int HPlug::intOfNumber(double value)
+{
+    return (value >= -2147483648.0 && value <= 2147483647.0) ? static_cast<int>(value) : 0;
 }
 
 HStatus HPlug::getValue(float& value, const HDGContext& context) const

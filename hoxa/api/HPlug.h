@@ -89,8 +89,7 @@ public:
     HStatus getValue(HTime& value, const HDGContext& context = HDGContext::fsNormal) const;
     // getValue(double) of the first count children of a compound in turn,
     // into values[0..count); stops at the first that fails and answers why.
-    HStatus getChildValues(double* values, unsigned int count,
-                           const HDGContext& context = HDGContext::fsNormal) const;
+    HStatus getChildValues(double* values, unsigned int count, const HDGContext& context = HDGContext::fsNormal) const;
 
     HStatus setValue(bool value);
     HStatus setValue(char value);
@@ -125,6 +124,8 @@ public:
                                 const HDGContext& context = HDGContext::fsNormal);
     static HStatus readChildNumbersAt(hoxa::HostPlugAddress& address, double* values, unsigned int count,
                                       const HDGContext& context = HDGContext::fsNormal);
+    // A plug's number as an integer plug answers it: 0 outside int's range.
+    static int intOfNumber(double value);
 
 private:
     HStatus readNumber(double& out, const HDGContext& context) const;

@@ -9,8 +9,7 @@ namespace hoxa {
 HostValue HostValue::ofNumber(double v)
 {
     HostValue r;
-    r.kind = Kind::Number;
-    r.number = v;
+    r.setNumber(v);
     return r;
 }
 
