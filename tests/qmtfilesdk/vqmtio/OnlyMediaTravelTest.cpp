@@ -125,6 +125,34 @@ std::string CaseName(const ::testing::TestParamInfo<Carrier>& info)
     return qmttest::WriterCaseName(info.param.description);
 }
 
+// Makes a folder the process's current one while it lives, so that names
+// relative to it lead where the test expects whatever folder it runs from.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const std::string& folder)
+    {
+        char* before = getcwd(nullptr, 0);
+        if (before != nullptr) {
+            mBefore = before;
+            free(before);
+        }
+        mChanged = !mBefore.empty() && chdir(folder.c_str()) == 0;
+    }
+    ~CurrentFolder()
+    {
+        if (mChanged && chdir(mBefore.c_str()) != 0)
+            ADD_FAILURE() << "cannot go back to " << mBefore;
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+    bool Changed() const { return mChanged; }
+
+private:
+    std::string mBefore;
+    bool mChanged = false;
+};
+
 bool Contains(const std::string& haystack, const std::string& needle)
 {
     return !needle.empty() && haystack.find(needle) != std::string::npos;
@@ -143,6 +171,13 @@ TEST_P(OnlyMediaTravel, OnlyImagesAndMoviesAreCarriedAnyOtherNameStaysANameWithA
     WriteAll(source.File("real.bmp"), BitmapBytes());
     WriteAll(source.File("real.tif"), TiffBytes());
     const std::string passwd = ReadAll("/etc/passwd");
+    // Relative names start from a folder three below the source folder, so
+    // "../../.." is the source folder itself.
+    ASSERT_EQ(mkdir(source.File("a").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(source.File("a/b").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(source.File("a/b/c").c_str(), 0700), 0);
+    CurrentFolder current(source.File("a/b/c"));
+    ASSERT_TRUE(current.Changed());
 
     const std::vector<Name> names = {
         {"/etc/passwd", false, passwd.substr(0, passwd.find('\n'))},
