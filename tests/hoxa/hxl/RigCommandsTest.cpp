@@ -73,9 +73,12 @@ TEST_F(RigCommandsTest, TransformLimitsAreInTheInterfaceUnits)
         double radiansPerUnit;
         double centimetresPerUnit;
     };
-    const Case cases[] = {{"deg", "cm", M_PI / 180.0, 1.0},         {"rad", "cm", 1.0, 1.0},
-                          {"rad", "m", 1.0, 100.0},                 {"deg", "in", M_PI / 180.0, 2.54},
-                          {"min", "mm", M_PI / (180.0 * 60.0), 0.1}, {"sec", "km", M_PI / (180.0 * 3600.0), 1e5}};
+    const Case cases[] = {{"deg", "cm", M_PI / 180.0, 1.0},
+                          {"rad", "cm", 1.0, 1.0},
+                          {"rad", "m", 1.0, 100.0},
+                          {"deg", "in", M_PI / 180.0, 2.54},
+                          {"min", "mm", M_PI / (180.0 * 60.0), 0.1},
+                          {"sec", "km", M_PI / (180.0 * 3600.0), 1e5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.angle) + " " + c.linear);
         run(std::string("currentUnit -angle ") + c.angle + " -linear " + c.linear);

@@ -322,9 +322,9 @@ TEST_F(ImportTest, LimitsKeepTheFileAnglesAndLengthsInEveryInterfaceUnit)
         double interfaceUnit; // centimetres per length of the interface
         double fileUnit;      // and of the file
     };
-    const Case cases[] = {{"deg", "cm", 1.0, 1.0},       {"rad", "cm", 1.0, 1.0},   {"deg", "m", 100.0, 1.0},
-                          {"rad", "m", 100.0, 100.0},    {"rad", "in", 2.54, 2.54}, {"min", "mm", 0.1, 1.0},
-                          {"deg", "cm", 1.0, 100.0},     {"sec", "ft", 30.48, 30.48}};
+    const Case cases[] = {{"deg", "cm", 1.0, 1.0},    {"rad", "cm", 1.0, 1.0},    {"deg", "m", 100.0, 1.0},
+                          {"rad", "m", 100.0, 100.0}, {"rad", "in", 2.54, 2.54},  {"min", "mm", 0.1, 1.0},
+                          {"deg", "cm", 1.0, 100.0},  {"sec", "ft", 30.48, 30.48}};
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.angle) + " " + c.linear + " " + std::to_string(c.fileUnit));
@@ -522,7 +522,8 @@ TEST_F(ImportTest, LimitsComeBackFromAFileInEveryInterfaceUnit)
             if (!limit.on || (limit.kind == 's' && lengthScale != 1.0))
                 continue;
             const double expected = limit.internal * (limit.kind == 't' ? lengthScale : 1.0);
-            EXPECT_NEAR(HoxaTestHost::getNumber(std::string("hinge.") + limit.value), expected, 1e-9 * std::fabs(expected));
+            EXPECT_NEAR(HoxaTestHost::getNumber(std::string("hinge.") + limit.value), expected,
+                        1e-9 * std::fabs(expected));
         }
     }
 }
