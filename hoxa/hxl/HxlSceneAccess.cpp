@@ -1,5 +1,6 @@
 #include "hxl/HxlSceneAccess.h"
 
+#include "api/HAngle.h"
 #include "api/HFn.h"
 #include "api/HPlug.h"
 #include "api/HSelectionList.h"
@@ -24,6 +25,14 @@ double centimetresPer(int unit)
 {
     static const double kFactors[] = {1.0, 2.54, 30.48, 91.44, 160934.4, 0.1, 1.0, 100000.0, 100.0};
     return unit >= 0 && unit < 9 ? kFactors[unit] : 1.0;
+}
+
+// Radians per unit of the session's angle unit (minutes and seconds of arc
+// too); radians when the code is none.
+double radiansPerAngleUnit()
+{
+    const double factor = HAngle::radiansPerUnit(static_cast<HAngle::Unit>(session().angleUnit));
+    return factor > 0.0 ? factor : 1.0;
 }
 
 // Largest number of component elements one name may give.
@@ -296,6 +305,9 @@ double toUi(const HostAttribute& attribute, double value)
         if (attribute.unitType == 1 && session().angleUnit == 2) {
             return value * 180.0 / M_PI;
         }
+        if (attribute.unitType == 1) {
+            return value / radiansPerAngleUnit();
+        }
     }
     return value;
 }
@@ -308,6 +320,9 @@ double fromUi(const HostAttribute& attribute, double value)
         }
         if (attribute.unitType == 1 && session().angleUnit == 2) {
             return value * M_PI / 180.0;
+        }
+        if (attribute.unitType == 1) {
+            return value * radiansPerAngleUnit();
         }
     }
     return value;

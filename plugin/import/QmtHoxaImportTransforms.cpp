@@ -236,8 +236,10 @@ void QmtHoxaImport::ImportIKSettings(QmtHoxaNode& node)
 namespace {
 
 // One axis of a kind of limits as the host gets it: the limit kinds of its
-// minimum and maximum, their values in the units of the file (script units)
-// and whether each is on.
+// minimum and maximum, their values as the file gives them (lengths in the
+// scene's units, which the import takes as the host's centimetres as it
+// does for translations; angles in degrees; scaling factors) and whether
+// each is on.
 struct LimitAxis
 {
     HFnTransform::LimitType minKind;
@@ -250,16 +252,26 @@ struct LimitAxis
     char axis;
 };
 
-// A limit value in the host's internal units, converted from script units
-// as a script's setting of the plug would convert it.
+// A file's limit value in the host's internal units (centimetres,
+// radians), whatever units the interface shows. A zero of either sign is
+// the host's zero.
 double InternalLimitValue(char letter, double value)
 {
     if (value == 0.0)
         return 0.0;
-    if (letter == 't')
-        return HDistance::uiToInternal(value);
-    if (letter == 'r' && HAngle::uiUnit() == HAngle::kDegrees)
+    if (letter == 'r')
         return value * M_PI / 180.0;
+    return value;
+}
+
+// The same value in the interface's units, as the limits command reads
+// its numbers.
+double ScriptLimitValue(char letter, double value)
+{
+    if (letter == 't')
+        return HDistance::internalToUI(value);
+    if (letter == 'r')
+        return HAngle(value, HAngle::kDegrees).as(HAngle::uiUnit());
     return value;
 }
 
@@ -335,9 +347,9 @@ void QmtHoxaImport::ImportLimits(HFnTransform& transform, QmtHoxaNode& node)
         command += " -";
         command += flag;
         command += " ";
-        command += axis.minimum;
+        command += ScriptLimitValue(axis.letter, axis.minimum);
         command += " ";
-        command += axis.maximum;
+        command += ScriptLimitValue(axis.letter, axis.maximum);
         command += " -e";
         command += flag;
         command += " ";

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using hoxa::HoxaTestHost;
 
 namespace {
@@ -57,6 +60,47 @@ TEST_F(RigCommandsTest, TransformLimitsByAxis)
     EXPECT_TRUE(fails("transformLimits -q -sx"));
     run("select -r ball");
     EXPECT_EQ(run("transformLimits -q -esx").asIntArray(), (std::vector<int>{0, 0}));
+}
+
+// The command reads and answers its numbers in the interface's units (as
+// setAttr and getAttr do); the transform keeps radians and centimetres.
+TEST_F(RigCommandsTest, TransformLimitsAreInTheInterfaceUnits)
+{
+    struct Case
+    {
+        const char* angle;
+        const char* linear;
+        double radiansPerUnit;
+        double centimetresPerUnit;
+    };
+    const Case cases[] = {{"deg", "cm", M_PI / 180.0, 1.0},
+                          {"rad", "cm", 1.0, 1.0},
+                          {"rad", "m", 1.0, 100.0},
+                          {"deg", "in", M_PI / 180.0, 2.54},
+                          {"min", "mm", M_PI / (180.0 * 60.0), 0.1},
+                          {"sec", "km", M_PI / (180.0 * 3600.0), 1e5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.angle) + " " + c.linear);
+        run(std::string("currentUnit -angle ") + c.angle + " -linear " + c.linear);
+        run("transformLimits -rx -0.5 1.25 -erx 1 1 -tz -2 3 -etz 1 0 -sy 0.5 4 -esy 0 1 ball");
+        EXPECT_NEAR(HoxaTestHost::getNumber("ball.minRotLimitX"), -0.5 * c.radiansPerUnit, 1e-12);
+        EXPECT_NEAR(HoxaTestHost::getNumber("ball.maxRotLimitX"), 1.25 * c.radiansPerUnit, 1e-12);
+        EXPECT_NEAR(HoxaTestHost::getNumber("ball.minTransLimitZ"), -2.0 * c.centimetresPerUnit, 1e-9);
+        EXPECT_NEAR(HoxaTestHost::getNumber("ball.maxTransLimitZ"), 3.0 * c.centimetresPerUnit, 1e-9);
+        EXPECT_EQ(HoxaTestHost::getNumber("ball.minScaleLimitY"), 0.5);
+        EXPECT_EQ(HoxaTestHost::getNumber("ball.maxScaleLimitY"), 4.0);
+        const auto rotation = run("transformLimits -q -rx ball").asFloatArray();
+        ASSERT_EQ(rotation.size(), 2u);
+        EXPECT_NEAR(rotation[0], -0.5, 1e-9);
+        EXPECT_NEAR(rotation[1], 1.25, 1e-9);
+        const auto translation = run("transformLimits -q -tz ball").asFloatArray();
+        ASSERT_EQ(translation.size(), 2u);
+        EXPECT_NEAR(translation[0], -2.0, 1e-9);
+        EXPECT_NEAR(translation[1], 3.0, 1e-9);
+        // Internal values read back in the interface's units.
+        HoxaTestHost::setValue("ball.maxRotLimitY", M_PI / 2.0);
+        EXPECT_NEAR(run("transformLimits -q -ry ball").asFloatArray().at(1), M_PI / 2.0 / c.radiansPerUnit, 1e-6);
+    }
 }
 
 TEST_F(RigCommandsTest, ConstraintQueriesIncludePoleVectors)

@@ -2,11 +2,15 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
+#include "api/HAngle.h"
 #include "api/HAnimControl.h"
+#include "api/HDagPath.h"
 #include "api/HDistance.h"
 #include "api/HFnAnimCurve.h"
+#include "api/HFnTransform.h"
 #include "api/HTime.h"
 #include "base/diagnostics/VQmtUserNotification.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "base/math/VPLRotationOrder.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -14,10 +18,12 @@
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/attributes/VQmtSkeleton.h"
+#include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtImporter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -257,54 +263,269 @@ TEST_F(ImportTest, ActiveLimitsAreWrittenAxisByAxis)
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("scaledOnly.minRotLimitX"), -2.0 * M_PI);
 }
 
-TEST_F(ImportTest, LimitsAreInScriptUnitsAndOnesThatCannotBeSetAreReported)
+// Translation and rotation limits on x, y and z as a file gives them; the
+// node's translation equals some of the translation limits.
+const double kTranslationMin[3] = {-1.5, 0.25, -0.0};
+const double kTranslationMax[3] = {2.0, 3.0, 0.5};
+const double kRotationMin[3] = {-45.0, -90.0, 0.0};
+const double kRotationMax[3] = {45.0, 180.0, 1.0};
+
+void SetFileLimits(VQmtNode& node)
 {
-    // Translation limits are in the interface's length unit, rotation
-    // limits in degrees: the host keeps centimetres and radians.
-    VQmtNode* moved = AddNode("moved");
-    VQmtNodeLimits* limits = moved->GetLimits();
+    node.LclTranslation.Set(qmtVectorTemplate3<double>(kTranslationMax[0], kTranslationMax[1], kTranslationMin[0]));
+    node.LclRotation.Set(qmtVectorTemplate3<double>(30.0, 0.0, 0.0));
+    VQmtNodeLimits* limits = node.GetLimits();
     limits->SetTranslationLimitActive(true);
-    limits->mTranslationLimits.SetLimitMin(VQmtVector4(-1.5, 0.25, -0.0));
-    limits->mTranslationLimits.SetLimitMax(VQmtVector4(2.0, 3.0, 0.5));
+    limits->mTranslationLimits.SetLimitMin(VQmtVector4(kTranslationMin[0], kTranslationMin[1], kTranslationMin[2]));
+    limits->mTranslationLimits.SetLimitMax(VQmtVector4(kTranslationMax[0], kTranslationMax[1], kTranslationMax[2]));
     limits->mTranslationLimits.SetLimitMinActive(true, false, true);
+    limits->mTranslationLimits.SetLimitMaxActive(true, true, false);
     limits->SetRotationLimitActive(true);
-    limits->mRotationLimits.SetLimitMin(VQmtVector4(-45.0, -90.0, 0.0));
-    limits->mRotationLimits.SetLimitMax(VQmtVector4(45.0, 180.0, 1.0));
-    // A limit that is no number: nothing of the node's limits is set, and
-    // the user learns why.
-    VQmtNode* broken = AddNode("broken");
-    broken->GetLimits()->SetRotationLimitActive(true);
-    broken->GetLimits()->mRotationLimits.SetLimitMax(VQmtVector4(10.0, std::nan(""), 0.0));
-    ASSERT_TRUE(HDistance::setUIUnit(HDistance::kMeters));
+    limits->mRotationLimits.SetLimitMin(VQmtVector4(kRotationMin[0], kRotationMin[1], kRotationMin[2]));
+    limits->mRotationLimits.SetLimitMax(VQmtVector4(kRotationMax[0], kRotationMax[1], kRotationMax[2]));
+    limits->mRotationLimits.SetLimitMinActive(true, true, false);
+    limits->mRotationLimits.SetLimitMaxActive(true, false, true);
+}
 
-    const bool imported = static_cast<bool>(ImportInMemory());
-    HDistance::setUIUnit(HDistance::kCentimeters);
-    ASSERT_TRUE(imported);
-
-    const double translationMin[3] = {-150.0, 25.0, 0.0};
-    const double translationMax[3] = {200.0, 300.0, 50.0};
-    const double rotationMin[3] = {-45.0, -90.0, 0.0};
-    const double rotationMax[3] = {45.0, 180.0, 1.0};
+// The host holds the limits of SetFileLimits in radians, and the
+// translation limits in the units of its translation: lengthScale host
+// centimetres per length of the file.
+void ExpectFileLimits(const std::string& name, double lengthScale)
+{
     const char* const axes[3] = {"X", "Y", "Z"};
     for (int a = 0; a < 3; ++a) {
         const std::string axis = axes[a];
-        EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("moved.minTransLimit" + axis), translationMin[a]) << axis;
-        EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("moved.maxTransLimit" + axis), translationMax[a]) << axis;
-        EXPECT_EQ(HoxaTestHost::getNumber("moved.minTrans" + axis + "LimitEnable"), a == 1 ? 0.0 : 1.0) << axis;
-        EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("moved.minRotLimit" + axis), rotationMin[a] * M_PI / 180.0)
-            << axis;
-        EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("moved.maxRotLimit" + axis), rotationMax[a] * M_PI / 180.0)
-            << axis;
-        EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("broken.maxRotLimit" + axis), 2.0 * M_PI) << axis;
+        SCOPED_TRACE(name + " " + axis);
+        EXPECT_NEAR(HoxaTestHost::getNumber(name + ".minTransLimit" + axis), kTranslationMin[a] * lengthScale, 1e-9);
+        EXPECT_NEAR(HoxaTestHost::getNumber(name + ".maxTransLimit" + axis), kTranslationMax[a] * lengthScale, 1e-9);
+        EXPECT_EQ(HoxaTestHost::getNumber(name + ".minTrans" + axis + "LimitEnable"), a == 1 ? 0.0 : 1.0);
+        EXPECT_EQ(HoxaTestHost::getNumber(name + ".maxTrans" + axis + "LimitEnable"), a == 2 ? 0.0 : 1.0);
+        EXPECT_NEAR(HoxaTestHost::getNumber(name + ".minRotLimit" + axis), kRotationMin[a] * M_PI / 180.0, 1e-12);
+        EXPECT_NEAR(HoxaTestHost::getNumber(name + ".maxRotLimit" + axis), kRotationMax[a] * M_PI / 180.0, 1e-12);
+        EXPECT_EQ(HoxaTestHost::getNumber(name + ".minRot" + axis + "LimitEnable"), a == 2 ? 0.0 : 1.0);
+        EXPECT_EQ(HoxaTestHost::getNumber(name + ".maxRot" + axis + "LimitEnable"), a == 1 ? 0.0 : 1.0);
     }
     // A file's negative zero is stored as the host's zero.
-    EXPECT_FALSE(std::signbit(HoxaTestHost::getNumber("moved.minTransLimitZ")));
-    ASSERT_EQ(CommandsStartingWith("transformLimits").size(), 1u);
-    EXPECT_NE(CommandsStartingWith("transformLimits")[0].find("broken"), std::string::npos);
+    EXPECT_FALSE(std::signbit(HoxaTestHost::getNumber(name + ".minTransLimitZ")));
+}
+
+// Files in centimetres and metres imported with the import command under
+// several interface units: the limits are the file's angles, and lengths
+// that the scene's unit conversion scaled as it scaled the node's
+// translation, whatever units the interface shows.
+TEST_F(ImportTest, LimitsKeepTheFileAnglesAndLengthsInEveryInterfaceUnit)
+{
+    struct Case
+    {
+        const char* angle;
+        const char* linear;
+        double interfaceUnit; // centimetres per length of the interface
+        double fileUnit;      // and of the file
+    };
+    const Case cases[] = {{"deg", "cm", 1.0, 1.0},    {"rad", "cm", 1.0, 1.0},    {"deg", "m", 100.0, 1.0},
+                          {"rad", "m", 100.0, 100.0}, {"rad", "in", 2.54, 2.54},  {"min", "mm", 0.1, 1.0},
+                          {"deg", "cm", 1.0, 100.0},  {"sec", "ft", 30.48, 30.48}};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.angle) + " " + c.linear + " " + std::to_string(c.fileUnit));
+        if (!mScene)
+            mScene = VQmtScene::Create(mManager, "Scene");
+        mScene->GetGlobalSettings()->SetSystemUnit(VQmtSystemUnit(c.fileUnit));
+        SetFileLimits(*AddNode("limited"));
+        const std::string file = Write(("limits" + std::to_string(index++) + ".qmt").c_str());
+        mScene->Destroy();
+        mScene = nullptr;
+
+        ASSERT_TRUE(Run("file -new"));
+        ASSERT_TRUE(Run(std::string("currentUnit -angle ") + c.angle + " -linear " + c.linear));
+        std::string result;
+        ASSERT_TRUE(Run("QMTImport -f \"" + file + "\"", &result));
+        EXPECT_EQ(result, "Success");
+
+        // The translation x equals the file's maximum x.
+        const double lengthScale = HoxaTestHost::getNumber("limited.translateX") / kTranslationMax[0];
+        EXPECT_GT(lengthScale, 0.0);
+        EXPECT_NEAR(HoxaTestHost::getNumber("limited.translateY"), kTranslationMax[1] * lengthScale, 1e-9);
+        EXPECT_NEAR(HoxaTestHost::getNumber("limited.rotateX"), 30.0 * M_PI / 180.0, 1e-12);
+        ExpectFileLimits("limited", lengthScale);
+        // A file in the interface's unit keeps its lengths as the
+        // interface shows them.
+        if (c.fileUnit == c.interfaceUnit) {
+            EXPECT_NEAR(lengthScale, c.fileUnit, 1e-9);
+        }
+        EXPECT_TRUE(CommandsStartingWith("transformLimits").empty());
+    }
+}
+
+// Limits that the transform's plugs refuse go through the limits command,
+// in the interface's units, and arrive as the same radians and
+// centimetres; a limit that is no number is reported and sets nothing.
+TEST_F(ImportTest, LimitsThroughTheLimitsCommandArriveTheSame)
+{
+    struct Case
+    {
+        HAngle::Unit angle;
+        HDistance::Unit linear;
+    };
+    const Case cases[] = {{HAngle::kDegrees, HDistance::kCentimeters},
+                          {HAngle::kRadians, HDistance::kMeters},
+                          {HAngle::kAngMinutes, HDistance::kInches},
+                          {HAngle::kRadians, HDistance::kFeet}};
+    QmtHoxaImport importer(mManager);
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string name = "scripted" + std::to_string(index++);
+        SCOPED_TRACE(name);
+        HoxaTestHost::createNode("transform", name);
+        HDagPath path;
+        HDagPath::getAPathTo(HoxaTestHost::node(name), path);
+        QmtHoxaNode* node = static_cast<QmtHoxaNode*>(AddNode(name.c_str()));
+        node->SetDagPath(&path);
+        SetFileLimits(*node);
+        ASSERT_TRUE(HAngle::setUIUnit(c.angle));
+        ASSERT_TRUE(HDistance::setUIUnit(c.linear));
+        const size_t before = CommandsStartingWith("transformLimits").size();
+        HoxaTestHost::failCall("HPlug::setValue", 1);
+        HFnTransform transform(path);
+        importer.ImportLimits(transform, *node);
+        HAngle::setUIUnit(HAngle::kDegrees);
+        HDistance::setUIUnit(HDistance::kCentimeters);
+
+        EXPECT_EQ(CommandsStartingWith("transformLimits").size(), before + 1);
+        ExpectFileLimits(name, 1.0);
+    }
+
+    HoxaTestHost::createNode("transform", "broken");
+    HDagPath path;
+    HDagPath::getAPathTo(HoxaTestHost::node("broken"), path);
+    QmtHoxaNode* broken = static_cast<QmtHoxaNode*>(AddNode("broken"));
+    broken->SetDagPath(&path);
+    broken->GetLimits()->SetRotationLimitActive(true);
+    broken->GetLimits()->mRotationLimits.SetLimitMax(VQmtVector4(10.0, std::nan(""), 0.0));
+    ASSERT_TRUE(HAngle::setUIUnit(HAngle::kRadians));
+    HFnTransform transform(path);
+    importer.ImportLimits(transform, *broken);
+    HAngle::setUIUnit(HAngle::kDegrees);
+    for (const char* axis : {"X", "Y", "Z"})
+        EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(std::string("broken.maxRotLimit") + axis), 2.0 * M_PI) << axis;
+    const std::vector<std::string> commands = CommandsStartingWith("transformLimits");
+    ASSERT_FALSE(commands.empty());
+    EXPECT_NE(commands.back().find("broken"), std::string::npos);
+    // The valid maximum of x is in the interface's radians.
+    const size_t rx = commands.back().find(" -rx ");
+    ASSERT_NE(rx, std::string::npos) << commands.back();
+    double rxMin = -1.0;
+    double rxMax = -1.0;
+    ASSERT_EQ(std::sscanf(commands.back().c_str() + rx, " -rx %lf %lf", &rxMin, &rxMax), 2) << commands.back();
+    EXPECT_EQ(rxMin, 0.0);
+    EXPECT_NEAR(rxMax, 10.0 * M_PI / 180.0, 1e-15);
     bool reported = false;
     for (const std::string& text : HoxaTestHost::messages(hoxa::HostSession::MessageKind::Error))
         reported = reported || text.find("invalid limits") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// A host transform's limits written with the export command and imported
+// into an empty scene under the same interface units. The file holds
+// degrees, lengths of the scale of the node's translation, and zeros for
+// the limits that are off. The host gets its radians back, and its lengths
+// scaled as the import's unit conversion scales the node's translation:
+// not at all in centimetres.
+TEST_F(ImportTest, LimitsComeBackFromAFileInEveryInterfaceUnit)
+{
+    // Plug, internal value, whether it is on, and its kind: rotation,
+    // translation or scaling. The translation's x and y are the minimum
+    // limits of x and y.
+    struct Limit
+    {
+        const char* value;
+        double internal;
+        const char* enable;
+        bool on;
+        char kind;
+    };
+    const Limit limits[] = {
+        {"minRotLimitX", -M_PI / 6.0, "minRotXLimitEnable", true, 'r'},
+        {"maxRotLimitX", M_PI / 3.0, "maxRotXLimitEnable", true, 'r'},
+        {"minRotLimitZ", -1.0, "minRotZLimitEnable", false, 'r'},
+        {"maxRotLimitZ", M_PI / 2.0, "maxRotZLimitEnable", true, 'r'},
+        {"minTransLimitX", -3.0, "minTransXLimitEnable", true, 't'},
+        {"maxTransLimitX", 7.0, "maxTransXLimitEnable", false, 't'},
+        {"minTransLimitY", -2.0, "minTransYLimitEnable", true, 't'},
+        {"maxTransLimitY", 4.0, "maxTransYLimitEnable", true, 't'},
+        {"minScaleLimitZ", 0.5, "minScaleZLimitEnable", true, 's'},
+        {"maxScaleLimitZ", 2.0, "maxScaleZLimitEnable", false, 's'},
+    };
+    const char* const units[][2] = {{"deg", "cm"}, {"rad", "cm"}, {"rad", "m"}, {"min", "in"}};
+    const std::string file = mFolder + "/limits.qmt";
+    mFiles.push_back(file);
+    // The commands make and destroy scenes of their own.
+    mScene->Destroy();
+    mScene = nullptr;
+    for (const auto& unit : units) {
+        const std::string setUnits = std::string("currentUnit -angle ") + unit[0] + " -linear " + unit[1];
+        SCOPED_TRACE(setUnits);
+        ASSERT_TRUE(Run("file -new"));
+        ASSERT_TRUE(Run(setUnits));
+        HoxaTestHost::createNode("transform", "hinge");
+        HoxaTestHost::setValue("hinge.translateX", -3.0);
+        HoxaTestHost::setValue("hinge.translateY", -2.0);
+        for (const Limit& limit : limits) {
+            HoxaTestHost::setValue(std::string("hinge.") + limit.value, limit.internal);
+            HoxaTestHost::setValue(std::string("hinge.") + limit.enable, limit.on ? 1.0 : 0.0);
+        }
+        std::string result;
+        ASSERT_TRUE(Run("QMTExport -f \"" + file + "\"", &result));
+        ASSERT_EQ(result, "Success");
+
+        VQmtImporter* reader = VQmtImporter::Create(mManager, "");
+        VQmtScene* read = VQmtScene::Create(mManager, "ReadBack");
+        ASSERT_TRUE(reader->Initialize(file.c_str()) && reader->Import(read, nullptr));
+        reader->Destroy();
+        VQmtNode* hinge = nullptr;
+        for (int i = 0; i < read->GetNodeCount(); ++i)
+            if (std::string(read->GetNode(i)->GetName()) == "hinge")
+                hinge = read->GetNode(i);
+        ASSERT_NE(hinge, nullptr);
+        qmtVectorTemplate3<double> translation;
+        hinge->LclTranslation.Get(&translation, eQmtDouble3);
+        const VQmtNodeLimits* held = hinge->GetLimits();
+        const VQmtVector4 rotationMin = held->mRotationLimits.GetLimitMin();
+        const VQmtVector4 rotationMax = held->mRotationLimits.GetLimitMax();
+        const VQmtVector4 translationMin = held->mTranslationLimits.GetLimitMin();
+        const VQmtVector4 translationMax = held->mTranslationLimits.GetLimitMax();
+        EXPECT_NEAR(rotationMin[0], -30.0, 1e-9);
+        EXPECT_NEAR(rotationMax[0], 60.0, 1e-9);
+        EXPECT_NEAR(rotationMax[2], 90.0, 1e-9);
+        EXPECT_EQ(rotationMin[2], 0.0);
+        EXPECT_NE(translation[0], 0.0);
+        EXPECT_NEAR(translationMin[0], translation[0], 1e-9);
+        EXPECT_NEAR(translationMin[1], translation[1], 1e-9);
+        EXPECT_NEAR(translationMax[1], -2.0 * translation[1], 1e-9);
+        EXPECT_EQ(translationMax[0], 0.0);
+        EXPECT_NEAR(held->mScalingLimits.GetLimitMin()[2], 0.5, 1e-12);
+        EXPECT_EQ(held->mScalingLimits.GetLimitMax()[2], 0.0);
+        read->Destroy();
+
+        ASSERT_TRUE(Run("file -new"));
+        ASSERT_TRUE(Run(setUnits));
+        ASSERT_TRUE(Run("QMTImport -f \"" + file + "\"", &result));
+        ASSERT_EQ(result, "Success");
+        const double lengthScale = HoxaTestHost::getNumber("hinge.translateX") / -3.0;
+        if (std::string(unit[1]) == "cm") {
+            EXPECT_EQ(lengthScale, 1.0);
+        }
+        for (const Limit& limit : limits) {
+            SCOPED_TRACE(limit.value);
+            EXPECT_EQ(HoxaTestHost::getNumber(std::string("hinge.") + limit.enable), limit.on ? 1.0 : 0.0);
+            // The unit conversion also scales scaling limits.
+            if (!limit.on || (limit.kind == 's' && lengthScale != 1.0))
+                continue;
+            const double expected = limit.internal * (limit.kind == 't' ? lengthScale : 1.0);
+            EXPECT_NEAR(HoxaTestHost::getNumber(std::string("hinge.") + limit.value), expected,
+                        1e-9 * std::fabs(expected));
+        }
+    }
 }
 
 TEST_F(ImportTest, RotationOrderAndJointSettingsReachTheHost)
