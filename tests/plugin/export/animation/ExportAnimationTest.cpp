@@ -6,7 +6,9 @@
 #include "export/animation/QmtHoxaTimeConverter.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -235,7 +237,8 @@ TEST_F(CurveCopyTest, EachKeyTakesItsOwnTangentsAndTheNextKeysInTangent)
         // The segments between keys: the out slope of one key, the in slope
         // of the next (the curve's ends keep the library's own convention).
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(copy.KeyGetRightDerivative(k), 2.0 * outSlope[k], 1e-4) << "weighted " << weighted << " key " << k;
+            EXPECT_NEAR(copy.KeyGetRightDerivative(k), 2.0 * outSlope[k], 1e-4)
+                << "weighted " << weighted << " key " << k;
             EXPECT_NEAR(copy.KeyGetLeftDerivative(k + 1), 2.0 * inSlope[k + 1], 1e-4)
                 << "weighted " << weighted << " key " << k + 1;
         }
@@ -263,7 +266,8 @@ TEST_F(CurveCopyTest, OneAndTwoKeyCurvesOfEveryKindEvaluateLikeTheHost)
                 const std::string node = "pair" + std::to_string(++made);
                 HoxaTestHost::createNode("transform", node);
                 HFnAnimCurve host;
-                host.setObject(MakeCurve(node + ".translateX", {{0.5, 1.0, first, first}, {2.0, -2.0, second, second}}));
+                host.setObject(
+                    MakeCurve(node + ".translateX", {{0.5, 1.0, first, first}, {2.0, -2.0, second, second}}));
                 host.setIsWeighted(weighted);
                 VFCurve& copy = Copy(host.object(), 2.0);
                 ASSERT_EQ(copy.KeyGetCount(), 2);
@@ -306,8 +310,8 @@ TEST_F(CurveCopyTest, OneAndTwoKeyCurvesOfEveryKindEvaluateLikeTheHost)
 // following the out kinds of both keys).
 TEST_F(CurveCopyTest, StepNextTangentsBesideOtherKindsEvaluateLikeTheHost)
 {
-    const T kinds[] = {HFnAnimCurve::kTangentGlobal, HFnAnimCurve::kTangentFixed,    HFnAnimCurve::kTangentLinear,
-                       HFnAnimCurve::kTangentFlat,   HFnAnimCurve::kTangentSmooth,   HFnAnimCurve::kTangentStep,
+    const T kinds[] = {HFnAnimCurve::kTangentGlobal,  HFnAnimCurve::kTangentFixed,   HFnAnimCurve::kTangentLinear,
+                       HFnAnimCurve::kTangentFlat,    HFnAnimCurve::kTangentSmooth,  HFnAnimCurve::kTangentStep,
                        HFnAnimCurve::kTangentClamped, HFnAnimCurve::kTangentPlateau, HFnAnimCurve::kTangentStepNext};
     const T N = HFnAnimCurve::kTangentStepNext;
     int made = 0;
@@ -320,17 +324,17 @@ TEST_F(CurveCopyTest, StepNextTangentsBesideOtherKindsEvaluateLikeTheHost)
                     const bool joinedSlopes =
                         stepIn && (other == HFnAnimCurve::kTangentGlobal || other == HFnAnimCurve::kTangentSmooth ||
                                    other == HFnAnimCurve::kTangentClamped);
-                    const bool straight = stepIn && other == HFnAnimCurve::kTangentLinear &&
-                                          neighbour == HFnAnimCurve::kTangentLinear;
+                    const bool straight =
+                        stepIn && other == HFnAnimCurve::kTangentLinear && neighbour == HFnAnimCurve::kTangentLinear;
                     if (joinedSlopes || straight || (!stepIn && other == HFnAnimCurve::kTangentGlobal) ||
                         (!stepIn && other == N))
                         continue;
                     const std::string node = "stepNext" + std::to_string(++made);
                     HoxaTestHost::createNode("transform", node);
                     HFnAnimCurve host;
-                    host.setObject(MakeCurve(node + ".translateX", {{0.5, 1.0, neighbour, neighbour},
-                                                                    {1.25, 3.0, in, out},
-                                                                    {2.0, -2.0, neighbour, neighbour}}));
+                    host.setObject(MakeCurve(
+                        node + ".translateX",
+                        {{0.5, 1.0, neighbour, neighbour}, {1.25, 3.0, in, out}, {2.0, -2.0, neighbour, neighbour}}));
                     host.setIsWeighted(weighted);
                     double where = 0.0;
                     EXPECT_LE(LargestDifference(host, Copy(host.object()), 0.0, 3.0, &where), weighted ? 4e-4 : 2e-6)
@@ -446,15 +450,6 @@ TEST_F(CurveCopyTest, SlowAndFastTangentsAreResampled)
     }
 }
 
-} // namespace
-
-namespace {
-
-using animtest::AnimationTest;
-using animtest::HostKey;
-using hoxa::HoxaTestHost;
-using T = HFnAnimCurve::TangentType;
-
 class CurveRoundTripTest : public AnimationTest
 {
 };
@@ -476,47 +471,30 @@ TEST_F(CurveRoundTripTest, StepNextCurvesComeBackFromAFileAsTheyWere)
         HFnAnimCurve::InfinityType pre;
         HFnAnimCurve::InfinityType post;
     };
+    const HFnAnimCurve::InfinityType Constant = HFnAnimCurve::kConstant, Linear = HFnAnimCurve::kLinear,
+                                     Cycle = HFnAnimCurve::kCycle, Oscillate = HFnAnimCurve::kOscillate;
     const Curve curves[] = {
         {"trip.translateX",
          {{0.0, 0.0, L, L}, {0.5, 2.0, N, N}, {1.0, -1.0, L, L}, {1.5, 1.0, S, S}},
          false,
-         HFnAnimCurve::kConstant,
-         HFnAnimCurve::kLinear},
-        {"trip.translateY",
-         {{0.0, 1.0, S, N}, {0.75, 3.0, X, F}, {1.5, 0.0, N, N}},
-         false,
-         HFnAnimCurve::kCycle,
-         HFnAnimCurve::kOscillate},
+         Constant,
+         Linear},
+        {"trip.translateY", {{0.0, 1.0, S, N}, {0.75, 3.0, X, F}, {1.5, 0.0, N, N}}, false, Cycle, Oscillate},
         {"trip.translateZ",
          {{0.0, 0.0, P, P}, {0.5, 1.0, N, L}, {1.0, 3.0, C, C}, {1.25, 2.0, N, N}, {2.0, 0.0, F, F}},
          false,
-         HFnAnimCurve::kLinear,
-         HFnAnimCurve::kConstant},
+         Linear,
+         Constant},
         {"trip.rotateY",
          {{0.0, 0.0, F, N}, {1.0, 1.0, N, N}, {1.5, 0.5, X, X}, {2.0, 1.0, N, N}},
          true,
-         HFnAnimCurve::kConstant,
-         HFnAnimCurve::kCycle},
-        {"trip.scaleX",
-         {{0.25, 1.0, N, N}, {1.0, 2.5, N, N}},
-         true,
-         HFnAnimCurve::kOscillate,
-         HFnAnimCurve::kLinear},
-        {"trip.scaleY",
-         {{0.25, 1.0, P, P}, {1.0, 2.5, P, P}},
-         true,
-         HFnAnimCurve::kOscillate,
-         HFnAnimCurve::kLinear},
-        {"trip.scaleZ",
-         {{0.25, 1.0, P, P}, {1.0, 2.5, P, P}},
-         false,
-         HFnAnimCurve::kLinear,
-         HFnAnimCurve::kLinear},
-        {"trip.rotateX",
-         {{0.25, 1.0, N, N}, {1.0, 2.5, N, N}},
-         false,
-         HFnAnimCurve::kLinear,
-         HFnAnimCurve::kLinear},
+         Constant,
+         Cycle},
+        // Held last keys, past which a linear infinity keeps their flat slope.
+        {"trip.scaleX", {{0.25, 1.0, N, N}, {1.0, 2.5, N, N}}, true, Oscillate, Linear},
+        {"trip.rotateX", {{0.25, 1.0, N, N}, {1.0, 2.5, N, N}}, false, Linear, Linear},
+        {"trip.scaleY", {{0.25, 1.0, P, P}, {1.0, 2.5, P, P}}, true, Oscillate, Linear},
+        {"trip.scaleZ", {{0.25, 1.0, P, P}, {1.0, 2.5, P, P}}, false, Linear, Linear},
     };
     HoxaTestHost::createNode("transform", "trip");
     std::vector<std::vector<double>> played;
