@@ -155,6 +155,8 @@ struct CurveKeyKinds
     bool lockable = true;
     bool explicitBoth = false;
     bool inOnly = false;
+    // The out side repeats the in side's slope.
+    bool outAsIn = false;
 };
 
 // The host tangent kinds that stand for one format key; inType arrives as
@@ -202,15 +204,21 @@ CurveKeyKinds CurveKeyKindsOf(VFCurve& curve, int index, int carried)
             kinds.inType = kinds.outType = HFnAnimCurve::kTangentClamped;
         else
             kinds.outType = kinds.inType;
+        // The host carries a curve on past its last key along the key's out
+        // tangent, the format along the slope into that key: a held last
+        // key, whose in tangent alone is given, gives its out side that slope.
+        kinds.outAsIn = kinds.inOnly;
     }
     return kinds;
 }
 
+// Sets the host tangent of one side of a key from the format curve's
+// derivative on the side leftDerivative names.
 void SetExplicitTangent(HFnAnimCurve& hostCurve, unsigned int hostIndex, VFCurve& curve, int index, bool inSide,
-                        bool weighted, double valueDivisor)
+                        bool leftDerivative, bool weighted, double valueDivisor)
 {
     const VTime time = curve.KeyGetTime(index);
-    const double derivative = inSide ? curve.EvaluateLeftDerivative(time) : curve.EvaluateRightDerivative(time);
+    const double derivative = leftDerivative ? curve.EvaluateLeftDerivative(time) : curve.EvaluateRightDerivative(time);
     const double slope = derivative / valueDivisor; // internal units per second
     if (!weighted) {
         const double c = std::sqrt(1.0 / (slope * slope + 1.0));
@@ -320,9 +328,9 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
             if (kinds.explicitBoth || kinds.inOnly) {
                 if (weighted)
                     hostCurve.setWeightsLocked(hostIndex, false);
-                SetExplicitTangent(hostCurve, hostIndex, curve, i, true, weighted, valueDivisor);
-                if (!kinds.inOnly)
-                    SetExplicitTangent(hostCurve, hostIndex, curve, i, false, weighted, valueDivisor);
+                SetExplicitTangent(hostCurve, hostIndex, curve, i, true, true, weighted, valueDivisor);
+                if (!kinds.inOnly || kinds.outAsIn)
+                    SetExplicitTangent(hostCurve, hostIndex, curve, i, false, kinds.outAsIn, weighted, valueDivisor);
             }
             hostCurve.setTangentsLocked(hostIndex, lock);
         }

@@ -236,7 +236,10 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
             inType == HFnAnimCurve::kTangentSmooth || inType == HFnAnimCurve::kTangentClamped ||
             inType == HFnAnimCurve::kTangentPlateau)
             mCurve.KeySetLeftDerivative(j, static_cast<float>(iy * scale / ix));
-        else if (inType == HFnAnimCurve::kTangentFlat || inType == HFnAnimCurve::kTangentStep)
+        else if (inType == HFnAnimCurve::kTangentFlat || inType == HFnAnimCurve::kTangentStep ||
+                 inType == HFnAnimCurve::kTangentStepNext)
+            // The host holds the segment before a stepped in tangent flat
+            // at its end, whichever key's value the step holds after it.
             mCurve.KeySetLeftDerivative(j, 0.0f);
         current = next;
     }

@@ -94,6 +94,8 @@ TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
     {
         const char* name;
         std::vector<Key> keys;
+        // The extrapolation both before and after the keys.
+        unsigned int extrapolation = kVFCURVE_EXTRAPOLATION_CONST;
     };
     const Case cases[] = {
         {"autoKeys", {Key::Auto, Key::Auto, Key::Auto, Key::Auto}},
@@ -104,6 +106,20 @@ TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
         {"heldNext", {Key::ConstantNext, Key::Auto, Key::ConstantNext, Key::Constant}},
         {"weighted", {Key::Auto, Key::Weighted, Key::Weighted, Key::Auto}},
         {"mixed", {Key::Linear, Key::Weighted, Key::Constant, Key::UserBroken, Key::ConstantNext, Key::Auto}},
+        {"heldNextLast", {Key::Auto, Key::Linear, Key::ConstantNext}, kVFCURVE_EXTRAPOLATION_KEEP_SLOPE},
+        {"heldNextAfterCubic",
+         {Key::ConstantNext, Key::UserBroken, Key::ConstantNext},
+         kVFCURVE_EXTRAPOLATION_KEEP_SLOPE},
+        {"heldLast", {Key::Linear, Key::Auto, Key::Constant}, kVFCURVE_EXTRAPOLATION_KEEP_SLOPE},
+        {"heldNextBesideLinear",
+         {Key::Linear, Key::ConstantNext, Key::Linear, Key::ConstantNext, Key::ConstantNext, Key::Linear},
+         kVFCURVE_EXTRAPOLATION_KEEP_SLOPE},
+        {"heldNextWeighted",
+         {Key::Weighted, Key::ConstantNext, Key::Weighted, Key::UserBroken, Key::ConstantNext, Key::Weighted},
+         kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION},
+        {"heldNextBesideHeld",
+         {Key::Constant, Key::ConstantNext, Key::Constant, Key::UserBroken, Key::ConstantNext},
+         kVFCURVE_EXTRAPOLATION_KEEP_SLOPE},
     };
     // The file's curves, kept to compare with: the import rebuilds its scene.
     std::vector<std::unique_ptr<VFCurve>> translations;
@@ -114,6 +130,13 @@ TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
         FillCurve(*translation, c.keys);
         VFCurve* rotation = ChannelCurve(node->LclRotation, "Y");
         FillCurve(*rotation, c.keys);
+        // Repeated for ever, as the plug-in writes host infinities.
+        for (VFCurve* curve : {translation, rotation}) {
+            curve->SetPreExtrapolation(c.extrapolation);
+            curve->SetPostExtrapolation(c.extrapolation);
+            curve->SetPreExtrapolationCount(~0UL);
+            curve->SetPostExtrapolationCount(~0UL);
+        }
         for (auto* list : {&translations, &rotations})
             list->push_back(std::make_unique<VFCurve>());
         translations.back()->CopyFrom(*translation, true);

@@ -6,7 +6,9 @@
 #include "export/animation/QmtHoxaTimeConverter.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -235,7 +237,8 @@ TEST_F(CurveCopyTest, EachKeyTakesItsOwnTangentsAndTheNextKeysInTangent)
         // The segments between keys: the out slope of one key, the in slope
         // of the next (the curve's ends keep the library's own convention).
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(copy.KeyGetRightDerivative(k), 2.0 * outSlope[k], 1e-4) << "weighted " << weighted << " key " << k;
+            EXPECT_NEAR(copy.KeyGetRightDerivative(k), 2.0 * outSlope[k], 1e-4)
+                << "weighted " << weighted << " key " << k;
             EXPECT_NEAR(copy.KeyGetLeftDerivative(k + 1), 2.0 * inSlope[k + 1], 1e-4)
                 << "weighted " << weighted << " key " << k + 1;
         }
@@ -260,14 +263,11 @@ TEST_F(CurveCopyTest, OneAndTwoKeyCurvesOfEveryKindEvaluateLikeTheHost)
     for (const bool weighted : {false, true}) {
         for (T first : kinds) {
             for (T second : kinds) {
-                // A step-next in tangent on the last key is evaluated
-                // differently by the two sides whatever the copy does.
-                if (second == HFnAnimCurve::kTangentStepNext)
-                    continue;
                 const std::string node = "pair" + std::to_string(++made);
                 HoxaTestHost::createNode("transform", node);
                 HFnAnimCurve host;
-                host.setObject(MakeCurve(node + ".translateX", {{0.5, 1.0, first, first}, {2.0, -2.0, second, second}}));
+                host.setObject(
+                    MakeCurve(node + ".translateX", {{0.5, 1.0, first, first}, {2.0, -2.0, second, second}}));
                 host.setIsWeighted(weighted);
                 VFCurve& copy = Copy(host.object(), 2.0);
                 ASSERT_EQ(copy.KeyGetCount(), 2);
@@ -297,6 +297,50 @@ TEST_F(CurveCopyTest, OneAndTwoKeyCurvesOfEveryKindEvaluateLikeTheHost)
                 EXPECT_NEAR(copy.Evaluate(Seconds(t)), 3.0, 1e-6) << "kind " << first << " at " << t;
         }
     }
+}
+
+// A key between two others whose in or out tangent is a step-next one and
+// whose other side is of another kind, weighted or not: the segment before
+// it ends flat and the one after it holds the next key's value, whatever
+// its neighbours are. Left out are the pairs that the copy treats alike
+// for a plain step or a flat in tangent: a global in tangent before a
+// stepped out one; a smooth, clamped or global out tangent after a stepped
+// in one (locked user tangents, one slope for both sides); and a linear
+// out tangent after a linear key (a straight segment, the interpolation
+// following the out kinds of both keys).
+TEST_F(CurveCopyTest, StepNextTangentsBesideOtherKindsEvaluateLikeTheHost)
+{
+    const T kinds[] = {HFnAnimCurve::kTangentGlobal,  HFnAnimCurve::kTangentFixed,   HFnAnimCurve::kTangentLinear,
+                       HFnAnimCurve::kTangentFlat,    HFnAnimCurve::kTangentSmooth,  HFnAnimCurve::kTangentStep,
+                       HFnAnimCurve::kTangentClamped, HFnAnimCurve::kTangentPlateau, HFnAnimCurve::kTangentStepNext};
+    const T N = HFnAnimCurve::kTangentStepNext;
+    int made = 0;
+    for (const bool weighted : {false, true})
+        for (T neighbour : kinds)
+            for (T other : kinds)
+                for (const bool stepIn : {true, false}) {
+                    const T in = stepIn ? N : other;
+                    const T out = stepIn ? other : N;
+                    const bool joinedSlopes =
+                        stepIn && (other == HFnAnimCurve::kTangentGlobal || other == HFnAnimCurve::kTangentSmooth ||
+                                   other == HFnAnimCurve::kTangentClamped);
+                    const bool straight =
+                        stepIn && other == HFnAnimCurve::kTangentLinear && neighbour == HFnAnimCurve::kTangentLinear;
+                    if (joinedSlopes || straight || (!stepIn && other == HFnAnimCurve::kTangentGlobal) ||
+                        (!stepIn && other == N))
+                        continue;
+                    const std::string node = "stepNext" + std::to_string(++made);
+                    HoxaTestHost::createNode("transform", node);
+                    HFnAnimCurve host;
+                    host.setObject(MakeCurve(
+                        node + ".translateX",
+                        {{0.5, 1.0, neighbour, neighbour}, {1.25, 3.0, in, out}, {2.0, -2.0, neighbour, neighbour}}));
+                    host.setIsWeighted(weighted);
+                    double where = 0.0;
+                    EXPECT_LE(LargestDifference(host, Copy(host.object()), 0.0, 3.0, &where), weighted ? 4e-4 : 2e-6)
+                        << "neighbours " << neighbour << " in " << in << " out " << out << " weighted " << weighted
+                        << " at " << where;
+                }
 }
 
 TEST_F(CurveCopyTest, KeysTakeTheFormsOfTheirTangentKinds)
@@ -403,6 +447,87 @@ TEST_F(CurveCopyTest, SlowAndFastTangentsAreResampled)
         ASSERT_EQ(sampled.KeyGetCount(), c.count) << "case " << made;
         EXPECT_NEAR(sampled.KeyGetTime(0).GetSecondDouble(), c.firstSample, 1e-9) << "case " << made;
         EXPECT_GE(sampled.KeyGetTime(c.count - 1).GetSecondDouble(), c.keys.back().seconds - 1e-9);
+    }
+}
+
+class CurveRoundTripTest : public AnimationTest
+{
+};
+
+// Host curves with step-next tangents before, after and between keys of
+// other kinds, weighted or not and with infinities: written to a file by
+// the export command and imported into an empty scene, each plays as it
+// did at every frame and half frame, also past its keys.
+TEST_F(CurveRoundTripTest, StepNextCurvesComeBackFromAFileAsTheyWere)
+{
+    const T L = HFnAnimCurve::kTangentLinear, S = HFnAnimCurve::kTangentSmooth, F = HFnAnimCurve::kTangentFlat,
+            P = HFnAnimCurve::kTangentStep, C = HFnAnimCurve::kTangentClamped, X = HFnAnimCurve::kTangentFixed,
+            N = HFnAnimCurve::kTangentStepNext;
+    struct Curve
+    {
+        const char* plug;
+        std::vector<HostKey> keys;
+        bool weighted;
+        HFnAnimCurve::InfinityType pre;
+        HFnAnimCurve::InfinityType post;
+    };
+    const HFnAnimCurve::InfinityType Constant = HFnAnimCurve::kConstant, Linear = HFnAnimCurve::kLinear,
+                                     Cycle = HFnAnimCurve::kCycle, Oscillate = HFnAnimCurve::kOscillate;
+    const Curve curves[] = {
+        {"trip.translateX",
+         {{0.0, 0.0, L, L}, {0.5, 2.0, N, N}, {1.0, -1.0, L, L}, {1.5, 1.0, S, S}},
+         false,
+         Constant,
+         Linear},
+        {"trip.translateY", {{0.0, 1.0, S, N}, {0.75, 3.0, X, F}, {1.5, 0.0, N, N}}, false, Cycle, Oscillate},
+        {"trip.translateZ",
+         {{0.0, 0.0, P, P}, {0.5, 1.0, N, L}, {1.0, 3.0, C, C}, {1.25, 2.0, N, N}, {2.0, 0.0, F, F}},
+         false,
+         Linear,
+         Constant},
+        {"trip.rotateY",
+         {{0.0, 0.0, F, N}, {1.0, 1.0, N, N}, {1.5, 0.5, X, X}, {2.0, 1.0, N, N}},
+         true,
+         Constant,
+         Cycle},
+        // Held last keys, past which a linear infinity keeps their flat slope.
+        {"trip.scaleX", {{0.25, 1.0, N, N}, {1.0, 2.5, N, N}}, true, Oscillate, Linear},
+        {"trip.rotateX", {{0.25, 1.0, N, N}, {1.0, 2.5, N, N}}, false, Linear, Linear},
+        {"trip.scaleY", {{0.25, 1.0, P, P}, {1.0, 2.5, P, P}}, true, Oscillate, Linear},
+        {"trip.scaleZ", {{0.25, 1.0, P, P}, {1.0, 2.5, P, P}}, false, Linear, Linear},
+    };
+    HoxaTestHost::createNode("transform", "trip");
+    std::vector<std::vector<double>> played;
+    const auto play = [](const char* plug) {
+        std::vector<double> values;
+        HStatus status;
+        HFnAnimCurve curve(HoxaTestHost::plug(plug), &status);
+        EXPECT_TRUE(status) << plug;
+        for (int half = -96; half <= 192; ++half)
+            values.push_back(status ? curve.evaluate(HTime(half / 48.0, HTime::kSeconds)) : 0.0);
+        return values;
+    };
+    for (const Curve& c : curves) {
+        HFnAnimCurve host;
+        host.setObject(MakeCurve(c.plug, c.keys));
+        host.setIsWeighted(c.weighted);
+        host.setPreInfinityType(c.pre);
+        host.setPostInfinityType(c.post);
+        played.push_back(play(c.plug));
+    }
+    const std::string file = mFolder + "stepnext.qmt";
+    std::string result;
+    ASSERT_TRUE(Run("QMTExport -f \"" + file + "\" -exportFormat \"QMT binary (*.qmt)\"", &result));
+    ASSERT_EQ(result, "Success");
+    ASSERT_TRUE(Run("file -new"));
+    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\"", &result));
+    ASSERT_EQ(result, "Success");
+    for (size_t i = 0; i < std::size(curves); ++i) {
+        const std::vector<double> values = play(curves[i].plug);
+        ASSERT_EQ(values.size(), played[i].size());
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(values[k], played[i][k], 1e-5 * std::max(1.0, std::fabs(played[i][k])))
+                << curves[i].plug << " at " << (static_cast<double>(k) - 96.0) / 48.0 << " s";
     }
 }
 
