@@ -10,13 +10,13 @@ namespace {
 // the kind uses).
 void ExpectSameFields(const HostValue& expected, const HostValue& actual)
 {
-    EXPECT_EQ(expected.kind, actual.kind);
-    EXPECT_EQ(expected.number, actual.number);
-    EXPECT_EQ(expected.text, actual.text);
-    EXPECT_EQ(expected.texts, actual.texts);
-    EXPECT_EQ(expected.numbers, actual.numbers);
-    EXPECT_EQ(expected.dataType, actual.dataType);
-    EXPECT_EQ(expected.transformation, actual.transformation);
+    EXPECT_EQ(expected.kind(), actual.kind());
+    EXPECT_EQ(expected.number(), actual.number());
+    EXPECT_EQ(expected.text(), actual.text());
+    EXPECT_EQ(expected.texts(), actual.texts());
+    EXPECT_EQ(expected.numbers(), actual.numbers());
+    EXPECT_EQ(expected.dataType(), actual.dataType());
+    EXPECT_EQ(expected.transformation(), actual.transformation());
 }
 
 } // namespace
@@ -27,7 +27,7 @@ TEST(HostValueTest, SettingANumberLeavesNothingOfTheValueBefore)
 {
     const double m[4][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
     HostValue transformation = HostValue::ofMatrix(m);
-    transformation.transformation = true;
+    transformation.setTransformation(true);
     const HostValue before[] = {HostValue(),
                                 HostValue::ofNumber(7),
                                 HostValue::ofText("a text longer than any short string holds"),
