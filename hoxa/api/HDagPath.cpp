@@ -36,7 +36,7 @@ bool isIntermediate(const std::shared_ptr<hoxa::HostNode>& node)
         return false;
     }
     hoxa::HostValue v;
-    return scene().getValue(scene().plug(node, attr), v) && v.kind == hoxa::HostValue::Kind::Number && v.number != 0;
+    return scene().getValue(scene().plug(node, attr), v) && v.kind() == hoxa::HostValue::Kind::Number && v.number() != 0;
 }
 
 const std::string& shapeTypeName()

@@ -202,7 +202,7 @@ float HFnBlendShapeDeformer::weight(unsigned int index, HStatus* status) const
         return 0.0f;
     }
     hSetStatus(status, HStatus::kSuccess);
-    return static_cast<float>(v.number);
+    return static_cast<float>(v.number());
 }
 
 HStatus HFnBlendShapeDeformer::setWeight(unsigned int index, float weight)
@@ -222,5 +222,5 @@ HFnBlendShapeDeformer::Origin HFnBlendShapeDeformer::origin(HStatus* status) con
     hoxa::HostPlugAddress plug = plugOf(hostNode(), "origin");
     bool ok = !plug.isNull() && scene().getValue(plug, v);
     hSetStatus(status, ok ? HStatus::kSuccess : HStatus::kInvalidParameter);
-    return ok && v.number == 0.0 ? kWorldOrigin : kLocalOrigin;
+    return ok && v.number() == 0.0 ? kWorldOrigin : kLocalOrigin;
 }

@@ -8,7 +8,7 @@ namespace {
 std::shared_ptr<hoxa::HostData> doubleArrayData(const HObject& o)
 {
     auto d = std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
-    return (d && d->value.kind == hoxa::HostValue::Kind::Numbers && d->value.dataType == HFnData::kDoubleArray)
+    return (d && d->value.kind() == hoxa::HostValue::Kind::Numbers && d->value.dataType() == HFnData::kDoubleArray)
                ? d
                : nullptr;
 }
@@ -39,7 +39,7 @@ HDoubleArray HFnDoubleArrayData::array(HStatus* status) const
     auto d = doubleArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     if (d) {
-        result.items() = d->value.numbers;
+        result.items() = d->value.numbers();
     }
     return result;
 }
@@ -48,7 +48,7 @@ unsigned int HFnDoubleArrayData::length(HStatus* status) const
 {
     auto d = doubleArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
-    return d ? static_cast<unsigned int>(d->value.numbers.size()) : 0;
+    return d ? static_cast<unsigned int>(d->value.numbers().size()) : 0;
 }
 
 HStatus HFnDoubleArrayData::set(const HDoubleArray& values)
@@ -57,6 +57,6 @@ HStatus HFnDoubleArrayData::set(const HDoubleArray& values)
     if (!d) {
         return HStatus::kInvalidParameter;
     }
-    d->value.numbers = values.items();
+    d->value.editNumbers() = values.items();
     return HStatus::kSuccess;
 }

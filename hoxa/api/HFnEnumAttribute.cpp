@@ -100,7 +100,7 @@ HStatus HFnEnumAttribute::getDefault(short& value) const
     if (!a) {
         return HStatus::kInvalidParameter;
     }
-    value = static_cast<short>(a->defaultValue.kind == hoxa::HostValue::Kind::Number ? a->defaultValue.number : 0);
+    value = static_cast<short>(a->defaultValue.kind() == hoxa::HostValue::Kind::Number ? a->defaultValue.number() : 0);
     return HStatus::kSuccess;
 }
 

@@ -8,7 +8,7 @@ namespace {
 std::shared_ptr<hoxa::HostData> intArrayData(const HObject& o)
 {
     auto d = std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
-    return (d && d->value.kind == hoxa::HostValue::Kind::Numbers && d->value.dataType == HFnData::kIntArray) ? d
+    return (d && d->value.kind() == hoxa::HostValue::Kind::Numbers && d->value.dataType() == HFnData::kIntArray) ? d
                                                                                                              : nullptr;
 }
 
@@ -43,7 +43,7 @@ HIntArray HFnIntArrayData::array(HStatus* status) const
     auto d = intArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     if (d) {
-        for (double v : d->value.numbers) {
+        for (double v : d->value.numbers()) {
             result.append(static_cast<int>(v));
         }
     }
@@ -54,7 +54,7 @@ unsigned int HFnIntArrayData::length(HStatus* status) const
 {
     auto d = intArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
-    return d ? static_cast<unsigned int>(d->value.numbers.size()) : 0;
+    return d ? static_cast<unsigned int>(d->value.numbers().size()) : 0;
 }
 
 HStatus HFnIntArrayData::set(const HIntArray& values)
@@ -63,6 +63,6 @@ HStatus HFnIntArrayData::set(const HIntArray& values)
     if (!d) {
         return HStatus::kInvalidParameter;
     }
-    d->value.numbers = toNumbers(values);
+    d->value.editNumbers() = toNumbers(values);
     return HStatus::kSuccess;
 }

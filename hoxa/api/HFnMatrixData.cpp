@@ -31,21 +31,21 @@ HObject HFnMatrixData::create(const HMatrix& matrix, HStatus* status)
 HObject HFnMatrixData::create(const HTransformationMatrix& transformation, HStatus* status)
 {
     create(transformation.asMatrix(), status);
-    matrixData(mObject)->value.transformation = true;
+    matrixData(mObject)->value.setTransformation(true);
     return mObject;
 }
 
 HMatrix HFnMatrixData::matrix(HStatus* status) const
 {
     auto d = matrixData(mObject);
-    if (!d || d->value.kind != hoxa::HostValue::Kind::Matrix || d->value.numbers.size() != 16) {
+    if (!d || d->value.kind() != hoxa::HostValue::Kind::Matrix || d->value.numbers().size() != 16) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HMatrix();
     }
     hSetStatus(status, HStatus::kSuccess);
     HMatrix m;
     for (unsigned i = 0; i < 16; ++i) {
-        m.matrix[i / 4][i % 4] = d->value.numbers[i];
+        m.matrix[i / 4][i % 4] = d->value.numbers()[i];
     }
     return m;
 }
@@ -54,7 +54,7 @@ HTransformationMatrix HFnMatrixData::transformation(HStatus* status) const
 {
     HStatus s;
     HMatrix m = matrix(&s);
-    if (!s || !matrixData(mObject)->value.transformation) {
+    if (!s || !matrixData(mObject)->value.transformation()) {
         hSetStatus(status, s ? HStatus::kFailure : s);
         return HTransformationMatrix();
     }
@@ -76,7 +76,7 @@ HStatus HFnMatrixData::set(const HTransformationMatrix& transformation)
 {
     HStatus s = set(transformation.asMatrix());
     if (s) {
-        matrixData(mObject)->value.transformation = true;
+        matrixData(mObject)->value.setTransformation(true);
     }
     return s;
 }
@@ -85,5 +85,5 @@ bool HFnMatrixData::isTransformation(HStatus* status) const
 {
     auto d = matrixData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
-    return d && d->value.transformation;
+    return d && d->value.transformation();
 }

@@ -889,7 +889,7 @@ std::shared_ptr<hoxa::HostNode> findTemplate(int id)
         }
         hoxa::HostValue v;
         auto attr = node->findAttribute("typeId");
-        if (attr && scene().getValue(scene().plug(node, attr), v) && static_cast<int>(v.number) == id) {
+        if (attr && scene().getValue(scene().plug(node, attr), v) && static_cast<int>(v.number()) == id) {
             return node;
         }
     }
@@ -902,9 +902,9 @@ std::vector<std::array<std::string, 3>> templateAttributes(const std::shared_ptr
     std::vector<std::array<std::string, 3>> out;
     hoxa::HostValue v;
     auto attr = node ? node->findAttribute("blindDataAttributes") : nullptr;
-    if (attr && scene().getValue(scene().plug(node, attr), v) && v.kind == hoxa::HostValue::Kind::TextArray) {
-        for (size_t i = 0; i + 2 < v.texts.size(); i += 3) {
-            out.push_back({v.texts[i], v.texts[i + 1], v.texts[i + 2]});
+    if (attr && scene().getValue(scene().plug(node, attr), v) && v.kind() == hoxa::HostValue::Kind::TextArray) {
+        for (size_t i = 0; i + 2 < v.texts().size(); i += 3) {
+            out.push_back({v.texts()[i], v.texts()[i + 1], v.texts()[i + 2]});
         }
     }
     return out;
@@ -949,14 +949,14 @@ HStatus HFnMesh::getAssociatedUVSetTextures(const HString& uvSetName, HObjectArr
     hoxa::HostValue v;
     std::set<const hoxa::HostNode*> linked;
     auto attr = node->findAttribute("uvSetTextureLinks");
-    if (attr && scene().getValue(scene().plug(node, attr), v) && v.kind == hoxa::HostValue::Kind::TextArray) {
-        for (size_t i = 0; i + 1 < v.texts.size(); i += 2) {
-            auto texture = scene().findByName(v.texts[i + 1]);
+    if (attr && scene().getValue(scene().plug(node, attr), v) && v.kind() == hoxa::HostValue::Kind::TextArray) {
+        for (size_t i = 0; i + 1 < v.texts().size(); i += 2) {
+            auto texture = scene().findByName(v.texts()[i + 1]);
             if (!texture || !texture->alive) {
                 continue;
             }
             linked.insert(texture.get());
-            if (v.texts[i] == uvSetName.str()) {
+            if (v.texts()[i] == uvSetName.str()) {
                 textures.append(HObject(texture));
             }
         }
@@ -1357,7 +1357,6 @@ HStatus HFnMesh::createBlindDataType(int blindDataId, const HStringArray& longNa
         return HStatus(static_cast<HStatus::HStatusCode>(code));
     }
     hoxa::HostValue names = hoxa::HostValue::ofTexts(texts);
-    names.dataType = 6;
     scene().setValue(scene().plug(node, node->findAttribute("typeId")), hoxa::HostValue::ofNumber(blindDataId));
     scene().setValue(scene().plug(node, node->findAttribute("blindDataAttributes")), names);
     return HStatus::kSuccess;

@@ -105,7 +105,7 @@ HStatus HFnNumericAttribute::getDefault(double& value) const
     if (!a || !a->children().empty()) {
         return HStatus::kInvalidParameter;
     }
-    value = a->defaultValue.kind == hoxa::HostValue::Kind::Number ? a->defaultValue.number : 0.0;
+    value = a->defaultValue.kind() == hoxa::HostValue::Kind::Number ? a->defaultValue.number() : 0.0;
     return HStatus::kSuccess;
 }
 
@@ -148,7 +148,7 @@ HStatus HFnNumericAttribute::getDefault(double& x, double& y, double& z) const
     double* out[3] = {&x, &y, &z};
     for (int i = 0; i < 3; ++i) {
         const auto& d = a->children()[static_cast<size_t>(i)]->defaultValue;
-        *out[i] = d.kind == hoxa::HostValue::Kind::Number ? d.number : 0.0;
+        *out[i] = d.kind() == hoxa::HostValue::Kind::Number ? d.number() : 0.0;
     }
     return HStatus::kSuccess;
 }

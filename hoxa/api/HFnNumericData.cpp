@@ -52,7 +52,7 @@ HObject HFnNumericData::create(Type t, HStatus* status)
         return HObject();
     }
     hoxa::HostValue v = hoxa::HostValue::ofNumbers(std::vector<double>(n, 0.0), 1);
-    v.number = t;
+    v.setNumberOnly(t);
     mObject = HObject(std::make_shared<hoxa::HostData>(HFn::kNumericData, v));
     hSetStatus(status, HStatus::kSuccess);
     return mObject;
@@ -62,48 +62,48 @@ HFnNumericData::Type HFnNumericData::numericType(HStatus* status) const
 {
     auto d = numericData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
-    return d ? static_cast<Type>(static_cast<int>(d->value.number)) : kInvalid;
+    return d ? static_cast<Type>(static_cast<int>(d->value.number())) : kInvalid;
 }
 
 HStatus HFnNumericData::setData(double a, double b)
 {
     auto d = numericData(mObject);
-    if (!d || d->value.numbers.size() != 2) {
+    if (!d || d->value.numbers().size() != 2) {
         return HStatus::kInvalidParameter;
     }
-    d->value.numbers = {a, b};
+    d->value.editNumbers() = {a, b};
     return HStatus::kSuccess;
 }
 
 HStatus HFnNumericData::setData(double a, double b, double c)
 {
     auto d = numericData(mObject);
-    if (!d || d->value.numbers.size() != 3) {
+    if (!d || d->value.numbers().size() != 3) {
         return HStatus::kInvalidParameter;
     }
-    d->value.numbers = {a, b, c};
+    d->value.editNumbers() = {a, b, c};
     return HStatus::kSuccess;
 }
 
 HStatus HFnNumericData::getData(double& a, double& b) const
 {
     auto d = numericData(mObject);
-    if (!d || d->value.numbers.size() != 2) {
+    if (!d || d->value.numbers().size() != 2) {
         return HStatus::kInvalidParameter;
     }
-    a = d->value.numbers[0];
-    b = d->value.numbers[1];
+    a = d->value.numbers()[0];
+    b = d->value.numbers()[1];
     return HStatus::kSuccess;
 }
 
 HStatus HFnNumericData::getData(double& a, double& b, double& c) const
 {
     auto d = numericData(mObject);
-    if (!d || d->value.numbers.size() != 3) {
+    if (!d || d->value.numbers().size() != 3) {
         return HStatus::kInvalidParameter;
     }
-    a = d->value.numbers[0];
-    b = d->value.numbers[1];
-    c = d->value.numbers[2];
+    a = d->value.numbers()[0];
+    b = d->value.numbers()[1];
+    c = d->value.numbers()[2];
     return HStatus::kSuccess;
 }

@@ -50,7 +50,7 @@ HStatus HFnNurbsCurve::load(hoxa::HostNurbsCurve& curve) const
 {
     if (auto d = curveData(mObject)) {
         size_t pos = 0;
-        return curve.read(d->value.numbers, pos) ? HStatus::kSuccess : HStatus::kFailure;
+        return curve.read(d->value.numbers(), pos) ? HStatus::kSuccess : HStatus::kFailure;
     }
     auto node = hostNode();
     if (!node) {

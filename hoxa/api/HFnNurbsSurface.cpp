@@ -317,7 +317,7 @@ HStatus HFnNurbsSurface::trimWithBoundaries(const HTrimBoundaryArray& boundaries
             auto data = std::dynamic_pointer_cast<hoxa::HostData>(curves[c].impl());
             hoxa::HostNurbsCurve curve;
             size_t pos = 0;
-            if (!data || data->code != HFn::kNurbsCurveData || !curve.read(data->value.numbers, pos) || !curve.twoD) {
+            if (!data || data->code != HFn::kNurbsCurveData || !curve.read(data->value.numbers(), pos) || !curve.twoD) {
                 return HStatus::kInvalidParameter;
             }
             loop.push_back(curve);

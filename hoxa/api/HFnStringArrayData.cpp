@@ -7,7 +7,7 @@ namespace {
 std::shared_ptr<hoxa::HostData> stringArrayData(const HObject& o)
 {
     auto d = std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
-    return (d && d->value.kind == hoxa::HostValue::Kind::TextArray) ? d : nullptr;
+    return (d && d->value.kind() == hoxa::HostValue::Kind::TextArray) ? d : nullptr;
 }
 
 std::vector<std::string> toTexts(const HStringArray& a)
@@ -45,7 +45,7 @@ HStringArray HFnStringArrayData::array(HStatus* status) const
     auto d = stringArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     if (d) {
-        for (const auto& t : d->value.texts) {
+        for (const auto& t : d->value.texts()) {
             result.append(HString(t));
         }
     }
@@ -56,7 +56,7 @@ unsigned int HFnStringArrayData::length(HStatus* status) const
 {
     auto d = stringArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
-    return d ? static_cast<unsigned int>(d->value.texts.size()) : 0;
+    return d ? static_cast<unsigned int>(d->value.texts().size()) : 0;
 }
 
 HStatus HFnStringArrayData::set(const HStringArray& texts)

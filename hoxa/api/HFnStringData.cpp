@@ -31,12 +31,12 @@ HObject HFnStringData::create(const HString& text, HStatus* status)
 HString HFnStringData::string(HStatus* status) const
 {
     auto d = stringData(mObject);
-    if (!d || d->value.kind != hoxa::HostValue::Kind::Text) {
+    if (!d || d->value.kind() != hoxa::HostValue::Kind::Text) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HString();
     }
     hSetStatus(status, HStatus::kSuccess);
-    return HString(d->value.text);
+    return HString(d->value.text());
 }
 
 HStatus HFnStringData::set(const HString& text)

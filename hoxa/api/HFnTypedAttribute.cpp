@@ -59,7 +59,7 @@ HStatus HFnTypedAttribute::setDefault(const HObject& defaultData)
 {
     auto a = attr();
     auto d = std::dynamic_pointer_cast<hoxa::HostData>(defaultData.impl());
-    if (!a || !d || d->value.dataType != a->dataType) {
+    if (!a || !d || d->value.dataType() != a->dataType) {
         return HStatus::kInvalidParameter;
     }
     a->defaultValue = d->value;

@@ -41,7 +41,7 @@ HStatus HFnUnitAttribute::getDefault(double& value) const
     if (!a) {
         return HStatus::kInvalidParameter;
     }
-    value = a->defaultValue.kind == hoxa::HostValue::Kind::Number ? a->defaultValue.number : 0.0;
+    value = a->defaultValue.kind() == hoxa::HostValue::Kind::Number ? a->defaultValue.number() : 0.0;
     return HStatus::kSuccess;
 }
 

@@ -458,10 +458,10 @@ HStatus HPlug::readNumberAt(const hoxa::HostPlugAddress& address, double& out, c
     }
     TimeOverride time(session, context);
     hoxa::HostValue v;
-    if (!scene().getValue(address, v) || v.kind != hoxa::HostValue::Kind::Number) {
+    if (!scene().getValue(address, v) || v.kind() != hoxa::HostValue::Kind::Number) {
         return HStatus::kInvalidParameter;
     }
-    out = v.number;
+    out = v.number();
     return HStatus::kSuccess;
 }
 
@@ -582,12 +582,12 @@ HStatus HPlug::getValue(HString& value, const HDGContext& context) const
     if (!scene().getValue(mAddress, v)) {
         return HStatus::kInvalidParameter;
     }
-    if (v.kind == hoxa::HostValue::Kind::Text) {
-        value = HString(v.text);
+    if (v.kind() == hoxa::HostValue::Kind::Text) {
+        value = HString(v.text());
         return HStatus::kSuccess;
     }
-    if (v.kind == hoxa::HostValue::Kind::Number) {
-        value = HString(HString::formatDouble(v.number));
+    if (v.kind() == hoxa::HostValue::Kind::Number) {
+        value = HString(HString::formatDouble(v.number()));
         return HStatus::kSuccess;
     }
     return HStatus::kInvalidParameter;
@@ -689,10 +689,10 @@ HStatus HPlug::setValue(const HObject& data)
         attr.kind == hoxa::HostAttribute::Kind::Compound) {
         return HStatus::kInvalidParameter;
     }
-    if (attr.kind == hoxa::HostAttribute::Kind::Matrix && d->value.kind != hoxa::HostValue::Kind::Matrix) {
+    if (attr.kind == hoxa::HostAttribute::Kind::Matrix && d->value.kind() != hoxa::HostValue::Kind::Matrix) {
         return HStatus::kInvalidParameter;
     }
-    if (attr.kind == hoxa::HostAttribute::Kind::Typed && attr.dataType != d->value.dataType) {
+    if (attr.kind == hoxa::HostAttribute::Kind::Typed && attr.dataType != d->value.dataType()) {
         return HStatus::kInvalidParameter;
     }
     if (hoxa::HostSession::instance().shouldFail("HPlug::setValue")) {

@@ -29,10 +29,10 @@ double readNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node,
 {
     HostPlugAddress p = plugOf(scene, node, name);
     HostValue v;
-    if (p.isNull() || !scene.getValue(p, v) || v.kind != HostValue::Kind::Number) {
+    if (p.isNull() || !scene.getValue(p, v) || v.kind() != HostValue::Kind::Number) {
         return fallback;
     }
-    return v.number;
+    return v.number();
 }
 
 bool isTimeCurve(const HostNode& node)
@@ -97,11 +97,11 @@ HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<
     HostAnimCurve curve;
     HostPlugAddress p = plugOf(scene, node, "keys");
     HostValue v;
-    if (!p.isNull() && scene.getValue(p, v) && v.kind == HostValue::Kind::Numbers) {
-        size_t count = std::min<size_t>(v.numbers.size() / kValuesPerKey, kMaxKeys);
+    if (!p.isNull() && scene.getValue(p, v) && v.kind() == HostValue::Kind::Numbers) {
+        size_t count = std::min<size_t>(v.numbers().size() / kValuesPerKey, kMaxKeys);
         curve.keys.reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            const double* d = &v.numbers[i * kValuesPerKey];
+            const double* d = &v.numbers()[i * kValuesPerKey];
             Key k;
             k.input = d[0];
             k.value = d[1];
@@ -265,17 +265,17 @@ bool HostAnimCurve::isCurvePlug(const HostPlugAddress& plug)
 
 bool HostAnimCurve::takeSetting(HostNode& node, const HostPlugAddress& plug, const HostValue& value)
 {
-    if (!node.liveCurve || value.kind != HostValue::Kind::Number || plug.levels().size() != 1) {
+    if (!node.liveCurve || value.kind() != HostValue::Kind::Number || plug.levels().size() != 1) {
         return false;
     }
     const std::string& name = plug.attribute()->name;
     HostAnimCurve& curve = *node.liveCurve;
     if (name == "preInfinity") {
-        curve.preInfinity = animCurveValidInfinity(value.number);
+        curve.preInfinity = animCurveValidInfinity(value.number());
     } else if (name == "postInfinity") {
-        curve.postInfinity = animCurveValidInfinity(value.number);
+        curve.postInfinity = animCurveValidInfinity(value.number());
     } else if (name == "weightedTangents") {
-        curve.weighted = value.number != 0;
+        curve.weighted = value.number() != 0;
     } else {
         return false;
     }
@@ -301,7 +301,7 @@ void HostAnimCurve::settle(HostNode& node)
     auto stored = [&](const char* name, std::shared_ptr<HostAttribute>& attribute) {
         attribute = node.findAttribute(name);
         auto it = attribute ? node.values.find(attribute->name) : node.values.end();
-        return it != node.values.end() && it->second.kind == HostValue::Kind::Number ? it->second.number : 0.0;
+        return it != node.values.end() && it->second.kind() == HostValue::Kind::Number ? it->second.number() : 0.0;
     };
     std::shared_ptr<HostAttribute> attribute;
     for (const auto& infinity : {std::make_pair("preInfinity", curve.preInfinity),

@@ -381,10 +381,10 @@ std::string writeItem(const HostAttribute& a)
         out += ")";
     }
     if (a.children().empty()) {
-        if (a.defaultValue.kind == HostValue::Kind::Number) {
-            out += "=" + numberText(a.defaultValue.number);
-        } else if (a.defaultValue.kind == HostValue::Kind::Text) {
-            out += "=" + quoteText(a.defaultValue.text);
+        if (a.defaultValue.kind() == HostValue::Kind::Number) {
+            out += "=" + numberText(a.defaultValue.number());
+        } else if (a.defaultValue.kind() == HostValue::Kind::Text) {
+            out += "=" + quoteText(a.defaultValue.text());
         }
     }
     if (a.hasMin || a.hasMax || a.hasSoftMin || a.hasSoftMax) {

@@ -37,7 +37,7 @@ HostCacheNode::NodePtr HostCacheNode::driving(const HostScene& scene, const Node
         }
         HostValue name;
         HostPlugAddress channels = plugOf(scene, node, "channel");
-        channel = !channels.isNull() && scene.getValue(channels.element(source.index()), name) ? name.text : "";
+        channel = !channels.isNull() && scene.getValue(channels.element(source.index()), name) ? name.text() : "";
         return node;
     }
     return nullptr;
@@ -53,13 +53,13 @@ bool HostCacheNode::play(const HostScene& scene, const NodePtr& shape, double se
     HostValue enable;
     HostValue folder;
     HostValue base;
-    if ((scene.getValue(plugOf(scene, node, "enable"), enable) && enable.number == 0.0) ||
+    if ((scene.getValue(plugOf(scene, node, "enable"), enable) && enable.number() == 0.0) ||
         !scene.getValue(plugOf(scene, node, "cachePath"), folder) ||
-        !scene.getValue(plugOf(scene, node, "cacheName"), base) || base.text.empty()) {
+        !scene.getValue(plugOf(scene, node, "cacheName"), base) || base.text().empty()) {
         return false;
     }
     std::string error;
-    std::shared_ptr<const HostCache> cache = HostCache::open(folder.text, base.text, error);
+    std::shared_ptr<const HostCache> cache = HostCache::open(folder.text(), base.text(), error);
     std::vector<double> played;
     if (!cache || !cache->pointsAt(channel, ticks(seconds), played) || played.size() != points.size()) {
         return false;

@@ -6,7 +6,7 @@ namespace hoxa {
 
 int HostData::codeForValue(const HostValue& value)
 {
-    switch (value.kind) {
+    switch (value.kind()) {
     case HostValue::Kind::Text:
         return HFn::kStringData;
     case HostValue::Kind::TextArray:
@@ -16,7 +16,7 @@ int HostData::codeForValue(const HostValue& value)
     case HostValue::Kind::Number:
         return HFn::kNumericData;
     case HostValue::Kind::Numbers:
-        switch (value.dataType) {
+        switch (value.dataType()) {
         case 7:
             return HFn::kDoubleArrayData;
         case 8:

@@ -345,7 +345,7 @@ double HostDeformer::skinWeight(const HostScene& scene, const NodePtr& skin, int
 {
     HostValue v;
     HostPlugAddress p = skinWeightPlug(scene, skin, point, influence);
-    return !p.isNull() && scene.getValue(p, v) ? v.number : 0.0;
+    return !p.isNull() && scene.getValue(p, v) ? v.number() : 0.0;
 }
 
 bool HostDeformer::setSkinWeight(HostScene& scene, const NodePtr& skin, int point, int influence, double weight)

@@ -450,15 +450,15 @@ HostMesh HostMesh::parse(const HostScene& scene, const std::shared_ptr<HostNode>
     HostValue names;
     HostPlugAddress namesPlug = plugOf(scene, node, "uvSetNames");
     std::vector<std::string> setNames{"map1"};
-    if (!namesPlug.isNull() && scene.getValue(namesPlug, names) && names.kind == HostValue::Kind::TextArray &&
-        !names.texts.empty()) {
-        setNames = names.texts;
+    if (!namesPlug.isNull() && scene.getValue(namesPlug, names) && names.kind() == HostValue::Kind::TextArray &&
+        !names.texts().empty()) {
+        setNames = names.texts();
     }
     HostValue data;
     HostPlugAddress dataPlug = plugOf(scene, node, "meshData");
     bool ok = false;
-    if (!dataPlug.isNull() && scene.getValue(dataPlug, data) && data.kind == HostValue::Kind::Numbers) {
-        MeshArrayReader r(data.numbers);
+    if (!dataPlug.isNull() && scene.getValue(dataPlug, data) && data.kind() == HostValue::Kind::Numbers) {
+        MeshArrayReader r(data.numbers());
         HostMesh m;
         size_t n = 0;
         std::vector<double> pts;
@@ -527,9 +527,9 @@ void HostMesh::loadLook(const HostScene& scene, const std::shared_ptr<HostNode>&
     HostValue look;
     HostPlugAddress lookPlug = plugOf(scene, node, "meshLook");
     size_t n = connects.size();
-    if (!lookPlug.isNull() && scene.getValue(lookPlug, look) && look.kind == HostValue::Kind::Numbers &&
-        look.numbers.size() == 1 + n * 9 && look.numbers[0] == static_cast<double>(n)) {
-        const double* d = look.numbers.data() + 1;
+    if (!lookPlug.isNull() && scene.getValue(lookPlug, look) && look.kind() == HostValue::Kind::Numbers &&
+        look.numbers().size() == 1 + n * 9 && look.numbers()[0] == static_cast<double>(n)) {
+        const double* d = look.numbers().data() + 1;
         for (size_t i = 0; i < n; ++i, d += 9) {
             normalLocked[i] = d[0] != 0.0 ? 1 : 0;
             for (size_t k = 0; k < 3; ++k) {
@@ -543,8 +543,8 @@ void HostMesh::loadLook(const HostScene& scene, const std::shared_ptr<HostNode>&
     }
     HostValue blind;
     HostPlugAddress blindPlug = plugOf(scene, node, "meshBlindData");
-    if (!blindPlug.isNull() && scene.getValue(blindPlug, blind) && blind.kind == HostValue::Kind::TextArray) {
-        for (const std::string& line : blind.texts) {
+    if (!blindPlug.isNull() && scene.getValue(blindPlug, blind) && blind.kind() == HostValue::Kind::TextArray) {
+        for (const std::string& line : blind.texts()) {
             std::istringstream in(line);
             int type = 0;
             int id = 0;
@@ -612,17 +612,12 @@ std::vector<HostValue> HostMesh::plugValues() const
                         entry.second);
     }
 
-    std::vector<HostValue> out(4);
-    out[0].kind = HostValue::Kind::Numbers;
-    out[0].numbers = std::move(d);
-    out[0].dataType = kDoubleArrayData;
-    out[1] = HostValue::ofTexts(names);
-    out[1].dataType = kStringArrayData;
-    out[2].kind = HostValue::Kind::Numbers;
-    out[2].numbers = std::move(look);
-    out[2].dataType = kDoubleArrayData;
-    out[3] = HostValue::ofTexts(lines);
-    out[3].dataType = kStringArrayData;
+    std::vector<HostValue> out;
+    out.reserve(4);
+    out.push_back(HostValue::ofNumbers(std::move(d), kDoubleArrayData));
+    out.push_back(HostValue::ofTexts(std::move(names)));
+    out.push_back(HostValue::ofNumbers(std::move(look), kDoubleArrayData));
+    out.push_back(HostValue::ofTexts(std::move(lines)));
     return out;
 }
 

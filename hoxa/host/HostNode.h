@@ -45,25 +45,30 @@ public:
     // (set, restored or dropped); what is read from the node's own stored
     // values is the same as long as this is.
     std::uint64_t valueStamp = 0;
+    // The small fields sit together, so that a node (made for every scene
+    // object) holds no padding between them.
     bool alive = true;
     bool locked = false;
+    // The live mesh has changes its plugs lack: they are written from it
+    // before anything reads them as values (HostMesh::settle).
+    bool liveMeshAhead = false;
+    // The live curve has changes its plugs lack (HostAnimCurve::settle).
+    bool liveCurveAhead = false;
+    bool underworld = false;
+    // The restriction of a set node (what members it takes).
+    int setRestriction = 0;
 
     // The mesh of a mesh node where it lives: made from the node's hidden
     // mesh plugs when first asked for (HostMesh::live), read and changed
     // in place by the API, dropped when a plug value from outside replaces
     // it. Null until then.
     std::shared_ptr<HostMesh> liveMesh;
-    // The live mesh has changes its plugs lack: they are written from it
-    // before anything reads them as values (HostMesh::settle).
-    bool liveMeshAhead = false;
     // The curve of an animation-curve node where it lives, kept as the
     // mesh is (HostAnimCurve::live and HostAnimCurve::settle).
     std::shared_ptr<HostAnimCurve> liveCurve;
-    bool liveCurveAhead = false;
 
     std::vector<HostNode*> parents;
     HostChildList children;
-    bool underworld = false;
 
     // The ends of the scene's connections that lie on this node, oldest
     // connection first; kept by the scene's HostConnections.
@@ -81,7 +86,6 @@ public:
     // Members of a set; the scene keeps them clear of deleted nodes on set
     // nodes and on the nodes named to HostScene::watchMembers.
     std::vector<SetMember> members;
-    int setRestriction = 0;
 
     bool isDag() const;
     // Static then dynamic top-level attributes.

@@ -172,8 +172,8 @@ bool loadShapeData(const HostScene& scene, const std::shared_ptr<HostNode>& node
     HostValue v;
     HostPlugAddress plug = dataPlug(scene, node);
     size_t pos = 0;
-    return !plug.isNull() && scene.getValue(plug, v) && v.kind == HostValue::Kind::Numbers &&
-           shape.read(v.numbers, pos);
+    return !plug.isNull() && scene.getValue(plug, v) && v.kind() == HostValue::Kind::Numbers &&
+           shape.read(v.numbers(), pos);
 }
 
 // A curve or a surface written to its shape's data plug, and its weights.

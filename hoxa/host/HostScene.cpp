@@ -1091,9 +1091,9 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
     // (an entry costs more than a hundred bytes, and an import sets many
     // plugs to their defaults); one stored before is dropped.
     HostValue fallback;
-    if (value.kind == HostValue::Kind::Number && fallbackValue(*plug.attribute(), fallback) &&
-        fallback.kind == HostValue::Kind::Number && fallback.number == value.number &&
-        std::signbit(fallback.number) == std::signbit(value.number)) {
+    if (value.kind() == HostValue::Kind::Number && fallbackValue(*plug.attribute(), fallback) &&
+        fallback.kind() == HostValue::Kind::Number && fallback.number() == value.number() &&
+        std::signbit(fallback.number()) == std::signbit(value.number())) {
         node.values.erase(plug.key());
     } else {
         node.values[plug.key()] = value;

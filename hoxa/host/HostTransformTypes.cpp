@@ -75,10 +75,10 @@ double transformTypesReadNumber(const HostScene& scene, const std::shared_ptr<Ho
     }
     levels.push_back({attr, -1});
     HostValue v;
-    if (!scene.getValue(HostPlugAddress(node, levels), v) || v.kind != HostValue::Kind::Number) {
+    if (!scene.getValue(HostPlugAddress(node, levels), v) || v.kind() != HostValue::Kind::Number) {
         return fallback;
     }
-    return v.number;
+    return v.number();
 }
 
 void read3(const HostScene& scene, const std::shared_ptr<HostNode>& node, const std::string& name, double fallback,

@@ -6,6 +6,71 @@
 
 namespace hoxa {
 
+namespace {
+
+const std::string kNoText;
+const std::vector<std::string> kNoTexts;
+const std::vector<double> kNoNumbers;
+
+} // namespace
+
+// A stored number costs its map entry and no more.
+static_assert(sizeof(HostValue) <= 24, "a number value holds its number and one pointer");
+
+void HostValue::copyContent(const HostValue& other)
+{
+    if (mContent) {
+        *mContent = *other.mContent;
+    } else {
+        mContent = std::make_unique<Content>(*other.mContent);
+    }
+}
+
+void HostValue::Content::clear()
+{
+    text.clear();
+    texts.clear();
+    numbers.clear();
+}
+
+HostValue::Content& HostValue::content()
+{
+    if (!mContent) {
+        mContent = std::make_unique<Content>();
+    }
+    return *mContent;
+}
+
+const std::string& HostValue::text() const
+{
+    return mContent ? mContent->text : kNoText;
+}
+
+const std::vector<std::string>& HostValue::texts() const
+{
+    return mContent ? mContent->texts : kNoTexts;
+}
+
+const std::vector<double>& HostValue::numbers() const
+{
+    return mContent ? mContent->numbers : kNoNumbers;
+}
+
+std::vector<double>& HostValue::editNumbers()
+{
+    return content().numbers;
+}
+
+std::vector<std::string>& HostValue::editTexts()
+{
+    return content().texts;
+}
+
+std::string& HostValue::editText()
+{
+    return content().text;
+}
+
 HostValue HostValue::ofNumber(double v)
 {
     HostValue r;
@@ -15,50 +80,58 @@ HostValue HostValue::ofNumber(double v)
 
 void HostValue::setNumber(double v)
 {
-    kind = Kind::Number;
-    number = v;
-    text.clear();
-    texts.clear();
-    numbers.clear();
-    dataType = 0;
-    transformation = false;
+    mKind = Kind::Number;
+    mNumber = v;
+    if (mContent) {
+        mContent->clear();
+    }
+    mDataType = 0;
+    mTransformation = false;
 }
 
-HostValue HostValue::ofText(const std::string& v)
+HostValue HostValue::ofText(std::string v)
 {
     HostValue r;
-    r.kind = Kind::Text;
-    r.text = v;
-    r.dataType = 4;
+    r.mKind = Kind::Text;
+    if (!v.empty()) {
+        r.content().text = std::move(v);
+    }
+    r.mDataType = 4;
     return r;
 }
 
-HostValue HostValue::ofTexts(const std::vector<std::string>& v)
+HostValue HostValue::ofTexts(std::vector<std::string> v)
 {
     HostValue r;
-    r.kind = Kind::TextArray;
-    r.texts = v;
-    r.dataType = 6;
+    r.mKind = Kind::TextArray;
+    if (!v.empty()) {
+        r.content().texts = std::move(v);
+    }
+    r.mDataType = 6;
     return r;
 }
 
-HostValue HostValue::ofNumbers(const std::vector<double>& v, int dataType)
+HostValue HostValue::ofNumbers(std::vector<double> v, int dataType)
 {
     HostValue r;
-    r.kind = Kind::Numbers;
-    r.numbers = v;
-    r.dataType = dataType;
+    r.mKind = Kind::Numbers;
+    if (!v.empty()) {
+        r.content().numbers = std::move(v);
+    }
+    r.mDataType = dataType;
     return r;
 }
 
 HostValue HostValue::ofMatrix(const double m[4][4])
 {
     HostValue r;
-    r.kind = Kind::Matrix;
-    r.dataType = 5;
+    r.mKind = Kind::Matrix;
+    r.mDataType = 5;
+    std::vector<double>& numbers = r.content().numbers;
+    numbers.reserve(16);
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            r.numbers.push_back(m[i][j]);
+            numbers.push_back(m[i][j]);
         }
     }
     return r;
@@ -72,21 +145,22 @@ HostValue HostValue::identityMatrix()
 
 bool HostValue::operator==(const HostValue& other) const
 {
-    if (kind != other.kind) {
+    if (mKind != other.mKind) {
         return false;
     }
-    switch (kind) {
+    switch (mKind) {
     case Kind::None:
         return true;
     case Kind::Number:
-        return number == other.number;
+        return mNumber == other.mNumber;
     case Kind::Text:
-        return text == other.text;
+        return text() == other.text();
     case Kind::TextArray:
-        return texts == other.texts;
+        return texts() == other.texts();
     case Kind::Numbers:
     case Kind::Matrix:
-        return numbers == other.numbers && dataType == other.dataType && transformation == other.transformation;
+        return numbers() == other.numbers() && mDataType == other.mDataType &&
+               mTransformation == other.mTransformation;
     }
     return false;
 }
@@ -121,15 +195,16 @@ std::string quoteText(const std::string& text)
 
 std::string HostValue::toText() const
 {
-    switch (kind) {
+    switch (mKind) {
     case Kind::None:
         return "none";
     case Kind::Number:
-        return HString::formatDouble(number);
+        return HString::formatDouble(mNumber);
     case Kind::Text:
-        return quoteText(text);
+        return quoteText(text());
     case Kind::TextArray:
     {
+        const std::vector<std::string>& texts = this->texts();
         std::string r = "s[";
         for (size_t i = 0; i < texts.size(); ++i) {
             r += (i ? " " : "") + quoteText(texts[i]);
@@ -139,7 +214,9 @@ std::string HostValue::toText() const
     case Kind::Numbers:
     case Kind::Matrix:
     {
-        std::string r = (kind == Kind::Matrix ? (transformation ? "t" : "m") : "n") + std::to_string(dataType) + "[";
+        const std::vector<double>& numbers = this->numbers();
+        std::string r =
+            (mKind == Kind::Matrix ? (mTransformation ? "t" : "m") : "n") + std::to_string(mDataType) + "[";
         for (size_t i = 0; i < numbers.size(); ++i) {
             r += (i ? " " : "") + HString::formatDouble(numbers[i]);
         }
@@ -214,7 +291,7 @@ bool HostValue::fromText(const std::string& s, HostValue& out)
         if (!readQuoted(s, pos, t) || pos != s.size()) {
             return false;
         }
-        out = ofText(t);
+        out = ofText(std::move(t));
         return true;
     }
     if (s.size() >= 3 && s[0] == 's' && s[1] == '[') {
@@ -234,7 +311,7 @@ bool HostValue::fromText(const std::string& s, HostValue& out)
         if (pos + 1 != s.size()) {
             return false;
         }
-        out = ofTexts(list);
+        out = ofTexts(std::move(list));
         return true;
     }
     if (!s.empty() && (s[0] == 'n' || s[0] == 'm' || s[0] == 't') && s != "nan") {
@@ -262,13 +339,13 @@ bool HostValue::fromText(const std::string& s, HostValue& out)
         if (pos + 1 != s.size()) {
             return false;
         }
-        out = ofNumbers(values, dataType);
+        out = ofNumbers(std::move(values), dataType);
         if (matrix) {
-            if (values.size() != 16) {
+            if (out.numbers().size() != 16) {
                 return false;
             }
-            out.kind = Kind::Matrix;
-            out.transformation = transformation;
+            out.mKind = Kind::Matrix;
+            out.mTransformation = transformation;
         }
         return true;
     }

@@ -57,20 +57,20 @@ bool readPlug(const HostPlugAddress& plug, HxlValue& out, int depth, std::string
         return false;
     }
     HxlValue single;
-    switch (value.kind) {
+    switch (value.kind()) {
     case HostValue::Kind::Number:
-        single = isIntegral(attribute) ? HxlValue(static_cast<int>(std::lround(value.number)))
-                                       : HxlValue(toUi(attribute, value.number));
+        single = isIntegral(attribute) ? HxlValue(static_cast<int>(std::lround(value.number())))
+                                       : HxlValue(toUi(attribute, value.number()));
         break;
     case HostValue::Kind::Text:
-        single = HxlValue(value.text);
+        single = HxlValue(value.text());
         break;
     case HostValue::Kind::TextArray:
-        single = HxlValue(value.texts);
+        single = HxlValue(value.texts());
         break;
     case HostValue::Kind::Numbers:
     case HostValue::Kind::Matrix:
-        single = HxlValue(value.numbers);
+        single = HxlValue(value.numbers());
         break;
     case HostValue::Kind::None:
         error = plugText(plug) + " holds no value";

@@ -38,7 +38,7 @@ std::string textOf(const NodePtr& node, const char* name)
 {
     HostValue v;
     HostPlugAddress p = plugOf(node, name);
-    return !p.isNull() && scene().getValue(p, v) ? v.text : std::string();
+    return !p.isNull() && scene().getValue(p, v) ? v.text() : std::string();
 }
 
 NodePtr cacheCommandsShapeOf(const NodePtr& node)
@@ -91,7 +91,7 @@ std::vector<std::string> channelsOf(const NodePtr& cache)
     for (int index : scene().logicalIndices(channels)) {
         HostValue v;
         scene().getValue(channels.element(index), v);
-        out.push_back(v.text);
+        out.push_back(v.text());
     }
     return out;
 }

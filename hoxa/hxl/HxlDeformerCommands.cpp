@@ -317,7 +317,7 @@ bool runSkinCluster(HxlCall& call)
         } else if (flag == "maximumInfluences") {
             HostValue v;
             scene().getValue(scene().plug(skin, skin->findAttribute("maximumInfluences")), v);
-            call.result = HxlValue(static_cast<int>(v.number));
+            call.result = HxlValue(static_cast<int>(v.number()));
             return true;
         } else {
             return call.fail("cannot query -" + flag);
@@ -425,7 +425,7 @@ bool runSkinPercent(HxlCall& call)
     }
     HostValue mode;
     scene().getValue(scene().plug(skin, skin->findAttribute("normalizeWeights")), mode);
-    bool normalize = call.has("normalize") ? call.boolean("normalize") : mode.number != 0.0;
+    bool normalize = call.has("normalize") ? call.boolean("normalize") : mode.number() != 0.0;
     std::vector<std::pair<int, double>> values;
     for (const HxlCall::FlagUse* use : call.findAll("transformValue")) {
         int index = influenceIndexByName(skin, use->args.at(0).asString());
@@ -610,7 +610,7 @@ bool runPercent(HxlCall& call)
             for (int p : points) {
                 HostValue v;
                 scene().getValue(HostDeformer::clusterWeightPlug(scene(), deformer, geometry, p), v);
-                values.push_back(v.number);
+                values.push_back(v.number());
             }
         }
         call.result = HxlValue(values);

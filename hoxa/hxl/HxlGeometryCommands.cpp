@@ -428,12 +428,11 @@ bool runUVLink(HxlCall& call)
     auto attr = mesh->findAttribute("uvSetTextureLinks");
     HostPlugAddress plug = scene().plug(mesh, attr);
     HostValue links;
-    if (!scene().getValue(plug, links) || links.kind != HostValue::Kind::TextArray) {
+    if (!scene().getValue(plug, links) || links.kind() != HostValue::Kind::TextArray) {
         links = HostValue::ofTexts({});
     }
-    links.dataType = 6;
-    links.texts.push_back(data.uvSets[index].name);
-    links.texts.push_back(texture->name);
+    links.editTexts().push_back(data.uvSets[index].name);
+    links.editTexts().push_back(texture->name);
     if (scene().setValue(plug, links) != 0) {
         return call.fail("the link cannot be made");
     }
@@ -562,7 +561,7 @@ bool runCameraMakeNode(HxlCall& call)
         double distance = 5.0;
         auto coiAttr = shape->findAttribute("centerOfInterest");
         if (coiAttr && scene().getValue(scene().plug(shape, coiAttr), coi)) {
-            distance = coi.number;
+            distance = coi.number();
         }
         setPlugNumber(aim, "translateZ", -distance);
         HPlug target = apiPlugOf(group, "target").elementByLogicalIndex(0);
@@ -862,11 +861,10 @@ void showEffectParameters(const std::shared_ptr<HostNode>& node, const HostEffec
         }
     }
     HostValue list = HostValue::ofTexts(entries);
-    list.dataType = 6;
     scene().setValue(scene().plug(node, node->findAttribute("attributeList")), list);
     HostValue technique;
     scene().getValue(scene().plug(node, node->findAttribute("technique")), technique);
-    if (technique.text.empty() && !effect.techniques().empty()) {
+    if (technique.text().empty() && !effect.techniques().empty()) {
         scene().setValue(scene().plug(node, node->findAttribute("technique")),
                          HostValue::ofText(effect.techniques().front()));
     }
@@ -887,7 +885,7 @@ bool runEffectShader(HxlCall& call)
         if (!attr || !scene().getValue(scene().plug(node, attr), v)) {
             return call.fail("the effect shader cannot be queried for -" + call.queried());
         }
-        call.result = HxlValue(v.text);
+        call.result = HxlValue(v.text());
         return true;
     }
     if (call.has("fxFile")) {

@@ -418,7 +418,7 @@ bool runBakeResults(HxlCall& call)
         for (size_t i = 0; i < plugs.size(); ++i) {
             HostValue v;
             scene().getValue(plugs[i], v);
-            samples[i].push_back(v.number);
+            samples[i].push_back(v.number());
         }
         // About a statement's time for each sample and for each key.
         sampled = call.charge(2 * plugs.size() * HxlInterpreter::kBytesPerStep);

@@ -175,8 +175,8 @@ bool runSetKeyframe(HxlCall& call)
         double value = 0.0;
         if (call.has("value")) {
             value = fromUi(*plug.attribute(), call.number("value"));
-        } else if (scene().getValue(plug, now) && now.kind == HostValue::Kind::Number) {
-            value = now.number;
+        } else if (scene().getValue(plug, now) && now.kind() == HostValue::Kind::Number) {
+            value = now.number();
         }
         std::shared_ptr<HostNode> curveNode = curveFor(plug, call);
         if (!curveNode) {

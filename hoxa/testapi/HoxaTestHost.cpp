@@ -86,19 +86,19 @@ void HoxaTestHost::setValue(const std::string& plugText, const std::string& text
 double HoxaTestHost::getNumber(const std::string& plugText)
 {
     HostValue v;
-    if (!HostSession::instance().scene().getValue(plug(plugText).address(), v) || v.kind != HostValue::Kind::Number) {
+    if (!HostSession::instance().scene().getValue(plug(plugText).address(), v) || v.kind() != HostValue::Kind::Number) {
         failTestHost("no number at " + plugText);
     }
-    return v.number;
+    return v.number();
 }
 
 std::string HoxaTestHost::getText(const std::string& plugText)
 {
     HostValue v;
-    if (!HostSession::instance().scene().getValue(plug(plugText).address(), v) || v.kind != HostValue::Kind::Text) {
+    if (!HostSession::instance().scene().getValue(plug(plugText).address(), v) || v.kind() != HostValue::Kind::Text) {
         failTestHost("no text at " + plugText);
     }
-    return v.text;
+    return v.text();
 }
 
 void HoxaTestHost::connect(const std::string& source, const std::string& destination)

@@ -47,15 +47,15 @@ std::string factNumber(double v)
 
 std::string factValue(const HostValue& value)
 {
-    switch (value.kind) {
+    switch (value.kind()) {
     case HostValue::Kind::Number:
-        return factNumber(value.number);
+        return factNumber(value.number());
     case HostValue::Kind::Text:
-        return quoteText(value.text);
+        return quoteText(value.text());
     case HostValue::Kind::TextArray:
     {
         std::string out;
-        for (const std::string& t : value.texts) {
+        for (const std::string& t : value.texts()) {
             out += (out.empty() ? "" : " ") + quoteText(t);
         }
         return "[" + out + "]";
@@ -64,7 +64,7 @@ std::string factValue(const HostValue& value)
     case HostValue::Kind::Matrix:
     {
         std::string out;
-        for (double d : value.numbers) {
+        for (double d : value.numbers()) {
             out += (out.empty() ? "" : " ") + factNumber(d);
         }
         return "[" + out + "]";
@@ -256,13 +256,13 @@ void addSkinFacts(std::vector<std::string>& out, const NodePtr& skin)
         int point = -1;
         int influence = -1;
         if (std::sscanf(entry.first.c_str(), "weightList[%d].weights[%d]", &point, &influence) != 2 ||
-            entry.second.kind != HostValue::Kind::Number || entry.second.number == 0.0) {
+            entry.second.kind() != HostValue::Kind::Number || entry.second.number() == 0.0) {
             continue;
         }
         std::string name = influence >= 0 && static_cast<size_t>(influence) < influences.size()
                                ? factPath(influences[static_cast<size_t>(influence)].get())
                                : "#" + std::to_string(influence);
-        weights[point].push_back(name + "=" + factNumber(entry.second.number));
+        weights[point].push_back(name + "=" + factNumber(entry.second.number()));
     }
     for (auto& entry : weights) {
         std::sort(entry.second.begin(), entry.second.end());
@@ -281,7 +281,7 @@ void addBindPoseFacts(std::vector<std::string>& out, const NodePtr& pose)
 {
     HostValue isBindPose;
     if (!comparedScene().getValue(comparedScene().plug(pose, pose->findAttribute("bindPose")), isBindPose) ||
-        isBindPose.number == 0.0) {
+        isBindPose.number() == 0.0) {
         return;
     }
     for (const auto& c : comparedScene().connections()) {

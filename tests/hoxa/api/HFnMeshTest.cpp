@@ -379,13 +379,13 @@ TEST_F(HFnMeshTest, WritesStayInTheLiveMeshUntilThePlugsAreRead)
 
     // getAttr of a mesh plug writes the plugs from the live mesh.
     const hoxa::HostValue data = meshPlugValue(node, "meshData");
-    ASSERT_EQ(hoxa::HostValue::Kind::Numbers, data.kind);
+    ASSERT_EQ(hoxa::HostValue::Kind::Numbers, data.kind());
     EXPECT_FALSE(node->liveMeshAhead);
     EXPECT_EQ(live, node->liveMesh.get()) << "reading the plugs replaced the mesh";
     // Point 3 follows the point count and points 0 to 2.
-    ASSERT_GT(data.numbers.size(), 1u + 3 * 3 + 2);
-    EXPECT_DOUBLE_EQ(5.0, data.numbers[1 + 3 * 3]);
-    EXPECT_DOUBLE_EQ(7.0, data.numbers[1 + 3 * 3 + 2]);
+    ASSERT_GT(data.numbers().size(), 1u + 3 * 3 + 2);
+    EXPECT_DOUBLE_EQ(5.0, data.numbers()[1 + 3 * 3]);
+    EXPECT_DOUBLE_EQ(7.0, data.numbers()[1 + 3 * 3 + 2]);
 
     // A dump holds every write, and a scene read from it gives them back.
     ASSERT_TRUE(mesh.setPoint(4, HPoint(-8, 0, 0)));

@@ -25,16 +25,16 @@ TEST(HostAttributeSpecTest, ParsesKindsChildrenDefaultsAndFlags)
     EXPECT_TRUE(t.children()[2]->keyable);
 
     EXPECT_EQ("tintB", attrs[1]->children()[2]->name);
-    EXPECT_EQ(0.5, attrs[1]->children()[0]->defaultValue.number);
+    EXPECT_EQ(0.5, attrs[1]->children()[0]->defaultValue.number());
     EXPECT_TRUE(attrs[1]->usedAsColor);
 
     const auto& mode = *attrs[2];
     ASSERT_EQ(3u, mode.enumFields.size());
     EXPECT_EQ(4, mode.enumFields[1].second);
     EXPECT_EQ(5, mode.enumFields[2].second);
-    EXPECT_EQ(4, mode.defaultValue.number);
+    EXPECT_EQ(4, mode.defaultValue.number());
 
-    EXPECT_EQ("a;b", attrs[3]->defaultValue.text);
+    EXPECT_EQ("a;b", attrs[3]->defaultValue.text());
     const auto& gain = *attrs[4];
     EXPECT_TRUE(gain.hasMin && gain.hasMax && !gain.hasSoftMin && gain.hasSoftMax);
     EXPECT_EQ(10, gain.maxValue);

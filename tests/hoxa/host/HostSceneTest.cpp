@@ -556,16 +556,16 @@ TEST(HostSceneTest, NumbersEqualToTheDefaultAreNotStored)
         EXPECT_EQ(c.stored, t->values.count(p.key()) == 1) << c.plug << " " << c.value;
         hoxa::HostValue read;
         ASSERT_TRUE(scene.getValue(p, read)) << c.plug;
-        EXPECT_EQ(hoxa::HostValue::Kind::Number, read.kind) << c.plug;
-        EXPECT_EQ(c.value, read.number) << c.plug;
-        EXPECT_EQ(std::signbit(c.value), std::signbit(read.number)) << c.plug << " " << c.value;
+        EXPECT_EQ(hoxa::HostValue::Kind::Number, read.kind()) << c.plug;
+        EXPECT_EQ(c.value, read.number()) << c.plug;
+        EXPECT_EQ(std::signbit(c.value), std::signbit(read.number())) << c.plug << " " << c.value;
     }
     // Set back to their defaults, the plugs leave the node as if never set.
     for (const char* name : {"translateX", "scaleY", "maxTransLimitX", "minTransXLimitEnable"}) {
         hoxa::HostValue fallback;
         const auto p = plug(name);
-        ASSERT_TRUE(p.attribute()->defaultValue.isNone() || p.attribute()->defaultValue.kind == hoxa::HostValue::Kind::Number);
-        const double value = p.attribute()->defaultValue.isNone() ? 0.0 : p.attribute()->defaultValue.number;
+        ASSERT_TRUE(p.attribute()->defaultValue.isNone() || p.attribute()->defaultValue.kind() == hoxa::HostValue::Kind::Number);
+        const double value = p.attribute()->defaultValue.isNone() ? 0.0 : p.attribute()->defaultValue.number();
         ASSERT_EQ(HStatus::kSuccess, scene.setValue(p, hoxa::HostValue::ofNumber(value))) << name;
     }
     EXPECT_TRUE(t->values.empty());

@@ -34,7 +34,7 @@ protected:
                                  hoxa::HostValue::ofNumbers(points, 9)),
                   0);
         hoxa::HostValue list = hoxa::HostValue::ofTexts(components);
-        list.dataType = 11;
+        list.setDataType(11);
         ASSERT_EQ(scene.setValue(HoxaTestHost::plug(path + ".inputComponentsTarget").address(), list), 0);
     }
     static HoxaShapeUtility Item(const char* deformer, int group, int item)

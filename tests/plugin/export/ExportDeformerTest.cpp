@@ -53,7 +53,7 @@ protected:
                                  hoxa::HostValue::ofNumbers(points, 9)),
                   0);
         hoxa::HostValue list = hoxa::HostValue::ofTexts(components);
-        list.dataType = 11;
+        list.setDataType(11);
         ASSERT_EQ(scene.setValue(HoxaTestHost::plug(path + ".inputComponentsTarget").address(), list), 0);
     }
 };
