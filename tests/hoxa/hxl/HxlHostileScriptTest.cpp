@@ -289,6 +289,10 @@ TEST(HxlHostileScriptTest, DeclarationsSurviveDeepCallsInTheirValues)
 TEST(HxlHostileScriptTest, LongLoopsOfRealWorkRun)
 {
     HxlInterpreter hxl;
+    // The work budget, not the clock, is what must let these loops run: an
+    // instrumented build on a busy machine takes seconds of processor time
+    // over them, near the default time limit.
+    hxl.setTimeLimit(10 * HxlInterpreter::kDefaultTimeLimit);
     HxlValue result;
     ASSERT_TRUE(hxl.run("int $x = 0; int $i; for ($i = 0; $i < 3000000; $i++) { $x = ($x + $i) % 1000; } $x", result))
         << lastError(hxl);
