@@ -10,6 +10,7 @@
 #include "export/QmtHoxaExportOptions.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +53,21 @@ bool IsUserRow(int type)
 {
     return type == HFnAnimCurve::kTangentFixed || type == HFnAnimCurve::kTangentSmooth ||
            type == HFnAnimCurve::kTangentClamped || type == HFnAnimCurve::kTangentPlateau;
+}
+
+// A side of these kinds arrives at (or leaves) its key flat.
+bool IsFlatSide(int type)
+{
+    return type == HFnAnimCurve::kTangentFlat || type == HFnAnimCurve::kTangentStep ||
+           type == HFnAnimCurve::kTangentStepNext;
+}
+
+// Two slopes of one key that differ by more than the rounding of the
+// host's tangent vectors (single precision): the key needs broken tangents
+// to hold both.
+bool SlopesDiffer(double left, double right)
+{
+    return std::fabs(left - right) > 1e-6 * std::max(std::fabs(left), std::fabs(right));
 }
 
 // Keys closer than this count as one time.
@@ -123,6 +139,13 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
     const auto inTangent = [&keys](unsigned int index, double& x, double& y) {
         TangentOf(keys[index].inX, keys[index].inY, x, y);
     };
+    // The slope a key's in tangent gives the segment before it.
+    const auto inSlope = [&](unsigned int index) {
+        double x = 1.0;
+        double y = 0.0;
+        inTangent(index, x, y);
+        return IsFlatSide(keys[index].inType) ? 0.0 : y / x;
+    };
 
     mCurve.ResizeKeyBuffer(keyCount);
     mCurve.KeyModifyBegin();
@@ -155,21 +178,40 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
         double y = 0.0;
         TangentOf(host.outX, host.outY, x, y);
         double rightSlope = y / x;
+        // The host keeps a key's two sides apart whatever the lock says,
+        // while setting the left slope of a user key sets its right slope
+        // too: a key between two others whose left slope is set apart from
+        // a right slope of another value is written broken. (The left slope
+        // of a global in tangent is written with the key before it and
+        // needs no setting on a user key; the curve's end keys have a side
+        // that no segment uses.)
+        const bool leftSetApart = j > 0 && !last && host.inType != HFnAnimCurve::kTangentGlobal;
+        const double leftSlope = inSlope(index);
+        const auto userMode = [&](bool locked, double slope) {
+            return locked && !(leftSetApart && SlopesDiffer(leftSlope, slope)) ? kVFCURVE_TANGEANT_USER
+                                                                               : kVFCURVE_TANGEANT_BREAK;
+        };
         unsigned int interpolation = 0;
         unsigned int tangentMode = 0;
         if (IsUserRow(type)) {
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
-            tangentMode = host.tangentsLocked ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
+            tangentMode = userMode(host.tangentsLocked, rightSlope);
             userTangents = true;
         } else if (type == HFnAnimCurve::kTangentLinear) {
-            interpolation =
-                nextType == HFnAnimCurve::kTangentLinear ? kVFCURVE_INTERPOLATION_LINEAR : kVFCURVE_INTERPOLATION_CUBIC;
+            // A straight segment only where the next key arrives on it too.
+            const bool nextArrivesLinear =
+                last || keys[index + 1].inType == HFnAnimCurve::kTangentLinear ||
+                !SlopesDiffer(inSlope(index + 1),
+                              (keys[index + 1].value - host.value) / SafeSpan(keys[index + 1].seconds - host.seconds));
+            interpolation = nextType == HFnAnimCurve::kTangentLinear && nextArrivesLinear
+                                ? kVFCURVE_INTERPOLATION_LINEAR
+                                : kVFCURVE_INTERPOLATION_CUBIC;
             tangentMode = kVFCURVE_TANGEANT_AUTO;
             written.mRightAuto = true;
         } else if (type == HFnAnimCurve::kTangentFlat) {
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
-            tangentMode = kVFCURVE_TANGEANT_USER;
             rightSlope = 0.0;
+            tangentMode = userMode(true, rightSlope);
         } else if (type == HFnAnimCurve::kTangentStep || type == HFnAnimCurve::kTangentStepNext) {
             interpolation = kVFCURVE_INTERPOLATION_CONSTANT;
             tangentMode = kVFCURVE_TANGEANT_AUTO;
@@ -178,7 +220,7 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
         } else if (type == HFnAnimCurve::kTangentGlobal) {
             // The host's global tangent: its own slope, as a user tangent.
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
-            tangentMode = host.tangentsLocked ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
+            tangentMode = userMode(host.tangentsLocked, rightSlope);
         } else {
             interpolation = kVFCURVE_INTERPOLATION_CUBIC;
             tangentMode = 0;
@@ -232,12 +274,20 @@ void QmtHoxaAnimation::populateKeysOneForOne(double scale, const HostKeys& hostK
         double ix = 1.0;
         double iy = 0.0;
         inTangent(index, ix, iy);
+        // The key before wrote a global in tangent's slope as its
+        // next-left slope, which a cubic key with user tangents reads as
+        // written; a key of another form may read that word otherwise (an
+        // auto parameter, a left side that follows the segment before), and
+        // there the slope is set where the key does not give it already (a
+        // step before the key uses no slope).
+        const bool globalToSet = inType == HFnAnimCurve::kTangentGlobal && j > 0 &&
+                                 mCurve.KeyGetInterpolation(j - 1) != kVFCURVE_INTERPOLATION_CONSTANT &&
+                                 SlopesDiffer(mCurve.KeyGetLeftDerivative(j), iy * scale / ix);
         if (inType == HFnAnimCurve::kTangentFixed || inType == HFnAnimCurve::kTangentLinear ||
             inType == HFnAnimCurve::kTangentSmooth || inType == HFnAnimCurve::kTangentClamped ||
-            inType == HFnAnimCurve::kTangentPlateau)
+            inType == HFnAnimCurve::kTangentPlateau || globalToSet)
             mCurve.KeySetLeftDerivative(j, static_cast<float>(iy * scale / ix));
-        else if (inType == HFnAnimCurve::kTangentFlat || inType == HFnAnimCurve::kTangentStep ||
-                 inType == HFnAnimCurve::kTangentStepNext)
+        else if (IsFlatSide(inType))
             // The host holds the segment before a stepped in tangent flat
             // at its end, whichever key's value the step holds after it.
             mCurve.KeySetLeftDerivative(j, 0.0f);

@@ -37,6 +37,7 @@ enum class Key
     Constant,
     ConstantNext,
     Weighted,
+    WeightedBroken,
     Tcb,
 };
 
@@ -71,6 +72,10 @@ void FillCurve(VFCurve& curve, const std::vector<Key>& kinds)
             curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_CUBIC,
                          kVFCURVE_TANGEANT_USER, 1.5f, 1.5f, kVFCURVE_WEIGHTED_ALL, 0.2f, 0.5f);
             break;
+        case Key::WeightedBroken:
+            curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_CUBIC,
+                         kVFCURVE_TANGEANT_BREAK, -2.0f, 4.0f, kVFCURVE_WEIGHTED_ALL, 0.25f, 0.4f);
+            break;
         case Key::Tcb:
             curve.KeySetTCB(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, 0.2f, -0.1f, 0.3f);
             break;
@@ -92,12 +97,12 @@ TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
 {
     struct Case
     {
-        const char* name;
+        std::string name;
         std::vector<Key> keys;
         // The extrapolation both before and after the keys.
         unsigned int extrapolation = kVFCURVE_EXTRAPOLATION_CONST;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"autoKeys", {Key::Auto, Key::Auto, Key::Auto, Key::Auto}},
         {"single", {Key::Auto}},
         {"brokenUser", {Key::Auto, Key::UserBroken, Key::Auto, Key::UserBroken}},
@@ -121,11 +126,23 @@ TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
          {Key::Constant, Key::ConstantNext, Key::Constant, Key::UserBroken, Key::ConstantNext},
          kVFCURVE_EXTRAPOLATION_KEEP_SLOPE},
     };
+    // Every kind of key between keys of every kind and before them, its
+    // two sides on segments of the neighbours' kinds: broken keys (their
+    // own left and right slopes, weighted or not) beside held, linear,
+    // auto and user keys, which keep their slopes past the curve's ends.
+    const Key kinds[] = {Key::Auto,         Key::UserBroken, Key::Linear,        Key::Constant,
+                         Key::ConstantNext, Key::Weighted,   Key::WeightedBroken};
+    for (Key neighbour : kinds)
+        for (Key middle : kinds)
+            cases.push_back(
+                {"pair" + std::to_string(static_cast<int>(neighbour)) + "x" + std::to_string(static_cast<int>(middle)),
+                 {neighbour, middle, neighbour, middle},
+                 kVFCURVE_EXTRAPOLATION_KEEP_SLOPE});
     // The file's curves, kept to compare with: the import rebuilds its scene.
     std::vector<std::unique_ptr<VFCurve>> translations;
     std::vector<std::unique_ptr<VFCurve>> rotations;
     for (const Case& c : cases) {
-        VQmtNode* node = AddNode(c.name);
+        VQmtNode* node = AddNode(c.name.c_str());
         VFCurve* translation = ChannelCurve(node->LclTranslation, "X");
         FillCurve(*translation, c.keys);
         VFCurve* rotation = ChannelCurve(node->LclRotation, "Y");
@@ -145,7 +162,7 @@ TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
 
     ASSERT_TRUE(ImportInMemory());
 
-    for (size_t i = 0; i < std::size(cases); ++i) {
+    for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const std::string name = cases[i].name;
         // Every frame and half frame at 30 and 24 frames a second, from

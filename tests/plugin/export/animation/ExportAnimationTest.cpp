@@ -299,48 +299,48 @@ TEST_F(CurveCopyTest, OneAndTwoKeyCurvesOfEveryKindEvaluateLikeTheHost)
     }
 }
 
-// A key between two others whose in or out tangent is a step-next one and
-// whose other side is of another kind, weighted or not: the segment before
-// it ends flat and the one after it holds the next key's value, whatever
-// its neighbours are. Left out are the pairs that the copy treats alike
-// for a plain step or a flat in tangent: a global in tangent before a
-// stepped out one; a smooth, clamped or global out tangent after a stepped
-// in one (locked user tangents, one slope for both sides); and a linear
-// out tangent after a linear key (a straight segment, the interpolation
-// following the out kinds of both keys).
-TEST_F(CurveCopyTest, StepNextTangentsBesideOtherKindsEvaluateLikeTheHost)
+// A key between two others, with every in kind before every out kind,
+// locked or broken, weighted or not, between neighbours of every kind: the
+// segment before it ends on its in tangent and the one after it starts on
+// its out tangent, whatever kind the other side is (one slope each, a
+// straight segment only where both ends are linear, a step or step-next
+// held as the host holds it). The fixed sides take slopes of their own, and
+// on a weighted curve their vectors give the weights. Keys on a line give
+// the neighbours' segments one slope, which auto tangents blend alike.
+TEST_F(CurveCopyTest, MiddleKeysOfEveryInAndOutKindEvaluateLikeTheHost)
 {
     const T kinds[] = {HFnAnimCurve::kTangentGlobal,  HFnAnimCurve::kTangentFixed,   HFnAnimCurve::kTangentLinear,
                        HFnAnimCurve::kTangentFlat,    HFnAnimCurve::kTangentSmooth,  HFnAnimCurve::kTangentStep,
                        HFnAnimCurve::kTangentClamped, HFnAnimCurve::kTangentPlateau, HFnAnimCurve::kTangentStepNext};
-    const T N = HFnAnimCurve::kTangentStepNext;
+    const double values[][3] = {{1.0, 3.0, -2.0}, {0.0, 1.0, 2.0}};
     int made = 0;
-    for (const bool weighted : {false, true})
-        for (T neighbour : kinds)
-            for (T other : kinds)
-                for (const bool stepIn : {true, false}) {
-                    const T in = stepIn ? N : other;
-                    const T out = stepIn ? other : N;
-                    const bool joinedSlopes =
-                        stepIn && (other == HFnAnimCurve::kTangentGlobal || other == HFnAnimCurve::kTangentSmooth ||
-                                   other == HFnAnimCurve::kTangentClamped);
-                    const bool straight =
-                        stepIn && other == HFnAnimCurve::kTangentLinear && neighbour == HFnAnimCurve::kTangentLinear;
-                    if (joinedSlopes || straight || (!stepIn && other == HFnAnimCurve::kTangentGlobal) ||
-                        (!stepIn && other == N))
-                        continue;
-                    const std::string node = "stepNext" + std::to_string(++made);
-                    HoxaTestHost::createNode("transform", node);
-                    HFnAnimCurve host;
-                    host.setObject(MakeCurve(
-                        node + ".translateX",
-                        {{0.5, 1.0, neighbour, neighbour}, {1.25, 3.0, in, out}, {2.0, -2.0, neighbour, neighbour}}));
-                    host.setIsWeighted(weighted);
-                    double where = 0.0;
-                    EXPECT_LE(LargestDifference(host, Copy(host.object()), 0.0, 3.0, &where), weighted ? 4e-4 : 2e-6)
-                        << "neighbours " << neighbour << " in " << in << " out " << out << " weighted " << weighted
-                        << " at " << where;
-                }
+    for (const auto& value : values)
+        for (const bool weighted : {false, true})
+            for (const bool locked : {true, false})
+                for (T neighbour : kinds)
+                    for (T in : kinds)
+                        for (T out : kinds) {
+                            const std::string node = "middle" + std::to_string(++made);
+                            HoxaTestHost::createNode("transform", node);
+                            HFnAnimCurve host;
+                            host.setObject(MakeCurve(node + ".translateX", {{0.5, value[0], neighbour, neighbour},
+                                                                            {1.25, value[1], in, out},
+                                                                            {2.0, value[2], neighbour, neighbour}}));
+                            host.setIsWeighted(weighted);
+                            // Tangent vectors of their own (the setters make
+                            // both sides fixed), then the kinds of the row.
+                            host.setTangentsLocked(1, false);
+                            host.setTangent(1, 0.4f, 0.6f, true);
+                            host.setTangent(1, 0.6f, -0.45f, false);
+                            host.setInTangentType(1, in);
+                            host.setOutTangentType(1, out);
+                            host.setTangentsLocked(1, locked);
+                            double where = 0.0;
+                            EXPECT_LE(LargestDifference(host, Copy(host.object()), 0.0, 3.0, &where),
+                                      weighted ? 4e-4 : 2e-6)
+                                << "values " << value[1] << " neighbours " << neighbour << " in " << in << " out "
+                                << out << " locked " << locked << " weighted " << weighted << " at " << where;
+                        }
 }
 
 TEST_F(CurveCopyTest, KeysTakeTheFormsOfTheirTangentKinds)
@@ -367,6 +367,22 @@ TEST_F(CurveCopyTest, KeysTakeTheFormsOfTheirTangentKinds)
     EXPECT_FLOAT_EQ(copy.GetValue(), 0.0f);
     EXPECT_EQ(copy.GetPreExtrapolation(), kVFCURVE_EXTRAPOLATION_CONST);
     EXPECT_EQ(copy.GetPreExtrapolationCount(), 0UL);
+
+    // Keys whose in and out kinds differ, their tangents locked.
+    const T S = HFnAnimCurve::kTangentSmooth, G = HFnAnimCurve::kTangentGlobal;
+    HoxaTestHost::createNode("transform", "mixedForms");
+    HFnAnimCurve mixed;
+    mixed.setObject(MakeCurve("mixedForms.translateZ",
+                              {{0, 0, L, L}, {1, 1, F, L}, {2, 3, S, X}, {3, 2, G, P}, {4, 1, G, G}, {5, 0, G, G}}));
+    VFCurve& forms = Copy(mixed.object());
+    ASSERT_EQ(forms.KeyGetCount(), 6);
+    EXPECT_EQ(forms.KeyGetInterpolation(0), kVFCURVE_INTERPOLATION_CUBIC) << "the next key arrives flat";
+    EXPECT_NEAR(forms.KeyGetLeftDerivative(1), 0.0, 1e-5);
+    EXPECT_EQ(forms.KeyGetTangeantMode(2), kVFCURVE_TANGEANT_BREAK) << "a smooth side beside a fixed one";
+    EXPECT_NEAR(forms.KeyGetLeftDerivative(2), 0.5, 1e-6);
+    EXPECT_NEAR(forms.KeyGetRightDerivative(2), 0.0, 1e-6);
+    EXPECT_NEAR(forms.KeyGetLeftDerivative(3), -1.0, 1e-6) << "a global side before a step";
+    EXPECT_EQ(forms.KeyGetTangeantMode(4), kVFCURVE_TANGEANT_USER) << "one kind, one slope";
 }
 
 TEST_F(CurveCopyTest, TangentChangesAndCyclesWithOffsetAreReported)
@@ -455,14 +471,16 @@ class CurveRoundTripTest : public AnimationTest
 };
 
 // Host curves with step-next tangents before, after and between keys of
-// other kinds, weighted or not and with infinities: written to a file by
-// the export command and imported into an empty scene, each plays as it
-// did at every frame and half frame, also past its keys.
-TEST_F(CurveRoundTripTest, StepNextCurvesComeBackFromAFileAsTheyWere)
+// other kinds, and keys whose in and out kinds differ (broken in the file,
+// a global in tangent before a step, a key arriving flat after a linear
+// one), weighted or not and with infinities: written to a file by the
+// export command and imported into an empty scene, each plays as it did at
+// every frame and half frame, also past its keys.
+TEST_F(CurveRoundTripTest, CurvesOfMixedKindsComeBackFromAFileAsTheyWere)
 {
     const T L = HFnAnimCurve::kTangentLinear, S = HFnAnimCurve::kTangentSmooth, F = HFnAnimCurve::kTangentFlat,
             P = HFnAnimCurve::kTangentStep, C = HFnAnimCurve::kTangentClamped, X = HFnAnimCurve::kTangentFixed,
-            N = HFnAnimCurve::kTangentStepNext;
+            N = HFnAnimCurve::kTangentStepNext, G = HFnAnimCurve::kTangentGlobal;
     struct Curve
     {
         const char* plug;
@@ -495,8 +513,22 @@ TEST_F(CurveRoundTripTest, StepNextCurvesComeBackFromAFileAsTheyWere)
         {"trip.rotateX", {{0.25, 1.0, N, N}, {1.0, 2.5, N, N}}, false, Linear, Linear},
         {"trip.scaleY", {{0.25, 1.0, P, P}, {1.0, 2.5, P, P}}, true, Oscillate, Linear},
         {"trip.scaleZ", {{0.25, 1.0, P, P}, {1.0, 2.5, P, P}}, false, Linear, Linear},
+        {"mixed.translateX", {{0.0, 1.0, S, S}, {0.75, 3.0, P, S}, {1.5, -2.0, C, C}}, false, Linear, Linear},
+        {"mixed.translateY",
+         {{0.0, 1.0, G, G}, {0.75, 3.0, G, P}, {1.5, -2.0, G, G}, {2.0, 0.5, G, L}, {2.5, 1.0, C, C}},
+         false,
+         Constant,
+         Cycle},
+        {"mixed.translateZ", {{0.0, 1.0, L, L}, {0.75, 3.0, F, L}, {1.5, -2.0, L, L}}, false, Linear, Linear},
+        {"mixed.rotateX",
+         {{0.0, 1.0, X, X}, {0.75, 3.0, N, C}, {1.5, -2.0, L, L}, {2.0, 0.0, F, S}, {2.5, 1.0, S, S}},
+         true,
+         Oscillate,
+         Constant},
+        {"mixed.rotateY", {{0.0, 1.0, L, L}, {0.75, 3.0, G, L}, {1.5, -2.0, L, L}}, true, Linear, Linear},
     };
     HoxaTestHost::createNode("transform", "trip");
+    HoxaTestHost::createNode("transform", "mixed");
     std::vector<std::vector<double>> played;
     const auto play = [](const char* plug) {
         std::vector<double> values;
@@ -515,7 +547,7 @@ TEST_F(CurveRoundTripTest, StepNextCurvesComeBackFromAFileAsTheyWere)
         host.setPostInfinityType(c.post);
         played.push_back(play(c.plug));
     }
-    const std::string file = mFolder + "stepnext.qmt";
+    const std::string file = mFolder + "kinds.qmt";
     std::string result;
     ASSERT_TRUE(Run("QMTExport -f \"" + file + "\" -exportFormat \"QMT binary (*.qmt)\"", &result));
     ASSERT_EQ(result, "Success");
