@@ -31,7 +31,7 @@ struct InterfaceUnit
     double centimetres;
 };
 
-const InterfaceUnit kInterfaceUnits[] = {{"cm", 1.0},  {"mm", 0.1},   {"m", 100.0},       {"in", 2.54},
+const InterfaceUnit kInterfaceUnits[] = {{"cm", 1.0},   {"mm", 0.1},   {"m", 100.0},     {"in", 2.54},
                                          {"ft", 30.48}, {"yd", 91.44}, {"km", 100000.0}, {"mi", 160934.4}};
 
 std::vector<double> CurveValuesOf(const std::string& plugText)
