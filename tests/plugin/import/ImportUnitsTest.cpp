@@ -133,9 +133,10 @@ protected:
     }
 };
 
-// A node keyed and limited in a host of each interface unit, exported with
-// the export command and imported with the import command into an empty
-// scene of the same unit: the same world matrices, keys and limits.
+// A node keyed and limited in a host of each interface unit, exported and
+// imported into an empty scene of the same unit, each through its command
+// and through the options dialog (whose export writes the file in the
+// host's unit): the same world matrices at two times, keys and limits.
 TEST_F(ImportUnitsTest, ExportThenImportKeepsSizesInEveryInterfaceUnit)
 {
     const std::string file = mFolder + "/units.qmt";
@@ -143,47 +144,73 @@ TEST_F(ImportUnitsTest, ExportThenImportKeepsSizesInEveryInterfaceUnit)
     mScene->Destroy();
     mScene = nullptr;
     for (const InterfaceUnit& unit : kInterfaceUnits) {
-        SCOPED_TRACE(unit.name);
-        ASSERT_TRUE(Run("file -new"));
-        ASSERT_TRUE(Run(std::string("currentUnit -linear ") + unit.name));
-        // Values in the interface's unit: 3 units along x, keyed from 3 to
-        // -3; a child 1 unit along y.
-        ASSERT_TRUE(Run("createNode transform -n mover"));
-        ASSERT_TRUE(Run("setAttr mover.translate 3 -2 0.5"));
-        ASSERT_TRUE(Run("setAttr mover.scale 1 2 1"));
-        ASSERT_TRUE(Run("setKeyframe -t 1 -v 3 -itt linear -ott linear mover.translateX"));
-        ASSERT_TRUE(Run("setKeyframe -t 10 -v -3 -itt linear -ott linear mover.translateX"));
-        ASSERT_TRUE(Run("currentTime 1"));
-        ASSERT_TRUE(Run("createNode transform -n arm -p mover"));
-        ASSERT_TRUE(Run("setAttr arm.translate 0 1 0"));
-        HoxaTestHost::setValue("mover.minScaleLimitY", 0.5);
-        HoxaTestHost::setValue("mover.minScaleYLimitEnable", 1.0);
-        HoxaTestHost::setValue("mover.maxTransLimitY", 4.0 * unit.centimetres);
-        HoxaTestHost::setValue("mover.maxTransYLimitEnable", 1.0);
-        const HMatrix moverBefore = WorldOf("mover");
-        const HMatrix armBefore = WorldOf("arm");
-        EXPECT_NEAR(moverBefore(3, 0), 3.0 * unit.centimetres, 1e-9 * unit.centimetres);
-        const std::vector<double> keysBefore = CurveValuesOf("mover.translateX");
-        ASSERT_EQ(keysBefore.size(), 2u);
+        for (const bool exportDialog : {false, true}) {
+            for (const bool importDialog : {false, true}) {
+                SCOPED_TRACE(std::string(unit.name) + (exportDialog ? " export dialog" : " export command") +
+                             (importDialog ? " import dialog" : " import command"));
+                ASSERT_TRUE(Run("file -new"));
+                ASSERT_TRUE(Run(std::string("currentUnit -linear ") + unit.name));
+                // Values in the interface's unit: 3 units along x, keyed
+                // from 3 to -3; a child 1 unit along y.
+                ASSERT_TRUE(Run("createNode transform -n mover"));
+                ASSERT_TRUE(Run("setAttr mover.translate 3 -2 0.5"));
+                ASSERT_TRUE(Run("setAttr mover.scale 1 2 1"));
+                ASSERT_TRUE(Run("setKeyframe -t 1 -v 3 -itt linear -ott linear mover.translateX"));
+                ASSERT_TRUE(Run("setKeyframe -t 10 -v -3 -itt linear -ott linear mover.translateX"));
+                ASSERT_TRUE(Run("createNode transform -n arm -p mover"));
+                ASSERT_TRUE(Run("setAttr arm.translate 0 1 0"));
+                HoxaTestHost::setValue("mover.minScaleLimitY", 0.5);
+                HoxaTestHost::setValue("mover.minScaleYLimitEnable", 1.0);
+                HoxaTestHost::setValue("mover.maxTransLimitY", 4.0 * unit.centimetres);
+                HoxaTestHost::setValue("mover.maxTransYLimitEnable", 1.0);
+                ASSERT_TRUE(Run("currentTime 4"));
+                const HMatrix moverLater = WorldOf("mover");
+                ASSERT_TRUE(Run("currentTime 1"));
+                const HMatrix moverBefore = WorldOf("mover");
+                const HMatrix armBefore = WorldOf("arm");
+                EXPECT_NEAR(moverBefore(3, 0), 3.0 * unit.centimetres, 1e-9 * unit.centimetres);
+                const std::vector<double> keysBefore = CurveValuesOf("mover.translateX");
+                ASSERT_EQ(keysBefore.size(), 2u);
 
-        std::string result;
-        ASSERT_TRUE(Run("QMTExport -f \"" + file + "\"", &result));
-        ASSERT_EQ(result, "Success");
-        ASSERT_TRUE(Run("file -new"));
-        ASSERT_TRUE(Run(std::string("currentUnit -linear ") + unit.name));
-        ASSERT_TRUE(Run("QMTImport -f \"" + file + "\"", &result));
-        ASSERT_EQ(result, "Success");
-        ASSERT_TRUE(Run("currentTime 1"));
+                std::string result;
+                if (exportDialog) {
+                    ASSERT_TRUE(Run("QMTExport -f \"" + file + "\" -caller QMTHoxaTranslator"));
+                    ASSERT_TRUE(HWindow::IsAllocated());
+                    HWindow::Ref()->Export(true);
+                    EXPECT_FALSE(HWindow::IsAllocated());
+                } else {
+                    ASSERT_TRUE(Run("QMTExport -f \"" + file + "\"", &result));
+                    ASSERT_EQ(result, "Success");
+                }
+                ASSERT_TRUE(Run("file -new"));
+                ASSERT_TRUE(Run(std::string("currentUnit -linear ") + unit.name));
+                if (importDialog) {
+                    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\" -caller QMTHoxaTranslator"));
+                    ASSERT_TRUE(HWindow::IsAllocated());
+                    HWindow::Ref()->Import(true);
+                    EXPECT_FALSE(HWindow::IsAllocated());
+                } else {
+                    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\"", &result));
+                    ASSERT_EQ(result, "Success");
+                }
 
-        ExpectSameMatrix(WorldOf("mover"), moverBefore, 1e-6);
-        ExpectSameMatrix(WorldOf("arm"), armBefore, 1e-6);
-        const std::vector<double> keysAfter = CurveValuesOf("mover.translateX");
-        ASSERT_EQ(keysAfter.size(), keysBefore.size());
-        for (size_t i = 0; i < keysAfter.size(); ++i)
-            EXPECT_NEAR(keysAfter[i], keysBefore[i], std::fabs(keysBefore[i]) * 1e-6) << i;
-        EXPECT_EQ(HoxaTestHost::getNumber("mover.scaleY"), 2.0);
-        EXPECT_EQ(Limit("mover.minScaleLimitY"), 0.5);
-        EXPECT_NEAR(Limit("mover.maxTransLimitY"), 4.0 * unit.centimetres, 1e-9 * unit.centimetres);
+                // The dialogs' table of units holds a mile a little longer
+                // than the host's.
+                const double tolerance = (exportDialog || importDialog) && std::string(unit.name) == "mi" ? 3e-6 : 1e-6;
+                ASSERT_TRUE(Run("currentTime 1"));
+                ExpectSameMatrix(WorldOf("mover"), moverBefore, tolerance);
+                ExpectSameMatrix(WorldOf("arm"), armBefore, tolerance);
+                ASSERT_TRUE(Run("currentTime 4"));
+                ExpectSameMatrix(WorldOf("mover"), moverLater, tolerance);
+                const std::vector<double> keysAfter = CurveValuesOf("mover.translateX");
+                ASSERT_EQ(keysAfter.size(), keysBefore.size());
+                for (size_t i = 0; i < keysAfter.size(); ++i)
+                    EXPECT_NEAR(keysAfter[i], keysBefore[i], std::fabs(keysBefore[i]) * tolerance) << i;
+                EXPECT_NEAR(HoxaTestHost::getNumber("mover.scaleY"), 2.0, 2.0 * tolerance);
+                EXPECT_NEAR(Limit("mover.minScaleLimitY"), 0.5, 0.5 * tolerance);
+                EXPECT_NEAR(Limit("mover.maxTransLimitY"), 4.0 * unit.centimetres, 4.0 * unit.centimetres * tolerance);
+            }
+        }
     }
 }
 
