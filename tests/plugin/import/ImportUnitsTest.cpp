@@ -69,7 +69,8 @@ protected:
 
     // A scene written by the library in a unit of the given size: a node
     // 300 cm along x (keyed from there to -300 cm), limited to 300 cm along
-    // x and to a scaling of 0.5, with a child one file unit further along.
+    // x and to a scaling of 0.5, with a child one file unit further along
+    // (limited to 1.5 units along x and to a scaling of 0.25).
     std::string WriteFileIn(double fileUnit, const std::string& name)
     {
         if (!mScene)
@@ -102,6 +103,13 @@ protected:
         limits->mTranslationLimits.SetLimitMaxActive(true, false, false);
         VQmtNode* tip = AddNode("tip", box);
         tip->LclTranslation.Set(qmtVectorTemplate3<double>(1.0, 0.0, 0.0));
+        VQmtNodeLimits* tipLimits = tip->GetLimits();
+        tipLimits->SetTranslationLimitActive(true);
+        tipLimits->mTranslationLimits.SetLimitMax(VQmtVector4(1.5, 0.0, 0.0));
+        tipLimits->mTranslationLimits.SetLimitMaxActive(true, false, false);
+        tipLimits->SetScalingLimitActive(true);
+        tipLimits->mScalingLimits.SetLimitMin(VQmtVector4(0.25, 0.25, 0.25));
+        tipLimits->mScalingLimits.SetLimitMinActive(true, false, false);
         const std::string path = Write(name.c_str());
         mScene->Destroy();
         mScene = nullptr;
@@ -130,6 +138,10 @@ protected:
         EXPECT_NEAR(Limit("box.minScaleLimitX"), 0.5 * fileUnit, fileUnit * tolerance);
         EXPECT_EQ(Limit("box.minScaleXLimitEnable"), 1.0);
         EXPECT_NEAR(Limit("box.maxTransLimitX"), 300.0, 300.0 * tolerance);
+        // The tip keeps its translation in the box's space, and its limits.
+        EXPECT_EQ(HoxaTestHost::getNumber("tip.translateX"), 1.0);
+        EXPECT_EQ(Limit("tip.maxTransLimitX"), 1.5);
+        EXPECT_EQ(Limit("tip.minScaleLimitX"), 0.25);
     }
 };
 
