@@ -1,9 +1,6 @@
-#include "ImportTestScene.h"
+#include "ImportTestCurves.h"
 
-#include "animation/fcurve/VFCurve.h"
-#include "animation/fcurve/VFCurveKey.h"
 #include "api/HDistance.h"
-#include "api/HFnAnimCurve.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "dialog/HWindow.h"
 #include "object/VQmtTakeInfo.h"
@@ -22,8 +19,10 @@
 namespace {
 
 using hoxa::HoxaTestHost;
+using importtest::CurveOf;
+using importtest::HostKeys;
 using importtest::ImportTest;
-using importtest::Seconds;
+using importtest::SetKeys;
 
 struct InterfaceUnit
 {
@@ -33,16 +32,6 @@ struct InterfaceUnit
 
 const InterfaceUnit kInterfaceUnits[] = {{"cm", 1.0},   {"mm", 0.1},   {"m", 100.0},     {"in", 2.54},
                                          {"ft", 30.48}, {"yd", 91.44}, {"km", 100000.0}, {"mi", 160934.4}};
-
-std::vector<double> CurveValuesOf(const std::string& plugText)
-{
-    HStatus status;
-    HFnAnimCurve curve(HoxaTestHost::plug(plugText), &status);
-    std::vector<double> values;
-    for (unsigned int i = 0; status && i < curve.numKeys(); ++i)
-        values.push_back(curve.value(i));
-    return values;
-}
 
 void ExpectSameMatrix(const HMatrix& actual, const HMatrix& expected, double tolerance)
 {
@@ -67,6 +56,25 @@ protected:
         ImportTest::TearDown();
     }
 
+    // Runs the export or import command on the file, without its options
+    // dialog or through it (the File menu's road, whose dialog's button then
+    // runs the transfer); whether it succeeded.
+    static bool Transfer(const std::string& command, const std::string& file, bool dialog)
+    {
+        const std::string run = command + " -f \"" + file + "\"";
+        if (!dialog) {
+            std::string result;
+            return Run(run, &result) && result == "Success";
+        }
+        if (!Run(run + " -caller QMTHoxaTranslator") || !HWindow::IsAllocated())
+            return false;
+        if (HWindow::Ref()->IsImport())
+            HWindow::Ref()->Import(true);
+        else
+            HWindow::Ref()->Export(true);
+        return !HWindow::IsAllocated();
+    }
+
     // A scene written by the library in a unit of the given size: a node
     // 300 cm along x (keyed from there to -300 cm), limited to 300 cm along
     // x and to a scaling of 0.5, with a child one file unit further along
@@ -84,16 +92,10 @@ protected:
         EXPECT_TRUE(mScene->SetCurrentTake(&take[0]));
         VQmtNode* box = AddNode("box");
         box->LclTranslation.Set(qmtVectorTemplate3<double>(300.0 / fileUnit, 0.0, -50.0 / fileUnit));
-        box->LclTranslation.GetVFCurveNode(true);
-        VFCurve* x = box->LclTranslation.GetVFCurve("X");
+        VFCurve* x = CurveOf(box->LclTranslation, "X");
         EXPECT_NE(x, nullptr);
-        if (x) {
-            x->KeyModifyBegin();
-            const float values[2] = {static_cast<float>(300.0 / fileUnit), static_cast<float>(-300.0 / fileUnit)};
-            for (int i = 0; i < 2; ++i)
-                x->KeySet(x->KeyAdd(Seconds(i)), Seconds(i), values[i], kVFCURVE_INTERPOLATION_LINEAR);
-            x->KeyModifyEnd();
-        }
+        if (x)
+            SetKeys(*x, {static_cast<float>(300.0 / fileUnit), static_cast<float>(-300.0 / fileUnit)});
         VQmtNodeLimits* limits = box->GetLimits();
         limits->SetScalingLimitActive(true);
         limits->mScalingLimits.SetLimitMin(VQmtVector4(0.5, 0.5, 0.5));
@@ -127,7 +129,7 @@ protected:
     {
         EXPECT_NEAR(HoxaTestHost::getNumber("box.scaleX"), fileUnit, fileUnit * tolerance);
         EXPECT_NEAR(HoxaTestHost::getNumber("box.translateZ"), -50.0, 50.0 * tolerance);
-        const std::vector<double> keys = CurveValuesOf("box.translateX");
+        const std::vector<double> keys = HostKeys("box.translateX");
         ASSERT_EQ(keys.size(), 2u);
         EXPECT_NEAR(keys[0], 300.0, 300.0 * std::max(tolerance, 1e-7));
         EXPECT_NEAR(keys[1], -300.0, 300.0 * std::max(tolerance, 1e-7));
@@ -181,30 +183,13 @@ TEST_F(ImportUnitsTest, ExportThenImportKeepsSizesInEveryInterfaceUnit)
                 const HMatrix moverBefore = WorldOf("mover");
                 const HMatrix armBefore = WorldOf("arm");
                 EXPECT_NEAR(moverBefore(3, 0), 3.0 * unit.centimetres, 1e-9 * unit.centimetres);
-                const std::vector<double> keysBefore = CurveValuesOf("mover.translateX");
+                const std::vector<double> keysBefore = HostKeys("mover.translateX");
                 ASSERT_EQ(keysBefore.size(), 2u);
 
-                std::string result;
-                if (exportDialog) {
-                    ASSERT_TRUE(Run("QMTExport -f \"" + file + "\" -caller QMTHoxaTranslator"));
-                    ASSERT_TRUE(HWindow::IsAllocated());
-                    HWindow::Ref()->Export(true);
-                    EXPECT_FALSE(HWindow::IsAllocated());
-                } else {
-                    ASSERT_TRUE(Run("QMTExport -f \"" + file + "\"", &result));
-                    ASSERT_EQ(result, "Success");
-                }
+                ASSERT_TRUE(Transfer("QMTExport", file, exportDialog));
                 ASSERT_TRUE(Run("file -new"));
                 ASSERT_TRUE(Run(std::string("currentUnit -linear ") + unit.name));
-                if (importDialog) {
-                    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\" -caller QMTHoxaTranslator"));
-                    ASSERT_TRUE(HWindow::IsAllocated());
-                    HWindow::Ref()->Import(true);
-                    EXPECT_FALSE(HWindow::IsAllocated());
-                } else {
-                    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\"", &result));
-                    ASSERT_EQ(result, "Success");
-                }
+                ASSERT_TRUE(Transfer("QMTImport", file, importDialog));
 
                 // The dialogs' table of units holds a mile a little longer
                 // than the host's.
@@ -214,7 +199,7 @@ TEST_F(ImportUnitsTest, ExportThenImportKeepsSizesInEveryInterfaceUnit)
                 ExpectSameMatrix(WorldOf("arm"), armBefore, tolerance);
                 ASSERT_TRUE(Run("currentTime 4"));
                 ExpectSameMatrix(WorldOf("mover"), moverLater, tolerance);
-                const std::vector<double> keysAfter = CurveValuesOf("mover.translateX");
+                const std::vector<double> keysAfter = HostKeys("mover.translateX");
                 ASSERT_EQ(keysAfter.size(), keysBefore.size());
                 for (size_t i = 0; i < keysAfter.size(); ++i)
                     EXPECT_NEAR(keysAfter[i], keysBefore[i], std::fabs(keysBefore[i]) * tolerance) << i;
@@ -241,16 +226,7 @@ TEST_F(ImportUnitsTest, FilesOfAnyUnitArriveInTrueSizes)
                              (dialog ? " dialog" : " command"));
                 ASSERT_TRUE(Run("file -new"));
                 ASSERT_TRUE(Run(std::string("currentUnit -linear ") + unit.name));
-                if (dialog) {
-                    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\" -caller QMTHoxaTranslator"));
-                    ASSERT_TRUE(HWindow::IsAllocated());
-                    HWindow::Ref()->Import(true);
-                    EXPECT_FALSE(HWindow::IsAllocated());
-                } else {
-                    std::string result;
-                    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\"", &result));
-                    ASSERT_EQ(result, "Success");
-                }
+                ASSERT_TRUE(Transfer("QMTImport", file, dialog));
                 ASSERT_TRUE(Run("currentTime 0"));
                 ExpectFileSizes(fileUnit, dialog && std::string(unit.name) == "mi" ? 3e-6 : 1e-12);
             }
