@@ -228,7 +228,12 @@ TEST_F(ImportUnitsTest, FilesOfAnyUnitArriveInTrueSizes)
                 ASSERT_TRUE(Run(std::string("currentUnit -linear ") + unit.name));
                 ASSERT_TRUE(Transfer("QMTImport", file, dialog));
                 ASSERT_TRUE(Run("currentTime 0"));
-                ExpectFileSizes(fileUnit, dialog && std::string(unit.name) == "mi" ? 3e-6 : 1e-12);
+                const double tolerance = dialog && std::string(unit.name) == "mi" ? 3e-6 : 1e-12;
+                ExpectFileSizes(fileUnit, tolerance);
+                // The interface shows the length in its own unit.
+                std::string shown;
+                ASSERT_TRUE(Run("getAttr box.translateZ", &shown));
+                EXPECT_NEAR(std::stod(shown), -50.0 / unit.centimetres, 50.0 / unit.centimetres * 1e-9 + tolerance);
             }
         }
     }
