@@ -1173,7 +1173,14 @@ void QmtHoxaUtility::ComputeDynamicImportOptions(VQmtIOSettings& settings, const
     if (systemUnit != nullptr) {
         const double s = systemUnit->GetScaleFactor();
         const double f = GetSystemScale(GetSystemUnitInfo());
-        settings.SetDoubleProp(kImportUnitsScale, s);
+        // The units scale is the unit the file is converted to, as the
+        // options dialog's unit selector holds it: the host's own unit by
+        // default. The import's conversion divides it by the host's unit,
+        // which brings the scene to the centimetres the host keeps lengths
+        // in, so the file's lengths arrive in their true size. (The file's
+        // own unit there would keep the file's numbers in the host's unit:
+        // a metre file 100 times too small in a centimetre host.)
+        settings.SetDoubleProp(kImportUnitsScale, f);
         const bool same = std::fabs(s - f) <= 1e-6 && std::fabs(s - 1.0) <= 1e-6;
         settings.SetBoolProp(kImportScaleConversion, !same);
     }

@@ -20,6 +20,7 @@
 #include "scene/graph/VQmtRootNodeUtility.h"
 #include "scene/graph/VQmtScene.h"
 
+#include <unordered_set>
 #include <vector>
 
 const VQmtSystemUnit::VQmtUnitConversionOptions VQmtSystemUnit::DefaultConversionOptions = {true, true};
@@ -116,13 +117,17 @@ void ScaleLimits(VQmtLimits& limits, double f)
     limits.SetLimitMax(VQmtVector4(max[0] * f, max[1] * f, max[2] * f));
 }
 
-void SystemUnitConversionAdjustLimits(VQmtNode* node, double f)
+// A node's limits bound its own values, so they are scaled as the
+// conversion scales them: the scaling limits where it scales the node's
+// scaling, the translation limits where it scales its translation. Nodes
+// below keep their values in their parent's scaled space, and their limits.
+void SystemUnitConversionAdjustLimits(VQmtNode* node, double scalingFactor, double translationFactor)
 {
     VQmtNodeLimits* limits = node->GetLimits();
     if (limits == nullptr)
         return;
-    ScaleLimits(limits->mScalingLimits, f);
-    ScaleLimits(limits->mTranslationLimits, f);
+    ScaleLimits(limits->mScalingLimits, scalingFactor);
+    ScaleLimits(limits->mTranslationLimits, translationFactor);
     node->UpdatePropertiesFromPivotsAndLimits();
 }
 
@@ -229,6 +234,9 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
         return;
     const double f = GetConversionFactorFrom(source);
 
+    // Nodes whose scaling (and translation) the conversion scales.
+    std::unordered_set<VQmtNode*> scaledNodes;
+    std::unordered_set<VQmtNode*> translatedNodes;
     if (!rootMode) {
         std::vector<VQmtNode*> children;
         for (int i = 0; i < node->GetChildCount(); ++i)
@@ -255,6 +263,8 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
             SystemUnitConversionAdjustPivots(children[i], f, locals[i]);
             children[i]->SetCurrentTakeNode(takes[i]);
         }
+        scaledNodes.insert(children.begin(), children.end());
+        translatedNodes.insert(children.begin(), children.end());
         if (options.mScaleUninheritedNodes) {
             std::vector<VQmtNode*> uninherited;
             for (VQmtNode* child : children)
@@ -263,13 +273,15 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
                 SystemUnitConversionConvertFCurve(VQmtCurveTriples::Collect(n, "Lcl Scaling"), f);
             for (VQmtNode* n : uninherited)
                 ScaleVector(n->FindProperty("Lcl Scaling"), f);
+            scaledNodes.insert(uninherited.begin(), uninherited.end());
         }
     }
 
     std::vector<VQmtNode*> descendants;
     SystemUnitConversionCollectDescendants(node, descendants, false);
     for (VQmtNode* n : descendants) {
-        SystemUnitConversionAdjustLimits(n, f);
+        SystemUnitConversionAdjustLimits(n, scaledNodes.count(n) != 0 ? f : 1.0,
+                                         translatedNodes.count(n) != 0 ? f : 1.0);
         SystemUnitConversionAdjustCluster(n, f);
         if (options.mAdjustLightIntensity)
             AdjustLightIntensity(n, f);

@@ -78,6 +78,8 @@ TEST_F(DynamicOptionsTest, AxisConversionByTheFileAndHostUpAxes)
     }
 }
 
+// The file is converted to the host's unit: the units scale is the host's
+// centimetres per unit whatever the file's unit.
 TEST_F(DynamicOptionsTest, ScaleConversionOnlyOffForCentimetresBothSides)
 {
     struct Case
@@ -85,18 +87,18 @@ TEST_F(DynamicOptionsTest, ScaleConversionOnlyOffForCentimetresBothSides)
         HDistance::Unit host;
         double fileScale;
         bool convert;
+        double unitsScale;
     };
     const Case cases[] = {
-        {HDistance::kCentimeters, 1.0, false},
-        {HDistance::kInches, 2.54, true},
-        {HDistance::kMeters, 100.0, true},
-        {HDistance::kCentimeters, 100.0, true},
+        {HDistance::kCentimeters, 1.0, false, 1.0}, {HDistance::kInches, 2.54, true, 2.54},
+        {HDistance::kMeters, 100.0, true, 100.0},   {HDistance::kCentimeters, 100.0, true, 1.0},
+        {HDistance::kMeters, 1.0, true, 100.0},     {HDistance::kYards, 2.54, true, 91.44},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(HDistance::setUIUnit(c.host));
         const VQmtSystemUnit unit(c.fileScale);
         QmtHoxaUtility::ComputeDynamicImportOptions(Settings(), nullptr, &unit);
-        EXPECT_EQ(Settings().GetDoubleProp(kUnitsScale, -1.0), c.fileScale);
+        EXPECT_EQ(Settings().GetDoubleProp(kUnitsScale, -1.0), c.unitsScale) << c.fileScale;
         EXPECT_EQ(Settings().GetBoolProp(kScaleConversion, !c.convert), c.convert) << c.fileScale;
     }
 }

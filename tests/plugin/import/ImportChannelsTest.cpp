@@ -348,11 +348,8 @@ TEST_F(ImportTest, LimitsKeepTheFileAnglesAndLengthsInEveryInterfaceUnit)
         EXPECT_NEAR(HoxaTestHost::getNumber("limited.translateY"), kTranslationMax[1] * lengthScale, 1e-9);
         EXPECT_NEAR(HoxaTestHost::getNumber("limited.rotateX"), 30.0 * M_PI / 180.0, 1e-12);
         ExpectFileLimits("limited", lengthScale);
-        // A file in the interface's unit keeps its lengths as the
-        // interface shows them.
-        if (c.fileUnit == c.interfaceUnit) {
-            EXPECT_NEAR(lengthScale, c.fileUnit, 1e-9);
-        }
+        // Lengths arrive in their true size, whatever the interface shows.
+        EXPECT_NEAR(lengthScale, c.fileUnit, 1e-9);
         EXPECT_TRUE(CommandsStartingWith("transformLimits").empty());
     }
 }
@@ -428,33 +425,30 @@ TEST_F(ImportTest, LimitsThroughTheLimitsCommandArriveTheSame)
 // A host transform's limits written with the export command and imported
 // into an empty scene under the same interface units. The file holds
 // degrees, lengths of the scale of the node's translation, and zeros for
-// the limits that are off. The host gets its radians back, and its lengths
-// scaled as the import's unit conversion scales the node's translation:
-// not at all in centimetres.
+// the limits that are off. The host gets its radians and centimetres back,
+// its scaling limits unchanged.
 TEST_F(ImportTest, LimitsComeBackFromAFileInEveryInterfaceUnit)
 {
-    // Plug, internal value, whether it is on, and its kind: rotation,
-    // translation or scaling. The translation's x and y are the minimum
-    // limits of x and y.
+    // Plug, internal value and whether it is on. The translation's x and y
+    // are the minimum limits of x and y.
     struct Limit
     {
         const char* value;
         double internal;
         const char* enable;
         bool on;
-        char kind;
     };
     const Limit limits[] = {
-        {"minRotLimitX", -M_PI / 6.0, "minRotXLimitEnable", true, 'r'},
-        {"maxRotLimitX", M_PI / 3.0, "maxRotXLimitEnable", true, 'r'},
-        {"minRotLimitZ", -1.0, "minRotZLimitEnable", false, 'r'},
-        {"maxRotLimitZ", M_PI / 2.0, "maxRotZLimitEnable", true, 'r'},
-        {"minTransLimitX", -3.0, "minTransXLimitEnable", true, 't'},
-        {"maxTransLimitX", 7.0, "maxTransXLimitEnable", false, 't'},
-        {"minTransLimitY", -2.0, "minTransYLimitEnable", true, 't'},
-        {"maxTransLimitY", 4.0, "maxTransYLimitEnable", true, 't'},
-        {"minScaleLimitZ", 0.5, "minScaleZLimitEnable", true, 's'},
-        {"maxScaleLimitZ", 2.0, "maxScaleZLimitEnable", false, 's'},
+        {"minRotLimitX", -M_PI / 6.0, "minRotXLimitEnable", true},
+        {"maxRotLimitX", M_PI / 3.0, "maxRotXLimitEnable", true},
+        {"minRotLimitZ", -1.0, "minRotZLimitEnable", false},
+        {"maxRotLimitZ", M_PI / 2.0, "maxRotZLimitEnable", true},
+        {"minTransLimitX", -3.0, "minTransXLimitEnable", true},
+        {"maxTransLimitX", 7.0, "maxTransXLimitEnable", false},
+        {"minTransLimitY", -2.0, "minTransYLimitEnable", true},
+        {"maxTransLimitY", 4.0, "maxTransYLimitEnable", true},
+        {"minScaleLimitZ", 0.5, "minScaleZLimitEnable", true},
+        {"maxScaleLimitZ", 2.0, "maxScaleZLimitEnable", false},
     };
     const char* const units[][2] = {{"deg", "cm"}, {"rad", "cm"}, {"rad", "m"}, {"min", "in"}};
     const std::string file = mFolder + "/limits.qmt";
@@ -511,19 +505,16 @@ TEST_F(ImportTest, LimitsComeBackFromAFileInEveryInterfaceUnit)
         ASSERT_TRUE(Run(setUnits));
         ASSERT_TRUE(Run("QMTImport -f \"" + file + "\"", &result));
         ASSERT_EQ(result, "Success");
-        const double lengthScale = HoxaTestHost::getNumber("hinge.translateX") / -3.0;
-        if (std::string(unit[1]) == "cm") {
-            EXPECT_EQ(lengthScale, 1.0);
-        }
+        // The file is in centimetres: nothing is scaled.
+        EXPECT_EQ(HoxaTestHost::getNumber("hinge.translateX"), -3.0);
+        EXPECT_EQ(HoxaTestHost::getNumber("hinge.scaleX"), 1.0);
         for (const Limit& limit : limits) {
             SCOPED_TRACE(limit.value);
             EXPECT_EQ(HoxaTestHost::getNumber(std::string("hinge.") + limit.enable), limit.on ? 1.0 : 0.0);
-            // The unit conversion also scales scaling limits.
-            if (!limit.on || (limit.kind == 's' && lengthScale != 1.0))
+            if (!limit.on)
                 continue;
-            const double expected = limit.internal * (limit.kind == 't' ? lengthScale : 1.0);
-            EXPECT_NEAR(HoxaTestHost::getNumber(std::string("hinge.") + limit.value), expected,
-                        1e-9 * std::fabs(expected));
+            EXPECT_NEAR(HoxaTestHost::getNumber(std::string("hinge.") + limit.value), limit.internal,
+                        1e-9 * std::fabs(limit.internal));
         }
     }
 }

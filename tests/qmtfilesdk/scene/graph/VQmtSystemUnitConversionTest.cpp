@@ -4,6 +4,8 @@
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtLimits.h"
+#include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtSkin.h"
@@ -102,6 +104,39 @@ TEST_F(UnitConversionTest, EqualUnitsAndUninheritedScaling)
     options.mScaleUninheritedNodes = false;
     VQmtSystemUnit::km.ConvertChildren(mRoot, VQmtSystemUnit::m, options);
     ExpectXYZ(mGrandChild->GetDefaultS(v), 0.01, 0.01, 0.01, 1e-9);
+}
+
+// Limits bound the node's own values: they scale where the values scale.
+TEST_F(UnitConversionTest, LimitsFollowTheValuesTheyBound)
+{
+    VQmtNode* uninherited = MakeNode("uninherited");
+    Attach(mChild, uninherited);
+    uninherited->SetTransformationInheritType(eINHERIT_Rrs);
+    for (VQmtNode* node : {mChild, mGrandChild, uninherited}) {
+        node->GetLimits()->mTranslationLimits.SetLimitMax(VQmtVector4(200, 0, 0));
+        node->GetLimits()->mScalingLimits.SetLimitMin(VQmtVector4(0.5, 0.5, 0.5));
+    }
+
+    VQmtSystemUnit::m.ConvertChildren(mRoot, VQmtSystemUnit::cm, VQmtSystemUnit::DefaultConversionOptions);
+
+    struct Case
+    {
+        VQmtNode* node;
+        double translationMax;
+        double scalingMin;
+    };
+    for (const Case& c : {Case{mChild, 2, 0.005}, Case{mGrandChild, 200, 0.5}, Case{uninherited, 200, 0.005}}) {
+        SCOPED_TRACE(c.node->GetName());
+        ExpectXYZ(c.node->GetLimits()->mTranslationLimits.GetLimitMax(), c.translationMax, 0, 0, 1e-12);
+        ExpectXYZ(c.node->GetLimits()->mScalingLimits.GetLimitMin(), c.scalingMin, c.scalingMin, c.scalingMin, 1e-15);
+    }
+    // The limits' properties follow.
+    EXPECT_NEAR(0.005, mChild->ScalingMin.Get()[0], 1e-15);
+    EXPECT_NEAR(0.5, mGrandChild->ScalingMin.Get()[0], 1e-15);
+
+    // Through a conversion root nothing below it is scaled, nor limited anew.
+    VQmtSystemUnit::km.ConvertChildren(mRoot, VQmtSystemUnit::m, true, VQmtSystemUnit::DefaultConversionOptions);
+    ExpectXYZ(mChild->GetLimits()->mTranslationLimits.GetLimitMax(), 2, 0, 0, 1e-12);
 }
 
 TEST_F(UnitConversionTest, CameraClipPlanesScale)
