@@ -28,6 +28,7 @@
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "vqmtio/VQmtImporter.h"
 
+#include <initializer_list>
 #include <regex>
 #include <set>
 #include <string>
@@ -64,6 +65,37 @@ VQmtSkeleton* Joint(VQmtScene* scene)
     VQmtSkeleton* skeleton = VQmtSkeleton::Create(scene, "");
     skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
     return skeleton;
+}
+
+// A mesh of one quad on four points.
+VQmtMesh* Quad(VQmtScene* scene)
+{
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i) {
+        VQmtVector4 point(i % 2, i / 2, 0.0, 1.0);
+        mesh->SetControlPointAt(point, i);
+    }
+    mesh->BeginPolygon(-1, -1, -1, true);
+    for (int corner : {0, 1, 3, 2})
+        mesh->AddPolygon(corner, -1);
+    mesh->EndPolygon();
+    return mesh;
+}
+
+// A smooth skin on the quad, every link weighing a half on every point.
+void SkinTo(VQmtScene* scene, VQmtMesh* mesh, std::initializer_list<VQmtNode*> links)
+{
+    VQmtSkin* skin = VQmtSkin::Create(scene, "");
+    mesh->AddDeformer(skin);
+    for (VQmtNode* link : links) {
+        VQmtCluster* cluster = VQmtCluster::Create(scene, "");
+        cluster->SetLink(link);
+        cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
+        for (int point = 0; point < 4; ++point)
+            cluster->AddControlPointIndex(point, 0.5);
+        skin->AddCluster(cluster);
+    }
 }
 
 // Whether the container holds no curve node in any take: only the empty
@@ -111,16 +143,7 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
     // Keyed joints that a skin links, a camera and a light with keys of
     // their own, and the skinned mesh, whose geometry keeps its curves for
     // the steps after the animation.
-    VQmtMesh* mesh = VQmtMesh::Create(mScene, "");
-    mesh->InitControlPoints(4);
-    for (int i = 0; i < 4; ++i) {
-        VQmtVector4 point(i % 2, i / 2, 0.0, 1.0);
-        mesh->SetControlPointAt(point, i);
-    }
-    mesh->BeginPolygon(-1, -1, -1, true);
-    for (int corner : {0, 1, 3, 2})
-        mesh->AddPolygon(corner, -1);
-    mesh->EndPolygon();
+    VQmtMesh* mesh = Quad(mScene);
     MakeCurrentTake(mScene, "Walk");
     VQmtNode* hip = AddNode("hip");
     hip->SetNodeAttribute(Joint(mScene));
@@ -141,16 +164,7 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
 
     VQmtNode* strip = AddNode("strip");
     strip->SetNodeAttribute(mesh);
-    VQmtSkin* skin = VQmtSkin::Create(mScene, "");
-    mesh->AddDeformer(skin);
-    for (VQmtNode* link : {hip, knee}) {
-        VQmtCluster* cluster = VQmtCluster::Create(mScene, "");
-        cluster->SetLink(link);
-        cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
-        for (int point = 0; point < 4; ++point)
-            cluster->AddControlPointIndex(point, 0.5);
-        skin->AddCluster(cluster);
-    }
+    SkinTo(mScene, mesh, {hip, knee});
     const int meshTakes = mesh->GetTakeNodeCount();
     ASSERT_GT(meshTakes, 1);
 
@@ -348,28 +362,10 @@ protected:
         VQmtNode* lens = KeyedNode("lens", rig, VQmtCamera::Create(mScene, ""));
         lens->SetTarget(KeyedNode("aim", nullptr, null()));
 
-        VQmtMesh* mesh = VQmtMesh::Create(mScene, "");
-        mesh->InitControlPoints(4);
-        for (int i = 0; i < 4; ++i) {
-            VQmtVector4 point(i % 2, i / 2, 0.0, 1.0);
-            mesh->SetControlPointAt(point, i);
-        }
-        mesh->BeginPolygon(-1, -1, -1, true);
-        for (int corner : {0, 1, 3, 2})
-            mesh->AddPolygon(corner, -1);
-        mesh->EndPolygon();
+        VQmtMesh* mesh = Quad(mScene);
         VQmtNode* strip = AddNode("strip");
         strip->SetNodeAttribute(mesh);
-        VQmtSkin* skin = VQmtSkin::Create(mScene, "");
-        mesh->AddDeformer(skin);
-        for (VQmtNode* link : {hip, knee}) {
-            VQmtCluster* cluster = VQmtCluster::Create(mScene, "");
-            cluster->SetLink(link);
-            cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
-            for (int point = 0; point < 4; ++point)
-                cluster->AddControlPointIndex(point, 0.5);
-            skin->AddCluster(cluster);
-        }
+        SkinTo(mScene, mesh, {hip, knee});
         // A valid bind pose: every entry's ancestors are in it, and the
         // matrices agree with the clusters'.
         VQmtPose* pose = VQmtPose::Create(mScene, "bind");
