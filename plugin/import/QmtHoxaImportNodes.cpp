@@ -373,11 +373,13 @@ bool ReferredToByOneObjectAlone(const VQmtObject& object)
         root.GetDstObjectCount() != 1 + root.GetDstObjectCount(VQmtScene::ClassId))
         return false;
     const VQmtPropertyHandle handle = root.GetPropertyHandle();
+    // A property's connections, to objects and properties alike, are those
+    // of its connection point; asked directly, it makes no filtered record
+    // for the question.
     for (VQmtPropertyHandle child = handle.GetFirstDescendent(); child.Valid();
          child = handle.GetNextDescendent(child)) {
-        const VQmtProperty property(child);
-        if (property.GetSrcObjectCount() != 0 || property.GetDstObjectCount() != 0 ||
-            property.GetSrcPropertyCount() != 0 || property.GetDstPropertyCount() != 0)
+        const VQmtConnectionPoint* point = child.GetConnectionPoint();
+        if (point != nullptr && (point->GetSrcCount() != 0 || point->GetDstCount() != 0))
             return false;
     }
     return true;
