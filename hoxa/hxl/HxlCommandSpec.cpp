@@ -51,10 +51,17 @@ HxlFlagSpec HxlFlagSpec::fromText(const std::string& text)
 
 HxlCommandSpec& HxlCommandSpec::addFlags(const std::string& list)
 {
+    // The table is sized once for all the flags of the list: every command
+    // keeps its table for the life of the process.
     std::istringstream in(list);
+    std::vector<std::string> items;
     std::string item;
     while (in >> item) {
-        flags.push_back(HxlFlagSpec::fromText(item));
+        items.push_back(std::move(item));
+    }
+    flags.reserve(flags.size() + items.size());
+    for (const std::string& text : items) {
+        flags.push_back(HxlFlagSpec::fromText(text));
     }
     return *this;
 }

@@ -32,6 +32,8 @@
 #include "ui/VQmtUserParams.h"
 #include "vqmtio/VQmtPluginImportBase.h"
 
+#include <unordered_set>
+
 class HArgList;
 class HFnSkinCluster;
 class HIntArray;
@@ -169,12 +171,27 @@ public:
     void FillTaviMorNodeArray(VQmtNode* root);
     HStatus ImportGeometry();
     HStatus ImportGeometry(QmtHoxaNode* node, bool cameraChild);
+    // The animation of the node and of its subtree into the host; the
+    // descendants no later step reads leave the read scene, the node stays.
     HStatus ImportAnimation(QmtHoxaNode* node);
+    // The same for each child of the node; the children that no later step
+    // reads leave the read scene once all of them are done.
+    void ImportChildrenAnimation(QmtHoxaNode& parent);
+    // ImportAnimation's visit of one node; true when the node's animation was
+    // brought in and released.
+    bool ImportNodeAnimation(QmtHoxaNode* node);
     // Frees the curve nodes and curves of the node (and of its attribute,
     // unless a later step reads them) once the host holds them, first noting
     // the times of their keys in the interval of released keys (the timeline
-    // still takes them into account).
-    void ReleaseNodeAnimation(QmtHoxaNode& node);
+    // still takes them into account). False when the node keeps them.
+    bool ReleaseNodeAnimation(QmtHoxaNode& node);
+    // Before the animation pass: whether nodes may leave the read scene at
+    // all, and the nodes that the poses hold (by address).
+    void NoteNodesKeptForLaterSteps();
+    // Whether no later step can reach the node, once its animation is
+    // released: no child, no attribute, no pose or character holding it,
+    // nothing but its parent and the scene connected to it.
+    bool NoLaterStepReads(QmtHoxaNode& node) const;
     // Frees every take of the container but an empty default take, the
     // current take's keys noted in the interval of released keys.
     void ReleaseAnimation(VQmtTakeNodeContainer& container);
@@ -346,6 +363,12 @@ public:
     VArrayTemplate<ImportedMaterial*> mImportedMaterials; // records owned
     VArrayTemplate<VQmtNode*> mBlendShapeFailedNodes;
     VStringList mDeferredCommands;
+    // Whether the animation pass frees the nodes no later step reads (tests
+    // turn it off to compare the host scenes made with and without).
+    bool mReleaseImportedNodes = true;
+    // Set for one animation pass: nodes may be freed, and the posed nodes.
+    bool mReleaseNodes = false;
+    std::unordered_set<const VQmtNode*> mPosedNodes;
 };
 
 // ---- Free functions of the importer ----------------------------------------------

@@ -351,8 +351,10 @@ void QmtHoxaImport::RebuildSceneContent(int mergeMode)
     if (DriverBool("Import|IncludeGrp|Animation|BakeAnimationLayers", true))
         QmtHoxaUtility::MergeAllLayerAnimation(static_cast<QmtHoxaNode*>(mRootNode));
     QmtHoxaProgressMeter::Section("Importing animations...");
-    for (int i = 0; i < mRootNode->GetChildCount(); ++i)
-        ImportAnimation(static_cast<QmtHoxaNode*>(mRootNode->GetChild(i)));
+    NoteNodesKeptForLaterSteps();
+    ImportChildrenAnimation(*static_cast<QmtHoxaNode*>(mRootNode));
+    mReleaseNodes = false;
+    mPosedNodes.clear();
 }
 
 HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
@@ -440,6 +442,8 @@ void QmtHoxaImport::ReleaseReadScene()
     // The read scene and the shaders made for its materials go; the host
     // keeps what was built from them.
     mBlendShapeFailedNodes.Clear();
+    mNodeArray.Clear();
+    mNodesByName.Clear();
     mScene->Destroy();
     mScene = nullptr;
     mRootNode = nullptr;

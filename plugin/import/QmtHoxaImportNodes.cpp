@@ -21,8 +21,12 @@
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtPose.h"
+#include "scene/graph/VQmtRootNodeUtility.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOSettings.h"
+
+#include <vector>
 
 bool sg_isVindralPhotometricLight = false;
 
@@ -261,8 +265,29 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
 
 HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
 {
+    ImportNodeAnimation(node);
+    return HStatus(HStatus::kSuccess);
+}
+
+void QmtHoxaImport::ImportChildrenAnimation(QmtHoxaNode& parent)
+{
+    // The children done go together once every child is done, so that each
+    // visit finds its siblings as the file gave them (a camera's group is
+    // told by its children).
+    std::vector<QmtHoxaNode*> done;
+    for (int i = 0; i < parent.GetChildCount(); ++i) {
+        QmtHoxaNode* child = static_cast<QmtHoxaNode*>(parent.GetChild(i));
+        if (ImportNodeAnimation(child) && NoLaterStepReads(*child))
+            done.push_back(child);
+    }
+    for (QmtHoxaNode* child : done)
+        child->Destroy();
+}
+
+bool QmtHoxaImport::ImportNodeAnimation(QmtHoxaNode* node)
+{
     if (!node)
-        return HStatus(HStatus::kSuccess);
+        return false;
     const HDagPath* path = node->GetDagPath();
     const bool animated = path && IsAnimatedTransformPath(*path);
     if (animated) {
@@ -314,13 +339,10 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
         ImportAnimationVisibility(*node);
         ImportUserProperties(*node);
     }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        ImportAnimation(static_cast<QmtHoxaNode*>(node->GetChild(i)));
+    ImportChildrenAnimation(*node);
     // Only once the children are done: a camera's group takes its transform
     // animation when the camera below it is handled.
-    if (animated)
-        ReleaseNodeAnimation(*node);
-    return HStatus(HStatus::kSuccess);
+    return animated && ReleaseNodeAnimation(*node);
 }
 
 namespace {
@@ -342,20 +364,22 @@ bool AnimationReadOnlyAtVisit(const VQmtNodeAttribute* attribute)
     }
 }
 
-// Whether nothing but its one node and the scene is connected to the
-// attribute or to any of its properties.
-bool ReferredToByNodeAlone(const VQmtNodeAttribute& attribute)
+// Whether nothing but one object (an attribute's node, a node's parent) and
+// the scene is connected to the object or to any of its properties.
+bool ReferredToByOneObjectAlone(const VQmtObject& object)
 {
-    const VQmtProperty& root = attribute.GetRootProperty();
+    const VQmtProperty& root = object.GetRootProperty();
     if (root.GetSrcObjectCount() != 0 || root.GetSrcPropertyCount() != 0 || root.GetDstPropertyCount() != 0 ||
         root.GetDstObjectCount() != 1 + root.GetDstObjectCount(VQmtScene::ClassId))
         return false;
     const VQmtPropertyHandle handle = root.GetPropertyHandle();
+    // A property's connections, to objects and properties alike, are those
+    // of its connection point; asked directly, it makes no filtered record
+    // for the question.
     for (VQmtPropertyHandle child = handle.GetFirstDescendent(); child.Valid();
          child = handle.GetNextDescendent(child)) {
-        const VQmtProperty property(child);
-        if (property.GetSrcObjectCount() != 0 || property.GetDstObjectCount() != 0 ||
-            property.GetSrcPropertyCount() != 0 || property.GetDstPropertyCount() != 0)
+        const VQmtConnectionPoint* point = child.GetConnectionPoint();
+        if (point != nullptr && (point->GetSrcCount() != 0 || point->GetDstCount() != 0))
             return false;
     }
     return true;
@@ -383,26 +407,53 @@ void QmtHoxaImport::ReleaseAnimation(VQmtTakeNodeContainer& container)
     container.Reset();
 }
 
-void QmtHoxaImport::ReleaseNodeAnimation(QmtHoxaNode& node)
+bool QmtHoxaImport::ReleaseNodeAnimation(QmtHoxaNode& node)
 {
     // The read scene would otherwise keep the curve nodes and keys of every
     // node beside the host's copy until the import ends. A curve on a
     // surface is also brought in with its surface, which may come later.
     if (node.GetRootProperty().GetDstObjectCount(VQmtNurbsSurface::ClassId) > 0)
-        return;
+        return false;
     ReleaseAnimation(node);
     // An attribute that other nodes share is read again at their visits.
     VQmtNodeAttribute* attribute = node.GetNodeAttribute();
     if (!attribute || node.GetNodeAttributeCount() != 1 || !AnimationReadOnlyAtVisit(attribute) ||
         attribute->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) != 1)
-        return;
+        return true;
     ReleaseAnimation(*attribute);
     // A null of this node alone holds nothing the later steps read (its
     // look was made with the node's host geometry), yet it is more than a
     // kilobyte of the read scene in a tree of groups: it goes with its
     // curves. One that anything but the node and the scene refers to stays.
-    if (attribute->GetAttributeType() == VQmtNodeAttribute::eNull && ReferredToByNodeAlone(*attribute))
+    if (attribute->GetAttributeType() == VQmtNodeAttribute::eNull && ReferredToByOneObjectAlone(*attribute))
         attribute->Destroy();
+    return true;
+}
+
+void QmtHoxaImport::NoteNodesKeptForLaterSteps()
+{
+    // Poses keep their nodes by address, not through connections, and the
+    // character steps read their links in ways of their own: a scene with
+    // characters keeps every node.
+    mPosedNodes.clear();
+    mReleaseNodes = mReleaseImportedNodes && mNodeArray.GetCount() == 0 && mScene->GetCharacterCount() == 0 &&
+                    mScene->GetCharacterPoseCount() == 0 && mScene->GetControlSetPlugCount() == 0;
+    for (int i = 0; mReleaseNodes && i < mScene->GetPoseCount(); ++i)
+        if (const VQmtPose* pose = mScene->GetPose(i))
+            for (int k = 0; k < pose->GetEntryCount(); ++k)
+                mPosedNodes.insert(pose->GetNode(k));
+}
+
+bool QmtHoxaImport::NoLaterStepReads(QmtHoxaNode& node) const
+{
+    // A node whose host node is made and animated, with no child and no
+    // attribute left, that nothing but its parent and the scene is connected
+    // to, is reached by no later step: bind poses, skins, caches, NURBS,
+    // markers and characters all find their nodes through connections,
+    // attributes or poses. Its kilobytes go before the host grows further.
+    return mReleaseNodes && node.GetChildCount() == 0 && node.GetNodeAttributeCount() == 0 &&
+           node.GetCharacterLinkCount() == 0 && !VQmtRootNodeUtility::IsQmtRootNode(&node) &&
+           mPosedNodes.count(&node) == 0 && ReferredToByOneObjectAlone(node);
 }
 
 void ExtractQmtNodes(VQmtNode* node, VArrayTemplate<VQmtNode*>& nodes)

@@ -1,8 +1,9 @@
 // The import frees the read scene's animation node by node once the host
-// holds it. These tests check what is freed and that every step after the
-// animation still finds what it reads: skins and bind poses on keyed joints,
-// the timeline over keys of any curve, other takes, a second import onto
-// the same host nodes.
+// holds it, and the nodes that no later step reads. These tests check what
+// is freed and that every step after the animation still finds what it
+// reads: skins and bind poses on keyed joints, the timeline over keys of any
+// curve, other takes, a second import onto the same host nodes; and that the
+// host scene is the same as when every node stays until the end.
 #include "ImportTestCurves.h"
 #include "ImportTestScene.h"
 
@@ -12,6 +13,8 @@
 #include "api/HAnimControl.h"
 #include "api/HFnAnimCurve.h"
 #include "api/HTime.h"
+#include "object/properties/VQmtProperty.h"
+#include "object/properties/VQmtPropertyFlags.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
@@ -20,9 +23,14 @@
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
 #include "vqmtio/VQmtImporter.h"
 
+#include <initializer_list>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +67,37 @@ VQmtSkeleton* Joint(VQmtScene* scene)
     return skeleton;
 }
 
+// A mesh of one quad on four points.
+VQmtMesh* Quad(VQmtScene* scene)
+{
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    mesh->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i) {
+        VQmtVector4 point(i % 2, i / 2, 0.0, 1.0);
+        mesh->SetControlPointAt(point, i);
+    }
+    mesh->BeginPolygon(-1, -1, -1, true);
+    for (int corner : {0, 1, 3, 2})
+        mesh->AddPolygon(corner, -1);
+    mesh->EndPolygon();
+    return mesh;
+}
+
+// A smooth skin on the quad, every link weighing a half on every point.
+void SkinTo(VQmtScene* scene, VQmtMesh* mesh, std::initializer_list<VQmtNode*> links)
+{
+    VQmtSkin* skin = VQmtSkin::Create(scene, "");
+    mesh->AddDeformer(skin);
+    for (VQmtNode* link : links) {
+        VQmtCluster* cluster = VQmtCluster::Create(scene, "");
+        cluster->SetLink(link);
+        cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
+        for (int point = 0; point < 4; ++point)
+            cluster->AddControlPointIndex(point, 0.5);
+        skin->AddCluster(cluster);
+    }
+}
+
 // Whether the container holds no curve node in any take: only the empty
 // default take is left.
 bool HoldsNoAnimation(VQmtTakeNodeContainer& container)
@@ -82,6 +121,13 @@ void ImportUpToTheAnimation(QmtHoxaImport& importer, VQmtScene*& scene)
     importer.RebuildSceneContent(0);
 }
 
+// The host scene as text, the group ids (the serial numbers of their nodes
+// in the process) left out.
+std::string HostSceneText()
+{
+    return std::regex_replace(HoxaTestHost::dump(), std::regex("\"groupId\" [0-9]+"), "\"groupId\"");
+}
+
 void MakeCurrentTake(VQmtScene* scene, const char* name)
 {
     std::string take = name;
@@ -97,16 +143,7 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
     // Keyed joints that a skin links, a camera and a light with keys of
     // their own, and the skinned mesh, whose geometry keeps its curves for
     // the steps after the animation.
-    VQmtMesh* mesh = VQmtMesh::Create(mScene, "");
-    mesh->InitControlPoints(4);
-    for (int i = 0; i < 4; ++i) {
-        VQmtVector4 point(i % 2, i / 2, 0.0, 1.0);
-        mesh->SetControlPointAt(point, i);
-    }
-    mesh->BeginPolygon(-1, -1, -1, true);
-    for (int corner : {0, 1, 3, 2})
-        mesh->AddPolygon(corner, -1);
-    mesh->EndPolygon();
+    VQmtMesh* mesh = Quad(mScene);
     MakeCurrentTake(mScene, "Walk");
     VQmtNode* hip = AddNode("hip");
     hip->SetNodeAttribute(Joint(mScene));
@@ -127,16 +164,7 @@ TEST_F(ImportTest, EachNodesAnimationIsFreedOnceImportedAndSkinsOnKeyedJointsSti
 
     VQmtNode* strip = AddNode("strip");
     strip->SetNodeAttribute(mesh);
-    VQmtSkin* skin = VQmtSkin::Create(mScene, "");
-    mesh->AddDeformer(skin);
-    for (VQmtNode* link : {hip, knee}) {
-        VQmtCluster* cluster = VQmtCluster::Create(mScene, "");
-        cluster->SetLink(link);
-        cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
-        for (int point = 0; point < 4; ++point)
-            cluster->AddControlPointIndex(point, 0.5);
-        skin->AddCluster(cluster);
-    }
+    SkinTo(mScene, mesh, {hip, knee});
     const int meshTakes = mesh->GetTakeNodeCount();
     ASSERT_GT(meshTakes, 1);
 
@@ -200,6 +228,8 @@ TEST_F(ImportTest, AKeyedNodesOwnNullGoesWithItsCurvesAndOneSharedOrLinkedStays)
 
     SyncProperties();
     QmtHoxaImport importer(mManager);
+    // The nodes themselves stay, so that their attributes can be looked at.
+    importer.mReleaseImportedNodes = false;
     ImportUpToTheAnimation(importer, mScene);
 
     EXPECT_EQ(group->GetNodeAttribute(), nullptr);
@@ -285,6 +315,159 @@ TEST_F(ReleasedTimelineTest, TheTimelineSpansTheFreedKeysOfEveryCurveOfTheTakeIm
         EXPECT_EQ(HostKeys("lampShape.intensity").size(), 2u);
     }
     settings->SetEnumProp("Import|IncludeGrp|MergeMode", 0);
+}
+
+
+// A read scene with a node of each kind the animation pass meets, every
+// node keyed: groups, nulls and plain nodes, a leaf under a skinned
+// skeleton, a keyed user property, a node without keys; and nodes that a
+// later step reads or that something refers to: the group over the
+// skeleton, the joints, the skinned mesh, a node of the bind pose, a node
+// with a material, a camera, its aim, and the group holding the camera and
+// a keyed sibling before it (no camera rig, as the sibling tells).
+class ReleasedNodesTest : public ImportTest
+{
+protected:
+    VQmtNode* KeyedNode(const char* name, VQmtNode* parent, VQmtNodeAttribute* attribute)
+    {
+        VQmtNode* node = AddNode(name, parent);
+        if (attribute)
+            node->SetNodeAttribute(attribute);
+        Keyed(node->LclTranslation, "X", {0.0, 1.0}, {1.0f, 2.0f});
+        return node;
+    }
+
+    void BuildScene()
+    {
+        auto null = [this] { return VQmtNull::Create(mScene, ""); };
+        VQmtNode* branch = KeyedNode("branch", nullptr, null());
+        KeyedNode("leaf", branch, null());
+        KeyedNode("twig", branch, nullptr);
+        VQmtNode* dial = KeyedNode("dial", nullptr, nullptr);
+        VQmtProperty turn =
+            VQmtProperty::Create(dial, "turn", EUserPropertyTypeToDataType(VQmtProperty::eReal), "turn");
+        turn.ModifyFlag(QmtPropertyFlags::eUser, true);
+        turn.ModifyFlag(QmtPropertyFlags::eAnimatable, true);
+        Keyed(turn, nullptr, {0.0, 2.0}, {0.0f, 5.0f});
+        AddNode("still");
+
+        VQmtNode* holder = KeyedNode("holder", nullptr, null());
+        VQmtNode* hip = KeyedNode("hip", holder, Joint(mScene));
+        VQmtNode* knee = KeyedNode("knee", hip, Joint(mScene));
+        KeyedNode("toe", knee, null());
+        VQmtNode* posed = KeyedNode("posed", nullptr, null());
+        KeyedNode("shaded", nullptr, null())->AddMaterial(VQmtSurfaceLambert::Create(mScene, "clay"));
+        VQmtNode* rig = KeyedNode("rig", nullptr, null());
+        KeyedNode("extra", rig, null());
+        VQmtNode* lens = KeyedNode("lens", rig, VQmtCamera::Create(mScene, ""));
+        lens->SetTarget(KeyedNode("aim", nullptr, null()));
+
+        VQmtMesh* mesh = Quad(mScene);
+        VQmtNode* strip = AddNode("strip");
+        strip->SetNodeAttribute(mesh);
+        SkinTo(mScene, mesh, {hip, knee});
+        // A valid bind pose: every entry's ancestors are in it, and the
+        // matrices agree with the clusters'.
+        VQmtPose* pose = VQmtPose::Create(mScene, "bind");
+        pose->SetIsBindPose(true);
+        for (VQmtNode* node : {strip, holder, hip, knee, posed})
+            pose->Add(node, VQmtMatrix(), false, true);
+        if (mScene->GetPoseCount() == 0)
+            mScene->AddPose(pose);
+    }
+
+    // Builds the scene and imports it step by step into an empty host; the
+    // names of the read nodes still there after the animation pass, and the
+    // host scene in the end (as text).
+    std::string ImportBuilt(bool releaseNodes, std::set<std::string>& left)
+    {
+        HoxaTestHost::reset();
+        if (!mScene)
+            mScene = VQmtScene::Create(mManager, "Scene");
+        BuildScene();
+        SyncProperties();
+        QmtHoxaImport importer(mManager);
+        importer.mReleaseImportedNodes = releaseNodes;
+        ImportUpToTheAnimation(importer, mScene);
+        VArrayTemplate<VQmtNode*> nodes;
+        ExtractQmtNodes(importer.mRootNode, nodes);
+        for (int i = 1; i < nodes.GetCount(); ++i)
+            left.insert(nodes[i]->GetName());
+        const HStatus running = importer.SetTimelineFromScene(false);
+        importer.ImportBindPosesAndSkins();
+        importer.ImportPointCaches();
+        importer.FinishHostScene(running);
+        importer.ReleaseReadScene();
+        return HostSceneText();
+    }
+};
+
+TEST_F(ReleasedNodesTest, NodesNoLaterStepReadsGoAfterTheAnimationAndTheHostSceneIsTheSame)
+{
+    std::set<std::string> all;
+    const std::string kept = ImportBuilt(false, all);
+    std::set<std::string> left;
+    const std::string freed = ImportBuilt(true, left);
+
+    EXPECT_EQ(all.size(), 16u);
+    EXPECT_EQ(left, (std::set<std::string>{"holder", "hip", "knee", "posed", "shaded", "rig", "lens", "aim", "strip"}));
+    EXPECT_EQ(freed, kept);
+    // What the freed nodes brought stays in the host, and the skin binds.
+    for (const char* name : {"leaf", "twig", "toe", "extra"})
+        EXPECT_EQ(HostKeys(std::string(name) + ".translateX"), (std::vector<double>{1.0, 2.0})) << name;
+    EXPECT_EQ(HostKeys("dial.turn"), (std::vector<double>{0.0, 5.0}));
+    std::string influences;
+    ASSERT_TRUE(Run("skinCluster -q -inf skinCluster1", &influences));
+    EXPECT_NE(influences.find("knee"), std::string::npos) << influences;
+}
+
+TEST_F(ImportTest, AnExportedHostSceneImportsTheSameWhetherItsNodesAreFreedOrNot)
+{
+    // Groups and a leaf under a skinned skeleton, keyed, a constraint
+    // between plain nodes, a keyed user attribute and keyed visibility,
+    // through the plug-in's export and import as a user has them.
+    mScene->Destroy();
+    mScene = nullptr;
+    ASSERT_TRUE(Run("createNode transform -n \"top\"; createNode transform -n \"mid\" -p \"top\";"
+                    "createNode transform -n \"low\" -p \"mid\"; createNode transform -n \"side\" -p \"top\";"
+                    "polyPlane -w 2 -h 4 -sx 1 -sy 2 -n \"sheet\"; createNode joint -n \"base\";"
+                    "createNode joint -n \"tip\" -p \"base\"; setAttr \"tip.translate\" 0 2 0;"
+                    "createNode transform -n \"flag\" -p \"tip\";"
+                    "skinCluster -mi 2 -n \"sheetSkin\" \"base\" \"tip\" \"sheet\";"
+                    "createNode transform -n \"follower\";"))
+        << (Errors().empty() ? std::string() : Errors().back());
+    HoxaTestHost::addAttributes("side", "amount/amount:double!k");
+    HoxaTestHost::createNode("pointConstraint", "follower_pointConstraint1", "follower");
+    plugintest::ConnectConstraintTarget("follower_pointConstraint1", 0, "low", 1.0);
+    HoxaTestHost::connect("follower_pointConstraint1.constraintTranslate", "follower.translate");
+    for (const char* plug : {"top.translateX", "mid.rotateY", "low.translateZ", "side.amount", "side.visibility",
+                             "base.rotateX", "tip.rotateZ", "flag.translateY"}) {
+        ASSERT_TRUE(Run(std::string("setKeyframe -t 1 -v 0 \"") + plug + "\"; setKeyframe -t 24 -v 1 \"" + plug +
+                        "\";"))
+            << plug;
+    }
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    settings->SetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false);
+    settings->SetBoolProp("Export|IncludeGrp|Animation|Constraint", true);
+    settings->SetBoolProp("Import|IncludeGrp|Animation|Constraint", true);
+    const std::string path = mFolder + "/freed.qmt";
+    mFiles.push_back(path);
+    std::string result;
+    ASSERT_TRUE(Run("QMTExport -f \"" + path + "\"", &result));
+    ASSERT_EQ(result, "Success");
+
+    std::string dumps[2];
+    for (bool releaseNodes : {false, true}) {
+        HoxaTestHost::reset();
+        ASSERT_TRUE(ImportFile(path, true, releaseNodes));
+        dumps[releaseNodes ? 1 : 0] = HostSceneText();
+    }
+    settings->SetBoolProp("Export|IncludeGrp|Animation|Constraint", false);
+    settings->SetBoolProp("Import|IncludeGrp|Animation|Constraint", false);
+    EXPECT_EQ(dumps[1], dumps[0]);
+    EXPECT_NE(dumps[1].find("pointConstraint"), std::string::npos);
+    EXPECT_EQ(HostKeys("flag.translateY").size(), 2u);
+    EXPECT_EQ(HostKeys("side.amount").size(), 2u);
 }
 
 } // namespace

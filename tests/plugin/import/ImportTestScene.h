@@ -90,14 +90,17 @@ protected:
     }
 
     // Opens and imports the file as the import command does; the import's
-    // status (the open's when it fails).
-    HStatus ImportFile(const std::string& path)
+    // status (the open's when it fails). Its take is "Default", or the
+    // file's current take with fileTake; releaseNodes false keeps every read
+    // node until the import ends.
+    HStatus ImportFile(const std::string& path, bool fileTake = false, bool releaseNodes = true)
     {
         QmtHoxaImport importer(mManager);
         HStatus status = importer.OpenProject(HString(path.c_str()));
         if (!status)
             return status;
-        importer.SetTakeName("Default");
+        importer.SetTakeName(fileTake ? importer.GetImporter()->GetCurrentTakeName() : "Default");
+        importer.mReleaseImportedNodes = releaseNodes;
         VQmtStreamOptions* options = importer.GetImporter()->GetImportOptions(VQmtImporter::eParseFile);
         status = importer.Import(options);
         if (options)
