@@ -125,7 +125,7 @@ void ImportUpToTheAnimation(QmtHoxaImport& importer, VQmtScene*& scene)
 // in the process) left out.
 std::string HostSceneText()
 {
-    return std::regex_replace(HoxaTestHost::dump(), std::regex("\"groupId\" [0-9]+"), "\"groupId\"");
+    return std::regex_replace(HoxaTestHost::dump(), std::regex("\"groupId\" [^\\n]+"), "\"groupId\"");
 }
 
 void MakeCurrentTake(VQmtScene* scene, const char* name)
