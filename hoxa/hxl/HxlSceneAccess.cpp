@@ -27,14 +27,6 @@ double centimetresPer(int unit)
     return unit >= 0 && unit < 9 ? kFactors[unit] : 1.0;
 }
 
-// Radians per unit of the session's angle unit (minutes and seconds of arc
-// too); radians when the code is none.
-double radiansPerAngleUnit()
-{
-    const double factor = HAngle::radiansPerUnit(static_cast<HAngle::Unit>(session().angleUnit));
-    return factor > 0.0 ? factor : 1.0;
-}
-
 // Largest number of component elements one name may give.
 constexpr long kMaxComponentElements = 10000000;
 
@@ -306,7 +298,7 @@ double toUi(const HostAttribute& attribute, double value)
             return value * 180.0 / M_PI;
         }
         if (attribute.unitType == 1) {
-            return value / radiansPerAngleUnit();
+            return HAngle::internalToUI(value);
         }
     }
     return value;
@@ -322,7 +314,7 @@ double fromUi(const HostAttribute& attribute, double value)
             return value * M_PI / 180.0;
         }
         if (attribute.unitType == 1) {
-            return value * radiansPerAngleUnit();
+            return HAngle::uiToInternal(value);
         }
     }
     return value;
