@@ -240,6 +240,11 @@ public:
     HStatus SetFCurve(HPlug plug, double constant, double factor);
     HStatus SetFCurveOnHoxaCurve(VFCurve* x, VFCurve* y, VFCurve* z, HPlug plug, VQmtVector4 defaults, double factor);
     bool IsAnimated(VFCurve* x, VFCurve* y, VFCurve* z);
+    // Whether driven keys drive the plug and the user protects them.
+    bool IsDriven(HPlug& plug);
+    // The "protect driven keys" option: read once for the whole of an
+    // import, and at each call outside one.
+    bool ProtectDrivenKeys();
     HStatus SetRotationHoxaCurve(HFnTransform& transform, VFCurve** curves, HEulerRotation::RotationOrder order);
 
     // ---- Visibility and effector animation --------------------------------------
@@ -369,6 +374,9 @@ public:
     // Set for one animation pass: nodes may be freed, and the posed nodes.
     bool mReleaseNodes = false;
     std::unordered_set<const VQmtNode*> mPosedNodes;
+    // The "protect driven keys" option while an import runs: -1 outside
+    // one, else 0 or 1. Every curve asks for it.
+    int mProtectDrivenKeys = -1;
 };
 
 // ---- Free functions of the importer ----------------------------------------------
@@ -384,7 +392,6 @@ void ExtractQmtNodes(VQmtNode* node, VArrayTemplate<VQmtNode*>& nodes);
 void SetMatrix(HTransformationMatrix& hostMatrix, VgeAMatrix& out);
 void SetMatrixFromGlobal(QmtHoxaNode* node, VgeAMatrix& out);
 void SetVector(HTransformationMatrix& hostMatrix, VgeTVector& t, VgeRVector& r, VgeSVector& s);
-bool IsDriven(HPlug& plug);
 // The attribute that receives the animation meant for a plug: the host
 // character set's attribute when one drives the plug, else the plug.
 HPlug CharacterDrivenPlug(const HPlug& plug);

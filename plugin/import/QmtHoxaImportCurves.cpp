@@ -265,11 +265,18 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
     // as given; only angular curves are rotations.
     const HFnAnimCurve::AnimCurveType type = hostCurve.animCurveType();
     if (type == HFnAnimCurve::kAnimCurveTA || type == HFnAnimCurve::kAnimCurveUA) {
+        // The host answers through the curve's function set where its
+        // script engine keeps the setting; a command asks where it does not.
         const HString curveName = hostCurve.name();
-        HStringArray answers;
-        HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(curveName), answers, false,
-                                false);
-        if (answers.length() > 0 && answers[0] == "quaternion")
+        HStatus asked;
+        HString interpolation = hostCurve.rotationInterpolation(&asked);
+        if (!asked) {
+            HStringArray answers;
+            HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(curveName), answers,
+                                    false, false);
+            interpolation = answers.length() > 0 ? answers[0] : HString();
+        }
+        if (interpolation == "quaternion")
             HGlobal::executeCommand(HString("rotationInterpolation -c none ") + QmtHoxaHxl::Quote(curveName), false,
                                     false);
     }
@@ -323,9 +330,10 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
                             static_cast<HFnAnimCurve::TangentType>(kinds.outType), status);
             if (!status)
                 return HStatus(HStatus::kFailure);
-            hostCurve.setTangentsLocked(hostIndex, false);
             const bool lock = (kinds.lockable && kinds.inType == kinds.outType) || i == 0 || i == count - 1;
             if (kinds.explicitBoth || kinds.inOnly) {
+                // Free sides, so that setting one leaves the other as given.
+                hostCurve.setTangentsLocked(hostIndex, false);
                 if (weighted)
                     hostCurve.setWeightsLocked(hostIndex, false);
                 SetExplicitTangent(hostCurve, hostIndex, curve, i, true, true, weighted, valueDivisor);
@@ -348,7 +356,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::A
 
     // Drivers of the attribute give way to the file's animation unless the
     // user protects driven keys.
-    if (hasKeys && !CurveBoolOption("Import|IncludeGrp|Animation|ProtectDrivenKeys", false)) {
+    if (hasKeys && !ProtectDrivenKeys()) {
         if (HasDrivers(plug)) {
             HPlugArray sources;
             plug.connectedTo(sources, true, false);
@@ -599,11 +607,16 @@ HStatus QmtHoxaImport::SetRotationHoxaCurve(HFnTransform& transform, VFCurve** c
     return HStatus(HStatus::kSuccess);
 }
 
-bool IsDriven(HPlug& plug)
+bool QmtHoxaImport::ProtectDrivenKeys()
 {
-    if (!CurveBoolOption("Import|IncludeGrp|Animation|ProtectDrivenKeys", false))
-        return false;
-    return HasDrivers(plug);
+    if (mProtectDrivenKeys >= 0)
+        return mProtectDrivenKeys == 1;
+    return CurveBoolOption("Import|IncludeGrp|Animation|ProtectDrivenKeys", false);
+}
+
+bool QmtHoxaImport::IsDriven(HPlug& plug)
+{
+    return ProtectDrivenKeys() && HasDrivers(plug);
 }
 
 bool HasWeightedTangent(VFCurve& curve)

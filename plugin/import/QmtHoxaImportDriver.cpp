@@ -146,7 +146,12 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         return HStatus(HStatus::kFailure);
     }
 
-    return ImportScene(nativeOptions);
+    // Options every curve asks for are read once for the import.
+    mProtectDrivenKeys = -1;
+    mProtectDrivenKeys = ProtectDrivenKeys() ? 1 : 0;
+    const HStatus status = ImportScene(nativeOptions);
+    mProtectDrivenKeys = -1;
+    return status;
 }
 
 bool QmtHoxaImport::ReadSkeletonFile(VQmtStreamOptions* options)

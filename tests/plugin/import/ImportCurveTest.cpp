@@ -1,10 +1,15 @@
+#include "ImportTestCurves.h"
 #include "ImportTestScene.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
 #include "api/HFnAnimCurve.h"
+#include "api/HFnDependencyNode.h"
+#include "api/HGlobal.h"
 #include "api/HPlug.h"
+#include "api/HStringArray.h"
 #include "api/HTime.h"
+#include "vqmtio/VQmtImporter.h"
 
 #include <cmath>
 #include <memory>
@@ -293,6 +298,124 @@ TEST_F(ImportTest, LockedAttributesFollowTheOptionWhenNoDialogMayShow)
         EXPECT_EQ(static_cast<bool>(attached), !keepLocked);
     }
     EXPECT_TRUE(HoxaTestHost::dialogQuestions().empty());
+}
+
+// The host's rotation interpolation of a curve, as its command answers.
+std::string RotationInterpolation(const std::string& curve)
+{
+    HStringArray answer;
+    EXPECT_TRUE(HGlobal::executeCommand(HString(("rotationInterpolation -q " + curve).c_str()), answer));
+    return answer.length() > 0 ? answer[0].asChar() : "";
+}
+
+int CountOfCommandsStartingWith(const std::string& start)
+{
+    int count = 0;
+    for (const std::string& text : HoxaTestHost::executedTexts())
+        count += text.rfind(start, 0) == 0;
+    return count;
+}
+
+TEST_F(ImportTest, AQuaternionRotationCurveTakesTheFileKeysAsEulerAngles)
+{
+    // The host answers through the curve where it can; where that call
+    // fails, one command asks. Either way the curve plays the keys as given.
+    VFCurve keys;
+    importtest::SetKeys(keys, {10.0f, 20.0f});
+    for (const bool callFails : {false, true}) {
+        SCOPED_TRACE(callFails);
+        const std::string node = callFails ? "asked" : "answered";
+        HoxaTestHost::createNode("transform", node);
+        HFnAnimCurve host = NewHostCurve((node + ".rotateX").c_str(), HFnAnimCurve::kAnimCurveTA);
+        const std::string curve = host.name().asChar();
+        ASSERT_TRUE(HGlobal::executeCommand(HString(("rotationInterpolation -c quaternion " + curve).c_str())));
+        ASSERT_EQ(RotationInterpolation(curve), "quaternion");
+        HoxaTestHost::clearExecutedScripts();
+        if (callFails)
+            HoxaTestHost::failCall("HFnAnimCurve::rotationInterpolation");
+
+        QmtHoxaImport importer(mManager);
+        ASSERT_TRUE(importer.SetHoxaCurve(host, keys, 1.0, 1.0, nullptr));
+        HoxaTestHost::clearFailures();
+
+        EXPECT_EQ(CountOfCommandsStartingWith("rotationInterpolation -q"), callFails ? 1 : 0);
+        EXPECT_EQ(CountOfCommandsStartingWith("rotationInterpolation -c none"), 1);
+        EXPECT_EQ(RotationInterpolation(curve), "none");
+        EXPECT_EQ(importtest::HostKeys(node + ".rotateX"), (std::vector<double>{10.0, 20.0}));
+    }
+}
+
+// "<follower>.translateY" follows "driver.translateX" through a driven key.
+void DriveFollower(const std::string& follower)
+{
+    HoxaTestHost::createNode("transform", follower);
+    HFnAnimCurve driven;
+    HStatus status;
+    const HObject curve = driven.create(HFnAnimCurve::kAnimCurveUL, nullptr, &status);
+    ASSERT_TRUE(status);
+    driven.addKey(0.0, 0.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    driven.addKey(1.0, 3.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    const std::string name = HFnDependencyNode(curve).name().asChar();
+    HoxaTestHost::connect("driver.translateX", name + ".input");
+    HoxaTestHost::connect(name + ".output", follower + ".translateY");
+}
+
+std::string DriversOf(const std::string& plug)
+{
+    HStringArray answer;
+    EXPECT_TRUE(HGlobal::executeCommand(HString(("setDrivenKeyframe -q -cd " + plug).c_str()), answer));
+    return answer.length() > 0 ? answer[0].asChar() : "";
+}
+
+TEST_F(ImportTest, DrivenKeysGiveWayToTheFileUnlessTheUserProtectsThem)
+{
+    // The option holds for the whole of an import; an importer used again
+    // outside an import reads it anew.
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    HoxaTestHost::createNode("transform", "driver");
+    for (const bool protect : {false, true}) {
+        SCOPED_TRACE(protect);
+        const std::string follower = protect ? "kept" : "replaced";
+        ASSERT_NO_FATAL_FAILURE(DriveFollower(follower));
+        if (!mScene)
+            mScene = VQmtScene::Create(mManager, "Scene");
+        std::string take = "Take 001";
+        ASSERT_TRUE(mScene->CreateTake(&take[0]));
+        ASSERT_TRUE(mScene->SetCurrentTake(&take[0]));
+        VQmtNode* node = AddNode(follower.c_str());
+        importtest::SetKeys(*importtest::CurveOf(node->LclTranslation, "Y"), {5.0f, 6.0f});
+        const std::string path = Write(protect ? "kept.qmt" : "replaced.qmt");
+        mScene->Destroy();
+        mScene = nullptr;
+        settings->SetBoolProp("Import|IncludeGrp|Animation|ProtectDrivenKeys", protect);
+
+        QmtHoxaImport importer(mManager);
+        ASSERT_TRUE(importer.OpenProject(HString(path.c_str())));
+        importer.SetTakeName(take.c_str());
+        VQmtStreamOptions* options = importer.GetImporter()->GetImportOptions(VQmtImporter::eParseFile);
+        ASSERT_TRUE(importer.Import(options));
+        importer.GetImporter()->ReleaseImportOptions(options);
+
+        const std::string plug = follower + ".translateY";
+        HStatus status;
+        HFnAnimCurve curve(HoxaTestHost::plug(plug), &status);
+        ASSERT_TRUE(status);
+        if (protect) {
+            EXPECT_EQ(curve.animCurveType(), HFnAnimCurve::kAnimCurveUL);
+            EXPECT_EQ(DriversOf(plug), "driver.translateX");
+            // Unprotected after the import, the same importer lets the keys in.
+            settings->SetBoolProp("Import|IncludeGrp|Animation|ProtectDrivenKeys", false);
+            VFCurve keys;
+            importtest::SetKeys(keys, {7.0f, 8.0f});
+            HPlug target = HoxaTestHost::plug(plug);
+            ASSERT_TRUE(importer.SetHoxaCurve(target, keys, HFnAnimCurve::kAnimCurveTL, 1.0, 1.0, nullptr));
+            EXPECT_EQ(importtest::HostKeys(plug), (std::vector<double>{7.0, 8.0}));
+        } else {
+            EXPECT_EQ(curve.animCurveType(), HFnAnimCurve::kAnimCurveTL);
+            EXPECT_EQ(importtest::HostKeys(plug), (std::vector<double>{5.0, 6.0}));
+        }
+        EXPECT_EQ(DriversOf(plug), "No drivers.");
+    }
 }
 
 } // namespace
