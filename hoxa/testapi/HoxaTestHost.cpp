@@ -2,6 +2,8 @@
 
 #include "api/HDagPath.h"
 #include "api/HDagPathArray.h"
+#include "api/HFnAnimCurve.h"
+#include "api/HFnDependencyNode.h"
 #include "api/HFnDagNode.h"
 #include "api/HGlobal.h"
 #include "api/HSelectionList.h"
@@ -106,6 +108,27 @@ void HoxaTestHost::connect(const std::string& source, const std::string& destina
     if (HostSession::instance().scene().connect(plug(source).address(), plug(destination).address()) != 0) {
         failTestHost("cannot connect " + source + " to " + destination);
     }
+}
+
+std::string HoxaTestHost::addDrivenKey(const std::string& driver, const std::string& driven,
+                                       const std::vector<std::pair<double, double>>& keys)
+{
+    HFnAnimCurve curve;
+    HStatus status;
+    const HObject object = curve.create(HFnAnimCurve::kAnimCurveUL, nullptr, &status);
+    if (!status) {
+        failTestHost("cannot make the curve of a driven key");
+    }
+    for (const auto& key : keys) {
+        curve.addKey(key.first, key.second, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear, &status);
+        if (!status) {
+            failTestHost("cannot key the curve of a driven key");
+        }
+    }
+    const std::string name = HFnDependencyNode(object).name().asChar();
+    connect(driver, name + ".input");
+    connect(name + ".output", driven);
+    return name;
 }
 
 void HoxaTestHost::addAttributes(const std::string& nodeName, const std::string& spec)

@@ -6,6 +6,7 @@
 #include "host/HostSession.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hoxa {
@@ -33,6 +34,10 @@ public:
     static double getNumber(const std::string& plugText);
     static std::string getText(const std::string& plugText);
     static void connect(const std::string& source, const std::string& destination);
+    // A driven key: a curve over the driver plug's value (linear keys at the
+    // given driver values) whose output drives the driven plug. Its name.
+    static std::string addDrivenKey(const std::string& driver, const std::string& driven,
+                                    const std::vector<std::pair<double, double>>& keys);
     // Adds dynamic attributes written as attribute specs (see
     // HostAttributeSpec), for example "speed/spd:double=1!k".
     static void addAttributes(const std::string& node, const std::string& spec);

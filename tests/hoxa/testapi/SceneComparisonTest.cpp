@@ -1,7 +1,6 @@
 #include "api/HDagPath.h"
 #include "api/HDoubleArray.h"
 #include "api/HFloatPointArray.h"
-#include "api/HFnAnimCurve.h"
 #include "api/HFnBlendShapeDeformer.h"
 #include "api/HFnDagNode.h"
 #include "api/HFnMesh.h"
@@ -57,15 +56,8 @@ void Build(const Variation& v)
     HoxaTestHost::createNode("transform", "driverA");
     HoxaTestHost::createNode("transform", "driverB");
     HoxaTestHost::createNode("transform", "follower");
-    HFnAnimCurve driven;
-    HStatus status;
-    const HObject curve = driven.create(HFnAnimCurve::kAnimCurveUL, nullptr, &status);
-    ASSERT_TRUE(status);
-    driven.addKey(0.0, 0.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
-    driven.addKey(1.0, 3.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
-    const std::string name = HFnDependencyNode(curve).name().asChar();
-    HoxaTestHost::connect(std::string(v.otherDriver ? "driverB" : "driverA") + ".translateX", name + ".input");
-    HoxaTestHost::connect(name + ".output", "follower.translateY");
+    HoxaTestHost::addDrivenKey(std::string(v.otherDriver ? "driverB" : "driverA") + ".translateX", "follower.translateY",
+                               {{0.0, 0.0}, {1.0, 3.0}});
 
     // A bicubic surface, one of whose control vertices may be raised.
     HPointArray cvs;
@@ -77,6 +69,7 @@ void Build(const Variation& v)
     for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
         knots.append(k);
     HFnNurbsSurface surface;
+    HStatus status;
     HFnDagNode(surface.create(cvs, knots, knots, 3, 3, HFnNurbsSurface::kOpen, HFnNurbsSurface::kOpen, false,
                               HObject::kNullObj, &status))
         .setName(HString("sheet"));

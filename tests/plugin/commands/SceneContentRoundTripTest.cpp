@@ -138,15 +138,7 @@ void BuildDrivenKey()
     ASSERT_TRUE(status);
     driverCurve.addKey(HTime(1.0, HTime::kFilm), 0.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
     driverCurve.addKey(HTime(10.0, HTime::kFilm), 2.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
-    HFnAnimCurve driven;
-    const HObject curve = driven.create(HFnAnimCurve::kAnimCurveUL, nullptr, &status);
-    ASSERT_TRUE(status);
-    driven.addKey(0.0, 0.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
-    driven.addKey(1.0, 3.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
-    driven.addKey(2.0, 4.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
-    const std::string name = HFnDependencyNode(curve).name().asChar();
-    HoxaTestHost::connect("driver.translateX", name + ".input");
-    HoxaTestHost::connect(name + ".output", "follower.translateY");
+    HoxaTestHost::addDrivenKey("driver.translateX", "follower.translateY", {{0.0, 0.0}, {1.0, 3.0}, {2.0, 4.0}});
 }
 
 // A plane "face" with a blend shape towards "smile" (every point raised by

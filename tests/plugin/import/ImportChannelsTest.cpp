@@ -169,14 +169,8 @@ TEST_F(ImportTest, EveryNodeKeepsItsKeysAndTheTimelineSpansThemAll)
     VQmtIOSettings::IOSettingsRef()->SetBoolProp("Import|IncludeGrp|Animation|TimeLine", true);
     HAnimControl::setMinTime(HTime(0.0, HTime::kSeconds));
     HAnimControl::setMaxTime(HTime(10.0, HTime::kSeconds));
-    {
-        QmtHoxaImport importer(mManager);
-        ASSERT_TRUE(importer.OpenProject(HString(path.c_str())));
-        importer.SetTakeName(take.c_str());
-        VQmtStreamOptions* options = importer.GetImporter()->GetImportOptions(VQmtImporter::eParseFile);
-        ASSERT_TRUE(importer.Import(options));
-        importer.GetImporter()->ReleaseImportOptions(options);
-    }
+    // The file's current take is the scene's, "Walk".
+    ASSERT_TRUE(ImportFile(path, true));
 
     const double radians = M_PI / 180.0;
     for (const Keyed& k : keyed) {

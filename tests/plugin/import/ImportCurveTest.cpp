@@ -4,12 +4,10 @@
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
 #include "api/HFnAnimCurve.h"
-#include "api/HFnDependencyNode.h"
 #include "api/HGlobal.h"
 #include "api/HPlug.h"
 #include "api/HStringArray.h"
 #include "api/HTime.h"
-#include "vqmtio/VQmtImporter.h"
 
 #include <cmath>
 #include <memory>
@@ -345,21 +343,6 @@ TEST_F(ImportTest, AQuaternionRotationCurveTakesTheFileKeysAsEulerAngles)
     }
 }
 
-// "<follower>.translateY" follows "driver.translateX" through a driven key.
-void DriveFollower(const std::string& follower)
-{
-    HoxaTestHost::createNode("transform", follower);
-    HFnAnimCurve driven;
-    HStatus status;
-    const HObject curve = driven.create(HFnAnimCurve::kAnimCurveUL, nullptr, &status);
-    ASSERT_TRUE(status);
-    driven.addKey(0.0, 0.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
-    driven.addKey(1.0, 3.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
-    const std::string name = HFnDependencyNode(curve).name().asChar();
-    HoxaTestHost::connect("driver.translateX", name + ".input");
-    HoxaTestHost::connect(name + ".output", follower + ".translateY");
-}
-
 std::string DriversOf(const std::string& plug)
 {
     HStringArray answer;
@@ -376,7 +359,8 @@ TEST_F(ImportTest, DrivenKeysGiveWayToTheFileUnlessTheUserProtectsThem)
     for (const bool protect : {false, true}) {
         SCOPED_TRACE(protect);
         const std::string follower = protect ? "kept" : "replaced";
-        ASSERT_NO_FATAL_FAILURE(DriveFollower(follower));
+        HoxaTestHost::createNode("transform", follower);
+        HoxaTestHost::addDrivenKey("driver.translateX", follower + ".translateY", {{0.0, 0.0}, {1.0, 3.0}});
         if (!mScene)
             mScene = VQmtScene::Create(mManager, "Scene");
         std::string take = "Take 001";
@@ -390,11 +374,7 @@ TEST_F(ImportTest, DrivenKeysGiveWayToTheFileUnlessTheUserProtectsThem)
         settings->SetBoolProp("Import|IncludeGrp|Animation|ProtectDrivenKeys", protect);
 
         QmtHoxaImport importer(mManager);
-        ASSERT_TRUE(importer.OpenProject(HString(path.c_str())));
-        importer.SetTakeName(take.c_str());
-        VQmtStreamOptions* options = importer.GetImporter()->GetImportOptions(VQmtImporter::eParseFile);
-        ASSERT_TRUE(importer.Import(options));
-        importer.GetImporter()->ReleaseImportOptions(options);
+        ASSERT_TRUE(ImportFileWith(importer, path, true));
 
         const std::string plug = follower + ".translateY";
         HStatus status;

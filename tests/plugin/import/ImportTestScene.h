@@ -96,6 +96,13 @@ protected:
     HStatus ImportFile(const std::string& path, bool fileTake = false, bool releaseNodes = true)
     {
         QmtHoxaImport importer(mManager);
+        return ImportFileWith(importer, path, fileTake, releaseNodes);
+    }
+
+    // The same through an importer the test keeps.
+    static HStatus ImportFileWith(QmtHoxaImport& importer, const std::string& path, bool fileTake = false,
+                                  bool releaseNodes = true)
+    {
         HStatus status = importer.OpenProject(HString(path.c_str()));
         if (!status)
             return status;
