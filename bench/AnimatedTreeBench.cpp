@@ -384,6 +384,17 @@ int main(int argc, char** argv)
             gKeep = argv[++i];
         else if (std::atoi(argv[i]) >= 100 && std::atoi(argv[i]) <= 2000000)
             sizes.push_back(std::atoi(argv[i]));
+        else {
+            // Help, or an argument not understood: the usage, and no run.
+            const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+            std::fprintf(help ? stdout : stderr,
+                         "usage: %s [--no-script] [--export-only] [--import-only] [--from FOLDER] [--keys K] "
+                         "[--keep FOLDER] [N...]\n  N: tree sizes from 100 to 2000000 nodes (default 10000 100000)\n",
+                         argv[0]);
+            if (!help)
+                std::fprintf(stderr, "%s: not understood: %s\n", argv[0], argv[i]);
+            return help ? 0 : 2;
+        }
     }
     if (sizes.empty())
         sizes = {10000, 100000};
