@@ -209,13 +209,7 @@ TEST_P(MediaCarryingWriterCrash, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
-        const std::string hidden = "." + TargetName() + "." + std::to_string(child) + ".";
-        for (const std::string& name : FolderEntries(dir.Path())) {
-            if (name.rfind(hidden, 0) == 0) {
-                EXPECT_TRUE(ReadAll(dir.File(name)) == newState[TargetName()]) << "trial " << trial;
-                unlink(dir.File(name).c_str());
-            }
-        }
+        qmttest::RemoveWholeHiddenFiles(dir.Path(), child, newState, "trial " + std::to_string(trial));
         const FolderState state = StateOf(dir.Path(), false);
         if (state == oldState || state == newState) {
             schedule.Saw(state == newState);

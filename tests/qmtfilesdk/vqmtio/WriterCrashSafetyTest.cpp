@@ -397,9 +397,10 @@ TEST(WriterCrashSafetyList, CoversEveryWriterOfTheRegistry)
 }
 
 // Killed at random moments, an export leaves the old files or the new ones.
-// A kill in the instant between a new file getting its hidden name and the
-// rename may leave that (whole) hidden file; the next export of the target
-// removes it.
+// A kill between a new file getting its hidden name and its rename may leave
+// that (whole) hidden file, for each file the export writes (the OBJ writer's
+// material library is named while its OBJ file is still being synced); the
+// next export of the target removes it.
 TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
 {
     TempDir dir;
@@ -431,16 +432,9 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
-        // The hidden whole file of a kill just before its rename.
-        const std::string hidden = "." + TargetName() + "." + std::to_string(child) + ".";
-        bool leftWhole = false;
-        for (const std::string& name : FolderEntries(dir.Path())) {
-            if (name.rfind(hidden, 0) == 0) {
-                leftWhole = true;
-                EXPECT_EQ(ReadAll(dir.File(name)), expected[2][TargetName()]) << "trial " << trial;
-                unlink(dir.File(name).c_str());
-            }
-        }
+        // The hidden whole files of a kill just before their renames.
+        const bool leftWhole =
+            qmttest::RemoveWholeHiddenFiles(dir.Path(), child, expected[2], "trial " + std::to_string(trial));
         const int generation = GenerationIn(dir.Path());
         ASSERT_NE(generation, 0) << "trial " << trial << ": neither the old files nor the new ones, but "
                                  << NamesOf(StateOf(dir.Path()));

@@ -109,6 +109,30 @@ inline std::string NamesOf(const FolderState& state, bool withSizes = false)
     return names;
 }
 
+// A writer killed after a new file got its hidden name and before that name
+// was renamed into place leaves the whole file behind, under "." + its
+// target's name + "." + the writer's process id + "."; a writer of several
+// files may leave one per file. Each such file of the killed writer must
+// hold what the export writes for its target (a test failure otherwise); it
+// is removed, as the next export of the target would. Whether any was left.
+inline bool RemoveWholeHiddenFiles(const std::string& folder, pid_t writer, const FolderState& written,
+                                   const std::string& context)
+{
+    bool left = false;
+    for (const std::string& name : FolderEntries(folder)) {
+        for (const auto& file : written) {
+            const std::string hidden = "." + file.first + "." + std::to_string(writer) + ".";
+            if (name.rfind(hidden, 0) != 0)
+                continue;
+            left = true;
+            EXPECT_TRUE(ReadAll(folder + "/" + name) == file.second) << context << ": " << name << " is not whole";
+            unlink((folder + "/" + name).c_str());
+            break;
+        }
+    }
+    return left;
+}
+
 // A test case's name from a writer's description: its letters and digits
 // before the bracket of its extensions.
 inline std::string WriterCaseName(const char* description)
