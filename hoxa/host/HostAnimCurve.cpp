@@ -217,30 +217,61 @@ bool HostAnimCurve::store(HostScene& scene, const std::shared_ptr<HostNode>& nod
     return !p.isNull() && scene.setValue(p, HostValue::ofNumbers(encode(), kDoubleArrayData)) == 0;
 }
 
-std::shared_ptr<HostAnimCurve> HostAnimCurve::live(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+namespace {
+
+// The live curve of a node as HostAnimCurve::live answers it; keys is the
+// node's "keys" attribute where the curve lives (edit asks for it next).
+std::shared_ptr<HostAnimCurve> liveCurveOf(const HostScene& scene, const std::shared_ptr<HostNode>& node,
+                                           std::shared_ptr<HostAttribute>& keys)
 {
+    // Made once: every edit of a curve asks for it.
+    static const std::string kKeys("keys");
     // A deleted node (which an undo may bring back) keeps its plugs.
-    if (!node || !node->alive || !isCurveNode(*node) || !node->findAttribute("keys") ||
+    if (!node || !node->alive || !isCurveNode(*node) || !(keys = node->findAttribute(kKeys)) ||
         curveThroughConnections(scene, node)) {
         return nullptr;
     }
     if (!node->liveCurve) {
-        node->liveCurve = std::make_shared<HostAnimCurve>(load(scene, node));
+        node->liveCurve = std::make_shared<HostAnimCurve>(HostAnimCurve::load(scene, node));
         node->liveCurveAhead = false;
     }
     return node->liveCurve;
 }
 
+// A store to the node's keys plug would be refused, as HostScene::setValue
+// refuses it: no writable attribute, or the plug is locked. The plug's
+// address is made only where a lock could apply to it.
+bool keysRefused(const HostScene& scene, const std::shared_ptr<HostNode>& node,
+                 const std::shared_ptr<HostAttribute>& keys)
+{
+    if (!keys || !keys->writable) {
+        return true;
+    }
+    if (node->lockedPlugs.empty() && !keys->parent()) {
+        return false;
+    }
+    const HostPlugAddress plug = scene.plug(node, keys);
+    return plug.isNull() || scene.isLocked(plug);
+}
+
+} // namespace
+
+std::shared_ptr<HostAnimCurve> HostAnimCurve::live(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    std::shared_ptr<HostAttribute> keys;
+    return liveCurveOf(scene, node, keys);
+}
+
 bool HostAnimCurve::edit(HostScene& scene, const std::shared_ptr<HostNode>& node,
                          const std::function<bool(HostAnimCurve&)>& change)
 {
-    std::shared_ptr<HostAnimCurve> curve = live(scene, node);
+    std::shared_ptr<HostAttribute> keys;
+    std::shared_ptr<HostAnimCurve> curve = liveCurveOf(scene, node, keys);
     if (!curve) {
         HostAnimCurve read = load(scene, node);
         return change(read) && read.store(scene, node);
     }
-    const HostPlugAddress keys = plugOf(scene, node, "keys");
-    if (keys.isNull() || !keys.attribute()->writable || scene.isLocked(keys)) {
+    if (keysRefused(scene, node, keys)) {
         // Refused as a store would be, after change answered on a copy.
         HostAnimCurve copy = *curve;
         change(copy);
