@@ -92,12 +92,47 @@ void HostAnimCurve::extend(HostTypeRegistry& registry)
     registry.findType("animCurve")->setCompute(computeCurve);
 }
 
+namespace {
+
+// The plugs of one curve node read through one address, rebuilt in place
+// for each attribute: a load reads four plugs and makes one address. Each
+// read answers as reading the plug that plugOf makes would.
+class CurvePlugs
+{
+public:
+    CurvePlugs(const HostScene& scene, const std::shared_ptr<HostNode>& node) : mScene(scene), mAddress(node, {}) {}
+
+    // False for a null node, an unknown attribute or a failed read.
+    bool read(const std::string& name, HostValue& out)
+    {
+        const std::shared_ptr<HostNode>& node = mAddress.node();
+        const std::shared_ptr<HostAttribute> attribute = node ? node->findAttribute(name) : nullptr;
+        return attribute && HostPlugAddress::levelsTo(attribute, mAddress.levels()) && mScene.getValue(mAddress, out);
+    }
+    double number(const std::string& name, double fallback)
+    {
+        HostValue v;
+        return read(name, v) && v.kind() == HostValue::Kind::Number ? v.number() : fallback;
+    }
+
+private:
+    const HostScene& mScene;
+    HostPlugAddress mAddress;
+};
+
+} // namespace
+
 HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<HostNode>& node)
 {
+    // Made once: every read of a curve that is not kept loads it.
+    static const std::string kKeys("keys");
+    static const std::string kPreInfinity("preInfinity");
+    static const std::string kPostInfinity("postInfinity");
+    static const std::string kWeighted("weightedTangents");
+    CurvePlugs plugs(scene, node);
     HostAnimCurve curve;
-    HostPlugAddress p = plugOf(scene, node, "keys");
     HostValue v;
-    if (!p.isNull() && scene.getValue(p, v) && v.kind() == HostValue::Kind::Numbers) {
+    if (plugs.read(kKeys, v) && v.kind() == HostValue::Kind::Numbers) {
         size_t count = std::min<size_t>(v.numbers().size() / kValuesPerKey, kMaxKeys);
         curve.keys.reserve(count);
         for (size_t i = 0; i < count; ++i) {
@@ -119,9 +154,9 @@ HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<
             curve.keys.push_back(k);
         }
     }
-    curve.preInfinity = animCurveValidInfinity(readNumber(scene, node, "preInfinity", 0));
-    curve.postInfinity = animCurveValidInfinity(readNumber(scene, node, "postInfinity", 0));
-    curve.weighted = readNumber(scene, node, "weightedTangents", 0) != 0;
+    curve.preInfinity = animCurveValidInfinity(plugs.number(kPreInfinity, 0));
+    curve.postInfinity = animCurveValidInfinity(plugs.number(kPostInfinity, 0));
+    curve.weighted = plugs.number(kWeighted, 0) != 0;
     return curve;
 }
 
