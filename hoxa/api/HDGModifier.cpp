@@ -9,6 +9,7 @@
 #include "host/HostSession.h"
 #include "host/HostTypeRegistry.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -197,6 +198,12 @@ HStatus HDGModifier::doIt()
     pending.swap(mQueue);
     if (hoxa::HostSession::instance().shouldFail("HDGModifier::doIt")) {
         return HStatus::kFailure;
+    }
+    // Room for the whole batch at once (growing as push_back would grow),
+    // so the operations are not moved again and again as they are done.
+    const size_t needed = mDone.size() + pending.size();
+    if (needed > mDone.capacity()) {
+        mDone.reserve(std::max(needed, 2 * mDone.capacity()));
     }
     for (auto& op : pending) {
         HStatus s = op.apply();

@@ -26,16 +26,27 @@ bool validOrder(HTransformationMatrix::RotationOrder order)
     return order >= HTransformationMatrix::kXYZ && order <= HTransformationMatrix::kZYX;
 }
 
-// Plugs of one node read through one address, rebuilt in place for each
-// attribute: a run of reads makes no address and no allocation per plug.
-// Each read fails as reading through the node's HPlug would.
-class NodeReader
+// Plugs of one node read and written through one address, rebuilt in
+// place for each attribute: a run of reads or writes makes no address and
+// no allocation per plug. Each read or write fails, and each write stores
+// and records, as it would through the node's HPlug (plugNamed, then child
+// and setValue).
+class NodePlugs
 {
 public:
-    explicit NodeReader(std::shared_ptr<hoxa::HostNode> node) : mAddress(std::move(node), {})
+    explicit NodePlugs(std::shared_ptr<hoxa::HostNode> node) : mAddress(std::move(node), {})
     {
-        // A compound and the child level its reads add.
+        // A compound and the child level its reads and writes add.
         mAddress.levels().reserve(2);
+    }
+
+    HStatus writeNumber(const char* name, double value)
+    {
+        return select(name) ? HPlug::writeNumberAt(mAddress, value) : HStatus::kInvalidParameter;
+    }
+    HStatus write3(const char* name, const double value[3])
+    {
+        return select(name) ? HPlug::writeChildNumbersAt(mAddress, value, 3) : HStatus::kInvalidParameter;
     }
 
     HStatus readNumber(const char* name, double& out)
@@ -75,14 +86,14 @@ private:
     std::string mName;
 };
 
-HStatus readRotation(NodeReader& reader, double angles[3], HTransformationMatrix::RotationOrder& order)
+HStatus readRotation(NodePlugs& reader, double angles[3], HTransformationMatrix::RotationOrder& order)
 {
     HStatus s;
     order = reader.rotationOrder(s);
     return s ? reader.read3("rotate", angles) : s;
 }
 
-HQuaternion readOrientation(NodeReader& reader, HStatus* status)
+HQuaternion readOrientation(NodePlugs& reader, HStatus* status)
 {
     double ra[3] = {0, 0, 0};
     HStatus s = reader.read3("rotateAxis", ra);
@@ -90,7 +101,7 @@ HQuaternion readOrientation(NodeReader& reader, HStatus* status)
     return HEulerRotation(ra[0], ra[1], ra[2]).asQuaternion();
 }
 
-HVector readVectorOf(NodeReader& reader, const char* name, HStatus* status)
+HVector readVectorOf(NodePlugs& reader, const char* name, HStatus* status)
 {
     double v[3] = {0, 0, 0};
     hSetStatus(status, reader.read3(name, v));
@@ -131,40 +142,19 @@ HObject HFnTransform::create(const HObject& parent, HStatus* status)
     return node;
 }
 
-template <class Visit>
-HStatus HFnTransform::forEachChild3(const char* name, Visit visit) const
-{
-    HStatus s;
-    HPlug plug = plugNamed(name, &s);
-    if (!s) {
-        return s;
-    }
-    for (unsigned i = 0; i < 3; ++i) {
-        HPlug c = plug.child(i, &s);
-        if (!s) {
-            return s;
-        }
-        s = visit(c, i);
-        if (!s) {
-            return s;
-        }
-    }
-    return HStatus::kSuccess;
-}
-
 HStatus HFnTransform::read3(const char* name, double out[3]) const
 {
-    return NodeReader(hostNode()).read3(name, out);
+    return NodePlugs(hostNode()).read3(name, out);
 }
 
 HStatus HFnTransform::write3(const char* name, const double value[3])
 {
-    return forEachChild3(name, [value](HPlug& c, unsigned i) { return c.setValue(value[i]); });
+    return NodePlugs(hostNode()).write3(name, value);
 }
 
 HVector HFnTransform::readVector(const char* name, HStatus* status) const
 {
-    NodeReader reader(hostNode());
+    NodePlugs reader(hostNode());
     return readVectorOf(reader, name, status);
 }
 
@@ -217,7 +207,7 @@ HTransformationMatrix HFnTransform::transformation(HStatus* status) const
         return m;
     }
     // Every value is read through one reader of the node.
-    NodeReader reader(hostNode());
+    NodePlugs reader(hostNode());
     HStatus s;
     double v[3];
     s = reader.read3("translate", v);
@@ -344,7 +334,7 @@ HStatus HFnTransform::getRotation(HEulerRotation& rotation) const
 
 HStatus HFnTransform::getRotation(double angles[3], HTransformationMatrix::RotationOrder& order) const
 {
-    NodeReader reader(hostNode());
+    NodePlugs reader(hostNode());
     return readRotation(reader, angles, order);
 }
 
@@ -363,13 +353,9 @@ HStatus HFnTransform::setRotation(const double angles[3], HTransformationMatrix:
     if (!validOrder(order)) {
         return HStatus::kInvalidParameter;
     }
-    HStatus s;
-    HPlug ro = plugNamed("rotateOrder", &s);
-    if (!s) {
-        return s;
-    }
-    s = ro.setValue(static_cast<int>(order) - 1);
-    return s ? write3("rotate", angles) : s;
+    NodePlugs plugs(hostNode());
+    const HStatus s = plugs.writeNumber("rotateOrder", static_cast<int>(order) - 1);
+    return s ? plugs.write3("rotate", angles) : s;
 }
 
 HStatus HFnTransform::setRotation(const HEulerRotation& rotation)
@@ -415,7 +401,7 @@ HStatus HFnTransform::setRotationQuaternion(double x, double y, double z, double
 HTransformationMatrix::RotationOrder HFnTransform::rotationOrder(HStatus* status) const
 {
     HStatus s;
-    const HTransformationMatrix::RotationOrder order = NodeReader(hostNode()).rotationOrder(s);
+    const HTransformationMatrix::RotationOrder order = NodePlugs(hostNode()).rotationOrder(s);
     hSetStatus(status, s);
     return order;
 }
@@ -430,10 +416,7 @@ HStatus HFnTransform::setRotationOrder(HTransformationMatrix::RotationOrder orde
     if (!s) {
         return s;
     }
-    HPlug ro = plugNamed("rotateOrder", &s);
-    if (s) {
-        s = ro.setValue(static_cast<int>(order) - 1);
-    }
+    s = NodePlugs(hostNode()).writeNumber("rotateOrder", static_cast<int>(order) - 1);
     if (s && reorder) {
         s = setRotation(q);
     }
@@ -442,7 +425,7 @@ HStatus HFnTransform::setRotationOrder(HTransformationMatrix::RotationOrder orde
 
 HQuaternion HFnTransform::rotateOrientation(HSpace::Space, HStatus* status) const
 {
-    NodeReader reader(hostNode());
+    NodePlugs reader(hostNode());
     return readOrientation(reader, status);
 }
 
@@ -571,7 +554,7 @@ double HFnTransform::limitValue(LimitType kind, HStatus* status) const
 
 void HFnTransform::readLimits(const LimitType kinds[], unsigned int count, bool limited[], double values[]) const
 {
-    NodeReader reader(hostNode());
+    NodePlugs reader(hostNode());
     for (unsigned int i = 0; i < count; ++i) {
         const char* value = nullptr;
         const char* enable = nullptr;
@@ -590,9 +573,7 @@ HStatus HFnTransform::setLimit(LimitType kind, double limit)
     if (!limitPlugs(kind, &value, &enable)) {
         return HStatus::kInvalidParameter;
     }
-    HStatus s;
-    HPlug p = plugNamed(value, &s);
-    return s ? p.setValue(limit) : s;
+    return NodePlugs(hostNode()).writeNumber(value, limit);
 }
 
 HStatus HFnTransform::enableLimit(LimitType kind, bool on)
@@ -602,7 +583,5 @@ HStatus HFnTransform::enableLimit(LimitType kind, bool on)
     if (!limitPlugs(kind, &value, &enable)) {
         return HStatus::kInvalidParameter;
     }
-    HStatus s;
-    HPlug p = plugNamed(enable, &s);
-    return s ? p.setValue(on) : s;
+    return NodePlugs(hostNode()).writeNumber(enable, on ? 1.0 : 0.0);
 }

@@ -119,10 +119,6 @@ protected:
     HMatrix pivotRotation() const;
 
 private:
-    // Hands each of the three children of the named plug to visit, stopping
-    // at the first failure.
-    template <class Visit>
-    HStatus forEachChild3(const char* name, Visit visit) const;
     // A three-double plug as a vector ({0, 0, 0} where it cannot be read).
     HVector readVector(const char* name, HStatus* status) const;
     HStatus writeVector(const char* name, double x, double y, double z);

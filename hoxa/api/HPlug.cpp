@@ -442,6 +442,38 @@ bool HPlug::connectedTo(HPlugArray& plugs, bool asDestination, bool asSource, HS
     return plugs.length() > 0;
 }
 
+namespace {
+
+// Runs visit(i) for the first count children of the compound plug at an
+// address, with one child level added whose attribute moves from child to
+// child; stops at the first failure and leaves the address as it found it.
+// A null, dead or array plug fails as child(i) refuses it.
+template <class Visit>
+HStatus visitChildrenAt(hoxa::HostPlugAddress& address, unsigned int count, Visit visit)
+{
+    if (count == 0) {
+        return HStatus::kSuccess;
+    }
+    if (address.isNull() || !address.node()->alive || address.isArray()) {
+        return HStatus::kInvalidParameter;
+    }
+    const auto& children = address.attribute()->children();
+    HStatus s = HStatus::kSuccess;
+    address.levels().push_back(hoxa::HostPlugAddress::Level{nullptr, -1});
+    for (unsigned int i = 0; i < count && s; ++i) {
+        if (i >= children.size()) {
+            s = HStatus::kInvalidParameter;
+            break;
+        }
+        address.levels().back().attribute = children[i];
+        s = visit(i);
+    }
+    address.levels().pop_back();
+    return s;
+}
+
+} // namespace
+
 HStatus HPlug::readNumber(double& out, const HDGContext& context) const
 {
     return readNumberAt(mAddress, out, context);
@@ -467,10 +499,15 @@ HStatus HPlug::readNumberAt(const hoxa::HostPlugAddress& address, double& out, c
 
 HStatus HPlug::writeNumber(double value)
 {
-    if (isNull()) {
+    return writeNumberAt(mAddress, value);
+}
+
+HStatus HPlug::writeNumberAt(const hoxa::HostPlugAddress& address, double value)
+{
+    if (address.isNull() || !address.node()->alive) {
         return HStatus::kInvalidParameter;
     }
-    const auto& attr = *mAddress.attribute();
+    const auto& attr = *address.attribute();
     bool numeric = attr.kind == hoxa::HostAttribute::Kind::Numeric || attr.kind == hoxa::HostAttribute::Kind::Enum ||
                    attr.kind == hoxa::HostAttribute::Kind::Unit || attr.kind == hoxa::HostAttribute::Kind::Generic;
     if (!numeric || !attr.children().empty()) {
@@ -492,7 +529,12 @@ HStatus HPlug::writeNumber(double value)
     if (attr.hasMax && value > attr.maxValue) {
         value = attr.maxValue;
     }
-    return static_cast<HStatus::HStatusCode>(scene().setValue(mAddress, hoxa::HostValue::ofNumber(value)));
+    return static_cast<HStatus::HStatusCode>(scene().setValue(address, hoxa::HostValue::ofNumber(value)));
+}
+
+HStatus HPlug::writeChildNumbersAt(hoxa::HostPlugAddress& address, const double* values, unsigned int count)
+{
+    return visitChildrenAt(address, count, [&](unsigned int i) { return writeNumberAt(address, values[i]); });
 }
 
 template <class T, class Convert>
@@ -550,26 +592,7 @@ HStatus HPlug::getChildValues(double* values, unsigned int count, const HDGConte
 HStatus HPlug::readChildNumbersAt(hoxa::HostPlugAddress& address, double* values, unsigned int count,
                                   const HDGContext& context)
 {
-    if (count == 0) {
-        return HStatus::kSuccess;
-    }
-    if (address.isNull() || !address.node()->alive || address.isArray()) {
-        return HStatus::kInvalidParameter;
-    }
-    // One child level whose attribute moves from child to child.
-    const auto& children = address.attribute()->children();
-    HStatus s = HStatus::kSuccess;
-    address.levels().push_back(hoxa::HostPlugAddress::Level{nullptr, -1});
-    for (unsigned int i = 0; i < count && s; ++i) {
-        if (i >= children.size()) {
-            s = HStatus::kInvalidParameter;
-            break;
-        }
-        address.levels().back().attribute = children[i];
-        s = readNumberAt(address, values[i], context);
-    }
-    address.levels().pop_back();
-    return s;
+    return visitChildrenAt(address, count, [&](unsigned int i) { return readNumberAt(address, values[i], context); });
 }
 
 HStatus HPlug::getValue(HString& value, const HDGContext& context) const

@@ -124,6 +124,10 @@ public:
                                 const HDGContext& context = HDGContext::fsNormal);
     static HStatus readChildNumbersAt(hoxa::HostPlugAddress& address, double* values, unsigned int count,
                                       const HDGContext& context = HDGContext::fsNormal);
+    // What setValue of a number and its writes through child(i) do, at such
+    // an address: each child is written in turn up to the first failure.
+    static HStatus writeNumberAt(const hoxa::HostPlugAddress& address, double value);
+    static HStatus writeChildNumbersAt(hoxa::HostPlugAddress& address, const double* values, unsigned int count);
     // A plug's number as an integer plug answers it: 0 outside int's range.
     static int intOfNumber(double value);
 

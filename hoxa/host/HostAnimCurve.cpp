@@ -92,12 +92,47 @@ void HostAnimCurve::extend(HostTypeRegistry& registry)
     registry.findType("animCurve")->setCompute(computeCurve);
 }
 
+namespace {
+
+// The plugs of one curve node read through one address, rebuilt in place
+// for each attribute: a load reads four plugs and makes one address. Each
+// read answers as reading the plug that plugOf makes would.
+class CurvePlugs
+{
+public:
+    CurvePlugs(const HostScene& scene, const std::shared_ptr<HostNode>& node) : mScene(scene), mAddress(node, {}) {}
+
+    // False for a null node, an unknown attribute or a failed read.
+    bool read(const std::string& name, HostValue& out)
+    {
+        const std::shared_ptr<HostNode>& node = mAddress.node();
+        const std::shared_ptr<HostAttribute> attribute = node ? node->findAttribute(name) : nullptr;
+        return attribute && HostPlugAddress::levelsTo(attribute, mAddress.levels()) && mScene.getValue(mAddress, out);
+    }
+    double number(const std::string& name, double fallback)
+    {
+        HostValue v;
+        return read(name, v) && v.kind() == HostValue::Kind::Number ? v.number() : fallback;
+    }
+
+private:
+    const HostScene& mScene;
+    HostPlugAddress mAddress;
+};
+
+} // namespace
+
 HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<HostNode>& node)
 {
+    // Made once: every read of a curve that is not kept loads it.
+    static const std::string kKeys("keys");
+    static const std::string kPreInfinity("preInfinity");
+    static const std::string kPostInfinity("postInfinity");
+    static const std::string kWeighted("weightedTangents");
+    CurvePlugs plugs(scene, node);
     HostAnimCurve curve;
-    HostPlugAddress p = plugOf(scene, node, "keys");
     HostValue v;
-    if (!p.isNull() && scene.getValue(p, v) && v.kind() == HostValue::Kind::Numbers) {
+    if (plugs.read(kKeys, v) && v.kind() == HostValue::Kind::Numbers) {
         size_t count = std::min<size_t>(v.numbers().size() / kValuesPerKey, kMaxKeys);
         curve.keys.reserve(count);
         for (size_t i = 0; i < count; ++i) {
@@ -119,9 +154,9 @@ HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<
             curve.keys.push_back(k);
         }
     }
-    curve.preInfinity = animCurveValidInfinity(readNumber(scene, node, "preInfinity", 0));
-    curve.postInfinity = animCurveValidInfinity(readNumber(scene, node, "postInfinity", 0));
-    curve.weighted = readNumber(scene, node, "weightedTangents", 0) != 0;
+    curve.preInfinity = animCurveValidInfinity(plugs.number(kPreInfinity, 0));
+    curve.postInfinity = animCurveValidInfinity(plugs.number(kPostInfinity, 0));
+    curve.weighted = plugs.number(kWeighted, 0) != 0;
     return curve;
 }
 
@@ -217,30 +252,61 @@ bool HostAnimCurve::store(HostScene& scene, const std::shared_ptr<HostNode>& nod
     return !p.isNull() && scene.setValue(p, HostValue::ofNumbers(encode(), kDoubleArrayData)) == 0;
 }
 
-std::shared_ptr<HostAnimCurve> HostAnimCurve::live(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+namespace {
+
+// The live curve of a node as HostAnimCurve::live answers it; keys is the
+// node's "keys" attribute where the curve lives (edit asks for it next).
+std::shared_ptr<HostAnimCurve> liveCurveOf(const HostScene& scene, const std::shared_ptr<HostNode>& node,
+                                           std::shared_ptr<HostAttribute>& keys)
 {
+    // Made once: every edit of a curve asks for it.
+    static const std::string kKeys("keys");
     // A deleted node (which an undo may bring back) keeps its plugs.
-    if (!node || !node->alive || !isCurveNode(*node) || !node->findAttribute("keys") ||
+    if (!node || !node->alive || !isCurveNode(*node) || !(keys = node->findAttribute(kKeys)) ||
         curveThroughConnections(scene, node)) {
         return nullptr;
     }
     if (!node->liveCurve) {
-        node->liveCurve = std::make_shared<HostAnimCurve>(load(scene, node));
+        node->liveCurve = std::make_shared<HostAnimCurve>(HostAnimCurve::load(scene, node));
         node->liveCurveAhead = false;
     }
     return node->liveCurve;
 }
 
+// A store to the node's keys plug would be refused, as HostScene::setValue
+// refuses it: no writable attribute, or the plug is locked. The plug's
+// address is made only where a lock could apply to it.
+bool keysRefused(const HostScene& scene, const std::shared_ptr<HostNode>& node,
+                 const std::shared_ptr<HostAttribute>& keys)
+{
+    if (!keys || !keys->writable) {
+        return true;
+    }
+    if (node->lockedPlugs.empty() && !keys->parent()) {
+        return false;
+    }
+    const HostPlugAddress plug = scene.plug(node, keys);
+    return plug.isNull() || scene.isLocked(plug);
+}
+
+} // namespace
+
+std::shared_ptr<HostAnimCurve> HostAnimCurve::live(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    std::shared_ptr<HostAttribute> keys;
+    return liveCurveOf(scene, node, keys);
+}
+
 bool HostAnimCurve::edit(HostScene& scene, const std::shared_ptr<HostNode>& node,
                          const std::function<bool(HostAnimCurve&)>& change)
 {
-    std::shared_ptr<HostAnimCurve> curve = live(scene, node);
+    std::shared_ptr<HostAttribute> keys;
+    std::shared_ptr<HostAnimCurve> curve = liveCurveOf(scene, node, keys);
     if (!curve) {
         HostAnimCurve read = load(scene, node);
         return change(read) && read.store(scene, node);
     }
-    const HostPlugAddress keys = plugOf(scene, node, "keys");
-    if (keys.isNull() || !keys.attribute()->writable || scene.isLocked(keys)) {
+    if (keysRefused(scene, node, keys)) {
         // Refused as a store would be, after change answered on a copy.
         HostAnimCurve copy = *curve;
         change(copy);

@@ -1035,8 +1035,15 @@ void HostScene::touchElements(const HostPlugAddress& plug)
     if (plug.isNull()) {
         return;
     }
+    // Most plugs set have no element level: they mark nothing and make no
+    // prefix.
+    const auto& levels = plug.levels();
+    if (std::none_of(levels.begin(), levels.end(),
+                     [](const HostPlugAddress::Level& l) { return l.attribute->array && l.index >= 0; })) {
+        return;
+    }
     std::vector<HostPlugAddress::Level> head;
-    for (const auto& level : plug.levels()) {
+    for (const auto& level : levels) {
         head.push_back(level);
         if (level.attribute->array && level.index >= 0) {
             HostPlugAddress prefix(plug.node(), head);
@@ -1059,7 +1066,9 @@ std::vector<int> HostScene::logicalIndices(const HostPlugAddress& arrayPlug) con
 
 bool HostScene::isLocked(const HostPlugAddress& plug) const
 {
-    if (plug.isNull()) {
+    // A node without a locked plug makes no key of the plug or its parents
+    // (nearly every node: each set of a plug asks this).
+    if (plug.isNull() || plug.node()->lockedPlugs.empty()) {
         return false;
     }
     for (HostPlugAddress p = plug; !p.isNull(); p = p.parent()) {

@@ -153,15 +153,6 @@ bool FindAttributePlug(const HFnDependencyNode& node, const char* name, HPlug& o
     return true;
 }
 
-void ZeroAngles(const HFnTransform& transform, const AngleNames& names)
-{
-    for (const char* name : names.mAxis) {
-        HPlug plug;
-        if (FindAttributePlug(transform, name, plug))
-            plug.setValue(0);
-    }
-}
-
 } // namespace
 
 // --- Plug lookup ------------------------------------------------------------
@@ -492,12 +483,17 @@ void ReadAngles(const HFnTransform& transform, const AngleNames& names, const An
 void WriteAngles(const HFnTransform& transform, const AngleNames& names, const AngleNames* fallback,
                  const HPoint& angles)
 {
-    ZeroAngles(transform, names);
+    // Each named plug is looked up once, for its clearing and its write.
+    HPlug plugs[3];
+    bool found[3];
     for (int axis = 0; axis < 3; ++axis) {
-        HPlug plug;
-        if (FindAttributePlug(transform, names.mAxis[axis], plug) ||
-            (fallback != nullptr && FindAttributePlug(transform, fallback->mAxis[axis], plug)))
-            plug.setValue(Component(angles, axis) * kDegreesToRadians);
+        found[axis] = FindAttributePlug(transform, names.mAxis[axis], plugs[axis]);
+        if (found[axis])
+            plugs[axis].setValue(0);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        if (found[axis] || (fallback != nullptr && FindAttributePlug(transform, fallback->mAxis[axis], plugs[axis])))
+            plugs[axis].setValue(Component(angles, axis) * kDegreesToRadians);
     }
 }
 

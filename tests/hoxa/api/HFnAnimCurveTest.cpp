@@ -382,6 +382,11 @@ TEST_F(HFnAnimCurveTest, KeysChangedInPlaceReachThePlugsWhenRead)
     ASSERT_EQ(48u, curve.numKeys());
     EXPECT_DOUBLE_EQ(9.0, curve.value(1));
 
+    // A lock on another plug of the curve leaves its keys free.
+    ASSERT_TRUE(curve.findPlug(HString("postInfinity")).setLocked(true));
+    ASSERT_TRUE(curve.setValue(1, 9.5));
+    EXPECT_DOUBLE_EQ(9.5, curve.value(1));
+
     // A locked plug refuses the change and keeps the keys.
     ASSERT_TRUE(curve.findPlug(HString("keys")).setLocked(true));
     HStatus refused;

@@ -347,6 +347,61 @@ TEST_F(HFnTransformTest, AFailedReadFailsTheValueItIsPartOf)
     EXPECT_DOUBLE_EQ(0.75, angles[1]);
 }
 
+TEST_F(HFnTransformTest, WritesStopAtTheFirstRefusedPlug)
+{
+    HoxaTestHost::createNode("transform", "n");
+    HoxaTestHost::createNode("transform", "other");
+    HFnTransform fn(HoxaTestHost::node("n"));
+    // A lock on another node's plug leaves this node's writes alone.
+    HoxaTestHost::plug("other.ty").setLocked(true);
+    ASSERT_TRUE(fn.setTranslation(HVector(1, 2, 3), HSpace::kTransform));
+    EXPECT_EQ(3.0, HoxaTestHost::getNumber("n.tz"));
+
+    // The children of a triple are written in turn up to the refused one.
+    HoxaTestHost::plug("n.ty").setLocked(true);
+    EXPECT_EQ(HStatus::kFailure, fn.setTranslation(HVector(4, 5, 6), HSpace::kTransform).statusCode());
+    EXPECT_EQ(4.0, HoxaTestHost::getNumber("n.tx"));
+    EXPECT_EQ(2.0, HoxaTestHost::getNumber("n.ty"));
+    EXPECT_EQ(3.0, HoxaTestHost::getNumber("n.tz"));
+    // A locked parent refuses its first child already.
+    HoxaTestHost::plug("n.scale").setLocked(true);
+    const double scale[3] = {2, 2, 2};
+    EXPECT_EQ(HStatus::kFailure, fn.setScale(scale).statusCode());
+    EXPECT_EQ(1.0, HoxaTestHost::getNumber("n.sx"));
+
+    // A failing write of the order leaves the angles unwritten.
+    const double angles[3] = {0.5, 0.25, 0.125};
+    HoxaTestHost::plug("n.rotateOrder").setLocked(true);
+    EXPECT_EQ(HStatus::kFailure, fn.setRotation(angles, HTransformationMatrix::kZYX).statusCode());
+    EXPECT_EQ(0.0, HoxaTestHost::getNumber("n.rx"));
+    EXPECT_EQ(HStatus::kFailure, fn.setRotationOrder(HTransformationMatrix::kZYX, false).statusCode());
+    HoxaTestHost::plug("n.rotateOrder").setLocked(false);
+    HoxaTestHost::failCall("HPlug::setValue", 1);
+    EXPECT_EQ(HStatus::kFailure, fn.setRotation(angles, HTransformationMatrix::kZYX).statusCode());
+    EXPECT_EQ(HTransformationMatrix::kXYZ, fn.rotationOrder());
+    EXPECT_EQ(0.0, HoxaTestHost::getNumber("n.rx"));
+    ASSERT_TRUE(fn.setRotation(angles, HTransformationMatrix::kZYX));
+    EXPECT_EQ(HTransformationMatrix::kZYX, fn.rotationOrder());
+    EXPECT_EQ(0.125, HoxaTestHost::getNumber("n.rz"));
+
+    // Limits: a locked value or switch refuses, the other is written.
+    HoxaTestHost::plug("n.minTransLimitX").setLocked(true);
+    EXPECT_EQ(HStatus::kFailure, fn.setLimit(HFnTransform::kTranslateMinX, -1).statusCode());
+    ASSERT_TRUE(fn.enableLimit(HFnTransform::kTranslateMinX, true));
+    EXPECT_TRUE(fn.isLimited(HFnTransform::kTranslateMinX));
+    HoxaTestHost::failCall("HPlug::setValue", 1);
+    EXPECT_EQ(HStatus::kFailure, fn.enableLimit(HFnTransform::kTranslateMinX, false).statusCode());
+    EXPECT_TRUE(fn.isLimited(HFnTransform::kTranslateMinX));
+    HoxaTestHost::clearFailures();
+
+    // A deleted node takes no write.
+    ASSERT_TRUE(HGlobal::deleteNode(HoxaTestHost::node("n")));
+    EXPECT_EQ(HStatus::kInvalidParameter, fn.setTranslation(HVector(7, 8, 9), HSpace::kTransform).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, fn.setLimit(HFnTransform::kTranslateMaxX, 1).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, fn.enableLimit(HFnTransform::kTranslateMaxX, true).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, fn.setRotation(angles, HTransformationMatrix::kXYZ).statusCode());
+}
+
 TEST_F(HFnTransformTest, AttachesToTransformsAndJointsOnly)
 {
     HoxaTestHost::createNode("transform", "t");
