@@ -25,6 +25,14 @@ const double kTiny = 1e-12;
 
 using detail::plugOf;
 
+// The name of the attribute a curve's keys live in, made once: every load
+// and every edit of a curve asks for it.
+const std::string& keysName()
+{
+    static const std::string name("keys");
+    return name;
+}
+
 double readNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name, double fallback)
 {
     HostPlugAddress p = plugOf(scene, node, name);
@@ -125,14 +133,13 @@ private:
 HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<HostNode>& node)
 {
     // Made once: every read of a curve that is not kept loads it.
-    static const std::string kKeys("keys");
     static const std::string kPreInfinity("preInfinity");
     static const std::string kPostInfinity("postInfinity");
     static const std::string kWeighted("weightedTangents");
     CurvePlugs plugs(scene, node);
     HostAnimCurve curve;
     HostValue v;
-    if (plugs.read(kKeys, v) && v.kind() == HostValue::Kind::Numbers) {
+    if (plugs.read(keysName(), v) && v.kind() == HostValue::Kind::Numbers) {
         size_t count = std::min<size_t>(v.numbers().size() / kValuesPerKey, kMaxKeys);
         curve.keys.reserve(count);
         for (size_t i = 0; i < count; ++i) {
@@ -259,10 +266,8 @@ namespace {
 std::shared_ptr<HostAnimCurve> liveCurveOf(const HostScene& scene, const std::shared_ptr<HostNode>& node,
                                            std::shared_ptr<HostAttribute>& keys)
 {
-    // Made once: every edit of a curve asks for it.
-    static const std::string kKeys("keys");
     // A deleted node (which an undo may bring back) keeps its plugs.
-    if (!node || !node->alive || !isCurveNode(*node) || !(keys = node->findAttribute(kKeys)) ||
+    if (!node || !node->alive || !isCurveNode(*node) || !(keys = node->findAttribute(keysName())) ||
         curveThroughConnections(scene, node)) {
         return nullptr;
     }

@@ -256,6 +256,10 @@ public:
     // over a unitless input (a driven key), or over whatever feeds its
     // input. Its keys' inputs are no times and are never written as such.
     static bool IsDrivenKey(const HFnAnimCurve& curve);
+    // A curve's rotation interpolation ("quaternion", "none", ...) asked by
+    // one "rotationInterpolation -q" command, for hosts whose curves cannot
+    // answer it themselves; empty when the command gives no answer.
+    static HString RotationInterpolationByCommand(const HString& curveName);
     // The first non-zero export type of the three children.
     static int VectorPlugExportType(const HPlug& plug);
     // A translate, rotate or scale channel with something to export.

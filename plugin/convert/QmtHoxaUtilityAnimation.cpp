@@ -10,6 +10,7 @@
 #include "api/HItDag.h"
 #include "api/HItDependencyGraph.h"
 #include "api/HPlugArray.h"
+#include "api/HStringArray.h"
 #include "base/math/VQmtXMatrix.h"
 #include "convert/QmtHoxaDagHelpers.h"
 #include "core/QmtHoxaHxl.h"
@@ -125,6 +126,13 @@ int QmtHoxaUtility::PlugExportType(const HPlug& plug)
     if (status && !parent.isNull())
         return PlugExportType(parent);
     return 0;
+}
+
+HString QmtHoxaUtility::RotationInterpolationByCommand(const HString& curveName)
+{
+    HStringArray answer;
+    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(curveName), answer, false, false);
+    return answer.length() > 0 ? answer[0] : HString();
 }
 
 bool QmtHoxaUtility::IsDrivenKey(const HFnAnimCurve& curve)

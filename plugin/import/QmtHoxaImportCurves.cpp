@@ -269,13 +269,8 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
         // script engine keeps the setting; a command asks where it does not.
         const HString curveName = hostCurve.name();
         HStatus asked;
-        HString interpolation = hostCurve.rotationInterpolation(&asked);
-        if (!asked) {
-            HStringArray answers;
-            HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(curveName), answers,
-                                    false, false);
-            interpolation = answers.length() > 0 ? answers[0] : HString();
-        }
+        const HString answered = hostCurve.rotationInterpolation(&asked);
+        const HString interpolation = asked ? answered : QmtHoxaUtility::RotationInterpolationByCommand(curveName);
         if (interpolation == "quaternion")
             HGlobal::executeCommand(HString("rotationInterpolation -c none ") + QmtHoxaHxl::Quote(curveName), false,
                                     false);

@@ -388,9 +388,7 @@ HString QmtHoxaExportBake::RotationInterpolations::Of(const HFnAnimCurve& curve)
         if (answer.first == name)
             return answer.second;
     }
-    HStringArray answer;
-    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(name), answer, false, false);
-    return answer.length() > 0 ? answer[0] : HString();
+    return QmtHoxaUtility::RotationInterpolationByCommand(name);
 }
 
 void QmtHoxaExportBake::RotationInterpolations::AskForTheRotationChannels()
