@@ -432,9 +432,18 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
-        // The hidden whole files of a kill just before their renames.
-        const bool leftWhole =
-            qmttest::RemoveWholeHiddenFiles(dir.Path(), child, expected[2], "trial " + std::to_string(trial));
+        // The hidden whole files of a kill just before their renames. A
+        // target whose bytes vary from run to run (time stamps) is whole
+        // when it reads back as the new scene.
+        const bool leftWhole = qmttest::RemoveWholeHiddenFiles(
+            dir.Path(), child, expected[2], "trial " + std::to_string(trial),
+            [&](const std::string& name, const std::string& path) {
+                if (deterministic || name != TargetName())
+                    return ReadAll(path) == expected[2][name];
+                TempDir check;
+                WriteAll(check.File(TargetName()), ReadAll(path));
+                return ReadsBack(check.File(TargetName()), 2);
+            });
         const int generation = GenerationIn(dir.Path());
         ASSERT_NE(generation, 0) << "trial " << trial << ": neither the old files nor the new ones, but "
                                  << NamesOf(StateOf(dir.Path()));

@@ -112,11 +112,13 @@ inline std::string NamesOf(const FolderState& state, bool withSizes = false)
 // A writer killed after a new file got its hidden name and before that name
 // was renamed into place leaves the whole file behind, under "." + its
 // target's name + "." + the writer's process id + "."; a writer of several
-// files may leave one per file. Each such file of the killed writer must
-// hold what the export writes for its target (a test failure otherwise); it
-// is removed, as the next export of the target would. Whether any was left.
-inline bool RemoveWholeHiddenFiles(const std::string& folder, pid_t writer, const FolderState& written,
-                                   const std::string& context)
+// files may leave one per file. Each such file of the killed writer must be
+// whole, as whole(target name, hidden file's path) judges it (a test failure
+// otherwise); it is removed, as the next export of the target would. Whether
+// any was left.
+template <class Whole>
+bool RemoveWholeHiddenFiles(const std::string& folder, pid_t writer, const FolderState& written,
+                            const std::string& context, Whole whole)
 {
     bool left = false;
     for (const std::string& name : FolderEntries(folder)) {
@@ -125,12 +127,22 @@ inline bool RemoveWholeHiddenFiles(const std::string& folder, pid_t writer, cons
             if (name.rfind(hidden, 0) != 0)
                 continue;
             left = true;
-            EXPECT_TRUE(ReadAll(folder + "/" + name) == file.second) << context << ": " << name << " is not whole";
+            EXPECT_TRUE(whole(file.first, folder + "/" + name)) << context << ": " << name << " is not whole";
             unlink((folder + "/" + name).c_str());
             break;
         }
     }
     return left;
+}
+
+// The same where a whole file holds exactly the bytes the export writes.
+inline bool RemoveWholeHiddenFiles(const std::string& folder, pid_t writer, const FolderState& written,
+                                   const std::string& context)
+{
+    return RemoveWholeHiddenFiles(folder, writer, written, context,
+                                  [&written](const std::string& target, const std::string& path) {
+                                      return ReadAll(path) == written.at(target);
+                                  });
 }
 
 // A test case's name from a writer's description: its letters and digits
