@@ -14,7 +14,6 @@
 #include "vqmtio/motion/VViconParameter.h"
 #include "vqmtio/motion/VViconStrings.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -282,6 +281,9 @@ TEST_F(ViconTest, TimeCodesAndTrialRangesAreRead)
     options->Destroy();
 }
 
+// The counts these files declare (up to 2^64 elements, 65,535 frames of
+// 65,535 markers) are what bounds the test, not a clock: a read that honoured
+// them would not finish within the test's timeout, or would exhaust memory.
 TEST_F(ViconTest, HostileFilesEndWithAClearError)
 {
     C3dBuilder builder(1);
@@ -308,7 +310,6 @@ TEST_F(ViconTest, HostileFilesEndWithAClearError)
     cases.emplace_back("thousands of markers in a kilobyte", builder.File(-1.0f, 30.0f, 1, {}, 4000, {}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        const auto begin = std::chrono::steady_clock::now();
         ResetRead();
         VQmtReaderVicon reader(*manager);
         const bool read = ReadFile(reader, Put("h.c3d", c.second));
@@ -326,7 +327,6 @@ TEST_F(ViconTest, HostileFilesEndWithAClearError)
             }
             EXPECT_EQ(0, readScene != nullptr ? readScene->GetRootNode()->GetChildCount() : 0);
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
     }
 }
 

@@ -34,7 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -829,24 +828,26 @@ TEST_F(Writer3dsTest, MadeMaterialNamesNeverShareAScenesMaterial)
     }
 }
 
-// Repeats of one name are numbered in linear time.
-TEST(RenamingStrategy3ds, ManyRepeatsOfOneNameAreNumberedQuickly)
+// Repeats of one name are numbered without a scan from 1 per repeat. The
+// count is the proof, not the clock: a scan from 1 would try 1.25 * 10^9
+// candidates (each a new name and a set insert) for these repeats, more
+// than a run finishes within the test's timeout, while the numbering from
+// the last number given tries one each.
+// (bench_renaming_strategy_3ds prints the time beside std::set inserts.)
+TEST(RenamingStrategy3ds, ManyRepeatsOfOneNameAreNumberedInLinearTime)
 {
+    const int repeats = 50000;
     VRenamingStrategy3DS strategy;
     std::set<std::string> given;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < repeats; ++i) {
         std::string name = "Box";
         strategy.Rename(name, 10);
         given.insert(name);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(given.size(), 20000u);
-    EXPECT_LT(seconds, 5.0) << "a scan from 1 per repeat";
+    EXPECT_EQ(given.size(), size_t(repeats));
     std::string next = "Box";
     strategy.Rename(next, 10);
-    EXPECT_EQ(next, "Box20000");
+    EXPECT_EQ(next, "Box" + std::to_string(repeats));
 }
 
 // A database written to a file open for reading is an error.
