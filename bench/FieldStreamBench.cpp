@@ -4,18 +4,18 @@
 // bytes; reading them binary and enciphered beside fread, and in one block
 // beside the same records in nested blocks of 1000; writing and
 // reading a 64 MB array beside fwrite/fread and zlib, and enciphered beside
-// binary;
-// reading an ASCII array beside strtod of the same text. Figures are CPU
-// time of the process, so that a loaded machine and the disk's own pace do
-// not blur the library's cost. The enciphered writer and reader run the
-// cipher on helper threads as well, so they are shown beside the binary ones
-// twice: in CPU time (the work of all threads) and in wall-clock time (what
-// the caller waits for).
+// binary; reading an ASCII array beside strtod of the same file's numbers
+// (alone with --ascii-only). Figures are CPU time of the process, so that a
+// loaded machine and the disk's own pace do not blur the library's cost.
+// The enciphered writer and reader run the cipher on helper threads as
+// well, so they are shown beside the binary ones twice: in CPU time (the
+// work of all threads) and in wall-clock time (what the caller waits for).
 
 #include "BenchClock.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -218,15 +218,72 @@ double CipherAlone(long bytes)
     return bench::CpuSeconds() - start;
 }
 
+// An ASCII array of 1M doubles: the reader's time beside strtod over the
+// numbers of the same file, one call a value (the median of five runs each).
+void AsciiArray(const std::string& folder)
+{
+    std::vector<double> asciiValues(static_cast<size_t>(kAsciiValues));
+    for (size_t i = 0; i < asciiValues.size(); ++i)
+        asciiValues[i] = static_cast<double>(i) * 0.37 + 1.0 / (1.0 + static_cast<double>(i % 7));
+    const std::string asciiPath = folder + "/array_ascii.qmt";
+    {
+        VQmt file;
+        file.Qmt7Support(true);
+        file.ProjectCreate(asciiPath.c_str(), false, false, nullptr);
+        file.FieldWriteBegin("Array");
+        file.FieldWriteArrayD(kAsciiValues, asciiValues.data(), 1);
+        file.FieldWriteEnd();
+        file.ProjectClose();
+    }
+    // The file's own text, from the array's first value on.
+    std::vector<char> bytes;
+    RawRead(asciiPath, &bytes);
+    bytes.push_back(0);
+    const char* text = std::strchr(bytes.data(), '{');
+    text = text ? std::strstr(text, "a:") : nullptr;
+    if (!text) {
+        std::printf("the ASCII array's values were not found in %s\n", asciiPath.c_str());
+        return;
+    }
+    text += 2;
+    const double asciiRead = bench::MedianOf5([&] { ReadArray(asciiPath, kAsciiValues); });
+    double sum = 0;
+    int parsed = 0;
+    const double strtodTime = bench::MedianOf5([&] {
+        sum = 0;
+        parsed = 0;
+        const char* p = text;
+        for (; parsed < kAsciiValues; ++parsed) {
+            while (*p == ',' || *p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')
+                ++p;
+            char* end = nullptr;
+            sum += std::strtod(p, &end);
+            if (end == p)
+                break;
+            p = end;
+        }
+    });
+    if (parsed != kAsciiValues)
+        std::printf("strtod read %d values of %d\n", parsed, kAsciiValues);
+    std::printf("ASCII array of 1M values (s)          (checksum %g)\n", sum);
+    Report("  ASCII read", asciiRead, "strtod, same file's text", strtodTime, "s", 1.0);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool asciiOnly = argc > 1 && std::strcmp(argv[1], "--ascii-only") == 0;
     char folderPattern[] = "/tmp/bench_field_streamXXXXXX";
     const char* made = mkdtemp(folderPattern);
     if (!made)
         return 1;
     const std::string folder = made;
+    if (asciiOnly) {
+        AsciiArray(folder);
+        const std::string command = "rm -rf '" + folder + "'";
+        return std::system(command.c_str()) == 0 ? 0 : 1;
+    }
     const double perRecord = 1e6 / kRecords;
 
     // Small records.
@@ -300,38 +357,7 @@ int main()
     Report("  enciphered read, wall-clock", encryptedArrayRead.wall, "binary read, wall-clock", arrayReadTiming.wall,
            "s", 1.0);
 
-    // An ASCII array.
-    std::vector<double> asciiValues(static_cast<size_t>(kAsciiValues));
-    for (size_t i = 0; i < asciiValues.size(); ++i)
-        asciiValues[i] = static_cast<double>(i) * 0.37 + 1.0 / (1.0 + static_cast<double>(i % 7));
-    const std::string asciiPath = folder + "/array_ascii.qmt";
-    {
-        VQmt file;
-        file.Qmt7Support(true);
-        file.ProjectCreate(asciiPath.c_str(), false, false, nullptr);
-        file.FieldWriteBegin("Array");
-        file.FieldWriteArrayD(kAsciiValues, asciiValues.data(), 1);
-        file.FieldWriteEnd();
-        file.ProjectClose();
-    }
-    std::string text;
-    for (double v : asciiValues) {
-        char number[40];
-        std::snprintf(number, sizeof(number), "%.15g,", v);
-        text += number;
-    }
-    const double asciiRead = ReadArray(asciiPath, kAsciiValues).cpu;
-    start = bench::CpuSeconds();
-    double sum = 0;
-    const char* p = text.c_str();
-    for (int i = 0; i < kAsciiValues; ++i) {
-        char* end = nullptr;
-        sum += std::strtod(p, &end);
-        p = end + 1;
-    }
-    const double strtodTime = bench::CpuSeconds() - start;
-    std::printf("ASCII array of 1M values (s)          (checksum %g)\n", sum);
-    Report("  ASCII read", asciiRead, "strtod, same text", strtodTime, "s", 1.0);
+    AsciiArray(folder);
 
     const std::string command = "rm -rf '" + folder + "'";
     return std::system(command.c_str()) == 0 ? 0 : 1;

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <charconv>
 #include <climits>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -46,45 +48,141 @@ bool IsArrayCode(char code)
     return code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'i' || code == 'l';
 }
 
-template <class T>
-T AsciiElement(const VQmtFieldInstance& instance, int j);
-template <>
-double AsciiElement<double>(const VQmtFieldInstance& in, int j)
+// ASCII values from their text, one rule per type, shared by single reads
+// and arrays. Integers read as atoi and %lld do; floats through a double,
+// with values below the smallest normal float read as 0.
+double TextDouble(const char* text)
 {
-    return in.GetValueD(j);
+    // Every double comes back as written, the smallest ones included.
+    return std::strtod(text, nullptr);
 }
-template <>
-float AsciiElement<float>(const VQmtFieldInstance& in, int j)
+
+float FloatOf(double number)
 {
-    return in.GetValueF(j);
+    const float value = static_cast<float>(number);
+    if (value != 0.0f && std::logb(value) < -125)
+        return 0.0f;
+    return value;
 }
-template <>
-int AsciiElement<int>(const VQmtFieldInstance& in, int j)
+
+long long TextLongLong(const char* text)
 {
-    return in.GetValueI(j);
+    long long value = 0;
+    if (std::sscanf(text, "%lld", &value) != 1)
+        return 0;
+    return value;
 }
-template <>
-long long AsciiElement<long long>(const VQmtFieldInstance& in, int j)
-{
-    return in.GetValueLL(j);
-}
-template <>
-bool AsciiElement<bool>(const VQmtFieldInstance& in, int j)
-{
-    return in.GetValueI(j) != 0;
-}
+
 // Byte elements are written as decimal numbers ("%u"); a text that is not a
 // number in 0..255 keeps its first character, as older readers took it.
-template <>
-unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j)
+unsigned char TextByte(const char* text)
 {
-    const char* text = in.GetInfo()->GetValueC(j, false);
     char* end = nullptr;
-    const long value = text ? std::strtol(text, &end, 10) : 0;
-    if (text && end != text && *end == 0 && value >= 0 && value <= 255)
+    const long value = std::strtol(text, &end, 10);
+    if (end != text && *end == 0 && value >= 0 && value <= 255)
         return static_cast<unsigned char>(value);
-    return in.GetValueCH(j);
+    return static_cast<unsigned char>(text[0]);
 }
+
+// Whether the whole text is one number as the formatted print writes them
+// (signs, decimals, exponents, "inf" and "nan" included).
+bool IsNumberText(const char* text)
+{
+    if (!text)
+        return true;
+    char* end = nullptr;
+    std::strtod(text, &end);
+    if (end == text)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == 0;
+}
+
+// One element of an ASCII array from its token, parsed once where it reads
+// whole as a plain decimal number (what the writer prints). Any other text
+// (escapes, a sign of '+', hexadecimal, blanks, a value out of range) goes
+// the general way, which gives what a single value's read gives. False when
+// the text is not a number.
+template <class Plain, class T, class General>
+bool ArrayElement(char* token, int length, T& out, General general)
+{
+    Plain value{};
+    const std::from_chars_result parsed = std::from_chars(token, token + length, value);
+    if (parsed.ec == std::errc() && parsed.ptr == token + length) {
+        out = static_cast<T>(value);
+        return true;
+    }
+    VQmtFieldList::Unescape(token);
+    if (!IsNumberText(token))
+        return false;
+    out = general(token);
+    return true;
+}
+
+template <class T>
+bool AsciiArrayElement(char* token, int length, T& out);
+template <>
+bool AsciiArrayElement<double>(char* token, int length, double& out)
+{
+    return ArrayElement<double>(token, length, out, TextDouble);
+}
+template <>
+bool AsciiArrayElement<float>(char* token, int length, float& out)
+{
+    double number = 0.0;
+    if (!ArrayElement<double>(token, length, number, TextDouble))
+        return false;
+    out = FloatOf(number);
+    return true;
+}
+template <>
+bool AsciiArrayElement<int>(char* token, int length, int& out)
+{
+    return ArrayElement<int>(token, length, out, [](const char* text) { return std::atoi(text); });
+}
+template <>
+bool AsciiArrayElement<long long>(char* token, int length, long long& out)
+{
+    return ArrayElement<long long>(token, length, out, TextLongLong);
+}
+template <>
+bool AsciiArrayElement<bool>(char* token, int length, bool& out)
+{
+    int number = 0;
+    if (!AsciiArrayElement<int>(token, length, number))
+        return false;
+    out = number != 0;
+    return true;
+}
+// Bytes are not refused: a text that is no number keeps its first character.
+template <>
+bool AsciiArrayElement<unsigned char>(char* token, int length, unsigned char& out)
+{
+    unsigned int value = 0;
+    const std::from_chars_result parsed = std::from_chars(token, token + length, value);
+    if (parsed.ec == std::errc() && parsed.ptr == token + length && value <= 255) {
+        out = static_cast<unsigned char>(value);
+        return true;
+    }
+    VQmtFieldList::Unescape(token);
+    out = TextByte(token);
+    return true;
+}
+
+// Where the elements of an ASCII array go as its block is read.
+template <class T>
+struct ArraySink
+{
+    T* mElements;
+    int mCount;
+
+    static bool Take(void* context, int index, char* token, int length, bool)
+    {
+        ArraySink& sink = *static_cast<ArraySink*>(context);
+        return index < sink.mCount && AsciiArrayElement<T>(token, length, sink.mElements[index]);
+    }
+};
 } // namespace
 
 VQmtFieldInfo::VQmtFieldInfo()
@@ -284,22 +382,6 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     return true;
 }
 
-namespace {
-// Whether the whole text is one number as the formatted print writes them
-// (signs, decimals, exponents, "inf" and "nan" included).
-bool IsNumberText(const char* text)
-{
-    if (!text)
-        return true;
-    char* end = nullptr;
-    std::strtod(text, &end);
-    if (end == text)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    return *end == 0;
-}
-} // namespace
 
 bool VQmtFieldInfo::IsNumber(int index) const
 {
@@ -369,10 +451,7 @@ long long VQmtFieldInfo::GetValueLL(int index, bool swap) const
 {
     if (!mBlock) {
         const char* text = GetText(index);
-        long long value = 0;
-        if (!text || std::sscanf(text, "%lld", &value) != 1)
-            return 0;
-        return value;
+        return text ? TextLongLong(text) : 0;
     }
     int length = 0;
     const unsigned char* data = GetData(index, &length);
@@ -383,12 +462,7 @@ float VQmtFieldInfo::GetValueF(int index, bool swap) const
 {
     if (!mBlock) {
         const char* text = GetText(index);
-        if (!text)
-            return 0.0f;
-        const float value = static_cast<float>(std::atof(text));
-        if (value != 0.0f && std::logb(value) < -125)
-            return 0.0f;
-        return value;
+        return text ? FloatOf(std::atof(text)) : 0.0f;
     }
     int length = 0;
     const unsigned char* data = GetData(index, &length);
@@ -405,10 +479,7 @@ double VQmtFieldInfo::GetValueD(int index, bool swap) const
 {
     if (!mBlock) {
         const char* text = GetText(index);
-        if (!text)
-            return 0.0;
-        // Every double comes back as written, the smallest ones included.
-        return std::strtod(text, nullptr);
+        return text ? TextDouble(text) : 0.0;
     }
     int length = 0;
     const unsigned char* data = GetData(index, &length);
@@ -662,28 +733,29 @@ VQmtFieldArray<T> VQmtFieldInfo::GetASCIIArrayValue(int index, VQmtFieldList* li
         return result;
     VQmtFieldList block(list->GetFile(), mExtensionPosition, false, false, nullptr);
     block.SetInsideBlock(true);
-    if (!block.Parse() || block.GetFieldCount() != 1)
+    // Each value takes two characters at the least (itself and what ends
+    // it): a count the rest of the file cannot hold is damage, refused
+    // before any room is made for it.
+    const long long room = block.GetFileSize() - static_cast<long long>(mExtensionPosition);
+    if (room < 0 || count > room / 2 + 1)
         return result;
-    VQmtField* field = block.GetField(0);
-    if (!field || field->GetInstanceCount() != 1)
+    // The elements go to a fresh scratch that replaces the old one only when
+    // the whole array was read: a failed read leaves the arrays handed out
+    // before as they were.
+    const size_t bytes = static_cast<size_t>(count) * sizeof(T);
+    std::unique_ptr<unsigned char[]> fresh(new (std::nothrow) unsigned char[bytes]);
+    if (!fresh)
         return result;
-    VQmtFieldInstance* values = field->GetInstance(0);
-    if (!values || values->GetValueCount() != count)
+    T* elements = reinterpret_cast<T*>(fresh.get());
+    // Each value is parsed once, where the block's text was read; an element
+    // that is not a number is damage, not a zero.
+    ArraySink<T> sink{elements, count};
+    int values = 0;
+    if (!block.AsciiReadValues(&ArraySink<T>::Take, &sink, values) || values != count)
         return result;
-    // An element that is not a number is damage, not a zero; bytes keep
-    // the older reading of a character.
-    if (!std::is_same<T, unsigned char>::value) {
-        for (int j = 0; j < count; ++j) {
-            if (!values->GetInfo()->IsNumber(j))
-                return result;
-        }
-    }
-    unsigned char* out = NewScratch(static_cast<size_t>(count) * sizeof(T));
-    if (!out)
-        return result;
-    T* elements = reinterpret_cast<T*>(out);
-    for (int j = 0; j < count; ++j)
-        elements[j] = AsciiElement<T>(*values, j);
+    FreeScratch();
+    mScratch = fresh.release();
+    mScratchSize = bytes;
     result.mCount = count;
     result.mArray = elements;
     return result;

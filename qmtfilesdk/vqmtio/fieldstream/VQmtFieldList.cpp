@@ -29,35 +29,6 @@ uint32_t Swap32(uint32_t v, bool swap)
     return swap ? __builtin_bswap32(v) : v;
 }
 
-// Replaces the escapes of a value in place: "&quot;" a double quote, "&lf;"
-// a line feed, "&cr;" a carriage return and "&amp;" an ampersand. One pass
-// from left to right, so an escaped ampersand never starts another escape.
-void Unescape(char* text)
-{
-    static const struct
-    {
-        const char* escape;
-        size_t length;
-        char character;
-    } kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}, {"&amp;", 5, '&'}};
-    char* out = text;
-    for (const char* in = text; *in;) {
-        bool replaced = false;
-        if (*in == '&') {
-            for (const auto& e : kEscapes) {
-                if (std::strncmp(in, e.escape, e.length) == 0) {
-                    *out++ = e.character;
-                    in += e.length;
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced)
-            *out++ = *in++;
-    }
-    *out = 0;
-}
 } // namespace
 
 VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary, bool swap, char* borrowed,
@@ -223,6 +194,36 @@ void VQmtFieldList::DeleteChildFieldList()
 {
     delete mChild;
     mChild = nullptr;
+}
+
+// "&quot;" is a double quote, "&lf;" a line feed, "&cr;" a carriage return
+// and "&amp;" an ampersand. One pass from left to right, so an escaped
+// ampersand never starts another escape.
+void VQmtFieldList::Unescape(char* text)
+{
+    static const struct
+    {
+        const char* escape;
+        size_t length;
+        char character;
+    } kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}, {"&amp;", 5, '&'}};
+    char* out = text;
+    for (const char* in = text; *in;) {
+        bool replaced = false;
+        if (*in == '&') {
+            for (const auto& e : kEscapes) {
+                if (std::strncmp(in, e.escape, e.length) == 0) {
+                    *out++ = e.character;
+                    in += e.length;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            *out++ = *in++;
+    }
+    *out = 0;
 }
 
 long VQmtFieldList::GetFileSize()
@@ -478,7 +479,7 @@ void VQmtFieldList::AsciiRewind()
     mParseError.clear();
 }
 
-bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes)
+bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
 {
     for (;;) {
         FillBuffer();
@@ -497,6 +498,8 @@ bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuo
         }
         text[tokenEnd] = 0;
         *token = text + tokenStart;
+        if (length)
+            *length = tokenEnd - tokenStart;
         mReadOffset += consumed + 1;
         return true;
     }
@@ -548,6 +551,45 @@ bool VQmtFieldList::AsciiParse()
                 currentField->GetCurrent()->SetExtensionPosition(static_cast<int>(position));
             break;
         }
+        default:
+            break;
+        }
+    }
+    return mParseError.empty();
+}
+
+bool VQmtFieldList::AsciiReadValues(ValueSink take, void* context, int& values)
+{
+    values = 0;
+    if (mBinary || !mFile || !mFile->IsOpened() || !mBuffer)
+        return false;
+    AsciiRewind();
+    // A name may come first only: one after a value or another name starts
+    // a second field or record, which an array's block does not hold.
+    bool begun = false;
+    char* token = nullptr;
+    char delimiter = ' ';
+    bool emptyQuotes = false;
+    int length = 0;
+    while (AsciiNextToken(&token, &delimiter, &emptyQuotes, &length)) {
+        switch (delimiter) {
+        case ' ':
+        case ',':
+            if (token[0] || emptyQuotes) {
+                if (!take(context, values, token, length, emptyQuotes))
+                    return false;
+                ++values;
+                begun = true;
+            }
+            break;
+        case ':':
+            if (begun)
+                return false;
+            begun = true;
+            break;
+        case '@':
+            begun = true;
+            break;
         default:
             break;
         }

@@ -33,6 +33,22 @@ public:
 
     bool Parse();
 
+    // ASCII lists that are an array's block: hands each value of the block's
+    // one field and record to `take` as the text is tokenised, in place in
+    // the text read (not copied into a record's values): its index, its token
+    // (terminated, escapes not yet replaced), the token's length and whether
+    // it was an empty quoted text. False when `take` refuses a value, the
+    // block holds a second field or record, or its text is damaged; `values`
+    // is the number of values handed.
+    using ValueSink = bool (*)(void* context, int index, char* token, int length, bool emptyQuotes);
+    bool AsciiReadValues(ValueSink take, void* context, int& values);
+    // Replaces the escapes of an ASCII value in place ("&quot;", "&lf;",
+    // "&cr;", "&amp;").
+    static void Unescape(char* text);
+    // The size of the file, asked of the file once and handed to child lists
+    // (asking moves to the end, which costs a buffered reader its buffer).
+    long GetFileSize();
+
     int GetFieldCount() const { return mFields.GetCount(); }
     VQmtField* GetField(int index);
     const char* GetFieldName(int index);
@@ -100,13 +116,11 @@ private:
     // Back to the start of the list, with nothing buffered.
     void AsciiRewind();
     // The next item: its token (terminated in the buffer, valid until the next
-    // call), the delimiter after it and whether it was an empty quoted text.
-    // The read offset moves past the item. False at the end of the list.
-    bool AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes);
+    // call), the delimiter after it, whether it was an empty quoted text and
+    // the token's length. The read offset moves past the item. False at the
+    // end of the list.
+    bool AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length = nullptr);
     bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes, char* name);
-    // The size of the file, asked of the file once and handed to child lists
-    // (asking moves to the end, which costs a buffered reader its buffer).
-    long GetFileSize();
     // Finds or creates the field called name.
     VQmtField* FindOrAddField(const char* name);
     // Binary: from the file position, walks valueCount values over

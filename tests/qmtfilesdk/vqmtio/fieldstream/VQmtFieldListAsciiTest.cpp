@@ -104,6 +104,64 @@ TEST(VQmtFieldListAscii, ArraysComeFromTheirNestedBlock)
     EXPECT_TRUE(flags.mArray[2]);
 }
 
+// Array elements are read where the block's text lies, each once; texts a
+// plain decimal parse does not take whole read as a single value of the
+// same text reads, and a block that is not one run of numbers gives none.
+TEST(VQmtFieldListAscii, ArrayElementsReadAsSingleValuesDo)
+{
+    const std::string texts[] = {"+5", "0x10", "\"2 \"", "1.5", "-0", "1e999", "-1e-400", "7"};
+    std::string arrays = "Mixed: *8 {\n  a: ";
+    std::string singles = "Singles: ";
+    for (const std::string& text : texts) {
+        arrays += text + (&text == &texts[7] ? "\n}\n" : ",");
+        singles += text + (&text == &texts[7] ? "\n" : ",");
+    }
+    AsciiParsed p(arrays + singles +
+                  "Bytes: *4 {\n  a: 255,256,x,\"\"\n}\n"
+                  "Word: *2 {\n  a: 1,two\n}\n"
+                  "Extra: *2 {\n  a: 1,2,3\n}\n"
+                  "Twice: *2 {\n  a: 1\n  a: 2\n}\n"
+                  "Nameless: *2 {\n  1,2\n}\n"
+                  "Huge: *2000000000 {\n  a: 1,2\n}\n");
+    ASSERT_TRUE(p.ok());
+    VQmtFieldInstance* singleValues = p.first("Singles");
+    ASSERT_NE(nullptr, singleValues);
+    const VQmtFieldArray<double> doubles = p.first("Mixed")->GetValueArrayD(0, false, &p.list());
+    ASSERT_EQ(8, doubles.mCount);
+    for (int i = 0; i < 8; ++i) {
+        const double single = singleValues->GetValueD(i);
+        EXPECT_EQ(0, std::memcmp(&single, &doubles.mArray[i], sizeof single)) << texts[i];
+    }
+    const VQmtFieldArray<int> ints = p.first("Mixed")->GetValueArrayI(0, false, &p.list());
+    ASSERT_EQ(8, ints.mCount);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(singleValues->GetValueI(i), ints.mArray[i]) << texts[i];
+    const VQmtFieldArray<float> floats = p.first("Mixed")->GetValueArrayF(0, false, &p.list());
+    ASSERT_EQ(8, floats.mCount);
+    for (int i = 0; i < 8; ++i) {
+        const float single = singleValues->GetValueF(i);
+        EXPECT_EQ(0, std::memcmp(&single, &floats.mArray[i], sizeof single)) << texts[i];
+    }
+    const VQmtFieldArray<long long> longs = p.first("Mixed")->GetValueArrayLL(0, false, &p.list());
+    ASSERT_EQ(8, longs.mCount);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(singleValues->GetValueLL(i), longs.mArray[i]) << texts[i];
+    // Bytes keep the first character of a text that is no byte's number.
+    const VQmtFieldArray<unsigned char> bytes = p.first("Bytes")->GetValueArrayBytes(0, false, &p.list());
+    ASSERT_EQ(4, bytes.mCount);
+    EXPECT_EQ(std::string("\xff" "2x", 3) + '\0', std::string(reinterpret_cast<const char*>(bytes.mArray), 4));
+    const VQmtFieldArray<int> nameless = p.first("Nameless")->GetValueArrayI(0, false, &p.list());
+    ASSERT_EQ(2, nameless.mCount);
+    EXPECT_EQ(2, nameless.mArray[1]);
+    for (const char* damaged : {"Word", "Extra", "Twice", "Huge"})
+        EXPECT_EQ(0, p.first(damaged)->GetValueArrayD(0, false, &p.list()).mCount) << damaged;
+    // A failed read leaves the elements handed out before as they were.
+    const VQmtFieldArray<unsigned char> word = p.first("Word")->GetValueArrayBytes(0, false, &p.list());
+    ASSERT_EQ(2, word.mCount);
+    EXPECT_EQ(0, p.first("Word")->GetValueArrayD(0, false, &p.list()).mCount);
+    EXPECT_EQ('t', word.mArray[1]);
+}
+
 TEST(VQmtFieldListAscii, TinyRealsAndBase64)
 {
     AsciiParsed p("Tiny: 1e-40\nRaw: \"YWJj\", \"\"\nBig: 123456789012345\n");
