@@ -34,13 +34,8 @@ HStatus HFnCharacter::addCurveAnimation(const HPlug& plug)
     if (!node || plug.address().isNull()) {
         return HStatus::kInvalidParameter;
     }
-    for (const auto& member : node->members) {
-        if (member.plug == plug.address()) {
-            return HStatus::kSuccess;
-        }
-    }
     hoxa::HostNode::SetMember member;
     member.plug = plug.address();
-    node->members.push_back(member);
+    node->members.add(member);
     return HStatus::kSuccess;
 }

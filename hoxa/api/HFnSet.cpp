@@ -11,7 +11,9 @@ namespace {
 
 using hoxa::detail::scene;
 
-void gather(const hoxa::HostNode& set, bool flatten, std::vector<hoxa::HostNode::SetMember>& out, int depth)
+// The living members of the set, each once; with flatten, members that are
+// sets give their members (down to 64 levels).
+void gather(const hoxa::HostNode& set, bool flatten, hoxa::HostSetMembers& out, int depth)
 {
     for (const auto& m : set.members) {
         if (m.path.empty() || !m.path.back()->alive) {
@@ -21,11 +23,7 @@ void gather(const hoxa::HostNode& set, bool flatten, std::vector<hoxa::HostNode:
             gather(*m.path.back(), flatten, out, depth + 1);
             continue;
         }
-        bool known = std::any_of(out.begin(), out.end(),
-                                 [&](const hoxa::HostNode::SetMember& o) { return HSelectionList::sameItem(o, m); });
-        if (!known) {
-            out.push_back(m);
-        }
+        out.add(m);
     }
 }
 
@@ -90,11 +88,7 @@ HStatus HFnSet::addMembers(const HSelectionList& list)
         }
     }
     for (const auto& item : list.members()) {
-        bool known = std::any_of(n->members.begin(), n->members.end(),
-                                 [&](const hoxa::HostNode::SetMember& m) { return HSelectionList::sameItem(m, item); });
-        if (!known) {
-            n->members.push_back(item);
-        }
+        n->members.add(item);
     }
     return HStatus::kSuccess;
 }
@@ -119,12 +113,11 @@ HStatus HFnSet::removeMembers(const HSelectionList& list)
     if (!n) {
         return HStatus::kInvalidParameter;
     }
-    auto& ms = n->members;
+    hoxa::HostSetMembers gone(hoxa::HostSetMembers::Components::kShared);
     for (const auto& item : list.members()) {
-        ms.erase(std::remove_if(ms.begin(), ms.end(),
-                                [&](const hoxa::HostNode::SetMember& m) { return HSelectionList::sameItem(m, item); }),
-                 ms.end());
+        gone.add(item);
     }
+    n->members.removeIf([&](const hoxa::HostNode::SetMember& m) { return gone.contains(m); });
     return HStatus::kSuccess;
 }
 
@@ -144,9 +137,9 @@ HStatus HFnSet::getMembers(HSelectionList& members, bool flatten) const
     if (!n) {
         return HStatus::kInvalidParameter;
     }
-    std::vector<hoxa::HostNode::SetMember> out;
+    hoxa::HostSetMembers out(hoxa::HostSetMembers::Components::kShared);
     gather(*n, flatten, out, 0);
-    members.setMembers(out);
+    members.setMembers(out.items());
     return HStatus::kSuccess;
 }
 
@@ -199,13 +192,14 @@ HStatus HFnSet::getIntersection(const HObject& otherSet, HSelectionList& result)
     if (!s || !(s = other.getMembers(theirs, true))) {
         return s;
     }
+    hoxa::HostSetMembers others(hoxa::HostSetMembers::Components::kShared);
+    for (const auto& t : theirs.members()) {
+        others.add(t);
+    }
     std::vector<hoxa::HostNode::SetMember> out;
     for (const auto& m : mine.members()) {
-        for (const auto& t : theirs.members()) {
-            if (HSelectionList::sameItem(m, t)) {
-                out.push_back(m);
-                break;
-            }
+        if (others.contains(m)) {
+            out.push_back(m);
         }
     }
     result.setMembers(out);

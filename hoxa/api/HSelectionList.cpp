@@ -47,15 +47,7 @@ std::vector<std::shared_ptr<hoxa::HostNode>> pathOf(const std::shared_ptr<hoxa::
 
 bool HSelectionList::sameItem(const hoxa::HostNode::SetMember& a, const hoxa::HostNode::SetMember& b)
 {
-    if (a.path != b.path || !(a.plug == b.plug)) {
-        return false;
-    }
-    if (a.component == b.component) {
-        return true;
-    }
-    auto ca = std::dynamic_pointer_cast<hoxa::HostComponent>(a.component);
-    auto cb = std::dynamic_pointer_cast<hoxa::HostComponent>(b.component);
-    return ca && cb && ca->code == cb->code && ca->elements == cb->elements && ca->complete == cb->complete;
+    return hoxa::HostSetMembers::same(a, b);
 }
 
 std::string HSelectionList::itemText(const hoxa::HostNode::SetMember& item)

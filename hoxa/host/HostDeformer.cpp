@@ -550,7 +550,7 @@ NodePtr HostDeformer::createSkinCluster(HostScene& scene, const Binding& binding
             component->elements.push_back({p, 0});
         }
         member.component = component;
-        set->members.push_back(member);
+        set->members.add(member);
     }
     NodePtr pose = createDagPose(scene, binding.influences, true, "bindPose1");
     if (pose) {

@@ -5,6 +5,7 @@
 #include "host/HostLazy.h"
 #include "values/HostMemberPath.h"
 #include "host/HostObject.h"
+#include "host/HostSetMembers.h"
 #include "values/HostPlugAddress.h"
 #include "values/HostSetMember.h"
 #include "host/HostValue.h"
@@ -85,7 +86,7 @@ public:
     HostLazy<std::map<std::string, bool>> keyableOverrides;
     // Members of a set; the scene keeps them clear of deleted nodes on set
     // nodes and on the nodes named to HostScene::watchMembers.
-    std::vector<SetMember> members;
+    HostSetMembers members;
 
     bool isDag() const;
     // Static then dynamic top-level attributes.

@@ -429,13 +429,9 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
     }
     auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
     for (HostNode* holder : mMemberHolders) {
-        auto& ms = holder->members;
-        ms.erase(std::remove_if(ms.begin(), ms.end(),
-                                [&](const HostNode::SetMember& m) {
-                                    return std::any_of(m.path.begin(), m.path.end(), gone) ||
-                                           (!m.plug.isNull() && gone(m.plug.node()));
-                                }),
-                 ms.end());
+        holder->members.removeIf([&](const HostNode::SetMember& m) {
+            return std::any_of(m.path.begin(), m.path.end(), gone) || (!m.plug.isNull() && gone(m.plug.node()));
+        });
     }
 }
 

@@ -499,7 +499,7 @@ void addSetPoints(const NodePtr& set, const NodePtr& shape, const std::vector<in
         component->elements.push_back({p, 0});
     }
     member.component = component;
-    set->members.push_back(member);
+    set->members.add(member);
 }
 
 // Hooks the shape to the deformer and gives the points a weight.

@@ -137,11 +137,7 @@ bool addMembers(HostNode& set, const std::vector<std::string>& texts, HxlCall& c
         if (!parseMember(text, member, error)) {
             return call.fail(error);
         }
-        bool present = std::any_of(set.members.begin(), set.members.end(),
-                                   [&](const HostNode::SetMember& m) { return sameMember(m, member); });
-        if (!present) {
-            set.members.push_back(member);
-        }
+        set.members.add(member);
     }
     return true;
 }
@@ -176,8 +172,7 @@ bool runSets(HxlCall& call)
             if (!parseMember(text, member, error)) {
                 return call.fail(error);
             }
-            all = all && std::any_of(set->members.begin(), set->members.end(),
-                                     [&](const HostNode::SetMember& m) { return sameMember(m, member); });
+            all = all && set->members.contains(member);
         }
         call.result = HxlValue(all ? 1 : 0);
         return true;
@@ -206,9 +201,7 @@ bool runSets(HxlCall& call)
             if (!parseMember(text, member, error)) {
                 return call.fail(error);
             }
-            set->members.erase(std::remove_if(set->members.begin(), set->members.end(),
-                                              [&](const HostNode::SetMember& m) { return sameMember(m, member); }),
-                               set->members.end());
+            set->members.remove(member);
         }
         return true;
     }

@@ -689,7 +689,7 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
                 scene.sourcesOf(scene.plug(node, node->findAttribute("surfaceShader")));
             std::string shader = shaders.empty() ? "(no shader)" : shaders.front().node()->name;
             std::set<std::string> whole;
-            for (const auto& entry : factAssignedShapes(node->members, whole)) {
+            for (const auto& entry : factAssignedShapes(node->members.items(), whole)) {
                 std::string faces;
                 for (int index : entry.second) {
                     faces += " " + std::to_string(index);

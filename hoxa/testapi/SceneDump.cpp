@@ -432,7 +432,7 @@ private:
             need(t, 2);
             current()->setRestriction = integer(t[1].text);
         } else if (word == "member") {
-            current()->members.push_back(item(t, 1));
+            current()->members.add(item(t, 1));
             mScene.watchMembers(*current());
         } else if (word == "children") {
             need(t, 2);

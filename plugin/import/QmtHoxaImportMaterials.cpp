@@ -13,6 +13,8 @@
 
 #include "api/HColor.h"
 #include "api/HFnPhongShader.h"
+#include "api/HFnSingleIndexedComponent.h"
+#include "api/HIntArray.h"
 #include "api/HItMeshPolygon.h"
 #include "api/HSelectionList.h"
 #include "base/diagnostics/VQmtUserNotification.h"
@@ -353,7 +355,9 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
             } else if ((mapping == VQmtLayerElement::eByPolygon || mapping == VQmtLayerElement::eByPolygonVertex) &&
                        count > 0) {
                 const std::vector<int> indices = ReadIndices(geometry->GetLayer(0)->GetMaterials());
-                std::vector<HSelectionList> selections(static_cast<size_t>(slots));
+                // The faces of each material, gathered first: each shading
+                // group then takes all of its faces in one call.
+                std::vector<HIntArray> faces(static_cast<size_t>(slots));
                 std::vector<bool> firstUse(static_cast<size_t>(slots), true);
                 const int polygons = mesh->GetPolygonCount();
                 const bool byPolygon = mapping == VQmtLayerElement::eByPolygon;
@@ -382,7 +386,7 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                         slot = MajorityOf(corners);
                     }
                     if (slot >= 0 && slot < slots && !walk.isDone()) {
-                        selections[static_cast<size_t>(slot)].add(hostPath, walk.polygon(), false);
+                        faces[static_cast<size_t>(slot)].append(walk.index());
                         if (firstUse[static_cast<size_t>(slot)]) {
                             records.Add(new FaceAttributes(geometry, p, shaders[static_cast<size_t>(slot)]));
                             firstUse[static_cast<size_t>(slot)] = false;
@@ -396,8 +400,15 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                     }
                 }
                 for (int i = 0; i < slots; ++i) {
+                    if (faces[static_cast<size_t>(i)].length() == 0)
+                        continue;
+                    HFnSingleIndexedComponent polygons;
+                    const HObject component = polygons.create(HFn::kMeshPolygonComponent);
+                    polygons.addElements(faces[static_cast<size_t>(i)]);
+                    HSelectionList selection;
+                    selection.add(hostPath, component);
                     HStatus status;
-                    FillSetWith(groups[static_cast<size_t>(i)], &selections[static_cast<size_t>(i)], status);
+                    FillSetWith(groups[static_cast<size_t>(i)], &selection, status);
                 }
             }
         }

@@ -10,6 +10,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -381,13 +382,19 @@ bool VQmtMaterialConverter::AssignTexturesToLayerElements(VQmtNode* node)
     if (mesh != nullptr && materials->GetMappingMode() == E::eByPolygon) {
         polygonCount = mesh->GetPolygonCount();
     }
-    VQmtLayerElementArrayTemplate<int>& materialIndices = materials->GetIndexArray();
-    for (int j = 0; j < polygonCount; ++j) {
-        const int v = QmtIndexAt(materialIndices, j);
-        VQmtSurfaceMaterial* material = v != -1 ? node->GetMaterial(v) : nullptr;
-        if (material == nullptr) {
-            continue;
-        }
+    // What a material's channels hold (each texture with its channel, blend
+    // mode and UV set), looked up once per material rather than per face.
+    struct ChannelTexture
+    {
+        VQmtLayerElement::ELayerElementType mType;
+        VQmtTexture* mTexture;
+        VQmtLayerElementTexture::EBlendMode mMode;
+        int mUVSet;
+    };
+    const int materialCount = node->GetMaterialCount();
+    std::vector<std::vector<ChannelTexture>> texturesOf(static_cast<size_t>(std::max(materialCount, 0)));
+    std::vector<bool> looked(texturesOf.size(), false);
+    auto lookUp = [&](VQmtSurfaceMaterial* material, std::vector<ChannelTexture>& out) {
         VQmtPropertyHandle& batch = material->GetRootProperty().GetPropertyHandle();
         batch.BeginCreateOrFindProperty();
         for (int c = 0; c < kChannelCount; ++c) {
@@ -403,46 +410,62 @@ bool VQmtMaterialConverter::AssignTexturesToLayerElements(VQmtNode* node)
                            dynamic_cast<VQmtTexture*>(channel.GetSrcObject(VQmtTexture::ClassId, 0))) {
                 list.Add(TextureBlend{texture, VQmtLayerElementTexture::eTranslucent});
             }
-            const VQmtLayerElement::ELayerElementType type = sTextureTypes[c];
             for (int t = 0; t < list.GetCount(); ++t) {
-                VQmtTexture* texture = list[t].mTexture;
-                const VQmtLayerElementTexture::EBlendMode mode = list[t].mBlendMode;
-                const int m = GetUVSetForTexture(uvSets, texture);
-                VQmtLayerElementUV* uvSet = m != -1 ? uvSets[m].mUVs : nullptr;
-                VQmtLayer* layer = FindLayerForTexture(texture, type, mode, geometry, j, 0);
-                if (layer == nullptr) {
-                    continue;
-                }
-                if (uvSet != nullptr && layer->GetUVs(type) == nullptr) {
-                    if (!uvSets[m].mUsed) {
-                        uvSets[m].mUsed = true;
-                        layer->SetUVs(uvSet, type);
-                    } else {
-                        VQmtLayerElementUV* copy = VQmtLayerElementUV::Create(geometry, uvSet->GetName());
-                        if (copy != nullptr) {
-                            copy->CopyContentFrom(*uvSet);
-                            layer->SetUVs(copy, type);
-                        }
-                    }
-                }
-                VQmtLayerElementTexture* element = layer->GetTextures(type);
-                if (element == nullptr) {
-                    element = VQmtLayerElementTexture::Create(geometry, "");
-                    if (element == nullptr) {
-                        continue;
-                    }
-                    InitTextureElement(element, polygonCount, mode);
-                    layer->SetTextures(type, element);
-                }
-                VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
-                int position = direct.Find(texture);
-                if (position < 0) {
-                    position = direct.Add(texture);
-                }
-                element->GetIndexArray().SetAt(j, position);
+                out.push_back(ChannelTexture{sTextureTypes[c], list[t].mTexture, list[t].mBlendMode,
+                                             GetUVSetForTexture(uvSets, list[t].mTexture)});
             }
         }
         batch.EndCreateOrFindProperty();
+    };
+    VQmtLayerElementArrayTemplate<int>& materialIndices = materials->GetIndexArray();
+    for (int j = 0; j < polygonCount; ++j) {
+        const int v = QmtIndexAt(materialIndices, j);
+        VQmtSurfaceMaterial* material = v >= 0 && v < materialCount ? node->GetMaterial(v) : nullptr;
+        if (material == nullptr) {
+            continue;
+        }
+        if (!looked[static_cast<size_t>(v)]) {
+            lookUp(material, texturesOf[static_cast<size_t>(v)]);
+            looked[static_cast<size_t>(v)] = true;
+        }
+        for (const ChannelTexture& entry : texturesOf[static_cast<size_t>(v)]) {
+            const VQmtLayerElement::ELayerElementType type = entry.mType;
+            VQmtTexture* texture = entry.mTexture;
+            const VQmtLayerElementTexture::EBlendMode mode = entry.mMode;
+            const int m = entry.mUVSet;
+            VQmtLayerElementUV* uvSet = m != -1 ? uvSets[m].mUVs : nullptr;
+            VQmtLayer* layer = FindLayerForTexture(texture, type, mode, geometry, j, 0);
+            if (layer == nullptr) {
+                continue;
+            }
+            if (uvSet != nullptr && layer->GetUVs(type) == nullptr) {
+                if (!uvSets[m].mUsed) {
+                    uvSets[m].mUsed = true;
+                    layer->SetUVs(uvSet, type);
+                } else {
+                    VQmtLayerElementUV* copy = VQmtLayerElementUV::Create(geometry, uvSet->GetName());
+                    if (copy != nullptr) {
+                        copy->CopyContentFrom(*uvSet);
+                        layer->SetUVs(copy, type);
+                    }
+                }
+            }
+            VQmtLayerElementTexture* element = layer->GetTextures(type);
+            if (element == nullptr) {
+                element = VQmtLayerElementTexture::Create(geometry, "");
+                if (element == nullptr) {
+                    continue;
+                }
+                InitTextureElement(element, polygonCount, mode);
+                layer->SetTextures(type, element);
+            }
+            VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
+            int position = direct.Find(texture);
+            if (position < 0) {
+                position = direct.Add(texture);
+            }
+            element->GetIndexArray().SetAt(j, position);
+        }
     }
 
     // Unused UV sets go back to the first layer without a diffuse UV set.
@@ -466,7 +489,6 @@ bool VQmtMaterialConverter::AssignTexturesToLayerElements(VQmtNode* node)
     }
 
     // Refresh the material proxy from the node's materials.
-    const int materialCount = node->GetMaterialCount();
     std::vector<VQmtSurfaceMaterial*> nodeMaterials;
     for (int i = 0; i < materialCount; ++i) {
         nodeMaterials.push_back(node->GetMaterial(i));

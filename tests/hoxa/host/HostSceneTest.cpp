@@ -274,8 +274,8 @@ TEST(HostSceneTest, DeletedNodesLeaveEveryList)
     for (int i = 0; i < 10; ++i) {
         hoxa::HostNode::SetMember member;
         member.path = {t[static_cast<size_t>(i)]};
-        set->members.push_back(member);
-        holder->members.push_back(member);
+        set->members.add(member);
+        holder->members.add(member);
         if (i + 1 < 10) {
             hoxa::HostPlugAddress source;
             hoxa::HostPlugAddress destination;
