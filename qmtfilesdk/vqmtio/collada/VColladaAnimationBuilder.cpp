@@ -128,7 +128,13 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
         }
         node = found->second;
     } else {
-        node = root != nullptr ? root->FindChild(id.c_str(), true, false) : nullptr;
+        // The node of the id where the document defines it (a copy made
+        // for an "instance_node" carries the same name).
+        const auto defined = mBuilt.mNodes.find(id);
+        if (defined != mBuilt.mNodes.end())
+            node = defined->second;
+        else if (root != nullptr)
+            node = root->FindChild(id.c_str(), true, false);
         if (node == nullptr) {
             const auto found = mBuilt.mInstancers.find(id);
             if (found != mBuilt.mInstancers.end())

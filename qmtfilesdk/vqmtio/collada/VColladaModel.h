@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,7 +207,7 @@ struct VColladaNode
     std::string mName;
     std::string mSid;
     std::string mType;
-    // For an "instance_node": the id of the library node it stands for.
+    // For an "instance_node": the id of the node it stands for.
     std::string mInstanceOf;
     std::vector<VColladaTransform> mTransforms;
     std::vector<VColladaInstance> mInstances;
@@ -269,11 +270,15 @@ struct VColladaModel
     std::vector<VColladaCamera> mCameras;
     std::vector<VColladaLight> mLights;
     std::vector<std::unique_ptr<VColladaVisualScene>> mVisualScenes;
-    // "library_nodes": the nodes that "instance_node" elements stand for,
-    // and every node of them by id (first wins).
+    // "library_nodes", and every node of the document by id (of the
+    // library and of the visual scenes: an "instance_node" may name any;
+    // the first definition that holds content wins).
     std::vector<std::unique_ptr<VColladaNode>> mLibraryNodes;
     std::map<std::string, const VColladaNode*> mNodeIndex;
     std::vector<std::unique_ptr<VColladaAnimation>> mAnimations;
+    // Ids of records that the document defines with nothing in them (and
+    // of materials whose effect is such): an instance of one is left out.
+    std::set<std::string> mLeftOut;
     // The "instance_visual_scene" urls of "scene" (fragments), in order.
     std::vector<std::string> mSceneInstances;
 

@@ -46,13 +46,6 @@ std::string Text(xmlNode* node)
     return DAE_GetContentPointer(node, holder);
 }
 
-double Number(xmlNode* node)
-{
-    std::string holder;
-    const char* text = DAE_GetContentPointer(node, holder);
-    return strtodouble(&text);
-}
-
 // Every element child, in document order.
 std::vector<xmlNode*> Elements(xmlNode* node)
 {
@@ -100,6 +93,54 @@ void VColladaParser::WarnOnce(const std::string& name, const std::string& text)
 {
     if (mReported.insert(name).second)
         Warning(text);
+}
+
+namespace {
+// An element as a message names it: its tag with its id, else with the
+// element above it that has one ("<translate> of <node id="box">").
+std::string Describe(xmlNode* element)
+{
+    const std::string id = Attribute(element, "id");
+    if (!id.empty())
+        return "<" + Tag(element) + " id=\"" + id + "\">";
+    for (xmlNode* parent = element->parent; parent != nullptr && parent->type == XML_ELEMENT_NODE;
+         parent = parent->parent) {
+        const std::string owner = Attribute(parent, "id");
+        if (!owner.empty())
+            return "<" + Tag(element) + "> of <" + Tag(parent) + " id=\"" + owner + "\">";
+    }
+    return "<" + Tag(element) + ">";
+}
+} // namespace
+
+void VColladaParser::NoteDecimalComma(const std::string& number, xmlNode* element)
+{
+    if (number.empty() || mDecimalCommaReported)
+        return;
+    mDecimalCommaReported = true;
+    Warning("numbers are written with a decimal comma (the first is \"" + number + "\" in " + Describe(element) +
+            "): a comma between digits is read as the decimal point.");
+}
+
+double VColladaParser::Number(xmlNode* element)
+{
+    std::string holder;
+    const char* text = DAE_GetContentPointer(element, holder);
+    std::string comma;
+    const double value = strtodouble(&text, &comma);
+    NoteDecimalComma(comma, element);
+    return value;
+}
+
+bool VColladaParser::ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason)
+{
+    if (!DAE_ReadSource(source, names, out, reason))
+        return false;
+    if (!out.mCommaNumber.empty()) {
+        xmlNode* array = findChildByType(source, std::vector<std::string>{"array", "float_array"});
+        NoteDecimalComma(out.mCommaNumber, array != nullptr ? array : source);
+    }
+    return true;
 }
 
 int VColladaParser::ParseOptions(const char* data, size_t size)
@@ -271,24 +312,38 @@ bool VColladaParser::CheckVersion()
 
 bool VColladaParser::ReadCollada(xmlNode* root)
 {
-    if (!Is(root, "COLLADA"))
+    if (!Is(root, "COLLADA")) {
+        Error("the root element is <" + Tag(root) + ">, not <COLLADA>");
         return false;
+    }
     mModel.mVersion = Attribute(root, "version");
     if (!CheckVersion())
         return false;
     const std::vector<xmlNode*> children = Elements(root);
     if (children.empty())
         return true;
-    if (!Is(children[0], "asset")) {
-        Error("<asset> node not found, at node: <" + Tag(children[0]) + ">");
-        return false;
+    // The asset comes first; a document without one is read as Collada's
+    // defaults have it (Y up, in metres), and one that stands elsewhere is
+    // read where it stands.
+    if (findChildByType(root, "asset") == nullptr) {
+        Warning("the document has no <asset>: it is read with Y up and in metres.");
+        mModel.mAsset.mHasUpAxis = true;
+        mModel.mAsset.mUpAxis = 2;
+        mModel.mAsset.mHasUnit = true;
+        mModel.mAsset.mMeter = 1.0;
+    } else if (!Is(children[0], "asset")) {
+        Warning("<asset> is not the first element of the document (the first is <" + Tag(children[0]) +
+                ">); it is read where it stands.");
     }
-    mModel.mHasAsset = true;
-    ReadAsset(children[0]);
-    for (size_t i = 1; i < children.size(); ++i) {
+    for (size_t i = 0; i < children.size(); ++i) {
         xmlNode* child = children[i];
         const std::string tag = Tag(child);
-        if (tag == "library_animations" || tag == "library_cameras" || tag == "library_controllers" ||
+        if (tag == "asset") {
+            if (!mModel.mHasAsset) {
+                mModel.mHasAsset = true;
+                ReadAsset(child);
+            }
+        } else if (tag == "library_animations" || tag == "library_cameras" || tag == "library_controllers" ||
             tag == "library_geometries" || tag == "library_lights" || tag == "library_visual_scenes") {
             if (!ReadLibrary(child, root))
                 return false;
@@ -337,6 +392,7 @@ bool VColladaParser::ReadCollada(xmlNode* root)
             Warning("unknown structure in the main structure: <" + tag + ">");
         }
     }
+    ReportEmptyDefinitions();
     return true;
 }
 
@@ -360,7 +416,9 @@ void VColladaParser::ReadAsset(xmlNode* asset)
         } else if (Is(child, "unit")) {
             const std::string text = Attribute(child, "meter");
             const char* cursor = text.c_str();
-            double meter = strtodouble(&cursor);
+            std::string comma;
+            double meter = strtodouble(&cursor, &comma);
+            NoteDecimalComma(comma, child);
             const bool isNumber = !text.empty() && text.find_first_of("0123456789") != std::string::npos;
             if (!isNumber || !(meter >= 9.999999747378752e-05) || meter > 1e12) {
                 Warning("Meter conversion factor is too small or invalid: " + text + ". Using 1 instead.");
@@ -405,10 +463,14 @@ bool VColladaParser::ReadLibrary(xmlNode* library, xmlNode*)
         }
         return true;
     };
+    // Records of an id: the first definition that holds content is read.
+    auto records = [&](const char* childTag, auto read) -> bool {
+        return each(childTag, [&](xmlNode* child) { return !TakeDefinition(child) || read(child); });
+    };
     if (tag == "library_geometries" || type == "GEOMETRY")
-        return each("geometry", [this](xmlNode* n) { return ReadGeometry(n); });
+        return records("geometry", [this](xmlNode* n) { return ReadGeometry(n); });
     if (tag == "library_controllers" || type == "CONTROLLER")
-        return each("controller", [this](xmlNode* n) { return ReadController(n); });
+        return records("controller", [this](xmlNode* n) { return ReadController(n); });
     if (tag == "library_animations" || type == "ANIMATION") {
         return each("animation", [this](xmlNode* n) {
             mModel.mAnimations.push_back(std::make_unique<VColladaAnimation>());
@@ -416,15 +478,15 @@ bool VColladaParser::ReadLibrary(xmlNode* library, xmlNode*)
         });
     }
     if (tag == "library_materials" || type == "MATERIAL")
-        return each("material", [this](xmlNode* n) { return ReadMaterial(n); });
+        return records("material", [this](xmlNode* n) { return ReadMaterial(n); });
     if (tag == "library_effects")
-        return each("effect", [this](xmlNode* n) { return ReadEffect(n); });
+        return records("effect", [this](xmlNode* n) { return ReadEffect(n); });
     if (tag == "library_images" || type == "IMAGE")
-        return each("image", [this](xmlNode* n) { return ReadImage(n); });
+        return records("image", [this](xmlNode* n) { return ReadImage(n); });
     if (tag == "library_cameras" || type == "CAMERA")
-        return each("camera", [this](xmlNode* n) { return ReadCamera(n); });
+        return records("camera", [this](xmlNode* n) { return ReadCamera(n); });
     if (tag == "library_lights" || type == "LIGHT") {
-        return each("light", [this](xmlNode* n) {
+        return records("light", [this](xmlNode* n) {
             ReadLight(n);
             return true;
         });
@@ -440,20 +502,108 @@ bool VColladaParser::ReadLibrary(xmlNode* library, xmlNode*)
             mModel.mLibraryNodes.push_back(std::make_unique<VColladaNode>());
             if (!ReadNode(n, *mModel.mLibraryNodes.back(), 1))
                 return false;
-            std::vector<const VColladaNode*> todo{mModel.mLibraryNodes.back().get()};
-            while (!todo.empty()) {
-                const VColladaNode* node = todo.back();
-                todo.pop_back();
-                if (!node->mId.empty())
-                    mModel.mNodeIndex.emplace(node->mId, node);
-                for (const auto& child : node->mChildren)
-                    todo.push_back(child.get());
-            }
+            IndexNodes(*mModel.mLibraryNodes.back());
             return true;
         });
     }
     Error("Unrecognized library element: " + tag);
     return false;
+}
+
+namespace {
+// Whether an element holds more than its own asset and extras.
+bool HoldsContent(xmlNode* element)
+{
+    for (xmlNode* child : Elements(element)) {
+        if (!IsSkipped(child))
+            return true;
+    }
+    return false;
+}
+
+bool HoldsContent(const VColladaNode& node)
+{
+    return !node.mTransforms.empty() || !node.mInstances.empty() || !node.mChildren.empty() ||
+           !node.mInstanceOf.empty();
+}
+} // namespace
+
+bool VColladaParser::TakeDefinition(xmlNode* element)
+{
+    const std::string tag = Tag(element);
+    const std::string id = Attribute(element, "id");
+    const bool content = HoldsContent(element);
+    if (id.empty()) {
+        if (!content)
+            Warning("<" + tag + "> holds nothing and is left out.");
+        return content;
+    }
+    std::map<std::string, Definition>& ids = mDefinitions[tag];
+    const auto found = ids.find(id);
+    if (found == ids.end()) {
+        ids.emplace(id, Definition{element, content, false});
+        if (!content)
+            mEmptyDefinitions.emplace_back(tag, id);
+        return content;
+    }
+    Definition& first = found->second;
+    // The libraries of effects and images are read again for each library
+    // of materials: the same element is no second definition.
+    if (first.mElement == element)
+        return content;
+    if (!first.mReported) {
+        first.mReported = true;
+        Warning("id \"" + id + "\" is defined more than once (<" + tag +
+                ">): the first definition that holds content is read.");
+    }
+    if (first.mContent || !content)
+        return false;
+    first.mElement = element;
+    first.mContent = true;
+    return true;
+}
+
+bool VColladaParser::IsLeftOut(const std::string& tag, const std::string& id) const
+{
+    const auto ids = mDefinitions.find(tag);
+    if (ids == mDefinitions.end())
+        return false;
+    const auto found = ids->second.find(id);
+    return found != ids->second.end() && !found->second.mContent;
+}
+
+void VColladaParser::ReportEmptyDefinitions()
+{
+    for (const auto& empty : mEmptyDefinitions) {
+        if (!IsLeftOut(empty.first, empty.second))
+            continue;
+        Warning("<" + empty.first + " id=\"" + empty.second + "\"> holds nothing and is left out.");
+        mModel.mLeftOut.insert(empty.second);
+    }
+    mEmptyDefinitions.clear();
+}
+
+void VColladaParser::IndexNodes(const VColladaNode& top)
+{
+    // In document order: the first definition of an id that holds content
+    // is the one an "instance_node" stands for.
+    std::vector<const VColladaNode*> todo{&top};
+    while (!todo.empty()) {
+        const VColladaNode* node = todo.back();
+        todo.pop_back();
+        if (!node->mId.empty()) {
+            const auto entry = mModel.mNodeIndex.emplace(node->mId, node);
+            if (!entry.second) {
+                WarnOnce("#node " + node->mId, "id \"" + node->mId +
+                                                   "\" is defined more than once (<node>): the first definition "
+                                                   "that holds content is the one <instance_node> copies.");
+                if (!HoldsContent(*entry.first->second) && HoldsContent(*node))
+                    entry.first->second = node;
+            }
+        }
+        for (auto child = node->mChildren.rbegin(); child != node->mChildren.rend(); ++child)
+            todo.push_back(child->get());
+    }
 }
 
 bool VColladaParser::ReadImage(xmlNode* image)
@@ -547,7 +697,9 @@ bool VColladaParser::ReadEffect(xmlNode* element)
         if (xmlNode* color = findChildByType(parameter, "color")) {
             read.mHasColor = true;
             const std::string text = Text(color);
-            const qmtVectorTemplate3<double> c = strtocolor(text.c_str());
+            std::string comma;
+            const qmtVectorTemplate3<double> c = strtocolor(text.c_str(), &comma);
+            NoteDecimalComma(comma, color);
             for (int k = 0; k < 3; ++k)
                 read.mColor[k] = c[k];
         }
@@ -646,6 +798,12 @@ bool VColladaParser::ReadMaterial(xmlNode* element)
     }
     const std::string url = Attribute(instance, "url");
     material.mEffectId = Reference(url);
+    if (mModel.FindEffect(material.mEffectId) < 0 && IsLeftOut("effect", material.mEffectId)) {
+        // An effect that holds nothing leaves its material out, and says so.
+        Warning("material " + material.mId + " is left out: its effect " + material.mEffectId + " holds nothing.");
+        mModel.mLeftOut.insert(material.mId);
+        return true;
+    }
     if (mModel.FindEffect(material.mEffectId) < 0) {
         Error("Effect not found: " + url);
         return false;
@@ -699,7 +857,7 @@ bool VColladaParser::ReadMeshSource(xmlNode* mesh, const std::string& id, VColla
     }
     DAE_Source read;
     std::string reason;
-    if (!DAE_ReadSource(source, false, read, reason)) {
+    if (!ReadSource(source, false, read, reason)) {
         Error("reading array in <source>: #" + id + " (" + reason + ")");
         return false;
     }
@@ -735,7 +893,7 @@ bool VColladaParser::ReadVertices(xmlNode* mesh, VColladaGeometry& geometry, std
         }
         DAE_Source read;
         std::string reason;
-        if (!DAE_ReadSource(element, false, read, reason)) {
+        if (!ReadSource(element, false, read, reason)) {
             Error("reading array in <source>: " + source + " (" + reason + ")");
             return false;
         }
@@ -979,12 +1137,14 @@ bool VColladaParser::ReadSkin(xmlNode* skin, VColladaController& controller)
     if (xmlNode* matrix = findChildByType(skin, "bind_shape_matrix")) {
         std::string holder;
         const char* text = DAE_GetContentPointer(matrix, holder);
-        strtomatrix(text, controller.mBindShapeMatrix);
+        std::string comma;
+        strtomatrix(text, controller.mBindShapeMatrix, &comma);
+        NoteDecimalComma(comma, matrix);
     }
     auto readSource = [&](xmlNode* input, bool names, DAE_Source& out) -> bool {
         const std::string source = Attribute(input, "source");
         std::string reason;
-        if (!DAE_ReadSource(findChildById(skin, Reference(source).c_str()), names, out, reason)) {
+        if (!ReadSource(findChildById(skin, Reference(source).c_str()), names, out, reason)) {
             Error("reading array in <source>: " + source + " (" + reason + ")");
             return false;
         }
@@ -1125,7 +1285,7 @@ bool VColladaParser::ReadMorph(xmlNode* morph, VColladaController& controller)
             Error(semantic + " not supported in <input>");
             return false;
         }
-        if (!DAE_ReadSource(findChildById(morph, Reference(source).c_str()), names, read, reason)) {
+        if (!ReadSource(findChildById(morph, Reference(source).c_str()), names, read, reason)) {
             Error("reading array in <source>: " + source + " (" + reason + ")");
             return false;
         }
@@ -1260,7 +1420,9 @@ void VColladaParser::ReadLight(xmlNode* element)
                 const std::string tag = Tag(parameter);
                 if (tag == "color") {
                     const std::string text = Text(parameter);
-                    const qmtVectorTemplate3<double> c = strtocolor(text.c_str());
+                    std::string comma;
+                    const qmtVectorTemplate3<double> c = strtocolor(text.c_str(), &comma);
+                    NoteDecimalComma(comma, parameter);
                     if (light.mType == 3) {
                         light.mAmbientColors.push_back({c[0], c[1], c[2]});
                     } else {
@@ -1310,6 +1472,7 @@ bool VColladaParser::ReadVisualScene(xmlNode* element)
             scene->mNodes.push_back(std::make_unique<VColladaNode>());
             if (!ReadNode(child, *scene->mNodes.back(), 1))
                 return false;
+            IndexNodes(*scene->mNodes.back());
         } else if (Is(child, "boundingbox")) {
             WarnOnce("boundingbox", "Bounding boxes are not supported");
         } else if (IsSkipped(child) || Is(child, "evaluate_scene")) {
@@ -1343,8 +1506,10 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
             transform.mSid = Attribute(child, "sid");
             std::string holder;
             const char* text = DAE_GetContentPointer(child, holder);
+            std::string comma;
             for (double& value : transform.mValues)
-                value = strtodouble(&text);
+                value = strtodouble(&text, &comma);
+            NoteDecimalComma(comma, child);
             if (tag == "skew")
                 WarnOnce("skew", "transform is not supported by QMT: skew");
             else
@@ -1382,7 +1547,7 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
             if (!ReadNode(child, *node.mChildren.back(), depth + 1))
                 return false;
         } else if (tag == "instance_node") {
-            // Stands for a node of "library_nodes", built in its place.
+            // Stands for a node of the document, built in its place.
             node.mChildren.push_back(std::make_unique<VColladaNode>());
             node.mChildren.back()->mId = Attribute(child, "id");
             node.mChildren.back()->mInstanceOf = static_cast<const char*>(DAE_GetUrl(child).mFragment);
@@ -1460,7 +1625,7 @@ bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animatio
                 }
                 DAE_Source read;
                 std::string reason;
-                if (!DAE_ReadSource(sourceElement, names, read, reason)) {
+                if (!ReadSource(sourceElement, names, read, reason)) {
                     Error("reading array in <source>: " + source + " (" + reason + ")");
                     return false;
                 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vqmtio/collada/VColladaModel.h"
+#include "vqmtio/collada/VColladaReadUtilities.h"
 
 // Reads the bytes of a Collada 1.4 document into the format model
 // (VColladaModel). The XML is outside input: it is parsed without network
@@ -52,6 +53,24 @@ private:
     void Error(const std::string& text);
     // Warns once per name.
     void WarnOnce(const std::string& name, const std::string& text);
+    // Warns, once per document, that numbers are written with a decimal
+    // comma, naming the first (when number is not empty) and its element.
+    void NoteDecimalComma(const std::string& number, xmlNode* element);
+    // The first number of the element's text.
+    double Number(xmlNode* element);
+    // DAE_ReadSource, with the note of a decimal comma.
+    bool ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason);
+
+    // Whether a library record is to be read: the first definition of its
+    // id that holds content is; an empty one waits for a later one (and
+    // is reported at the end, when none comes); a second definition is
+    // reported once.
+    bool TakeDefinition(xmlNode* element);
+    // Whether every definition of the id in that record kind holds nothing.
+    bool IsLeftOut(const std::string& tag, const std::string& id) const;
+    void ReportEmptyDefinitions();
+    // Files the node and its descendants by id (the first that holds content wins).
+    void IndexNodes(const VColladaNode& top);
 
     bool ReadCollada(xmlNode* root);
     bool CheckVersion();
@@ -80,5 +99,15 @@ private:
     VColladaModel& mModel;
     std::vector<VColladaMessage> mMessages;
     std::set<std::string> mReported;
+    bool mDecimalCommaReported = false;
+    struct Definition
+    {
+        xmlNode* mElement;
+        bool mContent;
+        bool mReported;
+    };
+    // Record kind ("geometry") -> id -> its definition that is read.
+    std::map<std::string, std::map<std::string, Definition>> mDefinitions;
+    std::vector<std::pair<std::string, std::string>> mEmptyDefinitions; // kind, id
     xmlDoc* mDocument = nullptr;
 };

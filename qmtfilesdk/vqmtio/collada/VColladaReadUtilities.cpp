@@ -37,8 +37,44 @@ bool IsElement(const xmlNode* node, const char* tag)
     return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), tag) == 0;
 }
 
-// Reads one number from [p, end) of a token; 0 when it does not begin like one.
-double ParseNumber(const char* p, const char* end)
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether [p, end) is a number written with a decimal comma, as programs
+// running under a comma locale write them: digits, one comma, digits and an
+// optional exponent, and nothing else ("1,450607", "2,5e-3"). "1,2,3" is
+// not one.
+bool IsDecimalCommaNumber(const char* p, const char* end)
+{
+    const char* q = p;
+    while (q < end && IsDigit(*q))
+        ++q;
+    if (q == p || q == end || *q != ',')
+        return false;
+    const char* fraction = ++q;
+    while (q < end && IsDigit(*q))
+        ++q;
+    if (q == fraction)
+        return false;
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        ++q;
+        if (q < end && (*q == '+' || *q == '-'))
+            ++q;
+        const char* exponent = q;
+        while (q < end && IsDigit(*q))
+            ++q;
+        if (q == exponent)
+            return false;
+    }
+    return q == end;
+}
+
+// Reads one number from [p, end) of a token; 0 when it does not begin like
+// one. With commas allowed, a number written with a decimal comma reads with
+// the comma as its decimal point, and *comma says so.
+double ParseNumber(const char* p, const char* end, bool allowComma = false, bool* comma = nullptr)
 {
     double sign = 1.0;
     if (p < end && (*p == '-' || *p == '+')) {
@@ -55,9 +91,18 @@ double ParseNumber(const char* p, const char* end)
     if (p >= end || !((*p >= '0' && *p <= '9') || *p == '.'))
         return 0.0;
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(p, end, value, std::chars_format::general);
+    std::from_chars_result result = std::from_chars(p, end, value, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument)
         return 0.0;
+    if (allowComma && result.ec == std::errc() && result.ptr < end && *result.ptr == ',' &&
+        IsDecimalCommaNumber(p, end)) {
+        std::string text(p, end);
+        text[static_cast<size_t>(result.ptr - p)] = '.';
+        result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+        result.ptr = p + (result.ptr - text.data());
+        if (comma != nullptr)
+            *comma = true;
+    }
     if (result.ec == std::errc::result_out_of_range) {
         // Past the range of a double: the sign of infinity or zero.
         const char* e = p;
@@ -298,13 +343,16 @@ int strtoint(const char** cursor)
     return static_cast<int>(sign * value);
 }
 
-double strtodouble(const char** cursor)
+double strtodouble(const char** cursor, std::string* commaNumber)
 {
     if (cursor == nullptr || *cursor == nullptr || **cursor == '\0')
         return 0.0;
     const char* start = SkipFullSpace(*cursor);
     const char* end = TokenEnd(start);
-    const double value = start == end ? 0.0 : ToSinglePrecision(ParseNumber(start, end));
+    bool comma = false;
+    const double value = start == end ? 0.0 : ToSinglePrecision(ParseNumber(start, end, true, &comma));
+    if (comma && commaNumber != nullptr && commaNumber->empty())
+        commaNumber->assign(start, end);
     *cursor = SkipFullSpace(end);
     return value;
 }
@@ -319,21 +367,21 @@ VString strtostring(const char** cursor)
     return VString(start, static_cast<unsigned long>(end - start));
 }
 
-void strtomatrix(const char*& cursor, VQmtXMatrix& out)
+void strtomatrix(const char*& cursor, VQmtXMatrix& out, std::string* commaNumber)
 {
     double* cells = out;
     for (int i = 0; i < 16; ++i)
-        cells[4 * (i % 4) + i / 4] = strtodouble(&cursor);
+        cells[4 * (i % 4) + i / 4] = strtodouble(&cursor, commaNumber);
 }
 
-qmtVectorTemplate3<double> strtocolor(const char* text)
+qmtVectorTemplate3<double> strtocolor(const char* text, std::string* commaNumber)
 {
     qmtVectorTemplate3<double> color(1.0, 1.0, 1.0);
     if (text == nullptr || *text == '\0')
         return color;
     const char* cursor = text;
     for (int i = 0; i < 3; ++i)
-        color[i] = strtodouble(&cursor);
+        color[i] = strtodouble(&cursor, commaNumber);
     return color;
 }
 
@@ -505,10 +553,16 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         // Room for as many numbers as the text can hold (each takes two
         // characters at least); pages never written are never touched.
         numbers.reserve(std::strlen(text) / 2 + 1);
+        // Integer arrays keep their numbers as written; only real numbers
+        // may carry a decimal comma.
+        const bool allowComma = std::strcmp(reinterpret_cast<const char*>(array->name), "int_array") != 0;
         const char* cursor = SkipFullSpace(text);
         while (*cursor != '\0') {
             const char* end = TokenEnd(cursor);
-            numbers.push_back(ToSinglePrecision(ParseNumber(cursor, end)));
+            bool comma = false;
+            numbers.push_back(ToSinglePrecision(ParseNumber(cursor, end, allowComma, &comma)));
+            if (comma && out.mCommaNumber.empty())
+                out.mCommaNumber.assign(cursor, end);
             cursor = SkipFullSpace(end);
         }
         available = numbers.size();

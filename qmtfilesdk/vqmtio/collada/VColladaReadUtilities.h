@@ -29,6 +29,13 @@
 //   and "NaN". A token that does not begin like a number reads 0 and is
 //   passed over whole; "12abc" reads 12. Every number is returned at single
 //   precision (the precision Collada files are written at).
+// - A number written with a decimal comma (digits, one comma between
+//   digits, an optional exponent, no '.': "1,450607") reads with the comma
+//   as its decimal point, as programs under a comma locale write numbers;
+//   a comma between numbers is no decimal point ("1,2,3" reads 1). The
+//   readers that take commaNumber store there the first such number they
+//   read, as written, while it is empty. Integer lists and int_array
+//   sources are not read so.
 // - Full white space (blank, tab, line feed, carriage return) separates the
 //   tokens of numbers and strings; the integer reader stops at blank, tab
 //   and line feed and skips any other character that is not a digit or '-'
@@ -74,14 +81,14 @@ std::string arrayOfType(const char* type);
 
 // Cursor readers: read one item and leave the cursor on the next token.
 int strtoint(const char** cursor);
-double strtodouble(const char** cursor);
+double strtodouble(const char** cursor, std::string* commaNumber = nullptr);
 VString strtostring(const char** cursor);
 // Sixteen numbers, number i at row i mod 4, column i div 4: a Collada
 // matrix (row by row, translation in the fourth column) lands with its
 // translation in row 3.
-void strtomatrix(const char*& cursor, VQmtXMatrix& out);
+void strtomatrix(const char*& cursor, VQmtXMatrix& out, std::string* commaNumber = nullptr);
 // Red, green and blue (white for an empty text), not clamped.
-qmtVectorTemplate3<double> strtocolor(const char* text);
+qmtVectorTemplate3<double> strtocolor(const char* text, std::string* commaNumber = nullptr);
 
 // List readers: the whole text; the number of items read. Items replace
 // the array's elements from the start and append past its count; a
@@ -102,6 +109,7 @@ struct DAE_Source
     std::vector<double> mNumbers; // count × stride, for numeric arrays
     std::vector<std::string> mNames; // count × stride, for name arrays
     VString mName; // the source's "name" attribute
+    std::string mCommaNumber; // the first number read with a decimal comma, as written
 };
 
 // Reads a numeric (float_array, int_array, bool_array or "array") or, with

@@ -235,6 +235,10 @@ bool VColladaSceneBuilder::Build()
             if (VQmtNode* node = copy.CopyOf(entry.second))
                 copied.mInstancers.emplace(entry.first, node);
         }
+        for (const auto& entry : mBuilt.mNodes) {
+            if (VQmtNode* node = copy.CopyOf(entry.second))
+                copied.mNodes.emplace(entry.first, node);
+        }
         for (const auto& entry : mBuilt.mWeightSources) {
             if (VQmtNode* node = copy.CopyOf(entry.second))
                 copied.mWeightSources.emplace(entry.first, node);
@@ -257,6 +261,7 @@ bool VColladaSceneBuilder::BuildVisualScene(const std::string& id)
     mMaterials.clear();
     mMaterialTextures.clear();
     mNodesById.clear();
+    mDefined.erase(&mNodesById);
     mSids.clear();
     mSkeletonSids.clear();
     mPendingSkins.clear();
@@ -265,6 +270,7 @@ bool VColladaSceneBuilder::BuildVisualScene(const std::string& id)
             return false;
     }
     ResolveSkins();
+    mBuilt.mNodes.insert(mNodesById.begin(), mNodesById.end());
     return true;
 }
 
@@ -331,10 +337,21 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
     if (!element.mInstanceOf.empty()) {
         const auto found = mModel.mNodeIndex.find(element.mInstanceOf);
         if (found == mModel.mNodeIndex.end()) {
-            Warning("node " + element.mInstanceOf + " of <instance_node> not found in library_nodes");
+            Warning("node " + element.mInstanceOf + " of <instance_node> not found in the document");
             return true;
         }
-        return BuildNode(*found->second, parent, depth + 1);
+        // A node that instances itself, or a node above it, would copy
+        // itself without end: that instance is cut.
+        if (std::find(mBuilding.begin(), mBuilding.end(), found->second) != mBuilding.end()) {
+            Warning("<instance_node> of node " + element.mInstanceOf + " stands inside node " +
+                    element.mInstanceOf + " itself: that instance is left out.");
+            return true;
+        }
+        // Each instance is a copy of its own.
+        ++mInstancing;
+        const bool built = BuildNode(*found->second, parent, depth + 1);
+        --mInstancing;
+        return built;
     }
     const std::string& name = element.mId.empty() ? element.mName : element.mId;
     VQmtNode* node = VQmtNode::Create(mPrivate, name.c_str());
@@ -345,27 +362,41 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
         Error("could not add node " + element.mName + "\nError: " + parent->GetLastErrorString());
         return false;
     }
-    mNodesById.emplace(name, node);
+    Register(mNodesById, name, node);
     mSids[node] = element.mSid;
     ApplyTransforms(element, *node);
+    // A joint stays a joint of its skeleton: what it instances goes on
+    // child nodes of their own.
+    if (element.mType == "JOINT") {
+        VQmtSkeleton* skeleton = VQmtSkeleton::Create(mPrivate, "");
+        skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
+        node->SetNodeAttribute(skeleton);
+    }
+    mBuilding.push_back(&element);
+    bool built = true;
     for (const VColladaInstance& instance : element.mInstances) {
-        if (!BuildInstance(element, instance, *node))
-            return false;
+        if (!(built = BuildInstance(element, instance, *node)))
+            break;
     }
-    for (const auto& child : element.mChildren) {
-        if (!BuildNode(*child, node, depth + 1))
-            return false;
-    }
-    if (node->GetNodeAttribute() == nullptr) {
-        if (element.mType == "JOINT") {
-            VQmtSkeleton* skeleton = VQmtSkeleton::Create(mPrivate, "");
-            skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
-            node->SetNodeAttribute(skeleton);
-        } else {
-            node->SetNodeAttribute(VQmtNull::Create(mPrivate, ""));
-        }
-    }
+    for (size_t i = 0; built && i < element.mChildren.size(); ++i)
+        built = BuildNode(*element.mChildren[i], node, depth + 1);
+    mBuilding.pop_back();
+    if (!built)
+        return false;
+    if (node->GetNodeAttribute() == nullptr)
+        node->SetNodeAttribute(VQmtNull::Create(mPrivate, ""));
     return true;
+}
+
+void VColladaSceneBuilder::Register(std::map<std::string, VQmtNode*>& index, const std::string& id, VQmtNode* node)
+{
+    // A node built where the document defines it is the one its id names;
+    // a copy made for an "instance_node" only while no such node is filed.
+    if (mInstancing > 0) {
+        index.emplace(id, node);
+    } else if (mDefined[&index].insert(id).second) {
+        index[id] = node;
+    }
 }
 
 void VColladaSceneBuilder::TurnPostRotation(VQmtNode& node, const VQmtVector4& turn)
@@ -467,7 +498,25 @@ void VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode
 bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VColladaInstance& instance, VQmtNode& node)
 {
     const std::string& id = instance.mFragment;
-    mBuilt.mInstancers.emplace(id, &node);
+    // The libraries are searched in this order, whatever the instance's tag.
+    const bool geometry = mModel.FindGeometry(id) >= 0;
+    const bool camera = !geometry && mModel.FindCamera(id) >= 0;
+    const bool light = !geometry && !camera && mModel.FindLight(id) >= 0;
+    const bool controller = !geometry && !camera && !light && mModel.FindController(id) >= 0;
+    if (!camera && !light && !geometry && !controller) {
+        // A camera or light that is not there, or a record that holds
+        // nothing, leaves the node without it; any other is a fault.
+        if (instance.mTag == "instance_camera" || instance.mTag == "instance_light" ||
+            mModel.mLeftOut.count(id) != 0) {
+            const std::string nodeName = element.mId.empty() ? element.mName : element.mId;
+            Warning("<" + instance.mTag + " url=\"" + instance.mUrl + "\"> of node " + nodeName + " names " +
+                    (mModel.mLeftOut.count(id) != 0 ? "an element that holds nothing" : "nothing in the document") +
+                    ": the node is read without it.");
+            return true;
+        }
+        Error("Library not found: " + instance.mUrl);
+        return false;
+    }
     if (node.GetNodeAttribute() != nullptr) {
         // A node shows one attribute: a further instance gets a child node
         // of its own, without a transform, so that nothing is dropped.
@@ -475,38 +524,38 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
         if (child == nullptr || !node.AddChild(child))
             return false;
         child->SetTransformationInheritType(eINHERIT_RSrs);
-        return BuildInstance(element, instance, *child);
+        if (!BuildInstance(element, instance, *child))
+            return false;
+        if (child->GetNodeAttribute() == nullptr)
+            child->SetNodeAttribute(VQmtNull::Create(mPrivate, ""));
+        return true;
     }
-    const int geometry = mModel.FindGeometry(id);
-    if (geometry >= 0) {
-        VQmtMesh* mesh = BuildMesh(mModel.mGeometries[static_cast<size_t>(geometry)], instance, node);
+    // The node that shows the instance is the one the animation of its
+    // camera or light parameters reaches.
+    Register(mBuilt.mInstancers, id, &node);
+    if (geometry) {
+        VQmtMesh* mesh = BuildMesh(mModel.mGeometries[static_cast<size_t>(mModel.FindGeometry(id))], instance, node);
         if (mesh == nullptr)
             return false;
         node.SetNodeAttribute(mesh);
         node.SetShadingMode(VQmtNode::eLightTextureShading);
         return true;
     }
-    const int camera = mModel.FindCamera(id);
-    if (camera >= 0) {
+    if (camera) {
         const std::string name = element.mId.empty() ? element.mName : element.mId;
         if (IsDefaultCameraName(name)) {
             // The host's own view cameras: the node stays, its camera goes.
             Warning("Camera " + name + " will not be imported.");
             return true;
         }
-        BuildCamera(element, mModel.mCameras[static_cast<size_t>(camera)], node);
+        BuildCamera(element, mModel.mCameras[static_cast<size_t>(mModel.FindCamera(id))], node);
         return true;
     }
-    const int light = mModel.FindLight(id);
-    if (light >= 0) {
-        BuildLight(mModel.mLights[static_cast<size_t>(light)], node);
+    if (light) {
+        BuildLight(mModel.mLights[static_cast<size_t>(mModel.FindLight(id))], node);
         return true;
     }
-    const int controller = mModel.FindController(id);
-    if (controller >= 0)
-        return BuildController(mModel.mControllers[static_cast<size_t>(controller)], instance, node);
-    Error("Library not found: " + instance.mUrl);
-    return false;
+    return BuildController(mModel.mControllers[static_cast<size_t>(mModel.FindController(id))], instance, node);
 }
 
 namespace {

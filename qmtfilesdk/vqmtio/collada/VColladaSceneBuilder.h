@@ -28,8 +28,11 @@ struct VColladaTarget
 struct VColladaBuiltScene
 {
     std::map<std::string, VColladaTarget> mTargets;
-    // The first node that instances a geometry, controller, camera or light id.
+    // The node that shows a geometry, controller, camera or light id (the
+    // first built where the document defines it, else the first copy).
     std::map<std::string, VQmtNode*> mInstancers;
+    // The node of each node id, likewise.
+    std::map<std::string, VQmtNode*> mNodes;
     // Morph weight source id -> the node whose mesh received the shapes.
     std::map<std::string, VQmtNode*> mWeightSources;
 };
@@ -95,6 +98,9 @@ private:
     void BuildAsset();
     void BuildAmbient();
     bool BuildNode(const VColladaNode& element, VQmtNode* parent, int depth);
+    // Files a node under an id in an index of nodes: the node built where
+    // the document defines it wins over copies made for "instance_node".
+    void Register(std::map<std::string, VQmtNode*>& index, const std::string& id, VQmtNode* node);
     // Joins a turn from Collada's view axis to ours to the node's post-rotation.
     static void TurnPostRotation(VQmtNode& node, const VQmtVector4& turn);
     void ApplyTransforms(const VColladaNode& element, VQmtNode& node);
@@ -132,4 +138,11 @@ private:
     std::map<const VQmtNode*, std::string> mSids;
     std::map<const VQmtNode*, std::map<std::string, VQmtNode*>> mSkeletonSids;
     long mNodeCount = 0;
+    // The nodes of the document being built, outermost first (an
+    // "instance_node" of one of them is a cycle).
+    std::vector<const VColladaNode*> mBuilding;
+    // How many "instance_node" copies are being built around the node.
+    int mInstancing = 0;
+    // Per index: the ids filed by nodes built where the document defines them.
+    std::map<const void*, std::set<std::string>> mDefined;
 };

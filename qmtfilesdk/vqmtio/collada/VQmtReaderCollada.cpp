@@ -22,7 +22,7 @@
 #include "vqmtio/collada/VColladaSceneBuilder.h"
 
 namespace {
-const char kUnableToParse[] = "Unable to parse xml/dae file\n";
+const char kUnableToParse[] = "Unable to parse xml/dae file";
 const char kTakeName[] = "Take 001";
 // The user notification's entry for problems of reads and writes.
 const int kReadWriteEntry = 6;
@@ -94,7 +94,7 @@ bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
     }
     const size_t size = static_cast<size_t>(status.st_size);
     if (size > static_cast<size_t>(INT_MAX)) {
-        const std::string text = std::string(kUnableToParse) + "The file is larger than 2 GB.\n";
+        const std::string text = std::string(kUnableToParse) + ": the file is larger than 2 GB.\n";
         mMessage += text.c_str();
         mError.SetLastError(eFileCorrupted, text.c_str());
         return false;
@@ -131,17 +131,26 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
     scene.SetCurrentTake(take);
     VColladaModel model;
     bool read = false;
+    // The first error of the read is the reason the file is refused.
+    std::string reason;
+    auto report = [this, &reason](const std::vector<VColladaMessage>& messages) {
+        for (const VColladaMessage& message : messages) {
+            if (message.mError && reason.empty())
+                reason = message.mText;
+        }
+        Report(messages);
+    };
     {
         VColladaParser parser(model);
         read = parser.Parse(data, size);
-        Report(parser.GetMessages());
+        report(parser.GetMessages());
     }
     bool hasKeys = false;
     VTime start, stop;
     if (read) {
         VColladaSceneBuilder builder(scene, model, folder);
         read = builder.Build();
-        Report(builder.GetMessages());
+        report(builder.GetMessages());
         if (read) {
             VColladaAnimationBuilder animation(scene, builder.GetBuiltScene());
             for (const auto& element : model.mAnimations) {
@@ -150,15 +159,18 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
                     break;
                 }
             }
-            Report(animation.GetMessages());
+            report(animation.GetMessages());
             hasKeys = animation.HasKeys();
             start = animation.GetStart();
             stop = animation.GetStop();
         }
     }
     if (!read) {
-        mError.SetLastError(eFileCorrupted, kUnableToParse);
-        Report({VColladaMessage{true, kUnableToParse}});
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+            reason.pop_back();
+        const std::string text = std::string(kUnableToParse) + (reason.empty() ? "" : ": " + reason);
+        mError.SetLastError(eFileCorrupted, text.c_str());
+        Report({VColladaMessage{true, text}});
         return false;
     }
     const VTimeSpan span = hasKeys ? VTimeSpan(start, stop) : VTimeSpan();

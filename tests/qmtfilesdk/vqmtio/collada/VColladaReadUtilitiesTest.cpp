@@ -52,6 +52,54 @@ TEST(ColladaReadUtilities, NumbersTakeEveryFormOfXmlSchema)
     EXPECT_EQ(Number("0.1"), static_cast<double>(0.1f));
 }
 
+// A comma between digits of a number that has no '.' is its decimal point;
+// a comma between numbers is not, and the number before it is read. The
+// first number read so is kept as written.
+TEST(ColladaReadUtilities, ADecimalCommaIsTheDecimalPointOfItsNumber)
+{
+    const struct
+    {
+        const char* mText;
+        double mValue;
+        const char* mComma;
+    } cases[] = {
+        {"1,450607", 1.450607, "1,450607"}, {"-0,5", -0.5, "-0,5"},   {"+2,25e1", 22.5, "+2,25e1"},
+        {"26,647949", 26.647949, "26,647949"}, {"1,2,3", 1.0, ""},   {"1,", 1.0, ""},
+        {",5", 0.0, ""},                    {"1.5,2", 1.5, ""},       {"1,5e", 1.0, ""},
+        {"1,5x", 1.0, ""},                  {"7", 7.0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mText);
+        const char* cursor = c.mText;
+        std::string comma;
+        EXPECT_EQ(strtodouble(&cursor, &comma), static_cast<double>(static_cast<float>(c.mValue)));
+        EXPECT_EQ(comma, c.mComma);
+    }
+    // The first one is kept; integers are read as before.
+    const char* text = "0,5 1,25";
+    std::string comma;
+    strtodouble(&text, &comma);
+    strtodouble(&text, &comma);
+    EXPECT_EQ(comma, "0,5");
+    std::vector<int> integers;
+    EXPECT_EQ(strtoints("1,5 2", integers), 2);
+    EXPECT_EQ(integers, (std::vector<int>{15, 2}));
+
+    // Sources: a float array reads the fractions and names the first such
+    // number; an int array keeps its numbers as written.
+    for (const char* array : {"float_array", "int_array"}) {
+        SCOPED_TRACE(array);
+        const Xml xml(std::string("<source><") + array + ">1 0,25 2,5</" + array +
+                      "><technique_common><accessor count=\"3\"/></technique_common></source>");
+        DAE_Source read;
+        std::string reason;
+        ASSERT_TRUE(DAE_ReadSource(xml.Root(), false, read, reason)) << reason;
+        const bool real = std::string(array) == "float_array";
+        EXPECT_EQ(read.mNumbers, real ? (std::vector<double>{1.0, 0.25, 2.5}) : (std::vector<double>{1.0, 0.0, 2.0}));
+        EXPECT_EQ(read.mCommaNumber, real ? "0,25" : "");
+    }
+}
+
 TEST(ColladaReadUtilities, CursorsMoveToTheNextToken)
 {
     const char* text = "12abc 7";

@@ -398,10 +398,11 @@ TEST_F(ColladaFixture, VersionsAndFramesReadAsTheyShould)
         EXPECT_NE(messages.find(c.mMessage), std::string::npos) << messages;
     }
     EXPECT_FALSE(ReadText("<?xml version=\"1.0\"?><other version=\"1.4.1\"/>"));
-    EXPECT_EQ(messages, "ERROR: Unable to parse xml/dae file\n");
+    EXPECT_EQ(error, "Unable to parse xml/dae file: the root element is <other>, not <COLLADA>");
     EXPECT_TRUE(ReadText("<COLLADA version=\"1.4.1\"></COLLADA>"));
-    EXPECT_FALSE(ReadText("<COLLADA version=\"1.4.1\"><library_geometries/></COLLADA>"));
-    EXPECT_NE(messages.find("<asset> node not found, at node: <library_geometries>"), std::string::npos);
+    // A document without an asset is read, and says so.
+    EXPECT_TRUE(ReadText("<COLLADA version=\"1.4.1\"><library_geometries/></COLLADA>"));
+    EXPECT_NE(messages.find("Warning: the document has no <asset>"), std::string::npos) << messages;
 }
 
 // A whole document that instances no visual scene reads as an empty scene
@@ -557,9 +558,13 @@ TEST_F(ColladaFixture, InstanceNodesAndSecondInstancesAreRead)
     EXPECT_NE(b->GetMesh(), nullptr);
     ASSERT_EQ(b->GetChildCount(), 1);
     EXPECT_NE(b->GetChild(0)->GetMesh(), nullptr);
-    // A node that instances itself ends with an error, not without end.
-    EXPECT_FALSE(ReadText(Document(libraries, "<node id=\"c\"><instance_node url=\"#loop\"/></node>")));
-    EXPECT_NE(messages.find("<instance_node> nest deeper than"), std::string::npos) << messages;
+    // A node that instances itself is cut there, not copied without end.
+    EXPECT_TRUE(ReadText(Document(libraries, "<node id=\"c\"><instance_node url=\"#loop\"/></node>")));
+    EXPECT_NE(messages.find("<instance_node> of node loop stands inside node loop itself"), std::string::npos)
+        << messages;
+    ASSERT_NE(Find("c"), nullptr);
+    ASSERT_EQ(Find("c")->GetChildCount(), 1);
+    EXPECT_EQ(Find("c")->GetChild(0)->GetChildCount(), 0);
 }
 
 // The importer reaches the Collada reader through the registry's format of
