@@ -1,8 +1,9 @@
 // Why a read failed, and what a write could not keep, must reach the user on
 // every road: the library's importer, qmtconvert and the plug-in's QMTImport
-// and QMTExport in the host program (its output and its log). One damaged
-// file per reader of the format registry; none may answer with a bare
-// "Unidentified error".
+// and QMTExport in the host program (its output and its log), and so must
+// what a reader warns about. At least one file that cannot be read per
+// reader of the format registry, each with the words of its reason; none
+// may answer with a bare "Unidentified error".
 
 #include "../interop/PeerPrograms.h"
 #include "object/VQmtSdkManager.h"
@@ -71,6 +72,16 @@ bool SaysMoreThanUnidentified(const std::string& text)
            text.find(tail + "\n") == std::string::npos;
 }
 
+// A file for a reader, and the words of what reading it must tell on
+// every road (its reason, or its warning).
+struct Row
+{
+    const char* mName;
+    const char* mExtension;
+    std::string mBytes;
+    const char* mWords;
+};
+
 class FailureReasonRoads : public PeerFolderTest
 {
 protected:
@@ -127,14 +138,6 @@ protected:
 TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
-    struct Row
-    {
-        const char* mName;
-        const char* mExtension;
-        std::string mBytes;
-        // Words of the reason, on every road.
-        const char* mReason;
-    };
     const std::string chunk3ds("MM\xff\x00\x00\x00\x02\x00\x0a\x00\x00\x00\x03\x00", 14);
     const Row rows[] = {
         {"qmt, ASCII cut short", "qmt", CutQmtFile("QMT 7.0 ascii (*.qmt)"), "the file ends at line"},
@@ -146,28 +149,36 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
         {"dxf, bad group code", "dxf", "  0\nSECTION\n  2\nENTITIES\nxx\n3DFACE\n",
          "line 5: the group code \"xx\" is not a number"},
         {"dxf, nothing to import", "dxf", "  0\nEOF\n", "no ENTITIES section"},
+        {"obj, only points and lines", "obj", "v 0 0 0\nv 1 0 0\np 1\nl 1 2\n",
+         "the file holds only points and lines (\"p\", \"l\"), which this reader does not import"},
+        {"dxf, only lines", "dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n  0\nENDSEC\n  0\nEOF\n",
+         "the ENTITIES section holds only entities that this reader does not import: 1 LINE entity"},
         {"3ds, chunk past the end", "3ds", chunk3ds, "ERR_INVALID_CHUNK"},
+        {"3ds, empty", "3ds", "", "The file is empty."},
         {"dae, document type declaration", "dae",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x \"y\">]>\n<COLLADA version=\"1.4.1\"/>\n",
          "Unable to parse xml/dae file: The document has a document type declaration"},
-        {"bvh, seven channels", "bvh", "HIERARCHY\nROOT hip\n{\n OFFSET 0 0 0\n CHANNELS 7 Xposition\n}\nMOTION\nFrames: 1\nFrame Time: 0.1\n0\n",
+        {"bvh, seven channels", "bvh",
+         "HIERARCHY\nROOT hip\n{\n OFFSET 0 0 0\n CHANNELS 7 Xposition\n}\nMOTION\nFrames: 1\nFrame Time: 0.1\n0\n",
          "CHANNELS"},
-        {"htr, cut short", "htr", "[Header]\nFileType htr\nDataType HTRS\n", ""},
-        {"trc, cut short", "trc", "PathFileType\t4\t(X/Y/Z)\n", ""},
-        {"asf, no root", "asf", "x\n", ""},
-        {"amc, no frame", "amc", "x\n", ""},
-        {"c3d, cut short", "c3d", std::string(20, '\0'), ""},
-        {"aoa, one line", "aoa", "x\n", ""},
-        {"mcd, one line", "mcd", "x\n", ""},
-        {"brd, one line", "brd", "x\n", ""},
-        {"vpm, one line", "vpm", "x\n", ""},
-        {"mov, one line", "mov", "x\n", ""},
+        {"htr, cut short", "htr", "[Header]\nFileType htr\nDataType HTRS\n", "Unexpected end of file (line 3)"},
+        {"trc, cut short", "trc", "PathFileType\t4\t(X/Y/Z)\n", "the file ends before the header's titles"},
+        {"asf, no root", "asf", "x\n", "not an ASF file: the first line is no keyword"},
+        {"amc, no frame", "amc", "x\n", "not an AMC file: the first line is neither a keyword"},
+        {"c3d, cut short", "c3d", std::string(20, '\0'), "not a C3D file: its first block is no C3D header"},
+        {"aoa, one line", "aoa", "x\n", "not an AOA file: no header line"},
+        {"mcd, one line", "mcd", "x\n", "not an MCD file: no header line"},
+        {"brd, one line", "brd", "x\n", "not a BRD file: the first line is no record"},
+        {"vpm, one line", "vpm", "x\n", "not a VPM file: the first line does not begin with \"Segment:\""},
+        {"mov, one line", "mov", "x\n", "not a MOV file: the first line holds something other than numbers"},
     };
 
     // Every reader of the registry has its row.
     std::set<std::string> covered;
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         covered.insert(row.mExtension);
+        EXPECT_NE(std::string(row.mWords), "") << row.mName << ": every row names the reason it expects";
+    }
     VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
     for (int id = 0; id < registry->GetReaderFormatCount(); ++id) {
         const char* extension = registry->GetReaderFormatExtension(id);
@@ -183,7 +194,7 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
         auto expectReason = [&](const char* road, const std::string& text) {
             SCOPED_TRACE(road);
             EXPECT_TRUE(SaysMoreThanUnidentified(text)) << text;
-            EXPECT_NE(text.find(row.mReason), std::string::npos) << text;
+            EXPECT_NE(text.find(row.mWords), std::string::npos) << text;
         };
 
         // The library.
@@ -208,6 +219,43 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
         expectReason("QMTImport", hosted);
         const std::string log = Log("qmthoxalog.txt");
         EXPECT_NE(log.find(reason), std::string::npos) << log;
+    }
+}
+
+TEST_F(FailureReasonRoads, WhatAReaderWarnsReachesQmtconvertAndTheImportReport)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string face = "  0\n3DFACE\n  8\nA\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n"
+                             " 12\n0\n 22\n1\n 32\n0\n";
+    const std::string line = "  0\nLINE\n  8\nA\n 10\n0\n 11\n1\n";
+    const Row rows[] = {
+        {"dxf, lines beside a face", "dxf",
+         "  0\nSECTION\n  2\nENTITIES\n" + face + line + line + "  0\nENDSEC\n  0\nEOF\n",
+         "the file holds 2 LINE entities, the first on line 27, which this reader does not import"},
+        {"obj, a texture coordinate past the end", "obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n",
+         "Line 5: index 2 is past the end of the 1 texture coordinates read so far"},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        const std::string file = folder + "/warned" + std::to_string(index++) + "." + row.mExtension;
+        WriteFile(file, row.mBytes);
+
+        int status = 0;
+        const std::string converted =
+            RunCommand("'" + std::string(kConvert) + "' '" + file + "' '" + folder + "/out.qmt' 2>&1", status);
+        EXPECT_EQ(status, 0) << converted;
+        EXPECT_NE(converted.find("qmtconvert: warning: "), std::string::npos) << converted;
+        EXPECT_NE(converted.find(row.mWords), std::string::npos) << converted;
+
+        // The plug-in's import reads the file and reports the warning in
+        // its import log.
+        std::remove((folder + "/.qmthoxa/qmthoxalog.txt").c_str());
+        const std::string hosted = Host("-c 'QMTImport -f \"" + file + "\"' --counts", status);
+        EXPECT_EQ(status, 0) << hosted;
+        EXPECT_NE(hosted.find("meshes 1"), std::string::npos) << hosted;
+        const std::string log = Log("qmthoxalog.txt");
+        EXPECT_NE(log.find(row.mWords), std::string::npos) << log;
     }
 }
 

@@ -38,6 +38,10 @@ def build(version, path):
     msp.add_3dface([(0, 0, 1), (1, 1, 1), (0, 1, 1)], dxfattribs={"layer": "Faces", "color": 11})
     msp.add_3dface([(5, 5, 5), (5, 5, 5), (6, 5, 5)], dxfattribs={"layer": "Faces"})
     msp.add_3dface([(0, 0, 9), (2, 0, 9), (0, 2, 9)], dxfattribs={"layer": "Hidden"})
+    # A triangle that gives its first corner twice, as some writers write
+    # the triangles at a sphere's poles; and a line, which is not imported.
+    msp.add_3dface([(7, 0, 0), (7, 0, 0), (8, 0, 0), (7, 1, 0)], dxfattribs={"layer": "Faces"})
+    msp.add_line((0, 0, 0), (1, 1, 1), dxfattribs={"layer": "Faces"})
 
     # A polyface mesh: a closed box with faces of two colours.
     box = msp.add_polyface(dxfattribs={"layer": "Mesh"})
@@ -158,9 +162,18 @@ class Describer:
                 colors.append(face_color)
                 group["corners"] += [world(v.dxf.location) for v in face[:-1]]
         elif kind == "3DFACE":
-            corners = [tuple(entity.dxf.get("vtx%d" % k)) for k in range(4)]
-            if self.equal(corners[2], corners[3]):
-                corners = corners[:3]
+            # The polygon of the distinct corners: equal neighbours merged,
+            # the last with the first too; fewer than three, or a corner
+            # that comes back, is no face.
+            corners = []
+            for k in range(4):
+                corner = tuple(entity.dxf.get("vtx%d" % k))
+                if not corners or not self.equal(corner, corners[-1]):
+                    corners.append(corner)
+            while len(corners) > 1 and self.equal(corners[-1], corners[0]):
+                corners.pop()
+            if len(corners) < 3:
+                return
             for i in range(len(corners)):
                 for j in range(i + 1, len(corners)):
                     if self.equal(corners[i], corners[j]):

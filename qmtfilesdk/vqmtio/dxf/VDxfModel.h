@@ -68,8 +68,11 @@ struct VDxfEntity
     // 8: the layer, "0" when not given.
     std::string mLayer = "0";
 
-    // 3DFACE: 10..13, 20..23, 30..33 (corners 0 to 3).
+    // 3DFACE: 10..13, 20..23, 30..33 (corners 0 to 3), and which corners
+    // the file gave (bit k for a group of corner k): a writer may leave the
+    // fourth out of a triangle.
     double mCorners[4][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+    unsigned char mCornersGiven = 0;
 
     // The POLYLINE and INSERT groups, made on first write; an entity
     // without them reads the defaults.
@@ -109,9 +112,26 @@ struct VDxfLayer
     int mColor = 0;
 };
 
+// The entities of a kind that the ENTITIES section holds and the reader
+// does not import (LINE, TEXT, ...).
+struct VDxfSkippedKind
+{
+    // The keyword of the (0, keyword) pair, at most kMaxKindName bytes.
+    std::string mName;
+    long mCount = 0;
+    // The line of the first of them.
+    long mFirstLine = 0;
+};
+
 class VDxfModel
 {
 public:
+    // The most kinds of entities not imported that are named one by one,
+    // and the most bytes of a kind's name kept; the rest are counted
+    // together.
+    static const size_t kMaxSkippedKinds = 32;
+    static const size_t kMaxKindName = 64;
+
     std::vector<VDxfLayer> mLayers;
     std::vector<VDxfBlock> mBlocks;
     // Block names (exact, with case) to the first block of the name.
@@ -119,4 +139,8 @@ public:
     // The ENTITIES section, when the file has one.
     bool mHasEntities = false;
     VDxfEntities mEntities;
+    // The entities of the ENTITIES section not imported: the first
+    // kMaxSkippedKinds kinds in the order met, and the count of the others.
+    std::vector<VDxfSkippedKind> mSkippedKinds;
+    long mOtherSkipped = 0;
 };

@@ -232,8 +232,13 @@ bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBloc
                         std::to_string(start.mLine));
         const bool polyline = pair.mValue == "POLYLINE";
         const bool face = pair.mValue == "3DFACE";
-        if (!polyline && !face && pair.mValue != "INSERT")
+        if (!polyline && !face && pair.mValue != "INSERT") {
+            // SEQEND closes the vertices of a POLYLINE or the attributes of
+            // an INSERT: it is no entity of its own.
+            if (!inBlock && pair.mValue != "SEQEND")
+                CountSkipped(pair);
             continue;
+        }
         // Read in place: an entity is never copied or moved.
         entities.emplace_back();
         VDxfEntity& entity = entities.back();
@@ -246,6 +251,26 @@ bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBloc
             return false;
         }
     }
+}
+
+void VDxfParser::CountSkipped(const Pair& pair)
+{
+    const std::string name = pair.mValue.substr(0, VDxfModel::kMaxKindName);
+    const auto found = mSkippedIndex.find(name);
+    if (found != mSkippedIndex.end()) {
+        ++mModel.mSkippedKinds[found->second].mCount;
+        return;
+    }
+    if (mModel.mSkippedKinds.size() == VDxfModel::kMaxSkippedKinds) {
+        ++mModel.mOtherSkipped;
+        return;
+    }
+    mSkippedIndex.emplace(name, mModel.mSkippedKinds.size());
+    VDxfSkippedKind kind;
+    kind.mName = name;
+    kind.mCount = 1;
+    kind.mFirstLine = pair.mLine;
+    mModel.mSkippedKinds.push_back(kind);
 }
 
 bool VDxfParser::ParsePolyline(const Pair& start, VDxfEntity& entity)
@@ -323,8 +348,10 @@ bool VDxfParser::ParseFace(const Pair& start, VDxfEntity& entity)
         }
         if (code == 62)
             return mReader->ToInt(group, entity.mColor);
-        if (code >= 10 && code <= 33 && code % 10 <= 3)
+        if (code >= 10 && code <= 33 && code % 10 <= 3) {
+            entity.mCornersGiven = static_cast<unsigned char>(entity.mCornersGiven | (1u << (code % 10)));
             return mReader->ToDouble(group, entity.mCorners[code % 10][code / 10 - 1]);
+        }
         return true;
     });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vqmtio/dxf/VDxfModel.h"
@@ -11,7 +12,8 @@
 // TABLES section, the BLOCKS section and the ENTITIES section, keeping the
 // entities that carry surfaces (POLYLINE with its VERTEX entities, 3DFACE)
 // or place blocks (INSERT). Every other section, table, entity and group is
-// read past.
+// read past; the other entities of the ENTITIES section are counted by kind
+// (VDxfModel::mSkippedKinds), for the reader to say what it left out.
 //
 // Keywords are the values of group 0 pairs (and of the group 2 pair after
 // SECTION), compared whole and with case. "EOF" ends the file only as a
@@ -49,6 +51,8 @@ private:
     bool ParseVertex(const Pair& start, VDxfVertex& vertex);
     bool ParseFace(const Pair& start, VDxfEntity& entity);
     bool ParseInsert(const Pair& start, VDxfEntity& entity);
+    // Counts an entity of the ENTITIES section that is not read.
+    void CountSkipped(const Pair& entity);
     // Reads the pairs of an entity or table entry up to the next group 0
     // pair, which is put back; false at the end of the file.
     template <class Handler>
@@ -61,4 +65,6 @@ private:
     VDxfModel& mModel;
     VDxfPairReader* mReader = nullptr;
     std::string mError;
+    // The names of mModel.mSkippedKinds to their index.
+    std::unordered_map<std::string, size_t> mSkippedIndex;
 };

@@ -32,6 +32,32 @@ VQmtVector4 DxfPoint(const double* position)
     return VQmtVector4(position[0], position[2], -position[1], 1.0);
 }
 
+// A face as the polygon of its distinct corners: neighbours that are equal
+// are merged, the last corner with the first too, so that a triangle
+// written as a face of four corners with one repeated stays a triangle. The
+// number of corners left, moved to the front; 0 when fewer than three are
+// left or a corner still comes back (a, b, a, c bounds no area).
+template <class Corner>
+int DxfDistinctCorners(Corner* corners, int count)
+{
+    int kept = 0;
+    for (int k = 0; k < count; ++k) {
+        if (kept == 0 || !(corners[k] == corners[kept - 1]))
+            corners[kept++] = corners[k];
+    }
+    while (kept > 1 && corners[kept - 1] == corners[0])
+        --kept;
+    if (kept < 3)
+        return 0;
+    for (int i = 0; i < kept; ++i) {
+        for (int j = i + 1; j < kept; ++j) {
+            if (corners[i] == corners[j])
+                return 0;
+        }
+    }
+    return kept;
+}
+
 int64_t DxfSaturatedAdd(int64_t a, int64_t b)
 {
     const int64_t limit = int64_t(1) << 60;
@@ -369,20 +395,20 @@ void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Gro
         }
         if (vertex.mFlags != 128)
             continue;
-        const int* c = vertex.mCorners;
+        // Corner numbers count from 1; a negative one (an invisible edge)
+        // names the same point.
+        long long c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = std::llabs(vertex.mCorners[k]);
         if (c[0] == 0 || c[1] == 0 || c[2] == 0)
             continue;
-        int corners = 4;
-        if (c[3] == 0) {
-            corners = 3;
-            if (std::llabs(c[0]) == std::llabs(c[1]) || std::llabs(c[1]) == std::llabs(c[2]) ||
-                std::llabs(c[0]) == std::llabs(c[2]))
-                continue;
-        }
+        const int corners = DxfDistinctCorners(c, c[3] == 0 ? 3 : 4);
+        if (corners == 0)
+            continue;
         // A corner naming no point of this polyline leaves the face out.
         bool inside = true;
         for (int k = 0; k < corners; ++k)
-            inside = inside && std::llabs(c[k]) <= count;
+            inside = inside && c[k] <= count;
         if (!inside)
             continue;
         int color = polylineColor;
@@ -395,22 +421,17 @@ void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Gro
         group.mFaces.push_back(corners);
         group.mFaces.push_back(color);
         for (int k = corners - 1; k >= 0; --k)
-            group.mFaces.push_back(static_cast<int>(base + std::llabs(c[k]) - 1));
+            group.mFaces.push_back(static_cast<int>(base + c[k] - 1));
     }
 }
 
 int VDxfSceneBuilder::FaceCorners(const VDxfEntity& entity, VQmtVector4* corners)
 {
+    // A corner the file leaves out is the one before it (a triangle's
+    // fourth is its third), not the origin.
     for (int k = 0; k < 4; ++k)
-        corners[k] = DxfPoint(entity.mCorners[k]);
-    const int count = corners[2] == corners[3] ? 3 : 4;
-    for (int i = 0; i < count; ++i) {
-        for (int j = i + 1; j < count; ++j) {
-            if (corners[i] == corners[j])
-                return 0;
-        }
-    }
-    return count;
+        corners[k] = k > 0 && (entity.mCornersGiven & (1u << k)) == 0 ? corners[k - 1] : DxfPoint(entity.mCorners[k]);
+    return DxfDistinctCorners(corners, 4);
 }
 
 bool VDxfSceneBuilder::AddFace(const VDxfEntity& entity, int blockColor, Group& group) const

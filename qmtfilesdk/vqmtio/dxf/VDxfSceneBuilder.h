@@ -29,7 +29,8 @@ class VQmtSurfaceLambert;
 //
 // DXF positions (x, y, z) become scene points (x, z, -y). POLYLINEs give
 // polyface meshes (vertices of flags 192 are points, vertices of flags 128
-// faces of three or four corners) and polygon meshes (an M x N grid of
+// faces of three or four corners, repeated corners merged as those of a
+// 3DFACE) and polygon meshes (an M x N grid of
 // points, one quad per cell); 2D and 3D polylines, lines, give nothing.
 //
 // Before anything is built, the inserts are checked: a block that inserts
@@ -79,8 +80,9 @@ private:
     // for a cycle or nesting past the limit.
     bool MeasureBlock(size_t block, int depth, long line);
 
-    // The scene points of a 3DFACE's corners and their number (3 when the
-    // last two coincide); 0 for a face with two equal corners.
+    // The scene points of a 3DFACE's distinct corners in order and their
+    // number (equal neighbours merged, the last with the first too); 0 for
+    // a face of fewer than three, which adds nothing.
     static int FaceCorners(const VDxfEntity& entity, VQmtVector4* corners);
     void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const;
     // A polygon mesh: its points, and a quad per cell of its grid.

@@ -7,6 +7,16 @@
 #include "vqmtio/dxf/VDxfParser.h"
 #include "vqmtio/dxf/VDxfSceneBuilder.h"
 
+namespace {
+const char kImported[] = " (it imports 3DFACE, POLYLINE and INSERT)";
+
+// "12 LINE entities", "1 TEXT entity".
+std::string SkippedText(long count, const std::string& kind)
+{
+    return std::to_string(count) + " " + kind + (count == 1 ? " entity" : " entities");
+}
+} // namespace
+
 VQmtReaderDxf::VQmtReaderDxf(VQmtSdkManager& manager) : VQmtTextFileReader(manager) {}
 
 VQmtStreamOptions* VQmtReaderDxf::GetReadOptions(bool)
@@ -74,11 +84,30 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
     if (parent->GetChildCount() == (reference != nullptr ? 0 : childrenBefore)) {
         if (reference != nullptr)
             reference->Destroy();
+        if (model.mEntities.empty() && !model.mSkippedKinds.empty()) {
+            std::string text = "Nothing to import: the ENTITIES section holds only entities that this reader does "
+                               "not import: ";
+            for (const VDxfSkippedKind& kind : model.mSkippedKinds)
+                text += (&kind == &model.mSkippedKinds.front() ? "" : ", ") + SkippedText(kind.mCount, kind.mName);
+            if (model.mOtherSkipped > 0)
+                text += ", " + SkippedText(model.mOtherSkipped, "other");
+            text += kImported;
+            mError.SetLastError(eFileCorrupted, text.c_str());
+            return false;
+        }
         mError.SetLastError(eFileCorrupted, "File is corrupted: the ENTITIES section holds no 3DFACE, POLYLINE or "
                                             "INSERT that makes a node: nothing to import");
         return false;
     }
     if (reference != nullptr)
         scene->GetRootNode()->AddChild(reference);
+    // What the file holds beyond what was imported, one warning per kind.
+    for (const VDxfSkippedKind& kind : model.mSkippedKinds)
+        Warn("the file holds " + SkippedText(kind.mCount, kind.mName) +
+             (kind.mCount == 1 ? ", on line " : ", the first on line ") + std::to_string(kind.mFirstLine) +
+             ", which this reader does not import" + kImported);
+    if (model.mOtherSkipped > 0)
+        Warn("the file holds " + SkippedText(model.mOtherSkipped, "more") +
+             " of other kinds, which this reader does not import" + kImported);
     return true;
 }

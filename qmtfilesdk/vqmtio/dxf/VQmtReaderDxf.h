@@ -23,6 +23,8 @@ public:
     // that cannot be read (a malformed pair, a number that is not one, an
     // end inside a section, a block that inserts itself) leaves the scene
     // as it was and sets the error "File is corrupted" with the line and
-    // the reason.
+    // the reason; a file whose ENTITIES section holds only entities the
+    // reader does not import (LINE, TEXT, ...) is refused naming them. A
+    // file that reads warns once per kind of entity it left out.
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
 };

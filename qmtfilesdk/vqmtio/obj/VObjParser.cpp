@@ -99,22 +99,30 @@ bool VObjParser::Parse(FILE* file)
     if (mBlock != eNoBlock)
         AddMessage("The free-form block of line " + std::to_string(mBlockLine) +
                    " is not closed by \"end\"; it is left out.\n");
+    ReportLostPart(mLostTextures, "texture coordinate");
+    ReportLostPart(mLostNormals, "normal");
     return true;
 }
 
 std::string VObjParser::NothingToImport() const
 {
+    const std::string corrupted = "File is corrupted: ";
     if (mKeywordLines == mUnknownLines)
-        return mFirstUnknownLine > 0 ? "not an OBJ file: no OBJ statement; line " + std::to_string(mFirstUnknownLine) +
-                                           " begins with " + mFirstUnknown
-                                     : "not an OBJ file: it holds no statement";
+        return corrupted + (mFirstUnknownLine > 0
+                                ? "not an OBJ file: no OBJ statement; line " + std::to_string(mFirstUnknownLine) +
+                                      " begins with " + mFirstUnknown
+                                : "not an OBJ file: it holds no statement");
     for (const VObjMesh& group : mModel.mGroups) {
         if (group.GetCount() > 0)
             return std::string();
     }
     if (!mModel.mSurfaces.empty())
         return std::string();
-    return "the file holds no face and no surface: nothing to import";
+    // A well-formed file of a kind of geometry the reader leaves out.
+    if (mPointAndLineLines > 0)
+        return "Nothing to import: the file holds only points and lines (\"p\", \"l\"), which this reader does not "
+               "import";
+    return corrupted + "the file holds no face and no surface: nothing to import";
 }
 
 bool VObjParser::HandleLine(std::string_view line)
@@ -196,6 +204,10 @@ bool VObjParser::HandleLine(std::string_view line)
         mBlockLine = mLine;
     } else if (keyword == "surf") {
         return BeginSurface(rest);
+    } else if (keyword == "p" || keyword == "l") {
+        // Statements of OBJ whose points and lines the reader leaves out.
+        AddMessage("Object not supported : " + std::string(keyword) + "\n");
+        ++mPointAndLineLines;
     } else {
         AddMessage("Object not supported : " + std::string(keyword.substr(0, 64)) + "\n");
         ++mUnknownLines;
@@ -257,7 +269,7 @@ bool VObjParser::ParseVertexGroup(std::string_view token, int64_t& position, int
     return position != 0;
 }
 
-bool VObjParser::ConvertIndex(int64_t index, size_t count, const char* list, int& result)
+bool VObjParser::ResolveIndex(int64_t index, size_t count, int& result)
 {
     const int64_t size = static_cast<int64_t>(count);
     if (index > 0 && index <= size) {
@@ -268,12 +280,30 @@ bool VObjParser::ConvertIndex(int64_t index, size_t count, const char* list, int
         result = static_cast<int>(size + index);
         return true;
     }
-    if (index == 0) {
-        result = -1;
-        return true;
-    }
-    return Fail("index " + std::to_string(index) + " is past the end of the " + std::to_string(count) + " " + list +
-                " read so far");
+    result = -1;
+    return index == 0;
+}
+
+std::string VObjParser::PastTheEnd(int64_t index, size_t count, const char* list)
+{
+    return "index " + std::to_string(index) + " is past the end of the " + std::to_string(count) + " " + list +
+           " read so far";
+}
+
+void VObjParser::LosePart(LostPart& lost, int64_t index, size_t count, const char* list)
+{
+    if (lost.mCorners++ == 0)
+        lost.mFirst = "Line " + std::to_string(mLine) + ": " + PastTheEnd(index, count, list);
+}
+
+void VObjParser::ReportLostPart(const LostPart& lost, const char* part)
+{
+    if (lost.mCorners == 0)
+        return;
+    // Past the message cap too: it tells what became of the whole file.
+    mMessages += lost.mFirst + "; " + std::to_string(lost.mCorners) +
+                 (lost.mCorners == 1 ? " face corner is read without its " : " face corners are read without their ") +
+                 part + " (the first on that line).\n";
 }
 
 bool VObjParser::ReadFace(std::string_view rest)
@@ -302,12 +332,16 @@ bool VObjParser::ReadFace(std::string_view rest)
             return true;
         }
         VIndexGroup corner;
-        if (!ConvertIndex(position, mModel.mPositions.size(), "positions", corner.mPosition) ||
-            !ConvertIndex(texture, mModel.mTextureCoordinates.size(), "texture coordinates", corner.mTexture) ||
-            !ConvertIndex(normal, mModel.mNormals.size(), "normals", corner.mNormal)) {
+        if (!ResolveIndex(position, mModel.mPositions.size(), corner.mPosition)) {
             mesh.EndFace(false);
-            return false;
+            return Fail(PastTheEnd(position, mModel.mPositions.size(), "positions"));
         }
+        // Files in the wild hold texture coordinates and normals past the
+        // end: the corner goes without that part and the face stays.
+        if (!ResolveIndex(texture, mModel.mTextureCoordinates.size(), corner.mTexture))
+            LosePart(mLostTextures, texture, mModel.mTextureCoordinates.size(), "texture coordinates");
+        if (!ResolveIndex(normal, mModel.mNormals.size(), corner.mNormal))
+            LosePart(mLostNormals, normal, mModel.mNormals.size(), "normals");
         mesh.AddVertexGroup(corner);
         ++count;
     }

@@ -15,12 +15,14 @@
 // materials of the libraries it names. It knows nothing of the scene.
 //
 // Problems that leave the file readable (an unsupported statement, a
-// material no library holds, a malformed face) are collected as messages,
-// one per line; problems that make the file unreadable (a vertex with too
-// few numbers, an index past the end of its list, a "surf" before any
-// "cstype", a NUL byte) stop the read with an error that names the line.
-// A file with no OBJ statement, or with no face and no surface, brings
-// nothing to a scene: NothingToImport says so, for the reader to refuse it.
+// material no library holds, a malformed face, a texture coordinate or
+// normal index past the end of its list, which the corner goes without)
+// are collected as messages, one per line; problems that make the file
+// unreadable (a vertex with too few numbers, a position index past the end,
+// a "surf" before any "cstype", a NUL byte) stop the read with an error
+// that names the line. A file with no OBJ statement, or with no face and no
+// surface, brings nothing to a scene: NothingToImport says so, for the
+// reader to refuse it.
 class VObjParser
 {
 public:
@@ -38,9 +40,10 @@ public:
 
     const std::string& GetMessages() const { return mMessages; }
     const std::string& GetError() const { return mError; }
-    // After a successful Parse: why the file brings nothing to a scene (no
-    // OBJ statement at all, naming the first line's keyword; or no face and
-    // no surface); empty when it brings something.
+    // After a successful Parse: the reader's refusal when the file brings
+    // nothing to a scene (no OBJ statement at all, naming the first line's
+    // keyword; only points and lines; or no face and no surface); empty
+    // when it brings something.
     std::string NothingToImport() const;
 
 private:
@@ -66,10 +69,21 @@ private:
     // Splits a corner token ("7", "7/3", "7/3/5", "7//5") into the numbers
     // of the file (0 for an absent part); false without a position.
     static bool ParseVertexGroup(std::string_view token, int64_t& position, int64_t& texture, int64_t& normal);
+    // The texture coordinates or normals that face corners named past the
+    // end of their list: how many corners, and the first such line.
+    struct LostPart
+    {
+        long mCorners = 0;
+        std::string mFirst;
+    };
+
     // A file number to a 0-based index into a list of count items read so
-    // far; -1 for 0 (absent); false, with the line's error set, past either
-    // end of the list.
-    bool ConvertIndex(int64_t index, size_t count, const char* list, int& result);
+    // far; -1 for 0 (absent) and, returning false, past either end.
+    static bool ResolveIndex(int64_t index, size_t count, int& result);
+    static std::string PastTheEnd(int64_t index, size_t count, const char* list);
+    // A corner that goes without its texture coordinate or normal.
+    void LosePart(LostPart& lost, int64_t index, size_t count, const char* list);
+    void ReportLostPart(const LostPart& lost, const char* part);
 
     void AddMessage(const std::string& text);
     bool Fail(const std::string& text);
@@ -87,6 +101,10 @@ private:
     long mUnknownLines = 0;
     long mFirstUnknownLine = 0;
     std::string mFirstUnknown;
+    // "p" and "l" lines, which the reader does not import.
+    long mPointAndLineLines = 0;
+    LostPart mLostTextures;
+    LostPart mLostNormals;
 
     // "g": the group the next face goes to.
     std::string mGroupName = "default";

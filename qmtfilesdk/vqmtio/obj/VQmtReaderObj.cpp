@@ -36,18 +36,17 @@ bool VQmtReaderObj::Read(VQmtDocument* document, VQmtStreamOptions* options)
     VObjParser parser(model, VObjInputPaths(static_cast<const char*>(folder), outsidePaths));
     std::rewind(mFile);
     const bool parsed = parser.Parse(mFile);
-    mMessage += parser.GetMessages().c_str();
+    Notify(parser.GetMessages());
     // A file that brings nothing is refused: an empty import must not
     // pass for a successful one.
-    const std::string reason = parsed ? parser.NothingToImport() : parser.GetError();
+    const std::string reason = parsed ? parser.NothingToImport() : "File is corrupted: " + parser.GetError();
     if (!reason.empty()) {
-        const std::string text = "File is corrupted: " + reason;
-        mError.SetLastError(eFileCorrupted, text.c_str());
+        mError.SetLastError(eFileCorrupted, reason.c_str());
         return false;
     }
     VObjSceneBuilder builder(*scene, model);
     const bool built = builder.Build(referenceNode, mFilePath);
-    mMessage += builder.GetMessages().c_str();
+    Notify(builder.GetMessages());
     if (!built) {
         mError.SetLastError(eUnidentifiedError, "Unidentified error: a node or a mesh could not be made");
         return false;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "base/math/VQmtColor.h"
 #include "base/time/VTime.h"
 #include "object/VQmtTakeInfo.h"
@@ -164,6 +166,12 @@ bool VQmtReader3ds::Read(VQmtDocument* document, VQmtStreamOptions* options)
         ReadSwitches(options);
     if (mFile == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    // An empty file is no damaged 3DS file: say what it is.
+    struct stat status;
+    if (stat(mFileName.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) {
+        mError.SetLastError(eFileCorrupted, "The file is empty.");
         return false;
     }
     ReleaseAll();

@@ -114,13 +114,14 @@ protected:
     }
 
     // Reads the file into target (the fixture's scene when none); the
-    // reader's result, its error in error.
+    // reader's result, its error in error, its warnings in message.
     bool Read(const std::string& path, VQmtScene* target = nullptr,
               VQmtStreamOptionsDxfReader::EObjectDerivation derivation = VQmtStreamOptionsDxfReader::eByLayer,
               bool weld = true, bool referenceNode = false)
     {
         VQmtReaderDxf reader(*manager);
         error.clear();
+        message.clear();
         if (!reader.FileOpen(path.c_str())) {
             error = reader.GetLastErrorString();
             return false;
@@ -131,6 +132,9 @@ protected:
         options->GetOption("REFERENCENODE").Set(&referenceNode, eQmtBool);
         const bool read = reader.Read(target != nullptr ? target : scene, options);
         error = reader.GetLastErrorString();
+        VString text;
+        reader.GetMessage(text);
+        message = text.Buffer();
         options->Destroy();
         reader.FileClose();
         return read;
@@ -202,4 +206,5 @@ protected:
     VQmtScene* scene = nullptr;
     std::string folder;
     std::string error;
+    std::string message;
 };

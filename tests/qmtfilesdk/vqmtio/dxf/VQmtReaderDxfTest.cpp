@@ -6,7 +6,9 @@
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 typedef VQmtStreamOptionsDxfReader R;
@@ -133,10 +135,19 @@ TEST_F(DxfFixture, AFileThatBringsNothingIsRefusedWithTheReason)
         std::string mText;
         const char* mError;
     };
+    const char kCorrupted[] = "File is corrupted: ";
+    const char kNothing[] = "Nothing to import: the ENTITIES section holds only entities that this reader does not "
+                            "import: ";
     const Case cases[] = {
         {"only EOF", Text(kEof), "the file has no ENTITIES section: nothing to import"},
         {"empty ENTITIES", Text(Join({EntitiesSection({}), kEof})), "holds no 3DFACE, POLYLINE or INSERT"},
         {"only lines", Text({{0, "SECTION"}, {2, "ENTITIES"}}) + line + Text({{0, "ENDSEC"}, {0, "EOF"}}),
+         "1 LINE entity (it imports 3DFACE, POLYLINE and INSERT)"},
+        {"lines and text",
+         Text({{0, "SECTION"}, {2, "ENTITIES"}}) + line + line + Text({{0, "TEXT"}, {1, "egg"}}) +
+             Text({{0, "ENDSEC"}, {0, "EOF"}}),
+         "2 LINE entities, 1 TEXT entity (it imports"},
+        {"a degenerate face", Text(Join({EntitiesSection(Face("A", 1, {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}})), kEof})),
          "holds no 3DFACE, POLYLINE or INSERT"},
         {"Collada", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", "line 1: the group code \"<?xml"},
         {"3DS chunks", std::string("MM\x2a\x00\x00\x00\x02\x00\x0a\x00", 10), "line 1: the group code \"MM*"},
@@ -145,10 +156,12 @@ TEST_F(DxfFixture, AFileThatBringsNothingIsRefusedWithTheReason)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.mName);
+        // A file of only what the reader leaves out is not damaged.
+        const std::string start = test.mText.find("LINE") != std::string::npos ? kNothing : kCorrupted;
         for (const bool reference : {false, true}) {
             VQmtScene* own = VQmtScene::Create(manager, "Own");
             EXPECT_FALSE(Read(Put("x.dxf", test.mText), own, R::eByLayer, true, reference));
-            EXPECT_EQ(error.rfind("File is corrupted: ", 0), 0u) << error;
+            EXPECT_EQ(error.rfind(start, 0), 0u) << error;
             EXPECT_NE(error.find(test.mError), std::string::npos) << error;
             EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0) << "no empty node is left behind";
             own->Destroy();
@@ -469,10 +482,16 @@ TEST_F(DxfFixture, PolyfaceFaceRecords)
         {{1, 2, 3}, {2, 1, 0}},
         {{-1, 2, -3}, {2, 1, 0}},
         {{1, 1, 3}, {}},
-        {{1, 2, 3, 3}, {2, 2, 1, 0}},
         {{0, 2, 3}, {}},
         {{1, 2, 5}, {}},
         {{1, 2, 3, -4}, {3, 2, 1, 0}},
+        // Repeated corners merge as those of a 3DFACE: a triangle written
+        // with four corners stays one.
+        {{1, 2, 3, 3}, {2, 1, 0}},
+        {{1, 1, 2, 3}, {2, 1, 0}},
+        {{1, 2, 3, -1}, {2, 1, 0}},
+        {{1, 1, 2, 2}, {}},
+        {{1, 2, 1, 3}, {}},
     };
     for (const Case& test : cases) {
         VQmtScene* own = VQmtScene::Create(manager, "Own");
@@ -595,14 +614,23 @@ TEST_F(DxfFixture, WeldingFindsTheFirstEqualPointAsAScanOfAllPointsDoes)
             }
             corners[c] = VQmtVector4(position[0], position[2], -position[1], 1.0);
         }
-        bool degenerate = corners[2] == corners[3];
-        for (int i = 0; i < 3 && !degenerate; ++i)
-            for (int j = i + 1; j < 4 && !degenerate; ++j)
+        // The distinct corners: equal neighbours merged, the last with the
+        // first too; fewer than three, or one coming back, is no face.
+        int count = 0;
+        for (int c = 0; c < 4; ++c) {
+            if (count == 0 || !(corners[c] == corners[count - 1]))
+                corners[count++] = corners[c];
+        }
+        while (count > 1 && corners[count - 1] == corners[0])
+            --count;
+        bool degenerate = count < 3;
+        for (int i = 0; i < count && !degenerate; ++i)
+            for (int j = i + 1; j < count && !degenerate; ++j)
                 degenerate = corners[i] == corners[j];
         if (degenerate)
             continue;
         std::vector<int> face;
-        for (int c = 3; c >= 0; --c) {
+        for (int c = count - 1; c >= 0; --c) {
             int found = -1;
             for (size_t i = 0; i < expectedPoints.size() && found < 0; ++i)
                 found = expectedPoints[i] == corners[c] ? int(i) : -1;
@@ -626,4 +654,112 @@ TEST_F(DxfFixture, WeldingFindsTheFirstEqualPointAsAScanOfAllPointsDoes)
     ASSERT_EQ(mesh->GetPolygonCount(), int(expectedFaces.size()));
     for (size_t p = 0; p < expectedFaces.size(); ++p)
         ASSERT_EQ(Corners(mesh, int(p)), expectedFaces[p]) << p;
+}
+
+TEST_F(DxfFixture, AFaceIsThePolygonOfItsDistinctCorners)
+{
+    const std::vector<double> a = {1, 1, 1}, b = {2, 1, 1}, c = {2, 2, 1}, d = {1, 2, 1};
+    const std::vector<double> nearA = {1, 1, 1.0000005};
+    Pairs leftOut = Face("A", -1, {a, b, c});
+    Pairs threeGiven;
+    for (const auto& pair : leftOut) {
+        if (pair.first != 13 && pair.first != 23 && pair.first != 33)
+            threeGiven.push_back(pair);
+    }
+    struct Case
+    {
+        const char* mName;
+        Pairs mFace;
+        int mCorners; // 0: no face
+    };
+    const Case cases[] = {
+        {"first two equal (a pole written twice)", Face("A", -1, {a, a, b, c}), 3},
+        {"middle two equal", Face("A", -1, {a, b, b, c}), 3},
+        {"last two equal", Face("A", -1, {a, b, c, c}), 3},
+        {"last equal to the first", Face("A", -1, {a, b, c, a}), 3},
+        {"equal within the tolerance", Face("A", -1, {a, nearA, b, c}), 3},
+        {"fourth corner left out", threeGiven, 3},
+        {"four distinct", Face("A", -1, {a, b, c, d}), 4},
+        {"two pairs", Face("A", -1, {a, a, b, b}), 0},
+        {"one point", Face("A", -1, {a, a, a, a}), 0},
+        {"a corner comes back", Face("A", -1, {a, b, a, c}), 0},
+    };
+    const Pairs other = Face("B", -1, {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        for (const bool weld : {true, false}) {
+            VQmtScene* own = VQmtScene::Create(manager, "Own");
+            ASSERT_TRUE(Read(Put("face.dxf", Entities(Join({test.mFace, other}))), own, R::eByLayer, weld)) << error;
+            VQmtNode* node = Find(own, "A");
+            if (test.mCorners == 0) {
+                EXPECT_EQ(node, nullptr) << "a face of fewer than three distinct corners is dropped";
+            } else {
+                ASSERT_NE(node, nullptr);
+                VQmtMesh* mesh = node->GetMesh();
+                ASSERT_EQ(mesh->GetPolygonCount(), 1);
+                EXPECT_EQ(mesh->GetPolygonSize(0), test.mCorners);
+                EXPECT_EQ(mesh->GetControlPointsCount(), test.mCorners);
+                for (int i = 0; i < mesh->GetControlPointsCount(); ++i)
+                    EXPECT_EQ(mesh->GetControlPoints()[i][1], 1.0) << "no corner at the origin";
+            }
+            own->Destroy();
+        }
+    }
+}
+
+TEST_F(DxfFixture, AnEggWhosePoleTrianglesRepeatTheirFirstCornerIsClosed)
+{
+    // 4 bands of 6 faces; those of the two bands at the poles are
+    // triangles that give their pole as the first two corners.
+    ASSERT_TRUE(Read(Fixture("egg.dxf"))) << error;
+    VQmtMesh* mesh = Find("EGG")->GetMesh();
+    ASSERT_EQ(mesh->GetPolygonCount(), 24);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 2 + 3 * 6);
+    int triangles = 0;
+    std::map<std::pair<int, int>, int> edges;
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+        const std::vector<int> corners = Corners(mesh, p);
+        triangles += corners.size() == 3 ? 1 : 0;
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const int from = corners[k];
+            const int to = corners[(k + 1) % corners.size()];
+            ++edges[{std::min(from, to), std::max(from, to)}];
+        }
+    }
+    EXPECT_EQ(triangles, 12);
+    // No hole: every edge is shared by two faces, and the egg's 20 points,
+    // 42 edges and 24 faces make a closed surface.
+    EXPECT_EQ(edges.size(), 42u);
+    for (const auto& edge : edges)
+        EXPECT_EQ(edge.second, 2) << edge.first.first << "-" << edge.first.second;
+    // The top pole, as DXF (0, 0, 1.4) is read: (x, z, -y).
+    const VQmtVector4 pole = mesh->GetControlPoints()[Corners(mesh, 0).back()];
+    EXPECT_NEAR(pole[1], 1.4, 1e-9);
+}
+
+TEST_F(DxfFixture, EntitiesNotImportedAreCountedInOneWarningPerKind)
+{
+    const Pairs face = Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const Pairs line = {{0, "LINE"}, {8, "A"}, {10, "0"}, {11, "1"}};
+    Pairs pairs = Join({face, line, {{0, "TEXT"}, {1, "egg"}}, line, line});
+    // A POLYLINE's SEQEND is no entity of its own.
+    pairs = Join({pairs, {{0, "POLYLINE"}, {8, "A"}, {70, "64"}, {0, "SEQEND"}}});
+    // Past 32 kinds, the rest are counted together.
+    for (int k = 0; k < 40; ++k)
+        pairs.push_back({0, "KIND" + std::to_string(k)});
+    // Entities of blocks are not counted.
+    const std::string text = Text(Join({Blocks({Block("B", {0, 0, 0}, line)}), EntitiesSection(pairs), kEof}));
+    ASSERT_TRUE(ReadText(text)) << error;
+    const std::vector<std::string> lines = Lines(message);
+    ASSERT_EQ(lines.size(), 33u) << message;
+    // The first LINE starts on the line after the face.
+    const Pairs before = Join({Blocks({Block("B", {0, 0, 0}, line)}), {{0, "SECTION"}, {2, "ENTITIES"}}, face});
+    const long firstLine = static_cast<long>(Lines(Text(before)).size()) + 1;
+    const std::string imports = ", which this reader does not import (it imports 3DFACE, POLYLINE and INSERT)";
+    EXPECT_EQ(lines[0],
+              "Warning: the file holds 3 LINE entities, the first on line " + std::to_string(firstLine) + imports);
+    EXPECT_EQ(lines[1], "Warning: the file holds 1 TEXT entity, on line " + std::to_string(firstLine + 8) + imports);
+    EXPECT_EQ(lines[2].rfind("Warning: the file holds 1 KIND0 entity", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[31].rfind("Warning: the file holds 1 KIND29 entity", 0), 0u) << lines[31];
+    EXPECT_EQ(lines[32], "Warning: the file holds 10 more entities of other kinds" + imports);
 }

@@ -163,7 +163,7 @@ TEST(VObjParserTest, CornerTokensAndRelativeIndices)
     EXPECT_FALSE(mesh.mAllFacesHaveNormals);
 }
 
-TEST(VObjParserTest, IndicesPastTheEndAreAnErrorNamingTheLine)
+TEST(VObjParserTest, PositionIndicesPastTheEndAreAnErrorNamingTheLine)
 {
     struct Case
     {
@@ -174,8 +174,7 @@ TEST(VObjParserTest, IndicesPastTheEndAreAnErrorNamingTheLine)
         {"f 1 2 4", "line 4: index 4 is past the end of the 3 positions read so far"},
         {"f 1 2 -4", "line 4: index -4 is past the end of the 3 positions"},
         {"f 1 2 1099511627776", "index 1099511627776 is past the end of the 3 positions"},
-        {"f 1/2 2/1 3/1", "index 2 is past the end of the 0 texture coordinates"},
-        {"f 1//5 2//1 3//1", "index 5 is past the end of the 0 normals"},
+        {"f 1/1/1 2/1/1 4/1/1", "line 4: index 4 is past the end of the 3 positions"},
         {"f 1 2 99999999999999999999999999", "is past the end of the 3 positions"},
     };
     for (const Case& test : cases) {
@@ -188,6 +187,31 @@ TEST(VObjParserTest, IndicesPastTheEndAreAnErrorNamingTheLine)
     Parsed later;
     Parse("v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nf 1/1 2/1 3/1\n", later);
     EXPECT_TRUE(later.ok) << later.error;
+}
+
+TEST(VObjParserTest, CornersGoWithoutATextureCoordinateOrNormalPastTheEnd)
+{
+    // Two texture coordinates and one normal; line 7 names texture
+    // coordinate 7 and normal 5, line 8 texture coordinate -3 and normal 2.
+    Parsed parsed;
+    Parse("v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
+          "f 1/1/1 2/7/1 3/2/5\nf 1/-3/2 2/2/1 3/1/1\n",
+          parsed);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    ASSERT_EQ(parsed.model.mGroups.size(), 1u);
+    const VObjMesh& mesh = parsed.model.mGroups[0];
+    ASSERT_EQ(mesh.GetCount(), 2) << "the faces stay";
+    const std::vector<std::vector<int>> corners = Corners(mesh);
+    EXPECT_EQ(corners[0], (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(corners[1], (std::vector<int>{1, -1, 0})) << "texture coordinate 7 is past the end";
+    EXPECT_EQ(corners[2], (std::vector<int>{2, 1, -1})) << "normal 5 is past the end";
+    EXPECT_EQ(corners[3], (std::vector<int>{0, -1, -1}));
+    EXPECT_EQ(corners[4], (std::vector<int>{1, 1, 0}));
+    // One message per part, naming the first line and counting the corners.
+    EXPECT_EQ(parsed.messages, "Line 7: index 7 is past the end of the 2 texture coordinates read so far; 2 face "
+                               "corners are read without their texture coordinate (the first on that line).\n"
+                               "Line 7: index 5 is past the end of the 1 normals read so far; 2 face corners are "
+                               "read without their normal (the first on that line).\n");
 }
 
 TEST(VObjParserTest, MalformedStatements)

@@ -227,11 +227,18 @@ TEST_F(ObjFixture, FilesOfOtherKindsOrWithNothingToImportAreRefusedWithTheReason
         {"comments only", "# made by hand\n\n", "not an OBJ file: it holds no statement"},
         {"vertices only", std::string(kTriangle), "the file holds no face and no surface: nothing to import"},
         {"first vertex short", "v 1 2\nv 0 0 0\n", "line 1: a vertex (\"v\") needs three coordinates"},
+        {"points and lines", std::string(kTriangle) + "p 1 2\nl 1 2 3\nl 3 4\n",
+         "Nothing to import: the file holds only points and lines (\"p\", \"l\"), which this reader does not "
+         "import"},
+        {"lines without vertices", "l 1 2\n", "Nothing to import: the file holds only points and lines"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(ReadText(c.bytes));
-        EXPECT_EQ(error.rfind("File is corrupted: ", 0), 0u) << error;
+        // Only a file of what the reader leaves out is not damaged.
+        if (std::string(c.reason).rfind("Nothing to import", 0) != 0) {
+            EXPECT_EQ(error.rfind("File is corrupted: ", 0), 0u) << error;
+        }
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_TRUE(RootChildren(scene).empty());
     }
@@ -298,6 +305,40 @@ TEST_F(ObjFixture, CornersWithoutUVsKeepTheirPlaceInTheUVIndices)
     EXPECT_EQ(mesh->GetTextureUVCount(), 4);
     EXPECT_EQ(mesh->GetTextureUVIndex(1, 1), 3);
     EXPECT_EQ(mesh->GetTextureUVIndex(1, 2), 3);
+}
+
+TEST_F(ObjFixture, CornersPastTheEndOfTheTextureCoordinatesOrNormalsLoseThemAndTheFacesStay)
+{
+    ASSERT_TRUE(Read(Fixture("pastend.obj"))) << error;
+    VQmtMesh* mesh = Find("default")->GetMesh();
+    ASSERT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(mesh->GetPolygonSize(0), 4);
+    EXPECT_EQ(mesh->GetPolygonSize(1), 3);
+    // Every corner keeps a UV: the one it names, or the stand-in at the
+    // origin for a corner whose texture coordinate is past the end.
+    const VQmtLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(E::eDiffuseTextures);
+    ASSERT_NE(uvs, nullptr);
+    ASSERT_EQ(uvs->GetIndexArray().GetCount(), 7);
+    const std::vector<VQmtVector2> direct = Items(uvs->GetDirectArray());
+    const int expectedU[2][4] = {{25, 75, 0, 25}, {25, 0, 75, -1}};
+    for (int p = 0; p < 2; ++p) {
+        for (int c = 0; c < mesh->GetPolygonSize(p); ++c) {
+            const int uv = mesh->GetTextureUVIndex(p, c);
+            ASSERT_GE(uv, 0);
+            EXPECT_NEAR(direct[static_cast<size_t>(uv)][0] * 100.0, expectedU[p][c], 1e-9) << p << " " << c;
+        }
+    }
+    // Corners whose normal is past the end get a computed one: the face's.
+    VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
+    ASSERT_TRUE(mesh->GetNormals(&normals) && normals != nullptr);
+    for (int i = 0; i < normals->GetCount(); ++i)
+        EXPECT_NEAR(normals->GetAt(i)[2], 1.0, 1e-12) << i;
+    // One warning per part, naming its first line.
+    EXPECT_EQ(Lines(messages), (std::vector<std::string>{
+                                   "Line 10: index 7 is past the end of the 2 texture coordinates read so far; 2 "
+                                   "face corners are read without their texture coordinate (the first on that line).",
+                                   "Line 10: index 5 is past the end of the 1 normals read so far; 2 face corners "
+                                   "are read without their normal (the first on that line)."}));
 }
 
 TEST_F(ObjFixture, VertexColoursBecomeAColourElement)

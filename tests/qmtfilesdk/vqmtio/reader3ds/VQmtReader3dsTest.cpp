@@ -132,7 +132,7 @@ protected:
     std::string message;
 };
 
-TEST_F(Reader3dsTest, WrongRootTruncatedFileAndParentLoopsAreClearErrors)
+TEST_F(Reader3dsTest, WrongRootEmptyOrTruncatedFileAndParentLoopsAreClearErrors)
 {
     const std::string bad = dir + "/bad.3ds";
     {
@@ -143,6 +143,10 @@ TEST_F(Reader3dsTest, WrongRootTruncatedFileAndParentLoopsAreClearErrors)
     }
     EXPECT_FALSE(Read(bad));
     EXPECT_NE(error.find("does not start with a 3DS root chunk"), std::string::npos) << error;
+    // An empty file says so, not that reading it failed.
+    std::ofstream(dir + "/empty.3ds", std::ios::binary).close();
+    EXPECT_FALSE(Read(dir + "/empty.3ds"));
+    EXPECT_EQ(error, "The file is empty.");
 
     PutTriangle("Box", nullptr);
     std::string path = Save();
