@@ -427,15 +427,22 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
     if (mDeadNodes * 2 > mNodes.size()) {
         compactNodes();
     }
+    // Every set and selection lets go of what names a deleted node: a
+    // path through it, a component of it or a plug on it.
     auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
-    for (HostNode* holder : mMemberHolders) {
-        auto& ms = holder->members;
+    auto clean = [&](std::vector<HostNode::SetMember>& ms) {
         ms.erase(std::remove_if(ms.begin(), ms.end(),
                                 [&](const HostNode::SetMember& m) {
                                     return std::any_of(m.path.begin(), m.path.end(), gone) ||
                                            (!m.plug.isNull() && gone(m.plug.node()));
                                 }),
                  ms.end());
+    };
+    for (HostNode* holder : mMemberHolders) {
+        clean(holder->members);
+    }
+    for (std::vector<HostNode::SetMember>* list : mMemberLists) {
+        clean(*list);
     }
 }
 
@@ -683,6 +690,13 @@ void HostScene::settlePendingPaths()
     }
     mPendingPaths.clear();
     mPendingPathsPrune = 64;
+}
+
+void HostScene::watchMemberList(std::vector<HostSetMember>& list)
+{
+    if (std::find(mMemberLists.begin(), mMemberLists.end(), &list) == mMemberLists.end()) {
+        mMemberLists.push_back(&list);
+    }
 }
 
 void HostScene::watchMembers(HostNode& node)
