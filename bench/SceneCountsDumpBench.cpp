@@ -3,10 +3,10 @@
 // quads) is imported through the plug-in's import command into an empty
 // host scene, then the scene's counts are taken and its scene text is
 // written to a file, as the program's actions do. Each row gives the wall
-// time of the three steps, the time of the counts and of the text as a
-// share of the import's, the peak memory each step added to what the
-// process held before it, and the size of the text. Linear work shows as
-// the same time and memory per vertex at every size.
+// and processor time of the three steps, the processor time of the counts
+// and of the text as a share of the import's, the peak memory each step
+// added to what the process held before it, and the size of the text.
+// Linear work shows as the same time and memory per vertex at every size.
 //
 //   bench_scene_counts_dump [N...]        (default 10000 100000 1000000)
 
@@ -84,8 +84,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string folder = pattern;
-    std::printf("%9s | %9s %9s | %9s %7s %9s | %9s %7s %9s %9s | %s\n", "vertices", "import s", "peak MB",
-                "counts s", "/import", "peak MB", "text s", "/import", "peak MB", "text MB", "counts");
+    std::printf("%9s | %8s %8s %8s | %8s %8s %7s %8s | %8s %8s %7s %8s %8s | %s\n", "vertices", "import", "cpu s",
+                "peak MB", "counts", "cpu s", "/import", "peak MB", "text", "cpu s", "/import", "peak MB", "text MB",
+                "counts");
     int status = 0;
     for (int n : sizes) {
         const std::string obj = folder + "/grid.obj";
@@ -109,10 +110,12 @@ int main(int argc, char** argv)
         std::string line;
         for (const auto& entry : counts)
             line += entry.first + " " + std::to_string(entry.second) + " ";
-        std::printf("%9d | %9.3f %9.1f | %9.3f %7.3f %9.1f | %9.3f %7.2f %9.1f %9.1f | %s%s\n", n, import.mWall,
-                    import.mPeakKb / 1024.0, counting.mWall, counting.mWall / import.mWall,
-                    counting.mPeakKb / 1024.0, writing.mWall, writing.mWall / import.mWall,
-                    writing.mPeakKb / 1024.0, FileBytes(text) / 1048576.0, line.c_str(),
+        // Processor time is the figure: on a loaded machine the wall time
+        // also holds the time spent waiting for a processor.
+        std::printf("%9d | %7.3fs %8.3f %8.1f | %7.3fs %8.3f %7.3f %8.1f | %7.3fs %8.3f %7.2f %8.1f %8.1f | %s%s\n", n,
+                    import.mWall, import.mCpu, import.mPeakKb / 1024.0, counting.mWall, counting.mCpu,
+                    counting.mCpu / import.mCpu, counting.mPeakKb / 1024.0, writing.mWall, writing.mCpu,
+                    writing.mCpu / import.mCpu, writing.mPeakKb / 1024.0, FileBytes(text) / 1048576.0, line.c_str(),
                     imported && written ? "" : "(FAILED)");
         std::fflush(stdout);
         hoxa::HostPluginLoader::instance().unloadAll();
