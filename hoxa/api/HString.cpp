@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,24 +138,37 @@ bool HString::operator==(const char* text) const
 
 std::string HString::formatDouble(double value)
 {
+    char buffer[kMaxDoubleText];
+    return std::string(buffer, formatDouble(value, buffer));
+}
+
+size_t HString::formatDouble(double value, char* out)
+{
+    const auto text = [out](const char* word) {
+        const size_t length = std::strlen(word);
+        std::memcpy(out, word, length);
+        return length;
+    };
     if (std::isnan(value)) {
-        return "nan";
+        return text("nan");
     }
     if (std::isinf(value)) {
-        return value < 0 ? "-inf" : "inf";
+        return text(value < 0 ? "-inf" : "inf");
     }
     if (value == 0.0) {
-        return "0";
+        return text("0");
     }
-    char buffer[64];
-    // The shortest of up to 17 significant digits that reads back exactly.
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value) {
-            break;
-        }
+    // The shortest digits that read back exactly, written as "%.<digits>g"
+    // writes them: the shortest scientific form counts the digits, and the
+    // general form with that precision lays them out.
+    char* const end = out + kMaxDoubleText;
+    const std::to_chars_result shortest = std::to_chars(out, end, value, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = out; c < shortest.ptr && *c != 'e'; ++c) {
+        digits += std::isdigit(static_cast<unsigned char>(*c)) ? 1 : 0;
     }
-    return buffer;
+    const std::to_chars_result general = std::to_chars(out, end, value, std::chars_format::general, digits);
+    return static_cast<size_t>(general.ptr - out);
 }
 
 HString& HString::set(double value)

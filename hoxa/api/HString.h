@@ -81,7 +81,13 @@ public:
     HString& substitute(const HString& from, const HString& to);
     void clear() { mText.clear(); }
 
+    // The shortest text that reads back as the same double, as "%.<n>g"
+    // writes it with the least n that does ("0.1", "1e+20", "nan").
     static std::string formatDouble(double value);
+    // The same into out, which holds at least kMaxDoubleText characters;
+    // returns the length written (no terminating zero).
+    static constexpr size_t kMaxDoubleText = 32;
+    static size_t formatDouble(double value, char* out);
 
 private:
     std::string mText;

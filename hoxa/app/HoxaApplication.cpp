@@ -204,7 +204,8 @@ HStatus saveDump(const std::string& path)
     bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << SceneDump::write();
+        // Written as it is made: a large scene's text is never held whole.
+        SceneDump::write(out);
         written = static_cast<bool>(out.flush());
     }
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -261,7 +262,7 @@ HStatus compareWith(const std::string& path)
 std::string countsLine()
 {
     std::string line;
-    for (const auto& entry : SceneComparison::counts(SceneDump::write())) {
+    for (const auto& entry : SceneComparison::counts()) {
         line += (line.empty() ? "" : " ") + entry.first + " " + std::to_string(entry.second);
     }
     return line + "\n";
@@ -288,8 +289,19 @@ std::string HoxaApplication::usage()
            "      --counts              print the counts of nodes, meshes, materials,\n"
            "                            curves and keys of the scene\n"
            "      --empty-scene         start without the default cameras\n"
-           "  -q, --quiet               do not echo messages\n"
-           "  -h, --help                show this text\n";
+           "      --interactive         run as a session with a user interface (headless):\n"
+           "                            translators open their option windows instead of\n"
+           "                            using the stored options, and scripts drive the\n"
+           "                            windows with uiDrive (see below); without it the\n"
+           "                            program runs as a batch run\n"
+           "  -q, --quiet               print no information or progress; warnings and\n"
+           "                            errors still go to stderr\n"
+           "  -h, --help                show this text\n"
+           "\n"
+           "Script command to drive the windows (with --interactive), controls by name,\n"
+           "path or label:\n"
+           "  uiDrive -click BUTTON | -check BOX 0|1 | -field FIELD TEXT | -pick MENUITEM |\n"
+           "          -selectLine LIST N | -close WINDOW | -answer TEXT (for the next dialog)\n";
 }
 
 void HoxaApplication::createDefaultScene()
@@ -390,6 +402,7 @@ int HoxaApplication::run(const std::vector<std::string>& args)
     std::vector<Action> actions;
     std::string translator;
     bool emptyScene = false;
+    bool interactive = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -404,9 +417,11 @@ int HoxaApplication::run(const std::vector<std::string>& args)
             std::cout << usage();
             return 0;
         } else if (a == "-q" || a == "--quiet") {
-            HostSession::instance().setEcho(false);
+            HostSession::instance().setQuiet(true);
         } else if (a == "--empty-scene") {
             emptyScene = true;
+        } else if (a == "--interactive") {
+            interactive = true;
         } else if (a == "--list" || a == "--dump" || a == "--counts") {
             actions.push_back({a, "", ""});
         } else if ((a == "-p" || a == "--plugin" || a == "-c" || a == "--command" || a == "-f" || a == "--file") &&
@@ -429,9 +444,11 @@ int HoxaApplication::run(const std::vector<std::string>& args)
         createDefaultScene();
     }
     pendingWindows().clear();
-    // The program has no screen: it runs as a host's batch run does, and a
+    // By default the program runs as a host's batch run does, and a
     // plug-in that would ask in a window takes its stored options instead.
-    HostSession::instance().batch = true;
+    // Interactive, it runs as a session whose user interface has no screen:
+    // windows open in the headless interface and scripts drive them.
+    HostSession::instance().batch = !interactive;
     bool ok = true;
     for (const auto& action : actions) {
         // An action fails also when a command it ran failed or reported an
@@ -452,7 +469,8 @@ int HoxaApplication::run(const std::vector<std::string>& args)
         } else if (action.kind == "--list") {
             std::cout << listing() << std::flush;
         } else if (action.kind == "--dump") {
-            std::cout << SceneDump::write() << std::flush;
+            SceneDump::write(std::cout);
+            std::cout << std::flush;
         } else if (action.kind == "--save-dump") {
             status = saveDump(action.value);
         } else if (action.kind == "--load-dump") {

@@ -16,7 +16,7 @@ namespace hoxa {
 //        [--import FILE] [--export FILE] [--export-selection FILE]
 //        [--list] [--dump] [--save-dump FILE] [--load-dump FILE] [--compare FILE]
 //        [--counts]
-//        [--empty-scene] [-q]
+//        [--empty-scene] [--interactive] [-q]
 class HoxaApplication
 {
 public:

@@ -427,11 +427,17 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
     if (mDeadNodes * 2 > mNodes.size()) {
         compactNodes();
     }
+    // Every set and selection lets go of what names a deleted node: a
+    // path through it, a component of it or a plug on it.
     auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
+    auto dead = [&](const HostNode::SetMember& m) {
+        return std::any_of(m.path.begin(), m.path.end(), gone) || (!m.plug.isNull() && gone(m.plug.node()));
+    };
     for (HostNode* holder : mMemberHolders) {
-        holder->members.removeIf([&](const HostNode::SetMember& m) {
-            return std::any_of(m.path.begin(), m.path.end(), gone) || (!m.plug.isNull() && gone(m.plug.node()));
-        });
+        holder->members.removeIf(dead);
+    }
+    for (std::vector<HostNode::SetMember>* list : mMemberLists) {
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     }
 }
 
@@ -679,6 +685,13 @@ void HostScene::settlePendingPaths()
     }
     mPendingPaths.clear();
     mPendingPathsPrune = 64;
+}
+
+void HostScene::watchMemberList(std::vector<HostSetMember>& list)
+{
+    if (std::find(mMemberLists.begin(), mMemberLists.end(), &list) == mMemberLists.end()) {
+        mMemberLists.push_back(&list);
+    }
 }
 
 void HostScene::watchMembers(HostNode& node)

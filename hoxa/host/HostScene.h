@@ -4,6 +4,7 @@
 #include "host/HostLazy.h"
 #include "values/HostMemberPath.h"
 #include "values/HostPlugAddress.h"
+#include "values/HostSetMember.h"
 #include "host/HostValue.h"
 
 #include <atomic>
@@ -165,6 +166,10 @@ public:
     // Set nodes have their members cleared of deleted nodes; other nodes
     // given members (as a saved scene may) are named here to have theirs.
     void watchMembers(HostNode& node);
+    // A list of members kept outside the nodes (the active selection):
+    // cleared of deleted nodes as set members are, for as long as the
+    // scene lives (the list must live as long).
+    void watchMemberList(std::vector<HostSetMember>& list);
 
 private:
     // Calls onPath with each path to the node (leaf first, top last) in
@@ -203,6 +208,7 @@ private:
     HostConnections mConnections;
     // Nodes whose members are cleared of deleted nodes.
     std::unordered_set<HostNode*> mMemberHolders;
+    std::vector<std::vector<HostSetMember>*> mMemberLists;
     // Live nodes per namespace ("" for the root).
     std::unordered_map<std::string, size_t> mNamespaceNodes;
     std::vector<std::weak_ptr<HostMemberPath::Pending>> mPendingPaths;

@@ -19,6 +19,8 @@ HostSession& HostSession::instance()
 
 HostSession::HostSession() : mRegistry(std::make_unique<HostRegistry>()), mEngine(std::make_unique<HostCommandRunner>())
 {
+    // A deleted node leaves the selection as it leaves every set.
+    mScene.watchMemberList(activeSelection);
 }
 
 HostSession::~HostSession() = default;
@@ -195,7 +197,7 @@ void HostSession::reportWarning(const std::string& text)
 void HostSession::reportInfo(const std::string& text)
 {
     keepMessage(MessageKind::Info, text);
-    if (mEcho) {
+    if (mEcho && !mQuiet) {
         std::fprintf(stdout, "%s\n", text.c_str());
         std::fflush(stdout);
     }

@@ -122,6 +122,9 @@ public:
     size_t errorsReported() const { return mErrorsReported; }
     // Also print messages on stderr/stdout (the program does; tests may not).
     void setEcho(bool echo) { mEcho = echo; }
+    // Quiet: information (script output, results, progress) is no longer
+    // printed; warnings and errors still are, on stderr.
+    void setQuiet(bool quiet) { mQuiet = quiet; }
 
     // Failure injection: a call or command named here fails the next
     // `times` times it is made (-1: every time).
@@ -172,6 +175,7 @@ private:
     std::deque<std::string> mDialogAnswers;
     std::vector<std::string> mDialogQuestions;
     bool mEcho = true;
+    bool mQuiet = false;
 };
 
 } // namespace hoxa

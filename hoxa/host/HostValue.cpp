@@ -3,6 +3,8 @@
 #include "api/HString.h"
 
 #include <cstdlib>
+#include <ostream>
+#include <sstream>
 
 namespace hoxa {
 
@@ -195,35 +197,61 @@ std::string quoteText(const std::string& text)
 
 std::string HostValue::toText() const
 {
+    std::ostringstream out;
+    writeText(out);
+    return out.str();
+}
+
+void HostValue::writeText(std::ostream& out) const
+{
     switch (mKind) {
     case Kind::None:
-        return "none";
+        out << "none";
+        return;
     case Kind::Number:
-        return HString::formatDouble(mNumber);
+    {
+        char number[HString::kMaxDoubleText];
+        out.write(number, static_cast<std::streamsize>(HString::formatDouble(mNumber, number)));
+        return;
+    }
     case Kind::Text:
-        return quoteText(text());
+        out << quoteText(text());
+        return;
     case Kind::TextArray:
     {
         const std::vector<std::string>& texts = this->texts();
-        std::string r = "s[";
+        out << "s[";
         for (size_t i = 0; i < texts.size(); ++i) {
-            r += (i ? " " : "") + quoteText(texts[i]);
+            out << (i ? " " : "") << quoteText(texts[i]);
         }
-        return r + "]";
+        out << "]";
+        return;
     }
     case Kind::Numbers:
     case Kind::Matrix:
     {
+        out << (mKind == Kind::Matrix ? (mTransformation ? "t" : "m") : "n") << mDataType << "[";
+        // Numbers go out in blocks, so that a large array costs no more
+        // than its text (never a copy of it).
         const std::vector<double>& numbers = this->numbers();
-        std::string r =
-            (mKind == Kind::Matrix ? (mTransformation ? "t" : "m") : "n") + std::to_string(mDataType) + "[";
+        char block[4096];
+        size_t used = 0;
         for (size_t i = 0; i < numbers.size(); ++i) {
-            r += (i ? " " : "") + HString::formatDouble(numbers[i]);
+            if (used + HString::kMaxDoubleText + 1 > sizeof block) {
+                out.write(block, static_cast<std::streamsize>(used));
+                used = 0;
+            }
+            if (i != 0) {
+                block[used++] = ' ';
+            }
+            used += HString::formatDouble(numbers[i], block + used);
         }
-        return r + "]";
+        out.write(block, static_cast<std::streamsize>(used));
+        out << "]";
+        return;
     }
     }
-    return "none";
+    out << "none";
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,8 @@ public:
     // Canonical text for dumps: numbers in shortest exact form, texts
     // quoted with \" \\ \n escapes, arrays in brackets.
     std::string toText() const;
+    // The same text written to a stream as it is made.
+    void writeText(std::ostream& out) const;
     // Parses what toText wrote; false on malformed text.
     static bool fromText(const std::string& text, HostValue& out);
 

@@ -4,6 +4,7 @@
 #include "hxl/HxlSceneCommands.h"
 #include "host/HostRegistry.h"
 #include "host/HostSession.h"
+#include "ui/UiCommands.h"
 
 namespace hoxa {
 
@@ -120,6 +121,7 @@ HxlScriptEngine::HxlScriptEngine()
 {
     mUi = std::make_unique<UiModel>(mInterpreter);
     mDriver = std::make_unique<UiDriver>(*mUi);
+    registerUiDriveCommand(*mUi, *mDriver);
     registerHxlSceneCommands(mInterpreter);
 
     mInterpreter.commands().setProvider(

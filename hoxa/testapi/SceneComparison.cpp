@@ -796,31 +796,50 @@ std::set<std::string> SceneComparison::heldParts(const std::string& dump)
 
 std::map<std::string, int> SceneComparison::counts(const std::string& dump)
 {
-    std::map<std::string, int> out{{"nodes", 0}, {"meshes", 0}, {"materials", 0}, {"textures", 0}, {"curves", 0},
-                                   {"keys", 0},  {"skins", 0},  {"cameras", 0},   {"lights", 0}};
+    std::map<std::string, int> out = counts();
+    for (auto& entry : out) {
+        entry.second = 0;
+    }
     const std::string live = SceneDump::write();
     if (SceneDump::read(dump)) {
-        HostScene& scene = comparedScene();
-        for (const NodePtr& node : scene.nodes()) {
-            if (!node->alive || node == scene.world()) {
-                continue;
-            }
-            out["nodes"] += isKind(node, "transform") ? 1 : 0;
-            out["meshes"] += isKind(node, "mesh") ? 1 : 0;
-            out["materials"] += isKind(node, "lambert") ? 1 : 0;
-            out["textures"] += isKind(node, "file") ? 1 : 0;
-            out["skins"] += isKind(node, "skinCluster") ? 1 : 0;
-            out["cameras"] += isKind(node, "camera") ? 1 : 0;
-            out["lights"] += isKind(node, "light") ? 1 : 0;
-        }
-        for (const auto& c : scene.connections()) {
-            if (isKind(c.source.node(), "animCurve") && c.source.key() == "output") {
-                out["curves"] += 1;
-                out["keys"] += static_cast<int>(HostAnimCurve::load(scene, c.source.node()).keys.size());
-            }
-        }
+        out = counts();
     }
     SceneDump::read(live);
+    return out;
+}
+
+std::map<std::string, int> SceneComparison::counts()
+{
+    // Read from the scene itself, in one walk over its nodes and one over
+    // its connections.
+    std::map<std::string, int> out{{"nodes", 0}, {"meshes", 0}, {"materials", 0}, {"textures", 0}, {"curves", 0},
+                                   {"keys", 0},  {"skins", 0},  {"cameras", 0},   {"lights", 0}};
+    HostScene& scene = comparedScene();
+    int& nodes = out["nodes"];
+    int& meshes = out["meshes"];
+    int& materials = out["materials"];
+    int& textures = out["textures"];
+    int& skins = out["skins"];
+    int& cameras = out["cameras"];
+    int& lights = out["lights"];
+    for (const NodePtr& node : scene.nodes()) {
+        if (!node->alive || node == scene.world()) {
+            continue;
+        }
+        nodes += isKind(node, "transform") ? 1 : 0;
+        meshes += isKind(node, "mesh") ? 1 : 0;
+        materials += isKind(node, "lambert") ? 1 : 0;
+        textures += isKind(node, "file") ? 1 : 0;
+        skins += isKind(node, "skinCluster") ? 1 : 0;
+        cameras += isKind(node, "camera") ? 1 : 0;
+        lights += isKind(node, "light") ? 1 : 0;
+    }
+    for (const auto& c : scene.connections()) {
+        if (isKind(c.source.node(), "animCurve") && c.source.key() == "output") {
+            out["curves"] += 1;
+            out["keys"] += static_cast<int>(HostAnimCurve::load(scene, c.source.node()).keys.size());
+        }
+    }
     return out;
 }
 

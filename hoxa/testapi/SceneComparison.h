@@ -64,6 +64,8 @@ public:
     // "materials", "textures", "curves" (animation curves driving a plug),
     // "keys" (of those curves), "skins", "cameras", "lights".
     static std::map<std::string, int> counts(const std::string& dump);
+    // The same counts of the live scene, read from it directly.
+    static std::map<std::string, int> counts();
     // The parts of parts() in which the scene of that text holds anything.
     // The live scene is left as it was.
     static std::set<std::string> heldParts(const std::string& dump);

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace hoxa {
 
@@ -29,9 +30,9 @@ std::string num(double v)
 class Writer
 {
 public:
-    Writer() : mScene(HostSession::instance().scene()) {}
+    explicit Writer(std::ostream& out) : mScene(HostSession::instance().scene()), mOut(out) {}
 
-    std::string run()
+    void run()
     {
         HostSession& s = HostSession::instance();
         order();
@@ -57,25 +58,33 @@ public:
             }
             mOut << "children " << id(p);
             for (HostNode* c : p->children) {
-                mOut << " " << id(c);
+                if (known(c)) {
+                    mOut << " " << id(c);
+                }
             }
             mOut << "\n";
         }
         for (const auto& c : mScene.connections()) {
+            if (!known(c.source.node().get()) || !known(c.destination.node().get())) {
+                continue;
+            }
             mOut << "connect " << id(c.source.node().get()) << " " << quoteText(c.source.key()) << " "
                  << id(c.destination.node().get()) << " " << quoteText(c.destination.key()) << "\n";
         }
         for (const auto& item : s.activeSelection) {
-            mOut << "select " << itemText(item) << "\n";
+            if (held(item)) {
+                mOut << "select " << itemText(item) << "\n";
+            }
         }
-        if (!s.activeCamera.empty()) {
+        const bool cameraHeld = std::all_of(s.activeCamera.begin(), s.activeCamera.end(),
+                                            [&](const std::shared_ptr<HostNode>& n) { return known(n.get()); });
+        if (!s.activeCamera.empty() && cameraHeld) {
             mOut << "camera";
             for (const auto& n : s.activeCamera) {
                 mOut << " " << id(n.get());
             }
             mOut << "\n";
         }
-        return mOut.str();
     }
 
 private:
@@ -106,11 +115,22 @@ private:
         }
     }
 
-    std::string id(const HostNode* n) const
+    // Only nodes the text holds are named: a selection, a set member, a
+    // connection or the view's camera that names any other (a node deleted
+    // while something still held it) is left out of the text.
+    bool known(const HostNode* n) const { return n != nullptr && mIds.count(n) != 0; }
+
+    bool held(const HostNode::SetMember& item) const
     {
-        auto it = mIds.find(n);
-        return "#" + std::to_string(it == mIds.end() ? -1 : it->second);
+        if (!item.plug.isNull()) {
+            return known(item.plug.node().get());
+        }
+        return !item.path.empty() &&
+               std::all_of(item.path.begin(), item.path.end(),
+                           [&](const std::shared_ptr<HostNode>& n) { return known(n.get()); });
     }
+
+    std::string id(const HostNode* n) const { return "#" + std::to_string(mIds.at(n)); }
 
     std::string itemText(const HostNode::SetMember& item) const
     {
@@ -149,7 +169,9 @@ private:
             mOut << "  attr " << quoteText(HostAttributeSpec::write(*a)) << "\n";
         }
         for (const auto& v : n.values) {
-            mOut << "  value " << quoteText(v.first) << " " << v.second.toText() << "\n";
+            mOut << "  value " << quoteText(v.first) << " ";
+            v.second.writeText(mOut);
+            mOut << "\n";
         }
         for (const auto& e : n.elements) {
             mOut << "  elements " << quoteText(e.first);
@@ -171,14 +193,16 @@ private:
             mOut << "  restriction " << n.setRestriction << "\n";
         }
         for (const auto& m : n.members) {
-            mOut << "  member " << itemText(m) << "\n";
+            if (held(m)) {
+                mOut << "  member " << itemText(m) << "\n";
+            }
         }
     }
 
     HostScene& mScene;
-    std::ostringstream mOut;
+    std::ostream& mOut;
     std::vector<HostNode*> mOrder;
-    std::map<const HostNode*, int> mIds;
+    std::unordered_map<const HostNode*, int> mIds;
 };
 
 struct Token
@@ -554,10 +578,17 @@ private:
 
 std::string SceneDump::write()
 {
+    std::ostringstream out;
+    write(out);
+    return out.str();
+}
+
+void SceneDump::write(std::ostream& out)
+{
     // Meshes and curves kept where they live are written to their plugs
     // first.
     HostSession::instance().scene().settleLiveValues();
-    return Writer().run();
+    Writer(out).run();
 }
 
 bool SceneDump::read(const std::string& text, std::string* error)

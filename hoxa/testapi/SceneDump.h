@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace hoxa {
@@ -28,11 +29,15 @@ namespace hoxa {
 //   camera #<id>...
 //
 // An item is "path #<id>... [comp <code> <complete> <count> <i>:<j>...]"
-// or "plug #<id> "<plug key>"".
+// or "plug #<id> "<plug key>"". The text names only nodes it holds: an
+// item, a connection or a camera that names any other is left out.
 class SceneDump
 {
 public:
     static std::string write();
+    // The same text written to a stream as it is made: time and memory
+    // grow with the scene, never with a copy of its text.
+    static void write(std::ostream& out);
     // Replaces the scene with the one the text describes. On a malformed
     // text the scene is left empty, false is returned and error says where.
     static bool read(const std::string& text, std::string* error = nullptr);

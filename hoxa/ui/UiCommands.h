@@ -7,6 +7,7 @@
 
 namespace hoxa {
 
+class UiDriver;
 class UiModel;
 struct UiControl;
 
@@ -17,6 +18,9 @@ void registerUiControlCommands(UiModel& model); // text, button, textScrollList,
 void registerUiGroupCommands(UiModel& model);   // checkBoxGrp, floatSliderGrp, optionMenuGrp...
 void registerUiMenuCommands(UiModel& model);    // menu, menuItem, popupMenu
 void registerUiDialogCommands(UiModel& model);  // confirmDialog, promptDialog
+// uiDrive: acts on the controls through the driver as a user would, one
+// action a call (registered by the script engine, which owns the driver).
+void registerUiDriveCommand(UiModel& model, UiDriver& driver);
 
 // What one kind of element adds to the common handling of the create,
 // edit, query and exists modes (addUiElementCommand).

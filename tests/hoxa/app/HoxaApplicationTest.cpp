@@ -122,7 +122,7 @@ TEST_F(HoxaApplicationTest, ProgramRunsScriptsAndListsThePlugin)
     EXPECT_EQ(std::string::npos, text.find("node #"));
 
     std::string failing =
-        std::string("'") + HOXA_PROGRAM + "' -q -p '" + HOXA_TEST_PLUGIN + "' -c 'hxAdd x' > /dev/null";
+        std::string("'") + HOXA_PROGRAM + "' -q -p '" + HOXA_TEST_PLUGIN + "' -c 'hxAdd x' > /dev/null 2>&1";
     status = std::system(failing.c_str());
     EXPECT_EQ(1, WEXITSTATUS(status));
     status = std::system((std::string("'") + HOXA_PROGRAM + "' --bogus > /dev/null 2>&1").c_str());
@@ -225,4 +225,97 @@ TEST_F(HoxaApplicationTest, SavedScenesLoadCountAndCompare)
     EXPECT_EQ(run("--load-dump '" + mDir + "/broken.txt'").first, 1);
     EXPECT_EQ(run("--compare '" + mDir + "/missing.txt'").first, 1);
     EXPECT_EQ(run("--save-dump '" + mDir + "/no/such/folder.txt'").first, 1);
+}
+
+namespace {
+
+struct ProgramRun
+{
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the program with its standard output and error apart.
+ProgramRun RunProgram(const std::string& dir, const std::string& arguments)
+{
+    const std::string out = dir + "/stdout.txt";
+    const std::string err = dir + "/stderr.txt";
+    const std::string command =
+        std::string("'") + HOXA_PROGRAM + "' " + arguments + " > '" + out + "' 2> '" + err + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+}
+
+} // namespace
+
+// Quiet mode silences what a script prints and what commands answer, never
+// an error: it goes to stderr and the program fails.
+TEST_F(HoxaApplicationTest, QuietModeKeepsErrorsOnStderr)
+{
+    struct Case
+    {
+        const char* options;
+        bool printed;
+    };
+    const Case cases[] = {{"", true}, {"-q", false}, {"--quiet", false}};
+    for (const Case& c : cases) {
+        const ProgramRun run = RunProgram(
+            mDir, std::string(c.options) +
+                      " --empty-scene -c 'print \"hello\\n\"' -c 'createNode transform' -c 'noSuchCommand 1'");
+        EXPECT_EQ(run.exitStatus, 1) << c.options;
+        EXPECT_EQ(run.out.find("hello") != std::string::npos, c.printed) << c.options << ": " << run.out;
+        EXPECT_EQ(run.out.find("// Result: transform1") != std::string::npos, c.printed) << c.options << run.out;
+        EXPECT_NE(run.err.find("// Error: "), std::string::npos) << c.options << ": " << run.err;
+        EXPECT_NE(run.err.find("noSuchCommand"), std::string::npos) << c.options << ": " << run.err;
+        EXPECT_EQ(run.out.find("noSuchCommand"), std::string::npos) << c.options << ": " << run.out;
+    }
+    // A program's own usage error is not hidden either.
+    const ProgramRun usage = RunProgram(mDir, "-q --bogus");
+    EXPECT_EQ(usage.exitStatus, 2);
+    EXPECT_NE(usage.err.find("--bogus"), std::string::npos) << usage.err;
+}
+
+// A deleted node leaves the selection and every set, so that the scene
+// text names only nodes it holds, loads back, and counts what is there.
+TEST_F(HoxaApplicationTest, DeletedNodesLeaveSelectionsAndTheSceneText)
+{
+    const std::string saved = mDir + "/saved.txt";
+    const std::string build =
+        "-c 'createNode transform -n rig; createNode transform -n aim -p rig; createNode transform -n cam; "
+        "createNode transform -n keep; setKeyframe -t 1 -v 2 keep.tx; setKeyframe -t 5 -v 3 keep.tx; "
+        "sets -n aimSet aim keep; select -r aim keep cam; delete rig'";
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t found = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    const ProgramRun made = RunProgram(mDir, "-q --empty-scene " + build + " --counts --save-dump '" + saved +
+                                                 "' -c 'delete cam' --dump");
+    EXPECT_EQ(made.exitStatus, 0) << made.err;
+    EXPECT_NE(made.out.find("nodes 2 "), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("curves 1 keys 2"), std::string::npos) << made.out;
+    const std::string text = ReadFile(saved);
+    EXPECT_EQ(text.find("#-1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"aim\""), std::string::npos) << text;
+    EXPECT_EQ(count(text, "\nselect path"), 2u) << text;
+    EXPECT_EQ(count(text, "\n  member path"), 1u) << text;
+    // Once cam went too, the selection holds keep alone.
+    const std::string dumped = made.out.substr(std::min(made.out.size(), made.out.find("hoxa-scene 1")));
+    EXPECT_EQ(dumped.find("#-1"), std::string::npos) << dumped;
+    EXPECT_EQ(count(dumped, "\nselect path"), 1u) << dumped;
+
+    const ProgramRun loaded = RunProgram(mDir, "-q --load-dump '" + saved + "' --counts --dump");
+    EXPECT_EQ(loaded.exitStatus, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("nodes 2 "), std::string::npos) << loaded.out;
+    EXPECT_NE(loaded.out.find("curves 1 keys 2"), std::string::npos) << loaded.out;
+    EXPECT_EQ(count(loaded.out, "\nselect path"), 2u) << loaded.out;
 }

@@ -60,11 +60,29 @@ protected:
     std::pair<int, std::string> RunProgram(const std::string& arguments) const
     {
         const std::string out = mHome.path() + "/out.txt";
-        const std::string command = "cd '" + Examples() + "' && HOME='" + mHome.path() + "' HOXA_PLUG_IN_PATH= '" +
-                                    HOXA_PROGRAM + "' --empty-scene -p '" + plugintest::PluginPath() + "' " +
-                                    arguments + " > '" + out + "' 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = std::system((Command(arguments) + " > '" + out + "' 2>&1").c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out)};
+    }
+
+    struct Apart
+    {
+        int exitStatus = -1;
+        std::string out;
+        std::string err;
+    };
+    // The same with standard output and error apart.
+    Apart RunApart(const std::string& arguments) const
+    {
+        const std::string out = mHome.path() + "/out.txt";
+        const std::string err = mHome.path() + "/err.txt";
+        const int status = std::system((Command(arguments) + " > '" + out + "' 2> '" + err + "'").c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    }
+
+    std::string Command(const std::string& arguments) const
+    {
+        return "cd '" + Examples() + "' && HOME='" + mHome.path() + "' HOXA_PLUG_IN_PATH= '" + HOXA_PROGRAM +
+               "' --empty-scene -p '" + plugintest::PluginPath() + "' " + arguments;
     }
 
     plugintest::TempFolder mHome{"qmthostroads"};
@@ -157,18 +175,81 @@ TEST_F(HostRoadsTest, AmcMotionGoesOntoTheNamedAsfSkeleton)
 }
 
 // A 3DS file with a camera rig: the host holds the camera, its aim, the
-// mesh, the light and the material, and the counts see them all.
+// mesh, the light and the material, and the counts see them all. The
+// import deletes the locators the camera command made (and selected): the
+// scene text names none of them and loads back with the same counts.
 TEST_F(HostRoadsTest, A3dsCameraRigImportsWholeAndTheCountsSeeIt)
 {
     ASSERT_FALSE(mHome.path().empty());
     const std::string file = std::string(QMT_TEST_DATA_DIR) + "/camera_rig.3ds";
-    const auto run = RunProgram("-c 'QMTImport -f \"" + file + "\"' --counts");
+    const std::string saved = mHome.path() + "/rig.txt";
+    const auto run = RunProgram("-c 'QMTImport -f \"" + file + "\"' --counts --save-dump '" + saved + "'");
     EXPECT_EQ(run.first, 0) << run.second;
     EXPECT_EQ(Count(run.second, "cameras"), 1) << run.second;
     EXPECT_EQ(Count(run.second, "meshes"), 1) << run.second;
     EXPECT_EQ(Count(run.second, "lights"), 1) << run.second;
     EXPECT_EQ(Count(run.second, "materials"), 1) << run.second;
     EXPECT_GE(Count(run.second, "nodes"), 7) << run.second;
+    EXPECT_EQ(ReadText(saved).find("#-1"), std::string::npos);
+
+    const auto loaded = RunProgram("--load-dump '" + saved + "' --counts --compare '" + saved + "'");
+    EXPECT_EQ(loaded.first, 0) << loaded.second;
+    for (const char* name : {"cameras", "meshes", "lights", "materials", "nodes"})
+        EXPECT_EQ(Count(loaded.second, name), Count(run.second, name)) << name << "\n" << loaded.second;
+}
+
+// Quiet, the program prints no information, but an import that fails
+// still says why on stderr.
+TEST_F(HostRoadsTest, QuietImportOfAMissingFileSaysSoOnStderr)
+{
+    ASSERT_FALSE(mHome.path().empty());
+    const std::string missing = mHome.path() + "/missing.qmt";
+    const auto run = RunApart("-q -c 'QMTImport -f \"" + missing + "\"'");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("file not found: \"" + missing + "\""), std::string::npos) << run.err;
+}
+
+// With --interactive the translator road opens the import window instead
+// of importing at once; the script picks a take and imports it. Without
+// it the road imports at once, as a batch run does.
+TEST_F(HostRoadsTest, InteractiveTranslatorRoadOpensTheWindowAndImportsTheTakePicked)
+{
+    ASSERT_FALSE(mHome.path().empty());
+    const std::string file = std::filesystem::canonical(std::string(QMT_TEST_DATA_DIR) +
+                                                        "/../../qmtfilesdk/vqmtio/qmt6/seeds/takes_binary.qmt")
+                                 .string();
+    const std::string road = "-t Qmt --import '" + file + "' ";
+    const std::string import = " -c 'uiDrive -click \"Import\"' --counts";
+    struct Case
+    {
+        std::string arguments;
+        int exitStatus;
+        const char* said;
+        bool nodes;
+        bool keys;
+    };
+    const Case cases[] = {
+        // The window waits; a run that leaves it open has not imported.
+        {"--interactive --counts", 1, "was still open when the run ended", false, false},
+        {"--interactive -c 'uiDrive -pick \"Run\"'" + import, 0, nullptr, true, true},
+        {"--interactive -c 'uiDrive -pick \"No Animation\"'" + import, 0, nullptr, true, false},
+        {"--counts", 0, nullptr, true, true},
+        // A control the window does not hold is named.
+        {"--interactive -c 'uiDrive -click \"No Such Button\"'", 1, "no control \"No Such Button\"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto run = RunProgram(road + c.arguments);
+        EXPECT_EQ(run.first, c.exitStatus) << run.second;
+        if (c.said != nullptr) {
+            EXPECT_NE(run.second.find(c.said), std::string::npos) << run.second;
+        }
+        if (Count(run.second, "nodes") >= 0) {
+            EXPECT_EQ(Count(run.second, "nodes") > 0, c.nodes) << run.second;
+            EXPECT_EQ(Count(run.second, "keys") > 0, c.keys) << run.second;
+        }
+    }
 }
 
 // The README's examples, as written, from the top of a fresh clone (the
