@@ -392,4 +392,61 @@ TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
     EXPECT_EQ(err, "");
 }
 
+// The main command's table (scripts/part_changes.awk) counts what changed
+// in a scene read back in nodes, meshes, materials, curves and keys, from
+// the host's comparison of the two scenes.
+TEST(PartChanges, WhatChangedIsCountedInTheThingsOfTheScene)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    char pattern[] = "/tmp/partchangesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string log = folder + "/compare.log";
+    std::ofstream(log) <<
+        // Parts: kept, changed, absent from the original, and one that the
+        // format does not hold.
+        "  hierarchy: 6 differences\n"
+        "  transforms: kept\n"
+        "  meshes: 1 differences\n"
+        "  nurbs: not in the scene\n"
+        "  materials: 3 differences\n"
+        "  animation: 7 differences\n"
+        "  cameras: 1 differences\n"
+        // |a|gone is missing, |new added, |a|b moved to |b; the children
+        // of |a changed; a shape is not counted as a node.
+        "    hierarchy: only in first: |a children b gone\n"
+        "    hierarchy: only in first: |a|b joint\n"
+        "    hierarchy: only in first: |a|gone transform\n"
+        "    hierarchy: only in first: |a|b|<mesh> mesh\n"
+        "    hierarchy: only in second: |b joint\n"
+        "    hierarchy: only in second: |new transform\n"
+        // A mesh that lost its UVs is still there: changed, not missing.
+        "    meshes: only in first: |a|c|<mesh> uv \"map1\" face 0 (0 0) (1 0) (1 1)\n"
+        // A texture now drives m, whose type is the same: m changed; n
+        // is missing.
+        "    materials: only in second: tex.outColor drives m.color\n"
+        "    materials: only in first: n lambert\n"
+        "    materials: only in first: n color 1 0 0\n"
+        // One curve with a changed key, a missing key and an added one;
+        // another curve added.
+        "    animation: only in first: |a.translate.translateX key 1 5\n"
+        "    animation: only in first: |a.translate.translateX key 2 7\n"
+        "    animation: only in second: |a.translate.translateX key 1 6\n"
+        "    animation: only in second: |a.translate.translateX key 3 7\n"
+        "    animation: only in second: |a.rotate.rotateX keys 1\n"
+        "    animation: only in second: |a.rotate.rotateX key 1 0\n"
+        "    cameras: only in first: |cam|<camera> focalLength 50\n";
+    int status = 0;
+    const std::string out = RunCommand("awk -v unheld='cameras nurbs' -f '" + std::string(kExamples) +
+                                           "/../scripts/part_changes.awk' '" + log + "'",
+                                       status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "kept\ttransforms\n"
+                   "unheld\tcameras\n"
+                   "changed\thierarchy (1 node added, 1 node missing, 1 node moved, children changed under 1 node), "
+                   "meshes (1 mesh changed), materials (1 material missing, 1 material changed), "
+                   "animation (1 curve added, 1 curve changed; 2 keys added, 1 key missing, 1 key changed)\n");
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 } // namespace
