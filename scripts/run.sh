@@ -16,10 +16,10 @@
 # nodes, meshes, materials, curves and keys (scripts/part_changes.awk).
 # The import command then reads the motion files of examples/motion (an
 # AMC file onto its ASF skeleton, and C3D markers), and a table with a row
-# per road ends the run, a note under it saying what its columns count. It exits 0
-# when every export and import succeeded, also when a format could not keep
-# a part of the scene, and 1 when any step failed (the row says what and
-# why).
+# per road ends the run, a note under it saying what its columns count.
+# It exits 0 when every export and import succeeded, also when a format
+# could not keep a part of the scene, and 1 when any step failed (the row
+# says what and why).
 #
 # With arguments the host loads the plug-in and runs them, for example
 #   scripts/run.sh -f examples/scene.hxl --export scene.qmt
