@@ -15,7 +15,9 @@
 // baselines (the version-7 reader beside a fread of its own file); as the
 // version-7 files hold no geometry records yet, a third run compares both
 // versions on the nodes alone.
-// An argument "binary" or "ascii" runs that mode alone; a second argument
+// The enciphered form is written too, its time also given beside the binary
+// writer's.
+// An argument "binary", "ascii" or "encrypted" runs that mode alone; a second argument
 // "nodes" runs the nodes-alone scene only (version 6 beside version 7).
 
 #include "BenchClock.h"
@@ -248,7 +250,8 @@ struct Mode
     VQmtWriterQmt7::EExportMode mModeV7;
 };
 const Mode kModes[] = {{"binary", VQmtWriterQmt6::eBINARY, VQmtWriterQmt7::eBINARY},
-                       {"ascii", VQmtWriterQmt6::eASCII, VQmtWriterQmt7::eASCII}};
+                       {"ascii", VQmtWriterQmt6::eASCII, VQmtWriterQmt7::eASCII},
+                       {"encrypted", VQmtWriterQmt6::eENCRYPTED, VQmtWriterQmt7::eENCRYPTED}};
 
 // The version-7 writer and reader on the scene in one mode, best of the
 // runs: the writer beside the same raw fwrite as version 6, the reader
@@ -270,9 +273,9 @@ void RunVersion7(VQmtSdkManager* manager, VQmtScene* scene, const Mode& mode, co
         reading = run == 0 ? read : std::min(reading, read);
         rawReading = run == 0 ? rawRead : std::min(rawReading, rawRead);
     }
-    std::printf("%-8s v7 writer %6.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
+    std::printf("%-9s v7 writer %6.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
                 mode.mName, writing, FileSize(path), baseline, FileSize(raw), writing > 0 ? baseline / writing : 0.0);
-    std::printf("%-8s v7 reader %6.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
+    std::printf("%-9s v7 reader %6.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
                 mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
     std::remove(path.c_str());
 }
@@ -285,6 +288,9 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
               bool withVersion7 = false)
 {
     const std::string raw = folder + "/raw.bin";
+    // The binary writer's time, beside which the enciphered writer's cost
+    // is given.
+    double binary = 0.0;
     for (const Mode& mode : kModes) {
         if (!only.empty() && only != mode.mName)
             continue;
@@ -300,11 +306,16 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
             baseline = run == 0 ? rawWritten : std::min(baseline, rawWritten);
             durable = run == 0 ? durableWritten : std::min(durable, durableWritten);
         }
-        std::printf("%-8s writer %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
+        std::printf("%-9s writer %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
                     mode.mName, library, FileSize(path), baseline, FileSize(raw),
                     library > 0 ? baseline / library : 0.0);
-        std::printf("%-8s writer %9.1f ms                  fwrite+fsync+rename %8.1f ms     speed ratio %5.2f\n",
+        std::printf("%-9s writer %9.1f ms                  fwrite+fsync+rename %8.1f ms     speed ratio %5.2f\n",
                     mode.mName, library, durable, library > 0 ? durable / library : 0.0);
+        if (mode.mMode == VQmtWriterQmt6::eBINARY)
+            binary = library;
+        else if (mode.mMode == VQmtWriterQmt6::eENCRYPTED && binary > 0)
+            std::printf("%-9s writer %9.1f ms                  binary writer %8.1f ms           cost %5.2fx\n",
+                        mode.mName, library, binary, library / binary);
         double reading = 0.0;
         double rawReading = 0.0;
         for (int run = 0; run < repeats; ++run) {
@@ -313,7 +324,7 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
             reading = run == 0 ? read : std::min(reading, read);
             rawReading = run == 0 ? rawRead : std::min(rawReading, rawRead);
         }
-        std::printf("%-8s reader %9.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
+        std::printf("%-9s reader %9.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
                     mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
         std::remove(path.c_str());
         if (withVersion7)

@@ -5,6 +5,7 @@
 //
 //   qmtconvert [--skeleton NODE] [--asf SKELETON.asf] INPUT OUTPUT ["WRITER DESCRIPTION"]
 //   qmtconvert --writers
+//   qmtconvert --help
 //
 // For example
 //   qmtconvert scene.qmt scene7.qmt "QMT 7.0 binary (*.qmt)"
@@ -16,6 +17,10 @@
 // sample the current take (else the timeline) at the scene's frame rate.
 // An AMC input moves the skeleton of the ASF file --asf names, else of the
 // ASF file of its name beside it.
+// --help prints the usage, the options and the registry's readers and
+// writers on stdout; --writers the writers' descriptions alone, one a line.
+// While it converts, it shows each step of the reader and the writer on
+// stderr when stderr is a terminal, and nothing otherwise.
 // It exits 0 when the file was written, after a line "qmtconvert: warning:"
 // for each thing of the scene the writer could not keep; else it says what
 // failed and why, and exits 1 (2 for a wrong command line).
@@ -31,9 +36,15 @@
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
 
+#include "ConvertProgress.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -61,18 +72,72 @@ void PrintWarnings(VQmtImporter* importer)
         std::fprintf(stderr, "qmtconvert: warning: %s\n", line.c_str());
 }
 
-int ListWriters(VQmtIOPluginRegistry& registry)
+const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] INPUT OUTPUT [\"WRITER DESCRIPTION\"]\n"
+                      "       qmtconvert --writers\n"
+                      "       qmtconvert --help\n";
+
+// The writers' descriptions, one a line.
+void ListWriters(VQmtIOPluginRegistry& registry, const char* indent)
 {
     for (int id = 0; id < registry.GetWriterFormatCount(); ++id) {
         const char* description = registry.GetWriterFormatDescription(id);
         if (description != nullptr)
-            std::printf("%s\n", description);
+            std::printf("%s%s\n", indent, description);
     }
-    return 0;
+}
+
+void PrintHelp(VQmtIOPluginRegistry& registry)
+{
+    std::printf("%s", kUsage);
+    std::printf("\n"
+                "Reads INPUT with the reader of its file name and writes the scene to OUTPUT with the writer\n"
+                "of the description given, else with the writer of OUTPUT's extension. It exits 0 when\n"
+                "OUTPUT was written (each thing the writer could not keep is a warning on stderr), 1 when\n"
+                "the conversion failed, saying what failed and why, and 2 for a wrong command line.\n"
+                "\n"
+                "Options:\n"
+                "  --skeleton NODE      write only NODE and what lies below it, NODE selected (the motion\n"
+                "                       writers write the skeleton under the selected node)\n"
+                "  --asf SKELETON.asf   the skeleton an AMC input moves (default: the ASF file of the\n"
+                "                       AMC file's name beside it)\n"
+                "  --writers            list the writers' descriptions, one a line\n"
+                "  --help               show this text\n"
+                "A file name that starts with '-' is given as ./NAME. While it converts, each step is shown\n"
+                "on stderr when stderr is a terminal.\n"
+                "\n"
+                "Readers (chosen by the input's file name):\n");
+    for (int id = 0; id < registry.GetReaderFormatCount(); ++id) {
+        const char* description = registry.GetReaderFormatDescription(id);
+        if (description != nullptr)
+            std::printf("  %s\n", description);
+    }
+    std::printf("\nWriters (named by their description, else chosen by the output's extension):\n");
+    ListWriters(registry, "  ");
+    std::printf("\nExample:\n  qmtconvert scene.qmt scene7.qmt \"QMT 7.0 binary (*.qmt)\"\n");
+}
+
+// Whether the input names a file that can be read, saying why not.
+bool InputExists(const char* fileName)
+{
+    struct stat info;
+    if (::stat(fileName, &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            std::fprintf(stderr, "qmtconvert: \"%s\" not found\n", fileName);
+        else
+            std::fprintf(stderr, "qmtconvert: cannot read \"%s\": %s\n", fileName, std::strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "qmtconvert: \"%s\" is a folder, not a file\n", fileName);
+        return false;
+    }
+    return true;
 }
 
 bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* asf)
 {
+    if (!InputExists(fileName))
+        return false;
     VQmtIOPluginRegistry* registry = manager.GetIOPluginRegistry();
     int id = -1;
     if (registry == nullptr || !registry->DetectFileFormat(fileName, id)) {
@@ -190,27 +255,55 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
 
 int main(int argc, char** argv)
 {
-    const bool list = argc == 2 && std::strcmp(argv[1], "--writers") == 0;
+    bool help = false;
+    bool list = false;
     const char* skeleton = nullptr;
     const char* asf = nullptr;
-    while (argc >= 3 && (std::strcmp(argv[1], "--skeleton") == 0 || std::strcmp(argv[1], "--asf") == 0)) {
-        (std::strcmp(argv[1], "--skeleton") == 0 ? skeleton : asf) = argv[2];
-        argv += 2;
-        argc -= 2;
+    std::vector<const char*> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+        } else if (argument == "--writers") {
+            list = true;
+        } else if (argument == "--skeleton" || argument == "--asf") {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "qmtconvert: %s needs a value\n%s", argv[i], kUsage);
+                return 2;
+            }
+            (argument == "--skeleton" ? skeleton : asf) = argv[++i];
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr,
+                         "qmtconvert: unknown option \"%s\" (a file name that starts with '-' is given as ./%s)\n%s",
+                         argv[i], argv[i], kUsage);
+            return 2;
+        } else {
+            names.push_back(argv[i]);
+        }
     }
-    if (!list && (argc < 3 || argc > 4)) {
-        std::fprintf(stderr, "Use: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] INPUT OUTPUT [\"WRITER DESCRIPTION\"]\n"
-                             "     qmtconvert --writers\n");
+    if (!help && (list ? !names.empty() : names.size() < 2 || names.size() > 3)) {
+        std::fprintf(stderr, "%s(qmtconvert --help says more)\n", kUsage);
         return 2;
     }
     VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
     int status = 0;
-    if (list) {
-        status = manager->GetIOPluginRegistry() != nullptr ? ListWriters(*manager->GetIOPluginRegistry()) : 1;
+    if (help || list) {
+        if (registry == nullptr)
+            status = 1;
+        else if (help)
+            PrintHelp(*registry);
+        else
+            ListWriters(*registry, "");
     } else {
+        // The library's readers and writers report their steps through the
+        // thread's progress object: shown on a terminal only.
+        ConvertProgress progress(stderr);
+        if (isatty(fileno(stderr)))
+            progress.Install();
         VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool done = Read(*manager, *scene, argv[1], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
-                          Write(*manager, *scene, argv[2], argc == 4 ? argv[3] : nullptr);
+        const bool done = Read(*manager, *scene, names[0], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
+                          Write(*manager, *scene, names[1], names.size() == 3 ? names[2] : nullptr);
         status = done ? 0 : 1;
         scene->Destroy();
     }

@@ -12,12 +12,14 @@
 # scene through the plug-in's import command, which finds the reader from
 # the file name. Per file it reports its size, what was read back (nodes,
 # meshes, materials, takes, animation keys) and each part of the scene as
-# kept, lost, or not held by the format. The import command then reads the
-# motion files of examples/motion (an AMC file onto its ASF skeleton, and
-# C3D markers), and a table with a row per road ends the run. It exits 0
-# when every export and import succeeded, also when a format could not keep
-# a part of the scene, and 1 when any step failed (the row says what and
-# why).
+# kept, not held by the format, or changed, with what changed counted in
+# nodes, meshes, materials, curves and keys (scripts/part_changes.awk).
+# The import command then reads the motion files of examples/motion (an
+# AMC file onto its ASF skeleton, and C3D markers), and a table with a row
+# per road ends the run, a note under it saying what its columns count.
+# It exits 0 when every export and import succeeded, also when a format
+# could not keep a part of the scene, and 1 when any step failed (the row
+# says what and why).
 #
 # With arguments the host loads the plug-in and runs them, for example
 #   scripts/run.sh -f examples/scene.hxl --export scene.qmt
@@ -175,25 +177,20 @@ import_back() {
   "$hoxa" -q --empty-scene --load-dump "$out/read_$kind.txt" --compare "$out/original.txt" \
     >"$out/compare_$kind.log" 2>&1 || true
   # Each part that the example scene holds (the comparison says "not in the
-  # scene" of the others) is kept, lost, or not held by this format.
-  local kept="" lost="" unheld="" part state
-  local formatless
-  formatless=" $(not_held "$kind") "
-  while read -r part state; do
-    part=${part%:}
-    if [[ $formatless == *" $part "* ]]; then
-      unheld+=" $part"
-    elif [ "$state" = kept ]; then
-      kept+=" $part"
-    else
-      lost+=" $part (${state%% *})"
-    fi
-  done < <(grep -E '^  [a-zA-Z]+: (kept|[0-9]+ differences)$' "$out/compare_$kind.log" || true)
-  kept=${kept# } lost=${lost# } unheld=${unheld# }
+  # scene" of the others) is kept, not held by this format, or changed,
+  # with what changed counted in nodes, meshes, materials, curves, keys.
+  local kept="" unheld="" changed="" label_ list
+  while IFS=$'\t' read -r label_ list; do
+    case $label_ in
+      kept) kept=$list ;;
+      unheld) unheld=$list ;;
+      changed) changed=$list ;;
+    esac
+  done < <(awk -v unheld="$(not_held "$kind")" -f "$root/scripts/part_changes.awk" "$out/compare_$kind.log")
   echo "  kept:      ${kept:-nothing}"
-  echo "  lost:      ${lost:-nothing}"
   echo "  not held by this format: ${unheld:-nothing}"
-  rows+=("$label|$(stat -c %s "$file")|$read|$lost")
+  echo "  changed:   ${changed:-nothing}"
+  rows+=("$label|$(stat -c %s "$file")|$read|$kept|$unheld|$changed")
 }
 
 # Imports files that the example scene was not made from (a motion file
@@ -288,12 +285,22 @@ import_only acclaim "plug-in import: Acclaim ASF with its AMC" "$examples/motion
 import_only c3d "plug-in import: Vicon C3D markers" "$examples/motion/markers.c3d"
 
 echo
-printf '%-42s %7s  %s\n' "Road" "Bytes" "Read back / lost"
+printf '%-42s %7s  %s\n' "Road" "Bytes" "Read back, and the example scene's parts"
 for row in "${rows[@]}"; do
-  IFS='|' read -r label bytes result lost <<<"$row"
+  IFS='|' read -r label bytes result kept unheld changed <<<"$row"
   printf '%-42s %7s  %s\n' "$label" "$bytes" "$result"
-  [ -z "$lost" ] || printf '%-42s %7s  lost: %s\n' "" "" "$lost"
+  # Rows of files read back say what became of each part; failed rows and
+  # the motion files (not made from the example scene) do not.
+  [[ $result == nodes* ]] && [[ $label != "plug-in import:"* ]] || continue
+  printf '%-42s %7s  kept: %s\n' "" "" "${kept:-nothing}"
+  [ -z "$unheld" ] || printf '%-42s %7s  not held by this format: %s\n' "" "" "$unheld"
+  [ -z "$changed" ] || printf '%-42s %7s  changed: %s\n' "" "" "$changed"
 done
 echo
-echo "Files, logs and scene texts are in $out; differences in its compare_*.log files."
+echo "Bytes is the file's size. Read back counts what the plug-in's import brought into an empty"
+echo "scene (keys: animation keys). Each part of the example scene is kept (it reads back the same),"
+echo "not held by this format (the format has no place for it), or changed: the brackets count the"
+echo "nodes, meshes, materials, textures, curves or keys whose facts differ, \"added\" being only in"
+echo "the scene read back and \"missing\" only in the example scene."
+echo "Files, logs and scene texts are in $out; each difference is in its compare_*.log files."
 exit $failed

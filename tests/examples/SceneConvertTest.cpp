@@ -13,10 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <map>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +109,26 @@ protected:
     std::string Convert(const std::string& arguments, int& status)
     {
         return RunCommand(std::string("'") + kConvert + "' " + arguments + " 2>&1", status);
+    }
+
+    // Runs qmtconvert with its stdout and stderr apart; its exit code, or
+    // -1 when it did not exit.
+    int ConvertApart(const std::string& arguments, std::string& out, std::string& err)
+    {
+        const std::string errors = folder + "/stderr.txt";
+        int status = 0;
+        out = RunCommand(std::string("'") + kConvert + "' " + arguments + " 2>'" + errors + "'", status);
+        std::ifstream file(errors, std::ios::binary);
+        err.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // A small OBJ file: one triangle.
+    std::string Triangle()
+    {
+        const std::string file = folder + "/triangle.obj";
+        std::ofstream(file) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+        return file;
     }
 
     // The counts a road must read back: those named here; the others are
@@ -216,10 +243,11 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
     {
         std::string mArguments;
         int mStatus;
-        const char* mMessage;
+        std::string mMessage;
     };
     const Case cases[] = {
-        {"'" + folder + "/none.qmt' '" + folder + "/x.obj'", 1, "cannot read"},
+        {"'" + folder + "/none.qmt' '" + folder + "/x.obj'", 1, "\"" + folder + "/none.qmt\" not found"},
+        {"'" + folder + "' '" + folder + "/x.obj'", 1, "\"" + folder + "\" is a folder"},
         {"'" + folder + "/scene.unknown' '" + folder + "/x.obj'", 1, "no reader for the file name"},
         {"'" + source + "' '" + folder + "/x.unknown'", 1, "no writer for the file name"},
         {"'" + source + "' '" + folder + "/x.qmt' 'No such writer'", 1, "no writer \"No such writer\""},
@@ -227,8 +255,9 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
         {"'" + source + "' '" + folder + "/x.bvh'", 1, "Can not find root node"},
         {"--skeleton nobody '" + source + "' '" + folder + "/x.bvh'", 1, "the scene has no node \"nobody\""},
         {"'" + source + "' '" + folder + "/no/such/folder/x.obj'", 1, "cannot write"},
-        {"'" + source + "'", 2, "Use: qmtconvert"},
+        {"'" + source + "'", 2, "Usage: qmtconvert"},
     };
+    std::ofstream(folder + "/scene.unknown") << "text";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mArguments);
         int status = 0;
@@ -236,6 +265,188 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.mStatus) << log;
         EXPECT_NE(log.find(c.mMessage), std::string::npos) << log;
     }
+}
+
+TEST_F(SceneConvert, HelpListsTheOptionsAndEveryReaderAndWriterOnStdout)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    std::string out, err;
+    ASSERT_EQ(ConvertApart("--help", out, err), 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out.rfind("Usage: qmtconvert", 0), 0u) << out;
+    for (const char* option : {"--skeleton NODE", "--asf SKELETON.asf", "--writers", "--help"})
+        EXPECT_NE(out.find(option), std::string::npos) << option << " missing from\n" << out;
+    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+    ASSERT_NE(registry, nullptr);
+    // Readers come before writers; each is listed on a line of its own.
+    const size_t writers = out.find("\nWriters");
+    ASSERT_NE(writers, std::string::npos) << out;
+    ASSERT_GT(registry->GetReaderFormatCount(), 10);
+    for (int id = 0; id < registry->GetReaderFormatCount(); ++id) {
+        const std::string line = std::string("\n  ") + registry->GetReaderFormatDescription(id) + "\n";
+        EXPECT_LT(out.find(line), writers) << line;
+    }
+    for (int id = 0; id < registry->GetWriterFormatCount(); ++id) {
+        const std::string line = std::string("\n  ") + registry->GetWriterFormatDescription(id) + "\n";
+        EXPECT_NE(out.find(line, writers), std::string::npos) << line;
+    }
+}
+
+TEST_F(SceneConvert, AWrongCommandLineExitsTwoWithTheReasonOnStderr)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string input = Triangle();
+    struct Case
+    {
+        std::string mArguments;
+        std::string mMessage;
+    };
+    const Case cases[] = {
+        {"-x '" + input + "' '" + folder + "/o.qmt'", "unknown option \"-x\" (a file name that starts with '-' is given as ./-x)"},
+        {"'" + input + "' '" + folder + "/o.qmt' --verbose", "unknown option \"--verbose\""},
+        {"'" + input + "' '" + folder + "/o.qmt' --skeleton", "--skeleton needs a value"},
+        {"", "Usage: qmtconvert"},
+        {"'" + input + "' a b c", "Usage: qmtconvert"},
+        {"--writers '" + input + "'", "Usage: qmtconvert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mArguments);
+        std::string out, err;
+        EXPECT_EQ(ConvertApart(c.mArguments, out, err), 2);
+        EXPECT_EQ(out, "");
+        EXPECT_NE(err.find(c.mMessage), std::string::npos) << err;
+    }
+    struct stat info;
+    EXPECT_NE(stat((folder + "/o.qmt").c_str(), &info), 0) << "a refused command line wrote its output";
+
+    // A file whose name starts with '-' is converted by its ./ name.
+    ASSERT_EQ(std::rename(input.c_str(), (folder + "/-t.obj").c_str()), 0);
+    int status = 0;
+    EXPECT_EQ(RunCommand("cd '" + folder + "' && '" + kConvert + "' ./-t.obj ./-t.qmt 2>&1", status), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(stat((folder + "/-t.qmt").c_str(), &info), 0);
+}
+
+// Runs the command with its stderr on a new terminal and its stdout in
+// out; what the terminal showed, and the exit status in status.
+std::string RunOnTerminal(const std::string& command, std::string& out, int& status)
+{
+    status = -1;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return "no terminal";
+    const std::string terminal = ptsname(master);
+    char outName[] = "/tmp/convertoutXXXXXX";
+    const int outFile = mkstemp(outName);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int slave = open(terminal.c_str(), O_RDWR);
+        if (slave < 0 || dup2(slave, 2) < 0 || dup2(outFile, 1) < 0)
+            _exit(127);
+        close(master);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string shown;
+    // The terminal reads end (EIO) when the program has closed it.
+    pollfd wait = {master, POLLIN, 0};
+    char block[4096];
+    while (poll(&wait, 1, 120000) > 0) {
+        const ssize_t got = read(master, block, sizeof(block));
+        if (got <= 0)
+            break;
+        shown.append(block, static_cast<size_t>(got));
+    }
+    if (child > 0)
+        waitpid(child, &status, 0);
+    close(master);
+    std::ifstream file(outName, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    close(outFile);
+    unlink(outName);
+    return shown;
+}
+
+TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string input = Triangle();
+    const std::string output = folder + "/t.qmt";
+    const std::string arguments = "'" + input + "' '" + output + "'";
+
+    std::string out;
+    int status = 0;
+    const std::string shown = RunOnTerminal(std::string("'") + kConvert + "' " + arguments, out, status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_EQ(out, "");
+    // The reader's and the writer's steps, each ending at 100 %.
+    for (const std::string& step : {"qmtconvert: Import " + input + " 100%", "qmtconvert: Export " + output + " 100%"})
+        EXPECT_NE(shown.find(step), std::string::npos) << step << " not in\n" << shown;
+    EXPECT_NE(shown.find(" 10%"), std::string::npos) << shown;
+
+    // Not on a terminal: nothing but the conversion's own messages.
+    std::string err;
+    ASSERT_EQ(ConvertApart(arguments, out, err), 0) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+}
+
+// The main command's table (scripts/part_changes.awk) counts what changed
+// in a scene read back in nodes, meshes, materials, curves and keys, from
+// the host's comparison of the two scenes.
+TEST(PartChanges, WhatChangedIsCountedInTheThingsOfTheScene)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    char pattern[] = "/tmp/partchangesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string log = folder + "/compare.log";
+    std::ofstream(log) <<
+        // Parts: kept, changed, absent from the original, and one that the
+        // format does not hold.
+        "  hierarchy: 6 differences\n"
+        "  transforms: kept\n"
+        "  meshes: 1 differences\n"
+        "  nurbs: not in the scene\n"
+        "  materials: 3 differences\n"
+        "  animation: 7 differences\n"
+        "  cameras: 1 differences\n"
+        // |a|gone is missing, |new added, |a|b moved to |b; the children
+        // of |a changed; a shape is not counted as a node.
+        "    hierarchy: only in first: |a children b gone\n"
+        "    hierarchy: only in first: |a|b joint\n"
+        "    hierarchy: only in first: |a|gone transform\n"
+        "    hierarchy: only in first: |a|b|<mesh> mesh\n"
+        "    hierarchy: only in second: |b joint\n"
+        "    hierarchy: only in second: |new transform\n"
+        // A mesh that lost its UVs is still there: changed, not missing.
+        "    meshes: only in first: |a|c|<mesh> uv \"map1\" face 0 (0 0) (1 0) (1 1)\n"
+        // A texture now drives m, whose type is the same: m changed; n
+        // is missing.
+        "    materials: only in second: tex.outColor drives m.color\n"
+        "    materials: only in first: n lambert\n"
+        "    materials: only in first: n color 1 0 0\n"
+        // One curve with a changed key, a missing key and an added one;
+        // another curve added.
+        "    animation: only in first: |a.translate.translateX key 1 5\n"
+        "    animation: only in first: |a.translate.translateX key 2 7\n"
+        "    animation: only in second: |a.translate.translateX key 1 6\n"
+        "    animation: only in second: |a.translate.translateX key 3 7\n"
+        "    animation: only in second: |a.rotate.rotateX keys 1\n"
+        "    animation: only in second: |a.rotate.rotateX key 1 0\n"
+        "    cameras: only in first: |cam|<camera> focalLength 50\n";
+    int status = 0;
+    const std::string out = RunCommand("awk -v unheld='cameras nurbs' -f '" + std::string(kExamples) +
+                                           "/../scripts/part_changes.awk' '" + log + "'",
+                                       status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "kept\ttransforms\n"
+                   "unheld\tcameras\n"
+                   "changed\thierarchy (1 node added, 1 node missing, 1 node moved, children changed under 1 node), "
+                   "meshes (1 mesh changed), materials (1 material missing, 1 material changed), "
+                   "animation (1 curve added, 1 curve changed; 2 keys added, 1 key missing, 1 key changed)\n");
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 } // namespace

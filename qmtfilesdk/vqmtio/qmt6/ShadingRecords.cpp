@@ -298,6 +298,11 @@ bool ShadingRecords::WriteVideo(VQmt* file, VQmtSdkManager& manager, VQmtVideo& 
         if (!fileName.IsEmpty())
             warn(VMediaFile::KeptAsName(fileName.Buffer(), "embedded", refusal));
         embed = false;
+    } else if (!embed && !fileName.IsEmpty() && !FileExist(fileName.Buffer())) {
+        // The name is written all the same (the file may come later), but
+        // the texture shows no image until it does.
+        warn("the file \"" + std::string(fileName.Buffer()) +
+             "\" that a texture names is not found; the file names it, and the texture has no image until it is there");
     }
     ImageConverterBuffer buffer;
     buffer.SetOriginalFormat(true);

@@ -50,7 +50,8 @@ public:
     // that no file had, embedded in place of the file and reported in
     // temporary (the caller removes it after the write). A file that is not
     // an image or a movie is not embedded: the video names it and warn is
-    // told why. False when the embedding failed.
+    // told why. Without embed, warn is told of a file that is not found.
+    // False when the embedding failed.
     static bool WriteVideo(VQmt* file, VQmtSdkManager& manager, VQmtVideo& video, VString& fileName, bool& temporary,
                            bool embed, const std::function<void()>& properties,
                            const std::function<void(const std::string&)>& warn);

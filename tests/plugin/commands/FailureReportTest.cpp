@@ -250,4 +250,22 @@ TEST_F(FailureReportTest, SuccessfulTransfersSayNothingUntrue)
     }
 }
 
+TEST_F(FailureReportTest, ATextureWhoseFileIsNotFoundIsExportedWithAWarningInTheReport)
+{
+    // The example scene built in the test's folder: its texture's relative
+    // name leads to no file there.
+    const std::string script = std::string(QMT_TEST_DATA_DIR) + "/../../../examples/scene.hxl";
+    char* here = getcwd(nullptr, 0);
+    ASSERT_NE(here, nullptr);
+    ASSERT_EQ(chdir(mFolder.c_str()), 0);
+    const HStatus built = hoxa::HoxaApplication::runScriptFile(script);
+    EXPECT_EQ(chdir(here), 0);
+    free(here);
+    ASSERT_TRUE(built);
+
+    ASSERT_TRUE(Run("QMTExport -f " + Quoted(File("scene.qmt"))));
+    const std::string log = Log();
+    EXPECT_NE(log.find("textures/checker.bmp\" that a texture names is not found"), std::string::npos) << log;
+}
+
 } // namespace

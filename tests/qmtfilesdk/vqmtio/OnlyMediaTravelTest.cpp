@@ -239,3 +239,42 @@ TEST_P(OnlyMediaTravel, OnlyImagesAndMoviesAreCarriedAnyOtherNameStaysANameWithA
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCarrier, OnlyMediaTravel, ::testing::ValuesIn(kCarriers), CaseName);
+
+// A texture whose file is not found (a scene moved without its textures,
+// a name relative to another folder) is written as a name all the same, and
+// the export warns that the texture will show no image: media are not
+// embedded here, so that no embedding failure is what warns.
+TEST(TextureFileNotFound, EveryWriterThatNamesTheFileWarnsOfIt)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+    ASSERT_NE(registry, nullptr);
+    TempDir out;
+    const std::string missing = out.File("moved/checker.bmp");
+    const std::string present = out.File("checker.bmp");
+    WriteAll(present, BitmapBytes());
+    for (const char* description : {"QMT binary (*.qmt)", "QMT ascii (*.qmt)", "QMT 7.0 binary (*.qmt)",
+                                    "QMT 7.0 ascii (*.qmt)", "Orvel OBJ (*.obj)"}) {
+        for (const std::string& name : {missing, present}) {
+            SCOPED_TRACE(std::string(description) + " " + name);
+            VQmtTexture* texture = nullptr;
+            VQmtScene* scene = qmttest::TexturedQuad(manager, name, texture);
+            const std::string target = out.File(std::string("scene.") + (description[0] == 'Q' ? "qmt" : "obj"));
+            VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+            ASSERT_TRUE(exporter->Initialize(target.c_str()));
+            exporter->SetFileFormat(registry->FindWriterIDByDescription(description));
+            EXPECT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
+            std::string warned;
+            for (const std::string& warning : exporter->GetWarnings())
+                warned += warning.find(name) != std::string::npos ? warning + "\n" : "";
+            if (name == missing)
+                EXPECT_NE(warned, "") << "no warning names the file";
+            else
+                EXPECT_EQ(warned, "");
+            exporter->Destroy();
+            scene->Destroy();
+        }
+    }
+    VQmtIOSettings::FreeIOSettings();
+    manager->Destroy();
+}
