@@ -11,9 +11,10 @@
 //   qmtconvert scene.qmt scene7.qmt "QMT 7.0 binary (*.qmt)"
 //   qmtconvert scene.qmt scene.obj
 //   qmtconvert --skeleton joint1 scene.qmt scene.bvh
-// The motion writers write the joints under one selected node that is the
-// only child of the scene's root: --skeleton makes the named node that one
-// node (the other nodes are left out of the file) and selects it. They
+// The skeleton writers write the selected node that is the only child of
+// the scene's root, else the scene's first skeleton: --skeleton makes the
+// named node that one node (the other nodes are left out of the file) and
+// selects it. They
 // sample the current take (else the timeline) at the scene's frame rate.
 // An AMC input moves the skeleton of the ASF file --asf names, else of the
 // ASF file of its name beside it.
@@ -242,9 +243,14 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
     // What the format could not keep is said, also when the write failed.
     for (const std::string& warning : exporter->GetWarnings())
         std::fprintf(stderr, "qmtconvert: warning: %s\n", warning.c_str());
-    if (!written)
+    if (!written) {
+        std::string reason = Reason(exporter->GetLastErrorString());
+        // The library's option that picks a skeleton is --skeleton here.
+        if (reason.find("option SKELETON") != std::string::npos)
+            reason += " (qmtconvert --skeleton NODE picks the skeleton)";
         std::fprintf(stderr, "qmtconvert: cannot write \"%s\" as %s: %s\n", fileName,
-                     registry->GetWriterFormatDescription(id), Reason(exporter->GetLastErrorString()).c_str());
+                     registry->GetWriterFormatDescription(id), reason.c_str());
+    }
     if (options != nullptr)
         exporter->ReleaseExportOptions(options);
     exporter->Destroy();

@@ -26,6 +26,7 @@ const VQmtStreamOptionDef kStreamOptionsMotionWriterOptions[] = {
     {"FRAME COUNT", &DTInteger, "Motion Writer Frame Count", 0},
     {"FRAME RATE", &DTDouble, "Motion Writer Frame Rate", 0},
     {"ASF SCENE OWNED", &DTBool, "Motion Writer ASF Scene Owned", 0},
+    {"SKELETON", &DTString, "Motion Writer Skeleton", 0},
 };
 
 } // namespace

@@ -208,6 +208,12 @@ TEST_F(SceneConvert, TheLibrarysWritersThroughTheRegistryImportBackThroughThePlu
         {"Orvel OBJ (*.obj)", "", "s.obj", {{"nodes", 2}, {"meshes", 1}, {"materials", 1}}},
         {"Meshwright 3DS (*.3ds)", "", "s.3ds", {{"meshes", 1}, {"materials", 1}}},
         {"Biovision BVH (*.bvh)", "--skeleton joint1 ", "s.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
+        // Without --skeleton the skeleton writers find the scene's skeleton;
+        // the AMC writer writes its motion without an ASF write before it
+        // (the ASF file of the same name is read with it).
+        {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
+        {"Acclaim ASF (*.asf)", "", "walk.asf", {{"nodes", 5}, {"meshes", 0}}},
+        {"Acclaim AMC (*.amc)", "--skeleton joint1 ", "walk.amc", {{"nodes", 5}, {"meshes", 0}, {"keys", 52}}},
     };
     VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
     ASSERT_NE(registry, nullptr);
@@ -239,6 +245,9 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
     ASSERT_TRUE(kBuilt) << kNotBuilt;
     const std::string source = folder + "/scene.qmt";
     ASSERT_TRUE(Export("QMTExport -f \"@\" -exportFormat \"QMT binary (*.qmt)\"", source));
+    // A mesh alone: no joint, no marker.
+    const std::string plain = folder + "/plain.obj";
+    std::ofstream(plain) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     struct Case
     {
         std::string mArguments;
@@ -251,8 +260,12 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
         {"'" + folder + "/scene.unknown' '" + folder + "/x.obj'", 1, "no reader for the file name"},
         {"'" + source + "' '" + folder + "/x.unknown'", 1, "no writer for the file name"},
         {"'" + source + "' '" + folder + "/x.qmt' 'No such writer'", 1, "no writer \"No such writer\""},
-        // The motion writer needs one selected node under the root.
-        {"'" + source + "' '" + folder + "/x.bvh'", 1, "Can not find root node"},
+        // A skeleton or marker writer refuses a scene without its kind,
+        // saying how to pick one.
+        {"'" + plain + "' '" + folder + "/x.bvh'", 1, "holds no skeleton"},
+        {"'" + plain + "' '" + folder + "/x.amc'", 1, "--skeleton NODE"},
+        {"'" + plain + "' '" + folder + "/x.vpm'", 1, "the scene holds no markers"},
+        {"'" + source + "' '" + folder + "/x.brd'", 1, "the scene holds no markers"},
         {"--skeleton nobody '" + source + "' '" + folder + "/x.bvh'", 1, "the scene has no node \"nobody\""},
         {"'" + source + "' '" + folder + "/no/such/folder/x.obj'", 1, "cannot write"},
         {"'" + source + "'", 2, "Usage: qmtconvert"},
@@ -264,6 +277,11 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
         const std::string log = Convert(c.mArguments, status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.mStatus) << log;
         EXPECT_NE(log.find(c.mMessage), std::string::npos) << log;
+    }
+    // A refused write leaves no file.
+    for (const char* name : {"x.bvh", "x.amc", "x.vpm", "x.brd"}) {
+        struct stat info;
+        EXPECT_NE(stat((folder + "/" + name).c_str(), &info), 0) << name;
     }
 }
 

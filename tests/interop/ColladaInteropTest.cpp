@@ -697,9 +697,11 @@ TEST_F(ColladaInterop, PycolladaReadsTheDefaultMaterialOfATexture)
 }
 
 // The transform chain of our writer, read by pycollada: every node's world
-// matrix is the library's, and a camera and a spot light at the identity,
-// or under a node with pre- and post-rotations of its own, look where the
-// library's do (a camera down its node's X axis, a spot light down -Y).
+// matrix is the library's, also below a camera and a spot light (the turn
+// to Collada's view axis is theirs alone), and a camera and a spot light
+// at the identity, or under a node with pre- and post-rotations of its
+// own, look where the library's do (a camera down its node's X axis, rolled
+// about it by its roll, a spot light down -Y).
 TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
 {
     VQmtScene* scene = VQmtScene::Create(manager, "Scene");
@@ -736,7 +738,16 @@ TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
     // The lamp's rotation is not active: the library applies neither its
     // post-rotation nor its rotation order.
     arm->SetRotationOrder(VQmtNode::eSourcePivotSet, eEULER_ZYX);
-    spot(arm, "turnedlamp")->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(-20.0, 0.0, 0.0, 0.0));
+    VQmtNode* turnedLamp = spot(arm, "turnedlamp");
+    turnedLamp->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(-20.0, 0.0, 0.0, 0.0));
+    turned->GetCamera()->Roll.Set(30.0);
+    // Children of a camera and of a light.
+    for (VQmtNode* parent : {turned, turnedLamp}) {
+        VQmtNode* child = VQmtNode::Create(scene, parent == turned ? "eyekid" : "lampkid");
+        parent->AddChild(child);
+        child->SetDefaultT(VQmtVector4(3.0, -1.0, 2.0, 1.0));
+        child->SetDefaultR(VQmtVector4(0.0, 25.0, 0.0, 0.0));
+    }
 
     const std::string path = folder + "/chain.dae";
     WriteOurs(scene, path);
@@ -751,7 +762,9 @@ TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
         "    for c in node.children: walk(c, world)\n"
         "for n in d.scene.nodes: walk(n, numpy.identity(4))\n"
         "for o in list(d.scene.objects('camera')) + list(d.scene.objects('light')):\n"
-        "    print('look', o.original.id, ' '.join('%.9f' % v for v in o.direction))\n";
+        "    print('look', o.original.id, ' '.join('%.9f' % v for v in o.direction))\n"
+        "for o in d.scene.objects('camera'):\n"
+        "    print('up', o.original.id, ' '.join('%.9f' % v for v in o.up))\n";
     int status = 0;
     const std::string log = RunPycollada(script, path, status);
     ASSERT_EQ(status, 0) << log;
@@ -772,7 +785,7 @@ TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
         std::vector<double> values;
         for (double v; fields >> v;)
             values.push_back(v);
-        if (kind == "node" && (id == "rig" || id == "arm")) {
+        if (kind == "node" && (id == "rig" || id == "arm" || id == "eyekid" || id == "lampkid")) {
             ASSERT_EQ(values.size(), 16u) << line;
             const VQmtXMatrix ours = world(id.c_str());
             for (int r = 0; r < 4; ++r)
@@ -801,16 +814,31 @@ TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
                 EXPECT_NEAR(values[static_cast<size_t>(c)], sign * ours.Get(row, c) / length, 1e-5)
                     << name << " component " << c << "\n" << log;
             seen.insert(name);
+        } else if (kind == "up" && id.compare(0, 9, "turnedeye") == 0) {
+            // The up vector (row 1) turned by the roll about the line of
+            // sight (row 0), towards row 2.
+            ASSERT_EQ(values.size(), 3u) << line;
+            const VQmtXMatrix ours = world("turnedeye");
+            const double angle = 30.0 * M_PI / 180.0;
+            double up[3], length = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                up[c] = std::cos(angle) * ours.Get(1, c) + std::sin(angle) * ours.Get(2, c);
+                length += up[c] * up[c];
+            }
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(values[static_cast<size_t>(c)], up[c] / std::sqrt(length), 1e-5)
+                    << "up component " << c << "\n" << log;
+            seen.insert("rolled");
         }
     }
-    EXPECT_EQ(seen.size(), 6u) << log;
+    EXPECT_EQ(seen.size(), 9u) << log;
     // At the identity the directions are the axes themselves.
     EXPECT_NE(log.find("look eye-lib 1.000000000 -0.000000000 -0.000000000\n"), std::string::npos) << log;
     EXPECT_NE(log.find("look lamp-lib -0.000000000 -1.000000000 -0.000000000\n"), std::string::npos) << log;
 
     // Our reader takes the chain back to the same world matrices.
     VQmtScene* back = Read(path);
-    for (const char* name : {"rig", "arm", "eye", "lamp", "turnedeye", "turnedlamp"}) {
+    for (const char* name : {"rig", "arm", "eye", "lamp", "turnedeye", "turnedlamp", "eyekid", "lampkid"}) {
         SCOPED_TRACE(name);
         VQmtNode* read = back->GetRootNode()->FindChild(name, true, false);
         ASSERT_NE(read, nullptr);
@@ -820,6 +848,13 @@ TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
             for (int c = 0; c < 4; ++c)
                 EXPECT_NEAR(got.Get(r, c), ours.Get(r, c), 1e-5) << r << " " << c;
     }
+    // The view nodes fold back into their cameras and lights, with the roll.
+    EXPECT_EQ(back->GetRootNode()->FindChild("turnedeye-View", true, false), nullptr);
+    EXPECT_EQ(back->GetRootNode()->FindChild("turnedlamp-View", true, false), nullptr);
+    VQmtNode* rolled = back->GetRootNode()->FindChild("turnedeye", true, false);
+    ASSERT_NE(rolled, nullptr);
+    ASSERT_NE(rolled->GetCamera(), nullptr);
+    EXPECT_NEAR(rolled->GetCamera()->Roll.Get(), 30.0, 1e-9);
     back->Destroy();
     scene->Destroy();
 }

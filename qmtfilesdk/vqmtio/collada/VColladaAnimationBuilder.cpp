@@ -140,6 +140,11 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
             if (found != mBuilt.mInstancers.end())
                 node = found->second;
         }
+        if (node == nullptr) {
+            const auto found = mBuilt.mViewNodes.find(id);
+            if (found != mBuilt.mViewNodes.end())
+                node = found->second;
+        }
     }
     if (node == nullptr) {
         Warning("node channel not found for animation" + suffix);
@@ -215,6 +220,12 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
                 percent = true;
             } else if (kind.mKind == "falloff_angle") {
                 bindings.push_back(CurveBinding{light, light != nullptr ? "Cone angle" : "", -1, nullptr});
+            } else if (kind.mKind == "roll") {
+                // The roll of a camera whose view node was folded into it.
+                if (member != "ANGLE" && !member.empty())
+                    Warning("unknown target in animation channel: " + member);
+                else
+                    bindings.push_back(CurveBinding{camera, camera != nullptr ? "Roll" : "", -1, nullptr});
             } else if (kind.mKind == "xfov" || kind.mKind == "yfov") {
                 // A camera given both fields of view keeps them apart.
                 const VQmtCamera* lens = node->GetCamera();

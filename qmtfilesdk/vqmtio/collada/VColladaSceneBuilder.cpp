@@ -243,6 +243,10 @@ bool VColladaSceneBuilder::Build()
             if (VQmtNode* node = copy.CopyOf(entry.second))
                 copied.mWeightSources.emplace(entry.first, node);
         }
+        for (const auto& entry : mBuilt.mViewNodes) {
+            if (VQmtNode* node = copy.CopyOf(entry.second))
+                copied.mViewNodes.emplace(entry.first, node);
+        }
     }
     mMessages.insert(mMessages.end(), copy.GetMessages().begin(), copy.GetMessages().end());
     mBuilt = std::move(copied);
@@ -378,8 +382,15 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
         if (!(built = BuildInstance(element, instance, *node)))
             break;
     }
-    for (size_t i = 0; built && i < element.mChildren.size(); ++i)
-        built = BuildNode(*element.mChildren[i], node, depth + 1);
+    // The view node that our writer makes for a camera or light folds back
+    // into this node.
+    const VColladaNode* view = built ? FindViewNode(element) : nullptr;
+    if (view != nullptr)
+        built = FoldViewNode(element, *view, *node);
+    for (size_t i = 0; built && i < element.mChildren.size(); ++i) {
+        if (element.mChildren[i].get() != view)
+            built = BuildNode(*element.mChildren[i], node, depth + 1);
+    }
     mBuilding.pop_back();
     if (!built)
         return false;
@@ -397,6 +408,56 @@ void VColladaSceneBuilder::Register(std::map<std::string, VQmtNode*>& index, con
     } else if (mDefined[&index].insert(id).second) {
         index[id] = node;
     }
+}
+
+const VColladaNode* VColladaSceneBuilder::FindViewNode(const VColladaNode& element) const
+{
+    if (element.mId.empty() || !element.mInstances.empty())
+        return nullptr;
+    for (const auto& child : element.mChildren) {
+        if (child->mId != element.mId + "-View" || !child->mChildren.empty() || child->mInstances.size() != 1 ||
+            child->mTransforms.empty() || child->mTransforms.size() > 2)
+            continue;
+        const std::string& id = child->mInstances.front().mFragment;
+        const int light = mModel.FindLight(id);
+        const bool camera = mModel.FindCamera(id) >= 0;
+        const bool turned =
+            light >= 0 && (mModel.mLights[static_cast<size_t>(light)].mType == VQmtLight::eSpot ||
+                           mModel.mLights[static_cast<size_t>(light)].mType == VQmtLight::eInfinite);
+        if (!camera && !turned)
+            continue;
+        // The turn: -90 degrees about Y for a camera, about X for a light.
+        auto is = [](const VColladaTransform& transform, const char* sid, double x, double y, double z) {
+            return transform.mTag == "rotate" && transform.mSid == sid && IsUnit(VQmtVector4(transform.mValues[0],
+                                                                                              transform.mValues[1],
+                                                                                              transform.mValues[2], 0.0),
+                                                                                  x, y, z);
+        };
+        const VColladaTransform& turn = child->mTransforms.front();
+        if (!is(turn, "view", camera ? 0.0 : 1.0, camera ? 1.0 : 0.0, 0.0) ||
+            std::fabs(turn.mValues[3] + 90.0) > 1e-6)
+            continue;
+        if (child->mTransforms.size() == 2 && !(camera && is(child->mTransforms[1], "roll", 0.0, 0.0, -1.0)))
+            continue;
+        return child.get();
+    }
+    return nullptr;
+}
+
+bool VColladaSceneBuilder::FoldViewNode(const VColladaNode& element, const VColladaNode& view, VQmtNode& node)
+{
+    mFoldingView = true;
+    const bool built = BuildInstance(element, view.mInstances.front(), node);
+    mFoldingView = false;
+    if (!built)
+        return false;
+    mBuilt.mViewNodes.emplace(view.mId, &node);
+    VQmtCamera* camera = node.GetCamera();
+    if (camera != nullptr && view.mTransforms.size() == 2) {
+        camera->Roll.Set(view.mTransforms[1].mValues[3]);
+        mBuilt.mTargets.emplace(view.mId + "/roll", VColladaTarget{"roll", 0});
+    }
+    return true;
 }
 
 void VColladaSceneBuilder::TurnPostRotation(VQmtNode& node, const VQmtVector4& turn)
@@ -1107,8 +1168,10 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
         break;
     }
     // A Collada camera looks down -Z, ours down X: the turn joins the
-    // post-rotation that the file gives, which the writer's turn undoes.
-    TurnPostRotation(node, VQmtVector4(0.0, -90.0, 0.0, 0.0));
+    // post-rotation that the file gives (a view node folded into its
+    // parent holds the opposite turn, and both are left out).
+    if (!mFoldingView)
+        TurnPostRotation(node, VQmtVector4(0.0, -90.0, 0.0, 0.0));
 }
 
 void VColladaSceneBuilder::BuildLight(const VColladaLight& read, VQmtNode& node)
@@ -1126,7 +1189,7 @@ void VColladaSceneBuilder::BuildLight(const VColladaLight& read, VQmtNode& node)
         light->SetDefaultConeAngle(read.mFalloffAngle);
     if (read.mHasIntensity)
         light->SetDefaultIntensity(read.mIntensity * 100.0);
-    if (read.mType == VQmtLight::eSpot || read.mType == VQmtLight::eInfinite) {
+    if ((read.mType == VQmtLight::eSpot || read.mType == VQmtLight::eInfinite) && !mFoldingView) {
         TurnPostRotation(node, VQmtVector4(-90.0, 0.0, 0.0, 0.0));
     }
 }

@@ -35,6 +35,8 @@ struct VColladaBuiltScene
     std::map<std::string, VQmtNode*> mNodes;
     // Morph weight source id -> the node whose mesh received the shapes.
     std::map<std::string, VQmtNode*> mWeightSources;
+    // The id of a view node folded into its parent -> that parent.
+    std::map<std::string, VQmtNode*> mViewNodes;
 };
 
 // Builds the scene from the format model: the asset's axes, unit and
@@ -103,6 +105,15 @@ private:
     void Register(std::map<std::string, VQmtNode*>& index, const std::string& id, VQmtNode* node);
     // Joins a turn from Collada's view axis to ours to the node's post-rotation.
     static void TurnPostRotation(VQmtNode& node, const VQmtVector4& turn);
+    // The child that our writer makes to turn a camera or a directional or
+    // spot light from our view axis to Collada's: named after the node with
+    // "-View", without children, holding one camera or light instance, with
+    // that turn (and a camera's roll) as its only transforms; null when the
+    // node has none or instances something itself.
+    const VColladaNode* FindViewNode(const VColladaNode& element) const;
+    // Builds the view node's instance on the node itself, without the turn
+    // that the view node undoes, and the roll as the camera's.
+    bool FoldViewNode(const VColladaNode& element, const VColladaNode& view, VQmtNode& node);
     void ApplyTransforms(const VColladaNode& element, VQmtNode& node);
     bool BuildInstance(const VColladaNode& element, const VColladaInstance& instance, VQmtNode& node);
     VQmtMesh* BuildMesh(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtNode& node);
@@ -145,4 +156,6 @@ private:
     int mInstancing = 0;
     // Per index: the ids filed by nodes built where the document defines them.
     std::map<const void*, std::set<std::string>> mDefined;
+    // Set while a view node is folded: the camera or light takes no turn.
+    bool mFoldingView = false;
 };

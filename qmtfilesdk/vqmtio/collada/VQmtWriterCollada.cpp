@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/FileSystem.h"
@@ -204,12 +205,12 @@ const int kRotationAxes[7][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1,
 const char* const kAxisText[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
 const char* const kRotateSid[3] = {"rotateX", "rotateY", "rotateZ"};
 const char* const kChannel[3] = {"X", "Y", "Z"};
-// The turns between Collada's view axis (-Z) and ours, about Y for cameras
-// and about X for directional and spot lights, in degrees.
-const double kCameraTurn = 90.0;
 // The user notification's entry of reading and writing files.
 const int kReadWriteEntry = 6;
-const double kLightTurn = 90.0;
+// The node that turns a camera or light from our view axis to Collada's
+// is named after its node with this suffix; the turn in degrees.
+const char* const kViewSuffix = "-View";
+const double kViewTurn = -90.0;
 // The texture channels: the layer element type of each and the parameter
 // of the effect that its textures stand in.
 const int kDiffuseChannel = 1;
@@ -373,6 +374,8 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mDefaultMaterialIds.clear();
     mImageIds.clear();
     mAttributeIds.clear();
+    mViewIds.clear();
+    mWrittenCurves.clear();
     mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = mImages = nullptr;
 
     mDocument = xmlNewDoc(X("1.0"));
@@ -551,21 +554,6 @@ VQmtXMatrix VQmtWriterCollada::LocalMatrix(VQmtNode* node, VTime time)
     VQmtXMatrix local = node->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, false);
     if (VQmtNode* parent = node->GetParent())
         local = parent->GetGlobalFromCurrentTake(time, VQmtNode::eSourcePivotSet, false).Inverse() * local;
-    // The turn that the transform chain adds to the post-rotation, applied
-    // after the node's own rotation; the reader takes it back. The scene's
-    // post-rotation turns the other way (it stands inverted in the local
-    // matrix), so the matrix takes the turn with the opposite sign.
-    VQmtVector4 turn(0.0, 0.0, 0.0, 0.0);
-    if (node->GetCamera() != nullptr)
-        turn[1] = -kCameraTurn;
-    else if (const VQmtLight* light = node->GetLight())
-        if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
-            turn[0] = -kLightTurn;
-    if (NotZero(turn)) {
-        VQmtXMatrix rotation;
-        rotation.SetR(turn);
-        local = local * rotation;
-    }
     return local;
 }
 
@@ -605,33 +593,6 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
     if (rotationSpace && !node->GetUseRotationSpaceForLimitOnly(set)) {
         pre = node->GetPreRotation(set);
         post = node->GetPostRotation(set);
-    }
-    // The transform applies the post-rotation inverted, and a camera or a
-    // directional or spot light then turns from Collada's view axis to ours:
-    // the chain holds inverse(post) * turn, written as the inverse of an
-    // Euler XYZ rotation, that is about X, then Y, then Z with the angles
-    // negated, so that a reader of the chain finds the same matrix.
-    VQmtVector4 turn(0.0, 0.0, 0.0, 0.0);
-    if (node->GetCamera() != nullptr) {
-        turn[1] = kCameraTurn;
-    } else if (const VQmtLight* light = node->GetLight()) {
-        if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
-            turn[0] = kLightTurn;
-    }
-    if (NotZero(turn)) {
-        VQmtXMatrix postMatrix, turnMatrix, added;
-        postMatrix.SetR(post);
-        turnMatrix.SetR(turn);
-        const VQmtXMatrix turned = turnMatrix * postMatrix;
-        // The angles as they stand with the turn added when they give the
-        // same rotation (the post-rotation holds nothing before the turn's
-        // axis), else those of the turned rotation.
-        const VQmtVector4 sum(post[0] + turn[0], post[1] + turn[1], post[2] + turn[2], 0.0);
-        added.SetR(sum);
-        bool same = true;
-        for (int i = 0; i < 16; ++i)
-            same = same && std::fabs(added.Get(i / 4, i % 4) - turned.Get(i / 4, i % 4)) < 1e-12;
-        post = same ? sum : turned.GetR();
     }
     ERotationOrder order = eEULER_XYZ;
     if (rotationSpace)
@@ -686,14 +647,14 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
         const std::string id = ExportCamera(node);
         mAttributeIds[node] = id;
         if (!id.empty())
-            Attribute(Child(element, "instance_camera"), "url", "#" + id);
+            Attribute(Child(ViewNode(element, node), "instance_camera"), "url", "#" + id);
         return;
     }
     case VQmtNodeAttribute::eLight: {
         const std::string id = ExportLight(node);
         mAttributeIds[node] = id;
         if (!id.empty())
-            Attribute(Child(element, "instance_light"), "url", "#" + id);
+            Attribute(Child(ViewNode(element, node), "instance_light"), "url", "#" + id);
         return;
     }
     case VQmtNodeAttribute::eNurb:
@@ -738,6 +699,38 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
     ExportMeshInstance(element, node, mesh);
     if (copy != nullptr)
         DestroyCopy(copy, dynamic_cast<VQmtGeometry*>(attribute));
+}
+
+xmlNode* VQmtWriterCollada::ViewNode(xmlNode* element, VQmtNode* node)
+{
+    // A camera looks down its node's X axis and a directional or spot light
+    // shines down its -Y axis, where Collada's look down -Z. The turn
+    // between the two stands on a node of its own that holds the instance,
+    // so that the node's children keep their place in every reader.
+    int axis = -1;
+    VQmtCamera* camera = node->GetCamera();
+    if (camera != nullptr) {
+        axis = 1;
+    } else if (const VQmtLight* light = node->GetLight()) {
+        if (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)
+            axis = 0;
+    }
+    if (axis < 0)
+        return element;
+    const std::string viewId = MakeId(mNodeIds[node] + kViewSuffix);
+    mViewIds[node] = viewId;
+    xmlNode* view = Child(element, "node");
+    Attribute(view, "id", viewId);
+    Attribute(view, "name", viewId);
+    Attribute(Child(view, "rotate", kAxisText[axis] + DAE_NumberText(kViewTurn)), "sid", "view");
+    // The camera's roll turns it about its line of sight (our X, the view
+    // node's -Z).
+    if (camera != nullptr) {
+        VFCurve* roll = camera->Roll.GetVFCurve();
+        if (AngleWritten(camera->Roll.Get()) || (roll != nullptr && roll->KeyGetCount() > 1))
+            Attribute(Child(view, "rotate", "0 0 -1 " + DAE_NumberText(camera->Roll.Get())), "sid", "roll");
+    }
+    return view;
 }
 
 bool VQmtWriterCollada::AllTriangles(const VQmtMesh& mesh)
@@ -1430,6 +1423,9 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
     } else if (WritesMatrix(node) && (AnyAnimated(node->LclTranslation) || AnyAnimated(node->LclRotation) ||
                                       AnyAnimated(node->LclScaling))) {
         ExportMatrixAnimation(animation, node, nodeId);
+        for (VQmtProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling})
+            for (const char* channel : kChannel)
+                mWrittenCurves.insert(property->GetVFCurve(channel));
     }
     ExportCurve(animation, node->Visibility.GetVFCurve(), nodeId, "visibility", "", 1.0);
     auto morph = mMorphIds.find(node);
@@ -1473,6 +1469,7 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
                         break;
                     VFCurve fieldOfView;
                     ConvertFocalLengthCurveToFOV(fieldOfView, *focalLength, *camera);
+                    mWrittenCurves.insert(focalLength);
                     AddNotificationWarning("Camera Focal Length converted to Field Of View");
                     ExportCurve(animation, &fieldOfView, id, "xfov", "", 1.0);
                     break;
@@ -1481,8 +1478,12 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
                     break;
                 }
             }
+            auto view = mViewIds.find(node);
+            if (view != mViewIds.end())
+                ExportCurve(animation, camera->Roll.GetVFCurve(), view->second, "roll", "ANGLE", 1.0);
         }
     }
+    WarnUnwrittenAnimation(node);
     if (animation->children != nullptr) {
         const std::string id = MakeId(nodeId + "-anim");
         Attribute(animation, "id", id);
@@ -1493,6 +1494,42 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
     }
     for (int i = 0; i < node->GetChildCount(false); ++i)
         ExportAnimation(node->GetChild(i));
+}
+
+namespace {
+// Adds the curves of a curve node and its channels that have two keys or
+// more (one key is a still value, which the elements hold).
+void AddAnimatedCurves(VFCurveNode* curveNode, std::vector<VFCurve*>& curves, int depth = 0)
+{
+    if (curveNode == nullptr || depth > 8)
+        return;
+    VFCurve* curve = curveNode->FCurveGet();
+    if (curve != nullptr && curve->KeyGetCount() > 1)
+        curves.push_back(curve);
+    for (int i = 0; i < curveNode->GetCount(); ++i)
+        AddAnimatedCurves(curveNode->Get(i), curves, depth + 1);
+}
+} // namespace
+
+void VQmtWriterCollada::WarnUnwrittenAnimation(VQmtNode* node)
+{
+    VQmtObject* const owners[2] = {node, node->GetNodeAttribute()};
+    for (VQmtObject* owner : owners) {
+        if (owner == nullptr)
+            continue;
+        const VQmtPropertyHandle& root = owner->GetRootProperty().GetPropertyHandle();
+        for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+            VQmtProperty property(h);
+            std::vector<VFCurve*> curves;
+            AddAnimatedCurves(property.GetVFCurveNode(false, nullptr), curves);
+            const bool lost = std::any_of(curves.begin(), curves.end(),
+                                          [this](VFCurve* curve) { return mWrittenCurves.count(curve) == 0; });
+            if (lost)
+                AddNotificationWarning("The animation of " + std::string(property.GetNameText()) + " of " +
+                                       (owner == node ? "node " : "the attribute of node ") + node->GetName() +
+                                       " is not written: Collada holds no such animation.");
+        }
+    }
 }
 
 int VQmtWriterCollada::ConvertFocalLengthCurveToFOV(VFCurve& fieldOfView, VFCurve& focalLength,
@@ -1606,6 +1643,7 @@ void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::
 {
     if (curve == nullptr || curve->KeyGetCount() < 2)
         return;
+    mWrittenCurves.insert(curve);
     const int count = curve->KeyGetCount();
     std::vector<double> times, values, in, out;
     std::vector<std::string> interpolations;

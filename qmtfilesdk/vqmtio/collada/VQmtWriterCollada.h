@@ -31,11 +31,13 @@ class VQmtTexture;
 // one per texture that stands without the model's material, drawn with a
 // default material of its own), the materials with their effects and textures, skin and morph controllers, the keys of
 // the transform, morph weight, light intensity and cone angle and camera
-// field of view curves of the current take, cameras, lights and the scene's ambient
-// light. A camera looks down its node's X axis and a directional or spot
-// light shines down it, where Collada's look down -Z: the turn between
-// the two is added to the post-rotation written for such nodes (the scene
-// keeps its own).
+// field of view and roll curves of the current take, cameras, lights and
+// the scene's ambient light. A camera looks down its node's X axis and a
+// directional or spot light shines down its -Y axis, where Collada's look
+// down -Z: the turn between the two (and a camera's roll) stands on a child
+// node of its own that holds the instance, so that the node's children
+// keep their place. Every animated property that the document cannot hold
+// is named in the warnings.
 //
 // The scene is only read: ids are made by the writer (valid XML names,
 // unique in the document, the same for the same scene), never by renaming
@@ -85,12 +87,20 @@ private:
     // Whether the node's transform is written as one matrix.
     bool WritesMatrix(VQmtNode* node) const;
     // The node's local matrix at a time as the single-matrix form writes it:
-    // relative to its parent, with the turn between Collada's view axis and
-    // ours for cameras and directional and spot lights.
+    // relative to its parent (the turn of a camera or light to Collada's
+    // view axis stands on its view node).
     VQmtXMatrix LocalMatrix(VQmtNode* node, VTime time);
     // The node's local matrix sampled once a frame over its animation.
     void ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, const std::string& nodeId);
     void ExportNodeAttribute(xmlNode* element, VQmtNode* node);
+    // The element that holds a camera's or light's instance: for a camera
+    // and a directional or spot light a child node of its own (id
+    // "<node id>-View") that turns from our view axis to Collada's, with
+    // the camera's roll, so that the node's children keep their place.
+    xmlNode* ViewNode(xmlNode* element, VQmtNode* node);
+    // Names in the warnings each animated property of the node and its
+    // attribute that has a curve the animation did not write.
+    void WarnUnwrittenAnimation(VQmtNode* node);
     // The geometry of a mesh, its controllers and the node's instance of
     // them with its material bindings.
     void ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh);
@@ -182,6 +192,10 @@ private:
     std::map<std::string, xmlNode*> mShading;
     std::map<std::pair<const VQmtTexture*, int>, std::string> mDefaultMaterialIds;
     std::map<const VQmtTexture*, std::string> mImageIds;
-    // The ids of the camera and light elements of nodes.
+    // The ids of the camera and light elements of nodes, and of the nodes
+    // that turn them to Collada's view axis.
     std::map<const VQmtNode*, std::string> mAttributeIds;
+    std::map<const VQmtNode*, std::string> mViewIds;
+    // The curves that the animation wrote (or sampled into matrices).
+    std::set<const VFCurve*> mWrittenCurves;
 };

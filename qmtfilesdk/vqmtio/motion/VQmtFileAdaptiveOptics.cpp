@@ -19,10 +19,9 @@ bool VQmtFileAdaptiveOptics::NotThisFormat(const char* reason)
     return FailRead(text);
 }
 
-VQmtFileAdaptiveOptics::~VQmtFileAdaptiveOptics()
-{
-    VTextFile::Close();
-}
+// A file being written is put in place only by Close: the base drops an
+// unfinished one, so a failed write leaves the target as it was.
+VQmtFileAdaptiveOptics::~VQmtFileAdaptiveOptics() = default;
 
 bool VQmtFileAdaptiveOptics::ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate,
                                         double& scale)

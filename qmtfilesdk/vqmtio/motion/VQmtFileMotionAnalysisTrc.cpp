@@ -36,10 +36,9 @@ VString TrcFieldText(const VString& name)
 
 VQmtFileMotionAnalysisTrc::VQmtFileMotionAnalysisTrc() : VMotionTextFile(mType, mDel, mCom) {}
 
-VQmtFileMotionAnalysisTrc::~VQmtFileMotionAnalysisTrc()
-{
-    VTextFile::Close();
-}
+// A file being written is put in place only by Close: the base drops an
+// unfinished one, so a failed write leaves the target as it was.
+VQmtFileMotionAnalysisTrc::~VQmtFileMotionAnalysisTrc() = default;
 
 bool VQmtFileMotionAnalysisTrc::ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate,
                                            double& scale)

@@ -1,6 +1,7 @@
 #include "vqmtio/motion/VQmtWriterAcclaimAmc.h"
 
 #include <cmath>
+#include <string>
 
 #include "base/math/VQmtXMatrix.h"
 #include "base/math/VgeAMatrix.h"
@@ -35,13 +36,19 @@ int VQmtWriterAcclaimAmc::FirstFrame(double startSeconds, double frameRate)
 bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
     VQmtNode* root = nullptr;
-    VQmtStreamOptionsMotionWriter* options =
-        BeginWrite(document, streamOptions, "Scene must have a single root node.", root);
+    VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, root);
     if (options == nullptr)
         return false;
+    // The skeleton that an ASF write left in the options, else that of the
+    // joints found, which the options then own.
     if (options->GetASFScene() == nullptr) {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        return false;
+        std::string reason;
+        VQmtAsfScene* built = BuildAsfSkeleton(root, *options, reason);
+        if (built == nullptr) {
+            mError.SetLastError(eUnidentifiedError, reason.c_str());
+            return false;
+        }
+        options->SetASFScene(built, true);
     }
     VQmtAsfScene* skeleton = options->GetASFScene();
     if (!skeleton->MergeQMTToASF(root)) {

@@ -4,14 +4,13 @@
 
 class VQmtFileAcclaimAmc;
 
-// Writes the animation of a scene's export root and its descendants as an
+// Writes the animation of a scene's skeleton (VMotionSkeletonRoot) as an
 // Acclaim AMC file through the skeleton that an ASF write left in the same
-// writer options: one frame per period of the options' frame rate from
+// writer options, else through the ASF skeleton of those joints: one frame per period of the options' frame rate from
 // "START", each bone's values taken from the global transforms of its node
 // and its parent's node evaluated in the current take, so that pivots,
 // offsets, pre- and post-rotations and scaling all reach the motion.
-// Options without a skeleton fail with "Stream options not set". The scene
-// is not changed; the file is written to a temporary file that replaces the
+// The scene is not changed; the file is written to a temporary file that replaces the
 // target only when complete.
 class VQmtWriterAcclaimAmc : public VQmtWriterTextMotion
 {

@@ -34,30 +34,15 @@ void VQmtWriterAcclaimAsf::InvalidateLimits(VQmtAsfNode* bone, VQmtNode* node)
 bool VQmtWriterAcclaimAsf::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
     VQmtNode* root = nullptr;
-    VQmtStreamOptionsMotionWriter* options =
-        BeginWrite(document, streamOptions, "Scene must have a single root node.", root);
+    VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, root);
     if (options == nullptr)
         return false;
-    VString spaces("Spaces are not allowed in ASF node names:");
-    if (!CheckSpaceInNodeNameRecursive(root, spaces)) {
-        mError.SetLastError(eUnidentifiedError, spaces.Buffer());
+    std::string reason;
+    VQmtAsfScene* skeleton = BuildAsfSkeleton(root, *options, reason);
+    if (skeleton == nullptr) {
+        mError.SetLastError(eUnidentifiedError, reason.c_str());
         return false;
     }
-    if (root->FindChild("root", true) != nullptr) {
-        mError.SetLastError(eUnidentifiedError, "Model name \"root\" is only allowed for the ASF root node.");
-        return false;
-    }
-    VQmtAsfScene* skeleton = new VQmtAsfScene();
-    const bool translation = VMotionOptions::GetBool(*options, "TRANSLATION");
-    VQmtVector4 scale(1.0, 1.0, 1.0, 1.0);
-    if (VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION") && root->GetParent() != nullptr)
-        scale = root->GetParent()->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet).GetS();
-    if (!skeleton->QMTToASF(root, translation, scale, false)) {
-        skeleton->Destroy();
-        mError.SetLastError(eUnidentifiedError, "The skeleton is deeper than an ASF file can hold.");
-        return false;
-    }
-    InvalidateLimits(skeleton->mRoot, root);
     File()->Write(skeleton);
     // The file is put in place only when it was written whole.
     if (!FinishFile()) {

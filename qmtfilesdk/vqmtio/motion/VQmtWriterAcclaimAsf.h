@@ -2,11 +2,13 @@
 
 #include "vqmtio/motion/VQmtWriterTextMotion.h"
 
+#include <string>
+
 class VQmtAsfNode;
 class VQmtFileAcclaimAsf;
 class VQmtNode;
 
-// Writes the skeleton below a scene's export root as an Acclaim ASF file:
+// Writes a scene's skeleton (VMotionSkeletonRoot) as an Acclaim ASF file:
 // each bone's direction and length from where its children start, its axes
 // from its pre-rotation, its DOFs from its rotation order. The skeleton is
 // left in the writer options, which own it, for an AMC write with the same
@@ -21,7 +23,7 @@ public:
 
     // Marks the bones whose nodes have a post-rotation: their limits are
     // written unbounded. Bones and nodes are paired by position.
-    void InvalidateLimits(VQmtAsfNode* bone, VQmtNode* node);
+    static void InvalidateLimits(VQmtAsfNode* bone, VQmtNode* node);
 
 protected:
     VTextFile* CreateFileObject() override;

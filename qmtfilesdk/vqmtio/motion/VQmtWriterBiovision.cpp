@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtLimitsUtilities.h"
@@ -11,7 +12,6 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
-#include "vqmtio/motion/VMotionReferenceNode.h"
 #include "vqmtio/motion/VQmtFileBiovision.h"
 
 namespace {
@@ -152,10 +152,9 @@ void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotat
 
 bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
-    VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, "Can not find root node.", mRootNode);
+    VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, mRootNode);
     if (options == nullptr)
         return false;
-    mRootNode = VMotionReferenceNode::SkeletonRoot(mRootNode);
     VString spaces("Spaces are not allowed in BVH node names:");
     if (!CheckSpaceInNodeNameRecursive(mRootNode, spaces)) {
         mRootNode = nullptr;

@@ -10,8 +10,8 @@ class VQmtFileBiovision;
 class VQmtNode;
 class VQmtStreamOptionsMotionWriter;
 
-// Writes a scene's skeleton as BVH: the hierarchy below the root node that
-// FindRootNode finds, with rest offsets, then one frame line per sampled
+// Writes a scene's skeleton as BVH: the hierarchy below the skeleton's root
+// (VMotionSkeletonRoot), with rest offsets, then one frame line per sampled
 // time at the options' frame rate, each rotation turned from the scene's
 // X, Y, Z Euler angles into the channel order Z, X, Y.
 //

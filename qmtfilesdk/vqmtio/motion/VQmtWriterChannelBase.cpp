@@ -77,19 +77,26 @@ void VQmtWriterChannelBase::FillNodeArray(std::vector<VQmtNode*>& nodes, VQmtNod
     // Depth first, each node before its children, without recursion: a
     // scene may be deep.
     std::vector<VQmtNode*> pending{root};
+    std::vector<VQmtNode*> markers;
+    const size_t first = nodes.size();
     while (!pending.empty()) {
         VQmtNode* node = pending.back();
         pending.pop_back();
         if (node == nullptr)
             continue;
         VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-        const bool reference =
-            attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eOpticalReference;
-        if (node->GetSelected() && !reference)
+        const VQmtNodeAttribute::EAttributeType type =
+            attribute != nullptr ? attribute->GetAttributeType() : VQmtNodeAttribute::eNull;
+        if (type != VQmtNodeAttribute::eOpticalReference && node->GetSelected())
             nodes.push_back(node);
+        if (type == VQmtNodeAttribute::eMarker)
+            markers.push_back(node);
         for (int i = node->GetChildCount() - 1; i >= 0; --i)
             pending.push_back(node->GetChild(i));
     }
+    // Nothing selected: the scene's markers.
+    if (nodes.size() == first)
+        nodes.insert(nodes.end(), markers.begin(), markers.end());
 }
 
 VQmtXMatrix VQmtWriterChannelBase::Sample(VQmtNode* node, VQmtNode* root, VTime time)
@@ -180,6 +187,8 @@ bool VQmtWriterChannelBase::Write(VQmtDocument* document, VQmtStreamOptions* str
     }
     std::vector<VQmtNode*> nodes;
     FillNodeArray(nodes, root);
+    if (nodes.empty())
+        return Failed(*scene, kNoMarkers);
     mPrintFailed = false;
     const bool written = WriteNodes(nodes, root, start, period, count, *options) && !mPrintFailed;
     // The file is put in place only when it was written whole.

@@ -12,7 +12,8 @@ class VQmtStreamOptionsMotionWriter;
 class VTextFile;
 
 // The base of the channel-file writers (BRD, VPM, MOV): collects the
-// selected nodes of a scene (optical reference nodes left out), depth first
+// selected nodes of a scene, else its markers (optical reference nodes left
+// out; a scene with neither is refused and no file is left), depth first
 // below the chosen root, and lets the format print their transforms sampled
 // at "START" plus multiples of the options' frame period.
 //
@@ -36,8 +37,11 @@ public:
 
     // The nodes a motion writer writes: below root (itself included), depth
     // first, each node before its children, the selected ones that are no
-    // optical reference.
+    // optical reference; when none is selected, the markers.
     static void FillNodeArray(std::vector<VQmtNode*>& nodes, VQmtNode* root);
+    // The reason a marker writer gives when it finds nothing to write.
+    static constexpr const char* kNoMarkers =
+        "the scene holds no markers: add markers to the scene (or read a marker file), or select the nodes to write";
 
     // The node's global transform at time relative to root: in root's frame,
     // as if root's own global transform were the identity.

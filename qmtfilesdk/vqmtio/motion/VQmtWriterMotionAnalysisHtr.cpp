@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "base/core/VName.h"
 #include "base/math/VQmtMatrix.h"
@@ -12,7 +13,7 @@
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
-#include "vqmtio/motion/VMotionReferenceNode.h"
+#include "vqmtio/motion/VMotionSkeletonRoot.h"
 #include "vqmtio/motion/VQmtFileMotionAnalysisHtr.h"
 
 namespace {
@@ -209,12 +210,13 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
-    mRootNode = VMotionReferenceNode::SkeletonRoot(FindRootNode(*scene));
+    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
+    std::string reason;
+    mRootNode = VMotionSkeletonRoot::Find(*scene, options, FindRootNode(*scene), reason);
     if (mRootNode == nullptr) {
-        mError.SetLastError(eFileNotCreated, "Can not find root node.");
+        mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
         return false;
     }
-    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
     if (options == nullptr) {
         mRootNode = nullptr;
         mError.SetLastErrorID(eStreamOptionsNotSet);

@@ -13,8 +13,8 @@ class VQmtNode;
 class VQmtPose;
 class VQmtScene;
 
-// Writes a scene's skeleton as HTR: every node below the root node that
-// FindRootNode finds, the root included, that is not an end site becomes a
+// Writes a scene's skeleton as HTR: every node below the skeleton's root
+// (VMotionSkeletonRoot), the root included, that is not an end site becomes a
 // segment named after the node without its namespace prefix. A segment's
 // base position is its entry in the scene's rest pose when there is one
 // (the pose "<name>_RESTPOSE" of the node that holds the skeleton),

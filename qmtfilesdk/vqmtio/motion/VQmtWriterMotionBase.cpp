@@ -1,6 +1,7 @@
 #include "vqmtio/motion/VQmtWriterMotionBase.h"
 
 #include <cstdio>
+#include <string>
 
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtMarker.h"
@@ -126,6 +127,13 @@ bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* stre
     }
     std::vector<VQmtNode*> nodes;
     VQmtWriterChannelBase::FillNodeArray(nodes, root);
+    if (nodes.empty()) {
+        mError.SetLastError(eFileNotCreated, (std::string("File not created: ") + VQmtWriterChannelBase::kNoMarkers).c_str());
+        mFileObject->Destroy(0);
+        mFileObject = nullptr;
+        PostprocessScene(*scene);
+        return false;
+    }
     std::vector<VString> names;
     FillNameArray(names, nodes);
     std::vector<VQmtVector4> samples(nodes.size());

@@ -13,7 +13,8 @@ class VQmtNode;
 class VQmtStreamOptionsMotionWriter;
 
 // The base of the marker-file writers (C3D, TRC, AOA, MCD): samples the
-// selected nodes of a scene (optical reference nodes left out) frame by
+// selected nodes of a scene, else its markers (optical reference nodes left
+// out; a scene with neither is refused and no file is left) frame by
 // frame at "START" plus multiples of the options' frame period, and hands
 // each node's position relative to the chosen root, with its marker's
 // occlusion, to the format's file object.

@@ -1,9 +1,13 @@
 #include "vqmtio/motion/VQmtWriterTextMotion.h"
 
+#include "base/math/VQmtXMatrix.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionSkeletonRoot.h"
+#include "vqmtio/motion/VQmtAsfScene.h"
+#include "vqmtio/motion/VQmtWriterAcclaimAsf.h"
 #include "vqmtio/motion/VTextFile.h"
 
 VQmtWriterTextMotion::VQmtWriterTextMotion(VQmtSdkManager& manager) : VQmtWriter(manager) {}
@@ -67,7 +71,7 @@ bool VQmtWriterTextMotion::PostprocessScene(VQmtScene&)
 }
 
 VQmtStreamOptionsMotionWriter* VQmtWriterTextMotion::BeginWrite(VQmtDocument* document, VQmtStreamOptions* options,
-                                                                const char* noRoot, VQmtNode*& root)
+                                                                VQmtNode*& root)
 {
     root = nullptr;
     if (document == nullptr) {
@@ -83,17 +87,44 @@ VQmtStreamOptionsMotionWriter* VQmtWriterTextMotion::BeginWrite(VQmtDocument* do
         mError.SetLastErrorID(eFileNotOpened);
         return nullptr;
     }
-    root = FindRootNode(*scene);
+    VQmtStreamOptionsMotionWriter* motion = dynamic_cast<VQmtStreamOptionsMotionWriter*>(options);
+    std::string reason;
+    root = VMotionSkeletonRoot::Find(*scene, motion, FindRootNode(*scene), reason);
     if (root == nullptr) {
-        mError.SetLastError(eFileNotCreated, noRoot);
+        mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
         return nullptr;
     }
-    VQmtStreamOptionsMotionWriter* motion = dynamic_cast<VQmtStreamOptionsMotionWriter*>(options);
     if (motion == nullptr) {
         root = nullptr;
         mError.SetLastErrorID(eStreamOptionsNotSet);
     }
     return motion;
+}
+
+VQmtAsfScene* VQmtWriterTextMotion::BuildAsfSkeleton(VQmtNode* root, const VQmtStreamOptionsMotionWriter& options,
+                                                     std::string& reason)
+{
+    VString spaces("Spaces are not allowed in ASF node names:");
+    if (!CheckSpaceInNodeNameRecursive(root, spaces)) {
+        reason = spaces.Buffer();
+        return nullptr;
+    }
+    if (root->FindChild("root", true) != nullptr) {
+        reason = "Model name \"root\" is only allowed for the ASF root node.";
+        return nullptr;
+    }
+    VQmtAsfScene* skeleton = new VQmtAsfScene();
+    const bool translation = VMotionOptions::GetBool(options, "TRANSLATION");
+    VQmtVector4 scale(1.0, 1.0, 1.0, 1.0);
+    if (VMotionOptions::GetBool(options, "FROM GLOBAL POSITION") && root->GetParent() != nullptr)
+        scale = root->GetParent()->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet).GetS();
+    if (!skeleton->QMTToASF(root, translation, scale, false)) {
+        skeleton->Destroy();
+        reason = "The skeleton is deeper than an ASF file can hold.";
+        return nullptr;
+    }
+    VQmtWriterAcclaimAsf::InvalidateLimits(skeleton->mRoot, root);
+    return skeleton;
 }
 
 bool VQmtWriterTextMotion::FinishFile()

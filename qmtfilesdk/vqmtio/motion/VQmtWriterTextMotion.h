@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "base/core/VString.h"
 #include "vqmtio/VQmtWriter.h"
 
+class VQmtAsfScene;
 class VQmtNode;
 class VQmtStreamOptionsMotionWriter;
 class VTextFile;
@@ -31,12 +34,14 @@ protected:
     // A new file object of the format, with messages off.
     virtual VTextFile* CreateFileObject() = 0;
 
-    // The export root and the options as motion writer options, checked in
-    // the writers' order (document, scene, open file, root, options); null
-    // with the error set when a check fails, noRoot being the text when
-    // there is no export root.
-    VQmtStreamOptionsMotionWriter* BeginWrite(VQmtDocument* document, VQmtStreamOptions* options, const char* noRoot,
-                                              VQmtNode*& root);
+    // The skeleton's root (VMotionSkeletonRoot) and the options as motion
+    // writer options, checked in the writers' order (document, scene, open
+    // file, root, options); null with the error set when a check fails.
+    VQmtStreamOptionsMotionWriter* BeginWrite(VQmtDocument* document, VQmtStreamOptions* options, VQmtNode*& root);
+    // The ASF skeleton of the joints below root as the options ask it (the
+    // AMC writer builds it when no ASF write left one in the options); null
+    // with the reason when the names or the depth do not fit the format.
+    VQmtAsfScene* BuildAsfSkeleton(VQmtNode* root, const VQmtStreamOptionsMotionWriter& options, std::string& reason);
     // Closes the file, putting it in place; false with the reason when it
     // was not written whole.
     bool FinishFile();

@@ -357,9 +357,13 @@ TEST_F(ColladaWriterTest, CamerasAndLightsComeBackAsWritten)
     const std::string text = Get(path);
     for (const char* expected : {"<xfov sid=\"xfov\">40.000000</xfov>", "<intensity sid=\"intensity\">1.500000</intensity>",
                                  "<falloff_angle sid=\"angle\">30.000000</falloff_angle>", "<light id=\"SceneAmbient-lib\"",
-                                 "<rotate sid=\"post-rotationY\">0 1 0 -100.000000</rotate>"})
+                                 "<rotate sid=\"post-rotationY\">0 1 0 -10.000000</rotate>",
+                                 "<node id=\"eye-View\" name=\"eye-View\">\n          <rotate sid=\"view\">0 1 0 -90.000000",
+                                 "<node id=\"spot-View\" name=\"spot-View\">\n          <rotate sid=\"view\">1 0 0 -90.000000"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("yfov"), std::string::npos);
+    // A point light has no view axis to turn.
+    EXPECT_EQ(text.find("bulb-View"), std::string::npos);
 
     VQmtScene* written = scene;
     scene = VQmtScene::Create(manager, "Scene");
@@ -548,6 +552,71 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     scene = written;
 }
 
+// A camera's roll turns its view node about the line of sight, keys and
+// all, and comes back as the camera's roll; an animated property that
+// Collada cannot hold (the focal length of a camera whose field of view is
+// given) is named once in the writer's warnings, those written never.
+TEST_F(ColladaWriterTest, TheRollIsWrittenAndAnAnimationLeftOutIsNamed)
+{
+    char take[] = "Take 001";
+    scene->CreateTake(take);
+    scene->SetCurrentTake(take);
+    VQmtNode* eye = VQmtNode::Create(scene, "eye");
+    scene->GetRootNode()->AddChild(eye);
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    eye->SetNodeAttribute(camera);
+    camera->SetApertureMode(VQmtCamera::eVertical);
+    camera->Roll.Set(10.0);
+    auto key = [&](VQmtProperty& property, const char* channel, float first, float second) {
+        ASSERT_NE(property.GetVFCurveNode(true, take), nullptr);
+        VFCurve* curve = property.GetVFCurve(channel, take);
+        ASSERT_NE(curve, nullptr);
+        for (int k = 0; k < 2; ++k) {
+            const int index = curve->KeyInsert(VTime(k * 46186158000LL));
+            curve->KeySetValue(index, k == 0 ? first : second);
+            curve->KeySetInterpolation(index, kVFCURVE_INTERPOLATION_LINEAR);
+        }
+    };
+    key(camera->Roll, nullptr, 10.0f, 45.0f);
+    key(camera->FocalLength, nullptr, 30.0f, 60.0f);
+    key(eye->LclTranslation, "X", 0.0f, 5.0f);
+
+    const std::string path = folder + "/roll.dae";
+    VQmtWriterCollada writer(*manager);
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    ASSERT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+    options->Destroy();
+    writer.FileClose();
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint;
+    const std::string text = Get(path);
+    for (const char* expected : {"<node id=\"eye-View\" name=\"eye-View\">\n          <rotate sid=\"view\">0 1 0 "
+                                 "-90.000000</rotate>\n          <rotate sid=\"roll\">0 0 -1 10.000000</rotate>\n"
+                                 "          <instance_camera url=\"#eye-lib\"/>\n        </node>\n      </node>",
+                                 "target=\"eye-View/roll.ANGLE\"", "target=\"eye/translate.X\""})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    int focal = 0;
+    for (const std::string& warning : writer.GetWarnings()) {
+        focal += warning.find("FocalLength") != std::string::npos;
+        EXPECT_EQ(warning.find("Roll"), std::string::npos) << warning;
+        EXPECT_EQ(warning.find("Lcl Translation"), std::string::npos) << warning;
+    }
+    EXPECT_EQ(focal, 1);
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtNode* read = Find("eye");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Find("eye-View"), nullptr);
+    ASSERT_NE(read->GetCamera(), nullptr);
+    EXPECT_DOUBLE_EQ(read->GetCamera()->Roll.Get(), 10.0);
+    VFCurve* roll = read->GetCamera()->Roll.GetVFCurve(nullptr, take);
+    ASSERT_NE(roll, nullptr);
+    ASSERT_EQ(roll->KeyGetCount(), 2);
+    EXPECT_EQ(roll->KeyGetValue(1), 45.0f);
+    Restore();
+}
+
 // A diffuse texture on every polygon: one image (its absolute path as a
 // "file:///" URI), the texture in place of the diffuse colour of both
 // materials' effects, valid, and read back with its file and wrap.
@@ -621,8 +690,9 @@ void ExpectSameMatrix(const VQmtXMatrix& a, const VQmtXMatrix& b, const char* wh
 
 // In single-matrix mode an animated node writes its local matrix once a
 // frame (the last key included) as one matrix channel, and no channel per
-// component; a camera and a directional light carry the turn between
-// Collada's view axis and ours in their matrices. Read back, every node
+// component; a camera and a directional light keep the turn between
+// Collada's view axis and ours on view nodes of their own, out of their
+// matrices. Read back, every node
 // stands where it stood, at every time, and the scene written is untouched.
 TEST_F(ColladaWriterTest, SingleMatrixSamplesTheLocalMatrixOnceAFrame)
 {
@@ -659,8 +729,9 @@ TEST_F(ColladaWriterTest, SingleMatrixSamplesTheLocalMatrixOnceAFrame)
     for (const char* expected : {"target=\"arm/matrix\"", "<float_array id=\"arm-Matrix-animation-input-array\" count=\"31\">",
                                  "count=\"31\" stride=\"16\"", "<matrix sid=\"matrix\">"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    for (const char* absent : {"translate.X", "rotateZ.ANGLE", "<translate", "<rotate"})
+    for (const char* absent : {"translate.X", "rotateZ.ANGLE", "<translate", "<rotate sid=\"rotate", "<rotate sid=\"post"})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    EXPECT_NE(text.find("<node id=\"sun-View\""), std::string::npos);
 
     std::vector<std::pair<std::string, std::vector<VQmtXMatrix>>> globals;
     const double times[] = {0.0, 0.5, 1.0};

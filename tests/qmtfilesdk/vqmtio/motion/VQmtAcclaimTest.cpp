@@ -692,15 +692,26 @@ TEST_F(Acclaim, FailedWritesSayWhyAndKeepTheTarget)
     EXPECT_EQ(Load(amc), "old");
 
     // A node named "root" below the exported top.
-    Find("knee")->SetName("root");
+    VQmtNode* knee = Find("knee");
+    knee->SetName("root");
     EXPECT_FALSE(WriteAsfAmc(Path("named.asf"), Path("named.amc"), 2, 30.0, &error));
     EXPECT_EQ(error, "Model name \"root\" is only allowed for the ASF root node.");
-    // An AMC write without an ASF write first.
+    // An AMC write without an ASF write first writes the motion of the
+    // skeleton found, as one after an ASF write does (its checks included).
     VQmtWriterAcclaimAmc writer(*manager);
     VQmtStreamOptions* writeOptions = writer.GetWriteOptions();
+    VMotionOptions::SetInt(*writeOptions, "FRAME COUNT", 2);
+    static_cast<VQmtStreamOptionsMotionWriter*>(writeOptions)->SetTimeMode(VTime::eModeDefault, 30.0);
     ASSERT_TRUE(writer.FileCreate(Path("alone.amc").c_str()));
     EXPECT_FALSE(writer.Write(scene, writeOptions));
-    EXPECT_EQ(std::string(writer.GetLastErrorString()), "Stream options not set");
+    EXPECT_EQ(std::string(writer.GetLastErrorString()), "Model name \"root\" is only allowed for the ASF root node.");
+    writer.FileClose();
+    EXPECT_FALSE(Exists(Path("alone.amc")));
+    knee->SetName("knee");
+    ASSERT_TRUE(WriteAsfAmc(Path("pair.asf"), Path("pair.amc"), 2, 30.0, &error)) << error;
+    ASSERT_TRUE(writer.FileCreate(Path("alone.amc").c_str()));
+    EXPECT_TRUE(writer.Write(scene, writeOptions)) << writer.GetLastErrorString();
+    EXPECT_EQ(Load(Path("alone.amc")), Load(Path("pair.amc")));
     writeOptions->Destroy();
 }
 

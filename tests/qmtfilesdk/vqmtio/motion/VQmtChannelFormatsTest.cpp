@@ -459,10 +459,13 @@ TEST_F(ChannelFormatsTest, MovChannelSwitchesAndEmptyScenes)
     }));
     EXPECT_EQ("No animation to import.", error);
 
-    // No selected node: one time a line; every channel off: nothing written.
+    // No selected node and no marker: nothing to write, and no file; every
+    // channel off: nothing written either.
     VQmtWriterTidevaneMov writer(*manager);
-    ASSERT_TRUE(WriteScene(writer, Path("empty.mov"), 2, kRate)) << writer.GetLastErrorString();
-    EXPECT_EQ("0\t\n0.03333333333333333\t\n", Load(Path("empty.mov")));
+    EXPECT_FALSE(WriteScene(writer, Path("empty.mov"), 2, kRate));
+    EXPECT_NE(std::string(writer.GetLastErrorString()).find("the scene holds no markers"), std::string::npos)
+        << writer.GetLastErrorString();
+    EXPECT_FALSE(Exists(Path("empty.mov")));
     EXPECT_FALSE(WriteScene(writer, Path("off.mov"), 2, kRate, [](VQmtStreamOptions& o) {
         for (const char* name : {"TRANSLATION", "ROTATION", "SCALING"})
             VMotionOptions::SetBool(o, name, false);

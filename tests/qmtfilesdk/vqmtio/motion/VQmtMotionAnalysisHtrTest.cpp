@@ -650,10 +650,16 @@ TEST_F(Htr, WriterFailuresSayWhyAndKeepTheTarget)
     EXPECT_NE(error.find("Spaces are not allowed in HTR node names:\n    Upper Spine"), std::string::npos) << error;
     EXPECT_FALSE(Exists(blank));
 
+    // Without the skeleton's joints (the reference node left alone) there
+    // is nothing to write, and the option that names one is said.
     Find("Hips")->SetSelected(false);
+    VQmtNode* hips = Find("Hips");
+    hips->GetParent()->RemoveChild(hips);
     EXPECT_FALSE(Write(blank, 1, 30.0, &error));
-    EXPECT_NE(error.find("Can not find root node."), std::string::npos) << error;
+    EXPECT_NE(error.find("the scene holds no skeleton"), std::string::npos) << error;
+    EXPECT_NE(error.find("option SKELETON"), std::string::npos) << error;
     EXPECT_FALSE(Exists(blank));
+    hips->Destroy();
 }
 
 TEST_F(Htr, ReaderChecksItsArguments)
