@@ -400,7 +400,9 @@ TEST(WriterCrashSafetyList, CoversEveryWriterOfTheRegistry)
 // A kill between a new file getting its hidden name and its rename may leave
 // that (whole) hidden file, for each file the export writes (the OBJ writer's
 // material library is named while its OBJ file is still being synced); the
-// next export of the target removes it.
+// next export of the target removes it. A writer that keeps the old target
+// under a hidden name while it puts files that go together in place (the OBJ
+// writer) may leave that whole old file instead.
 TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
 {
     TempDir dir;
@@ -432,17 +434,21 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
-        // The hidden whole files of a kill just before their renames. A
-        // target whose bytes vary from run to run (time stamps) is whole
-        // when it reads back as the new scene.
+        // The hidden whole files of a kill just before their renames, and
+        // the old target a writer kept while it renamed. A target whose
+        // bytes vary from run to run (time stamps) is whole when it reads
+        // back as either scene.
         const bool leftWhole = qmttest::RemoveWholeHiddenFiles(
             dir.Path(), child, expected[2], "trial " + std::to_string(trial),
             [&](const std::string& name, const std::string& path) {
-                if (deterministic || name != TargetName())
-                    return ReadAll(path) == expected[2][name];
+                const std::string bytes = ReadAll(path);
+                if (name != TargetName())
+                    return bytes == expected[2][name];
+                if (deterministic)
+                    return bytes == expected[2][name] || bytes == expected[1][name];
                 TempDir check;
-                WriteAll(check.File(TargetName()), ReadAll(path));
-                return ReadsBack(check.File(TargetName()), 2);
+                WriteAll(check.File(TargetName()), bytes);
+                return ReadsBack(check.File(TargetName()), 2) || ReadsBack(check.File(TargetName()), 1);
             });
         const int generation = GenerationIn(dir.Path());
         ASSERT_NE(generation, 0) << "trial " << trial << ": neither the old files nor the new ones, but "
