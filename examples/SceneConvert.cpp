@@ -18,7 +18,8 @@
 // ASF file of its name beside it.
 // It exits 0 when the file was written, after a line "qmtconvert: warning:"
 // for each thing of the scene the writer could not keep; else it says what
-// failed and why, and exits 1 (2 for a wrong command line).
+// failed and why, and exits 1 (2 for a wrong command line). An output that
+// is the input file itself is refused before anything is read or written.
 
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtTakeInfo.h"
@@ -34,6 +35,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +62,29 @@ void PrintWarnings(VQmtImporter* importer)
     importer->GetMessage(message);
     for (const std::string& line : VQmtIO::MessageLines(message))
         std::fprintf(stderr, "qmtconvert: warning: %s\n", line.c_str());
+}
+
+// Whether the output names the input file itself (the same file, whatever
+// the name or link), also once a QMT writer has added ".qmt" to it.
+bool OutputIsInput(VQmtIOPluginRegistry* registry, const char* input, const char* output, const char* description)
+{
+    struct stat in;
+    if (stat(input, &in) != 0)
+        return false;
+    std::string names[2] = {output, ""};
+    if (registry != nullptr && description != nullptr &&
+        registry->WriterIsQMT(registry->FindWriterIDByDescription(description)) &&
+        strcasecmp(Extension(output).c_str(), "qmt") != 0 && strcasecmp(Extension(output).c_str(), "tmp") != 0)
+        names[1] = std::string(output) + ".qmt";
+    for (const std::string& name : names) {
+        struct stat out;
+        if (!name.empty() && stat(name.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
+            std::fprintf(stderr, "qmtconvert: the output \"%s\" is the input file \"%s\": it is not written over\n",
+                         name.c_str(), input);
+            return true;
+        }
+    }
+    return false;
 }
 
 int ListWriters(VQmtIOPluginRegistry& registry)
@@ -209,7 +235,8 @@ int main(int argc, char** argv)
         status = manager->GetIOPluginRegistry() != nullptr ? ListWriters(*manager->GetIOPluginRegistry()) : 1;
     } else {
         VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool done = Read(*manager, *scene, argv[1], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
+        const bool done = !OutputIsInput(manager->GetIOPluginRegistry(), argv[1], argv[2], argc == 4 ? argv[3] : nullptr) &&
+                          Read(*manager, *scene, argv[1], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
                           Write(*manager, *scene, argv[2], argc == 4 ? argv[3] : nullptr);
         status = done ? 0 : 1;
         scene->Destroy();
