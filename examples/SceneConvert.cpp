@@ -24,7 +24,8 @@
 // stderr when stderr is a terminal, and nothing otherwise.
 // It exits 0 when the file was written, after a line "qmtconvert: warning:"
 // for each thing of the scene the writer could not keep; else it says what
-// failed and why, and exits 1 (2 for a wrong command line).
+// failed and why, and exits 1 (2 for a wrong command line). An output that
+// is the input file itself is refused before anything is read or written.
 
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtTakeInfo.h"
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -76,6 +78,29 @@ void PrintWarnings(VQmtImporter* importer)
 const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] INPUT OUTPUT [\"WRITER DESCRIPTION\"]\n"
                       "       qmtconvert --writers\n"
                       "       qmtconvert --help\n";
+
+// Whether the output names the input file itself (the same file, whatever
+// the name or link), also once a QMT writer has added ".qmt" to it.
+bool OutputIsInput(VQmtIOPluginRegistry* registry, const char* input, const char* output, const char* description)
+{
+    struct stat in;
+    if (stat(input, &in) != 0)
+        return false;
+    std::string names[2] = {output, ""};
+    if (registry != nullptr && description != nullptr &&
+        registry->WriterIsQMT(registry->FindWriterIDByDescription(description)) &&
+        strcasecmp(Extension(output).c_str(), "qmt") != 0 && strcasecmp(Extension(output).c_str(), "tmp") != 0)
+        names[1] = std::string(output) + ".qmt";
+    for (const std::string& name : names) {
+        struct stat out;
+        if (!name.empty() && stat(name.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
+            std::fprintf(stderr, "qmtconvert: the output \"%s\" is the input file \"%s\": it is not written over\n",
+                         name.c_str(), input);
+            return true;
+        }
+    }
+    return false;
+}
 
 // The writers' descriptions, one a line.
 void ListWriters(VQmtIOPluginRegistry& registry, const char* indent)
@@ -308,7 +333,8 @@ int main(int argc, char** argv)
         if (isatty(fileno(stderr)))
             progress.Install();
         VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool done = Read(*manager, *scene, names[0], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
+        const bool done = !OutputIsInput(registry, names[0], names[1], names.size() == 3 ? names[2] : nullptr) &&
+                          Read(*manager, *scene, names[0], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
                           Write(*manager, *scene, names[1], names.size() == 3 ? names[2] : nullptr);
         status = done ? 0 : 1;
         scene->Destroy();

@@ -105,7 +105,7 @@ bool HostFile::write(const std::string& path, const std::string& bytes, std::str
     Descriptor file;
     file.fd = replacement.Begin(path.c_str(), VFileReplacement::NewFileMode(path.c_str()));
     if (file.fd < 0) {
-        error = "cannot create \"" + path + "\": " + reason(errno);
+        error = "cannot create \"" + path + "\": " + replacement.GetReason();
         return false;
     }
     size_t done = 0;
@@ -120,9 +120,8 @@ bool HostFile::write(const std::string& path, const std::string& bytes, std::str
         }
         done += static_cast<size_t>(put);
     }
-    errno = 0;
     if (!replacement.Commit()) {
-        error = "cannot put \"" + path + "\" in place: " + reason(errno != 0 ? errno : EIO);
+        error = "cannot put \"" + path + "\" in place: " + replacement.GetReason();
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VDir.h"
+#include "base/files/VFileReplacement.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
@@ -458,6 +459,14 @@ void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)
     if (!exists)
         return;
 
+    // A device or FIFO is written into: no cache folder goes beside it; nor
+    // beside a target that is refused (the write says why).
+    const VFileReplacement::Target target = VFileReplacement::Examine(fileName.Buffer());
+    if (target.mKind == VFileReplacement::Target::eStream)
+        AddDetail(74, VString("the geometry caches: \"") + fileName +
+                          VString("\" is written into, not replaced, so nothing is written beside it"));
+    if (target.mKind != VFileReplacement::Target::eFile)
+        return;
     // The cache folder beside the output file.
     const VString outputFolder = OutputFolder(fileName);
     const VString cacheFolder = outputFolder + ExtractFileName(fileName.Buffer(), false) + "_qpc";

@@ -1,12 +1,16 @@
 #include "base/files/VFileReplacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,18 +33,55 @@ std::string NameOfPath(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The longest name a folder's file system takes.
+size_t LongestName(const std::string& folder)
+{
+    const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<size_t>(longest) : static_cast<size_t>(NAME_MAX);
+}
+
+// What follows the prefix of a hidden name: at most nine digits of a process
+// id, a dot and six letters.
+const size_t kHiddenEnd = 16;
+// The hash that stands for the part of a long name cut off: "~" and 16 digits.
+const size_t kHashText = 17;
+
+// A stable hash of a name (64-bit FNV-1a) in hexadecimal digits.
+std::string NameHash(const std::string& name)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 // Temporary names beside the target are ".<target name>.<process id>." and
 // six letters: the process id tells a later write whether the writer is gone.
-std::string HiddenPrefix(const std::string& target)
+// A target name too long for that is cut (at a whole UTF-8 character) and
+// followed by a hash of the whole name, so that the hidden name stays within
+// what the file system takes and the same target always gets the same prefix.
+std::string HiddenPrefix(const std::string& folder, const std::string& target)
 {
-    return "." + NameOfPath(target) + ".";
+    const std::string name = NameOfPath(target);
+    const size_t longest = LongestName(folder);
+    if (name.size() + 2 + kHiddenEnd <= longest)
+        return "." + name + ".";
+    size_t kept = longest > 2 + kHiddenEnd + kHashText ? longest - 2 - kHiddenEnd - kHashText : 0;
+    kept = std::min(kept, name.size());
+    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+        --kept;
+    return "." + name.substr(0, kept) + "~" + NameHash(name) + ".";
 }
 
 std::string HiddenName(const std::string& folder, const std::string& target)
 {
     static thread_local std::mt19937_64 generator(std::random_device{}());
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = folder + "/" + HiddenPrefix(target) + std::to_string(getpid()) + ".";
+    std::string name = folder + "/" + HiddenPrefix(folder, target) + std::to_string(getpid()) + ".";
     for (int i = 0; i < 6; ++i)
         name += kLetters[generator() % (sizeof(kLetters) - 1)];
     return name;
@@ -148,10 +189,11 @@ void RemoveWhenWriterGone(int folder, const std::string& name, pid_t writer)
 void VFileReplacement::RemoveAbandoned(const std::string& path)
 {
     const std::string target = ResolveLinks(path);
-    DIR* dir = opendir(FolderOfPath(target).c_str());
+    const std::string folder = FolderOfPath(target);
+    DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;
-    const std::string prefix = HiddenPrefix(target);
+    const std::string prefix = HiddenPrefix(folder, target);
     std::vector<std::pair<std::string, pid_t>> found;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
@@ -231,15 +273,56 @@ std::string VFileReplacement::ResolveLinks(const std::string& path)
     return path;
 }
 
+VFileReplacement::Target VFileReplacement::Examine(const std::string& path)
+{
+    Target target;
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return target;
+    target.mType = info.st_mode & S_IFMT;
+    if (S_ISREG(info.st_mode)) {
+        // A file the process may not write is left as it is, as a copy
+        // would leave it; the administrator may write it.
+        if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+            target.mKind = Target::eRefused;
+            target.mReason = "the file is read-only";
+            target.mError = EACCES;
+        }
+        return target;
+    }
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        target.mKind = Target::eStream;
+        return target;
+    }
+    target.mKind = Target::eRefused;
+    target.mError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    target.mReason = S_ISDIR(info.st_mode)    ? "it is a folder"
+                     : S_ISSOCK(info.st_mode) ? "it is a socket, which is not written into"
+                     : S_ISBLK(info.st_mode)  ? "it is a block device, which is not written into"
+                                              : "it is not a regular file";
+    return target;
+}
+
+int VFileReplacement::Fail(int error, const std::string& reason)
+{
+    mReason = reason;
+    errno = error;
+    return -1;
+}
+
 int VFileReplacement::Begin(const char* target, mode_t mode)
 {
     Discard();
-    if (!target || !*target) {
-        errno = ENOENT;
-        return -1;
-    }
+    mReason.clear();
+    if (!target || !*target)
+        return Fail(ENOENT, "no file name");
     mTarget = ResolveLinks(target);
     mFolder = FolderOfPath(mTarget);
+    const Target kind = Examine(mTarget);
+    if (kind.mKind == Target::eRefused)
+        return Fail(kind.mError, kind.mReason);
+    if (kind.mKind == Target::eStream)
+        return BeginStream();
     RemoveAbandoned(mTarget);
 #ifdef O_TMPFILE
     // Linking the unnamed file into place goes through /proc.
@@ -249,10 +332,16 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
     }
 #endif
     if (mDescriptor < 0) {
-        std::string pattern = mFolder + "/" + HiddenPrefix(mTarget) + std::to_string(getpid()) + ".XXXXXX";
+        std::string pattern =
+            mFolder + "/" + HiddenPrefix(mFolder, mTarget) + std::to_string(getpid()) + ".XXXXXX";
         mDescriptor = mkostemp(&pattern[0], O_CLOEXEC);
-        if (mDescriptor < 0)
-            return -1;
+        if (mDescriptor < 0) {
+            const int error = errno;
+            if (error == EACCES || error == EPERM || error == EROFS)
+                return Fail(error, "the folder \"" + mFolder + "\" may not be written (" + std::strerror(error) +
+                                       "): a file is replaced through a new file written beside it");
+            return Fail(error, std::strerror(error));
+        }
         mTemporaryName = pattern;
     }
     // Held until the file is in place or dropped: while it is held no other
@@ -272,9 +361,83 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
     if (caller < 0) {
         const int error = errno;
         Discard();
-        errno = error;
+        return Fail(error, std::strerror(error));
     }
     return caller;
+}
+
+int VFileReplacement::BeginStream()
+{
+    // Opening a FIFO waits for a reader, as a copy into it would.
+    mStream = open(mTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (mStream < 0)
+        return Fail(errno, std::strerror(errno));
+    // Writers seek: the content is gathered in an unnamed file of the
+    // temporary folder and copied into the target at Commit.
+    const char* variable = std::getenv("TMPDIR");
+    const std::string folder = variable != nullptr && variable[0] == '/' ? variable : "/tmp";
+#ifdef O_TMPFILE
+    mDescriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+#endif
+    if (mDescriptor < 0) {
+        std::string pattern = folder + "/.stream.XXXXXX";
+        mDescriptor = mkostemp(&pattern[0], O_CLOEXEC);
+        if (mDescriptor >= 0)
+            unlink(pattern.c_str());
+    }
+    const int caller = mDescriptor >= 0 ? fcntl(mDescriptor, F_DUPFD_CLOEXEC, 0) : -1;
+    if (caller < 0) {
+        const int error = errno;
+        Discard();
+        return Fail(error, "no temporary file could be made in \"" + folder + "\" (" + std::strerror(error) + ")");
+    }
+    return caller;
+}
+
+bool VFileReplacement::CopyToStream()
+{
+    // A reader that goes away fails the copy instead of ending the process.
+    sigset_t brokenPipe;
+    sigset_t previous;
+    sigset_t pending;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
+    int error = lseek(mDescriptor, 0, SEEK_SET) == 0 ? 0 : errno;
+    std::vector<char> block(size_t(1) << 16);
+    while (error == 0) {
+        const ssize_t count = read(mDescriptor, block.data(), block.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            error = count < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < count && error == 0;) {
+            const ssize_t written = write(mStream, block.data() + done, static_cast<size_t>(count - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                error = written < 0 ? errno : EIO;
+            else
+                done += written;
+        }
+    }
+    if (error == EPIPE && !wasPending) {
+        const timespec now = {0, 0};
+        sigtimedwait(&brokenPipe, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (close(mStream) != 0 && error == 0)
+        error = errno;
+    mStream = -1;
+    if (error != 0) {
+        Fail(error, std::strerror(error));
+        return false;
+    }
+    return true;
 }
 
 bool VFileReplacement::LinkToHiddenName()
@@ -295,8 +458,16 @@ bool VFileReplacement::LinkToHiddenName()
 
 bool VFileReplacement::Prepare()
 {
-    if (mDescriptor < 0)
+    if (mDescriptor < 0) {
+        if (mReason.empty())
+            Fail(EBADF, "no new file was begun");
         return false;
+    }
+    // The content of a device or FIFO goes nowhere before Commit.
+    if (mStream >= 0) {
+        mPrepared = true;
+        return true;
+    }
     // The name is made before the rename, so that only the rename follows.
     if (mPrepared || (fsync(mDescriptor) == 0 && (!mUnnamed || LinkToHiddenName()))) {
         mPrepared = true;
@@ -305,7 +476,7 @@ bool VFileReplacement::Prepare()
     // The caller reports the system's reason for the failure.
     const int error = errno;
     Discard();
-    errno = error;
+    Fail(error, std::strerror(error));
     return false;
 }
 
@@ -313,10 +484,17 @@ bool VFileReplacement::Commit(bool syncFolder)
 {
     if (!Prepare())
         return false;
-    if (std::rename(mTemporaryName.c_str(), mTarget.c_str()) != 0) {
+    if (mStream >= 0) {
+        const bool copied = CopyToStream();
         const int error = errno;
         Discard();
         errno = error;
+        return copied;
+    }
+    if (std::rename(mTemporaryName.c_str(), mTarget.c_str()) != 0) {
+        const int error = errno;
+        Discard();
+        Fail(error, std::strerror(error));
         return false;
     }
     mTemporaryName.clear();
@@ -336,6 +514,10 @@ bool VFileReplacement::KeepPrevious()
     DropPrevious();
     if (mTarget.empty())
         return false;
+    // A device or FIFO is written into: there is no former file to keep,
+    // nor one to put back.
+    if (mStream >= 0)
+        return true;
     struct stat info;
     mKeepingPrevious = true;
     if (lstat(mTarget.c_str(), &info) != 0)
@@ -383,6 +565,9 @@ void VFileReplacement::Discard()
     if (mDescriptor >= 0)
         close(mDescriptor);
     mDescriptor = -1;
+    if (mStream >= 0)
+        close(mStream);
+    mStream = -1;
     mUnnamed = false;
     mPrepared = false;
 }

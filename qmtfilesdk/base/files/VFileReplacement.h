@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The new content of a disk file, written to a temporary file in the target's
@@ -18,10 +19,46 @@
 // owner and group as far as the process may set them (a process of another
 // user keeps the group when it is one of its groups).
 //
+// What stands at the target decides how it is written, for the file itself
+// and for any file written beside it (Examine): a regular file, or nothing
+// yet, is replaced as above; a character device or a FIFO is written into
+// (no rename, nothing beside it), the content gathered first in an unnamed
+// file in the temporary folder, since writers seek, and copied into it at
+// Commit; a folder, a socket, a block device or any other kind is refused
+// with a reason, as is a file the process may not write (the administrator
+// may, as with a copy). A folder the process may not write is refused
+// with a reason that names it: the target is replaced through a file
+// written beside it. Temporary names beside a target of a long name are cut
+// to fit the file system, with a hash of the whole name.
+//
 // The class uses the system alone, so that the host program can share it.
 class VFileReplacement
 {
 public:
+    // What a target is to a writer.
+    struct Target
+    {
+        enum Kind
+        {
+            eFile,   // a regular file, or nothing yet: replaced
+            eStream, // a character device or a FIFO: written into
+            eRefused // not written; mReason says why
+        };
+        Kind mKind = eFile;
+        // The kind of file that stands there (S_IFMT bits), 0 when none.
+        mode_t mType = 0;
+        std::string mReason;
+        // The system's error number that goes with a refusal.
+        int mError = 0;
+        // Something other than a regular file stands there.
+        bool IsSpecial() const { return mType != 0 && !S_ISREG(mType); }
+    };
+    // Decides what `path` (its links followed) is to a writer.
+    static Target Examine(const std::string& path);
+    // Whether `path` is written into rather than replaced: files that would
+    // go beside it are left out.
+    static bool IsStream(const std::string& path) { return Examine(path).mKind == Target::eStream; }
+
     VFileReplacement() = default;
     ~VFileReplacement();
 
@@ -37,8 +74,12 @@ public:
 
     // Creates the temporary file for `target` with the permissions `mode`.
     // Returns a new descriptor of it for the caller to write through and
-    // close (-1 on failure, with errno set).
+    // close (-1 on failure, with errno set and the reason in GetReason). A
+    // FIFO is opened here, so a reader waiting on it is not left waiting
+    // (the opening waits for a reader as a copy would).
     int Begin(const char* target, mode_t mode);
+    // Why the last Begin, Prepare or Commit failed, for the user.
+    const std::string& GetReason() const { return mReason; }
     // Puts the written file on disk, replaces the target with it and puts the
     // folder entry on disk (unless syncFolder is false: a writer of files
     // that go together renames them at once and syncs the folder after).
@@ -63,6 +104,8 @@ public:
     void DropPrevious();
 
     bool IsActive() const { return mDescriptor >= 0; }
+    // The target is written into, not replaced.
+    bool IsStream() const { return mStream >= 0; }
     bool IsUnnamed() const { return mUnnamed; }
     // The file replaced: the target, or the file its links lead to.
     const std::string& GetTarget() const { return mTarget; }
@@ -85,6 +128,12 @@ public:
 private:
     // Gives the unnamed file a hidden name.
     bool LinkToHiddenName();
+    // Opens the device or FIFO and the unnamed file its content is gathered in.
+    int BeginStream();
+    // Copies the gathered content into the device or FIFO.
+    bool CopyToStream();
+    // Sets the reason (and errno) of a failure; returns -1.
+    int Fail(int error, const std::string& reason);
 
     std::string mTarget;
     std::string mFolder;
@@ -93,6 +142,9 @@ private:
     std::string mPreviousName;
     bool mKeepingPrevious = false;
     int mDescriptor = -1;
+    // The device or FIFO written into, else -1.
+    int mStream = -1;
+    std::string mReason;
     bool mUnnamed = false;
     bool mPrepared = false;
 };

@@ -299,7 +299,7 @@ bool VMediaFile::CopyMedium(const char* source, const char* destination, std::st
     VFileReplacement replacement;
     const int out = replacement.Begin(destination, (info.st_mode & 0777) & ~mask);
     if (out < 0) {
-        SetReason(reason, SystemReason("its copy cannot be created", errno));
+        SetReason(reason, "its copy cannot be created: " + replacement.GetReason());
         ::close(in);
         return false;
     }
@@ -320,7 +320,7 @@ bool VMediaFile::CopyMedium(const char* source, const char* destination, std::st
     if (::close(out) != 0 && failure.empty())
         failure = SystemReason("its copy cannot be written", errno);
     if (failure.empty() && !replacement.Commit())
-        failure = SystemReason("its copy cannot be put in place", errno);
+        failure = "its copy cannot be put in place: " + replacement.GetReason();
     SetReason(reason, failure);
     return failure.empty();
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 #include "base/files/VFileReplacement.h"
@@ -42,6 +43,8 @@ bool FinishWrite3ds(file3ds* file)
     const bool clean = ErrPushCount3ds() == file->errorMark;
     if (good && clean && file->replacement->Commit())
         return true;
+    if (good && clean)
+        SetErrDetail3ds(("\"" + file->replacement->GetTarget() + "\": " + file->replacement->GetReason()).c_str());
     file->replacement->Discard();
     return false;
 }
@@ -267,6 +270,8 @@ file3ds* OpenGuardedFile3ds(const char* filename, const char* mode)
                 ::close(descriptor);
                 file->replacement->Discard();
             }
+        } else if (file->replacement != nullptr) {
+            SetErrDetail3ds(("\"" + std::string(filename) + "\": " + file->replacement->GetReason()).c_str());
         }
     }
     if (file->stream == nullptr) {

@@ -237,7 +237,8 @@ bool VQmtWriterCollada::FileCreate(const char* fileName)
     }
     mDescriptor = mReplacement.Begin(fileName, VFileReplacement::NewFileMode(fileName));
     if (mDescriptor < 0) {
-        mError.SetLastError(eFileNotOpened, (std::string("File not opened: ") + std::strerror(errno)).c_str());
+        mError.SetLastError(eFileNotOpened, ("File not opened: \"" + std::string(fileName) + "\": " +
+                                             mReplacement.GetReason()).c_str());
         return false;
     }
     mFileName = fileName;
@@ -418,9 +419,9 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     written = close(mDescriptor) == 0 && written;
     mDescriptor = -1;
     if (!written || !mReplacement.Commit()) {
+        const std::string reason = written ? mReplacement.GetReason() : std::strerror(error);
         mReplacement.Discard();
-        mError.SetLastError(eOutOfDiskSpace,
-                            (std::string("File not written: ") + std::strerror(written ? errno : error)).c_str());
+        mError.SetLastError(eOutOfDiskSpace, ("File not written: " + reason).c_str());
         return false;
     }
     return true;

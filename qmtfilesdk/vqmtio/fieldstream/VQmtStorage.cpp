@@ -181,14 +181,14 @@ bool VQmt::CreateStorage(const char* target, bool binary, bool encrypted)
     d.mOpenMode = 1;
     // The new file is written beside the target and replaces it at close.
     const int descriptor = d.mReplacement.Begin(target, NewFileMode(target));
-    const int reason = descriptor < 0 ? errno : 0;
+    const std::string reason = descriptor < 0 ? d.mReplacement.GetReason() : std::string();
     VFile* file = new VFile();
     if (descriptor < 0 || !file->OpenDescriptor(descriptor, "w+b", target)) {
         delete file;
         d.mReplacement.Discard();
-        // The system's reason, when the temporary file could not be made.
-        const std::string text = Format("Unable to create file %s", target) +
-                                 (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
+        // Why the target is not written, when the replacement gave a reason.
+        const std::string text =
+            Format("Unable to create file %s", target) + (reason.empty() ? std::string() : ": " + reason);
         d.SetError(eFileNotCreated, text.c_str());
         return false;
     }
@@ -235,7 +235,10 @@ bool VQmt::ProjectCreateEmpty(const char* name, int version, bool binary, bool e
     VQmtImpl& d = *mImpl;
     VLib_GetCurrentLocalTime(d.mCreationTime);
     VString full(name ? name : "");
-    if (!ExtensionIs(full, "qmt") && !ExtensionIs(full, "tmp"))
+    // A device, a FIFO or a folder keeps its name: it is written into or
+    // refused, never given a file beside it.
+    if (!ExtensionIs(full, "qmt") && !ExtensionIs(full, "tmp") &&
+        !VFileReplacement::Examine(static_cast<const char*>(full)).IsSpecial())
         full += ".qmt";
     d.mFullName = full;
     d.mOpenedPath = full;
@@ -299,8 +302,7 @@ bool VQmt::CommitTemporaryFile()
         return false;
     }
     if (!d.mReplacement.Commit()) {
-        const int reason = errno;
-        const std::string text = "Unable to create file " + d.mReplacement.GetTarget() + ": " + std::strerror(reason);
+        const std::string text = "Unable to create file " + d.mReplacement.GetTarget() + ": " + d.mReplacement.GetReason();
         d.SetError(eFileNotCreated, text.c_str());
         return false;
     }

@@ -9,10 +9,11 @@ VMotionOutputStream::~VMotionOutputStream()
     Discard();
 }
 
-void VMotionOutputStream::SetError(const char* what)
+void VMotionOutputStream::SetError(const char* what, const std::string& reason)
 {
     if (mError.empty())
-        mError = std::string(what) + " \"" + mTarget + "\": " + std::strerror(errno != 0 ? errno : EIO);
+        mError = std::string(what) + " \"" + mTarget + "\": " +
+                 (reason.empty() ? std::strerror(errno != 0 ? errno : EIO) : reason);
 }
 
 FILE* VMotionOutputStream::Begin(const char* target, bool binary)
@@ -26,7 +27,7 @@ FILE* VMotionOutputStream::Begin(const char* target, bool binary)
     }
     const int descriptor = mReplacement.Begin(mTarget.c_str(), VFileReplacement::NewFileMode(mTarget.c_str()));
     if (descriptor < 0) {
-        SetError("could not create");
+        SetError("could not create", mReplacement.GetReason());
         return nullptr;
     }
     mStream = fdopen(descriptor, binary ? "w+b" : "w+");
@@ -55,7 +56,7 @@ bool VMotionOutputStream::Commit()
     }
     mStream = nullptr;
     if (good && !mReplacement.Commit()) {
-        SetError("could not put in place");
+        SetError("could not put in place", mReplacement.GetReason());
         good = false;
     }
     if (!good)

@@ -33,7 +33,9 @@ public:
     const std::string& GetError() const { return mError; }
 
 private:
-    void SetError(const char* what);
+    // Sets the first error: what failed, and the reason given or else the
+    // system's.
+    void SetError(const char* what, const std::string& reason = std::string());
 
     VFileReplacement mReplacement;
     FILE* mStream = nullptr;

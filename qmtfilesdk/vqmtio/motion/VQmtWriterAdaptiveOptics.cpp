@@ -15,6 +15,7 @@ IQmtFileMotionBase* VQmtWriterAdaptiveOptics::CreateFileObject(const char* name)
 {
     VQmtFileAdaptiveOptics* file = new VQmtFileAdaptiveOptics();
     if (!file->Open(name, "w")) {
+        mOpenFailure = file->GetWriteError();
         file->Destroy(0);
         return nullptr;
     }

@@ -25,11 +25,12 @@ bool VQmtWriterChannelBase::FileCreate(const char* fileName)
         FileClose();
     mFile = fileName != nullptr ? CreateFile() : nullptr;
     if (mFile == nullptr || !mFile->Open(fileName, "w")) {
+        const std::string reason = mFile != nullptr ? mFile->GetWriteError() : "";
         delete mFile;
         mFile = nullptr;
         std::string text = "Cannot open file \"";
         text += fileName != nullptr ? fileName : "";
-        text += "\" for writing.";
+        text += reason.empty() ? "\" for writing." : "\" for writing: " + reason;
         mError.SetLastError(eFileNotOpened, text.c_str());
         return false;
     }

@@ -60,9 +60,11 @@ bool VQmtWriterMotionAnalysisHtr::FileCreate(const char* fileName)
         FileClose();
     mFile = new VQmtFileMotionAnalysisHtr(false);
     if (fileName == nullptr || !mFile->Open(fileName, "w")) {
+        const std::string reason = mFile->GetWriteError();
         delete mFile;
         mFile = nullptr;
-        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") + "\" for writing.";
+        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") +
+                       (reason.empty() ? "\" for writing." : ("\" for writing: " + reason).c_str());
         mError.SetLastError(eFileNotOpened, text.Buffer());
         return false;
     }

@@ -12,6 +12,7 @@ IQmtFileMotionBase* VQmtWriterMotionAnalysisTrc::CreateFileObject(const char* na
 {
     VQmtFileMotionAnalysisTrc* file = new VQmtFileMotionAnalysisTrc();
     if (!file->Open(name, "w")) {
+        mOpenFailure = file->GetWriteError();
         file->Destroy(0);
         return nullptr;
     }

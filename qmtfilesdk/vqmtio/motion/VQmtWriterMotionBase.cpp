@@ -25,11 +25,12 @@ bool VQmtWriterMotionBase::FileCreate(const char* fileName)
 {
     if (mFileObject != nullptr)
         FileClose();
+    mOpenFailure.clear();
     mFileObject = fileName != nullptr ? CreateFileObject(fileName) : nullptr;
     if (mFileObject == nullptr) {
-        char text[1024];
-        std::snprintf(text, sizeof(text), "Cannot open file \"%s\" for writing.", fileName != nullptr ? fileName : "");
-        mError.SetLastError(eFileNotOpened, text);
+        const std::string text = "Cannot open file \"" + std::string(fileName != nullptr ? fileName : "") +
+                                 "\" for writing" + (mOpenFailure.empty() ? "." : ": " + mOpenFailure);
+        mError.SetLastError(eFileNotOpened, text.c_str());
         return false;
     }
     mFileName = fileName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/core/VString.h"
@@ -40,10 +41,14 @@ public:
 protected:
     explicit VQmtWriterMotionBase(VQmtSdkManager& manager);
 
-    // The format's file object opened for writing, or null.
+    // The format's file object opened for writing, or null with the reason
+    // in mOpenFailure.
     virtual IQmtFileMotionBase* CreateFileObject(const char* name) = 0;
     // The format's option values.
     virtual void SetWriteOptions(VQmtStreamOptionsMotionWriter* options) = 0;
+
+    // Why the last file object could not be opened.
+    std::string mOpenFailure;
 
 private:
     static void FillNameArray(std::vector<VString>& names, const std::vector<VQmtNode*>& nodes);

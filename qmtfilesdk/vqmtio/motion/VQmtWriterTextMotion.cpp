@@ -23,7 +23,9 @@ bool VQmtWriterTextMotion::FileCreate(const char* fileName)
         FileClose();
     mFileObject = CreateFileObject();
     if (fileName == nullptr || !mFileObject->Open(fileName, "w")) {
-        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") + "\" for writing.";
+        const std::string reason = mFileObject->GetWriteError();
+        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") +
+                       (reason.empty() ? "\" for writing." : ("\" for writing: " + reason).c_str());
         mError.SetLastError(eFileNotOpened, text.Buffer());
         return false;
     }

@@ -12,6 +12,7 @@ IQmtFileMotionBase* VQmtWriterVicon::CreateFileObject(const char* name)
 {
     VQmtFileVicon* file = new VQmtFileVicon();
     if (!file->Open(name, "wb")) {
+        mOpenFailure = file->GetWriteError();
         file->Destroy(0);
         return nullptr;
     }

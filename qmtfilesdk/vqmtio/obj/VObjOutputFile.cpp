@@ -16,10 +16,10 @@ VObjOutputFile::~VObjOutputFile()
     Discard();
 }
 
-void VObjOutputFile::SetError(const std::string& what)
+void VObjOutputFile::SetError(const std::string& what, const std::string& reason)
 {
     if (mError.empty())
-        mError = what + " \"" + mTarget + "\": " + std::strerror(errno);
+        mError = what + " \"" + mTarget + "\": " + (reason.empty() ? std::strerror(errno) : reason.c_str());
 }
 
 bool VObjOutputFile::Begin(const std::string& target)
@@ -29,7 +29,7 @@ bool VObjOutputFile::Begin(const std::string& target)
     mTarget = target;
     mDescriptor = mReplacement.Begin(target.c_str(), 0644);
     if (mDescriptor < 0) {
-        SetError("could not create");
+        SetError("could not create", mReplacement.GetReason());
         return false;
     }
     mBuffer.reserve(kObjOutputBufferSize + 64);
@@ -159,7 +159,7 @@ bool VObjOutputFile::Commit(bool syncFolder)
     if (!finished && !Finish())
         return false;
     if (!mReplacement.Commit(syncFolder)) {
-        SetError("could not put in place");
+        SetError("could not put in place", mReplacement.GetReason());
         mReplacement.Discard();
         return false;
     }

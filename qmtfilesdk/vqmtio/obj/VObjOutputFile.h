@@ -20,6 +20,8 @@ public:
     // Starts the new content of target; false with the reason in GetError.
     bool Begin(const std::string& target);
     bool IsActive() const { return mReplacement.IsActive(); }
+    // The target is a device or FIFO written into, not replaced.
+    bool IsStream() const { return mReplacement.IsStream(); }
 
     void Write(const char* text, size_t size);
     void Text(const char* text);
@@ -57,7 +59,9 @@ private:
     // Writes what is buffered, closes the descriptor and puts the file on
     // disk under its hidden name; false with the reason (the file dropped).
     bool Finish();
-    void SetError(const std::string& what);
+    // Sets the first error: what failed, and the reason given or else the
+    // system's.
+    void SetError(const std::string& what, const std::string& reason = std::string());
 
     VFileReplacement mReplacement;
     int mDescriptor = -1;

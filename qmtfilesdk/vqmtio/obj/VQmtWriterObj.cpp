@@ -200,7 +200,14 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
     if (root != nullptr)
         InitNodes(root);
     mObjFile.Text("# \n# Tidevane OBJ file\n# Created with Velstro QMT\n# \n");
-    if (mSceneHasMaterials) {
+    // A device or FIFO is written into: no material library nor texture
+    // copies go beside it; the faces keep their material names.
+    const bool besideTarget = mSceneHasMaterials && !mObjFile.IsStream();
+    if (mSceneHasMaterials && !besideTarget)
+        AddWarning(("\"" + mOutputPath + "\" is written into, not replaced: its material library and texture " +
+                    "copies are left out")
+                       .c_str());
+    if (besideTarget) {
         InitMtlLib();
         mObjFile.Text("mtllib " + mLibraryName + "\n\n");
         VName name("default");
@@ -216,13 +223,13 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
 
     // The OBJ file and its library replace the files there together.
     bool written = true;
-    if (mSceneHasMaterials)
+    if (besideTarget)
         written = VObjOutputFile::CommitTogether(mLibraryFile, mObjFile);
     else
         written = mObjFile.Commit();
     if (!written) {
         const std::string& reason =
-            mSceneHasMaterials && mLibraryFile.Failed() ? mLibraryFile.GetError() : mObjFile.GetError();
+            besideTarget && mLibraryFile.Failed() ? mLibraryFile.GetError() : mObjFile.GetError();
         mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
         mObjFile.Discard();
         mLibraryFile.Discard();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VQmtColor.h"
@@ -75,7 +76,11 @@ bool VQmtWriter3DS::FileCreate(const char* fileName)
     }
     mFile = OpenFile3ds(fileName, "wb");
     if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotCreated);
+        // The reason the file could not be made, when the toolkit has one.
+        if (ErrDetail3ds()[0] != '\0')
+            mError.SetLastError(eFileNotCreated, (std::string("File not created: ") + ErrDetail3ds()).c_str());
+        else
+            mError.SetLastErrorID(eFileNotCreated);
         return false;
     }
     mFileName = fileName;

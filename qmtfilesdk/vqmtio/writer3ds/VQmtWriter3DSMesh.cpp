@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "base/files/FileSystem.h"
+#include "base/files/VFileReplacement.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VMediaFile.h"
 #include "object/properties/VQmtProperty.h"
@@ -22,6 +23,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/3ds/ErrList3ds.h"
+#include "vqmtio/3ds/File3ds.h"
 #include "vqmtio/3ds/Material3ds.h"
 #include "vqmtio/3ds/MeshObj3ds.h"
 
@@ -699,6 +701,11 @@ void VQmtWriter3DS::MapTexture(VQmtTexture* texture, int slot, material3ds* reco
 
 bool VQmtWriter3DS::CopyTextureFile(const std::string& source)
 {
+    // A device or FIFO is written into: no copies go beside it.
+    if (mFile != nullptr && mFile->replacement != nullptr && mFile->replacement->IsStream()) {
+        AddWarning(("\"" + mFileName + "\" is written into, not replaced: texture copies are left out").c_str());
+        return false;
+    }
     const std::string folder = static_cast<const char*>(ExtractDirectoryFromFilePath(mFileName.c_str()));
     const std::string name = static_cast<const char*>(ExtractFileName(source.c_str(), true));
     if (name.empty() || name == "." || name == "..") {

@@ -100,12 +100,7 @@ protected:
 
         ASSERT_TRUE(Run("sets -name cacheSet wave flag still"));
         ASSERT_TRUE(Run("playbackOptions -min 1 -max 3"));
-        mSettings->SetBoolProp("Export|IncludeGrp|Animation|PointCache", true);
-        const char* setOption = "Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache";
-        VQmtProperty option = mSettings->GetProperty(setOption);
-        ASSERT_TRUE(option.IsValid());
-        option.AddEnumValue("cacheSet");
-        mSettings->SetEnumProp(setOption, VString("cacheSet"));
+        CachePointsOfSet("cacheSet");
 
         for (const char* shape : {"waveShape", "flagShape", "stillShape"})
             for (int frame : kFrames)

@@ -74,6 +74,17 @@ protected:
 
     std::string Path(const char* name) const { return mFolder + "/" + name; }
 
+    // Options under which an export caches the points of the set's members.
+    void CachePointsOfSet(const char* set)
+    {
+        mSettings->SetBoolProp("Export|IncludeGrp|Animation|PointCache", true);
+        const char* setOption = "Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache";
+        VQmtProperty option = mSettings->GetProperty(setOption);
+        ASSERT_TRUE(option.IsValid());
+        option.AddEnumValue(set);
+        mSettings->SetEnumProp(setOption, VString(set));
+    }
+
     int WriterId(const char* description) const
     {
         return mManager->GetIOPluginRegistry()->FindWriterIDByDescription(description);

@@ -8,6 +8,7 @@
 
 #include "fieldstream/QmtTestFiles.h"
 #include "SceneComparison.h"
+#include "TargetKinds.h"
 #include "TinyBitmap.h"
 
 #include "object/VQmtSdkManager.h"
@@ -33,7 +34,9 @@
 #include <cmath>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <grp.h>
 #include <linux/capability.h>
 #include <map>
 #include <random>
@@ -189,6 +192,22 @@ bool DropFileRights()
         data[bit / 32].permitted &= ~(1u << (bit % 32));
     }
     return syscall(SYS_capset, &header, data) == 0;
+}
+
+// The user and group "nobody".
+const uid_t kNobody = 65534;
+
+// Runs body in a child process as an ordinary user (the administrator
+// becomes "nobody" there) and returns its exit code; -1 when it did not exit
+// normally, 10 when it could not become that user.
+template <class Body>
+int RunAsOrdinaryUser(Body body)
+{
+    return RunInChild([&]() {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            return 10;
+        return body();
+    });
 }
 
 class WriterCrashSafety : public ::testing::TestWithParam<WriterCase>
@@ -351,9 +370,10 @@ protected:
         if (read) {
             VQmtNode* grid = scene->FindNodeByName(VString("grid"));
             VQmtMesh* mesh = grid != nullptr ? grid->GetMesh() : nullptr;
-            // Point 1 of the grid sits at height 0.25 x generation.
+            // Point 1 of the grid sits at height 0.25 x generation (within
+            // what the formats of single precision keep).
             read = mesh != nullptr && mesh->GetControlPointsCount() > 1 &&
-                   std::abs(mesh->GetControlPoints()[1][2] - 0.25 * generation) < 1e-9;
+                   std::abs(mesh->GetControlPoints()[1][2] - 0.25 * generation) < 1e-5;
         }
         scene->Destroy();
         return read;
@@ -400,7 +420,9 @@ TEST(WriterCrashSafetyList, CoversEveryWriterOfTheRegistry)
 // A kill between a new file getting its hidden name and its rename may leave
 // that (whole) hidden file, for each file the export writes (the OBJ writer's
 // material library is named while its OBJ file is still being synced); the
-// next export of the target removes it.
+// next export of the target removes it. A writer that keeps the old target
+// under a hidden name while it puts files that go together in place (the OBJ
+// writer) may leave that whole old file instead.
 TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
 {
     TempDir dir;
@@ -432,17 +454,21 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
-        // The hidden whole files of a kill just before their renames. A
-        // target whose bytes vary from run to run (time stamps) is whole
-        // when it reads back as the new scene.
+        // The hidden whole files of a kill just before their renames, and
+        // the old target a writer kept while it renamed. A target whose
+        // bytes vary from run to run (time stamps) is whole when it reads
+        // back as either scene.
         const bool leftWhole = qmttest::RemoveWholeHiddenFiles(
             dir.Path(), child, expected[2], "trial " + std::to_string(trial),
             [&](const std::string& name, const std::string& path) {
-                if (deterministic || name != TargetName())
-                    return ReadAll(path) == expected[2][name];
+                const std::string bytes = ReadAll(path);
+                if (name != TargetName())
+                    return bytes == expected[2][name];
+                if (deterministic)
+                    return bytes == expected[2][name] || bytes == expected[1][name];
                 TempDir check;
-                WriteAll(check.File(TargetName()), ReadAll(path));
-                return ReadsBack(check.File(TargetName()), 2);
+                WriteAll(check.File(TargetName()), bytes);
+                return ReadsBack(check.File(TargetName()), 2) || ReadsBack(check.File(TargetName()), 1);
             });
         const int generation = GenerationIn(dir.Path());
         ASSERT_NE(generation, 0) << "trial " << trial << ": neither the old files nor the new ones, but "
@@ -522,9 +548,10 @@ TEST_P(WriterCrashSafety, LinksAreKeptOrLeftAsTheyWere)
     EXPECT_EQ(GenerationIn(hard.Path()), 2) << NamesOf(StateOf(hard.Path()));
 }
 
-// A folder that may not be written: the export fails with its reason and
-// the old files stay, also for the administrator (who drops the rights that
-// would let it write there).
+// A folder that may not be written: the export fails with its reason, which
+// names the folder and says that the file is replaced through a new file
+// beside it, and the old files stay, also for the administrator (who drops
+// the rights that would let it write there).
 TEST_P(WriterCrashSafety, AReadOnlyFolderFailsTheExportWithItsReason)
 {
     TempDir dir;
@@ -538,11 +565,133 @@ TEST_P(WriterCrashSafety, AReadOnlyFolderFailsTheExportWithItsReason)
         std::string childError;
         if (Export(2, target, childError))
             return 1;
-        return childError.empty() ? 2 : 0;
+        return childError.find("\"" + dir.Path() + "\"") != std::string::npos &&
+                       childError.find("beside") != std::string::npos
+                   ? 0
+                   : 2;
     });
     chmod(dir.Path().c_str(), 0700);
-    EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave no reason");
+    EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave another reason");
     EXPECT_EQ(GenerationIn(dir.Path()), 1) << NamesOf(StateOf(dir.Path()));
+}
+
+// Whatever stands at the target keeps its kind, and its content unless the
+// write is meant to go into it, and nothing is left beside it: a character
+// device and a FIFO are written into (no material library, texture copy or
+// ".qmt" name beside them), a folder and a file the user may not write are
+// refused with their reason, and a name as long as the file system takes is
+// written with all its files. (The input named as the output is refused by
+// qmtconvert, which knows its input.)
+TEST_P(WriterCrashSafety, EveryKindOfTargetKeepsItsKindAndNothingIsLeftBesideIt)
+{
+    enum Kind { eDevice, eFifo, eFolder, eReadOnly, eLongName };
+    const std::string extension = GetParam().extension;
+    const std::string longStem(255 - 1 - extension.size(), 'n');
+    struct Row
+    {
+        Kind mKind;
+        std::string mName;
+    };
+    // The device and the folder have names without an extension: the QMT
+    // writers add none to them.
+    const Row rows[] = {{eDevice, "device"},
+                        {eFifo, TargetName()},
+                        {eFolder, "folder"},
+                        {eReadOnly, TargetName()},
+                        {eLongName, longStem + "." + extension}};
+    const bool grid = !IsMotionWriter();
+    for (const Row& row : rows) {
+        SCOPED_TRACE("target " + row.mName.substr(0, 40) + " of kind " + std::to_string(row.mKind));
+        TempDir dir;
+        const std::string target = dir.File(row.mName);
+        std::string error;
+        switch (row.mKind) {
+        case eDevice:
+        {
+            if (!targetkinds::MakeNullDevice(target)) {
+                std::printf("[  SKIPPED ] a character device: only the administrator may make one\n");
+                continue;
+            }
+            EXPECT_TRUE(Export(1, target, error)) << error;
+            EXPECT_EQ(targetkinds::KindOf(target), "character device");
+            break;
+        }
+        case eFifo:
+        {
+            ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+            targetkinds::FifoReader reader(target);
+            ASSERT_TRUE(reader.IsOpen());
+            EXPECT_TRUE(Export(1, target, error)) << error;
+            const std::string bytes = reader.Finish();
+            EXPECT_EQ(targetkinds::KindOf(target), "FIFO");
+            // The file the writer writes, without the files it would
+            // write beside it (the OBJ writer's library line).
+            bool whole = bytes == expected[1][TargetName()];
+            if (!whole && grid) {
+                TempDir check;
+                WriteAll(check.File(TargetName()), bytes);
+                whole = ReadsBack(check.File(TargetName()), 1);
+            }
+            EXPECT_TRUE(whole) << bytes.size() << " bytes came through the FIFO";
+            break;
+        }
+        case eFolder:
+        {
+            ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+            WriteAll(target + "/inside", "kept");
+            EXPECT_FALSE(Export(1, target, error));
+            EXPECT_NE(error.find("folder"), std::string::npos) << error;
+            EXPECT_EQ(targetkinds::KindOf(target), "folder");
+            EXPECT_EQ(NamesOf(StateOf(target)), "inside");
+            EXPECT_EQ(ReadAll(target + "/inside"), "kept");
+            break;
+        }
+        case eReadOnly:
+        {
+            // The user's own files, the target read-only; the
+            // administrator tries it as the user "nobody", who also owns
+            // the scene's source files (an AMC export writes its skeleton
+            // there).
+            ASSERT_TRUE(Export(1, target, error)) << error;
+            const FolderState before = StateOf(dir.Path());
+            if (geteuid() == 0) {
+                for (const std::string& folder : {dir.Path(), source.Path()}) {
+                    ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+                    for (const std::string& name : qmttest::FolderEntries(folder))
+                        ASSERT_EQ(chown((folder + "/" + name).c_str(), kNobody, kNobody), 0);
+                }
+            }
+            ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+            const int code = RunAsOrdinaryUser([&]() {
+                std::string childError;
+                if (Export(2, target, childError))
+                    return 1;
+                return childError.find("the file is read-only") != std::string::npos ? 0 : 2;
+            });
+            EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave another reason");
+            EXPECT_TRUE(StateOf(dir.Path()) == before) << NamesOf(StateOf(dir.Path()));
+            struct stat info;
+            EXPECT_TRUE(stat(target.c_str(), &info) == 0 && (info.st_mode & 0777) == 0444);
+            continue;
+        }
+        case eLongName:
+        {
+            ASSERT_TRUE(Export(1, target, error)) << error;
+            EXPECT_EQ(targetkinds::KindOf(target), "file");
+            // The files an export writes, the target's name in place of
+            // "out".
+            FolderState renamed;
+            for (const auto& file : expected[1])
+                renamed[file.first.rfind("out.", 0) == 0 ? longStem + file.first.substr(3) : file.first] = "";
+            EXPECT_EQ(NamesOf(StateOf(dir.Path())), NamesOf(renamed));
+            if (grid) {
+                EXPECT_TRUE(ReadsBack(target, 1));
+            }
+            continue;
+        }
+        }
+        EXPECT_EQ(NamesOf(StateOf(dir.Path())), row.mName) << "something was left beside the target";
+    }
 }
 
 // An export writes the scene as it is and leaves it so: a dump of the

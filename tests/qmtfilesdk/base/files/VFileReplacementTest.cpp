@@ -1,10 +1,16 @@
 #include "base/files/VFileReplacement.h"
 
 #include "ScratchDir.h"
+#include "../../../common/TargetKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +58,86 @@ TEST(VFileReplacement, ReplacedFileKeepsItsPermissionsOwnerAndGroup)
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+}
+
+// What stands at a target decides how it is written: replaced, written
+// into, or refused with a reason.
+TEST(VFileReplacement, WhatStandsAtTheTargetDecidesHowItIsWritten)
+{
+    ScratchDir dir;
+    ScratchDir::WriteFile(dir / "file", "old");
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir / "socket";
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    struct Case
+    {
+        std::string mName;
+        VFileReplacement::Target::Kind mKind;
+        const char* mReason;
+    };
+    const Case cases[] = {{"file", VFileReplacement::Target::eFile, ""},
+                          {"missing", VFileReplacement::Target::eFile, ""},
+                          {"fifo", VFileReplacement::Target::eStream, ""},
+                          {"folder", VFileReplacement::Target::eRefused, "it is a folder"},
+                          {"socket", VFileReplacement::Target::eRefused, "it is a socket"}};
+    for (const Case& c : cases) {
+        const VFileReplacement::Target target = VFileReplacement::Examine(dir / c.mName);
+        EXPECT_EQ(target.mKind, c.mKind) << c.mName;
+        EXPECT_EQ(target.mReason.rfind(c.mReason, 0), 0u) << c.mName << ": " << target.mReason;
+        // A refused target is not begun, and says why.
+        VFileReplacement replacement;
+        if (c.mKind == VFileReplacement::Target::eRefused) {
+            EXPECT_LT(replacement.Begin((dir / c.mName).c_str(), 0644), 0) << c.mName;
+            EXPECT_EQ(replacement.GetReason(), target.mReason);
+        }
+    }
+    close(listener);
+}
+
+// The hidden name beside a target whose name is as long as the file system
+// takes is cut (at a whole character) to fit, with a hash of the whole name:
+// a writer killed after naming its file leaves it under a name the next
+// replacement of the target finds and removes.
+TEST(VFileReplacement, ALongNameGetsHiddenNamesThatFitAndAreFoundAgain)
+{
+    ScratchDir dir;
+    std::string name;
+    for (int i = 0; i < 127; ++i)
+        name += "\xc3\xa9";
+    name += "x";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string path = dir / name;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        VFileReplacement replacement;
+        const int descriptor = replacement.Begin(path.c_str(), 0644);
+        const bool named = descriptor >= 0 && write(descriptor, "new", 3) == 3 && replacement.Prepare();
+        _exit(named ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::set<std::string> names = targetkinds::NamesIn(dir.Path());
+    ASSERT_EQ(names.size(), 1u);
+    const std::string hidden = *names.begin();
+    EXPECT_LE(hidden.size(), 255u);
+    const size_t cut = hidden.find('~');
+    ASSERT_NE(cut, std::string::npos) << hidden;
+    // Cut between characters: what is kept is a prefix of the name that
+    // ends before a character's first byte.
+    EXPECT_EQ(name.compare(0, cut - 1, hidden, 1, cut - 1), 0);
+    EXPECT_NE(static_cast<unsigned char>(name[cut - 1]) & 0xC0, 0x80);
+
+    ASSERT_TRUE(Replace(path, "newer"));
+    EXPECT_EQ(ScratchDir::ReadFile(path), "newer");
+    EXPECT_EQ(targetkinds::NamesIn(dir.Path()), std::set<std::string>{name});
 }
 
 } // namespace
