@@ -1,7 +1,7 @@
 #pragma once
 
-// The version-6 binary writer alone, as the benchmarks set it beside the
-// plug-in's export of the same scene.
+// A scene writer alone (the version-6 binary writer by default), as the
+// benchmarks set it beside the plug-in's export or a read of the same scene.
 
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtScene.h"
@@ -12,11 +12,11 @@
 
 namespace bench {
 
-// Writes scene to path with the writer's default options; false when the
-// file cannot be made or the write fails.
-inline bool WriteQmt6(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path)
+// Writes scene to path with a writer set up by the caller and the writer's
+// default options; false when the file cannot be made or the write fails.
+template <class Writer>
+inline bool WriteWith(Writer& writer, VQmtScene* scene, const std::string& path)
 {
-    VQmtWriterQmt6 writer(*manager, nullptr);
     if (!writer.FileCreate(path.c_str()))
         return false;
     VQmtStreamOptions* options = writer.GetWriteOptions();
@@ -24,6 +24,13 @@ inline bool WriteQmt6(VQmtSdkManager* manager, VQmtScene* scene, const std::stri
     writer.FileClose();
     options->Destroy();
     return written;
+}
+
+// Writes scene to path with the version-6 writer's default options.
+inline bool WriteQmt6(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path)
+{
+    VQmtWriterQmt6 writer(*manager, nullptr);
+    return WriteWith(writer, scene, path);
 }
 
 } // namespace bench

@@ -46,6 +46,15 @@ void VFCurveFilterConstantKeyReducer::Reset()
 
 bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, float high, bool keepNotPureAuto)
 {
+    // Both tests must hold for every key around: the values first, which
+    // decide at once on a moving curve, then the tangents.
+    for (int j = index + 2; j >= index - 2; --j) {
+        if (j < first || j > last)
+            continue;
+        const float value = curve.KeyGetValue(j);
+        if (!(low <= value && value <= high))
+            return false;
+    }
     for (int j = index + 2; j >= index - 2; --j) {
         if (j < first || j > last)
             continue;
@@ -57,9 +66,6 @@ bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, fl
                 return false;
             }
         }
-        const float value = curve.KeyGetValue(j);
-        if (!(low <= value && value <= high))
-            return false;
     }
     return true;
 }

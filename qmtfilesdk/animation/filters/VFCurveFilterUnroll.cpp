@@ -100,6 +100,31 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
     const VTime spanStart = std::max(mStartTime, first);
     const VTime spanStop = std::min(mStopTime, last);
 
+    // Over the whole time line, on keys already at the same times, pasting
+    // the filtered copy back gives the curves' own keys with the new values
+    // (no seam, no offset after the span; only a user tangent at the last
+    // key would have its slope turned): the values are then set in place,
+    // one pass a curve, without a copy.
+    const bool wholeTimeLine =
+        mStartTime.Get() <= kVFCURVE_OPEN_START && mStopTime.Get() >= kVFCURVE_OPEN_STOP && !HasUserTangentAtEnd(curves);
+    VFCurveFilterKeySync sync;
+    sync.SetStartTime(mStartTime);
+    sync.SetStopTime(mStopTime);
+    if (wholeTimeLine && !sync.NeedApply(curves, 3)) {
+        int startIndex = 0;
+        int endIndex = 0;
+        if (!KeySpan(curves, spanStart, spanStop, startIndex, endIndex))
+            return false;
+        if (endIndex <= startIndex)
+            return true;
+        for (VFCurve* curve : curves)
+            curve->KeyModifyBegin();
+        UnrollKeys(curves, startIndex, endIndex);
+        for (VFCurve* curve : curves)
+            curve->KeyModifyEnd();
+        return true;
+    }
+
     VFCurveNode* copy = node->Clone(false);
     VFCurve* work[3];
     for (int i = 0; i < 3; ++i)
@@ -109,42 +134,75 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
         mError.SetLastError(3, "Unroll Filter, Unexepected.");
         return false;
     }
-    VFCurveFilterKeySync sync;
-    sync.SetStartTime(mStartTime);
-    sync.SetStopTime(mStopTime);
     if (sync.NeedApply(work, 3))
         sync.Apply(work, 3);
 
-    int hint = 0;
-    const int startIndex = static_cast<int>(work[0]->KeyFind(spanStart, &hint));
-    int endIndex = static_cast<int>(work[0]->KeyFind(spanStop, &hint));
-    if (startIndex == -1) {
+    int startIndex = 0;
+    int endIndex = 0;
+    if (!KeySpan(work, spanStart, spanStop, startIndex, endIndex)) {
         copy->Destroy();
-        mError.SetLastError(0, kNoKey);
         return false;
-    }
-    // Every curve is read at the same key indices: stay within the shortest.
-    const int shortest = std::min({work[0]->KeyGetCount(), work[1]->KeyGetCount(), work[2]->KeyGetCount()});
-    endIndex = std::min(endIndex, shortest - 1);
-
-    double previous[3] = {0.0, 0.0, 0.0};
-    if (startIndex > 0 && startIndex < shortest) {
-        for (int j = 0; j < 3; ++j)
-            previous[j] = double(work[j]->KeyGetValue(startIndex));
     }
     if (endIndex < startIndex) {
         node->Replace(copy, mStartTime, mStopTime, false, true, VTime(0));
         copy->Destroy();
         return true;
     }
+    UnrollKeys(work, startIndex, endIndex);
+    if (startIndex == endIndex) {
+        copy->Destroy();
+        return true;
+    }
+    node->Replace(copy, mStartTime, mStopTime, false, true, VTime(0));
+    copy->Destroy();
+    return true;
+}
+
+bool VFCurveFilterUnroll::HasUserTangentAtEnd(VFCurve* const curves[3])
+{
+    for (int j = 0; j < 3; ++j) {
+        const int count = curves[j]->KeyGetCount();
+        if (count == 0)
+            continue;
+        const unsigned int mode = curves[j]->KeyGetTangeantMode(count - 1);
+        if (mode == kVFCURVE_TANGEANT_USER || mode == kVFCURVE_TANGEANT_BREAK)
+            return true;
+    }
+    return false;
+}
+
+bool VFCurveFilterUnroll::KeySpan(VFCurve* const curves[3], VTime spanStart, VTime spanStop, int& startIndex,
+                                  int& endIndex)
+{
+    int hint = 0;
+    startIndex = static_cast<int>(curves[0]->KeyFind(spanStart, &hint));
+    endIndex = static_cast<int>(curves[0]->KeyFind(spanStop, &hint));
+    if (startIndex == -1) {
+        mError.SetLastError(0, kNoKey);
+        return false;
+    }
+    // Every curve is read at the same key indices: stay within the shortest.
+    const int shortest = std::min({curves[0]->KeyGetCount(), curves[1]->KeyGetCount(), curves[2]->KeyGetCount()});
+    endIndex = std::min(endIndex, shortest - 1);
+    return true;
+}
+
+void VFCurveFilterUnroll::UnrollKeys(VFCurve* const curves[3], int startIndex, int endIndex)
+{
+    const int shortest = std::min({curves[0]->KeyGetCount(), curves[1]->KeyGetCount(), curves[2]->KeyGetCount()});
+    double previous[3] = {0.0, 0.0, 0.0};
+    if (startIndex > 0 && startIndex < shortest) {
+        for (int j = 0; j < 3; ++j)
+            previous[j] = double(curves[j]->KeyGetValue(startIndex));
+    }
     for (int i = startIndex; i <= endIndex; ++i) {
         double current[3];
         for (int j = 0; j < 3; ++j)
-            current[j] = double(work[j]->KeyGetValue(i));
+            current[j] = double(curves[j]->KeyGetValue(i));
         if (mRotationOrder != kUnrollSphericOrder)
             VFCurve_NearestEulerEquivalent(current, previous, mRotationOrder);
         for (int j = 0; j < 3; ++j)
-            work[j]->KeySetValue(i, static_cast<float>(current[j]));
+            curves[j]->KeySetValue(i, static_cast<float>(current[j]));
         bool move = true;
         if (mTestForPath) {
             VgeRVector a(previous[0], previous[1], previous[2]);
@@ -156,13 +214,6 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
                 previous[j] = current[j];
         }
     }
-    if (startIndex == endIndex) {
-        copy->Destroy();
-        return true;
-    }
-    node->Replace(copy, mStartTime, mStopTime, false, true, VTime(0));
-    copy->Destroy();
-    return true;
 }
 
 double VFCurveFilterUnroll::InterpolationQualityFactor(VgeRVector& previous, VgeRVector& current)

@@ -35,6 +35,13 @@ public:
 private:
     void SetDefaults();
     bool Refuse();
+    // Whether a curve's last key has a user or broken tangent.
+    static bool HasUserTangentAtEnd(VFCurve* const curves[3]);
+    // The key indices of the span, within the shortest curve; false (the
+    // error set) when the span holds no key.
+    bool KeySpan(VFCurve* const curves[3], VTime spanStart, VTime spanStop, int& startIndex, int& endIndex);
+    // Makes the keys from startIndex to endIndex continuous, in place.
+    void UnrollKeys(VFCurve* const curves[3], int startIndex, int endIndex);
 
     double mQualityTolerance;
     bool mTestForPath;

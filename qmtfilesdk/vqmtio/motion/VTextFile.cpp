@@ -1,6 +1,7 @@
 #include "vqmtio/motion/VTextFile.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -8,16 +9,39 @@
 #include <cstring>
 #include <limits>
 #include <strings.h>
+#include <system_error>
 
 #include "base/core/QmtSdkMemory.h"
 
 namespace {
 
-// The text of a number that strtod reads from text, or null when none starts
-// there; end is set past it.
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number that strtod reads from text (false when none starts there); end
+// is set past it. The plain decimal form of motion files ([-]digits[.digits]
+// [e[+-]digits]) is read by from_chars, which rounds as strtod does at a
+// fraction of its cost; every other text (a sign +, spaces, hexadecimal,
+// infinities, a value out of range) goes to strtod itself.
 bool ReadNumber(const char* text, double& value, char*& end)
 {
     errno = 0;
+    const char* digits = *text == '-' ? text + 1 : text;
+    if (IsDigit(*digits) || (*digits == '.' && IsDigit(digits[1]))) {
+        const char* last = digits;
+        while (IsDigit(*last) || *last == '.' || *last == 'e' || *last == 'E' || *last == '-' || *last == '+')
+            ++last;
+        double read = 0.0;
+        const std::from_chars_result result = std::from_chars(text, last, read);
+        if (result.ec == std::errc() && !std::isalnum(static_cast<unsigned char>(*result.ptr)) &&
+            *result.ptr != '.' && *result.ptr != '_') {
+            value = read;
+            end = const_cast<char*>(result.ptr);
+            return true;
+        }
+    }
     value = std::strtod(text, &end);
     return end != text;
 }
@@ -253,8 +277,12 @@ bool VTextFile::GetDouble(double& value, double scale)
 {
     if (AtLineEnd())
         return false;
-    const bool minus = mCaseSensitive ? std::strcmp(mPosition, "-inf") == 0 : strcasecmp(mPosition, "-inf") == 0;
-    const bool plus = mCaseSensitive ? std::strcmp(mPosition, "inf") == 0 : strcasecmp(mPosition, "inf") == 0;
+    // The rest of the line spelling an infinity: only a text that starts as
+    // one needs the comparisons.
+    const char first = *mPosition;
+    const bool maybe = first == '-' || first == 'i' || first == 'I';
+    const bool minus = maybe && (mCaseSensitive ? std::strcmp(mPosition, "-inf") == 0 : strcasecmp(mPosition, "-inf") == 0);
+    const bool plus = maybe && (mCaseSensitive ? std::strcmp(mPosition, "inf") == 0 : strcasecmp(mPosition, "inf") == 0);
     if (minus || plus) {
         value = minus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
         mPosition += minus ? 4 : 3;

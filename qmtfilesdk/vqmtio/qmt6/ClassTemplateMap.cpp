@@ -18,7 +18,7 @@ QmtPropertyFlags::eQmtPropertyFlags FlagOfBit(int bit)
 void ClassTemplateMap::Clear()
 {
     for (auto& entry : mTemplates)
-        entry.second->Destroy(false, false);
+        entry.second.mObject->Destroy(false, false);
     mTemplates.clear();
 }
 
@@ -35,8 +35,11 @@ bool ClassTemplateMap::AddClassId(kQmtClassId classId, VQmtObject* templateObjec
             templateObject->Destroy(false, false);
         return true;
     }
-    if (templateObject != nullptr)
-        mTemplates.emplace(classId.GetClassIdInfo(), templateObject);
+    if (templateObject != nullptr) {
+        Template& added = mTemplates[classId.GetClassIdInfo()];
+        added.mObject = templateObject;
+        added.mItems = GatherItems(*templateObject);
+    }
     return true;
 }
 
@@ -49,6 +52,51 @@ bool ClassTemplateMap::HasModifiedFlags(const VQmtProperty& property) const
     return false;
 }
 
+std::vector<ClassTemplateMap::MergeItem> ClassTemplateMap::GatherItems(const VQmtObject& templateObject)
+{
+    std::vector<MergeItem> items;
+    const VQmtPropertyHandle templateRoot = templateObject.GetRootProperty().GetPropertyHandle();
+    VQmtPropertyPage* page = templateRoot.GetPage();
+    for (VQmtPropertyHandle handle = templateRoot.GetFirstDescendent(); handle.Valid();
+         handle = templateRoot.GetNextDescendent(handle)) {
+        const VQmtProperty source(handle);
+        MergeItem item;
+        item.mValueSet = source.GetValueInheritType() == eQmtOverride;
+        for (int bit = 0; bit < kFlagBits; ++bit) {
+            const QmtPropertyFlags::eQmtPropertyFlags flag = FlagOfBit(bit);
+            if (source.ModifiedFlag(flag)) {
+                item.mModifiedFlags |= static_cast<unsigned int>(flag);
+                if (source.GetFlag(flag))
+                    item.mFlagValues |= static_cast<unsigned int>(flag);
+            }
+        }
+        if (!item.mValueSet && item.mModifiedFlags == 0)
+            continue;
+        item.mSource = handle;
+        item.mName = source.GetHierarchicalName();
+        VQmtPropertyPage::VResolvedEntry resolved;
+        if (page != nullptr && page->Resolve(handle.GetId(), resolved)) {
+            item.mInfo = resolved.mInfo;
+            item.mParentId = resolved.mParentId;
+        }
+        item.mFoundById = item.mInfo != nullptr &&
+                          templateRoot.Find(item.mName, VQmtProperty::sHierarchicalSeparator, true) == handle;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void ClassTemplateMap::MergeInto(const MergeItem& item, VQmtProperty& target)
+{
+    if (item.mValueSet && !target.Modified())
+        target.CopyValue(VQmtProperty(item.mSource));
+    for (int bit = 0; bit < kFlagBits && item.mModifiedFlags >> bit != 0; ++bit) {
+        const QmtPropertyFlags::eQmtPropertyFlags flag = FlagOfBit(bit);
+        if ((item.mModifiedFlags & static_cast<unsigned int>(flag)) != 0 && !target.ModifiedFlag(flag))
+            target.ModifyFlag(flag, (item.mFlagValues & static_cast<unsigned int>(flag)) != 0);
+    }
+}
+
 bool ClassTemplateMap::MergeWithTemplate(VQmtObject* object) const
 {
     if (object == nullptr || !object->GetRuntimeClassId().IsValid())
@@ -56,33 +104,29 @@ bool ClassTemplateMap::MergeWithTemplate(VQmtObject* object) const
     const auto found = mTemplates.find(object->GetRuntimeClassId().GetClassIdInfo());
     if (found == mTemplates.end())
         return false;
-    const VQmtObject* templateObject = found->second;
+    const VQmtObject* templateObject = found->second.mObject;
     VQmtPropertyHandle objectRoot = object->GetRootProperty().GetPropertyHandle();
+    VQmtPropertyPage* objectPage = objectRoot.GetPage();
     const VQmtPropertyHandle templateRoot = templateObject->GetRootProperty().GetPropertyHandle();
     objectRoot.BeginCreateOrFindProperty();
-    for (VQmtPropertyHandle handle = templateRoot.GetFirstDescendent(); handle.Valid();
-         handle = templateRoot.GetNextDescendent(handle)) {
-        VQmtProperty source(handle);
-        const bool valueSet = source.GetValueInheritType() == eQmtOverride;
-        const bool flagsSet = HasModifiedFlags(source);
-        if (!valueSet && !flagsSet)
+    for (const MergeItem& item : found->second.mItems) {
+        // The object's page shows the template's property at the same id
+        // (both pages are instances of the class's defaults): no search.
+        VQmtPropertyPage::VResolvedEntry resolved;
+        if (item.mFoundById && objectPage != nullptr && objectPage->Resolve(item.mSource.GetId(), resolved) &&
+            resolved.mInfo == item.mInfo && resolved.mParentId == item.mParentId) {
+            VQmtProperty target(VQmtPropertyHandle(objectPage, item.mSource.GetId()));
+            MergeInto(item, target);
             continue;
-        const VString name = source.GetHierarchicalName();
-        VQmtProperty target(objectRoot.Find(name, VQmtProperty::sHierarchicalSeparator, true));
+        }
+        VQmtProperty target(objectRoot.Find(item.mName, VQmtProperty::sHierarchicalSeparator, true));
         if (target.IsValid()) {
-            if (!target.Modified() && valueSet)
-                target.CopyValue(source);
-            if (flagsSet) {
-                for (int bit = 0; bit < kFlagBits; ++bit) {
-                    const QmtPropertyFlags::eQmtPropertyFlags flag = FlagOfBit(bit);
-                    if (source.ModifiedFlag(flag) && !target.ModifiedFlag(flag))
-                        target.ModifyFlag(flag, source.GetFlag(flag));
-                }
-            }
+            MergeInto(item, target);
             continue;
         }
         // Parents come before their children: a missing compound is copied
         // level by level.
+        VQmtProperty source(item.mSource);
         const VQmtProperty parent = source.GetParent();
         VQmtProperty destinationParent =
             parent.GetPropertyHandle() == templateRoot

@@ -3,7 +3,10 @@
 #include "object/kQmtClassId.h"
 #include "object/properties/VQmtProperty.h"
 
+#include "base/core/VString.h"
+
 #include <map>
+#include <vector>
 
 class VQmtObject;
 
@@ -31,5 +34,31 @@ public:
     int GetCount() const { return static_cast<int>(mTemplates.size()); }
 
 private:
-    std::map<VQmtClassIdInfo*, VQmtObject*> mTemplates;
+    // One property of a template that a merge passes on: its value, its
+    // modified flags, or both. Gathered once when the template is added, in
+    // the template's property order (parents before children).
+    struct MergeItem
+    {
+        VQmtPropertyHandle mSource;
+        bool mValueSet = false;
+        unsigned int mModifiedFlags = 0; // flag bits the template decides
+        unsigned int mFlagValues = 0;    // their values in the template
+        VString mName;                   // hierarchical name
+        // The description item and parent id the property has on the
+        // template's page: an object's page whose chain shows the same two at
+        // the same id holds the same property, found without a name search.
+        const VQmtPropertyInfo* mInfo = nullptr;
+        int mParentId = -1;
+        bool mFoundById = false; // the template's name search finds this id
+    };
+    struct Template
+    {
+        VQmtObject* mObject = nullptr;
+        std::vector<MergeItem> mItems;
+    };
+
+    static std::vector<MergeItem> GatherItems(const VQmtObject& templateObject);
+    static void MergeInto(const MergeItem& item, VQmtProperty& target);
+
+    std::map<VQmtClassIdInfo*, Template> mTemplates;
 };

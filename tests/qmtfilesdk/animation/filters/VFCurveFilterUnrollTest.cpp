@@ -112,6 +112,51 @@ TEST(VFCurveFilterUnroll, CurvesAreSynchronisedThenUnrolled)
     EXPECT_NEAR(x.KeyGetValue(2), -10.f, 1e-3);
 }
 
+TEST(VFCurveFilterUnroll, WholeTimeLineGivesTheKeysOfItsSpanPastedFromACopy)
+{
+    // Angles that wrap many times, on cubic and linear keys: unrolled over
+    // the whole time line (in place) and over the span of the keys (a
+    // filtered copy pasted back), the keys come out alike.
+    const auto make = [] {
+        VFCurveNode* node = MakeRotationNode();
+        for (int i = 0; i < 120; ++i)
+            AddRotationKey(*node, i / 30.0, float((i * 37) % 720 - 360), float((i * 13) % 360),
+                           float(-((i * 29) % 540)),
+                           i % 3 == 0 ? kVFCURVE_INTERPOLATION_LINEAR : kVFCURVE_INTERPOLATION_CUBIC);
+        return node;
+    };
+    std::unique_ptr<VFCurveNode> whole(make());
+    std::unique_ptr<VFCurveNode> span(make());
+    std::unique_ptr<VFCurveNode> before(make());
+    VFCurveFilterUnroll all;
+    EXPECT_TRUE(all.Apply(*whole, true));
+    VFCurveFilterUnroll part;
+    part.SetStartTime(Sec(0.0));
+    part.SetStopTime(Sec(119 / 30.0));
+    EXPECT_TRUE(part.Apply(*span, true));
+    int changed = 0;
+    for (int j = 0; j < 3; ++j) {
+        VFCurve& a = *whole->Get(j)->FCurveGet();
+        VFCurve& b = *span->Get(j)->FCurveGet();
+        VFCurve& input = *before->Get(j)->FCurveGet();
+        ASSERT_EQ(a.KeyGetCount(), 120);
+        ASSERT_EQ(b.KeyGetCount(), 120);
+        for (int i = 0; i < 120; ++i) {
+            SCOPED_TRACE(testing::Message() << "curve " << j << " key " << i);
+            EXPECT_EQ(a.KeyGetTime(i), input.KeyGetTime(i));
+            EXPECT_EQ(a.KeyGetTime(i), b.KeyGetTime(i));
+            EXPECT_EQ(a.KeyGetValue(i), b.KeyGetValue(i));
+            EXPECT_EQ(a.KeyGetInterpolation(i), input.KeyGetInterpolation(i));
+            EXPECT_EQ(a.KeyGetTangeantMode(i), input.KeyGetTangeantMode(i));
+            changed += a.KeyGetValue(i) != input.KeyGetValue(i) ? 1 : 0;
+            if (i > 0) {
+                EXPECT_LE(std::fabs(a.KeyGetValue(i) - a.KeyGetValue(i - 1)), 360.f);
+            }
+        }
+    }
+    EXPECT_GT(changed, 0);
+}
+
 TEST(VFCurveFilterUnroll, QualityFactor)
 {
     VFCurveFilterUnroll unroll;

@@ -3,6 +3,7 @@
 #include "vqmtio/motion/VTextFile.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,36 @@ TEST_F(TextFileTest, NumbersPairsVectorsAndInfinities)
     ASSERT_TRUE(file.NextLine());
     EXPECT_FALSE(file.GetInteger(i));
     EXPECT_EQ(12, i);
+}
+
+TEST_F(TextFileTest, NumbersReadAsStrtodReadsThem)
+{
+    // Each text alone on a line: the value strtod gives and what stays after
+    // it, for the plain decimal forms and for those only strtod knows.
+    const char* const texts[] = {"0.1",    "-12.3456", "7",       "-0",      ".5",     "-.25",    "5.",
+                                 "1e3",    "2.5E-3",   "1.5e",    "1.5e+",   "1-2",    "+4.5",    "0x1p3",
+                                 "1e-400", "1e400",    "-1e400",  "nan",     "1.2.3",  "12abc",   "3_4",
+                                 "0.30000000000000004", "123456789012345678901234567890", "4.9e-324"};
+    std::string text;
+    for (const char* t : texts)
+        text += std::string(t) + "\n";
+    File file;
+    ASSERT_TRUE(file.Open(Put("numbers.txt", text).c_str(), "r"));
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        char* end = nullptr;
+        const double expected = std::strtod(t, &end);
+        double value = 0.0;
+        ASSERT_TRUE(file.GetDouble(value));
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(value));
+        } else {
+            EXPECT_EQ(expected, value);
+            EXPECT_EQ(std::signbit(expected), std::signbit(value));
+        }
+        EXPECT_STREQ(end, file.GetPosition());
+        file.NextLine();
+    }
 }
 
 TEST_F(TextFileTest, StringsAreCutAtTheGivenLength)

@@ -1,0 +1,217 @@
+// The BVH reader on motion-capture files shaped like common capture-session
+// files (31 joints, a root with position and rotation channels, every other
+// joint rotated only, some joints never moving, 120 frames a second, values
+// with four decimals) of about 1.4, 2.4 and 3.4 MB, beside the assimp
+// library reading the same files in the same process (loaded at run time;
+// no post-processing asked of it). Both figures are CPU milliseconds of one
+// whole read of the file (median of five runs) on one core.
+#include "animation/fcurve/VFCurve.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/motion/VQmtReaderBiovision.h"
+
+#include "BenchClock.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Joint
+{
+    const char* name;
+    int parent;   // index of the parent joint, -1 for the root
+    bool endSite; // the joint ends a chain
+    bool still;   // its channels hold 0 in every frame
+};
+
+// The skeleton of the files: 31 joints as capture sessions name them.
+const Joint kJoints[] = {
+    {"Hips", -1, false, false},          {"LHipJoint", 0, false, true},       {"LeftUpLeg", 1, false, false},
+    {"LeftLeg", 2, false, false},        {"LeftFoot", 3, false, false},       {"LeftToeBase", 4, true, false},
+    {"RHipJoint", 0, false, true},       {"RightUpLeg", 6, false, false},     {"RightLeg", 7, false, false},
+    {"RightFoot", 8, false, false},      {"RightToeBase", 9, true, false},    {"LowerBack", 0, false, false},
+    {"Spine", 11, false, false},         {"Spine1", 12, false, false},        {"Neck", 13, false, false},
+    {"Neck1", 14, false, false},         {"Head", 15, true, false},           {"LeftShoulder", 13, false, false},
+    {"LeftArm", 17, false, false},       {"LeftForeArm", 18, false, false},   {"LeftHand", 19, false, false},
+    {"LeftFingerBase", 20, false, true}, {"LeftHandIndex1", 21, true, true},  {"LThumb", 20, true, true},
+    {"RightShoulder", 13, false, false}, {"RightArm", 24, false, false},      {"RightForeArm", 25, false, false},
+    {"RightHand", 26, false, false},     {"RightFingerBase", 27, false, true}, {"RightHandIndex1", 28, true, true},
+    {"RThumb", 27, true, true},
+};
+const int kJointCount = int(sizeof(kJoints) / sizeof(kJoints[0]));
+
+void WriteJoint(FILE* out, int index, int depth)
+{
+    const std::string indent(size_t(depth), '\t');
+    const Joint& joint = kJoints[index];
+    std::fprintf(out, "%s%s %s\n%s{\n", indent.c_str(), index == 0 ? "ROOT" : "JOINT", joint.name, indent.c_str());
+    std::fprintf(out, "%s\tOFFSET %.6f %.6f %.6f\n", indent.c_str(), index == 0 ? 0.0 : 1.5 + 0.1 * index,
+                 index == 0 ? 0.0 : -2.0, 0.25 * (index % 3));
+    if (index == 0)
+        std::fprintf(out, "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Yrotation Xrotation\n");
+    else
+        std::fprintf(out, "%s\tCHANNELS 3 Zrotation Yrotation Xrotation\n", indent.c_str());
+    for (int child = index + 1; child < kJointCount; ++child) {
+        if (kJoints[child].parent == index)
+            WriteJoint(out, child, depth + 1);
+    }
+    if (joint.endSite)
+        std::fprintf(out, "%s\tEnd Site\n%s\t{\n%s\t\tOFFSET 0.000000 -1.000000 0.000000\n%s\t}\n", indent.c_str(),
+                     indent.c_str(), indent.c_str(), indent.c_str());
+    std::fprintf(out, "%s}\n", indent.c_str());
+}
+
+// Writes a file of `frames` frames; the joints swing on slow sines, so that
+// successive frames differ as captured motion does.
+bool WriteFile(const std::string& path, int frames)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return false;
+    std::fprintf(out, "HIERARCHY\n");
+    WriteJoint(out, 0, 0);
+    std::fprintf(out, "MOTION\nFrames: %d\nFrame Time: 0.008333\n", frames);
+    for (int f = 0; f < frames; ++f) {
+        const double t = f / 120.0;
+        std::fprintf(out, "%.4f %.4f %.4f", 10.0 * std::sin(0.3 * t), 17.0 + 0.5 * std::sin(2.0 * t), 3.0 * t);
+        for (int j = 0; j < kJointCount; ++j) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const double value = kJoints[j].still ? 0.0
+                                                      : (20.0 + j) * std::sin(1.3 * t + 0.7 * j + 1.1 * axis) +
+                                                            (axis == 1 ? 150.0 * std::sin(0.05 * t) : 0.0);
+                std::fprintf(out, " %.4f", value);
+            }
+        }
+        std::fprintf(out, "\n");
+    }
+    return std::fclose(out) == 0;
+}
+
+long FileSize(const std::string& path)
+{
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr)
+        return 0;
+    std::fseek(in, 0, SEEK_END);
+    const long size = std::ftell(in);
+    std::fclose(in);
+    return size;
+}
+
+bool ReadWithReader(VQmtSdkManager& manager, const std::string& path, int frames)
+{
+    VQmtScene* scene = VQmtScene::Create(&manager, "bench");
+    VQmtReaderBiovision reader(manager);
+    bool read = reader.FileOpen(path.c_str());
+    if (read) {
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        read = options != nullptr && reader.Read(scene, options);
+        if (!read)
+            std::fprintf(stderr, "our read failed: %s\n", reader.GetLastErrorString());
+        // The hips moving forward keyed at every frame, or the figure means
+        // nothing.
+        if (read) {
+            VQmtNode* hips = scene->GetRootNode()->GetChild(0)->GetChild(0);
+            VFCurve* x = hips != nullptr ? hips->LclTranslation.GetVFCurve("Z", nullptr) : nullptr;
+            read = x != nullptr && x->KeyGetCount() == frames;
+            if (!read)
+                std::fprintf(stderr, "our read keyed %d frames of %d\n", x != nullptr ? x->KeyGetCount() : -1, frames);
+        }
+        if (options != nullptr)
+            options->Destroy();
+        reader.FileClose();
+    }
+    scene->Destroy();
+    return read;
+}
+
+// The peer: the assimp library's C interface, found at run time.
+struct Peer
+{
+    using Import = const void* (*)(const char*, unsigned int);
+    using Release = void (*)(const void*);
+    void* library = nullptr;
+    Import import = nullptr;
+    Release release = nullptr;
+
+    bool Load()
+    {
+        for (const char* name : {"libassimp.so", "libassimp.so.5"}) {
+            library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (library != nullptr)
+                break;
+        }
+        if (library == nullptr)
+            return false;
+        import = reinterpret_cast<Import>(dlsym(library, "aiImportFile"));
+        release = reinterpret_cast<Release>(dlsym(library, "aiReleaseImport"));
+        return import != nullptr && release != nullptr;
+    }
+
+    bool Read(const std::string& path) const
+    {
+        const void* scene = import(path.c_str(), 0);
+        if (scene == nullptr) {
+            std::fprintf(stderr, "the peer's read failed\n");
+            return false;
+        }
+        release(scene);
+        return true;
+    }
+};
+
+} // namespace
+
+// An argument "reader" reads the smallest file (or one of the frames given
+// next) once with our reader alone, for a profiler.
+int main(int argc, char** argv)
+{
+    const bool readerOnly = argc > 1 && std::string(argv[1]) == "reader";
+    Peer peer;
+    if (!readerOnly && !peer.Load()) {
+        std::fprintf(stderr, "the assimp library (libassimp.so.5) is missing: install the package libassimp5\n");
+        return 1;
+    }
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    const std::string path = "/tmp/bvh_read_bench_" + std::to_string(getpid()) + ".bvh";
+    std::printf("BVH read, %d joints, CPU ms a file (median of 5)\n", kJointCount);
+    int status = 0;
+    std::vector<int> sizes = {1800, 3100, 4400};
+    if (readerOnly && argc > 2)
+        sizes = {std::atoi(argv[2])};
+    for (int frames : sizes) {
+        if (!WriteFile(path, frames)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            status = 1;
+            break;
+        }
+        bool ok = true;
+        if (readerOnly) {
+            ok = ReadWithReader(*manager, path, frames);
+            std::remove(path.c_str());
+            manager->Destroy();
+            return ok ? 0 : 1;
+        }
+        const double baseline = bench::MedianOf5([&] { ok = peer.Read(path) && ok; });
+        const double reader = bench::MedianOf5([&] { ok = ReadWithReader(*manager, path, frames) && ok; });
+        if (!ok) {
+            std::fprintf(stderr, "a read of %d frames failed\n", frames);
+            status = 1;
+            break;
+        }
+        char what[64];
+        std::snprintf(what, sizeof(what), "reader, %.1f MB, %d frames", FileSize(path) / 1e6, frames);
+        bench::Report(what, reader, "assimp library", baseline, 1.0, 1e3, "ms");
+    }
+    std::remove(path.c_str());
+    manager->Destroy();
+    return status;
+}
