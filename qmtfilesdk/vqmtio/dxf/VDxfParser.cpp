@@ -255,7 +255,10 @@ bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBloc
 
 void VDxfParser::CountSkipped(const Pair& pair)
 {
-    const std::string name = pair.mValue.substr(0, VDxfModel::kMaxKindName);
+    // The name goes into messages: control characters are shown as "?".
+    std::string name = pair.mValue.substr(0, VDxfModel::kMaxKindName);
+    for (char& c : name)
+        c = static_cast<unsigned char>(c) < 32 ? '?' : c;
     const auto found = mSkippedIndex.find(name);
     if (found != mSkippedIndex.end()) {
         ++mModel.mSkippedKinds[found->second].mCount;
