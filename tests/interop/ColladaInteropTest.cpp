@@ -165,6 +165,26 @@ Counts SceneCounts(VQmtScene& scene)
     return counts;
 }
 
+// The counts a peer finds in our file of the scene: our writer gives each
+// camera and each directional or spot light a view node of its own, which
+// our reader folds back and a peer keeps.
+Counts PeerCounts(VQmtScene& scene)
+{
+    Counts counts = SceneCounts(scene);
+    std::vector<VQmtNode*> todo{scene.GetRootNode()};
+    while (!todo.empty()) {
+        VQmtNode* node = todo.back();
+        todo.pop_back();
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            todo.push_back(node->GetChild(i));
+        const VQmtLight* light = node->GetLight();
+        if (node->GetCamera() != nullptr ||
+            (light != nullptr && (light->GetLightType() == VQmtLight::eInfinite || light->GetLightType() == VQmtLight::eSpot)))
+            ++counts.mNodes;
+    }
+    return counts;
+}
+
 // A 3DS chunk: id, length, payload.
 std::string Chunk(uint16_t id, const std::string& payload)
 {
@@ -414,7 +434,7 @@ TEST_F(ColladaInterop, ReadsTheSkinnedAnimatedSceneThatPycolladaWrites)
     WriteOurs(scene, ours);
     ExpectPeersReadOurFile(ours);
     std::string oursInfo;
-    EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
+    EXPECT_EQ(AssimpCounts(ours, oursInfo), PeerCounts(*scene)) << oursInfo;
     for (const char* label : {"Cameras:", "Lights:", "Bones:"})
         EXPECT_EQ(Field(oursInfo, label), Field(info, label)) << label << "\n" << oursInfo;
     EXPECT_GE(Field(oursInfo, "Animations:"), 1) << oursInfo;
@@ -525,7 +545,7 @@ TEST_F(ColladaInterop, AssimpAndOurReaderCountTheExampleSceneAlikeBothWays)
     std::string info;
     const Counts peer = AssimpCounts(path, info);
     VQmtScene* scene = Read(path);
-    EXPECT_EQ(SceneCounts(*scene), peer) << info;
+    EXPECT_EQ(PeerCounts(*scene), peer) << info;
     const SceneParts parts = Parts(*scene);
     ExpectPeerParts(info, parts);
     // The example's camera, light and three joints.
@@ -536,7 +556,7 @@ TEST_F(ColladaInterop, AssimpAndOurReaderCountTheExampleSceneAlikeBothWays)
     const std::string ours = folder + "/ours.dae";
     ASSERT_NO_FATAL_FAILURE(Write(*scene, ours));
     std::string oursInfo;
-    EXPECT_EQ(AssimpCounts(ours, oursInfo), SceneCounts(*scene)) << oursInfo;
+    EXPECT_EQ(AssimpCounts(ours, oursInfo), PeerCounts(*scene)) << oursInfo;
     ExpectPeerParts(oursInfo, parts);
     scene->Destroy();
 }
@@ -559,7 +579,7 @@ TEST_F(ColladaInterop, AssimpReadsTheExampleSceneThatTheTranslatorWrites)
     VQmtScene* back = Read(path);
     std::string info;
     const Counts peer = AssimpCounts(path, info);
-    EXPECT_EQ(peer, SceneCounts(*back)) << info;
+    EXPECT_EQ(peer, PeerCounts(*back)) << info;
     int cameras = 0, lights = 0;
     std::vector<VQmtNode*> todo{back->GetRootNode()};
     while (!todo.empty()) {

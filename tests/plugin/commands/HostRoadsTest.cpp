@@ -123,8 +123,8 @@ TEST_F(HostRoadsTest, SkeletonWritersExportTheSelectedOrTheFirstSkeleton)
 }
 
 // A file of markers only brings its markers with the default options; the
-// command takes the marker option; an import that brings nothing fails.
-TEST_F(HostRoadsTest, MarkerFilesImportTheirMarkersAndAnEmptyImportFails)
+// command takes the marker option; a scene without markers is not exported.
+TEST_F(HostRoadsTest, MarkerFilesImportTheirMarkersAndAnEmptySceneIsNotExported)
 {
     ASSERT_FALSE(mHome.path().empty());
     for (const char* seed : {"c3d/dec_float.c3d", "text/walk.trc"}) {
@@ -142,17 +142,15 @@ TEST_F(HostRoadsTest, MarkerFilesImportTheirMarkersAndAnEmptyImportFails)
     EXPECT_EQ(wrong.first, 1) << wrong.second;
     EXPECT_NE(wrong.second.find("-markers takes true or false"), std::string::npos) << wrong.second;
 
-    // A marker file written from a scene without markers brings nothing.
+    // A scene without markers is not written as a marker file: the export
+    // fails with the writer's reason and leaves no file (the reader's own
+    // refusal of a file without markers is the reader's test).
     const std::string empty = mHome.path() + "/empty.c3d";
-    const auto nothing = RunProgram("-c 'QMTExport -f \"" + empty + "\" -exportFormat \"Vicon C3D (*.c3d)\"' -c 'QMTImport -f \"" +
-                                    empty + "\"'");
+    const auto nothing = RunProgram("-c 'QMTExport -f \"" + empty + "\" -exportFormat \"Vicon C3D (*.c3d)\"'");
     EXPECT_EQ(nothing.first, 1) << nothing.second;
-    // The reader itself refuses a marker file without markers, with its
-    // reason; the plug-in's own check catches what a reader lets through.
-    EXPECT_NE(nothing.second.find("the file holds no markers"), std::string::npos) << nothing.second;
-    // The export said Success; the import does not.
-    EXPECT_EQ(nothing.second.find("Result: Success", nothing.second.find("holds no markers")), std::string::npos)
-        << nothing.second;
+    EXPECT_NE(nothing.second.find("the scene holds no markers"), std::string::npos) << nothing.second;
+    EXPECT_EQ(nothing.second.find("Result: Success"), std::string::npos) << nothing.second;
+    EXPECT_FALSE(std::filesystem::exists(empty));
 }
 
 // An AMC file's motion goes onto the skeleton of the ASF file the command
