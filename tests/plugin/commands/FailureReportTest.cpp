@@ -86,7 +86,7 @@ TEST_F(FailureReportTest, FailedExportsFailTheCommandAndSayWhy)
         std::string reason;
     };
     const Case cases[] = {
-        {folder, "Is a directory"},
+        {folder, "it is a folder"},
         {inFile, File("plain")},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 #include "base/files/VFileReplacement.h"
 
 #include "ScratchDir.h"
-#include "../../../common/TargetKinds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dirent.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -26,6 +26,20 @@ bool Replace(const std::string& path, const std::string& bytes)
     const bool written = write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     close(descriptor);
     return written && replacement.Commit();
+}
+
+// The names in a folder, "." and ".." left out (the base layer's tests
+// build alone, without the shared test helpers).
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.insert(entry->d_name);
+        closedir(dir);
+    }
+    return names;
 }
 
 // A file replaced keeps its permissions, and its owner and group where the
@@ -124,7 +138,7 @@ TEST(VFileReplacement, ALongNameGetsHiddenNamesThatFitAndAreFoundAgain)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::set<std::string> names = targetkinds::NamesIn(dir.Path());
+    const std::set<std::string> names = NamesIn(dir.Path());
     ASSERT_EQ(names.size(), 1u);
     const std::string hidden = *names.begin();
     EXPECT_LE(hidden.size(), 255u);
@@ -137,7 +151,7 @@ TEST(VFileReplacement, ALongNameGetsHiddenNamesThatFitAndAreFoundAgain)
 
     ASSERT_TRUE(Replace(path, "newer"));
     EXPECT_EQ(ScratchDir::ReadFile(path), "newer");
-    EXPECT_EQ(targetkinds::NamesIn(dir.Path()), std::set<std::string>{name});
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{name});
 }
 
 } // namespace

@@ -553,7 +553,9 @@ TEST_F(ChannelFormatsTest, WritersReportFailedWritesAndKeepTheTarget)
         EXPECT_NE(nullptr, std::strstr(writer->GetLastErrorString(), "File not created")) << writer->GetLastErrorString();
         EXPECT_EQ("old content", Load(path));
         EXPECT_FALSE(writer->FileCreate(Path("no/such/folder/x").c_str()));
-        EXPECT_EQ("Cannot open file \"" + Path("no/such/folder/x") + "\" for writing.",
+        // The file and the system's reason.
+        EXPECT_EQ("Cannot open file \"" + Path("no/such/folder/x") + "\" for writing: could not create \"" +
+                      Path("no/such/folder/x") + "\": No such file or directory",
                   std::string(writer->GetLastErrorString()));
         EXPECT_FALSE(writer->IsFileOpen());
     }
