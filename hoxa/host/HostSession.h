@@ -62,8 +62,9 @@ public:
     // and queued answers stay (the File menu's New).
     void newScene();
 
-    // A run without a user interface (the program): nobody answers a
-    // window. Kept by a new scene; a reset goes back to interactive.
+    // A run without a user interface (the program, unless it runs with
+    // --interactive): nobody answers a window. Kept by a new scene; a reset
+    // goes back to interactive.
     bool batch = false;
 
     // Units: HDistance, HAngle and HTime unit codes.

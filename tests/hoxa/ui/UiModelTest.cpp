@@ -1,5 +1,6 @@
 #include "host/HostSession.h"
 #include "hxl/HxlInterpreter.h"
+#include "ui/UiCommands.h"
 #include "ui/UiDriver.h"
 #include "ui/UiModel.h"
 
@@ -181,6 +182,42 @@ TEST_F(UiModelTest, DriverRunsControlCommandsAndWindowJobs)
     EXPECT_EQ(query("window -exists OPTS"), "0");
     EXPECT_EQ(ui.find("Animation"), nullptr);
     EXPECT_TRUE(ui.jobs().empty());
+}
+
+// The script command acts through the driver, one action a call, and
+// fails saying why when the driver cannot act.
+TEST_F(UiModelTest, UiDriveCommandActsOnControlsAndQueuesAnswers)
+{
+    hoxa::registerUiDriveCommand(ui, driver);
+    run("window -title \"Options\" \"OPTS\"");
+    run("formLayout");
+    run("string $box = `checkBoxGrp -label \"Animation\" -numberOfCheckBoxes 1 -value1 true "
+        "-offCommand \"QMTUICallBack 7 off;\"`");
+    run("button -label \"Go\" -command \"QMTUICallBack 7 go;\" go");
+    run("uiDrive -check \"Animation\" false");
+    EXPECT_EQ(query("checkBoxGrp -q -value1 $box"), "0");
+    run("uiDrive -click go");
+    EXPECT_EQ(callbacks, (std::vector<std::string>{"7 off", "7 go"}));
+    run("uiDrive -answer \"Cancel\"");
+    EXPECT_EQ(query("confirmDialog -t \"T\" -m \"M\" -b \"Ok\" -b \"Cancel\""), "Cancel");
+    run("uiDrive -answer \"OK\" -text \"typed\"");
+    EXPECT_EQ(query("promptDialog -t \"T\" -m \"M\""), "OK");
+    EXPECT_EQ(query("promptDialog -q -text"), "typed");
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"uiDrive", "no action given"},
+        {"uiDrive -click go -close OPTS", "one action at a time"},
+        {"uiDrive -click go -text \"x\"", "-text goes with -answer"},
+        {"uiDrive -click \"Missing\"", "no control \"Missing\""},
+        {"uiDrive -pick go", "not a menu item"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(hxl.run(c.first)) << c.first;
+        ASSERT_FALSE(hxl.errors().empty()) << c.first;
+        EXPECT_NE(hxl.errors().back().find(c.second), std::string::npos) << c.first << ": " << hxl.errors().back();
+    }
+    run("uiDrive -close OPTS");
+    EXPECT_EQ(query("window -exists OPTS"), "0");
 }
 
 TEST_F(UiModelTest, OptionsWindowSkeletonTextsBuildAndAnswer)
