@@ -325,7 +325,11 @@ template <class Write>
 bool VFCurve::WriteKeyAt(int index, bool clearNew, Write write)
 {
     if (index >= mKeyCount) {
-        ReserveKeys(index + 1, false);
+        // A key appended within the blocks made needs no storage call.
+        if (index < KeyRoom())
+            ResetCandidateTime();
+        else
+            ReserveKeys(index + 1, false);
         if (index >= KeyRoom())
             return false;
         // Keys skipped over read as cleared keys.

@@ -72,8 +72,11 @@ int16_t VFCurveKey::VelocityToStored(float velocity)
     double product = double(velocity * kVFCURVE_WEIGHT_DIVIDER);
     if (!std::isfinite(product))
         return 0;
-    // Only the low 16 bits of the truncated product are kept.
-    product = std::trunc(std::fmod(product, 65536.0));
+    // Only the low 16 bits of the truncated product are kept (a product
+    // below 65536 is its own remainder).
+    if (!(std::fabs(product) < 65536.0))
+        product = std::fmod(product, 65536.0);
+    product = std::trunc(product);
     const uint16_t low = static_cast<uint16_t>(static_cast<int32_t>(product) & 0xFFFF);
     return static_cast<int16_t>(low);
 }

@@ -40,7 +40,9 @@ void VFCurve_NearestEulerEquivalent(double* c, const double* p, int rotationOrde
     const int i0 = axis[0];
     const int i1 = axis[1];
     const int i2 = axis[2];
-    const double m = std::fmod(std::fmod(c[i1], 360.0) + 360.0, 360.0);
+    // Within a quarter turn less a degree of zero, the middle angle lies
+    // nowhere near 90 or 270 modulo 360: the remainders are needed beyond.
+    const double m = std::fabs(c[i1]) <= 89.0 ? 0.0 : std::fmod(std::fmod(c[i1], 360.0) + 360.0, 360.0);
     if (std::fabs(m - 90.0) <= 1e-6) {
         const double delta = ((p[i0] - c[i0]) + (p[i2] - c[i2])) / 2.0;
         c[i0] += delta;

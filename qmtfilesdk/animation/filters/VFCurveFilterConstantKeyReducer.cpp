@@ -3,7 +3,9 @@
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 const char* const kMessages[] = {"No key", "Left unchanged"};
@@ -44,7 +46,22 @@ void VFCurveFilterConstantKeyReducer::Reset()
     VFCurveFilter::Reset();
 }
 
-bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, float high, bool keepNotPureAuto)
+namespace {
+
+// Whether key j is flat, as IsKeyConstant asks of every key around.
+bool IsKeyFlat(VFCurve& curve, int j, bool keepNotPureAuto)
+{
+    if (curve.KeyGetInterpolation(j) != kVFCURVE_INTERPOLATION_CUBIC)
+        return true;
+    if (keepNotPureAuto)
+        return curve.IsKeyInterpolationPureCubicAuto(j);
+    return curve.KeyGetLeftAuto(j, false) == 0.0f && curve.KeyGetRightAuto(j, false) == 0.0f;
+}
+
+// IsKeyConstant with the keys' flatness kept in flat (by key index, -1 while
+// unknown), as a pass over a curve tests each key up to five times.
+bool IsKeyConstantCached(VFCurve& curve, int index, int first, int last, float low, float high, bool keepNotPureAuto,
+                         std::vector<signed char>* flat)
 {
     // Both tests must hold for every key around: the values first, which
     // decide at once on a moving curve, then the tangents.
@@ -55,19 +72,30 @@ bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, fl
         if (!(low <= value && value <= high))
             return false;
     }
+    if (flat != nullptr && flat->size() < static_cast<size_t>(curve.KeyGetCount()))
+        flat->assign(static_cast<size_t>(curve.KeyGetCount()), -1);
     for (int j = index + 2; j >= index - 2; --j) {
         if (j < first || j > last)
             continue;
-        if (curve.KeyGetInterpolation(j) == kVFCURVE_INTERPOLATION_CUBIC) {
-            if (keepNotPureAuto) {
-                if (!curve.IsKeyInterpolationPureCubicAuto(j))
-                    return false;
-            } else if (curve.KeyGetLeftAuto(j, false) != 0.0f || curve.KeyGetRightAuto(j, false) != 0.0f) {
+        signed char* known = flat != nullptr ? &(*flat)[static_cast<size_t>(j)] : nullptr;
+        if (known == nullptr || *known < 0) {
+            const bool isFlat = IsKeyFlat(curve, j, keepNotPureAuto);
+            if (known != nullptr)
+                *known = isFlat ? 1 : 0;
+            if (!isFlat)
                 return false;
-            }
+        } else if (*known == 0) {
+            return false;
         }
     }
     return true;
+}
+
+} // namespace
+
+bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, float high, bool keepNotPureAuto)
+{
+    return IsKeyConstantCached(curve, index, first, last, low, high, keepNotPureAuto, nullptr);
 }
 
 bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
@@ -86,6 +114,9 @@ bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
         if (i < 0)
             return true;
     }
+    // The flatness of keys met so far; a deletion changes the keys next to
+    // it, whose entries are forgotten (the pass only goes down from there).
+    std::vector<signed char> flat;
     curve.KeyModifyBegin();
     while (i >= lowestRemovable && i < curve.KeyGetCount()) {
         const float v = curve.KeyGetValue(i);
@@ -93,7 +124,7 @@ bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
         const float high = static_cast<float>(double(v) + mValueTolerance);
         int n = 0;
         int lowest = i;
-        while (i >= lowestRemovable && IsKeyConstant(curve, i, s, e, low, high, mKeepNotPureAutoKeys)) {
+        while (i >= lowestRemovable && IsKeyConstantCached(curve, i, s, e, low, high, mKeepNotPureAutoKeys, &flat)) {
             ++n;
             lowest = i;
             --i;
@@ -112,6 +143,8 @@ bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
                 }
             } else {
                 curve.Delete(lowest, lowest + n - 1);
+                for (int j = std::max(lowest - 2, 0); j <= lowest + 2 && j < static_cast<int>(flat.size()); ++j)
+                    flat[static_cast<size_t>(j)] = -1;
             }
             e -= n;
         }

@@ -1,8 +1,11 @@
 #include "vqmtio/motion/VBVHJoint.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "animation/fcurve/VFCurve.h"
+#include "animation/filters/VFCurveEulerContinuity.h"
 
 namespace {
 
@@ -36,25 +39,39 @@ void AxisRotation(int axis, double degrees, double m[3][3])
     m[b][b] = c;
 }
 
-// The angle plus the multiple of 360 that brings it nearest to `previous`.
-double NearestTurn(double angle, double previous)
+void SetCubicAuto(VFCurveKey& key, VTime time, float value)
 {
-    const double turns = (previous - angle) / 360.0;
-    double whole = std::trunc(turns);
-    const double fraction = turns - whole;
-    if (fraction > 0.5)
-        whole += 1.0;
-    else if (fraction < -0.5)
-        whole -= 1.0;
-    return angle + 360.0 * whole;
+    key.Set(time, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+            kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+}
+
+// The key of every frame: cubic with automatic tangents. It is made once,
+// as a new key of a curve is made (cleared, then set), and copied with
+// each frame's time and value.
+const VFCurveKey& CubicAutoPattern()
+{
+    static const VFCurveKey pattern = [] {
+        VFCurveKey key;
+        std::memset(static_cast<void*>(&key), 0, sizeof(key));
+        SetCubicAuto(key, VTime(0), 0.0f);
+        return key;
+    }();
+    return pattern;
 }
 
 void KeyValue(VFCurve* curve, int index, VTime time, double value)
 {
     if (curve == nullptr)
         return;
-    curve->KeySet(index, time, static_cast<float>(value), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f,
-                  0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+    VFCurveKey key = CubicAutoPattern();
+    key.SetTime(time);
+    key.SetValue(static_cast<float>(value));
+    // A curve takes a copied key only after an earlier time; frames of no
+    // period share one time and are set the long way.
+    if (!curve->KeySet(index, key))
+        curve->KeySet(index, time, static_cast<float>(value), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO,
+                      0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                      0.0f, 0.0f);
 }
 
 } // namespace
@@ -89,6 +106,27 @@ void VBVHJoint::MatrixToEuler(const double r[3][3], double angles[3])
 
 void VBVHJoint::SetFrame(const double* values)
 {
+    // A joint that holds still gives the same values frame after frame: the
+    // rotation of the last values is taken again, not composed anew.
+    const int count = mChannelCount < kMaxChannels ? mChannelCount : kMaxChannels;
+    const size_t bytes = sizeof(double) * static_cast<size_t>(count);
+    bool same = mHasFrameValues;
+    for (int j = 0; j < count && same; ++j) {
+        uint64_t last = 0;
+        uint64_t next = 0;
+        std::memcpy(&last, &mFrameValues[j], sizeof(double));
+        std::memcpy(&next, &values[j], sizeof(double));
+        same = last == next;
+    }
+    if (same) {
+        mTranslation = mFrameTranslation;
+        for (int k = 0; k < 3; ++k)
+            mRotation[k] = mFrameRotation[k];
+        return;
+    }
+    if (bytes > 0)
+        std::memcpy(mFrameValues, values, bytes);
+    mHasFrameValues = true;
     mTranslation = VQmtVector4(mOffset[0], mOffset[1], mOffset[2], 1.0);
     double a[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
     for (int j = 0; j < mChannelCount && j < kMaxChannels; ++j) {
@@ -102,6 +140,9 @@ void VBVHJoint::SetFrame(const double* values)
         }
     }
     MatrixToEuler(a, mRotation);
+    mFrameTranslation = mTranslation;
+    for (int k = 0; k < 3; ++k)
+        mFrameRotation[k] = mRotation[k];
 }
 
 void VBVHJoint::AddFrame(int keyIndex, VTime time)
@@ -110,33 +151,8 @@ void VBVHJoint::AddFrame(int keyIndex, VTime time)
         for (int k = 0; k < 3; ++k)
             KeyValue(mCurves[k], keyIndex, time, mTranslation[k]);
     }
-    if (keyIndex > 0) {
-        const double* p = mLastRotation;
-        double first[3];
-        double second[3];
-        const double other[3] = {mRotation[0] + 180.0, 180.0 - mRotation[1], mRotation[2] + 180.0};
-        double firstDistance = 0.0;
-        double secondDistance = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            first[k] = NearestTurn(mRotation[k], p[k]);
-            second[k] = NearestTurn(other[k], p[k]);
-            firstDistance += (p[k] - first[k]) * (p[k] - first[k]);
-            secondDistance += (p[k] - second[k]) * (p[k] - second[k]);
-        }
-        const double* chosen = secondDistance > firstDistance ? first : second;
-        for (int k = 0; k < 3; ++k)
-            mRotation[k] = chosen[k];
-        const double y = std::fmod(std::fmod(mRotation[1], 360.0) + 360.0, 360.0);
-        if (std::fabs(y - 90.0) <= 0.000001) {
-            const double h = ((p[0] - mRotation[0]) + (p[2] - mRotation[2])) / 2.0;
-            mRotation[0] += h;
-            mRotation[2] += h;
-        } else if (std::fabs(y - 270.0) <= 0.000001) {
-            const double h = ((p[0] - mRotation[0]) - (p[2] - mRotation[2])) / 2.0;
-            mRotation[0] += h;
-            mRotation[2] -= h;
-        }
-    }
+    if (keyIndex > 0)
+        VFCurve_NearestEulerEquivalent(mRotation, mLastRotation, 0);
     for (int k = 0; k < 3; ++k) {
         mLastRotation[k] = mRotation[k];
         KeyValue(mCurves[3 + k], keyIndex, time, mRotation[k]);

@@ -55,6 +55,11 @@ public:
     VQmtVector4 mTranslation;
     double mRotation[3] = {0.0, 0.0, 0.0};
     double mLastRotation[3] = {0.0, 0.0, 0.0};
+    // The values SetFrame was last given and what it made of them.
+    bool mHasFrameValues = false;
+    double mFrameValues[kMaxChannels] = {};
+    VQmtVector4 mFrameTranslation;
+    double mFrameRotation[3] = {0.0, 0.0, 0.0};
     VQmtNode* mNode = nullptr;
     VFCurve* mCurves[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 };

@@ -11,6 +11,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
+#include "vqmtio/motion/VMotionCurveFilter.h"
 #include "vqmtio/motion/VMotionOptions.h"
 
 namespace {
@@ -273,13 +274,24 @@ bool VQmtFileBiovision::ReadFrames(std::vector<double>& values, int count)
     if (count > mFileSize + 1 || total > mFileSize + 1)
         return Fail("more frames than the file can hold");
     values.resize(static_cast<size_t>(total));
+    // Where each joint's values start: the joints' blocks follow each other.
+    std::vector<double*> blocks;
+    blocks.reserve(mJoints.size());
+    size_t start = 0;
+    for (const std::unique_ptr<VBVHJoint>& joint : mJoints) {
+        blocks.push_back(values.data() + start);
+        start += static_cast<size_t>(joint->mChannelCount) * static_cast<size_t>(count);
+    }
     for (int i = 0; i < count; ++i) {
         if (!NextLine())
             return Fail("a frame line is missing");
-        for (int j = 0; j < mChannelTotal; ++j) {
-            double& value = values[static_cast<size_t>(i) * static_cast<size_t>(mChannelTotal) + static_cast<size_t>(j)];
-            if (!GetDouble(value) || !std::isfinite(value))
-                return Fail("a frame line holds too few numbers");
+        for (size_t j = 0; j < mJoints.size(); ++j) {
+            const int channels = mJoints[j]->mChannelCount;
+            double* frame = blocks[j] + static_cast<size_t>(i) * static_cast<size_t>(channels);
+            for (int k = 0; k < channels; ++k) {
+                if (!GetDouble(frame[k]) || !std::isfinite(frame[k]))
+                    return Fail("a frame line holds too few numbers");
+            }
         }
     }
     return true;
@@ -362,9 +374,15 @@ void VQmtFileBiovision::SetJointLimits(const VBVHJoint& joint, VQmtNode& node)
 void VQmtFileBiovision::KeyFrames(const char* takeName, const std::vector<double>& values, int count, VTime start,
                                   VTime period)
 {
+    // One joint after the other, its curves keyed through the whole take and
+    // filtered while their keys are still at hand.
+    const double* block = values.data();
     for (const std::unique_ptr<VBVHJoint>& owned : mJoints) {
         VBVHJoint* joint = owned.get();
         VQmtNode* node = joint->mNode;
+        const size_t channels = static_cast<size_t>(joint->mChannelCount);
+        const double* frames = block;
+        block += channels * static_cast<size_t>(count);
         if (node == nullptr || joint->mIsEndSite)
             continue;
         const bool translated = joint->HasPositionChannel();
@@ -385,25 +403,15 @@ void VQmtFileBiovision::KeyFrames(const char* takeName, const std::vector<double
             curve->ResizeKeyBuffer(count);
             curve->KeyModifyBegin();
         }
-    }
-    for (int i = 0; i < count; ++i) {
-        const VTime time = start + period * i;
-        size_t offset = static_cast<size_t>(i) * static_cast<size_t>(mChannelTotal);
-        for (const std::unique_ptr<VBVHJoint>& owned : mJoints) {
-            VBVHJoint* joint = owned.get();
-            if (joint->mIsEndSite)
-                continue;
-            joint->SetFrame(values.data() + offset);
-            joint->AddFrame(i, time);
-            offset += static_cast<size_t>(joint->mChannelCount);
+        for (int i = 0; i < count; ++i) {
+            joint->SetFrame(frames + static_cast<size_t>(i) * channels);
+            joint->AddFrame(i, start + period * i);
         }
-    }
-    for (const std::unique_ptr<VBVHJoint>& owned : mJoints) {
-        VBVHJoint* joint = owned.get();
         for (VFCurve* curve : joint->mCurves) {
             if (curve != nullptr)
                 curve->KeyModifyEnd();
         }
+        VMotionCurveFilter::Apply(joint->mCurves);
     }
 }
 

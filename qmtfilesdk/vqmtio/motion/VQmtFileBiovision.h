@@ -31,11 +31,14 @@ public:
     bool ReadMain(VQmtStreamOptionsMotionReader* options);
     bool ReadOptions(VQmtStreamOptionsMotionReader* options);
     // Reads `count` frame lines into `values` (count × GetChannelTotal), the
-    // current line being the "Frame Time:" line.
+    // current line being the "Frame Time:" line. The values are kept joint
+    // after joint: each joint's channels of the first frame, of the second
+    // and so on, so that keying a joint reads one stretch of memory.
     bool ReadFrames(std::vector<double>& values, int count);
     // One skeleton node per joint, below `parent`, linked as the joints are.
     void CreateNodes(VQmtScene& scene, VQmtNode* parent);
-    // Keys every joint's curves of the take from the frames read.
+    // Keys every joint's curves of the take from the frames read, and runs
+    // the global curve filters on each joint's curves.
     void KeyFrames(const char* takeName, const std::vector<double>& values, int count, VTime start, VTime period);
 
     const std::vector<std::unique_ptr<VBVHJoint>>& GetJoints() const { return mJoints; }

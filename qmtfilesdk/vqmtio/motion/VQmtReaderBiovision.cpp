@@ -10,7 +10,6 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
-#include "vqmtio/motion/VMotionCurveFilter.h"
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VMotionReferenceNode.h"
 #include "vqmtio/motion/VQmtFileBiovision.h"
@@ -115,10 +114,6 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
 
     VString take = ExtractFileName(mFileName.Buffer(), false);
     File()->KeyFrames(take.Buffer(), values, count, start, period);
-    for (const auto& joint : File()->GetJoints()) {
-        if (!joint->mIsEndSite)
-            VMotionCurveFilter::Apply(joint->mCurves);
-    }
 
     const VTime end = count > 0 ? start + period * (count - 1) : start;
     VQmtTakeInfo info;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -20,23 +21,67 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Whether a number may end before c: the same test for every way of reading.
+bool EndsNumber(char c)
+{
+    if (c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n')
+        return true;
+    return !std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_';
+}
+
+// The powers of ten that a double holds exactly.
+const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// [-]digits[.digits] with at most 15 digits (leading zeros aside) and no
+// exponent, the form of nearly every value in a motion file: its digits make
+// an integer a double holds exactly, and one division by an exact power of
+// ten rounds the quotient once, correctly, to the value strtod gives. False
+// (nothing read) for any other text.
+bool ReadShortDecimal(const char* text, double& value, char*& end)
+{
+    const char* at = *text == '-' ? text + 1 : text;
+    uint64_t mantissa = 0;
+    int significant = 0;
+    int fraction = 0;
+    bool any = false;
+    for (; IsDigit(*at); ++at, any = true) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*at - '0');
+        significant += mantissa != 0 ? 1 : 0;
+    }
+    if (*at == '.') {
+        for (++at; IsDigit(*at); ++at, ++fraction, any = true) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*at - '0');
+            significant += mantissa != 0 ? 1 : 0;
+        }
+    }
+    if (!any || significant > 15 || fraction > 22 || *at == 'e' || *at == 'E' || !EndsNumber(*at))
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fraction];
+    value = *text == '-' ? -magnitude : magnitude;
+    end = const_cast<char*>(at);
+    return true;
+}
+
 // The number that strtod reads from text (false when none starts there); end
 // is set past it. The plain decimal form of motion files ([-]digits[.digits]
 // [e[+-]digits]) is read by from_chars, which rounds as strtod does at a
-// fraction of its cost; every other text (a sign +, spaces, hexadecimal,
-// infinities, a value out of range) goes to strtod itself.
+// fraction of its cost (short ones by a single division); every other text
+// (a sign +, spaces, hexadecimal, infinities, a value out of range) goes to
+// strtod itself.
 bool ReadNumber(const char* text, double& value, char*& end)
 {
     errno = 0;
     const char* digits = *text == '-' ? text + 1 : text;
     if (IsDigit(*digits) || (*digits == '.' && IsDigit(digits[1]))) {
+        if (ReadShortDecimal(text, value, end))
+            return true;
         const char* last = digits;
         while (IsDigit(*last) || *last == '.' || *last == 'e' || *last == 'E' || *last == '-' || *last == '+')
             ++last;
         double read = 0.0;
         const std::from_chars_result result = std::from_chars(text, last, read);
-        if (result.ec == std::errc() && !std::isalnum(static_cast<unsigned char>(*result.ptr)) &&
-            *result.ptr != '.' && *result.ptr != '_') {
+        if (result.ec == std::errc() && EndsNumber(*result.ptr)) {
             value = read;
             end = const_cast<char*>(result.ptr);
             return true;
@@ -225,11 +270,21 @@ bool VTextFile::Find(const char* set, char c)
     return false;
 }
 
+bool VTextFile::IsDelimiter(char c)
+{
+    if (mDelimiterTableOf != mDelimiters) {
+        for (int i = 0; i < 256; ++i)
+            mDelimiterTable[i] = Find(mDelimiters, static_cast<char>(i));
+        mDelimiterTableOf = mDelimiters;
+    }
+    return mDelimiterTable[static_cast<unsigned char>(c)];
+}
+
 void VTextFile::SkipDelimiters()
 {
     if (mPosition == nullptr)
         return;
-    while (*mPosition != '\0' && Find(mDelimiters, *mPosition))
+    while (IsDelimiter(*mPosition))
         ++mPosition;
 }
 
@@ -279,8 +334,8 @@ bool VTextFile::GetDouble(double& value, double scale)
         return false;
     // The rest of the line spelling an infinity: only a text that starts as
     // one needs the comparisons.
-    const char first = *mPosition;
-    const bool maybe = first == '-' || first == 'i' || first == 'I';
+    const char letter = *mPosition == '-' ? mPosition[1] : *mPosition;
+    const bool maybe = letter == 'i' || letter == 'I';
     const bool minus = maybe && (mCaseSensitive ? std::strcmp(mPosition, "-inf") == 0 : strcasecmp(mPosition, "-inf") == 0);
     const bool plus = maybe && (mCaseSensitive ? std::strcmp(mPosition, "inf") == 0 : strcasecmp(mPosition, "inf") == 0);
     if (minus || plus) {
