@@ -167,6 +167,38 @@ TEST_F(Biovision, XFirstFileComposesRotationsInChannelOrder)
     ExpectWorld("Arm_End", 1, 30.0, 0.0, 15.0, 0.0);
 }
 
+TEST_F(Biovision, HeldValuesKeepTheirPoseUntilAnyChannelChanges)
+{
+    // The hips hold still, then move only a position channel, then only a
+    // rotation channel, then come back to the first frame's values.
+    const char text[] = "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\n"
+                        "CHANNELS 6 Xposition Yposition Zposition Zrotation Yrotation Xrotation\n"
+                        "End Site\n{\nOFFSET 0 1 0\n}\n}\n"
+                        "MOTION\nFrames: 5\nFrame Time: 0.1\n"
+                        "1 2 3 0 0 30\n1 2 3 0 0 30\n4 2 3 0 0 30\n4 2 3 0 45 30\n1 2 3 0 0 30\n";
+    ASSERT_TRUE(Read(Put("hold.bvh", text)));
+    // Rx(30) turns the tip's (0, 1, 0) to (0, cos 30, sin 30); Ry(45) then
+    // turns that about Y.
+    const double c = std::cos(30.0 * M_PI / 180.0);
+    const double s = std::sin(30.0 * M_PI / 180.0);
+    const double h = s * std::sqrt(0.5);
+    struct Pose
+    {
+        double hips[3];
+        double tip[3];
+    };
+    const Pose poses[] = {{{1, 2, 3}, {1, 2 + c, 3 + s}},
+                          {{1, 2, 3}, {1, 2 + c, 3 + s}},
+                          {{4, 2, 3}, {4, 2 + c, 3 + s}},
+                          {{4, 2, 3}, {4 + h, 2 + c, 3 + h}},
+                          {{1, 2, 3}, {1, 2 + c, 3 + s}}};
+    for (int frame = 0; frame < 5; ++frame) {
+        const Pose& pose = poses[frame];
+        ExpectWorld("Hips", frame, 10.0, pose.hips[0], pose.hips[1], pose.hips[2]);
+        ExpectWorld("Hips_End", frame, 10.0, pose.tip[0], pose.tip[1], pose.tip[2]);
+    }
+}
+
 TEST_F(Biovision, JointsGetLimitsAndABoneRotationSpaceThatKeepThePose)
 {
     // Up has one child along +Y, Back one along -X, Fork two children (an
