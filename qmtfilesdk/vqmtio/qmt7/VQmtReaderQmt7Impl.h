@@ -361,8 +361,6 @@ public:
 
     VQmt* Stream() const { return mFileInUse; }
     VQmtSdkManager& GetManager() const { return mManager; }
-    // The nodes read, in name order (every node, also of a name read before).
-    const std::multimap<std::string, VQmtNode*>& GetNodeSet() const { return mNodeSet; }
 
 private:
     // The stream's error as the read's; 'doing' says what the reader was
@@ -398,8 +396,9 @@ private:
     VQmtImporter* mImporter;
     VError& mError;
     VQmtStreamOptionsQmtReader* mOptions;
-    std::multimap<std::string, VQmtNode*> mNodeSet;
-    std::map<long long, VQmtObject*> mIdMap;
+    // The nodes read, in the order read, each with its name when read.
+    std::vector<std::pair<std::string, VQmtNode*>> mNodesRead;
+    std::unordered_map<long long, VQmtObject*> mIdMap;
     std::unordered_map<const VQmtObject*, long long> mObjectIds;
     // The document information of the header, until Read gives it to the
     // document.
