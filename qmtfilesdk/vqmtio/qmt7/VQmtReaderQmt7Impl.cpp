@@ -252,6 +252,7 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
     VQmtEventPreImport before(document);
     mManager.EmitPluginsEvent(before);
     mTemplates.Clear();
+    mPropertyRecords.reset();
     mIdMap.clear();
     mObjectIds.clear();
     mNodesRead.clear();

@@ -6,6 +6,7 @@
 #include "scene/graph/VQmtAxisSystem.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
+#include "vqmtio/qmt6/PropertyBlockReader.h"
 
 #include <functional>
 #include <map>
@@ -414,6 +415,10 @@ private:
     bool mParseStatistics;
     VQmtStatistics* mStatistics;
     ClassTemplateMap mTemplates;
+    // The reader of property records, kept over the objects of a read so
+    // that the data types it found by name serve every object; made at
+    // the first property block, dropped when a read begins.
+    std::unique_ptr<PropertyBlockReader> mPropertyRecords;
     VQmtScene* mScene;
     // The full path of the open file, beside which its media folder is.
     VString mScenePath;
