@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // An ordered list of values, read by position, that finds the last value
@@ -18,9 +19,12 @@
 // map's entry itself, so that a key held once (the usual case) costs no
 // allocation of its own. The map keeps its entries in one open-addressed table
 // (linear probing), so that adding a key allocates nothing and finding one
-// reads one place of the table, mostly. Appending is amortised constant;
-// inserting before the end rebuilds the list (linear), which the lists using
-// this class seldom do.
+// reads one place of the table, mostly. The map is made at the first search
+// or removal, in one go at the list's size, and kept up to date from then on:
+// a list only appended to and read by position (a long connection list while
+// a file is read, a filtered view of one) never pays for it. Appending is
+// amortised constant; inserting before the end rebuilds the list (linear),
+// which the lists using this class seldom do.
 //
 // KeyOf is a functor giving the key of a value (a pointer or an integer).
 template <class T, class Key, class KeyOf>
@@ -41,10 +45,8 @@ public:
         const int node = slot + 1;
         const int low = node & -node;
         mTree.push_back(1 + Prefix(node - 1) - Prefix(node - low));
-        Slots& slots = mSlotsOf.GetOrAdd(KeyOf()(value));
-        if (slots.mLast >= 0)
-            slots.mEarlier.push_back(slots.mLast);
-        slots.mLast = slot;
+        if (mIndexed)
+            IndexSlot(slot);
         ++mLive;
     }
 
@@ -63,18 +65,19 @@ public:
     void RemoveAt(int index)
     {
         const int slot = SlotOf(index);
+        EnsureIndex();
         const size_t cell = mSlotsOf.FindCell(KeyOf()(mSlots[slot]));
         Slots& slots = mSlotsOf.At(cell);
         if (slots.mLast == slot) {
-            if (slots.mEarlier.empty()) {
+            if (!slots.mEarlier || slots.mEarlier->empty()) {
                 mSlotsOf.Erase(cell);
             } else {
-                slots.mLast = slots.mEarlier.back();
-                slots.mEarlier.pop_back();
+                slots.mLast = slots.mEarlier->back();
+                slots.mEarlier->pop_back();
             }
         } else {
             // Mostly a late slot of the key: searched from the end.
-            std::vector<int>& earlier = slots.mEarlier;
+            std::vector<int>& earlier = *slots.mEarlier;
             for (size_t i = earlier.size(); i-- > 0;) {
                 if (earlier[i] == slot) {
                     earlier.erase(earlier.begin() + static_cast<long>(i));
@@ -94,6 +97,7 @@ public:
     // Position of the last value with the key, -1 when there is none.
     int FindLast(const Key& key) const
     {
+        EnsureIndex();
         const size_t cell = mSlotsOf.FindCell(key);
         if (cell == SlotIndex::kNone)
             return -1;
@@ -114,7 +118,11 @@ public:
     }
 
     // Buckets of the key index: what a rebuild or a clear has to go over.
-    size_t GetIndexBucketCount() const { return mSlotsOf.GetCellCount(); }
+    size_t GetIndexBucketCount() const
+    {
+        EnsureIndex();
+        return mSlotsOf.GetCellCount();
+    }
 
     void Clear()
     {
@@ -124,6 +132,7 @@ public:
         // A map cleared in place would keep the cells of its largest size
         // and go over them all at the next clear: a fresh one costs its size.
         mSlotsOf.Release();
+        mIndexed = false;
         mLive = 0;
     }
 
@@ -186,11 +195,14 @@ private:
         }
         // A live slot's new place is the count of live slots before it,
         // read from the tree before the tree is remade.
-        mSlotsOf.ForEachSlots([this](Slots& slots) {
-            slots.mLast = Prefix(slots.mLast);
-            for (int& slot : slots.mEarlier)
-                slot = Prefix(slot);
-        });
+        if (mIndexed) {
+            mSlotsOf.ForEachSlots([this](Slots& slots) {
+                slots.mLast = Prefix(slots.mLast);
+                if (slots.mEarlier)
+                    for (int& slot : *slots.mEarlier)
+                        slot = Prefix(slot);
+            });
+        }
         size_t kept = 0;
         for (size_t slot = 0; slot < mSlots.size(); ++slot) {
             if (mIsLive[slot] != 0) {
@@ -215,17 +227,41 @@ private:
         mSlots.reserve(values.size());
         mIsLive.reserve(values.size());
         mTree.reserve(values.size());
-        mSlotsOf.Reserve(values.size());
         for (const T& value : values)
             Add(value);
     }
 
+    // Records a slot as the last of its key in the key index.
+    void IndexSlot(int slot) const
+    {
+        Slots& slots = mSlotsOf.GetOrAdd(KeyOf()(mSlots[static_cast<size_t>(slot)]));
+        if (slots.mLast >= 0) {
+            if (!slots.mEarlier)
+                slots.mEarlier.reset(new std::vector<int>());
+            slots.mEarlier->push_back(slots.mLast);
+        }
+        slots.mLast = slot;
+    }
+
+    // Makes the key index of the live slots when there is none yet.
+    void EnsureIndex() const
+    {
+        if (mIndexed)
+            return;
+        mSlotsOf.Reserve(static_cast<size_t>(mLive));
+        for (size_t slot = 0; slot < mSlots.size(); ++slot)
+            if (mIsLive[slot] != 0)
+                IndexSlot(static_cast<int>(slot));
+        mIndexed = true;
+    }
+
     // The slots of one key in ascending order: the last one in mLast, the
-    // others (only when the key is held more than once) in mEarlier.
+    // others (only when the key is held more than once) in mEarlier, made
+    // only then, so that a cell of the index stays small.
     struct Slots
     {
         int mLast = -1;
-        std::vector<int> mEarlier;
+        std::unique_ptr<std::vector<int>> mEarlier;
     };
 
     // Key to slots, open-addressed: a power-of-two table of cells at most
@@ -361,7 +397,10 @@ private:
     std::vector<T> mSlots;
     std::vector<unsigned char> mIsLive;
     std::vector<int> mTree;
-    SlotIndex mSlotsOf;
+    // Made at the first search or removal (see EnsureIndex), so also from
+    // the const searches.
+    mutable SlotIndex mSlotsOf;
+    mutable bool mIndexed = false;
     int mLive = 0;
 };
 

@@ -675,7 +675,7 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
     // the text asked for, is the first match: names and ids have not
     // changed since the cache was filled, and a property added since has
     // a larger id.
-    const int kFoundNameBits = 8;
+    const int kFoundNameBits = 10;
     std::vector<FoundName>& foundNames = extras.mFoundNames;
     if (foundNames.empty())
         foundNames.assign(size_t(1) << kFoundNameBits, FoundName{nullptr, nullptr, -1, -1, false});

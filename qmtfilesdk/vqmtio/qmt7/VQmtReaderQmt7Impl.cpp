@@ -29,6 +29,7 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,9 +252,10 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
     VQmtEventPreImport before(document);
     mManager.EmitPluginsEvent(before);
     mTemplates.Clear();
+    mPropertyRecords.reset();
     mIdMap.clear();
     mObjectIds.clear();
-    mNodeSet.clear();
+    mNodesRead.clear();
 
     bool ok = true;
     if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId)) {
@@ -419,10 +421,18 @@ void VQmtReaderQmt7Impl::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
     if (settings == nullptr)
         return;
+    // The nodes of a camera or a switcher, in the order of their names when
+    // read (in read order among equal names).
+    std::vector<const std::pair<std::string, VQmtNode*>*> candidates;
+    for (const auto& entry : mNodesRead)
+        if (entry.second->GetCamera() != nullptr || entry.second->GetCameraSwitcher() != nullptr)
+            candidates.push_back(&entry);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto* a, const auto* b) { return a->first < b->first; });
     std::vector<VQmtNode*> switcherNodes;
     std::vector<VQmtNode*> producerNodes;
-    for (auto& entry : mNodeSet) {
-        VQmtNode* node = entry.second;
+    for (const auto* entry : candidates) {
+        VQmtNode* node = entry->second;
         if (VQmtCamera* camera = node->GetCamera()) {
             // The record of a producer camera (a node outside the tree)
             // has given the settings its camera and goes.
@@ -458,9 +468,9 @@ void VQmtReaderQmt7Impl::RemoveReadNodes(const std::vector<VQmtNode*>& nodes)
                 mObjectIds.erase(id);
             }
         }
-        for (auto entry = mNodeSet.begin(); entry != mNodeSet.end(); ++entry) {
+        for (auto entry = mNodesRead.begin(); entry != mNodesRead.end(); ++entry) {
             if (entry->second == node) {
-                mNodeSet.erase(entry);
+                mNodesRead.erase(entry);
                 break;
             }
         }

@@ -6,6 +6,7 @@
 #include "scene/graph/VQmtAxisSystem.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
+#include "vqmtio/qmt6/PropertyBlockReader.h"
 
 #include <functional>
 #include <map>
@@ -361,8 +362,6 @@ public:
 
     VQmt* Stream() const { return mFileInUse; }
     VQmtSdkManager& GetManager() const { return mManager; }
-    // The nodes read, in name order (every node, also of a name read before).
-    const std::multimap<std::string, VQmtNode*>& GetNodeSet() const { return mNodeSet; }
 
 private:
     // The stream's error as the read's; 'doing' says what the reader was
@@ -398,8 +397,9 @@ private:
     VQmtImporter* mImporter;
     VError& mError;
     VQmtStreamOptionsQmtReader* mOptions;
-    std::multimap<std::string, VQmtNode*> mNodeSet;
-    std::map<long long, VQmtObject*> mIdMap;
+    // The nodes read, in the order read, each with its name when read.
+    std::vector<std::pair<std::string, VQmtNode*>> mNodesRead;
+    std::unordered_map<long long, VQmtObject*> mIdMap;
     std::unordered_map<const VQmtObject*, long long> mObjectIds;
     // The document information of the header, until Read gives it to the
     // document.
@@ -415,6 +415,10 @@ private:
     bool mParseStatistics;
     VQmtStatistics* mStatistics;
     ClassTemplateMap mTemplates;
+    // The reader of property records, kept over the objects of a read so
+    // that the data types it found by name serve every object; made at
+    // the first property block, dropped when a read begins.
+    std::unique_ptr<PropertyBlockReader> mPropertyRecords;
     VQmtScene* mScene;
     // The full path of the open file, beside which its media folder is.
     VString mScenePath;

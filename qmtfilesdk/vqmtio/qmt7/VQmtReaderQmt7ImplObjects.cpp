@@ -115,6 +115,15 @@ bool VQmtReaderQmt7Impl::ReadObjectSection(VQmtDocument* document, std::vector<V
         if (dynamic_cast<VQmtScene*>(document) != nullptr &&
             std::find(types.begin(), types.end(), VString("GlobalSettings")) == types.end())
             types.push_back("GlobalSettings");
+        // Room in the id maps for every record of the section, so that they
+        // do not grow record by record.
+        size_t records = 0;
+        for (const VString& type : types)
+            records += static_cast<size_t>(std::max(0, stream->FieldGetInstanceCount(type)));
+        mIdMap.reserve(mIdMap.size() + records);
+        mObjectIds.reserve(mObjectIds.size() + records);
+        const int models = std::max(0, stream->FieldGetInstanceCount("Model"));
+        mNodesRead.reserve(mNodesRead.size() + static_cast<size_t>(models));
         for (const VString& type : types) {
             const int count = stream->FieldGetInstanceCount(type);
             for (int index = 0; index < count; ++index) {
@@ -196,7 +205,7 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
         if (node == nullptr)
             return nullptr;
         ReadVQmtNode(*node, subType, references);
-        mNodeSet.emplace(node->GetName(), node);
+        mNodesRead.emplace_back(node->GetName(), node);
         return record(node);
     }
     if (recordName == "NodeAttribute")

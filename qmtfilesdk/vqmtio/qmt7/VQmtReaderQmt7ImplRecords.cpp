@@ -27,8 +27,9 @@ bool VQmtReaderQmt7Impl::ReadProperties(VQmtObject* object, const std::function<
     if (stream->FieldReadBlockBegin()) {
         VQmtPropertyHandle root = object->GetRootProperty().GetPropertyHandle();
         root.BeginCreateOrFindProperty();
-        PropertyBlockReader records(mManager, mError, VQmtReader::eFileCorrupted);
-        records.ReadRecords(stream, object, "P", true, nullptr, false, skip);
+        if (!mPropertyRecords)
+            mPropertyRecords.reset(new PropertyBlockReader(mManager, mError, VQmtReader::eFileCorrupted));
+        mPropertyRecords->ReadRecords(stream, object, "P", true, nullptr, false, skip);
         root.EndCreateOrFindProperty();
         stream->FieldReadBlockEnd();
     }
