@@ -215,7 +215,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Find(const char* name, const char* separa
     return VQmtPropertyHandle(mPage, mPage->Find(mId, name, type.mPage, caseSensitive, separators));
 }
 
-void VQmtPropertyHandle::BeginCreateOrFindProperty()
+void VQmtPropertyHandle::BeginCreateOrFindProperty(bool sameOrderEachObject)
 {
     if (!mPage || mPage->GetBatchCount() != 0)
         return;
@@ -225,6 +225,8 @@ void VQmtPropertyHandle::BeginCreateOrFindProperty()
     // of its own is built per object and batch.
     if (mPage->GetInstanceOf()) {
         mPage->SetBatchCount(1);
+        if (sameOrderEachObject)
+            mPage->BeginConstructSteps();
         return;
     }
     VQmtPropertyPage::NameIndex& index = mPage->GetNameIndex();
@@ -242,8 +244,10 @@ void VQmtPropertyHandle::EndCreateOrFindProperty()
     if (!mPage || mPage->GetBatchCount() <= 0)
         return;
     mPage->SetBatchCount(mPage->GetBatchCount() - 1);
-    if (mPage->GetBatchCount() == 0)
+    if (mPage->GetBatchCount() == 0) {
         mPage->ClearNameIndex();
+        mPage->EndConstructSteps();
+    }
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::Add(const char* name, const VQmtPropertyHandle& type)

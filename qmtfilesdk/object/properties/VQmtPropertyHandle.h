@@ -61,7 +61,11 @@ public:
 
     // A batch of finds and creations indexes the page's names by parent;
     // an instance of another page uses the name cache it shares instead.
-    void BeginCreateOrFindProperty();
+    // sameOrderEachObject: the batch is a class's making of an object's
+    // properties, which asks for the same names in the same order for every
+    // object of the class; the class's page then remembers the answers in
+    // that order (each one still checked against the name asked for).
+    void BeginCreateOrFindProperty(bool sameOrderEachObject = false);
     void EndCreateOrFindProperty();
 
     // Makes a child with the name and data type (no test for an existing one).

@@ -47,7 +47,7 @@ int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const 
 
 VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
     : mEntryPool(sizeof(VQmtPropertyEntry)), mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr),
-      mBatchCount(0), mCounter(nullptr), mStamp(NextStamp()), mNameCacheShared(false)
+      mBatchCount(0), mConstructStep(-1), mCounter(nullptr), mStamp(NextStamp()), mNameCacheShared(false)
 {
     if (shareCounterWith) {
         mCounter = shareCounterWith->mCounter;
@@ -611,7 +611,61 @@ int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage*
     // cache it fills on the way is shared, so one finder at a time uses it.
     static std::recursive_mutex cacheLock;
     const std::lock_guard<std::recursive_mutex> hold(cacheLock);
+    if (mConstructStep >= 0)
+        return FindByConstructStep(parentId, name, typeInfo, caseSensitive);
     return FindInNameCache(parentId, name, typeInfo, caseSensitive);
+}
+
+int VQmtPropertyPage::FindByConstructStep(int parentId, const char* name, VQmtPropertyPage* typeInfo,
+                                          bool caseSensitive) const
+{
+    const VQmtPropertyPage* source = mInstanceOf;
+    // Only a page holding nothing of its own sees its names as the
+    // instance-of page does.
+    if (!source || mEntries.GetSize() != 0 || !name) {
+        mConstructStep = -1;
+        return FindInNameCache(parentId, name, typeInfo, caseSensitive);
+    }
+    const size_t step = static_cast<size_t>(mConstructStep);
+    // The steps stand while the instance-of page's names are as when they
+    // were taken: a change empties them with its cache.
+    if (source->mExtras && source->NameCacheCurrent()) {
+        const std::vector<FoundName>& steps = source->mExtras->mConstructSteps;
+        if (step < steps.size()) {
+            const FoundName& taken = steps[step];
+            if (taken.mName == name && taken.mParentId == parentId && taken.mTypeInfo == typeInfo &&
+                taken.mCaseSensitive == caseSensitive &&
+                source->IsChildNamed(taken.mId, parentId, name, typeInfo, caseSensitive)) {
+                ++mConstructStep;
+                return taken.mId;
+            }
+            mConstructStep = -1;
+            return FindInNameCache(parentId, name, typeInfo, caseSensitive);
+        }
+    }
+    const int found = FindInNameCache(parentId, name, typeInfo, caseSensitive);
+    std::vector<FoundName>& steps = source->GetExtras().mConstructSteps;
+    if (found >= 0 && step == steps.size() && source->NameCacheCurrent()) {
+        steps.push_back(FoundName{name, typeInfo, parentId, found, caseSensitive});
+        ++mConstructStep;
+    } else {
+        mConstructStep = -1;
+    }
+    return found;
+}
+
+bool VQmtPropertyPage::IsChildNamed(int child, int parentId, const char* name, const VQmtPropertyPage* typeInfo,
+                                    bool caseSensitive) const
+{
+    // Children come after their parent.
+    if (child <= (parentId < 0 ? 0 : parentId))
+        return false;
+    const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), child);
+    if (!info)
+        return false;
+    if (typeInfo && typeInfo != info->GetTypeInfo())
+        return false;
+    return SameName(info->GetName(), name, caseSensitive);
 }
 
 bool VQmtPropertyPage::SeesNamesOfInstanceOf() const
@@ -641,6 +695,7 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         if (mExtras) {
             mExtras->mNameCache.Clear();
             mExtras->mFoundNames.clear();
+            mExtras->mConstructSteps.clear();
         }
         mNameCacheChain.clear();
         for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
@@ -657,18 +712,8 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
     VQmtPropertyNameCache& nameCache = extras.mNameCache;
     if (!nameCache.IsBuilt(fold))
         FillNameCache(fold);
-    // Children come after their parent; the first one by id that matches.
-    const int after = parentId < 0 ? 0 : parentId;
-    const auto matches = [&](int child) {
-        if (child <= after)
-            return false;
-        const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), child);
-        if (!info)
-            return false;
-        if (typeInfo && typeInfo != info->GetTypeInfo())
-            return false;
-        return SameName(info->GetName(), name, caseSensitive);
-    };
+    // The first child by id that matches.
+    const auto matches = [&](int child) { return IsChildNamed(child, parentId, name, typeInfo, caseSensitive); };
     if (extras.mInstances.GetCount() == 0 || !name)
         return nameCache.Visit(fold, parentId, name, matches);
     // A remembered answer to the same question, whose name still matches

@@ -170,6 +170,10 @@ public:
     void SetPageData(void* data) { mPageData = data; }
     int GetBatchCount() const { return mBatchCount; }
     void SetBatchCount(int count) { mBatchCount = count; }
+    // The finds by name that follow, up to EndConstructSteps, are a class's
+    // making of this page's properties (see BeginCreateOrFindProperty).
+    void BeginConstructSteps() { mConstructStep = 0; }
+    void EndConstructSteps() { mConstructStep = -1; }
     NameIndex& GetNameIndex() { return GetExtras().mNameIndex; }
     void ClearNameIndex()
     {
@@ -250,6 +254,14 @@ private:
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
     // The cache part of FastFind, with the cache lock held.
     int FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    // FindInNameCache while the class makes this page's properties: the
+    // answer the instance-of page gave at the same step for an earlier
+    // object, when the same name was asked and still names that child.
+    int FindByConstructStep(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    // Whether child is a child of parentId (or any, for -1) named name, of
+    // the type typeInfo when given.
+    bool IsChildNamed(int child, int parentId, const char* name, const VQmtPropertyPage* typeInfo,
+                      bool caseSensitive) const;
     // Whether every name and parent seen from this page is the one its
     // instance-of page sees: no own entry holds a description or another
     // parent.
@@ -268,6 +280,9 @@ private:
     VQmtPropertyPage* mInstanceOf;
     void* mPageData;
     int mBatchCount;
+    // The step of the class's making of this page's properties, -1 outside
+    // it or once the steps went another way than remembered.
+    mutable int mConstructStep;
     IdCounter* mCounter;
     // Changes with every change of the names, parents or entries this page
     // holds; taken from one counter for all pages, so that no two states of
@@ -301,6 +316,10 @@ private:
         // with the cache; an answer is taken again only after its name is
         // checked.
         std::vector<FoundName> mFoundNames;
+        // The answers of the finds of a class's making of an object's
+        // properties, step by step (see FindByConstructStep); emptied with
+        // the cache.
+        std::vector<FoundName> mConstructSteps;
     };
     Extras& GetExtras() const
     {

@@ -182,7 +182,7 @@ bool VQmtNode::ConstructProperties(bool forceSet)
         static_cast<QmtPropertyFlags::eQmtPropertyFlags>(QmtPropertyFlags::eAnimatable | QmtPropertyFlags::eAnimated);
 
     VQmtPropertyHandle& root = mRootProperty.GetPropertyHandle();
-    root.BeginCreateOrFindProperty();
+    root.BeginCreateOrFindProperty(true);
 
     QuaternionInterpolate.StaticInit(this, "QuaternionInterpolate", DTBool, false, forceSet, none);
     RotationOffset.StaticInit(this, "RotationOffset", DTDouble3, sZero3, forceSet, none);

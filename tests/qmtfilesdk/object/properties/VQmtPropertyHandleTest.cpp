@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -254,6 +255,53 @@ TEST_F(VQmtPropertyHandleTest, BatchesOnInstancesFindWhatEachInstanceHolds)
     EXPECT_FALSE(second.Find("A|Nested", "|").Valid());
     second.Destroy();
     first.Destroy();
+}
+
+// A class making its objects' properties asks for the same names in the same
+// order for each object; what it remembers of an earlier object holds only
+// for the same text (the names here are asked from one buffer, so each step
+// asks from the same address) and while the class's names are unchanged.
+TEST_F(VQmtPropertyHandleTest, ObjectsMadeInTheSameOrderFindTheNamesTheClassHasNow)
+{
+    char name[8];
+    std::vector<VQmtPropertyHandle> objects;
+    const auto make = [&](const std::vector<const char*>& asked) {
+        objects.push_back(VQmtPropertyHandle::Create(mRoot));
+        VQmtPropertyHandle& object = objects.back();
+        object.BeginCreateOrFindProperty(true);
+        std::vector<int> ids;
+        for (const char* text : asked) {
+            std::strcpy(name, text);
+            ids.push_back(object.Find(name).GetId());
+        }
+        object.EndCreateOrFindProperty();
+        return ids;
+    };
+    const int a = mA.GetId();
+    const int b = mB.GetId();
+    EXPECT_EQ((std::vector<int>{a, b}), make({"A", "B"}));
+    EXPECT_EQ((std::vector<int>{a, b}), make({"A", "B"}));
+    EXPECT_EQ((std::vector<int>{b, a, -1}), make({"B", "A", "C"}));
+    EXPECT_EQ((std::vector<int>{a, b, -1}), make({"A", "B", "C"}));
+
+    // A value set on one object stays with it.
+    double before = -1.0;
+    ASSERT_TRUE(mA.Get(&before, eQmtDouble));
+    const double value = before + 2.5;
+    ASSERT_TRUE(VQmtPropertyHandle(objects[0].GetPage(), a).Set(&value, eQmtDouble));
+    double read = 0.0;
+    ASSERT_TRUE(VQmtPropertyHandle(objects[1].GetPage(), a).Get(&read, eQmtDouble));
+    EXPECT_EQ(before, read);
+    ASSERT_TRUE(mA.Get(&read, eQmtDouble));
+    EXPECT_EQ(before, read);
+
+    // The class loses A, then has an A again under a new id.
+    EXPECT_TRUE(mA.Destroy());
+    EXPECT_EQ((std::vector<int>{-1, b}), make({"A", "B"}));
+    const int again = mRoot.Add("A", mTypes.mInt).GetId();
+    EXPECT_EQ((std::vector<int>{again, b}), make({"A", "B"}));
+    for (VQmtPropertyHandle& object : objects)
+        object.Destroy();
 }
 
 TEST_F(VQmtPropertyHandleTest, LabelsUserDataAndLimits)
