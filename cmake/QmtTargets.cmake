@@ -30,6 +30,18 @@ function(qmt_unity_build target)
   endif()
 endfunction()
 
+# In a sanitized build the test code itself is compiled without the
+# undefined-behaviour checks on null and misaligned pointers: at -O0 they go
+# on every pointer a test or an inline GoogleTest function touches and take
+# about a quarter of a test source's compile time. A null dereference in test
+# code still stops the program with AddressSanitizer's report; the library,
+# the host and the plug-in keep every check.
+function(qmt_test_sanitizer_options target)
+  if(QMT_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+  endif()
+endfunction()
+
 # The test programs share one precompiled header (GoogleTest and the
 # standard headers they all use), built once with the test programs' flags.
 function(qmt_test_precompiled_header target)
@@ -44,6 +56,7 @@ function(qmt_test_precompiled_header target)
     add_executable(qmt_test_pch ${_source})
     target_link_libraries(qmt_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_compile_options(qmt_test_pch PRIVATE $<$<CONFIG:Debug>:-O0>)
+    qmt_test_sanitizer_options(qmt_test_pch)
     target_precompile_headers(qmt_test_pch PRIVATE
       <gtest/gtest.h> <gmock/gmock.h>
       <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <fstream> <functional> <map> <memory>
@@ -184,6 +197,7 @@ function(qmt_add_test_programs root)
     # it compiles in half the time, and a run spends its time in the
     # libraries, which keep their own flags.
     target_compile_options(${_name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    qmt_test_sanitizer_options(${_name})
     qmt_test_precompiled_header(${_name})
     # The test sources of a program are compiled in batches too: most of a
     # test source's time goes to the library headers it includes.

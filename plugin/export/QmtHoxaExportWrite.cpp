@@ -44,8 +44,6 @@ const char kAscii5[] = "QMT 5.0 ascii (*.qmt)";
 const char kDxf[] = "Draftel DXF (*.dxf)";
 const char kCollada[] = "Collada DAE (*.dae)";
 const char kVersion5[] = "QMT53_PL55";
-// Render target of the effect-shader implementations.
-const int kCgfxTarget = 2;
 // The report's category of what the file format could not keep.
 const int kWriterWarningCategory = 74;
 
@@ -201,7 +199,7 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
                 VQmtSurfaceMaterial* material = mScene->GetMaterial(i);
                 if (material == nullptr)
                     break;
-                VQmtImplementation* implementation = GetImplementation(material, kCgfxTarget);
+                VQmtImplementation* implementation = GetImplementation(material, eTargetCgfx);
                 if (implementation != nullptr && processor != nullptr)
                     processor->ProcessObject(implementation->GetTable(0));
             }

@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kUnsupportedMaterialCategory = 29;
 constexpr int kControlPointMaterialsCategory = 17;
-constexpr int kCgfxTarget = 2;
 
 struct Rgb
 {
@@ -282,7 +281,7 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                     SetLambert(shader, *static_cast<VQmtSurfaceLambert*>(material));
                     named = remembered = true;
                 } else {
-                    if (GetImplementation(material, kCgfxTarget)) {
+                    if (GetImplementation(material, eTargetCgfx)) {
                         QmtHoxaMaterial::Import::ShaderImport::ImportData data;
                         data.material = material;
                         data.manager = mManager;

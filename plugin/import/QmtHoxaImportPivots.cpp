@@ -80,7 +80,7 @@ void ClearRotationPivot(VQmtNode* node, bool keepMerged)
         ClearRotationPivot(node->GetChild(i), keepMerged);
 }
 
-int QuaternionOption()
+int ImportQuaternionOption()
 {
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
     return settings ? settings->GetEnumProp("Import|IncludeGrp|Animation|Quaternion", 2) : 2;
@@ -217,7 +217,7 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
             node->SetRotationOrder(destination, eEULER_XYZ);
     }
 
-    if (QuaternionOption() == 2)
+    if (ImportQuaternionOption() == 2)
         node->SetUseQuaternionForInterpolation(destination, false);
     else
         node->SetUseQuaternionForInterpolation(destination, node->GetUseQuaternionForInterpolation(source));

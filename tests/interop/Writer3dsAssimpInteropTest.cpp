@@ -50,7 +50,7 @@ protected:
 const char kMissingAssimp[] =
     "the program \"assimp\" is missing: install the package assimp-utils (scripts/deps.sh installs it)";
 
-struct Counts
+struct Counts3ds
 {
     long nodes = 0;
     long meshes = 0;
@@ -61,21 +61,21 @@ struct Counts
     long lights = 0;
 };
 
-std::ostream& operator<<(std::ostream& out, const Counts& c)
+std::ostream& operator<<(std::ostream& out, const Counts3ds& c)
 {
     return out << "nodes " << c.nodes << ", meshes " << c.meshes << ", vertices " << c.vertices << ", faces "
                << c.faces << ", materials " << c.materials << ", cameras " << c.cameras << ", lights " << c.lights;
 }
 
-bool operator==(const Counts& a, const Counts& b)
+bool operator==(const Counts3ds& a, const Counts3ds& b)
 {
     return a.nodes == b.nodes && a.meshes == b.meshes && a.vertices == b.vertices && a.faces == b.faces &&
            a.materials == b.materials && a.cameras == b.cameras && a.lights == b.lights;
 }
 
-Counts PeerCounts(const std::string& info)
+Counts3ds PeerCounts(const std::string& info)
 {
-    Counts c;
+    Counts3ds c;
     c.nodes = Field(info, "Nodes:");
     c.meshes = Field(info, "Meshes:");
     c.vertices = Field(info, "Vertices:");
@@ -123,9 +123,9 @@ std::vector<std::string> PeerNodeNames(const std::string& info)
 // use (and the peer's default one for faces without any), and for a mesh
 // over the 3DS limits one mesh and node per extra part, with the vertices
 // the parts share along a cut in each part.
-Counts SceneCounts(VQmtScene& scene, long parts, long sharedVertices)
+Counts3ds SceneCounts(VQmtScene& scene, long parts, long sharedVertices)
 {
-    Counts c;
+    Counts3ds c;
     c.nodes = 1; // the peer's own root
     std::set<const void*> materials;
     std::vector<VQmtNode*> todo;
@@ -217,7 +217,7 @@ bool WriteScene(VQmtSdkManager& manager, VQmtScene* scene, const std::string& pa
 }
 
 // Checks the peer's reading of a file against the expected counts.
-void ExpectPeerReads(const std::string& path, const Counts& expected)
+void ExpectPeerReads(const std::string& path, const Counts3ds& expected)
 {
     int status = 0;
     const std::string info = RunCommand("assimp info '" + path + "' 2>&1", status);
@@ -309,7 +309,7 @@ TEST_F(Writer3dsAssimpInterop, AssimpReadsOurFileOfTheExampleScene)
     int infoStatus = 0;
     const std::string info = RunCommand("assimp info '" + path + "' 2>&1", infoStatus);
     ASSERT_EQ(infoStatus, 0) << info;
-    const Counts peer = PeerCounts(info);
+    const Counts3ds peer = PeerCounts(info);
     EXPECT_EQ(peer.meshes, 1) << info;
     EXPECT_EQ(peer.cameras, 1) << info;
     EXPECT_EQ(peer.lights, 1) << info;

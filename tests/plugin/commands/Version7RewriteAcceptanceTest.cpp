@@ -22,7 +22,7 @@ using hoxa::HoxaTestHost;
 using hoxa::SceneComparison;
 using plugintest::PluginTest;
 
-std::string Quoted(const std::string& path)
+std::string QuotedName(const std::string& path)
 {
     return "\"" + path + "\"";
 }
@@ -94,7 +94,7 @@ protected:
     {
         std::string result;
         EXPECT_TRUE(Run("file -new"));
-        EXPECT_TRUE(Run("QMTImport -f " + Quoted(file), &result));
+        EXPECT_TRUE(Run("QMTImport -f " + QuotedName(file), &result));
         EXPECT_EQ(result, "Success") << file;
         return HoxaTestHost::dump();
     }
@@ -127,7 +127,7 @@ TEST_F(Version7RewriteAcceptanceTest, ExampleSceneRewrittenInVersionSevenImports
     HoxaTestHost::connect("lightGrip.constraintTranslate", "keyLight.translate");
     VQmtIOSettings::IOSettingsRef()->SetBoolProp("Export|IncludeGrp|Animation|Constraint", true);
     std::string result;
-    ASSERT_TRUE(Run("QMTExport -f " + Quoted(mVersion6), &result));
+    ASSERT_TRUE(Run("QMTExport -f " + QuotedName(mVersion6), &result));
     ASSERT_EQ(result, "Success");
     ASSERT_TRUE(Rewrite());
 

@@ -5,7 +5,7 @@
 #include "legacy/VObjectList.h"
 
 namespace {
-HdlVObject H(VObject* pObject)
+HdlVObject HandleOf(VObject* pObject)
 {
     return HdlVObject(static_cast<VPlug*>(pObject));
 }
@@ -146,7 +146,7 @@ TEST_F(LegacyTest, SearchesAndWalks)
     EXPECT_EQ(0, lRoot.GetSrcCount());
     lA.ObjectDetachParents();
     VObject* lDoomed = new VObject();
-    const HdlVObject lHandle = H(lDoomed);
+    const HdlVObject lHandle = HandleOf(lDoomed);
     lRoot.ConnectSrc(lDoomed);
     lRoot.ObjectDestroyChildren();
     EXPECT_FALSE(lHandle.IsAlive());

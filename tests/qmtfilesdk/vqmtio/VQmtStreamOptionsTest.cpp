@@ -35,7 +35,7 @@ struct ClassOptions
 };
 
 template <class T>
-std::function<VQmtStreamOptions*(VQmtSdkManager*)> Maker()
+std::function<VQmtStreamOptions*(VQmtSdkManager*)> MakerOf()
 {
     return [](VQmtSdkManager* manager) -> VQmtStreamOptions* { return T::Create(manager, ""); };
 }
@@ -68,19 +68,19 @@ const char k3dsWriter[] =
     "RESCALING b 1|FILTER b 1|TEXUVBYPOLY b 1|MESH COUNT i 0|LIGHT COUNT i 0|CAMERA COUNT i 0|TAKE NAME s";
 
 const ClassOptions kClasses[] = {
-    {"VQmtStreamOptionsQmtReader", Maker<VQmtStreamOptionsQmtReader>(), kQmtReader},
-    {"VQmtStreamOptionsQmtWriter", Maker<VQmtStreamOptionsQmtWriter>(), kQmtWriter},
-    {"VQmtStreamOptionsMotionReader", Maker<VQmtStreamOptionsMotionReader>(), kMotionReader},
-    {"VQmtStreamOptionsMotionWriter", Maker<VQmtStreamOptionsMotionWriter>(), kMotionWriter},
-    {"VQmtStreamOptions3dsReader", Maker<VQmtStreamOptions3dsReader>(), k3dsReader},
-    {"VQmtStreamOptions3dsWriter", Maker<VQmtStreamOptions3dsWriter>(), k3dsWriter},
-    {"VQmtStreamOptionsDxfReader", Maker<VQmtStreamOptionsDxfReader>(),
+    {"VQmtStreamOptionsQmtReader", MakerOf<VQmtStreamOptionsQmtReader>(), kQmtReader},
+    {"VQmtStreamOptionsQmtWriter", MakerOf<VQmtStreamOptionsQmtWriter>(), kQmtWriter},
+    {"VQmtStreamOptionsMotionReader", MakerOf<VQmtStreamOptionsMotionReader>(), kMotionReader},
+    {"VQmtStreamOptionsMotionWriter", MakerOf<VQmtStreamOptionsMotionWriter>(), kMotionWriter},
+    {"VQmtStreamOptions3dsReader", MakerOf<VQmtStreamOptions3dsReader>(), k3dsReader},
+    {"VQmtStreamOptions3dsWriter", MakerOf<VQmtStreamOptions3dsWriter>(), k3dsWriter},
+    {"VQmtStreamOptionsDxfReader", MakerOf<VQmtStreamOptionsDxfReader>(),
      "REFERENCENODE b 1|WELD VERTICES b 1|OBJECT DERIVATION LABEL b 0|OBJECT DERIVATION i 0"},
-    {"VQmtStreamOptionsDxfWriter", Maker<VQmtStreamOptionsDxfWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
-    {"VQmtStreamOptionsObjReader", Maker<VQmtStreamOptionsObjReader>(), "REFERENCENODE b 1|OUTSIDE PATHS b 0"},
-    {"VQmtStreamOptionsObjWriter", Maker<VQmtStreamOptionsObjWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
-    {"VQmtStreamOptionsColladaReader", Maker<VQmtStreamOptionsColladaReader>(), "TAKE NAME s|START t|TRACE b 0"},
-    {"VQmtStreamOptionsColladaWriter", Maker<VQmtStreamOptionsColladaWriter>(),
+    {"VQmtStreamOptionsDxfWriter", MakerOf<VQmtStreamOptionsDxfWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
+    {"VQmtStreamOptionsObjReader", MakerOf<VQmtStreamOptionsObjReader>(), "REFERENCENODE b 1|OUTSIDE PATHS b 0"},
+    {"VQmtStreamOptionsObjWriter", MakerOf<VQmtStreamOptionsObjWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
+    {"VQmtStreamOptionsColladaReader", MakerOf<VQmtStreamOptionsColladaReader>(), "TAKE NAME s|START t|TRACE b 0"},
+    {"VQmtStreamOptionsColladaWriter", MakerOf<VQmtStreamOptionsColladaWriter>(),
      "TRIANGULATE b 0|SINGLE MATRIX b 0|FRAME RATE d 30"},
 };
 

@@ -10,7 +10,7 @@ class NodeEvaluationStateTest : public NodeTransformFixture
 {
 };
 
-const VQmtNode::EPivotSet kSource = VQmtNode::eSourcePivotSet;
+const VQmtNode::EPivotSet kSourcePivots = VQmtNode::eSourcePivotSet;
 
 TEST_F(NodeEvaluationStateTest, GlobalStateIsComputedOncePerId)
 {
@@ -19,17 +19,17 @@ TEST_F(NodeEvaluationStateTest, GlobalStateIsComputedOncePerId)
     EXPECT_EQ(0xffffffffu, root->GetGlobalStateId());
     root->SetLocalState(VQmtVector4(1, 2, 3, 1), VQmtVector4(0, 0, 90, 0), VQmtVector4(1, 1, 1, 1));
     root->SetGlobalStateId(0, true);
-    root->ComputeGlobalState(1, true, kSource, false);
+    root->ComputeGlobalState(1, true, kSourcePivots, false);
     const double rows[4][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 2, 3}};
     ExpectRows(root->GetGlobalState(), rows);
 
     root->SetLocalState(VQmtVector4(9, 9, 9, 1), VQmtVector4(0, 0, 0, 0), VQmtVector4(1, 1, 1, 1));
-    root->ComputeGlobalState(1, true, kSource, false);
+    root->ComputeGlobalState(1, true, kSourcePivots, false);
     ExpectRows(root->GetGlobalState(), rows);
 
     // A stamped id counts as computed.
     root->SetGlobalStateId(7, false);
-    root->ComputeGlobalState(7, false, kSource, false);
+    root->ComputeGlobalState(7, false, kSourcePivots, false);
     ExpectRows(root->GetGlobalState(), rows);
 }
 
@@ -48,10 +48,10 @@ TEST_F(NodeEvaluationStateTest, ChildComposesUnderAGlobalStateSetDirectly)
     root->SetGlobalStateId(1, false);
 
     // The child is not reached: the root already carries the id.
-    root->ComputeGlobalState(1, true, kSource, false);
+    root->ComputeGlobalState(1, true, kSourcePivots, false);
     EXPECT_EQ(0u, child->GetGlobalStateId());
 
-    child->ComputeGlobalState(1, true, kSource, false);
+    child->ComputeGlobalState(1, true, kSourcePivots, false);
     EXPECT_TRUE(root->GetGlobalState() == g);
     ExpectXYZ(child->GetGlobalState().GetT(), 10, 2, 0);
     ExpectXYZ(grandchild->GetGlobalState().GetT(), 8, 2, 0);
@@ -73,14 +73,14 @@ TEST_F(NodeEvaluationStateTest, LocalStateIsTheInverseOfTheGlobalState)
         Attach(root, child);
         SetEnum(child, "InheritType", c.inherit);
         if (c.pivots) {
-            child->SetRotationPivot(kSource, VQmtVector4(0, 1, 0));
-            child->SetScalingOffset(kSource, VQmtVector4(0.5, 0, 0));
-            child->SetPreRotation(kSource, VQmtVector4(0, 30, 0));
+            child->SetRotationPivot(kSourcePivots, VQmtVector4(0, 1, 0));
+            child->SetScalingOffset(kSourcePivots, VQmtVector4(0.5, 0, 0));
+            child->SetPreRotation(kSourcePivots, VQmtVector4(0, 30, 0));
             child->GetLimits()->SetRotationLimitActive(true);
         }
         root->SetLocalState(VQmtVector4(3, 0, 0, 1), VQmtVector4(0, 0, 30, 0), VQmtVector4(2, 2, 2, 1));
         child->SetLocalState(VQmtVector4(1, 2, 3, 1), VQmtVector4(10, 20, 30, 0), VQmtVector4(1.5, 1.5, 1.5, 1));
-        root->ComputeGlobalState(id, true, kSource, false);
+        root->ComputeGlobalState(id, true, kSourcePivots, false);
         const VQmtXMatrix expected = child->GetGlobalState();
 
         // Forget the child's local state and derive it again.
@@ -93,7 +93,7 @@ TEST_F(NodeEvaluationStateTest, LocalStateIsTheInverseOfTheGlobalState)
         ExpectXYZ(s, 1.5, 1.5, 1.5, 1e-6);
 
         child->SetGlobalStateId(0, false);
-        child->ComputeGlobalState(id + 2, false, kSource, false);
+        child->ComputeGlobalState(id + 2, false, kSourcePivots, false);
         EXPECT_TRUE(child->GetGlobalState() == expected) << c.inherit << " " << c.pivots;
         id += 3;
     }
@@ -102,7 +102,7 @@ TEST_F(NodeEvaluationStateTest, LocalStateIsTheInverseOfTheGlobalState)
 TEST_F(NodeEvaluationStateTest, AnglesRoundTripThroughTheRotationOrder)
 {
     VQmtNode* node = MakeNode("n");
-    node->SetRotationOrder(kSource, eEULER_ZYX);
+    node->SetRotationOrder(kSourcePivots, eEULER_ZYX);
     node->SetLocalState(VQmtVector4(0, 0, 0, 1), VQmtVector4(10, 20, 30, 0), VQmtVector4(1, 1, 1, 1));
     VQmtVector4 t, r, s;
     node->GetLocalState(t, r, s);
@@ -164,14 +164,14 @@ TEST_F(NodeEvaluationStateTest, DefaultTakeReceivesTheLocalState)
 TEST_F(NodeEvaluationStateTest, LocalMatrixUndoesThePostRotation)
 {
     VQmtNode* node = MakeNode("n");
-    node->SetRotationPivot(kSource, VQmtVector4(0, 1, 0));
-    node->SetPreRotation(kSource, VQmtVector4(0, 0, 30));
-    node->SetPostRotation(kSource, VQmtVector4(0, 0, 20));
-    node->SetScalingPivot(kSource, VQmtVector4(1, 0, 0));
+    node->SetRotationPivot(kSourcePivots, VQmtVector4(0, 1, 0));
+    node->SetPreRotation(kSourcePivots, VQmtVector4(0, 0, 30));
+    node->SetPostRotation(kSourcePivots, VQmtVector4(0, 0, 20));
+    node->SetScalingPivot(kSourcePivots, VQmtVector4(1, 0, 0));
     node->GetLimits()->SetRotationLimitActive(true);
     node->SetLocalState(VQmtVector4(1, 2, 3, 1), VQmtVector4(0, 0, 40, 0), VQmtVector4(2, 1, 1, 1));
     node->SetGlobalStateId(0, false);
-    node->ComputeGlobalState(1, false, kSource, false);
+    node->ComputeGlobalState(1, false, kSourcePivots, false);
     const VQmtXMatrix lx = node->GetLXFromLocalState(true, true, true, true);
     EXPECT_TRUE(lx == node->GetGlobalState());
 }

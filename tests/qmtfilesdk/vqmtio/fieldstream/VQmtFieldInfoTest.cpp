@@ -10,12 +10,12 @@
 
 namespace {
 // The bytes of binary values as a record holds them (native byte order).
-class Block
+class FieldBlock
 {
 public:
-    Block& I(int32_t value) { return Put('I', &value, 4); }
-    Block& D(double value) { return Put('D', &value, 8); }
-    Block& S(const std::string& text)
+    FieldBlock& I(int32_t value) { return Put('I', &value, 4); }
+    FieldBlock& D(double value) { return Put('D', &value, 8); }
+    FieldBlock& S(const std::string& text)
     {
         const uint32_t length = static_cast<uint32_t>(text.size());
         Put('S', &length, 4);
@@ -27,7 +27,7 @@ public:
     char* Data() { return mBytes.data(); }
 
 private:
-    Block& Put(char code, const void* data, size_t length)
+    FieldBlock& Put(char code, const void* data, size_t length)
     {
         mBytes.push_back(code);
         const char* bytes = static_cast<const char*>(data);
@@ -39,9 +39,9 @@ private:
     int mCount = 0;
 };
 
-Block Numbers(int count)
+FieldBlock Numbers(int count)
 {
-    Block block;
+    FieldBlock block;
     for (int i = 0; i < count; ++i) {
         if (i % 3 == 2)
             block.S("text" + std::to_string(i));
@@ -74,16 +74,16 @@ void ExpectNumbers(VQmtFieldInfo& info, int count)
 TEST(VQmtFieldInfo, BinaryValuesOfAnyCountAndRefusedBlocks)
 {
     VQmtFieldInfo info;
-    std::vector<Block> kept;
+    std::vector<FieldBlock> kept;
     for (const int count : {0, 3, 8, 9, 40, 2, 300, 30, 300, 1000, 12, 500}) {
         SCOPED_TRACE(count);
         kept.push_back(Numbers(count));
-        Block& block = kept.back();
+        FieldBlock& block = kept.back();
         ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), false, false));
         ExpectNumbers(info, count);
 
         for (const int bad : {3, 12, 20, 2000}) {
-            Block broken = Numbers(bad);
+            FieldBlock broken = Numbers(bad);
             // The last value claims more bytes than the block holds.
             ASSERT_FALSE(info.SetBufferValues(broken.Count(), broken.Length() - 1, broken.Data(), false, false));
             ExpectNumbers(info, count);
@@ -98,7 +98,7 @@ TEST(VQmtFieldInfo, BinaryValuesOfAnyCountAndRefusedBlocks)
 TEST(VQmtFieldInfo, TextsReadInTurnComeOutWhole)
 {
     const std::string joined = std::string("Model") + '\0' + '\x01' + "Space";
-    Block block;
+    FieldBlock block;
     block.S(std::string(300, 'L')).S("s").S(joined).S("");
     VQmtFieldInfo info;
     ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), false, false));
@@ -112,7 +112,7 @@ TEST(VQmtFieldInfo, TextsReadInTurnComeOutWhole)
 TEST(VQmtFieldInfo, NumbersReadInRunsMatchValuesReadOneByOne)
 {
     VQmtFieldInfo info;
-    Block numbers;
+    FieldBlock numbers;
     for (int i = 0; i < 600; ++i) {
         if (i % 2 == 0)
             numbers.D(i * 0.5 - 7.0);
@@ -142,7 +142,7 @@ TEST(VQmtFieldInfo, NumbersReadInRunsMatchValuesReadOneByOne)
 // exactly is refused and leaves the values read before as they were.
 TEST(VQmtFieldInfo, RecordsOfOneCodeReadAsMixedOnesDo)
 {
-    const auto swapped = [](Block block) {
+    const auto swapped = [](FieldBlock block) {
         // Each value's data bytes reversed, the codes in place.
         std::vector<char> bytes(block.Data(), block.Data() + block.Length());
         for (size_t at = 0; at < bytes.size();) {
@@ -169,11 +169,11 @@ TEST(VQmtFieldInfo, RecordsOfOneCodeReadAsMixedOnesDo)
         {"doubles but one amid", 1000, [](int i, int) { return i == 500 ? 'I' : 'D'; }},
     };
     VQmtFieldInfo info;
-    std::vector<Block> kept;
+    std::vector<FieldBlock> kept;
     for (const bool swap : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.mName) + (swap ? " swapped" : ""));
-            Block plain;
+            FieldBlock plain;
             for (int i = 0; i < c.mCount; ++i) {
                 if (c.mCode(i, c.mCount) == 'D')
                     plain.D(i * 0.5 - 3.0);
@@ -181,7 +181,7 @@ TEST(VQmtFieldInfo, RecordsOfOneCodeReadAsMixedOnesDo)
                     plain.I(7 - i);
             }
             kept.push_back(swap ? swapped(plain) : plain);
-            Block& block = kept.back();
+            FieldBlock& block = kept.back();
             ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), swap, false));
             const auto expectValues = [&] {
                 ASSERT_EQ(info.GetValueCount(), c.mCount);
@@ -203,7 +203,7 @@ TEST(VQmtFieldInfo, RecordsOfOneCodeReadAsMixedOnesDo)
             expectValues();
             // A text after the values: no longer one code.
             kept.push_back(plain);
-            Block& withText = kept.back();
+            FieldBlock& withText = kept.back();
             withText.S("end");
             ASSERT_TRUE(info.SetBufferValues(withText.Count(), withText.Length(), withText.Data(), false, false));
             EXPECT_STREQ(info.GetValueC(c.mCount, false), "end");
