@@ -56,16 +56,23 @@ unsigned long VBufferedReadFile::Read(void* buffer, unsigned long count)
             mEnd = read < wanted;
             break;
         }
-        mPiece.resize(kPieceBytes);
-        mPieceStart = position;
-        mPieceLength = VChainedFile::Read(mPiece.data(), kPieceBytes);
-        if (mPieceLength == 0) {
-            mEnd = true;
+        if (!LoadPiece(position))
             break;
-        }
     }
     mPosition = position;
     return done;
+}
+
+bool VBufferedReadFile::LoadPiece(long position)
+{
+    mPiece.resize(kPieceBytes);
+    mPieceStart = position;
+    mPieceLength = VChainedFile::Read(mPiece.data(), kPieceBytes);
+    if (mPieceLength == 0) {
+        mEnd = true;
+        return false;
+    }
+    return true;
 }
 
 long VBufferedReadFile::GetPosition()
@@ -113,8 +120,50 @@ void VBufferedReadFile::Close()
 
 char* VBufferedReadFile::ReadString(char* buffer, int size)
 {
-    Drop();
-    return VChainedFile::ReadString(buffer, size);
+    if (!buffer || size <= 1) {
+        Drop();
+        return VChainedFile::ReadString(buffer, size);
+    }
+    // Same line as VFgets gives: up to size - 1 bytes, ending after a line
+    // feed, a carriage return, or a carriage return and line feed (the line
+    // feed stays unread when there is no room left for it).
+    const int limit = size - 1;
+    int count = 0;
+    long position = Position();
+    bool afterReturn = false;
+    while (count < limit || afterReturn) {
+        if (position < mPieceStart || position >= mPieceStart + static_cast<long>(mPieceLength)) {
+            if (VChainedFile::SetPosition(position) != 0 || !LoadPiece(position))
+                break;
+        }
+        const char* data = mPiece.data() + (position - mPieceStart);
+        if (afterReturn) {
+            if (data[0] == '\n' && count < limit) {
+                buffer[count++] = '\n';
+                ++position;
+            }
+            break;
+        }
+        size_t span = static_cast<size_t>(mPieceStart + static_cast<long>(mPieceLength) - position);
+        if (span > static_cast<size_t>(limit - count))
+            span = static_cast<size_t>(limit - count);
+        const void* feed = std::memchr(data, '\n', span);
+        if (feed)
+            span = static_cast<size_t>(static_cast<const char*>(feed) - data) + 1;
+        const void* ret = std::memchr(data, '\r', span);
+        if (ret)
+            span = static_cast<size_t>(static_cast<const char*>(ret) - data) + 1;
+        std::memcpy(buffer + count, data, span);
+        count += static_cast<int>(span);
+        position += static_cast<long>(span);
+        if (ret)
+            afterReturn = true;
+        else if (feed)
+            break;
+    }
+    mPosition = position;
+    buffer[count] = 0;
+    return count == 0 ? nullptr : buffer;
 }
 
 unsigned long VBufferedReadFile::Write(const void* data, unsigned long count)

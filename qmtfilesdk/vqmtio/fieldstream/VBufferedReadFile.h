@@ -7,7 +7,8 @@
 // A layer that reads the layer below in large pieces and serves reads and
 // moves within the last piece from memory, so that walking a file's records
 // (a header here, a jump to the next record there) costs no call to the layer
-// below per record. Reads at least as long as a piece go straight into the
+// below per record; lines are read from the piece too, cut as VFgets cuts
+// them. Reads at least as long as a piece go straight into the
 // caller's memory. Anything else (writing, cutting, seeking from the end)
 // drops the piece and goes to the layer below.
 class VBufferedReadFile : public VChainedFile
@@ -35,6 +36,9 @@ private:
     // Drops the piece and leaves the layer below at the read position.
     void Drop();
     long Position();
+    // Reads the piece that starts at the position from the layer below (which
+    // must be there already); false at the end of its data.
+    bool LoadPiece(long position);
 
     std::vector<char> mPiece;
     long mPieceStart;

@@ -148,12 +148,13 @@ inline void PushWriteBuffer(VQmt::VQmtImpl& d)
         d.SetLayer(new VBufferedWriteFile(below, true));
     d.StartStaging();
 }
-// Puts a read buffer over the current layer of a binary file being read, so
-// that walking its records does not go to the storage for each record.
+// Puts a read buffer over the current layer of a file being read, so that
+// walking a binary file's records or an ASCII file's lines does not go to the
+// storage for each record or character.
 inline void PushReadBuffer(VQmt::VQmtImpl& d)
 {
     VChainedFile* below = d.Layer();
-    if (d.mBinary && !dynamic_cast<VBufferedReadFile*>(below))
+    if (!dynamic_cast<VBufferedReadFile*>(below))
         d.SetLayer(new VBufferedReadFile(below, true));
 }
 } // namespace VQmtFormat

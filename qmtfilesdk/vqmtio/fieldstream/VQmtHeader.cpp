@@ -113,6 +113,10 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
         d.mFileVersion = 1000;
     }
     d.mEmbedded = d.mFileVersion >= 2000;
+    // ASCII files are never encrypted, so their lines are read through the
+    // buffer from the first block on; binary ones get it after their key.
+    if (!d.mBinary)
+        PushReadBuffer(d);
 
     int position = static_cast<int>(d.Layer()->GetPosition());
     const int start = position;

@@ -208,3 +208,45 @@ TEST(VBufferedFile, ReadBufferMatchesAPlainFile)
         }
     }
 }
+
+// Lines read through the read buffer are cut as reading the file straight
+// cuts them: at a line feed, a lone carriage return or a carriage return and
+// line feed (whose line feed stays unread when the room ends on the carriage
+// return), at the room given, across pieces, with zero bytes inside, after
+// moves and at the end of the file.
+TEST(VBufferedFile, ReadStringMatchesAPlainFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("lines.txt");
+    std::mt19937 random(11);
+    static const char kAlphabet[] = {'a', 'b', ' ', '{', '\n', '\r', '\0', 'c', 'd', 'e'};
+    std::string content(2 * VBufferedReadFile::kPieceBytes + 777, 'x');
+    for (char& c : content)
+        c = kAlphabet[random() % sizeof(kAlphabet)];
+    WriteAll(path, content);
+
+    VChainedFile plain;
+    ASSERT_TRUE(plain.Open(path.c_str(), "rb"));
+    VChainedFile* storage = new VChainedFile();
+    VBufferedReadFile buffered(storage, true);
+    ASSERT_TRUE(buffered.Open(path.c_str(), "rb"));
+    const long size = static_cast<long>(content.size());
+    std::vector<char> expected(8192), got(8192);
+    for (int step = 0; step < 40000; ++step) {
+        if (random() % 500 == 0) {
+            const long at = static_cast<long>(random() % static_cast<unsigned long>(size + 10));
+            plain.SetPosition(at);
+            ASSERT_EQ(buffered.SetPosition(at), 0);
+        }
+        const int room = random() % 50 == 0 ? 6144 : 1 + static_cast<int>(random() % 24);
+        std::fill(expected.begin(), expected.end(), '#');
+        std::fill(got.begin(), got.end(), '#');
+        const char* want = plain.ReadString(expected.data(), room);
+        const char* have = buffered.ReadString(got.data(), room);
+        ASSERT_EQ(have == nullptr, want == nullptr) << "step " << step;
+        ASSERT_EQ(std::string(got.data(), static_cast<size_t>(room)),
+                  std::string(expected.data(), static_cast<size_t>(room)))
+            << "step " << step;
+        ASSERT_EQ(buffered.GetPosition(), plain.GetPosition()) << "step " << step;
+    }
+}
