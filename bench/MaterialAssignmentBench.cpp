@@ -23,6 +23,7 @@
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "testapi/HoxaTestHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -116,26 +117,50 @@ int main(int argc, char** argv)
     if (!made)
         return 1;
     const std::string folder = made;
-    std::printf("import of a grid mesh through the plug-in, CPU seconds (µs per face)\n");
+    std::printf("import of a grid mesh through the plug-in, CPU seconds (µs per face), median of 3\n");
     std::printf("%9s %22s %22s %22s %9s %9s\n", "faces", "10 materials per face", "1 material per face",
                 "1 material, whole mesh", "10 / 1pf", "10 / 1");
     bool allOk = true;
     for (int n : sizes) {
         const int grid = static_cast<int>(std::lround(std::sqrt(static_cast<double>(n))));
         const int faces = grid * grid;
-        Time times[3];
+        // Each kind is imported in several rounds, the kinds taking turns,
+        // and its median counts: the first import of a process also pays
+        // for the memory it is the first to touch, which would otherwise
+        // fall on whichever kind runs first.
+        const int rounds = 3;
+        std::vector<double> cpu[3];
         const Assignment kinds[3] = {Assignment::kTenPerFace, Assignment::kOnePerFace, Assignment::kOneForAll};
         for (int k = 0; k < 3; ++k) {
             const std::string path = folder + "/grid" + std::to_string(k) + ".qmt";
-            bool ok = WriteGrid(grid, kinds[k], path);
-            if (ok)
-                times[k] = Import(path, ok);
-            if (!ok) {
-                std::printf("%d faces: the %s file did not import\n", faces, k == 0 ? "ten-material" : "one-material");
+            if (!WriteGrid(grid, kinds[k], path)) {
+                std::printf("%d faces: the %s file could not be written\n", faces,
+                            k == 0 ? "ten-material" : "one-material");
                 allOk = false;
             }
-            std::remove(path.c_str());
         }
+        for (int round = 0; round < rounds && allOk; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                bool ok = true;
+                const Time time = Import(folder + "/grid" + std::to_string(k) + ".qmt", ok);
+                if (!ok) {
+                    std::printf("%d faces: the %s file did not import\n", faces,
+                                k == 0 ? "ten-material" : "one-material");
+                    allOk = false;
+                }
+                cpu[k].push_back(time.mCpu);
+            }
+        }
+        Time times[3];
+        for (int k = 0; k < 3; ++k) {
+            std::remove((folder + "/grid" + std::to_string(k) + ".qmt").c_str());
+            if (!cpu[k].empty()) {
+                std::sort(cpu[k].begin(), cpu[k].end());
+                times[k].mCpu = cpu[k][cpu[k].size() / 2];
+            }
+        }
+        if (!allOk)
+            break;
         std::printf("%9d %9.3f s %8.2f µs %9.3f s %8.2f µs %9.3f s %8.2f µs %8.2fx %8.2fx\n", faces, times[0].mCpu,
                     times[0].mCpu / faces * 1e6, times[1].mCpu, times[1].mCpu / faces * 1e6, times[2].mCpu,
                     times[2].mCpu / faces * 1e6, times[1].mCpu > 0 ? times[0].mCpu / times[1].mCpu : 0.0,
