@@ -98,6 +98,7 @@ VTextFile::VTextFile(const char* type, const char* delimiters, const char* comme
     : mMessages(messages), mCaseSensitive(caseSensitive), mDelimiters(delimiters != nullptr ? delimiters : ""),
       mStringDelimiters(mDelimiters), mComments(comments != nullptr ? comments : ""), mType(type != nullptr ? type : "")
 {
+    FillDelimiterTable();
     mBuffer = static_cast<char*>(QmtSdkMalloc(static_cast<size_t>(mCapacity)));
     if (mBuffer == nullptr)
         mCapacity = 0;
@@ -270,14 +271,10 @@ bool VTextFile::Find(const char* set, char c)
     return false;
 }
 
-bool VTextFile::IsDelimiter(char c)
+void VTextFile::FillDelimiterTable()
 {
-    if (mDelimiterTableOf != mDelimiters) {
-        for (int i = 0; i < 256; ++i)
-            mDelimiterTable[i] = Find(mDelimiters, static_cast<char>(i));
-        mDelimiterTableOf = mDelimiters;
-    }
-    return mDelimiterTable[static_cast<unsigned char>(c)];
+    for (int i = 0; i < 256; ++i)
+        mDelimiterTable[i] = Find(mDelimiters, static_cast<char>(i));
 }
 
 void VTextFile::SkipDelimiters()
@@ -469,6 +466,7 @@ const char* VTextFile::SetDel(const char* delimiters)
 {
     const char* previous = mDelimiters;
     mDelimiters = delimiters != nullptr ? delimiters : "";
+    FillDelimiterTable();
     return previous;
 }
 

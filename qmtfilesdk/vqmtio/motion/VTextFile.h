@@ -121,12 +121,12 @@ protected:
 private:
     int Report(VMessageCallback callback, const char* kind, const char* format, va_list arguments);
     void EmptyBuffer();
-    // Whether c is one of the delimiters, as Find tells, from a table made
-    // anew when the delimiters change: skipping runs once a character.
-    bool IsDelimiter(char c);
+    // Whether c is one of the delimiters, as Find tells, from the table made
+    // when the delimiters are set: skipping runs once a character.
+    bool IsDelimiter(char c) const { return mDelimiterTable[static_cast<unsigned char>(c)]; }
+    void FillDelimiterTable();
 
     VMotionOutputStream mOutput;
     bool mWriting = false;
-    const char* mDelimiterTableOf = nullptr;
     bool mDelimiterTable[256] = {};
 };
