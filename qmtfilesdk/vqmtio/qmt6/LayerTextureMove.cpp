@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/LayerTextureMove.h"
 
+#include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtMaterialConverter.h"

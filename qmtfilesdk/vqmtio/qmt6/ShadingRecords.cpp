@@ -1,6 +1,7 @@
 #include "vqmtio/qmt6/ShadingRecords.h"
 
 #include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
 #include "base/files/VMediaFile.h"
 #include "base/files/VPrivateFolder.h"
