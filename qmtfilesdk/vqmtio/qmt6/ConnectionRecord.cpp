@@ -10,17 +10,19 @@ namespace {
 // graph cannot hold.
 bool WouldLoop(VQmtObject* source, VQmtObject* destination)
 {
-    const VQmtNode* child = dynamic_cast<const VQmtNode*>(source);
-    const VQmtNode* parent = dynamic_cast<const VQmtNode*>(destination);
-    if (child != nullptr && parent != nullptr && parent->WouldLoopAsChild(child))
-        return true;
-    const VQmtDocument* inner = dynamic_cast<const VQmtDocument*>(source);
-    const VQmtDocument* outer = dynamic_cast<const VQmtDocument*>(destination);
-    if (inner != nullptr && outer != nullptr) {
-        for (const VQmtDocument* document = outer; document != nullptr; document = document->GetDocument()) {
-            if (document == inner)
-                return true;
-        }
+    // The class ids answer what a cast would, at a fraction of its cost:
+    // the file connects every object it holds.
+    if (source->Is(VQmtNode::ClassId)) {
+        return destination->Is(VQmtNode::ClassId) &&
+               static_cast<const VQmtNode*>(destination)->WouldLoopAsChild(static_cast<const VQmtNode*>(source));
+    }
+    if (!source->Is(VQmtDocument::ClassId) || !destination->Is(VQmtDocument::ClassId))
+        return false;
+    const VQmtDocument* inner = static_cast<const VQmtDocument*>(source);
+    for (const VQmtDocument* document = static_cast<const VQmtDocument*>(destination); document != nullptr;
+         document = document->GetDocument()) {
+        if (document == inner)
+            return true;
     }
     return false;
 }

@@ -435,18 +435,17 @@ void FixNames(VQmtDocument* document, std::unordered_set<VQmtDocument*>& done)
 {
     if (document == nullptr || !done.insert(document).second)
         return;
-    const VQmtProperty& root = document->GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
-        VQmtDocument* sub = dynamic_cast<VQmtDocument*>(root.GetSrcObject(i));
-        if (sub != nullptr)
-            FixNames(sub, done);
+    // The members are taken once: renaming them does not change the list.
+    const std::vector<VQmtObject*> members = document->GetRootProperty().GetSrcObjects();
+    for (VQmtObject* object : members) {
+        if (object != nullptr && object->Is(VQmtDocument::ClassId))
+            FixNames(static_cast<VQmtDocument*>(object), done);
     }
     if (document->GetDocument() == nullptr)
         return;
     const VString prefix = document->GetNameOnly() + "::";
     const size_t length = strlen(prefix.Buffer());
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
-        VQmtObject* object = root.GetSrcObject(i);
+    for (VQmtObject* object : members) {
         if (object == nullptr)
             continue;
         const VString name = object->GetNameWithoutNameSpacePrefix();

@@ -297,7 +297,12 @@ void Version5SettingsRecords::ReadCameraSettings(VQmt* stream, VQmtScene& scene)
     Version5SettingsRecords::InBlock(stream, "RendererSetting", [&] {
         const VString name = VQmtObject::StripPrefix(
             V5Text(stream->FieldReadC("DefaultCamera", V5Text(camera->GetDefaultCamera()))));
-        camera->SetDefaultCamera(ConvertCameraName(name).Buffer());
+        // Setting the camera it already names changes nothing, and would
+        // look the name up among every node of the scene.
+        const VString converted = ConvertCameraName(name);
+        const char* current = camera->GetDefaultCamera();
+        if (current == nullptr || strcmp(converted.Buffer(), current) != 0)
+            camera->SetDefaultCamera(converted.Buffer());
         camera->SetDefaultViewingMode(static_cast<VQmtGlobalCameraSettings::EViewingMode>(
             stream->FieldReadI("DefaultViewingMode", static_cast<int>(camera->GetDefaultViewingMode()))));
     });
