@@ -63,6 +63,20 @@ unsigned long VBufferedReadFile::Read(void* buffer, unsigned long count)
     return done;
 }
 
+const char* VBufferedReadFile::Peek(unsigned long count)
+{
+    const long position = Position();
+    if (position >= mPieceStart && count <= mPieceLength &&
+        position - mPieceStart <= static_cast<long>(mPieceLength - count))
+        return mPiece.data() + (position - mPieceStart);
+    if (count == 0 || count > kPieceBytes || position < 0)
+        return nullptr;
+    // The layer below is moved every time (see Read).
+    if (VChainedFile::SetPosition(position) != 0 || !LoadPiece(position) || mPieceLength < count)
+        return nullptr;
+    return mPiece.data();
+}
+
 bool VBufferedReadFile::LoadPiece(long position)
 {
     mPiece.resize(kPieceBytes);

@@ -24,6 +24,9 @@ public:
     bool Open(const char* path, const char* fopenMode) override;
     void Close() override;
     unsigned long Read(void* buffer, unsigned long count) override;
+    // Bytes of the piece; loads the piece that starts at the position when
+    // they lie outside it. Null for more than a piece or past the end.
+    const char* Peek(unsigned long count) override;
     char* ReadString(char* buffer, int size) override;
     unsigned long Write(const void* data, unsigned long count) override;
     void Seek(int from, long offset) override;

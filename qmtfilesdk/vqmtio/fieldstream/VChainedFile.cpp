@@ -109,6 +109,13 @@ unsigned long VChainedFile::Read(void* buffer, unsigned long count)
     return mStorage ? mStorage->Read(buffer, count) : 0;
 }
 
+const char* VChainedFile::Peek(unsigned long /*count*/)
+{
+    // Layers that hold no bytes in memory (or change them: a layer above
+    // one that does must not hand out the bytes below it) answer null.
+    return nullptr;
+}
+
 char* VChainedFile::ReadString(char* buffer, int size)
 {
     if (mNext)

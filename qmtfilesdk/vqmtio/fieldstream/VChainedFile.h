@@ -30,6 +30,10 @@ public:
     virtual bool Open(void* buffer, unsigned long size, bool growable);
     virtual void Close();
     virtual unsigned long Read(void* buffer, unsigned long count);
+    // The next `count` bytes at the read position, when this layer holds
+    // them in memory (the position does not move; the bytes stay valid until
+    // the next call on the layer); null otherwise, and then Read gives them.
+    virtual const char* Peek(unsigned long count);
     virtual char* ReadString(char* buffer, int size);
     virtual unsigned long Write(const void* data, unsigned long count);
     virtual void Seek(int from, long offset);

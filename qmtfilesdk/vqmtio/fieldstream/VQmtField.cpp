@@ -21,6 +21,28 @@ VQmtField::~VQmtField()
     mInstances.Clear();
 }
 
+void VQmtField::Clear()
+{
+    for (int i = 0; i < mInstances.GetCount(); ++i)
+        delete mInstances[i];
+    mInstances.Clear();
+    // A long table, or an instance holding much memory, is not kept for a
+    // block that may never need it.
+    if (mRecordCapacity > kKeptRecords) {
+        QmtSdkFree(mRecords);
+        mRecords = nullptr;
+        mRecordCapacity = 0;
+    }
+    mRecordCount = 0;
+    mKept.clear();
+    if (mReadInstance &&
+        (mReadInstance->GetInfo()->LentMemory() || mReadInstance->GetInfo()->HeldBytes() > kKeptInstanceBytes))
+        mReadInstance.reset();
+    mReadInstanceIndex = -1;
+    mCurrent = -1;
+    mReadCurrent = 0;
+}
+
 int VQmtField::AddInstance()
 {
     VQmtFieldInstance* instance = new (std::nothrow) VQmtFieldInstance();

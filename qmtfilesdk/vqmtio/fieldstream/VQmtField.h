@@ -3,7 +3,9 @@
 #include "base/containers/VArrayTemplate.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 class VQmtFieldInstance;
@@ -28,6 +30,15 @@ public:
 
     VQmtField(const VQmtField&) = delete;
     VQmtField& operator=(const VQmtField&) = delete;
+
+    // The name the list finds the field by (as it first appeared).
+    void SetName(const char* name, size_t length) { mName.assign(name, length); }
+    const char* GetName() const { return mName.c_str(); }
+    size_t GetNameLength() const { return mName.size(); }
+
+    // Forgets every occurrence, keeping memory a next block of the same
+    // list can use again (a list read block after block reuses its fields).
+    void Clear();
 
     // ASCII: appends a new empty instance, makes it current and returns its
     // index; -1 when no memory was left.
@@ -70,6 +81,7 @@ private:
     bool KeepReadInstance();
 
     VQmtFieldList* mList;
+    std::string mName;
     VArrayTemplate<VQmtFieldInstance*> mInstances;
     // Binary: where each occurrence's record starts in the file. Grown with
     // realloc, which moves a long table without copying it page by page.
@@ -83,4 +95,6 @@ private:
     int mReadInstanceIndex;
     int mCurrent;
     int mReadCurrent;
+    static constexpr int kKeptRecords = 4096;
+    static constexpr size_t kKeptInstanceBytes = 64 * 1024;
 };

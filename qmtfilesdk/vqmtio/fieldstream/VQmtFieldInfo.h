@@ -56,6 +56,8 @@ public:
     // or an array copied, swapped or inflated), which must then live as
     // long as the object.
     bool LentMemory() const { return mLent || mScratch != nullptr; }
+    // The bytes of room and scratch this object holds.
+    size_t HeldBytes() const { return mRoomSize + mScratchSize; }
 
     bool IsBinary() const { return mBlock != nullptr; }
     int GetValueCount() const;

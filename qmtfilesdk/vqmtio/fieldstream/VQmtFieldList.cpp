@@ -33,10 +33,10 @@ uint32_t Swap32(uint32_t v, bool swap)
 
 VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary, bool swap, char* borrowed,
                              int borrowedCapacity)
-    : mCurrentField(0), mFields(20), mFile(file), mStartPosition(startPosition), mBinary(binary), mSwap(swap),
+    : mCurrentField(0), mRecycled(false), mFile(file), mStartPosition(startPosition), mBinary(binary), mSwap(swap),
       mBuffer(nullptr), mOwnsBuffer(true), mCapacity(0), mReadOffset(0), mLength(0), mBlockEnded(false),
-      mChild(nullptr), mParent(nullptr), mEndLimit(-1), mInsideBlock(false), mLastFound(-1), mFileSize(-1),
-      mTextFree(nullptr), mTextRoom(0)
+      mChild(nullptr), mSpareChild(nullptr), mParent(nullptr), mEndLimit(-1), mInsideBlock(false), mLastFound(-1),
+      mFileSize(-1), mTextFree(nullptr), mTextRoom(0), mTextPiece(nullptr)
 {
     (void)borrowed;
     (void)borrowedCapacity;
@@ -51,10 +51,11 @@ VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary,
 
 VQmtFieldList::~VQmtFieldList()
 {
-    DeleteChildFieldList();
-    for (int i = 0; i < mFields.GetCount(); ++i)
-        delete reinterpret_cast<VQmtField*>(mFields.GetFromIndex(i));
-    mFields.Clear();
+    delete mChild;
+    delete mSpareChild;
+    for (VQmtField* field : mFields)
+        delete field;
+    mFields.clear();
     FreeBuffer();
 }
 
@@ -68,70 +69,130 @@ void VQmtFieldList::FreeBuffer()
 
 bool VQmtFieldList::Parse()
 {
-    return mBinary ? BinaryParse() : AsciiParse();
+    const bool parsed = mBinary ? BinaryParse() : AsciiParse();
+    if (mRecycled)
+        DropEmptyFields();
+    return parsed;
 }
 
 VQmtField* VQmtFieldList::GetField(int index)
 {
-    if (index < 0 || index >= mFields.GetCount())
+    if (index < 0 || index >= GetFieldCount())
         return nullptr;
-    return reinterpret_cast<VQmtField*>(mFields.GetFromIndex(index));
+    return mFields[static_cast<size_t>(index)];
 }
 
 const char* VQmtFieldList::GetFieldName(int index)
 {
-    if (index < 0 || index >= mFields.GetCount())
+    if (index < 0 || index >= GetFieldCount())
         return nullptr;
-    const char* name = nullptr;
-    mFields.GetFromIndex(index, &name);
-    return name;
+    return mFields[static_cast<size_t>(index)]->GetName();
+}
+
+namespace {
+
+// Names are equal without case only when their lengths are (no byte turns
+// into the terminator when its case changes), so lengths are compared first.
+bool SameName(const VQmtField* field, const char* name, size_t length)
+{
+    return field->GetNameLength() == length &&
+           (std::memcmp(field->GetName(), name, length) == 0 || strncasecmp(field->GetName(), name, length) == 0);
+}
+
+} // namespace
+
+int VQmtFieldList::Search(const char* name, size_t length, int* place) const
+{
+    const int count = GetFieldCount();
+    // A block holds a few names: they are walked; a long list is halved.
+    if (count <= 8) {
+        for (int i = 0; i < count; ++i) {
+            if (SameName(mFields[static_cast<size_t>(i)], name, length))
+                return i;
+        }
+        if (place) {
+            int at = 0;
+            while (at < count && strcasecmp(mFields[static_cast<size_t>(at)]->GetName(), name) < 0)
+                ++at;
+            *place = at;
+        }
+        return -1;
+    }
+    auto at = std::lower_bound(mFields.begin(), mFields.end(), name,
+                               [](const VQmtField* field, const char* key) { return strcasecmp(field->GetName(), key) < 0; });
+    const int index = static_cast<int>(at - mFields.begin());
+    if (at != mFields.end() && SameName(*at, name, length))
+        return index;
+    if (place)
+        *place = index;
+    return -1;
 }
 
 VQmtField* VQmtFieldList::FindField(const char* name, int* index)
 {
+    if (!name) {
+        if (index)
+            *index = -1;
+        return nullptr;
+    }
+    const size_t length = std::strlen(name);
     // Readers and the parser ask for the same name many times in a row:
     // the name found last is tried before the search.
-    if (name && mLastFound >= 0) {
-        const char* key = nullptr;
-        VQmtField* last = reinterpret_cast<VQmtField*>(mFields.GetFromIndex(mLastFound, &key));
-        if (last && key && strcasecmp(key, name) == 0) {
-            if (index)
-                *index = mLastFound;
-            return last;
-        }
+    if (mLastFound >= 0 && mLastFound < GetFieldCount() &&
+        SameName(mFields[static_cast<size_t>(mLastFound)], name, length)) {
+        if (index)
+            *index = mLastFound;
+        return mFields[static_cast<size_t>(mLastFound)];
     }
-    int found = -1;
-    VQmtField* field = name ? reinterpret_cast<VQmtField*>(mFields.Get(name, &found)) : nullptr;
-    if (!field)
-        found = -1;
+    const int found = Search(name, length, nullptr);
     mLastFound = found;
     if (index)
         *index = found;
-    return field;
+    return found >= 0 ? mFields[static_cast<size_t>(found)] : nullptr;
 }
 
-VQmtField* VQmtFieldList::FindOrAddField(const char* name)
+VQmtField* VQmtFieldList::FindOrAddField(const char* name, size_t length)
 {
-    if (!name)
-        name = "";
-    VQmtField* field = FindField(name);
-    if (!field) {
-        field = new (std::nothrow) VQmtField(this);
-        if (!field)
-            return nullptr;
-        // Adding moves the names after it.
-        mLastFound = -1;
-        if (!mFields.Add(name, reinterpret_cast<uintptr_t>(field))) {
-            delete field;
-            return nullptr;
+    int place = 0;
+    int found = -1;
+    if (mLastFound >= 0 && mLastFound < GetFieldCount() &&
+        SameName(mFields[static_cast<size_t>(mLastFound)], name, length))
+        found = mLastFound;
+    else
+        found = Search(name, length, &place);
+    if (found >= 0) {
+        mLastFound = found;
+        VQmtField* field = mFields[static_cast<size_t>(found)];
+        // A field left from the block before takes the name as this block
+        // first spells it.
+        if (field->GetInstanceCount() == 0 && std::memcmp(field->GetName(), name, length) != 0) {
+            try {
+                field->SetName(name, length);
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
         }
+        return field;
     }
-    return field;
+    std::unique_ptr<VQmtField> field(new (std::nothrow) VQmtField(this));
+    if (!field)
+        return nullptr;
+    try {
+        field->SetName(name, length);
+        mFields.insert(mFields.begin() + place, field.get());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    // Adding moves the names after it.
+    mLastFound = place;
+    return field.release();
 }
 
 VQmtField* VQmtFieldList::AddField(const char* name)
 {
-    VQmtField* field = FindOrAddField(name);
+    if (!name)
+        name = "";
+    VQmtField* field = FindOrAddField(name, std::strlen(name));
     if (!field || field->AddInstance() < 0)
         return nullptr;
     return field;
@@ -156,6 +217,7 @@ char* VQmtFieldList::StoreText(size_t bytes)
             return start;
         mTextFree = start;
         mTextRoom = size;
+        mTextPiece = start;
     }
     char* text = mTextFree;
     mTextFree += bytes;
@@ -172,15 +234,22 @@ void VQmtFieldList::ResetPosition()
 {
     DeleteChildFieldList();
     mCurrentField = 0;
-    for (int i = 0; i < mFields.GetCount(); ++i)
-        reinterpret_cast<VQmtField*>(mFields.GetFromIndex(i))->ResetPosition();
+    for (VQmtField* field : mFields)
+        field->ResetPosition();
 }
 
 VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
 {
-    VQmtFieldList* child = new (std::nothrow) VQmtFieldList(mFile, position, mBinary, mSwap, nullptr);
-    if (!child)
-        return nullptr;
+    DeleteChildFieldList();
+    VQmtFieldList* child = mSpareChild;
+    mSpareChild = nullptr;
+    if (child) {
+        child->mStartPosition = position;
+    } else {
+        child = new (std::nothrow) VQmtFieldList(mFile, position, mBinary, mSwap, nullptr);
+        if (!child)
+            return nullptr;
+    }
     // A nested block lies inside this list's extent.
     child->mEndLimit = mEndLimit;
     child->mFileSize = mFileSize;
@@ -192,8 +261,66 @@ VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
 
 void VQmtFieldList::DeleteChildFieldList()
 {
-    delete mChild;
+    if (!mChild)
+        return;
+    delete mSpareChild;
+    mSpareChild = mChild;
     mChild = nullptr;
+    mSpareChild->Recycle();
+}
+
+void VQmtFieldList::Recycle()
+{
+    DeleteChildFieldList();
+    for (VQmtField* field : mFields)
+        field->Clear();
+    mRecycled = true;
+    mCurrentField = 0;
+    mLastFound = -1;
+    mParseError.clear();
+    mPieces.clear();
+    mReadOffset = 0;
+    mLength = 0;
+    mBlockEnded = false;
+    if (mBuffer && mCapacity > kKeptTextCapacity) {
+        char* smaller = static_cast<char*>(QmtSdkRealloc(mBuffer, kAsciiInitialCapacity));
+        if (smaller) {
+            mBuffer = smaller;
+            mCapacity = kAsciiInitialCapacity;
+        }
+    }
+    if (mBuffer)
+        mBuffer[0] = 0;
+    // The texts handed out are given up; one piece of their store is kept.
+    std::unique_ptr<char[]> kept;
+    for (auto& piece : mTextPieces) {
+        if (piece.get() == mTextPiece)
+            kept = std::move(piece);
+    }
+    mTextPieces.clear();
+    mTextFree = nullptr;
+    mTextRoom = 0;
+    mTextPiece = nullptr;
+    if (kept) {
+        mTextFree = kept.get();
+        mTextRoom = kTextPieceBytes;
+        mTextPiece = kept.get();
+        mTextPieces.push_back(std::move(kept));
+    }
+}
+
+void VQmtFieldList::DropEmptyFields()
+{
+    mRecycled = false;
+    size_t kept = 0;
+    for (VQmtField* field : mFields) {
+        if (field->GetInstanceCount() > 0)
+            mFields[kept++] = field;
+        else
+            delete field;
+    }
+    mFields.resize(kept);
+    mLastFound = -1;
 }
 
 // "&quot;" is a double quote, "&lf;" a line feed, "&cr;" a carriage return
@@ -561,6 +688,8 @@ bool VQmtFieldList::AsciiParse()
 bool VQmtFieldList::AsciiReadValues(ValueSink take, void* context, int& values)
 {
     values = 0;
+    if (mRecycled)
+        DropEmptyFields();
     if (mBinary || !mFile || !mFile->IsOpened() || !mBuffer)
         return false;
     AsciiRewind();
@@ -636,18 +765,33 @@ bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
 // Binary
 
 bool VQmtFieldList::ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes,
-                                     char* name)
+                                     char* name, size_t* nameLength)
 {
     uint32_t words[3];
-    unsigned char nameLength = 0;
-    if (mFile->Read(words, sizeof(words)) != sizeof(words) || mFile->Read(&nameLength, 1) != 1)
+    unsigned char length = 0;
+    // The head is taken from the file's memory when it is there.
+    if (const char* head = mFile->Peek(13)) {
+        length = static_cast<unsigned char>(head[12]);
+        const char* whole = length > 0 ? mFile->Peek(13u + length) : head;
+        if (whole) {
+            std::memcpy(words, whole, sizeof(words));
+            std::memcpy(name, whole + 13, length);
+            mFile->SetPosition(mFile->GetPosition() + 13 + length);
+        } else if (mFile->Read(words, sizeof(words)) != sizeof(words) || mFile->Read(&length, 1) != 1 ||
+                   (length > 0 && mFile->Read(name, length) != length)) {
+            return false;
+        }
+    } else if (mFile->Read(words, sizeof(words)) != sizeof(words) || mFile->Read(&length, 1) != 1 ||
+               (length > 0 && mFile->Read(name, length) != length)) {
         return false;
+    }
     *endOffset = Swap32(words[0], mSwap);
     *valueCount = Swap32(words[1], mSwap);
     *valueBytes = Swap32(words[2], mSwap);
-    if (nameLength > 0 && mFile->Read(name, nameLength) != nameLength)
-        return false;
-    name[nameLength] = 0;
+    name[length] = 0;
+    // A name is read up to a zero byte in it, as a C text.
+    if (nameLength)
+        *nameLength = std::strlen(name);
     return true;
 }
 
@@ -678,7 +822,8 @@ bool VQmtFieldList::BinaryParse()
     for (;;) {
         const long start = mFile->GetPosition();
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
-        if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name))
+        size_t nameLength = 0;
+        if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name, &nameLength))
             return BinaryFailure(start, "the file ends inside the head of a record, where a record or the end "
                                         "mark of its block was expected (the file is cut short)");
         if (endOffset == 0) {
@@ -710,7 +855,7 @@ bool VQmtFieldList::BinaryParse()
             return BinaryFailure(start, record() + " does not hold the " + std::to_string(valueCount) +
                                             " values it counts in its " + std::to_string(valueBytes) + " bytes");
 
-        VQmtField* field = FindOrAddField(name);
+        VQmtField* field = FindOrAddField(name, nameLength);
         if (!field || field->AddRecord(static_cast<uint32_t>(start)) < 0)
             return BinaryFailure(start, record() + " could not be listed (out of memory)");
         mFile->SetPosition(static_cast<long>(endOffset));
@@ -729,9 +874,11 @@ bool VQmtFieldList::CheckValues(unsigned int valueCount, unsigned int valueBytes
     // The values are read a window at a time and walked in memory; a
     // window is read again from the first value whose code and longest
     // header (an array's 12 bytes, or what is left) it does not hold whole.
-    unsigned char window[8192];
+    // Values the file holds in memory are one window, walked there.
+    unsigned char local[8192];
+    const unsigned char* window = reinterpret_cast<const unsigned char*>(mFile->Peek(valueBytes));
     long long windowStart = 0;
-    long long windowLength = 0;
+    long long windowLength = window ? valueBytes : 0;
     long long offset = 0;
     for (unsigned int i = 0; i < valueCount; ++i) {
         if (offset >= valueBytes)
@@ -739,10 +886,11 @@ bool VQmtFieldList::CheckValues(unsigned int valueCount, unsigned int valueBytes
         const long long left = static_cast<long long>(valueBytes) - offset;
         const long long wanted = left < 13 ? left : 13;
         if (offset < windowStart || offset + wanted > windowStart + windowLength) {
-            const long long room = left < static_cast<long long>(sizeof window) ? left : sizeof window;
+            const long long room = left < static_cast<long long>(sizeof local) ? left : sizeof local;
             mFile->SetPosition(values + static_cast<long>(offset));
+            window = local;
             windowStart = offset;
-            windowLength = static_cast<long long>(mFile->Read(window, static_cast<unsigned long>(room)));
+            windowLength = static_cast<long long>(mFile->Read(local, static_cast<unsigned long>(room)));
             if (windowLength < wanted)
                 return false;
         }

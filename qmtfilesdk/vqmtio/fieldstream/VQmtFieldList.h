@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/containers/VCharPtrSet.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,7 +47,7 @@ public:
     // (asking moves to the end, which costs a buffered reader its buffer).
     long GetFileSize();
 
-    int GetFieldCount() const { return mFields.GetCount(); }
+    int GetFieldCount() const { return static_cast<int>(mFields.size()); }
     VQmtField* GetField(int index);
     const char* GetFieldName(int index);
     VQmtField* FindField(const char* name, int* index = nullptr);
@@ -70,7 +68,10 @@ public:
     int GetCurrentFieldIndex() const { return mCurrentField; }
     void ResetPosition();
 
+    // A list for the nested block at `position`. The list made for the
+    // block before is used again (cleared), with the memory it holds.
     VQmtFieldList* CreateChildFieldList(int position);
+    // Ends the child list: it is cleared and kept for the next block.
     void DeleteChildFieldList();
     VQmtFieldList* GetChildFieldList() const { return mChild; }
     void SetParentFieldList(VQmtFieldList* parent) { mParent = parent; }
@@ -120,9 +121,22 @@ private:
     // the token's length. The read offset moves past the item. False at the
     // end of the list.
     bool AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length = nullptr);
-    bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes, char* name);
-    // Finds or creates the field called name.
-    VQmtField* FindOrAddField(const char* name);
+    // Reads a record's head at the file position: its end, value count and
+    // value bytes, and its name (terminated, at most 255 bytes) and the
+    // name's length. False when the file ends inside it.
+    bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes, char* name,
+                          size_t* nameLength = nullptr);
+    // Finds or creates the field called name, of `length` bytes.
+    VQmtField* FindOrAddField(const char* name, size_t length);
+    // The index of the field of that name (of `length` bytes), or -1; where
+    // it would go in the sorted names in `place`.
+    int Search(const char* name, size_t length, int* place) const;
+    // Forgets the fields and values of the block read, keeping memory for
+    // the next one (see CreateChildFieldList).
+    void Recycle();
+    // After a recycled list is parsed: drops the fields of the block before
+    // that this one does not have.
+    void DropEmptyFields();
     // Binary: from the file position, walks valueCount values over
     // valueBytes bytes, reading only their codes and headers; false when one
     // has an unknown code or does not fit.
@@ -132,7 +146,10 @@ private:
     long PositionOfText(int offset) const;
 
     int mCurrentField;
-    VCharPtrSet mFields;
+    // The fields, sorted by name without case.
+    std::vector<VQmtField*> mFields;
+    // Set by Recycle: the fields are those of the block before, emptied.
+    bool mRecycled;
     VChainedFile* mFile;
     int mStartPosition;
     bool mBinary;
@@ -144,6 +161,8 @@ private:
     int mLength;
     bool mBlockEnded;
     VQmtFieldList* mChild;
+    // The child list of the block before, cleared, for the next one.
+    VQmtFieldList* mSpareChild;
     VQmtFieldList* mParent;
     // Record end offsets of this list may not pass this position (-1: the file size).
     long mEndLimit;
@@ -161,5 +180,9 @@ private:
     std::vector<std::unique_ptr<char[]>> mTextPieces;
     char* mTextFree;
     size_t mTextRoom;
+    // The start of the piece mTextFree lies in (null: none yet).
+    char* mTextPiece;
     static constexpr size_t kTextPieceBytes = 64 * 1024;
+    // A recycled list keeps at most this much of the text it collected.
+    static constexpr int kKeptTextCapacity = 256 * 1024;
 };

@@ -207,6 +207,71 @@ TEST(VQmtFieldListBinary, NestedBlocksAreReadThroughChildLists)
     EXPECT_EQ(nullptr, p.list().GetChildFieldList());
 }
 
+TEST(VQmtFieldListBinary, AChildListUsedForTheNextBlockHoldsThatBlockOnly)
+{
+    // Sibling blocks are read through one child list, cleared between them:
+    // names, counts, order and values must be those of the block entered.
+    struct Expected
+    {
+        std::vector<std::string> names;
+        std::vector<int> counts;
+        const char* text;
+    };
+    const std::vector<Expected> table = {
+        {{"Alpha", "Shared"}, {1, 2}, "first"},
+        {{"shared", "Zed"}, {1, 1}, "second, longer than the first"},
+        {{}, {}, nullptr},
+        {{"Alpha", "beta", "Shared"}, {1, 1, 1}, "fourth"},
+    };
+    std::vector<unsigned char> bytes =
+        File({Block("Group", Values(), {Rec("Shared", Values().S("first")), Rec("Alpha", Values().I(1)),
+                                        Rec("Shared", Values().S("again"))}),
+              Block("Group", Values(), {Rec("Zed", Values().I(2)), Block("shared", Values().S("second, longer than the first"),
+                                                                       {Rec("Inner", Values().I(5))})}),
+              Block("Group", Values(), {}),
+              Block("Group", Values(), {Rec("beta", Values().I(3)), Rec("Shared", Values().S("fourth")),
+                                        Rec("Alpha", Values().I(4))})});
+    VChainedFile file;
+    file.Open(bytes.data(), bytes.size(), false);
+    VQmtFieldList list(&file, 0, true, false, nullptr);
+    ASSERT_TRUE(list.Parse());
+    VQmtField* group = list.FindField("Group");
+    ASSERT_EQ(4, group->GetInstanceCount());
+    VQmtFieldList* previous = nullptr;
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE(g);
+        const Expected& expected = table[static_cast<size_t>(g)];
+        group->SetReadCurrent(g);
+        VQmtFieldList* child = list.CreateChildFieldList(group->GetReadCurrent()->GetExtensionPosition());
+        ASSERT_NE(nullptr, child);
+        if (previous) {
+            EXPECT_EQ(previous, child) << "the list of the block before is used again";
+        }
+        previous = child;
+        ASSERT_TRUE(child->Parse());
+        ASSERT_EQ(static_cast<int>(expected.names.size()), child->GetFieldCount());
+        for (size_t i = 0; i < expected.names.size(); ++i) {
+            EXPECT_STREQ(expected.names[i].c_str(), child->GetFieldName(static_cast<int>(i)));
+            EXPECT_EQ(expected.counts[i], child->GetField(static_cast<int>(i))->GetInstanceCount());
+        }
+        const bool hasAlpha = !expected.names.empty() && expected.names[0] == "Alpha";
+        EXPECT_EQ(hasAlpha ? child->GetField(0) : nullptr, child->FindField("ALPHA"));
+        if (expected.text) {
+            VQmtField* shared = child->FindField("SHARED");
+            ASSERT_NE(nullptr, shared);
+            EXPECT_STREQ(expected.text, shared->GetReadCurrent()->GetValueC(0));
+        }
+        if (g == 1) {
+            // A grandchild, made while the child is in use and cleared with it.
+            VQmtFieldList* inner = child->CreateChildFieldList(child->FindField("shared")->GetReadCurrent()->GetExtensionPosition());
+            ASSERT_TRUE(inner->Parse());
+            EXPECT_EQ(5, inner->FindField("Inner")->GetReadCurrent()->GetValueI(0));
+        }
+        list.DeleteChildFieldList();
+        EXPECT_EQ(nullptr, list.GetChildFieldList());
+    }
+}
+
 TEST(VQmtFieldListBinary, TheFileSizeIsAskedOncePerFile)
 {
     // Asking a file its size moves to its end, which costs a buffered
