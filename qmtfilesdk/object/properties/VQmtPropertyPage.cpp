@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
+#include <thread>
 
 #include "object/properties/VQmtPropertyConnect.h"
 #include "object/properties/VQmtPropertyInfo.h"
@@ -19,6 +20,28 @@ const int kMaxInstantiateDepth = 32;
 const unsigned int kAllOverrides = VQmtPropertyFlags::kOverrideMask;
 
 std::atomic<std::uint64_t> gNextStamp{1};
+
+// Guards the name caches and remembered answers that finds fill on the way.
+// A find holds it for a few hundred instructions at most, apart from the
+// rare filling of a cache, and never finds again while holding it, so a
+// waiting finder spins, giving up its turn, rather than sleeping.
+class FindLock
+{
+public:
+    void lock()
+    {
+        while (mHeld.exchange(true, std::memory_order_acquire)) {
+            while (mHeld.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        }
+    }
+    void unlock() { mHeld.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> mHeld{false};
+};
+
+FindLock gFindLock;
 
 std::uint64_t NextStamp()
 {
@@ -609,8 +632,7 @@ int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage*
         return -1;
     // Finding is const and may run on several threads at once; the name
     // cache it fills on the way is shared, so one finder at a time uses it.
-    static std::recursive_mutex cacheLock;
-    const std::lock_guard<std::recursive_mutex> hold(cacheLock);
+    const std::lock_guard<FindLock> hold(gFindLock);
     if (mConstructStep >= 0)
         return FindByConstructStep(parentId, name, typeInfo, caseSensitive);
     return FindInNameCache(parentId, name, typeInfo, caseSensitive);
@@ -628,29 +650,40 @@ int VQmtPropertyPage::FindByConstructStep(int parentId, const char* name, VQmtPr
     }
     const size_t step = static_cast<size_t>(mConstructStep);
     // The steps stand while the instance-of page's names are as when they
-    // were taken: a change empties them with its cache.
-    if (source->mExtras && source->NameCacheCurrent()) {
-        const std::vector<FoundName>& steps = source->mExtras->mConstructSteps;
-        if (step < steps.size()) {
-            const FoundName& taken = steps[step];
-            if (taken.mName == name && taken.mParentId == parentId && taken.mTypeInfo == typeInfo &&
-                taken.mCaseSensitive == caseSensitive &&
-                source->IsChildNamed(taken.mId, parentId, name, typeInfo, caseSensitive)) {
-                ++mConstructStep;
-                return taken.mId;
-            }
-            mConstructStep = -1;
-            return FindInNameCache(parentId, name, typeInfo, caseSensitive);
+    // were taken: its stamp changes with every change of its names, parents
+    // and entries, and a cache filled afresh (the pages above it changed)
+    // empties them.
+    Extras* extras = source->mExtras.get();
+    const bool current = extras && extras->mConstructStepsStamp == source->mStamp &&
+                         (!source->mInstanceOf || source->NameCacheCurrent());
+    if (current && step < extras->mConstructSteps.size()) {
+        const FoundName& taken = extras->mConstructSteps[step];
+        // The same question from the same address: the text there may be
+        // another one now, so it is compared with the child's name.
+        if (taken.mName == name && taken.mParentId == parentId && taken.mTypeInfo == typeInfo &&
+            taken.mCaseSensitive == caseSensitive && SameName(taken.mChildName, name, caseSensitive)) {
+            ++mConstructStep;
+            return taken.mId;
         }
+        mConstructStep = -1;
+        return FindInNameCache(parentId, name, typeInfo, caseSensitive);
     }
     const int found = FindInNameCache(parentId, name, typeInfo, caseSensitive);
-    std::vector<FoundName>& steps = source->GetExtras().mConstructSteps;
-    if (found >= 0 && step == steps.size() && source->NameCacheCurrent()) {
-        steps.push_back(FoundName{name, typeInfo, parentId, found, caseSensitive});
-        ++mConstructStep;
-    } else {
-        mConstructStep = -1;
+    if (found >= 0 && source->NameCacheCurrent()) {
+        Extras& held = source->GetExtras();
+        // Steps taken under another stamp start again with a first step.
+        if (held.mConstructStepsStamp != source->mStamp && step == 0) {
+            held.mConstructSteps.clear();
+            held.mConstructStepsStamp = source->mStamp;
+        }
+        const VQmtPropertyInfo* info = source->GetInfoItem(found);
+        if (info && held.mConstructStepsStamp == source->mStamp && step == held.mConstructSteps.size()) {
+            held.mConstructSteps.push_back(FoundName{name, typeInfo, parentId, found, caseSensitive, info->GetName()});
+            ++mConstructStep;
+            return found;
+        }
     }
+    mConstructStep = -1;
     return found;
 }
 
@@ -723,7 +756,7 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
     const int kFoundNameBits = 10;
     std::vector<FoundName>& foundNames = extras.mFoundNames;
     if (foundNames.empty())
-        foundNames.assign(size_t(1) << kFoundNameBits, FoundName{nullptr, nullptr, -1, -1, false});
+        foundNames.assign(size_t(1) << kFoundNameBits, FoundName{nullptr, nullptr, -1, -1, false, nullptr});
     // Fibonacci hashing of the address and the parent: the names of one
     // class lie next to each other in memory.
     const std::uint64_t key = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) ^
@@ -735,7 +768,7 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         return slot.mId;
     const int found = nameCache.Visit(fold, parentId, name, matches);
     if (found >= 0)
-        slot = FoundName{name, typeInfo, parentId, found, caseSensitive};
+        slot = FoundName{name, typeInfo, parentId, found, caseSensitive, nullptr};
     return found;
 }
 

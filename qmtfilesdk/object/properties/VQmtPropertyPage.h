@@ -300,6 +300,10 @@ private:
         int mParentId;
         int mId;
         bool mCaseSensitive;
+        // The found child's own name (the description's interned text,
+        // which lives as long as the description), for a construct step:
+        // while the page's stamp stands the description is the same.
+        const char* mChildName;
     };
     // What only some pages use, made on first use: an object's page (most
     // pages) has no instances and no name index, and its class's page
@@ -318,8 +322,10 @@ private:
         std::vector<FoundName> mFoundNames;
         // The answers of the finds of a class's making of an object's
         // properties, step by step (see FindByConstructStep); emptied with
-        // the cache.
+        // the cache, and they stand only while the page's stamp is the one
+        // they were taken under.
         std::vector<FoundName> mConstructSteps;
+        std::uint64_t mConstructStepsStamp = 0;
     };
     Extras& GetExtras() const
     {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -528,4 +529,96 @@ TEST_F(VQmtPropertyPageTest, InstancesNameIndexAndNameCacheMadeLateOnAPage)
     EXPECT_EQ(1.0, GetDouble(VQmtPropertyHandle(last, mA.GetId())));
     ExpectLookupsMatchScan(last, "the middle page destroyed");
     grand.Destroy();
+}
+
+// Objects of a class find its children step by step, in the same order for
+// each object; here the class's page is itself an instance of another. After
+// each change of the names seen from the class (on its page, on the page
+// above it, or a description set straight into an entry), the first object
+// made finds what a scan finds, and so does the next, which follows the
+// steps the first one left.
+TEST_F(VQmtPropertyPageTest, ConstructStepsFollowChangesOfTheClassAndThePagesAboveIt)
+{
+    VQmtPropertyHandle classRoot(Instance(), 0);
+    classRoot.Add("Own", mTypes.mDouble);
+    const auto makeObjectsAndCompare = [&](const char* when) {
+        static const char* const kAsked[] = {"A", "B", "Own", "a", "Later", "Renamed"};
+        for (int object = 0; object < 2; ++object) {
+            VQmtPropertyHandle made = VQmtPropertyHandle::Create(mInstance);
+            made.GetPage()->BeginConstructSteps();
+            for (const char* name : kAsked) {
+                for (const bool caseSensitive : {true, false}) {
+                    EXPECT_EQ(FindByScan(Instance(), 0, name, caseSensitive),
+                              made.GetPage()->FastFind(0, name, nullptr, caseSensitive))
+                        << when << ": object " << object << " name \"" << name << "\" case "
+                        << (caseSensitive ? "sensitive" : "blind");
+                }
+            }
+            made.GetPage()->EndConstructSteps();
+            made.Destroy();
+        }
+    };
+    const auto renameOnSource = [&](int id, const char* name) {
+        VQmtPropertyEntry* entry = Source()->GetOwnEntry(id);
+        ASSERT_NE(nullptr, entry);
+        VQmtPropertyInfo* renamed = VQmtPropertyInfo::Create(name, eQmtUndefined, mTypes.mDouble.GetPage());
+        renamed->Ref();
+        entry->mInfo->Unref();
+        entry->mInfo = renamed;
+        Source()->NoteNamesChanged();
+    };
+    struct Change
+    {
+        const char* mWhen;
+        std::function<void()> mChange;
+    };
+    const Change changes[] = {
+        {"before any change", [] {}},
+        {"a child added to the class", [&] { classRoot.Add("Later", mTypes.mDouble); }},
+        {"a description set into an entry above the class", [&] { renameOnSource(mA.GetId(), "Renamed"); }},
+        {"an entry above the class dropped", [&] { Source()->ChangePropertyEntryState(mB.GetId(), eQmtDeleted); }},
+        {"a description of the class's own over an inherited one",
+         [&] { Instance()->ChangePropertyItemState(kInfo, mA.GetId(), eQmtOverride); }},
+        {"a child added above the class", [&] { mSource.Add("a", mTypes.mInt); }},
+    };
+    for (const Change& change : changes) {
+        change.mChange();
+        makeObjectsAndCompare(change.mWhen);
+    }
+}
+
+// Objects of one class making their properties on several threads at once
+// share the class's remembered steps and name cache; each finds what a
+// single thread finds.
+TEST_F(VQmtPropertyPageTest, ConstructStepsOnSeveralThreadsAtOnce)
+{
+    const char* const kAsked[] = {"A", "B", "b", "Missing"};
+    std::vector<int> expected;
+    for (const char* name : kAsked)
+        expected.push_back(FindByScan(Source(), 0, name, std::strcmp(name, "b") != 0));
+    const int kThreads = 4;
+    const int kObjectsPerThread = 50;
+    std::vector<VQmtPropertyHandle> objects;
+    for (int i = 0; i < kThreads * kObjectsPerThread; ++i)
+        objects.push_back(VQmtPropertyHandle::Create(mSource));
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = t * kObjectsPerThread; i < (t + 1) * kObjectsPerThread; ++i) {
+                VQmtPropertyPage* page = objects[static_cast<size_t>(i)].GetPage();
+                page->BeginConstructSteps();
+                for (size_t n = 0; n < expected.size(); ++n) {
+                    if (page->FastFind(0, kAsked[n], nullptr, std::strcmp(kAsked[n], "b") != 0) != expected[n])
+                        ++wrong[static_cast<size_t>(t)];
+                }
+                page->EndConstructSteps();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::vector<int>(kThreads, 0), wrong);
+    for (VQmtPropertyHandle& object : objects)
+        object.Destroy();
 }
