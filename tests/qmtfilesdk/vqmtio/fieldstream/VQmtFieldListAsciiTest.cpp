@@ -211,6 +211,49 @@ TEST(VQmtFieldListAscii, SetPositionToFirstBlock)
     EXPECT_EQ(5, list.FindField("Inner")->GetInstance(0)->GetValueI(0));
 }
 
+TEST(VQmtFieldListAscii, TheFirstBlockIsFoundFromTheFirstLinesOnly)
+{
+    // Finding the head block must not read the file behind it.
+    class LineCountingFile : public VChainedFile
+    {
+    public:
+        char* ReadString(char* buffer, int size) override
+        {
+            ++mLines;
+            return VChainedFile::ReadString(buffer, size);
+        }
+        int mLines = 0;
+    };
+    std::string rest;
+    for (int i = 0; i < 500; ++i)
+        rest += "Line: " + std::to_string(i) + " {\n  X: 1\n}\n";
+    const struct
+    {
+        std::string head;
+        bool found;
+        int inner;
+    } cases[] = {
+        {"; a comment\n\n  Header: 1, \"x\" {\n  Inner: 5\n}\n", true, 5},
+        {"Header: {  Inner: 6\n}\n", true, 6},
+        {"First: 1\nHeader: {\n  Inner: 7\n}\n", false, 0},
+        {"Header: 1\nOther: 2 {\n}\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        std::string text = c.head + rest;
+        LineCountingFile file;
+        file.Open(static_cast<void*>(&text[0]), text.size(), false);
+        VQmtFieldList list(&file, 0, false, false, nullptr);
+        int after = -1;
+        ASSERT_EQ(c.found, list.SetPositionToFirstBlock("Header", after));
+        EXPECT_LE(file.mLines, 4);
+        if (c.found) {
+            ASSERT_TRUE(list.Parse());
+            EXPECT_EQ(c.inner, list.FindField("Inner")->GetInstance(0)->GetValueI(0));
+        }
+    }
+}
+
 TEST(VQmtFieldListAscii, PeakFieldName)
 {
     VQmtFieldList list(nullptr, 0, false, false, nullptr);
