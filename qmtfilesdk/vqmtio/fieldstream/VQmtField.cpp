@@ -8,7 +8,7 @@
 #include <new>
 
 VQmtField::VQmtField(VQmtFieldList* list)
-    : mList(list), mRecords(nullptr), mRecordCount(0), mRecordCapacity(0), mReadInstanceIndex(-1), mCurrent(-1),
+    : mList(list), mInstanceCount(0), mRecords(nullptr), mRecordCount(0), mRecordCapacity(0), mReadInstanceIndex(-1), mCurrent(-1),
       mReadCurrent(0)
 {
 }
@@ -16,16 +16,22 @@ VQmtField::VQmtField(VQmtFieldList* list)
 VQmtField::~VQmtField()
 {
     QmtSdkFree(mRecords);
-    for (int i = 0; i < mInstances.GetCount(); ++i)
-        delete mInstances[i];
-    mInstances.Clear();
+    for (VQmtFieldInstance* instance : mInstances)
+        delete instance;
 }
 
 void VQmtField::Clear()
 {
-    for (int i = 0; i < mInstances.GetCount(); ++i)
-        delete mInstances[i];
-    mInstances.Clear();
+    // A few instances that hold little are kept, cleared when used again.
+    size_t kept = 0;
+    for (VQmtFieldInstance* instance : mInstances) {
+        if (kept < kKeptInstances && instance->GetInfo()->HeldBytes() <= kKeptInstanceBytes)
+            mInstances[kept++] = instance;
+        else
+            delete instance;
+    }
+    mInstances.resize(kept);
+    mInstanceCount = 0;
     // A long table, or an instance holding much memory, is not kept for a
     // block that may never need it.
     if (mRecordCapacity > kKeptRecords) {
@@ -45,16 +51,23 @@ void VQmtField::Clear()
 
 int VQmtField::AddInstance()
 {
-    VQmtFieldInstance* instance = new (std::nothrow) VQmtFieldInstance();
-    if (!instance)
-        return -1;
-    const int index = mInstances.Add(instance);
-    if (index < 0) {
-        delete instance;
-        return -1;
+    if (static_cast<size_t>(mInstanceCount) < mInstances.size()) {
+        mInstances[static_cast<size_t>(mInstanceCount)]->GetInfo()->ClearTexts();
+    } else {
+        if (mInstanceCount == INT_MAX)
+            return -1;
+        VQmtFieldInstance* instance = new (std::nothrow) VQmtFieldInstance();
+        if (!instance)
+            return -1;
+        try {
+            mInstances.push_back(instance);
+        } catch (const std::bad_alloc&) {
+            delete instance;
+            return -1;
+        }
     }
-    mCurrent = index;
-    return index;
+    mCurrent = mInstanceCount++;
+    return mCurrent;
 }
 
 int VQmtField::AddRecord(uint32_t position)
@@ -105,8 +118,8 @@ VQmtFieldInstance* VQmtField::GetInstance(int index)
 {
     if (index < 0 || index >= GetInstanceCount())
         return nullptr;
-    if (mInstances.GetCount() > 0)
-        return mInstances[index];
+    if (mInstanceCount > 0)
+        return mInstances[static_cast<size_t>(index)];
     if (index == mReadInstanceIndex) {
         VQmtFieldInstance* instance = mReadInstance.get();
         return KeepReadInstance() ? instance : nullptr;
@@ -130,8 +143,8 @@ VQmtFieldInstance* VQmtField::GetReadCurrent()
 {
     if (!HasReadCurrent())
         return nullptr;
-    if (mInstances.GetCount() > 0)
-        return mInstances[mReadCurrent];
+    if (mInstanceCount > 0)
+        return mInstances[static_cast<size_t>(mReadCurrent)];
     if (mReadCurrent == mReadInstanceIndex)
         return mReadInstance.get();
     if (!mKept.empty()) {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "base/containers/VArrayTemplate.h"
-
 #include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class VQmtFieldInstance;
 class VQmtFieldList;
@@ -49,14 +48,14 @@ public:
     int AddRecord(uint32_t position);
     int GetInstanceCount() const
     {
-        return mInstances.GetCount() > 0 ? mInstances.GetCount() : mRecordCount;
+        return mInstanceCount > 0 ? mInstanceCount : mRecordCount;
     }
     // The instance of an occurrence; null out of range or when no memory was left.
     VQmtFieldInstance* GetInstance(int index);
     // ASCII lists while parsing: the instance being filled.
     VQmtFieldInstance* GetCurrent() const
     {
-        return mCurrent >= 0 && mCurrent < mInstances.GetCount() ? mInstances[mCurrent] : nullptr;
+        return mCurrent >= 0 && mCurrent < mInstanceCount ? mInstances[static_cast<size_t>(mCurrent)] : nullptr;
     }
     // The instance at the read cursor (see above for how long it lives).
     VQmtFieldInstance* GetReadCurrent();
@@ -82,7 +81,10 @@ private:
 
     VQmtFieldList* mList;
     std::string mName;
-    VArrayTemplate<VQmtFieldInstance*> mInstances;
+    // ASCII: the first mInstanceCount are the occurrences; those after them
+    // are cleared ones kept for the next block (see Clear).
+    std::vector<VQmtFieldInstance*> mInstances;
+    int mInstanceCount;
     // Binary: where each occurrence's record starts in the file. Grown with
     // realloc, which moves a long table without copying it page by page.
     uint32_t* mRecords;
@@ -96,5 +98,6 @@ private:
     int mCurrent;
     int mReadCurrent;
     static constexpr int kKeptRecords = 4096;
+    static constexpr size_t kKeptInstances = 64;
     static constexpr size_t kKeptInstanceBytes = 64 * 1024;
 };

@@ -226,6 +226,17 @@ char* VQmtFieldInfo::ValueRoom(size_t bytes)
     return mRoom + (kAlignment - at % kAlignment) % kAlignment;
 }
 
+void VQmtFieldInfo::ClearTexts()
+{
+    mTextBytes.clear();
+    mTextOffsets.clear();
+    mExtensionPosition = 0;
+    mPosition = -1;
+    FreeScratch();
+    mTextStore = nullptr;
+    mLent = false;
+}
+
 void VQmtFieldInfo::AddValue(const char* text)
 {
     if (mBlock || !text)

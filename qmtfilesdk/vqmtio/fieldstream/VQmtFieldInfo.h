@@ -30,6 +30,9 @@ public:
     VQmtFieldInfo& operator=(const VQmtFieldInfo&) = delete;
 
     void AddValue(const char* text);
+    // ASCII values: back to no values and no nested block, keeping the
+    // memory of the texts for the values added next.
+    void ClearTexts();
     // Binary values: walks the block, recording where each value's data
     // starts. Every value must lie whole inside the block's byte length; an
     // unknown type code, a value that runs past the end, or no memory for the
@@ -56,8 +59,8 @@ public:
     // or an array copied, swapped or inflated), which must then live as
     // long as the object.
     bool LentMemory() const { return mLent || mScratch != nullptr; }
-    // The bytes of room and scratch this object holds.
-    size_t HeldBytes() const { return mRoomSize + mScratchSize; }
+    // The bytes of room, scratch and texts this object holds.
+    size_t HeldBytes() const { return mRoomSize + mScratchSize + mTextBytes.capacity(); }
 
     bool IsBinary() const { return mBlock != nullptr; }
     int GetValueCount() const;

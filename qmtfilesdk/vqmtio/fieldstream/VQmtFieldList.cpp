@@ -35,7 +35,8 @@ VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary,
                              int borrowedCapacity)
     : mCurrentField(0), mRecycled(false), mFile(file), mStartPosition(startPosition), mBinary(binary), mSwap(swap),
       mBuffer(nullptr), mOwnsBuffer(true), mCapacity(0), mReadOffset(0), mLength(0), mBlockEnded(false),
-      mChild(nullptr), mSpareChild(nullptr), mParent(nullptr), mEndLimit(-1), mInsideBlock(false), mLastFound(-1),
+      mChild(nullptr), mSpareChild(nullptr), mParent(nullptr), mEndLimit(-1), mInsideBlock(false), mLineAtATime(false),
+      mLastFound(-1),
       mFileSize(-1), mTextFree(nullptr), mTextRoom(0), mTextPiece(nullptr)
 {
     (void)borrowed;
@@ -534,6 +535,10 @@ void VQmtFieldList::FillBuffer()
                 !AppendText(text + cursor, textLength - cursor))
                 break;
         }
+        // Asked for a line at a time: the first line that gave text is it
+        // (a block it opens ends the asking, see AsciiSetPositionToFirstBlock).
+        if (mLineAtATime && mLength > 0)
+            break;
     }
 }
 
@@ -731,6 +736,9 @@ bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
     if (!mFile || !mFile->IsOpened() || !mBuffer)
         return false;
     AsciiRewind();
+    // Only the head of the level is needed: its first name and the block
+    // that may follow it. The rest of the file is not read.
+    mLineAtATime = true;
     VString firstName;
     bool haveName = false;
     bool result = false;
@@ -754,6 +762,7 @@ bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
             break;
         }
     }
+    mLineAtATime = false;
     mReadOffset = 0;
     mLength = 0;
     mBuffer[0] = 0;

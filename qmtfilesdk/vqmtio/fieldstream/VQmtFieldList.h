@@ -167,6 +167,9 @@ private:
     // Record end offsets of this list may not pass this position (-1: the file size).
     long mEndLimit;
     bool mInsideBlock;
+    // FillBuffer stops after each line that gives text, instead of reading
+    // the whole level.
+    bool mLineAtATime;
     std::string mParseError;
     // ASCII: where each piece of the collected text starts, as (offset in
     // the text, file position), in order.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 class AsciiParsed
@@ -83,6 +84,53 @@ TEST(VQmtFieldListAscii, NestedBlocksLeaveAMarker)
     EXPECT_EQ(2, child->GetFieldCount());
     EXPECT_EQ(5, child->FindField("Inner")->GetInstance(0)->GetValueI(0));
     EXPECT_EQ(nullptr, child->FindField("X"));
+}
+
+TEST(VQmtFieldListAscii, AChildListUsedForTheNextBlockHoldsThatBlockOnly)
+{
+    // Sibling blocks are read through one child list whose fields and
+    // instances are cleared and used again: nothing of a block may show in
+    // the next (names, values, nested blocks).
+    AsciiParsed p("Group: {\n  A: 1,2,3\n  B: \"x\" {\n    C: 1\n  }\n}\n"
+                  "Group: {\n  a: 4\n  b: 5\n  b: 6,7\n}\n"
+                  "Group: {\n}\n");
+    ASSERT_TRUE(p.ok());
+    VQmtField* group = p.list().FindField("Group");
+    ASSERT_EQ(3, group->GetInstanceCount());
+    const struct
+    {
+        std::vector<std::string> names;
+        int aValues;
+        int aFirst;
+        int bCount;
+        bool bNested;
+    } expected[] = {
+        {{"A", "B"}, 3, 1, 1, true},
+        {{"a", "b"}, 1, 4, 2, false},
+        {{}, 0, 0, 0, false},
+    };
+    for (int g = 0; g < 3; ++g) {
+        SCOPED_TRACE(g);
+        const auto& e = expected[g];
+        VQmtFieldList* child = p.list().CreateChildFieldList(group->GetInstance(g)->GetExtensionPosition());
+        ASSERT_TRUE(child->Parse());
+        ASSERT_EQ(static_cast<int>(e.names.size()), child->GetFieldCount());
+        for (size_t i = 0; i < e.names.size(); ++i)
+            EXPECT_STREQ(e.names[i].c_str(), child->GetFieldName(static_cast<int>(i)));
+        if (e.names.empty()) {
+            EXPECT_EQ(nullptr, child->FindField("A"));
+            EXPECT_EQ(nullptr, child->FindField("B"));
+        } else {
+            VQmtFieldInstance* a = child->FindField("A")->GetInstance(0);
+            ASSERT_EQ(e.aValues, a->GetValueCount());
+            EXPECT_EQ(e.aFirst, a->GetValueI(0));
+            VQmtField* b = child->FindField("B");
+            ASSERT_EQ(e.bCount, b->GetInstanceCount());
+            EXPECT_EQ(e.bNested, b->GetInstance(0)->GetExtensionPosition() != 0);
+            EXPECT_EQ(1, b->GetInstance(0)->GetValueCount());
+        }
+        p.list().DeleteChildFieldList();
+    }
 }
 
 TEST(VQmtFieldListAscii, ArraysComeFromTheirNestedBlock)
@@ -209,6 +257,49 @@ TEST(VQmtFieldListAscii, SetPositionToFirstBlock)
     ASSERT_TRUE(list.Parse());
     EXPECT_EQ(1, list.GetFieldCount());
     EXPECT_EQ(5, list.FindField("Inner")->GetInstance(0)->GetValueI(0));
+}
+
+TEST(VQmtFieldListAscii, TheFirstBlockIsFoundFromTheFirstLinesOnly)
+{
+    // Finding the head block must not read the file behind it.
+    class LineCountingFile : public VChainedFile
+    {
+    public:
+        char* ReadString(char* buffer, int size) override
+        {
+            ++mLines;
+            return VChainedFile::ReadString(buffer, size);
+        }
+        int mLines = 0;
+    };
+    std::string rest;
+    for (int i = 0; i < 500; ++i)
+        rest += "Line: " + std::to_string(i) + " {\n  X: 1\n}\n";
+    const struct
+    {
+        std::string head;
+        bool found;
+        int inner;
+    } cases[] = {
+        {"; a comment\n\n  Header: 1, \"x\" {\n  Inner: 5\n}\n", true, 5},
+        {"Header: {  Inner: 6\n}\n", true, 6},
+        {"First: 1\nHeader: {\n  Inner: 7\n}\n", false, 0},
+        {"Header: 1\nOther: 2 {\n}\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        std::string text = c.head + rest;
+        LineCountingFile file;
+        file.Open(static_cast<void*>(&text[0]), text.size(), false);
+        VQmtFieldList list(&file, 0, false, false, nullptr);
+        int after = -1;
+        ASSERT_EQ(c.found, list.SetPositionToFirstBlock("Header", after));
+        EXPECT_LE(file.mLines, 4);
+        if (c.found) {
+            ASSERT_TRUE(list.Parse());
+            EXPECT_EQ(c.inner, list.FindField("Inner")->GetInstance(0)->GetValueI(0));
+        }
+    }
 }
 
 TEST(VQmtFieldListAscii, PeakFieldName)
