@@ -290,6 +290,11 @@ int VQmtProperty::AddEnumValue(const char* text)
     return mPropertyHandle.AddEnumValue(text);
 }
 
+void VQmtProperty::AddEnumValues(const char* const* texts, int count)
+{
+    mPropertyHandle.AddEnumValues(texts, count);
+}
+
 void VQmtProperty::InsertEnumValue(int index, const char* text)
 {
     mPropertyHandle.InsertEnumValue(index, text);

@@ -99,6 +99,9 @@ public:
     double GetMaxLimit() const;
 
     int AddEnumValue(const char* text);
+    // AddEnumValue for each text in turn (a class's values, declared for
+    // each object made).
+    void AddEnumValues(const char* const* texts, int count);
     void InsertEnumValue(int index, const char* text);
     int GetEnumCount();
     void SetEnumValue(int index, const char* text);

@@ -442,6 +442,25 @@ int VQmtPropertyHandle::AddEnumValue(const char* text)
     return list->InsertAt(list->GetCount(), text, 0);
 }
 
+void VQmtPropertyHandle::AddEnumValues(const char* const* texts, int count)
+{
+    const VQmtPropertyInfo* info = GetInfo();
+    if (!info || !texts || count <= 0)
+        return;
+    // Each text already in place would be refused as a repeat: the list is
+    // as the adds would leave it.
+    const VStringList* list = info->GetEnumList();
+    if (list && list->GetCount() >= count) {
+        int same = 0;
+        while (same < count && texts[same] && strcmp(list->GetStringAt(same), texts[same]) == 0)
+            ++same;
+        if (same == count)
+            return;
+    }
+    for (int i = 0; i < count; ++i)
+        AddEnumValue(texts[i]);
+}
+
 void VQmtPropertyHandle::InsertEnumValue(int index, const char* text)
 {
     VQmtPropertyInfo* info = GetInfo();

@@ -98,6 +98,9 @@ public:
     bool HasSoftMax() const;
 
     int AddEnumValue(const char* text);
+    // AddEnumValue for each text in turn; a list that starts with the texts
+    // already is only compared with them.
+    void AddEnumValues(const char* const* texts, int count);
     void InsertEnumValue(int index, const char* text);
     void SetEnumValue(int index, const char* text);
     void RemoveEnumValue(int index);

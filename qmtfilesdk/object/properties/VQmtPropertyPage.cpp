@@ -633,6 +633,37 @@ int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage*
     // Finding is const and may run on several threads at once; the name
     // cache it fills on the way is shared, so one finder at a time uses it.
     const std::lock_guard<FindLock> hold(gFindLock);
+    int found = -1;
+    if (mConstructStep >= 0 && TakeConstructStep(parentId, name, typeInfo, caseSensitive, found))
+        return found;
+    return FindLocked(parentId, name, typeInfo, caseSensitive);
+}
+
+inline bool VQmtPropertyPage::TakeConstructStep(int parentId, const char* name, const VQmtPropertyPage* typeInfo,
+                                                bool caseSensitive, int& found) const
+{
+    // The common case only: a page holding nothing of its own, an instance
+    // of a page above which there is none, whose steps were taken under its
+    // present stamp. FindByConstructStep decides everything else.
+    const VQmtPropertyPage* source = mInstanceOf;
+    const Extras* extras = source ? source->mExtras.get() : nullptr;
+    if (!extras || !name || source->mInstanceOf || mEntries.GetSize() != 0 ||
+        extras->mConstructStepsStamp != source->mStamp)
+        return false;
+    const size_t step = static_cast<size_t>(mConstructStep);
+    if (step >= extras->mConstructSteps.size())
+        return false;
+    const FoundName& taken = extras->mConstructSteps[step];
+    if (taken.mName != name || taken.mParentId != parentId || taken.mTypeInfo != typeInfo ||
+        taken.mCaseSensitive != caseSensitive || !SameName(taken.mChildName, name, caseSensitive))
+        return false;
+    ++mConstructStep;
+    found = taken.mId;
+    return true;
+}
+
+int VQmtPropertyPage::FindLocked(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const
+{
     if (mConstructStep >= 0)
         return FindByConstructStep(parentId, name, typeInfo, caseSensitive);
     return FindInNameCache(parentId, name, typeInfo, caseSensitive);

@@ -254,6 +254,13 @@ private:
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
     // The cache part of FastFind, with the cache lock held.
     int FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    // The step of the class's making of this page's properties answered
+    // from the steps remembered for an earlier object, when it can be
+    // without a lookup; false leaves the step to FindByConstructStep.
+    bool TakeConstructStep(int parentId, const char* name, const VQmtPropertyPage* typeInfo, bool caseSensitive,
+                           int& found) const;
+    // The rest of FastFind, with the cache lock held.
+    int FindLocked(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
     // FindInNameCache while the class makes this page's properties: the
     // answer the instance-of page gave at the same step for an earlier
     // object, when the same name was asked and still names that child.

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -199,9 +200,7 @@ bool VQmtNode::ConstructProperties(bool forceSet)
     TranslationMaxY.StaticInit(this, "TranslationMaxY", DTBool, false, forceSet, none);
     TranslationMaxZ.StaticInit(this, "TranslationMaxZ", DTBool, false, forceSet, none);
     RotationOrder.StaticInit(this, "RotationOrder", DTEnum, 0, forceSet, none);
-    for (const char* value : sRotationOrderValues) {
-        RotationOrder.AddEnumValue(value);
-    }
+    RotationOrder.AddEnumValues(sRotationOrderValues, static_cast<int>(std::size(sRotationOrderValues)));
     RotationSpaceForLimitOnly.StaticInit(this, "RotationSpaceForLimitOnly", DTBool, false, forceSet, none);
     RotationStiffnessX.StaticInit(this, "RotationStiffnessX", DTDouble, 0.0, forceSet, none);
     RotationStiffnessY.StaticInit(this, "RotationStiffnessY", DTDouble, 0.0, forceSet, none);
@@ -219,9 +218,7 @@ bool VQmtNode::ConstructProperties(bool forceSet)
     RotationMaxY.StaticInit(this, "RotationMaxY", DTBool, false, forceSet, none);
     RotationMaxZ.StaticInit(this, "RotationMaxZ", DTBool, false, forceSet, none);
     InheritType.StaticInit(this, "InheritType", DTEnum, 0, forceSet, none);
-    for (const char* value : sInheritTypeValues) {
-        InheritType.AddEnumValue(value);
-    }
+    InheritType.AddEnumValues(sInheritTypeValues, static_cast<int>(std::size(sInheritTypeValues)));
     ScalingActive.StaticInit(this, "ScalingActive", DTBool, false, forceSet, none);
     ScalingMin.StaticInit(this, "ScalingMin", DTDouble3, sZero3, forceSet, none);
     ScalingMax.StaticInit(this, "ScalingMax", DTDouble3, sOne3, forceSet, none);

@@ -1,9 +1,12 @@
 // The scene passes that readers and writers run around a transfer.
 #include "scene/graph/VQmtScene.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "base/math/VPLTransform.h"
+#include "object/VQmtSdkManager.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerContainer.h"
@@ -239,17 +242,34 @@ void VQmtScene::FixInheritType(VQmtNode* node)
 {
     if (node == nullptr)
         return;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        VQmtNode* child = node->GetChild(i);
-        if (child == nullptr)
-            continue;
-        ETransformInheritType type = eINHERIT_RrSs;
-        child->GetTransformationInheritType(type);
-        VQmtNode* parent = child->GetParent();
-        if (child->mInheritTypeFromOldFile && child->GetSkeleton() != nullptr && type == eINHERIT_Rrs &&
-            parent != nullptr && parent->GetSkeleton() == nullptr)
-            child->SetTransformationInheritType(eINHERIT_RSrs);
-        FixInheritType(child);
+    // Depth first, children in order, without recursion, so that a deep
+    // hierarchy cannot exhaust the stack; the visits are bounded by the
+    // number of nodes, so that a hierarchy damaged elsewhere cannot loop.
+    const VQmtSdkManager* manager = GetQmtSdkManager();
+    int visits = manager != nullptr ? manager->GetNodeCount() + 1 : 1 << 20;
+    std::vector<VQmtNode*> pending{node};
+    while (!pending.empty() && visits-- > 0) {
+        VQmtNode* parent = pending.back();
+        pending.pop_back();
+        const size_t siblingsEnd = pending.size();
+        const int count = parent->GetChildCount();
+        for (int i = 0; i < count; ++i) {
+            VQmtNode* child = parent->GetChild(i);
+            if (child == nullptr)
+                continue;
+            // Only a node whose inherit type came from an old file is looked
+            // at further.
+            if (child->mInheritTypeFromOldFile) {
+                ETransformInheritType type = eINHERIT_RrSs;
+                child->GetTransformationInheritType(type);
+                VQmtNode* above = type == eINHERIT_Rrs ? child->GetParent() : nullptr;
+                if (above != nullptr && child->GetSkeleton() != nullptr && above->GetSkeleton() == nullptr)
+                    child->SetTransformationInheritType(eINHERIT_RSrs);
+            }
+            pending.push_back(child);
+        }
+        // The first child is visited next.
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(siblingsEnd), pending.end());
     }
 }
 

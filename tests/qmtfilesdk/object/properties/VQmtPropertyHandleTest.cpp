@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -361,6 +362,40 @@ TEST_F(VQmtPropertyHandleTest, EnumerationValues)
     EXPECT_EQ(-1, mA.AddEnumValue("x"));
     EXPECT_EQ(0, mA.GetEnumCount());
     EXPECT_EQ(nullptr, mA.GetEnumValue(0));
+}
+
+// Adding a class's values at once leaves every list as adding them one by
+// one does, whatever the list held before: nothing, the values, a part of
+// them, them in another order, or them followed by more.
+TEST_F(VQmtPropertyHandleTest, EnumerationValuesAddedAtOnceAsOneByOne)
+{
+    const char* const kValues[] = {"XYZ", "XZY", "YZX"};
+    const std::vector<std::vector<const char*>> before = {
+        {}, {"XYZ", "XZY", "YZX"}, {"XYZ"}, {"XZY"}, {"YZX", "XZY", "XYZ"}, {"XYZ", "XZY", "YZX", "Other"},
+        {"XYZ", "XZY", "Other"}};
+    const auto listOf = [](const VQmtPropertyHandle& property) {
+        std::vector<std::string> list;
+        for (int i = 0; i < property.GetEnumCount(); ++i)
+            list.push_back(property.GetEnumValue(i));
+        return list;
+    };
+    for (size_t c = 0; c < before.size(); ++c) {
+        VQmtPropertyHandle atOnce = mRoot.Add("AtOnce", mTypes.mEnum);
+        VQmtPropertyHandle oneByOne = mRoot.Add("OneByOne", mTypes.mEnum);
+        for (const char* value : before[c]) {
+            atOnce.AddEnumValue(value);
+            oneByOne.AddEnumValue(value);
+        }
+        atOnce.AddEnumValues(kValues, 3);
+        for (const char* value : kValues)
+            oneByOne.AddEnumValue(value);
+        EXPECT_EQ(listOf(oneByOne), listOf(atOnce)) << "case " << c;
+        atOnce.Destroy();
+        oneByOne.Destroy();
+    }
+    // Not an enumeration: nothing is made.
+    mA.AddEnumValues(kValues, 3);
+    EXPECT_EQ(0, mA.GetEnumCount());
 }
 
 TEST_F(VQmtPropertyHandleTest, ReferencesThroughPageData)
