@@ -655,7 +655,8 @@ inline bool VQmtPropertyPage::TakeConstructStep(int parentId, const char* name, 
         return false;
     const FoundName& taken = extras->mConstructSteps[step];
     if (taken.mName != name || taken.mParentId != parentId || taken.mTypeInfo != typeInfo ||
-        taken.mCaseSensitive != caseSensitive || !SameName(taken.mChildName, name, caseSensitive))
+        taken.mCaseSensitive != caseSensitive ||
+        !(caseSensitive ? std::strcmp(taken.mChildName, name) == 0 : SameName(taken.mChildName, name, false)))
         return false;
     ++mConstructStep;
     found = taken.mId;
@@ -840,21 +841,19 @@ void VQmtPropertyPage::FillNameCache(VQmtPropertyNameCache::EFold fold) const
     nameCache.SetBuilt(fold);
 }
 
-int VQmtPropertyPage::Find(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,
-                           const char* separators) const
+int VQmtPropertyPage::FindPath(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,
+                               const char* separators) const
 {
-    if (separators && *separators && name) {
-        const size_t length = strcspn(name, separators);
-        if (name[length] != '\0') {
-            VArrayTemplate<char> part;
-            for (size_t i = 0; i < length; ++i)
-                part.Add(name[i]);
-            part.Add('\0');
-            const int found = FastFind(parentId, part.GetArray(), typeInfo, caseSensitive);
-            if (found < 0)
-                return -1;
-            return Find(found, name + length + 1, typeInfo, caseSensitive, separators);
-        }
+    const size_t length = strcspn(name, separators);
+    if (name[length] != '\0') {
+        VArrayTemplate<char> part;
+        for (size_t i = 0; i < length; ++i)
+            part.Add(name[i]);
+        part.Add('\0');
+        const int found = FastFind(parentId, part.GetArray(), typeInfo, caseSensitive);
+        if (found < 0)
+            return -1;
+        return Find(found, name + length + 1, typeInfo, caseSensitive, separators);
     }
     return FastFind(parentId, name, typeInfo, caseSensitive);
 }

@@ -157,8 +157,15 @@ public:
 
     // ---- Finding children by name -----------------------------------------
     int FastFind(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    // With separators, the name is a path of names, each a child of the
+    // one before.
     int Find(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,
-             const char* separators) const;
+             const char* separators) const
+    {
+        if (separators && *separators && name)
+            return FindPath(parentId, name, typeInfo, caseSensitive, separators);
+        return FastFind(parentId, name, typeInfo, caseSensitive);
+    }
 
     // ---- Page links and batches -------------------------------------------
     VQmtPropertyPage* GetInstanceOf() const { return mInstanceOf; }
@@ -254,6 +261,9 @@ private:
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
     // The cache part of FastFind, with the cache lock held.
     int FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    // Find for a name that may hold separators.
+    int FindPath(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,
+                 const char* separators) const;
     // The step of the class's making of this page's properties answered
     // from the steps remembered for an earlier object, when it can be
     // without a lookup; false leaves the step to FindByConstructStep.
