@@ -51,9 +51,49 @@ bool IsArrayCode(char code)
 // ASCII values from their text, one rule per type, shared by single reads
 // and arrays. Integers read as atoi and %lld do; floats through a double,
 // with values below the smallest normal float read as 0.
+// The end of a plain decimal number at the start of text (a sign, digits
+// with at most one point, an exponent), or null when text does not start
+// with one.
+const char* PlainDecimalEnd(const char* text)
+{
+    const char* p = text;
+    if (*p == '-' || *p == '+')
+        ++p;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9')
+        ++p, ++digits;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p, ++digits;
+    }
+    if (digits == 0)
+        return nullptr;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '-' || *q == '+')
+            ++q;
+        if (*q >= '0' && *q <= '9') {
+            while (*q >= '0' && *q <= '9')
+                ++q;
+            p = q;
+        }
+    }
+    return p;
+}
+
 double TextDouble(const char* text)
 {
-    // Every double comes back as written, the smallest ones included.
+    // Every double comes back as written, the smallest ones included. A
+    // plain decimal that is the whole text (what writers print) is parsed
+    // at once, rounded as strtod rounds; anything else goes to strtod.
+    const char* end = *text != '+' ? PlainDecimalEnd(text) : nullptr;
+    if (end && *end == 0) {
+        double value = 0.0;
+        const std::from_chars_result parsed = std::from_chars(text, end, value);
+        if (parsed.ec == std::errc() && parsed.ptr == end)
+            return value;
+    }
     return std::strtod(text, nullptr);
 }
 
@@ -89,6 +129,10 @@ unsigned char TextByte(const char* text)
 bool IsNumberText(const char* text)
 {
     if (!text)
+        return true;
+    // A plain decimal that is the whole text is a number as strtod reads it.
+    const char* plain = PlainDecimalEnd(text);
+    if (plain && *plain == 0)
         return true;
     char* end = nullptr;
     std::strtod(text, &end);

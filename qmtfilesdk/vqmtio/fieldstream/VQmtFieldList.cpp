@@ -254,6 +254,7 @@ VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
     // A nested block lies inside this list's extent.
     child->mEndLimit = mEndLimit;
     child->mFileSize = mFileSize;
+    child->mPrepared = mPrepared;
     child->mInsideBlock = true;
     child->SetParentFieldList(this);
     mChild = child;
@@ -453,6 +454,73 @@ bool VQmtFieldList::AppendText(const char* text, int length)
     return true;
 }
 
+void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, const char* marker,
+                                   int markerLength)
+{
+    if (!mUsable)
+        return;
+    try {
+        mText += ' ';
+        mPieces.emplace_back(static_cast<int>(mText.size()), position);
+        mText.append(text, static_cast<size_t>(length));
+        if (marker)
+            mText.append(marker, static_cast<size_t>(markerLength));
+        if (mText.size() < kPreparedBytes)
+            return;
+    } catch (const std::bad_alloc&) {
+    }
+    // Without room, the nested list reads the block's lines itself.
+    mUsable = false;
+    std::string().swap(mText);
+    std::vector<std::pair<int, long>>().swap(mPieces);
+}
+
+VQmtFieldList::PreparedBlocks* VQmtFieldList::PreparedStore()
+{
+    if (!mPrepared) {
+        try {
+            mPrepared = std::make_shared<PreparedBlocks>();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return mPrepared.get();
+}
+
+void VQmtFieldList::StorePreparedText(OpenBlock& block)
+{
+    PreparedBlocks* store = mPrepared.get();
+    const size_t bytes = block.mText.size() + block.mPieces.size() * sizeof(block.mPieces[0]);
+    if (!store || bytes > kPreparedBytes - store->mBytes)
+        return;
+    try {
+        if (store->mBlocks.emplace(block.mStart, PreparedBlock{std::move(block.mText), std::move(block.mPieces)}).second)
+            store->mBytes += bytes;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+bool VQmtFieldList::TakePreparedText()
+{
+    if (!mPrepared || mPrepared->mBlocks.empty())
+        return false;
+    auto found = mPrepared->mBlocks.find(mStartPosition);
+    if (found == mPrepared->mBlocks.end())
+        return false;
+    PreparedBlock& block = found->second;
+    const int length = static_cast<int>(block.mText.size());
+    if (!ReserveText(length))
+        return false;
+    std::memcpy(mBuffer, block.mText.data(), static_cast<size_t>(length));
+    mLength = length;
+    mBuffer[mLength] = 0;
+    mPieces.swap(block.mPieces);
+    mPrepared->mBytes -= block.mText.size() + mPieces.size() * sizeof(mPieces[0]);
+    mPrepared->mBlocks.erase(found);
+    mBlockEnded = true;
+    return true;
+}
+
 void VQmtFieldList::FillBuffer()
 {
     if (mBlockEnded || !mBuffer)
@@ -466,11 +534,19 @@ void VQmtFieldList::FillBuffer()
     mLength = 0;
     mBuffer[0] = 0;
     mPieces.clear();
+    if (TakePreparedText())
+        return;
+    // While the level is read, the text of each nested block is prepared as
+    // the list made for it would collect it, so that its lines are not read
+    // again (see PreparedBlocks).
+    bool prepare = !mLineAtATime && PreparedStore() != nullptr;
+    std::vector<OpenBlock> open;
     int depth = 0;
     // Where the nested block that is open at this level began.
     long openedAt = -1;
     char piece[kLinePieceSize];
     int braces[kLinePieceSize];
+    bool previousCut = false;
 
     while (!mBlockEnded) {
         const long position = mFile->GetPosition();
@@ -487,11 +563,23 @@ void VQmtFieldList::FillBuffer()
             break;
         }
         const int pieceLength = static_cast<int>(strnlen(piece, kLinePieceSize - 1));
+        // A line longer than a piece is read in pieces, which a nested list
+        // starting in the line cuts elsewhere: blocks open across such a
+        // line are read by their own lists.
+        const bool cut = pieceLength == kLinePieceSize - 1 && piece[pieceLength - 1] != '\n' &&
+                         piece[pieceLength - 1] != '\r';
+        const bool irregular = cut || previousCut;
+        previousCut = cut;
         int skip = 0;
         while (skip < pieceLength && IsBlank(piece[skip]))
             ++skip;
-        if (skip == pieceLength || piece[skip] == ';')
+        if (skip == pieceLength || piece[skip] == ';') {
+            if (irregular) {
+                for (OpenBlock& block : open)
+                    block.mUsable = false;
+            }
             continue;
+        }
         const char* text = piece + skip;
         const int textLength = pieceLength - skip;
         const long textPosition = position + skip;
@@ -507,24 +595,62 @@ void VQmtFieldList::FillBuffer()
         }
 
         int cursor = 0;
+        // The nested block whose list skips the rest of this line (from its
+        // brace on, the line is blank or a comment to that list).
+        int skipsRest = 0;
         bool ok = true;
         for (int b = 0; b < braceCount && ok; ++b) {
             const int at = braces[b];
             if (text[at] == '{') {
+                char marker[32];
+                const int markerLength = std::snprintf(marker, sizeof(marker), " %ld@", textPosition + at + 1);
                 if (depth == 0) {
-                    char marker[32];
-                    const int markerLength = std::snprintf(marker, sizeof(marker), " %ld@", textPosition + at + 1);
                     ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) &&
                          AppendText(text + cursor, at - cursor) && AppendText(marker, markerLength);
                     openedAt = textPosition + at;
+                } else if (prepare && depth <= static_cast<int>(open.size())) {
+                    open[static_cast<size_t>(depth - 1)].Add(text + cursor, at - cursor, textPosition + cursor, marker,
+                                                             markerLength);
                 }
                 cursor = at + 1;
                 ++depth;
+                if (prepare && depth - 1 == static_cast<int>(open.size())) {
+                    try {
+                        open.emplace_back(textPosition + at + 1);
+                    } catch (const std::bad_alloc&) {
+                        // Without room, nested lists read their lines.
+                        mPrepared.reset();
+                        open.clear();
+                        prepare = false;
+                    }
+                }
+                if (prepare && depth - 1 == static_cast<int>(open.size()) - 1) {
+                    OpenBlock& block = open.back();
+                    block.mUsable = !irregular;
+                    // The nested list starts reading after the brace, and
+                    // skips the blanks that start its first line.
+                    int first = at + 1;
+                    while (first < textLength && IsBlank(text[first]))
+                        ++first;
+                    if (first == textLength || text[first] == ';') {
+                        skipsRest = depth;
+                        // It would not see the braces of its comment.
+                        if (b + 1 < braceCount)
+                            block.mUsable = false;
+                    } else {
+                        cursor = first;
+                    }
+                }
             } else {
                 cursor = at + 1;
                 if (--depth < 0) {
                     mBlockEnded = true;
                     break;
+                }
+                if (prepare && depth < static_cast<int>(open.size())) {
+                    if (open.back().mUsable && !irregular)
+                        StorePreparedText(open.back());
+                    open.pop_back();
                 }
             }
         }
@@ -534,6 +660,13 @@ void VQmtFieldList::FillBuffer()
             if (!AppendText(" ", 1) || !AddPiece(textPosition + cursor) ||
                 !AppendText(text + cursor, textLength - cursor))
                 break;
+        } else if (!mBlockEnded && prepare && depth <= static_cast<int>(open.size()) && skipsRest != depth) {
+            open[static_cast<size_t>(depth - 1)].Add(text + cursor, textLength - cursor, textPosition + cursor, nullptr,
+                                                     0);
+        }
+        if (irregular) {
+            for (OpenBlock& block : open)
+                block.mUsable = false;
         }
         // Asked for a line at a time: the first line that gave text is it
         // (a block it opens ends the asking, see AsciiSetPositionToFirstBlock).

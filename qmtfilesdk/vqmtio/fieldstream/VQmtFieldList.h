@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,39 @@ public:
     static constexpr int kLinePieceSize = 6144;
 
 private:
+    // ASCII: the text of a nested block as the list made for it collects
+    // it, prepared by the list that read the block's lines for its own
+    // level, so that a nested list reads no line again. Shared by the lists
+    // of one section (by file position of the block's start), and taken
+    // (removed) by the list made for the block; a block entered again, or
+    // not prepared, is read from the file.
+    struct PreparedBlock
+    {
+        std::string mText;
+        std::vector<std::pair<int, long>> mPieces;
+    };
+    struct PreparedBlocks
+    {
+        std::unordered_map<long, PreparedBlock> mBlocks;
+        size_t mBytes = 0;
+    };
+    // A nested block being prepared while its lines are read.
+    struct OpenBlock
+    {
+        explicit OpenBlock(long start) : mStart(start) {}
+        // Appends " ", then the text (noting its file position) and a
+        // marker; a block too long, or without memory, becomes unusable.
+        void Add(const char* text, int length, long position, const char* marker, int markerLength);
+        long mStart;
+        std::string mText;
+        std::vector<std::pair<int, long>> mPieces;
+        bool mUsable = true;
+    };
+    PreparedBlocks* PreparedStore();
+    void StorePreparedText(OpenBlock& block);
+    // Fills the buffer with the prepared text of this list's block, if any.
+    bool TakePreparedText();
+
     bool AsciiParse();
     bool BinaryParse();
     // Sets the parse error: what is wrong with the data at the offset.
@@ -167,6 +201,9 @@ private:
     // Record end offsets of this list may not pass this position (-1: the file size).
     long mEndLimit;
     bool mInsideBlock;
+    std::shared_ptr<PreparedBlocks> mPrepared;
+    // Prepared texts held at most (beyond, nested lists read their lines).
+    static constexpr size_t kPreparedBytes = 256u * 1024 * 1024;
     // FillBuffer stops after each line that gives text, instead of reading
     // the whole level.
     bool mLineAtATime;

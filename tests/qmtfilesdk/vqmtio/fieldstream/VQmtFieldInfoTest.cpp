@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -209,5 +211,41 @@ TEST(VQmtFieldInfo, RecordsOfOneCodeReadAsMixedOnesDo)
             EXPECT_STREQ(info.GetValueC(c.mCount, false), "end");
             EXPECT_EQ(info.GetValueType(c.mCount - 1), c.mCode(c.mCount - 1, c.mCount));
         }
+    }
+}
+
+// Text values read as numbers give what strtod gives of the whole text, and
+// are numbers exactly when strtod reads all of the text but trailing blanks.
+TEST(VQmtFieldInfo, TextNumbersReadAsStrtodReadsThem)
+{
+    std::vector<std::string> texts = {"0", "-0", "1", "-1.5", "0.1", ".5", "5.", "-.25e3", "1e", "1e+", "+2", " 3",
+                                      "4 ", "1.7976931348623157e308", "1e400", "-1e400", "4.9406564584124654e-324",
+                                      "2.2250738585072011e-308", "1e-400", "0x10", "inf", "-nan", "1,5", "1.2.3",
+                                      "12abc", "", "-", ".", "e5", "00012.5000", "9007199254740993",
+                                      "123456789012345678901234567890"};
+    // Doubles as the writer prints them, shortest and in full.
+    uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 200; ++i) {
+        bits = bits * 6364136223846793005ull + 1442695040888963407ull;
+        double value = 0.0;
+        const uint64_t pattern = bits & ~(0x7FFull << 52) ? bits : bits | 1;
+        std::memcpy(&value, &pattern, sizeof(value));
+        if (value != value || value - value != 0.0)
+            continue;
+        char text[40];
+        std::snprintf(text, sizeof(text), i % 2 ? "%.17g" : "%g", value);
+        texts.push_back(text);
+    }
+    VQmtFieldInfo info;
+    for (const std::string& text : texts)
+        info.AddValue(text.c_str());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const char* text = texts[i].c_str();
+        char* end = nullptr;
+        const double expected = std::strtod(text, &end);
+        const bool whole = end != text && std::string(end).find_first_not_of(" \t") == std::string::npos;
+        const double read = info.GetValueD(static_cast<int>(i), false);
+        EXPECT_EQ(0, std::memcmp(&expected, &read, sizeof(read))) << text;
+        EXPECT_EQ(whole, info.IsNumber(static_cast<int>(i))) << text;
     }
 }

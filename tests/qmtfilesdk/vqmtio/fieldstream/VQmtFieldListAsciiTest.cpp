@@ -133,6 +133,79 @@ TEST(VQmtFieldListAscii, AChildListUsedForTheNextBlockHoldsThatBlockOnly)
     }
 }
 
+namespace {
+// Everything a list gives of its level, and of the levels below: through
+// child lists (`fresh` false), or through lists made on their own at each
+// nested block, which read every line of it from the file (`fresh` true).
+std::string Dump(VChainedFile& file, VQmtFieldList& list, bool parsed, bool fresh, int depth)
+{
+    std::string out = (parsed ? "ok" : "failed: " + list.GetParseError()) + "\n";
+    for (int i = 0; i < list.GetFieldCount(); ++i) {
+        VQmtField* field = list.GetField(i);
+        for (int k = 0; k < field->GetInstanceCount(); ++k) {
+            VQmtFieldInstance* instance = field->GetInstance(k);
+            out += std::string(static_cast<size_t>(depth) * 2, ' ') + list.GetFieldName(i) + " @" +
+                   std::to_string(instance->GetInfo()->GetPosition()) + ":";
+            for (int v = 0; v < instance->GetValueCount(); ++v)
+                out += std::string(" [") + instance->GetValueC(v) + "]";
+            const int nested = instance->GetExtensionPosition();
+            out += " {" + std::to_string(nested) + "}\n";
+            if (nested == 0 || depth > 4)
+                continue;
+            if (fresh) {
+                VQmtFieldList own(&file, nested, false, false, nullptr);
+                own.SetInsideBlock(true);
+                const bool ok = own.Parse();
+                out += Dump(file, own, ok, fresh, depth + 1);
+            } else {
+                VQmtFieldList* child = list.CreateChildFieldList(nested);
+                const bool ok = child->Parse();
+                out += Dump(file, *child, ok, fresh, depth + 1);
+                list.DeleteChildFieldList();
+            }
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
+{
+    // A nested list takes the text its parent collected while reading its
+    // level; it must get exactly what reading its lines itself gives.
+    const std::string longValues = [] {
+        std::string values;
+        for (int i = 0; i < 3000; ++i)
+            values += std::to_string(i) + ",";
+        return values + "7";
+    }();
+    const std::string texts[] = {
+        "A: 1 {\n  B: 2\n  C: \"x{y}\" {\n    D: 3\n  }\n}\nE: 4\n",
+        "A: { ; note\n  B: 1\n\n  ; c\n  C: {  D: 2\n  }\n}\n",
+        "A: { B: { C: 1 } D: 2 }\nE: {X: 1\n}\nF: {\n}\n",
+        "A: {\n  B: 1 }\nC: 2\n",
+        "A: {\r\n  B: 1,\r\n  2\r\n  C: {\r\n  D: 5\r\n  }\r\n}\r\n",
+        "A: {\n  B: " + longValues + "\n  C: { D: 1 }\n}\nE: {\n  F: 2\n}\n",
+        "A: " + longValues + " {\n  B: 1\n}\nC: {\n  D: " + longValues + " {\n    E: 1\n  }\n}\n",
+        "A: { B: " + longValues + "\n}\nC: { D: { E: " + longValues + "\n  }\n}\n",
+        "A: {\n  B: {\n    C: 1\n",
+        "A: { ; x { y }\n  B: 1\n}\n}\nC: {\n  D: 1\n}\n",
+        "V: *3 {\n  a: 1,2,3\n}\nW: *2 {\n  a: 4,\n  5\n}\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        std::string copy = text;
+        VChainedFile file;
+        file.Open(static_cast<void*>(&copy[0]), copy.size(), false);
+        VQmtFieldList taken(&file, 0, false, false, nullptr);
+        const bool takenOk = taken.Parse();
+        const std::string throughChildren = Dump(file, taken, takenOk, false, 0);
+        VQmtFieldList read(&file, 0, false, false, nullptr);
+        const bool readOk = read.Parse();
+        EXPECT_EQ(Dump(file, read, readOk, true, 0), throughChildren);
+    }
+}
+
 TEST(VQmtFieldListAscii, ArraysComeFromTheirNestedBlock)
 {
     AsciiParsed p(
