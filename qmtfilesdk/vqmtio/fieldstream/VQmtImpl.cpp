@@ -1109,6 +1109,12 @@ bool VQmt::VQmtImpl::FieldReadBegin(const char* name)
         return false;
     int index = -1;
     VQmtField* field = d.mCurrentList->FindField(name, &index);
+    return BeginReadOf(field, index);
+}
+
+bool VQmt::VQmtImpl::BeginReadOf(VQmtField* field, int index)
+{
+    VQmtImpl& d = *this;
     VQmtFieldInstance* instance = field ? field->GetReadCurrent() : nullptr;
     if (!instance)
         return false;
@@ -1124,14 +1130,14 @@ bool VQmt::VQmtImpl::FieldReadBegin(const char* name, int instance)
     VQmtImpl& d = *this;
     if (!d.mCurrentList || !name)
         return false;
-    VQmtField* field = d.mCurrentList->FindField(name);
-    if (!field || instance < 0 || instance >= field->GetInstanceCount()) {
-        d.mReadField = nullptr;
-        d.mReadInstance = nullptr;
+    int index = -1;
+    VQmtField* field = d.mCurrentList->FindField(name, &index);
+    d.mReadField = nullptr;
+    d.mReadInstance = nullptr;
+    if (!field || instance < 0 || instance >= field->GetInstanceCount())
         return false;
-    }
     field->SetReadCurrent(instance);
-    return FieldReadBegin(name);
+    return BeginReadOf(field, index);
 }
 
 bool VQmt::VQmtImpl::FieldReadBegin(int fieldIndex, int instance)

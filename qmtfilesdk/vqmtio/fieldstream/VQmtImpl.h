@@ -71,6 +71,9 @@ public:
             AskLayerError();
     }
     void SetError(int id, const char* text = nullptr);
+    // Starts reading the occurrence at the read cursor of `field` (found at
+    // `index` of the current list); false when there is none.
+    bool BeginReadOf(VQmtField* field, int index);
     // ASCII reads: value `index` of the instance being read was to be a
     // number (or, for an array, `claimed` numbers) and is not: the file is
     // corrupted, and the error names the record's line. The first damage
