@@ -465,11 +465,12 @@ void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, 
         mText.append(text, static_cast<size_t>(length));
         if (marker)
             mText.append(marker, static_cast<size_t>(markerLength));
-        if (mText.size() < kPreparedBytes)
+        if (mText.size() < kPreparedBlockBytes)
             return;
     } catch (const std::bad_alloc&) {
     }
-    // Without room, the nested list reads the block's lines itself.
+    // Without room, or for a large block, the nested list reads the
+    // block's lines itself.
     mUsable = false;
     std::string().swap(mText);
     std::vector<std::pair<int, long>>().swap(mPieces);

@@ -204,6 +204,11 @@ private:
     std::shared_ptr<PreparedBlocks> mPrepared;
     // Prepared texts held at most (beyond, nested lists read their lines).
     static constexpr size_t kPreparedBytes = 256u * 1024 * 1024;
+    // The text of one nested block prepared at most. A larger block (a long
+    // array) is read by its own list: copying its text once more, and
+    // holding it while the level is read, costs more than its lines' second
+    // read.
+    static constexpr size_t kPreparedBlockBytes = 64u * 1024;
     // FillBuffer stops after each line that gives text, instead of reading
     // the whole level.
     bool mLineAtATime;

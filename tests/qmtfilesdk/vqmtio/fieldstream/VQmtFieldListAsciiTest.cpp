@@ -179,6 +179,14 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
             values += std::to_string(i) + ",";
         return values + "7";
     }();
+    // A block of short lines past the text one nested block is prepared
+    // with: its list reads the lines itself.
+    const std::string manyLines = [] {
+        std::string lines;
+        for (int i = 0; i < 8000; ++i)
+            lines += "  B: " + std::to_string(10000000 + i) + "\n";
+        return lines;
+    }();
     const std::string texts[] = {
         "A: 1 {\n  B: 2\n  C: \"x{y}\" {\n    D: 3\n  }\n}\nE: 4\n",
         "A: { ; note\n  B: 1\n\n  ; c\n  C: {  D: 2\n  }\n}\n",
@@ -191,6 +199,7 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
         "A: {\n  B: {\n    C: 1\n",
         "A: { ; x { y }\n  B: 1\n}\n}\nC: {\n  D: 1\n}\n",
         "V: *3 {\n  a: 1,2,3\n}\nW: *2 {\n  a: 4,\n  5\n}\n",
+        "A: {\n" + manyLines + "  C: { D: 1 }\n}\nE: {\n  F: 2\n}\n",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
