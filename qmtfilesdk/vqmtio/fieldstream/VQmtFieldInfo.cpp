@@ -48,9 +48,6 @@ bool IsArrayCode(char code)
     return code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'i' || code == 'l';
 }
 
-// ASCII values from their text, one rule per type, shared by single reads
-// and arrays. Integers read as atoi and %lld do; floats through a double,
-// with values below the smallest normal float read as 0.
 // The end of a plain decimal number at the start of text (a sign, digits
 // with at most one point, an exponent), or null when text does not start
 // with one.
@@ -82,6 +79,9 @@ const char* PlainDecimalEnd(const char* text)
     return p;
 }
 
+// ASCII values from their text, one rule per type, shared by single reads
+// and arrays. Integers read as atoi and %lld do; floats through a double,
+// with values below the smallest normal float read as 0.
 double TextDouble(const char* text)
 {
     // Every double comes back as written, the smallest ones included. A

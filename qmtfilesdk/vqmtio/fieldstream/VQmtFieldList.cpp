@@ -129,6 +129,16 @@ int VQmtFieldList::Search(const char* name, size_t length, int* place) const
     return -1;
 }
 
+int VQmtFieldList::Locate(const char* name, size_t length, int* place) const
+{
+    // Readers and the parser ask for the same name many times in a row:
+    // the name found last is tried before the search.
+    if (mLastFound >= 0 && mLastFound < GetFieldCount() &&
+        SameName(mFields[static_cast<size_t>(mLastFound)], name, length))
+        return mLastFound;
+    return Search(name, length, place);
+}
+
 VQmtField* VQmtFieldList::FindField(const char* name, int* index)
 {
     if (!name) {
@@ -136,16 +146,7 @@ VQmtField* VQmtFieldList::FindField(const char* name, int* index)
             *index = -1;
         return nullptr;
     }
-    const size_t length = std::strlen(name);
-    // Readers and the parser ask for the same name many times in a row:
-    // the name found last is tried before the search.
-    if (mLastFound >= 0 && mLastFound < GetFieldCount() &&
-        SameName(mFields[static_cast<size_t>(mLastFound)], name, length)) {
-        if (index)
-            *index = mLastFound;
-        return mFields[static_cast<size_t>(mLastFound)];
-    }
-    const int found = Search(name, length, nullptr);
+    const int found = Locate(name, std::strlen(name), nullptr);
     mLastFound = found;
     if (index)
         *index = found;
@@ -155,12 +156,7 @@ VQmtField* VQmtFieldList::FindField(const char* name, int* index)
 VQmtField* VQmtFieldList::FindOrAddField(const char* name, size_t length)
 {
     int place = 0;
-    int found = -1;
-    if (mLastFound >= 0 && mLastFound < GetFieldCount() &&
-        SameName(mFields[static_cast<size_t>(mLastFound)], name, length))
-        found = mLastFound;
-    else
-        found = Search(name, length, &place);
+    const int found = Locate(name, length, &place);
     if (found >= 0) {
         mLastFound = found;
         VQmtField* field = mFields[static_cast<size_t>(found)];

@@ -165,6 +165,8 @@ private:
     // The index of the field of that name (of `length` bytes), or -1; where
     // it would go in the sorted names in `place`.
     int Search(const char* name, size_t length, int* place) const;
+    // The field found last when it has the name, else Search.
+    int Locate(const char* name, size_t length, int* place) const;
     // Forgets the fields and values of the block read, keeping memory for
     // the next one (see CreateChildFieldList).
     void Recycle();
