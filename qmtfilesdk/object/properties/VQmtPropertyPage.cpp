@@ -639,6 +639,15 @@ int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage*
     return FindLocked(parentId, name, typeInfo, caseSensitive);
 }
 
+bool VQmtPropertyPage::FoundName::AnswersStep(const char* name, int parentId, const VQmtPropertyPage* typeInfo,
+                                              bool caseSensitive) const
+{
+    // The same question from the same address: the text there may be
+    // another one now, so it is compared with the child's name.
+    return mName == name && mParentId == parentId && mTypeInfo == typeInfo && mCaseSensitive == caseSensitive &&
+           SameName(mChildName, name, caseSensitive);
+}
+
 inline bool VQmtPropertyPage::TakeConstructStep(int parentId, const char* name, const VQmtPropertyPage* typeInfo,
                                                 bool caseSensitive, int& found) const
 {
@@ -654,9 +663,7 @@ inline bool VQmtPropertyPage::TakeConstructStep(int parentId, const char* name, 
     if (step >= extras->mConstructSteps.size())
         return false;
     const FoundName& taken = extras->mConstructSteps[step];
-    if (taken.mName != name || taken.mParentId != parentId || taken.mTypeInfo != typeInfo ||
-        taken.mCaseSensitive != caseSensitive ||
-        !(caseSensitive ? std::strcmp(taken.mChildName, name) == 0 : SameName(taken.mChildName, name, false)))
+    if (!taken.AnswersStep(name, parentId, typeInfo, caseSensitive))
         return false;
     ++mConstructStep;
     found = taken.mId;
@@ -690,10 +697,7 @@ int VQmtPropertyPage::FindByConstructStep(int parentId, const char* name, VQmtPr
                          (!source->mInstanceOf || source->NameCacheCurrent());
     if (current && step < extras->mConstructSteps.size()) {
         const FoundName& taken = extras->mConstructSteps[step];
-        // The same question from the same address: the text there may be
-        // another one now, so it is compared with the child's name.
-        if (taken.mName == name && taken.mParentId == parentId && taken.mTypeInfo == typeInfo &&
-            taken.mCaseSensitive == caseSensitive && SameName(taken.mChildName, name, caseSensitive)) {
+        if (taken.AnswersStep(name, parentId, typeInfo, caseSensitive)) {
             ++mConstructStep;
             return taken.mId;
         }

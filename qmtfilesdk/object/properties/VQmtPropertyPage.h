@@ -321,6 +321,8 @@ private:
         // which lives as long as the description), for a construct step:
         // while the page's stamp stands the description is the same.
         const char* mChildName;
+        // Whether this remembered construct step answers the find asked.
+        bool AnswersStep(const char* name, int parentId, const VQmtPropertyPage* typeInfo, bool caseSensitive) const;
     };
     // What only some pages use, made on first use: an object's page (most
     // pages) has no instances and no name index, and its class's page
