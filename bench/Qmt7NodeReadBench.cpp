@@ -6,6 +6,14 @@
 // reader's figure staying flat across the sizes shows linear growth.
 // An argument "binary" or "ascii" runs that form only; a second argument N
 // runs N nodes only.
+//
+// Freed memory stays with the process between the reads. Whether the
+// allocator hands it back to the system after a scene is destroyed depends
+// on where unrelated blocks happen to lie, and a read that gets it back
+// from the system pays a page fault for every page it touches first (on a
+// virtual machine, several microseconds each, about one a node). Without
+// this, the same build's figure could double from one change of the code
+// to the next without any change of the work the reader does.
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -17,8 +25,10 @@
 #include "BenchQmt6.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -117,9 +127,11 @@ int main(int argc, char** argv)
     std::vector<int> counts = {1000, 10000, 100000};
     if (argc > 2)
         counts = {std::atoi(argv[2])};
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     const std::string path = "/tmp/qmt7_node_read_bench_" + std::to_string(getpid()) + ".qmt";
-    std::printf("version-7 read of plain nodes, CPU us a node (median of 5)\n");
+    std::printf("version-7 read of plain nodes, CPU us a node (median of 5, freed memory kept between reads)\n");
     int status = 0;
     for (int count : counts) {
         VQmtScene* scene = BuildScene(manager, count);

@@ -450,6 +450,14 @@ bool VQmtFieldList::AppendText(const char* text, int length)
     return true;
 }
 
+void VQmtFieldList::OpenBlock::Begin(long start)
+{
+    mStart = start;
+    mText.clear();
+    mPieces.clear();
+    mUsable = true;
+}
+
 void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, const char* marker,
                                    int markerLength)
 {
@@ -472,6 +480,117 @@ void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, 
     std::vector<std::pair<int, long>>().swap(mPieces);
 }
 
+void VQmtFieldList::PreparedBlock::FreeText::operator()(char* text) const
+{
+    QmtSdkFree(text);
+}
+
+void VQmtFieldList::PreparedBlocks::Open(long start)
+{
+    if (mFirst < mBlocks.size() && mBlocks.back().mStart >= start)
+        return;
+    if (sizeof(PreparedBlock) > kPreparedBytes - mBytes)
+        return;
+    try {
+        mBlocks.emplace_back();
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    mBlocks.back().mStart = start;
+    mBytes += sizeof(PreparedBlock);
+}
+
+long VQmtFieldList::PreparedBlocks::Find(long start) const
+{
+    if (mNext >= mFirst && mNext < mBlocks.size() && mBlocks[mNext].mStart == start)
+        return static_cast<long>(mNext);
+    const auto begin = mBlocks.begin() + static_cast<long>(mFirst);
+    const auto found = std::lower_bound(begin, mBlocks.end(), start,
+                                        [](const PreparedBlock& block, long value) { return block.mStart < value; });
+    if (found == mBlocks.end() || found->mStart != start)
+        return -1;
+    return static_cast<long>(found - mBlocks.begin());
+}
+
+void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
+{
+    // The block was noted near the end: after it come only the blocks
+    // nested in it, a few as a rule.
+    long index = -1;
+    for (size_t i = mBlocks.size(), steps = 0; i > mFirst && steps < 64; --i, ++steps) {
+        if (mBlocks[i - 1].mStart == open.mStart) {
+            index = static_cast<long>(i - 1);
+            break;
+        }
+        if (mBlocks[i - 1].mStart < open.mStart)
+            return;
+    }
+    if (index < 0)
+        index = Find(open.mStart);
+    if (index < 0)
+        return;
+    PreparedBlock& block = mBlocks[static_cast<size_t>(index)];
+    if (block.mState != PreparedBlock::EState::eOpen)
+        return;
+    block.mState = PreparedBlock::EState::eGone;
+    const size_t length = open.mText.size();
+    const size_t bytes = length + 1 + open.mPieces.size() * sizeof(open.mPieces[0]);
+    if (!usable || length > INT_MAX - 1 || bytes > kPreparedBytes - mBytes)
+        return;
+    char* text = static_cast<char*>(QmtSdkMalloc(length + 1));
+    if (!text)
+        return;
+    block.mText.reset(text);
+    std::memcpy(text, open.mText.data(), length);
+    text[length] = 0;
+    try {
+        block.mPieces.assign(open.mPieces.begin(), open.mPieces.end());
+    } catch (const std::bad_alloc&) {
+        block.mText.reset();
+        return;
+    }
+    block.mLength = static_cast<int>(length);
+    block.mState = PreparedBlock::EState::eReady;
+    mBytes += bytes;
+}
+
+bool VQmtFieldList::PreparedBlocks::Take(long start, PreparedBlock& taken)
+{
+    const long index = Find(start);
+    if (index < 0)
+        return false;
+    PreparedBlock& block = mBlocks[static_cast<size_t>(index)];
+    if (block.mState != PreparedBlock::EState::eReady)
+        return false;
+    mBytes -= static_cast<size_t>(block.mLength) + 1 + block.mPieces.size() * sizeof(block.mPieces[0]);
+    taken = std::move(block);
+    block.mText.reset();
+    block.mPieces = std::vector<std::pair<int, long>>();
+    block.mState = PreparedBlock::EState::eGone;
+    mNext = static_cast<size_t>(index) + 1;
+    DropGoneFront();
+    return true;
+}
+
+void VQmtFieldList::PreparedBlocks::DropGoneFront()
+{
+    while (mFirst < mBlocks.size() && mBlocks[mFirst].mState == PreparedBlock::EState::eGone)
+        ++mFirst;
+    if (mFirst == mBlocks.size()) {
+        mBytes -= mBlocks.size() * sizeof(PreparedBlock);
+        mBlocks.clear();
+        mFirst = 0;
+        mNext = 0;
+    } else if (mFirst >= 4096 && mFirst * 2 >= mBlocks.size()) {
+        // The entries given up are dropped once they are half of the list,
+        // so each is moved a bounded number of times.
+        mBlocks.erase(mBlocks.begin(), mBlocks.begin() + static_cast<long>(mFirst));
+        mBytes -= mFirst * sizeof(PreparedBlock);
+        mNext = mNext > mFirst ? mNext - mFirst : 0;
+        mFirst = 0;
+    }
+}
+
 VQmtFieldList::PreparedBlocks* VQmtFieldList::PreparedStore()
 {
     if (!mPrepared) {
@@ -484,36 +603,24 @@ VQmtFieldList::PreparedBlocks* VQmtFieldList::PreparedStore()
     return mPrepared.get();
 }
 
-void VQmtFieldList::StorePreparedText(OpenBlock& block)
-{
-    PreparedBlocks* store = mPrepared.get();
-    const size_t bytes = block.mText.size() + block.mPieces.size() * sizeof(block.mPieces[0]);
-    if (!store || bytes > kPreparedBytes - store->mBytes)
-        return;
-    try {
-        if (store->mBlocks.emplace(block.mStart, PreparedBlock{std::move(block.mText), std::move(block.mPieces)}).second)
-            store->mBytes += bytes;
-    } catch (const std::bad_alloc&) {
-    }
-}
-
 bool VQmtFieldList::TakePreparedText()
 {
-    if (!mPrepared || mPrepared->mBlocks.empty())
+    if (!mPrepared || !mOwnsBuffer)
         return false;
-    auto found = mPrepared->mBlocks.find(mStartPosition);
-    if (found == mPrepared->mBlocks.end())
+    PreparedBlock block;
+    if (!mPrepared->Take(mStartPosition, block))
         return false;
-    PreparedBlock& block = found->second;
-    const int length = static_cast<int>(block.mText.size());
-    if (!ReserveText(length))
+    try {
+        mPieces.assign(block.mPieces.begin(), block.mPieces.end());
+    } catch (const std::bad_alloc&) {
+        mPieces.clear();
         return false;
-    std::memcpy(mBuffer, block.mText.data(), static_cast<size_t>(length));
-    mLength = length;
-    mBuffer[mLength] = 0;
-    mPieces.swap(block.mPieces);
-    mPrepared->mBytes -= block.mText.size() + mPieces.size() * sizeof(mPieces[0]);
-    mPrepared->mBlocks.erase(found);
+    }
+    // The prepared text becomes this list's buffer.
+    QmtSdkFree(mBuffer);
+    mBuffer = block.mText.release();
+    mCapacity = block.mLength + 1;
+    mLength = block.mLength;
     mBlockEnded = true;
     return true;
 }
@@ -537,7 +644,11 @@ void VQmtFieldList::FillBuffer()
     // the list made for it would collect it, so that its lines are not read
     // again (see PreparedBlocks).
     bool prepare = !mLineAtATime && PreparedStore() != nullptr;
+    PreparedBlocks* store = prepare ? mPrepared.get() : nullptr;
+    // The blocks being prepared, by depth; those past openCount are kept
+    // for their memory.
     std::vector<OpenBlock> open;
+    size_t openCount = 0;
     int depth = 0;
     // Where the nested block that is open at this level began.
     long openedAt = -1;
@@ -572,8 +683,8 @@ void VQmtFieldList::FillBuffer()
             ++skip;
         if (skip == pieceLength || piece[skip] == ';') {
             if (irregular) {
-                for (OpenBlock& block : open)
-                    block.mUsable = false;
+                for (size_t i = 0; i < openCount; ++i)
+                    open[i].mUsable = false;
             }
             continue;
         }
@@ -605,24 +716,29 @@ void VQmtFieldList::FillBuffer()
                     ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) &&
                          AppendText(text + cursor, at - cursor) && AppendText(marker, markerLength);
                     openedAt = textPosition + at;
-                } else if (prepare && depth <= static_cast<int>(open.size())) {
+                } else if (prepare && depth <= static_cast<int>(openCount)) {
                     open[static_cast<size_t>(depth - 1)].Add(text + cursor, at - cursor, textPosition + cursor, marker,
                                                              markerLength);
                 }
                 cursor = at + 1;
                 ++depth;
-                if (prepare && depth - 1 == static_cast<int>(open.size())) {
+                if (prepare && depth - 1 == static_cast<int>(openCount)) {
                     try {
-                        open.emplace_back(textPosition + at + 1);
+                        if (openCount == open.size())
+                            open.emplace_back();
+                        open[openCount].Begin(textPosition + at + 1);
+                        ++openCount;
+                        store->Open(textPosition + at + 1);
                     } catch (const std::bad_alloc&) {
                         // Without room, nested lists read their lines.
                         mPrepared.reset();
-                        open.clear();
+                        store = nullptr;
+                        openCount = 0;
                         prepare = false;
                     }
                 }
-                if (prepare && depth - 1 == static_cast<int>(open.size()) - 1) {
-                    OpenBlock& block = open.back();
+                if (prepare && depth == static_cast<int>(openCount)) {
+                    OpenBlock& block = open[openCount - 1];
                     block.mUsable = !irregular;
                     // The nested list starts reading after the brace, and
                     // skips the blanks that start its first line.
@@ -644,10 +760,9 @@ void VQmtFieldList::FillBuffer()
                     mBlockEnded = true;
                     break;
                 }
-                if (prepare && depth < static_cast<int>(open.size())) {
-                    if (open.back().mUsable && !irregular)
-                        StorePreparedText(open.back());
-                    open.pop_back();
+                if (prepare && depth < static_cast<int>(openCount)) {
+                    --openCount;
+                    store->Close(open[openCount], open[openCount].mUsable && !irregular);
                 }
             }
         }
@@ -657,18 +772,23 @@ void VQmtFieldList::FillBuffer()
             if (!AppendText(" ", 1) || !AddPiece(textPosition + cursor) ||
                 !AppendText(text + cursor, textLength - cursor))
                 break;
-        } else if (!mBlockEnded && prepare && depth <= static_cast<int>(open.size()) && skipsRest != depth) {
+        } else if (!mBlockEnded && prepare && depth <= static_cast<int>(openCount) && skipsRest != depth) {
             open[static_cast<size_t>(depth - 1)].Add(text + cursor, textLength - cursor, textPosition + cursor, nullptr,
                                                      0);
         }
         if (irregular) {
-            for (OpenBlock& block : open)
-                block.mUsable = false;
+            for (size_t i = 0; i < openCount; ++i)
+                open[i].mUsable = false;
         }
         // Asked for a line at a time: the first line that gave text is it
         // (a block it opens ends the asking, see AsciiSetPositionToFirstBlock).
         if (mLineAtATime && mLength > 0)
             break;
+    }
+    // Blocks the file cut off are given up.
+    while (store && openCount > 0) {
+        --openCount;
+        store->Close(open[openCount], false);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -103,35 +102,71 @@ public:
 private:
     // ASCII: the text of a nested block as the list made for it collects
     // it, prepared by the list that read the block's lines for its own
-    // level, so that a nested list reads no line again. Shared by the lists
-    // of one section (by file position of the block's start), and taken
-    // (removed) by the list made for the block; a block entered again, or
-    // not prepared, is read from the file.
+    // level, so that a nested list reads no line again. The list made for
+    // the block takes the text: its buffer is handed over, not copied. A
+    // block entered again, or not prepared, is read from the file.
     struct PreparedBlock
     {
-        std::string mText;
+        enum class EState : unsigned char { eOpen, eReady, eGone };
+        struct FreeText
+        {
+            void operator()(char* text) const;
+        };
+        long mStart = 0;
+        // Terminated; allocated as the list's own buffer is, so that the
+        // list can keep it.
+        std::unique_ptr<char, FreeText> mText;
+        int mLength = 0;
         std::vector<std::pair<int, long>> mPieces;
-    };
-    struct PreparedBlocks
-    {
-        std::unordered_map<long, PreparedBlock> mBlocks;
-        size_t mBytes = 0;
+        EState mState = EState::eOpen;
     };
     // A nested block being prepared while its lines are read.
     struct OpenBlock
     {
-        explicit OpenBlock(long start) : mStart(start) {}
+        // Starts collecting the block that starts at the file position,
+        // keeping the memory of the block collected before.
+        void Begin(long start);
         // Appends " ", then the text (noting its file position) and a
         // marker; a block too long, or without memory, becomes unusable.
         void Add(const char* text, int length, long position, const char* marker, int markerLength);
-        long mStart;
+        long mStart = 0;
         std::string mText;
         std::vector<std::pair<int, long>> mPieces;
         bool mUsable = true;
     };
+    // The prepared blocks of one file, shared by its lists, in order of
+    // their start. A reader enters blocks in that order as a rule, so the
+    // block after the one taken last is tried first; any other is found by
+    // halving. Blocks taken or given up at the front are dropped as the
+    // read moves on. Everything held (entries, texts, pieces) counts against
+    // kPreparedBytes; past it, blocks are not prepared.
+    class PreparedBlocks
+    {
+    public:
+        // Notes a block starting at the file position, before it is
+        // collected. Only a block after every block noted is kept: one
+        // noted before (a block read again by its own list) stays as it is.
+        void Open(long start);
+        // The block noted at start is complete: its text and pieces are kept
+        // when usable and within the limit, else it is given up.
+        void Close(const OpenBlock& block, bool usable);
+        // Moves the prepared block starting at the file position into
+        // `taken`; false when there is none.
+        bool Take(long start, PreparedBlock& taken);
+
+    private:
+        // The index of the block noted at start, or -1.
+        long Find(long start) const;
+        void DropGoneFront();
+        std::vector<PreparedBlock> mBlocks;
+        // The blocks before mFirst are gone; mNext is the block after the
+        // one taken last.
+        size_t mFirst = 0;
+        size_t mNext = 0;
+        size_t mBytes = 0;
+    };
     PreparedBlocks* PreparedStore();
-    void StorePreparedText(OpenBlock& block);
-    // Fills the buffer with the prepared text of this list's block, if any.
+    // Makes the prepared text of this list's block, if any, its buffer.
     bool TakePreparedText();
 
     bool AsciiParse();

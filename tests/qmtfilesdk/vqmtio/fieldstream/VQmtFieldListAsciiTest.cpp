@@ -215,6 +215,45 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
     }
 }
 
+// Nested blocks are prepared in file order and each handed over once. A
+// reader may enter them in file order (those taken are dropped on the way),
+// backwards, skipping some, or again (then the block is read from the
+// file): each time the block reads as its own read of the file.
+TEST(VQmtFieldListAscii, BlocksEnteredInAnyOrderOrAgainReadTheSame)
+{
+    const int count = 10000;
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "K: " + n + " {\n  V: " + n + " {\n    W: " + n + "\n  }\n}\n";
+    }
+    VChainedFile file;
+    file.Open(static_cast<void*>(&text[0]), text.size(), false);
+    VQmtFieldList list(&file, 0, false, false, nullptr);
+    ASSERT_TRUE(list.Parse());
+    VQmtField* field = list.FindField("K");
+    ASSERT_NE(nullptr, field);
+    ASSERT_EQ(count, field->GetInstanceCount());
+    std::vector<int> order;
+    for (int i = 0; i < 6000; ++i)
+        order.push_back(i);
+    for (int i = count - 1; i >= 6000; i -= 7)
+        order.push_back(i);
+    for (int i : {0, 5999, 6001, count - 1})
+        order.push_back(i);
+    for (int i : order) {
+        const int nested = field->GetInstance(i)->GetExtensionPosition();
+        VQmtFieldList* child = list.CreateChildFieldList(nested);
+        const bool childOk = child->Parse();
+        const std::string taken = Dump(file, *child, childOk, false, 1);
+        list.DeleteChildFieldList();
+        VQmtFieldList own(&file, nested, false, false, nullptr);
+        own.SetInsideBlock(true);
+        const bool ownOk = own.Parse();
+        ASSERT_EQ(Dump(file, own, ownOk, true, 1), taken) << "block " << i;
+    }
+}
+
 TEST(VQmtFieldListAscii, ArraysComeFromTheirNestedBlock)
 {
     AsciiParsed p(
