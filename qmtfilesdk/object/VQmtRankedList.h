@@ -38,16 +38,21 @@ public:
 
     void Add(const T& value)
     {
-        const int slot = static_cast<int>(mSlots.size());
-        mSlots.push_back(value);
-        mIsLive.push_back(1);
-        // Fenwick node slot + 1 counts the slots (slot + 1 - lowbit, slot + 1].
-        const int node = slot + 1;
-        const int low = node & -node;
-        mTree.push_back(1 + Prefix(node - 1) - Prefix(node - low));
+        const int slot = AppendSlot(value);
         if (mIndexed)
             IndexSlot(slot);
-        ++mLive;
+    }
+
+    // Adds the value when no value of its key is held, looking the key up
+    // once for both; false (and nothing added) when one is held.
+    bool AddIfAbsent(const T& value)
+    {
+        EnsureIndex();
+        Slots& slots = mSlotsOf.GetOrAdd(KeyOf()(value));
+        if (slots.mLast >= 0)
+            return false;
+        slots.mLast = AppendSlot(value);
+        return true;
     }
 
     // Inserts before position index (0 to the count).
@@ -140,6 +145,20 @@ private:
     bool HasHoles() const { return mLive != static_cast<int>(mSlots.size()); }
 
     // Live values in slots [0, count).
+    // Appends a live slot holding the value (not indexed); its index.
+    int AppendSlot(const T& value)
+    {
+        const int slot = static_cast<int>(mSlots.size());
+        mSlots.push_back(value);
+        mIsLive.push_back(1);
+        // Fenwick node slot + 1 counts the slots (slot + 1 - lowbit, slot + 1].
+        const int node = slot + 1;
+        const int low = node & -node;
+        mTree.push_back(1 + Prefix(node - 1) - Prefix(node - low));
+        ++mLive;
+        return slot;
+    }
+
     int Prefix(int count) const
     {
         if (!HasHoles())

@@ -580,10 +580,9 @@ void VQmtSdkManager::RegisterObject(const VQmtPlug* plug)
 {
     VQmtObject* object = dynamic_cast<VQmtObject*>(const_cast<VQmtPlug*>(plug));
     // An object is listed once, and only by the manager that owns it.
-    if (object == nullptr || object->GetQmtSdkManager() != this || mObjects.Find(object) >= 0) {
+    if (object == nullptr || object->GetQmtSdkManager() != this || !mObjects.AddIfAbsent(object)) {
         return;
     }
-    mObjects.Add(object);
     for (int kind = 0; kind < eQmtListedKindCount; ++kind) {
         if (IsListedKind(object, static_cast<EQmtSdkManagerListedKind>(kind))) {
             mKindLists[kind].Add(object);

@@ -283,9 +283,14 @@ void VQmtFieldInfo::ClearTexts()
 
 void VQmtFieldInfo::AddValue(const char* text)
 {
+    if (text)
+        AddValue(text, std::strlen(text));
+}
+
+void VQmtFieldInfo::AddValue(const char* text, size_t length)
+{
     if (mBlock || !text)
         return;
-    const size_t length = std::strlen(text);
     const size_t offset = mTextBytes.size();
     if (offset + length + 1 > static_cast<size_t>(INT_MAX))
         return;

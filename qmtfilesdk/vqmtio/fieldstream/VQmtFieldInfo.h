@@ -30,6 +30,8 @@ public:
     VQmtFieldInfo& operator=(const VQmtFieldInfo&) = delete;
 
     void AddValue(const char* text);
+    // The text of `length` bytes (terminated after them).
+    void AddValue(const char* text, size_t length);
     // ASCII values: back to no values and no nested block, keeping the
     // memory of the texts for the values added next.
     void ClearTexts();

@@ -189,7 +189,12 @@ VQmtField* VQmtFieldList::AddField(const char* name)
 {
     if (!name)
         name = "";
-    VQmtField* field = FindOrAddField(name, std::strlen(name));
+    return AddField(name, std::strlen(name));
+}
+
+VQmtField* VQmtFieldList::AddField(const char* name, size_t length)
+{
+    VQmtField* field = FindOrAddField(name, length);
     if (!field || field->AddInstance() < 0)
         return nullptr;
     return field;
@@ -892,6 +897,8 @@ bool VQmtFieldList::AsciiParse()
     if (!mFile || !mFile->IsOpened() || !mBuffer)
         return true;
     AsciiRewind();
+    // The name of the record values are added to when it has no field yet:
+    // "" before the first name, else a name whose field could not be made.
     VString currentName("");
     VQmtField* currentField = nullptr;
     const long fileSize = GetFileSize();
@@ -899,22 +906,26 @@ bool VQmtFieldList::AsciiParse()
     char* token = nullptr;
     char delimiter = ' ';
     bool emptyQuotes = false;
-    while (AsciiNextToken(&token, &delimiter, &emptyQuotes)) {
+    int length = 0;
+    while (AsciiNextToken(&token, &delimiter, &emptyQuotes, &length)) {
         switch (delimiter) {
         case ' ':
         case ',':
             if (token[0] || emptyQuotes) {
                 if (!currentField)
                     currentField = AddField(currentName);
-                if (token[0])
+                if (token[0] && std::memchr(token, '&', static_cast<size_t>(length))) {
                     Unescape(token);
+                    length = static_cast<int>(std::strlen(token));
+                }
                 if (currentField && currentField->GetCurrent())
-                    currentField->GetCurrent()->AddValue(token);
+                    currentField->GetCurrent()->AddValue(token, static_cast<size_t>(length));
             }
             break;
         case ':':
-            currentName = token;
-            currentField = AddField(token);
+            currentField = AddField(token, static_cast<size_t>(length));
+            if (!currentField)
+                currentName = token;
             // Where the record begins, to name its line when a value of it
             // turns out damaged.
             if (currentField && currentField->GetCurrent())

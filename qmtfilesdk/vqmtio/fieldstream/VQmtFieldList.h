@@ -53,6 +53,7 @@ public:
     VQmtField* FindField(const char* name, int* index = nullptr);
     // Finds or creates the field and always adds a new instance to it.
     VQmtField* AddField(const char* name);
+    VQmtField* AddField(const char* name, size_t length);
 
     // Binary lists: sets `instance` to the values and nested block of the
     // record that starts at `position`, reading them from the file (the

@@ -91,9 +91,10 @@ VQmtObject* VQmtReaderQmt7Impl::FindObject(long long id) const
 
 bool VQmtReaderQmt7Impl::AddObjectIdAndConnect(long long id, VQmtObject* object, VQmtDocument* document)
 {
-    if (object == nullptr || HasObjectId(id))
+    // Id 0 names the scene's root node; any other id is taken once (the
+    // map is looked up once for both).
+    if (object == nullptr || (id == 0 && mScene != nullptr) || !mIdMap.emplace(id, object).second)
         return false;
-    mIdMap.emplace(id, object);
     mObjectIds.emplace(object, id);
     if (document != nullptr && object != document)
         document->GetRootProperty().ConnectSrcObject(object);

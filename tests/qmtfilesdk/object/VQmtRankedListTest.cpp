@@ -38,11 +38,20 @@ TEST(VQmtRankedList, FollowsAPlainArrayThroughEveryChange)
     std::vector<int> model;
     List list;
     int next = 0;
+    int addedIfAbsent = 0;
     for (int step = 0; step < 4000; ++step) {
-        const int kind = static_cast<int>(random() % 10);
+        const int kind = static_cast<int>(random() % 11);
         if (kind < 5 || model.empty()) {
             model.push_back(next);
             list.Add(next++);
+        } else if (kind == 10) {
+            // Added only while no value of its key is held.
+            const bool absent = std::none_of(model.begin(), model.end(), [&](int v) { return v % 7 == next % 7; });
+            if (absent) {
+                model.push_back(next);
+                ++addedIfAbsent;
+            }
+            ASSERT_EQ(absent, list.AddIfAbsent(next++)) << "step " << step;
         } else if (kind == 5) {
             const int at = static_cast<int>(random() % (model.size() + 1));
             model.insert(model.begin() + at, next);
@@ -68,6 +77,7 @@ TEST(VQmtRankedList, FollowsAPlainArrayThroughEveryChange)
         }
     }
     ExpectSame(model, list);
+    EXPECT_GT(addedIfAbsent, 0);
     EXPECT_TRUE(list.RemoveLast(model.back() % 7));
     EXPECT_FALSE(list.RemoveLast(99));
     list.Clear();
