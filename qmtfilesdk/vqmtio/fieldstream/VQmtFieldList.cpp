@@ -494,15 +494,19 @@ void VQmtFieldList::PreparedBlocks::Open(long start)
 {
     if (mFirst < mBlocks.size() && mBlocks.back().mStart >= start)
         return;
-    if (sizeof(PreparedBlock) > kPreparedBytes - mBytes)
-        return;
-    try {
-        mBlocks.emplace_back();
-    } catch (const std::bad_alloc&) {
-        return;
+    // The list grows by doubling, counted at its new size before it grows.
+    if (mBlocks.size() == mBlocks.capacity()) {
+        const size_t grown = std::max<size_t>(64, mBlocks.capacity() * 2);
+        if (grown > (kPreparedBytes - mTextBytes) / sizeof(PreparedBlock))
+            return;
+        try {
+            mBlocks.reserve(grown);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
     }
+    mBlocks.emplace_back();
     mBlocks.back().mStart = start;
-    mBytes += sizeof(PreparedBlock);
 }
 
 long VQmtFieldList::PreparedBlocks::Find(long start) const
@@ -540,7 +544,7 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
     block.mState = PreparedBlock::EState::eGone;
     const size_t length = open.mText.size();
     const size_t bytes = length + 1 + open.mPieces.size() * sizeof(open.mPieces[0]);
-    if (!usable || length > INT_MAX - 1 || bytes > kPreparedBytes - mBytes)
+    if (!usable || length > INT_MAX - 1 || bytes > kPreparedBytes - Held())
         return;
     char* text = static_cast<char*>(QmtSdkMalloc(length + 1));
     if (!text)
@@ -556,7 +560,7 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
     }
     block.mLength = static_cast<int>(length);
     block.mState = PreparedBlock::EState::eReady;
-    mBytes += bytes;
+    mTextBytes += bytes;
 }
 
 bool VQmtFieldList::PreparedBlocks::Take(long start, PreparedBlock& taken)
@@ -567,7 +571,7 @@ bool VQmtFieldList::PreparedBlocks::Take(long start, PreparedBlock& taken)
     PreparedBlock& block = mBlocks[static_cast<size_t>(index)];
     if (block.mState != PreparedBlock::EState::eReady)
         return false;
-    mBytes -= static_cast<size_t>(block.mLength) + 1 + block.mPieces.size() * sizeof(block.mPieces[0]);
+    mTextBytes -= static_cast<size_t>(block.mLength) + 1 + block.mPieces.size() * sizeof(block.mPieces[0]);
     taken = std::move(block);
     block.mText.reset();
     block.mPieces = std::vector<std::pair<int, long>>();
@@ -582,15 +586,14 @@ void VQmtFieldList::PreparedBlocks::DropGoneFront()
     while (mFirst < mBlocks.size() && mBlocks[mFirst].mState == PreparedBlock::EState::eGone)
         ++mFirst;
     if (mFirst == mBlocks.size()) {
-        mBytes -= mBlocks.size() * sizeof(PreparedBlock);
         mBlocks.clear();
         mFirst = 0;
         mNext = 0;
     } else if (mFirst >= 4096 && mFirst * 2 >= mBlocks.size()) {
         // The entries given up are dropped once they are half of the list,
-        // so each is moved a bounded number of times.
+        // so each is moved a bounded number of times. The list keeps its
+        // room, which stays counted.
         mBlocks.erase(mBlocks.begin(), mBlocks.begin() + static_cast<long>(mFirst));
-        mBytes -= mFirst * sizeof(PreparedBlock);
         mNext = mNext > mFirst ? mNext - mFirst : 0;
         mFirst = 0;
     }

@@ -139,8 +139,8 @@ private:
     // their start. A reader enters blocks in that order as a rule, so the
     // block after the one taken last is tried first; any other is found by
     // halving. Blocks taken or given up at the front are dropped as the
-    // read moves on. Everything held (entries, texts, pieces) counts against
-    // kPreparedBytes; past it, blocks are not prepared.
+    // read moves on. Everything held (the list's room, texts, pieces)
+    // counts against kPreparedBytes; past it, blocks are not prepared.
     class PreparedBlocks
     {
     public:
@@ -164,7 +164,9 @@ private:
         // one taken last.
         size_t mFirst = 0;
         size_t mNext = 0;
-        size_t mBytes = 0;
+        // What is held: the list's room and the texts and pieces kept.
+        size_t Held() const { return mBlocks.capacity() * sizeof(PreparedBlock) + mTextBytes; }
+        size_t mTextBytes = 0;
     };
     PreparedBlocks* PreparedStore();
     // Makes the prepared text of this list's block, if any, its buffer.
