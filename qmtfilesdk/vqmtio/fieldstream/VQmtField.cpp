@@ -8,8 +8,8 @@
 #include <new>
 
 VQmtField::VQmtField(VQmtFieldList* list)
-    : mList(list), mInstanceCount(0), mRecords(nullptr), mRecordCount(0), mRecordCapacity(0), mReadInstanceIndex(-1), mCurrent(-1),
-      mReadCurrent(0)
+    : mList(list), mInstanceCount(0), mRecords(nullptr), mRecordCount(0), mRecordCapacity(0), mReadInstanceIndex(-1),
+      mCurrent(-1), mReadCurrent(0)
 {
 }
 

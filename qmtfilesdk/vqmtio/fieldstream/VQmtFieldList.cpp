@@ -686,16 +686,15 @@ void VQmtFieldList::FillBuffer()
                          piece[pieceLength - 1] != '\r';
         const bool irregular = cut || previousCut;
         previousCut = cut;
+        if (irregular) {
+            for (size_t i = 0; i < openCount; ++i)
+                open[i].mUsable = false;
+        }
         int skip = 0;
         while (skip < pieceLength && IsBlank(piece[skip]))
             ++skip;
-        if (skip == pieceLength || piece[skip] == ';') {
-            if (irregular) {
-                for (size_t i = 0; i < openCount; ++i)
-                    open[i].mUsable = false;
-            }
+        if (skip == pieceLength || piece[skip] == ';')
             continue;
-        }
         const char* text = piece + skip;
         const int textLength = pieceLength - skip;
         const long textPosition = position + skip;
@@ -770,7 +769,7 @@ void VQmtFieldList::FillBuffer()
                 }
                 if (prepare && depth < static_cast<int>(openCount)) {
                     --openCount;
-                    store->Close(open[openCount], open[openCount].mUsable && !irregular);
+                    store->Close(open[openCount], open[openCount].mUsable);
                 }
             }
         }
@@ -783,10 +782,6 @@ void VQmtFieldList::FillBuffer()
         } else if (!mBlockEnded && prepare && depth <= static_cast<int>(openCount) && skipsRest != depth) {
             open[static_cast<size_t>(depth - 1)].Add(text + cursor, textLength - cursor, textPosition + cursor, nullptr,
                                                      0);
-        }
-        if (irregular) {
-            for (size_t i = 0; i < openCount; ++i)
-                open[i].mUsable = false;
         }
         // Asked for a line at a time: the first line that gave text is it
         // (a block it opens ends the asking, see AsciiSetPositionToFirstBlock).

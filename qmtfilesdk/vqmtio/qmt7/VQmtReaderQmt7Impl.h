@@ -205,6 +205,8 @@ public:
     VQmtObject* FindObject(long long id) const;
     // Whether an object record of that id was read already.
     bool HasObjectId(long long id) const;
+    // Whether the id names the scene's root node, which no record makes.
+    bool IsRootNodeId(long long id) const { return id == 0 && mScene != nullptr; }
 
     // ---- Nodes and node attributes (VQmtReaderQmt7ImplNodes.cpp) -------------------------
     // Fills a node from the records of its block; the sub-type and the

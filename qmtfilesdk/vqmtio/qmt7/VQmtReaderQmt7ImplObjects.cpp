@@ -78,12 +78,12 @@ void VQmtReaderQmt7Impl::OrderTypeInfoSection(std::vector<VString>& types)
 
 bool VQmtReaderQmt7Impl::HasObjectId(long long id) const
 {
-    return mIdMap.count(id) != 0 || (id == 0 && mScene != nullptr);
+    return IsRootNodeId(id) || mIdMap.count(id) != 0;
 }
 
 VQmtObject* VQmtReaderQmt7Impl::FindObject(long long id) const
 {
-    if (id == 0 && mScene != nullptr)
+    if (IsRootNodeId(id))
         return mScene->GetRootNode();
     const auto found = mIdMap.find(id);
     return found != mIdMap.end() ? found->second : nullptr;
@@ -91,9 +91,8 @@ VQmtObject* VQmtReaderQmt7Impl::FindObject(long long id) const
 
 bool VQmtReaderQmt7Impl::AddObjectIdAndConnect(long long id, VQmtObject* object, VQmtDocument* document)
 {
-    // Id 0 names the scene's root node; any other id is taken once (the
-    // map is looked up once for both).
-    if (object == nullptr || (id == 0 && mScene != nullptr) || !mIdMap.emplace(id, object).second)
+    // An id is taken once; the map is looked up once to find and enter it.
+    if (object == nullptr || IsRootNodeId(id) || !mIdMap.emplace(id, object).second)
         return false;
     mObjectIds.emplace(object, id);
     if (document != nullptr && object != document)
