@@ -168,7 +168,28 @@ bool VString::ConcatInPlace(size_t pCount, const char* pText)
         mBuffer[mLength] = 0;
         return true;
     }
-    return ConcatCopy(mLength, mBuffer, pCount, pText);
+    // A long text that grows by appends keeps half its length as room, so
+    // that a run of appends copies each byte a bounded number of times
+    // instead of the whole text at every append (a message log of n lines
+    // costs O(n), not O(n^2)). Short texts, and copies and concatenations,
+    // keep their exact size.
+    const size_t kRoomFrom = 256;
+    if (mLength == 0 || mLength + pCount < kRoomFrom || pCount > (SIZE_MAX - 1) / 3 - mLength)
+        return ConcatCopy(mLength, mBuffer, pCount, pText);
+    const size_t lLength = mLength + pCount;
+    const size_t lCapacity = lLength + lLength / 2;
+    char* lBuffer = static_cast<char*>(AllocatorGet()->Malloc(lCapacity + 1));
+    if (!lBuffer)
+        return ConcatCopy(mLength, mBuffer, pCount, pText);
+    memcpy(lBuffer, mBuffer, mLength);
+    memcpy(lBuffer + mLength, pText, pCount);
+    lBuffer[lLength] = 0;
+    // The appended text may live in the old buffer: free it only now.
+    FreeHeap(mBuffer);
+    mBuffer = lBuffer;
+    mLength = lLength;
+    mCapacity = lCapacity;
+    return true;
 }
 
 bool VString::AllocCopy(VString& pDestination, size_t pCount, size_t pStart) const

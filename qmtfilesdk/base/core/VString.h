@@ -6,8 +6,10 @@ class VMemoryAllocator;
 
 // The library's string of 8-bit characters.
 //
-// - The buffer's capacity always equals the length: every growth allocates
-//   exactly the new length (plus the terminator).
+// - The buffer's capacity equals the length after an assignment, a copy or
+//   a concatenation. A text of 256 characters or more that grows by appends
+//   keeps room for half its length again, so that appending n bytes in
+//   pieces costs O(n); shorter texts grow to their exact size.
 // - Every empty string shares one static buffer.
 // - A second static buffer marks the error state (null source, failed
 //   allocation, substring starting past the end). It reads as "" and survives

@@ -34,3 +34,40 @@ VString* AccumulatorEntry::GetDetail(int index) const
     }
     return mDetails.GetAt(index);
 }
+
+namespace {
+// The text as detail comparisons see it: up to its first zero byte.
+std::string Key(const VString& text)
+{
+    return std::string(static_cast<const char*>(text));
+}
+} // namespace
+
+int AccumulatorEntry::FindDetail(const VString& text) const
+{
+    const int count = mDetails.GetCount();
+    if (mIndexed > count) {
+        mDetailIndex.clear();
+        mIndexed = 0;
+    }
+    for (; mIndexed < count; ++mIndexed) {
+        const VString* detail = mDetails.GetAt(mIndexed);
+        if (detail != nullptr)
+            mDetailIndex.emplace(Key(*detail), mIndexed);
+    }
+    const auto found = mDetailIndex.find(Key(text));
+    if (found == mDetailIndex.end())
+        return -1;
+    const VString* detail = mDetails.GetAt(found->second);
+    if (detail != nullptr && *detail == text)
+        return found->second;
+    // A detail was changed in place: index the details again.
+    mDetailIndex.clear();
+    mIndexed = 0;
+    for (int i = 0; i < count; ++i) {
+        const VString* each = mDetails.GetAt(i);
+        if (each != nullptr && *each == text)
+            return i;
+    }
+    return -1;
+}

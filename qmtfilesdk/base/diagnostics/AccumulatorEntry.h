@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
 
@@ -35,6 +38,12 @@ public:
     int GetDetailsCount() const { return mDetails.GetCount(); }
     // The detail at the index, or null outside 0 to count - 1.
     VString* GetDetail(int index) const;
+    // The position of the first detail equal to the text, or -1. Found
+    // through an index of the details, so that adding n details costs n
+    // lookups of constant time. Details appended or removed through
+    // GetDetails are taken into the index on the next lookup; a detail
+    // changed in place is noticed when its former text is looked up.
+    int FindDetail(const VString& text) const;
 
 private:
     bool mMute;
@@ -42,4 +51,7 @@ private:
     VString mName;
     VString mDescription;
     VArrayTemplate<VString*> mDetails;
+    // Detail text -> its first position, for the first mIndexed details.
+    mutable std::unordered_map<std::string, int> mDetailIndex;
+    mutable int mIndexed = 0;
 };

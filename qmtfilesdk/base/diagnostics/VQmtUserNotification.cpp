@@ -186,11 +186,7 @@ int VQmtUserNotification::AddDetail(int id, VString text)
 
     int detailIndex = -1;
     if (!text.IsEmpty()) {
-        bool known = false;
-        for (int i = 0; i < entry->GetDetailsCount() && !known; ++i) {
-            known = *entry->GetDetail(i) == text;
-        }
-        if (!known) {
+        if (entry->FindDetail(text) < 0) {
             detailIndex = entry->GetDetails().Add(new VString(text));
         }
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/math/VQmtColor.h"
@@ -253,8 +254,17 @@ struct VColladaAnimation
 // A message of the read: a warning or an error, without its prefix.
 struct VColladaMessage
 {
+    VColladaMessage() = default;
+    VColladaMessage(bool error, std::string text, std::string kind = std::string())
+        : mError(error), mText(std::move(text)), mKind(std::move(kind))
+    {
+    }
+
     bool mError = false;
     std::string mText;
+    // Warnings of one kind are reported as one line, the first with their
+    // count; without a kind, warnings of the same text are.
+    std::string mKind;
 };
 
 struct VColladaModel

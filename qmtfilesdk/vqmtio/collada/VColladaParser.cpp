@@ -79,9 +79,9 @@ VColladaParser::~VColladaParser()
         xmlFreeDoc(mDocument);
 }
 
-void VColladaParser::Warning(const std::string& text)
+void VColladaParser::Warning(const std::string& text, const std::string& kind)
 {
-    mMessages.push_back(VColladaMessage{false, text});
+    mMessages.push_back(VColladaMessage{false, text, kind});
 }
 
 void VColladaParser::Error(const std::string& text)
@@ -89,10 +89,10 @@ void VColladaParser::Error(const std::string& text)
     mMessages.push_back(VColladaMessage{true, text});
 }
 
-void VColladaParser::WarnOnce(const std::string& name, const std::string& text)
+void VColladaParser::WarnOnce(const std::string& name, const std::string& text, const std::string& kind)
 {
     if (mReported.insert(name).second)
-        Warning(text);
+        Warning(text, kind);
 }
 
 namespace {
@@ -414,6 +414,12 @@ void VColladaParser::ReadAsset(xmlNode* asset)
                 out.mUpAxis = 2;
             }
         } else if (Is(child, "unit")) {
+            // Without "meter" the unit is the schema's default: the metre.
+            if (xmlHasProp(child, BAD_CAST "meter") == nullptr) {
+                out.mHasUnit = true;
+                out.mMeter = 1.0;
+                continue;
+            }
             const std::string text = Attribute(child, "meter");
             const char* cursor = text.c_str();
             std::string comma;
@@ -554,7 +560,8 @@ bool VColladaParser::TakeDefinition(xmlNode* element)
     if (!first.mReported) {
         first.mReported = true;
         Warning("id \"" + id + "\" is defined more than once (<" + tag +
-                ">): the first definition that holds content is read.");
+                    ">): the first definition that holds content is read.",
+                "twice <" + tag + ">");
     }
     if (first.mContent || !content)
         return false;
@@ -577,7 +584,8 @@ void VColladaParser::ReportEmptyDefinitions()
     for (const auto& empty : mEmptyDefinitions) {
         if (!IsLeftOut(empty.first, empty.second))
             continue;
-        Warning("<" + empty.first + " id=\"" + empty.second + "\"> holds nothing and is left out.");
+        Warning("<" + empty.first + " id=\"" + empty.second + "\"> holds nothing and is left out.",
+                "empty <" + empty.first + ">");
         mModel.mLeftOut.insert(empty.second);
     }
     mEmptyDefinitions.clear();
@@ -596,7 +604,8 @@ void VColladaParser::IndexNodes(const VColladaNode& top)
             if (!entry.second) {
                 WarnOnce("#node " + node->mId, "id \"" + node->mId +
                                                    "\" is defined more than once (<node>): the first definition "
-                                                   "that holds content is the one <instance_node> copies.");
+                                                   "that holds content is the one <instance_node> copies.",
+                         "twice <node>");
                 if (!HoldsContent(*entry.first->second) && HoldsContent(*node))
                     entry.first->second = node;
             }

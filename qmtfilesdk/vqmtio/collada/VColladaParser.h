@@ -49,10 +49,10 @@ public:
     static xmlDoc* ParseTree(const char* data, size_t size);
 
 private:
-    void Warning(const std::string& text);
+    void Warning(const std::string& text, const std::string& kind = std::string());
     void Error(const std::string& text);
     // Warns once per name.
-    void WarnOnce(const std::string& name, const std::string& text);
+    void WarnOnce(const std::string& name, const std::string& text, const std::string& kind = std::string());
     // Warns, once per document, that numbers are written with a decimal
     // comma, naming the first (when number is not empty) and its element.
     void NoteDecimalComma(const std::string& number, xmlNode* element);

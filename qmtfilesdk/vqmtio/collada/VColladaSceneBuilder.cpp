@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -214,6 +215,8 @@ bool VColladaSceneBuilder::Build()
         if (!BuildVisualScene(id))
             return false;
     }
+    if (!CheckSceneCopies())
+        return false;
     VColladaSceneCopy copy;
     VColladaBuiltScene copied;
     copied.mTargets = mBuilt.mTargets;
@@ -269,6 +272,9 @@ bool VColladaSceneBuilder::BuildVisualScene(const std::string& id)
     mSids.clear();
     mSkeletonSids.clear();
     mPendingSkins.clear();
+    mSharedMeshes.clear();
+    if (!CheckBounds(visual))
+        return false;
     for (const auto& node : visual.mNodes) {
         if (!BuildNode(*node, mPrivate->GetRootNode(), 1))
             return false;
@@ -338,6 +344,8 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
               " levels or number more than " + std::to_string(kMaxNodes));
         return false;
     }
+    if (mInstancing > 0 && element.mInstanceOf.empty() && !Copied(1.0))
+        return false;
     if (!element.mInstanceOf.empty()) {
         const auto found = mModel.mNodeIndex.find(element.mInstanceOf);
         if (found == mModel.mNodeIndex.end()) {
@@ -357,8 +365,7 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
         --mInstancing;
         return built;
     }
-    const std::string& name = element.mId.empty() ? element.mName : element.mId;
-    VQmtNode* node = VQmtNode::Create(mPrivate, name.c_str());
+    VQmtNode* node = VQmtNode::Create(mPrivate, NodeName(element).c_str());
     if (node == nullptr)
         return false;
     node->SetTransformationInheritType(eINHERIT_RSrs);
@@ -366,7 +373,7 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
         Error("could not add node " + element.mName + "\nError: " + parent->GetLastErrorString());
         return false;
     }
-    Register(mNodesById, name, node);
+    Register(mNodesById, element.mId.empty() ? element.mName : element.mId, node);
     mSids[node] = element.mSid;
     ApplyTransforms(element, *node);
     // A joint stays a joint of its skeleton: what it instances goes on
@@ -408,6 +415,205 @@ void VColladaSceneBuilder::Register(std::map<std::string, VQmtNode*>& index, con
     } else if (mDefined[&index].insert(id).second) {
         index[id] = node;
     }
+}
+
+std::string VColladaSceneBuilder::NodeName(const VColladaNode& element)
+{
+    if (!element.mId.empty())
+        return element.mId;
+    if (!element.mName.empty())
+        return element.mName;
+    if (!element.mSid.empty())
+        return element.mSid;
+    for (const VColladaInstance& instance : element.mInstances) {
+        if (!instance.mFragment.empty())
+            return instance.mFragment;
+    }
+    for (const auto& child : element.mChildren) {
+        if (!child->mInstanceOf.empty())
+            return child->mInstanceOf;
+    }
+    return std::string();
+}
+
+namespace {
+// A count as a message gives it: whole below 1e15, else rounded.
+std::string CountText(double count)
+{
+    char text[32];
+    if (count < 1e15)
+        std::snprintf(text, sizeof(text), "%.0f", count);
+    else
+        std::snprintf(text, sizeof(text), "%.3g", count);
+    return text;
+}
+} // namespace
+
+double VColladaSceneBuilder::GeometryItems(const std::string& id) const
+{
+    // A controller shows the geometry at the end of its sources, with the
+    // points of its morph targets.
+    double items = 0.0;
+    std::string source = id;
+    for (int hops = 0; hops < 8; ++hops) {
+        const int geometry = mModel.FindGeometry(source);
+        if (geometry >= 0) {
+            const VColladaGeometry& shown = mModel.mGeometries[static_cast<size_t>(geometry)];
+            items += static_cast<double>(shown.mPositions.size());
+            for (const VColladaPrimitive& primitive : shown.mPrimitives)
+                items += static_cast<double>(primitive.mPolygonSizes.size());
+            break;
+        }
+        const int controller = mModel.FindController(source);
+        if (controller < 0)
+            break;
+        const VColladaController& current = mModel.mControllers[static_cast<size_t>(controller)];
+        for (const std::string& target : current.mTargets) {
+            const int shape = mModel.FindGeometry(target);
+            if (shape >= 0)
+                items += static_cast<double>(mModel.mGeometries[static_cast<size_t>(shape)].mPositions.size());
+        }
+        source = current.mSource;
+    }
+    return items;
+}
+
+VColladaSceneBuilder::Cost VColladaSceneBuilder::Estimate(const VColladaNode& element, int depth)
+{
+    Cost cost;
+    if (depth > kMaxDepth)
+        return cost;
+    if (!element.mInstanceOf.empty()) {
+        const auto found = mModel.mNodeIndex.find(element.mInstanceOf);
+        if (found == mModel.mNodeIndex.end() || mCosting.count(found->second) != 0)
+            return cost;
+        cost = Estimate(*found->second, depth + 1);
+        cost.mCopied = cost.mItems;
+        return cost;
+    }
+    const auto known = mCosts.find(&element);
+    if (known != mCosts.end())
+        return known->second;
+    mCosting.insert(&element);
+    cost.mNodes = 1.0;
+    cost.mItems = 1.0;
+    bool first = true;
+    for (const VColladaInstance& instance : element.mInstances) {
+        const std::string& id = instance.mFragment;
+        const bool shown = mModel.FindGeometry(id) >= 0 || mModel.FindController(id) >= 0;
+        if (!shown && mModel.FindCamera(id) < 0 && mModel.FindLight(id) < 0)
+            continue;
+        // A further instance stands on a child node of its own.
+        if (!first) {
+            cost.mNodes += 1.0;
+            cost.mItems += 1.0;
+        }
+        first = false;
+        if (shown)
+            cost.mItems += GeometryItems(id);
+    }
+    for (const auto& child : element.mChildren) {
+        const Cost part = Estimate(*child, depth + 1);
+        cost.mNodes += part.mNodes;
+        cost.mItems += part.mItems;
+        cost.mCopied += part.mCopied;
+    }
+    mCosting.erase(&element);
+    mCosts[&element] = cost;
+    return cost;
+}
+
+std::string VColladaSceneBuilder::Culprit(const VColladaVisualScene& visual)
+{
+    // Down the heaviest branch to the first "instance_node" on it.
+    const VColladaNode* parent = nullptr;
+    const std::vector<std::unique_ptr<VColladaNode>>* nodes = &visual.mNodes;
+    for (int depth = 1; depth <= kMaxDepth; ++depth) {
+        const VColladaNode* heaviest = nullptr;
+        double most = -1.0;
+        for (const auto& node : *nodes) {
+            const Cost cost = Estimate(*node, depth);
+            if (cost.mItems > most) {
+                most = cost.mItems;
+                heaviest = node.get();
+            }
+        }
+        if (heaviest == nullptr)
+            break;
+        if (!heaviest->mInstanceOf.empty())
+            return "<instance_node url=\"#" + heaviest->mInstanceOf + "\">" +
+                   (parent != nullptr ? " in node " + NodeName(*parent) : std::string());
+        parent = heaviest;
+        nodes = &heaviest->mChildren;
+    }
+    return parent != nullptr ? "node " + NodeName(*parent) : "visual scene " + visual.mId;
+}
+
+bool VColladaSceneBuilder::CheckBounds(const VColladaVisualScene& visual)
+{
+    Cost total;
+    for (const auto& node : visual.mNodes) {
+        const Cost part = Estimate(*node, 1);
+        total.mNodes += part.mNodes;
+        total.mCopied += part.mCopied;
+    }
+    const double nodes = total.mNodes + static_cast<double>(mNodeCount);
+    const double copied = total.mCopied + mCopiedCount;
+    if (nodes > static_cast<double>(kMaxNodes)) {
+        Error("the instances of " + Culprit(visual) + " would make " + CountText(nodes) +
+              " nodes, more than the " + std::to_string(kMaxNodes) + " a document may make: the file is refused.");
+        return false;
+    }
+    if (copied > static_cast<double>(kMaxCopied)) {
+        Error("the copies that " + Culprit(visual) + " makes would hold " + CountText(copied) +
+              " nodes, points and polygons, more than the " + std::to_string(kMaxCopied) +
+              " that <instance_node> may make: the file is refused.");
+        return false;
+    }
+    return true;
+}
+
+bool VColladaSceneBuilder::CheckSceneCopies()
+{
+    // Every "instance_visual_scene" copies its visual scene whole into the
+    // scene: a further instance of one is a copy like those of
+    // "instance_node", and counts against the same bounds.
+    Cost total;
+    std::set<std::string> seen;
+    std::string last;
+    for (const std::string& id : mModel.mSceneInstances) {
+        if (mPrivateScenes.count(id) == 0)
+            continue;
+        Cost scene;
+        const VColladaVisualScene& visual = *mModel.mVisualScenes[static_cast<size_t>(mModel.FindVisualScene(id))];
+        for (const auto& node : visual.mNodes) {
+            const Cost part = Estimate(*node, 1);
+            scene.mNodes += part.mNodes;
+            scene.mItems += part.mItems;
+            scene.mCopied += part.mCopied;
+        }
+        total.mNodes += scene.mNodes;
+        total.mCopied += seen.insert(id).second ? scene.mCopied : scene.mItems;
+        last = id;
+    }
+    if (total.mNodes <= static_cast<double>(kMaxNodes) && total.mCopied <= static_cast<double>(kMaxCopied))
+        return true;
+    Error("the " + std::to_string(mModel.mSceneInstances.size()) + " <instance_visual_scene> of <scene> (the last \"#" +
+          last + "\") would make " + CountText(total.mNodes) + " nodes and copies of " + CountText(total.mCopied) +
+          " nodes, points and polygons, more than the " + std::to_string(kMaxNodes) + " nodes and " +
+          std::to_string(kMaxCopied) + " copied that a document may make: the file is refused.");
+    return false;
+}
+
+bool VColladaSceneBuilder::Copied(double items)
+{
+    // The bound as the build meets it, for what the estimate could not see.
+    mCopiedCount += items;
+    if (mCopiedCount <= static_cast<double>(kMaxCopied))
+        return true;
+    Error("the copies made for <instance_node> hold more than " + std::to_string(kMaxCopied) +
+          " nodes, points and polygons: the file is refused.");
+    return false;
 }
 
 const VColladaNode* VColladaSceneBuilder::FindViewNode(const VColladaNode& element) const
@@ -595,11 +801,33 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
     // camera or light parameters reaches.
     Register(mBuilt.mInstancers, id, &node);
     if (geometry) {
+        if (mInstancing > 0 && !Copied(GeometryItems(id)))
+            return false;
+        // The copies that "instance_node" makes of one instance show the
+        // same mesh with the same materials (the node where the document
+        // defines it keeps a mesh of its own).
+        const auto shared = mInstancing > 0 ? mSharedMeshes.find(&instance) : mSharedMeshes.end();
+        if (shared != mSharedMeshes.end()) {
+            node.SetNodeAttribute(shared->second.mMesh);
+            node.SetShadingMode(VQmtNode::eLightTextureShading);
+            if (!shared->second.mMaterials.empty()) {
+                node.RemoveAllMaterials();
+                for (VQmtSurfaceMaterial* material : shared->second.mMaterials)
+                    node.AddMaterial(material);
+            }
+            return true;
+        }
         VQmtMesh* mesh = BuildMesh(mModel.mGeometries[static_cast<size_t>(mModel.FindGeometry(id))], instance, node);
         if (mesh == nullptr)
             return false;
         node.SetNodeAttribute(mesh);
         node.SetShadingMode(VQmtNode::eLightTextureShading);
+        if (mInstancing > 0) {
+            SharedMesh& made = mSharedMeshes[&instance];
+            made.mMesh = mesh;
+            for (int m = 0; m < node.GetMaterialCount(); ++m)
+                made.mMaterials.push_back(node.GetMaterial(m));
+        }
         return true;
     }
     if (camera) {
@@ -616,6 +844,8 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
         BuildLight(mModel.mLights[static_cast<size_t>(mModel.FindLight(id))], node);
         return true;
     }
+    if (mInstancing > 0 && !Copied(GeometryItems(id)))
+        return false;
     return BuildController(mModel.mControllers[static_cast<size_t>(mModel.FindController(id))], instance, node);
 }
 

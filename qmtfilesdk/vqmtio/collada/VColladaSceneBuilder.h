@@ -56,10 +56,14 @@ public:
     // The names of the host's default view cameras: a node of one of these
     // ids keeps everything but a camera it instances.
     static bool IsDefaultCameraName(const std::string& name);
-    // Bounds of the nodes made: "instance_node" can make a tree far larger
-    // than the file.
+    // Bounds of what is built: "instance_node" can make a tree far larger
+    // than the file. The nodes of the whole scene, and the nodes, points
+    // and polygons that the copies made for "instance_node" hold together
+    // (a copy that shares its mesh still counts what it shows, since every
+    // writer writes it out again).
     static const int kMaxDepth = 256;
     static const long kMaxNodes = 1000000;
+    static const long kMaxCopied = 25000000;
 
     // folder: the folder of the file, for textures given by relative paths.
     VColladaSceneBuilder(VQmtScene& scene, const VColladaModel& model, const std::string& folder);
@@ -94,6 +98,32 @@ private:
     void Warning(const std::string& text);
     void Error(const std::string& text);
     void WarnOnce(const std::string& name, const std::string& text);
+
+    // What building a node (with its instances and children) makes: nodes
+    // and, for the bound of copies, nodes, points and polygons together.
+    struct Cost
+    {
+        double mNodes = 0.0;
+        double mItems = 0.0;  // nodes, points and polygons
+        double mCopied = 0.0; // the part of mItems made for "instance_node"
+    };
+    // The cost of building the node, found before anything is built so that
+    // a document whose instancing would outgrow the bounds is refused at
+    // once. Each node is costed once (copies of it add up its cost); an
+    // "instance_node" of a node being costed is cut, as the build cuts it.
+    Cost Estimate(const VColladaNode& element, int depth);
+    double GeometryItems(const std::string& id) const;
+    // Names the "instance_node" that contributes most to the bound passed,
+    // for the reason of the refusal.
+    std::string Culprit(const VColladaVisualScene& visual);
+    bool CheckBounds(const VColladaVisualScene& visual);
+    // The same bounds over the copies that "instance_visual_scene" makes.
+    bool CheckSceneCopies();
+    // Counts items made inside a copy; false, with the reason, past the bound.
+    bool Copied(double items);
+    // The name of the node an element makes: its id, else its name, else its
+    // sid, else the id of what it instances (empty when it has none of them).
+    static std::string NodeName(const VColladaNode& element);
 
     bool BuildVisualScene(const std::string& id);
     void DestroyPrivateScenes();
@@ -149,6 +179,19 @@ private:
     std::map<const VQmtNode*, std::string> mSids;
     std::map<const VQmtNode*, std::map<std::string, VQmtNode*>> mSkeletonSids;
     long mNodeCount = 0;
+    // Nodes, points and polygons made inside "instance_node" copies so far.
+    double mCopiedCount = 0.0;
+    std::map<const VColladaNode*, Cost> mCosts;
+    std::set<const VColladaNode*> mCosting;
+    // The mesh made for a geometry instance inside an "instance_node" copy,
+    // with the materials it gave its node: every further copy of that
+    // instance shares them.
+    struct SharedMesh
+    {
+        VQmtMesh* mMesh;
+        std::vector<VQmtSurfaceMaterial*> mMaterials;
+    };
+    std::map<const VColladaInstance*, SharedMesh> mSharedMeshes;
     // The nodes of the document being built, outermost first (an
     // "instance_node" of one of them is a cycle).
     std::vector<const VColladaNode*> mBuilding;

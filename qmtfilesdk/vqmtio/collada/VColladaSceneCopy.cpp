@@ -110,6 +110,7 @@ bool VColladaSceneCopy::CopyScene(VQmtScene* target, VQmtScene* source, bool las
     mSource = source;
     mMoveMeshes = last;
     mCopies.clear();
+    mMeshCopies.clear();
     // The hierarchy: the source root onto the target root, every node
     // below it made anew.
     if (!CopyNodeHierarchy(target->GetRootNode(), source->GetRootNode()))
@@ -227,13 +228,24 @@ bool VColladaSceneCopy::CopyNodeAttribute(VQmtNode* target, VQmtNode* source)
         break;
     }
     case VQmtNodeAttribute::eMesh: {
+        // A mesh that several nodes show is copied once and shown by all
+        // their copies.
+        const auto shared = mMeshCopies.find(attribute);
+        if (shared != mMeshCopies.end()) {
+            if (mMoveMeshes)
+                source->SetNodeAttribute(nullptr);
+            target->SetNodeAttribute(shared->second);
+            break;
+        }
         if (mMoveMeshes) {
             MoveMesh(target, source);
+            mMeshCopies.emplace(attribute, static_cast<VQmtMesh*>(attribute));
             break;
         }
         VQmtMesh* mesh = Make<VQmtMesh>(target);
         target->SetNodeAttribute(mesh);
         CopyMesh(mesh, static_cast<VQmtMesh*>(attribute));
+        mMeshCopies.emplace(attribute, mesh);
         break;
     }
     case VQmtNodeAttribute::eNull:

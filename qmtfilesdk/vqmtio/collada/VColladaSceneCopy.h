@@ -31,6 +31,8 @@ class VQmtShape;
 //   skins and clusters) to the copied nodes instead of copying them, since
 //   the private scene is destroyed right after: a mesh of a million
 //   vertices is not copied once more. Every other copy uses CopyMesh.
+// - A mesh that several source nodes show (the copies of one instance) is
+//   copied or moved once and shown by all their copies.
 // - The camera copy carries "FieldOfView", "FieldOfViewX", "FieldOfViewY"
 //   and "FocalLength" after the 57 properties of the camera's copy list, so
 //   a camera keeps the field of view read from the file.
@@ -89,5 +91,7 @@ private:
     VQmtScene* mSource = nullptr;
     bool mMoveMeshes = false;
     std::unordered_map<const VQmtNode*, VQmtNode*> mCopies;
+    // The copy (or, when moving, the mesh itself) of each source mesh.
+    std::unordered_map<const VQmtObject*, VQmtMesh*> mMeshCopies;
     std::vector<VColladaMessage> mMessages;
 };

@@ -1,6 +1,7 @@
 #include "vqmtio/collada/VQmtReaderCollada.h"
 
 #include <climits>
+#include <unordered_map>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -57,9 +58,35 @@ VQmtStreamOptions* VQmtReaderCollada::GetReadOptions(bool)
 
 void VQmtReaderCollada::Report(const std::vector<VColladaMessage>& messages)
 {
+    // Warnings of one kind (or of one text) make one line: the first, with
+    // the count of them when there are more.
+    auto kindOf = [](const VColladaMessage& message) -> const std::string& {
+        return message.mKind.empty() ? message.mText : message.mKind;
+    };
+    std::unordered_map<std::string, size_t> counts;
+    for (const VColladaMessage& message : messages) {
+        if (!message.mError)
+            ++counts[kindOf(message)];
+    }
     VQmtUserNotification* notification = mManager.GetUserNotification();
     for (const VColladaMessage& message : messages) {
-        const std::string text = (message.mError ? "ERROR: " : "Warning: ") + message.mText;
+        std::string text = (message.mError ? "ERROR: " : "Warning: ") + message.mText;
+        if (!message.mError) {
+            const auto found = counts.find(kindOf(message));
+            if (found == counts.end())
+                continue;
+            const size_t count = found->second;
+            counts.erase(found);
+            if (count > 1) {
+                const bool newline = !text.empty() && text.back() == '\n';
+                if (newline)
+                    text.pop_back();
+                text += message.mKind.empty() ? " (" + std::to_string(count) + " times)"
+                                              : " (the first of " + std::to_string(count) + " such warnings)";
+                if (newline)
+                    text += '\n';
+            }
+        }
         if (notification != nullptr)
             notification->AddDetail(kReadWriteEntry, VString(text.c_str()));
         mMessage += text.c_str();

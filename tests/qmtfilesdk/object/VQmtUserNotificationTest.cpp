@@ -47,6 +47,44 @@ TEST_F(UserNotificationTest, LogTextJoinsDescriptionAndSelectedDetails)
                                         reading, "INFO: Own entry.", "ERROR: This object is not a BindPose. pose"}));
 }
 
+// A detail is added once however many details the entry holds, and a
+// detail is still found after the entry's list was changed directly.
+TEST_F(UserNotificationTest, DetailsAreAddedOnceAmongManyAndAfterDirectChanges)
+{
+    const int count = 5000;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < count; ++i) {
+            const int record = mNotification->AddDetail(6, VString(("node" + std::to_string(i)).c_str()));
+            EXPECT_EQ(record, round * count + i);
+        }
+    }
+    AccumulatorEntry* entry = mNotification->GetEntry(6);
+    ASSERT_EQ(entry->GetDetailsCount(), count);
+    const AccumulatorEntry* recorded = nullptr;
+    EXPECT_EQ(mNotification->GetDetail(count - 1, recorded), count - 1);
+    EXPECT_EQ(mNotification->GetDetail(2 * count - 1, recorded), -1);
+    EXPECT_EQ(recorded, entry);
+
+    // Changed in place, removed and appended through the list itself: each
+    // later AddDetail sees the list as it is.
+    auto added = [&](const char* text) {
+        const int before = entry->GetDetailsCount();
+        mNotification->AddDetail(6, VString(text));
+        EXPECT_GE(entry->FindDetail(VString(text)), 0) << text;
+        return entry->GetDetailsCount() - before;
+    };
+    *entry->GetDetails().GetAt(10) = "renamed";
+    EXPECT_EQ(added("node10"), 1);
+    EXPECT_EQ(added("renamed"), 0);
+    delete entry->GetDetails().RemoveLast();
+    EXPECT_EQ(added("node10"), 1);
+    entry->GetDetails().Add(new VString("added directly"));
+    EXPECT_EQ(added("added directly"), 0);
+    EXPECT_EQ(added("node4999"), 0);
+    EXPECT_EQ(entry->FindDetail(VString("node4999")), count - 1);
+    EXPECT_EQ(entry->FindDetail(VString("unknown")), -1);
+}
+
 TEST_F(UserNotificationTest, OutputFormsReachDevicesAndLog)
 {
     mNotification->AddDetail(6, VString("a.qmt"));

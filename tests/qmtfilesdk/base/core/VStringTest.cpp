@@ -298,6 +298,51 @@ TEST(VStringTest, HeapHelpersAndSwap)
     EXPECT_FALSE(lB.IsOK());
 }
 
+// A long text built by appends moves to a new buffer a logarithmic number of
+// times, so that n appends cost O(n); copies and short texts stay exact.
+TEST(VStringTest, LongTextsGrowByAppendsWithRoom)
+{
+    const struct
+    {
+        const char* mName;
+        void (*mAppend)(VString&);
+    } cases[] = {
+        {"C string", [](VString& text) { text += "line of a log\n"; }},
+        {"character", [](VString& text) { text += 'x'; }},
+        {"VString", [](VString& text) { text += VString("warning"); }},
+        {"counted", [](VString& text) { text.AppendN("abcdef", 3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        VString text;
+        std::string expected;
+        int moves = 0;
+        const char* buffer = text.Buffer();
+        for (int i = 0; i < 20000; ++i) {
+            VString piece;
+            c.mAppend(piece);
+            expected += static_cast<const char*>(piece);
+            c.mAppend(text);
+            if (text.Buffer() != buffer) {
+                ++moves;
+                buffer = text.Buffer();
+            }
+        }
+        ASSERT_TRUE(text.IsOK());
+        EXPECT_EQ(Bytes(text), expected);
+        // Exact growth up to 256 characters, then by half at least.
+        EXPECT_LT(moves, 256 + 40);
+        EXPECT_LE(text.GetCapacity(), text.GetLen() + text.GetLen() / 2);
+        VString copy(text);
+        EXPECT_EQ(copy.GetCapacity(), copy.GetLen());
+    }
+    // Appending a part of the text itself while it grows.
+    VString self(std::string(300, 'a').c_str());
+    self += "b";
+    self += self.Buffer() + 298;
+    EXPECT_EQ(Bytes(self), std::string(300, 'a') + "b" + "aab");
+}
+
 namespace {
 bool gFailAllocations = false;
 void* FailingMalloc(size_t pSize)

@@ -142,6 +142,8 @@ TEST_F(ColladaForeignFiles, InstanceNodesFindNodesOfTheVisualSceneAndEachGetsIts
         ExpectNear(WorldPosition(t.mNode->GetChild(1)), 1.0, 1.0, t.mZ);
     }
     EXPECT_NE(firstCopy->GetMesh(), teapot->GetMesh());
+    // The copies share one mesh.
+    EXPECT_EQ(firstCopy->GetMesh(), secondCopy->GetMesh());
     std::vector<VQmtNode*> all;
     Collect(root, all);
     EXPECT_EQ(all.size(), 13u); // copies, second, loop, inner and three teapots of three nodes each

@@ -34,6 +34,9 @@
 
 #include <unistd.h>
 
+#include <set>
+#include <sstream>
+
 namespace {
 typedef VQmtLayerElement E;
 
@@ -672,4 +675,224 @@ TEST_F(ColladaFixture, PostRotationElementsReadAsTheInverseOfThePostRotation)
     EXPECT_NEAR(post[1], 20.0, 1e-9);
     EXPECT_NEAR(post[2], 0.0, 1e-9);
     EXPECT_TRUE(node->GetRotationActive());
+}
+
+namespace {
+// Nodes L1 to L<levels>: each before the last instances the next twice; the
+// last holds leaf. The visual scene's node "top" instances L1.
+std::string InstanceLevels(int levels, const std::string& leaf)
+{
+    std::string nodes = "<library_nodes>";
+    for (int k = 1; k < levels; ++k) {
+        const std::string next = "#L" + std::to_string(k + 1);
+        nodes += "<node id=\"L" + std::to_string(k) + "\"><instance_node url=\"" + next +
+                 "\"/><instance_node url=\"" + next + "\"/></node>";
+    }
+    return nodes + "<node id=\"L" + std::to_string(levels) + "\">" + leaf + "</node></library_nodes>";
+}
+
+// A square grid geometry of size x size quads.
+std::string Grid(const std::string& id, int size)
+{
+    std::string points, counts, corners;
+    for (int y = 0; y <= size; ++y) {
+        for (int x = 0; x <= size; ++x)
+            points += std::to_string(x) + " " + std::to_string(y) + " 0 ";
+    }
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int at = y * (size + 1) + x;
+            counts += "4 ";
+            corners += std::to_string(at) + " " + std::to_string(at + 1) + " " + std::to_string(at + size + 2) + " " +
+                       std::to_string(at + size + 1) + " ";
+        }
+    }
+    const int count = (size + 1) * (size + 1);
+    return "<geometry id=\"" + id + "\"><mesh><source id=\"" + id + "-p\"><float_array id=\"" + id + "-a\" count=\"" +
+           std::to_string(3 * count) + "\">" + points + "</float_array><technique_common><accessor source=\"#" + id +
+           "-a\" count=\"" + std::to_string(count) + "\" stride=\"3\"/></technique_common></source><vertices id=\"" +
+           id + "-v\"><input semantic=\"POSITION\" source=\"#" + id + "-p\"/></vertices><polylist count=\"" +
+           std::to_string(size * size) + "\"><input semantic=\"VERTEX\" source=\"#" + id +
+           "-v\" offset=\"0\"/><vcount>" + counts + "</vcount><p>" + corners + "</p></polylist></mesh></geometry>";
+}
+
+// The lines of a text that hold a part.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& part)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+} // namespace
+
+// Warnings that a file repeats many times are reported as one line with
+// their count, in the reader's message and in the user notification alike.
+TEST_F(ColladaFixture, RepeatedWarningsAreCountedOnOneLine)
+{
+    const int count = 3000;
+    std::string selfInstances, twice;
+    for (int i = 0; i < count; ++i) {
+        selfInstances += "<instance_node url=\"#n\"/>";
+        twice += "<node id=\"d" + std::to_string(i) + "\"><node/></node><node id=\"d" + std::to_string(i) +
+                 "\"><node/></node>";
+    }
+    const struct
+    {
+        const char* mName;
+        std::string mDocument;
+        const char* mWarning;
+        const char* mCount;
+    } cases[] = {
+        {"a node that instances itself", Document("", "<node id=\"n\">" + selfInstances + "</node>"),
+         "Warning: <instance_node> of node n stands inside node n itself: that instance is left out.",
+         "(3000 times)"},
+        {"ids defined twice", Document("<library_nodes>" + twice + "</library_nodes>", "<node id=\"top\"/>"),
+         "Warning: id \"d0\" is defined more than once (<node>)", "(the first of 3000 such warnings)"},
+    };
+    VQmtUserNotification* notification = VQmtUserNotification::Create(manager, VString(""), VString(""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        notification->ResetSequence();
+        const int detailsBefore = notification->GetEntry(6)->GetDetailsCount();
+        ASSERT_TRUE(ReadText(c.mDocument)) << error;
+        const std::vector<std::string> lines = LinesWith(messages, c.mWarning);
+        ASSERT_EQ(lines.size(), 1u) << messages.substr(0, 2000);
+        EXPECT_NE(lines[0].find(c.mCount), std::string::npos) << lines[0];
+        EXPECT_LT(std::count(messages.begin(), messages.end(), '\n'), 10) << messages.substr(0, 2000);
+        EXPECT_LT(notification->GetEntry(6)->GetDetailsCount() - detailsBefore, 10);
+        EXPECT_LT(notification->GetNbDetails(), 10);
+    }
+    VQmtUserNotification::Destroy(manager);
+}
+
+// Instancing is bounded by what it would build, nodes and the points and
+// polygons of the copies together, and a document past the bound is refused
+// before anything is built, with a reason that names the instance.
+TEST_F(ColladaFixture, InstancingPastItsBoundIsRefusedBeforeBuilding)
+{
+    const std::string box = "<library_geometries>" + Grid("box", 1) + "</library_geometries>";
+    const std::string grid = "<library_geometries>" + Grid("grid", 64) + "</library_geometries>";
+    const std::string top = "<node id=\"top\"><instance_node url=\"#L1\"/></node>";
+    std::string scenes = Document(grid, "<node id=\"g\"><instance_geometry url=\"#grid\"/></node>");
+    for (int i = 1; i < 4000; ++i)
+        scenes.insert(scenes.find("</scene>"), "<instance_visual_scene url=\"#vs\"/>");
+    const struct
+    {
+        const char* mName;
+        std::string mDocument;
+        const char* mReason;
+    } cases[] = {
+        // 2^30 copies of a square: two billion nodes with the levels.
+        {"30 levels over a square", Document(box + InstanceLevels(31, "<instance_geometry url=\"#box\"/>"), top),
+         "the instances of <instance_node url=\"#L1\"> in node top would make 2147483648 nodes, more than the "
+         "1000000 a document may make: the file is refused."},
+        // 2^30 leaves that instance the first level again (cut there).
+        {"fans back to the root", Document(InstanceLevels(30, "<instance_node url=\"#L1\"/>"), top),
+         "the instances of <instance_node url=\"#L1\"> in node top would make"},
+        // 2^12 copies of a 64 x 64 grid: few nodes, 34 million points and polygons.
+        {"12 levels over a grid", Document(grid + InstanceLevels(13, "<instance_geometry url=\"#grid\"/>"), top),
+         "the copies that <instance_node url=\"#L1\"> in node top makes would hold 34091007 nodes, points and "
+         "polygons, more than the 25000000 that <instance_node> may make: the file is refused."},
+        // A visual scene of one grid, instanced 4000 times by the scene.
+        {"a visual scene instanced 4000 times", scenes,
+         "the 4000 <instance_visual_scene> of <scene> (the last \"#vs\") would make 4000 nodes and copies of "
+         "33279678 nodes, points and polygons"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        EXPECT_FALSE(ReadText(c.mDocument));
+        EXPECT_NE(messages.find(std::string("ERROR: ") + c.mReason), std::string::npos) << messages.substr(0, 2000);
+        EXPECT_NE(error.find(c.mReason), std::string::npos) << error;
+        // Refused before building: no node reached the scene or the manager.
+        EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+        EXPECT_LT(manager->GetNodeCount(), 10);
+    }
+    // Below the bound the same shape reads, every copy of the square
+    // sharing one mesh; a visual scene instanced twice shares one mesh per
+    // instance of it.
+    std::string twice = Document(box + InstanceLevels(7, "<instance_geometry url=\"#box\"/>"), top);
+    for (int instances = 1; instances <= 2; ++instances) {
+        SCOPED_TRACE(instances);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        if (instances == 2)
+            twice.insert(twice.find("</scene>"), "<instance_visual_scene url=\"#vs\"/>");
+        ASSERT_TRUE(ReadText(twice)) << messages;
+        std::set<VQmtMesh*> meshes;
+        int shown = 0;
+        for (int i = 0; i < scene->GetNodeCount(); ++i) {
+            if (VQmtMesh* mesh = scene->GetNode(i)->GetMesh()) {
+                meshes.insert(mesh);
+                ++shown;
+            }
+        }
+        EXPECT_EQ(shown, 64 * instances);
+        EXPECT_EQ(meshes.size(), static_cast<size_t>(instances));
+        for (VQmtMesh* mesh : meshes) {
+            EXPECT_EQ(mesh->GetControlPointsCount(), 4);
+            EXPECT_EQ(mesh->GetPolygonCount(), 1);
+        }
+    }
+}
+
+// A "unit" without "meter" is the schema's default, the metre, without a
+// warning; a "meter" that is there and invalid warns and reads as 1.
+TEST_F(ColladaFixture, AUnitWithoutMeterIsTheMetre)
+{
+    const struct
+    {
+        const char* mUnit;
+        double mScaleFactor;
+        bool mWarns;
+    } cases[] = {
+        {"<unit/>", 100.0, false},
+        {"<unit name=\"meter\"/>", 100.0, false},
+        {"<unit meter=\"0.01\" name=\"centimeter\"/>", 1.0, false},
+        {"<unit meter=\"\"/>", 100.0, true},
+        {"<unit meter=\"0\"/>", 100.0, true},
+        {"<unit meter=\"abc\"/>", 100.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mUnit);
+        std::string document = Document("", "<node id=\"n\"/>");
+        document.replace(document.find("<asset/>"), 8, std::string("<asset>") + c.mUnit + "</asset>");
+        ASSERT_TRUE(ReadText(document)) << messages;
+        EXPECT_NEAR(scene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor(), c.mScaleFactor, 1e-6);
+        EXPECT_EQ(messages.find("Meter conversion factor is too small or invalid") != std::string::npos, c.mWarns)
+            << messages;
+    }
+}
+
+// A node without "name" and "id" takes its sid, else the id of what it
+// instances, so that its name carries over to every writer.
+TEST_F(ColladaFixture, NodesWithoutNamesAreNamedAfterWhatTheyHold)
+{
+    const struct
+    {
+        const char* mNode;
+        const char* mName;
+    } cases[] = {
+        {"<node id=\"byId\" name=\"byName\"/>", "byId"},
+        {"<node name=\"byName\"/>", "byName"},
+        {"<node sid=\"bySid\"><instance_geometry url=\"#tri\"/></node>", "bySid"},
+        {"<node><instance_geometry url=\"#tri\"/></node>", "tri"},
+        {"<node><instance_light url=\"#lamp\"/></node>", "lamp"},
+        {"<node><instance_node url=\"#part\"/></node>", "part"},
+    };
+    const std::string libraries = "<library_lights><light id=\"lamp\"><technique_common><point/></technique_common>"
+                                  "</light></library_lights><library_geometries>" +
+                                  Triangle("tri") +
+                                  "</library_geometries><library_nodes><node id=\"part\"/></library_nodes>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mNode);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        ASSERT_TRUE(ReadText(Document(libraries, c.mNode))) << messages;
+        ASSERT_EQ(scene->GetRootNode()->GetChildCount(), 1);
+        EXPECT_STREQ(scene->GetRootNode()->GetChild(0)->GetName(), c.mName);
+    }
 }
