@@ -302,14 +302,15 @@ void VFCurve::ShiftKeysUp(int from)
     }
 }
 
-void VFCurve::ShiftKeysDown(int from, int n)
+void VFCurve::MoveKeysDown(int to, int from, int n)
 {
-    for (int first = from; first + n < mKeyCount;) {
-        const int run = std::min({kVFCURVE_BLOCK_KEYS - first % kVFCURVE_BLOCK_KEYS,
-                                  kVFCURVE_BLOCK_KEYS - (first + n) % kVFCURVE_BLOCK_KEYS, mKeyCount - n - first});
-        memmove(static_cast<void*>(InternalKeyGetPtr(first)), InternalKeyGetPtr(first + n),
-                sizeof(VFCurveKey) * size_t(run));
-        first += run;
+    for (int done = 0; done < n;) {
+        const int a = to + done;
+        const int b = from + done;
+        const int run = std::min({kVFCURVE_BLOCK_KEYS - a % kVFCURVE_BLOCK_KEYS, kVFCURVE_BLOCK_KEYS - b % kVFCURVE_BLOCK_KEYS,
+                                  n - done});
+        memmove(static_cast<void*>(InternalKeyGetPtr(a)), InternalKeyGetPtr(b), sizeof(VFCurveKey) * size_t(run));
+        done += run;
     }
 }
 

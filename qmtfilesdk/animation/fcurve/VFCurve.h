@@ -279,6 +279,13 @@ public:
     bool KeyRemove(int index);
     bool Delete(int first, int last);
     bool Delete(VTime start, VTime stop);
+    // Removes the keys whose entry in marks is set (one entry per key; keys
+    // past its end stay) in one pass that moves each kept key once. Each run
+    // of marked keys leaves on the keys around it what Delete(first, last) of
+    // that run leaves, the runs taken from the last to the first; with
+    // keyByKey, what KeyRemove of each marked key from the last to the first
+    // leaves. False when no key is marked.
+    bool DeleteKeys(const std::vector<unsigned char>& marks, bool keyByKey = false);
     void Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& leftTangent);
     void Insert(VFCurve* source, VTime time, float leftDerivative, bool leftWeighted = false,
                 float leftWeight = kVFCURVE_DEFAULT_WEIGHT_VALUE);
@@ -304,6 +311,7 @@ private:
     bool ScaleKeys(bool selectedOnly, float factor, bool tangents);
     template <class TStream>
     friend class VFCurveRecord;
+    friend class VFCurveKeyRemoval;
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
     void FreeStorage();
@@ -330,7 +338,9 @@ private:
     // Moves keys [from, count) one slot up; the storage must hold count + 1 keys.
     void ShiftKeysUp(int from);
     // Moves keys [from + n, count) down by n slots.
-    void ShiftKeysDown(int from, int n);
+    void ShiftKeysDown(int from, int n) { MoveKeysDown(from, from + n, mKeyCount - from - n); }
+    // Moves the n keys from index from down to index to (to < from).
+    void MoveKeysDown(int to, int from, int n);
     void SetKeyFlagBits(int index, unsigned int mask, bool on);
     // Whether the left side of a key (kept on the previous key) carries flag.
     bool KeyLeftSideHasFlag(int index, unsigned int flag);
