@@ -216,3 +216,64 @@ TEST(VFCurveFilterConstantKeyReducer, RemovesTheSameKeysAsRunByRunDeletion)
     // The table exercises the removal between kept keys, not only the trivial cases.
     EXPECT_GT(removedSomewhere, 1000);
 }
+
+// After a run goes, the keys below it are tested beside the keys that now
+// follow them, not beside the removed ones: here the key at 3 lies within
+// the band of the removed zeros but not of the 0.008 that follows once they
+// are gone, so only the two keys below it go with the next run.
+TEST(VFCurveFilterConstantKeyReducer, KeysBelowARunAreTestedBesideTheKeysAfterIt)
+{
+    const float values[] = {-0.008f, -0.008f, -0.016f, -0.008f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.008f, 0.008f};
+    auto make = [&] {
+        std::unique_ptr<VFCurve> curve(new VFCurve());
+        int i = 0;
+        for (float value : values) {
+            keyruns::SetKey(*curve, i, i, value, keyruns::eLinear);
+            ++i;
+        }
+        // A last key that is not flat: the keys within two of it stay.
+        curve->KeySet(i, Sec(i), 0.008f, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER, 1.0f, 1.0f);
+        return curve;
+    };
+    const ReducerSettings setting = {"defaults", false, false, true, 0.009, 0.0, 0.0};
+    VFCurveFilterConstantKeyReducer filter;
+    std::unique_ptr<VFCurve> expected = make();
+    ReduceRunByRun(filter, setting, *expected);
+    std::unique_ptr<VFCurve> actual = make();
+    EXPECT_TRUE(filter.Apply(*actual));
+    keyruns::ExpectSameKeys(*expected, *actual);
+    EXPECT_EQ(KeyTimes(*actual), (std::vector<double>{2.0, 3.0, 4.0, 10.0, 11.0, 12.0}));
+}
+
+namespace {
+void CountReducerChanges(VFCurve* /*curve*/, VFCurveEvent* event, void* data)
+{
+    *static_cast<int*>(data) += event->mEventCount;
+}
+} // namespace
+
+// The curve changes once however many runs go: the changes reported for a
+// curve of 400 runs are as many as for a curve of 4.
+TEST(VFCurveFilterConstantKeyReducer, ChangesTheCurveOnceWhateverTheRuns)
+{
+    auto changesFor = [](int runs) {
+        VFCurve curve;
+        int index = 0;
+        for (int r = 0; r < runs; ++r) {
+            for (int k = 0; k < 8; ++k, ++index)
+                keyruns::SetKey(curve, index, index / 30.0, 1.0f, keyruns::eAuto);
+            keyruns::SetKey(curve, index, index / 30.0, 5.0f + float(r % 2), keyruns::eUserWeighted);
+            ++index;
+        }
+        int changes = 0;
+        curve.CallbackRegister(&CountReducerChanges, &changes);
+        VFCurveFilterConstantKeyReducer filter;
+        EXPECT_TRUE(filter.Apply(curve));
+        EXPECT_LT(curve.KeyGetCount(), 7 * runs);
+        curve.CallbackUnregister(&CountReducerChanges, &changes);
+        return changes;
+    };
+    const int few = changesFor(4);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(changesFor(400), few);
+}
