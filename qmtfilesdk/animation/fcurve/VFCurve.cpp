@@ -538,6 +538,30 @@ void VFCurve::MergePendingKeys()
         mEvent.mEventType |= kVFCURVEEVENT_EDITKEY_ALL;
 }
 
+void VFCurve::MergeKeys(const std::vector<VFCurveKey>& keys, int* firstIndex, int* lastIndex)
+{
+    SortPendingKeys();
+    if (keys.empty())
+        return;
+    const int from = mKeyCount;
+    const int wanted = static_cast<int>(std::min(keys.size(), size_t(kMaxKeyCapacity)));
+    ReserveKeys(from + wanted, false);
+    const int n = std::min(wanted, KeyRoom() - from);
+    if (n <= 0)
+        return;
+    ResetCandidateTime();
+    // Set aside after the keys and sorted into place, as a batch does.
+    for (int k = 0; k < n; ++k)
+        InternalKeyGetPtr(from + k)->Set(keys[static_cast<size_t>(k)]);
+    mKeyCount = from + n;
+    mPendingFrom = from;
+    MergePendingKeys();
+    if (firstIndex != nullptr)
+        *firstIndex = KeyBound(keys.front().GetTime(), 0, mKeyCount, false);
+    if (lastIndex != nullptr)
+        *lastIndex = KeyBound(keys[static_cast<size_t>(n - 1)].GetTime(), 0, mKeyCount, false);
+}
+
 int VFCurve::InsertKey(VTime time, VFCurveKey& key, int* last)
 {
     SortPendingKeys();

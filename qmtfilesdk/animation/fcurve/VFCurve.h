@@ -325,6 +325,12 @@ private:
             MergePendingKeys();
     }
     void MergePendingKeys();
+    // Adds the keys (in time order) in one merge, as InsertKey of each in
+    // turn would: a key replaces the key already at its time, or an earlier
+    // one of the list at the same time. Gives the indices the first and the
+    // last of them end at (left alone when none is added). Keys past what
+    // the storage can hold are left out.
+    void MergeKeys(const std::vector<VFCurveKey>& keys, int* firstIndex, int* lastIndex);
     // First key index in [from, to) whose time is after time (after) or not
     // before it (otherwise); to when there is none. By bisection of the range.
     int KeyBound(VTime time, int from, int to, bool after) const;
