@@ -172,8 +172,6 @@ struct Peer
     }
 };
 
-} // namespace
-
 // Frames announced by a BVH file ("Frames: N"), 0 when it has none.
 int FramesOf(const std::string& path)
 {

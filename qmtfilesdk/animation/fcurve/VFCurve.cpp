@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 int gRecordingMemory = 0;
@@ -277,6 +278,30 @@ void VFCurve::FreeStorage()
     mFirstBlockKeys = 0;
     mTableBlocks = 0;
     mPendingFrom = -1;
+}
+
+void VFCurve::SwapKeyStorage(VFCurve& other)
+{
+    SortPendingKeys();
+    other.SortPendingKeys();
+    // A curve of one block keeps its table inside itself.
+    const bool ownSlot = mBlocks == &mFirstBlockSlot;
+    const bool otherSlot = other.mBlocks == &other.mFirstBlockSlot;
+    std::swap(mBlocks, other.mBlocks);
+    std::swap(mFirstBlockSlot, other.mFirstBlockSlot);
+    if (otherSlot)
+        mBlocks = &mFirstBlockSlot;
+    if (ownSlot)
+        other.mBlocks = &other.mFirstBlockSlot;
+    std::swap(mKeyCount, other.mKeyCount);
+    std::swap(mKeyCapacity, other.mKeyCapacity);
+    std::swap(mLastBlock, other.mLastBlock);
+    std::swap(mFirstBlockKeys, other.mFirstBlockKeys);
+    std::swap(mTableBlocks, other.mTableBlocks);
+    mBlockIndex.reset();
+    other.mBlockIndex.reset();
+    mLastSearchIndex = 0;
+    other.mLastSearchIndex = 0;
 }
 
 void VFCurve::KeyClear()

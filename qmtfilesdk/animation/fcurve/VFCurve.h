@@ -312,9 +312,12 @@ private:
     template <class TStream>
     friend class VFCurveRecord;
     friend class VFCurveKeyRemoval;
+    friend class VFCurveKeyInsertion;
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
     void FreeStorage();
+    // Exchanges the keys and their storage with another curve's.
+    void SwapKeyStorage(VFCurve& other);
     // Adds a key at its place in time order at once (or replaces the key at
     // its time) and returns its index.
     int InsertKey(VTime time, VFCurveKey& key, int* last);

@@ -96,14 +96,16 @@ struct Segment
 // Builds a curve of the segments; scheme picks the kinds: the moving keys
 // cycle through every kind, the flat keys through the flat ones (or, for an
 // odd scheme, through every kind now and then, which breaks their runs).
-inline std::unique_ptr<VFCurve> MakeCurve(const std::vector<Segment>& segments, int scheme, float jitter)
+// Key i lies at start + i * step seconds.
+inline std::unique_ptr<VFCurve> MakeCurve(const std::vector<Segment>& segments, int scheme, float jitter,
+                                          double start = 0.0, double step = 1.0 / 30.0)
 {
     std::unique_ptr<VFCurve> curve(new VFCurve());
     curve->SetValue(-7.0f);
     int index = 0;
     for (size_t s = 0; s < segments.size(); ++s) {
         for (int k = 0; k < segments[s].count; ++k, ++index) {
-            const double seconds = index / 30.0;
+            const double seconds = start + index * step;
             int kind;
             float value;
             if (segments[s].flat) {
