@@ -1,10 +1,14 @@
-// The BVH reader on motion-capture files shaped like common capture-session
-// files (31 joints, a root with position and rotation channels, every other
-// joint rotated only, some joints never moving, 120 frames a second, values
-// with four decimals) of about 1.4, 2.4 and 3.4 MB, beside the assimp
-// library reading the same files in the same process (loaded at run time;
-// no post-processing asked of it). Both figures are CPU milliseconds of one
-// whole read of the file (median of five runs) on one core.
+// The BVH reader on motion-capture files of growing length, shaped like common
+// capture-session files (31 joints, a root with position and rotation
+// channels, every other joint rotated only, some joints never moving, 120
+// frames a second, values with four decimals): 2,000, 20,000, 100,000 and
+// 200,000 frames, and any files named on the command line. Beside it the
+// assimp library reads the same files in the same process (loaded at run
+// time; no post-processing asked of it). Both figures are CPU microseconds a
+// frame of one whole read of the file, the best of three reads, on one core.
+// The last lines give our cost a frame at the longest generated file over
+// the cost at the shortest: a read that grows with the square of the file
+// shows there.
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
@@ -117,8 +121,8 @@ bool ReadWithReader(VQmtSdkManager& manager, const std::string& path, int frames
         if (!read)
             std::fprintf(stderr, "our read failed: %s\n", reader.GetLastErrorString());
         // The hips moving forward keyed at every frame, or the figure means
-        // nothing.
-        if (read) {
+        // nothing (frames < 0: a file of unknown shape, not checked).
+        if (read && frames >= 0) {
             VQmtNode* hips = scene->GetRootNode()->GetChild(0)->GetChild(0);
             VFCurve* x = hips != nullptr ? hips->LclTranslation.GetVFCurve("Z", nullptr) : nullptr;
             read = x != nullptr && x->KeyGetCount() == frames;
@@ -168,10 +172,42 @@ struct Peer
     }
 };
 
+// Frames announced by a BVH file ("Frames: N"), 0 when it has none.
+int FramesOf(const std::string& path)
+{
+    FILE* in = std::fopen(path.c_str(), "r");
+    if (in == nullptr)
+        return 0;
+    char line[4096];
+    int frames = 0;
+    while (std::fgets(line, sizeof(line), in) != nullptr) {
+        if (std::sscanf(line, " Frames: %d", &frames) == 1)
+            break;
+    }
+    std::fclose(in);
+    return frames;
+}
+
+// Best CPU time of three calls of run.
+template <class Run>
+double BestOf3(Run run)
+{
+    double best = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double start = bench::CpuSeconds();
+        run();
+        const double seconds = bench::CpuSeconds() - start;
+        if (i == 0 || seconds < best)
+            best = seconds;
+    }
+    return best;
+}
+
 } // namespace
 
-// An argument "reader" reads the smallest file (or one of the frames given
-// next) once with our reader alone, for a profiler.
+// Arguments: BVH files to read besides the generated ones. "reader" first
+// reads one generated file (of the frames given next, else the shortest)
+// once with our reader alone, for a profiler.
 int main(int argc, char** argv)
 {
     const bool readerOnly = argc > 1 && std::string(argv[1]) == "reader";
@@ -181,37 +217,72 @@ int main(int argc, char** argv)
         return 1;
     }
     VQmtSdkManager* manager = VQmtSdkManager::Create();
-    const std::string path = "/tmp/bvh_read_bench_" + std::to_string(getpid()) + ".bvh";
-    std::printf("BVH read, %d joints, CPU ms a file (median of 5)\n", kJointCount);
+    const std::string generated = "/tmp/bvh_read_bench_" + std::to_string(getpid()) + ".bvh";
+    std::vector<int> sizes = {2000, 20000, 100000, 200000};
+    if (readerOnly) {
+        const int frames = argc > 2 ? std::atoi(argv[2]) : sizes.front();
+        bool ok = frames > 0 && WriteFile(generated, frames) && ReadWithReader(*manager, generated, frames);
+        std::remove(generated.c_str());
+        manager->Destroy();
+        return ok ? 0 : 1;
+    }
+    // Generated files first (frames given, path to write), then the files given.
+    struct Input
+    {
+        std::string path;
+        int frames;
+        bool generate;
+    };
+    std::vector<Input> inputs;
+    for (int frames : sizes)
+        inputs.push_back({generated, frames, true});
+    for (int i = 1; i < argc; ++i)
+        inputs.push_back({argv[i], FramesOf(argv[i]), false});
+
+    std::printf("BVH read, CPU us a frame (best of 3)\n");
     int status = 0;
-    std::vector<int> sizes = {1800, 3100, 4400};
-    if (readerOnly && argc > 2)
-        sizes = {std::atoi(argv[2])};
-    for (int frames : sizes) {
-        if (!WriteFile(path, frames)) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    double firstCost = 0.0;
+    double lastCost = 0.0;
+    for (const Input& input : inputs) {
+        if (input.generate && !WriteFile(input.path, input.frames)) {
+            std::fprintf(stderr, "cannot write %s\n", input.path.c_str());
             status = 1;
             break;
+        }
+        if (input.frames <= 0) {
+            std::fprintf(stderr, "%s: no frame count\n", input.path.c_str());
+            status = 1;
+            continue;
         }
         bool ok = true;
-        if (readerOnly) {
-            ok = ReadWithReader(*manager, path, frames);
-            std::remove(path.c_str());
-            manager->Destroy();
-            return ok ? 0 : 1;
-        }
-        const double baseline = bench::MedianOf5([&] { ok = peer.Read(path) && ok; });
-        const double reader = bench::MedianOf5([&] { ok = ReadWithReader(*manager, path, frames) && ok; });
+        // Files given are only checked to read; the generated ones to key
+        // every frame.
+        const int expected = input.generate ? input.frames : -1;
+        const double baseline = BestOf3([&] { ok = peer.Read(input.path) && ok; });
+        const double reader = BestOf3([&] { ok = ReadWithReader(*manager, input.path, expected) && ok; });
         if (!ok) {
-            std::fprintf(stderr, "a read of %d frames failed\n", frames);
+            std::fprintf(stderr, "a read of %s (%d frames) failed\n", input.path.c_str(), input.frames);
             status = 1;
-            break;
+            continue;
         }
-        char what[64];
-        std::snprintf(what, sizeof(what), "reader, %.1f MB, %d frames", FileSize(path) / 1e6, frames);
-        bench::Report(what, reader, "assimp library", baseline, 1.0, 1e3, "ms");
+        char what[160];
+        if (input.generate)
+            std::snprintf(what, sizeof(what), "reader, %d joints, %d frames, %.1f MB", kJointCount, input.frames,
+                          FileSize(input.path) / 1e6);
+        else
+            std::snprintf(what, sizeof(what), "reader, %.40s, %d frames", input.path.c_str(), input.frames);
+        bench::Report(what, reader, "assimp library", baseline, input.frames, 1e6, "us");
+        if (input.generate) {
+            if (input.frames == sizes.front())
+                firstCost = reader / input.frames;
+            if (input.frames == sizes.back())
+                lastCost = reader / input.frames;
+        }
     }
-    std::remove(path.c_str());
+    std::remove(generated.c_str());
+    if (firstCost > 0.0 && lastCost > 0.0)
+        std::printf("our cost a frame at %d frames over the cost at %d frames: x%.2f\n", sizes.back(), sizes.front(),
+                    lastCost / firstCost);
     manager->Destroy();
     return status;
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 int gRecordingMemory = 0;
@@ -279,6 +280,30 @@ void VFCurve::FreeStorage()
     mPendingFrom = -1;
 }
 
+void VFCurve::SwapKeyStorage(VFCurve& other)
+{
+    SortPendingKeys();
+    other.SortPendingKeys();
+    // A curve of one block keeps its table inside itself.
+    const bool ownSlot = mBlocks == &mFirstBlockSlot;
+    const bool otherSlot = other.mBlocks == &other.mFirstBlockSlot;
+    std::swap(mBlocks, other.mBlocks);
+    std::swap(mFirstBlockSlot, other.mFirstBlockSlot);
+    if (otherSlot)
+        mBlocks = &mFirstBlockSlot;
+    if (ownSlot)
+        other.mBlocks = &other.mFirstBlockSlot;
+    std::swap(mKeyCount, other.mKeyCount);
+    std::swap(mKeyCapacity, other.mKeyCapacity);
+    std::swap(mLastBlock, other.mLastBlock);
+    std::swap(mFirstBlockKeys, other.mFirstBlockKeys);
+    std::swap(mTableBlocks, other.mTableBlocks);
+    mBlockIndex.reset();
+    other.mBlockIndex.reset();
+    mLastSearchIndex = 0;
+    other.mLastSearchIndex = 0;
+}
+
 void VFCurve::KeyClear()
 {
     const int oldCount = mKeyCount;
@@ -302,14 +327,15 @@ void VFCurve::ShiftKeysUp(int from)
     }
 }
 
-void VFCurve::ShiftKeysDown(int from, int n)
+void VFCurve::MoveKeysDown(int to, int from, int n)
 {
-    for (int first = from; first + n < mKeyCount;) {
-        const int run = std::min({kVFCURVE_BLOCK_KEYS - first % kVFCURVE_BLOCK_KEYS,
-                                  kVFCURVE_BLOCK_KEYS - (first + n) % kVFCURVE_BLOCK_KEYS, mKeyCount - n - first});
-        memmove(static_cast<void*>(InternalKeyGetPtr(first)), InternalKeyGetPtr(first + n),
-                sizeof(VFCurveKey) * size_t(run));
-        first += run;
+    for (int done = 0; done < n;) {
+        const int a = to + done;
+        const int b = from + done;
+        const int run = std::min({kVFCURVE_BLOCK_KEYS - a % kVFCURVE_BLOCK_KEYS, kVFCURVE_BLOCK_KEYS - b % kVFCURVE_BLOCK_KEYS,
+                                  n - done});
+        memmove(static_cast<void*>(InternalKeyGetPtr(a)), InternalKeyGetPtr(b), sizeof(VFCurveKey) * size_t(run));
+        done += run;
     }
 }
 
@@ -535,6 +561,30 @@ void VFCurve::MergePendingKeys()
     }
     if (replaced)
         mEvent.mEventType |= kVFCURVEEVENT_EDITKEY_ALL;
+}
+
+void VFCurve::MergeKeys(const std::vector<VFCurveKey>& keys, int* firstIndex, int* lastIndex)
+{
+    SortPendingKeys();
+    if (keys.empty())
+        return;
+    const int from = mKeyCount;
+    const int wanted = static_cast<int>(std::min(keys.size(), size_t(kMaxKeyCapacity)));
+    ReserveKeys(from + wanted, false);
+    const int n = std::min(wanted, KeyRoom() - from);
+    if (n <= 0)
+        return;
+    ResetCandidateTime();
+    // Set aside after the keys and sorted into place, as a batch does.
+    for (int k = 0; k < n; ++k)
+        InternalKeyGetPtr(from + k)->Set(keys[static_cast<size_t>(k)]);
+    mKeyCount = from + n;
+    mPendingFrom = from;
+    MergePendingKeys();
+    if (firstIndex != nullptr)
+        *firstIndex = KeyBound(keys.front().GetTime(), 0, mKeyCount, false);
+    if (lastIndex != nullptr)
+        *lastIndex = KeyBound(keys[static_cast<size_t>(n - 1)].GetTime(), 0, mKeyCount, false);
 }
 
 int VFCurve::InsertKey(VTime time, VFCurveKey& key, int* last)

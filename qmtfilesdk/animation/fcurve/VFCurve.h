@@ -279,6 +279,13 @@ public:
     bool KeyRemove(int index);
     bool Delete(int first, int last);
     bool Delete(VTime start, VTime stop);
+    // Removes the keys whose entry in marks is set (one entry per key; keys
+    // past its end stay) in one pass that moves each kept key once. Each run
+    // of marked keys leaves on the keys around it what Delete(first, last) of
+    // that run leaves, the runs taken from the last to the first; with
+    // keyByKey, what KeyRemove of each marked key from the last to the first
+    // leaves. False when no key is marked.
+    bool DeleteKeys(const std::vector<unsigned char>& marks, bool keyByKey = false);
     void Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& leftTangent);
     void Insert(VFCurve* source, VTime time, float leftDerivative, bool leftWeighted = false,
                 float leftWeight = kVFCURVE_DEFAULT_WEIGHT_VALUE);
@@ -304,9 +311,13 @@ private:
     bool ScaleKeys(bool selectedOnly, float factor, bool tangents);
     template <class TStream>
     friend class VFCurveRecord;
+    friend class VFCurveKeyRemoval;
+    friend class VFCurveKeyInsertion;
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
     void FreeStorage();
+    // Exchanges the keys and their storage with another curve's.
+    void SwapKeyStorage(VFCurve& other);
     // Adds a key at its place in time order at once (or replaces the key at
     // its time) and returns its index.
     int InsertKey(VTime time, VFCurveKey& key, int* last);
@@ -317,6 +328,12 @@ private:
             MergePendingKeys();
     }
     void MergePendingKeys();
+    // Adds the keys (in time order) in one merge, as InsertKey of each in
+    // turn would: a key replaces the key already at its time, or an earlier
+    // one of the list at the same time. Gives the indices the first and the
+    // last of them end at (left alone when none is added). Keys past what
+    // the storage can hold are left out.
+    void MergeKeys(const std::vector<VFCurveKey>& keys, int* firstIndex, int* lastIndex);
     // First key index in [from, to) whose time is after time (after) or not
     // before it (otherwise); to when there is none. By bisection of the range.
     int KeyBound(VTime time, int from, int to, bool after) const;
@@ -330,7 +347,9 @@ private:
     // Moves keys [from, count) one slot up; the storage must hold count + 1 keys.
     void ShiftKeysUp(int from);
     // Moves keys [from + n, count) down by n slots.
-    void ShiftKeysDown(int from, int n);
+    void ShiftKeysDown(int from, int n) { MoveKeysDown(from, from + n, mKeyCount - from - n); }
+    // Moves the n keys from index from down to index to (to < from).
+    void MoveKeysDown(int to, int from, int n);
     void SetKeyFlagBits(int index, unsigned int mask, bool on);
     // Whether the left side of a key (kept on the previous key) carries flag.
     bool KeyLeftSideHasFlag(int index, unsigned int flag);

@@ -2,7 +2,9 @@
 // while every key keeps its own left tangent (which is stored on the key
 // before it).
 #include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveKeyRemoval.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,6 +81,30 @@ bool VFCurve::Delete(VTime start, VTime stop)
     const int first = static_cast<int>(std::ceil(a)) + (IsWhole(a) ? 1 : 0);
     const int last = static_cast<int>(std::floor(b)) - (IsWhole(b) ? 1 : 0);
     return Delete(first, last);
+}
+
+bool VFCurve::DeleteKeys(const std::vector<unsigned char>& marks, bool keyByKey)
+{
+    SortPendingKeys();
+    const int count = std::min(mKeyCount, static_cast<int>(std::min(marks.size(), size_t(INT32_MAX))));
+    bool any = false;
+    KeyModifyBegin();
+    {
+        VFCurveKeyRemoval removal(*this);
+        for (int last = count - 1; last >= 0; --last) {
+            if (marks[static_cast<size_t>(last)] == 0)
+                continue;
+            int first = last;
+            while (first > 0 && marks[static_cast<size_t>(first - 1)] != 0)
+                --first;
+            removal.RemoveRun(first, last, keyByKey);
+            any = true;
+            last = first;
+        }
+        removal.Finish();
+    }
+    KeyModifyEnd();
+    return any;
 }
 
 void VFCurve::Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& leftTangent)

@@ -598,8 +598,14 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
             file->FieldReadEnd();
         }
 
-        for (auto it = removal.rbegin(); it != removal.rend(); ++it)
-            curve.KeyRemove(*it);
+        // The keys refused go in one pass, each as KeyRemove takes it.
+        if (!removal.empty()) {
+            std::vector<unsigned char> marks(static_cast<size_t>(curve.KeyGetCount()), 0);
+            for (int index : removal)
+                if (index >= 0 && index < curve.KeyGetCount())
+                    marks[static_cast<size_t>(index)] = 1;
+            curve.DeleteKeys(marks, true);
+        }
 
         if (keyVersion <= 3999 && curve.KeyGetCount() > 0)
             ConvertOldestTangents(curve);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr float kValueTolerance = 1e-7f;
@@ -129,31 +130,32 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
             j = 0;
         const bool eulerStart =
             parameters.mKind == eReplaceEuler && std::fabs(parameters.mStartValue) > kValueTolerance;
+        // The keys of the span, as they are pasted, go into the curve in
+        // one merge: a key at the time of one already there replaces it.
+        std::vector<VFCurveKey> pasted;
         for (; j < sourceCount && source->KeyGetTime(j) <= spanStop; ++j) {
             VFCurveKey key = source->KeyGet(j);
-            const int c = InsertKey(source->KeyGetTime(j) + timeOffset, key, &running);
-            if (c < 0)
-                break;
-            if (firstCopied < 0)
-                firstCopied = c;
+            key.SetTime(source->KeyGetTime(j) + timeOffset);
             if (eulerStart) {
                 if (parameters.mMirrorStart) {
-                    KeySetValue(c, parameters.mStartValue - key.GetValue());
-                    if (IsUserTangent(InternalKeyGetPtr(c))) {
-                        KeySetDataFloat(c, eVFCURVE_RIGHT_SLOPE, -KeyGetDataFloat(c, eVFCURVE_RIGHT_SLOPE));
-                        KeySetDataFloat(c, eVFCURVE_NEXT_LEFT_SLOPE, -KeyGetDataFloat(c, eVFCURVE_NEXT_LEFT_SLOPE));
+                    key.SetValue(parameters.mStartValue - key.GetValue());
+                    if (IsUserTangent(&key)) {
+                        key.SetDataFloat(eVFCURVE_RIGHT_SLOPE, -key.GetDataFloat(eVFCURVE_RIGHT_SLOPE));
+                        key.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, -key.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
                     }
                 } else {
-                    KeySetValue(c, key.GetValue() + parameters.mStartValue);
+                    key.SetValue(key.GetValue() + parameters.mStartValue);
                 }
             } else if (parameters.mKind == eReplaceQuaternion) {
                 const double length = double(spanStop.Get()) - double(spanStart.Get());
                 float h = 0.0f;
                 if (length != 0.0)
                     h = float(double(source->KeyGetTime(j).Get()) - double(spanStart.Get())) / float(length);
-                KeySetValue(c, key.GetValue() * ((1.0f - h) * parameters.mStartScale + h * parameters.mStopScale));
+                key.SetValue(key.GetValue() * ((1.0f - h) * parameters.mStartScale + h * parameters.mStopScale));
             }
+            pasted.push_back(key);
         }
+        MergeKeys(pasted, &firstCopied, &running);
         if (eulerStart && parameters.mMirrorStart && firstCopied > 0 &&
             IsUserTangent(InternalKeyGetPtr(firstCopied - 1)))
             KeySetDataFloat(firstCopied - 1, eVFCURVE_NEXT_LEFT_SLOPE,

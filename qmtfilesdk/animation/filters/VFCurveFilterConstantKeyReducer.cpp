@@ -2,6 +2,7 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveKeyRemoval.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,27 +60,27 @@ bool IsKeyFlat(VFCurve& curve, int j, bool keepNotPureAuto)
 }
 
 // IsKeyConstant with the keys' flatness kept in flat (by key index, -1 while
-// unknown), as a pass over a curve tests each key up to five times.
-bool IsKeyConstantCached(VFCurve& curve, int index, int first, int last, float low, float high, bool keepNotPureAuto,
-                         std::vector<signed char>* flat)
+// unknown), as a pass over a curve tests each key up to five times. Key j is
+// key j - offset of the curve given (a window onto the curve tested).
+bool IsKeyConstantCached(VFCurve& curve, int offset, int index, int first, int last, float low, float high,
+                         bool keepNotPureAuto, std::vector<signed char>* flat)
 {
     // Both tests must hold for every key around: the values first, which
     // decide at once on a moving curve, then the tangents.
     for (int j = index + 2; j >= index - 2; --j) {
         if (j < first || j > last)
             continue;
-        const float value = curve.KeyGetValue(j);
+        const float value = curve.KeyGetValue(j - offset);
         if (!(low <= value && value <= high))
             return false;
     }
-    if (flat != nullptr && flat->size() < static_cast<size_t>(curve.KeyGetCount()))
-        flat->assign(static_cast<size_t>(curve.KeyGetCount()), -1);
     for (int j = index + 2; j >= index - 2; --j) {
         if (j < first || j > last)
             continue;
-        signed char* known = flat != nullptr ? &(*flat)[static_cast<size_t>(j)] : nullptr;
+        signed char* known = flat != nullptr && j < static_cast<int>(flat->size()) ? &(*flat)[static_cast<size_t>(j)]
+                                                                                     : nullptr;
         if (known == nullptr || *known < 0) {
-            const bool isFlat = IsKeyFlat(curve, j, keepNotPureAuto);
+            const bool isFlat = IsKeyFlat(curve, j - offset, keepNotPureAuto);
             if (known != nullptr)
                 *known = isFlat ? 1 : 0;
             if (!isFlat)
@@ -95,7 +96,7 @@ bool IsKeyConstantCached(VFCurve& curve, int index, int first, int last, float l
 
 bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, float high, bool keepNotPureAuto)
 {
-    return IsKeyConstantCached(curve, index, first, last, low, high, keepNotPureAuto, nullptr);
+    return IsKeyConstantCached(curve, 0, index, first, last, low, high, keepNotPureAuto, nullptr);
 }
 
 bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
@@ -114,40 +115,57 @@ bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
         if (i < 0)
             return true;
     }
-    // The flatness of keys met so far; a deletion changes the keys next to
-    // it, whose entries are forgotten (the pass only goes down from there).
-    std::vector<signed char> flat;
     curve.KeyModifyBegin();
-    while (i >= lowestRemovable && i < curve.KeyGetCount()) {
-        const float v = curve.KeyGetValue(i);
-        const float low = static_cast<float>(double(v) - mValueTolerance);
-        const float high = static_cast<float>(double(v) + mValueTolerance);
-        int n = 0;
-        int lowest = i;
-        while (i >= lowestRemovable && IsKeyConstantCached(curve, i, s, e, low, high, mKeepNotPureAutoKeys, &flat)) {
-            ++n;
-            lowest = i;
-            --i;
-        }
-        if (i >= lowestRemovable)
-            --i; // the key that failed is no reference either
-        if (n > 0) {
-            if (n == curve.KeyGetCount()) {
-                if (mKeepOneKey) {
-                    if (e > s)
-                        curve.Delete(s + 1, e);
-                } else {
-                    const float first = curve.KeyGetValue(0);
-                    curve.KeyClear();
-                    curve.SetValue(first);
+    {
+        // The runs found are taken out of the curve's view at once and out of
+        // its storage in one compaction at the end: the keys are tested as
+        // they stand with the runs above removed, their tangents handed over.
+        VFCurveKeyRemoval removal(curve);
+        // The flatness of keys met so far; a removal changes the keys next to
+        // it, whose entries are forgotten (the pass only goes down from there).
+        std::vector<signed char> flat(static_cast<size_t>(curve.KeyGetCount()), -1);
+        auto isConstant = [&](int index, float low, float high) {
+            // The key test looks two keys each side, and a key's flatness at
+            // the keys next to it.
+            int offset = 0;
+            VFCurve& window = removal.Window(index - 3, index + 3, offset);
+            return IsKeyConstantCached(window, offset, index, s, e, low, high, mKeepNotPureAutoKeys, &flat);
+        };
+        // Every reference key lies below the runs removed: its own index.
+        while (i >= lowestRemovable && i < removal.GetCount()) {
+            const float v = curve.KeyGetValue(i);
+            const float low = static_cast<float>(double(v) - mValueTolerance);
+            const float high = static_cast<float>(double(v) + mValueTolerance);
+            int n = 0;
+            int lowest = i;
+            while (i >= lowestRemovable && isConstant(i, low, high)) {
+                ++n;
+                lowest = i;
+                --i;
+            }
+            if (i >= lowestRemovable)
+                --i; // the key that failed is no reference either
+            if (n > 0) {
+                if (n == removal.GetCount()) {
+                    // Every key (no run was removed before this one).
+                    if (mKeepOneKey) {
+                        if (e > s)
+                            curve.Delete(s + 1, e);
+                    } else {
+                        const float first = curve.KeyGetValue(0);
+                        curve.KeyClear();
+                        curve.SetValue(first);
+                    }
+                    e -= n;
+                    break;
                 }
-            } else {
-                curve.Delete(lowest, lowest + n - 1);
+                removal.RemoveRun(lowest, lowest + n - 1);
                 for (int j = std::max(lowest - 2, 0); j <= lowest + 2 && j < static_cast<int>(flat.size()); ++j)
                     flat[static_cast<size_t>(j)] = -1;
+                e -= n;
             }
-            e -= n;
         }
+        removal.Finish();
     }
     curve.KeyModifyEnd();
     return true;

@@ -2,9 +2,11 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveKeyInsertion.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 const char* const kKeySyncMessages[] = {"No key", "Left unchanged", "Multiple key count", "Unsynched keys",
@@ -128,31 +130,37 @@ bool VFCurveFilterKeySync::Apply(VFCurve** curves, int count)
         budget = std::max(budget, list[c]->KeyGetCount());
 
     VFCurve* copies[kMaxCurves];
+    std::unique_ptr<VFCurveKeyInsertion> insertions[kMaxCurves];
     int searchHints[kMaxCurves];
     int evaluationHints[kMaxCurves];
     for (int c = 0; c < n; ++c) {
         list[c]->ResizeKeyBuffer(budget);
         list[c]->KeyModifyBegin();
         copies[c] = list[c]->Copy();
+        insertions[c].reset(new VFCurveKeyInsertion(*list[c]));
         searchHints[c] = -1;
         evaluationHints[c] = -1;
     }
 
+    // The times are those of the curves' own keys: a key added at one time
+    // never comes after the time the scan looks from next, so the copies,
+    // which have the keys of the curves as they were, give the same times.
+    // Each curve is keyed at them in one pass over its keys.
     const VTime stop = mStopTime;
     VTime t = IsOpenStart() || mStartTime.IsMinusInfinity() ? VTime(VTime::kMinusInfinity) : mStartTime - VTime(1);
     while (t < stop) {
         VTime next(VTime::kPlusInfinity);
         for (int c = 0; c < n; ++c) {
-            const int keyCount = list[c]->KeyGetCount();
+            const int keyCount = copies[c]->KeyGetCount();
             if (keyCount == 0)
                 continue;
             int index = 0;
             if (!t.IsMinusInfinity()) {
-                const double f = list[c]->KeyFind(t, &searchHints[c]);
+                const double f = copies[c]->KeyFind(t, &searchHints[c]);
                 index = std::min(static_cast<int>(std::ceil(f)), keyCount - 1);
                 index = std::max(index, 0);
             }
-            const VTime keyTime = list[c]->KeyGetTime(index);
+            const VTime keyTime = copies[c]->KeyGetTime(index);
             if (keyTime > t && keyTime < next)
                 next = keyTime;
         }
@@ -160,14 +168,16 @@ bool VFCurveFilterKeySync::Apply(VFCurve** curves, int count)
             break;
         t = next;
         for (int c = 0; c < n; ++c) {
-            const int k = list[c]->KeyInsert(t, &searchHints[c]);
-            if (k >= 0 && k < list[c]->KeyGetCount())
-                list[c]->KeySetValue(k, copies[c]->Evaluate(t, &evaluationHints[c]));
+            const int k = insertions[c]->Insert(t);
+            if (k >= 0)
+                insertions[c]->SetValue(k, copies[c]->Evaluate(t, &evaluationHints[c]));
         }
         t = t + VTime(1);
     }
 
     for (int c = 0; c < n; ++c) {
+        insertions[c]->Finish();
+        insertions[c].reset();
         list[c]->KeyModifyEnd();
         copies[c]->Destroy();
     }

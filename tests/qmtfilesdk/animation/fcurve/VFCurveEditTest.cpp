@@ -1,6 +1,14 @@
 #include "animation/fcurve/VFCurve.h"
 
+#include "KeyRunCurves.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "CurveTestHelpers.h"
 
@@ -128,3 +136,86 @@ TEST(VFCurveEdit, MoveOfShiftsSelectedKeysOrEverything)
     EXPECT_EQ(empty->GetValue(), 2.5f);
 }
 } // namespace
+
+namespace {
+
+// Marks of a few shapes: runs of three, every other key, all, the two ends,
+// the keys of the flat runs, and a scatter of short runs.
+std::vector<unsigned char> BulkRemovalMarks(VFCurve& curve, int pattern)
+{
+    const int n = curve.KeyGetCount();
+    std::vector<unsigned char> marks(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        bool mark = false;
+        switch (pattern) {
+        case 0: mark = (i / 3) % 2 == 0; break;
+        case 1: mark = i % 2 == 0; break;
+        case 2: mark = true; break;
+        case 3: mark = i == 0 || i == n - 1; break;
+        case 4: mark = std::fabs(curve.KeyGetValue(i) - 2.0f) < 0.01f; break;
+        default: mark = i >= 1 && i < n - 1 && (i * 7) % 5 < 3; break;
+        }
+        marks[static_cast<size_t>(i)] = mark ? 1 : 0;
+    }
+    return marks;
+}
+
+} // namespace
+
+// The bulk removal leaves every curve of the table as the deletions one
+// after the other do: each run through Delete(first, last) from the last
+// run to the first, or each key through KeyRemove from the last to the first.
+TEST(VFCurveEdit, DeleteKeysMatchesDeletingOneAfterTheOther)
+{
+    keyruns::ForEachCurve([&](const std::string& name, const std::function<std::unique_ptr<VFCurve>()>& make) {
+        for (int pattern = 0; pattern < 6; ++pattern) {
+            for (bool keyByKey : {false, true}) {
+                SCOPED_TRACE(name + ", pattern " + std::to_string(pattern) + (keyByKey ? ", key by key" : ", by run"));
+                std::unique_ptr<VFCurve> expected = make();
+                const std::vector<unsigned char> marks = BulkRemovalMarks(*expected, pattern);
+                expected->KeyModifyBegin();
+                for (int last = expected->KeyGetCount() - 1; last >= 0; --last) {
+                    if (marks[static_cast<size_t>(last)] == 0)
+                        continue;
+                    if (keyByKey) {
+                        expected->KeyRemove(last);
+                        continue;
+                    }
+                    int first = last;
+                    while (first > 0 && marks[static_cast<size_t>(first - 1)] != 0)
+                        --first;
+                    expected->Delete(first, last);
+                    last = first;
+                }
+                expected->KeyModifyEnd();
+                std::unique_ptr<VFCurve> actual = make();
+                actual->DeleteKeys(marks, keyByKey);
+                keyruns::ExpectSameKeys(*expected, *actual);
+            }
+        }
+    });
+}
+
+// Marks past the keys are ignored, no mark changes nothing, and the curve
+// keeps working after the removal (keys added in order, searches).
+TEST(VFCurveEdit, DeleteKeysBoundsAndAfterwards)
+{
+    VFCurve curve;
+    for (int i = 0; i < 100; ++i)
+        keyruns::SetKey(curve, i, i / 30.0, float(i), i % keyruns::eKindCount);
+    EXPECT_FALSE(curve.DeleteKeys(std::vector<unsigned char>(3, 0)));
+    EXPECT_EQ(curve.KeyGetCount(), 100);
+    std::vector<unsigned char> marks(500, 1);
+    for (int i = 0; i < 100; i += 10)
+        marks[static_cast<size_t>(i)] = 0;
+    EXPECT_TRUE(curve.DeleteKeys(marks));
+    ASSERT_EQ(curve.KeyGetCount(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(curve.KeyGetValue(i), float(10 * i));
+    EXPECT_EQ(curve.KeyFind(curve.KeyGetTime(7)), 7.0);
+    keyruns::SetKey(curve, 10, 200.0, 1.0f, keyruns::eLinear);
+    EXPECT_EQ(curve.KeyGetCount(), 11);
+    EXPECT_TRUE(curve.DeleteKeys(std::vector<unsigned char>(11, 1)));
+    EXPECT_EQ(curve.KeyGetCount(), 0);
+    EXPECT_EQ(curve.GetValue(), 0.0f);
+}

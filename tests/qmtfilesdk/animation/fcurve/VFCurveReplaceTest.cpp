@@ -1,6 +1,13 @@
 #include "animation/fcurve/VFCurve.h"
 
+#include "KeyRunCurves.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 #include "CurveTestHelpers.h"
 
@@ -101,3 +108,83 @@ TEST(VFCurveReplace, QuaternionScalesBlendAcrossTheSpan)
     EXPECT_EQ(blended->KeyGetValue(2), -2.0f);
 }
 } // namespace
+
+namespace {
+// Replace of a bounded span as it was: the span's keys deleted, then each
+// source key added on its own (each addition moving the keys after it).
+void ReplaceKeyByKey(VFCurve& curve, VFCurve& source, VTime start, VTime stop, VTime offset)
+{
+    const int sourceCount = source.KeyGetCount();
+    VTime spanStart = start;
+    VTime spanStop = stop;
+    const VTime destinationStart = spanStart + offset;
+    const VTime destinationStop = spanStop + offset;
+    const int first = static_cast<int>(std::ceil(source.KeyFind(spanStart)));
+    const int last = static_cast<int>(std::floor(source.KeyFind(spanStop)));
+    if (first < sourceCount)
+        spanStart = source.KeyGetTime(std::max(first, 0));
+    const int stopIndex = std::min(last, sourceCount - 1);
+    if (stopIndex != -1)
+        spanStop = source.KeyGetTime(std::max(stopIndex, 0));
+    const int startIndex = std::max(0, static_cast<int>(std::ceil(curve.KeyFind(destinationStart))));
+    const float leftSlope = curve.EvaluateLeftDerivative(destinationStart);
+    const float rightSlope = curve.EvaluateRightDerivative(destinationStop);
+    curve.Delete(VTime(destinationStart.Get() - 1), VTime(destinationStop.Get() + 1));
+    int running = 0;
+    for (int j = std::max(0, static_cast<int>(std::ceil(source.KeyFind(spanStart))));
+         j < sourceCount && source.KeyGetTime(j) <= spanStop; ++j) {
+        VFCurveKey key = source.KeyGet(j);
+        curve.KeyAdd(source.KeyGetTime(j) + offset, key, &running);
+    }
+    const int count = curve.KeyGetCount();
+    const unsigned int modes = kVFCURVE_TANGEANT_USER | kVFCURVE_TANGEANT_AUTO;
+    if (count > 0 && startIndex < count && curve.KeyGetTime(startIndex) <= destinationStop) {
+        const int seam = curve.KeyGetTime(startIndex) >= destinationStart ? startIndex : startIndex + 1;
+        if (seam < count && (curve.InternalKeyGetPtr(seam)->GetFlags() & modes) != 0)
+            curve.KeySetLeftDerivative(seam, leftSlope);
+    }
+    if (running >= count)
+        running = count - 1;
+    if (count > 0 && (curve.InternalKeyGetPtr(running)->GetFlags() & modes) != 0)
+        curve.KeySetRightDerivative(running, rightSlope);
+}
+} // namespace
+
+// A span pasted into the middle of a long curve goes in as one merge and
+// gives the curve that adding its keys one at a time gave, byte for byte:
+// spans inside, across either end and past the keys, source keys falling
+// between the curve's keys or onto them.
+TEST(VFCurveReplace, PastedSpanMatchesKeyByKeyPasting)
+{
+    const std::vector<keyruns::Segment> layout = {{70, false}};
+    struct Case
+    {
+        const char* name;
+        double start; // seconds, of the source
+        double stop;
+        double offset;
+    };
+    const Case cases[] = {
+        {"middle, between keys", 0.31, 0.9, 0.51},
+        {"middle, onto keys", 0.2, 1.0, 1.0},
+        {"across the start", 0.0, 1.1, -0.2},
+        {"across the end", 0.1, 1.3, 1.8},
+        {"past the keys", 0.0, 0.5, 4.0},
+        {"one key", 0.4, 0.4, 0.7},
+    };
+    for (const Case& c : cases) {
+        for (int scheme = 0; scheme < keyruns::eKindCount; ++scheme) {
+            SCOPED_TRACE(std::string(c.name) + ", scheme " + std::to_string(scheme));
+            std::unique_ptr<VFCurve> source = keyruns::MakeCurve({{45, false}}, scheme + 2, 0.0f);
+            std::unique_ptr<VFCurve> expected = keyruns::MakeCurve(layout, scheme, 0.0f);
+            std::unique_ptr<VFCurve> actual = keyruns::MakeCurve(layout, scheme, 0.0f);
+            VTime start, stop, offset;
+            start.SetSecondDouble(c.start);
+            stop.SetSecondDouble(c.stop);
+            offset.SetSecondDouble(c.offset);
+            ReplaceKeyByKey(*expected, *source, start, stop, offset);
+            actual->Replace(source.get(), start, stop, false, true, offset);
+            keyruns::ExpectSameKeys(*expected, *actual);
+        }
+    }
+}

@@ -1,9 +1,13 @@
 #include "animation/filters/VFCurveFilterConstantKeyReducer.h"
 #include "FilterTestHelpers.h"
+#include "../fcurve/KeyRunCurves.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
 TEST(VFCurveFilterConstantKeyReducer, ReducesRunsOfFlatKeys)
 {
@@ -105,4 +109,171 @@ TEST(VFCurveFilterConstantKeyReducer, SkipsQuaternionAndAllConstantNodes)
     std::unique_ptr<VFCurveNode> empty(new VFCurveNode("E", "E", nullptr, VFCL_ADD, 0));
     empty->CreateFCurve();
     EXPECT_FALSE(VFCURVE_IsAllSameInterpolation(empty.get(), kVFCURVE_INTERPOLATION_CONSTANT, false));
+}
+
+namespace {
+
+struct ReducerSettings
+{
+    const char* name;
+    bool keepFirstAndLast;
+    bool keepOne;
+    bool keepNotPureAuto;
+    double tolerance;
+    double windowStart; // seconds; NaN for the open bound
+    double windowStop;
+};
+
+// The reducer as it was: each run of constant keys deleted from the curve as
+// soon as it is found, through the curve's public Delete.
+void ReduceRunByRun(VFCurveFilterConstantKeyReducer& filter, const ReducerSettings& settings, VFCurve& curve)
+{
+    if (curve.KeyGetCount() == 0)
+        return;
+    const int s = filter.GetStartKey(curve);
+    int e = filter.GetStopKey(curve);
+    int lowestRemovable = s;
+    int i = e;
+    if (settings.keepFirstAndLast) {
+        lowestRemovable = s + 1;
+        i = e - 1;
+        if (i < 0)
+            return;
+    }
+    curve.KeyModifyBegin();
+    while (i >= lowestRemovable && i < curve.KeyGetCount()) {
+        const float v = curve.KeyGetValue(i);
+        const float low = static_cast<float>(double(v) - settings.tolerance);
+        const float high = static_cast<float>(double(v) + settings.tolerance);
+        int n = 0;
+        int lowest = i;
+        while (i >= lowestRemovable && IsKeyConstant(curve, i, s, e, low, high, settings.keepNotPureAuto)) {
+            ++n;
+            lowest = i;
+            --i;
+        }
+        if (i >= lowestRemovable)
+            --i;
+        if (n > 0) {
+            if (n == curve.KeyGetCount()) {
+                if (settings.keepOne) {
+                    if (e > s)
+                        curve.Delete(s + 1, e);
+                } else {
+                    const float first = curve.KeyGetValue(0);
+                    curve.KeyClear();
+                    curve.SetValue(first);
+                }
+            } else {
+                curve.Delete(lowest, lowest + n - 1);
+            }
+            e -= n;
+        }
+    }
+    curve.KeyModifyEnd();
+}
+
+} // namespace
+
+// The reducer removes its runs in one compaction: every curve of the table,
+// under every setting, ends with the keys, tangents and flags that deleting
+// the runs one after the other gave, byte for byte.
+TEST(VFCurveFilterConstantKeyReducer, RemovesTheSameKeysAsRunByRunDeletion)
+{
+    const double open = std::nan("");
+    const ReducerSettings settings[] = {
+        {"defaults", false, false, true, 0.009, open, open},
+        {"any flat cubic", false, false, false, 0.009, open, open},
+        {"keep first and last", true, false, true, 0.009, open, open},
+        {"keep one", false, true, false, 0.009, open, open},
+        {"tight band", false, false, true, 0.001, open, open},
+        {"window", false, false, false, 0.009, 0.2, 0.9},
+        {"window keeping ends", true, false, true, 0.009, 0.1, 1.3},
+    };
+    int removedSomewhere = 0;
+    for (const ReducerSettings& setting : settings) {
+        keyruns::ForEachCurve([&](const std::string& name, const std::function<std::unique_ptr<VFCurve>()>& make) {
+            SCOPED_TRACE(std::string(setting.name) + ", " + name);
+            VFCurveFilterConstantKeyReducer filter;
+            filter.SetKeepFirstAndLastKeys(setting.keepFirstAndLast);
+            filter.SetKeepOneKey(setting.keepOne);
+            filter.SetKeepNotPureAutoKeys(setting.keepNotPureAuto);
+            filter.SetValueTolerance(setting.tolerance);
+            if (!std::isnan(setting.windowStart)) {
+                filter.SetStartTime(Sec(setting.windowStart));
+                filter.SetStopTime(Sec(setting.windowStop));
+            }
+            std::unique_ptr<VFCurve> expected = make();
+            const int before = expected->KeyGetCount();
+            ReduceRunByRun(filter, setting, *expected);
+            std::unique_ptr<VFCurve> actual = make();
+            EXPECT_TRUE(filter.Apply(*actual));
+            keyruns::ExpectSameKeys(*expected, *actual);
+            if (expected->KeyGetCount() < before && expected->KeyGetCount() > 1)
+                ++removedSomewhere;
+        });
+    }
+    // The table exercises the removal between kept keys, not only the trivial cases.
+    EXPECT_GT(removedSomewhere, 1000);
+}
+
+// After a run goes, the keys below it are tested beside the keys that now
+// follow them, not beside the removed ones: here the key at 3 lies within
+// the band of the removed zeros but not of the 0.008 that follows once they
+// are gone, so only the two keys below it go with the next run.
+TEST(VFCurveFilterConstantKeyReducer, KeysBelowARunAreTestedBesideTheKeysAfterIt)
+{
+    const float values[] = {-0.008f, -0.008f, -0.016f, -0.008f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.008f, 0.008f};
+    auto make = [&] {
+        std::unique_ptr<VFCurve> curve(new VFCurve());
+        int i = 0;
+        for (float value : values) {
+            keyruns::SetKey(*curve, i, i, value, keyruns::eLinear);
+            ++i;
+        }
+        // A last key that is not flat: the keys within two of it stay.
+        curve->KeySet(i, Sec(i), 0.008f, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER, 1.0f, 1.0f);
+        return curve;
+    };
+    const ReducerSettings setting = {"defaults", false, false, true, 0.009, 0.0, 0.0};
+    VFCurveFilterConstantKeyReducer filter;
+    std::unique_ptr<VFCurve> expected = make();
+    ReduceRunByRun(filter, setting, *expected);
+    std::unique_ptr<VFCurve> actual = make();
+    EXPECT_TRUE(filter.Apply(*actual));
+    keyruns::ExpectSameKeys(*expected, *actual);
+    EXPECT_EQ(KeyTimes(*actual), (std::vector<double>{2.0, 3.0, 4.0, 10.0, 11.0, 12.0}));
+}
+
+namespace {
+void CountReducerChanges(VFCurve* /*curve*/, VFCurveEvent* event, void* data)
+{
+    *static_cast<int*>(data) += event->mEventCount;
+}
+} // namespace
+
+// The curve changes once however many runs go: the changes reported for a
+// curve of 400 runs are as many as for a curve of 4.
+TEST(VFCurveFilterConstantKeyReducer, ChangesTheCurveOnceWhateverTheRuns)
+{
+    auto changesFor = [](int runs) {
+        VFCurve curve;
+        int index = 0;
+        for (int r = 0; r < runs; ++r) {
+            for (int k = 0; k < 8; ++k, ++index)
+                keyruns::SetKey(curve, index, index / 30.0, 1.0f, keyruns::eAuto);
+            keyruns::SetKey(curve, index, index / 30.0, 5.0f + float(r % 2), keyruns::eUserWeighted);
+            ++index;
+        }
+        int changes = 0;
+        curve.CallbackRegister(&CountReducerChanges, &changes);
+        VFCurveFilterConstantKeyReducer filter;
+        EXPECT_TRUE(filter.Apply(curve));
+        EXPECT_LT(curve.KeyGetCount(), 7 * runs);
+        curve.CallbackUnregister(&CountReducerChanges, &changes);
+        return changes;
+    };
+    const int few = changesFor(4);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(changesFor(400), few);
 }
