@@ -173,7 +173,8 @@ void QmtHoxaImport::NameUnnamedNodes()
         // The object-type prefix of the stored name stays.
         const std::string stored = node->GetName();
         const size_t prefix = stored.find("::");
-        node->SetName(((prefix == std::string::npos ? std::string() : stored.substr(0, prefix + 2)) + candidate).c_str());
+        node->SetName(
+            ((prefix == std::string::npos ? std::string() : stored.substr(0, prefix + 2)) + candidate).c_str());
         if (renamed++ == 0) {
             firstNew = candidate;
             firstOld = own;

@@ -280,8 +280,8 @@ void VQmtHoxaWarning::PrintForBatch(const VArrayTemplate<const AccumulatorEntry*
             }
         }
         if (left > 0)
-            HGlobal::displayWarning(HString((title + ": " + std::to_string(left) + " more in the log file \"" +
-                                             logPath + "\".").c_str()));
+            HGlobal::displayWarning(
+                HString((title + ": " + std::to_string(left) + " more in the log file \"" + logPath + "\".").c_str()));
     }
 }
 

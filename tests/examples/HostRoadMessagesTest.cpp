@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace hostroadimport {
+namespace hostroadmessages {
 
 #if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_CONVERT_PROGRAM)
 const bool kBuilt = true;
@@ -52,10 +52,10 @@ struct LibraryCounts
     long meshes = -1;
 };
 
-class HostRoadImport : public PeerFolderTest
+class HostRoadMessages : public PeerFolderTest
 {
 protected:
-    HostRoadImport() : PeerFolderTest("/tmp/hostroadimportXXXXXX") {}
+    HostRoadMessages() : PeerFolderTest("/tmp/hostroadmessagesXXXXXX") {}
 
     // The host with the plug-in on an empty scene, in the scratch folder
     // (also its home, where the plug-in's logs go); output and errors
@@ -130,7 +130,7 @@ protected:
 // A node without a name, as Collada and as QMT: the host's counts after
 // QMTImport are what the library reads, and one warning, on the terminal
 // of a quiet batch run, says how the nodes were named.
-TEST_F(HostRoadImport, NodesWithoutANameAreImportedUnderTheHostsNames)
+TEST_F(HostRoadMessages, NodesWithoutANameAreImportedUnderTheHostsNames)
 {
     ASSERT_TRUE(kBuilt) << "build the targets hoxa, qmtplugin and qmtconvert";
     const std::string dae = std::string(QMT_TEST_DATA_DIR) + "/unnamed_nodes.dae";
@@ -165,8 +165,7 @@ TEST_F(HostRoadImport, NodesWithoutANameAreImportedUnderTheHostsNames)
     }
 
     // Imported twice, the second node gets the next free number.
-    const std::string twice = Host("-c 'QMTImport -f \"" + files[2] + "\"; QMTImport -f \"" + files[2] + "\"'",
-                                   status);
+    const std::string twice = Host("-c 'QMTImport -f \"" + files[2] + "\"; QMTImport -f \"" + files[2] + "\"'", status);
     EXPECT_EQ(status, 0) << twice;
     EXPECT_NE(twice.find("the first is now \"mesh1\""), std::string::npos) << twice;
     EXPECT_NE(twice.find("the first is now \"mesh2\""), std::string::npos) << twice;
@@ -174,7 +173,7 @@ TEST_F(HostRoadImport, NodesWithoutANameAreImportedUnderTheHostsNames)
 
 // An import that neither creates nor updates any of the file's nodes
 // fails with its reason, and the nodes it left out are named in the report.
-TEST_F(HostRoadImport, AnImportThatBringsNothingInFailsWithItsReason)
+TEST_F(HostRoadMessages, AnImportThatBringsNothingInFailsWithItsReason)
 {
     ASSERT_TRUE(kBuilt) << "build the targets hoxa, qmtplugin and qmtconvert";
     const std::string camera = WriteQmt("eye.qmt", "eye", "camera");
@@ -186,12 +185,18 @@ TEST_F(HostRoadImport, AnImportThatBringsNothingInFailsWithItsReason)
         int status;
         std::vector<std::string> words;
     } cases[] = {
-        {"cameras left out", "QMTImportCameras -v false; QMTImport -f \"" + camera + "\"", 1,
+        {"cameras left out",
+         "QMTImportCameras -v false; QMTImport -f \"" + camera + "\"",
+         1,
          {"Nothing was imported from", "none was created or updated in the scene", "Nodes not imported: eye (camera)"}},
-        {"exclusive merge into a scene without the node", "QMTImportMode -v exmerge; QMTImport -f \"" + mesh + "\"", 1,
+        {"exclusive merge into a scene without the node",
+         "QMTImportMode -v exmerge; QMTImport -f \"" + mesh + "\"",
+         1,
          {"none matched a node of the scene to update"}},
         {"exclusive merge onto the imported node",
-         "QMTImport -f \"" + mesh + "\"; QMTImportMode -v exmerge; QMTImport -f \"" + mesh + "\"", 0, {}},
+         "QMTImport -f \"" + mesh + "\"; QMTImportMode -v exmerge; QMTImport -f \"" + mesh + "\"",
+         0,
+         {}},
         {"cameras imported", "QMTImport -f \"" + camera + "\"", 0, {}},
     };
     for (const Case& c : cases) {
@@ -208,7 +213,7 @@ TEST_F(HostRoadImport, AnImportThatBringsNothingInFailsWithItsReason)
 
 // A file name that no reader takes is refused for that, as qmtconvert
 // refuses it, not for a file of another name that nobody gave.
-TEST_F(HostRoadImport, AFileNameThatNoReaderTakesIsRefusedAsSuch)
+TEST_F(HostRoadMessages, AFileNameThatNoReaderTakesIsRefusedAsSuch)
 {
     ASSERT_TRUE(kBuilt) << "build the targets hoxa, qmtplugin and qmtconvert";
     std::ofstream(folder + "/x.foo") << "some text\n";
@@ -223,4 +228,28 @@ TEST_F(HostRoadImport, AFileNameThatNoReaderTakesIsRefusedAsSuch)
     EXPECT_NE(convert.find("no reader for the file name"), std::string::npos) << convert;
 }
 
-} // namespace hostroadimport
+// A batch run has no report window: the warnings of the import and export
+// reports reach the terminal as the host's warnings, also in a quiet run.
+TEST_F(HostRoadMessages, BatchRunsPrintTheWarningsOfTheReports)
+{
+    ASSERT_TRUE(kBuilt) << "build the targets hoxa, qmtplugin and qmtconvert";
+    const std::string data = QMT_TEST_DATA_DIR;
+    int status = 0;
+    const std::string out =
+        Host("-q -c 'QMTImport -f \"" + data + "/unnamed_nodes.dae\"' -c 'file -new -f' -c 'QMTImport -f \"" + data +
+                 "/textured_triangle.obj\"' -c 'QMTExport -f \"" + folder + "/out.qmt\"'",
+             status);
+    EXPECT_EQ(status, 0) << out;
+    const char* const warnings[] = {
+        // The reader's warning, from the import report.
+        "// Warning: Reading or writing file.: Warning: the document has no <asset>",
+        // The writer's, from the export report.
+        "// Warning: Not kept by the file format: the file \"" QMT_TEST_DATA_DIR
+        "/no_such_texture.png\" that a texture "
+        "names is not found",
+    };
+    for (const char* warning : warnings)
+        EXPECT_NE(out.find(warning), std::string::npos) << warning << "\n" << out;
+}
+
+} // namespace hostroadmessages
