@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -139,33 +140,46 @@ TEST_F(HostRoadMessages, NodesWithoutANameAreImportedUnderTheHostsNames)
     RunCommand("'" + std::string(kConvert) + "' '" + dae + "' '" + converted + "' 2>&1", status);
     ASSERT_EQ(status, 0);
 
-    // One quiet run imports each file into a new scene and counts it.
-    const std::string files[] = {dae, converted, WriteQmt("empty_name.qmt", "", "mesh")};
+    // One quiet run imports each file into a new scene and counts it. A
+    // name of signs only is made one the host takes before the import
+    // names nodes; an empty one gets the host's kind and number.
+    const struct
+    {
+        std::string file;
+        bool named;
+    } cases[] = {{dae, true},
+                 {converted, true},
+                 {WriteQmt("empty_name.qmt", "", "mesh"), true},
+                 {WriteQmt("signs_name.qmt", "+-+", "mesh"), false}};
     std::string arguments = "-q";
-    for (const std::string& file : files)
-        arguments += " -c 'file -new -f' -c 'QMTImport -f \"" + file + "\"' --counts";
+    for (const auto& c : cases)
+        arguments += " -c 'file -new -f' -c 'QMTImport -f \"" + c.file + "\"' --counts";
     const std::string out = Host(arguments, status);
     EXPECT_EQ(status, 0) << out;
     size_t from = 0;
-    for (const std::string& file : files) {
+    for (const auto& c : cases) {
         const size_t counts = out.find("cameras ", from);
-        ASSERT_NE(counts, std::string::npos) << file << "\n" << out;
-        const std::string run = out.substr(from, out.find('\n', counts) - from);
-        from = counts + 1;
-        const LibraryCounts read = ReadWithLibrary(file);
-        ASSERT_GT(read.nodes, 0) << file;
-        EXPECT_EQ(HostCount(run, "meshes"), read.meshes) << file << "\n" << run;
-        EXPECT_EQ(HostCount(run, "nodes"), read.nodes) << file << "\n" << run;
+        ASSERT_NE(counts, std::string::npos) << c.file << "\n" << out;
+        const size_t end = std::min(out.find('\n', counts), out.size());
+        const std::string run = out.substr(from, end - from);
+        from = end;
+        const LibraryCounts read = ReadWithLibrary(c.file);
+        ASSERT_GT(read.nodes, 0) << c.file;
+        EXPECT_EQ(HostCount(run, "meshes"), read.meshes) << c.file << "\n" << run;
+        EXPECT_EQ(HostCount(run, "nodes"), read.nodes) << c.file << "\n" << run;
         // One warning for all of them, naming the first by its new name.
         const std::string warning = "// Warning: Nodes without a usable name: ";
         const size_t at = run.find(warning);
-        EXPECT_NE(at, std::string::npos) << file << "\n" << run;
-        EXPECT_EQ(run.find(warning, at + 1), std::string::npos) << file << "\n" << run;
-        EXPECT_NE(run.find("named by kind and number; the first is now \""), std::string::npos) << run;
+        EXPECT_EQ(at != std::string::npos, c.named) << c.file << "\n" << run;
+        EXPECT_EQ(run.find(warning, at == std::string::npos ? 0 : at + 1), std::string::npos) << c.file << "\n" << run;
+        if (c.named) {
+            EXPECT_NE(run.find("named by kind and number; the first is now \""), std::string::npos) << run;
+        }
     }
 
     // Imported twice, the second node gets the next free number.
-    const std::string twice = Host("-c 'QMTImport -f \"" + files[2] + "\"; QMTImport -f \"" + files[2] + "\"'", status);
+    const std::string twice =
+        Host("-c 'QMTImport -f \"" + cases[2].file + "\"; QMTImport -f \"" + cases[2].file + "\"'", status);
     EXPECT_EQ(status, 0) << twice;
     EXPECT_NE(twice.find("the first is now \"mesh1\""), std::string::npos) << twice;
     EXPECT_NE(twice.find("the first is now \"mesh2\""), std::string::npos) << twice;
