@@ -158,17 +158,53 @@ size_t HString::formatDouble(double value, char* out)
     if (value == 0.0) {
         return text("0");
     }
-    // The shortest digits that read back exactly, written as "%.<digits>g"
-    // writes them: the shortest scientific form counts the digits, and the
-    // general form with that precision lays them out.
-    char* const end = out + kMaxDoubleText;
-    const std::to_chars_result shortest = std::to_chars(out, end, value, std::chars_format::scientific);
-    int digits = 0;
-    for (const char* c = out; c < shortest.ptr && *c != 'e'; ++c) {
-        digits += std::isdigit(static_cast<unsigned char>(*c)) ? 1 : 0;
+    // The shortest digits that read back exactly, laid out as "%.<digits>g"
+    // lays them out. Printing the value again rounded to that many digits is
+    // not the same: next to a power of two the rounding can land on another
+    // double, so the digits of the shortest form are placed by hand.
+    char scientific[kMaxDoubleText];
+    const std::to_chars_result shortest =
+        std::to_chars(scientific, scientific + kMaxDoubleText, value, std::chars_format::scientific);
+    const char* const mark = std::find(scientific, shortest.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(mark + (mark[1] == '+' ? 2 : 1), shortest.ptr, exponent);
+    char digits[kMaxDoubleText];
+    size_t digitCount = 0;
+    for (const char* c = scientific; c < mark; ++c) {
+        if (std::isdigit(static_cast<unsigned char>(*c))) {
+            digits[digitCount++] = *c;
+        }
     }
-    const std::to_chars_result general = std::to_chars(out, end, value, std::chars_format::general, digits);
-    return static_cast<size_t>(general.ptr - out);
+    const int precision = static_cast<int>(digitCount);
+    if (exponent < -4 || exponent >= precision) {
+        // The shortest scientific form already has the general layout: no
+        // trailing zeros and a two-digit exponent at least.
+        const size_t length = static_cast<size_t>(shortest.ptr - scientific);
+        std::memcpy(out, scientific, length);
+        return length;
+    }
+    size_t length = 0;
+    if (value < 0) {
+        out[length++] = '-';
+    }
+    if (exponent < 0) {
+        out[length++] = '0';
+        out[length++] = '.';
+        for (int i = -1; i > exponent; --i) {
+            out[length++] = '0';
+        }
+        std::memcpy(out + length, digits, digitCount);
+        return length + digitCount;
+    }
+    const size_t whole = static_cast<size_t>(exponent) + 1;
+    std::memcpy(out + length, digits, whole);
+    length += whole;
+    if (whole < digitCount) {
+        out[length++] = '.';
+        std::memcpy(out + length, digits + whole, digitCount - whole);
+        length += digitCount - whole;
+    }
+    return length;
 }
 
 HString& HString::set(double value)

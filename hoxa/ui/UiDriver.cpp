@@ -252,7 +252,17 @@ bool UiDriver::collapse(const std::string& key)
 
 bool UiDriver::closeWindow(const std::string& key)
 {
+    // By name or path first, then by the title the user sees (and that the
+    // host's messages print), oldest first.
     UiControl* window = mModel.find(key, "window");
+    if (!window) {
+        for (UiControl* open : mModel.windows()) {
+            if (open->title == key) {
+                window = open;
+                break;
+            }
+        }
+    }
     if (!window) {
         return fail("no window \"" + key + "\"");
     }

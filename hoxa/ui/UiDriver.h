@@ -34,7 +34,8 @@ public:
     bool openPopup(const std::string& control);
     bool expand(const std::string& frame);
     bool collapse(const std::string& frame);
-    // Closes a window with its close box: the window is deleted.
+    // Closes a window, found by name, path or title, with its close box:
+    // the window is deleted.
     bool closeWindow(const std::string& window);
 
     const std::string& error() const { return mError; }

@@ -85,14 +85,18 @@ HStatus QmtHoxaImport::OpenProject(const HString& fileName)
         return HStatus(HStatus::kFailure);
 
     mImporter = VQmtImporter::Create(mManager, "");
+    // Readers are chosen by the file name; a name that no reader takes is
+    // refused as such rather than handed to the native reader, which would
+    // look for a file of its own extension that nobody named.
     VQmtIOPluginRegistry* registry = mManager->GetIOPluginRegistry();
     int format = -1;
-    if (registry && !registry->DetectFileFormat(name.Buffer(), format))
-        format = registry->GetNativeReaderFormat();
+    const bool known = registry && registry->DetectFileFormat(name.Buffer(), format);
     mImporter->SetFileFormat(format);
     mImporter->ParseForStatistics(true);
     mImporter->ParseForGlobalSettings(true);
     std::string reason = UnreadableReason(name.Buffer());
+    if (reason.empty() && !known)
+        reason = "no reader takes its file name.";
     if (reason.empty() && mImporter->Initialize(name.Buffer())) {
         const char* description = registry ? registry->GetReaderFormatDescription(format) : nullptr;
         sg_callHGlobal_deleteNode = !(description && std::strstr(description, ".dae"));

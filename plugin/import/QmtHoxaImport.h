@@ -129,6 +129,10 @@ public:
     // or pose, and (from the native reader) no take: the import would
     // bring nothing.
     bool HoldsNothing(bool nativeOptions) const;
+    // The file's nodes that the import neither created nor updated in the
+    // host: none when it brought at least one in; otherwise the reason the
+    // import fails with.
+    VString NothingBroughtIn() const;
     // The node's children are optical markers, alone or in their optical
     // groups, and there is at least one.
     static bool HoldsOnlyMarkers(VQmtNode* node);
@@ -167,9 +171,17 @@ public:
     void SetGlobalTimeFrame();
 
     // ---- Node list and rebuilding dispatch -------------------------------------
+    // Gives every node below the root whose name the host cannot take (an
+    // empty one among them) a name as the host names a new node: its kind
+    // and the first number that no host node and no read node has. One
+    // warning counts them and names the first.
+    void NameUnnamedNodes();
     void AddTaviMorNodeArray(VQmtNode* node);
     void FillTaviMorNodeArray(VQmtNode* root);
     HStatus ImportGeometry();
+    // Counts the listed nodes and those bound to host nodes; names in the
+    // report the nodes left out that the import does not mean to leave out.
+    void NoteNodesBroughtIn(bool exclusiveMerge);
     HStatus ImportGeometry(QmtHoxaNode* node, bool cameraChild);
     // The animation of the node and of its subtree into the host; the
     // descendants no later step reads leave the read scene, the node stays.
@@ -349,6 +361,10 @@ public:
     VQmtScene* mScene = nullptr;            // owned; only while Import runs
     VCharPtrSet mNodesByName{20};           // name -> VQmtNode*
     VArrayTemplate<VQmtNode*> mNodeArray;   // depth-first pre-order
+    // Nodes the node list held, and how many of them the geometry pass left
+    // bound to a host node (created or, when merging, updated).
+    int mListedNodes = 0;
+    int mBoundNodes = 0;
     VQmtXMatrix* mWorldTransform = nullptr; // owned
     VString mTakeName;
     VString mSkeletonFile;

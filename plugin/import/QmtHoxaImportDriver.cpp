@@ -239,6 +239,13 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     FinishHostScene(running);
     ReleaseReadScene();
 
+    // A file whose nodes all stayed out brought nothing: that is a failure,
+    // with its reason in the report.
+    mFailureReason = NothingBroughtIn();
+    const bool broughtIn = mFailureReason.IsEmpty();
+    if (!broughtIn && warning)
+        warning->AddDetail(kImportFailedCategory, mFailureReason);
+
     // The warnings of the whole import reach the log, and the report window
     // when the options show it.
     if (warning) {
@@ -248,7 +255,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     }
     VQmtHoxaWarning::Destroy(mManager);
     QmtHoxaProgressMeter::Hide();
-    return HStatus(HStatus::kSuccess);
+    return HStatus(broughtIn ? HStatus::kSuccess : HStatus::kFailure);
 }
 
 void QmtHoxaImport::PrepareReadScene(bool nativeOptions)
@@ -316,6 +323,7 @@ void QmtHoxaImport::MatchNodesAndPivots(int mergeMode)
     // as the merge mode asks; animation starts at the host's current time.
     if (mergeMode != 1)
         QmtHoxaProgressMeter::Section("Importing geometry...");
+    NameUnnamedNodes();
     FillTaviMorNodeArray(mRootNode);
     if (QmtHoxaMergeNodeMatcher* matcher = mManager->CreateQmtHoxaMergeNodeMatcher()) {
         matcher->Apply(mScene, mRootNode, 0, mergeMode != 0 && mergeMode != 1);

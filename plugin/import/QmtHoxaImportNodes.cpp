@@ -10,6 +10,7 @@
 #include "animation/fcurve/VFCurve.h"
 #include "api/HFn.h"
 #include "api/HGlobal.h"
+#include "api/HSelectionList.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
@@ -26,6 +27,10 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <cctype>
+#include <map>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 bool sg_isVindralPhotometricLight = false;
@@ -70,7 +75,120 @@ void RunRootNamespace()
     HGlobal::executeCommand(HString("namespace -set \":\""), false, false);
 }
 
+constexpr int kRenamedNodesCategory = 80;
+constexpr int kNodesLeftOutCategory = 81;
+
+// The host takes a name (changing the characters it does not allow) when
+// it has a letter, a digit or an underscore.
+bool HostTakesName(const std::string& name)
+{
+    for (char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+            return true;
+    }
+    return false;
+}
+
+// The kind a node is named by when the host names it.
+const char* HostKindOf(VQmtNode* node)
+{
+    switch (AttributeTypeOf(node)) {
+    case VQmtNodeAttribute::eMesh:
+        return "mesh";
+    case VQmtNodeAttribute::eCamera:
+        return "camera";
+    case VQmtNodeAttribute::eLight:
+        return "light";
+    case VQmtNodeAttribute::eSkeleton:
+        return "joint";
+    case VQmtNodeAttribute::eMarker:
+    case VQmtNodeAttribute::eOpticalReference:
+        return "locator";
+    case VQmtNodeAttribute::eNurbsCurve:
+        return "curve";
+    case VQmtNodeAttribute::eNurb:
+    case VQmtNodeAttribute::ePatch:
+    case VQmtNodeAttribute::eNurbsSurface:
+    case VQmtNodeAttribute::eTrimNurbsSurface:
+        return "nurbsSurface";
+    default:
+        return "transform";
+    }
+}
+
+bool HostHasNodeNamed(const std::string& name)
+{
+    HSelectionList found;
+    return static_cast<bool>(found.add(HString(name.c_str())));
+}
+
+// The nodes below the root in depth-first pre-order.
+std::vector<VQmtNode*> NodesBelow(VQmtNode* root)
+{
+    std::vector<VQmtNode*> nodes;
+    std::vector<VQmtNode*> pending;
+    for (int i = root->GetChildCount() - 1; i >= 0; --i)
+        pending.push_back(root->GetChild(i));
+    while (!pending.empty()) {
+        VQmtNode* node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            pending.push_back(node->GetChild(i));
+    }
+    return nodes;
+}
+
 } // namespace
+
+void QmtHoxaImport::NameUnnamedNodes()
+{
+    if (!mRootNode)
+        return;
+    const std::vector<VQmtNode*> nodes = NodesBelow(mRootNode);
+    std::unordered_set<std::string> taken;
+    for (VQmtNode* node : nodes)
+        taken.insert(node->GetNameWithoutNameSpacePrefix().Buffer());
+
+    // Each kind counts on from its last number, so the host is asked about
+    // each number once.
+    std::map<std::string, long> lastNumber;
+    int renamed = 0;
+    std::string firstNew;
+    std::string firstOld;
+    for (VQmtNode* node : nodes) {
+        const std::string name = node->GetNameWithoutNameSpacePrefix().Buffer();
+        const size_t colon = name.rfind(':');
+        const std::string space = colon == std::string::npos ? std::string() : name.substr(0, colon + 1);
+        const std::string own = name.substr(space.size());
+        if (HostTakesName(own))
+            continue;
+        const std::string kind = HostKindOf(node);
+        long& number = lastNumber[kind];
+        std::string candidate;
+        do
+            candidate = space + kind + std::to_string(++number);
+        while (taken.count(candidate) != 0 || HostHasNodeNamed(candidate));
+        taken.insert(candidate);
+        // The object-type prefix of the stored name stays.
+        const std::string stored = node->GetName();
+        const size_t prefix = stored.find("::");
+        node->SetName(
+            ((prefix == std::string::npos ? std::string() : stored.substr(0, prefix + 2)) + candidate).c_str());
+        if (renamed++ == 0) {
+            firstNew = candidate;
+            firstOld = own;
+        }
+    }
+    if (renamed == 0 || !mManager || !mManager->GetUserNotification())
+        return;
+    std::string detail = std::to_string(renamed) + (renamed == 1 ? " node" : " nodes") +
+                         " named by kind and number; the first is now \"" + firstNew + "\"";
+    if (!firstOld.empty())
+        detail += " (\"" + firstOld + "\" in the file)";
+    detail += ".";
+    mManager->GetUserNotification()->AddDetail(kRenamedNodesCategory, VString(detail.c_str()));
+}
 
 void QmtHoxaImport::AddTaviMorNodeArray(VQmtNode* node)
 {
@@ -133,7 +251,8 @@ void QmtHoxaImport::FillTaviMorNodeArray(VQmtNode* root)
 
 HStatus QmtHoxaImport::ImportGeometry()
 {
-    if (NodesMergeMode() != 1) {
+    const bool exclusiveMerge = NodesMergeMode() == 1;
+    if (!exclusiveMerge) {
         for (int i = 0; i < mNodeArray.GetCount(); ++i) {
             QmtHoxaNode* node = static_cast<QmtHoxaNode*>(mNodeArray[i]);
             QmtHoxaProgressMeter::Activate(node->GetName());
@@ -142,11 +261,50 @@ HStatus QmtHoxaImport::ImportGeometry()
             if (VQmtNodeAttribute* attribute = node->GetNodeAttribute())
                 attribute->ContentUnload();
         }
+    }
+    NoteNodesBroughtIn(exclusiveMerge);
+    if (!exclusiveMerge) {
         mNodeArray.Clear();
         mNodesByName.Clear();
     }
     RunRootNamespace();
     return HStatus(HStatus::kSuccess);
+}
+
+void QmtHoxaImport::NoteNodesBroughtIn(bool exclusiveMerge)
+{
+    // A node bound to a host node was created or, merging, updated. The
+    // others are named in the report, except where the import means them
+    // to go another way: the conversion root, the effector of an IK chain,
+    // the node standing for the scene's root, a camera's group (its camera
+    // carries it) and, in an exclusive merge, a node the scene lacks.
+    mListedNodes = mNodeArray.GetCount();
+    mBoundNodes = 0;
+    VQmtUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr;
+    for (int i = 0; i < mNodeArray.GetCount(); ++i) {
+        QmtHoxaNode* node = static_cast<QmtHoxaNode*>(mNodeArray[i]);
+        if (node->GetDagPath()) {
+            ++mBoundNodes;
+            continue;
+        }
+        if (exclusiveMerge || !notification || IsExcludedQmtRoot(node) ||
+            VQmtConstraintUtils::IsNodeSingleChainIKEffector(node) ||
+            node->GetNameWithoutNameSpacePrefix() == "RootNode" || IsCameraGroup(node))
+            continue;
+        notification->AddDetail(kNodesLeftOutCategory,
+                                VString(node->GetName()) + VString(" (") + VString(HostKindOf(node)) + VString(")"));
+    }
+}
+
+VString QmtHoxaImport::NothingBroughtIn() const
+{
+    if (mListedNodes == 0 || mBoundNodes != 0 || !mImporter)
+        return VString("");
+    const std::string count = std::to_string(mListedNodes) + (mListedNodes == 1 ? " node" : " nodes");
+    return VString("Nothing was imported from \"") + mImporter->GetFileName() + VString("\": ") +
+           VString(count.c_str()) +
+           VString(NodesMergeMode() == 1 ? " and none matched a node of the scene to update."
+                                         : " and none was created or updated in the scene.");
 }
 
 HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)

@@ -4,6 +4,11 @@
 #include "object/VQmtSdkManager.h"
 #include "ui/QmtHoxaWarningDialog.h"
 
+#include "api/HGlobal.h"
+#include "api/HString.h"
+
+#include <string>
+
 namespace {
 
 struct Category
@@ -70,6 +75,12 @@ const Category kCategories[] = {
     {33, kError, "File Export Failed!", "The following errors have occurred : "},
     {74, kWarning, "Not kept by the file format",
      "The writer of the file format could not keep the following, or kept it changed:\n"},
+    {80, kWarning, "Nodes without a usable name",
+     "The following node(s) had no name that Hoxa can take (an empty one among them) and were named by their "
+     "kind and a number: "},
+    {81, kWarning, "Nodes not imported",
+     "The following node(s) of the file were not brought into the scene (left out by the import options, or "
+     "of a kind the plug-in does not build): "},
     {34, kWarning, "Skin Definition", "The plug-in has found the following skin definition problems : "},
     {35, kWarning, "Duplicated Object Names",
      "The plug-in has detected two or more objects with the same name. This may cause \n\terratic behavior on "
@@ -236,8 +247,50 @@ void VQmtHoxaWarning::OpenExtraDevices()
         mDialog = new QmtHoxaWarningDialog();
 }
 
+void VQmtHoxaWarning::PrintForBatch(const VArrayTemplate<const AccumulatorEntry*>& entries) const
+{
+    // Each line of a detail is one warning; an entry with many lines names
+    // the first ones and sends the reader to the log for the rest.
+    const std::string logPath = std::string(VLib_GetMasterDirectory()) + mLogFileName.Buffer();
+    for (int i = 0; i < entries.GetCount(); ++i) {
+        const AccumulatorEntry* entry = entries[i];
+        if (entry == nullptr || entry->IsMuted())
+            continue;
+        const std::string title = entry->GetName().Buffer();
+        int printed = 0;
+        int left = 0;
+        for (int d = 0; d < entry->GetDetailsCount(); ++d) {
+            const VString* detail = entry->GetDetail(d);
+            const std::string text = detail != nullptr && detail->Buffer() != nullptr ? detail->Buffer() : "";
+            size_t start = 0;
+            while (start <= text.size()) {
+                size_t end = text.find('\n', start);
+                if (end == std::string::npos)
+                    end = text.size();
+                size_t first = text.find_first_not_of(" \t\r", start);
+                size_t last = text.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
+                if (first != std::string::npos && first < end && last != std::string::npos && last >= first) {
+                    if (printed < kBatchLinesPerEntry) {
+                        HGlobal::displayWarning(HString((title + ": " + text.substr(first, last - first + 1)).c_str()));
+                        ++printed;
+                    } else
+                        ++left;
+                }
+                start = end + 1;
+            }
+        }
+        if (left > 0)
+            HGlobal::displayWarning(
+                HString((title + ": " + std::to_string(left) + " more in the log file \"" + logPath + "\".").c_str()));
+    }
+}
+
 void VQmtHoxaWarning::ShowInDialog(const VArrayTemplate<const AccumulatorEntry*>& entries)
 {
+    // A batch run has no report window: what it would show goes to the
+    // host's warnings, which reach the terminal also in a quiet run.
+    if (HGlobal::hostState() == HGlobal::kBatch)
+        PrintForBatch(entries);
     if (mDialog == nullptr)
         return;
     mDialog->Reset();

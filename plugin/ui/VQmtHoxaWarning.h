@@ -42,6 +42,12 @@ private:
     // Lists the unmuted entries (the window drops repeats) and pops the
     // window unless it is hidden.
     void ShowInDialog(const VArrayTemplate<const AccumulatorEntry*>& entries);
+    // The same entries as the host's warnings, for a run without windows.
+    void PrintForBatch(const VArrayTemplate<const AccumulatorEntry*>& entries) const;
+
+    // Lines of one entry printed in a batch run before the rest is left to
+    // the log.
+    static constexpr int kBatchLinesPerEntry = 20;
 
     VString mLogFileName;
     QmtHoxaWarningDialog* mDialog = nullptr;

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
 TEST(HStringTest, ConcatenatesTextNumbersAndStrings)
 {
     HString s("width ");
@@ -27,13 +34,71 @@ TEST(HStringTest, SetDoubleGivesShortestExactText)
                  {-1.5, "-1.5"},
                  {1e-7, "1e-07"},
                  {91.44000000000001, "91.44000000000001"},
-                 {1.0 / 3.0, "0.3333333333333333"}};
+                 {1.0 / 3.0, "0.3333333333333333"},
+                 {0.0001, "0.0001"},
+                 {-0.00012, "-0.00012"},
+                 {1e-5, "1e-05"},
+                 {123456.5, "123456.5"},
+                 {1e15, "1e+15"},
+                 {1234567890123456.0, "1234567890123456"},
+                 {-2.5e300, "-2.5e+300"},
+                 {std::ldexp(1.0, -24), "5.960464477539063e-08"},
+                 {std::ldexp(1.0, 60), "1.152921504606847e+18"}};
     for (const auto& c : cases) {
         HString s;
         s.set(c.value);
         EXPECT_STREQ(c.text, s.asChar()) << c.value;
         EXPECT_EQ(c.value, s.asDouble());
     }
+}
+
+namespace {
+
+// The text of a double read back, compared bit for bit; the first value that
+// does not come back is kept for the message.
+struct RoundTrip
+{
+    int failures = 0;
+    double first = 0.0;
+    std::string firstText;
+
+    void check(double value)
+    {
+        char buffer[HString::kMaxDoubleText];
+        const std::string text(buffer, HString::formatDouble(value, buffer));
+        const double back = std::strtod(text.c_str(), nullptr);
+        if (std::memcmp(&back, &value, sizeof value) == 0)
+            return;
+        if (failures++ == 0) {
+            first = value;
+            firstText = text;
+        }
+    }
+};
+
+} // namespace
+
+TEST(HStringTest, DoubleTextReadsBackBitForBit)
+{
+    RoundTrip powers;
+    for (int exponent = -1074; exponent <= 1023; ++exponent) {
+        powers.check(std::ldexp(1.0, exponent));
+        powers.check(-std::ldexp(1.0, exponent));
+    }
+    EXPECT_EQ(0, powers.failures) << std::hexfloat << powers.first << " written " << powers.firstText;
+
+    // Random bit patterns cover every exponent and both signs; NaN and the
+    // infinities are words, not numbers.
+    RoundTrip random;
+    std::mt19937_64 bits(130);
+    for (int i = 0; i < 1000000; ++i) {
+        const std::uint64_t pattern = bits();
+        double value;
+        std::memcpy(&value, &pattern, sizeof value);
+        if (std::isfinite(value))
+            random.check(value);
+    }
+    EXPECT_EQ(0, random.failures) << std::hexfloat << random.first << " written " << random.firstText;
 }
 
 TEST(HStringTest, NumberReadsAcceptOnlyWholeNumbers)

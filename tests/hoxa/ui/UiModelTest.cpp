@@ -220,6 +220,30 @@ TEST_F(UiModelTest, UiDriveCommandActsOnControlsAndQueuesAnswers)
     EXPECT_EQ(query("window -exists OPTS"), "0");
 }
 
+// A window is also found by the title that the user sees and that messages
+// print; a name still wins over a title, and an unknown key names itself.
+TEST_F(UiModelTest, UiDriveClosesWindowsByTitle)
+{
+    hoxa::registerUiDriveCommand(ui, driver);
+    run("window -title \"QMT Importer 2009.1 for Hoxa 8.5\" \"QMTIMPORTWINDOWUI\"");
+    run("window -title \"QMTIMPORTWINDOWUI\" \"SECOND\"");
+    run("window -title \"Report\" \"REPORT\"");
+
+    run("uiDrive -close \"QMT Importer 2009.1 for Hoxa 8.5\"");
+    EXPECT_EQ(query("window -exists QMTIMPORTWINDOWUI"), "0");
+    EXPECT_EQ(query("window -exists SECOND"), "1");
+    EXPECT_EQ(query("window -exists REPORT"), "1");
+
+    // SECOND's title is the closed window's name: now the title finds it.
+    run("uiDrive -close QMTIMPORTWINDOWUI");
+    EXPECT_EQ(query("window -exists SECOND"), "0");
+
+    EXPECT_FALSE(hxl.run("uiDrive -close \"QMT Exporter\""));
+    ASSERT_FALSE(hxl.errors().empty());
+    EXPECT_NE(hxl.errors().back().find("no window \"QMT Exporter\""), std::string::npos) << hxl.errors().back();
+    EXPECT_EQ(query("window -exists REPORT"), "1");
+}
+
 TEST_F(UiModelTest, OptionsWindowSkeletonTextsBuildAndAnswer)
 {
     run("commandEcho -state false");
