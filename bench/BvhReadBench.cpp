@@ -3,9 +3,11 @@
 // channels, every other joint rotated only, some joints never moving, 120
 // frames a second, values with four decimals): 2,000, 20,000, 100,000 and
 // 200,000 frames, and any files named on the command line. Beside it the
-// assimp library reads the same files in the same process (loaded at run
-// time; no post-processing asked of it). Both figures are CPU microseconds a
-// frame of one whole read of the file, the best of three reads, on one core.
+// assimp library reads the same files (loaded at run time; no
+// post-processing asked of it). Each reader reads in a child process of its
+// own, so that neither works in a heap the other left. Both figures are CPU
+// microseconds a frame of one whole read of the file, the best of three
+// reads, on one core.
 // The last lines give our cost a frame at the longest generated file over
 // the cost at the shortest: a read that grows with the square of the file
 // shows there.
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -188,19 +191,42 @@ int FramesOf(const std::string& path)
     return frames;
 }
 
-// Best CPU time of three calls of run.
+// Best CPU time of three calls of run, in a child process of its own: each
+// reader starts from a fresh heap, not one left in pieces by the other
+// reader's large reads. Negative when the child fails.
 template <class Run>
-double BestOf3(Run run)
+double BestOf3InChild(Run run)
 {
-    double best = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const double start = bench::CpuSeconds();
-        run();
-        const double seconds = bench::CpuSeconds() - start;
-        if (i == 0 || seconds < best)
-            best = seconds;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1.0;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1.0;
+    if (child == 0) {
+        close(fds[0]);
+        bool ok = true;
+        double best = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double start = bench::CpuSeconds();
+            ok = run() && ok;
+            const double seconds = bench::CpuSeconds() - start;
+            if (i == 0 || seconds < best)
+                best = seconds;
+        }
+        if (!ok)
+            best = -1.0;
+        const ssize_t written = write(fds[1], &best, sizeof(best));
+        _exit(written == ssize_t(sizeof(best)) ? 0 : 1);
     }
-    return best;
+    close(fds[1]);
+    double best = -1.0;
+    if (read(fds[0], &best, sizeof(best)) != ssize_t(sizeof(best)))
+        best = -1.0;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? best : -1.0;
 }
 
 } // namespace
@@ -254,13 +280,12 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
-        bool ok = true;
         // Files given are only checked to read; the generated ones to key
         // every frame.
         const int expected = input.generate ? input.frames : -1;
-        const double baseline = BestOf3([&] { ok = peer.Read(input.path) && ok; });
-        const double reader = BestOf3([&] { ok = ReadWithReader(*manager, input.path, expected) && ok; });
-        if (!ok) {
+        const double baseline = BestOf3InChild([&] { return peer.Read(input.path); });
+        const double reader = BestOf3InChild([&] { return ReadWithReader(*manager, input.path, expected); });
+        if (baseline < 0.0 || reader < 0.0) {
             std::fprintf(stderr, "a read of %s (%d frames) failed\n", input.path.c_str(), input.frames);
             status = 1;
             continue;

@@ -124,8 +124,11 @@ inline std::unique_ptr<VFCurve> MakeCurve(const std::vector<Segment>& segments, 
 }
 
 // Calls check(name, make) for every curve of the table; make builds a fresh
-// copy of the curve at each call.
-inline void ForEachCurve(const std::function<void(const std::string&, const std::function<std::unique_ptr<VFCurve>()>&)>& check)
+// copy of the curve at each call. With jitter, each curve also comes with
+// its flat runs spread over a band of 0.004.
+inline void ForEachCurve(
+    const std::function<void(const std::string&, const std::function<std::unique_ptr<VFCurve>()>&)>& check,
+    bool jitter = true)
 {
     const int lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 40};
     for (int length : lengths) {
@@ -140,11 +143,13 @@ inline void ForEachCurve(const std::function<void(const std::string&, const std:
         };
         for (const auto& layout : layouts) {
             for (int scheme = 0; scheme < eKindCount; ++scheme) {
-                for (float jitter : {0.0f, 0.004f}) {
+                for (float spread : {0.0f, 0.004f}) {
+                    if (spread != 0.0f && !jitter)
+                        continue;
                     const std::string name = std::string(layout.first) + " length " + std::to_string(length) +
                                              " scheme " + std::to_string(scheme) + " jitter " +
-                                             std::to_string(jitter);
-                    check(name, [&] { return MakeCurve(layout.second, scheme, jitter); });
+                                             std::to_string(spread);
+                    check(name, [&] { return MakeCurve(layout.second, scheme, spread); });
                 }
             }
         }

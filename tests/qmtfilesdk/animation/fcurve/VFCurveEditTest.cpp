@@ -193,7 +193,7 @@ TEST(VFCurveEdit, DeleteKeysMatchesDeletingOneAfterTheOther)
                 keyruns::ExpectSameKeys(*expected, *actual);
             }
         }
-    });
+    }, false);
 }
 
 // Marks past the keys are ignored, no mark changes nothing, and the curve
