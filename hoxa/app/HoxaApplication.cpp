@@ -301,7 +301,8 @@ std::string HoxaApplication::usage()
            "Script command to drive the windows (with --interactive), controls by name,\n"
            "path or label:\n"
            "  uiDrive -click BUTTON | -check BOX 0|1 | -field FIELD TEXT | -pick MENUITEM |\n"
-           "          -selectLine LIST N | -close WINDOW | -answer TEXT (for the next dialog)\n";
+           "          -selectLine LIST N | -close WINDOW (name or title) | -answer TEXT (for the\n"
+           "          next dialog)\n";
 }
 
 void HoxaApplication::createDefaultScene()

@@ -129,9 +129,9 @@ public:
     // or pose, and (from the native reader) no take: the import would
     // bring nothing.
     bool HoldsNothing(bool nativeOptions) const;
-    // The file's nodes that the import neither created nor updated in the
-    // host: none when it brought at least one in; otherwise the reason the
-    // import fails with.
+    // Empty when the file holds no node or the import created or updated
+    // at least one of them in the host; otherwise the reason the import
+    // fails with.
     VString NothingBroughtIn() const;
     // The node's children are optical markers, alone or in their optical
     // groups, and there is at least one.
