@@ -1,5 +1,6 @@
 #include "vqmtio/3ds/File3ds.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -35,9 +36,16 @@ void FreeRecord3ds(file3ds* file)
 // put in place.
 bool FinishWrite3ds(file3ds* file)
 {
+    errno = 0;
     bool good = std::fflush(file->stream) == 0 && !std::ferror(file->stream);
-    good = std::fclose(file->stream) == 0 && good;
+    int error = good ? 0 : errno;
+    if (std::fclose(file->stream) != 0 && good) {
+        good = false;
+        error = errno;
+    }
     file->stream = nullptr;
+    if (!good)
+        NoteWriteFailure3ds(file, error != 0 ? error : EIO);
     if (file->replacement == nullptr)
         return good;
     const bool clean = ErrPushCount3ds() == file->errorMark;
@@ -326,6 +334,14 @@ void CloseFile3ds(file3ds* file)
         ToolkitGuard3ds::Release();
 }
 
+void NoteWriteFailure3ds(const file3ds* file, int error)
+{
+    if (ErrDetail3ds()[0] != '\0')
+        return;
+    const char* name = file != nullptr && file->name != nullptr ? file->name : "";
+    SetErrDetail3ds(("\"" + std::string(name) + "\": " + std::strerror(error)).c_str());
+}
+
 void CloseAllFiles3ds()
 {
     // Every file is closed, also after a failure, so that no stream stays
@@ -387,8 +403,13 @@ int16_t FileSeek3ds(long position)
 {
     if (gFileContext3ds == nullptr || gFileContext3ds->stream == nullptr || position < 0)
         return -1;
-    if (std::fseek(gFileContext3ds->stream, position, SEEK_SET) != 0)
+    errno = 0;
+    if (std::fseek(gFileContext3ds->stream, position, SEEK_SET) != 0) {
+        // A seek writes what the stream holds first: a full disk shows here.
+        if ((gFileContext3ds->mode & kFileWrite3ds) != 0 && errno != 0)
+            NoteWriteFailure3ds(gFileContext3ds, errno);
         return -1;
+    }
     gFileContext3ds->position = position;
     return 0;
 }
@@ -449,9 +470,11 @@ bool WriteBytes3ds(const void* bytes, long n)
         PushErrList3ds(ERR_WRITING_FILE);
         return false;
     }
+    errno = 0;
     const size_t put = std::fwrite(bytes, 1, static_cast<size_t>(n), file->stream);
     file->position += static_cast<long>(put);
     if (put != static_cast<size_t>(n)) {
+        NoteWriteFailure3ds(file, errno != 0 ? errno : EIO);
         PushErrList3ds(ERR_WRITING_FILE);
         return false;
     }
