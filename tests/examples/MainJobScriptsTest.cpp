@@ -117,7 +117,7 @@ TEST_F(MainJobScripts, TheReadmesExamplesWriteNothingAtTheTopOfTheClone)
 {
     ASSERT_NE(kSourceRoot[0], '\0') << "the source folder is not known to this build";
     const std::string readme = TextOf(std::string(kSourceRoot) + "/README.md");
-    const std::string ignore = TextOf(std::string(kSourceRoot) + "/.gitignore");
+    const std::string ignore = "\n" + TextOf(std::string(kSourceRoot) + "/.gitignore");
     ASSERT_NE(ignore.find("\n/build/\n"), std::string::npos) << "build/ is not ignored";
     // The example lines: the lines of the sh blocks.
     std::vector<std::string> lines;

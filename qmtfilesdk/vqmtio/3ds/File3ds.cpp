@@ -20,6 +20,18 @@ uint8_t gCurrentFileContext3ds = 0;
 file3ds* gFileContext3ds = nullptr;
 FileCloseHook3ds gFileCloseHook3ds = nullptr;
 
+// Keeps "\"name\": reason" as the error detail. A name too long for the
+// detail to hold the reason after it is cut in its middle: the reason is
+// what the user needs, and the caller names the file in full.
+void SetNamedErrDetail3ds(const std::string& name, const std::string& reason)
+{
+    const size_t kLongestName = 300;
+    std::string shown = name;
+    if (shown.size() > kLongestName)
+        shown = shown.substr(0, 100) + "..." + shown.substr(shown.size() - (kLongestName - 103));
+    SetErrDetail3ds(("\"" + shown + "\": " + reason).c_str());
+}
+
 // OpenFile3ds under the toolkit's guard.
 file3ds* OpenGuardedFile3ds(const char* filename, const char* mode);
 
@@ -52,7 +64,7 @@ bool FinishWrite3ds(file3ds* file)
     if (good && clean && file->replacement->Commit())
         return true;
     if (good && clean)
-        SetErrDetail3ds(("\"" + file->replacement->GetTarget() + "\": " + file->replacement->GetReason()).c_str());
+        SetNamedErrDetail3ds(file->replacement->GetTarget(), file->replacement->GetReason());
     file->replacement->Discard();
     return false;
 }
@@ -279,7 +291,7 @@ file3ds* OpenGuardedFile3ds(const char* filename, const char* mode)
                 file->replacement->Discard();
             }
         } else if (file->replacement != nullptr) {
-            SetErrDetail3ds(("\"" + std::string(filename) + "\": " + file->replacement->GetReason()).c_str());
+            SetNamedErrDetail3ds(filename, file->replacement->GetReason());
         }
     }
     if (file->stream == nullptr) {
@@ -339,7 +351,7 @@ void NoteWriteFailure3ds(const file3ds* file, int error)
     if (ErrDetail3ds()[0] != '\0')
         return;
     const char* name = file != nullptr && file->name != nullptr ? file->name : "";
-    SetErrDetail3ds(("\"" + std::string(name) + "\": " + std::strerror(error)).c_str());
+    SetNamedErrDetail3ds(name, std::strerror(error));
 }
 
 void CloseAllFiles3ds()
