@@ -320,7 +320,7 @@ TEST_F(SceneConvert, AWrongCommandLineExitsTwoWithTheReasonOnStderr)
         std::string mMessage;
     };
     const Case cases[] = {
-        {"-x '" + input + "' '" + folder + "/o.qmt'", "unknown option \"-x\" (a file name that starts with '-' is given as ./-x)"},
+        {"-x '" + input + "' '" + folder + "/o.qmt'", "unknown option \"-x\" (a file name that starts with '-' is given as ./-x, or after --)"},
         {"'" + input + "' '" + folder + "/o.qmt' --verbose", "unknown option \"--verbose\""},
         {"'" + input + "' '" + folder + "/o.qmt' --skeleton", "--skeleton needs a value"},
         {"", "Usage: qmtconvert"},
