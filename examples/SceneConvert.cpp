@@ -3,7 +3,7 @@
 // does it: the format registry picks the reader from the input's file name
 // and the writer from its description (or from the output's file name).
 //
-//   qmtconvert [--skeleton NODE] [--asf SKELETON.asf] INPUT OUTPUT ["WRITER DESCRIPTION"]
+//   qmtconvert [--skeleton NODE] [--asf SKELETON.asf] [--] INPUT OUTPUT ["WRITER DESCRIPTION"]
 //   qmtconvert --writers
 //   qmtconvert --help
 //
@@ -36,6 +36,7 @@
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/motion/VMotionOptions.h"
 
 #include "ConvertProgress.h"
@@ -44,7 +45,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -75,7 +75,7 @@ void PrintWarnings(VQmtImporter* importer)
         std::fprintf(stderr, "qmtconvert: warning: %s\n", line.c_str());
 }
 
-const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] INPUT OUTPUT [\"WRITER DESCRIPTION\"]\n"
+const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] [--] INPUT OUTPUT [\"WRITER DESCRIPTION\"]\n"
                       "       qmtconvert --writers\n"
                       "       qmtconvert --help\n";
 
@@ -88,9 +88,8 @@ bool OutputIsInput(VQmtIOPluginRegistry* registry, const char* input, const char
         return false;
     std::string names[2] = {output, ""};
     if (registry != nullptr && description != nullptr &&
-        registry->WriterIsQMT(registry->FindWriterIDByDescription(description)) &&
-        strcasecmp(Extension(output).c_str(), "qmt") != 0 && strcasecmp(Extension(output).c_str(), "tmp") != 0)
-        names[1] = std::string(output) + ".qmt";
+        registry->WriterIsQMT(registry->FindWriterIDByDescription(description)))
+        names[1] = static_cast<const char*>(VQmt::CreatedFileName(output));
     for (const std::string& name : names) {
         struct stat out;
         if (!name.empty() && stat(name.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
@@ -128,8 +127,10 @@ void PrintHelp(VQmtIOPluginRegistry& registry)
                 "                       AMC file's name beside it)\n"
                 "  --writers            list the writers' descriptions, one a line\n"
                 "  --help               show this text\n"
-                "A file name that starts with '-' is given as ./NAME. While it converts, each step is shown\n"
-                "on stderr when stderr is a terminal.\n"
+                "  --                   end the options: what follows are file names, also those that\n"
+                "                       start with '-'\n"
+                "A file name that starts with '-' is given as ./NAME or after --. While it converts, each\n"
+                "step is shown on stderr when stderr is a terminal.\n"
                 "\n"
                 "Readers (chosen by the input's file name):\n");
     for (int id = 0; id < registry.GetReaderFormatCount(); ++id) {
@@ -291,9 +292,15 @@ int main(int argc, char** argv)
     const char* skeleton = nullptr;
     const char* asf = nullptr;
     std::vector<const char*> names;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
+        if (!options) {
+            names.push_back(argv[i]);
+        } else if (argument == "--") {
+            // What follows are file names, also those that start with '-'.
+            options = false;
+        } else if (argument == "--help" || argument == "-h") {
             help = true;
         } else if (argument == "--writers") {
             list = true;
@@ -305,7 +312,8 @@ int main(int argc, char** argv)
             (argument == "--skeleton" ? skeleton : asf) = argv[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
             std::fprintf(stderr,
-                         "qmtconvert: unknown option \"%s\" (a file name that starts with '-' is given as ./%s)\n%s",
+                         "qmtconvert: unknown option \"%s\" (a file name that starts with '-' is given as ./%s, "
+                         "or after --)\n%s",
                          argv[i], argv[i], kUsage);
             return 2;
         } else {

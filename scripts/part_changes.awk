@@ -3,10 +3,13 @@
 # scene, the one read back the "second"), part by part, in what a user can
 # check in the scene: nodes, meshes, materials, curves and keys.
 #
-#   awk -v unheld="animation cameras" -f part_changes.awk compare.log
+#   awk -v unheld="animation cameras" -v present="meshes" -f part_changes.awk compare.log
 #
-# unheld names the parts that the file's format has no place for. Prints
-# three lines, each a label, a tab and a list (empty when none):
+# unheld names the parts that the file's format has no place for, present
+# the parts that the scene read back holds (it has at least one of their
+# things): a part in both is compared all the same, since the reader made
+# something of what the file held (a material of a DXF layer's colour).
+# Prints three lines, each a label, a tab and a list (empty when none):
 #
 #   kept       the parts of the original that read back the same
 #   unheld     the parts of the original that the format does not hold
@@ -20,8 +23,13 @@
 # of it); a thing only in the original is missing, one only in the scene
 # read back added, one in both changed, and one in one scene only whose
 # name a thing of another path in the other bears has moved (it counts as
-# changed, and as moved in the hierarchy). Keys are told apart by curve and
-# time: a key at the same time with another value is changed.
+# changed, and as moved in the hierarchy). A thing in one scene only and one
+# of the same kind in the other only are one thing renamed when one name is
+# the other cut short or with a prefix or suffix added (a format's limit on
+# names, its dummy prefix), or, for materials and textures, which formats
+# name as they please, when they are the only such pair of the part. Keys
+# are told apart by curve and time: a key at the same time with another
+# value is changed.
 
 # "3 nodes", "1 node", "2 meshes".
 function units(count, unit)
@@ -46,8 +54,9 @@ function or_side(value, side)
 }
 
 # "2 meshes added, 1 mesh changed" from counts of things only in the scene
-# read back (added), only in the original (missing) and in both (changed).
-function kinds(added, missing, changed, unit,    text)
+# read back (added), only in the original (missing), in both (changed) and
+# in each under another name (renamed).
+function kinds(added, missing, changed, renamed, unit,    text)
 {
     text = ""
     if (added > 0)
@@ -56,6 +65,8 @@ function kinds(added, missing, changed, unit,    text)
         text = join(text, units(missing, unit) " missing", ", ")
     if (changed > 0)
         text = join(text, units(changed, unit) " changed", ", ")
+    if (renamed > 0)
+        text = join(text, units(renamed, unit) " renamed", ", ")
     return text
 }
 
@@ -78,10 +89,55 @@ function name_of(path,    parts_, count)
     return parts_[count]
 }
 
+# What kind of thing a subject is within its part: a shape's kind
+# ("<mesh>"), a curve's attribute ("rotate.rotateY"), else the part.
+function kind_of(part, subject,    name)
+{
+    if (is_shape(subject)) {
+        name = subject
+        sub(/.*\|/, "", name)
+        return name
+    }
+    if (part == "animation") {
+        name = name_of(subject)
+        sub(/^[^.]*\./, "", name)
+        return name
+    }
+    return part
+}
+
+# The name a subject's owner goes by: a shape's or a curve's node name, else
+# the thing's name.
+function stem_of(part, subject,    name)
+{
+    name = name_of(subject)
+    if (is_shape(subject))
+        sub(/\|.*$/, "", name)
+    else if (part == "animation")
+        sub(/\..*$/, "", name)
+    return name
+}
+
+# Whether two names are one name that a format cut short or gave a prefix
+# or a suffix ("tentacl" of "tentacle", "___DUMMY_joint1" of "joint1").
+function related(a, b,    short, long)
+{
+    if (a == b)
+        return 1
+    short = length(a) < length(b) ? a : b
+    long = length(a) < length(b) ? b : a
+    if (length(short) < 3)
+        return 0
+    return index(long, short) == 1 || substr(long, length(long) - length(short) + 1) == short
+}
+
 BEGIN {
     n = split(unheld, list, " ")
     for (i = 1; i <= n; ++i)
         notHeld[list[i]] = 1
+    n = split(present, list, " ")
+    for (i = 1; i <= n; ++i)
+        delete notHeld[list[i]]
     # What a fact of each part is about.
     unit["hierarchy"] = "node"
     unit["transforms"] = "node"
@@ -173,9 +229,12 @@ END {
             kept = join(kept, part, " ")
             continue
         }
-        added = missing = both = moved = 0
+        added = missing = both = moved = renamed = 0
+        # The things in one scene only: side 1 missing, side 2 added.
         split("", ways)
-        split("", unmatched)
+        split("", only)
+        split("", count)
+        split("", used)
         n = split(substr(subjects[part], 2), ways, SUBSEP)
         for (j = 1; j <= n; ++j) {
             subject = ways[j]
@@ -189,29 +248,67 @@ END {
                     ++both
                 continue
             }
-            # A thing in one scene only whose name the other scene gives a
-            # thing of another path has moved (a format without a
-            # hierarchy puts its nodes elsewhere): it is one thing.
-            name = name_of(subject)
-            if ((name, 3 - side) in unmatched && unmatched[name, 3 - side] > 0) {
-                --unmatched[name, 3 - side]
-                ++moved
-                if (side == 1)
-                    --added
-                else
-                    --missing
-                continue
-            }
-            ++unmatched[name, side]
-            if (side == 2)
-                ++added
-            else
-                ++missing
+            only[side, ++count[side]] = subject
         }
+        # A thing in one scene only whose name the other scene gives a
+        # thing of another path has moved (a format without a hierarchy
+        # puts its nodes elsewhere): it is one thing.
+        split("", byName)
+        for (k = 1; k <= count[2]; ++k)
+            byName[name_of(only[2, k])] = byName[name_of(only[2, k])] SUBSEP k
+        for (k = 1; k <= count[1]; ++k) {
+            m = split(substr(byName[name_of(only[1, k])], 2), candidates, SUBSEP)
+            for (c = 1; c <= m; ++c) {
+                if (!((2, candidates[c]) in used)) {
+                    used[1, k] = used[2, candidates[c]] = 1
+                    ++moved
+                    break
+                }
+            }
+        }
+        # Renamed: the same kind, one name the other cut short or with a
+        # prefix or a suffix.
+        for (k = 1; k <= count[1]; ++k) {
+            if ((1, k) in used)
+                continue
+            for (c = 1; c <= count[2]; ++c) {
+                if ((2, c) in used || kind_of(part, only[1, k]) != kind_of(part, only[2, c]))
+                    continue
+                if (related(stem_of(part, only[1, k]), stem_of(part, only[2, c]))) {
+                    used[1, k] = used[2, c] = 1
+                    ++renamed
+                    break
+                }
+            }
+        }
+        # A material or texture that a format named anew: the one thing of
+        # its kind left on each side.
+        if (part == "materials" || part == "textures") {
+            split("", left)
+            for (side = 1; side <= 2; ++side)
+                for (k = 1; k <= count[side]; ++k)
+                    if (!((side, k) in used)) {
+                        ++left[side]
+                        last[side] = k
+                    }
+            if (left[1] == 1 && left[2] == 1) {
+                used[1, last[1]] = used[2, last[2]] = 1
+                ++renamed
+            }
+        }
+        for (side = 1; side <= 2; ++side)
+            for (k = 1; k <= count[side]; ++k)
+                if (!((side, k) in used)) {
+                    if (side == 2)
+                        ++added
+                    else
+                        ++missing
+                }
         if (part == "hierarchy")
-            detail = join(kinds(added, missing, 0, unit[part]), moved > 0 ? units(moved, "node") " moved" : "", ", ")
+            detail = join(join(kinds(added, missing, 0, 0, unit[part]), moved > 0 ? units(moved, "node") " moved" : "", ", "),
+                          renamed > 0 ? units(renamed, "node") " renamed" : "", ", ")
         else
-            detail = kinds(added, missing, both + moved, unit[part])
+            detail = kinds(added, missing, both + moved, renamed, unit[part])
         if (part == "hierarchy") {
             # Children added, removed or reordered under a node that both
             # scenes hold.
@@ -233,7 +330,7 @@ END {
                 else
                     ++keysChanged
             }
-            keys = kinds(keysAdded, keysMissing, keysChanged, "key")
+            keys = kinds(keysAdded, keysMissing, keysChanged, 0, "key")
             if (keys != "")
                 detail = detail "; " keys
         }

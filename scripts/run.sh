@@ -22,11 +22,11 @@
 # says what and why).
 #
 # With arguments the host loads the plug-in and runs them, for example
-#   scripts/run.sh -f examples/scene.hxl --export scene.qmt
-#   scripts/run.sh --import scene.qmt --counts
+#   scripts/run.sh -f examples/scene.hxl --export build/release/example-run/scene.qmt
+#   scripts/run.sh --import build/release/example-run/scene.qmt --counts
 #   scripts/run.sh --import examples/motion/markers.c3d --counts
-#   scripts/run.sh -f examples/scene.hxl --export out.dxf
-#   scripts/run.sh -f examples/scene.hxl --export out.bvh
+#   scripts/run.sh -f examples/scene.hxl --export build/release/example-run/out.dxf
+#   scripts/run.sh -f examples/scene.hxl --export build/release/example-run/out.bvh
 # (see `hoxa --help`); --import reads every format the library reads, and
 # --export writes with the writer of the file's extension (the native QMT
 # writer for .qmt and for names that no other writer claims; a skeleton
@@ -51,6 +51,8 @@ if [ ! -x "$hoxa" ] || [ ! -f "$plugin" ] || [ ! -x "$convert" ]; then
 fi
 
 if [ $# -gt 0 ]; then
+  # The folder of the main job's files, where the README's examples write.
+  mkdir -p "$build/example-run"
   # The plug-in is loaded first unless the arguments load plug-ins themselves.
   # Without a translator named (-t), "--import FILE" and "--export FILE" run
   # the plug-in's import and export commands at once, as a script would, so
@@ -142,6 +144,17 @@ echo "  built:     $(summary "$out/original.log" 1)"
 failed=0
 rows=()
 
+# The parts that the scene read back holds something of, from the host's
+# --counts line (keys stand for the animation): such a part is compared,
+# also where the format has no place of its own for it (the DXF reader
+# makes a material of a layer's colour).
+present_parts() {
+  local log=$1
+  { grep -E '^cameras [0-9]+ ' "$log" || true; } | tail -n 1 |
+    awk '{ for (i = 1; i < NF; i += 2) if ($(i + 1) > 0) { part = $i == "keys" ? "animation" : $i
+             if (part ~ /^(animation|cameras|lights|materials|meshes|skins|textures)$/) printf "%s ", part } }'
+}
+
 # The parts of the scene that a format has no place for, by road (the part
 # names of the host's comparison). A part of these that differs after the
 # trip is "not held by this format", not lost.
@@ -186,7 +199,8 @@ import_back() {
       unheld) unheld=$list ;;
       changed) changed=$list ;;
     esac
-  done < <(awk -v unheld="$(not_held "$kind")" -f "$root/scripts/part_changes.awk" "$out/compare_$kind.log")
+  done < <(awk -v unheld="$(not_held "$kind")" -v present="$(present_parts "$out/import_$kind.log")" \
+             -f "$root/scripts/part_changes.awk" "$out/compare_$kind.log")
   echo "  kept:      ${kept:-nothing}"
   echo "  not held by this format: ${unheld:-nothing}"
   echo "  changed:   ${changed:-nothing}"
@@ -297,10 +311,12 @@ for row in "${rows[@]}"; do
   [ -z "$changed" ] || printf '%-42s %7s  changed: %s\n' "" "" "$changed"
 done
 echo
-echo "Bytes is the file's size. Read back counts what the plug-in's import brought into an empty"
-echo "scene (keys: animation keys). Each part of the example scene is kept (it reads back the same),"
-echo "not held by this format (the format has no place for it), or changed: the brackets count the"
-echo "nodes, meshes, materials, textures, curves or keys whose facts differ, \"added\" being only in"
-echo "the scene read back and \"missing\" only in the example scene."
+echo "Bytes is the file's size (- when no file was written). Read back counts what the plug-in's"
+echo "import brought into an empty scene (keys: animation keys; takes - on a motion file's row: not"
+echo "counted, its motion comes in as keys). Each part of the example scene is kept (it reads back"
+echo "the same), not held by this format (the format has no place for it and nothing of it reads"
+echo "back), or changed: the brackets count the nodes, meshes, materials, textures, curves or keys"
+echo "whose facts differ, \"added\" being only in the scene read back, \"missing\" only in the"
+echo "example scene, and \"renamed\" in both under a name the format's rules for names gave it."
 echo "Files, logs and scene texts are in $out; each difference is in its compare_*.log files."
 exit $failed

@@ -2,6 +2,7 @@
 
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
+#include "base/files/VFileReplacement.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtDocumentInfo.h"
@@ -11,9 +12,14 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/VQmtXRefManager.h"
+#include "vqmtio/fieldstream/VQmt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
 
 QMT_OBJECT_IMPLEMENT(VQmtExporter)
 
@@ -34,6 +40,21 @@ VString TargetFolder(const VString& fileName)
     if (folder == fileName)
         return VString("");
     return folder.IsEmpty() ? VString("/") : folder;
+}
+
+// Why a file cannot be created in `folder`: the folder is not there, or
+// the system's reason it cannot be reached (a name too long, a folder on the
+// way that may not be searched). Empty when the folder is there.
+VString FolderProblem(const VString& folder)
+{
+    struct stat info;
+    const bool found = stat(folder, &info) == 0;
+    const int error = found ? 0 : errno;
+    if (found && S_ISDIR(info.st_mode))
+        return VString("");
+    if (found || error == ENOENT || error == ENOTDIR)
+        return VString(kFolderNotFound) + folder;
+    return VString(std::strerror(error));
 }
 
 } // namespace
@@ -171,10 +192,9 @@ bool VQmtExporter::FileCreate()
         return false;
     }
     const VString folder = TargetFolder(mFileName);
-    if (!folder.IsEmpty() && !VDirectoryExist(folder)) {
-        VString text(kFolderNotFound);
-        text += folder;
-        mError.SetLastError(eFileNotCreated, text);
+    const VString problem = folder.IsEmpty() ? VString("") : FolderProblem(folder);
+    if (!problem.IsEmpty()) {
+        mError.SetLastError(eFileNotCreated, problem);
         return false;
     }
     if (!MakeWriter())
@@ -199,6 +219,31 @@ void VQmtExporter::CollectWriterWarnings()
         if (std::find(mWarnings.begin(), mWarnings.end(), line) == mWarnings.end())
             mWarnings.push_back(line);
     }
+}
+
+void VQmtExporter::NoteWrittenFile()
+{
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    const char* extension = FormatExtension();
+    const char* description = registry != nullptr ? registry->GetWriterFormatDescription(mFormatId) : nullptr;
+    if (extension == nullptr || description == nullptr)
+        return;
+    const std::string given = static_cast<const char*>(mFileName);
+    const std::string written = IsQMT() ? static_cast<const char*>(VQmt::CreatedFileName(given.c_str())) : given;
+    if (written != given) {
+        mWarnings.push_back("The file written is \"" + written + "\": a QMT writer adds \".qmt\" to a name that " +
+                            "does not end in it");
+        return;
+    }
+    // A device or FIFO has no name of a format; a QMT writer keeps ".tmp".
+    const VString own = ExtractFileExtension(given.c_str());
+    const char* named = static_cast<const char*>(own);
+    if (strcasecmp(named, extension) == 0 || (IsQMT() && strcasecmp(named, "tmp") == 0) ||
+        VFileReplacement::Examine(given).IsSpecial())
+        return;
+    const std::string why = named[0] != '\0' ? std::string("its name ends in \".") + named + "\"" : "its name has no extension";
+    mWarnings.push_back("\"" + given + "\" was written as " + description + ", whose files end in \"." + extension +
+                        "\", but " + why + ": a reader that goes by the name will not take it for " + description);
 }
 
 bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
@@ -282,6 +327,8 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 
     mWriter->GetMessage(mMessage);
     CollectWriterWarnings();
+    if (result)
+        NoteWrittenFile();
     if (result) {
         mError.ClearLastError();
     } else {

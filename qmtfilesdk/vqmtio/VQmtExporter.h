@@ -82,6 +82,10 @@ private:
     void PassSettingsToWriter();
     // Takes the writer's warnings and message lines into mWarnings.
     void CollectWriterWarnings();
+    // Adds to mWarnings what the user must know of the file just written:
+    // its name when a QMT writer added ".qmt" to it, or that its extension
+    // names another format than the one written.
+    void NoteWrittenFile();
 
     int mFormatId;
     VQmtWriter* mWriter;

@@ -320,7 +320,7 @@ TEST_F(SceneConvert, AWrongCommandLineExitsTwoWithTheReasonOnStderr)
         std::string mMessage;
     };
     const Case cases[] = {
-        {"-x '" + input + "' '" + folder + "/o.qmt'", "unknown option \"-x\" (a file name that starts with '-' is given as ./-x)"},
+        {"-x '" + input + "' '" + folder + "/o.qmt'", "unknown option \"-x\" (a file name that starts with '-' is given as ./-x, or after --)"},
         {"'" + input + "' '" + folder + "/o.qmt' --verbose", "unknown option \"--verbose\""},
         {"'" + input + "' '" + folder + "/o.qmt' --skeleton", "--skeleton needs a value"},
         {"", "Usage: qmtconvert"},
@@ -464,6 +464,82 @@ TEST(PartChanges, WhatChangedIsCountedInTheThingsOfTheScene)
                    "changed\thierarchy (1 node added, 1 node missing, 1 node moved, children changed under 1 node), "
                    "meshes (1 mesh changed), materials (1 material missing, 1 material changed), "
                    "animation (1 curve added, 1 curve changed; 2 keys added, 1 key missing, 1 key changed)\n");
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// A thing that a format renamed (a 3DS name cut to its limit or given its
+// dummy prefix, an OBJ texture named after its material) is counted as
+// renamed, not as one added and one missing; a part that the format has
+// no place for but that reads back all the same (a DXF layer's colour made
+// a material) is compared, so that the row agrees with what it read back.
+TEST(PartChanges, ARenamedThingIsOneThingAndWhatReadsBackIsCompared)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    char pattern[] = "/tmp/partchangesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string log = folder + "/compare.log";
+    std::ofstream(log) <<
+        "  hierarchy: 10 differences\n"
+        "  meshes: 2 differences\n"
+        "  materials: 4 differences\n"
+        "  textures: 2 differences\n"
+        "  lights: 2 differences\n"
+        // tentacle cut to tentacl, joint1 given a prefix; gone is missing
+        // and new added: their names have nothing in common.
+        "    hierarchy: only in first: |g|tentacle transform\n"
+        "    hierarchy: only in first: |g|joint1 joint\n"
+        "    hierarchy: only in first: |g|gone transform\n"
+        "    hierarchy: only in second: |g|tentacl transform\n"
+        "    hierarchy: only in second: |g|___DUMMY_joint1 transform\n"
+        "    hierarchy: only in second: |g|new transform\n"
+        // The shapes, which the hierarchy names but does not count.
+        "    hierarchy: only in first: |g|tentacle|<mesh> mesh\n"
+        "    hierarchy: only in first: |g|keyLight|<pointLight> pointLight\n"
+        "    hierarchy: only in second: |g|tentacl|<mesh> mesh\n"
+        "    hierarchy: only in second: |g|keyLigh|<pointLight> pointLight\n"
+        "    meshes: only in first: |g|tentacle|<mesh> points 4\n"
+        "    meshes: only in second: |g|tentacl|<mesh> points 4\n"
+        // A phong named anew as a lambert, its texture named after it.
+        "    materials: only in first: paint phong\n"
+        "    materials: only in first: paint assigned |g|tentacle|<mesh>\n"
+        "    materials: only in second: Material0 lambert\n"
+        "    materials: only in second: Material0 assigned |g|tentacl|<mesh>\n"
+        "    textures: only in first: checker file \"/a/checker.bmp\"\n"
+        "    textures: only in second: paint1 file \"/b/checker.bmp\"\n"
+        // A light whose name was cut.
+        "    lights: only in first: |g|keyLight|<pointLight> intensity 1.5\n"
+        "    lights: only in second: |g|keyLigh|<pointLight> intensity 1.5\n";
+    struct Case
+    {
+        const char* mUnheld;
+        const char* mPresent;
+        const char* mOut;
+    };
+    const Case cases[] = {
+        {"", "", "kept\t\nunheld\t\n"
+                 "changed\thierarchy (1 node added, 1 node missing, 2 nodes renamed), meshes (1 mesh renamed), "
+                 "materials (1 material renamed), textures (1 texture renamed), lights (1 light renamed)\n"},
+        // Not held by the format, and nothing of them read back.
+        {"materials textures lights", "meshes",
+         "kept\t\nunheld\tmaterials textures lights\n"
+         "changed\thierarchy (1 node added, 1 node missing, 2 nodes renamed), meshes (1 mesh renamed)\n"},
+        // Not held by the format, yet the scene read back holds a material.
+        {"materials textures lights", "meshes materials",
+         "kept\t\nunheld\ttextures lights\n"
+         "changed\thierarchy (1 node added, 1 node missing, 2 nodes renamed), meshes (1 mesh renamed), "
+         "materials (1 material renamed)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mUnheld) + " / " + c.mPresent);
+        int status = 0;
+        const std::string out = RunCommand("awk -v unheld='" + std::string(c.mUnheld) + "' -v present='" + c.mPresent +
+                                               "' -f '" + std::string(kExamples) + "/../scripts/part_changes.awk' '" +
+                                               log + "'",
+                                           status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out, c.mOut);
+    }
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 

@@ -303,6 +303,23 @@ VFileReplacement::Target VFileReplacement::Examine(const std::string& path)
     return target;
 }
 
+std::string VFileReplacement::RenameFailure(int error) const
+{
+    std::string reason = std::strerror(error);
+    if (error != EPERM && error != EACCES)
+        return reason;
+    // In a folder with the sticky bit (as the shared temporary folder has)
+    // a file is replaced or removed only by its owner, the folder's owner
+    // or the administrator, whoever may write the file itself.
+    struct stat folder;
+    struct stat file;
+    if (stat(mFolder.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        lstat(mTarget.c_str(), &file) == 0 && file.st_uid != geteuid() && folder.st_uid != geteuid())
+        reason += ": the folder \"" + mFolder + "\" is sticky, so only the owner of \"" + mTarget +
+                  "\" (or of the folder) may replace it";
+    return reason;
+}
+
 int VFileReplacement::Fail(int error, const std::string& reason)
 {
     mReason = reason;
@@ -316,6 +333,15 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
     mReason.clear();
     if (!target || !*target)
         return Fail(ENOENT, "no file name");
+    // What the name leads to, as the system follows its links: a link of
+    // the system's own (/dev/stdout, /proc/self/fd/1) to a pipe reads as
+    // "pipe:[N]", a text that names nothing, yet the link opens the pipe.
+    // A device or FIFO is written into through the name given.
+    if (Examine(target).mKind == Target::eStream) {
+        mTarget = target;
+        mFolder = FolderOfPath(mTarget);
+        return BeginStream();
+    }
     mTarget = ResolveLinks(target);
     mFolder = FolderOfPath(mTarget);
     const Target kind = Examine(mTarget);
@@ -494,7 +520,7 @@ bool VFileReplacement::Commit(bool syncFolder)
     if (std::rename(mTemporaryName.c_str(), mTarget.c_str()) != 0) {
         const int error = errno;
         Discard();
-        Fail(error, std::strerror(error));
+        Fail(error, RenameFailure(error));
         return false;
     }
     mTemporaryName.clear();

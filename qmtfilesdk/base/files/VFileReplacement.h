@@ -14,10 +14,12 @@
 // writer holds a lock on its temporary file while it lives; the next
 // replacement or opening of the same target removes hidden files whose
 // writer is gone. The descriptor that created the temporary file is the only
-// way to it: it is never reopened by name. A target that is a symbolic link keeps the link;
-// the file it points to is replaced. A file that replaces another keeps its
-// owner and group as far as the process may set them (a process of another
-// user keeps the group when it is one of its groups).
+// way to it: it is never reopened by name. A target that is a symbolic link
+// keeps the link; the file it points to is replaced, and a device or FIFO it
+// leads to is written into (also through the system's own links such as
+// /dev/stdout, whose text names no file). A file that replaces another keeps
+// its owner and group as far as the process may set them (a process of
+// another user keeps the group when it is one of its groups).
 //
 // What stands at the target decides how it is written, for the file itself
 // and for any file written beside it (Examine): a regular file, or nothing
@@ -132,6 +134,9 @@ private:
     int BeginStream();
     // Copies the gathered content into the device or FIFO.
     bool CopyToStream();
+    // The reason a rename onto the target failed with `error`, with why
+    // where the folder's sticky bit is the cause.
+    std::string RenameFailure(int error) const;
     // Sets the reason (and errno) of a failure; returns -1.
     int Fail(int error, const std::string& reason);
 

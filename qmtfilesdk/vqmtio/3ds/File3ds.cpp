@@ -1,5 +1,6 @@
 #include "vqmtio/3ds/File3ds.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -19,6 +20,18 @@ uint8_t gCurrentFileContext3ds = 0;
 file3ds* gFileContext3ds = nullptr;
 FileCloseHook3ds gFileCloseHook3ds = nullptr;
 
+// Keeps "\"name\": reason" as the error detail. A name too long for the
+// detail to hold the reason after it is cut in its middle: the reason is
+// what the user needs, and the caller names the file in full.
+void SetNamedErrDetail3ds(const std::string& name, const std::string& reason)
+{
+    const size_t kLongestName = 300;
+    std::string shown = name;
+    if (shown.size() > kLongestName)
+        shown = shown.substr(0, 100) + "..." + shown.substr(shown.size() - (kLongestName - 103));
+    SetErrDetail3ds(("\"" + shown + "\": " + reason).c_str());
+}
+
 // OpenFile3ds under the toolkit's guard.
 file3ds* OpenGuardedFile3ds(const char* filename, const char* mode);
 
@@ -35,16 +48,23 @@ void FreeRecord3ds(file3ds* file)
 // put in place.
 bool FinishWrite3ds(file3ds* file)
 {
+    errno = 0;
     bool good = std::fflush(file->stream) == 0 && !std::ferror(file->stream);
-    good = std::fclose(file->stream) == 0 && good;
+    int error = good ? 0 : errno;
+    if (std::fclose(file->stream) != 0 && good) {
+        good = false;
+        error = errno;
+    }
     file->stream = nullptr;
+    if (!good)
+        NoteWriteFailure3ds(file, error != 0 ? error : EIO);
     if (file->replacement == nullptr)
         return good;
     const bool clean = ErrPushCount3ds() == file->errorMark;
     if (good && clean && file->replacement->Commit())
         return true;
     if (good && clean)
-        SetErrDetail3ds(("\"" + file->replacement->GetTarget() + "\": " + file->replacement->GetReason()).c_str());
+        SetNamedErrDetail3ds(file->replacement->GetTarget(), file->replacement->GetReason());
     file->replacement->Discard();
     return false;
 }
@@ -271,7 +291,7 @@ file3ds* OpenGuardedFile3ds(const char* filename, const char* mode)
                 file->replacement->Discard();
             }
         } else if (file->replacement != nullptr) {
-            SetErrDetail3ds(("\"" + std::string(filename) + "\": " + file->replacement->GetReason()).c_str());
+            SetNamedErrDetail3ds(filename, file->replacement->GetReason());
         }
     }
     if (file->stream == nullptr) {
@@ -324,6 +344,14 @@ void CloseFile3ds(file3ds* file)
         PushErrList3ds(wasWrite ? ERR_WRITING_FILE : ERR_CLOSING_FILE);
     if (guarded)
         ToolkitGuard3ds::Release();
+}
+
+void NoteWriteFailure3ds(const file3ds* file, int error)
+{
+    if (ErrDetail3ds()[0] != '\0')
+        return;
+    const char* name = file != nullptr && file->name != nullptr ? file->name : "";
+    SetNamedErrDetail3ds(name, std::strerror(error));
 }
 
 void CloseAllFiles3ds()
@@ -387,8 +415,13 @@ int16_t FileSeek3ds(long position)
 {
     if (gFileContext3ds == nullptr || gFileContext3ds->stream == nullptr || position < 0)
         return -1;
-    if (std::fseek(gFileContext3ds->stream, position, SEEK_SET) != 0)
+    errno = 0;
+    if (std::fseek(gFileContext3ds->stream, position, SEEK_SET) != 0) {
+        // A seek writes what the stream holds first: a full disk shows here.
+        if ((gFileContext3ds->mode & kFileWrite3ds) != 0 && errno != 0)
+            NoteWriteFailure3ds(gFileContext3ds, errno);
         return -1;
+    }
     gFileContext3ds->position = position;
     return 0;
 }
@@ -449,9 +482,11 @@ bool WriteBytes3ds(const void* bytes, long n)
         PushErrList3ds(ERR_WRITING_FILE);
         return false;
     }
+    errno = 0;
     const size_t put = std::fwrite(bytes, 1, static_cast<size_t>(n), file->stream);
     file->position += static_cast<long>(put);
     if (put != static_cast<size_t>(n)) {
+        NoteWriteFailure3ds(file, errno != 0 ? errno : EIO);
         PushErrList3ds(ERR_WRITING_FILE);
         return false;
     }

@@ -74,6 +74,9 @@ void SetFileCloseHook3ds(FileCloseHook3ds hook);
 void CloseFile3ds(file3ds* file);
 // Closes every file of the table, then frees the table.
 void CloseAllFiles3ds();
+// Keeps the system's reason `error` for a failed write of the file, with
+// its name, as the error detail, unless a detail was kept already.
+void NoteWriteFailure3ds(const file3ds* file, int error);
 
 void InitFile3ds(file3ds** file);
 void InitContextList3ds();

@@ -215,6 +215,7 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
     VQmtNode* root = scene->GetRootNode();
     const int children = root != nullptr ? root->GetChildCount() : 0;
     const int descendants = root != nullptr ? root->GetChildCount(true) : 0;
+    mLayers = 0;
     for (const auto& line : kDxfHeader)
         Pair(line[0], line[1]);
     if (children > 0) {
@@ -224,6 +225,14 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
         for (int i = 0; i < children; ++i)
             WriteLayerTable(root->GetChild(i), true);
         Pair("  0", "ENDTAB");
+    }
+    // A file without a layer holds no entity: nothing of the scene.
+    if (mLayers == 0) {
+        mError.SetLastError(eFileNotCreated, "File not created: the scene holds no mesh: a DXF file holds meshes "
+                                             "(NURBS and patches as triangles) and nothing else of a scene");
+        mFile.Discard();
+        PostprocessScene(*scene);
+        return false;
     }
     Pair("  0", "ENDSEC");
     Pair("  0", "SECTION");
@@ -251,6 +260,7 @@ void VQmtWriterDxf::WriteLayerTable(VQmtNode* node, bool recursive)
         return;
     mTriangulated.Make(node, mTriangulate);
     if (mTriangulated.MeshOf(node) != nullptr) {
+        ++mLayers;
         Pair("  0", "LAYER");
         Pair("  2", LayerName(node).c_str());
         Pair(" 70", "   0");

@@ -66,6 +66,8 @@ private:
     std::string mOutputPath;
     bool mTriangulate = true;
     bool mDeformation = true;
+    // The layers of the file being written: one per mesh.
+    int mLayers = 0;
     // The triangle meshes written in place of the nodes' geometry and the
     // names the write changed: the caller's scene is left as it was.
     TriangulatedMeshes mTriangulated{mManager};

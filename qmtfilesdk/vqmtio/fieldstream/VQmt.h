@@ -84,6 +84,11 @@ public:
     void ProjectClear();
     void ProjectReset();
 
+    // The name ProjectCreateEmpty creates for `name`: ".qmt" is added to a
+    // name whose extension is neither "qmt" nor "tmp", unless a device, FIFO
+    // or folder stands there.
+    static VString CreatedFileName(const char* name);
+
     // Temporary-file helpers offered to callers.
     static const char* GetTmpProjectName(const char* name);
     static bool SwapFromTmpProject(const char* name, char* message, size_t messageSize = 1024);

@@ -229,17 +229,23 @@ bool VQmt::BeginStorageReplacement()
     return true;
 }
 
-bool VQmt::ProjectCreateEmpty(const char* name, int version, bool binary, bool encrypted)
+VString VQmt::CreatedFileName(const char* name)
 {
-    ProjectClose(nullptr, nullptr);
-    VQmtImpl& d = *mImpl;
-    VLib_GetCurrentLocalTime(d.mCreationTime);
     VString full(name ? name : "");
     // A device, a FIFO or a folder keeps its name: it is written into or
     // refused, never given a file beside it.
     if (!ExtensionIs(full, "qmt") && !ExtensionIs(full, "tmp") &&
         !VFileReplacement::Examine(static_cast<const char*>(full)).IsSpecial())
         full += ".qmt";
+    return full;
+}
+
+bool VQmt::ProjectCreateEmpty(const char* name, int version, bool binary, bool encrypted)
+{
+    ProjectClose(nullptr, nullptr);
+    VQmtImpl& d = *mImpl;
+    VLib_GetCurrentLocalTime(d.mCreationTime);
+    const VString full = CreatedFileName(name);
     d.mFullName = full;
     d.mOpenedPath = full;
     d.mFolder = FolderOf(full);

@@ -196,9 +196,18 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
     DestroyObjMaterials();
     mCopiedTextures.clear();
 
+    mSceneHasMeshes = false;
     VQmtNode* root = scene->GetRootNode();
     if (root != nullptr)
         InitNodes(root);
+    // A file of comments alone would read back as no scene at all.
+    if (!mSceneHasMeshes) {
+        mError.SetLastError(eFileNotCreated, "File not created: the scene holds no mesh: an OBJ file holds meshes "
+                                             "(NURBS and patches as triangles) and nothing else of a scene");
+        mObjFile.Discard();
+        PostprocessScene(*scene);
+        return false;
+    }
     mObjFile.Text("# \n# Tidevane OBJ file\n# Created with Velstro QMT\n# \n");
     // A device or FIFO is written into: no material library nor texture
     // copies go beside it; the faces keep their material names.
@@ -265,6 +274,8 @@ void VQmtWriterObj::InitNodes(VQmtNode* node)
 {
     if (IsGeometryNode(node)) {
         mTriangulated.Make(node, mTriangulate);
+        if (MeshOf(node) != nullptr)
+            mSceneHasMeshes = true;
         if (CheckMaterials(node))
             mSceneHasMaterials = true;
     }

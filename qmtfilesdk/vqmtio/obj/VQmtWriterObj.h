@@ -82,6 +82,8 @@ private:
     bool mTriangulate = false;
     bool mDeformation = true;
     bool mSceneHasMaterials = false;
+    // Some node of the scene gives a mesh to write.
+    bool mSceneHasMeshes = false;
     int mVertexNumber = 1;
     int mTextureCoordinateNumber = 1;
     int mNormalNumber = 1;

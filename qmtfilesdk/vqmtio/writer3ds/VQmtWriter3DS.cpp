@@ -144,6 +144,17 @@ VQmtWriter3DS::EWrittenAs VQmtWriter3DS::WrittenAs(VQmtNode* node) const
     return node->GetParent() != nullptr || mReferenceNode ? eWrittenAsDummy : eNotWritten;
 }
 
+bool VQmtWriter3DS::HoldsObject(VQmtNode* node) const
+{
+    if (WrittenAs(node) == eWrittenAsObject)
+        return true;
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        if (VQmtNode* child = node->GetChild(i); child != nullptr && HoldsObject(child))
+            return true;
+    }
+    return false;
+}
+
 void VQmtWriter3DS::SetRecordName(char* field, const std::string& text, size_t limit)
 {
     const size_t length = text.size() < limit ? text.size() : limit;
@@ -210,6 +221,12 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
     // file itself was opened after it.
     ClearErrList3ds();
     bool written = InitWrite(options);
+    // Dummy nodes alone would make a file that reads back as no scene.
+    if (written && !HoldsObject(mRootNode)) {
+        mError.SetLastError(eFileNotCreated, "File not created: the scene holds no mesh: a 3DS file holds meshes, "
+                                             "cameras and point and spot lights, and the scene has none to write");
+        written = false;
+    }
     if (written) {
         ExportQmtNode(mRootNode);
         written = ToolkitOk("an object could not be put");

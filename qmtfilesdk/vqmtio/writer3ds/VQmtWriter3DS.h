@@ -151,6 +151,9 @@ private:
         eNotWritten
     };
     EWrittenAs WrittenAs(VQmtNode* node) const;
+    // Whether the node or a node below it is written as a mesh, camera or
+    // light.
+    bool HoldsObject(VQmtNode* node) const;
     // Copies text into a record's name field, cut to at most limit
     // characters (the fields hold more).
     static void SetRecordName(char* field, const std::string& text, size_t limit);

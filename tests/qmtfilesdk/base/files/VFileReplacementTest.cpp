@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <set>
 #include <sys/stat.h>
@@ -112,6 +114,104 @@ TEST(VFileReplacement, WhatStandsAtTheTargetDecidesHowItIsWritten)
         }
     }
     close(listener);
+}
+
+// A name that leads to a pipe or FIFO through links is written into, as the
+// FIFO itself is: the system's own link of a descriptor (whose text,
+// "pipe:[N]", names no file), a link to that link, and a link to a FIFO.
+// A link to a regular file still has the file it leads to replaced.
+TEST(VFileReplacement, ALinkToAPipeOrFifoIsWrittenInto)
+{
+    ScratchDir dir;
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string descriptorLink = "/proc/self/fd/" + std::to_string(ends[1]);
+    ASSERT_EQ(symlink(descriptorLink.c_str(), (dir / "to-pipe").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("fifo", (dir / "to-fifo").c_str()), 0);
+    // The FIFO's reader, open before the write so that the writer's open
+    // does not wait.
+    const int fifoReader = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifoReader, 0);
+    struct Case
+    {
+        std::string mPath;
+        int mReader;
+    };
+    const Case cases[] = {{descriptorLink, ends[0]}, {dir / "to-pipe", ends[0]}, {dir / "to-fifo", fifoReader}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mPath);
+        const std::string bytes = "scene of " + c.mPath;
+        ASSERT_TRUE(Replace(c.mPath, bytes));
+        std::string got(bytes.size() + 16, '\0');
+        const ssize_t count = read(c.mReader, &got[0], got.size());
+        EXPECT_EQ(got.substr(0, count > 0 ? static_cast<size_t>(count) : 0), bytes);
+    }
+    close(ends[0]);
+    close(ends[1]);
+    close(fifoReader);
+    // Nothing was put beside the links, and the links are still links.
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"fifo", "to-fifo", "to-pipe"}));
+
+    ScratchDir::WriteFile(dir / "file", "old");
+    ASSERT_EQ(symlink("file", (dir / "to-file").c_str()), 0);
+    ASSERT_TRUE(Replace(dir / "to-file", "new"));
+    EXPECT_EQ(ScratchDir::ReadFile(dir / "file"), "new");
+    struct stat info;
+    ASSERT_EQ(lstat((dir / "to-file").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// A file in a folder with the sticky bit that the user may write but not
+// replace (another user owns it and the folder) fails with the system's
+// reason and why. Only the administrator can set the scene up: it hands
+// the file and the folder to other users and writes as a third.
+TEST(VFileReplacement, AStickyFolderSaysWhyItsFileCannotBeReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can give a file to another user";
+    ScratchDir dir;
+    const std::string folder = dir / "shared";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    ASSERT_EQ(chown(folder.c_str(), 4242, 4242), 0);
+    const std::string path = folder + "/theirs.obj";
+    ScratchDir::WriteFile(path, "theirs");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chown(path.c_str(), 4242, 4242), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (setgid(4343) != 0 || setuid(4343) != 0)
+            _exit(10);
+        VFileReplacement replacement;
+        const int descriptor = replacement.Begin(path.c_str(), 0666);
+        const bool written = descriptor >= 0 && write(descriptor, "mine", 4) == 4;
+        if (descriptor >= 0)
+            close(descriptor);
+        const bool committed = written && replacement.Commit();
+        const std::string reason = replacement.GetReason();
+        (void)!write(channel[1], reason.data(), reason.size());
+        _exit(committed ? 1 : 0);
+    }
+    close(channel[1]);
+    std::string reason;
+    char block[512];
+    for (ssize_t got; (got = read(channel[0], block, sizeof(block))) > 0;)
+        reason.append(block, static_cast<size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the replacement succeeded or the child could not become another user";
+    EXPECT_NE(reason.find(std::strerror(EPERM)), std::string::npos) << reason;
+    EXPECT_NE(reason.find("sticky"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("only the owner of \"" + path + "\""), std::string::npos) << reason;
+    EXPECT_EQ(ScratchDir::ReadFile(path), "theirs");
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"theirs.obj"});
 }
 
 // The hidden name beside a target whose name is as long as the file system

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 typedef VQmtLayerElement E;
@@ -71,15 +72,32 @@ std::vector<std::string> From(const std::vector<std::string>& lines, const std::
 }
 } // namespace
 
-TEST_F(DxfFixture, AnEmptySceneGivesTheFixedSections)
+// The fixed sections frame every file: the header and the start of the
+// tables before the layers, the empty blocks and the start of the entities
+// after them, the end of the entities and EOF last. A scene without a mesh
+// would give nothing but them: it is refused and no file is left.
+TEST_F(DxfFixture, TheFixedSectionsFrameTheFileAndAnEmptySceneIsRefused)
 {
-    ASSERT_TRUE(Write(Path("empty.dxf"))) << error;
-    const std::string expected = "999\nVelstro Dxf writer for QMT\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1008\n"
-                                 "  9\n$UCSORG\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  9\n$UCSXDIR\n 10\n1.0\n 20\n0.0\n 30\n0.0\n"
-                                 "  9\n$TILEMODE\n 70\n   1\n  9\n$UCSYDIR\n 10\n0.0\n 20\n1.0\n 30\n0.0\n  0\nENDSEC\n"
-                                 "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n"
-                                 "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
-    EXPECT_EQ(Get(Path("empty.dxf")), expected);
+    EXPECT_FALSE(Write(Path("empty.dxf")));
+    EXPECT_NE(error.find("File not created: the scene holds no mesh: "), std::string::npos) << error;
+    struct stat info;
+    EXPECT_NE(stat(Path("empty.dxf").c_str(), &info), 0) << "a file was left";
+
+    AddMesh(scene, "tri", {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2}});
+    ASSERT_TRUE(Write(Path("tri.dxf"))) << error;
+    const std::string text = Get(Path("tri.dxf"));
+    const std::string head = "999\nVelstro Dxf writer for QMT\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1008\n"
+                             "  9\n$UCSORG\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  9\n$UCSXDIR\n 10\n1.0\n 20\n0.0\n 30\n0.0\n"
+                             "  9\n$TILEMODE\n 70\n   1\n  9\n$UCSYDIR\n 10\n0.0\n 20\n1.0\n 30\n0.0\n  0\nENDSEC\n"
+                             "  0\nSECTION\n  2\nTABLES\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_NE(text.find("  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n"
+                        "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n"),
+              std::string::npos)
+        << text;
+    const std::string tail = "  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
 TEST_F(DxfFixture, AMeshIsOneLayerAndOnePolyface)
