@@ -410,6 +410,24 @@ TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
     EXPECT_EQ(err, "");
 }
 
+TEST_F(SceneConvert, SkeletonWritersWarnOfTheMeshesTheyLeaveOut)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    // A skeleton whose root joint and leaf joint carry meshes: the joints
+    // are written, and the meshes left out are named.
+    const std::string source =
+        std::string(QMT_TEST_DATA_DIR) + "/../qmtfilesdk/vqmtio/collada/fixtures/foreign/joint_with_skin.dae";
+    for (const char* extension : {"bvh", "htr", "asf"}) {
+        SCOPED_TRACE(extension);
+        std::string out, err;
+        EXPECT_EQ(ConvertApart("'" + source + "' '" + folder + "/skeleton." + extension + "'", out, err), 0) << err;
+        EXPECT_NE(err.find("qmtconvert: warning: 2 nodes below the joints are not joints and are left out of the "
+                           "skeleton, the first \"hip_skin\" (a mesh)"),
+                  std::string::npos)
+            << err;
+    }
+}
+
 // The main command's table (scripts/part_changes.awk) counts what changed
 // in a scene read back in nodes, meshes, materials, curves and keys, from
 // the host's comparison of the two scenes.

@@ -5,6 +5,7 @@
 // channel order), is dumped by "assimp dump"; every joint's world position
 // that assimp's keys give equals the library's at every frame.
 
+#include "AssimpDump.h"
 #include "PeerPrograms.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/VQmtSdkManager.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+using namespace assimpdump;
+
 struct Joint
 {
     const char* name;
@@ -34,88 +37,6 @@ struct Joint
     double offset[3];
     const char* channels;
 };
-
-// A row-major 4x4 matrix acting on column vectors, as assimp prints them.
-struct Matrix
-{
-    double m[4][4];
-};
-
-Matrix Identity()
-{
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-        r.m[i][i] = 1.0;
-    return r;
-}
-
-Matrix Multiply(const Matrix& a, const Matrix& b)
-{
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k)
-                r.m[i][j] += a.m[i][k] * b.m[k][j];
-    return r;
-}
-
-// Translation t then rotation q (x, y, z, w): T * R.
-Matrix FromKey(const double t[3], const double q[4])
-{
-    const double x = q[0], y = q[1], z = q[2], w = q[3];
-    Matrix r = Identity();
-    r.m[0][0] = 1 - 2 * (y * y + z * z);
-    r.m[0][1] = 2 * (x * y - w * z);
-    r.m[0][2] = 2 * (x * z + w * y);
-    r.m[1][0] = 2 * (x * y + w * z);
-    r.m[1][1] = 1 - 2 * (x * x + z * z);
-    r.m[1][2] = 2 * (y * z - w * x);
-    r.m[2][0] = 2 * (x * z - w * y);
-    r.m[2][1] = 2 * (y * z + w * x);
-    r.m[2][2] = 1 - 2 * (x * x + y * y);
-    for (int k = 0; k < 3; ++k)
-        r.m[k][3] = t[k];
-    return r;
-}
-
-// The keys of one node of an assimp XML dump: position and rotation lists
-// (one key when the channel is not animated).
-struct Keys
-{
-    std::vector<std::vector<double>> positions;
-    std::vector<std::vector<double>> rotations;
-};
-
-std::vector<std::vector<double>> KeyList(const std::string& block, const std::string& tag)
-{
-    std::vector<std::vector<double>> keys;
-    const std::string open = "<" + tag + " time=";
-    for (size_t at = block.find(open); at != std::string::npos; at = block.find(open, at + 1)) {
-        const size_t start = block.find('>', at) + 1;
-        const size_t end = block.find("</" + tag + ">", start);
-        std::istringstream values(block.substr(start, end - start));
-        std::vector<double> key;
-        double v = 0.0;
-        while (values >> v)
-            key.push_back(v);
-        keys.push_back(key);
-    }
-    return keys;
-}
-
-std::map<std::string, Keys> ReadDump(const std::string& xml)
-{
-    std::map<std::string, Keys> nodes;
-    const std::string open = "<NodeAnim node=\"";
-    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
-        const size_t nameStart = at + open.size();
-        const std::string name = xml.substr(nameStart, xml.find('"', nameStart) - nameStart);
-        const std::string block = xml.substr(at, xml.find("</NodeAnim>", at) - at);
-        nodes[name].positions = KeyList(block, "PositionKey");
-        nodes[name].rotations = KeyList(block, "RotationKey");
-    }
-    return nodes;
-}
 
 VQmtNode* FindNode(VQmtNode* node, const std::string& name)
 {

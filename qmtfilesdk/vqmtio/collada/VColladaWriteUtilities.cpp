@@ -193,6 +193,14 @@ std::string DAE_NumberText(double value)
     return text;
 }
 
+std::string DAE_MatrixText(const VQmtXMatrix& matrix)
+{
+    std::string text;
+    for (double value : MatrixValues({matrix}, true))
+        text += (text.empty() ? "" : " ") + DAE_NumberText(value);
+    return text;
+}
+
 xmlNode* DAE_AddParameter(xmlNode* parent, const char* name, double value)
 {
     return Parameter(parent, name, "float", DAE_NumberText(value));

@@ -26,6 +26,10 @@
 
 // The text of a number as written.
 std::string DAE_NumberText(double value);
+// The text of a "matrix" element: the library's matrix, which keeps the
+// translation in row 3, column by column, its numbers as DAE_NumberText
+// writes them.
+std::string DAE_MatrixText(const VQmtXMatrix& matrix);
 // The number of values that were not finite (written as 0) since the last
 // call, on this thread; the count starts again.
 long DAE_TakeNonFiniteCount();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "animation/curvenode/VFCurveNode.h"
@@ -48,6 +49,7 @@
 #include "scene/shading/VQmtTexture.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "vqmtio/VQmtStreamOptionsColladaWriter.h"
+#include "vqmtio/collada/VColladaAim.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 
@@ -376,6 +378,8 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mImageIds.clear();
     mAttributeIds.clear();
     mViewIds.clear();
+    mAimed.clear();
+    mAimConstrained = VColladaAim::AimConstrained(*scene);
     mWrittenCurves.clear();
     mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = mImages = nullptr;
 
@@ -564,12 +568,7 @@ void VQmtWriterCollada::ExportTransform(xmlNode* element, VQmtNode* node)
     if (node->GetMesh() != nullptr && ClusterCount(node->GetMesh()) > 0)
         return;
     if (WritesMatrix(node)) {
-        const VQmtXMatrix local = LocalMatrix(node, VTime(0));
-        std::string text;
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 4; ++row)
-                text += (text.empty() ? "" : " ") + DAE_NumberText(local.Get(row, column));
-        Attribute(Child(element, "matrix", text), "sid", "matrix");
+        Attribute(Child(element, "matrix", DAE_MatrixText(LocalMatrix(node, VTime(0)))), "sid", "matrix");
         return;
     }
     const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
@@ -723,6 +722,23 @@ xmlNode* VQmtWriterCollada::ViewNode(xmlNode* element, VQmtNode* node)
     xmlNode* view = Child(element, "node");
     Attribute(view, "id", viewId);
     Attribute(view, "name", viewId);
+    // A target turns the camera or light towards it; the document has no
+    // targets, so the turn stands first on the view node (sid "aim").
+    if (VColladaAim::TargetOf(node) != nullptr) {
+        VQmtXMatrix turn;
+        if (VColladaAim::Turn(node, false, VTime(), turn)) {
+            Attribute(Child(view, "matrix", DAE_MatrixText(turn)), "sid", "aim");
+            mAimed.insert(node);
+        } else {
+            AddNotificationWarning(std::string(node->GetName()) +
+                                   " stands on its target, which gives it no direction: it is written looking along "
+                                   "its own rotation.");
+        }
+    } else if (mAimConstrained.count(node) != 0) {
+        AddNotificationWarning(std::string(node->GetName()) +
+                               " is turned by an aim constraint, which COLLADA cannot hold: it is written looking "
+                               "along its own rotation.");
+    }
     Attribute(Child(view, "rotate", kAxisText[axis] + DAE_NumberText(kViewTurn)), "sid", "view");
     // The camera's roll turns it about its line of sight (our X, the view
     // node's -Z).
@@ -1428,6 +1444,25 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
             for (const char* channel : kChannel)
                 mWrittenCurves.insert(property->GetVFCurve(channel));
     }
+    // The aim of a camera or light follows its target frame by frame.
+    const auto view = mViewIds.find(node);
+    if (view != mViewIds.end() && mAimed.count(node) != 0) {
+        const std::vector<VQmtNode*> moving = VColladaAim::MovingNodes(node);
+        bool moves = false;
+        for (VQmtNode* each : moving)
+            moves = moves || AnyAnimated(each->LclTranslation) || AnyAnimated(each->LclRotation) ||
+                    AnyAnimated(each->LclScaling);
+        if (moves) {
+            ExportSampledMatrices(animation, node, moving, view->second, "aim", [node](VTime time) {
+                VQmtXMatrix turn;
+                // A frame where the node meets its target keeps its own
+                // rotation.
+                if (!VColladaAim::Turn(node, true, time, turn))
+                    turn.SetIdentity();
+                return turn;
+            });
+        }
+    }
     ExportCurve(animation, node->Visibility.GetVFCurve(), nodeId, "visibility", "", 1.0);
     auto morph = mMorphIds.find(node);
     VQmtGeometry* geometry = dynamic_cast<VQmtGeometry*>(node->GetNodeAttribute());
@@ -1580,16 +1615,26 @@ int VQmtWriterCollada::ConvertFocalLengthCurveToFOV(VFCurve& fieldOfView, VFCurv
 
 void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, const std::string& nodeId)
 {
-    // The span of the keys of the node's transform curves, and time 0.
+    ExportSampledMatrices(parent, node, {node}, nodeId, "matrix",
+                          [this, node](VTime time) { return LocalMatrix(node, time); });
+}
+
+void VQmtWriterCollada::ExportSampledMatrices(xmlNode* parent, VQmtNode* node, const std::vector<VQmtNode*>& moving,
+                                              const std::string& ownerId, const std::string& sid,
+                                              const std::function<VQmtXMatrix(VTime)>& sample)
+{
+    // The span of the keys of the moving nodes' transform curves, and time 0.
     double first = 0.0, last = 0.0;
-    for (VQmtProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling}) {
-        for (const char* channel : kChannel) {
-            VFCurve* curve = property->GetVFCurve(channel);
-            const int keys = curve != nullptr ? curve->KeyGetCount() : 0;
-            if (keys == 0)
-                continue;
-            first = std::fmin(first, curve->KeyGetTime(0).GetSecondDouble());
-            last = std::fmax(last, curve->KeyGetTime(keys - 1).GetSecondDouble());
+    for (VQmtNode* each : moving) {
+        for (VQmtProperty* property : {&each->LclTranslation, &each->LclRotation, &each->LclScaling}) {
+            for (const char* channel : kChannel) {
+                VFCurve* curve = property->GetVFCurve(channel);
+                const int keys = curve != nullptr ? curve->KeyGetCount() : 0;
+                if (keys == 0)
+                    continue;
+                first = std::fmin(first, curve->KeyGetTime(0).GetSecondDouble());
+                last = std::fmax(last, curve->KeyGetTime(keys - 1).GetSecondDouble());
+            }
         }
     }
     // One sample a frame from the earlier of time 0 and the first key up to
@@ -1610,19 +1655,19 @@ void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, c
         VTime time;
         time.SetSecondDouble(seconds);
         times.push_back(seconds);
-        matrices.push_back(LocalMatrix(node, time));
+        matrices.push_back(sample(time));
     }
     // The last key falls between two frames: it is sampled as well.
     if (!times.empty() && last - times.back() > 1e-9) {
         VTime time;
         time.SetSecondDouble(last);
         times.push_back(last);
-        matrices.push_back(LocalMatrix(node, time));
+        matrices.push_back(sample(time));
     }
     xmlNode* animation = Child(parent, "animation");
-    const std::string base = MakeId(nodeId + "-Matrix-animation");
+    const std::string base = MakeId(ownerId + "-Matrix-animation");
     const std::string input = base + "-input", output = base + "-output-transform",
-                      interpolation = MakeId(nodeId + "-Interpolations"), sampler = base + "-transform";
+                      interpolation = MakeId(ownerId + "-Interpolations"), sampler = base + "-transform";
     for (const std::string& id : {input, output, interpolation, sampler})
         mIds.insert(id);
     DAE_ExportSource14(animation, input.c_str(), std::vector<std::string>{"TIME"}, times, true);
@@ -1636,7 +1681,7 @@ void VQmtWriterCollada::ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, c
     DAE_AddInput14(samplerElement, "INTERPOLATION", interpolation.c_str(), -1, -1);
     xmlNode* channel = Child(animation, "channel");
     Attribute(channel, "source", "#" + sampler);
-    Attribute(channel, "target", nodeId + "/matrix");
+    Attribute(channel, "target", ownerId + "/" + sid);
 }
 
 void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& owner, const std::string& sid,

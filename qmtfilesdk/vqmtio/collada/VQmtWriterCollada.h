@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -36,7 +37,8 @@ class VQmtTexture;
 // directional or spot light shines down its -Y axis, where Collada's look
 // down -Z: the turn between the two (and a camera's roll) stands on a child
 // node of its own that holds the instance, so that the node's children
-// keep their place. Every animated property that the document cannot hold
+// keep their place; so does the turn towards the target that aims it, per
+// written frame when it moves. Every animated property that the document cannot hold
 // is named in the warnings.
 //
 // The scene is only read: ids are made by the writer (valid XML names,
@@ -92,6 +94,12 @@ private:
     VQmtXMatrix LocalMatrix(VQmtNode* node, VTime time);
     // The node's local matrix sampled once a frame over its animation.
     void ExportMatrixAnimation(xmlNode* parent, VQmtNode* node, const std::string& nodeId);
+    // A matrix sampled once a frame over the keys of the moving nodes'
+    // transforms, as the animation of the owner's matrix element of that
+    // sid; node names the warning when the samples are cut.
+    void ExportSampledMatrices(xmlNode* parent, VQmtNode* node, const std::vector<VQmtNode*>& moving,
+                               const std::string& ownerId, const std::string& sid,
+                               const std::function<VQmtXMatrix(VTime)>& sample);
     void ExportNodeAttribute(xmlNode* element, VQmtNode* node);
     // The element that holds a camera's or light's instance: for a camera
     // and a directional or spot light a child node of its own (id
@@ -196,6 +204,10 @@ private:
     // that turn them to Collada's view axis.
     std::map<const VQmtNode*, std::string> mAttributeIds;
     std::map<const VQmtNode*, std::string> mViewIds;
+    // The cameras and lights whose view node holds the turn their target
+    // gives, and those an aim constraint turns.
+    std::set<const VQmtNode*> mAimed;
+    std::set<const VQmtNode*> mAimConstrained;
     // The curves that the animation wrote (or sampled into matrices).
     std::set<const VFCurve*> mWrittenCurves;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class VQmtNode;
 class VQmtScene;
@@ -23,4 +24,16 @@ public:
     // selected: what the writer's FindRootNode found, or null.
     static VQmtNode* Find(VQmtScene& scene, const VQmtStreamOptions* options, VQmtNode* selected,
                           std::string& reason);
+
+    // Whether a node below the skeleton's root is one of its joints. What
+    // rides on a skeleton is not: a node that carries a mesh or other
+    // geometry, a camera or a light, or a locator (a null drawn as a marker,
+    // with nothing below it). The writers leave such a node out, with
+    // whatever hangs below it.
+    static bool IsJoint(const VQmtNode* node);
+    // The children of a node that are joints, in order.
+    static std::vector<VQmtNode*> JointChildren(VQmtNode* node);
+    // The warning a writer gives when it leaves nodes below root out: how
+    // many and the first, depth first; empty when every node is a joint.
+    static std::string LeftOutWarning(VQmtNode* root);
 };

@@ -8,6 +8,7 @@
 #include "base/math/VmKernels.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/graph/VQmtNode.h"
+#include "vqmtio/motion/VMotionSkeletonRoot.h"
 #include "vqmtio/motion/VQmtAsfNode.h"
 
 namespace {
@@ -144,13 +145,15 @@ VQmtAsfNode* VQmtAsfScene::CreateRoot(VQmtNode* node)
 void VQmtAsfScene::RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool translation, VQmtVector4 scale,
                                    bool useCurrentTake)
 {
-    const int count = node->GetChildCount();
+    // Only joints become bones: a mesh or camera riding on a joint does not.
+    const std::vector<VQmtNode*> joints = VMotionSkeletonRoot::JointChildren(node);
+    const int count = static_cast<int>(joints.size());
     VQmtVector4 own;
     node->GetDefaultS(own);
     const VQmtVector4 s(own[0] * scale[0], own[1] * scale[1], own[2] * scale[2], 1.0);
     std::vector<VQmtVector4> offsets;
-    for (int i = 0; i < count; ++i)
-        offsets.push_back(ChildOffset(node->GetChild(i), useCurrentTake));
+    for (VQmtNode* joint : joints)
+        offsets.push_back(ChildOffset(joint, useCurrentTake));
 
     // A bone points at its children; children that start at different
     // places each get a bone of their own without DOFs that places them.
@@ -178,7 +181,7 @@ void VQmtAsfScene::RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool trans
     }
 
     for (int i = 0; i < count; ++i) {
-        VQmtNode* child = node->GetChild(i);
+        VQmtNode* child = joints[static_cast<size_t>(i)];
         VQmtAsfNode* x = new VQmtAsfNode();
         char name[VQmtAsfNode::kNameSize - 6];
         std::snprintf(name, sizeof(name), "%s", child->GetNameWithoutNameSpacePrefix().Buffer());

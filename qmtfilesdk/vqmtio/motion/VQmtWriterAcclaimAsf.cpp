@@ -1,10 +1,13 @@
 #include "vqmtio/motion/VQmtWriterAcclaimAsf.h"
 
+#include <vector>
+
 #include "base/math/VQmtXMatrix.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionSkeletonRoot.h"
 #include "vqmtio/motion/VQmtAsfNode.h"
 #include "vqmtio/motion/VQmtAsfScene.h"
 #include "vqmtio/motion/VQmtFileAcclaimAsf.h"
@@ -27,8 +30,9 @@ void VQmtWriterAcclaimAsf::InvalidateLimits(VQmtAsfNode* bone, VQmtNode* node)
         return;
     if (node->GetPostRotation(VQmtNode::eSourcePivotSet) != VQmtVector4(0.0, 0.0, 0.0, 0.0))
         bone->mLimitsInvalid = true;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        InvalidateLimits(bone->GetChild(i), node->GetChild(i));
+    const std::vector<VQmtNode*> joints = VMotionSkeletonRoot::JointChildren(node);
+    for (size_t i = 0; i < joints.size(); ++i)
+        InvalidateLimits(bone->GetChild(static_cast<int>(i)), joints[i]);
 }
 
 bool VQmtWriterAcclaimAsf::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtLimitsUtilities.h"
@@ -12,6 +13,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/VMotionSkeletonRoot.h"
 #include "vqmtio/motion/VQmtFileBiovision.h"
 
 namespace {
@@ -51,10 +53,13 @@ VQmtFileBiovision* VQmtWriterBiovision::File() const
 
 bool VQmtWriterBiovision::IsEndSite(VQmtNode* node)
 {
+    // A joint that carries anything, a mesh or camera riding on it
+    // included, is placed for its own sake and no mere tip of its parent;
+    // only joints count as its parent's children.
     if (node->GetChildCount() > 0)
         return false;
     VQmtNode* parent = node->GetParent();
-    if (parent != nullptr && parent->GetChildCount() != 1)
+    if (parent != nullptr && Joints(parent).size() != 1)
         return false;
     VQmtSkeleton* skeleton = node->GetSkeleton();
     if (skeleton == nullptr || skeleton->GetSkeletonType() != VQmtSkeleton::eLimbNode)
@@ -62,6 +67,20 @@ bool VQmtWriterBiovision::IsEndSite(VQmtNode* node)
     if (!IsAnimated(node->LclTranslation) && !IsAnimated(node->LclRotation))
         return true;
     return std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
+}
+
+const std::vector<VQmtNode*>& VQmtWriterBiovision::Joints(VQmtNode* node)
+{
+    // Kept for the write in progress, which asks for every joint's
+    // siblings once a frame; outside a write the scene may change.
+    if (mRootNode == nullptr) {
+        mJointsOutsideWrite = VMotionSkeletonRoot::JointChildren(node);
+        return mJointsOutsideWrite;
+    }
+    auto found = mJoints.find(node);
+    if (found == mJoints.end())
+        found = mJoints.emplace(node, VMotionSkeletonRoot::JointChildren(node)).first;
+    return found->second;
 }
 
 VQmtVector4 VQmtWriterBiovision::ToChannelOrder(const VQmtVector4& rotation)
@@ -121,7 +140,8 @@ void VQmtWriterBiovision::WriteNode(VQmtNode* node, int indent, bool rotationsOn
     }
     File()->PrintJointBegin(node->GetNameWithoutNameSpacePrefix().Buffer(), node == mRootNode, offset, indent,
                            rotationsOnly);
-    if (node->GetChildCount() == 0) {
+    const std::vector<VQmtNode*>& joints = Joints(node);
+    if (joints.empty()) {
         // A leaf joint ends in a site along its bone: the axis its limits
         // give, the X axis turned by its post-rotation.
         VQmtLimitsUtilities limits(node->GetLimits());
@@ -134,8 +154,8 @@ void VQmtWriterBiovision::WriteNode(VQmtNode* node, int indent, bool rotationsOn
                                -length * std::sin(ay), 1.0);
         File()->PrintJointEndSite(Multiplied(site, local.GetS()), indent + 1);
     } else {
-        for (int i = 0; i < node->GetChildCount(); ++i)
-            WriteNode(node->GetChild(i), indent + 1, rotationsOnly);
+        for (VQmtNode* joint : joints)
+            WriteNode(joint, indent + 1, rotationsOnly);
     }
     File()->PrintJointEnd(indent);
 }
@@ -146,12 +166,13 @@ void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotat
         return;
     const VQmtXMatrix local = LocalMatrix(node, true, time);
     File()->PrintMotion(node == mRootNode, local.GetT(), ToChannelOrder(local.GetR()), rotationsOnly);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        WriteNodeMotion(node->GetChild(i), time, rotationsOnly);
+    for (VQmtNode* joint : Joints(node))
+        WriteNodeMotion(joint, time, rotationsOnly);
 }
 
 bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
+    mJoints.clear();
     VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, mRootNode);
     if (options == nullptr)
         return false;
@@ -176,6 +197,7 @@ bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* strea
         File()->PrintMotionFrameEnd();
     }
     mRootNode = nullptr;
+    mJoints.clear();
     // The file is put in place only when it was written whole.
     return FinishFile();
 }

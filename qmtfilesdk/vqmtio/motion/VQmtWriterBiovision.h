@@ -1,5 +1,8 @@
 #pragma once
 
+#include <unordered_map>
+#include <vector>
+
 #include "base/core/VString.h"
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
@@ -42,6 +45,11 @@ private:
     // written from its global position).
     VQmtXMatrix LocalMatrix(VQmtNode* node, bool currentTake, VTime time);
 
+    // The children of a node that are written as joints.
+    const std::vector<VQmtNode*>& Joints(VQmtNode* node);
+
     VQmtNode* mRootNode = nullptr;
     bool mRootIsGlobal = false;
+    std::unordered_map<VQmtNode*, std::vector<VQmtNode*>> mJoints;
+    std::vector<VQmtNode*> mJointsOutsideWrite;
 };

@@ -110,7 +110,7 @@ bool VQmtWriterMotionAnalysisHtr::PostprocessScene(VQmtScene&)
 
 bool VQmtWriterMotionAnalysisHtr::IsEndSite(VQmtNode* node)
 {
-    return node->GetChildCount() == 0 && std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
+    return VMotionSkeletonRoot::JointChildren(node).empty() && std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
 }
 
 int VQmtWriterMotionAnalysisHtr::GetSegmentCount(VQmtNode* node)
@@ -118,8 +118,8 @@ int VQmtWriterMotionAnalysisHtr::GetSegmentCount(VQmtNode* node)
     if (IsEndSite(node))
         return 0;
     int count = 1;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        count += GetSegmentCount(node->GetChild(i));
+    for (VQmtNode* joint : VMotionSkeletonRoot::JointChildren(node))
+        count += GetSegmentCount(joint);
     return count;
 }
 
@@ -132,8 +132,8 @@ void VQmtWriterMotionAnalysisHtr::CollectSegments(VQmtNode* node, VQmtNode* pare
     segment.mParent = parent;
     segment.mName = node->GetNameWithoutNameSpacePrefix();
     segments.push_back(segment);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        CollectSegments(node->GetChild(i), node, segments);
+    for (VQmtNode* joint : VMotionSkeletonRoot::JointChildren(node))
+        CollectSegments(joint, node, segments);
 }
 
 void VQmtWriterMotionAnalysisHtr::SetBase(Segment& segment, VQmtPose* pose)
@@ -175,9 +175,10 @@ double VQmtWriterMotionAnalysisHtr::BoneLength(const Segment& segment, const std
     // The bone runs to the first child: a child segment's base
     // translation, or an end site's place in the default take.
     VQmtNode* node = segment.mNode;
-    if (node->GetChildCount() == 0)
+    const std::vector<VQmtNode*> joints = VMotionSkeletonRoot::JointChildren(node);
+    if (joints.empty())
         return 0.0;
-    VQmtNode* child = node->GetChild(0);
+    VQmtNode* child = joints.front();
     for (const Segment& other : segments) {
         if (other.mNode == child)
             return Length(other.mBaseT);
@@ -231,6 +232,7 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
         return false;
     }
     mRootIsGlobal = VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION");
+    AddWarning(VMotionSkeletonRoot::LeftOutWarning(mRootNode).c_str());
 
     // The rest pose is named after the node that holds the skeleton, as the
     // reader stores it; a pose named after the scene's root node serves

@@ -99,7 +99,9 @@ VQmtStreamOptionsMotionWriter* VQmtWriterTextMotion::BeginWrite(VQmtDocument* do
     if (motion == nullptr) {
         root = nullptr;
         mError.SetLastErrorID(eStreamOptionsNotSet);
+        return nullptr;
     }
+    AddWarning(VMotionSkeletonRoot::LeftOutWarning(root).c_str());
     return motion;
 }
 

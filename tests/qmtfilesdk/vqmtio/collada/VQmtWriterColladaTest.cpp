@@ -7,6 +7,7 @@
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
+#include "scene/constraints/VQmtConstraintAim.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "object/VQmtDocumentInfo.h"
 #include "scene/geometry/VQmtGeometryConverter.h"
@@ -1215,3 +1216,132 @@ TEST_F(ColladaWriterTest, DefaultMaterialsOfTexturesOnAMeshWithoutMaterials)
         scene = VQmtScene::Create(manager, "Scene");
     }
 }
+
+namespace {
+// The unit direction of a row of a node's global matrix (the library's
+// matrices keep an axis's image in its row), negated when asked.
+VQmtVector4 Axis(const VQmtXMatrix& global, int row, double sign)
+{
+    VQmtVector4 axis(global.Get(row, 0), global.Get(row, 1), global.Get(row, 2), 0.0);
+    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    return VQmtVector4(sign * axis[0] / length, sign * axis[1] / length, sign * axis[2] / length, 0.0);
+}
+
+// The matrices of the numbers after the first ">" that follows marker in
+// text (the end of the element the marker begins), 16 a matrix, column by column as the writer puts them.
+std::vector<VQmtXMatrix> MatricesAfter(const std::string& text, const std::string& marker)
+{
+    std::vector<VQmtXMatrix> matrices;
+    const size_t at = text.find(marker);
+    if (at == std::string::npos)
+        return matrices;
+    std::istringstream numbers(text.substr(text.find('>', at + marker.size()) + 1));
+    double values[16];
+    for (;;) {
+        for (double& value : values)
+            if (!(numbers >> value))
+                return matrices;
+        VQmtXMatrix matrix;
+        for (int i = 0; i < 16; ++i)
+            matrix.Raw()[4 * (i % 4) + i / 4] = values[i];
+        matrices.push_back(matrix);
+    }
+}
+} // namespace
+
+// A camera and a spot light that targets aim are written turned towards
+// them: the turn stands first on their view nodes (the camera's child
+// stays on the camera's own node), and a moving target turns the camera
+// once a frame. The node's own matrix and the turn written give where the
+// camera looks (along X) and the light shines (along -Y) at every time. A
+// camera that an aim constraint turns, and one standing on its target, are
+// written with their own rotation and named in a warning.
+TEST_F(ColladaWriterTest, TargetsTurnTheirCamerasAndLightsInEveryFrame)
+{
+    char take[] = "Take 001";
+    scene->CreateTake(take);
+    scene->SetCurrentTake(take);
+    auto add = [this](const char* name, VQmtNode* parent, double x, double y, double z) {
+        VQmtNode* node = VQmtNode::Create(scene, name);
+        (parent != nullptr ? parent : scene->GetRootNode())->AddChild(node);
+        node->LclTranslation.Set(qmtVectorTemplate3<double>(x, y, z));
+        return node;
+    };
+    VQmtNode* eye = add("eye", nullptr, 0.0, 0.0, 10.0);
+    eye->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+    eye->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 30.0, 0.0));
+    add("lens", eye, 1.0, 2.0, 0.0);
+    VQmtNode* goal = add("goal", nullptr, 3.0, 4.0, 0.0);
+    Keys(Curve(goal->LclTranslation, "X"), {{0.0, 3.0f}, {1.0, -6.0f}});
+    eye->SetTarget(goal);
+    VQmtNode* spot = add("spot", nullptr, 5.0, 5.0, 5.0);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    light->SetLightType(VQmtLight::eSpot);
+    spot->SetNodeAttribute(light);
+    spot->SetTarget(add("mark", nullptr, 0.0, 1.0, 0.0));
+    spot->SetPostTargetRotation(VQmtVector4(0.0, 0.0, 90.0, 1.0));
+    VQmtNode* still = add("still", nullptr, 2.0, 2.0, 2.0);
+    still->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+    still->SetTarget(add("still_goal", nullptr, 2.0, 2.0, 2.0));
+    VQmtNode* aimed = add("aimed", nullptr, -2.0, 0.0, 0.0);
+    aimed->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+    VQmtConstraintAim* constraint = VQmtConstraintAim::Create(scene, "aim");
+    constraint->SetConstrainedObject(aimed);
+    constraint->AddConstraintSource(goal, 100.0);
+    // The nodes made since follow the take too.
+    scene->SetCurrentTake(take);
+
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    const std::string path = folder + "/aimed.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
+    const std::string text = Get(path);
+    // The light's target stands still: its turn is not animated; the lens
+    // follows the camera's own node.
+    EXPECT_EQ(text.find("target=\"spot-View/aim\""), std::string::npos);
+    EXPECT_NE(text.find("<instance_camera url=\"#eye-lib\"/>\n        </node>\n        <node id=\"lens\""), std::string::npos)
+        << text;
+    for (const char* name : {"still", "aimed"})
+        EXPECT_EQ(text.find("<node id=\"" + std::string(name) + "-View\" name=\"" + name + "-View\">\n          <matrix"),
+                  std::string::npos)
+            << name;
+    EXPECT_NE(writerMessages.find("still stands on its target"), std::string::npos) << writerMessages;
+    EXPECT_NE(writerMessages.find("aimed is turned by an aim constraint"), std::string::npos) << writerMessages;
+
+    struct Looking
+    {
+        VQmtNode* node;
+        int row;
+        double sign;
+    };
+    const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
+    auto expectLooks = [&](const Looking& look, const VQmtXMatrix& turn, VTime time, const std::string& when) {
+        const VQmtVector4 written = Axis(look.node->GetGlobalFromCurrentTake(time, set, false) * turn, look.row, look.sign);
+        const VQmtVector4 aimedAt = Axis(look.node->GetGlobalFromCurrentTake(time, set, true), look.row, look.sign);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(written[k], aimedAt[k], 1e-5) << look.node->GetName() << " " << when << " axis " << k;
+    };
+    for (const Looking& look : {Looking{eye, 0, 1.0}, Looking{spot, 1, -1.0}}) {
+        const std::string view = std::string(look.node->GetName()) + "-View";
+        const std::vector<VQmtXMatrix> pose =
+            MatricesAfter(text, "<node id=\"" + view + "\" name=\"" + view + "\">\n          <matrix sid=\"aim\"");
+        ASSERT_GE(pose.size(), 1u) << view << "\n" << text;
+        expectLooks(look, pose[0], VTime(0), "in the pose");
+    }
+    // Thirty frames a second from 0 to 1 second, both ends included.
+    EXPECT_NE(text.find("target=\"eye-View/aim\""), std::string::npos) << text;
+    const std::vector<VQmtXMatrix> frames = MatricesAfter(text, "id=\"eye-View-Matrix-animation-output-transform-array\"");
+    ASSERT_EQ(frames.size(), 31u) << text;
+    double turned = 0.0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const VTime time(static_cast<long long>(static_cast<double>(i) / 30.0 * kSecond));
+        expectLooks(Looking{eye, 0, 1.0}, frames[i], time, "at frame " + std::to_string(i));
+        for (int k = 0; k < 16; ++k)
+            turned = std::fmax(turned, std::fabs(frames[i].Get(k / 4, k % 4) - frames[0].Get(k / 4, k % 4)));
+    }
+    // The target does turn the camera (its view turns by some 45 degrees).
+    EXPECT_GT(turned, 0.3);
+}
+

@@ -1,14 +1,19 @@
 // What the marker and skeleton writers of the registry write when the user
 // selected nothing: the scene's markers, or its first skeleton (or the one
 // the option "SKELETON" names); and that a scene with nothing of the kind
-// is refused with the reason, leaving no file.
+// is refused with the reason, leaving no file. A skeleton writer writes the
+// joints alone: a mesh, light, camera or locator riding on a joint is left
+// out, with one warning that names the first.
 
 #include "MotionFixture.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
+#include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtExporter.h"
@@ -22,7 +27,9 @@
 
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +93,7 @@ protected:
         bool mWritten = false;
         std::string mError;
         std::string mBytes;
+        std::vector<std::string> mWarnings;
     };
     // Writes the scene with the registry's writer id to name; skeleton, when
     // not null, for the option that names the skeleton.
@@ -106,6 +114,7 @@ protected:
         if (writer->FileCreate(path.c_str())) {
             outcome.mWritten = writer->Write(&scene, options);
             outcome.mError = writer->GetLastErrorString();
+            outcome.mWarnings = writer->GetWarnings();
             writer->FileClose();
         }
         outcome.mBytes = Exists(path) ? Load(path) : std::string();
@@ -196,6 +205,89 @@ TEST_F(MotionWritersChoose, EveryMarkerAndSkeletonWriterRefusesASceneWithoutItsK
         std::system(("rm -f '" + folder + "'/*").c_str());
     }
     EXPECT_EQ(seen.size(), kSkeletonFormats.size() + kMarkerFormats.size());
+}
+
+TEST_F(MotionWritersChoose, SkeletonWritersWriteTheJointsAloneAndWarnOfWhatRidesOnThem)
+{
+    // hip carries its skin, spine a lamp, head a locator and a camera beside
+    // the joint crown; chest is a plain transform (a null drawn as nothing)
+    // between two joints.
+    VQmtScene* scene = VQmtScene::Create(manager, "");
+    VQmtNode* hip = Joint(*scene, nullptr, "hip");
+    Add(*scene, hip, "hip_skin", VQmtMesh::Create(scene, ""));
+    VQmtNode* spine = Joint(*scene, hip, "spine");
+    Add(*scene, spine, "spine_lamp", VQmtLight::Create(scene, ""));
+    VQmtNull* plain = VQmtNull::Create(scene, "");
+    plain->Look.Set(VQmtNull::eNone);
+    VQmtNode* head = Joint(*scene, Add(*scene, spine, "chest", plain), "head");
+    Add(*scene, head, "head_loc", VQmtNull::Create(scene, ""));
+    Add(*scene, head, "head_cam", VQmtCamera::Create(scene, ""));
+    Joint(*scene, head, "crown");
+    const std::vector<std::string> joints = {"hip", "spine", "chest", "head"};
+    const std::vector<std::string> riders = {"hip_skin", "spine_lamp", "head_loc", "head_cam"};
+
+    int written = 0;
+    for (int id = 0; id < registry->GetWriterFormatCount(); ++id) {
+        const std::string extension = registry->GetWriterFormatExtension(id);
+        if (kSkeletonFormats.count(extension) == 0 || !IsMotionWriter(id))
+            continue;
+        SCOPED_TRACE(extension);
+        ++written;
+        const Outcome outcome = Write(id, *scene, "rig." + extension);
+        ASSERT_TRUE(outcome.mWritten) << outcome.mError;
+        // The root joint is "root" in ASF and AMC.
+        for (const char* joint : {"spine", "chest", "head"})
+            EXPECT_NE(outcome.mBytes.find(joint), std::string::npos) << joint << "\n" << outcome.mBytes;
+        for (const std::string& rider : riders)
+            EXPECT_EQ(outcome.mBytes.find(rider), std::string::npos) << rider << "\n" << outcome.mBytes;
+        ASSERT_EQ(outcome.mWarnings.size(), 1u);
+        EXPECT_EQ(outcome.mWarnings[0],
+                  "4 nodes below the joints are not joints and are left out of the skeleton, the first "
+                  "\"hip_skin\" (a mesh)");
+        if (extension != "bvh")
+            continue;
+        // The hierarchy names exactly the joints, crown (still) being head's
+        // end site, and a frame holds the channels of those four alone: six
+        // of the root and three of each other joint.
+        std::istringstream lines(outcome.mBytes);
+        std::vector<std::string> named;
+        std::string line, frame;
+        int sites = 0;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string word, name;
+            words >> word >> name;
+            if (word == "ROOT" || word == "JOINT")
+                named.push_back(name);
+            sites += word == "End";
+            if (line.rfind("Frame Time:", 0) == 0)
+                std::getline(lines, frame);
+        }
+        EXPECT_EQ(named, joints);
+        EXPECT_EQ(sites, 1);
+        std::istringstream values(frame);
+        int count = 0;
+        for (double value; values >> value;)
+            ++count;
+        EXPECT_EQ(count, 6 + 3 * 3) << frame;
+    }
+    EXPECT_EQ(written, static_cast<int>(kSkeletonFormats.size()));
+
+    // A skeleton with nothing riding on it gives no warning.
+    head->RemoveChild(head->FindChild("head_loc", false));
+    head->RemoveChild(head->FindChild("head_cam", false));
+    spine->RemoveChild(spine->FindChild("spine_lamp", false));
+    hip->RemoveChild(hip->FindChild("hip_skin", false));
+    for (int id = 0; id < registry->GetWriterFormatCount(); ++id) {
+        const std::string extension = registry->GetWriterFormatExtension(id);
+        if (kSkeletonFormats.count(extension) == 0 || !IsMotionWriter(id))
+            continue;
+        SCOPED_TRACE(extension);
+        const Outcome outcome = Write(id, *scene, "bare." + extension);
+        ASSERT_TRUE(outcome.mWritten) << outcome.mError;
+        EXPECT_TRUE(outcome.mWarnings.empty()) << outcome.mWarnings.front();
+    }
+    scene->Destroy();
 }
 
 } // namespace
