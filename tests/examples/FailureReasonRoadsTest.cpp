@@ -171,6 +171,19 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
         {"brd, one line", "brd", "x\n", "not a BRD file: the first line is no record"},
         {"vpm, one line", "vpm", "x\n", "not a VPM file: the first line does not begin with \"Segment:\""},
         {"mov, one line", "mov", "x\n", "not a MOV file: the first line holds something other than numbers"},
+        {"mov, a row cut short", "mov", "0 0 0 6 1 2 3 1 1 1\n1 0 0 6 4\n",
+         "a row holds 5 numbers where the first row holds 10: the row is cut short (line 2)"},
+        {"trc, a frame cut inside a marker", "trc",
+         "PathFileType\t4\t(X/Y/Z)\tw.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
+         "OrigDataStartFrame\tOrigNumFrames\n30\t30\t1\t2\tmm\t30\t1\t1\nFrame#\tTime\tA\t\t\tB\n"
+         "\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n1\t0\t1\t2\t3\t4\t5\n",
+         "frame 1 (from 1) ends inside marker 2: the line is cut short (line 7)"},
+        {"obj, vertices and a normal only", "obj", "v 0 0 0\nv 1 0 0\nvn 0 0 1\n",
+         "Nothing to import: the file holds 2 vertices and no face"},
+        {"dxf, only 2D polylines", "dxf",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\nL\n 70\n0\n  0\nVERTEX\n 10\n0\n 20\n0\n"
+         "  0\nVERTEX\n 10\n1\n 20\n0\n  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n",
+         "the ENTITIES section holds only entities that this reader does not import: 1 2D POLYLINE entity"},
     };
 
     // Every reader of the registry has its row.
@@ -234,6 +247,19 @@ TEST_F(FailureReasonRoads, WhatAReaderWarnsReachesQmtconvertAndTheImportReport)
          "the file holds 2 LINE entities, the first on line 27, which this reader does not import"},
         {"obj, a texture coordinate past the end", "obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n",
          "Line 5: index 2 is past the end of the 1 texture coordinates read so far"},
+        {"obj, a corner past the positions", "obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 4\n",
+         "Line 4: index 4 is past the end of the 3 positions read so far; 1 face corner is left out"},
+        {"dxf, a 2D polyline beside a face", "dxf",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\nL\n 70\n0\n  0\nVERTEX\n 10\n0\n  0\nSEQEND\n" + face +
+             "  0\nENDSEC\n  0\nEOF\n",
+         "the file holds 1 2D POLYLINE entity, on line 5, which this reader does not import"},
+        {"dxf, a face without area beside a face", "dxf",
+         "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n  8\nA\n 10\n1\n 11\n1\n 12\n1\n" + face +
+             "  0\nENDSEC\n  0\nEOF\n",
+         "1 3DFACE entity has fewer than three distinct corners or no area on line 5; it is left out"},
+        {"dxf, an insert of a block the file lacks beside a face", "dxf",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  8\nA\n  2\nDoor\n" + face + "  0\nENDSEC\n  0\nEOF\n",
+         "the INSERT on line 5 names the block \"Door\", which the file does not define; it is left out"},
     };
     int index = 0;
     for (const Row& row : rows) {

@@ -250,7 +250,30 @@ bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBloc
             entities.pop_back();
             return false;
         }
+        if (polyline && !IsMesh(entity)) {
+            // A 2D or 3D polyline is a line, which the reader leaves out
+            // like LINE: it is counted by that name, and no layer, block
+            // or node is made for it.
+            Pair kind = pair;
+            kind.mValue = (entity.Detail().mFlags & 8) != 0 ? "3D POLYLINE" : "2D POLYLINE";
+            if (!inBlock)
+                CountSkipped(kind);
+            entities.pop_back();
+        }
     }
+}
+
+bool VDxfParser::IsMesh(const VDxfEntity& polyline)
+{
+    // A polygon mesh or a polyface mesh by its flags, or vertices of a
+    // polyface mesh under a POLYLINE that does not say so.
+    if ((polyline.Detail().mFlags & (16 | 64)) != 0)
+        return true;
+    for (const VDxfVertex& vertex : polyline.Detail().mVertices) {
+        if (vertex.mFlags == 192 || vertex.mFlags == 128)
+            return true;
+    }
+    return false;
 }
 
 void VDxfParser::CountSkipped(const Pair& pair)

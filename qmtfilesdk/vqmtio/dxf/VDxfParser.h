@@ -10,10 +10,11 @@
 
 // Reads a DXF file into a VDxfModel in one pass: the LAYER table of the
 // TABLES section, the BLOCKS section and the ENTITIES section, keeping the
-// entities that carry surfaces (POLYLINE with its VERTEX entities, 3DFACE)
-// or place blocks (INSERT). Every other section, table, entity and group is
-// read past; the other entities of the ENTITIES section are counted by kind
-// (VDxfModel::mSkippedKinds), for the reader to say what it left out.
+// entities that carry surfaces (POLYLINE meshes with their VERTEX entities,
+// 3DFACE) or place blocks (INSERT). Every other section, table, entity and
+// group is read past; the other entities of the ENTITIES section, 2D and 3D
+// POLYLINEs among them, are counted by kind (VDxfModel::mSkippedKinds), for
+// the reader to say what it left out.
 //
 // Keywords are the values of group 0 pairs (and of the group 2 pair after
 // SECTION), compared whole and with case. "EOF" ends the file only as a
@@ -48,6 +49,9 @@ private:
     bool ParseEntities(const Pair& start, const char* where, bool inBlock, VDxfEntities& entities,
                        std::string& end);
     bool ParsePolyline(const Pair& start, VDxfEntity& entity);
+    // Whether a POLYLINE is a polygon or polyface mesh, which the reader
+    // imports, rather than a 2D or 3D polyline.
+    static bool IsMesh(const VDxfEntity& polyline);
     bool ParseVertex(const Pair& start, VDxfVertex& vertex);
     bool ParseFace(const Pair& start, VDxfEntity& entity);
     bool ParseInsert(const Pair& start, VDxfEntity& entity);

@@ -338,6 +338,100 @@ bool VDxfSceneBuilder::CheckInserts()
     return true;
 }
 
+void VDxfSceneBuilder::CountLeftOut()
+{
+    // How many of a kind were left out, and the line of the first.
+    struct Count
+    {
+        long mCount = 0;
+        long mFirst = 0;
+        void Add(long line)
+        {
+            if (mCount++ == 0)
+                mFirst = line;
+        }
+    };
+    Count faces;
+    Count polyfaceFaces;
+    Count unnamed;
+    // Blocks the file does not define, in the order first met.
+    std::vector<std::pair<std::string, Count>> missing;
+    std::unordered_map<std::string, size_t> missingIndex;
+    auto survey = [&](const VDxfEntities& entities) {
+        for (const VDxfEntity& entity : entities) {
+            if (entity.mKind == VDxfEntity::eFace) {
+                VQmtVector4 corners[4];
+                if (FaceCorners(entity, corners) == 0)
+                    faces.Add(entity.mLine);
+            } else if (entity.mKind == VDxfEntity::ePolyline) {
+                const VDxfEntityDetail& detail = entity.Detail();
+                if ((detail.mFlags & 16) != 0 && (detail.mFlags & 64) == 0)
+                    continue;
+                long long points = 0;
+                for (const VDxfVertex& vertex : detail.mVertices)
+                    points += vertex.mFlags == 192 ? 1 : 0;
+                for (const VDxfVertex& vertex : detail.mVertices) {
+                    long long c[4];
+                    if (vertex.mFlags == 128 && PolyfaceCorners(vertex, points, c) == 0)
+                        polyfaceFaces.Add(entity.mLine);
+                }
+            } else if (entity.Detail().mBlock.empty()) {
+                unnamed.Add(entity.mLine);
+            } else if (mModel.mBlockIndex.find(entity.Detail().mBlock) == mModel.mBlockIndex.end()) {
+                const auto found = missingIndex.emplace(entity.Detail().mBlock, missing.size());
+                if (found.second)
+                    missing.emplace_back(entity.Detail().mBlock, Count());
+                missing[found.first->second].second.Add(entity.mLine);
+            }
+        }
+    };
+    survey(mModel.mEntities);
+    for (size_t b = 0; b < mModel.mBlocks.size(); ++b) {
+        if (mBlockState[b] == 2)
+            survey(mModel.mBlocks[b].mEntities);
+    }
+    auto first = [](const Count& count) {
+        return (count.mCount == 1 ? " on line " : ", the first on line ") + std::to_string(count.mFirst);
+    };
+    auto leftOut = [](const Count& count) { return count.mCount == 1 ? "; it is left out" : "; they are left out"; };
+    if (faces.mCount > 0)
+        mWarnings.push_back(std::to_string(faces.mCount) +
+                            (faces.mCount == 1 ? " 3DFACE entity has" : " 3DFACE entities have") +
+                            " fewer than three distinct corners or no area" + first(faces) + leftOut(faces));
+    if (polyfaceFaces.mCount > 0)
+        mWarnings.push_back(
+            std::to_string(polyfaceFaces.mCount) +
+            (polyfaceFaces.mCount == 1 ? " face of a polyface POLYLINE names" : " faces of polyface POLYLINEs name") +
+            " fewer than three distinct points or a point the polyface does not have" +
+            (polyfaceFaces.mCount == 1 ? ", in the POLYLINE on line " : ", the first in the POLYLINE on line ") +
+            std::to_string(polyfaceFaces.mFirst) + leftOut(polyfaceFaces));
+    if (unnamed.mCount > 0)
+        mWarnings.push_back(std::to_string(unnamed.mCount) +
+                            (unnamed.mCount == 1 ? " INSERT entity names" : " INSERT entities name") + " no block" +
+                            first(unnamed) + leftOut(unnamed));
+    // Every name up to a bound, then the rest together: a file may name
+    // many blocks it lacks.
+    const size_t kNamed = 16;
+    long others = 0;
+    for (size_t i = 0; i < missing.size(); ++i) {
+        const Count& count = missing[i].second;
+        if (i >= kNamed) {
+            others += count.mCount;
+            continue;
+        }
+        std::string name = missing[i].first.substr(0, VDxfModel::kMaxKindName);
+        for (char& c : name)
+            c = static_cast<unsigned char>(c) < 32 ? '?' : c;
+        mWarnings.push_back((count.mCount == 1 ? "the INSERT" : std::to_string(count.mCount) + " INSERT entities") +
+                            first(count) + (count.mCount == 1 ? " names" : ", name") + " the block \"" + name +
+                            "\", which the file does not define" + leftOut(count));
+    }
+    if (others > 0)
+        mWarnings.push_back(std::to_string(others) + " more INSERT entities name " +
+                            std::to_string(missing.size() - kNamed) +
+                            " other blocks the file does not define; they are left out");
+}
+
 // ---- Geometry -----------------------------------------------------------------------
 
 void VDxfSceneBuilder::AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const
@@ -375,6 +469,23 @@ void VDxfSceneBuilder::AddPolygonMesh(const VDxfEntity& entity, int color, Group
     }
 }
 
+int VDxfSceneBuilder::PolyfaceCorners(const VDxfVertex& vertex, long long points, long long* corners)
+{
+    // Corner numbers count from 1; a negative one (an invisible edge) names
+    // the same point.
+    for (int k = 0; k < 4; ++k)
+        corners[k] = std::llabs(vertex.mCorners[k]);
+    if (corners[0] == 0 || corners[1] == 0 || corners[2] == 0)
+        return 0;
+    const int count = DxfDistinctCorners(corners, corners[3] == 0 ? 3 : 4);
+    // A corner naming no point of this polyline leaves the face out.
+    for (int k = 0; k < count; ++k) {
+        if (corners[k] > points)
+            return 0;
+    }
+    return count;
+}
+
 void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const
 {
     const int polylineColor = ResolveColor(entity.mColor, entity.mLayer, blockColor);
@@ -395,21 +506,9 @@ void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Gro
         }
         if (vertex.mFlags != 128)
             continue;
-        // Corner numbers count from 1; a negative one (an invisible edge)
-        // names the same point.
         long long c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = std::llabs(vertex.mCorners[k]);
-        if (c[0] == 0 || c[1] == 0 || c[2] == 0)
-            continue;
-        const int corners = DxfDistinctCorners(c, c[3] == 0 ? 3 : 4);
+        const int corners = PolyfaceCorners(vertex, count, c);
         if (corners == 0)
-            continue;
-        // A corner naming no point of this polyline leaves the face out.
-        bool inside = true;
-        for (int k = 0; k < corners; ++k)
-            inside = inside && c[k] <= count;
-        if (!inside)
             continue;
         int color = polylineColor;
         if (vertex.mColor >= 1 && vertex.mColor <= 255)
@@ -520,6 +619,7 @@ bool VDxfSceneBuilder::Build(VQmtNode& parent)
 {
     if (!CheckInserts())
         return false;
+    CountLeftOut();
     switch (mDerivation) {
     case eByLayer:
         return BuildByLayer(parent);
@@ -561,6 +661,9 @@ bool VDxfSceneBuilder::BuildByLayer(VQmtNode& parent)
         }
     }
     for (auto& entry : layers) {
+        // A layer whose entities give no face makes no node.
+        if (entry.second.mGroup.mFaces.empty())
+            continue;
         VQmtNode* node = CreateNode(entry.second.mName.c_str(), true);
         if (node == nullptr)
             return false;
@@ -590,9 +693,9 @@ bool VDxfSceneBuilder::BuildByEntity(VQmtNode& parent)
         mNames.Rename(name);
         Group group;
         if (polyline) {
-            if (entity.Detail().mVertices.empty())
-                continue;
             AddPolyline(entity, 0, group);
+            if (group.mFaces.empty())
+                continue;
         } else if (!AddFace(entity, 0, group)) {
             continue;
         }
@@ -631,15 +734,12 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxf
     if (node == nullptr)
         return false;
     Group group;
-    bool geometry = false;
     bool nested = false;
     for (const VDxfEntity& entity : entities) {
         if (entity.mKind == VDxfEntity::ePolyline) {
             AddPolyline(entity, blockColor, group);
-            geometry = true;
         } else if (entity.mKind == VDxfEntity::eFace) {
             AddFace(entity, blockColor, group);
-            geometry = true;
         } else if (flattenInserts) {
             if (!BuildInsert(parent, entity, blockColor)) {
                 node->Destroy();
@@ -653,7 +753,7 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxf
             nested = true;
         }
     }
-    if (geometry) {
+    if (!group.mFaces.empty()) {
         if (VQmtMesh* mesh = CreateMesh(group, *node))
             node->SetNodeAttribute(mesh);
     } else if (!nested) {

@@ -31,7 +31,8 @@ class VQmtSurfaceLambert;
 // polyface meshes (vertices of flags 192 are points, vertices of flags 128
 // faces of three or four corners, repeated corners merged as those of a
 // 3DFACE) and polygon meshes (an M x N grid of
-// points, one quad per cell); 2D and 3D polylines, lines, give nothing.
+// points, one quad per cell); 2D and 3D polylines, lines, give nothing. A
+// layer, block or entity that gives no face makes no mesh.
 //
 // Before anything is built, the inserts are checked: a block that inserts
 // itself (directly or through others), nesting deeper than kMaxInsertDepth,
@@ -58,6 +59,10 @@ public:
     // Builds everything below parent; false with the reason in GetError.
     bool Build(VQmtNode& parent);
     const std::string& GetError() const { return mError; }
+    // After Build: what it left out of the section and of the blocks it
+    // inserted, one text a kind (3DFACEs and polyface faces that bound no
+    // area, INSERTs of blocks the file does not define), for the user.
+    const std::vector<std::string>& GetWarnings() const { return mWarnings; }
 
     // The colour of an entity: its own number when it is a palette colour,
     // that of the insert placing its block when it is "by block" (0) inside
@@ -75,6 +80,9 @@ private:
     struct Group;
 
     bool CheckInserts();
+    // Fills mWarnings from the section and the blocks CheckInserts reached,
+    // each block once however often it is inserted.
+    void CountLeftOut();
     // The points, nodes and levels one insert of a block makes, inserted at
     // depth (1 for an insert of the ENTITIES section); false (error set)
     // for a cycle or nesting past the limit.
@@ -84,6 +92,10 @@ private:
     // number (equal neighbours merged, the last with the first too); 0 for
     // a face of fewer than three, which adds nothing.
     static int FaceCorners(const VDxfEntity& entity, VQmtVector4* corners);
+    // The point numbers (from 1, of a polyface of points points) of a face
+    // vertex's distinct corners in order and their number; 0 for a face
+    // that names fewer than three or a point the polyface does not have.
+    static int PolyfaceCorners(const VDxfVertex& vertex, long long points, long long* corners);
     void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const;
     // A polygon mesh: its points, and a quad per cell of its grid.
     void AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const;
@@ -106,6 +118,7 @@ private:
     bool mWeldVertices;
     VNumberRenamingStrategy mNames;
     std::string mError;
+    std::vector<std::string> mWarnings;
     // Lower-cased layer names to their colour.
     std::unordered_map<std::string, int> mLayerColors;
     // The material of each colour number, made on first use.

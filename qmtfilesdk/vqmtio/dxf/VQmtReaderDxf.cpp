@@ -8,7 +8,7 @@
 #include "vqmtio/dxf/VDxfSceneBuilder.h"
 
 namespace {
-const char kImported[] = " (it imports 3DFACE, POLYLINE and INSERT)";
+const char kImported[] = " (it imports 3DFACE, INSERT, and POLYLINE polyface and polygon meshes)";
 
 // "12 LINE entities", "1 TEXT entity".
 std::string SkippedText(long count, const std::string& kind)
@@ -81,6 +81,9 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastError(eFileCorrupted, text.c_str());
         return false;
     }
+    // What the entities read left out, also when nothing else is left.
+    for (const std::string& warning : builder.GetWarnings())
+        Warn(warning);
     if (parent->GetChildCount() == (reference != nullptr ? 0 : childrenBefore)) {
         if (reference != nullptr)
             reference->Destroy();

@@ -175,26 +175,41 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
         std::snprintf(text, sizeof(text), "frame %d (from 1) does not begin with its number and time", frame + 1);
         return FailRead(text);
     }
-    for (;;) {
+    for (int marker = 1;; ++marker) {
         if (AtLineEnd())
             break;
         VQmtVector4 sample(0.0, 0.0, 0.0, 0.0);
         bool complete = true;
+        bool numbers = false;
         for (int axis = 0; axis < 3 && complete; ++axis) {
-            if (axis > 0 && (!ReadSpace() || AtLineEnd())) {
-                complete = false;
-                break;
-            }
             bool empty = false;
             double value = 0.0;
+            if (axis > 0) {
+                const bool separated = !AtLineEnd() && ReadSpace();
+                if (AtLineEnd() && numbers) {
+                    // The line ends after some of a marker's numbers: it is
+                    // cut short, and the marker is no occluded one.
+                    SetDel(delimiters);
+                    char text[120];
+                    std::snprintf(text, sizeof(text), "frame %d (from 1) ends inside marker %d: the line is cut short",
+                                  frame + 1, marker);
+                    return FailRead(text);
+                }
+                if (!separated || AtLineEnd()) {
+                    complete = false;
+                    break;
+                }
+            }
             if (!ReadField(value, empty)) {
                 complete = false;
                 break;
             }
-            if (empty)
+            if (empty) {
                 sample[3] = 1.0;
-            else
+            } else {
                 sample[axis] = value;
+                numbers = true;
+            }
         }
         if (complete)
             samples.push_back(sample);

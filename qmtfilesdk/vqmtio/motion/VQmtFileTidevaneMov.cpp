@@ -1,5 +1,7 @@
 #include "vqmtio/motion/VQmtFileTidevaneMov.h"
 
+#include <cstdio>
+
 VQmtFileTidevaneMov::VQmtFileTidevaneMov() : VTextFile("MOV", " \t\r\n", "", true, false) {}
 
 bool VQmtFileTidevaneMov::GetColumnCount(int& columns)
@@ -26,12 +28,20 @@ bool VQmtFileTidevaneMov::ReadRow(double* row, int count, bool first)
 {
     if (!(first ? FirstLine() : NextLine()))
         return false;
-    int i = 0;
-    for (; i < count; ++i) {
-        if (!GetDouble(row[i]))
-            break;
-    }
-    for (; i < count; ++i)
-        row[i] = 0.0;
-    return true;
+    int read = 0;
+    while (read < count && GetDouble(row[read]))
+        ++read;
+    char c = '\0';
+    if (read == count && !PeakChar(c))
+        return true;
+    char text[160];
+    double extra = 0.0;
+    if (read == count && GetDouble(extra))
+        std::snprintf(text, sizeof(text), "a row holds more numbers than the %d of the first row", count);
+    else if (AtLineEnd())
+        std::snprintf(text, sizeof(text), "a row holds %d numbers where the first row holds %d: the row is cut short",
+                      read, count);
+    else
+        std::snprintf(text, sizeof(text), "field %d of a row is no number", read + 1);
+    return FailRead(text);
 }

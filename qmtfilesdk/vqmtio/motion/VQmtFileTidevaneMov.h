@@ -15,7 +15,8 @@ public:
     // it holds anything else.
     bool GetColumnCount(int& columns);
     // The next significant line (with first, the first one) into count
-    // values; from the first field that is no number on, and past the line's
-    // end, the values are 0. False, the row untouched, when no line is left.
+    // values. False when no line is left, and false with the reason and the
+    // line in GetReadError when the line holds other than count numbers: a
+    // row cut short (a file cut in the middle) is no row of zeros.
     bool ReadRow(double* row, int count, bool first);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/files/PathFunctions.h"
@@ -50,9 +51,11 @@ VQmtStreamOptions* VQmtReaderTidevaneMov::GetReadOptions(bool)
     double times[kRateRows] = {};
     int m = 0;
     int frames = 0;
-    double value = 0.0;
+    // Every row is read whole: a row cut short fails here already.
+    std::vector<double> row(static_cast<size_t>(columns));
     double previous = 0.0;
-    for (bool first = true; file->ReadRow(&value, 1, first); first = false) {
+    for (bool first = true; file->ReadRow(row.data(), columns, first); first = false) {
+        const double value = row[0];
         if (!first && value == previous)
             continue;
         previous = value;
@@ -60,6 +63,10 @@ VQmtStreamOptions* VQmtReaderTidevaneMov::GetReadOptions(bool)
             times[m++] = value;
         if (frames < 0x7fffffff)
             ++frames;
+    }
+    if (file->GetReadError().GetLen() > 0) {
+        Corrupted(file->GetReadError().Buffer());
+        return nullptr;
     }
     const double t0 = m > 0 ? times[0] : 0.0;
     if (!(std::fabs(t0) < kMaxSeconds)) {
@@ -121,14 +128,15 @@ bool VQmtReaderTidevaneMov::ReadSamples(std::vector<double>& samples, int column
         }
         if (frames == count)
             break;
-        // Short rows are padded: the table and its keys are bounded by the
-        // file's size, not by the rows' lengths.
+        // The table and its keys are bounded by the file's size.
         const long long cells = static_cast<long long>(frames + 1) * columns;
         if (!WithinKeyBudget(cells) || !WithinKeyBudget(static_cast<long long>(frames + 1) * nodes * 9))
             return Corrupted("more rows and columns than the file can hold");
         samples.insert(samples.end(), row.begin(), row.end());
         ++frames;
     }
+    if (file->GetReadError().GetLen() > 0)
+        return Corrupted(file->GetReadError().Buffer());
     if (count > 0 && frames == 0)
         return Corrupted("the file holds no row of samples");
     return true;

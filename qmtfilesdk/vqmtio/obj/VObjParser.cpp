@@ -99,6 +99,7 @@ bool VObjParser::Parse(FILE* file)
     if (mBlock != eNoBlock)
         AddMessage("The free-form block of line " + std::to_string(mBlockLine) +
                    " is not closed by \"end\"; it is left out.\n");
+    ReportLostCorners();
     ReportLostPart(mLostTextures, "texture coordinate");
     ReportLostPart(mLostNormals, "normal");
     return true;
@@ -122,6 +123,12 @@ std::string VObjParser::NothingToImport() const
     if (mPointAndLineLines > 0)
         return "Nothing to import: the file holds only points and lines (\"p\", \"l\"), which this reader does not "
                "import";
+    // A well-formed list of vertices (a point cloud, or faces kept apart).
+    if (mModel.mGroups.empty() && !mModel.mPositions.empty()) {
+        const size_t count = mModel.mPositions.size();
+        return "Nothing to import: the file holds " + std::to_string(count) + (count == 1 ? " vertex" : " vertices") +
+               " and no face";
+    }
     return corrupted + "the file holds no face and no surface: nothing to import";
 }
 
@@ -306,6 +313,22 @@ void VObjParser::ReportLostPart(const LostPart& lost, const char* part)
                  part + " (the first on that line).\n";
 }
 
+void VObjParser::ReportLostCorners()
+{
+    const LostPart& lost = mLostPositions;
+    if (lost.mCorners == 0)
+        return;
+    std::string text = lost.mFirst + "; " + std::to_string(lost.mCorners) +
+                       (lost.mCorners == 1 ? " face corner is" : " face corners are") +
+                       " left out (the first on that line)";
+    if (lost.mFaces > 0)
+        text += ", and " + std::to_string(lost.mFaces) +
+                (lost.mFaces == 1 ? " face left with fewer than three corners is"
+                                  : " faces left with fewer than three corners are") +
+                " left out";
+    mMessages += text + ".\n";
+}
+
 bool VObjParser::ReadFace(std::string_view rest)
 {
     if (mGroup < 0) {
@@ -321,6 +344,7 @@ bool VObjParser::ReadFace(std::string_view rest)
     mesh.BeginFace(mSmoothingGroup, mMaterial);
     VObjTokens tokens(rest);
     int count = 0;
+    int lost = 0;
     for (std::string_view token = tokens.NextWord(); !token.empty(); token = tokens.NextWord()) {
         int64_t position = 0;
         int64_t texture = 0;
@@ -331,10 +355,13 @@ bool VObjParser::ReadFace(std::string_view rest)
                        " names no position; the face is left out.\n");
             return true;
         }
+        // A corner past the positions read so far is left out and the face
+        // goes on with the others.
         VIndexGroup corner;
         if (!ResolveIndex(position, mModel.mPositions.size(), corner.mPosition)) {
-            mesh.EndFace(false);
-            return Fail(PastTheEnd(position, mModel.mPositions.size(), "positions"));
+            LosePart(mLostPositions, position, mModel.mPositions.size(), "positions");
+            ++lost;
+            continue;
         }
         // Files in the wild hold texture coordinates and normals past the
         // end: the corner goes without that part and the face stays.
@@ -347,7 +374,10 @@ bool VObjParser::ReadFace(std::string_view rest)
     }
     if (count < 3) {
         mesh.EndFace(false);
-        AddMessage("Line " + std::to_string(mLine) + ": a face needs three corners; the face is left out.\n");
+        if (count + lost < 3)
+            AddMessage("Line " + std::to_string(mLine) + ": a face needs three corners; the face is left out.\n");
+        else
+            ++mLostPositions.mFaces;
         return true;
     }
     mesh.EndFace(true);

@@ -15,14 +15,14 @@
 // materials of the libraries it names. It knows nothing of the scene.
 //
 // Problems that leave the file readable (an unsupported statement, a
-// material no library holds, a malformed face, a texture coordinate or
-// normal index past the end of its list, which the corner goes without)
-// are collected as messages, one per line; problems that make the file
-// unreadable (a vertex with too few numbers, a position index past the end,
-// a "surf" before any "cstype", a NUL byte) stop the read with an error
-// that names the line. A file with no OBJ statement, or with no face and no
-// surface, brings nothing to a scene: NothingToImport says so, for the
-// reader to refuse it.
+// material no library holds, a malformed face, a position index past the
+// end of the positions, which leaves the corner out of its face, a texture
+// coordinate or normal index past the end of its list, which the corner
+// goes without) are collected as messages, one per line; problems that make
+// the file unreadable (a vertex with too few numbers, a "surf" before any
+// "cstype", a NUL byte) stop the read with an error that names the line. A
+// file with no OBJ statement, or with no face and no surface, brings
+// nothing to a scene: NothingToImport says so, for the reader to refuse it.
 class VObjParser
 {
 public:
@@ -42,8 +42,8 @@ public:
     const std::string& GetError() const { return mError; }
     // After a successful Parse: the reader's refusal when the file brings
     // nothing to a scene (no OBJ statement at all, naming the first line's
-    // keyword; only points and lines; or no face and no surface); empty
-    // when it brings something.
+    // keyword; only points and lines; only vertices, counting them; or no
+    // face and no surface); empty when it brings something.
     std::string NothingToImport() const;
 
 private:
@@ -69,11 +69,13 @@ private:
     // Splits a corner token ("7", "7/3", "7/3/5", "7//5") into the numbers
     // of the file (0 for an absent part); false without a position.
     static bool ParseVertexGroup(std::string_view token, int64_t& position, int64_t& texture, int64_t& normal);
-    // The texture coordinates or normals that face corners named past the
-    // end of their list: how many corners, and the first such line.
+    // The positions, texture coordinates or normals that face corners named
+    // past the end of their list: how many corners, the first such line, and
+    // for positions the faces left with fewer than three corners.
     struct LostPart
     {
         long mCorners = 0;
+        long mFaces = 0;
         std::string mFirst;
     };
 
@@ -84,6 +86,9 @@ private:
     // A corner that goes without its texture coordinate or normal.
     void LosePart(LostPart& lost, int64_t index, size_t count, const char* list);
     void ReportLostPart(const LostPart& lost, const char* part);
+    // The corners left out for a position past the end, and the faces
+    // dropped with them.
+    void ReportLostCorners();
 
     void AddMessage(const std::string& text);
     bool Fail(const std::string& text);
@@ -103,6 +108,7 @@ private:
     std::string mFirstUnknown;
     // "p" and "l" lines, which the reader does not import.
     long mPointAndLineLines = 0;
+    LostPart mLostPositions;
     LostPart mLostTextures;
     LostPart mLostNormals;
 

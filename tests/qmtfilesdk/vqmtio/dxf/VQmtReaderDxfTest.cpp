@@ -39,6 +39,19 @@ DxfFixture::Pairs Polyface(const std::string& layer, const std::vector<std::vect
     return pairs;
 }
 
+// A 2D POLYLINE (a 3D one with flags 8) of three vertices on a layer.
+DxfFixture::Pairs Polyline2D(const std::string& layer, int flags)
+{
+    DxfFixture::Pairs pairs = {{0, "POLYLINE"}, {8, layer}, {66, "1"}, {70, std::to_string(flags)}};
+    for (int v = 0; v < 3; ++v) {
+        const DxfFixture::Pairs vertex = {{0, "VERTEX"}, {8, layer}, {10, std::to_string(v)},
+                                          {20, "1"},     {30, "0"},  {70, flags == 8 ? "32" : "0"}};
+        pairs.insert(pairs.end(), vertex.begin(), vertex.end());
+    }
+    pairs.push_back({0, "SEQEND"});
+    return pairs;
+}
+
 DxfFixture::Pairs Layers(const std::vector<std::pair<std::string, int>>& layers)
 {
     DxfFixture::Pairs pairs = {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {0, "ENDTAB"},
@@ -142,13 +155,15 @@ TEST_F(DxfFixture, AFileThatBringsNothingIsRefusedWithTheReason)
         {"only EOF", Text(kEof), "the file has no ENTITIES section: nothing to import"},
         {"empty ENTITIES", Text(Join({EntitiesSection({}), kEof})), "holds no 3DFACE, POLYLINE or INSERT"},
         {"only lines", Text({{0, "SECTION"}, {2, "ENTITIES"}}) + line + Text({{0, "ENDSEC"}, {0, "EOF"}}),
-         "1 LINE entity (it imports 3DFACE, POLYLINE and INSERT)"},
+         "1 LINE entity (it imports 3DFACE, INSERT, and POLYLINE polyface and polygon meshes)"},
         {"lines and text",
          Text({{0, "SECTION"}, {2, "ENTITIES"}}) + line + line + Text({{0, "TEXT"}, {1, "egg"}}) +
              Text({{0, "ENDSEC"}, {0, "EOF"}}),
          "2 LINE entities, 1 TEXT entity (it imports"},
         {"a degenerate face", Text(Join({EntitiesSection(Face("A", 1, {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}})), kEof})),
          "holds no 3DFACE, POLYLINE or INSERT"},
+        {"only 2D polylines", Text(Join({EntitiesSection(Join({Polyline2D("L", 0), Polyline2D("L", 0)})), kEof})),
+         "2 2D POLYLINE entities (it imports"},
         {"Collada", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", "line 1: the group code \"<?xml"},
         {"3DS chunks", std::string("MM\x2a\x00\x00\x00\x02\x00\x0a\x00", 10), "line 1: the group code \"MM*"},
         {"NUL bytes", std::string(64, '\0'), "line 1: the group code"},
@@ -244,10 +259,9 @@ TEST_F(DxfFixture, APolylineWithoutVerticesDoesNotSwallowTheNextEntity)
     ASSERT_TRUE(ReadText(Entities(pairs), R::eByEntity)) << error;
     EXPECT_EQ(RootChildren(), (std::vector<std::string>{"3DFACE"})) << "polylines without vertices make no node";
     ASSERT_TRUE(Read(Path("input.dxf"))) << error;
-    // By layer a polyline without vertices still makes its layer.
-    EXPECT_EQ(RootChildren(), (std::vector<std::string>{"3DFACE", "A", "B", "C"}));
+    // By layer a layer of polylines that give no face makes no node.
+    EXPECT_EQ(RootChildren(), (std::vector<std::string>{"3DFACE", "B"}));
     EXPECT_EQ(Find("B")->GetMesh()->GetPolygonCount(), 1);
-    EXPECT_EQ(Find("A")->GetMesh()->GetControlPointsCount(), 0);
 }
 
 TEST_F(DxfFixture, ColoursByLayerByBlockAndOutOfTheTable)
@@ -495,17 +509,26 @@ TEST_F(DxfFixture, PolyfaceFaceRecords)
     };
     for (const Case& test : cases) {
         VQmtScene* own = VQmtScene::Create(manager, "Own");
-        ASSERT_TRUE(Read(Put("poly.dxf", Entities(Polyface("P", points, {test.mFace}))), own)) << error;
-        VQmtMesh* mesh = Find(own, "P")->GetMesh();
-        EXPECT_EQ(mesh->GetControlPointsCount(), 4);
-        if (test.mCorners.empty())
-            EXPECT_EQ(mesh->GetPolygonCount(), 0) << test.mFace[0];
-        else
+        // A face left out is counted in a warning; a polyface without a face
+        // makes no node, and the file brings nothing.
+        const bool read = Read(Put("poly.dxf", Entities(Polyface("P", points, {test.mFace}))), own);
+        if (test.mCorners.empty()) {
+            EXPECT_FALSE(read) << test.mFace[0];
+            EXPECT_NE(message.find("Warning: 1 face of a polyface POLYLINE names fewer than three distinct points or "
+                                   "a point the polyface does not have, in the POLYLINE on line 5; it is left out"),
+                      std::string::npos)
+                << message;
+        } else {
+            ASSERT_TRUE(read) << error;
+            VQmtMesh* mesh = Find(own, "P")->GetMesh();
+            EXPECT_EQ(mesh->GetControlPointsCount(), 4);
             EXPECT_EQ(Corners(mesh, 0), test.mCorners) << test.mFace[0];
+            EXPECT_EQ(message, "");
+        }
         own->Destroy();
     }
     // Points are read as (x, z, -y).
-    ASSERT_TRUE(ReadText(Entities(Polyface("P", {{1, 2, 3}}, {})))) << error;
+    ASSERT_TRUE(ReadText(Entities(Polyface("P", {{1, 2, 3}, {0, 0, 0}, {1, 0, 0}}, {{1, 2, 3}})))) << error;
     const VQmtVector4 point = Find("P")->GetMesh()->GetControlPoints()[0];
     EXPECT_EQ(point[0], 1.0);
     EXPECT_EQ(point[1], 3.0);
@@ -535,13 +558,19 @@ TEST_F(DxfFixture, PolygonMeshesAreGridsOfQuads)
         }
         pairs.push_back({0, "SEQEND"});
         VQmtScene* own = VQmtScene::Create(manager, "Own");
-        ASSERT_TRUE(Read(Put("grid.dxf", Entities(pairs)), own)) << error;
-        VQmtMesh* mesh = Find(own, "G")->GetMesh();
-        EXPECT_EQ(mesh->GetControlPointsCount(), test.mFlags != 0 ? 12 : 0) << test.mFlags;
-        EXPECT_EQ(mesh->GetPolygonCount(), test.mFaces) << test.mFlags << " " << test.mM;
-        if (test.mFaces > 0) {
-            EXPECT_EQ(Corners(mesh, 0), (std::vector<int>{0, 4, 5, 1}));
+        // A grid without a face makes no node: the file brings nothing.
+        const bool read = Read(Put("grid.dxf", Entities(pairs)), own);
+        if (test.mFaces == 0) {
+            EXPECT_FALSE(read) << test.mFlags << " " << test.mM;
+            EXPECT_EQ(Find(own, "G"), nullptr);
+            own->Destroy();
+            continue;
         }
+        ASSERT_TRUE(read) << error;
+        VQmtMesh* mesh = Find(own, "G")->GetMesh();
+        EXPECT_EQ(mesh->GetControlPointsCount(), 12) << test.mFlags;
+        EXPECT_EQ(mesh->GetPolygonCount(), test.mFaces) << test.mFlags << " " << test.mM;
+        EXPECT_EQ(Corners(mesh, 0), (std::vector<int>{0, 4, 5, 1}));
         own->Destroy();
     }
 }
@@ -755,11 +784,94 @@ TEST_F(DxfFixture, EntitiesNotImportedAreCountedInOneWarningPerKind)
     // The first LINE starts on the line after the face.
     const Pairs before = Join({Blocks({Block("B", {0, 0, 0}, line)}), {{0, "SECTION"}, {2, "ENTITIES"}}, face});
     const long firstLine = static_cast<long>(Lines(Text(before)).size()) + 1;
-    const std::string imports = ", which this reader does not import (it imports 3DFACE, POLYLINE and INSERT)";
+    const std::string imports =
+        ", which this reader does not import (it imports 3DFACE, INSERT, and POLYLINE polyface and polygon meshes)";
     EXPECT_EQ(lines[0],
               "Warning: the file holds 3 LINE entities, the first on line " + std::to_string(firstLine) + imports);
     EXPECT_EQ(lines[1], "Warning: the file holds 1 TEXT entity, on line " + std::to_string(firstLine + 8) + imports);
     EXPECT_EQ(lines[2].rfind("Warning: the file holds 1 KIND0 entity", 0), 0u) << lines[2];
     EXPECT_EQ(lines[31].rfind("Warning: the file holds 1 KIND29 entity", 0), 0u) << lines[31];
     EXPECT_EQ(lines[32], "Warning: the file holds 10 more entities of other kinds" + imports);
+}
+
+TEST_F(DxfFixture, EntitiesAndFacesLeftOutAreNamedInWarnings)
+{
+    // The line of pair index of the pairs of an ENTITIES section that
+    // starts the file: its pairs begin on line 5, two lines each.
+    auto lineOf = [](size_t index) { return std::to_string(5 + 2 * index); };
+    const Pairs face = Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const Pairs point = Face("A", 1, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    // A quad whose third corner is its first: no area.
+    const Pairs folded = Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}});
+    const Pairs square = Polyface("P", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 2, 3}, {1, 1, 3}, {1, 2, 9}});
+    struct Case
+    {
+        const char* mName;
+        Pairs mPairs;
+        std::vector<std::string> mNodes;
+        std::vector<std::string> mWarnings;
+    };
+    const Case cases[] = {
+        {"2D and 3D polylines beside a face",
+         Join({Polyline2D("L", 0), face, Polyline2D("L", 1), Polyline2D("L", 8)}),
+         {"A"},
+         {"Warning: the file holds 2 2D POLYLINE entities, the first on line 5, which this reader does not import "
+          "(it imports 3DFACE, INSERT, and POLYLINE polyface and polygon meshes)",
+          "Warning: the file holds 1 3D POLYLINE entity, on line " +
+              lineOf(Polyline2D("L", 0).size() * 2 + face.size()) + ", which this reader does not import"}},
+        {"faces of fewer than three distinct corners or no area",
+         Join({face, point, face, folded}),
+         {"A"},
+         {"Warning: 2 3DFACE entities have fewer than three distinct corners or no area, the first on line " +
+          lineOf(face.size()) + "; they are left out"}},
+        {"polyface faces naming one point twice or a point past the end",
+         square,
+         {"P"},
+         {"Warning: 2 faces of polyface POLYLINEs name fewer than three distinct points or a point the polyface does "
+          "not have, the first in the POLYLINE on line 5; they are left out"}},
+        {"inserts of blocks the file does not define",
+         Join({Insert("Door", {0, 0, 0}),
+               face,
+               Insert("Window", {0, 0, 0}),
+               Insert("Door", {1, 0, 0}),
+               {{0, "INSERT"}, {8, "0"}, {10, "0"}}}),
+         {"A"},
+         {"Warning: 1 INSERT entity names no block on line " +
+              lineOf(Insert("Door", {0, 0, 0}).size() * 3 + face.size()) + "; it is left out",
+          "Warning: 2 INSERT entities, the first on line 5, name the block \"Door\", which the file does not define; "
+          "they are left out",
+          "Warning: the INSERT on line " + lineOf(Insert("Door", {0, 0, 0}).size() + face.size()) +
+              " names the block \"Window\", which the file does not define; it is left out"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        for (const R::EObjectDerivation derivation : {R::eByLayer, R::eByEntity, R::eByBlock}) {
+            SCOPED_TRACE(derivation);
+            VQmtScene* own = VQmtScene::Create(manager, "Own");
+            ASSERT_TRUE(Read(Put("left.dxf", Entities(test.mPairs)), own, derivation)) << error;
+            std::vector<std::string> warnings = Lines(message);
+            for (const std::string& expected : test.mWarnings) {
+                const bool found = std::any_of(warnings.begin(), warnings.end(), [&](const std::string& warning) {
+                    return warning.rfind(expected, 0) == 0;
+                });
+                EXPECT_TRUE(found) << expected << "\nin\n" << message;
+            }
+            EXPECT_EQ(warnings.size(), test.mWarnings.size()) << message;
+            // By layer the nodes are the layers with faces, and no other.
+            if (derivation == R::eByLayer) {
+                EXPECT_EQ(Children(own->GetRootNode()), test.mNodes);
+            }
+            own->Destroy();
+        }
+    }
+
+    // A block inserted twice counts its faces once.
+    const Pairs blocks = Blocks({Block("B", {0, 0, 0}, Join({face, point}))});
+    ASSERT_TRUE(
+        ReadText(Text(Join({blocks, EntitiesSection(Join({Insert("B", {0, 0, 0}), Insert("B", {5, 0, 0})})), kEof}))))
+        << error;
+    EXPECT_EQ(RootChildren(), (std::vector<std::string>{"B", "B1"}));
+    const std::string pointLine = std::to_string(5 + 2 * (Block("B", {0, 0, 0}, face).size() - 1));
+    EXPECT_EQ(message, "Warning: 1 3DFACE entity has fewer than three distinct corners or no area on line " +
+                           pointLine + "; it is left out\n");
 }

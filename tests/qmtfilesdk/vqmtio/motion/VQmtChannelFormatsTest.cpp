@@ -423,15 +423,14 @@ TEST_F(ChannelFormatsTest, MovRatesAndRowsAsTheTableSaysThem)
         options->Destroy();
     }
 
-    // A row of the time of the row before replaces it, with a warning; short
-    // rows and fields that are no number read as 0.
+    // A row of the time of the row before replaces it, with a warning.
     VQmtReaderTidevaneMov reader(*manager);
     std::string error;
-    ASSERT_TRUE(ReadWith(reader, Put("rows.mov", "0 1 2 3\n0.5 4 5 6\n0.5 7 8 9\n1 7\n1.5 1 x 9\n"), error,
-                         [](VQmtStreamOptions& o) {
-                             VMotionOptions::SetBool(o, "ROTATION", false);
-                             VMotionOptions::SetBool(o, "SCALING", false);
-                         }))
+    auto translationOnly = [](VQmtStreamOptions& o) {
+        VMotionOptions::SetBool(o, "ROTATION", false);
+        VMotionOptions::SetBool(o, "SCALING", false);
+    };
+    ASSERT_TRUE(ReadWith(reader, Put("rows.mov", "0 1 2 3\n0.5 4 5 6\n0.5 7 8 9\n1 7 7 7\n"), error, translationOnly))
         << error;
     EXPECT_NE(nullptr, std::strstr(reader.GetWarnings().Buffer(), "1 rows")) << reader.GetWarnings().Buffer();
     ASSERT_EQ(1, ReferenceNode()->GetChildCount());
@@ -439,11 +438,61 @@ TEST_F(ChannelFormatsTest, MovRatesAndRowsAsTheTableSaysThem)
     EXPECT_STREQ("Marker0", marker->GetName());
     VFCurve* y = marker->LclTranslation.GetVFCurve("Y", "rows");
     ASSERT_NE(nullptr, y);
-    ASSERT_EQ(4, y->KeyGetCount());
-    const float expected[4] = {2, 8, 0, 0};
-    for (int f = 0; f < 4; ++f)
+    ASSERT_EQ(3, y->KeyGetCount());
+    const float expected[3] = {2, 8, 7};
+    for (int f = 0; f < 3; ++f)
         EXPECT_EQ(expected[f], y->KeyGetValue(f)) << f;
     EXPECT_EQ(nullptr, marker->LclRotation.GetVFCurve("X", "rows"));
+}
+
+TEST_F(ChannelFormatsTest, MovRowsOtherThanTheFirstRowsLengthAreRefusedWithTheirLine)
+{
+    // A row is as long as the first: a shorter one is cut (a file cut in the
+    // middle of a line), and no value of it becomes 0 or NaN.
+    struct Case
+    {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"0 0 0 6 1 2 3 1 1 1\n1 0 0 6 4\n",
+         "a row holds 5 numbers where the first row holds 10: the row is cut short (line 2)"},
+        {"0 1 2 3\n0.5 4 5 6\n\n1 7\n",
+         "a row holds 2 numbers where the first row holds 4: the row is cut short (line 4)"},
+        {"0 1 2 3\n0.5 1 x 9\n", "field 3 of a row is no number (line 2)"},
+        {"0 1 2 3\n0.5 1 2 3 4\n", "a row holds more numbers than the 4 of the first row (line 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = Put("cut.mov", c.text);
+        VQmtReaderTidevaneMov reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(path.c_str()));
+        EXPECT_EQ(nullptr, reader.GetReadOptions(true));
+        EXPECT_EQ(std::string("File is corrupted: ") + c.reason, reader.GetLastErrorString());
+        // Read with options of the caller's fails the same way, the scene
+        // untouched.
+        VQmtScene* target = VQmtScene::Create(manager, "Target");
+        VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(manager, "");
+        VMotionOptions::SetInt(*options, "FRAME COUNT", 5);
+        VMotionOptions::SetBool(*options, "TRANSLATION", true);
+        EXPECT_FALSE(reader.Read(target, options));
+        EXPECT_EQ(std::string("File is corrupted: ") + c.reason, reader.GetLastErrorString());
+        EXPECT_EQ(0, target->GetRootNode()->GetChildCount());
+        options->Destroy();
+        target->Destroy();
+    }
+
+    // A file that the writer wrote, cut in the middle of its last row.
+    VQmtWriterTidevaneMov writer(*manager);
+    BuildBodies(2, 20, true, false);
+    ASSERT_TRUE(WriteScene(writer, Path("whole.mov"), 4, kRate)) << writer.GetLastErrorString();
+    const std::string whole = Load(Path("whole.mov"));
+    const size_t last = whole.rfind('\n', whole.size() - 2);
+    ASSERT_NE(std::string::npos, last);
+    VQmtReaderTidevaneMov reader(*manager);
+    std::string error;
+    EXPECT_FALSE(ReadWith(reader, Put("half.mov", whole.substr(0, last + (whole.size() - last) / 2)), error));
+    EXPECT_NE(std::string::npos, error.find("the row is cut short (line 4)")) << error;
 }
 
 TEST_F(ChannelFormatsTest, MovChannelSwitchesAndEmptyScenes)

@@ -1,7 +1,8 @@
 // Files that are not of a reader's format: every motion reader refuses
 // random bytes, a 3DS file, text with NUL bytes, plain prose and an empty
 // file with a reason that names its format ("not a BVH file: ..."), and
-// leaves the scene as it was.
+// leaves the scene as it was. A file of its format cut inside a line of
+// data is refused as well, naming that line: a cut line is no data.
 
 #include "MotionFixture.h"
 
@@ -20,6 +21,7 @@
 #include "vqmtio/motion/VQmtReaderTidevaneMov.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +116,71 @@ TEST_F(ForeignFiles, EveryMotionReaderRefusesWhatIsNotItsFormatAndSaysWhy)
             EXPECT_EQ(0, scene->GetRootNode()->GetChildCount());
             scene->Destroy();
         }
+    }
+}
+
+TEST_F(ForeignFiles, EveryMotionTextReaderRefusesALineCutShortAndNamesIt)
+{
+    const std::string trcHeader = "PathFileType\t4\t(X/Y/Z)\tw.trc\n"
+                                  "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
+                                  "OrigDataStartFrame\tOrigNumFrames\n30.00\t30.00\t2\t2\tmm\t30.00\t1\t2\n"
+                                  "Frame#\tTime\tA\t\t\tB\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\t\n\n"
+                                  "1\t0.000\t1\t2\t3\t4\t5\t6\n";
+    struct Case
+    {
+        const char* extension;
+        std::function<std::unique_ptr<VQmtReader>(VQmtSdkManager&)> make;
+        // A whole file; the same file without its last cut bytes is the cut
+        // one, which fails with words.
+        std::string whole;
+        size_t cut;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"bvh", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderBiovision>(m); },
+         "HIERARCHY\nROOT hip\n{\n OFFSET 0 0 0\n CHANNELS 3 Xposition Yposition Zposition\n End Site\n {\n"
+         "  OFFSET 0 1 0\n }\n}\nMOTION\nFrames: 2\nFrame Time: 0.1\n0 0 0\n1 2 3\n",
+         3, "a frame line holds too few numbers (line 15)"},
+        {"htr", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisHtr>(m); },
+         "[Header]\nNumSegments 1\nNumFrames 2\n[SegmentNames&Hierarchy]\nHips GLOBAL\n[BasePosition]\n"
+         "Hips 0 0 0 0 0 0 1\n[Hips]\n1 0 0 0 0 0 0 1\n2 0 0 0 0 0 0 1\n",
+         3, "(line 10)"},
+        {"trc", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisTrc>(m); },
+         trcHeader + "2\t0.033\t1\t2\t3\t4\t5\t6\n", 3,
+         "frame 2 (from 1) ends inside marker 2: the line is cut short (line 8)"},
+        {"trc", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisTrc>(m); },
+         trcHeader + "2\t0.033\t1\t2\t3\t4\t5\t6\n", 5,
+         "frame 2 (from 1) ends inside marker 2: the line is cut short (line 8)"},
+        {"aoa", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAdaptiveOptics>(m, false); },
+         "frames = 2 markers = 1 Hz = 30\n1 2 3\n4 5 6\n", 3,
+         "marker 1 of frame 2 (from 1) needs three numbers (line 3)"},
+        {"mcd", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAdaptiveOptics>(m, true); },
+         "frames = 2 markers = 1 Hz = 30\n1 2 3\n4 5 6\n", 3,
+         "marker 1 of frame 2 (from 1) needs three numbers (line 3)"},
+        {"brd", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAscension>(m); },
+         "1 1 P 1 2 3 Q 0 0 0 1 0 0\n2 1 P 1 2 3 Q 0 0 0 1 0 33333\n", 12, "line 2 is no BRD record"},
+        {"vpm", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderPuppeteer>(m); },
+         "Segment: A\nFrames: 2\nFrame Time: 0.04\nn\nu\n1 2 3 4 5 6 7 8 9\n1 2 3 4 5 6 7 8 9\n", 3,
+         "a frame line needs nine numbers (line 7)"},
+        {"mov", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderTidevaneMov>(m); },
+         "0 0 0 6 1 2 3 1 1 1\n1 0 0 6 4 5 6 1 1 1\n", 11,
+         "a row holds 5 numbers where the first row holds 10: the row is cut short (line 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + " without its last " + std::to_string(c.cut) + " bytes");
+        VQmtScene* scene = VQmtScene::Create(manager, "scene");
+        std::string error;
+        std::unique_ptr<VQmtReader> whole = c.make(*manager);
+        EXPECT_TRUE(Import(*whole, Put(std::string("whole.") + c.extension, c.whole), scene, error)) << error;
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        std::unique_ptr<VQmtReader> cut = c.make(*manager);
+        EXPECT_FALSE(Import(*cut, Put(std::string("cut.") + c.extension, c.whole.substr(0, c.whole.size() - c.cut)),
+                            scene, error));
+        EXPECT_EQ(0u, error.rfind("File is corrupted: ", 0)) << error;
+        EXPECT_NE(std::string::npos, error.find(c.words)) << error;
+        EXPECT_EQ(0, scene->GetRootNode()->GetChildCount());
+        scene->Destroy();
     }
 }
 

@@ -93,6 +93,41 @@ TEST_F(MarkerFormatsTest, TrcFileIsReadAsTheHeaderSays)
     EXPECT_NEAR(0.5, key.x, 1e-6);
 }
 
+TEST_F(MarkerFormatsTest, TrcFrameLinesEndAtTheEndOfAMarker)
+{
+    // Frame 1's second marker, occluded, as the writer ends it, without the
+    // last blank, and cut after one or two of its numbers.
+    struct Case
+    {
+        const char* to;
+        const char* reason; // none: the file reads, the marker occluded
+    } cases[] = {
+        {"30.0\t\t\t\t \n", nullptr},
+        {"30.0\t\t\t\n", nullptr},
+        {"30.0\t5\t6\n", "frame 1 (from 1) ends inside marker 2: the line is cut short (line 7)"},
+        {"30.0\t5\n", "frame 1 (from 1) ends inside marker 2: the line is cut short (line 7)"},
+        {"30.0\t5\t\n", "frame 1 (from 1) ends inside marker 2: the line is cut short (line 7)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = kSmallTrc;
+        const char* from = "30.0\t\t\t\t \n";
+        text.replace(text.find(from), std::strlen(from), c.to);
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        VQmtReaderMotionAnalysisTrc reader(*manager);
+        const bool read = ReadFile(reader, Put("cut.trc", text));
+        EXPECT_EQ(c.reason == nullptr, read) << reader.GetLastErrorString();
+        if (c.reason != nullptr) {
+            EXPECT_EQ(std::string("File is corrupted: ") + c.reason, reader.GetLastErrorString());
+            EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount());
+        } else if (read) {
+            EXPECT_EQ(1.0, KeyAt(ReferenceNode()->GetChild(1), "cut", 0).occluded);
+        }
+    }
+}
+
 TEST_F(MarkerFormatsTest, TrcHeadersThatAreRefused)
 {
     struct Case

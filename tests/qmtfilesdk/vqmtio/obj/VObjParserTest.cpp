@@ -163,25 +163,37 @@ TEST(VObjParserTest, CornerTokensAndRelativeIndices)
     EXPECT_FALSE(mesh.mAllFacesHaveNormals);
 }
 
-TEST(VObjParserTest, PositionIndicesPastTheEndAreAnErrorNamingTheLine)
+TEST(VObjParserTest, PositionIndicesPastTheEndLeaveTheCornerOut)
 {
     struct Case
     {
         const char* mFace;
-        const char* mWords;
+        int mCorners; // of the face kept; 0: the face is left out
+        const char* mMessage;
     };
     const Case cases[] = {
-        {"f 1 2 4", "line 4: index 4 is past the end of the 3 positions read so far"},
-        {"f 1 2 -4", "line 4: index -4 is past the end of the 3 positions"},
-        {"f 1 2 1099511627776", "index 1099511627776 is past the end of the 3 positions"},
-        {"f 1/1/1 2/1/1 4/1/1", "line 4: index 4 is past the end of the 3 positions"},
-        {"f 1 2 99999999999999999999999999", "is past the end of the 3 positions"},
+        {"f 1 2 4", 0,
+         "Line 4: index 4 is past the end of the 3 positions read so far; 1 face corner is left out (the first on "
+         "that line), and 1 face left with fewer than three corners is left out.\n"},
+        {"f 1 2 -4 3", 3,
+         "Line 4: index -4 is past the end of the 3 positions read so far; 1 face corner is left out (the first on "
+         "that line).\n"},
+        {"f 1 2 1099511627776", 0, "Line 4: index 1099511627776 is past the end of the 3 positions"},
+        {"f 1/1/1 2/1/1 4/1/1 3/1/1", 3, "Line 4: index 4 is past the end of the 3 positions"},
+        {"f 1 2 99999999999999999999999999", 0, "is past the end of the 3 positions"},
     };
     for (const Case& test : cases) {
+        SCOPED_TRACE(test.mFace);
         Parsed parsed;
         Parse(std::string("v 0 0 0\nv 1 0 0\nv 1 1 0\n") + test.mFace + "\nvt 0 0\n", parsed);
-        EXPECT_FALSE(parsed.ok) << test.mFace;
-        EXPECT_NE(parsed.error.find(test.mWords), std::string::npos) << test.mFace << ": " << parsed.error;
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        ASSERT_EQ(parsed.model.mGroups.size(), 1u);
+        const VObjMesh& mesh = parsed.model.mGroups[0];
+        ASSERT_EQ(mesh.GetCount(), test.mCorners > 0 ? 1 : 0);
+        if (test.mCorners > 0) {
+            EXPECT_EQ(Corners(mesh), (std::vector<std::vector<int>>{{0, -1, -1}, {1, -1, -1}, {2, -1, -1}}));
+        }
+        EXPECT_NE(parsed.messages.find(test.mMessage), std::string::npos) << parsed.messages;
     }
     // "vt" after the face: the face may name only what was read before it.
     Parsed later;

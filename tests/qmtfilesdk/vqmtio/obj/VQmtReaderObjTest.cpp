@@ -225,7 +225,10 @@ TEST_F(ObjFixture, FilesOfOtherKindsOrWithNothingToImportAreRefusedWithTheReason
         {"100 random bytes", random, "not an OBJ file"},
         {"NUL bytes", std::string(64, '\0'), "line 1: a NUL byte in \"\\x00\\x00"},
         {"comments only", "# made by hand\n\n", "not an OBJ file: it holds no statement"},
-        {"vertices only", std::string(kTriangle), "the file holds no face and no surface: nothing to import"},
+        {"vertices only", std::string(kTriangle), "Nothing to import: the file holds 4 vertices and no face"},
+        {"vertices and normals", "v 0 0 0\nvn 0 0 1\n", "Nothing to import: the file holds 1 vertex and no face"},
+        {"faces all left out", std::string(kTriangle) + "f 1 2 5\n",
+         "the file holds no face and no surface: nothing to import"},
         {"first vertex short", "v 1 2\nv 0 0 0\n", "line 1: a vertex (\"v\") needs three coordinates"},
         {"points and lines", std::string(kTriangle) + "p 1 2\nl 1 2 3\nl 3 4\n",
          "Nothing to import: the file holds only points and lines (\"p\", \"l\"), which this reader does not "
@@ -341,6 +344,22 @@ TEST_F(ObjFixture, CornersPastTheEndOfTheTextureCoordinatesOrNormalsLoseThemAndT
                                    "are read without their normal (the first on that line)."}));
 }
 
+TEST_F(ObjFixture, CornersPastTheEndOfThePositionsAreLeftOutAndTheFacesGoOn)
+{
+    ASSERT_TRUE(Read(Fixture("pastpositions.obj"))) << error;
+    VQmtMesh* mesh = Find("default")->GetMesh();
+    // The quad keeps three corners; the faces left with fewer are dropped.
+    ASSERT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(mesh->GetPolygonSize(0), 3);
+    EXPECT_EQ(mesh->GetPolygonSize(1), 3);
+    EXPECT_EQ(mesh->GetControlPoints()[mesh->GetPolygonVertex(1, 2)][2], 1.0) << "position 5, read by then";
+    // One warning, naming the first line and counting corners and faces.
+    EXPECT_EQ(Lines(messages), (std::vector<std::string>{
+                                   "Line 7: index 9 is past the end of the 4 positions read so far; 4 face corners "
+                                   "are left out (the first on that line), and 2 faces left with fewer than three "
+                                   "corners are left out."}));
+}
+
 TEST_F(ObjFixture, VertexColoursBecomeAColourElement)
 {
     ASSERT_TRUE(ReadText("v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 1 1 0 0 0 1\nf 1 2 3\n")) << error;
@@ -383,11 +402,13 @@ TEST_F(ObjFixture, ARationalBSplineSurfaceBecomesANurbsNode)
 
 TEST_F(ObjFixture, HostileInputsEndWithAClearError)
 {
+    // A corner however far past the positions is left out, and its face
+    // with it when fewer than three corners are left.
     EXPECT_FALSE(ReadText(std::string(kTriangle) + "f 1 2 1099511627776\n"));
-    EXPECT_EQ(error, "File is corrupted: line 5: index 1099511627776 is past the end of the 4 positions read so far");
+    EXPECT_EQ(messages, "Line 5: index 1099511627776 is past the end of the 4 positions read so far; 1 face corner is "
+                        "left out (the first on that line), and 1 face left with fewer than three corners is left "
+                        "out.\n");
     EXPECT_TRUE(RootChildren(scene).empty()) << "nothing is added by a failed read";
-    EXPECT_FALSE(ReadText(std::string(kTriangle) + "f 1 2 5\n"));
-    EXPECT_NE(error.find("line 5: index 5 is past the end"), std::string::npos);
 
     // A line of 100 MB.
     {
