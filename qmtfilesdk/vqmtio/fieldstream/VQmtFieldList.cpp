@@ -454,6 +454,7 @@ bool VQmtFieldList::AddPiece(long position)
     try {
         mPieces.emplace_back(mLength, position);
     } catch (const std::bad_alloc&) {
+        QmtSdkNoteAllocationFailure();
         return false;
     }
     return true;
