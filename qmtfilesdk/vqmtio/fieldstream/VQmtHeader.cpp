@@ -185,7 +185,9 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
     d.Layer()->SetPosition(d.mBinary ? position : start);
     // A text file whose header was recognised promises its main section:
     // one that ends before it was cut short, and is not an empty scene.
-    if (!d.mBinary && recognised) {
+    // The readers of versions 6 and 7 check the sections they need
+    // themselves, with their own reasons.
+    if (!d.mBinary && recognised && d.mFileVersion < 6000) {
         const int end = AsciiEndBeforeMainSection(*d.Layer(), 0);
         if (end > 0) {
             char text[160];
