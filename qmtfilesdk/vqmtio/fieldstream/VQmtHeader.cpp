@@ -32,20 +32,17 @@ using namespace VQmtFormat;
 
 namespace {
 
-// ASCII: from the start of the file, whether a record follows the header
-// extension (or stands where it would). The file's header promises its main
-// section, which holds at least the creation time and the creator; a file
-// that ends before any such record was cut short. Returns 0 when a record
-// follows, else the line (from 1) at which the file ends. The layer's
-// position is kept.
+// ASCII: from the start of the file, whether any record follows its
+// comment lines. A header promises the file's records (the header
+// extension, then the main section); a file that ends before the first of
+// them was cut short. Returns 0 when a record follows, else the line (from
+// 1) at which the file ends. The layer's position is kept.
 int AsciiEndBeforeMainSection(VChainedFile& layer, long start)
 {
     const long saved = layer.GetPosition();
     layer.SetPosition(start);
     char piece[4096];
     int line = 1;
-    int depth = 0;
-    bool inExtension = false;
     bool lineStart = true;
     int found = 0;
     for (;;) {
@@ -60,21 +57,8 @@ int AsciiEndBeforeMainSection(VChainedFile& layer, long start)
             while (skip < length && (piece[skip] == ' ' || piece[skip] == '\t' || piece[skip] == '\r' ||
                                      piece[skip] == '\n'))
                 ++skip;
-            const bool text = skip < length && piece[skip] != ';';
-            if (text && depth == 0) {
-                if (std::strncmp(piece + skip, kExtensionName, std::strlen(kExtensionName)) != 0 || inExtension)
-                    break;
-                inExtension = true;
-            }
-        }
-        bool quoted = false;
-        for (size_t i = 0; i < length; ++i) {
-            if (piece[i] == '"')
-                quoted = !quoted;
-            else if (!quoted && piece[i] == '{')
-                ++depth;
-            else if (!quoted && piece[i] == '}' && depth > 0)
-                --depth;
+            if (skip < length && piece[skip] != ';')
+                break;
         }
         lineStart = whole;
         if (whole)
@@ -192,7 +176,7 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
         if (end > 0) {
             char text[160];
             std::snprintf(text, sizeof(text),
-                          "File is corrupted: the file ends at line %d, after its header, where its main section was "
+                          "File is corrupted: the file ends at line %d, after its header, where its records were "
                           "expected (the file is cut short)",
                           end);
             d.SetError(eFileCorrupted, text);

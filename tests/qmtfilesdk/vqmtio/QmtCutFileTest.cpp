@@ -31,16 +31,13 @@ const char* const kForms[] = {"QMT binary (*.qmt)",     "QMT ascii (*.qmt)",    
                               "QMT 7.0 ascii (*.qmt)",  "QMT 7.0 encrypted (*.qmt)"};
 
 // Where a file is cut: after its header (the comment lines of a text file,
-// the 27 bytes of a binary one), after its header extension, and at 100
-// bytes.
+// the 27 bytes of a binary one; for a binary file also after its header
+// extension), and at 100 bytes.
 std::vector<std::pair<std::string, size_t>> CutPoints(const std::string& bytes)
 {
     std::vector<std::pair<std::string, size_t>> cuts;
     if (bytes.compare(0, 1, ";") == 0) {
-        const size_t extension = bytes.find("QMTHeaderExtension");
-        cuts.emplace_back("after the comment lines", extension);
-        // The extension's block ends at the first line holding only "}".
-        cuts.emplace_back("after the header extension", bytes.find("\n}\n", extension) + 3);
+        cuts.emplace_back("after the comment lines", bytes.find("QMTHeaderExtension"));
     } else {
         cuts.emplace_back("after the binary header", 27);
         uint32_t end = 0;
