@@ -1,4 +1,5 @@
 #include "commands/CommandExport.h"
+#include "commands/CommandOutOfMemory.h"
 
 #include "core/QmtHoxaFileName.h"
 #include "api/HGlobal.h"
@@ -39,6 +40,11 @@ void* CommandExport::creator()
 CommandExport::~CommandExport() = default;
 
 HStatus CommandExport::doIt(const HArgList& args)
+{
+    return RunFileCommand("QMTExport", "write", args, [&] { return ExportCommand(args); });
+}
+
+HStatus CommandExport::ExportCommand(const HArgList& args)
 {
     const unsigned int count = args.length();
     HString description;

@@ -25,6 +25,8 @@ public:
     static const HString TheGeometryStrings[3];
 
 private:
+    // The command itself (doIt runs it; see RunFileCommand).
+    HStatus ExportCommand(const HArgList& args);
     HStatus ExportFromLegacyWindow(const HString& fileName, const HString& writerDescription);
 };
 

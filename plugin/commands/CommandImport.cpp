@@ -1,4 +1,5 @@
 #include "commands/CommandImport.h"
+#include "commands/CommandOutOfMemory.h"
 
 #include "core/QmtHoxaFileName.h"
 #include "api/HGlobal.h"
@@ -95,6 +96,11 @@ void* CommandImport::creator()
 CommandImport::~CommandImport() = default;
 
 HStatus CommandImport::doIt(const HArgList& args)
+{
+    return RunFileCommand("QMTImport", "read", args, [&] { return ImportCommand(args); });
+}
+
+HStatus CommandImport::ImportCommand(const HArgList& args)
 {
     HString fileName;
     int take = -1;

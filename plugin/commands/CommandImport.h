@@ -32,6 +32,8 @@ public:
     double ReadScaleFactor(const HString& text);
 
 private:
+    // The command itself (doIt runs it; see RunFileCommand).
+    HStatus ImportCommand(const HArgList& args);
     HStatus ImportFromLegacyWindow();
     // Opens the file in a new held importer; on failure says why and
     // releases the importer.

@@ -8,6 +8,7 @@
 #include "object/VQmtDocumentInfo.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
+#include "vqmtio/VQmtOutOfMemory.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtWriter.h"
@@ -111,10 +112,14 @@ void VQmtExporter::DeleteWriter()
 
 bool VQmtExporter::Initialize(const char* fileName)
 {
-    DeleteWriter();
-    mMessage.Empty();
-    mWarnings.clear();
-    return VQmtIO::Initialize(fileName);
+    return Guarded(
+        [&] {
+            DeleteWriter();
+            mMessage.Empty();
+            mWarnings.clear();
+            return VQmtIO::Initialize(fileName);
+        },
+        false, fileName);
 }
 
 void VQmtExporter::Reset()
@@ -165,7 +170,33 @@ bool VQmtExporter::SetFileExportVersion(VString version, int renamingMode)
     return mWriter->SetFileExportVersion(version);
 }
 
+template <class Step>
+bool VQmtExporter::Guarded(Step&& step, bool nested, const char* fileName, unsigned long* settled)
+{
+    // A writer stopped half-way by a throw is given up: the file it was
+    // making never takes the target's place. A nested step runs inside the
+    // writer, which its caller gives up.
+    auto giveUp = [&](VQmtOutOfMemory::EOutcome outcome) {
+        if (outcome == VQmtOutOfMemory::eThrown && !nested && mWriter != nullptr) {
+            mWriter->AbandonFile();
+            DeleteWriter();
+        }
+    };
+    return VQmtOutOfMemory::Guard(step, giveUp, mError, eUnidentifiedError, "write",
+                                  fileName != nullptr ? fileName : static_cast<const char*>(mFileName), settled);
+}
+
 VQmtStreamOptions* VQmtExporter::GetExportOptions()
+{
+    VQmtStreamOptions* options = nullptr;
+    if (!Guarded([&] { return (options = OptionsSteps()) != nullptr; }, false) && options != nullptr) {
+        options->Destroy();
+        options = nullptr;
+    }
+    return options;
+}
+
+VQmtStreamOptions* VQmtExporter::OptionsSteps()
 {
     mError.ClearLastError();
     if (!MakeWriter()) {
@@ -186,6 +217,11 @@ void VQmtExporter::ReleaseExportOptions(VQmtStreamOptions* options)
 }
 
 bool VQmtExporter::FileCreate()
+{
+    return Guarded([&] { return CreateSteps(); }, false);
+}
+
+bool VQmtExporter::CreateSteps()
 {
     if (mFileName.IsEmpty()) {
         mError.SetLastErrorID(eUninitializedFilename);
@@ -248,6 +284,15 @@ void VQmtExporter::NoteWrittenFile()
 
 bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 {
+    // Once the file is in place whole, memory that ran short while it was
+    // closed took nothing from it.
+    unsigned long settled = 0;
+    return Guarded([&] { return ExportSteps(document, options, settled); }, false, nullptr, &settled);
+}
+
+bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* options, unsigned long& settled)
+{
+    const unsigned long failuresBefore = QmtSdkAllocationFailures();
     ProgressUpdate(kProgressTitle, mFileName, "", 0.0f);
     mWarnings.clear();
     VQmtStreamOptions* madeOptions = nullptr;
@@ -321,8 +366,16 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     // The file is in place only once it is closed: a close that cannot put
     // it there (a folder or a full disk where the file should go) fails the
     // export, with the writer's reason.
+    // A file made while memory ran short may lack what could not be held: it
+    // does not replace the target either.
+    if (result && QmtSdkAllocationFailures() != failuresBefore) {
+        mWriter->AbandonFile();
+        result = false;
+    }
     if (result && mWriter->IsFileOpen() && !mWriter->FileClose())
         result = false;
+    else if (result)
+        settled = QmtSdkAllocationFailures();
     ProgressUpdate(kProgressTitle, mFileName, "", 90.0f);
 
     mWriter->GetMessage(mMessage);
@@ -354,6 +407,16 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 
 VQmtStreamOptions* VQmtExporter::GetExportOptions(VQmt* stream)
 {
+    VQmtStreamOptions* options = nullptr;
+    if (!Guarded([&] { return (options = NestedOptionsSteps(stream)) != nullptr; }, true) && options != nullptr) {
+        options->Destroy();
+        options = nullptr;
+    }
+    return options;
+}
+
+VQmtStreamOptions* VQmtExporter::NestedOptionsSteps(VQmt* stream)
+{
     VQmtSdkManager* manager = GetQmtSdkManager();
     if (stream == nullptr || manager == nullptr) {
         mError.SetLastErrorID(eFileNotCreated);
@@ -363,6 +426,11 @@ VQmtStreamOptions* VQmtExporter::GetExportOptions(VQmt* stream)
 }
 
 bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
+{
+    return Guarded([&] { return NestedExportSteps(document, options, stream); }, true);
+}
+
+bool VQmtExporter::NestedExportSteps(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
     VQmtSdkManager* manager = GetQmtSdkManager();
     if (!CheckNestedScene(options, stream))

@@ -69,6 +69,17 @@ protected:
     ~VQmtExporter() override;
 
 private:
+    // Runs a step of the writer; an allocation failure in it makes it fail
+    // with the reason "out of memory" and the file named (VQmtOutOfMemory).
+    template <class Step>
+    // The file is named by fileName, or by the exporter's when null.
+    bool Guarded(Step&& step, bool nested, const char* fileName = nullptr, unsigned long* settled = nullptr);
+    VQmtStreamOptions* OptionsSteps();
+    bool CreateSteps();
+    // `settled`: see VQmtOutOfMemory::Run.
+    bool ExportSteps(VQmtDocument* document, VQmtStreamOptions* options, unsigned long& settled);
+    VQmtStreamOptions* NestedOptionsSteps(VQmt* stream);
+    bool NestedExportSteps(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
     VQmtIOPluginRegistry* GetRegistry() const;
     // The extension of the current format's writer; none for an unknown id.
     const char* FormatExtension() const;

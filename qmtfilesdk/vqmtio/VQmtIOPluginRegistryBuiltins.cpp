@@ -50,6 +50,7 @@
 #include "vqmtio/qmt7/VQmtReaderQmt7.h"
 #include "vqmtio/qmt7/VQmtWriterQmt7.h"
 
+#include <memory>
 #include <cstddef>
 
 const char* const kFormatNotAvailable = "format not available";
@@ -151,7 +152,8 @@ void ReportNotAvailable(VQmtIO& io)
 // then in reason).
 int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQmtImporter& importer, VString& reason)
 {
-    VQmtReader* probe = factory(manager, importer);
+    // Held so that running out of memory while it reads does not lose it.
+    std::unique_ptr<VQmtReader> probe(factory(manager, importer));
     if (probe == nullptr)
         return -1;
     bool opened = false;
@@ -171,7 +173,7 @@ int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQm
     } else {
         reason = probe->GetLastErrorString();
     }
-    delete probe;
+    probe.reset();
     if (VFile* file = importer.GetFile()) {
         if (file->IsOpened())
             file->Seek(kSeekBegin, 0);

@@ -10,6 +10,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
+#include "vqmtio/VQmtOutOfMemory.h"
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
@@ -134,17 +135,23 @@ bool VQmtImporter::FileClose()
 
 bool VQmtImporter::Initialize(const char* fileName)
 {
-    Reset();
-    VQmtIO::Initialize(fileName);
-    if (IsNativeExtension())
-        return FileOpen(nullptr);
-    return true;
+    return Guarded(
+        [&] {
+            Reset();
+            VQmtIO::Initialize(fileName);
+            return !IsNativeExtension() || FileOpen(nullptr);
+        },
+        eOpening, fileName);
 }
 
 bool VQmtImporter::Initialize(VFile* file)
 {
-    Reset();
-    return FileOpen(file);
+    return Guarded(
+        [&] {
+            Reset();
+            return FileOpen(file);
+        },
+        eOpening);
 }
 
 VFile* VQmtImporter::GetFile()
@@ -152,7 +159,27 @@ VFile* VQmtImporter::GetFile()
     return mFile;
 }
 
+template <class Step>
+bool VQmtImporter::Guarded(Step&& step, EGuard guard, const char* fileName)
+{
+    // A reader stopped half-way by a throw is given up with its file: the
+    // next step opens the file again; so is one that opened a file while
+    // memory ran short. A nested step runs inside the reader, which its
+    // caller gives up.
+    auto giveUp = [&](VQmtOutOfMemory::EOutcome outcome) {
+        if (guard == eOpening || (guard == eReading && outcome == VQmtOutOfMemory::eThrown))
+            CloseOpenState();
+    };
+    return VQmtOutOfMemory::Guard(step, giveUp, mError, eUnidentifiedError, "read",
+                                  fileName != nullptr ? fileName : static_cast<const char*>(mFileName));
+}
+
 bool VQmtImporter::FileOpen(VFile* file)
+{
+    return Guarded([&] { return OpenSteps(file); }, eOpening);
+}
+
+bool VQmtImporter::OpenSteps(VFile* file)
 {
     if (file == nullptr && mFileName.IsEmpty()) {
         mError.SetLastErrorID(eUninitializedFilename);
@@ -373,6 +400,16 @@ VQmtDocumentInfo* VQmtImporter::GetSceneInfo()
 
 VQmtStreamOptions* VQmtImporter::GetImportOptions(EStreamOptionsGeneration generation)
 {
+    VQmtStreamOptions* options = nullptr;
+    if (!Guarded([&] { return (options = OptionsSteps(generation)) != nullptr; }, eReading) && options != nullptr) {
+        options->Destroy();
+        options = nullptr;
+    }
+    return options;
+}
+
+VQmtStreamOptions* VQmtImporter::OptionsSteps(EStreamOptionsGeneration generation)
+{
     if (mReader == nullptr && !FileOpen(nullptr))
         return nullptr;
     VQmtStreamOptions* options = mReader->GetReadOptions(generation == eParseFile);
@@ -419,6 +456,11 @@ void VQmtImporter::AlignCurrentTakes(VQmtDocument& document)
 }
 
 bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
+{
+    return Guarded([&] { return ImportSteps(document, options); }, eReading);
+}
+
+bool VQmtImporter::ImportSteps(VQmtDocument* document, VQmtStreamOptions* options)
 {
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 0.0f);
     if (mReader == nullptr && !FileOpen(nullptr)) {
@@ -485,6 +527,17 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
 
 VQmtStreamOptions* VQmtImporter::GetImportOptions(VQmt* stream)
 {
+    VQmtStreamOptions* options = nullptr;
+    if (!Guarded([&] { return (options = NestedOptionsSteps(stream)) != nullptr; }, eNested) &&
+        options != nullptr) {
+        options->Destroy();
+        options = nullptr;
+    }
+    return options;
+}
+
+VQmtStreamOptions* VQmtImporter::NestedOptionsSteps(VQmt* stream)
+{
     VQmtSdkManager* manager = GetQmtSdkManager();
     if (stream == nullptr || manager == nullptr) {
         mError.SetLastErrorID(eUnidentifiedError);
@@ -498,6 +551,11 @@ VQmtStreamOptions* VQmtImporter::GetImportOptions(VQmt* stream)
 }
 
 bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
+{
+    return Guarded([&] { return NestedImportSteps(document, options, stream); }, eNested);
+}
+
+bool VQmtImporter::NestedImportSteps(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
     VQmtSdkManager* manager = GetQmtSdkManager();
     if (!CheckNestedScene(options, stream))

@@ -89,6 +89,22 @@ protected:
     ~VQmtImporter() override;
 
 private:
+    // Runs a step of the reader; an allocation failure in it makes it fail
+    // with the reason "out of memory" and the file named (VQmtOutOfMemory).
+    enum EGuard
+    {
+        eOpening, // a failed open leaves no reader
+        eReading,
+        eNested // runs inside the reader's own read
+    };
+    template <class Step>
+    // The file is named by fileName, or by the importer's when null.
+    bool Guarded(Step&& step, EGuard guard, const char* fileName = nullptr);
+    bool OpenSteps(VFile* file);
+    VQmtStreamOptions* OptionsSteps(EStreamOptionsGeneration generation);
+    bool ImportSteps(VQmtDocument* document, VQmtStreamOptions* options);
+    VQmtStreamOptions* NestedOptionsSteps(VQmt* stream);
+    bool NestedImportSteps(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
     VQmtIOPluginRegistry* GetRegistry() const;
     // The extension of the current format's reader; none for an unknown id.
     const char* FormatExtension() const;

@@ -65,6 +65,11 @@ public:
     // feed; every such name is appended to list on its own line indented by
     // four blanks, parents before children.
     virtual bool CheckSpaceInNodeNameRecursive(VQmtNode* node, VString& list);
+    // Drops the file being written, which then never takes the target's
+    // place: the exporter gives a write up this way when it stopped half-way
+    // or ran short of memory. By default nothing: a writer whose file is put
+    // in place only by FileClose drops it when it is deleted unclosed.
+    virtual void AbandonFile() {}
 
     VQmtSdkManager& GetManager() const { return mManager; }
     VError* GetError() { return &mError; }

@@ -13,6 +13,28 @@ QmtSdkCallocHandlerDebug calloc_handler_debug = nullptr;
 QmtSdkReallocHandlerDebug realloc_handler_debug = nullptr;
 QmtSdkFreeHandlerDebug free_handler_debug = nullptr;
 
+namespace {
+thread_local unsigned long tAllocationFailures = 0;
+
+// The result of a request of pSize bytes, a null one counted as failed.
+void* Counted(void* pMemory, size_t pSize)
+{
+    if (!pMemory && pSize != 0)
+        ++tAllocationFailures;
+    return pMemory;
+}
+} // namespace
+
+unsigned long QmtSdkAllocationFailures()
+{
+    return tAllocationFailures;
+}
+
+void QmtSdkNoteAllocationFailure()
+{
+    ++tAllocationFailures;
+}
+
 void SetMallocHandler(QmtSdkMallocHandler pHandler)
 {
     malloc_handler = pHandler;
@@ -48,15 +70,15 @@ void SetFreeHandler_Debug(QmtSdkFreeHandlerDebug pHandler)
 
 void* QmtSdkMalloc(size_t pSize)
 {
-    return malloc_handler(pSize);
+    return Counted(malloc_handler(pSize), pSize);
 }
 void* QmtSdkCalloc(size_t pCount, size_t pSize)
 {
-    return calloc_handler(pCount, pSize);
+    return Counted(calloc_handler(pCount, pSize), pCount * pSize);
 }
 void* QmtSdkRealloc(void* pMemory, size_t pSize)
 {
-    return realloc_handler(pMemory, pSize);
+    return Counted(realloc_handler(pMemory, pSize), pSize);
 }
 
 void QmtSdkFree(void* pMemory)
@@ -67,11 +89,11 @@ void QmtSdkFree(void* pMemory)
 
 void* QmtSdkNew(size_t pSize)
 {
-    return malloc_handler(pSize);
+    return QmtSdkMalloc(pSize);
 }
 void* QmtSdkNewArray(size_t pSize)
 {
-    return malloc_handler(pSize);
+    return QmtSdkMalloc(pSize);
 }
 void QmtSdkDelete(void* pMemory)
 {
@@ -85,22 +107,22 @@ void QmtSdkDeleteArray(void* pMemory)
 void* QmtSdkMalloc_Debug(size_t pSize, int pTag, const char* pFile, int pLine)
 {
     if (malloc_handler_debug)
-        return malloc_handler_debug(pSize, pTag, pFile, pLine);
-    return malloc_handler(pSize);
+        return Counted(malloc_handler_debug(pSize, pTag, pFile, pLine), pSize);
+    return QmtSdkMalloc(pSize);
 }
 
 void* QmtSdkCalloc_Debug(size_t pCount, size_t pSize, int pTag, const char* pFile, int pLine)
 {
     if (calloc_handler_debug)
-        return calloc_handler_debug(pCount, pSize, pTag, pFile, pLine);
-    return calloc_handler(pCount, pSize);
+        return Counted(calloc_handler_debug(pCount, pSize, pTag, pFile, pLine), pCount * pSize);
+    return QmtSdkCalloc(pCount, pSize);
 }
 
 void* QmtSdkRealloc_Debug(void* pMemory, size_t pSize, int pTag, const char* pFile, int pLine)
 {
     if (realloc_handler_debug)
-        return realloc_handler_debug(pMemory, pSize, pTag, pFile, pLine);
-    return realloc_handler(pMemory, pSize);
+        return Counted(realloc_handler_debug(pMemory, pSize, pTag, pFile, pLine), pSize);
+    return QmtSdkRealloc(pMemory, pSize);
 }
 
 void QmtSdkFree_Debug(void* pMemory, int pTag)

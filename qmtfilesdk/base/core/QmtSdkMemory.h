@@ -43,7 +43,8 @@ void SetCallocHandler_Debug(QmtSdkCallocHandlerDebug pHandler);
 void SetReallocHandler_Debug(QmtSdkReallocHandlerDebug pHandler);
 void SetFreeHandler_Debug(QmtSdkFreeHandlerDebug pHandler);
 
-// Entry points.
+// Entry points. A request of some bytes that gives null counts as a failed
+// allocation of the calling thread (see QmtSdkAllocationFailures).
 void* QmtSdkMalloc(size_t pSize);
 void* QmtSdkCalloc(size_t pCount, size_t pSize);
 void* QmtSdkRealloc(void* pMemory, size_t pSize);
@@ -69,3 +70,13 @@ void kFreeAligned(void* pMemory);
 void* kMallocAlignedDbg(size_t pSize, size_t pAlignment, int pTag, const char* pFile, int pLine);
 void* kReallocAlignedDbg(void* pMemory, size_t pSize, size_t pAlignment, int pTag, const char* pFile, int pLine);
 void kFreeAlignedDbg(void* pMemory, int pTag, const char* pFile, int pLine);
+
+// Failed allocations of the calling thread so far: requests of some bytes
+// that the entry points above answered with null, and those a caller noted.
+// Code that tolerates a failure (a cache given up) and code that reports it
+// alike count here, so a reader or writer run can tell afterwards that it
+// ran short of memory somewhere, whatever the step that met it did.
+unsigned long QmtSdkAllocationFailures();
+// Counts a failed allocation made outside the entry points (a nothrow new
+// that gave null, a container that could not grow).
+void QmtSdkNoteAllocationFailure();

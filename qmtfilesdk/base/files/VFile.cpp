@@ -1,6 +1,7 @@
 #include "base/files/VFile.h"
 
 #include "base/core/ByteOrder.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/files/FormatText.h"
 
 #include <cstdarg>
@@ -58,7 +59,13 @@ char* VFgets(char* buffer, int size, FILE* stream)
     return count == 0 ? nullptr : buffer;
 }
 
-VFile::VFile() : mStream(new (std::nothrow) Stream), mMode(kFileModeRead) {}
+VFile::VFile() : mStream(new (std::nothrow) Stream), mMode(kFileModeRead)
+{
+    // Without its stream the file opens nothing: a read or a write through
+    // it learns that memory ran out (QmtSdkAllocationFailures).
+    if (mStream == nullptr)
+        QmtSdkNoteAllocationFailure();
+}
 
 VFile::~VFile()
 {

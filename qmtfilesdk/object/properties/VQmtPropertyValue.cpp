@@ -1,5 +1,6 @@
 #include "object/properties/VQmtPropertyValue.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "object/datatypes/QmtValueServices.h"
 
 #include <cstddef>
@@ -57,8 +58,12 @@ VQmtPropertyValue* VQmtPropertyValue::Create(EQmtType type)
 {
     const size_t inPlace = InPlaceSize(type);
     void* memory = ::operator new(kItemSize + inPlace, std::nothrow);
-    if (!memory)
+    if (!memory) {
+        // The property keeps no value: a read or a write learns that memory
+        // ran out (QmtSdkAllocationFailures).
+        QmtSdkNoteAllocationFailure();
         return nullptr;
+    }
     VQmtPropertyValue* item =
         new (memory) VQmtPropertyValue(type, inPlace != 0 ? static_cast<char*>(memory) + kItemSize : nullptr);
     if (QmtGetTypeSize(type) != 0 && !item->mValue) {

@@ -7,6 +7,18 @@
 #include <climits>
 #include <new>
 
+namespace {
+// A failure to allocate loses a record or a value: it is counted as the
+// library's allocation failures are, so that the read it happened in fails
+// (see QmtSdkAllocationFailures). Returns `result`.
+template <class T>
+T OutOfMemory(T result)
+{
+    QmtSdkNoteAllocationFailure();
+    return result;
+}
+} // namespace
+
 VQmtField::VQmtField(VQmtFieldList* list)
     : mList(list), mInstanceCount(0), mRecords(nullptr), mRecordCount(0), mRecordCapacity(0), mReadInstanceIndex(-1),
       mCurrent(-1), mReadCurrent(0)
@@ -58,12 +70,12 @@ int VQmtField::AddInstance()
             return -1;
         VQmtFieldInstance* instance = new (std::nothrow) VQmtFieldInstance();
         if (!instance)
-            return -1;
+            return OutOfMemory(-1);
         try {
             mInstances.push_back(instance);
         } catch (const std::bad_alloc&) {
             delete instance;
-            return -1;
+            return OutOfMemory(-1);
         }
     }
     mCurrent = mInstanceCount++;
@@ -95,7 +107,9 @@ bool VQmtField::DecodeInto(VQmtFieldInstance& instance, int index)
 std::unique_ptr<VQmtFieldInstance> VQmtField::Decode(int index)
 {
     std::unique_ptr<VQmtFieldInstance> instance(new (std::nothrow) VQmtFieldInstance());
-    if (!instance || !DecodeInto(*instance, index))
+    if (!instance)
+        return OutOfMemory(nullptr);
+    if (!DecodeInto(*instance, index))
         return nullptr;
     return instance;
 }
@@ -107,7 +121,7 @@ bool VQmtField::KeepReadInstance()
     try {
         mKept.emplace(mReadInstanceIndex, std::move(mReadInstance));
     } catch (const std::bad_alloc&) {
-        return false;
+        return OutOfMemory(false);
     }
     mReadInstance.reset();
     mReadInstanceIndex = -1;
@@ -134,7 +148,7 @@ VQmtFieldInstance* VQmtField::GetInstance(int index)
     try {
         mKept.emplace(index, std::move(instance));
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return OutOfMemory(nullptr);
     }
     return handed;
 }
@@ -159,7 +173,7 @@ VQmtFieldInstance* VQmtField::GetReadCurrent()
     if (!mReadInstance) {
         mReadInstance.reset(new (std::nothrow) VQmtFieldInstance());
         if (!mReadInstance)
-            return nullptr;
+            return OutOfMemory(nullptr);
     }
     mReadInstanceIndex = -1;
     if (!DecodeInto(*mReadInstance, mReadCurrent))

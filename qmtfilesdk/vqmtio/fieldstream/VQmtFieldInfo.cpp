@@ -230,9 +230,10 @@ struct ArraySink
 } // namespace
 
 VQmtFieldInfo::VQmtFieldInfo()
-    : mBlock(nullptr), mValueCount(0), mValueOffsets(nullptr), mValueLengths(nullptr), mUniformStride(0), mHeapTable(nullptr),
-      mHeapCapacity(0), mSpareTable(nullptr), mSpareCapacity(0), mOwnsBlock(false), mExtensionPosition(0), mPosition(-1), mScratch(nullptr), mScratchSize(0),
-      mTextStore(nullptr), mRoom(nullptr), mRoomSize(0), mLent(false)
+    : mBlock(nullptr), mValueOffsets(nullptr), mValueLengths(nullptr), mHeapTable(nullptr), mSpareTable(nullptr),
+      mScratch(nullptr), mScratchSize(0), mTextStore(nullptr), mRoom(nullptr), mRoomSize(0), mPosition(-1),
+      mValueCount(0), mUniformStride(0), mHeapCapacity(0), mSpareCapacity(0), mExtensionPosition(0),
+      mOwnsBlock(false), mLent(false)
 {
 }
 
@@ -281,30 +282,28 @@ void VQmtFieldInfo::ClearTexts()
     mLent = false;
 }
 
-void VQmtFieldInfo::AddValue(const char* text)
+bool VQmtFieldInfo::AddValue(const char* text)
 {
-    if (text)
-        AddValue(text, std::strlen(text));
+    return text && AddValue(text, std::strlen(text));
 }
 
-void VQmtFieldInfo::AddValue(const char* text, size_t length)
+bool VQmtFieldInfo::AddValue(const char* text, size_t length)
 {
     if (mBlock || !text)
-        return;
+        return false;
     const size_t offset = mTextBytes.size();
     if (offset + length + 1 > static_cast<size_t>(INT_MAX))
-        return;
+        return false;
     // All the texts share one block: no allocation per value.
     try {
         mTextBytes.insert(mTextBytes.end(), text, text + length + 1);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    try {
         mTextOffsets.push_back(static_cast<int>(offset));
     } catch (const std::bad_alloc&) {
         mTextBytes.resize(offset);
+        QmtSdkNoteAllocationFailure();
+        return false;
     }
+    return true;
 }
 
 namespace {

@@ -29,9 +29,11 @@ public:
     VQmtFieldInfo(const VQmtFieldInfo&) = delete;
     VQmtFieldInfo& operator=(const VQmtFieldInfo&) = delete;
 
-    void AddValue(const char* text);
+    // False when the value could not be kept (no memory left, or the texts
+    // of one record past 2 GB); the record then lacks it.
+    bool AddValue(const char* text);
     // The text of `length` bytes (terminated after them).
-    void AddValue(const char* text, size_t length);
+    bool AddValue(const char* text, size_t length);
     // ASCII values: back to no values and no nested block, keeping the
     // memory of the texts for the values added next.
     void ClearTexts();
@@ -62,7 +64,10 @@ public:
     // long as the object.
     bool LentMemory() const { return mLent || mScratch != nullptr; }
     // The bytes of room, scratch and texts this object holds.
-    size_t HeldBytes() const { return mRoomSize + mScratchSize + mTextBytes.capacity(); }
+    size_t HeldBytes() const
+    {
+        return mRoomSize + mScratchSize + mTextBytes.capacity() + mTextOffsets.capacity() * sizeof(int);
+    }
 
     bool IsBinary() const { return mBlock != nullptr; }
     int GetValueCount() const;
@@ -128,37 +133,39 @@ private:
     unsigned char* TextScratch(size_t bytes);
     void FreeScratch();
 
+    // Members go widest first: an ASCII record is one of these, and a file
+    // may hold millions.
     // ASCII values: their texts one after the other, each with its NUL, and
     // where each starts.
     std::vector<char> mTextBytes;
     std::vector<int> mTextOffsets;
     char* mBlock;
-    int mValueCount;
     // Where each binary value's data starts and how long it is: in the
     // inline table for a few values, else in mHeapTable (offsets first,
     // lengths from its capacity on). mSpareTable is the other heap table,
     // kept for the next large record.
     int* mValueOffsets;
     int* mValueLengths;
-    // When not 0, every value has the same fixed-length code and takes this
-    // many bytes: value i's data starts at i * mUniformStride + 1, and no
-    // table is kept (a large array written value by value needs none).
-    int mUniformStride;
-    static constexpr int kInlineValues = 8;
-    int mInlineTable[2 * kInlineValues];
     int* mHeapTable;
-    int mHeapCapacity;
     int* mSpareTable;
-    int mSpareCapacity;
-    bool mOwnsBlock;
-    int mExtensionPosition;
-    long mPosition;
     unsigned char* mScratch;
     size_t mScratchSize;
     VQmtFieldList* mTextStore;
     // See ValueRoom.
     char* mRoom;
     size_t mRoomSize;
+    long mPosition;
+    int mValueCount;
+    // When not 0, every value has the same fixed-length code and takes this
+    // many bytes: value i's data starts at i * mUniformStride + 1, and no
+    // table is kept (a large array written value by value needs none).
+    int mUniformStride;
+    int mHeapCapacity;
+    int mSpareCapacity;
+    int mExtensionPosition;
+    static constexpr int kInlineValues = 4;
+    int mInlineTable[2 * kInlineValues];
+    bool mOwnsBlock;
     bool mLent;
     static constexpr int kAlignment = 16;
     static constexpr int kArrayHeaderBytes = 13;

@@ -12,8 +12,8 @@ public:
     VQmtFieldInstance(const VQmtFieldInstance&) = delete;
     VQmtFieldInstance& operator=(const VQmtFieldInstance&) = delete;
 
-    void AddValue(const char* text) { mInfo.AddValue(text); }
-    void AddValue(const char* text, size_t length) { mInfo.AddValue(text, length); }
+    bool AddValue(const char* text) { return mInfo.AddValue(text); }
+    bool AddValue(const char* text, size_t length) { return mInfo.AddValue(text, length); }
     bool SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned)
     {
         return mInfo.SetBufferValues(count, byteLength, block, swap, owned);

@@ -29,14 +29,20 @@ uint32_t Swap32(uint32_t v, bool swap)
     return swap ? __builtin_bswap32(v) : v;
 }
 
+// What one ASCII record costs besides its values: its instance, the heap's
+// share of it and its place in the field's list.
+constexpr size_t kRecordBytes = sizeof(VQmtFieldInstance) + 3 * sizeof(void*);
+
 } // namespace
+
+size_t VQmtFieldList::sRecordLimitFloor = VQmtFieldList::kRecordLimitFloor;
 
 VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary, bool swap, char* borrowed,
                              int borrowedCapacity)
     : mCurrentField(0), mRecycled(false), mFile(file), mStartPosition(startPosition), mBinary(binary), mSwap(swap),
       mBuffer(nullptr), mOwnsBuffer(true), mCapacity(0), mReadOffset(0), mLength(0), mBlockEnded(false),
       mChild(nullptr), mSpareChild(nullptr), mParent(nullptr), mEndLimit(-1), mInsideBlock(false), mLineAtATime(false),
-      mLastFound(-1),
+      mRecordBytes(0), mRecordRoom(0), mLastFound(-1),
       mFileSize(-1), mTextFree(nullptr), mTextRoom(0), mTextPiece(nullptr)
 {
     (void)borrowed;
@@ -172,12 +178,15 @@ VQmtField* VQmtFieldList::FindOrAddField(const char* name, size_t length)
         return field;
     }
     std::unique_ptr<VQmtField> field(new (std::nothrow) VQmtField(this));
-    if (!field)
+    if (!field) {
+        QmtSdkNoteAllocationFailure();
         return nullptr;
+    }
     try {
         field->SetName(name, length);
         mFields.insert(mFields.begin() + place, field.get());
     } catch (const std::bad_alloc&) {
+        QmtSdkNoteAllocationFailure();
         return nullptr;
     }
     // Adding moves the names after it.
@@ -207,12 +216,15 @@ char* VQmtFieldList::StoreText(size_t bytes)
         const bool own = bytes > kTextPieceBytes / 4;
         const size_t size = own ? bytes : kTextPieceBytes;
         std::unique_ptr<char[]> piece(new (std::nothrow) char[size]);
-        if (!piece)
+        if (!piece) {
+            QmtSdkNoteAllocationFailure();
             return nullptr;
+        }
         char* start = piece.get();
         try {
             mTextPieces.push_back(std::move(piece));
         } catch (const std::bad_alloc&) {
+            QmtSdkNoteAllocationFailure();
             return nullptr;
         }
         if (own)
@@ -249,8 +261,10 @@ VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
         child->mStartPosition = position;
     } else {
         child = new (std::nothrow) VQmtFieldList(mFile, position, mBinary, mSwap, nullptr);
-        if (!child)
+        if (!child) {
+            QmtSdkNoteAllocationFailure();
             return nullptr;
+        }
     }
     // A nested block lies inside this list's extent.
     child->mEndLimit = mEndLimit;
@@ -440,6 +454,7 @@ bool VQmtFieldList::AddPiece(long position)
     try {
         mPieces.emplace_back(mLength, position);
     } catch (const std::bad_alloc&) {
+        QmtSdkNoteAllocationFailure();
         return false;
     }
     return true;
@@ -543,6 +558,18 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
         return;
     block.mState = PreparedBlock::EState::eGone;
     const size_t length = open.mText.size();
+    // An empty block costs its list nothing to read: it is not kept, and
+    // when it was noted last its entry goes too (a level of many empty
+    // blocks holds none).
+    if (length == 0 || open.mText.find_first_not_of(' ') == std::string::npos) {
+        if (static_cast<size_t>(index) + 1 == mBlocks.size() && static_cast<size_t>(index) >= mFirst) {
+            mBlocks.pop_back();
+            if (mNext > mBlocks.size())
+                mNext = mBlocks.size();
+            DropGoneFront();
+        }
+        return;
+    }
     const size_t bytes = length + 1 + open.mPieces.size() * sizeof(open.mPieces[0]);
     if (!usable || length > INT_MAX - 1 || bytes > kPreparedBytes - Held())
         return;
@@ -635,7 +662,8 @@ bool VQmtFieldList::TakePreparedText()
 
 void VQmtFieldList::FillBuffer()
 {
-    if (mBlockEnded || !mBuffer)
+    // After a failure nothing more is read: the parse ends with its reason.
+    if (mBlockEnded || !mBuffer || !mParseError.empty())
         return;
     while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
         ++mReadOffset;
@@ -773,13 +801,18 @@ void VQmtFieldList::FillBuffer()
                 }
             }
         }
-        if (!ok)
+        if (ok && !mBlockEnded && depth == 0)
+            ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) && AppendText(text + cursor, textLength - cursor);
+        // The text of the level counts against the records' limit from the
+        // start: a level of many short records is refused before its
+        // records are made.
+        if (ok && !mLineAtATime)
+            ok = CountRecordBytes(0);
+        if (!ok) {
+            OutOfMemory();
             break;
-        if (!mBlockEnded && depth == 0) {
-            if (!AppendText(" ", 1) || !AddPiece(textPosition + cursor) ||
-                !AppendText(text + cursor, textLength - cursor))
-                break;
-        } else if (!mBlockEnded && prepare && depth <= static_cast<int>(openCount) && skipsRest != depth) {
+        }
+        if (!mBlockEnded && depth != 0 && prepare && depth <= static_cast<int>(openCount) && skipsRest != depth) {
             open[static_cast<size_t>(depth - 1)].Add(text + cursor, textLength - cursor, textPosition + cursor, nullptr,
                                                      0);
         }
@@ -892,12 +925,12 @@ bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuo
 
 bool VQmtFieldList::AsciiParse()
 {
-    if (!mFile || !mFile->IsOpened() || !mBuffer)
+    if (!mFile || !mFile->IsOpened())
         return true;
+    if (!mBuffer)
+        return OutOfMemory();
     AsciiRewind();
-    // The name of the record values are added to when it has no field yet:
-    // "" before the first name, else a name whose field could not be made.
-    VString currentName("");
+    StartRecordCount();
     VQmtField* currentField = nullptr;
     const long fileSize = GetFileSize();
 
@@ -905,40 +938,42 @@ bool VQmtFieldList::AsciiParse()
     char delimiter = ' ';
     bool emptyQuotes = false;
     int length = 0;
-    while (AsciiNextToken(&token, &delimiter, &emptyQuotes, &length)) {
+    while (AsciiNextToken(&token, &delimiter, &emptyQuotes, &length) && mParseError.empty()) {
         switch (delimiter) {
         case ' ':
         case ',':
             if (token[0] || emptyQuotes) {
-                if (!currentField)
-                    currentField = AddField(currentName);
+                // Values before the first name belong to a record without one.
+                if (!currentField && !(currentField = AddRecord("", 0, -1)))
+                    return false;
                 if (token[0] && std::memchr(token, '&', static_cast<size_t>(length))) {
                     Unescape(token);
                     length = static_cast<int>(std::strlen(token));
                 }
-                if (currentField && currentField->GetCurrent())
-                    currentField->GetCurrent()->AddValue(token, static_cast<size_t>(length));
+                VQmtFieldInfo* info = currentField->GetCurrent()->GetInfo();
+                const size_t before = info->HeldBytes();
+                if (!info->AddValue(token, static_cast<size_t>(length)))
+                    return OutOfMemory();
+                if (!CountRecordBytes(info->HeldBytes() - before))
+                    return false;
             }
             break;
         case ':':
-            currentField = AddField(token, static_cast<size_t>(length));
-            if (!currentField)
-                currentName = token;
             // Where the record begins, to name its line when a value of it
             // turns out damaged.
-            if (currentField && currentField->GetCurrent())
-                currentField->GetCurrent()->GetInfo()->SetPosition(PositionOfText(static_cast<int>(token - mBuffer)));
+            currentField = AddRecord(token, static_cast<size_t>(length), PositionOfText(static_cast<int>(token - mBuffer)));
+            if (!currentField)
+                return false;
             break;
         case '@':
         {
-            if (!currentField)
-                currentField = AddField(currentName);
+            if (!currentField && !(currentField = AddRecord("", 0, -1)))
+                return false;
             // A nested block lies after the start of its parent and inside
             // the file; anything else is ignored so that entering blocks
             // always moves forward.
             const long position = std::strtol(token, nullptr, 10);
-            if (currentField && currentField->GetCurrent() && position > mStartPosition && position <= fileSize &&
-                position <= INT_MAX)
+            if (position > mStartPosition && position <= fileSize && position <= INT_MAX)
                 currentField->GetCurrent()->SetExtensionPosition(static_cast<int>(position));
             break;
         }
@@ -949,6 +984,69 @@ bool VQmtFieldList::AsciiParse()
     return mParseError.empty();
 }
 
+VQmtField* VQmtFieldList::AddRecord(const char* name, size_t length, long position)
+{
+    VQmtField* field = AddField(name, length);
+    // Only memory makes a field or its record fail (counted where it failed).
+    if (!field || !field->GetCurrent()) {
+        OutOfMemory();
+        return nullptr;
+    }
+    if (position >= 0)
+        field->GetCurrent()->GetInfo()->SetPosition(position);
+    return CountRecordBytes(kRecordBytes) ? field : nullptr;
+}
+
+void VQmtFieldList::StartRecordCount()
+{
+    // The lists of the blocks around this one hold theirs while this one is
+    // read: what is left of the limit is this list's.
+    mRecordBytes = 0;
+    size_t around = 0;
+    for (const VQmtFieldList* list = mParent; list; list = list->mParent)
+        around += list->HeldBytes();
+    const size_t limit = RecordLimit();
+    mRecordRoom = around < limit ? limit - around : 0;
+}
+
+size_t VQmtFieldList::RecordLimit()
+{
+    const long fileSize = GetFileSize();
+    const size_t scaled = fileSize > 0 ? static_cast<size_t>(fileSize) * kRecordBytesPerFileByte : 0;
+    return std::max(sRecordLimitFloor, scaled);
+}
+
+size_t VQmtFieldList::HeldBytes() const
+{
+    return mRecordBytes + static_cast<size_t>(mCapacity) + mPieces.capacity() * sizeof(mPieces[0]);
+}
+
+bool VQmtFieldList::CountRecordBytes(size_t bytes)
+{
+    mRecordBytes += bytes;
+    if (HeldBytes() <= mRecordRoom || !mParseError.empty())
+        return mParseError.empty();
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "File is too large to read: its records take more than %zu MB of memory by line %d, the most a file "
+                  "of %ld bytes may take",
+                  RecordLimit() >> 20, LineOf(mReadOffset > 0 ? PositionOfText(mReadOffset) : mFile->GetPosition()),
+                  GetFileSize());
+    mParseError = text;
+    return false;
+}
+
+bool VQmtFieldList::OutOfMemory()
+{
+    if (mParseError.empty()) {
+        char text[160];
+        std::snprintf(text, sizeof(text), "out of memory: the records of the block at line %d could not all be held",
+                      LineOf(mStartPosition));
+        mParseError = text;
+    }
+    return false;
+}
+
 bool VQmtFieldList::AsciiReadValues(ValueSink take, void* context, int& values)
 {
     values = 0;
@@ -957,6 +1055,7 @@ bool VQmtFieldList::AsciiReadValues(ValueSink take, void* context, int& values)
     if (mBinary || !mFile || !mFile->IsOpened() || !mBuffer)
         return false;
     AsciiRewind();
+    StartRecordCount();
     // A name may come first only: one after a value or another name starts
     // a second field or record, which an array's block does not hold.
     bool begun = false;

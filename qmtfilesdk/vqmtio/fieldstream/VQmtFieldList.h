@@ -97,6 +97,12 @@ public:
     bool IsBinary() const { return mBinary; }
     bool IsSwapped() const { return mSwap; }
 
+    // The least memory the records of an ASCII file may take before a read
+    // is refused (kRecordLimitFloor unless changed: tests lower it); the
+    // limit grows with the file beyond it.
+    static void SetRecordLimitFloor(size_t bytes) { sRecordLimitFloor = bytes; }
+    static size_t GetRecordLimitFloor() { return sRecordLimitFloor; }
+
     static constexpr int kAsciiInitialCapacity = 10240;
     static constexpr int kLinePieceSize = 6144;
 
@@ -173,6 +179,23 @@ private:
     bool TakePreparedText();
 
     bool AsciiParse();
+    // Adds a record of the name (found by the text position, -1: none) to
+    // the list and counts it; null, with the parse error set, when it could
+    // not be held.
+    VQmtField* AddRecord(const char* name, size_t length, long position);
+    // The records of a list and the text they come from count against a
+    // limit scaled to the file (never below kRecordLimitFloor), shared with
+    // the lists of the blocks around it: past it, the parse stops with its
+    // reason instead of taking memory without bound.
+    void StartRecordCount();
+    size_t RecordLimit();
+    // The memory this list holds for its records and its text.
+    size_t HeldBytes() const;
+    // Counts `bytes` more; false, with the parse error set, past the limit.
+    bool CountRecordBytes(size_t bytes);
+    // Sets the parse error to "out of memory" (unless one is set already)
+    // and returns false.
+    bool OutOfMemory();
     bool BinaryParse();
     // Sets the parse error: what is wrong with the data at the offset.
     // Returns false.
@@ -253,6 +276,13 @@ private:
     // the whole level.
     bool mLineAtATime;
     std::string mParseError;
+    // ASCII: the memory counted for the records parsed (see
+    // StartRecordCount), and what the limit leaves to this list.
+    size_t mRecordBytes;
+    size_t mRecordRoom;
+    static constexpr size_t kRecordLimitFloor = 256u * 1024 * 1024;
+    static size_t sRecordLimitFloor;
+    static constexpr size_t kRecordBytesPerFileByte = 8;
     // ASCII: where each piece of the collected text starts, as (offset in
     // the text, file position), in order.
     std::vector<std::pair<int, long>> mPieces;

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <strings.h>
@@ -28,6 +29,47 @@
 // The file header and its extended header, read and written.
 
 using namespace VQmtFormat;
+
+namespace {
+
+// ASCII: from the start of the file, whether any record follows its
+// comment lines. A header promises the file's records (the header
+// extension, then the main section); a file that ends before the first of
+// them was cut short. Returns 0 when a record follows, else the line (from
+// 1) at which the file ends. The layer's position is kept.
+int AsciiEndBeforeMainSection(VChainedFile& layer, long start)
+{
+    const long saved = layer.GetPosition();
+    layer.SetPosition(start);
+    char piece[4096];
+    int line = 1;
+    bool lineStart = true;
+    int found = 0;
+    for (;;) {
+        if (!layer.ReadString(piece, sizeof(piece))) {
+            found = line;
+            break;
+        }
+        const size_t length = strnlen(piece, sizeof(piece) - 1);
+        const bool whole = length > 0 && piece[length - 1] == '\n';
+        if (lineStart) {
+            size_t skip = 0;
+            while (skip < length && (piece[skip] == ' ' || piece[skip] == '\t' || piece[skip] == '\r' ||
+                                     piece[skip] == '\n'))
+                ++skip;
+            if (skip < length && piece[skip] != ';')
+                break;
+        }
+        lineStart = whole;
+        if (whole)
+            ++line;
+    }
+    layer.ClearError();
+    layer.SetPosition(saved);
+    return found;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Reading the header
@@ -101,6 +143,7 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
         info->mDefaultRenderResolution.mIsOK = false;
         info->mCreationTimeStampPresent = false;
     }
+    bool recognised = true;
     if (BinaryReadHeader())
         d.mBinary = true;
     else if (ASCIIReadHeader())
@@ -111,6 +154,7 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
     } else {
         d.mBinary = false;
         d.mFileVersion = 1000;
+        recognised = false;
     }
     d.mEmbedded = d.mFileVersion >= 2000;
     // ASCII files are never encrypted, so their lines are read through the
@@ -123,6 +167,22 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
     if (!ProjectReadExtendedHeader(position, info))
         return false;
     d.Layer()->SetPosition(d.mBinary ? position : start);
+    // A text file whose header was recognised promises its main section:
+    // one that ends before it was cut short, and is not an empty scene.
+    // The readers of versions 6 and 7 check the sections they need
+    // themselves, with their own reasons.
+    if (!d.mBinary && recognised && d.mFileVersion < 6000) {
+        const int end = AsciiEndBeforeMainSection(*d.Layer(), 0);
+        if (end > 0) {
+            char text[160];
+            std::snprintf(text, sizeof(text),
+                          "File is corrupted: the file ends at line %d, after its header, where its records were "
+                          "expected (the file is cut short)",
+                          end);
+            d.SetError(eFileCorrupted, text);
+            return false;
+        }
+    }
 
     int major = 0, minor = 0, revision = 0;
     ProjectConvertVersionNumber(d.mFileVersion, major, minor, revision);
@@ -138,9 +198,16 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
 
     if (d.mBinary && d.mEncrypted) {
         char key[VEncryptedFile::kKeySize];
+        const long keyAt = d.Layer()->GetPosition();
         if (!ReadEncryptionKey(key)) {
-            d.SetError(eFileCorrupted, "File is corrupted: the encryption key after the file's head could not be "
-                                       "read: the file is cut short or damaged there");
+            d.Layer()->ClearError();
+            d.Layer()->Seek(2, 0);
+            char text[200];
+            std::snprintf(text, sizeof(text),
+                          "File is corrupted: the encryption key after the file's head could not be read at byte %ld: "
+                          "the file ends at byte %ld (the file is cut short or damaged there)",
+                          keyAt, d.Layer()->GetPosition());
+            d.SetError(eFileCorrupted, text);
             return false;
         }
         PushEncryptedLayer(d, key, VChainedFile::eRead);
@@ -160,18 +227,29 @@ bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
 {
     VQmtImpl& d = *mImpl;
     position = static_cast<int>(d.Layer()->GetPosition());
-    VQmtFieldList* list = new VQmtFieldList(d.Layer(), position, d.mBinary, d.mSwap, nullptr);
-    if (!list->SetPositionToFirstBlock(kExtensionName, position)) {
-        delete list;
+    std::unique_ptr<VQmtFieldList> list(new VQmtFieldList(d.Layer(), position, d.mBinary, d.mSwap, nullptr));
+    if (!list->SetPositionToFirstBlock(kExtensionName, position))
         return true;
-    }
     if (!list->Parse()) {
         d.SetError(eFileCorrupted, list->GetParseError().empty() ? nullptr : list->GetParseError().c_str());
-        delete list;
         return false;
     }
-    VQmtFieldList* savedList = d.mCurrentList;
-    d.mCurrentList = list;
+    // The extension's list is the current one while its fields are read;
+    // the one before comes back however the reading ends (running out of
+    // memory included), before the extension's list goes.
+    struct CurrentList
+    {
+        VQmtImpl& d;
+        VQmtFieldList* saved;
+        ~CurrentList()
+        {
+            d.mCurrentList = saved;
+            d.mReadField = nullptr;
+            d.mReadInstance = nullptr;
+            d.mReadStack.clear();
+        }
+    } current{d, d.mCurrentList};
+    d.mCurrentList = list.get();
     d.mReadField = nullptr;
     d.mReadInstance = nullptr;
 
@@ -231,11 +309,6 @@ bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
         if (result)
             result = info->ReadExtendedHeaderInformation(this);
     }
-    d.mCurrentList = savedList;
-    d.mReadField = nullptr;
-    d.mReadInstance = nullptr;
-    d.mReadStack.clear();
-    delete list;
     return result;
 }
 

@@ -108,11 +108,14 @@ bool VQmtReaderQmt::FileOpen(const char* fileName)
         mError.SetLastError(eFileNotOpened, (VString("Unable to open file ") + path).Buffer());
         return false;
     }
-    if (!FileOpen(disk.get())) {
+    // The reader holds the file before the stream takes it, so that the
+    // file outlives the stream also when the open stops half-way.
+    mDiskFile = std::move(disk);
+    if (!FileOpen(mDiskFile.get())) {
         mFile->ProjectClose();
+        mDiskFile.reset();
         return false;
     }
-    mDiskFile = std::move(disk);
     return true;
 }
 

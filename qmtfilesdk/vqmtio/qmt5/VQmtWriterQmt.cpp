@@ -335,14 +335,27 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options)
     }
     VQmtScene& scene = *static_cast<VQmtScene*>(document);
     PreprocessScene(scene);
-    const bool result = Write(document, options, nullptr);
+    bool result = false;
+    try {
+        result = Write(document, options, nullptr);
+    } catch (...) {
+        // Stopped half-way (out of memory): the scene is given back as it was.
+        PostprocessScene(scene);
+        throw;
+    }
     PostprocessScene(scene);
     // A failed write never replaces an earlier file of that name.
-    if (!result && mFile != nullptr && mFileCreated && !mFileDiscarded) {
+    if (!result)
+        AbandonFile();
+    return result;
+}
+
+void VQmtWriterQmt::AbandonFile()
+{
+    if (mFile != nullptr && mFileCreated && !mFileDiscarded) {
         mFile->ProjectClear();
         mFileDiscarded = true;
     }
-    return result;
 }
 
 bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)

@@ -86,6 +86,7 @@ public:
 
     bool FileCreate(const char* fileName) override;
     bool FileClose() override;
+    void AbandonFile() override;
     bool IsFileOpen() override { return mFile != nullptr; }
     VQmtStreamOptions* GetWriteOptions() override;
     // The whole file: the main section, then the "Summary" section. False

@@ -94,12 +94,15 @@ bool VQmtReaderQmt6::FileOpen(const char* fileName)
         mError.SetLastError(eFileNotOpened, (VString("Unable to open file ") + path).Buffer());
         return false;
     }
-    if (!mFile->ProjectOpen(disk.get(), false, false, info)) {
+    // The reader holds the file before the stream takes it, so that the
+    // file outlives the stream also when the open stops half-way.
+    mDiskFile = std::move(disk);
+    if (!mFile->ProjectOpen(mDiskFile.get(), false, false, info)) {
         SetStreamError(eStreamError);
         mFile->ProjectClose();
+        mDiskFile.reset();
         return false;
     }
-    mDiskFile = std::move(disk);
 
     const VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
     if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty()) {

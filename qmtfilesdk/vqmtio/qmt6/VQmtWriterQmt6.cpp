@@ -139,7 +139,16 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options)
     mManager.EmitPluginsEvent(before);
     if (mScene != nullptr)
         PreprocessScene(*mScene);
-    bool ok = Write(document, options, nullptr);
+    bool ok = false;
+    try {
+        ok = Write(document, options, nullptr);
+    } catch (...) {
+        // Stopped half-way (out of memory): the scene is given back as it was.
+        if (mScene != nullptr)
+            PostprocessScene(*mScene);
+        mScene = nullptr;
+        throw;
+    }
     if (mScene != nullptr)
         PostprocessScene(*mScene);
     VQmtEventPostExport after(document);
@@ -147,9 +156,15 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options)
     mScene = nullptr;
 
     // A failed write never replaces an earlier file of that name.
-    if (!ok && mFile != nullptr)
-        mFile->ProjectClear();
+    if (!ok)
+        AbandonFile();
     return ok;
+}
+
+void VQmtWriterQmt6::AbandonFile()
+{
+    if (mFile != nullptr)
+        mFile->ProjectClear();
 }
 
 bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* file)

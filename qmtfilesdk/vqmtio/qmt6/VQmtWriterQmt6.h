@@ -94,6 +94,7 @@ public:
 
     bool FileCreate(const char* fileName) override;
     bool FileClose() override;
+    void AbandonFile() override;
     bool IsFileOpen() override { return mFile != nullptr; }
     VQmtStreamOptions* GetWriteOptions() override;
     // False when anything failed, with the writer error of the first failure.

@@ -115,7 +115,15 @@ bool VQmtWriterQmt7::Write(VQmtDocument* document, VQmtStreamOptions* options)
     mManager.EmitPluginsEvent(before);
     if (scene != nullptr)
         PreprocessScene(*scene);
-    const bool written = mImpl->Write(document, options, nullptr);
+    bool written = false;
+    try {
+        written = mImpl->Write(document, options, nullptr);
+    } catch (...) {
+        // Stopped half-way (out of memory): the scene is given back as it was.
+        if (scene != nullptr)
+            PostprocessScene(*scene);
+        throw;
+    }
     ReportWarnings();
     if (scene != nullptr)
         PostprocessScene(*scene);
@@ -123,8 +131,13 @@ bool VQmtWriterQmt7::Write(VQmtDocument* document, VQmtStreamOptions* options)
     mManager.EmitPluginsEvent(after);
     // A failed write never replaces an earlier file of that name.
     if (!written)
-        mImpl->DiscardFile();
+        AbandonFile();
     return written;
+}
+
+void VQmtWriterQmt7::AbandonFile()
+{
+    mImpl->DiscardFile();
 }
 
 bool VQmtWriterQmt7::Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)

@@ -39,6 +39,7 @@ public:
 
     bool FileCreate(const char* fileName) override;
     bool FileClose() override;
+    void AbandonFile() override;
     bool IsFileOpen() override;
     // A new options object with the version-7 defaults; the caller's.
     VQmtStreamOptions* GetWriteOptions() override;

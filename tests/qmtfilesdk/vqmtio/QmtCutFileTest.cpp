@@ -1,0 +1,103 @@
+// A scene file cut short after its header, or inside the records that
+// follow it, is refused as cut: it is never read as an empty scene. Every form the writers make: versions 5, 6 and 7, binary,
+// ASCII and encrypted.
+
+#include "fieldstream/QmtTestFiles.h"
+
+#include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtImporter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using qmttest::ReadAll;
+using qmttest::TempDir;
+using qmttest::WriteAll;
+
+namespace {
+
+const char* const kForms[] = {"QMT binary (*.qmt)",     "QMT ascii (*.qmt)",      "QMT encrypted (*.qmt)",
+                              "QMT 5.0 binary (*.qmt)", "QMT 5.0 ascii (*.qmt)",  "QMT 7.0 binary (*.qmt)",
+                              "QMT 7.0 ascii (*.qmt)",  "QMT 7.0 encrypted (*.qmt)"};
+
+// Where a file is cut: after its header (the comment lines of a text file,
+// the 27 bytes of a binary one; for a binary file also after its header
+// extension), and at 100 bytes.
+std::vector<std::pair<std::string, size_t>> CutPoints(const std::string& bytes)
+{
+    std::vector<std::pair<std::string, size_t>> cuts;
+    if (bytes.compare(0, 1, ";") == 0) {
+        cuts.emplace_back("after the comment lines", bytes.find("QMTHeaderExtension"));
+    } else {
+        cuts.emplace_back("after the binary header", 27);
+        uint32_t end = 0;
+        std::memcpy(&end, bytes.data() + 27, 4);
+        cuts.emplace_back("after the header extension", end);
+    }
+    cuts.emplace_back("at 100 bytes", 100);
+    return cuts;
+}
+
+} // namespace
+
+TEST(QmtCutFile, AFileCutAfterItsHeaderIsRefusedAsCut)
+{
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtNode* node = VQmtNode::Create(scene, "box");
+    scene->GetRootNode()->AddChild(node);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    node->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(3);
+    mesh->BeginPolygon(-1);
+    for (int corner : {0, 1, 2})
+        mesh->AddPolygon(corner);
+    mesh->EndPolygon();
+    TempDir dir;
+    for (const char* form : kForms) {
+        SCOPED_TRACE(form);
+        const std::string path = dir.File("whole.qmt");
+        VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+        exporter->Initialize(path.c_str());
+        exporter->SetFileFormat(registry->FindWriterIDByDescription(form));
+        ASSERT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
+        exporter->Destroy();
+        const std::string bytes = ReadAll(path);
+        for (const auto& cut : CutPoints(bytes)) {
+            SCOPED_TRACE(cut.first);
+            ASSERT_LT(cut.second, bytes.size());
+            const std::string cutPath = dir.File("cut.qmt");
+            WriteAll(cutPath, bytes.substr(0, cut.second));
+            VQmtImporter* importer = VQmtImporter::Create(manager, "");
+            VQmtScene* read = VQmtScene::Create(manager, "Read");
+            const bool imported = importer->Initialize(cutPath.c_str()) && importer->Import(read, nullptr);
+            EXPECT_FALSE(imported) << "read as a scene of " << read->GetRootNode()->GetChildCount() << " nodes";
+            const std::string reason = importer->GetLastErrorString();
+            EXPECT_TRUE(reason.find("cut short") != std::string::npos || reason.find("ends") != std::string::npos)
+                << reason;
+            // Files before version 6 say where they end; the readers of
+            // versions 6 and 7 name the section the file ends before.
+            if (std::string(form).find(" 5.0 ") != std::string::npos) {
+                EXPECT_TRUE(reason.find("line ") != std::string::npos || reason.find("byte ") != std::string::npos)
+                    << reason;
+            }
+            read->Destroy();
+            importer->Destroy();
+        }
+    }
+    scene->Destroy();
+    VQmtIOSettings::FreeIOSettings();
+    manager->Destroy();
+}

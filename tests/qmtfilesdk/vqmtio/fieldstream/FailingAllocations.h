@@ -1,0 +1,98 @@
+#pragma once
+
+// Makes one chosen allocation fail, as running out of memory does: the
+// library's allocation hooks then give null, and operator new throws
+// std::bad_alloc in a test program that replaces it to ask here
+// (memory/ReplacedNew.cpp). Allocations are numbered from 1 as they come
+// once armed, whatever their kind; the tests count a run's allocations
+// first, then fail one at chosen points of it.
+
+#include "base/core/QmtSdkMemory.h"
+
+#include <cstdlib>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define QMT_LEAKS_IGNORED_BEGIN() __lsan_disable()
+#define QMT_LEAKS_IGNORED_END() __lsan_enable()
+#endif
+#endif
+#ifndef QMT_LEAKS_IGNORED_BEGIN
+#define QMT_LEAKS_IGNORED_BEGIN()
+#define QMT_LEAKS_IGNORED_END()
+#endif
+
+namespace qmttest {
+class FailingAllocations
+{
+public:
+    enum EKind
+    {
+        eHooks = 1,
+        eNew = 2
+    };
+
+    // Numbers the allocations from now on; the one numbered failAt (0:
+    // none) fails when it is of one of the kinds. What a run stopped by the
+    // failure leaves allocated is not reported as leaked: these tests are
+    // about what the run reports and what it leaves on disk.
+    static void Arm(unsigned long failAt, int kinds)
+    {
+        State& state = Get();
+        if (!state.armed)
+            QMT_LEAKS_IGNORED_BEGIN();
+        state.count = 0;
+        state.failAt = failAt;
+        state.kinds = kinds;
+        state.armed = true;
+        SetMallocHandler(&Malloc);
+        SetCallocHandler(&Calloc);
+        SetReallocHandler(&Realloc);
+    }
+    // Back to the C library's allocator; the allocations numbered.
+    static unsigned long Disarm()
+    {
+        State& state = Get();
+        if (state.armed)
+            QMT_LEAKS_IGNORED_END();
+        state.armed = false;
+        SetMallocHandler(&std::malloc);
+        SetCallocHandler(&std::calloc);
+        SetReallocHandler(&std::realloc);
+        return state.count;
+    }
+    // Numbers an allocation of the kind; whether it is to fail.
+    static bool Fails(EKind kind)
+    {
+        State& state = Get();
+        if (!state.armed)
+            return false;
+        ++state.count;
+        return (state.kinds & kind) != 0 && state.count == state.failAt;
+    }
+
+private:
+    struct State
+    {
+        bool armed = false;
+        unsigned long count = 0;
+        unsigned long failAt = 0;
+        int kinds = 0;
+    };
+    static State& Get()
+    {
+        static State state;
+        return state;
+    }
+    static void* Malloc(size_t size) { return Fails(eHooks) ? nullptr : std::malloc(size); }
+    static void* Calloc(size_t count, size_t size) { return Fails(eHooks) ? nullptr : std::calloc(count, size); }
+    static void* Realloc(void* memory, size_t size)
+    {
+        // A size of 0 frees: nothing to fail.
+        if (size != 0 && Fails(eHooks))
+            return nullptr;
+        return std::realloc(memory, size);
+    }
+};
+} // namespace qmttest

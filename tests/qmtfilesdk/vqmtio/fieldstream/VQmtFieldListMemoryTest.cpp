@@ -1,0 +1,168 @@
+// What the records of an ASCII block cost and what happens when memory runs
+// short while they are read: a record is never dropped on the way, and a
+// block of records past the file's share of memory is refused with its
+// reason.
+
+#include "FailingAllocations.h"
+
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/allocator_interface.h>) && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#define QMT_HEAP_BYTES() __sanitizer_get_current_allocated_bytes()
+#endif
+#endif
+#ifndef QMT_HEAP_BYTES
+#include <malloc.h>
+#define QMT_HEAP_BYTES() mallinfo2().uordblks
+#endif
+
+using qmttest::FailingAllocations;
+
+namespace {
+
+// Every record of a list and of the blocks in it, as text; the parse error
+// of the first list that failed ends it.
+bool Dump(VQmtFieldList& list, std::string& out, int depth)
+{
+    if (!list.Parse()) {
+        out += "failed: " + list.GetParseError();
+        return false;
+    }
+    for (int i = 0; i < list.GetFieldCount(); ++i) {
+        VQmtField* field = list.GetField(i);
+        for (int j = 0; j < field->GetInstanceCount(); ++j) {
+            VQmtFieldInstance* instance = field->GetInstance(j);
+            out += std::string(static_cast<size_t>(depth) * 2, ' ') + field->GetName() + ":";
+            for (int v = 0; v < instance->GetValueCount(); ++v)
+                out += std::string(" ") + instance->GetValueC(v);
+            out += "\n";
+            if (instance->GetExtensionPosition() > 0) {
+                VQmtFieldList* child = list.CreateChildFieldList(instance->GetExtensionPosition());
+                const bool read = child && Dump(*child, out, depth + 1);
+                list.DeleteChildFieldList();
+                if (!read)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Parses the text (from its start) and dumps it.
+bool ParseText(std::string text, std::string& out)
+{
+    VChainedFile file;
+    file.Open(static_cast<void*>(&text[0]), text.size(), false);
+    VQmtFieldList list(&file, 0, false, false, nullptr);
+    return Dump(list, out, 0);
+}
+
+std::string Lines(const std::string& line, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
+} // namespace
+
+// Whichever allocation of the library's allocator fails while a block and
+// the blocks in it are read, the read either holds every record and value
+// or fails with the reason "out of memory": a record is never dropped and a
+// level never ends early without a word. The text of the top level grows
+// past its first room, nested blocks are prepared on the way.
+TEST(VQmtFieldListMemory, RunningOutOfMemoryNeverDropsARecord)
+{
+    std::string text = "; comment\n";
+    for (int i = 0; i < 300; ++i)
+        text += "Record" + std::to_string(i % 7) + ": " + std::to_string(i) + ",\"text " + std::to_string(i) +
+                "\", 2.5\n";
+    text += "Model: \"Cube\" {\n    Inner: 1,2\n    Deeper: {\n        X: 3\n    }\n}\nTail: 9\n";
+    std::string expected;
+    ASSERT_TRUE(ParseText(text, expected)) << expected;
+
+    FailingAllocations::Arm(0, FailingAllocations::eHooks);
+    std::string counted;
+    ParseText(text, counted);
+    const unsigned long count = FailingAllocations::Disarm();
+    ASSERT_GT(count, 2u) << "the text's room grows at least once";
+
+    int failed = 0;
+    for (unsigned long at = 1; at <= count; ++at) {
+        SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count));
+        const unsigned long before = QmtSdkAllocationFailures();
+        FailingAllocations::Arm(at, FailingAllocations::eHooks);
+        std::string out;
+        const bool read = ParseText(text, out);
+        FailingAllocations::Disarm();
+        EXPECT_LT(before, QmtSdkAllocationFailures()) << "the failed allocation is counted";
+        if (read) {
+            EXPECT_EQ(expected, out) << "the read passed with something missing";
+        } else {
+            ++failed;
+            EXPECT_NE(std::string::npos, out.find("failed: out of memory")) << out;
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
+// Records are counted against a limit that grows with the file: a level of
+// many small records past it is refused with its reason before its records
+// are all made; the same records in a file whose share is large enough,
+// and few large records, are read.
+TEST(VQmtFieldListMemory, RecordsPastTheLimitAreRefused)
+{
+    const size_t floor = VQmtFieldList::GetRecordLimitFloor();
+    VQmtFieldList::SetRecordLimitFloor(1024 * 1024);
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool read;
+    } const cases[] = {
+        {"a few empty blocks", Lines("a: {}\n", 100), true},
+        {"many empty blocks", Lines("a: {}\n", 40000), false},
+        {"many values in a block", "Outer: {\n" + Lines("    a: 1,2,3,4\n", 30000) + "}\n", false},
+        {"few records of many values", Lines("Points: " + Lines("1.25,", 2000) + "7\n", 40), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        EXPECT_EQ(c.read, ParseText(c.text, out));
+        if (!c.read) {
+            EXPECT_NE(std::string::npos, out.find("File is too large to read: its records take more than"))
+                << out.substr(0, 300);
+        }
+    }
+    VQmtFieldList::SetRecordLimitFloor(floor);
+}
+
+// An empty record with an empty block, the smallest a file can make, costs
+// its list a few dozen bytes besides the instance that holds it.
+TEST(VQmtFieldListMemory, AnEmptyRecordIsSmall)
+{
+    const int records = 20000;
+    std::string text = Lines("a: {}\n", records);
+    VChainedFile file;
+    file.Open(static_cast<void*>(&text[0]), text.size(), false);
+    const size_t before = QMT_HEAP_BYTES();
+    {
+        VQmtFieldList list(&file, 0, false, false, nullptr);
+        ASSERT_TRUE(list.Parse());
+        ASSERT_EQ(records, list.FindField("a")->GetInstanceCount());
+        const size_t held = QMT_HEAP_BYTES() - before;
+        EXPECT_LT(held / records, sizeof(VQmtFieldInstance) + 64) << held / records << " bytes a record";
+        EXPECT_LT(held / records, 280u) << held / records << " bytes a record";
+    }
+}
