@@ -31,6 +31,9 @@ bool VQmtFileTidevaneMov::ReadRow(double* row, int count, bool first)
         if (!GetDouble(row[i]))
             break;
     }
+    // A word where a number belongs is no value (the read's error says so).
+    if (i < count && !AtLineEnd() && GetReadError().GetLen() == 0)
+        FailNotANumber();
     for (; i < count; ++i)
         row[i] = 0.0;
     return true;

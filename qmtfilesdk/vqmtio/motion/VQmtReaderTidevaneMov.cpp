@@ -129,6 +129,9 @@ bool VQmtReaderTidevaneMov::ReadSamples(std::vector<double>& samples, int column
         samples.insert(samples.end(), row.begin(), row.end());
         ++frames;
     }
+    // A number that no double holds stopped its row: the file is refused.
+    if (file->GetReadError().GetLen() > 0)
+        return Corrupted(file->GetReadError().Buffer());
     if (count > 0 && frames == 0)
         return Corrupted("the file holds no row of samples");
     return true;
