@@ -424,10 +424,10 @@ TEST_F(ChannelFormatsTest, MovRatesAndRowsAsTheTableSaysThem)
     }
 
     // A row of the time of the row before replaces it, with a warning; short
-    // rows and fields that are no number read as 0.
+    // rows read as 0.
     VQmtReaderTidevaneMov reader(*manager);
     std::string error;
-    ASSERT_TRUE(ReadWith(reader, Put("rows.mov", "0 1 2 3\n0.5 4 5 6\n0.5 7 8 9\n1 7\n1.5 1 x 9\n"), error,
+    ASSERT_TRUE(ReadWith(reader, Put("rows.mov", "0 1 2 3\n0.5 4 5 6\n0.5 7 8 9\n1 7\n1.5 1 0 9\n"), error,
                          [](VQmtStreamOptions& o) {
                              VMotionOptions::SetBool(o, "ROTATION", false);
                              VMotionOptions::SetBool(o, "SCALING", false);
@@ -444,6 +444,10 @@ TEST_F(ChannelFormatsTest, MovRatesAndRowsAsTheTableSaysThem)
     for (int f = 0; f < 4; ++f)
         EXPECT_EQ(expected[f], y->KeyGetValue(f)) << f;
     EXPECT_EQ(nullptr, marker->LclRotation.GetVFCurve("X", "rows"));
+    // A field that is no number is no 0: the file is refused with it.
+    VQmtReaderTidevaneMov words(*manager);
+    EXPECT_FALSE(ReadWith(words, Put("word.mov", "0 1 2 3\n1.5 1 x 9\n"), error));
+    EXPECT_NE(std::string::npos, error.find("\"x\" is not a number (line 2)")) << error;
 }
 
 TEST_F(ChannelFormatsTest, MovChannelSwitchesAndEmptyScenes)
