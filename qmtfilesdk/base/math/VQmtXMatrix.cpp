@@ -200,12 +200,27 @@ void VQmtXMatrix::M2V(VQmtVector4& v, VQmtXMatrix const& D, ERotationOrder order
     v[2] = out[2];
 }
 
+namespace {
+// p × a, except that a coefficient of exactly 0 gives the zero that a
+// finite p gives, also for an infinite or NaN p: a coordinate that is not
+// finite stays out of the coordinates that do not depend on it (with 0 ×
+// infinity it would make them all NaN), and every finite result is the
+// same to the bit.
+double TimesCoefficient(double p, double a)
+{
+    if (a != 0.0)
+        return p * a;
+    return std::signbit(p) != std::signbit(a) ? -0.0 : 0.0;
+}
+} // namespace
+
 VQmtVector4 VQmtXMatrix::MultT(VQmtVector4 const& p) const
 {
     double const* A = Raw();
     double r[3];
     for (int j = 0; j < 3; ++j) {
-        r[j] = p[0] * A[j] + p[1] * A[4 + j] + p[2] * A[8 + j] + A[12 + j];
+        r[j] = TimesCoefficient(p[0], A[j]) + TimesCoefficient(p[1], A[4 + j]) + TimesCoefficient(p[2], A[8 + j]) +
+               A[12 + j];
     }
     return VQmtVector4(r[0], r[1], r[2], 0.0);
 }

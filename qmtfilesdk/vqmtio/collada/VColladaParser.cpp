@@ -122,10 +122,39 @@ void VColladaParser::NoteDecimalComma(const std::string& number, xmlNode* elemen
             "): a comma between digits is read as the decimal point.");
 }
 
+void VColladaParser::NoteNonFinite(const std::string& number, xmlNode* element)
+{
+    if (number.empty() || mNonFiniteReported)
+        return;
+    mNonFiniteReported = true;
+    Warning("numbers that are not finite are kept as written (the first is \"" + number + "\" in " +
+            Describe(element) + ").");
+}
+
 double VColladaParser::Number(xmlNode* element)
 {
     std::string holder;
     const char* text = DAE_GetContentPointer(element, holder);
+    // The first word is the number: one that is no value, or too large,
+    // refuses the file.
+    const char* start = text;
+    while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r')
+        ++start;
+    const char* end = start;
+    while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\n' && *end != '\r')
+        ++end;
+    if (end > start) {
+        double value = 0.0;
+        bool comma = false;
+        const VNumberText::EKind kind = DAE_NumberToken(start, end, true, value, comma);
+        if (VNumberText::IsRefused(kind)) {
+            mNumberRefused = true;
+            Error(DAE_DescribeNumber(kind, start, end) + " in " + Describe(element));
+            return 0.0;
+        }
+        if (VNumberText::IsNonFinite(kind))
+            NoteNonFinite(std::string(start, end), element);
+    }
     std::string comma;
     const double value = strtodouble(&text, &comma);
     NoteDecimalComma(comma, element);
@@ -136,6 +165,10 @@ bool VColladaParser::ReadSource(xmlNode* source, bool names, DAE_Source& out, st
 {
     if (!DAE_ReadSource(source, names, out, reason))
         return false;
+    if (!out.mNonFiniteNumber.empty()) {
+        xmlNode* array = findChildByType(source, std::vector<std::string>{"array", "float_array", "int_array"});
+        NoteNonFinite(out.mNonFiniteNumber, array != nullptr ? array : source);
+    }
     if (!out.mCommaNumber.empty()) {
         xmlNode* array = findChildByType(source, std::vector<std::string>{"array", "float_array"});
         NoteDecimalComma(out.mCommaNumber, array != nullptr ? array : source);
@@ -281,7 +314,7 @@ bool VColladaParser::Parse(const char* data, size_t size)
         if (node != nullptr)
             node = node->next;
     }
-    return root != nullptr && ReadCollada(root);
+    return root != nullptr && ReadCollada(root) && !mNumberRefused;
 }
 
 bool VColladaParser::CheckVersion()

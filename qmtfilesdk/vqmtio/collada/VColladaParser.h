@@ -56,9 +56,13 @@ private:
     // Warns, once per document, that numbers are written with a decimal
     // comma, naming the first (when number is not empty) and its element.
     void NoteDecimalComma(const std::string& number, xmlNode* element);
-    // The first number of the element's text.
+    // Warns, once per document, that infinities or NaNs are kept as
+    // written, naming the first and its element.
+    void NoteNonFinite(const std::string& number, xmlNode* element);
+    // The first number of the element's text; one that is no value or too
+    // large is an error that fails the read.
     double Number(xmlNode* element);
-    // DAE_ReadSource, with the note of a decimal comma.
+    // DAE_ReadSource, with the notes of a decimal comma and of infinities.
     bool ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason);
 
     // Whether a library record is to be read: the first definition of its
@@ -100,6 +104,10 @@ private:
     std::vector<VColladaMessage> mMessages;
     std::set<std::string> mReported;
     bool mDecimalCommaReported = false;
+    // One warning for the infinities and NaNs kept, naming the first.
+    bool mNonFiniteReported = false;
+    // A number read alone (Number) was no value: the read fails.
+    bool mNumberRefused = false;
     struct Definition
     {
         xmlNode* mElement;

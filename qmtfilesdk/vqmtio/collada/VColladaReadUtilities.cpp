@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -135,6 +136,39 @@ void Store(std::vector<T>& out, size_t index, const T& value)
 }
 
 } // namespace
+
+VNumberText::EKind DAE_NumberToken(const char* p, const char* end, bool allowComma, double& value, bool& comma)
+{
+    comma = false;
+    value = 0.0;
+    const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+    // XML Schema writes no hexadecimal number.
+    if (end - digits >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return VNumberText::eNotANumber;
+    VNumberText::EKind kind = VNumberText::eNotANumber;
+    if (allowComma && IsDecimalCommaNumber(digits, end)) {
+        std::string text(p, end);
+        text[text.find(',')] = '.';
+        kind = VNumberText::ReadWhole(text, value);
+        comma = true;
+    } else {
+        kind = VNumberText::ReadWhole(std::string_view(p, static_cast<size_t>(end - p)), value);
+    }
+    if (kind != VNumberText::eFinite)
+        return kind;
+    // The readers keep single precision: past the largest float no value
+    // is left.
+    value = ToSinglePrecision(value);
+    return std::isinf(value) ? VNumberText::eOutOfRange : VNumberText::eFinite;
+}
+
+std::string DAE_DescribeNumber(VNumberText::EKind kind, const char* p, const char* end)
+{
+    const std::string_view text(p, static_cast<size_t>(end - p));
+    if (kind == VNumberText::eOutOfRange)
+        return "the number " + VNumberText::Quote(text) + " is too large for a float";
+    return VNumberText::Describe(kind, text);
+}
 
 VString DAE_GetProperty(xmlNode* node, const char* name)
 {
@@ -560,7 +594,16 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         while (*cursor != '\0') {
             const char* end = TokenEnd(cursor);
             bool comma = false;
-            numbers.push_back(ToSinglePrecision(ParseNumber(cursor, end, allowComma, &comma)));
+            double value = 0.0;
+            const VNumberText::EKind kind = DAE_NumberToken(cursor, end, allowComma, value, comma);
+            if (VNumberText::IsRefused(kind)) {
+                error = DAE_DescribeNumber(kind, cursor, end) + ", value " + std::to_string(numbers.size() + 1) +
+                        " of the array";
+                return false;
+            }
+            if (VNumberText::IsNonFinite(kind) && out.mNonFiniteNumber.empty())
+                out.mNonFiniteNumber.assign(cursor, end);
+            numbers.push_back(value);
             if (comma && out.mCommaNumber.empty())
                 out.mCommaNumber.assign(cursor, end);
             cursor = SkipFullSpace(end);

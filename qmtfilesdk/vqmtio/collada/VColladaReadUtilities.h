@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/VNumberText.h"
 #include "base/core/VString.h"
 #include "base/math/VQmtColor.h"
 #include "base/math/VQmtVector2.h"
@@ -110,11 +111,22 @@ struct DAE_Source
     std::vector<std::string> mNames; // count × stride, for name arrays
     VString mName; // the source's "name" attribute
     std::string mCommaNumber; // the first number read with a decimal comma, as written
+    std::string mNonFiniteNumber; // the first infinity or NaN, kept, as written
 };
+
+// What the token [p, end) of a number list is: the kinds of VNumberText,
+// without hexadecimal numbers (XML Schema has none) and, with allowComma,
+// with a comma between digits read as the decimal point (comma is then
+// set). The value is rounded to single precision, as the readers keep
+// numbers; one past the largest float is out of range.
+VNumberText::EKind DAE_NumberToken(const char* p, const char* end, bool allowComma, double& value, bool& comma);
+// The reason a token of that kind is no value, or not a finite one.
+std::string DAE_DescribeNumber(VNumberText::EKind kind, const char* p, const char* end);
 
 // Reads a numeric (float_array, int_array, bool_array or "array") or, with
 // names, a Name_array/IDREF_array source. False with the reason in error
-// when the source has no accessor or array, or the accessor asks for more
+// when the source has no accessor or array, an element of a numeric array
+// is no number or too large (the reason names it), or the accessor asks for more
 // values than the array holds (count × stride past offset), or a count or
 // stride is negative or out of range; nothing is sized from the accessor
 // before that check.

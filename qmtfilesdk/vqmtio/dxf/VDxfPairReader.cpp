@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/core/VNumberText.h"
+
 namespace {
 const size_t kDxfBlockSize = size_t(1) << 16;
 
@@ -193,10 +195,9 @@ bool VDxfPairReader::ToDouble(const Pair& pair, double& value)
         return true;
     }
     // Everything else (a '+' sign, a hexadecimal number, one out of range,
-    // text) is strtod's to decide, as before.
-    char* end = nullptr;
-    number = std::strtod(pair.mValue.c_str(), &end);
-    if (!DxfWhole(pair.mValue, end) || !std::isfinite(number))
+    // an infinity, text) is VNumberText's to tell. A drawing's numbers are
+    // finite: an infinity or a NaN is refused with the others.
+    if (VNumberText::ReadWhole(pair.mValue, number) != VNumberText::eFinite)
         return Fail(pair.mLine, "the value " + DxfQuote(pair.mValue) + " of group " + std::to_string(pair.mCode) +
                                     " is not a finite number");
     value = number;

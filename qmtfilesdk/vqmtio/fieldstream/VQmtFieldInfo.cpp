@@ -125,22 +125,10 @@ unsigned char TextByte(const char* text)
 }
 
 // Whether the whole text is one number as the formatted print writes them
-// (signs, decimals, exponents, "inf" and "nan" included).
+// (signs, decimals, exponents, "inf" and "nan" included) and a double holds.
 bool IsNumberText(const char* text)
 {
-    if (!text)
-        return true;
-    // A plain decimal that is the whole text is a number as strtod reads it.
-    const char* plain = PlainDecimalEnd(text);
-    if (plain && *plain == 0)
-        return true;
-    char* end = nullptr;
-    std::strtod(text, &end);
-    if (end == text)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    return *end == 0;
+    return !VNumberText::IsRefused(VQmtFieldInfo::TextKind(text));
 }
 
 // One element of an ASCII array from its token, parsed once where it reads
@@ -441,6 +429,23 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     return true;
 }
 
+
+VNumberText::EKind VQmtFieldInfo::TextKind(const char* text)
+{
+    if (!text)
+        return VNumberText::eFinite;
+    // White space before the number, as strtod skips it, and blanks after.
+    const char* at = text;
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\v' || *at == '\f')
+        ++at;
+    const char* end = at + std::strlen(at);
+    while (end > at && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    double value = 0.0;
+    const char* next = nullptr;
+    const VNumberText::EKind kind = VNumberText::Read(at, end, value, next);
+    return next == end ? kind : VNumberText::eNotANumber;
+}
 
 bool VQmtFieldInfo::IsNumber(int index) const
 {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/core/VNumberText.h"
+
 class VQmtFieldList;
 
 // The result of an array read: an element count and the elements (count 0
@@ -91,9 +93,13 @@ public:
     VQmtFieldArray<bool> GetValueArrayB(int index, bool swap, VQmtFieldList* list);
     VQmtFieldArray<unsigned char> GetValueArrayBytes(int index, bool swap, VQmtFieldList* list);
 
-    // ASCII values: whether value `index` is a number as a whole (binary
-    // values and missing ones always are: their reads need no text).
+    // ASCII values: whether value `index` is a number as a whole that a
+    // double holds, an infinity or NaN included (binary values and missing
+    // ones always are: their reads need no text).
     bool IsNumber(int index) const;
+    // What an ASCII value's whole text is as a number (white space before
+    // it and blanks after it aside); a missing text counts as finite.
+    static VNumberText::EKind TextKind(const char* text);
 
     // Where the record's text begins in the file (ASCII), -1 when unknown.
     void SetPosition(long position) { mPosition = position; }

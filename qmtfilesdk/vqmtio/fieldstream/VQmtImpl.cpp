@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 #include <zlib.h>
@@ -1281,10 +1282,10 @@ void VQmt::VQmtImpl::CheckNumber(int index)
 {
     if (mBinary || !mReadInstance || mReadInstance->GetInfo()->IsNumber(index))
         return;
-    char what[96];
-    std::snprintf(what, sizeof(what), "\"%.40s\" is not a number, in value %d", mReadInstance->GetValueC(index),
-                  index + 1);
-    ReportDamage(what);
+    const char* text = mReadInstance->GetValueC(index);
+    const std::string what = VNumberText::Describe(VQmtFieldInfo::TextKind(text), text) + ", in value " +
+                             std::to_string(index + 1);
+    ReportDamage(what.c_str());
 }
 
 void VQmt::VQmtImpl::CheckArray(int index, int count)

@@ -1,6 +1,8 @@
 #pragma once
 
 class VQmtSdkManager;
+class VString;
+class VTextFile;
 
 // A warning of a motion-file read, given to the user through the
 // manager's user notification (nothing happens without one): an entry
@@ -11,4 +13,9 @@ public:
     static const int kEntry = 6501;
 
     static void Report(VQmtSdkManager& manager, const char* name, const char* description, const char* detail);
+    // The infinities and NaNs that a read of the file kept as written, once
+    // for the file, when it held any (VTextFile::GetNonFiniteNote): as an
+    // entry named after the file's name without its folder, and as a line
+    // of the reader's message.
+    static void ReportNonFinite(VQmtSdkManager& manager, const char* path, const VTextFile& file, VString& message);
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/core/VNumberText.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/math/VgeRVector.h"
 #include "scene/graph/VQmtNode.h"
@@ -66,8 +67,14 @@ VQmtFileAcclaimAmc::~VQmtFileAcclaimAmc() {}
 
 bool VQmtFileAcclaimAmc::AtNumber() const
 {
+    if (AtLineEnd())
+        return false;
+    const char* at = GetPosition();
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n' || *at == '\v' || *at == '\f')
+        ++at;
     double value = 0.0;
-    return !AtLineEnd() && std::sscanf(GetPosition(), "%lf", &value) == 1;
+    const char* next = nullptr;
+    return VNumberText::Read(at, at + std::strlen(at), value, next) != VNumberText::eNotANumber;
 }
 
 bool VQmtFileAcclaimAmc::CheckFormat()

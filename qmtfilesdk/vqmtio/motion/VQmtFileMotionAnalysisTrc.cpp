@@ -201,6 +201,14 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
                 }
             }
             if (!ReadField(value, empty)) {
+                // A field that is there and is no number (or too large for
+                // a double) is no value: the file is refused.
+                if (!AtLineEnd()) {
+                    if (VTextFile::GetReadError().GetLen() == 0)
+                        FailNotANumber();
+                    SetDel(delimiters);
+                    return false;
+                }
                 complete = false;
                 break;
             }

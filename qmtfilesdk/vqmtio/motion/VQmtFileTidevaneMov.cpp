@@ -31,6 +31,9 @@ bool VQmtFileTidevaneMov::ReadRow(double* row, int count, bool first)
     int read = 0;
     while (read < count && GetDouble(row[read]))
         ++read;
+    // A number that no double holds stopped the row: its own reason stands.
+    if (GetReadError().GetLen() > 0)
+        return false;
     char c = '\0';
     if (read == count && !PeakChar(c))
         return true;
@@ -38,10 +41,12 @@ bool VQmtFileTidevaneMov::ReadRow(double* row, int count, bool first)
     double extra = 0.0;
     if (read == count && GetDouble(extra))
         std::snprintf(text, sizeof(text), "a row holds more numbers than the %d of the first row", count);
+    else if (GetReadError().GetLen() > 0)
+        return false;
     else if (AtLineEnd())
         std::snprintf(text, sizeof(text), "a row holds %d numbers where the first row holds %d: the row is cut short",
                       read, count);
     else
-        std::snprintf(text, sizeof(text), "field %d of a row is no number", read + 1);
+        return FailNotANumber();
     return FailRead(text);
 }

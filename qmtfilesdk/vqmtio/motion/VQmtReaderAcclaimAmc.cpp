@@ -1,3 +1,4 @@
+#include "vqmtio/motion/VMotionReadWarning.h"
 #include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
 
 #include <cmath>
@@ -190,5 +191,6 @@ bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* strea
         if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
             settings->SetTimeMode(options->GetTimeMode());
     }
+    VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *File(), mMessage);
     return true;
 }

@@ -1,3 +1,4 @@
+#include "vqmtio/motion/VMotionReadWarning.h"
 #include "vqmtio/motion/VQmtReaderAcclaimAsf.h"
 
 #include "base/files/PathFunctions.h"
@@ -79,5 +80,6 @@ bool VQmtReaderAcclaimAsf::Read(VQmtDocument* document, VQmtStreamOptions* strea
         scene->GetRootNode()->AddChild(top);
     }
     options->SetASFScene(skeleton, true);
+    VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *File(), mMessage);
     return true;
 }

@@ -92,7 +92,8 @@ bool VQmtReaderAscension::LoadFileInfo()
         char reason[96];
         std::snprintf(reason, sizeof(reason), "line %d is no BRD record", file->GetLineNumber());
         ResetFileInfo();
-        return Corrupted(reason);
+        // A number too large for a double says so itself.
+        return Corrupted(file->GetReadError().GetLen() > 0 ? file->GetReadError().Buffer() : reason);
     }
     // Frame numbers come from the file: the frames between the first and the
     // last are keyed for every node, so their span must fit what the file

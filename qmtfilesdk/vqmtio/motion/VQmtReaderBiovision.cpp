@@ -1,3 +1,4 @@
+#include "vqmtio/motion/VMotionReadWarning.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
 
 #include <cmath>
@@ -126,5 +127,6 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
         if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
             settings->SetTimeMode(options->GetTimeMode());
     }
+    VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *File(), mMessage);
     return true;
 }

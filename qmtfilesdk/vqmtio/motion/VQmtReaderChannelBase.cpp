@@ -85,7 +85,10 @@ bool VQmtReaderChannelBase::Read(VQmtDocument* document, VQmtStreamOptions* opti
         return false;
     }
     mWarnings = "";
-    return ReadScene(*scene, options);
+    if (!ReadScene(*scene, options))
+        return false;
+    VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *mFile, mMessage);
+    return true;
 }
 
 bool VQmtReaderChannelBase::Corrupted(const char* reason)

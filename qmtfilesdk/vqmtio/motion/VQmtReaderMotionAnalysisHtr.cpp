@@ -1,3 +1,4 @@
+#include "vqmtio/motion/VMotionReadWarning.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisHtr.h"
 
 #include <cmath>
@@ -184,5 +185,6 @@ bool VQmtReaderMotionAnalysisHtr::Read(VQmtDocument* document, VQmtStreamOptions
             settings->SetTimeMode(options->GetTimeMode());
     }
     mFile->StoreRestPose(mManager, *scene, holder->GetName());
+    VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *mFile, mMessage);
     return true;
 }

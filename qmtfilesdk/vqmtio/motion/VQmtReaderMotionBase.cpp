@@ -18,6 +18,7 @@
 #include "vqmtio/motion/IQmtFileMotionBase.h"
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VMotionReadWarning.h"
+#include "vqmtio/motion/VTextFile.h"
 
 namespace {
 
@@ -359,5 +360,7 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
             settings->SetTimeMode(options->GetTimeMode());
     }
+    if (const VTextFile* text = dynamic_cast<const VTextFile*>(mFileObject))
+        VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *text, mMessage);
     return true;
 }

@@ -135,6 +135,7 @@ bool VQmtReaderTidevaneMov::ReadSamples(std::vector<double>& samples, int column
         samples.insert(samples.end(), row.begin(), row.end());
         ++frames;
     }
+    // A number that no double holds, or a row cut short, stopped the read: the file is refused.
     if (file->GetReadError().GetLen() > 0)
         return Corrupted(file->GetReadError().Buffer());
     if (count > 0 && frames == 0)

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "base/core/QmtSdkMemory.h"
+#include "base/core/VNumberText.h"
 
 namespace {
 
@@ -63,19 +64,19 @@ bool ReadShortDecimal(const char* text, double& value, char*& end)
     return true;
 }
 
-// The number that strtod reads from text (false when none starts there); end
-// is set past it. The plain decimal form of motion files ([-]digits[.digits]
-// [e[+-]digits]) is read by from_chars, which rounds as strtod does at a
-// fraction of its cost (short ones by a single division); every other text
-// (a sign +, spaces, hexadecimal, infinities, a value out of range) goes to
-// strtod itself.
-bool ReadNumber(const char* text, double& value, char*& end)
+// The number that starts text, up to a character that may end a number;
+// end is set past it. The plain decimal form of motion files ([-]digits
+// [.digits][e[+-]digits]) is read by from_chars, which rounds as strtod
+// does at a fraction of its cost (short ones by a single division); every
+// other text (a sign +, blanks before it, hexadecimal, infinities, NaNs, a
+// value out of range) is VNumberText's to tell. A number followed by what
+// cannot end one ("1.5abc") is no number.
+VNumberText::EKind ReadNumber(const char* text, double& value, char*& end)
 {
-    errno = 0;
     const char* digits = *text == '-' ? text + 1 : text;
     if (IsDigit(*digits) || (*digits == '.' && IsDigit(digits[1]))) {
         if (ReadShortDecimal(text, value, end))
-            return true;
+            return VNumberText::eFinite;
         const char* last = digits;
         while (IsDigit(*last) || *last == '.' || *last == 'e' || *last == 'E' || *last == '-' || *last == '+')
             ++last;
@@ -84,11 +85,22 @@ bool ReadNumber(const char* text, double& value, char*& end)
         if (result.ec == std::errc() && EndsNumber(*result.ptr)) {
             value = read;
             end = const_cast<char*>(result.ptr);
-            return true;
+            return VNumberText::eFinite;
         }
     }
-    value = std::strtod(text, &end);
-    return end != text;
+    // Blanks before a number, as strtod skips them.
+    const char* at = text;
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n' || *at == '\v' || *at == '\f')
+        ++at;
+    const char* next = nullptr;
+    const VNumberText::EKind kind = VNumberText::Read(at, at + std::strlen(at), value, next);
+    if (kind == VNumberText::eNotANumber || !EndsNumber(*next)) {
+        value = 0.0;
+        end = const_cast<char*>(text);
+        return VNumberText::eNotANumber;
+    }
+    end = const_cast<char*>(next);
+    return kind;
 }
 
 } // namespace
@@ -325,27 +337,51 @@ bool VTextFile::GetInteger(int& value)
     return true;
 }
 
+bool VTextFile::ReadValue(char* text, double& value, char*& end)
+{
+    const VNumberText::EKind kind = ReadNumber(text, value, end);
+    if (kind == VNumberText::eNotANumber)
+        return false;
+    // The text of the number: up to where it ends.
+    const char* start = text;
+    while (start < end && (*start == ' ' || *start == '\t' || *start == '\r' || *start == '\n' || *start == '\v' ||
+                           *start == '\f'))
+        ++start;
+    const std::string_view written(start, static_cast<size_t>(end - start));
+    if (kind == VNumberText::eOutOfRange)
+        return FailRead(VNumberText::Describe(kind, written).c_str());
+    if (VNumberText::IsNonFinite(kind) && mNonFinite++ == 0)
+        mFirstNonFinite = "line " + std::to_string(mLineNumber) + ": " + VNumberText::Describe(kind, written);
+    return true;
+}
+
+bool VTextFile::FailNotANumber()
+{
+    const char* start = mPosition != nullptr ? mPosition : "";
+    const char* end = start;
+    while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n' && !IsDelimiter(*end))
+        ++end;
+    return FailRead(VNumberText::Describe(VNumberText::eNotANumber, std::string_view(start, static_cast<size_t>(end - start))).c_str());
+}
+
+std::string VTextFile::GetNonFiniteNote() const
+{
+    if (mNonFinite == 0)
+        return std::string();
+    return mFirstNonFinite + "; it is kept as written" +
+           (mNonFinite == 1 ? std::string() : ", as are the " + std::to_string(mNonFinite - 1) + " later ones");
+}
+
 bool VTextFile::GetDouble(double& value, double scale)
 {
     if (AtLineEnd())
         return false;
-    // The rest of the line spelling an infinity: only a text that starts as
-    // one needs the comparisons.
-    const char letter = *mPosition == '-' ? mPosition[1] : *mPosition;
-    const bool maybe = letter == 'i' || letter == 'I';
-    const bool minus = maybe && (mCaseSensitive ? std::strcmp(mPosition, "-inf") == 0 : strcasecmp(mPosition, "-inf") == 0);
-    const bool plus = maybe && (mCaseSensitive ? std::strcmp(mPosition, "inf") == 0 : strcasecmp(mPosition, "inf") == 0);
-    if (minus || plus) {
-        value = minus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-        mPosition += minus ? 4 : 3;
-    } else {
-        char* end = nullptr;
-        double read = 0.0;
-        if (!ReadNumber(mPosition, read, end))
-            return false;
-        value = read * scale;
-        mPosition = end;
-    }
+    char* end = nullptr;
+    double read = 0.0;
+    if (!ReadValue(mPosition, read, end))
+        return false;
+    value = read * scale;
+    mPosition = end;
     SkipDelimiters();
     return true;
 }
@@ -358,7 +394,7 @@ bool VTextFile::GetVector(double* values, double scale)
     char* at = mPosition;
     for (double& v : read) {
         char* end = nullptr;
-        if (!ReadNumber(at, v, end))
+        if (!ReadValue(at, v, end))
             return false;
         at = end;
     }
@@ -384,7 +420,7 @@ bool VTextFile::GetPair(double* values, double scale)
             at += 3;
         } else {
             char* end = nullptr;
-            if (!ReadNumber(at, v, end))
+            if (!ReadValue(at, v, end))
                 return false;
             v *= scale;
             at = end;

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "base/core/VString.h"
 #include "vqmtio/motion/VMotionOutputStream.h"
@@ -94,6 +95,13 @@ public:
     // Keeps the first reason of a read, followed by the current line
     // number, as the read's error; false.
     bool FailRead(const char* reason);
+    // FailRead with the reason that the word at the read position (up to a
+    // blank or delimiter) is not a number.
+    bool FailNotANumber();
+    // The infinities and NaNs read as numbers, which are kept as written:
+    // the first with its line and how many followed, for a warning; empty
+    // when there was none.
+    std::string GetNonFiniteNote() const;
     // Whether the file's first bytes are text: no NUL and no control
     // character but tab, line ends, form feed and the end-of-file mark.
     // A binary file is no text file of any format, whatever its bytes spell.
@@ -119,6 +127,10 @@ protected:
     VString mReadError;
 
 private:
+    // The number at text for GetDouble, GetVector and GetPair; false when
+    // none is there, and also, with the read's error naming it, when it is
+    // too large for a double. Infinities and NaNs are counted.
+    bool ReadValue(char* text, double& value, char*& end);
     int Report(VMessageCallback callback, const char* kind, const char* format, va_list arguments);
     void EmptyBuffer();
     // Whether c is one of the delimiters, as Find tells, from the table made
@@ -128,5 +140,7 @@ private:
 
     VMotionOutputStream mOutput;
     bool mWriting = false;
+    long mNonFinite = 0;
+    std::string mFirstNonFinite;
     bool mDelimiterTable[256] = {};
 };

@@ -1,22 +1,39 @@
 #include "vqmtio/obj/VObjMtlParser.h"
 
 #include <cstdint>
+#include <string>
 
 #include "vqmtio/obj/VObjLineReader.h"
 #include "vqmtio/obj/VObjTokens.h"
 
 namespace {
-// "Ka", "Kd", "Ks": three numbers, or the colour is not given.
-void ReadMtlColor(VObjTokens& tokens, double* color, bool& given)
+// The next word of a colour or factor as a number; false without one. A
+// word that is there and is no finite number (out of range, not a number,
+// an infinity or a NaN, which no colour or factor can take) refuses the
+// library: reason names it. A missing word leaves the value not given.
+bool ReadMtlNumber(VObjTokens& tokens, double& value, std::string& reason)
+{
+    std::string_view word;
+    const VNumberText::EKind kind = tokens.NextNumber(value, word);
+    if (kind == VNumberText::eFinite)
+        return true;
+    if (!word.empty())
+        reason = VNumberText::Describe(kind, word);
+    return false;
+}
+
+// "Ka", "Kd", "Ks": three numbers.
+bool ReadMtlColor(VObjTokens& tokens, double* color, bool& given, std::string& reason)
 {
     double values[3];
     for (double& value : values) {
-        if (!tokens.NextDouble(value))
-            return;
+        if (!ReadMtlNumber(tokens, value, reason))
+            return false;
     }
     for (int i = 0; i < 3; ++i)
         color[i] = values[i];
     given = true;
+    return true;
 }
 } // namespace
 
@@ -36,35 +53,40 @@ bool VObjMtlParser::Parse(FILE* file, std::vector<VObjMtlEntry>& entries, std::s
         }
         if (entry == nullptr || keyword.empty())
             continue;
+        std::string reason;
+        bool read = true;
         if (keyword == "Ka") {
-            ReadMtlColor(tokens, entry->mAmbient, entry->mAmbientGiven);
+            read = ReadMtlColor(tokens, entry->mAmbient, entry->mAmbientGiven, reason);
         } else if (keyword == "Kd") {
-            ReadMtlColor(tokens, entry->mDiffuse, entry->mDiffuseGiven);
+            read = ReadMtlColor(tokens, entry->mDiffuse, entry->mDiffuseGiven, reason);
         } else if (keyword == "Ks") {
-            ReadMtlColor(tokens, entry->mSpecular, entry->mSpecularGiven);
+            read = ReadMtlColor(tokens, entry->mSpecular, entry->mSpecularGiven, reason);
         } else if (keyword == "illum") {
             int64_t value = 0;
             if (tokens.NextInt(value) && value >= INT32_MIN && value <= INT32_MAX)
                 entry->mIllumination = static_cast<int>(value);
         } else if (keyword == "Ns") {
-            if (tokens.NextDouble(entry->mShininess))
+            double value = 0.0;
+            read = ReadMtlNumber(tokens, value, reason);
+            if (read) {
+                entry->mShininess = value;
                 entry->mShininessGiven = true;
-        } else if (keyword == "d") {
-            double value = 0.0;
-            if (tokens.NextDouble(value)) {
-                entry->mOpacity = value;
-                entry->mOpacityGiven = true;
             }
-        } else if (keyword == "Tr") {
-            // Transparency: the complement of "d".
+        } else if (keyword == "d" || keyword == "Tr") {
+            // "Tr", transparency, is the complement of "d".
             double value = 0.0;
-            if (tokens.NextDouble(value)) {
-                entry->mOpacity = 1.0 - value;
+            read = ReadMtlNumber(tokens, value, reason);
+            if (read) {
+                entry->mOpacity = keyword == "d" ? value : 1.0 - value;
                 entry->mOpacityGiven = true;
             }
         } else if (keyword == "map_Kd") {
             entry->mDiffuseMap = std::string(tokens.Rest());
             entry->mHasDiffuseMap = true;
+        }
+        if (!read && !reason.empty()) {
+            error = "line " + std::to_string(reader.GetLineNumber()) + ": " + std::string(keyword) + " " + reason;
+            return false;
         }
     }
     if (reader.Failed()) {

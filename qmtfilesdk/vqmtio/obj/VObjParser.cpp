@@ -10,15 +10,6 @@ namespace {
 // The most numbers a "v" line is read for: x y z w r g b.
 const int kMaxVertexNumbers = 7;
 
-// Reads up to max numbers; how many were read.
-int ReadNumbers(VObjTokens& tokens, double* values, int max)
-{
-    int count = 0;
-    while (count < max && tokens.NextDouble(values[count]))
-        ++count;
-    return count;
-}
-
 std::string Quoted(std::string_view text)
 {
     const size_t kShown = 64;
@@ -100,6 +91,10 @@ bool VObjParser::Parse(FILE* file)
         AddMessage("The free-form block of line " + std::to_string(mBlockLine) +
                    " is not closed by \"end\"; it is left out.\n");
     ReportLostCorners();
+    if (mNonFinite > 0)
+        mMessages += mFirstNonFinite + "; it is kept as written" +
+                     (mNonFinite == 1 ? std::string(".\n")
+                                      : ", as are the " + std::to_string(mNonFinite - 1) + " later ones.\n");
     ReportLostPart(mLostTextures, "texture coordinate");
     ReportLostPart(mLostNormals, "normal");
     return true;
@@ -140,10 +135,8 @@ bool VObjParser::HandleLine(std::string_view line)
         return true;
     ++mKeywordLines;
     const std::string_view rest = tokens.Rest();
-    if (mBlock != eNoBlock) {
-        HandleBlockLine(keyword, rest);
-        return true;
-    }
+    if (mBlock != eNoBlock)
+        return HandleBlockLine(keyword, rest);
     // The statements of the vertex and face lists come first: they are
     // nearly every line of a large file.
     switch (keyword.size()) {
@@ -165,9 +158,10 @@ bool VObjParser::HandleLine(std::string_view line)
         break;
     case 2:
         if (keyword == "vt" || keyword == "vn" || keyword == "vp") {
-            VObjTokens numbers(rest);
             double values[3] = {0.0, 0.0, 0.0};
-            const int count = ReadNumbers(numbers, values, 3);
+            int count = 0;
+            if (!ReadNumbers(rest, values, 3, count))
+                return false;
             if (keyword == "vn") {
                 if (count < 3)
                     return Fail("a normal (\"vn\") needs three numbers");
@@ -226,11 +220,37 @@ bool VObjParser::HandleLine(std::string_view line)
     return true;
 }
 
+bool VObjParser::ReadNumber(std::string_view word, double& value)
+{
+    const VNumberText::EKind kind = VNumberText::ReadWhole(word, value);
+    if (VNumberText::IsRefused(kind))
+        return Fail(VNumberText::Describe(kind, word));
+    if (VNumberText::IsNonFinite(kind) && mNonFinite++ == 0)
+        mFirstNonFinite = "Line " + std::to_string(mLine) + ": " + VNumberText::Describe(kind, word);
+    return true;
+}
+
+bool VObjParser::ReadNumbers(std::string_view rest, double* values, int max, int& count)
+{
+    VObjTokens tokens(rest);
+    count = 0;
+    for (std::string_view word = tokens.NextWord(); count < max && !word.empty(); word = tokens.NextWord()) {
+        // A comment may end a statement.
+        if (word[0] == '#')
+            break;
+        if (!ReadNumber(word, values[count]))
+            return false;
+        ++count;
+    }
+    return true;
+}
+
 bool VObjParser::ReadVertex(std::string_view rest)
 {
-    VObjTokens numbers(rest);
     double values[kMaxVertexNumbers];
-    const int count = ReadNumbers(numbers, values, kMaxVertexNumbers);
+    int count = 0;
+    if (!ReadNumbers(rest, values, kMaxVertexNumbers, count))
+        return false;
     if (count < 3)
         return Fail("a vertex (\"v\") needs three coordinates");
     // "v x y z", "v x y z w", "v x y z r g b" and "v x y z w r g b".
@@ -523,11 +543,8 @@ bool VObjParser::BeginSurface(std::string_view rest)
     }
     double* range[4] = {&surface.mS0, &surface.mS1, &surface.mT0, &surface.mT1};
     for (int i = 0; i < 4; ++i) {
-        const char* next = nullptr;
-        double value = 0.0;
-        if (!VObjTokens::ReadDouble(words[i].data(), words[i].data() + words[i].size(), value, next))
-            break;
-        *range[i] = value;
+        if (!ReadNumber(words[i], *range[i]))
+            return false;
     }
     for (std::string_view token = tokens.NextWord(); !token.empty(); token = tokens.NextWord()) {
         int64_t position = 0;
@@ -547,14 +564,29 @@ bool VObjParser::BeginSurface(std::string_view rest)
     return true;
 }
 
-void VObjParser::HandleBlockLine(std::string_view keyword, std::string_view rest)
+bool VObjParser::HandleBlockLine(std::string_view keyword, std::string_view rest)
 {
     if (keyword == "end") {
         if (mBlock == eSurfaceBlock)
             mModel.mSurfaces.back().mGroupName = mGroupName;
         mBlock = eNoBlock;
-        return;
+        return true;
     }
-    if (mBlock == eSurfaceBlock && keyword == "parm")
-        mModel.mSurfaces.back().ReadParm(rest);
+    if (mBlock != eSurfaceBlock || keyword != "parm")
+        return true;
+    // "parm u ..." / "parm v ...": the knot values of the direction; another
+    // direction ("parm w") and a line of one word add nothing.
+    VObjTokens tokens(rest);
+    const std::string_view direction = tokens.NextWord();
+    if (direction.empty() || tokens.AtEnd())
+        return true;
+    std::vector<double> values;
+    for (std::string_view word = tokens.NextWord(); !word.empty(); word = tokens.NextWord()) {
+        double value = 0.0;
+        if (!ReadNumber(word, value))
+            return false;
+        values.push_back(value);
+    }
+    mModel.mSurfaces.back().AddParms(direction[0], values);
+    return true;
 }

@@ -18,11 +18,13 @@
 // material no library holds, a malformed face, a position index past the
 // end of the positions, which leaves the corner out of its face, a texture
 // coordinate or normal index past the end of its list, which the corner
-// goes without) are collected as messages, one per line; problems that make
-// the file unreadable (a vertex with too few numbers, a "surf" before any
-// "cstype", a NUL byte) stop the read with an error that names the line. A
-// file with no OBJ statement, or with no face and no surface, brings
-// nothing to a scene: NothingToImport says so, for the reader to refuse it.
+// goes without, an infinity or NaN kept as written) are collected as
+// messages, one per line; problems that make the file unreadable (a vertex
+// with too few numbers, a number too large for a double or a word that is
+// no number where a number belongs, a "surf" before any "cstype", a NUL
+// byte) stop the read with an error that names the line. A file with no OBJ
+// statement, or with no face and no surface, brings nothing to a scene:
+// NothingToImport says so, for the reader to refuse it.
 class VObjParser
 {
 public:
@@ -64,7 +66,14 @@ private:
     void ReadCurveType(std::string_view rest);
     void ReadDegrees(std::string_view rest);
     bool BeginSurface(std::string_view rest);
-    void HandleBlockLine(std::string_view keyword, std::string_view rest);
+    bool HandleBlockLine(std::string_view keyword, std::string_view rest);
+    // One word as a number: false, stopping the read with the reason, for a
+    // word out of range or not a number; an infinity or NaN is kept and
+    // counted for one message.
+    bool ReadNumber(std::string_view word, double& value);
+    // The numbers of a vertex statement: up to max words, stopping at the
+    // end or at a comment ("#"); false as ReadNumber.
+    bool ReadNumbers(std::string_view rest, double* values, int max, int& count);
 
     // Splits a corner token ("7", "7/3", "7/3/5", "7//5") into the numbers
     // of the file (0 for an absent part); false without a position.
@@ -109,6 +118,10 @@ private:
     // "p" and "l" lines, which the reader does not import.
     long mPointAndLineLines = 0;
     LostPart mLostPositions;
+    // Infinities and NaNs written in the file, kept as they are: how many,
+    // and the first with its line.
+    long mNonFinite = 0;
+    std::string mFirstNonFinite;
     LostPart mLostTextures;
     LostPart mLostNormals;
 

@@ -28,11 +28,9 @@ public:
 
     const std::string& GetGroupName() const { return mGroupName; }
 
-    // "parm u ..." / "parm v ...": appends the knot values of the direction;
-    // a value that does not read as a number repeats the one before it (0
-    // for the first). False for fewer than two words; another direction
-    // ("parm w") adds nothing.
-    bool ReadParm(std::string_view rest);
+    // "parm u ..." / "parm v ...": appends the knot values of the direction
+    // ('u' or 'v'); another direction adds nothing.
+    void AddParms(char direction, const std::vector<double>& values);
 
     // The group ("g") current at the block's end; names the node.
     std::string mGroupName;

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
+#include "base/core/VNumberText.h"
+
 // Reading the words and numbers of one OBJ or MTL line. Blanks are spaces,
 // tabs, vertical tabs, form feeds and carriage returns: every white space a
-// line can hold. Numbers read as the C library reads them ("%lf", "%d") but
-// without regard to the locale, and never past the line's end.
+// line can hold. A number is a whole word as strtod reads it (see
+// VNumberText), integers read as "%d" reads them, both without regard to
+// the locale and never past the line's end.
 class VObjTokens
 {
 public:
@@ -40,16 +42,12 @@ public:
         SkipBlanks();
         return Trim(std::string_view(mAt, static_cast<size_t>(mEnd - mAt)));
     }
-    // A number at the start of the next word; false (nothing consumed but
-    // blanks) when the word does not start with one.
-    bool NextDouble(double& value)
+    // The next word as a number; word is that word (empty at the end, where
+    // the kind is eNotANumber).
+    VNumberText::EKind NextNumber(double& value, std::string_view& word)
     {
-        SkipBlanks();
-        const char* next = nullptr;
-        if (!ReadDouble(mAt, mEnd, value, next))
-            return false;
-        mAt = next;
-        return true;
+        word = NextWord();
+        return VNumberText::ReadWhole(word, value);
     }
     // A decimal integer at the start of the next word, as "%d" reads it
     // (the rest of the word is left).
@@ -70,21 +68,6 @@ public:
         while (!text.empty() && IsBlank(text.back()))
             text.remove_suffix(1);
         return text;
-    }
-
-    // A double at at (a leading '+' allowed, as strtod takes it); next is
-    // the first character after it.
-    static bool ReadDouble(const char* at, const char* end, double& value, const char*& next)
-    {
-        if (at < end && *at == '+')
-            ++at;
-        const std::from_chars_result result = std::from_chars(at, end, value);
-        if (result.ec == std::errc::invalid_argument)
-            return false;
-        // Out of range: the C library gives the infinity or zero of the
-        // sign; keep reading the statement as it would.
-        next = result.ptr;
-        return true;
     }
 
     // A signed decimal integer; values past 64 bits saturate (so an index

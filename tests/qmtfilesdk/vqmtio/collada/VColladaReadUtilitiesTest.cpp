@@ -86,17 +86,18 @@ TEST(ColladaReadUtilities, ADecimalCommaIsTheDecimalPointOfItsNumber)
     EXPECT_EQ(integers, (std::vector<int>{15, 2}));
 
     // Sources: a float array reads the fractions and names the first such
-    // number; an int array keeps its numbers as written.
+    // number; in an int array such a number is no number, and refused.
     for (const char* array : {"float_array", "int_array"}) {
         SCOPED_TRACE(array);
         const Xml xml(std::string("<source><") + array + ">1 0,25 2,5</" + array +
                       "><technique_common><accessor count=\"3\"/></technique_common></source>");
         DAE_Source read;
         std::string reason;
-        ASSERT_TRUE(DAE_ReadSource(xml.Root(), false, read, reason)) << reason;
         const bool real = std::string(array) == "float_array";
-        EXPECT_EQ(read.mNumbers, real ? (std::vector<double>{1.0, 0.25, 2.5}) : (std::vector<double>{1.0, 0.0, 2.0}));
+        ASSERT_EQ(DAE_ReadSource(xml.Root(), false, read, reason), real) << reason;
+        EXPECT_EQ(read.mNumbers, real ? (std::vector<double>{1.0, 0.25, 2.5}) : std::vector<double>());
         EXPECT_EQ(read.mCommaNumber, real ? "0,25" : "");
+        EXPECT_EQ(reason, real ? "" : "\"0,25\" is not a number, value 2 of the array");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -243,7 +244,11 @@ TEST(VQmtFieldInfo, TextNumbersReadAsStrtodReadsThem)
         const char* text = texts[i].c_str();
         char* end = nullptr;
         const double expected = std::strtod(text, &end);
-        const bool whole = end != text && std::string(end).find_first_not_of(" \t") == std::string::npos;
+        // A number too large for a double is no value (strtod's infinity is
+        // not what the text says).
+        const bool tooLarge = std::isinf(expected) && std::strpbrk(text, "iI") == nullptr;
+        const bool whole =
+            end != text && std::string(end).find_first_not_of(" \t") == std::string::npos && !tooLarge;
         const double read = info.GetValueD(static_cast<int>(i), false);
         EXPECT_EQ(0, std::memcmp(&expected, &read, sizeof(read))) << text;
         EXPECT_EQ(whole, info.IsNumber(static_cast<int>(i))) << text;

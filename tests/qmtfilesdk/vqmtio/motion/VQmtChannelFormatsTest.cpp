@@ -443,6 +443,10 @@ TEST_F(ChannelFormatsTest, MovRatesAndRowsAsTheTableSaysThem)
     for (int f = 0; f < 3; ++f)
         EXPECT_EQ(expected[f], y->KeyGetValue(f)) << f;
     EXPECT_EQ(nullptr, marker->LclRotation.GetVFCurve("X", "rows"));
+    // A field that is no number is no 0: the file is refused with it.
+    VQmtReaderTidevaneMov words(*manager);
+    EXPECT_FALSE(ReadWith(words, Put("word.mov", "0 1 2 3\n1.5 1 x 9\n"), error));
+    EXPECT_NE(std::string::npos, error.find("\"x\" is not a number (line 2)")) << error;
 }
 
 TEST_F(ChannelFormatsTest, MovRowsOtherThanTheFirstRowsLengthAreRefusedWithTheirLine)
@@ -459,7 +463,7 @@ TEST_F(ChannelFormatsTest, MovRowsOtherThanTheFirstRowsLengthAreRefusedWithTheir
          "a row holds 5 numbers where the first row holds 10: the row is cut short (line 2)"},
         {"0 1 2 3\n0.5 4 5 6\n\n1 7\n",
          "a row holds 2 numbers where the first row holds 4: the row is cut short (line 4)"},
-        {"0 1 2 3\n0.5 1 x 9\n", "field 3 of a row is no number (line 2)"},
+        {"0 1 2 3\n0.5 1 x 9\n", "\"x\" is not a number (line 2)"},
         {"0 1 2 3\n0.5 1 2 3 4\n", "a row holds more numbers than the 4 of the first row (line 2)"},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,10 @@
 
 #include "vqmtio/motion/VTextFile.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,7 +130,9 @@ TEST_F(TextFileTest, NumbersPairsVectorsAndInfinities)
 TEST_F(TextFileTest, NumbersReadAsStrtodReadsThem)
 {
     // Each text alone on a line: the value strtod gives and what stays after
-    // it, for the plain decimal forms and for those only strtod knows.
+    // it, for the plain decimal forms and for those only strtod knows. A
+    // number that runs into a letter, digit, point or underscore ("12abc",
+    // "1.5e") is no number: nothing is read and the position stays.
     const char* const texts[] = {"0.1",    "-12.3456", "7",       "-0",      ".5",     "-.25",    "5.",
                                  "1e3",    "2.5E-3",   "1.5e",    "1.5e+",   "1-2",    "+4.5",    "0x1p3",
                                  "1e-400", "1e400",    "-1e400",  "nan",     "1.2.3",  "12abc",   "3_4",
@@ -147,6 +151,24 @@ TEST_F(TextFileTest, NumbersReadAsStrtodReadsThem)
         char* end = nullptr;
         const double expected = std::strtod(t, &end);
         double value = 0.0;
+        if (std::isalnum(static_cast<unsigned char>(*end)) || *end == '.' || *end == '_') {
+            const char* before = file.GetPosition();
+            EXPECT_FALSE(file.GetDouble(value));
+            EXPECT_EQ(before, file.GetPosition());
+            file.NextLine();
+            continue;
+        }
+        // Too large for a double: refused, the read's error naming it.
+        if (std::isinf(expected) && std::strpbrk(t, "iI") == nullptr) {
+            EXPECT_FALSE(file.GetDouble(value));
+            EXPECT_NE(std::string(file.GetReadError().Buffer()).find(std::string("the number \"") + t +
+                                                                        "\" is too large for a double"),
+                      std::string::npos)
+                << file.GetReadError().Buffer();
+            file.ClearReadError();
+            file.NextLine();
+            continue;
+        }
         ASSERT_TRUE(file.GetDouble(value));
         if (std::isnan(expected)) {
             EXPECT_TRUE(std::isnan(value));

@@ -1,0 +1,153 @@
+// A number that no double holds, or a word where a number belongs, refuses
+// the file with the number's text on every road (qmtconvert, the plug-in's
+// QMTImport and its log); an infinity or NaN kept as written is warned about
+// on the same roads.
+
+#include "../interop/PeerPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace numberroads {
+
+#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR) && defined(QMT_CONVERT_PROGRAM)
+const bool kBuilt = true;
+const char kHoxa[] = QMT_HOXA_PROGRAM;
+const char kPlugin[] = QMT_PLUGIN_FILE;
+const char kExamples[] = QMT_EXAMPLES_DIR;
+const char kConvert[] = QMT_CONVERT_PROGRAM;
+#else
+const bool kBuilt = false;
+const char kHoxa[] = "";
+const char kPlugin[] = "";
+const char kExamples[] = "";
+const char kConvert[] = "";
+#endif
+
+std::string Load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A file and the words that reading it must tell.
+struct Row
+{
+    const char* mName;
+    const char* mExtension;
+    std::string mBytes;
+    const char* mWords;
+};
+
+const char kTriangle[] = "v 0 0 0\nv 3.5 0 0\n";
+
+std::string ColladaTriangle(const std::string& number)
+{
+    return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+           "version=\"1.4.1\">\n<asset/>\n<library_geometries><geometry id=\"g\"><mesh><source id=\"p\">"
+           "<float_array id=\"pa\" count=\"9\">0 0 0 1 " +
+           number +
+           " 0 0 1 0</float_array><technique_common><accessor source=\"#pa\" count=\"3\" stride=\"3\"/>"
+           "</technique_common></source><vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+           "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>"
+           "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\">"
+           "<instance_geometry url=\"#g\"/></node></visual_scene></library_visual_scenes>\n"
+           "<scene><instance_visual_scene url=\"#vs\"/></scene>\n</COLLADA>\n";
+}
+
+const char kTrcHead[] = "PathFileType\t4\t(X/Y/Z)\tm.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\t"
+                        "OrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n120.00\t120.00\t2\t1\tMM\t120.00\t1\t2\n"
+                        "Frame#\tTime\tKnee\t\t\t\n\t\tX1\tY1\tZ1\t\n\n1\t0.000\t10.0\t20.0\t30.0\n";
+
+class NumberRoads : public PeerFolderTest
+{
+protected:
+    NumberRoads() : PeerFolderTest("/tmp/numberroadsXXXXXX") {}
+
+    std::string Host(const std::string& arguments, int& status)
+    {
+        return RunCommand("cd '" + std::string(kExamples) + "' && HOME='" + folder + "' '" + kHoxa +
+                              "' --empty-scene -p '" + kPlugin + "' " + arguments + " 2>&1",
+                          status);
+    }
+    std::string Convert(const std::string& file, int& status)
+    {
+        return RunCommand("'" + std::string(kConvert) + "' '" + file + "' '" + folder + "/out.qmt' 2>&1", status);
+    }
+    std::string Put(const Row& row, int index)
+    {
+        const std::string file = folder + "/numbers" + std::to_string(index) + "." + row.mExtension;
+        std::ofstream(file, std::ios::binary) << row.mBytes;
+        return file;
+    }
+    std::string ImportLog() const { return Load(folder + "/.qmthoxa/qmthoxalog.txt"); }
+};
+
+} // namespace numberroads
+
+using numberroads::NumberRoads;
+using numberroads::Row;
+
+TEST_F(NumberRoads, ANumberThatIsNoValueRefusesTheFileWithItsTextOnEveryRoad)
+{
+    ASSERT_TRUE(numberroads::kBuilt) << "build the targets hoxa, qmtplugin and qmtconvert";
+    const Row rows[] = {
+        {"obj, out of range", "obj", std::string(numberroads::kTriangle) + "v 1e309 5 7\nf 1 2 3\n",
+         "line 3: the number \"1e309\" is too large for a double"},
+        {"obj, texture coordinate", "obj", std::string(numberroads::kTriangle) + "v 0 1 0\nvt 1e400 0\nf 1 2 3\n",
+         "line 4: the number \"1e400\" is too large for a double"},
+        {"dae, out of range", "dae", numberroads::ColladaTriangle("1e309"),
+         "the number \"1e309\" is too large for a float, value 5 of the array"},
+        {"mov, out of range", "mov", "0 1 2 3\n0.5 4 -1e999 6\n",
+         "the number \"-1e999\" is too large for a double (line 2)"},
+        {"trc, not a number", "trc", std::string(numberroads::kTrcHead) + "2\t0.008\t11.0\t1e400x\t31.0\n", "line 8"},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        const std::string file = Put(row, index++);
+        int status = 0;
+        const std::string converted = Convert(file, status);
+        EXPECT_NE(status, 0) << converted;
+        EXPECT_NE(converted.find(row.mWords), std::string::npos) << converted;
+
+        std::remove((folder + "/.qmthoxa/qmthoxalog.txt").c_str());
+        const std::string hosted = Host("-c 'QMTImport -f \"" + file + "\"' --counts", status);
+        EXPECT_NE(status, 0) << hosted;
+        EXPECT_NE(hosted.find(row.mWords), std::string::npos) << hosted;
+        EXPECT_NE(ImportLog().find(row.mWords), std::string::npos) << ImportLog();
+    }
+}
+
+TEST_F(NumberRoads, AnInfinityOrNaNKeptAsWrittenIsWarnedAboutOnEveryRoad)
+{
+    ASSERT_TRUE(numberroads::kBuilt) << "build the targets hoxa, qmtplugin and qmtconvert";
+    const Row rows[] = {
+        {"obj", "obj", std::string(numberroads::kTriangle) + "v nan 5 7\nvn 0 inf 0\nf 1 2 3\n",
+         "Line 3: \"nan\" is not a finite number; it is kept as written, as are the 1 later ones."},
+        {"dae", "dae", numberroads::ColladaTriangle("NaN"),
+         "numbers that are not finite are kept as written (the first is \"NaN\" in <float_array id=\"pa\">)"},
+        {"trc", "trc", std::string(numberroads::kTrcHead) + "2\t0.008\tnan\t21.0\t31.0\n",
+         "line 8: \"nan\" is not a finite number; it is kept as written"},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        const std::string file = Put(row, index++);
+        int status = 0;
+        const std::string converted = Convert(file, status);
+        EXPECT_EQ(status, 0) << converted;
+        EXPECT_NE(converted.find("qmtconvert: warning: "), std::string::npos) << converted;
+        EXPECT_NE(converted.find(row.mWords), std::string::npos) << converted;
+
+        std::remove((folder + "/.qmthoxa/qmthoxalog.txt").c_str());
+        const std::string hosted = Host("-c 'QMTImport -f \"" + file + "\"' --counts", status);
+        EXPECT_EQ(status, 0) << hosted;
+        EXPECT_NE(ImportLog().find(row.mWords), std::string::npos) << ImportLog();
+    }
+}
