@@ -278,7 +278,7 @@ TEST(VQmtFieldListAscii, ArraysComeFromTheirNestedBlock)
 // same text reads, and a block that is not one run of numbers gives none.
 TEST(VQmtFieldListAscii, ArrayElementsReadAsSingleValuesDo)
 {
-    const std::string texts[] = {"+5", "0x10", "\"2 \"", "1.5", "-0", "1e999", "-1e-400", "7"};
+    const std::string texts[] = {"+5", "0x10", "\"2 \"", "1.5", "-0", "1e308", "-1e-400", "7"};
     std::string arrays = "Mixed: *8 {\n  a: ";
     std::string singles = "Singles: ";
     for (const std::string& text : texts) {

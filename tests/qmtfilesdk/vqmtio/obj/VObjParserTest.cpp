@@ -295,7 +295,7 @@ TEST(VObjParserTest, FreeFormBlocks)
     Parsed parsed;
     Parse("v 0 0 0\nv 1 0 0\ng a\ncstype rat bspline\ndeg 3 2\n"
           "curv 0 1 1 2\nparm u 0 0 1 1\nend\n"
-          "surf 0 1 0 2 1 2 -1 9\nparm u 0 x 1\nparm w 5\nparm v 1\nend\n"
+          "surf 0 1 0 2 1 2 -1 9\nparm u 0 0 1\nparm w 5\nparm v 1\nend\n"
           "cstype foo\nsurf 0 1 0 1 1\nend\ncstype bezier\nsurf 0 1 0 1 1\nend\n",
           parsed);
     ASSERT_TRUE(parsed.ok) << parsed.error;
@@ -307,7 +307,8 @@ TEST(VObjParserTest, FreeFormBlocks)
     EXPECT_EQ(first.mDegreeV, 2);
     EXPECT_EQ(first.mT1, 2.0);
     EXPECT_EQ(first.mControlPoints, (std::vector<int>{0, 1, 1})) << "9 is past the end and left out";
-    EXPECT_EQ(first.mUParameters, (std::vector<double>{0.0, 0.0, 1.0})) << "x repeats the value before it";
+    // A word that is no number refuses the file (see VObjNumbersTest).
+    EXPECT_EQ(first.mUParameters, (std::vector<double>{0.0, 0.0, 1.0}));
     EXPECT_EQ(first.mVParameters, (std::vector<double>{1.0}));
     EXPECT_EQ(first.GetGroupName(), "a");
     EXPECT_EQ(parsed.model.mSurfaces[1].mCurveType, VObjSurf::eBSpline) << "cstype foo keeps the type";
