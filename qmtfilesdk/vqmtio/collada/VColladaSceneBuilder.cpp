@@ -622,7 +622,7 @@ const VColladaNode* VColladaSceneBuilder::FindViewNode(const VColladaNode& eleme
         return nullptr;
     for (const auto& child : element.mChildren) {
         if (child->mId != element.mId + "-View" || !child->mChildren.empty() || child->mInstances.size() != 1 ||
-            child->mTransforms.empty() || child->mTransforms.size() > 2)
+            child->mTransforms.empty() || child->mTransforms.size() > 3)
             continue;
         const std::string& id = child->mInstances.front().mFragment;
         const int light = mModel.FindLight(id);
@@ -639,28 +639,55 @@ const VColladaNode* VColladaSceneBuilder::FindViewNode(const VColladaNode& eleme
                                                                                               transform.mValues[2], 0.0),
                                                                                   x, y, z);
         };
-        const VColladaTransform& turn = child->mTransforms.front();
+        // A target's aim may stand before the turn, as a matrix.
+        const size_t aim = IsAim(*child) ? 1 : 0;
+        if (child->mTransforms.size() <= aim)
+            continue;
+        const VColladaTransform& turn = child->mTransforms[aim];
         if (!is(turn, "view", camera ? 0.0 : 1.0, camera ? 1.0 : 0.0, 0.0) ||
             std::fabs(turn.mValues[3] + 90.0) > 1e-6)
             continue;
-        if (child->mTransforms.size() == 2 && !(camera && is(child->mTransforms[1], "roll", 0.0, 0.0, -1.0)))
+        if (child->mTransforms.size() == aim + 3 ||
+            (child->mTransforms.size() == aim + 2 && !(camera && is(child->mTransforms.back(), "roll", 0.0, 0.0, -1.0))))
             continue;
         return child.get();
     }
     return nullptr;
 }
 
+bool VColladaSceneBuilder::IsAim(const VColladaNode& view)
+{
+    return !view.mTransforms.empty() && view.mTransforms.front().mTag == "matrix" &&
+           view.mTransforms.front().mSid == "aim";
+}
+
 bool VColladaSceneBuilder::FoldViewNode(const VColladaNode& element, const VColladaNode& view, VQmtNode& node)
 {
+    // The aim turns the camera or light but not the node's children: it
+    // stays on a child node of its own, which shows the camera or light
+    // and takes the aim's animation.
+    VQmtNode* shown = &node;
+    const bool aimed = IsAim(view);
+    if (aimed) {
+        shown = VQmtNode::Create(mPrivate, view.mId.c_str());
+        if (shown == nullptr || !node.AddChild(shown))
+            return false;
+        shown->SetTransformationInheritType(eINHERIT_RSrs);
+        SetMatrix(*shown, ColladaMatrix(view.mTransforms.front().mValues));
+        shown->SetRotationActive(true);
+        mBuilt.mTargets.emplace(view.mId + "/aim", VColladaTarget{"matrix", 0});
+    }
     mFoldingView = true;
-    const bool built = BuildInstance(element, view.mInstances.front(), node);
+    const bool built = BuildInstance(element, view.mInstances.front(), *shown);
     mFoldingView = false;
     if (!built)
         return false;
-    mBuilt.mViewNodes.emplace(view.mId, &node);
-    VQmtCamera* camera = node.GetCamera();
-    if (camera != nullptr && view.mTransforms.size() == 2) {
-        camera->Roll.Set(view.mTransforms[1].mValues[3]);
+    if (shown->GetNodeAttribute() == nullptr)
+        shown->SetNodeAttribute(VQmtNull::Create(mPrivate, ""));
+    mBuilt.mViewNodes.emplace(view.mId, shown);
+    VQmtCamera* camera = shown->GetCamera();
+    if (camera != nullptr && view.mTransforms.size() == (aimed ? 3u : 2u)) {
+        camera->Roll.Set(view.mTransforms.back().mValues[3]);
         mBuilt.mTargets.emplace(view.mId + "/roll", VColladaTarget{"roll", 0});
     }
     return true;

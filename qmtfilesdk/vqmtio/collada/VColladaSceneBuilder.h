@@ -138,11 +138,16 @@ private:
     // The child that our writer makes to turn a camera or a directional or
     // spot light from our view axis to Collada's: named after the node with
     // "-View", without children, holding one camera or light instance, with
-    // that turn (and a camera's roll) as its only transforms; null when the
-    // node has none or instances something itself.
+    // that turn (after a target's aim, and before a camera's roll) as its
+    // only transforms; null when the node has none or instances something
+    // itself.
     const VColladaNode* FindViewNode(const VColladaNode& element) const;
-    // Builds the view node's instance on the node itself, without the turn
-    // that the view node undoes, and the roll as the camera's.
+    // Whether a view node's first transform is a target's aim (a matrix of
+    // sid "aim").
+    static bool IsAim(const VColladaNode& view);
+    // Builds the view node's instance on the node itself (on a child node
+    // that holds the aim, when there is one), without the turn that the
+    // view node undoes, and the roll as the camera's.
     bool FoldViewNode(const VColladaNode& element, const VColladaNode& view, VQmtNode& node);
     void ApplyTransforms(const VColladaNode& element, VQmtNode& node);
     bool BuildInstance(const VColladaNode& element, const VColladaInstance& instance, VQmtNode& node);

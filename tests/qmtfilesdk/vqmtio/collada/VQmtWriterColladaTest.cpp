@@ -1247,6 +1247,39 @@ std::vector<VQmtXMatrix> MatricesAfter(const std::string& text, const std::strin
         matrices.push_back(matrix);
     }
 }
+// A node at a place under the parent (the root for null).
+VQmtNode* AddNode(VQmtScene* scene, const char* name, VQmtNode* parent, double x, double y, double z)
+{
+    VQmtNode* node = VQmtNode::Create(scene, name);
+    (parent != nullptr ? parent : scene->GetRootNode())->AddChild(node);
+    node->LclTranslation.Set(qmtVectorTemplate3<double>(x, y, z));
+    return node;
+}
+
+// A scene of take "Take 001" made current: a camera "eye" turned about Y,
+// with a child "lens", aimed at "goal" which moves along X over a second,
+// and a spot light "spot" aimed at the still "mark", turned after its aim.
+void BuildAimedScene(VQmtScene* scene)
+{
+    char take[] = "Take 001";
+    scene->CreateTake(take);
+    scene->SetCurrentTake(take);
+    VQmtNode* eye = AddNode(scene, "eye", nullptr, 0.0, 0.0, 10.0);
+    eye->SetNodeAttribute(VQmtCamera::Create(scene, ""));
+    eye->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 30.0, 0.0));
+    AddNode(scene, "lens", eye, 1.0, 2.0, 0.0);
+    VQmtNode* goal = AddNode(scene, "goal", nullptr, 3.0, 4.0, 0.0);
+    Keys(Curve(goal->LclTranslation, "X"), {{0.0, 3.0f}, {1.0, -6.0f}});
+    eye->SetTarget(goal);
+    VQmtNode* spot = AddNode(scene, "spot", nullptr, 5.0, 5.0, 5.0);
+    VQmtLight* light = VQmtLight::Create(scene, "");
+    light->SetLightType(VQmtLight::eSpot);
+    spot->SetNodeAttribute(light);
+    spot->SetTarget(AddNode(scene, "mark", nullptr, 0.0, 1.0, 0.0));
+    spot->SetPostTargetRotation(VQmtVector4(0.0, 0.0, 90.0, 1.0));
+    // The nodes made since follow the take too.
+    scene->SetCurrentTake(take);
+}
 } // namespace
 
 // A camera and a spot light that targets aim are written turned towards
@@ -1259,27 +1292,13 @@ std::vector<VQmtXMatrix> MatricesAfter(const std::string& text, const std::strin
 TEST_F(ColladaWriterTest, TargetsTurnTheirCamerasAndLightsInEveryFrame)
 {
     char take[] = "Take 001";
-    scene->CreateTake(take);
-    scene->SetCurrentTake(take);
+    BuildAimedScene(scene);
+    VQmtNode* eye = Find("eye");
+    VQmtNode* goal = Find("goal");
+    VQmtNode* spot = Find("spot");
     auto add = [this](const char* name, VQmtNode* parent, double x, double y, double z) {
-        VQmtNode* node = VQmtNode::Create(scene, name);
-        (parent != nullptr ? parent : scene->GetRootNode())->AddChild(node);
-        node->LclTranslation.Set(qmtVectorTemplate3<double>(x, y, z));
-        return node;
+        return AddNode(scene, name, parent, x, y, z);
     };
-    VQmtNode* eye = add("eye", nullptr, 0.0, 0.0, 10.0);
-    eye->SetNodeAttribute(VQmtCamera::Create(scene, ""));
-    eye->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 30.0, 0.0));
-    add("lens", eye, 1.0, 2.0, 0.0);
-    VQmtNode* goal = add("goal", nullptr, 3.0, 4.0, 0.0);
-    Keys(Curve(goal->LclTranslation, "X"), {{0.0, 3.0f}, {1.0, -6.0f}});
-    eye->SetTarget(goal);
-    VQmtNode* spot = add("spot", nullptr, 5.0, 5.0, 5.0);
-    VQmtLight* light = VQmtLight::Create(scene, "");
-    light->SetLightType(VQmtLight::eSpot);
-    spot->SetNodeAttribute(light);
-    spot->SetTarget(add("mark", nullptr, 0.0, 1.0, 0.0));
-    spot->SetPostTargetRotation(VQmtVector4(0.0, 0.0, 90.0, 1.0));
     VQmtNode* still = add("still", nullptr, 2.0, 2.0, 2.0);
     still->SetNodeAttribute(VQmtCamera::Create(scene, ""));
     still->SetTarget(add("still_goal", nullptr, 2.0, 2.0, 2.0));
@@ -1345,3 +1364,88 @@ TEST_F(ColladaWriterTest, TargetsTurnTheirCamerasAndLightsInEveryFrame)
     EXPECT_GT(turned, 0.3);
 }
 
+
+// A camera and a spot light that targets aim, written and read back: the
+// camera and light read look (camera along X) and shine (light along -Y)
+// where their targets turned them, in the pose and at every frame of a
+// moving target, with the camera's roll kept; the camera node's child
+// keeps its place, without the aim.
+TEST_F(ColladaWriterTest, AimedCamerasAndLightsReadBackLookingWhereTheirTargetsTurnThem)
+{
+    char take[] = "Take 001";
+    BuildAimedScene(scene);
+    Find("eye")->GetCamera()->Roll.Set(10.0);
+
+    struct Looking
+    {
+        const char* name;
+        int row;
+        double sign;
+    };
+    const Looking looks[] = {{"eye", 0, 1.0}, {"spot", 1, -1.0}};
+    const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
+    // Index 0 is the pose; 1 + i frame i, thirty a second over the second
+    // the target moves.
+    const int frames = 31;
+    auto timeOf = [](int frame) { return VTime(static_cast<long long>(frame / 30.0 * kSecond)); };
+    auto global = [&](VQmtNode* node, int at, bool aimed) {
+        return at == 0 ? node->GetGlobalFromDefaultTake(set, aimed)
+                       : node->GetGlobalFromCurrentTake(timeOf(at - 1), set, aimed);
+    };
+    std::vector<std::vector<VQmtVector4>> expected(2);
+    std::vector<VQmtXMatrix> lens;
+    for (int at = 0; at <= frames; ++at) {
+        for (size_t l = 0; l < 2; ++l)
+            expected[l].push_back(Axis(global(Find(looks[l].name), at, true), looks[l].row, looks[l].sign));
+        lens.push_back(global(Find("lens"), at, false));
+    }
+    // The target does turn the camera while it moves.
+    EXPECT_LT(expected[0].front()[0] * expected[0].back()[0] + expected[0].front()[1] * expected[0].back()[1] +
+                  expected[0].front()[2] * expected[0].back()[2],
+              0.9);
+
+    const std::string path = folder + "/aimed.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    ASSERT_TRUE(ReadBack(path)) << error;
+    // The nodes read follow the take.
+    scene->SetCurrentTake(take);
+    // The node under the one of a name that shows its camera or light.
+    auto shows = [](VQmtNode* node) {
+        std::vector<VQmtNode*> open{node};
+        while (!open.empty()) {
+            VQmtNode* at = open.back();
+            open.pop_back();
+            if (at == nullptr)
+                continue;
+            if (at->GetCamera() != nullptr || at->GetLight() != nullptr)
+                return at;
+            for (int c = 0; c < at->GetChildCount(); ++c)
+                open.push_back(at->GetChild(c));
+        }
+        return static_cast<VQmtNode*>(nullptr);
+    };
+    for (size_t l = 0; l < 2; ++l) {
+        VQmtNode* read = shows(Find(looks[l].name));
+        ASSERT_NE(read, nullptr) << looks[l].name;
+        for (int at = 0; at <= frames; ++at) {
+            const VQmtVector4 direction = Axis(global(read, at, false), looks[l].row, looks[l].sign);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(direction[k], expected[l][static_cast<size_t>(at)][k], 1e-4)
+                    << looks[l].name << (at == 0 ? " in the pose" : " at frame " + std::to_string(at - 1)) << " axis "
+                    << k;
+        }
+    }
+    VQmtNode* readLens = Find("lens");
+    ASSERT_NE(readLens, nullptr);
+    for (int at = 0; at <= frames; ++at) {
+        const VQmtXMatrix placed = global(readLens, at, false);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_NEAR(placed.Get(k / 4, k % 4), lens[static_cast<size_t>(at)].Get(k / 4, k % 4), 1e-4)
+                << "lens at " << at << " cell " << k;
+    }
+    VQmtNode* readEye = shows(Find("eye"));
+    ASSERT_NE(readEye, nullptr);
+    ASSERT_NE(readEye->GetCamera(), nullptr);
+    EXPECT_NEAR(readEye->GetCamera()->Roll.Get(), 10.0, 1e-9);
+    Restore();
+}
