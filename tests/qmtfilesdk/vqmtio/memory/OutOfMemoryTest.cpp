@@ -1,21 +1,13 @@
-// Running out of memory in a read of a scene file, one allocation failing
-// at a time at points spread over the whole run: the library's allocation
-// hooks giving null, or operator new throwing. A read never ends the
-// process, and one that fails says "out of memory" and names the file.
+// Running out of memory in every writer and every reader of the registry,
+// one allocation failing at a time at points spread over the whole run: the
+// library's allocation hooks giving null, or operator new throwing. Neither
+// ends the process. A write either succeeds whole or fails with "out of
+// memory" and the file named, the folder holding the old files and the
+// caller's scene left as it was; a read either succeeds or fails with its
+// reason.
 
+#include "../WriterGenerations.h"
 #include "../fieldstream/FailingAllocations.h"
-#include "../fieldstream/QmtTestFiles.h"
-
-#include "object/VQmtSdkManager.h"
-#include "scene/geometry/VQmtLayer.h"
-#include "scene/geometry/VQmtMesh.h"
-#include "scene/graph/VQmtNode.h"
-#include "scene/graph/VQmtScene.h"
-#include "scene/shading/VQmtSurfacePhong.h"
-#include "vqmtio/VQmtExporter.h"
-#include "vqmtio/VQmtIOPluginRegistry.h"
-#include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtImporter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +15,13 @@
 #include <vector>
 
 using qmttest::FailingAllocations;
+using qmttest::NamesOf;
+using qmttest::ReadAll;
+using qmttest::StateOf;
 using qmttest::TempDir;
+using qmttest::WriteAll;
 
 namespace {
-
-// The writers of whole scenes, by description, and their extension.
-struct Format
-{
-    const char* description;
-    const char* extension;
-};
-
-// The text scene files of each generation, whose records a read parses as
-// it goes.
-const Format kReadFormats[] = {
-    {"QMT ascii (*.qmt)", "qmt"},
-    {"QMT 7.0 ascii (*.qmt)", "qmt"},
-    {"QMT 5.0 ascii (*.qmt)", "qmt"},
-};
 
 // Points at which an allocation fails, spread over a run of `count`.
 std::vector<unsigned long> Points(unsigned long count, unsigned long points)
@@ -54,87 +35,37 @@ std::vector<unsigned long> Points(unsigned long count, unsigned long points)
     return chosen;
 }
 
-class OutOfMemory : public ::testing::TestWithParam<Format>
+const unsigned long kPoints = 32;
+
+class OutOfMemory : public qmttest::WriterGenerations
 {
 protected:
-    void SetUp() override
-    {
-        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-        manager = VQmtSdkManager::Create();
-        writerId = manager->GetIOPluginRegistry()->FindWriterIDByDescription(GetParam().description);
-        ASSERT_GE(writerId, 0);
-        scene = Build(1);
-        path = dir.File(std::string("scene.") + GetParam().extension);
-    }
     void TearDown() override
     {
         FailingAllocations::Disarm();
-        scene->Destroy();
-        VQmtIOSettings::FreeIOSettings();
-        manager->Destroy();
+        WriterGenerations::TearDown();
     }
 
-    // A node with a grid of quads and a material, its points moved by the
-    // generation.
-    VQmtScene* Build(int generation)
-    {
-        VQmtScene* made = VQmtScene::Create(manager, "Scene");
-        VQmtNode* node = VQmtNode::Create(made, "grid");
-        made->GetRootNode()->AddChild(node);
-        VQmtMesh* mesh = VQmtMesh::Create(made, "");
-        node->SetNodeAttribute(mesh);
-        const int side = 4;
-        mesh->InitControlPoints((side + 1) * (side + 1));
-        for (int y = 0; y <= side; ++y)
-            for (int x = 0; x <= side; ++x)
-                mesh->GetControlPoints()[y * (side + 1) + x] = VQmtVector4(x, y, 0.5 * generation * (x % 2), 1.0);
-        if (mesh->GetLayer(0) == nullptr)
-            mesh->CreateLayer();
-        mesh->InitMaterialIndices(VQmtLayerElement::eAllSame);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                mesh->BeginPolygon(0);
-                const int a = y * (side + 1) + x;
-                for (int corner : {a, a + 1, a + side + 2, a + side + 1})
-                    mesh->AddPolygon(corner);
-                mesh->EndPolygon();
-            }
-        VQmtSurfacePhong* material = VQmtSurfacePhong::Create(made, "paint");
-        material->DiffuseColor.Set(qmtVectorTemplate3<double>(0.5, 0.25, 0.125 * generation));
-        mesh->AM(material, 0, node);
-        return made;
-    }
+    void BeforeExport() override { FailingAllocations::Arm(failAt, kinds); }
+    void AfterExport() override { counted = FailingAllocations::Disarm(); }
 
-    // Writes the scene to target; false with the reason. The allocation
-    // chosen fails (when one is) while the exporter's steps run.
-    bool Export(VQmtScene& document, const std::string& target, std::string& error, unsigned long failAt = 0,
-                int kinds = 0)
-    {
-        VQmtExporter* exporter = VQmtExporter::Create(manager, "");
-        exporter->SetFileFormat(writerId);
-        FailingAllocations::Arm(failAt, kinds);
-        const bool written = exporter->Initialize(target.c_str()) && exporter->Export(&document, nullptr);
-        counted = FailingAllocations::Disarm();
-        error = written ? "" : exporter->GetLastErrorString();
-        exporter->Destroy();
-        return written;
-    }
-
-    // Reads the file into a new scene (null when the read failed, with the
-    // reason).
-    VQmtScene* Import(const std::string& source, std::string& error, unsigned long failAt = 0, int kinds = 0)
+    // Reads the file into a new scene, the allocation chosen failing (when
+    // one is) while the importer's steps run; null when the read failed,
+    // with the reason.
+    VQmtScene* Import(const std::string& source, std::string& error)
     {
         VQmtScene* read = VQmtScene::Create(manager, "Read");
         VQmtImporter* importer = VQmtImporter::Create(manager, "");
         int readerId = -1;
-        bool ok = manager->GetIOPluginRegistry()->DetectFileFormat(source.c_str(), readerId);
+        bool ok = registry->DetectFileFormat(source.c_str(), readerId);
         if (ok) {
             importer->SetFileFormat(readerId);
             FailingAllocations::Arm(failAt, kinds);
             ok = importer->Initialize(source.c_str()) && importer->Import(read, nullptr);
             counted = FailingAllocations::Disarm();
         }
-        error = ok ? "" : importer->GetLastErrorString();
+        const char* reason = importer->GetLastErrorString();
+        error = ok ? "" : (reason != nullptr ? reason : "");
         importer->Destroy();
         if (!ok) {
             read->Destroy();
@@ -143,39 +74,88 @@ protected:
         return read;
     }
 
-    std::string Reason(const char* verb, const std::string& file) const
+    static std::string Reason(const char* verb, const std::string& file)
     {
         return std::string("could not ") + verb + " \"" + file + "\": out of memory";
     }
 
-    VQmtSdkManager* manager = nullptr;
-    int writerId = -1;
+    static std::string Trace(unsigned long at, unsigned long count, int kind)
+    {
+        return "allocation " + std::to_string(at) + " of " + std::to_string(count) +
+               (kind == FailingAllocations::eHooks ? " (hook)" : " (new)");
+    }
+
+    // The allocation that fails (0: none) and its kinds.
+    unsigned long failAt = 0;
+    int kinds = 0;
     // The allocations of the last read or write.
     unsigned long counted = 0;
-    VQmtScene* scene = nullptr;
-    TempDir dir;
-    std::string path;
 };
 
-// A read that runs out of memory fails with its reason.
+// A write that runs out of memory fails with its reason and leaves the old
+// files; one that succeeds wrote the new files whole. The caller's scene is
+// the same after either.
+TEST_P(OutOfMemory, AWriteFailsWithItsReasonAndKeepsTheOldFiles)
+{
+    TempDir dir;
+    const std::string target = dir.File(TargetName());
+    std::string error;
+    ASSERT_TRUE(Export(1, target, error)) << error;
+    ASSERT_TRUE(Export(2, target, error)) << error;
+    const unsigned long count = counted;
+    ASSERT_TRUE(Export(1, target, error)) << error;
+
+    int failed = 0;
+    for (unsigned long at : Points(count, kPoints)) {
+        for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
+            SCOPED_TRACE(Trace(at, count, kind));
+            failAt = at;
+            kinds = kind;
+            const bool written = Export(2, target, error);
+            failAt = 0;
+            kinds = 0;
+            EXPECT_EQ(qmttest::CompareDescriptions(described[2], qmttest::DescribeScene(*scenes[2])), "")
+                << "the export changed the caller's scene";
+            if (written) {
+                EXPECT_EQ(GenerationIn(dir.Path()), 2) << NamesOf(StateOf(dir.Path()));
+                ASSERT_TRUE(Export(1, target, error)) << error;
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(error, Reason("write", target));
+            EXPECT_EQ(GenerationIn(dir.Path()), 1) << NamesOf(StateOf(dir.Path()));
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
+// A read that runs out of memory fails with its reason. (An AMC file is
+// read against the ASF skeleton beside it.)
 TEST_P(OutOfMemory, AReadFailsWithItsReason)
 {
+    TempDir dir;
+    const std::string target = dir.File(TargetName());
     std::string error;
-    ASSERT_TRUE(Export(*scene, path, error)) << error;
-    VQmtScene* again = Import(path, error);
+    ASSERT_TRUE(Export(1, target, error)) << error;
+    if (std::string(GetParam().extension) == "amc")
+        WriteAll(dir.File("out.asf"), ReadAll(source.File("skeleton1.asf")));
+    VQmtScene* again = Import(target, error);
     const unsigned long count = counted;
     ASSERT_NE(again, nullptr) << error;
     again->Destroy();
 
     int failed = 0;
-    for (unsigned long at : Points(count, 40)) {
+    for (unsigned long at : Points(count, kPoints)) {
         for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
-            SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count) +
-                         (kind == FailingAllocations::eHooks ? " (hook)" : " (new)"));
-            VQmtScene* read = Import(path, error, at, kind);
+            SCOPED_TRACE(Trace(at, count, kind));
+            failAt = at;
+            kinds = kind;
+            VQmtScene* read = Import(target, error);
+            failAt = 0;
+            kinds = 0;
             if (read == nullptr) {
                 ++failed;
-                EXPECT_EQ(error, Reason("read", path));
+                EXPECT_EQ(error, Reason("read", target));
                 continue;
             }
             read->Destroy();
@@ -184,12 +164,7 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
     EXPECT_GT(failed, 0);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Format>& info)
-{
-    return qmttest::WriterCaseName(info.param.description);
-}
-
-INSTANTIATE_TEST_SUITE_P(Formats, OutOfMemory, ::testing::ValuesIn(kReadFormats), CaseName);
-
+INSTANTIATE_TEST_SUITE_P(EveryWriter, OutOfMemory, ::testing::ValuesIn(qmttest::kWriters),
+                         qmttest::WriterGenerationsCaseName);
 
 } // namespace
