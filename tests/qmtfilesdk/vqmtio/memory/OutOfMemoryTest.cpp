@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,14 @@ std::vector<unsigned long> Points(unsigned long count, unsigned long points)
     return chosen;
 }
 
-const unsigned long kPoints = 32;
+// The points of each run at which an allocation fails; QMT_OOM_POINTS
+// asks for more (or fewer) when a change is looked at closely.
+unsigned long PointsPerRun()
+{
+    const char* asked = std::getenv("QMT_OOM_POINTS");
+    const long points = asked != nullptr ? std::atol(asked) : 0;
+    return points > 0 ? static_cast<unsigned long>(points) : 32;
+}
 
 class OutOfMemory : public qmttest::WriterGenerations
 {
@@ -106,7 +114,7 @@ TEST_P(OutOfMemory, AWriteFailsWithItsReasonAndKeepsTheOldFiles)
     ASSERT_TRUE(Export(1, target, error)) << error;
 
     int failed = 0;
-    for (unsigned long at : Points(count, kPoints)) {
+    for (unsigned long at : Points(count, PointsPerRun())) {
         for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
             SCOPED_TRACE(Trace(at, count, kind));
             failAt = at;
@@ -145,7 +153,7 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
     again->Destroy();
 
     int failed = 0;
-    for (unsigned long at : Points(count, kPoints)) {
+    for (unsigned long at : Points(count, PointsPerRun())) {
         for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
             SCOPED_TRACE(Trace(at, count, kind));
             failAt = at;
