@@ -93,6 +93,27 @@ protected:
                (kind == FailingAllocations::eHooks ? " (hook)" : " (new)");
     }
 
+    // Runs `attempt` (true when it failed) with one allocation failing, at
+    // each point of a run of `count` allocations and of each kind; the
+    // failed attempts.
+    template <class Attempt>
+    int EachFailure(unsigned long count, Attempt attempt)
+    {
+        int failed = 0;
+        for (unsigned long at : Points(count, PointsPerRun())) {
+            for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
+                SCOPED_TRACE(Trace(at, count, kind));
+                failAt = at;
+                kinds = kind;
+                if (attempt())
+                    ++failed;
+                failAt = 0;
+                kinds = 0;
+            }
+        }
+        return failed;
+    }
+
     // The allocation that fails (0: none) and its kinds.
     unsigned long failAt = 0;
     int kinds = 0;
@@ -113,27 +134,23 @@ TEST_P(OutOfMemory, AWriteFailsWithItsReasonAndKeepsTheOldFiles)
     const unsigned long count = counted;
     ASSERT_TRUE(Export(1, target, error)) << error;
 
-    int failed = 0;
-    for (unsigned long at : Points(count, PointsPerRun())) {
-        for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
-            SCOPED_TRACE(Trace(at, count, kind));
-            failAt = at;
-            kinds = kind;
-            const bool written = Export(2, target, error);
-            failAt = 0;
-            kinds = 0;
-            EXPECT_EQ(qmttest::CompareDescriptions(described[2], qmttest::DescribeScene(*scenes[2])), "")
-                << "the export changed the caller's scene";
-            if (written) {
-                EXPECT_EQ(GenerationIn(dir.Path()), 2) << NamesOf(StateOf(dir.Path()));
-                ASSERT_TRUE(Export(1, target, error)) << error;
-                continue;
-            }
-            ++failed;
-            EXPECT_EQ(error, Reason("write", target));
-            EXPECT_EQ(GenerationIn(dir.Path()), 1) << NamesOf(StateOf(dir.Path()));
+    const int failed = EachFailure(count, [&]() {
+        const bool written = Export(2, target, error);
+        failAt = 0;
+        EXPECT_EQ(qmttest::CompareDescriptions(described[2], qmttest::DescribeScene(*scenes[2])), "")
+            << "the export changed the caller's scene";
+        if (written) {
+            EXPECT_EQ(GenerationIn(dir.Path()), 2) << NamesOf(StateOf(dir.Path()));
+            EXPECT_TRUE(Export(1, target, error)) << error;
+            return false;
         }
-    }
+        EXPECT_EQ(error, Reason("write", target));
+        if (GenerationIn(dir.Path()) != 1) {
+            ADD_FAILURE() << "the failed write did not leave the old files: " << NamesOf(StateOf(dir.Path()));
+            EXPECT_TRUE(Export(1, target, error)) << error;
+        }
+        return true;
+    });
     EXPECT_GT(failed, 0);
 }
 
@@ -152,23 +169,15 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
     ASSERT_NE(again, nullptr) << error;
     again->Destroy();
 
-    int failed = 0;
-    for (unsigned long at : Points(count, PointsPerRun())) {
-        for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
-            SCOPED_TRACE(Trace(at, count, kind));
-            failAt = at;
-            kinds = kind;
-            VQmtScene* read = Import(target, error);
-            failAt = 0;
-            kinds = 0;
-            if (read == nullptr) {
-                ++failed;
-                EXPECT_EQ(error, Reason("read", target));
-                continue;
-            }
-            read->Destroy();
+    const int failed = EachFailure(count, [&]() {
+        VQmtScene* read = Import(target, error);
+        if (read == nullptr) {
+            EXPECT_EQ(error, Reason("read", target));
+            return true;
         }
-    }
+        read->Destroy();
+        return false;
+    });
     EXPECT_GT(failed, 0);
 }
 
