@@ -6,6 +6,7 @@
 // may answer with a bare "Unidentified error".
 
 #include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -23,32 +24,11 @@
 
 namespace {
 
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR) && defined(QMT_CONVERT_PROGRAM)
-const bool kBuilt = true;
-const char kHoxa[] = QMT_HOXA_PROGRAM;
-const char kPlugin[] = QMT_PLUGIN_FILE;
-const char kExamples[] = QMT_EXAMPLES_DIR;
-const char kConvert[] = QMT_CONVERT_PROGRAM;
-#else
-const bool kBuilt = false;
-const char kHoxa[] = "";
-const char kPlugin[] = "";
-const char kExamples[] = "";
-const char kConvert[] = "";
-#endif
-const char kNotBuilt[] = "the host program, the plug-in or qmtconvert is not part of this build: build the targets "
-                         "hoxa, qmtplugin and qmtconvert";
+using namespace roadprograms;
 
 
 const char kBareReason[] = "Unidentified error";
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
@@ -96,7 +76,7 @@ protected:
                           status);
     }
 
-    std::string Log(const char* name) const { return ReadFile(folder + "/.qmthoxa/" + name); }
+    std::string Log(const char* name) const { return ReadWhole(folder + "/.qmthoxa/" + name); }
 
     // The importer's failure text for the file; empty when it read.
     std::string LibraryReason(const std::string& file)
@@ -128,7 +108,7 @@ protected:
         EXPECT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
         exporter->Destroy();
         scene->Destroy();
-        const std::string text = ReadFile(whole);
+        const std::string text = ReadWhole(whole);
         return text.substr(0, text.size() / 2);
     }
 };

@@ -6,6 +6,7 @@
 // run is quiet.
 
 #include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/geometry/VQmtMesh.h"
@@ -25,17 +26,7 @@
 
 namespace hostroadmessages {
 
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_CONVERT_PROGRAM)
-const bool kBuilt = true;
-const char kHoxa[] = QMT_HOXA_PROGRAM;
-const char kPlugin[] = QMT_PLUGIN_FILE;
-const char kConvert[] = QMT_CONVERT_PROGRAM;
-#else
-const bool kBuilt = false;
-const char kHoxa[] = "";
-const char kPlugin[] = "";
-const char kConvert[] = "";
-#endif
+using namespace roadprograms;
 
 // A count of the host's "--counts" line ("cameras 0 ... meshes 1 nodes 2
 // ..."); -1 without one.

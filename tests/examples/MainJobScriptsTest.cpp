@@ -4,6 +4,7 @@
 // examples write their files where the clone ignores them.
 
 #include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,6 @@ const char kSourceRoot[] = QMT_EXAMPLES_DIR "/..";
 const char kSourceRoot[] = "";
 #endif
 
-std::string TextOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteScript(const std::string& path, const std::string& text)
 {
@@ -55,7 +49,7 @@ TEST_F(MainJobScripts, TheTestCommandEndsWithItsVerdict)
     ASSERT_EQ(mkdir((folder + "/clone").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((folder + "/clone/scripts").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((folder + "/bin").c_str(), 0700), 0);
-    std::ofstream(folder + "/clone/scripts/test.sh") << TextOf(std::string(kSourceRoot) + "/scripts/test.sh");
+    std::ofstream(folder + "/clone/scripts/test.sh") << roadprograms::ReadWhole(std::string(kSourceRoot) + "/scripts/test.sh");
     WriteScript(folder + "/clone/scripts/deps.sh", "exit 0\n");
     // cmake fails the build of the folder named in FAIL_BUILD; ctest prints
     // CTEST_OUTPUT and exits CTEST_STATUS.
@@ -116,8 +110,8 @@ TEST_F(MainJobScripts, TheTestCommandEndsWithItsVerdict)
 TEST_F(MainJobScripts, TheReadmesExamplesWriteNothingAtTheTopOfTheClone)
 {
     ASSERT_NE(kSourceRoot[0], '\0') << "the source folder is not known to this build";
-    const std::string readme = TextOf(std::string(kSourceRoot) + "/README.md");
-    const std::string ignore = "\n" + TextOf(std::string(kSourceRoot) + "/.gitignore");
+    const std::string readme = roadprograms::ReadWhole(std::string(kSourceRoot) + "/README.md");
+    const std::string ignore = "\n" + roadprograms::ReadWhole(std::string(kSourceRoot) + "/.gitignore");
     ASSERT_NE(ignore.find("\n/build/\n"), std::string::npos) << "build/ is not ignored";
     // The example lines: the lines of the sh blocks.
     std::vector<std::string> lines;

@@ -4,6 +4,7 @@
 // on the same roads.
 
 #include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +14,8 @@
 
 namespace numberroads {
 
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR) && defined(QMT_CONVERT_PROGRAM)
-const bool kBuilt = true;
-const char kHoxa[] = QMT_HOXA_PROGRAM;
-const char kPlugin[] = QMT_PLUGIN_FILE;
-const char kExamples[] = QMT_EXAMPLES_DIR;
-const char kConvert[] = QMT_CONVERT_PROGRAM;
-#else
-const bool kBuilt = false;
-const char kHoxa[] = "";
-const char kPlugin[] = "";
-const char kExamples[] = "";
-const char kConvert[] = "";
-#endif
+using namespace roadprograms;
 
-std::string Load(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A file and the words that reading it must tell.
 struct Row
@@ -85,7 +67,7 @@ protected:
         std::ofstream(file, std::ios::binary) << row.mBytes;
         return file;
     }
-    std::string ImportLog() const { return Load(folder + "/.qmthoxa/qmthoxalog.txt"); }
+    std::string ImportLog() const { return ReadWhole(folder + "/.qmthoxa/qmthoxalog.txt"); }
 };
 
 } // namespace numberroads

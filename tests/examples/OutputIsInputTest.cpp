@@ -4,6 +4,7 @@
 // nothing is left beside it.
 
 #include "../common/TargetKinds.h"
+#include "RoadPrograms.h"
 #include "../interop/PeerPrograms.h"
 #include "object/VQmtSdkManager.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
@@ -19,19 +20,8 @@
 
 namespace {
 
-#ifdef QMT_CONVERT_PROGRAM
-const char kConvert[] = QMT_CONVERT_PROGRAM;
-#else
-const char kConvert[] = "";
-#endif
+using namespace roadprograms;
 
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class OutputIsInput : public PeerFolderTest
 {
@@ -54,7 +44,7 @@ TEST_F(OutputIsInput, QmtconvertRefusesItsInputAsItsOutputWithEveryWriter)
     std::string log = RunCommand(std::string("'") + kConvert + "' '" + triangle + "' '" + input + "' 2>&1", status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
     ASSERT_EQ(unlink(triangle.c_str()), 0);
-    const std::string bytes = Bytes(input);
+    const std::string bytes = ReadWhole(input);
     ASSERT_FALSE(bytes.empty());
     // It reads: written to a name of its own, it converts.
     log = RunCommand(std::string("'") + kConvert + "' '" + input + "' '" + folder + "/copy.obj' 2>&1", status);
@@ -94,7 +84,7 @@ TEST_F(OutputIsInput, QmtconvertRefusesItsInputAsItsOutputWithEveryWriter)
         log = RunCommand(command + " 2>&1", status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << log;
         EXPECT_NE(log.find("is the input file \"" + input + "\""), std::string::npos) << log;
-        EXPECT_TRUE(Bytes(input) == bytes) << "the input file changed";
+        EXPECT_TRUE(ReadWhole(input) == bytes) << "the input file changed";
         EXPECT_EQ(targetkinds::NamesIn(folder), before);
     }
 }

@@ -6,6 +6,7 @@
 // its format carries, so that a broken road turns the test command red.
 
 #include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
 #include "object/VQmtSdkManager.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
@@ -27,21 +28,7 @@
 
 namespace {
 
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR) && defined(QMT_CONVERT_PROGRAM)
-const bool kBuilt = true;
-const char kHoxa[] = QMT_HOXA_PROGRAM;
-const char kPlugin[] = QMT_PLUGIN_FILE;
-const char kExamples[] = QMT_EXAMPLES_DIR;
-const char kConvert[] = QMT_CONVERT_PROGRAM;
-#else
-const bool kBuilt = false;
-const char kHoxa[] = "";
-const char kPlugin[] = "";
-const char kExamples[] = "";
-const char kConvert[] = "";
-#endif
-const char kNotBuilt[] = "the host program, the plug-in or qmtconvert is not part of this build: build the targets "
-                         "hoxa, qmtplugin and qmtconvert";
+using namespace roadprograms;
 
 // "cameras 1 curves 5 keys 13 ..." of the host's --counts, by name.
 typedef std::map<std::string, int> Counts;

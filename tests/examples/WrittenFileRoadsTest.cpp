@@ -7,6 +7,7 @@
 // "--".
 
 #include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,8 @@
 
 namespace {
 
-#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR) && defined(QMT_CONVERT_PROGRAM)
-const bool kRoadsBuilt = true;
-const char kRoadsHoxa[] = QMT_HOXA_PROGRAM;
-const char kRoadsPlugin[] = QMT_PLUGIN_FILE;
-const char kRoadsExamples[] = QMT_EXAMPLES_DIR;
-const char kRoadsConvert[] = QMT_CONVERT_PROGRAM;
-#else
-const bool kRoadsBuilt = false;
-const char kRoadsHoxa[] = "";
-const char kRoadsPlugin[] = "";
-const char kRoadsExamples[] = "";
-const char kRoadsConvert[] = "";
-#endif
-const char kRoadsNotBuilt[] = "the host program, the plug-in or qmtconvert is not part of this build: build the "
-                              "targets hoxa, qmtplugin and qmtconvert";
+using namespace roadprograms;
 
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool Exists(const std::string& path)
 {
@@ -64,20 +44,20 @@ protected:
     // and stderr together.
     std::string Convert(const std::string& arguments, int& status)
     {
-        return RunCommand("cd '" + folder + "' && '" + kRoadsConvert + "' " + arguments + " 2>&1", status);
+        return RunCommand("cd '" + folder + "' && '" + kConvert + "' " + arguments + " 2>&1", status);
     }
 
     // The host with the plug-in on an empty scene, its home (where the
     // plug-in's log goes) in the scratch folder; output and errors together.
     std::string Host(const std::string& arguments, int& status)
     {
-        return RunCommand("cd '" + folder + "' && HOME='" + folder + "' '" + kRoadsHoxa + "' -q --empty-scene -p '" +
-                              kRoadsPlugin + "' " + arguments + " 2>&1",
+        return RunCommand("cd '" + folder + "' && HOME='" + folder + "' '" + kHoxa + "' -q --empty-scene -p '" +
+                              kPlugin + "' " + arguments + " 2>&1",
                           status);
     }
 
     // The plug-in's log: the reports of its imports and exports.
-    std::string Log() const { return FileText(folder + "/.qmthoxa/qmthoxalog.txt"); }
+    std::string Log() const { return ReadWhole(folder + "/.qmthoxa/qmthoxalog.txt"); }
 
     // A small scene file of our own: one triangle.
     std::string Triangle(const std::string& name = "triangle.obj")
@@ -92,8 +72,8 @@ protected:
 // the reason and leave no file, in qmtconvert and in QMTExport.
 TEST_F(WrittenFileRoads, AMeshFileOfASceneWithoutAMeshIsRefusedWithTheReason)
 {
-    ASSERT_TRUE(kRoadsBuilt) << kRoadsNotBuilt;
-    const std::string markers = std::string(kRoadsExamples) + "/motion/markers.c3d";
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string markers = std::string(kExamples) + "/motion/markers.c3d";
     const char kReason[] = "File not created: the scene holds no mesh: ";
     for (const char* name : {"m.obj", "m.dxf", "m.3ds"}) {
         SCOPED_TRACE(name);
@@ -121,20 +101,20 @@ TEST_F(WrittenFileRoads, AMeshFileOfASceneWithoutAMeshIsRefusedWithTheReason)
 // file is written into the pipe and reads back.
 TEST_F(WrittenFileRoads, QmtconvertWritesIntoAPipeNamedThroughALink)
 {
-    ASSERT_TRUE(kRoadsBuilt) << kRoadsNotBuilt;
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
     const std::string input = Triangle();
     int status = 0;
-    const std::string piped = RunCommand("'" + std::string(kRoadsConvert) + "' '" + input +
+    const std::string piped = RunCommand("'" + std::string(kConvert) + "' '" + input +
                                              "' /dev/stdout 'QMT ascii (*.qmt)' 2>'" + folder + "/errors.txt'",
                                          status);
-    ASSERT_TRUE(ExitedWith(status, 0)) << FileText(folder + "/errors.txt");
+    ASSERT_TRUE(ExitedWith(status, 0)) << ReadWhole(folder + "/errors.txt");
     ASSERT_FALSE(piped.empty());
     std::ofstream(folder + "/piped.qmt", std::ios::binary) << piped;
     const std::string log = Convert("piped.qmt back.obj", status);
     EXPECT_TRUE(ExitedWith(status, 0)) << log;
-    EXPECT_NE(FileText(folder + "/back.obj").find("\nf "), std::string::npos);
+    EXPECT_NE(ReadWhole(folder + "/back.obj").find("\nf "), std::string::npos);
 
-    const std::string obj = RunCommand("'" + std::string(kRoadsConvert) + "' '" + input + "' /dev/stdout 'Orvel OBJ (*.obj)'",
+    const std::string obj = RunCommand("'" + std::string(kConvert) + "' '" + input + "' /dev/stdout 'Orvel OBJ (*.obj)'",
                                        status);
     EXPECT_TRUE(ExitedWith(status, 0));
     EXPECT_NE(obj.find("\nf "), std::string::npos) << obj;
@@ -145,7 +125,7 @@ TEST_F(WrittenFileRoads, QmtconvertWritesIntoAPipeNamedThroughALink)
 // when QMTExport replaces the scene file the host has just imported).
 TEST_F(WrittenFileRoads, TheFileWrittenAndAFormatItsNameDoesNotTellAreSaid)
 {
-    ASSERT_TRUE(kRoadsBuilt) << kRoadsNotBuilt;
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
     Triangle();
     struct Case
     {
@@ -176,7 +156,7 @@ TEST_F(WrittenFileRoads, TheFileWrittenAndAFormatItsNameDoesNotTellAreSaid)
              status);
     EXPECT_TRUE(ExitedWith(status, 0)) << hosted;
     EXPECT_TRUE(Exists(folder + "/o.xyz.qmt"));
-    EXPECT_EQ(FileText(folder + "/scene.qmt").rfind("# ", 0), 0u) << "the scene file was not written as OBJ";
+    EXPECT_EQ(ReadWhole(folder + "/scene.qmt").rfind("# ", 0), 0u) << "the scene file was not written as OBJ";
     const std::string log = Log();
     EXPECT_NE(log.find("The file written is \"" + folder + "/o.xyz.qmt\""), std::string::npos) << log;
     EXPECT_NE(log.find("\"" + folder + "/scene.qmt\" was written as Orvel OBJ (*.obj)"), std::string::npos) << log;
@@ -186,7 +166,7 @@ TEST_F(WrittenFileRoads, TheFileWrittenAndAFormatItsNameDoesNotTellAreSaid)
 // not a missing folder.
 TEST_F(WrittenFileRoads, ANameTooLongSaysSoOnEveryRoad)
 {
-    ASSERT_TRUE(kRoadsBuilt) << kRoadsNotBuilt;
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
     const std::string input = Triangle();
     const std::string step(250, 'd');
     int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -216,7 +196,7 @@ TEST_F(WrittenFileRoads, ANameTooLongSaysSoOnEveryRoad)
 // that start with '-'.
 TEST_F(WrittenFileRoads, DoubleDashEndsQmtconvertsOptions)
 {
-    ASSERT_TRUE(kRoadsBuilt) << kRoadsNotBuilt;
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
     Triangle("-scene.obj");
     struct Case
     {

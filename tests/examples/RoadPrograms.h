@@ -1,0 +1,41 @@
+#pragma once
+
+// The programs the road tests run (the host program, the plug-in it loads,
+// qmtconvert) and the example scripts' folder, as the build names them, and
+// whole-file reads of what those programs leave behind. A build without
+// them leaves the names empty and kBuilt false: the tests then say which
+// targets to build.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace roadprograms {
+
+#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR) && defined(QMT_CONVERT_PROGRAM)
+inline constexpr bool kBuilt = true;
+inline constexpr const char* kHoxa = QMT_HOXA_PROGRAM;
+inline constexpr const char* kPlugin = QMT_PLUGIN_FILE;
+inline constexpr const char* kExamples = QMT_EXAMPLES_DIR;
+inline constexpr const char* kConvert = QMT_CONVERT_PROGRAM;
+#else
+inline constexpr bool kBuilt = false;
+inline constexpr const char* kHoxa = "";
+inline constexpr const char* kPlugin = "";
+inline constexpr const char* kExamples = "";
+inline constexpr const char* kConvert = "";
+#endif
+inline constexpr const char* kNotBuilt =
+    "the host program, the plug-in or qmtconvert is not part of this build: build the targets "
+    "hoxa, qmtplugin and qmtconvert";
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace roadprograms
