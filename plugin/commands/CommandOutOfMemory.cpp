@@ -2,6 +2,13 @@
 
 #include "vqmtio/VQmtOutOfMemory.h"
 
+#include <cstring>
+
+bool IsOutOfMemoryReason(const char* reason, const char* verb, const char* file)
+{
+    return reason != nullptr && std::strcmp(reason, VQmtOutOfMemory::Reason(verb, file).Buffer()) == 0;
+}
+
 void ReportOutOfMemory(const char* command, const char* verb, const HArgList& args)
 {
     HString file;
@@ -9,7 +16,6 @@ void ReportOutOfMemory(const char* command, const char* verb, const HArgList& ar
         if (args.asString(i) == "-f" || args.asString(i) == "-file")
             file = args.asString(i + 1);
     }
-    HPxCommand::displayError(HString(command) + " error: " +
-                             HString(VQmtOutOfMemory::Reason(verb, file.asChar()).Buffer()));
+    HPxCommand::displayError(HString(command) + " error: Cannot " + verb + " \"" + file + "\": out of memory");
     HPxCommand::setResult("Fail");
 }

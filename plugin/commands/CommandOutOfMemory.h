@@ -6,8 +6,15 @@
 
 #include <new>
 
+// Whether `reason` is the library's own out-of-memory reason for reading or
+// writing `file` (`verb` "read" or "write"): the plug-in then says "out of
+// memory" after its 'Cannot read "FILE": ', without blaming the file and
+// without naming it twice.
+bool IsOutOfMemoryReason(const char* reason, const char* verb, const char* file);
+
 // Says that the command ran out of memory, naming the file of its -f
-// argument, and sets its result to "Fail".
+// argument ('Cannot read "FILE": out of memory'), and sets its result to
+// "Fail".
 void ReportOutOfMemory(const char* command, const char* verb, const HArgList& args);
 
 // Runs the body of a file command (QMTImport, QMTExport). Running out of

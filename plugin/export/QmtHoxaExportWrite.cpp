@@ -7,6 +7,7 @@
 #include "api/HGlobal.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/math/VQmtSystemUnit.h"
+#include "commands/CommandOutOfMemory.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "object/datatypes/qmtDateTime.h"
 #include "object/VQmtDocumentInfo.h"
@@ -235,6 +236,9 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
         AddDetail(kWriterWarningCategory, VString(warning.c_str()));
     if (prepared && !written) {
         const char* reason = exporter->GetLastErrorString();
+        // The library's out-of-memory reason names the file again.
+        if (IsOutOfMemoryReason(reason, "write", fileName))
+            reason = "out of memory";
         mFailureReason = VString("Cannot write \"") + VString(fileName) + VString("\": ") +
                          VString(reason != nullptr && reason[0] != '\0' ? reason : "the writer gave no reason");
     }

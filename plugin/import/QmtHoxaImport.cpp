@@ -1,5 +1,6 @@
 #include "import/QmtHoxaImport.h"
 
+#include "commands/CommandOutOfMemory.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "ui/VQmtHoxaWarning.h"
 
@@ -69,6 +70,9 @@ VString CannotRead(const VString& name, const std::string& reason)
 
 VString QmtHoxaImport::ReadFailure(const VString& fileName, const char* readerReason)
 {
+    // Memory that ran out says nothing about the file.
+    if (IsOutOfMemoryReason(readerReason, "read", fileName.Buffer()))
+        return CannotRead(fileName, "out of memory");
     // The reader's own words, when it gave any, follow the plug-in's.
     std::string reason = kUnreadableFile;
     if (readerReason != nullptr && readerReason[0] != '\0')

@@ -3,6 +3,7 @@
 // say something true.
 
 #include "../PluginTestHost.h"
+#include "../../qmtfilesdk/vqmtio/fieldstream/FailingAllocations.h"
 
 #include "app/HoxaApplication.h"
 #include "dialog/HWindow.h"
@@ -212,6 +213,60 @@ TEST_F(FailureReportTest, UnreadableImportsNameTheFileAndTheReasonAndChangeNothi
     EXPECT_NE(errors.find("Cannot read \"" + folder + "\": Is a directory"), std::string::npos) << errors;
     EXPECT_NE(Log().find("Is a directory"), std::string::npos);
     EXPECT_EQ(hoxa::SceneDump::write(), before);
+}
+
+// The library running out of memory in a transfer, at points spread over
+// it: the command fails with "out of memory" and the file named in its error
+// and the log, the old file stays, and the host's scene is as it was.
+TEST_F(FailureReportTest, RunningOutOfMemoryFailsTheTransferWithItsReasonAndChangesNothing)
+{
+    using qmttest::FailingAllocations;
+    hoxa::HoxaTestHost::createNode("transform", "box");
+    const std::string target = File("scene.qmt");
+    ASSERT_TRUE(Run("QMTExport -f " + Quoted(target)));
+    const std::string old = ReadAll(target);
+    const std::string scene = hoxa::SceneDump::write();
+    struct Road
+    {
+        const char* command;
+        const char* verb;
+    };
+    for (const Road& road : {Road{"QMTExport", "write"}, Road{"QMTImport", "read"}}) {
+        const std::string command = std::string(road.command) + " -f " + Quoted(target);
+        FailingAllocations::Arm(0, 0);
+        const bool counted = Run(command);
+        const unsigned long count = FailingAllocations::Disarm();
+        ASSERT_TRUE(counted) << command;
+        hoxa::HoxaTestHost::reset();
+        hoxa::HoxaTestHost::createNode("transform", "box");
+        ASSERT_EQ(hoxa::SceneDump::write(), scene);
+        int failed = 0;
+        const unsigned long points = 16;
+        for (unsigned long i = 0; i < points; ++i) {
+            const unsigned long at = 1 + i * (count - 1) / (points - 1);
+            SCOPED_TRACE(command + ": allocation " + std::to_string(at) + " of " + std::to_string(count));
+            TakeErrors();
+            std::remove((mFolder + "/qmthoxalog.txt").c_str());
+            FailingAllocations::Arm(at, FailingAllocations::eHooks);
+            const bool done = Run(command);
+            FailingAllocations::Disarm();
+            const std::string errors = TakeErrors();
+            if (done) {
+                hoxa::HoxaTestHost::reset();
+                hoxa::HoxaTestHost::createNode("transform", "box");
+                WriteAll(target, old);
+                continue;
+            }
+            ++failed;
+            const std::string reason = std::string("Cannot ") + road.verb + " \"" + target + "\": out of memory";
+            EXPECT_NE(errors.find(std::string(road.command) + " error: " + reason + "\n"), std::string::npos)
+                << errors;
+            EXPECT_NE(Log().find(reason), std::string::npos) << Log();
+            EXPECT_EQ(ReadAll(target), old);
+            EXPECT_EQ(hoxa::SceneDump::write(), scene);
+        }
+        EXPECT_GT(failed, 0) << command;
+    }
 }
 
 TEST_F(FailureReportTest, SuccessfulTransfersSayNothingUntrue)
