@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -121,11 +122,23 @@ void VQmtObject::Construct(const VQmtObject* from)
     }
     mRootProperty.GetPropertyHandle().SetPageDataPtr(static_cast<VQmtObject*>(this));
 
-    VQmtPlug::Construct(from);
-
-    if (ConstructProperties(building) && building) {
-        mRootProperty.GetPropertyHandle().PushPropertiesToParentInstance();
+    // Class defaults built while memory ran short may lack a property or
+    // its default value: they are given up (left to this object), so that
+    // the next object of the class builds them whole instead of reading
+    // zeros where the defaults should be.
+    const unsigned long failuresBefore = QmtSdkAllocationFailures();
+    try {
+        VQmtPlug::Construct(from);
+        if (ConstructProperties(building) && building) {
+            mRootProperty.GetPropertyHandle().PushPropertiesToParentInstance();
+        }
+    } catch (const std::bad_alloc&) {
+        if (building)
+            *classDefaultPlace = VQmtPropertyHandle();
+        throw;
     }
+    if (building && QmtSdkAllocationFailures() != failuresBefore)
+        *classDefaultPlace = VQmtPropertyHandle();
 }
 
 bool VQmtObject::ConstructProperties(bool)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 // An ordered list of values, read by position, that finds the last value
@@ -26,6 +27,11 @@
 // amortised constant; inserting before the end rebuilds the list (linear),
 // which the lists using this class seldom do.
 //
+// Running out of memory (std::bad_alloc) leaves the list as it was before
+// the change that threw: whatever a change allocates is allocated before
+// anything is moved, so that a list a failed read leaves behind can still be
+// read, searched and destroyed.
+//
 // KeyOf is a functor giving the key of a value (a pointer or an integer).
 template <class T, class Key, class KeyOf>
 class VQmtRankedList
@@ -38,9 +44,10 @@ public:
 
     void Add(const T& value)
     {
-        const int slot = AppendSlot(value);
+        ReserveSlot();
         if (mIndexed)
-            IndexSlot(slot);
+            IndexSlot(KeyOf()(value), static_cast<int>(mSlots.size()));
+        AppendSlot(value);
     }
 
     // Adds the value when no value of its key is held, looking the key up
@@ -48,6 +55,7 @@ public:
     bool AddIfAbsent(const T& value)
     {
         EnsureIndex();
+        ReserveSlot();
         Slots& slots = mSlotsOf.GetOrAdd(KeyOf()(value));
         if (slots.mLast >= 0)
             return false;
@@ -144,8 +152,21 @@ public:
 private:
     bool HasHoles() const { return mLive != static_cast<int>(mSlots.size()); }
 
-    // Live values in slots [0, count).
-    // Appends a live slot holding the value (not indexed); its index.
+    // Room for one more slot in each of the slot arrays, so that the
+    // append that follows cannot fail half-way (growing geometrically).
+    void ReserveSlot()
+    {
+        const size_t wanted = std::max<size_t>(16, 2 * mSlots.size());
+        if (mSlots.size() == mSlots.capacity())
+            mSlots.reserve(wanted);
+        if (mIsLive.size() == mIsLive.capacity())
+            mIsLive.reserve(wanted);
+        if (mTree.size() == mTree.capacity())
+            mTree.reserve(wanted);
+    }
+
+    // Appends a live slot holding the value (not indexed); its index. Room
+    // for it is reserved first (ReserveSlot).
     int AppendSlot(const T& value)
     {
         const int slot = static_cast<int>(mSlots.size());
@@ -209,8 +230,12 @@ private:
         const bool oversized = mSlots.capacity() > 8 * std::max<size_t>(16, live);
         const bool indexOversized = mSlotsOf.GetCellCount() > 8 * std::max<size_t>(16, 2 * live);
         if (oversized || indexOversized) {
-            Rebuild(LiveValues());
-            return;
+            // Short of memory for the smaller copy, the holes go in place.
+            try {
+                Rebuild(LiveValues());
+                return;
+            } catch (const std::bad_alloc&) {
+            }
         }
         // A live slot's new place is the count of live slots before it,
         // read from the tree before the tree is remade.
@@ -238,22 +263,27 @@ private:
             mTree[node - 1] = static_cast<int>(node & (~node + 1));
     }
 
+    // Made afresh beside this list and swapped in whole, so that a rebuild
+    // short of memory leaves the list as it was.
     void Rebuild(const std::vector<T>& values)
     {
         // Sized to the live values, so that each rebuild of a list that has
         // shrunk costs what it holds now, not what it once held.
-        Clear();
-        mSlots.reserve(values.size());
-        mIsLive.reserve(values.size());
-        mTree.reserve(values.size());
+        VQmtRankedList fresh;
+        fresh.mSlots.reserve(values.size());
+        fresh.mIsLive.reserve(values.size());
+        fresh.mTree.reserve(values.size());
         for (const T& value : values)
-            Add(value);
+            fresh.Add(value);
+        *this = std::move(fresh);
     }
 
-    // Records a slot as the last of its key in the key index.
-    void IndexSlot(int slot) const
+    // Records a slot as the last of its key in the key index. A key new to
+    // the index allocates nothing once its cell is there, so that a failure
+    // leaves no key without a slot.
+    void IndexSlot(const Key& key, int slot) const
     {
-        Slots& slots = mSlotsOf.GetOrAdd(KeyOf()(mSlots[static_cast<size_t>(slot)]));
+        Slots& slots = mSlotsOf.GetOrAdd(key);
         if (slots.mLast >= 0) {
             if (!slots.mEarlier)
                 slots.mEarlier.reset(new std::vector<int>());
@@ -262,15 +292,21 @@ private:
         slots.mLast = slot;
     }
 
-    // Makes the key index of the live slots when there is none yet.
+    // Makes the key index of the live slots when there is none yet; one
+    // short of memory is dropped whole, to be made at the next search.
     void EnsureIndex() const
     {
         if (mIndexed)
             return;
-        mSlotsOf.Reserve(static_cast<size_t>(mLive));
-        for (size_t slot = 0; slot < mSlots.size(); ++slot)
-            if (mIsLive[slot] != 0)
-                IndexSlot(static_cast<int>(slot));
+        try {
+            mSlotsOf.Reserve(static_cast<size_t>(mLive));
+            for (size_t slot = 0; slot < mSlots.size(); ++slot)
+                if (mIsLive[slot] != 0)
+                    IndexSlot(KeyOf()(mSlots[slot]), static_cast<int>(slot));
+        } catch (const std::bad_alloc&) {
+            mSlotsOf.Release();
+            throw;
+        }
         mIndexed = true;
     }
 
@@ -390,11 +426,12 @@ private:
         }
         size_t Next(size_t at) const { return (at + 1) & (mCells.size() - 1); }
 
+        // The new table is allocated before the cells move into it: a
+        // resize short of memory leaves the map as it was.
         void Resize(size_t cells)
         {
-            std::vector<Cell> old;
+            std::vector<Cell> old(cells);
             old.swap(mCells);
-            mCells.resize(cells);
             mShift = 64;
             for (size_t size = cells; size > 1; size /= 2)
                 --mShift;

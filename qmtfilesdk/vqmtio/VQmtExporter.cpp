@@ -19,7 +19,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <strings.h>
+#include <utility>
 #include <sys/stat.h>
 
 QMT_OBJECT_IMPLEMENT(VQmtExporter)
@@ -174,10 +176,13 @@ template <class Step>
 bool VQmtExporter::Guarded(Step&& step, bool nested, const char* fileName, unsigned long* settled)
 {
     // A writer stopped half-way by a throw is given up: the file it was
-    // making never takes the target's place. A nested step runs inside the
-    // writer, which its caller gives up.
+    // making never takes the target's place; so is a file begun while
+    // memory ran short (a create that went through after a failure on its
+    // way). A nested step runs inside the writer, which its caller gives up.
     auto giveUp = [&](VQmtOutOfMemory::EOutcome outcome) {
-        if (outcome == VQmtOutOfMemory::eThrown && !nested && mWriter != nullptr) {
+        if (nested || mWriter == nullptr)
+            return;
+        if (outcome == VQmtOutOfMemory::eThrown || mWriter->IsFileOpen()) {
             mWriter->AbandonFile();
             DeleteWriter();
         }
@@ -257,29 +262,26 @@ void VQmtExporter::CollectWriterWarnings()
     }
 }
 
-void VQmtExporter::NoteWrittenFile()
+std::string VQmtExporter::WrittenFileNote() const
 {
     VQmtIOPluginRegistry* registry = GetRegistry();
     const char* extension = FormatExtension();
     const char* description = registry != nullptr ? registry->GetWriterFormatDescription(mFormatId) : nullptr;
     if (extension == nullptr || description == nullptr)
-        return;
+        return std::string();
     const std::string given = static_cast<const char*>(mFileName);
     const std::string written = IsQMT() ? static_cast<const char*>(VQmt::CreatedFileName(given.c_str())) : given;
-    if (written != given) {
-        mWarnings.push_back("The file written is \"" + written + "\": a QMT writer adds \".qmt\" to a name that " +
-                            "does not end in it");
-        return;
-    }
+    if (written != given)
+        return "The file written is \"" + written + "\": a QMT writer adds \".qmt\" to a name that does not end in it";
     // A device or FIFO has no name of a format; a QMT writer keeps ".tmp".
     const VString own = ExtractFileExtension(given.c_str());
     const char* named = static_cast<const char*>(own);
     if (strcasecmp(named, extension) == 0 || (IsQMT() && strcasecmp(named, "tmp") == 0) ||
         VFileReplacement::Examine(given).IsSpecial())
-        return;
+        return std::string();
     const std::string why = named[0] != '\0' ? std::string("its name ends in \".") + named + "\"" : "its name has no extension";
-    mWarnings.push_back("\"" + given + "\" was written as " + description + ", whose files end in \"." + extension +
-                        "\", but " + why + ": a reader that goes by the name will not take it for " + description);
+    return "\"" + given + "\" was written as " + description + ", whose files end in \"." + extension + "\", but " + why +
+           ": a reader that goes by the name will not take it for " + description;
 }
 
 bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
@@ -354,6 +356,10 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
     PassSettingsToWriter();
     mWriter->SetFileExportVersion(mExportVersion);
 
+    // What the export tells of the file is made before the writer runs: a
+    // writer that puts its file in place inside Write leaves nothing after
+    // it that may fail the export.
+    std::string note = WrittenFileNote();
     bool result = false;
     if (document != nullptr) {
         if (VQmtDocumentInfo* info = document->GetDocumentInfo()) {
@@ -361,27 +367,46 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
             XRefSetDocumentInfoUrl(info, kSrcDocumentUrlProperty, path);
             XRefSetDocumentInfoUrl(info, kDocumentUrlProperty, path);
         }
-        result = mWriter->Write(document, options);
+        // Memory that ran short before the writer starts fails the export
+        // there: a writer that puts its file in place inside Write would
+        // otherwise replace the target on the way to a failed export.
+        if (QmtSdkAllocationFailures() == failuresBefore)
+            result = mWriter->Write(document, options);
     }
     // The file is in place only once it is closed: a close that cannot put
     // it there (a folder or a full disk where the file should go) fails the
     // export, with the writer's reason.
     // A file made while memory ran short may lack what could not be held: it
     // does not replace the target either.
-    if (result && QmtSdkAllocationFailures() != failuresBefore) {
+    if (QmtSdkAllocationFailures() != failuresBefore) {
         mWriter->AbandonFile();
         result = false;
     }
     if (result && mWriter->IsFileOpen() && !mWriter->FileClose())
         result = false;
-    else if (result)
-        settled = QmtSdkAllocationFailures();
-    ProgressUpdate(kProgressTitle, mFileName, "", 90.0f);
-
-    mWriter->GetMessage(mMessage);
-    CollectWriterWarnings();
+    try {
+        mWriter->GetMessage(mMessage);
+        CollectWriterWarnings();
+        if (result && !note.empty())
+            mWarnings.push_back(std::move(note));
+        FinishExport(result);
+    } catch (const std::bad_alloc&) {
+        // Once the file is in place whole, memory short for a warning or a
+        // progress report takes nothing from the export.
+        if (!result)
+            throw;
+    }
+    DeleteWriter();
+    if (madeOptions != nullptr)
+        madeOptions->Destroy();
     if (result)
-        NoteWrittenFile();
+        settled = QmtSdkAllocationFailures();
+    return result;
+}
+
+void VQmtExporter::FinishExport(bool result)
+{
+    ProgressUpdate(kProgressTitle, mFileName, "", 90.0f);
     if (result) {
         mError.ClearLastError();
     } else {
@@ -396,11 +421,7 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
         else
             mError.SetLastError(eUnidentifiedError, "The writer stopped without giving a reason");
     }
-    DeleteWriter();
-    if (madeOptions != nullptr)
-        madeOptions->Destroy();
     ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
-    return result;
 }
 
 // ---- Nested scenes ------------------------------------------------------------------------

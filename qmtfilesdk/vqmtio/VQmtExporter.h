@@ -93,10 +93,13 @@ private:
     void PassSettingsToWriter();
     // Takes the writer's warnings and message lines into mWarnings.
     void CollectWriterWarnings();
-    // Adds to mWarnings what the user must know of the file just written:
-    // its name when a QMT writer added ".qmt" to it, or that its extension
-    // names another format than the one written.
-    void NoteWrittenFile();
+    // What the user must know of the file written: its name when a QMT
+    // writer added ".qmt" to it, or that its extension names another format
+    // than the one written; empty when nothing.
+    std::string WrittenFileNote() const;
+    // After the writer is done: the progress at its end and the error the
+    // export gives (the writer's reason when the write failed).
+    void FinishExport(bool result);
 
     int mFormatId;
     VQmtWriter* mWriter;

@@ -738,12 +738,18 @@ VFCurveNode::Extra& VFCurveNode::ExtraWrite()
 
 // ---- Callbacks ----------------------------------------------------------------------------
 
-void VFCurveNode::CallbackRegister(VFCurveNodeCallback callback, void* data)
+bool VFCurveNode::CallbackRegister(VFCurveNodeCallback callback, void* data)
 {
     if (mCallback == nullptr)
         mCallback = new CallbackRecord;
-    mCallback->mCallbacks.Add(callback);
-    mCallback->mUserData.Add(data);
+    // The two arrays go in step: a function without its data is taken back.
+    if (mCallback->mCallbacks.Add(callback) < 0)
+        return false;
+    if (mCallback->mUserData.Add(data) < 0) {
+        mCallback->mCallbacks.RemoveLast();
+        return false;
+    }
+    return true;
 }
 
 void VFCurveNode::CallbackUnregister(VFCurveNodeCallback callback, void* data)

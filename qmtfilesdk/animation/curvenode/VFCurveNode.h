@@ -185,7 +185,8 @@ public:
     void ReferenceRelease();
 
     // ---- Callbacks ----------------------------------------------------------------------
-    void CallbackRegister(VFCurveNodeCallback callback, void* data);
+    // False, and nothing registered, when memory ran out (counted).
+    bool CallbackRegister(VFCurveNodeCallback callback, void* data);
     void CallbackUnregister(VFCurveNodeCallback callback, void* data);
     bool CallbackEnable(bool enable);
     bool CallbackIsEnable() const;

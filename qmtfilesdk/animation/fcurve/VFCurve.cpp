@@ -899,10 +899,16 @@ void VFCurve::KeyModifyEnd()
     }
 }
 
-void VFCurve::CallbackRegister(VFCurveCallback callback, void* data)
+bool VFCurve::CallbackRegister(VFCurveCallback callback, void* data)
 {
-    mCallbackFunctions.Add(callback);
-    mCallbackData.Add(data);
+    // The two arrays go in step: a function without its data is taken back.
+    if (mCallbackFunctions.Add(callback) < 0)
+        return false;
+    if (mCallbackData.Add(data) < 0) {
+        mCallbackFunctions.RemoveLast();
+        return false;
+    }
+    return true;
 }
 
 void VFCurve::CallbackUnregister(VFCurveCallback callback, void* data)

@@ -187,7 +187,8 @@ public:
     // ---- Batching and callbacks ------------------------------------------------
     void KeyModifyBegin();
     void KeyModifyEnd();
-    void CallbackRegister(VFCurveCallback callback, void* data);
+    // False, and nothing registered, when memory ran out (counted).
+    bool CallbackRegister(VFCurveCallback callback, void* data);
     void CallbackUnregister(VFCurveCallback callback, void* data);
     void CallbackEnable(bool enable);
     bool CallbackIsEnabled() const { return mCallbackEnabled; }

@@ -241,7 +241,12 @@ bool VFileReplacement::SyncFolderOf(const std::string& path)
 {
     if (path.empty())
         return false;
-    const int descriptor = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return SyncFolder(FolderOfPath(path));
+}
+
+bool VFileReplacement::SyncFolder(const std::string& folder)
+{
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     const bool synced = fsync(descriptor) == 0;
@@ -368,7 +373,9 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
                                        "): a file is replaced through a new file written beside it");
             return Fail(error, std::strerror(error));
         }
-        mTemporaryName = pattern;
+        // Moved, not copied: a copy short of memory would leave the file
+        // made without the name that drops it.
+        mTemporaryName = std::move(pattern);
     }
     // Held until the file is in place or dropped: while it is held no other
     // writer takes a hidden name of the file as left behind.
@@ -470,9 +477,11 @@ bool VFileReplacement::LinkToHiddenName()
 {
     const std::string source = "/proc/self/fd/" + std::to_string(mDescriptor);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = HiddenName(mFolder, mTarget);
+        std::string name = HiddenName(mFolder, mTarget);
         if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            mTemporaryName = name;
+            // Moved, not copied: nothing may fail between the link and the
+            // record of its name.
+            mTemporaryName = std::move(name);
             mUnnamed = false;
             return true;
         }
@@ -529,9 +538,10 @@ bool VFileReplacement::Commit(bool syncFolder)
     mUnnamed = false;
     mPrepared = false;
     // The new file is in place; putting the folder entry on disk is as far as
-    // the system lets it go.
+    // the system lets it go. The folder is the one known already: nothing
+    // allocated here can fail a commit that has happened.
     if (syncFolder)
-        SyncFolderOf(mTarget);
+        SyncFolder(mFolder);
     return true;
 }
 
@@ -549,9 +559,9 @@ bool VFileReplacement::KeepPrevious()
     if (lstat(mTarget.c_str(), &info) != 0)
         return errno == ENOENT;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = HiddenName(mFolder, mTarget);
+        std::string name = HiddenName(mFolder, mTarget);
         if (link(mTarget.c_str(), name.c_str()) == 0) {
-            mPreviousName = name;
+            mPreviousName = std::move(name);
             return true;
         }
         if (errno != EEXIST)

@@ -128,6 +128,8 @@ public:
     static bool ReplaceWithFile(const std::string& source, const std::string& target);
 
 private:
+    // Puts the entries of the folder itself on disk (SyncFolderOf).
+    static bool SyncFolder(const std::string& folder);
     // Gives the unnamed file a hidden name.
     bool LinkToHiddenName();
     // Opens the device or FIFO and the unnamed file its content is gathered in.

@@ -1,6 +1,8 @@
 #include "object/properties/VQmtPropertyHandle.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "base/containers/VStringList.h"
 #include "object/connections/VQmtConnectionPointFilter.h"
@@ -49,7 +51,17 @@ VQmtPropertyHandle CreateRootPage(VQmtPropertyInfo* info, EQmtType valueType, bo
         info->Unref();
         return VQmtPropertyHandle();
     }
-    VQmtPropertyPage* page = new VQmtPropertyPage();
+    VQmtPropertyPage* page = nullptr;
+    try {
+        page = new VQmtPropertyPage();
+    } catch (const std::bad_alloc&) {
+        // Nothing holds the items yet: they go with the failed page.
+        value->Ref();
+        value->Unref();
+        info->Ref();
+        info->Unref();
+        throw;
+    }
     const int id = page->Add(-1, info, value, nullptr, instantiate);
     if (id != 0) {
         delete page;
@@ -82,9 +94,10 @@ VQmtPropertyHandle VQmtPropertyHandle::Create(const VQmtPropertyHandle& instance
 {
     if (!instanceOf.mPage)
         return Create();
-    VQmtPropertyPage* page = new VQmtPropertyPage(instanceOf.mPage);
+    // Held until it is an instance: short of memory, it goes again.
+    std::unique_ptr<VQmtPropertyPage> page(new VQmtPropertyPage(instanceOf.mPage));
     page->SetInstanceOf(instanceOf.mPage);
-    return VQmtPropertyHandle(page, 0);
+    return VQmtPropertyHandle(page.release(), 0);
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::Create(const char* name, VQmtPropertyHandle type)

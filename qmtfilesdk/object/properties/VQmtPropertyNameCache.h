@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // A page's children by name: for each (parent id, hash of the name) the ids
@@ -30,7 +31,9 @@ public:
     // Adds an id under its parent and name to the half.
     void Add(EFold fold, int parentId, const char* name, int id);
     // Adds to every built half: for the property added while the cache is
-    // current.
+    // current. Short of memory, the whole cache is cleared instead, to be
+    // built again at the next search: a built half never lacks a name, and
+    // the property is added all the same.
     void AddToBuilt(int parentId, const char* name, int id);
 
     // The candidate ids, ascending, for the parent and name; visit answers
@@ -101,9 +104,13 @@ inline void VQmtPropertyNameCache::Add(EFold fold, int parentId, const char* nam
 
 inline void VQmtPropertyNameCache::AddToBuilt(int parentId, const char* name, int id)
 {
-    for (int fold = eExact; fold <= eFolded; ++fold) {
-        if (mHalves[fold].mBuilt)
-            Add(static_cast<EFold>(fold), parentId, name, id);
+    try {
+        for (int fold = eExact; fold <= eFolded; ++fold) {
+            if (mHalves[fold].mBuilt)
+                Add(static_cast<EFold>(fold), parentId, name, id);
+        }
+    } catch (const std::bad_alloc&) {
+        Clear();
     }
 }
 

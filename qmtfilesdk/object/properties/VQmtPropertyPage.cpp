@@ -419,8 +419,10 @@ void VQmtPropertyPage::SetInstanceOf(VQmtPropertyPage* source)
 {
     if (mInstanceOf || !source || source == this)
         return;
-    mInstanceOf = source;
+    // Listed first: a page is an instance only once its source knows it, so
+    // that the source destroyed later never leaves it pointing at nothing.
     source->GetExtras().mInstances.Add(this);
+    mInstanceOf = source;
     NoteNamesChanged();
 }
 
@@ -836,11 +838,17 @@ void VQmtPropertyPage::FillNameCache(VQmtPropertyNameCache::EFold fold) const
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     }
-    for (const int id : ids) {
-        const VQmtPropertyEntry* entry = GetPropertyEntry(id);
-        const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id);
-        if (entry && info)
-            nameCache.Add(fold, entry->mParentId, info->GetName(), id);
+    // A half filled part-way is dropped: the next search fills it afresh.
+    try {
+        for (const int id : ids) {
+            const VQmtPropertyEntry* entry = GetPropertyEntry(id);
+            const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id);
+            if (entry && info)
+                nameCache.Add(fold, entry->mParentId, info->GetName(), id);
+        }
+    } catch (const std::bad_alloc&) {
+        nameCache.Clear();
+        throw;
     }
     nameCache.SetBuilt(fold);
 }
@@ -850,10 +858,12 @@ int VQmtPropertyPage::FindPath(int parentId, const char* name, VQmtPropertyPage*
 {
     const size_t length = strcspn(name, separators);
     if (name[length] != '\0') {
+        // The first part of the path, ended; none found when memory ran
+        // out for it (counted).
         VArrayTemplate<char> part;
-        for (size_t i = 0; i < length; ++i)
-            part.Add(name[i]);
-        part.Add('\0');
+        if (!part.AddMultiple(static_cast<unsigned int>(length + 1)))
+            return -1;
+        memcpy(part.GetArray(), name, length);
         const int found = FastFind(parentId, part.GetArray(), typeInfo, caseSensitive);
         if (found < 0)
             return -1;

@@ -9,6 +9,7 @@
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 #include "animation/take/VQmtTakeNode.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/math/GeometryKernels.h"
 #include "base/math/VmKernels.h"
 #include "scene/attributes/VQmtNodeLimits.h"
@@ -889,6 +890,7 @@ VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime
 {
     VQmtNode_internal& in = *mInternal;
     VQmtNode_internal::VQmtLocalCache& cache = in.TakeCache(currentTake).mLocal[channel];
+    const unsigned long failuresBefore = QmtSdkAllocationFailures();
     const uint64_t epoch = VQmtNode_internal::GetTransformEpoch();
     const int updateId = VQmtObject::GetUpdateId(eUpdateId);
     VQmtProperty property = LocalProperty(this, channel);
@@ -961,7 +963,9 @@ VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime
     }
 
     cache.mValue = value;
-    cache.mValid = true;
+    // A value evaluated while memory ran short (a curve that could not be
+    // read whole) answers this call only: the next one evaluates again.
+    cache.mValid = QmtSdkAllocationFailures() == failuresBefore;
     cache.mApplyLimits = applyLimits;
     cache.mPivotSet = pivotSet;
     cache.mTime = time;
@@ -1045,7 +1049,22 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         return cache.mMatrix;
     }
     VQmtNode_internal::RefreshStaleAncestors(*this, currentTake, time, set);
+    const unsigned long failuresBefore = QmtSdkAllocationFailures();
     evaluating = true;
+    // Left on every path, a throw included: a node left marked as being
+    // evaluated would answer its stale matrix from then on.
+    struct Evaluating
+    {
+        VQmtNode& mNode;
+        bool& mEvaluating;
+        bool mDestination;
+        ~Evaluating()
+        {
+            if (mDestination)
+                mNode.LoadPivotSet(eSourcePivotSet);
+            mEvaluating = false;
+        }
+    } evaluatingScope{*this, evaluating, s == eDestinationPivotSet};
 
     // What the result depends on, evaluated first (their caches answer when
     // nothing changed). Values are copied: evaluating a target may reach this
@@ -1150,11 +1169,9 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
     }
     // What evaluation itself changed is not known to be in the result.
     cache.mStamp = stamp;
-
-    if (s == eDestinationPivotSet) {
-        LoadPivotSet(eSourcePivotSet);
-    }
-    evaluating = false;
+    // A matrix made while memory ran short answers this call only.
+    if (QmtSdkAllocationFailures() != failuresBefore)
+        cache.mValid = false;
     return cache.mMatrix;
 }
 

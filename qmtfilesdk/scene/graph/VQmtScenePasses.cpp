@@ -57,15 +57,17 @@ const ScenePassesE::ELayerElementType kTextureChannelTypeOrder[] = {
     ScenePassesE::eReflectionFactorTextures,
 };
 
-// The nodes that show a geometry, in destination order.
-VArrayTemplate<VQmtNode*> NodesUsing(const VQmtLayerContainer& container)
+// The nodes that show a geometry, in destination order. Memory short for
+// the list throws: a list left short would read as a geometry no node
+// uses, whose elements the passes destroy.
+std::vector<VQmtNode*> NodesUsing(const VQmtLayerContainer& container)
 {
-    VArrayTemplate<VQmtNode*> nodes;
+    std::vector<VQmtNode*> nodes;
     const VQmtProperty& root = container.GetRootProperty();
     const int count = root.GetDstObjectCount(VQmtNode::ClassId);
     for (int i = 0; i < count; ++i) {
         if (VQmtNode* node = dynamic_cast<VQmtNode*>(root.GetDstObject(VQmtNode::ClassId, i)))
-            nodes.Add(node);
+            nodes.push_back(node);
     }
     return nodes;
 }
@@ -287,8 +289,8 @@ void VQmtScene::ConnectMaterials()
         VQmtGeometry* geometry = GetGeometry(g);
         if (geometry == nullptr)
             continue;
-        const VArrayTemplate<VQmtNode*> nodes = NodesUsing(*geometry);
-        if (nodes.GetCount() == 0) {
+        const std::vector<VQmtNode*> nodes = NodesUsing(*geometry);
+        if (nodes.empty()) {
             for (int i = 0; i < geometry->GetLayerCount(); ++i) {
                 VQmtLayer* layer = geometry->GetLayer(i);
                 if (layer != nullptr && layer->GetMaterials() != nullptr)
@@ -299,7 +301,7 @@ void VQmtScene::ConnectMaterials()
         // Every node gets the materials; the index values can name positions
         // of one node only, and they follow the first node's, so that a
         // geometry shown by several nodes is not remapped once per node.
-        for (int n = 0; n < nodes.GetCount(); ++n) {
+        for (size_t n = 0; n < nodes.size(); ++n) {
             ForEachMaterialLayerElement(*geometry, [&](VQmtLayerElementMaterial& element) {
                 ConnectMaterialElement(element, *nodes[n], n == 0);
             });
@@ -313,8 +315,8 @@ void VQmtScene::ConnectTextures()
         VQmtGeometry* geometry = GetGeometry(g);
         if (geometry == nullptr)
             continue;
-        const VArrayTemplate<VQmtNode*> nodes = NodesUsing(*geometry);
-        if (nodes.GetCount() == 0) {
+        const std::vector<VQmtNode*> nodes = NodesUsing(*geometry);
+        if (nodes.empty()) {
             for (int i = 0; i < geometry->GetLayerCount(); ++i) {
                 VQmtLayer* layer = geometry->GetLayer(i);
                 if (layer == nullptr)
@@ -324,7 +326,7 @@ void VQmtScene::ConnectTextures()
             }
             continue;
         }
-        for (int n = 0; n < nodes.GetCount(); ++n) {
+        for (size_t n = 0; n < nodes.size(); ++n) {
             for (ScenePassesE::ELayerElementType channel : kTextureChannelPassOrder)
                 ConnectTextureLayerElement(geometry, channel, nodes[n]);
         }

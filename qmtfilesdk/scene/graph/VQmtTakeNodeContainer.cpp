@@ -863,9 +863,17 @@ void VQmtTakeNodeContainer::RegisterDefaultTakeCallback(VQmtProperty& property, 
     if (curve == nullptr || !property.IsValid()) {
         return;
     }
+    // A record is kept only while the curve holds it too: either alone
+    // would outlive the other (short of memory, counted).
     VQmtDefaultTakeCallback* record = new VQmtDefaultTakeCallback{property, channel, curve, this};
-    mCallbacks.Add(record);
-    curve->CallbackRegister(DefaultTakeValueChangedCallback, record);
+    if (mCallbacks.Add(record) < 0) {
+        delete record;
+        return;
+    }
+    if (!curve->CallbackRegister(DefaultTakeValueChangedCallback, record)) {
+        mCallbacks.RemoveLast();
+        delete record;
+    }
 }
 
 void VQmtTakeNodeContainer::UnregisterDefaultTakeCallback(VQmtDefaultTakeCallback*& record)

@@ -1,9 +1,11 @@
 #include "animation/fcurve/VFCurve.h"
+#include "base/core/QmtSdkMemory.h"
 
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -520,5 +522,46 @@ TEST(VFCurve, CopiesAreDeepAndExplicit)
     EXPECT_EQ(settings->GetValue(), 4.0f);
     EXPECT_EQ(settings->GetColor()[1], 0.0f);
     EXPECT_EQ(settings->GetPostExtrapolation(), kVFCURVE_EXTRAPOLATION_REPETITION);
+}
+// The library's reallocation hook refusing every growth after the first
+// `allowed` ones: the first array of a pair grows, its partner does not.
+struct RefusedGrowth
+{
+    static inline int allowed = 0;
+    static void* Realloc(void* memory, size_t size)
+    {
+        if (size != 0 && allowed-- <= 0)
+            return nullptr;
+        return std::realloc(memory, size);
+    }
+    explicit RefusedGrowth(int growths) : mOld(realloc_handler)
+    {
+        allowed = growths;
+        SetReallocHandler(&Realloc);
+    }
+    ~RefusedGrowth() { SetReallocHandler(mOld); }
+    QmtSdkReallocHandler mOld;
+};
+
+// A callback whose registration ran short of memory is not registered at
+// all: the functions and their data stay in step, so that the events still
+// reach the callbacks registered, and unregistering finds nothing to remove.
+TEST(VFCurve, ACallbackRegistrationShortOfMemoryRegistersNothing)
+{
+    CurvePtr curve = MakeLinear({{0, 0}, {1, 1}});
+    EventLog lost;
+    EventLog kept;
+    for (int growths : {0, 1}) {
+        RefusedGrowth refused(growths);
+        EXPECT_FALSE(curve->CallbackRegister(EventLog::Callback, &lost)) << growths;
+    }
+    EXPECT_TRUE(curve->CallbackRegister(EventLog::Callback, &kept));
+    curve->KeySetValue(1, 2.0f);
+    EXPECT_TRUE(lost.events.empty());
+    EXPECT_EQ(kept.events.size(), 1u);
+    curve->CallbackUnregister(EventLog::Callback, &lost);
+    curve->CallbackUnregister(EventLog::Callback, &kept);
+    curve->KeySetValue(1, 3.0f);
+    EXPECT_EQ(kept.events.size(), 1u);
 }
 } // namespace
