@@ -1045,6 +1045,21 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         return cache.mMatrix;
     }
     VQmtNode_internal::RefreshStaleAncestors(*this, currentTake, time, set);
+    // However the evaluation ends (an allocation that throws half-way too),
+    // the node is no longer being evaluated and has its source pivots
+    // loaded again: it is not taken for one on a cycle ever after.
+    struct Leave
+    {
+        VQmtNode& mNode;
+        bool& mEvaluating;
+        bool mDestination;
+        ~Leave()
+        {
+            if (mDestination)
+                mNode.LoadPivotSet(eSourcePivotSet);
+            mEvaluating = false;
+        }
+    } leave{*this, evaluating, s == eDestinationPivotSet};
     evaluating = true;
 
     // What the result depends on, evaluated first (their caches answer when
@@ -1150,11 +1165,6 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
     }
     // What evaluation itself changed is not known to be in the result.
     cache.mStamp = stamp;
-
-    if (s == eDestinationPivotSet) {
-        LoadPivotSet(eSourcePivotSet);
-    }
-    evaluating = false;
     return cache.mMatrix;
 }
 
