@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "base/core/QmtSdkMemory.h"
+
 VMotionOutputStream::~VMotionOutputStream()
 {
     Discard();
@@ -20,6 +22,7 @@ FILE* VMotionOutputStream::Begin(const char* target, bool binary)
 {
     Discard();
     mError.clear();
+    mFailuresAtBegin = QmtSdkAllocationFailures();
     mTarget = target != nullptr ? target : "";
     if (mTarget.empty()) {
         mError = "no file name";
@@ -55,6 +58,10 @@ bool VMotionOutputStream::Commit()
         good = false;
     }
     mStream = nullptr;
+    if (good && QmtSdkAllocationFailures() != mFailuresAtBegin) {
+        SetError("could not write", "out of memory");
+        good = false;
+    }
     if (good && !mReplacement.Commit()) {
         SetError("could not put in place", mReplacement.GetReason());
         good = false;

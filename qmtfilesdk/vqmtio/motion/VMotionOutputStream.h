@@ -7,8 +7,11 @@
 
 // The C stream a motion-capture file is written through: a temporary file
 // beside the target that replaces the target only on Commit, when every
-// write, the flush and the close succeeded. Until then, and after a failure,
-// the target is as it was. Shared by the text files and the binary files.
+// write, the flush and the close succeeded and no allocation of the thread
+// failed since Begin (a value or a line the writer could not hold may be
+// missing from the file, even where the writer went on). Until then, and
+// after a failure, the target is as it was. Shared by the text files and the
+// binary files.
 class VMotionOutputStream
 {
 public:
@@ -25,7 +28,8 @@ public:
     bool IsActive() const { return mStream != nullptr; }
 
     // Flushes and closes the stream and puts the file in place; false with
-    // the reason in GetError (the target then stays as it was).
+    // the reason in GetError (the target then stays as it was), "out of
+    // memory" when an allocation failed while the file was written.
     bool Commit();
     // Drops the new content.
     void Discard();
@@ -41,4 +45,6 @@ private:
     FILE* mStream = nullptr;
     std::string mTarget;
     std::string mError;
+    // The thread's failed allocations when Begin made the stream.
+    unsigned long mFailuresAtBegin = 0;
 };

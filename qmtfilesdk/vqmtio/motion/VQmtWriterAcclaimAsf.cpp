@@ -48,11 +48,14 @@ bool VQmtWriterAcclaimAsf::Write(VQmtDocument* document, VQmtStreamOptions* stre
         return false;
     }
     File()->Write(skeleton);
-    // The file is put in place only when it was written whole.
+    // The skeleton goes to the options (for the AMC write that follows)
+    // before the file is put in place: nothing that can run short of memory
+    // comes after it. A file that could not be put in place leaves the
+    // options without a skeleton.
+    options->SetASFScene(skeleton, true);
     if (!FinishFile()) {
-        skeleton->Destroy();
+        options->SetASFScene(nullptr, false);
         return false;
     }
-    options->SetASFScene(skeleton, true);
     return true;
 }

@@ -12,8 +12,9 @@ class VQmtNode;
 // each bone's direction and length from where its children start, its axes
 // from its pre-rotation, its DOFs from its rotation order. The skeleton is
 // left in the writer options, which own it, for an AMC write with the same
-// options. The file is written to a temporary file that replaces the target
-// only when complete; the scene is not changed.
+// options (a failed write leaves them none). The file is written to a
+// temporary file that replaces the target only when complete; the scene is
+// not changed.
 class VQmtWriterAcclaimAsf : public VQmtWriterTextMotion
 {
 public:

@@ -1,11 +1,13 @@
 #include "MotionFixture.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "vqmtio/motion/VTextFile.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,38 @@ TEST_F(TextFileTest, WriteErrorsAreReportedOnClose)
     }
     EXPECT_NE(std::string::npos, std::string(file.GetWriteError()).find("out.txt"));
     EXPECT_EQ("old\n", Load(path));
+}
+
+// A write may go on past an allocation that failed (a value or a line it
+// could not hold left out): a file written while one failed is not put in
+// place, and the reason says so. Failures before the file was opened are
+// not its own.
+TEST_F(TextFileTest, AFileWrittenWhileMemoryRanOutIsNotPutInPlace)
+{
+    const std::string path = Put("out.txt", "old\n");
+    File file;
+    QmtSdkNoteAllocationFailure();
+    ASSERT_TRUE(file.Open(path.c_str(), "w"));
+    file.Print(0, "new\n");
+    QmtSdkNoteAllocationFailure();
+    file.Print(0, "short\n");
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ("could not write \"" + path + "\": out of memory", file.GetWriteError());
+    EXPECT_EQ("old\n", Load(path));
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    EXPECT_EQ(std::vector<std::string>{"out.txt"}, names);
+
+    QmtSdkNoteAllocationFailure();
+    ASSERT_TRUE(file.Open(path.c_str(), "w"));
+    file.Print(0, "new\n");
+    EXPECT_TRUE(file.Close()) << file.GetWriteError();
+    EXPECT_EQ("new\n", Load(path));
 }
 
 } // namespace
