@@ -84,7 +84,7 @@ const kQmtClassId* RenamedClass(int index)
 }
 } // namespace
 
-VQmtSceneRenamer::VQmtSceneRenamer(VQmtScene* scene) : mStrategy(nullptr), mScene(scene) {}
+VQmtSceneRenamer::VQmtSceneRenamer(VQmtScene* scene) : mScene(scene) {}
 
 VQmtSceneRenamer::~VQmtSceneRenamer() {}
 
@@ -109,14 +109,14 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
 {
     if (mScene == nullptr)
         return;
-    mStrategy =
-        new VQmtRenamingStrategy(fromQmt ? VQmtRenamingStrategy::eFromQmt : VQmtRenamingStrategy::eToQmt, false);
-    mStrategy->SetCaseSensibility(caseSensitive);
-    mStrategy->SetInNameSpaceSymbol(inSymbol);
-    mStrategy->SetOutNameSpaceSymbol(outSymbol);
-    mStrategy->SetReplaceNonAlphaNum(replace);
-    mStrategy->SetFirstNotNum(firstNotNum);
-    mStrategy->SetRenameObserver(mObserver);
+    // A local strategy: a throw (out of memory) half-way leaks nothing.
+    VQmtRenamingStrategy strategy(fromQmt ? VQmtRenamingStrategy::eFromQmt : VQmtRenamingStrategy::eToQmt, false);
+    strategy.SetCaseSensibility(caseSensitive);
+    strategy.SetInNameSpaceSymbol(inSymbol);
+    strategy.SetOutNameSpaceSymbol(outSymbol);
+    strategy.SetReplaceNonAlphaNum(replace);
+    strategy.SetFirstNotNum(firstNotNum);
+    strategy.SetRenameObserver(mObserver);
 
     // The scene's members are gathered once: renaming changes no
     // connection, so each class's objects are the same in every pass.
@@ -139,8 +139,8 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
         if (fromQmt) {
             for (VQmtObject* object : objects) {
                 VName renamed(object->GetNameWithoutNameSpacePrefix());
-                mStrategy->Rename(renamed);
-                mStrategy->SetObjectName(*object, renamed.GetCurrentName(), renamed.GetNameSpace());
+                strategy.Rename(renamed);
+                strategy.SetObjectName(*object, renamed.GetCurrentName(), renamed.GetNameSpace());
             }
             continue;
         }
@@ -150,21 +150,19 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
         const VQmtRenamingStrategy::EClashType passes[] = {VQmtRenamingStrategy::eCaseClash,
                                                            VQmtRenamingStrategy::eExactClash};
         for (int pass = 0; pass < 2; ++pass) {
-            mStrategy->SetClashSoverType(passes[pass]);
-            mStrategy->SetMarkSuffixedNames(pass == 0);
+            strategy.SetClashSoverType(passes[pass]);
+            strategy.SetMarkSuffixedNames(pass == 0);
             for (VQmtObject* object : objects) {
-                mStrategy->RenameToQmtText(object->GetName(), name);
-                if (!mStrategy->NameSpaceOf(name, nameSpace))
+                strategy.RenameToQmtText(object->GetName(), name);
+                if (!strategy.NameSpaceOf(name, nameSpace))
                     nameSpace.clear();
-                mStrategy->SetObjectName(*object, name.c_str(), nameSpace.c_str());
+                strategy.SetObjectName(*object, name.c_str(), nameSpace.c_str());
             }
         }
     }
 
     if (unparentNameSpaces)
-        mStrategy->RenameUnparentNameSpace(mScene->GetRootNode(), true);
+        strategy.RenameUnparentNameSpace(mScene->GetRootNode(), true);
     if (removeNameSpaceClash)
-        mStrategy->RemoveImportNameSpaceClash(mScene->GetRootNode());
-    delete mStrategy;
-    mStrategy = nullptr;
+        strategy.RemoveImportNameSpaceClash(mScene->GetRootNode());
 }

@@ -5,7 +5,6 @@
 #include <functional>
 
 class VQmtObject;
-class VQmtRenamingStrategy;
 class VQmtScene;
 
 // Renames every named object of one scene for a naming mode: the names of a
@@ -61,7 +60,6 @@ public:
     void SetRenameObserver(std::function<void(VQmtObject&)> observer);
 
 private:
-    VQmtRenamingStrategy* mStrategy;
     VQmtScene* mScene;
     std::function<void(VQmtObject&)> mObserver;
 };

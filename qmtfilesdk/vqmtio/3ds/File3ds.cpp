@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/core/QmtSdkMemory.h"
 #include "base/files/VFileReplacement.h"
 #include "vqmtio/3ds/Chunk3ds.h"
 #include "vqmtio/3ds/ErrList3ds.h"
@@ -280,17 +281,28 @@ file3ds* OpenGuardedFile3ds(const char* filename, const char* mode)
             }
         }
     } else {
+        // Memory that runs short here fails the open; the toolkit throws
+        // nothing, so the failure is noted for the caller to report.
+        int descriptor = -1;
         file->replacement = new (std::nothrow) VFileReplacement();
-        const int descriptor = file->replacement != nullptr
-                                   ? file->replacement->Begin(filename, VFileReplacement::NewFileMode(filename))
-                                   : -1;
+        if (file->replacement == nullptr) {
+            QmtSdkNoteAllocationFailure();
+        } else {
+            try {
+                descriptor = file->replacement->Begin(filename, VFileReplacement::NewFileMode(filename));
+            } catch (const std::bad_alloc&) {
+                QmtSdkNoteAllocationFailure();
+                file->replacement->Discard();
+                descriptor = -1;
+            }
+        }
         if (descriptor >= 0) {
             file->stream = fdopen(descriptor, "wb");
             if (file->stream == nullptr) {
                 ::close(descriptor);
                 file->replacement->Discard();
             }
-        } else if (file->replacement != nullptr) {
+        } else if (file->replacement != nullptr && !file->replacement->GetReason().empty()) {
             SetNamedErrDetail3ds(filename, file->replacement->GetReason());
         }
     }

@@ -15,6 +15,7 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -233,6 +234,7 @@ VQmtWriterCollada::~VQmtWriterCollada()
 bool VQmtWriterCollada::FileCreate(const char* fileName)
 {
     FileClose();
+    mFailuresAtCreate = QmtSdkAllocationFailures();
     if (fileName == nullptr || *fileName == '\0') {
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
         return false;
@@ -422,6 +424,12 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     xmlFree(text);
     written = close(mDescriptor) == 0 && written;
     mDescriptor = -1;
+    // A document made while memory ran short may lack what could not be
+    // held: it never replaces the target. The exporter gives the reason.
+    if (QmtSdkAllocationFailures() != mFailuresAtCreate) {
+        mReplacement.Discard();
+        return false;
+    }
     if (!written || !mReplacement.Commit()) {
         const std::string reason = written ? mReplacement.GetReason() : std::strerror(error);
         mReplacement.Discard();

@@ -1,5 +1,6 @@
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
@@ -10,6 +11,7 @@
 #include "scene/processing/VQmtSceneRenamer.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "vqmtio/VQmtPointDeformation.h"
+#include "vqmtio/VQmtPreparedScene.h"
 #include "vqmtio/VQmtStreamOptionsDxfWriter.h"
 #include "vqmtio/dxf/VDxfColorTable.h"
 
@@ -76,6 +78,7 @@ VQmtWriterDxf::~VQmtWriterDxf() = default;
 bool VQmtWriterDxf::FileCreate(const char* fileName)
 {
     FileClose();
+    mFailuresAtCreate = QmtSdkAllocationFailures();
     if (fileName == nullptr || *fileName == '\0') {
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
         return false;
@@ -208,7 +211,8 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
-    PreprocessScene(*scene);
+    // The scene is the caller's again on every way out, a throw included.
+    VQmtPreparedScene prepared(*this, *scene);
     mTriangulate = options->GetBoolOption("TRIANGULATE", true);
     mDeformation = options->GetBoolOption("DEFORMATION", true);
 
@@ -231,7 +235,6 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastError(eFileNotCreated, "File not created: the scene holds no mesh: a DXF file holds meshes "
                                              "(NURBS and patches as triangles) and nothing else of a scene");
         mFile.Discard();
-        PostprocessScene(*scene);
         return false;
     }
     Pair("  0", "ENDSEC");
@@ -244,13 +247,21 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
         WritePolyfaceMesh(root->GetChild(i), true);
     Pair("  0", "ENDSEC");
     Pair("  0", "EOF");
+    // Running out of memory while the scene is given back still fails the
+    // write: it is given back before the file is put in place.
+    prepared.GiveBack();
 
+    // A file made while memory ran short may lack what could not be held:
+    // it never replaces the target. The exporter gives the reason.
+    if (QmtSdkAllocationFailures() != mFailuresAtCreate) {
+        mFile.Discard();
+        return false;
+    }
     const bool written = mFile.Commit();
     if (!written) {
         mError.SetLastError(eFileNotCreated, ("File not created: " + mFile.GetError()).c_str());
         mFile.Discard();
     }
-    PostprocessScene(*scene);
     return written;
 }
 

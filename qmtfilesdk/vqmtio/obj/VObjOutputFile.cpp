@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -190,9 +191,15 @@ bool VObjOutputFile::CommitTogether(VObjOutputFile& library, VObjOutputFile& mai
         return false;
     }
     main.mReplacement.DropPrevious();
-    VFileReplacement::SyncFolderOf(main.mReplacement.GetTarget());
-    if (library.mReplacement.GetTarget() != main.mReplacement.GetTarget())
-        VFileReplacement::SyncFolderOf(library.mReplacement.GetTarget());
+    // Both files are in place whole: putting the folder entries on disk is
+    // as far as the system lets it go, and memory short for it takes
+    // nothing from the files (the write succeeded, so it is not counted).
+    try {
+        VFileReplacement::SyncFolderOf(main.mReplacement.GetTarget());
+        if (library.mReplacement.GetTarget() != main.mReplacement.GetTarget())
+            VFileReplacement::SyncFolderOf(library.mReplacement.GetTarget());
+    } catch (const std::bad_alloc&) {
+    }
     return true;
 }
 

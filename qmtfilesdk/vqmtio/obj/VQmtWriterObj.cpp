@@ -1,9 +1,11 @@
 #include "vqmtio/obj/VQmtWriterObj.h"
 
 #include <cmath>
+#include <new>
 #include <set>
 #include <strings.h>
 
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VName.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -21,6 +23,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtPointDeformation.h"
+#include "vqmtio/VQmtPreparedScene.h"
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/qmt6/GeometryLayerSnapshot.h"
 #include "vqmtio/qmt6/MaterialChannelSnapshot.h"
@@ -81,6 +84,7 @@ std::string VQmtWriterObj::LibraryPathFor(const std::string& outputPath)
 bool VQmtWriterObj::FileCreate(const char* fileName)
 {
     FileClose();
+    mFailuresAtCreate = QmtSdkAllocationFailures();
     if (fileName == nullptr || *fileName == '\0') {
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
         return false;
@@ -123,6 +127,7 @@ struct VQmtWriterObj::SceneChanges
 
 bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
 {
+    const unsigned long before = QmtSdkAllocationFailures();
     mSceneChanges.reset(new SceneChanges);
     SceneChanges& changes = *mSceneChanges;
     // Every object the renamer or the texture move may change: the scene's
@@ -140,6 +145,10 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
     geometries.erase(nullptr);
     for (VQmtLayerContainer* geometry : geometries)
         changes.mLayers.emplace_back(*geometry);
+    // A snapshot short of memory could not give the scene back whole:
+    // nothing is changed (the failure is counted already).
+    if (QmtSdkAllocationFailures() != before)
+        throw std::bad_alloc();
 
     VQmtSceneRenamer renamer(&scene);
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
@@ -150,16 +159,26 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
 
 bool VQmtWriterObj::PostprocessScene(VQmtScene&)
 {
+    // The default material the write made goes with it (never twice, also
+    // when this runs again after a throw).
+    if (VQmtSurfaceMaterial* made = mDefaultMaterial) {
+        mDefaultMaterial = nullptr;
+        made->Destroy();
+    }
     mTriangulated.Clear();
     if (mSceneChanges == nullptr)
         return false;
+    const unsigned long before = QmtSdkAllocationFailures();
     SceneChanges& changes = *mSceneChanges;
     changes.mNames.Restore();
     for (auto it = changes.mLayers.rbegin(); it != changes.mLayers.rend(); ++it)
         it->Restore();
     for (const MaterialChannelSnapshot& kept : changes.mChannels)
         kept.Restore();
-    mSceneChanges.reset();
+    // A restore short of memory may have left something out: the changes
+    // stay for the next PostprocessScene to finish.
+    if (QmtSdkAllocationFailures() == before)
+        mSceneChanges.reset();
     return false;
 }
 
@@ -183,7 +202,8 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
-    PreprocessScene(*scene);
+    // The scene is the caller's again on every way out, a throw included.
+    VQmtPreparedScene prepared(*this, *scene);
     mTriangulate = options->GetBoolOption("TRIANGULATE", false);
     mDeformation = options->GetBoolOption("DEFORMATION", true);
 
@@ -205,7 +225,6 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastError(eFileNotCreated, "File not created: the scene holds no mesh: an OBJ file holds meshes "
                                              "(NURBS and patches as triangles) and nothing else of a scene");
         mObjFile.Discard();
-        PostprocessScene(*scene);
         return false;
     }
     mObjFile.Text("# \n# Tidevane OBJ file\n# Created with Velstro QMT\n# \n");
@@ -225,11 +244,17 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
     }
     if (root != nullptr)
         WriteNode(root, true);
-    if (mDefaultMaterial != nullptr) {
-        mDefaultMaterial->Destroy();
-        mDefaultMaterial = nullptr;
-    }
+    // Running out of memory while the scene is given back still fails the
+    // write: it is given back before the files are put in place.
+    prepared.GiveBack();
 
+    // Files made while memory ran short may lack what could not be held:
+    // they never replace the targets. The exporter gives the reason.
+    if (QmtSdkAllocationFailures() != mFailuresAtCreate) {
+        mObjFile.Discard();
+        mLibraryFile.Discard();
+        return false;
+    }
     // The OBJ file and its library replace the files there together.
     bool written = true;
     if (besideTarget)
@@ -244,7 +269,6 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
         mLibraryFile.Discard();
     }
     DestroyObjMaterials();
-    PostprocessScene(*scene);
     return written;
 }
 

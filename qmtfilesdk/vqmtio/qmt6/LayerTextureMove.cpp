@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/LayerTextureMove.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -7,12 +8,14 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
+#include <new>
 #include <set>
 #include <vector>
 
 void LayerTextureMove::Move(VQmtSdkManager& manager, VQmtScene& scene)
 {
     Restore();
+    const unsigned long before = QmtSdkAllocationFailures();
     // The scene's members are walked once for its nodes and its materials.
     const std::vector<VQmtObject*> members = scene.GetRootProperty().GetSrcObjects();
     std::set<VQmtLayerContainer*> geometries;
@@ -33,15 +36,24 @@ void LayerTextureMove::Move(VQmtSdkManager& manager, VQmtScene& scene)
         if (!channels.IsEmpty())
             mChannels.push_back(channels);
     }
+    // A snapshot short of memory could not put the scene back whole:
+    // nothing is moved (the failure is counted already).
+    if (QmtSdkAllocationFailures() != before)
+        throw std::bad_alloc();
     VQmtMaterialConverter(manager, nullptr).AssignTexturesToLayerElements(scene);
 }
 
 void LayerTextureMove::Restore()
 {
+    const unsigned long before = QmtSdkAllocationFailures();
     for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it)
         it->Restore();
     for (const MaterialChannelSnapshot& kept : mChannels)
         kept.Restore();
+    // A restore short of memory may have left something out: what was kept
+    // stays for the next Restore to finish.
+    if (QmtSdkAllocationFailures() != before)
+        return;
     mLayers.clear();
     mChannels.clear();
 }

@@ -24,7 +24,8 @@ public:
     // Keeps what the move changes, then moves the textures.
     void Move(VQmtSdkManager& manager, VQmtScene& scene);
     // Puts back what Move changed; nothing after a restore or without a
-    // move.
+    // move. A restore during which an allocation failed keeps what it
+    // restored from, so that the next one finishes it.
     void Restore();
 
 private:

@@ -10,6 +10,9 @@ class VQmtScene;
 // The names of objects as they are now (name, initial name and namespace).
 // A writer that renames a scene's objects for the file it writes takes one
 // before and restores it after, so the caller's names are left as they were.
+// A name that cannot be copied (out of memory) throws std::bad_alloc from
+// Keep before anything is renamed; Restore gives a name once more when
+// memory ran short while it gave it.
 class ObjectNameSnapshot
 {
 public:

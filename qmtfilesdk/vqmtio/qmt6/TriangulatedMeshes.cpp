@@ -32,7 +32,11 @@ VQmtMesh* TriangulatedMeshes::MeshOf(VQmtNode* node) const
 
 void TriangulatedMeshes::Clear()
 {
-    for (const auto& made : mMeshes)
-        made.second->Destroy();
-    mMeshes.clear();
+    // Each mesh leaves the list before it is destroyed: a Clear run again
+    // after a throw (out of memory) never destroys one twice.
+    while (!mMeshes.empty()) {
+        VQmtMesh* made = mMeshes.begin()->second;
+        mMeshes.erase(mMeshes.begin());
+        made->Destroy();
+    }
 }

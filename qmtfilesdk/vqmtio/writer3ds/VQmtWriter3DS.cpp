@@ -6,6 +6,7 @@
 #include <string>
 
 #include "animation/fcurve/VFCurve.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/math/VQmtColor.h"
 #include "object/properties/VQmtProperty.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -32,6 +33,7 @@
 #include "vqmtio/3ds/MeshSet3ds.h"
 #include "vqmtio/3ds/ObjectMotion3ds.h"
 #include "vqmtio/3ds/ToolkitGuard3ds.h"
+#include "vqmtio/VQmtPreparedScene.h"
 #include "vqmtio/VQmtStreamOptions3dsWriter.h"
 
 namespace {
@@ -64,6 +66,7 @@ VQmtWriter3DS::~VQmtWriter3DS()
 
 bool VQmtWriter3DS::FileCreate(const char* fileName)
 {
+    mFailuresAtCreate = QmtSdkAllocationFailures();
     if (mFile != nullptr) {
         PushErrList3ds(ERR_WRITING_DATABASE);
         CloseFile3ds(mFile);
@@ -212,7 +215,8 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
-    PreprocessScene(*scene);
+    // The scene is the caller's again on every way out, a throw included.
+    const VQmtPreparedScene prepared(*this, *scene);
     mScene = scene;
     mCopiedTextures.clear();
     mPendingTextures.clear();
@@ -257,13 +261,15 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
         }
         written = ToolkitOk("the keyframer settings could not be put");
     }
+    // A file made while memory ran short may lack what could not be held:
+    // it never replaces the target. The exporter gives the reason.
+    written = written && QmtSdkAllocationFailures() == mFailuresAtCreate;
     written = CleanupWrite(written) && written;
     // A failed write leaves no copy of its own beside the old file.
     if (!written) {
         for (const std::string& made : mMadeTextures)
             std::remove(made.c_str());
     }
-    PostprocessScene(*scene);
     return written;
 }
 
