@@ -288,7 +288,9 @@ void VQmtScene::ConnectMaterials()
         if (geometry == nullptr)
             continue;
         const VArrayTemplate<VQmtNode*> nodes = NodesUsing(*geometry);
-        if (nodes.GetCount() == 0) {
+        // Judged from the connections, not from the list, which a failed
+        // allocation leaves short.
+        if (geometry->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0) {
             for (int i = 0; i < geometry->GetLayerCount(); ++i) {
                 VQmtLayer* layer = geometry->GetLayer(i);
                 if (layer != nullptr && layer->GetMaterials() != nullptr)
@@ -314,7 +316,9 @@ void VQmtScene::ConnectTextures()
         if (geometry == nullptr)
             continue;
         const VArrayTemplate<VQmtNode*> nodes = NodesUsing(*geometry);
-        if (nodes.GetCount() == 0) {
+        // Judged from the connections, not from the list, which a failed
+        // allocation leaves short.
+        if (geometry->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0) {
             for (int i = 0; i < geometry->GetLayerCount(); ++i) {
                 VQmtLayer* layer = geometry->GetLayer(i);
                 if (layer == nullptr)

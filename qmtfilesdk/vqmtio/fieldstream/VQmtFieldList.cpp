@@ -172,6 +172,7 @@ VQmtField* VQmtFieldList::FindOrAddField(const char* name, size_t length)
             try {
                 field->SetName(name, length);
             } catch (const std::bad_alloc&) {
+                QmtSdkNoteAllocationFailure();
                 return nullptr;
             }
         }

@@ -74,8 +74,9 @@ VQmtWriterQmt::VQmtWriterQmt(VQmtSdkManager& manager, VQmtExporter* exporter)
 
 VQmtWriterQmt::~VQmtWriterQmt()
 {
-    if (mFile != nullptr)
-        FileClose();
+    // A file never closed was never finished: the target keeps its old one.
+    AbandonFile();
+    delete mFile;
 }
 
 // ---- File ------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "scene/shading/VQmtTexture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <set>
 
 namespace {
@@ -22,6 +24,16 @@ std::vector<VQmtObject*> SourcesOf(VQmtObject& object)
     for (int i = 0; i < count; ++i)
         sources.push_back(root.GetSrcObject(i));
     return sources;
+}
+
+const char* Text(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+bool SameText(const VString& kept, const char* now)
+{
+    return std::strcmp(kept, Text(now)) == 0;
 }
 
 } // namespace
@@ -50,7 +62,17 @@ void VQmtTemporaryConnections::Connect()
         if (member != nullptr && member != &mDocument)
             mSources.push_back(Sources{member, SourcesOf(*member)});
         if (VQmtTexture* texture = dynamic_cast<VQmtTexture*>(member))
-            mMediaNames.emplace_back(texture, VString(texture->GetMediaName() != nullptr ? texture->GetMediaName() : ""));
+            mTextureNames.push_back(TextureNames{texture, VString(Text(texture->GetFileName())),
+                                                 VString(Text(texture->GetRelativeFileName())),
+                                                 VString(Text(texture->GetMediaName()))});
+    }
+    // A name that could not be kept whole (out of memory) could not be put
+    // back: nothing is changed then.
+    for (const TextureNames& kept : mTextureNames) {
+        if (!SameText(kept.mFileName, kept.mTexture->GetFileName()) ||
+            !SameText(kept.mRelativeFileName, kept.mTexture->GetRelativeFileName()) ||
+            !SameText(kept.mMediaName, kept.mTexture->GetMediaName()))
+            throw std::bad_alloc();
     }
     VQmtScene* scene = dynamic_cast<VQmtScene*>(&mDocument);
     std::vector<VQmtGeometry*> hidden;
@@ -91,26 +113,32 @@ void VQmtTemporaryConnections::Restore()
 {
     if (!mChanged)
         return;
-    // Videos made for the write go first, with their connections.
-    RestoreSteps::RunToTheEnd([this] { DestroyVideosMade(); });
+    // Members added for the write go first: the videos made are destroyed
+    // with their connections, the objects that the connecting passes
+    // brought into the document leave it.
+    RestoreSteps::RunToTheEnd([this] { RemoveMembersAdded(); });
     // The layers next: putting their materials back may connect them to
     // the node again, which the sources below then undo.
     for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it)
         RestoreSteps::RunToTheEnd([it] { it->Restore(); });
     RestoreSteps::RunToTheEnd([this] { DisconnectSourcesAdded(); });
-    // A video made for a texture gives the texture its name as media name;
-    // the names come back once the videos are gone.
-    RestoreSteps::RunToTheEnd([this] { PutMediaNamesBack(); });
+    // A video made for a texture gives the texture its names; they come
+    // back once the videos are gone.
+    RestoreSteps::RunToTheEnd([this] { PutTextureNamesBack(); });
 }
 
-void VQmtTemporaryConnections::DestroyVideosMade()
+void VQmtTemporaryConnections::RemoveMembersAdded()
 {
+    VQmtProperty& root = mDocument.GetRootProperty();
     const std::vector<VQmtObject*> members = SourcesOf(mDocument);
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
         VQmtObject* member = *it;
-        if (member != nullptr && member->Is(VQmtVideo::ClassId) &&
-            std::find(mMembers.begin(), mMembers.end(), member) == mMembers.end())
+        if (member == nullptr || std::find(mMembers.begin(), mMembers.end(), member) != mMembers.end())
+            continue;
+        if (member->Is(VQmtVideo::ClassId))
             member->Destroy();
+        else
+            root.DisconnectSrcObject(member);
     }
 }
 
@@ -133,11 +161,16 @@ void VQmtTemporaryConnections::DisconnectSourcesAdded()
     }
 }
 
-void VQmtTemporaryConnections::PutMediaNamesBack()
+void VQmtTemporaryConnections::PutTextureNamesBack()
 {
-    for (const auto& kept : mMediaNames) {
-        const char* now = kept.first->GetMediaName();
-        if (!(kept.second == (now != nullptr ? now : "")))
-            kept.first->SetMediaName(kept.second);
+    // A texture takes no empty file name: one it had none of stays.
+    for (const TextureNames& kept : mTextureNames) {
+        VQmtTexture& texture = *kept.mTexture;
+        if (!SameText(kept.mFileName, texture.GetFileName()) && !kept.mFileName.IsEmpty())
+            texture.SetFileName(kept.mFileName);
+        if (!SameText(kept.mRelativeFileName, texture.GetRelativeFileName()) && !kept.mRelativeFileName.IsEmpty())
+            texture.SetRelativeFileName(kept.mRelativeFileName);
+        if (!SameText(kept.mMediaName, texture.GetMediaName()))
+            texture.SetMediaName(kept.mMediaName);
     }
 }

@@ -4,7 +4,6 @@
 
 #include "base/core/VString.h"
 
-#include <utility>
 #include <vector>
 
 class VQmtDocument;
@@ -15,11 +14,12 @@ class VQmtTexture;
 // materials and textures of a scene's layer elements connected to the
 // nodes that show them, and videos for the textures and light gobos that
 // name media files. Made on construction; on destruction the document is
-// as it was before: the sources added go, the videos made are destroyed,
-// the textures get back their media names, and the geometries get back
-// their layers, slots and element contents (the materials and textures of
-// geometries that no node shows were taken out of their layers for the
-// write, so that the connecting passes do not destroy them).
+// as it was before: the members and sources added go, the videos made are
+// destroyed, the textures get back their file and media names, and the
+// geometries get back their layers, slots and element contents (the
+// materials and textures of geometries that no node shows were taken out of
+// their layers for the write, so that the connecting passes do not destroy
+// them).
 //
 // A write that runs out of memory must still give the caller's document
 // back: a constructor stopped half-way undoes what it did before it throws,
@@ -35,6 +35,14 @@ public:
     VQmtTemporaryConnections& operator=(const VQmtTemporaryConnections&) = delete;
 
 private:
+    // A texture's names, which a video connected to it may change.
+    struct TextureNames
+    {
+        VQmtTexture* mTexture;
+        VString mFileName;
+        VString mRelativeFileName;
+        VString mMediaName;
+    };
     struct Sources
     {
         VQmtObject* mObject;
@@ -43,9 +51,9 @@ private:
 
     void Connect();
     void Restore();
-    void DestroyVideosMade();
+    void RemoveMembersAdded();
     void DisconnectSourcesAdded();
-    void PutMediaNamesBack();
+    void PutTextureNamesBack();
 
     VQmtDocument& mDocument;
     // Whether anything was changed yet: until then there is nothing to undo.
@@ -56,6 +64,6 @@ private:
     std::vector<Sources> mSources;
     // The members of the document before the videos were made.
     std::vector<VQmtObject*> mMembers;
-    // The textures' media names, which their new videos change.
-    std::vector<std::pair<VQmtTexture*, VString>> mMediaNames;
+    // The textures' names, which their new videos change.
+    std::vector<TextureNames> mTextureNames;
 };

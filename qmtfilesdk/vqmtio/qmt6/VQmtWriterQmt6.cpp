@@ -33,8 +33,9 @@ VQmtWriterQmt6::VQmtWriterQmt6(VQmtSdkManager& manager, VQmtExporter* exporter)
 
 VQmtWriterQmt6::~VQmtWriterQmt6()
 {
-    if (mFile != nullptr)
-        FileClose();
+    // A file never closed was never finished: the target keeps its old one.
+    AbandonFile();
+    delete mFile;
 }
 
 // ---- File ------------------------------------------------------------------------------------
