@@ -74,8 +74,10 @@ VQmtWriterQmt::VQmtWriterQmt(VQmtSdkManager& manager, VQmtExporter* exporter)
 
 VQmtWriterQmt::~VQmtWriterQmt()
 {
-    // A file never closed was never finished: the target keeps its old one.
-    AbandonFile();
+    // A file never closed was never finished, nor one whose head could not
+    // be written: the target keeps its old one.
+    if (mFile != nullptr)
+        mFile->ProjectClear();
     delete mFile;
 }
 
@@ -117,6 +119,9 @@ bool VQmtWriterQmt::FileClose()
     const bool discarded = mFileDiscarded || !mFileCreated;
     const bool closed = !discarded && mFile->ProjectClose();
     if (discarded) {
+        // Nothing of it replaces the target, a file whose head could not
+        // be written either.
+        mFile->ProjectClear();
         if (mError.GetLastErrorID() < 0)
             mError.SetLastErrorID(eFileNotOpened);
     } else if (!closed) {
