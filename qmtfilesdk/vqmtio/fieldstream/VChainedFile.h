@@ -24,6 +24,12 @@ public:
     VChainedFile(const VChainedFile&) = delete;
     VChainedFile& operator=(const VChainedFile&) = delete;
 
+    // The next layer becomes this layer's, deleted with it. A layer put
+    // over another is made without owning it and takes it only once made
+    // whole: a layer whose making ran out of memory leaves the one below
+    // alive to whoever still holds it.
+    void OwnNext() { mOwnsNext = true; }
+
     virtual bool Open(const char* path, int openMode, bool text);
     virtual bool Open(const char* path, const char* fopenMode);
     virtual bool Open(VFile* file);

@@ -140,6 +140,10 @@ public:
     // Sections --------------------------------------------------------------
     bool ProjectOpenSection(int index);
     bool ProjectOpenMainSection();
+    // Whether the last section that could not be opened was refused (out of
+    // memory, or records beyond the most a file may take) rather than found
+    // damaged: its reason then stands alone.
+    bool ProjectSectionRefused() const;
     bool ProjectOpenExtensionSection(int index);
     bool ProjectCloseSection();
     void ProjectClearSection();

@@ -395,8 +395,10 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     if (!small) {
         if (mSpareCapacity < count) {
             int* grown = new (std::nothrow) int[2 * static_cast<size_t>(count)];
-            if (!grown)
+            if (!grown) {
+                QmtSdkNoteAllocationFailure();
                 return false;
+            }
             delete[] mSpareTable;
             mSpareTable = grown;
             mSpareCapacity = count;
@@ -671,6 +673,8 @@ unsigned char* VQmtFieldInfo::NewScratch(size_t bytes)
     FreeScratch();
     const size_t size = bytes > 0 ? bytes : 1;
     mScratch = new (std::nothrow) unsigned char[size];
+    if (!mScratch)
+        QmtSdkNoteAllocationFailure();
     mScratchSize = mScratch ? size : 0;
     return mScratch;
 }
@@ -713,8 +717,10 @@ bool* VQmtFieldInfo::ConvertStoredItemArray(const bool* items, int count, bool)
     // The input may be the scratch itself: read it before replacing it.
     const unsigned char* source = reinterpret_cast<const unsigned char*>(items);
     unsigned char* copy = new (std::nothrow) unsigned char[static_cast<size_t>(count)];
-    if (!copy)
+    if (!copy) {
+        QmtSdkNoteAllocationFailure();
         return nullptr;
+    }
     for (int i = 0; i < count; ++i)
         copy[i] = source[i] != 0 ? 1 : 0;
     FreeScratch();
@@ -808,8 +814,10 @@ VQmtFieldArray<T> VQmtFieldInfo::GetASCIIArrayValue(int index, VQmtFieldList* li
     // before as they were.
     const size_t bytes = static_cast<size_t>(count) * sizeof(T);
     std::unique_ptr<unsigned char[]> fresh(new (std::nothrow) unsigned char[bytes]);
-    if (!fresh)
+    if (!fresh) {
+        QmtSdkNoteAllocationFailure();
         return result;
+    }
     T* elements = reinterpret_cast<T*>(fresh.get());
     // Each value is parsed once, where the block's text was read; an element
     // that is not a number is damage, not a zero.

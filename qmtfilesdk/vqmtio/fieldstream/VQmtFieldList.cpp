@@ -172,6 +172,7 @@ VQmtField* VQmtFieldList::FindOrAddField(const char* name, size_t length)
             try {
                 field->SetName(name, length);
             } catch (const std::bad_alloc&) {
+                QmtSdkNoteAllocationFailure();
                 return nullptr;
             }
         }
@@ -295,6 +296,7 @@ void VQmtFieldList::Recycle()
     mCurrentField = 0;
     mLastFound = -1;
     mParseError.clear();
+    mParseRefused = false;
     mPieces.clear();
     mReadOffset = 0;
     mLength = 0;
@@ -895,6 +897,7 @@ void VQmtFieldList::AsciiRewind()
     mBuffer[0] = 0;
     mPieces.clear();
     mParseError.clear();
+    mParseRefused = false;
 }
 
 bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
@@ -1033,6 +1036,7 @@ bool VQmtFieldList::CountRecordBytes(size_t bytes)
                   RecordLimit() >> 20, LineOf(mReadOffset > 0 ? PositionOfText(mReadOffset) : mFile->GetPosition()),
                   GetFileSize());
     mParseError = text;
+    mParseRefused = true;
     return false;
 }
 
@@ -1043,6 +1047,7 @@ bool VQmtFieldList::OutOfMemory()
         std::snprintf(text, sizeof(text), "out of memory: the records of the block at line %d could not all be held",
                       LineOf(mStartPosition));
         mParseError = text;
+        mParseRefused = true;
     }
     return false;
 }
@@ -1173,6 +1178,7 @@ bool VQmtFieldList::BinaryFailure(long offset, const std::string& what)
 bool VQmtFieldList::BinaryParse()
 {
     mParseError.clear();
+    mParseRefused = false;
     if (!mFile || !mFile->IsOpened())
         return true;
     const long fileSize = GetFileSize();

@@ -89,6 +89,9 @@ public:
     // Why the last Parse failed, with the line concerned; empty when it did
     // not fail or the reason is not known.
     const std::string& GetParseError() const { return mParseError; }
+    // Whether the last Parse stopped for want of memory or at the most a
+    // file may take, rather than at damage: its reason is then its own.
+    bool ParseRefused() const { return mParseRefused; }
     // The line (from 1) of the file that holds the position.
     int LineOf(long position);
 
@@ -276,6 +279,7 @@ private:
     // the whole level.
     bool mLineAtATime;
     std::string mParseError;
+    bool mParseRefused = false;
     // ASCII: the memory counted for the records parsed (see
     // StartRecordCount), and what the limit leaves to this list.
     size_t mRecordBytes;

@@ -90,8 +90,10 @@ VQmtCookie* StartStream(VQmtCookie*& slot, TInit init)
     if (slot)
         return nullptr;
     VQmtCookie* cookie = new (std::nothrow) VQmtCookie();
-    if (!cookie)
+    if (!cookie) {
+        QmtSdkNoteAllocationFailure();
         return nullptr;
+    }
     if (init(cookie->stream) != Z_OK) {
         delete cookie;
         return nullptr;
@@ -128,8 +130,11 @@ VQmtFieldZlib::~VQmtFieldZlib()
 
 VQmtFieldZlib::Impl* VQmtFieldZlib::GetImpl()
 {
-    if (!mImpl)
+    if (!mImpl) {
         mImpl = new (std::nothrow) Impl();
+        if (!mImpl)
+            QmtSdkNoteAllocationFailure();
+    }
     return mImpl;
 }
 

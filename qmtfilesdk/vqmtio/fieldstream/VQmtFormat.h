@@ -128,13 +128,21 @@ inline mode_t NewFileMode(const char* target)
     return VFileReplacement::NewFileMode(target);
 }
 
+// Makes a layer, made over the current one without owning it, the current
+// layer and the owner of the one below.
+inline void PutLayerOver(VQmt::VQmtImpl& d, VChainedFile* layer)
+{
+    layer->OwnNext();
+    d.SetLayer(layer);
+}
+
 // Puts an encrypting layer with the key over the current layer, starting at
 // its present position.
 inline void PushEncryptedLayer(VQmt::VQmtImpl& d, const char* key, VChainedFile::EMode mode)
 {
     VChainedFile* below = d.Layer();
-    d.SetLayer(new VEncryptedFile(reinterpret_cast<const unsigned char*>(key), static_cast<int>(below->GetPosition()),
-                                  below, mode, true));
+    PutLayerOver(d, new VEncryptedFile(reinterpret_cast<const unsigned char*>(key),
+                                       static_cast<int>(below->GetPosition()), below, mode, false));
 }
 // Puts a write buffer over the current layer of a binary file being written,
 // so that record headers are completed in memory, and stages the writes in
@@ -145,7 +153,7 @@ inline void PushWriteBuffer(VQmt::VQmtImpl& d)
         return;
     VChainedFile* below = d.Layer();
     if (!dynamic_cast<VBufferedWriteFile*>(below))
-        d.SetLayer(new VBufferedWriteFile(below, true));
+        PutLayerOver(d, new VBufferedWriteFile(below, false));
     d.StartStaging();
 }
 // Puts a read buffer over the current layer of a file being read, so that
@@ -155,6 +163,6 @@ inline void PushReadBuffer(VQmt::VQmtImpl& d)
 {
     VChainedFile* below = d.Layer();
     if (!dynamic_cast<VBufferedReadFile*>(below))
-        d.SetLayer(new VBufferedReadFile(below, true));
+        PutLayerOver(d, new VBufferedReadFile(below, false));
 }
 } // namespace VQmtFormat

@@ -1,6 +1,7 @@
 #include "vqmtio/fieldstream/VQmtImpl.h"
 
 #include "base/core/ByteOrder.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
@@ -1559,6 +1560,7 @@ bool VQmt::VQmtImpl::WriteEmbeddedFile(const VString& fileName, const VString& a
     }
     char* piece = new (std::nothrow) char[kEmbeddedCopyPiece];
     if (!piece) {
+        QmtSdkNoteAllocationFailure();
         std::fclose(in);
         SetError(eInvalidData, kNullValue);
         return false;

@@ -249,6 +249,8 @@ public:
     VQmtFieldList* mRootList;
     VQmtFieldList* mCurrentList;
     bool mMainListCached;
+    // The last section that could not be opened was refused, not damaged.
+    bool mSectionRefused = false;
     VQmtFieldList* mCachedMainList;
 
     // Write state.

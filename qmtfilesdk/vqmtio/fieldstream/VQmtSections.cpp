@@ -186,9 +186,15 @@ bool VQmt::BinaryReadSectionPassword()
     return true;
 }
 
+bool VQmt::ProjectSectionRefused() const
+{
+    return mImpl->mSectionRefused;
+}
+
 bool VQmt::ProjectOpenSection(int index)
 {
     VQmtImpl& d = *mImpl;
+    d.mSectionRefused = false;
     if (d.mCurrentSection != -1)
         return false;
     if (index < 0 || index >= static_cast<int>(d.mSectionPositions.size()) || !d.Layer()) {
@@ -210,6 +216,7 @@ bool VQmt::ProjectOpenSection(int index)
         if (!ok) {
             // The reason goes before the list does.
             std::string reason = list->GetParseError();
+            d.mSectionRefused = list->ParseRefused();
             if (reason.empty())
                 reason = "File is corrupted: the head of section " + std::to_string(index) + " (at byte " +
                          std::to_string(d.mSectionPositions[static_cast<size_t>(index)]) +

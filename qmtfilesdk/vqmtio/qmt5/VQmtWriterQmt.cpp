@@ -74,8 +74,11 @@ VQmtWriterQmt::VQmtWriterQmt(VQmtSdkManager& manager, VQmtExporter* exporter)
 
 VQmtWriterQmt::~VQmtWriterQmt()
 {
+    // A file never closed was never finished, nor one whose head could not
+    // be written: the target keeps its old one.
     if (mFile != nullptr)
-        FileClose();
+        mFile->ProjectClear();
+    delete mFile;
 }
 
 // ---- File ------------------------------------------------------------------------------------
@@ -116,6 +119,9 @@ bool VQmtWriterQmt::FileClose()
     const bool discarded = mFileDiscarded || !mFileCreated;
     const bool closed = !discarded && mFile->ProjectClose();
     if (discarded) {
+        // Nothing of it replaces the target, a file whose head could not
+        // be written either.
+        mFile->ProjectClear();
         if (mError.GetLastErrorID() < 0)
             mError.SetLastErrorID(eFileNotOpened);
     } else if (!closed) {

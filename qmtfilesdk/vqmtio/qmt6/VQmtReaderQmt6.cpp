@@ -298,7 +298,11 @@ VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSe
                 used->ProjectCloseSection();
                 ok = !TakeStreamDamage(*used);
             } else {
-                mError.SetLastError(eFileCorrupted, MainSectionError(used->GetLastErrorString()));
+                // Out of memory or past the most a file may take, the
+                // stream's reason stands alone: the file is not damaged.
+                mError.SetLastError(eFileCorrupted, used->ProjectSectionRefused()
+                                                        ? VString(used->GetLastErrorString())
+                                                        : MainSectionError(used->GetLastErrorString()));
             }
         }
     } else if (parseMainSection) {

@@ -1,150 +1,176 @@
 #include "vqmtio/qmt6/VQmtTemporaryConnections.h"
+#include "vqmtio/qmt6/RestoreSteps.h"
 
 #include "object/VQmtDocument.h"
 #include "scene/assets/VQmtVideo.h"
 #include "scene/geometry/VQmtGeometry.h"
-#include "scene/geometry/VQmtLayer.h"
-#include "scene/geometry/VQmtLayerElementMaterial.h"
-#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
-#include "scene/shading/VQmtMaterialConverter.h"
 #include "scene/shading/VQmtTexture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <set>
-#include <utility>
 
 namespace {
-// The index values of an element, read in one piece.
-std::vector<int> IndexValues(const VQmtLayerElementArrayTemplate<int>& array)
+
+std::vector<VQmtObject*> SourcesOf(VQmtObject& object)
 {
-    const int count = array.GetCount();
-    std::vector<int> values(static_cast<size_t>(count > 0 ? count : 0));
-    const int read = values.empty() ? 0 : array.GetRange(0, count, values.data());
-    values.resize(static_cast<size_t>(read));
-    return values;
+    std::vector<VQmtObject*> sources;
+    const VQmtProperty& root = object.GetRootProperty();
+    const int count = root.GetSrcObjectCount();
+    sources.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i)
+        sources.push_back(root.GetSrcObject(i));
+    return sources;
 }
 
-// The element's reference mode and index values, to be put back; the
-// values are written again only where the write changed them.
-template <class T>
-std::function<void()> KeepElement(VQmtLayerElementTemplate<T>& element)
+const char* Text(const char* text)
 {
-    const VQmtLayerElement::EReferenceMode reference = element.GetReferenceMode();
-    std::vector<int> index = IndexValues(element.GetIndexArray());
-    return [&element, reference, index = std::move(index)]() {
-        if (element.GetReferenceMode() != reference)
-            element.SetReferenceMode(reference);
-        VQmtLayerElementArrayTemplate<int>& values = element.GetIndexArray();
-        if (IndexValues(values) == index)
-            return;
-        values.Clear();
-        for (int value : index)
-            values.Add(value);
-    };
+    return text != nullptr ? text : "";
 }
 
-std::set<VQmtObject*> SourcesOf(const VQmtObject& object)
+bool SameText(const VString& kept, const char* now)
 {
-    const std::vector<VQmtObject*> sources = object.GetRootProperty().GetSrcObjects();
-    return std::set<VQmtObject*>(sources.begin(), sources.end());
+    return std::strcmp(kept, Text(now)) == 0;
 }
 
-// Disconnects the sources of the object that were not there before.
-std::function<void()> KeepSources(VQmtObject& object)
-{
-    std::set<VQmtObject*> before = SourcesOf(object);
-    return [&object, before = std::move(before)]() {
-        VQmtProperty& root = object.GetRootProperty();
-        const std::vector<VQmtObject*> sources = root.GetSrcObjects();
-        for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
-            if (before.count(*it) == 0)
-                root.DisconnectSrcObject(*it);
-        }
-    };
-}
 } // namespace
 
-VQmtTemporaryConnections::VQmtTemporaryConnections(VQmtDocument& document, VQmtScene* scene)
+VQmtTemporaryConnections::VQmtTemporaryConnections(VQmtDocument& document) : mDocument(document), mChanged(false)
 {
-    // Members added go last: clips made for the write are destroyed.
-    std::set<VQmtObject*> members = SourcesOf(document);
-    std::vector<std::function<void()>> keptSources;
-    for (VQmtObject* member : members) {
-        if (member != nullptr && (member->Is(VQmtNode::ClassId) || member->Is(VQmtTexture::ClassId)))
-            keptSources.push_back(KeepSources(*member));
+    try {
+        Connect();
+    } catch (...) {
+        // Stopped half-way (out of memory): what was done is undone.
+        Restore();
+        throw;
     }
-    mUndo.push_back([&document, members = std::move(members)]() {
-        VQmtProperty& root = document.GetRootProperty();
-        std::vector<VQmtObject*> added;
-        for (VQmtObject* object : root.GetSrcObjects()) {
-            if (members.count(object) == 0)
-                added.push_back(object);
-        }
-        for (VQmtObject* object : added) {
-            root.DisconnectSrcObject(object);
-            if (object != nullptr && object->Is(VQmtVideo::ClassId))
-                object->Destroy();
-        }
-    });
-    for (std::function<void()>& undo : keptSources)
-        mUndo.push_back(std::move(undo));
-
-    if (scene != nullptr) {
-        for (int g = 0; g < scene->GetGeometryCount(); ++g) {
-            VQmtGeometry* geometry = scene->GetGeometry(g);
-            if (geometry == nullptr)
-                continue;
-            const bool shown = geometry->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) > 0;
-            for (int i = 0; i < geometry->GetLayerCount(); ++i) {
-                VQmtLayer* layer = geometry->GetLayer(i);
-                if (layer == nullptr)
-                    continue;
-                if (VQmtLayerElementMaterial* materials = layer->GetMaterials()) {
-                    if (shown) {
-                        mUndo.push_back(KeepElement(*materials));
-                    } else {
-                        // Left out of the write, kept for the scene.
-                        layer->SetMaterials(nullptr);
-                        mUndo.push_back([layer, materials]() { layer->SetMaterials(materials); });
-                    }
-                }
-                for (VQmtLayerElement::ELayerElementType type : VQmtMaterialConverter::sTextureTypes) {
-                    VQmtLayerElementTexture* textures = layer->GetTextures(type);
-                    if (textures == nullptr)
-                        continue;
-                    if (shown) {
-                        mUndo.push_back(KeepElement(*textures));
-                    } else {
-                        layer->SetTextures(type, nullptr);
-                        mUndo.push_back([layer, type, textures]() { layer->SetTextures(type, textures); });
-                    }
-                }
-            }
-        }
-        scene->ConnectMaterials();
-        scene->ConnectTextures();
-    }
-    // A clip made for a texture gives the texture its name as media name;
-    // the names come back once the clips are gone, so they run last.
-    std::vector<std::pair<VQmtTexture*, VString>> mediaNames;
-    for (VQmtObject* member : document.GetRootProperty().GetSrcObjects()) {
-        if (member != nullptr && member->Is(VQmtTexture::ClassId)) {
-            VQmtTexture* texture = static_cast<VQmtTexture*>(member);
-            mediaNames.emplace_back(texture, texture->GetMediaName());
-        }
-    }
-    mUndo.insert(mUndo.begin(), [mediaNames = std::move(mediaNames)]() {
-        for (const auto& [texture, name] : mediaNames) {
-            if (!(texture->GetMediaName() == name))
-                texture->SetMediaName(name);
-        }
-    });
-    document.ConnectVideos();
 }
 
 VQmtTemporaryConnections::~VQmtTemporaryConnections()
 {
-    for (auto it = mUndo.rbegin(); it != mUndo.rend(); ++it)
-        (*it)();
+    Restore();
+}
+
+void VQmtTemporaryConnections::Connect()
+{
+    // Everything that is put back is kept before anything changes.
+    mMembers = SourcesOf(mDocument);
+    for (VQmtObject* member : mMembers) {
+        if (member != nullptr && member != &mDocument)
+            mSources.push_back(Sources{member, SourcesOf(*member)});
+        if (VQmtTexture* texture = dynamic_cast<VQmtTexture*>(member))
+            mTextureNames.push_back(TextureNames{texture, VString(Text(texture->GetFileName())),
+                                                 VString(Text(texture->GetRelativeFileName())),
+                                                 VString(Text(texture->GetMediaName()))});
+    }
+    // A name that could not be kept whole (out of memory) could not be put
+    // back: nothing is changed then.
+    for (const TextureNames& kept : mTextureNames) {
+        if (!SameText(kept.mFileName, kept.mTexture->GetFileName()) ||
+            !SameText(kept.mRelativeFileName, kept.mTexture->GetRelativeFileName()) ||
+            !SameText(kept.mMediaName, kept.mTexture->GetMediaName()))
+            throw std::bad_alloc();
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(&mDocument);
+    std::vector<VQmtGeometry*> hidden;
+    if (scene != nullptr) {
+        if (VQmtNode* root = scene->GetRootNode())
+            mSources.push_back(Sources{root, SourcesOf(*root)});
+        std::set<VQmtLayerContainer*> geometries;
+        for (int g = 0; g < scene->GetGeometryCount(); ++g)
+            geometries.insert(scene->GetGeometry(g));
+        geometries.erase(nullptr);
+        mLayers.reserve(geometries.size());
+        for (int g = 0; g < scene->GetGeometryCount(); ++g) {
+            VQmtGeometry* geometry = scene->GetGeometry(g);
+            if (geometry == nullptr || !geometries.erase(geometry))
+                continue;
+            mLayers.emplace_back(*geometry);
+            if (geometry->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0)
+                hidden.push_back(geometry);
+        }
+    }
+
+    mChanged = true;
+    if (scene != nullptr) {
+        // A geometry that no node shows keeps no materials nor textures in
+        // the file; taken out of its layers for the write, they stay alive
+        // for the restore.
+        for (GeometryLayerSnapshot& layers : mLayers) {
+            if (std::find(hidden.begin(), hidden.end(), &layers.GetGeometry()) != hidden.end())
+                layers.DetachMaterialsAndTextures();
+        }
+        scene->ConnectMaterials();
+        scene->ConnectTextures();
+    }
+    mDocument.ConnectVideos();
+}
+
+void VQmtTemporaryConnections::Restore()
+{
+    if (!mChanged)
+        return;
+    // Members added for the write go first: the videos made are destroyed
+    // with their connections, the objects that the connecting passes
+    // brought into the document leave it.
+    RestoreSteps::RunToTheEnd([this] { RemoveMembersAdded(); });
+    // The layers next: putting their materials back may connect them to
+    // the node again, which the sources below then undo.
+    for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it)
+        RestoreSteps::RunToTheEnd([it] { it->Restore(); });
+    RestoreSteps::RunToTheEnd([this] { DisconnectSourcesAdded(); });
+    // A video made for a texture gives the texture its names; they come
+    // back once the videos are gone.
+    RestoreSteps::RunToTheEnd([this] { PutTextureNamesBack(); });
+}
+
+void VQmtTemporaryConnections::RemoveMembersAdded()
+{
+    VQmtProperty& root = mDocument.GetRootProperty();
+    const std::vector<VQmtObject*> members = SourcesOf(mDocument);
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        VQmtObject* member = *it;
+        if (member == nullptr || std::find(mMembers.begin(), mMembers.end(), member) != mMembers.end())
+            continue;
+        if (member->Is(VQmtVideo::ClassId))
+            member->Destroy();
+        else
+            root.DisconnectSrcObject(member);
+    }
+}
+
+void VQmtTemporaryConnections::DisconnectSourcesAdded()
+{
+    for (const Sources& kept : mSources) {
+        VQmtProperty& root = kept.mObject->GetRootProperty();
+        const std::vector<VQmtObject*> now = SourcesOf(*kept.mObject);
+        if (now == kept.mSources)
+            continue;
+        for (VQmtObject* source : now) {
+            // A source connected more than once goes as often.
+            if (std::find(kept.mSources.begin(), kept.mSources.end(), source) != kept.mSources.end())
+                continue;
+            for (int guard = 0; guard < 64 && root.IsConnectedSrcObject(source); ++guard) {
+                if (!root.DisconnectSrcObject(source))
+                    break;
+            }
+        }
+    }
+}
+
+void VQmtTemporaryConnections::PutTextureNamesBack()
+{
+    // A texture takes no empty file name: one it had none of stays.
+    for (const TextureNames& kept : mTextureNames) {
+        VQmtTexture& texture = *kept.mTexture;
+        if (!SameText(kept.mFileName, texture.GetFileName()) && !kept.mFileName.IsEmpty())
+            texture.SetFileName(kept.mFileName);
+        if (!SameText(kept.mRelativeFileName, texture.GetRelativeFileName()) && !kept.mRelativeFileName.IsEmpty())
+            texture.SetRelativeFileName(kept.mRelativeFileName);
+        if (!SameText(kept.mMediaName, texture.GetMediaName()))
+            texture.SetMediaName(kept.mMediaName);
+    }
 }

@@ -1,4 +1,5 @@
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "vqmtio/qmt6/RestoreSteps.h"
 #include "vqmtio/qmt6/VQmtTemporaryConnections.h"
 
 #include "base/core/IProgress.h"
@@ -32,8 +33,9 @@ VQmtWriterQmt6::VQmtWriterQmt6(VQmtSdkManager& manager, VQmtExporter* exporter)
 
 VQmtWriterQmt6::~VQmtWriterQmt6()
 {
-    if (mFile != nullptr)
-        FileClose();
+    // A file never closed was never finished: the target keeps its old one.
+    AbandonFile();
+    delete mFile;
 }
 
 // ---- File ------------------------------------------------------------------------------------
@@ -137,15 +139,15 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options)
 
     VQmtEventPreExport before(document);
     mManager.EmitPluginsEvent(before);
-    if (mScene != nullptr)
-        PreprocessScene(*mScene);
     bool ok = false;
     try {
+        if (mScene != nullptr)
+            PreprocessScene(*mScene);
         ok = Write(document, options, nullptr);
     } catch (...) {
         // Stopped half-way (out of memory): the scene is given back as it was.
         if (mScene != nullptr)
-            PostprocessScene(*mScene);
+            RestoreSteps::RunToTheEnd([this] { PostprocessScene(*mScene); });
         mScene = nullptr;
         throw;
     }
@@ -177,12 +179,44 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
     mTemplateFlavour = mBlockFlavour = mExportVersion == kVersion7Flavour;
 
     mHierarchy.reset(new VTypeObjectHierarchy);
-    FlattenDocument(document, *mHierarchy, true);
+    VQmtStreamOptionsQmtWriter* defaults = nullptr;
+    IProgress* progress = nullptr;
+    VQmt* ownFile = mFile;
+    std::unique_ptr<VQmtTemporaryConnections> connections;
+    // Whatever stops the write, the writer is left without the options and
+    // the stream of this write, and the document as it was.
+    const auto finish = [&] {
+        mFileInUse = nullptr;
+        mFile = ownFile;
+        mOptions = nullptr;
+        if (progress != nullptr) {
+            progress->ProgressDone();
+            progress->Destroy(0);
+        }
+        if (defaults != nullptr)
+            defaults->Destroy();
+        connections.reset();
+        RestoreSteps::RunToTheEnd([&] { UnFlattenDocument(document, *mHierarchy); });
+    };
+    bool ok = false;
+    try {
+        FlattenDocument(document, *mHierarchy, true);
+        defaults = VQmtStreamOptionsQmtWriter::Create(&mManager, "");
+        progress = VGetGlobalProgress();
+        progress->ProgressBegin();
+        ok = WriteSections(document, scene, options, file, *defaults, *progress, connections);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return ok;
+}
 
-    VQmtStreamOptionsQmtWriter* defaults = VQmtStreamOptionsQmtWriter::Create(&mManager, "");
-    IProgress* progress = VGetGlobalProgress();
-    progress->ProgressBegin();
-
+bool VQmtWriterQmt6::WriteSections(VQmtDocument* document, VQmtScene* scene, VQmtStreamOptions* options,
+                                   VQmt* file, VQmtStreamOptionsQmtWriter& defaults, IProgress& progress,
+                                   std::unique_ptr<VQmtTemporaryConnections>& connections)
+{
     bool ok = true;
     mOptions = nullptr;
     if (options == nullptr ||
@@ -190,14 +224,13 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
         mError.SetLastErrorID(eStreamOptionsNotSet);
         ok = false;
     } else if (options->Is(VQmtStreamOptionsMotionWriter::ClassId)) {
-        defaults->Reset();
-        mOptions = defaults;
+        defaults.Reset();
+        mOptions = &defaults;
         SetOptionBool("ANIMATION", true);
     } else {
         mOptions = options;
     }
 
-    VQmt* ownFile = mFile;
     if (ok) {
         mFileInUse = file != nullptr ? file : mFile;
         if (mFileInUse == nullptr) {
@@ -205,10 +238,10 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
             ok = false;
         }
     }
-    progress->DivideSection(4);
+    progress.DivideSection(4);
 
     // The connections the records need, for the time of the write.
-    std::unique_ptr<VQmtTemporaryConnections> connections(new VQmtTemporaryConnections(*document, scene));
+    connections.reset(new VQmtTemporaryConnections(*document));
 
     if (ok)
         ok = WriteDescriptionSection(document);
@@ -243,17 +276,7 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
         if (ok)
             ok = StreamOk();
     }
-    mFileInUse = nullptr;
-    mFile = ownFile;
-
-    mOptions = nullptr;
-    progress->CloseSection();
-    progress->ProgressDone();
-    progress->Destroy(0);
-    defaults->Destroy();
-
-    connections.reset();
-    UnFlattenDocument(document, *mHierarchy);
+    progress.CloseSection();
     return ok;
 }
 

@@ -52,6 +52,9 @@ class VQmtSkin;
 class VQmtVertexCacheDeformer;
 class VQmtObject;
 class VQmtStreamOptions;
+class VQmtStreamOptionsQmtWriter;
+class VQmtTemporaryConnections;
+class IProgress;
 class VQmtCharacter;
 class VQmtCharacterLink;
 class VQmtCharacterPose;
@@ -314,6 +317,11 @@ public:
 private:
 
     VQmt* File() const { return mFileInUse; }
+    // The sections of Write into the stream, with the connections made for
+    // them, which the caller undoes whatever happens.
+    bool WriteSections(VQmtDocument* document, VQmtScene* scene, VQmtStreamOptions* options, VQmt* file,
+                       VQmtStreamOptionsQmtWriter& defaults, IProgress& progress,
+                       std::unique_ptr<VQmtTemporaryConnections>& connections);
     bool StreamFailed() const;
     // False after a stream failure, which becomes the writer's error with
     // the stream's own text (only a full disk is reported as such).

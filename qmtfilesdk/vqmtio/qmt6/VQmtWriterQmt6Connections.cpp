@@ -1,7 +1,6 @@
 // The "Connections" section: one "Connect" record per connection, written
 // from its destination's side.
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
-
 #include "object/VQmtDocument.h"
 #include "object/connections/VQmtConnectionPoint.h"
 #include "scene/characters/VQmtCharacter.h"
@@ -12,6 +11,10 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
+#include "vqmtio/qmt6/RestoreSteps.h"
+
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -165,35 +168,50 @@ bool VQmtWriterQmt6::WriteObjectConnections(VQmtDocument* document)
 
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
     VQmtNode* root = scene != nullptr ? scene->GetRootNode() : nullptr;
+    // The root is written as "Scene" and gets its names back afterwards,
+    // also when the records stop half-way; names that could not be kept
+    // whole (out of memory) leave it as it is.
     const VString rootName = root != nullptr ? VString(root->GetName()) : VString();
     const VString rootInitialName = root != nullptr ? VString(root->GetInitialName()) : VString();
+    if (root != nullptr && (std::strcmp(rootName, root->GetName()) != 0 ||
+                            std::strcmp(rootInitialName, root->GetInitialName()) != 0))
+        throw std::bad_alloc();
     if (root != nullptr)
         root->SetName("Scene");
-
-    for (VQmtObject* object : qmt6::SourceObjects(*document, VQmtObject::ClassId)) {
-        if (object->Is(VQmtControlSetPlug::ClassId) || object->Is(VQmtConstraint::ClassId))
-            continue;
-        WriteObjectConnections(document, object);
-    }
-    if (scene != nullptr) {
-        const bool characters = GetOptionBool("CHARACTER", true);
-        const bool constraints = GetOptionBool("CONSTRAINT", true);
-        if (characters) {
-            for (int i = 0; i < scene->GetControlSetPlugCount(); ++i)
-                WriteObjectConnections(document, scene->GetControlSetPlug(i));
+    const auto nameRoot = [&] {
+        if (root == nullptr)
+            return;
+        RestoreSteps::RunToTheEnd([&] {
+            root->SetName(rootName);
+            root->SetInitialName(rootInitialName);
+        });
+    };
+    try {
+        for (VQmtObject* object : qmt6::SourceObjects(*document, VQmtObject::ClassId)) {
+            if (object->Is(VQmtControlSetPlug::ClassId) || object->Is(VQmtConstraint::ClassId))
+                continue;
+            WriteObjectConnections(document, object);
         }
-        if (characters || constraints) {
-            for (VQmtObject* constraint : qmt6::SourceObjects(*scene, VQmtConstraint::ClassId)) {
-                const bool isCharacter = constraint->Is(VQmtCharacter::ClassId);
-                if (isCharacter ? characters : constraints)
-                    WriteObjectConnections(document, constraint);
+        if (scene != nullptr) {
+            const bool characters = GetOptionBool("CHARACTER", true);
+            const bool constraints = GetOptionBool("CONSTRAINT", true);
+            if (characters) {
+                for (int i = 0; i < scene->GetControlSetPlugCount(); ++i)
+                    WriteObjectConnections(document, scene->GetControlSetPlug(i));
+            }
+            if (characters || constraints) {
+                for (VQmtObject* constraint : qmt6::SourceObjects(*scene, VQmtConstraint::ClassId)) {
+                    const bool isCharacter = constraint->Is(VQmtCharacter::ClassId);
+                    if (isCharacter ? characters : constraints)
+                        WriteObjectConnections(document, constraint);
+                }
             }
         }
+    } catch (...) {
+        nameRoot();
+        throw;
     }
-    if (root != nullptr) {
-        root->SetName(rootName);
-        root->SetInitialName(rootInitialName);
-    }
+    nameRoot();
     for (int i = 0; i < mHierarchy->GetCount(); ++i)
         WriteFieldConnectionOD(document, mHierarchy->GetObject(i), mHierarchy->GetObjectDocument(i));
 

@@ -94,9 +94,12 @@ VQmtStreamOptions* VQmtReaderQmt7Impl::GetReadOptions(VQmt* stream, bool parseMa
                 used->ProjectCloseSection();
                 ok = true;
             } else {
-                mError.SetLastError(
-                    VQmtReader::eFileCorrupted,
-                    VQmtReader::MainSectionError(used->GetLastErrorID() >= 0 ? used->GetLastErrorString() : nullptr));
+                // Out of memory or past the most a file may take, the
+                // stream's reason stands alone: the file is not damaged.
+                const char* reason = used->GetLastErrorID() >= 0 ? used->GetLastErrorString() : nullptr;
+                mError.SetLastError(VQmtReader::eFileCorrupted, used->ProjectSectionRefused()
+                                                                    ? VString(reason)
+                                                                    : VQmtReader::MainSectionError(reason));
             }
         }
     }

@@ -36,8 +36,8 @@ VQmtWriterQmt7::VQmtWriterQmt7(VQmtSdkManager& manager, VQmtExporter* exporter, 
 
 VQmtWriterQmt7::~VQmtWriterQmt7()
 {
-    if (mImpl->IsFileOpen())
-        FileClose();
+    // A file never closed was never finished: the target keeps its old one.
+    AbandonFile();
 }
 
 void VQmtWriterQmt7::SetExportMode(EExportMode mode)

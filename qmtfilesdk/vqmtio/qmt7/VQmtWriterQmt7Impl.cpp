@@ -13,7 +13,8 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
-#include "vqmtio/qmt7/Qmt7SceneConnections.h"
+#include "vqmtio/qmt6/RestoreSteps.h"
+#include "vqmtio/qmt6/VQmtTemporaryConnections.h"
 
 #include <algorithm>
 #include <memory>
@@ -201,11 +202,48 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     mWarnings.clear();
     mObjectIds.clear();
     mNextObjectId = 1;
-    IProgress* progress = VGetGlobalProgress();
-    progress->ProgressBegin();
-
-    bool ok = true;
     VQmtStreamOptionsQmtWriter* defaults = nullptr;
+    IProgress* progress = nullptr;
+    std::unique_ptr<VQmtTemporaryConnections> connections;
+    bool collapse = false;
+    // Whatever stops the write, the document gets back what was changed for
+    // it, in the reverse order of the changes: the connections of the write,
+    // then the external objects go back to their documents.
+    const auto finish = [&] {
+        connections.reset();
+        if (collapse)
+            RestoreSteps::RunToTheEnd([this] { RemoveCollapsedExternalObjects(); });
+        mFileInUse = nullptr;
+        mOptions = nullptr;
+        if (defaults != nullptr)
+            defaults->Destroy();
+        mScene = nullptr;
+        mDocument = nullptr;
+        mObjectIds.clear();
+        if (progress != nullptr) {
+            progress->ProgressDone();
+            progress->Destroy(0);
+        }
+    };
+    bool ok = false;
+    try {
+        progress = VGetGlobalProgress();
+        progress->ProgressBegin();
+        ok = WriteSections(document, options, stream, defaults, collapse, connections);
+        progress->CloseSection();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return ok;
+}
+
+bool VQmtWriterQmt7Impl::WriteSections(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream,
+                                       VQmtStreamOptionsQmtWriter*& defaults, bool& collapse,
+                                       std::unique_ptr<VQmtTemporaryConnections>& connections)
+{
+    bool ok = true;
     if (options != nullptr && options->Is(VQmtStreamOptionsMotionWriter::ClassId)) {
         // The motion writers' options ask for the native defaults with
         // animation on.
@@ -228,23 +266,22 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
         mError.SetLastErrorID(VQmtWriter::eFileNotCreated);
         ok = false;
     }
-    progress->DivideSection(1);
+    VGetGlobalProgress()->DivideSection(1);
 
     if (ok)
         SetCompressionOptions();
     if (ok)
         ok = WriteQmtHeader(document);
     // External objects are copied into the file for the length of the
-    // write; they go back to their documents below, whatever happens.
-    const bool collapse = GetOptionBool("COLLAPSE EXTERNALS", true);
+    // write; they go back to their documents when it ends, whatever
+    // happens.
+    collapse = GetOptionBool("COLLAPSE EXTERNALS", true);
     if (ok && collapse)
         ok = CollapseExternalObjects(document);
     // The file keeps materials, textures and media as connections; the
-    // document gets them for the write and is given back as it was when
-    // this goes out of scope, also after a failure.
-    std::unique_ptr<Qmt7SceneConnections> connections;
+    // document has them for the length of the write.
     if (ok)
-        connections.reset(new Qmt7SceneConnections(*document));
+        connections.reset(new VQmtTemporaryConnections(*document));
     if (ok)
         ok = WriteDocumentsSection(document);
     if (ok) {
@@ -291,21 +328,5 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
         if (mScene != nullptr && mOptions != nullptr && WriteExtensionSection(*mScene, 0) && ok)
             ok = SectionOk();
     }
-    // Undone in the reverse order of their making: the connections of
-    // the write, then the external objects go back to their documents.
-    connections.reset();
-    if (collapse)
-        RemoveCollapsedExternalObjects();
-
-    mFileInUse = nullptr;
-    mOptions = nullptr;
-    if (defaults != nullptr)
-        defaults->Destroy();
-    mScene = nullptr;
-    mDocument = nullptr;
-    mObjectIds.clear();
-    progress->CloseSection();
-    progress->ProgressDone();
-    progress->Destroy(0);
     return ok;
 }

@@ -65,6 +65,8 @@ class VQmtSdkManager;
 class VQmtShape;
 class VQmtSkin;
 class VQmtStreamOptions;
+class VQmtStreamOptionsQmtWriter;
+class VQmtTemporaryConnections;
 class VQmtTrimNurbsSurface;
 class VQmtVertexCacheDeformer;
 class VQmtXMatrix;
@@ -105,6 +107,12 @@ public:
     // error of the first failure; the sections after a failed one are
     // left out.
     bool Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
+    // The sections of Write, with what they change in the document for the
+    // write (the options made, whether external objects were collapsed,
+    // the connections), which Write undoes whatever happens.
+    bool WriteSections(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream,
+                       VQmtStreamOptionsQmtWriter*& defaults, bool& collapse,
+                       std::unique_ptr<VQmtTemporaryConnections>& connections);
 
     // ---- Header, documents and summary ---------------------------------------------------
     bool WriteQmtHeader(VQmtDocument* document);

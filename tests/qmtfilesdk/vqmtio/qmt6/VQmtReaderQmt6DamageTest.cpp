@@ -5,6 +5,7 @@
 
 #include "SceneComparison.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +143,36 @@ TEST_F(ReaderQmt6DamageTest, AFileHoldingItsHeadAloneFailsAsCut)
         SCOPED_TRACE(size);
         ExpectFailedRead(text.substr(0, size), "the file ends before its \"Definitions\" and \"Objects\" sections");
     }
+}
+
+// A file whose records take more memory than the most a file of its size
+// may take is refused with that reason alone: it is not called cut short
+// or damaged.
+TEST_F(ReaderQmt6DamageTest, AFileTooLargeToReadKeepsItsOwnReason)
+{
+    const size_t floor = VQmtFieldList::GetRecordLimitFloor();
+    VQmtFieldList::SetRecordLimitFloor(1024 * 1024);
+    std::string text = WrittenText();
+    const size_t objects = text.find("Objects:  {");
+    ASSERT_NE(std::string::npos, objects);
+    std::string filler;
+    for (int i = 0; i < 40000; ++i)
+        filler += "Filler: {}\n";
+    text.insert(objects, filler);
+    const std::string path = Path("large.qmt");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    VQmtReaderQmt6 reader(*manager, nullptr);
+    ASSERT_TRUE(reader.FileOpen(path.c_str()));
+    VQmtStreamOptions* options = reader.GetReadOptions(true);
+    const std::string error = reader.GetLastErrorString() != nullptr ? reader.GetLastErrorString() : "";
+    EXPECT_EQ(options, nullptr);
+    EXPECT_EQ(0u, error.find("File is too large to read: its records take more than")) << error;
+    EXPECT_EQ(std::string::npos, error.find("damaged")) << error;
+    if (options != nullptr)
+        options->Destroy();
+    reader.FileClose();
+    VQmtFieldList::SetRecordLimitFloor(floor);
 }
