@@ -113,8 +113,15 @@ void VQmtObject::Construct(const VQmtObject* from)
     } else if (classDefaultPlace != nullptr) {
         const VQmtPropertyHandle root = VQmtPropertyHandle::Create(classId.GetName(), eQmtUndefined);
         *classDefaultPlace = root;
-        mRootProperty = VQmtProperty(VQmtPropertyHandle::Create(root));
         building = true;
+        try {
+            mRootProperty = VQmtProperty(VQmtPropertyHandle::Create(root));
+        } catch (const std::bad_alloc&) {
+            // Defaults that were never filled would read as zeros in every
+            // later object of the class.
+            *classDefaultPlace = VQmtPropertyHandle();
+            throw;
+        }
     } else {
         // A class that was never registered has no place for defaults: the
         // object keeps its properties on a page of its own.

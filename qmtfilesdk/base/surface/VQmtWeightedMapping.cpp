@@ -1,4 +1,5 @@
 #include "base/surface/VQmtWeightedMapping.h"
+#include "base/core/QmtSdkMemory.h"
 
 #include <cmath>
 #include <new>
@@ -22,6 +23,8 @@ VQmtWeightedMapping& VQmtWeightedMapping::operator=(const VQmtWeightedMapping& o
     for (int set = 0; set < 2; ++set) {
         for (int i = 0; i < other.mSets[set].GetCount(); ++i) {
             RelationList* list = new (std::nothrow) RelationList(*other.mSets[set][i]);
+            if (list == nullptr)
+                QmtSdkNoteAllocationFailure();
             if (list == nullptr || mSets[set].Add(list) < 0) {
                 delete list;
                 Clear();
@@ -44,6 +47,8 @@ void VQmtWeightedMapping::Reset(int sourceCount, int destinationCount)
     for (int set = 0; set < 2; ++set) {
         for (int i = 0; i < counts[set]; ++i) {
             RelationList* list = new (std::nothrow) RelationList();
+            if (list == nullptr)
+                QmtSdkNoteAllocationFailure();
             if (list == nullptr || mSets[set].Add(list) < 0) {
                 delete list;
                 return;

@@ -1,4 +1,5 @@
 #include "object/properties/VQmtPropertyRecordPool.h"
+#include "base/core/QmtSdkMemory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,8 +39,11 @@ bool VQmtPropertyRecordPool::AddBlock(size_t records)
     if (records > (SIZE_MAX - header) / mRecordSize)
         return false;
     void* memory = ::operator new(header + records * mRecordSize, std::nothrow);
-    if (!memory)
+    if (!memory) {
+        // Counted, so that a read or write that meets it knows it ran short.
+        QmtSdkNoteAllocationFailure();
         return false;
+    }
     Block* block = static_cast<Block*>(memory);
     block->mNext = mHead;
     mHead = block;

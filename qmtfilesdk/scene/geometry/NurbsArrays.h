@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/QmtSdkMemory.h"
+
 #include <climits>
 #include <cstddef>
 #include <new>
@@ -44,6 +46,8 @@ T* AllocateNurbsItems(int count, T value)
         return nullptr;
     }
     T* items = new (std::nothrow) T[static_cast<size_t>(count)];
+    if (items == nullptr)
+        QmtSdkNoteAllocationFailure();
     if (items != nullptr) {
         for (int i = 0; i < count; ++i) {
             items[i] = value;

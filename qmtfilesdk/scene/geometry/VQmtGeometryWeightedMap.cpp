@@ -1,4 +1,5 @@
 #include "scene/geometry/VQmtGeometryWeightedMap.h"
+#include "base/core/QmtSdkMemory.h"
 
 #include <new>
 
@@ -64,6 +65,8 @@ VQmtGeometryWeightedMap& VQmtGeometryWeightedMap::operator=(const VQmtGeometryWe
     }
     VQmtWeightedMapping* copy =
         other.mValues != nullptr ? new (std::nothrow) VQmtWeightedMapping(*other.mValues) : nullptr;
+    if (other.mValues != nullptr && copy == nullptr)
+        QmtSdkNoteAllocationFailure();
     delete SetValues(copy);
     return *this;
 }

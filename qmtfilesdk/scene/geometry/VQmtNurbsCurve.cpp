@@ -1,4 +1,5 @@
 #include "scene/geometry/VQmtNurbsCurve.h"
+#include "base/core/QmtSdkMemory.h"
 
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/CloneGeometry.h"
@@ -61,6 +62,8 @@ void VQmtNurbsCurve::AllocateKnots()
         return;
     }
     mKnotVector = new (std::nothrow) double[count]();
+    if (mKnotVector == nullptr)
+        QmtSdkNoteAllocationFailure();
     mKnotAllocated = mKnotVector != nullptr ? count : 0;
 }
 
