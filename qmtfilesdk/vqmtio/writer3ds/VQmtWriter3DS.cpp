@@ -216,7 +216,7 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
         return false;
     }
     // The scene is the caller's again on every way out, a throw included.
-    const VQmtPreparedScene prepared(*this, *scene);
+    VQmtPreparedScene prepared(*this, *scene);
     mScene = scene;
     mCopiedTextures.clear();
     mPendingTextures.clear();
@@ -261,8 +261,11 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
         }
         written = ToolkitOk("the keyframer settings could not be put");
     }
-    // A file made while memory ran short may lack what could not be held:
-    // it never replaces the target. The exporter gives the reason.
+    // The scene is given back before the file goes in place, so that memory
+    // running short while it is given back still fails the write. A file
+    // made while memory ran short may lack what could not be held: it never
+    // replaces the target. The exporter gives the reason.
+    prepared.GiveBack();
     written = written && QmtSdkAllocationFailures() == mFailuresAtCreate;
     written = CleanupWrite(written) && written;
     // A failed write leaves no copy of its own beside the old file.
