@@ -3,6 +3,7 @@
 #include "import/QmtHoxaImport.h"
 
 #include "character/QmtHoxaCharacterImport.h"
+#include "commands/CommandOutOfMemory.h"
 #include "convert/QmtHoxaImageConverters.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaMergeNodeMatcher.h"
@@ -115,7 +116,14 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     // The read, after the skeleton that an AMC file's motion goes onto. A
     // file that cannot be read, or that brings nothing, changes nothing in
     // the host: the reason is reported at once and the scene is released.
-    bool read = ReadSkeletonFile(options);
+    // Options the importer could not make for want of memory: nothing is
+    // read with other options in their place.
+    const VString fileName = mImporter->GetFileName();
+    const bool optionsLost =
+        options == nullptr && IsOutOfMemoryReason(mImporter->GetLastErrorString(), "read", fileName.Buffer());
+    bool read = !optionsLost && ReadSkeletonFile(options);
+    if (optionsLost)
+        mFailureReason = ReadFailure(fileName, mImporter->GetLastErrorString());
     if (read && !mImporter->Import(mScene, options)) {
         read = false;
         mFailureReason = ReadFailure(mImporter->GetFileName(), mImporter->GetLastErrorString());

@@ -24,10 +24,20 @@ using qmttest::WriteAll;
 
 namespace {
 
-// Points at which an allocation fails, spread over a run of `count`.
+// Points at which an allocation fails, spread over a run of `count`;
+// QMT_OOM_AT ("13,999") names them instead, to look at one closely.
 std::vector<unsigned long> Points(unsigned long count, unsigned long points)
 {
     std::vector<unsigned long> chosen;
+    if (const char* named = std::getenv("QMT_OOM_AT")) {
+        for (char* end = nullptr; *named != '\0'; named = *end == ',' ? end + 1 : end) {
+            const unsigned long at = std::strtoul(named, &end, 10);
+            if (end == named)
+                break;
+            chosen.push_back(at);
+        }
+        return chosen;
+    }
     for (unsigned long i = 0; i < points && count > 0; ++i) {
         const unsigned long at = 1 + i * (count - 1) / (points > 1 ? points - 1 : 1);
         if (chosen.empty() || chosen.back() != at)
