@@ -17,9 +17,11 @@
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/RestoreSteps.h"
 
 #include <climits>
 #include <string>
+#include <new>
 
 namespace {
 bool ChannelAnimated(VQmtTakeNodeContainer& object, const char* channel, bool vector)
@@ -85,6 +87,23 @@ bool VQmtWriterQmt::WriteAnimation(VQmtScene& scene)
     mStream->FieldWriteBegin("Takes");
     mStream->FieldWriteBlockBegin();
     const VString current(scene.GetCurrentTakeName());
+    // The takes are made current one after the other while they are
+    // written; the scene's current take is made current again however the
+    // write ends, a throw included, and the write stops before it changes
+    // anything when the take's name could not even be kept.
+    const char* currentName = scene.GetCurrentTakeName();
+    if (currentName != nullptr && currentName[0] != '\0' && current.IsEmpty())
+        throw std::bad_alloc();
+    struct CurrentTakeBack
+    {
+        VQmtScene& mScene;
+        const VString& mTake;
+        ~CurrentTakeBack()
+        {
+            if (!mTake.IsEmpty())
+                RestoreSteps::RunToTheEnd([this] { mScene.SetCurrentTake(const_cast<char*>(mTake.Buffer())); });
+        }
+    } currentBack{scene, current};
     mStream->FieldWriteC("Current", current);
     VQmtNode* root = scene.GetRootNode();
     const VQmtGlobalCameraSettings* cameraSettings = scene.GetGlobalCameraSettings();
@@ -181,9 +200,6 @@ bool VQmtWriterQmt::WriteAnimation(VQmtScene& scene)
     }
     for (int t = 0; t < names.GetCount(); ++t)
         delete names[t];
-    // The scene's current take stays what it was.
-    if (!current.IsEmpty())
-        scene.SetCurrentTake(const_cast<char*>(current.Buffer()));
     mStream->FieldWriteBlockEnd();
     mStream->FieldWriteEnd();
     return true;
