@@ -1,7 +1,7 @@
 #include "vqmtio/VQmtPreparedScene.h"
 
 #include "vqmtio/VQmtWriter.h"
-#include "vqmtio/qmt6/RestoreSteps.h"
+#include "vqmtio/RestoreSteps.h"
 
 #include <new>
 

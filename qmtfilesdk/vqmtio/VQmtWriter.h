@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VError.h"
 #include "base/core/VString.h"
 
@@ -100,6 +101,13 @@ public:
     int GetRenamingMode() const { return mRenamingMode; }
 
 protected:
+    // A writer that puts its file in place itself notes when it begins the
+    // file, and asks before it puts it there whether an allocation failed
+    // since: a file made while memory ran short may lack what could not be
+    // held, and never replaces the target (the exporter gives the reason).
+    void NoteFileBegun() { mFailuresAtBegin = QmtSdkAllocationFailures(); }
+    bool RanShortSinceFileBegun() const { return QmtSdkAllocationFailures() != mFailuresAtBegin; }
+
     VQmtSdkManager& mManager;
     VError mError;
     VString mMessage;
@@ -108,6 +116,7 @@ protected:
     int mRenamingMode;
 
 private:
+    unsigned long mFailuresAtBegin = 0;
     std::vector<std::string> mWarnings;
     bool mWritesText = false;
 };

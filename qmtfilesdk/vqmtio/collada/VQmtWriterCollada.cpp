@@ -234,7 +234,7 @@ VQmtWriterCollada::~VQmtWriterCollada()
 bool VQmtWriterCollada::FileCreate(const char* fileName)
 {
     FileClose();
-    mFailuresAtCreate = QmtSdkAllocationFailures();
+    NoteFileBegun();
     if (fileName == nullptr || *fileName == '\0') {
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
         return false;
@@ -426,7 +426,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mDescriptor = -1;
     // A document made while memory ran short may lack what could not be
     // held: it never replaces the target. The exporter gives the reason.
-    if (QmtSdkAllocationFailures() != mFailuresAtCreate) {
+    if (RanShortSinceFileBegun()) {
         mReplacement.Discard();
         return false;
     }

@@ -171,9 +171,6 @@ private:
     VFileReplacement mReplacement;
     int mDescriptor = -1;
     std::string mFileName;
-    // The allocations that had failed when the file was begun: one failing
-    // after it keeps the file from replacing the target.
-    unsigned long mFailuresAtCreate = 0;
     VQmtScene* mScene = nullptr;
     xmlDoc* mDocument = nullptr;
     bool mSingleMatrix = false;

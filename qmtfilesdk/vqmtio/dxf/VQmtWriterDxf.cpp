@@ -78,7 +78,7 @@ VQmtWriterDxf::~VQmtWriterDxf() = default;
 bool VQmtWriterDxf::FileCreate(const char* fileName)
 {
     FileClose();
-    mFailuresAtCreate = QmtSdkAllocationFailures();
+    NoteFileBegun();
     if (fileName == nullptr || *fileName == '\0') {
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
         return false;
@@ -253,7 +253,7 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
 
     // A file made while memory ran short may lack what could not be held:
     // it never replaces the target. The exporter gives the reason.
-    if (QmtSdkAllocationFailures() != mFailuresAtCreate) {
+    if (RanShortSinceFileBegun()) {
         mFile.Discard();
         return false;
     }

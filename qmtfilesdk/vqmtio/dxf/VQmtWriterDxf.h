@@ -64,9 +64,6 @@ private:
 
     VObjOutputFile mFile;
     std::string mOutputPath;
-    // The allocations that had failed when the file was begun: one failing
-    // after it keeps the file from replacing the target.
-    unsigned long mFailuresAtCreate = 0;
     bool mTriangulate = true;
     bool mDeformation = true;
     // The layers of the file being written: one per mesh.

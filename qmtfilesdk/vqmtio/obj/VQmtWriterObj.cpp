@@ -84,7 +84,7 @@ std::string VQmtWriterObj::LibraryPathFor(const std::string& outputPath)
 bool VQmtWriterObj::FileCreate(const char* fileName)
 {
     FileClose();
-    mFailuresAtCreate = QmtSdkAllocationFailures();
+    NoteFileBegun();
     if (fileName == nullptr || *fileName == '\0') {
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
         return false;
@@ -250,7 +250,7 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
 
     // Files made while memory ran short may lack what could not be held:
     // they never replace the targets. The exporter gives the reason.
-    if (QmtSdkAllocationFailures() != mFailuresAtCreate) {
+    if (RanShortSinceFileBegun()) {
         mObjFile.Discard();
         mLibraryFile.Discard();
         return false;

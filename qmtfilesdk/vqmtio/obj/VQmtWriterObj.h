@@ -78,9 +78,6 @@ private:
     VObjOutputFile mObjFile;
     VObjOutputFile mLibraryFile;
     std::string mOutputPath;
-    // The allocations that had failed when the file was begun: one failing
-    // after it keeps the file from replacing the target.
-    unsigned long mFailuresAtCreate = 0;
     std::string mLibraryName;
     bool mTriangulate = false;
     bool mDeformation = true;

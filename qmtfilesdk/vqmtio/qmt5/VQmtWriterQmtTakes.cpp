@@ -17,7 +17,7 @@
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
-#include "vqmtio/qmt6/RestoreSteps.h"
+#include "vqmtio/RestoreSteps.h"
 
 #include <climits>
 #include <string>

@@ -3,7 +3,7 @@
 #include "base/core/QmtSdkMemory.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
-#include "vqmtio/qmt6/RestoreSteps.h"
+#include "vqmtio/RestoreSteps.h"
 
 #include <new>
 #include <set>

@@ -1,5 +1,5 @@
 #include "vqmtio/qmt6/VQmtTemporaryConnections.h"
-#include "vqmtio/qmt6/RestoreSteps.h"
+#include "vqmtio/RestoreSteps.h"
 
 #include "object/VQmtDocument.h"
 #include "scene/assets/VQmtVideo.h"

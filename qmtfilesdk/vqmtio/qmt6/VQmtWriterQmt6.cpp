@@ -1,5 +1,5 @@
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
-#include "vqmtio/qmt6/RestoreSteps.h"
+#include "vqmtio/RestoreSteps.h"
 #include "vqmtio/qmt6/VQmtTemporaryConnections.h"
 
 #include "base/core/IProgress.h"

@@ -11,7 +11,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
-#include "vqmtio/qmt6/RestoreSteps.h"
+#include "vqmtio/RestoreSteps.h"
 
 #include <cstring>
 #include <new>

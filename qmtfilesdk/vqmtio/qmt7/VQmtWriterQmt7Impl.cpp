@@ -13,7 +13,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
-#include "vqmtio/qmt6/RestoreSteps.h"
+#include "vqmtio/RestoreSteps.h"
 #include "vqmtio/qmt6/VQmtTemporaryConnections.h"
 
 #include <algorithm>

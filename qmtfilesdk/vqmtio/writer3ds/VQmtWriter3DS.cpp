@@ -66,7 +66,7 @@ VQmtWriter3DS::~VQmtWriter3DS()
 
 bool VQmtWriter3DS::FileCreate(const char* fileName)
 {
-    mFailuresAtCreate = QmtSdkAllocationFailures();
+    NoteFileBegun();
     if (mFile != nullptr) {
         PushErrList3ds(ERR_WRITING_DATABASE);
         CloseFile3ds(mFile);
@@ -266,7 +266,7 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
     // made while memory ran short may lack what could not be held: it never
     // replaces the target. The exporter gives the reason.
     prepared.GiveBack();
-    written = written && QmtSdkAllocationFailures() == mFailuresAtCreate;
+    written = written && !RanShortSinceFileBegun();
     written = CleanupWrite(written) && written;
     // A failed write leaves no copy of its own beside the old file.
     if (!written) {

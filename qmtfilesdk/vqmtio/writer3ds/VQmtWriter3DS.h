@@ -243,9 +243,6 @@ private:
 
     file3ds* mFile = nullptr;
     std::string mFileName;
-    // The allocations that had failed when the file was begun: one failing
-    // after it keeps the file from replacing the target.
-    unsigned long mFailuresAtCreate = 0;
     database3ds* mDatabase = nullptr;
     meshset3ds* mMeshSettings = nullptr;
     double mMasterScale = 1.0;
