@@ -39,8 +39,8 @@ protected:
 
 // The test command with stand-ins for cmake and ctest: the sanitizer build
 // and the release build succeed or fail as each case says, ctest reports
-// its counts and exits as ctest does. The last line sums it up and the
-// exit status is that of the first step that failed.
+// the counts of each build's tests and exits as ctest does. The last line
+// sums both up and the exit status is that of the first step that failed.
 TEST_F(MainJobScripts, TheTestCommandEndsWithItsVerdict)
 {
     ASSERT_NE(kSourceRoot[0], '\0') << "the source folder is not known to this build";
@@ -52,13 +52,17 @@ TEST_F(MainJobScripts, TheTestCommandEndsWithItsVerdict)
     std::ofstream(folder + "/clone/scripts/test.sh") << roadprograms::ReadWhole(std::string(kSourceRoot) + "/scripts/test.sh");
     WriteScript(folder + "/clone/scripts/deps.sh", "exit 0\n");
     // cmake fails the build of the folder named in FAIL_BUILD; ctest prints
-    // CTEST_OUTPUT and exits CTEST_STATUS.
+    // CTEST_OUTPUT and exits CTEST_STATUS, in the release build
+    // RELEASE_OUTPUT and RELEASE_STATUS.
     WriteScript(folder + "/bin/cmake", "if [ \"$1\" = --build ]; then\n"
                                        "  [ \"$2\" != \"$FAIL_BUILD\" ] || { echo \"build of $2 failed\"; exit 3; }\n"
                                        "  echo \"[2/2] Linking CXX executable bench/speed\"; exit 0\n"
                                        "fi\n"
                                        "while [ $# -gt 0 ]; do [ \"$1\" != -B ] || mkdir -p \"$2\"; shift; done\n");
-    WriteScript(folder + "/bin/ctest", "printf '%b' \"$CTEST_OUTPUT\"; exit \"$CTEST_STATUS\"\n");
+    WriteScript(folder + "/bin/ctest", "case $PWD in */release-check)\n"
+                                       "  printf '%b' \"$RELEASE_OUTPUT\"; exit \"$RELEASE_STATUS\";;\n"
+                                       "esac\n"
+                                       "printf '%b' \"$CTEST_OUTPUT\"; exit \"$CTEST_STATUS\"\n");
 
     struct Case
     {
@@ -66,21 +70,32 @@ TEST_F(MainJobScripts, TheTestCommandEndsWithItsVerdict)
         std::string mFailBuild;
         std::string mCtestOutput;
         int mCtestStatus;
+        std::string mReleaseOutput;
+        int mReleaseStatus;
         int mStatus;
         std::string mLastLine;
     };
     const std::string testBuild = folder + "/clone/build/test";
     const std::string releaseBuild = folder + "/clone/build/release-check";
+    const std::string released = "100% tests passed, 0 tests failed out of 3\\n";
     const Case cases[] = {
-        {"all good", "", "100% tests passed, 0 tests failed out of 12\\n", 0, 0,
-         "test.sh: 12 tests passed, 0 failed; sanitizer build succeeded, release build succeeded"},
+        {"all good", "", "100% tests passed, 0 tests failed out of 12\\n", 0, released, 0, 0,
+         "test.sh: 15 tests passed, 0 failed; sanitizer build succeeded, release build succeeded (3 of its tests "
+         "passed, 0 failed)"},
         {"tests failed", "", "The following tests FAILED:\\n\\t3 - a (Failed)\\n92% tests passed, 1 tests failed out of 12\\n",
-         8, 8, "test.sh: 11 tests passed, 1 failed; sanitizer build succeeded, release build succeeded"},
-        {"test build failed", testBuild, "", 0, 3,
-         "test.sh: no tests ran (their build failed); sanitizer build failed, release build succeeded"},
-        {"release build failed", releaseBuild, "100% tests passed, 0 tests failed out of 12\\n", 0, 3,
+         8, released, 0, 8,
+         "test.sh: 14 tests passed, 1 failed; sanitizer build succeeded, release build succeeded (3 of its tests "
+         "passed, 0 failed)"},
+        {"release tests failed", "", "100% tests passed, 0 tests failed out of 12\\n", 0,
+         "67% tests passed, 1 tests failed out of 3\\n", 8, 8,
+         "test.sh: 14 tests passed, 1 failed; sanitizer build succeeded, release build succeeded (2 of its tests "
+         "passed, 1 failed)"},
+        {"test build failed", testBuild, "", 0, released, 0, 3,
+         "test.sh: 3 tests passed, 0 failed; sanitizer build failed, release build succeeded (3 of its tests passed, "
+         "0 failed)"},
+        {"release build failed", releaseBuild, "100% tests passed, 0 tests failed out of 12\\n", 0, released, 0, 3,
          "test.sh: 12 tests passed, 0 failed; sanitizer build succeeded, release build failed"},
-        {"tests and release failed", releaseBuild, "50% tests passed, 6 tests failed out of 12\\n", 8, 8,
+        {"tests and release failed", releaseBuild, "50% tests passed, 6 tests failed out of 12\\n", 8, released, 0, 8,
          "test.sh: 6 tests passed, 6 failed; sanitizer build succeeded, release build failed"},
     };
     for (const Case& c : cases) {
@@ -88,7 +103,9 @@ TEST_F(MainJobScripts, TheTestCommandEndsWithItsVerdict)
         int status = 0;
         const std::string out = RunCommand("PATH='" + folder + "/bin':\"$PATH\" FAIL_BUILD='" + c.mFailBuild +
                                                "' CTEST_OUTPUT='" + c.mCtestOutput +
-                                               "' CTEST_STATUS=" + std::to_string(c.mCtestStatus) + " bash '" +
+                                               "' CTEST_STATUS=" + std::to_string(c.mCtestStatus) +
+                                               " RELEASE_OUTPUT='" + c.mReleaseOutput +
+                                               "' RELEASE_STATUS=" + std::to_string(c.mReleaseStatus) + " bash '" +
                                                folder + "/clone/scripts/test.sh' 2>&1",
                                            status);
         ASSERT_TRUE(WIFEXITED(status)) << out;

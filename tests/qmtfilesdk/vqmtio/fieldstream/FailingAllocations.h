@@ -7,21 +7,10 @@
 // once armed, whatever their kind; the tests count a run's allocations
 // first, then fail one at chosen points of it.
 
+#include "../../../common/LeakChecks.h"
 #include "base/core/QmtSdkMemory.h"
 
 #include <cstdlib>
-
-#if defined(__has_include)
-#if __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#define QMT_LEAKS_IGNORED_BEGIN() __lsan_disable()
-#define QMT_LEAKS_IGNORED_END() __lsan_enable()
-#endif
-#endif
-#ifndef QMT_LEAKS_IGNORED_BEGIN
-#define QMT_LEAKS_IGNORED_BEGIN()
-#define QMT_LEAKS_IGNORED_END()
-#endif
 
 namespace qmttest {
 class FailingAllocations

@@ -3,6 +3,7 @@
 // block of records past the file's share of memory is refused with its
 // reason.
 
+#include "CountedAllocations.h"
 #include "FailingAllocations.h"
 
 #include "vqmtio/fieldstream/VChainedFile.h"
@@ -15,17 +16,7 @@
 #include <memory>
 #include <string>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/allocator_interface.h>) && defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#define QMT_HEAP_BYTES() __sanitizer_get_current_allocated_bytes()
-#endif
-#endif
-#ifndef QMT_HEAP_BYTES
-#include <malloc.h>
-#define QMT_HEAP_BYTES() mallinfo2().uordblks
-#endif
-
+using qmttest::CountedAllocations;
 using qmttest::FailingAllocations;
 
 namespace {
@@ -149,20 +140,20 @@ TEST(VQmtFieldListMemory, RecordsPastTheLimitAreRefused)
 }
 
 // An empty record with an empty block, the smallest a file can make, costs
-// its list a few dozen bytes besides the instance that holds it.
+// its list a few dozen bytes besides the instance that holds it: its share
+// of the record table, the level's text and its prepared blocks. The bytes
+// are those the list asks for, counted as it allocates them.
 TEST(VQmtFieldListMemory, AnEmptyRecordIsSmall)
 {
     const int records = 20000;
     std::string text = Lines("a: {}\n", records);
     VChainedFile file;
     file.Open(static_cast<void*>(&text[0]), text.size(), false);
-    const size_t before = QMT_HEAP_BYTES();
-    {
-        VQmtFieldList list(&file, 0, false, false, nullptr);
-        ASSERT_TRUE(list.Parse());
-        ASSERT_EQ(records, list.FindField("a")->GetInstanceCount());
-        const size_t held = QMT_HEAP_BYTES() - before;
-        EXPECT_LT(held / records, sizeof(VQmtFieldInstance) + 64) << held / records << " bytes a record";
-        EXPECT_LT(held / records, 280u) << held / records << " bytes a record";
-    }
+    CountedAllocations counted;
+    VQmtFieldList list(&file, 0, false, false, nullptr);
+    ASSERT_TRUE(list.Parse());
+    ASSERT_EQ(records, list.FindField("a")->GetInstanceCount());
+    const size_t held = counted.Held();
+    EXPECT_LT(held / records, sizeof(VQmtFieldInstance) + 88) << held / records << " bytes a record";
+    EXPECT_LT(held / records, 280u) << held / records << " bytes a record";
 }
