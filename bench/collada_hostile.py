@@ -8,6 +8,9 @@ fan30.dae                   30 levels of two-way <instance_node> fans whose
                             leaves instance the first level again
 grid14.dae                  14 levels of two instances over a 64x64 grid
 box30.dae                   30 levels of two instances over a box
+fanN.dae / boxN.dae /       N levels (12 to 20) of two instances over an
+missingN.dae                empty node, over a box, and over an
+                            <instance_node> of a node that is not there
 """
 import os
 import sys
@@ -72,6 +75,12 @@ def main(folder):
     write(folder, 'box30.dae', HEAD + geometry('box', *BOX) +
           levels(31, '<instance_geometry url="#box"/>') +
           visual('<node id="top"><instance_node url="#L1"/></node>') + SCENE)
+    top = visual('<node id="top"><instance_node url="#L1"/></node>') + SCENE
+    for count in range(12, 21):
+        write(folder, 'fan%d.dae' % count, HEAD + levels(count + 1, '') + top)
+        write(folder, 'box%d.dae' % count, HEAD + geometry('box', *BOX) +
+              levels(count + 1, '<instance_geometry url="#box"/>') + top)
+        write(folder, 'missing%d.dae' % count, HEAD + levels(count + 1, '<instance_node url="#gone"/>') + top)
 
 
 if __name__ == '__main__':

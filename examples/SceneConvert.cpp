@@ -44,6 +44,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -283,9 +284,8 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
     return written;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The conversion that main runs; its status.
+int Convert(int argc, char** argv)
 {
     bool help = false;
     bool list = false;
@@ -349,4 +349,19 @@ int main(int argc, char** argv)
     }
     manager->Destroy();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Convert(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // The readers and writers fail on their own when memory runs out;
+        // this is the rest: the manager, the scene and the options made
+        // before any file is opened.
+        std::fprintf(stderr, "qmtconvert: out of memory\n");
+        return 1;
+    }
 }

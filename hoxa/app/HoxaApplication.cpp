@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -202,11 +203,15 @@ HStatus saveDump(const std::string& path)
 {
     const std::string temporary = path + ".tmp";
     bool written = false;
-    {
+    try {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         // Written as it is made: a large scene's text is never held whole.
         SceneDump::write(out);
         written = static_cast<bool>(out.flush());
+    } catch (const std::bad_alloc&) {
+        // The run ends with "out of memory"; the half-written text goes.
+        std::remove(temporary.c_str());
+        throw;
     }
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());

@@ -55,6 +55,9 @@ struct VQmtObjectInternal
     // Set while Destruct runs, so that a cycle of sources never destroys the
     // object a second time.
     bool mDestructing = false;
+    // Whether the object is counted among its class's live objects: one
+    // whose construction failed before it was is not uncounted.
+    bool mCounted = false;
 };
 
 QMT_OBJECT_IMPLEMENT(VQmtObject)
@@ -103,6 +106,7 @@ void VQmtObject::Construct(const VQmtObject* from)
     VQmtPropertyHandle* classDefaultPlace = manager.GetClassDefaultPropertyHandle(classId);
     const VQmtPropertyHandle classDefault = classDefaultPlace != nullptr ? *classDefaultPlace : VQmtPropertyHandle();
     manager.ClassInstanceIncRef(classId);
+    mInternal->mCounted = true;
 
     bool building = false;
     if (from != nullptr && classId.Is(from->GetClassId()) && from->mRootProperty.IsValid()) {
@@ -118,7 +122,8 @@ void VQmtObject::Construct(const VQmtObject* from)
             mRootProperty = VQmtProperty(VQmtPropertyHandle::Create(root));
         } catch (const std::bad_alloc&) {
             // Defaults that were never filled would read as zeros in every
-            // later object of the class.
+            // later object of the class: they go (no object inherits them).
+            classDefaultPlace->Destroy();
             *classDefaultPlace = VQmtPropertyHandle();
             throw;
         }
@@ -132,17 +137,13 @@ void VQmtObject::Construct(const VQmtObject* from)
     // Class defaults built while memory ran short may lack a property or
     // its default value: they are given up (left to this object), so that
     // the next object of the class builds them whole instead of reading
-    // zeros where the defaults should be.
+    // zeros where the defaults should be. A throw leaves the object to its
+    // maker, which destroys it: the defaults it began go with it, as with
+    // the last object of the class (see Destruct).
     const unsigned long failuresBefore = QmtSdkAllocationFailures();
-    try {
-        VQmtPlug::Construct(from);
-        if (ConstructProperties(building) && building) {
-            mRootProperty.GetPropertyHandle().PushPropertiesToParentInstance();
-        }
-    } catch (const std::bad_alloc&) {
-        if (building)
-            *classDefaultPlace = VQmtPropertyHandle();
-        throw;
+    VQmtPlug::Construct(from);
+    if (ConstructProperties(building) && building) {
+        mRootProperty.GetPropertyHandle().PushPropertiesToParentInstance();
     }
     if (building && QmtSdkAllocationFailures() != failuresBefore)
         *classDefaultPlace = VQmtPropertyHandle();
@@ -186,7 +187,9 @@ void VQmtObject::Destruct(bool recursive, bool dependents)
     mRootProperty = VQmtProperty();
 
     kQmtClassId classId = GetClassId();
-    if (manager != nullptr && classId.IsValid() && manager->ClassInstanceDecRef(classId) == 0) {
+    const bool counted = mInternal->mCounted;
+    mInternal->mCounted = false;
+    if (counted && manager != nullptr && classId.IsValid() && manager->ClassInstanceDecRef(classId) == 0) {
         VQmtPropertyHandle* place = manager->GetClassDefaultPropertyHandle(classId);
         if (place != nullptr) {
             if (place->Valid()) {

@@ -63,7 +63,13 @@ private:
                                       const char*)                                                                     \
     {                                                                                                                  \
         Class* object = new Class(manager, name);                                                                      \
-        object->Construct(dynamic_cast<const VQmtObject*>(from));                                                      \
+        try {                                                                                                          \
+            object->Construct(dynamic_cast<const VQmtObject*>(from));                                                  \
+        } catch (...) {                                                                                                \
+            /* What the construction made goes with the object. */                                                     \
+            static_cast<VQmtPlug*>(object)->Destroy(false, false);                                                     \
+            throw;                                                                                                     \
+        }                                                                                                              \
         return object;                                                                                                 \
     }                                                                                                                  \
     Class* Class::TypedClone(VQmtObject* container, ECloneType type) const                                             \

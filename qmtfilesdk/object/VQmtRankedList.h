@@ -30,7 +30,8 @@
 // Running out of memory (std::bad_alloc) leaves the list as it was before
 // the change that threw: whatever a change allocates is allocated before
 // anything is moved, so that a list a failed read leaves behind can still be
-// read, searched and destroyed.
+// read, searched and destroyed. Removing and searching never fail: without
+// memory for the key index they go over the slots instead.
 //
 // KeyOf is a functor giving the key of a value (a pointer or an integer).
 template <class T, class Key, class KeyOf>
@@ -75,29 +76,15 @@ public:
         Rebuild(values);
     }
 
-    void RemoveAt(int index)
+    // Allocates nothing that it cannot do without: a list that has no key
+    // index yet and no memory to make one is changed without it, so that
+    // objects being destroyed (also while a failed read unwinds) always
+    // leave their lists.
+    void RemoveAt(int index) noexcept
     {
         const int slot = SlotOf(index);
-        EnsureIndex();
-        const size_t cell = mSlotsOf.FindCell(KeyOf()(mSlots[slot]));
-        Slots& slots = mSlotsOf.At(cell);
-        if (slots.mLast == slot) {
-            if (!slots.mEarlier || slots.mEarlier->empty()) {
-                mSlotsOf.Erase(cell);
-            } else {
-                slots.mLast = slots.mEarlier->back();
-                slots.mEarlier->pop_back();
-            }
-        } else {
-            // Mostly a late slot of the key: searched from the end.
-            std::vector<int>& earlier = *slots.mEarlier;
-            for (size_t i = earlier.size(); i-- > 0;) {
-                if (earlier[i] == slot) {
-                    earlier.erase(earlier.begin() + static_cast<long>(i));
-                    break;
-                }
-            }
-        }
+        if (TryEnsureIndex())
+            UnindexSlot(slot);
         mIsLive[slot] = 0;
         for (int node = slot + 1; node <= static_cast<int>(mTree.size()); node += node & -node)
             --mTree[node - 1];
@@ -107,10 +94,16 @@ public:
             Compact();
     }
 
-    // Position of the last value with the key, -1 when there is none.
-    int FindLast(const Key& key) const
+    // Position of the last value with the key, -1 when there is none. Short
+    // of memory for the key index, the slots are searched from the end.
+    int FindLast(const Key& key) const noexcept
     {
-        EnsureIndex();
+        if (!TryEnsureIndex()) {
+            for (size_t slot = mSlots.size(); slot-- > 0;)
+                if (mIsLive[slot] != 0 && KeyOf()(mSlots[slot]) == key)
+                    return Prefix(static_cast<int>(slot));
+            return -1;
+        }
         const size_t cell = mSlotsOf.FindCell(key);
         if (cell == SlotIndex::kNone)
             return -1;
@@ -118,10 +111,10 @@ public:
     }
 
     // Position of the last value with the key of value, -1 when none.
-    int Find(const T& value) const { return FindLast(KeyOf()(value)); }
+    int Find(const T& value) const noexcept { return FindLast(KeyOf()(value)); }
 
     // Removes the last value with the key; false when there is none.
-    bool RemoveLast(const Key& key)
+    bool RemoveLast(const Key& key) noexcept
     {
         const int index = FindLast(key);
         if (index < 0)
@@ -224,7 +217,7 @@ private:
     // order, and the key index follows them. Once the storage is eight times
     // what the list holds, the key index is made again at the list's size,
     // so that a list that has shrunk costs what it holds now.
-    void Compact()
+    void Compact() noexcept
     {
         const size_t live = static_cast<size_t>(mLive);
         const bool oversized = mSlots.capacity() > 8 * std::max<size_t>(16, live);
@@ -275,6 +268,10 @@ private:
         fresh.mTree.reserve(values.size());
         for (const T& value : values)
             fresh.Add(value);
+        // A list that had its key index keeps one, so that its removals
+        // still need no memory.
+        if (mIndexed)
+            fresh.EnsureIndex();
         *this = std::move(fresh);
     }
 
@@ -290,6 +287,42 @@ private:
             slots.mEarlier->push_back(slots.mLast);
         }
         slots.mLast = slot;
+    }
+
+    // Takes a live slot out of the key index.
+    void UnindexSlot(int slot) noexcept
+    {
+        const size_t cell = mSlotsOf.FindCell(KeyOf()(mSlots[slot]));
+        Slots& slots = mSlotsOf.At(cell);
+        if (slots.mLast == slot) {
+            if (!slots.mEarlier || slots.mEarlier->empty()) {
+                mSlotsOf.Erase(cell);
+            } else {
+                slots.mLast = slots.mEarlier->back();
+                slots.mEarlier->pop_back();
+            }
+        } else {
+            // Mostly a late slot of the key: searched from the end.
+            std::vector<int>& earlier = *slots.mEarlier;
+            for (size_t i = earlier.size(); i-- > 0;) {
+                if (earlier[i] == slot) {
+                    earlier.erase(earlier.begin() + static_cast<long>(i));
+                    break;
+                }
+            }
+        }
+    }
+
+    // Whether the key index is there, made now when it was not; false
+    // (and no index) when memory ran short for it.
+    bool TryEnsureIndex() const noexcept
+    {
+        try {
+            EnsureIndex();
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
 
     // Makes the key index of the live slots when there is none yet; one

@@ -26,6 +26,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 // Class registry order: the class names, byte-wise.
@@ -181,45 +182,71 @@ VQmtSdkManager::VQmtSdkManager()
     }
     ++gsManagerRefCount;
 
-    mInternal = new VQmtSdkManagerInternal();
-    mServices = IQmtSdkManagerServices::Create(*this).release();
+    // A start short of memory undoes what it did, as the destructor does,
+    // and lets the failure through: nothing stays registered or counted.
+    bool counted = false;
+    try {
+        mInternal = new VQmtSdkManagerInternal();
+        mServices = IQmtSdkManagerServices::Create(*this).release();
 
-    if (VQmtSdkManager_internal::mManagerInitCount == 0) {
-        gsInitializingManager = this;
-        ClassInit();
+        if (VQmtSdkManager_internal::mManagerInitCount == 0) {
+            gsInitializingManager = this;
+            ++VQmtSdkManager_internal::mManagerInitCount;
+            counted = true;
+            ClassInit();
+            gsInitializingManager = nullptr;
+            VQmtTypesInit(this);
+        } else {
+            ++VQmtSdkManager_internal::mManagerInitCount;
+            counted = true;
+        }
+        lock.unlock();
+
+        VTime_GetGlobalTimeModeObject();
+
+        if (mServices != nullptr) {
+            mServices->CreateLibraries();
+        }
+
+        for (int i = 0; i < mObjects.GetCount(); ++i) {
+            mOwnObjects.Add(mObjects.GetAt(i));
+        }
+    } catch (...) {
         gsInitializingManager = nullptr;
-        VQmtTypesInit(this);
-    }
-    ++VQmtSdkManager_internal::mManagerInitCount;
-    lock.unlock();
-
-    VTime_GetGlobalTimeModeObject();
-
-    if (mServices != nullptr) {
-        mServices->CreateLibraries();
-    }
-
-    for (int i = 0; i < mObjects.GetCount(); ++i) {
-        mOwnObjects.Add(mObjects.GetAt(i));
+        if (lock.owns_lock())
+            lock.unlock();
+        if (!counted) {
+            std::lock_guard<std::recursive_mutex> relock(VQmtSdkManager_internal::RegistryMutex());
+            ++VQmtSdkManager_internal::mManagerInitCount;
+        }
+        Release();
+        throw;
     }
 }
 
 VQmtSdkManager::~VQmtSdkManager()
 {
-    UnloadPlugins();
-    if (mServices != nullptr) {
-        mServices->DestroyLibraries();
-    }
-    mOwnObjects.Clear();
-    Clear(nullptr, true);
-    // Objects taken out of the lists by their users may outlive the manager:
-    // freeing a page makes its instances hold what they inherited.
-    for (auto& defaults : mInternal->mClassDefaults) {
-        if (defaults.second.mRoot.Valid()) {
-            defaults.second.mRoot.Destroy();
+    Release();
+}
+
+void VQmtSdkManager::Release()
+{
+    if (mInternal != nullptr) {
+        UnloadPlugins();
+        if (mServices != nullptr) {
+            mServices->DestroyLibraries();
         }
+        mOwnObjects.Clear();
+        Clear(nullptr, true);
+        // Objects taken out of the lists by their users may outlive the manager:
+        // freeing a page makes its instances hold what they inherited.
+        for (auto& defaults : mInternal->mClassDefaults) {
+            if (defaults.second.mRoot.Valid()) {
+                defaults.second.mRoot.Destroy();
+            }
+        }
+        mInternal->mClassDefaults.clear();
     }
-    mInternal->mClassDefaults.clear();
 
     std::lock_guard<std::recursive_mutex> lock(VQmtSdkManager_internal::RegistryMutex());
     if (--VQmtSdkManager_internal::mManagerInitCount == 0) {
@@ -231,7 +258,8 @@ VQmtSdkManager::~VQmtSdkManager()
     delete mServices;
     mServices = nullptr;
 
-    mInternal->mLoadingStrategies.Clear();
+    if (mInternal != nullptr)
+        mInternal->mLoadingStrategies.Clear();
     delete mInternal;
     mInternal = nullptr;
 
@@ -553,7 +581,12 @@ VQmtPlug* VQmtSdkManager::CreateClassFrom(kQmtClassId id, const char* name, cons
         return nullptr;
     }
     plug->SetRuntimeClassId(from != nullptr ? from->GetRuntimeClassId() : id);
-    RegisterObject(plug);
+    try {
+        RegisterObject(plug);
+    } catch (const std::bad_alloc&) {
+        plug->Destroy(false, false);
+        throw;
+    }
     return plug;
 }
 
@@ -580,16 +613,25 @@ void VQmtSdkManager::RegisterObject(const VQmtPlug* plug)
 {
     VQmtObject* object = dynamic_cast<VQmtObject*>(const_cast<VQmtPlug*>(plug));
     // An object is listed once, and only by the manager that owns it.
+    // Each list is keyed as it grows (AddIfAbsent), so that taking an object
+    // out again needs no memory: objects are destroyed, and leave their
+    // lists, also while a failure for want of memory unwinds. A list that
+    // cannot take the object gives the failure with the object in none.
     if (object == nullptr || object->GetQmtSdkManager() != this || !mObjects.AddIfAbsent(object)) {
         return;
     }
-    for (int kind = 0; kind < eQmtListedKindCount; ++kind) {
-        if (IsListedKind(object, static_cast<EQmtSdkManagerListedKind>(kind))) {
-            mKindLists[kind].Add(object);
+    try {
+        for (int kind = 0; kind < eQmtListedKindCount; ++kind) {
+            if (IsListedKind(object, static_cast<EQmtSdkManagerListedKind>(kind))) {
+                mKindLists[kind].AddIfAbsent(object);
+            }
         }
-    }
-    if (object->Is(VQmtDocument::ClassId)) {
-        mDocuments.Add(static_cast<VQmtDocument*>(object));
+        if (object->Is(VQmtDocument::ClassId)) {
+            mDocuments.AddIfAbsent(static_cast<VQmtDocument*>(object));
+        }
+    } catch (const std::bad_alloc&) {
+        UnregisterObject(object);
+        throw;
     }
 }
 
@@ -604,7 +646,7 @@ void VQmtSdkManager::RemoveFirst(VArrayTemplate<T*>& list, const VQmtObject* obj
     }
 }
 
-void VQmtSdkManager::UnregisterObject(const VQmtPlug* plug)
+void VQmtSdkManager::UnregisterObject(const VQmtPlug* plug) noexcept
 {
     const VQmtObject* object = dynamic_cast<const VQmtObject*>(plug);
     if (object == nullptr) {

@@ -111,7 +111,8 @@ public:
 
     // ---- Object lists --------------------------------------------------------
     void RegisterObject(const VQmtPlug* plug);
-    void UnregisterObject(const VQmtPlug* plug);
+    // Needs no memory: objects leave the lists also while a failure unwinds.
+    void UnregisterObject(const VQmtPlug* plug) noexcept;
     // Whether destroying object may destroy its source object.
     bool CanDestroyQmtSrcObject(VQmtObject* object, VQmtObject* source, bool recursive, bool dependents);
     // Told by the object base when one of the manager's objects is deleted.
@@ -201,6 +202,11 @@ protected:
     virtual ~VQmtSdkManager();
 
 private:
+    // Undoes the start: the objects, the class defaults, and the counts of
+    // live managers (the last one releasing the classes and the base
+    // library). Also for a start that failed half-way.
+    void Release();
+
     template <class T>
     static void RemoveFirst(VArrayTemplate<T*>& list, const VQmtObject* object);
 

@@ -7,8 +7,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+#include <memory>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -55,10 +56,21 @@ std::vector<char> MutableText(const std::string& text)
 
 VQmtIOPluginRegistry::VQmtIOPluginRegistry() : mNativeReaderFormat(-1), mNativeWriterFormat(-1)
 {
-    RegisterInternalIOPlugins();
+    // A registry that memory ran out for gives back the entries it made.
+    try {
+        RegisterInternalIOPlugins();
+    } catch (...) {
+        DeleteEntries();
+        throw;
+    }
 }
 
 VQmtIOPluginRegistry::~VQmtIOPluginRegistry()
+{
+    DeleteEntries();
+}
+
+void VQmtIOPluginRegistry::DeleteEntries()
 {
     for (int i = 0; i < mReaders.GetCount(); ++i)
         delete mReaders.GetAt(i);
@@ -90,7 +102,7 @@ void VQmtIOPluginRegistry::AddEntries(VArrayTemplate<TEntry*>& entries, TCreate 
         // A description list shorter than the extension list ends the plug-in.
         if (descriptions[i] == nullptr)
             break;
-        TEntry* entry = new TEntry();
+        std::unique_ptr<TEntry> entry(new TEntry());
         entry->mExtension = extensions[i];
         entry->mDescription = descriptions[i];
         entry->mVersions = withVersions ? static_cast<const char* const*>(info(VQmtWriter::eInfoVersions, i)) : nullptr;
@@ -98,7 +110,10 @@ void VQmtIOPluginRegistry::AddEntries(VArrayTemplate<TEntry*>& entries, TCreate 
         entry->mFill = fill;
         entry->mBaseId = base;
         entry->mNative = NativeFlag(info(VQmtReader::eInfoNative, i));
-        const int id = entries.Add(entry);
+        const int id = entries.Add(entry.get());
+        if (id < 0)
+            break;
+        entry.release();
         if (firstId == -1)
             firstId = id;
         ++count;

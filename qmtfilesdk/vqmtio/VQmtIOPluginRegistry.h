@@ -95,6 +95,8 @@ public:
     int FillIOSettingsForWritersRegistered(VQmtIOSettings& settings) const;
 
 private:
+    // Deletes the entries of the readers, the writers and the plug-in folders.
+    void DeleteEntries();
     // One sub-format of a plug-in; the texts and lists stay the plug-in's.
     struct Entry
     {

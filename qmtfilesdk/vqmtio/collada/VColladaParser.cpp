@@ -272,6 +272,10 @@ bool VColladaParser::Parse(const char* data, size_t size)
     }
     xmlResetLastError();
     mDocument = ParseTree(data, size);
+    if (mDocument == nullptr && DAE_XmlRanOutOfMemory()) {
+        Error("out of memory");
+        return false;
+    }
     if (mDocument == nullptr) {
         const xmlError* error = xmlGetLastError();
         std::string text = "The file is not well-formed XML";

@@ -1,5 +1,9 @@
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
+#include <libxml/xmlerror.h>
+
+#include "base/core/QmtSdkMemory.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -679,5 +683,14 @@ bool DAE_SourceMatrices(const DAE_Source& source, std::vector<VQmtXMatrix>& out)
         for (int k = 0; k < 16; ++k)
             cells[4 * (k % 4) + k / 4] = source.mNumbers[i * 16 + static_cast<size_t>(k)];
     }
+    return true;
+}
+
+bool DAE_XmlRanOutOfMemory()
+{
+    const xmlError* error = xmlGetLastError();
+    if (error == nullptr || (error->code != XML_ERR_NO_MEMORY && error->domain != XML_FROM_MEMORY))
+        return false;
+    QmtSdkNoteAllocationFailure();
     return true;
 }

@@ -140,3 +140,10 @@ void DAE_SourceUVs(const DAE_Source& source, std::vector<VQmtVector2>& out);
 bool DAE_SourceColors(const DAE_Source& source, std::vector<VQmtColor>& out);
 // Sixteen numbers per element (stride 16), each transposed as by strtomatrix.
 bool DAE_SourceMatrices(const DAE_Source& source, std::vector<VQmtXMatrix>& out);
+
+// Whether libxml2's last error is an allocation that failed: it gives up a
+// parse or a dump short of memory as it gives up a faulty one, and only its
+// error code tells them apart. Noted as memory running short
+// (QmtSdkNoteAllocationFailure) when it is, so that the read or the write
+// fails with that reason.
+bool DAE_XmlRanOutOfMemory();

@@ -116,9 +116,50 @@ bool VColladaSceneBuilder::IsDefaultCameraName(const std::string& name)
     return false;
 }
 
+namespace {
+// What a document holds itself, for the bounds of what its instancing may
+// make: its node and "instance_node" elements, and those with the points
+// and polygons of its geometries.
+void DocumentSize(const VColladaModel& model, double& nodes, double& items)
+{
+    nodes = 0.0;
+    std::vector<const VColladaNode*> pending;
+    for (const auto& visual : model.mVisualScenes)
+        for (const auto& node : visual->mNodes)
+            pending.push_back(node.get());
+    for (const auto& node : model.mLibraryNodes)
+        pending.push_back(node.get());
+    while (!pending.empty()) {
+        const VColladaNode* node = pending.back();
+        pending.pop_back();
+        nodes += 1.0 + static_cast<double>(node->mInstances.size());
+        for (const auto& child : node->mChildren)
+            pending.push_back(child.get());
+    }
+    items = nodes;
+    for (const VColladaGeometry& geometry : model.mGeometries) {
+        items += static_cast<double>(geometry.mPositions.size());
+        for (const VColladaPrimitive& primitive : geometry.mPrimitives)
+            items += static_cast<double>(primitive.mPolygonSizes.size());
+    }
+}
+
+// kPerElement times what the document holds, between the floor and the ceiling.
+long ScaledBound(double held, long perElement, long floor, long ceiling)
+{
+    const double scaled = held * static_cast<double>(perElement);
+    return scaled >= static_cast<double>(ceiling) ? ceiling : std::max(floor, static_cast<long>(scaled));
+}
+} // namespace
+
 VColladaSceneBuilder::VColladaSceneBuilder(VQmtScene& scene, const VColladaModel& model, const std::string& folder)
     : mScene(scene), mModel(model), mFolder(folder)
 {
+    double nodes = 0.0;
+    double items = 0.0;
+    DocumentSize(model, nodes, items);
+    mMaxNodes = ScaledBound(nodes, kPerElement, kNodesFloor, kMaxNodes);
+    mMaxCopied = ScaledBound(items, kPerElement, kCopiedFloor, kMaxCopied);
 }
 
 VColladaSceneBuilder::~VColladaSceneBuilder()
@@ -339,11 +380,8 @@ void VColladaSceneBuilder::BuildAmbient()
 
 bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* parent, int depth)
 {
-    if (depth > kMaxDepth || ++mNodeCount > kMaxNodes) {
-        Error("the nodes instanced by <instance_node> nest deeper than " + std::to_string(kMaxDepth) +
-              " levels or number more than " + std::to_string(kMaxNodes));
+    if (!CountNode(depth))
         return false;
-    }
     if (mInstancing > 0 && element.mInstanceOf.empty() && !Copied(1.0))
         return false;
     if (!element.mInstanceOf.empty()) {
@@ -478,17 +516,32 @@ double VColladaSceneBuilder::GeometryItems(const std::string& id) const
     return items;
 }
 
+bool VColladaSceneBuilder::CountNode(int depth)
+{
+    // The estimate counts alike: this is met only where it could not see.
+    if (depth <= kMaxDepth && ++mNodeCount <= mMaxNodes)
+        return true;
+    Error("the nodes instanced by <instance_node> nest deeper than " + std::to_string(kMaxDepth) +
+          " levels or number more than " + std::to_string(mMaxNodes));
+    return false;
+}
+
 VColladaSceneBuilder::Cost VColladaSceneBuilder::Estimate(const VColladaNode& element, int depth)
 {
     Cost cost;
     if (depth > kMaxDepth)
         return cost;
     if (!element.mInstanceOf.empty()) {
+        // The build goes over the element itself, whether it finds its node
+        // or not, and counts it as it counts a node.
+        cost.mNodes = 1.0;
         const auto found = mModel.mNodeIndex.find(element.mInstanceOf);
         if (found == mModel.mNodeIndex.end() || mCosting.count(found->second) != 0)
             return cost;
-        cost = Estimate(*found->second, depth + 1);
-        cost.mCopied = cost.mItems;
+        const Cost copy = Estimate(*found->second, depth + 1);
+        cost.mNodes += copy.mNodes;
+        cost.mItems = copy.mItems;
+        cost.mCopied = copy.mItems;
         return cost;
     }
     const auto known = mCosts.find(&element);
@@ -559,15 +612,16 @@ bool VColladaSceneBuilder::CheckBounds(const VColladaVisualScene& visual)
     }
     const double nodes = total.mNodes + static_cast<double>(mNodeCount);
     const double copied = total.mCopied + mCopiedCount;
-    if (nodes > static_cast<double>(kMaxNodes)) {
+    if (nodes > static_cast<double>(mMaxNodes)) {
         Error("the instances of " + Culprit(visual) + " would make " + CountText(nodes) +
-              " nodes, more than the " + std::to_string(kMaxNodes) + " a document may make: the file is refused.");
+              " nodes, more than the " + std::to_string(mMaxNodes) +
+              " a document of its size may make: the file is refused.");
         return false;
     }
-    if (copied > static_cast<double>(kMaxCopied)) {
+    if (copied > static_cast<double>(mMaxCopied)) {
         Error("the copies that " + Culprit(visual) + " makes would hold " + CountText(copied) +
-              " nodes, points and polygons, more than the " + std::to_string(kMaxCopied) +
-              " that <instance_node> may make: the file is refused.");
+              " nodes, points and polygons, more than the " + std::to_string(mMaxCopied) +
+              " that <instance_node> may make in a document of its size: the file is refused.");
         return false;
     }
     return true;
@@ -596,12 +650,12 @@ bool VColladaSceneBuilder::CheckSceneCopies()
         total.mCopied += seen.insert(id).second ? scene.mCopied : scene.mItems;
         last = id;
     }
-    if (total.mNodes <= static_cast<double>(kMaxNodes) && total.mCopied <= static_cast<double>(kMaxCopied))
+    if (total.mNodes <= static_cast<double>(mMaxNodes) && total.mCopied <= static_cast<double>(mMaxCopied))
         return true;
     Error("the " + std::to_string(mModel.mSceneInstances.size()) + " <instance_visual_scene> of <scene> (the last \"#" +
           last + "\") would make " + CountText(total.mNodes) + " nodes and copies of " + CountText(total.mCopied) +
-          " nodes, points and polygons, more than the " + std::to_string(kMaxNodes) + " nodes and " +
-          std::to_string(kMaxCopied) + " copied that a document may make: the file is refused.");
+          " nodes, points and polygons, more than the " + std::to_string(mMaxNodes) + " nodes and " +
+          std::to_string(mMaxCopied) + " copied that a document of its size may make: the file is refused.");
     return false;
 }
 
@@ -609,9 +663,9 @@ bool VColladaSceneBuilder::Copied(double items)
 {
     // The bound as the build meets it, for what the estimate could not see.
     mCopiedCount += items;
-    if (mCopiedCount <= static_cast<double>(kMaxCopied))
+    if (mCopiedCount <= static_cast<double>(mMaxCopied))
         return true;
-    Error("the copies made for <instance_node> hold more than " + std::to_string(kMaxCopied) +
+    Error("the copies made for <instance_node> hold more than " + std::to_string(mMaxCopied) +
           " nodes, points and polygons: the file is refused.");
     return false;
 }
@@ -814,6 +868,8 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
     if (node.GetNodeAttribute() != nullptr) {
         // A node shows one attribute: a further instance gets a child node
         // of its own, without a transform, so that nothing is dropped.
+        if (!CountNode(0))
+            return false;
         VQmtNode* child = VQmtNode::Create(mPrivate, (std::string(node.GetName()) + "_" + id).c_str());
         if (child == nullptr || !node.AddChild(child))
             return false;

@@ -64,6 +64,14 @@ public:
     static const int kMaxDepth = 256;
     static const long kMaxNodes = 1000000;
     static const long kMaxCopied = 25000000;
+    // Below those, a document may make at most kPerElement times what it
+    // holds itself (its node and "instance_node" elements; for the copies
+    // also the points and polygons of its geometries), and at least the
+    // floors, which files made by hand or by a host stay far below: a small
+    // file cannot ask for a scene that costs minutes and gigabytes.
+    static const long kPerElement = 64;
+    static const long kNodesFloor = 10000;
+    static const long kCopiedFloor = 1000000;
 
     // folder: the folder of the file, for textures given by relative paths.
     VColladaSceneBuilder(VQmtScene& scene, const VColladaModel& model, const std::string& folder);
@@ -121,6 +129,9 @@ private:
     bool CheckSceneCopies();
     // Counts items made inside a copy; false, with the reason, past the bound.
     bool Copied(double items);
+    // Counts a node (or "instance_node" element) the build goes over at a
+    // depth; false, with the reason, past the bounds.
+    bool CountNode(int depth);
     // The name of the node an element makes: its id, else its name, else its
     // sid, else the id of what it instances (empty when it has none of them).
     static std::string NodeName(const VColladaNode& element);
@@ -184,6 +195,9 @@ private:
     std::map<const VQmtNode*, std::string> mSids;
     std::map<const VQmtNode*, std::map<std::string, VQmtNode*>> mSkeletonSids;
     long mNodeCount = 0;
+    // The bounds for this document (see kPerElement).
+    long mMaxNodes = kMaxNodes;
+    long mMaxCopied = kMaxCopied;
     // Nodes, points and polygons made inside "instance_node" copies so far.
     double mCopiedCount = 0.0;
     std::map<const VColladaNode*, Cost> mCosts;

@@ -385,6 +385,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mWrittenCurves.clear();
     mGeometries = mMaterials = mEffects = mVisualScenes = mCameras = mLights = mControllers = mAnimations = mImages = nullptr;
 
+    xmlResetLastError();
     mDocument = xmlNewDoc(X("1.0"));
     xmlNode* root = xmlNewNode(nullptr, X("COLLADA"));
     xmlDocSetRootElement(mDocument, root);
@@ -409,7 +410,10 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     mDocument = nullptr;
     mScene = nullptr;
     if (text == nullptr) {
-        mError.SetLastError(eFileNotCreated, "File not created: the document could not be made");
+        // libxml2 gives up a document it has no memory for as any other.
+        mError.SetLastError(eFileNotCreated, exported && DAE_XmlRanOutOfMemory()
+                                                 ? "File not created: out of memory"
+                                                 : "File not created: the document could not be made");
         return false;
     }
     bool written = true;

@@ -1,6 +1,7 @@
 // Hostile Collada files (fixtures/hostile): entity expansion, outside DTDs
 // and entities, huge counts, strides and offsets, indices past the end,
-// nesting 10,000 deep and truncated or binary files. Each read fails with an
+// nesting 10,000 deep, an <instance_node> fan that would copy a box 262,144
+// times, and truncated or binary files. Each read fails with an
 // error that names the fault, within 200 MB; each runs in a child process so
 // that its memory is its own. No clock bounds the reads: the counts the files
 // declare (two billion elements, ten billion characters of entities) are such
@@ -46,7 +47,7 @@ struct Outcome
 TEST_F(ColladaFixture, HostileFilesFailWithAClearError)
 {
     const std::vector<std::string> files = HostileFiles();
-    ASSERT_EQ(files.size(), 20u);
+    ASSERT_EQ(files.size(), 21u);
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
         int pipeEnds[2];

@@ -786,17 +786,27 @@ TEST_F(ColladaFixture, InstancingPastItsBoundIsRefusedBeforeBuilding)
         std::string mDocument;
         const char* mReason;
     } cases[] = {
-        // 2^30 copies of a square: two billion nodes with the levels.
+        // 2^30 copies of a square: four billion nodes and <instance_node>
+        // elements with the levels, against the floor of the bound.
         {"30 levels over a square", Document(box + InstanceLevels(31, "<instance_geometry url=\"#box\"/>"), top),
-         "the instances of <instance_node url=\"#L1\"> in node top would make 2147483648 nodes, more than the "
-         "1000000 a document may make: the file is refused."},
+         "the instances of <instance_node url=\"#L1\"> in node top would make 4294967295 nodes, more than the "
+         "10000 a document of its size may make: the file is refused."},
         // 2^30 leaves that instance the first level again (cut there).
         {"fans back to the root", Document(InstanceLevels(30, "<instance_node url=\"#L1\"/>"), top),
          "the instances of <instance_node url=\"#L1\"> in node top would make"},
-        // 2^12 copies of a 64 x 64 grid: few nodes, 34 million points and polygons.
-        {"12 levels over a grid", Document(grid + InstanceLevels(13, "<instance_geometry url=\"#grid\"/>"), top),
-         "the copies that <instance_node url=\"#L1\"> in node top makes would hold 34091007 nodes, points and "
-         "polygons, more than the 25000000 that <instance_node> may make: the file is refused."},
+        // 2^8 copies of a 64 x 64 grid: few nodes, two million points and
+        // polygons, past the floor of the bound on copies.
+        {"8 levels over a grid", Document(grid + InstanceLevels(9, "<instance_geometry url=\"#grid\"/>"), top),
+         "the copies that <instance_node url=\"#L1\"> in node top makes would hold 2130687 nodes, points and "
+         "polygons, more than the 1000000 that <instance_node> may make in a document of its size: the file is "
+         "refused."},
+        // 2^16 instances of a node that is not there: nothing to copy, but
+        // each one is gone over and counted.
+        {"16 levels over a node not there", Document(InstanceLevels(17, "<instance_node url=\"#gone\"/>"), top),
+         "the instances of <instance_node url=\"#L1\"> in node top would make 327679 nodes, more than the 10000"},
+        // 2^12 empty leaves: 8191 nodes and 8192 <instance_node> elements.
+        {"12 levels over empty nodes", Document(InstanceLevels(13, ""), top),
+         "the instances of <instance_node url=\"#L1\"> in node top would make 16383 nodes, more than the 10000"},
         // A visual scene of one grid, instanced 4000 times by the scene.
         {"a visual scene instanced 4000 times", scenes,
          "the 4000 <instance_visual_scene> of <scene> (the last \"#vs\") would make 4000 nodes and copies of "
@@ -837,6 +847,12 @@ TEST_F(ColladaFixture, InstancingPastItsBoundIsRefusedBeforeBuilding)
             EXPECT_EQ(mesh->GetPolygonCount(), 1);
         }
     }
+    // One level less than the refused fan over empty nodes fits the bound
+    // whole: the build counts as the estimate does and is not cut short.
+    scene->Destroy();
+    scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(ReadText(Document(InstanceLevels(12, ""), top))) << messages.substr(0, 2000);
+    EXPECT_EQ(scene->GetNodeCount(), 4096 + 1);
 }
 
 // A "unit" without "meter" is the schema's default, the metre, without a

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,47 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
         read->Destroy();
         return false;
     });
+    EXPECT_GT(failed, 0);
+}
+
+// A program's start (as qmtconvert starts: the manager, then a scene) made
+// while memory runs out either succeeds or fails with std::bad_alloc, and
+// leaves nothing behind: no object or class registration outlives it, and
+// the next start succeeds whole.
+TEST(OutOfMemoryAtStart, AManagerThatCannotStartLeavesNothing)
+{
+    auto start = []() {
+        VQmtSdkManager* manager = VQmtSdkManager::Create();
+        VQmtScene* scene = nullptr;
+        try {
+            scene = VQmtScene::Create(manager, "");
+        } catch (const std::bad_alloc&) {
+            manager->Destroy();
+            throw;
+        }
+        const bool made = scene != nullptr && manager->GetIOPluginRegistry() != nullptr;
+        if (scene != nullptr)
+            scene->Destroy();
+        manager->Destroy();
+        return made;
+    };
+    FailingAllocations::Arm(0, 0);
+    ASSERT_TRUE(start());
+    const unsigned long count = FailingAllocations::Disarm();
+    int failed = 0;
+    for (unsigned long at : Points(count, PointsPerRun())) {
+        for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
+            SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count));
+            FailingAllocations::Arm(at, kind);
+            try {
+                start();
+            } catch (const std::bad_alloc&) {
+                ++failed;
+            }
+            FailingAllocations::Disarm();
+            EXPECT_TRUE(start()) << "a start after the failed one";
+        }
+    }
     EXPECT_GT(failed, 0);
 }
 
