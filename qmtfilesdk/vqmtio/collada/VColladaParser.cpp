@@ -1552,10 +1552,7 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
             for (double& value : transform.mValues)
                 value = strtodouble(&text, &comma);
             NoteDecimalComma(comma, child);
-            if (tag == "skew")
-                WarnOnce("skew", "transform is not supported by QMT: skew");
-            else
-                node.mTransforms.push_back(transform);
+            node.mTransforms.push_back(transform);
         } else if (tag == "perspective") {
             Warning("<perspective> is not supported.");
         } else if (tag == "instance_geometry" || tag == "instance_controller" || tag == "instance_camera" ||

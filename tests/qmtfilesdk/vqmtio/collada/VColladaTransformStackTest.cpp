@@ -1,0 +1,188 @@
+// Node transform stacks in any order: every point of each node's mesh lands
+// where the product of the node's elements, composed apart from the reader,
+// puts it, also while the elements are animated; stacks with shear become
+// chains of nodes; the host's own stack form keeps its T, R, S, pivots and
+// channels.
+
+#include "ColladaFixture.h"
+#include "ColladaStackCases.h"
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "base/time/VTime.h"
+#include "scene/geometry/VQmtMesh.h"
+
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace {
+namespace sc = stackcases;
+
+// The node below the named node (itself included) that shows the mesh.
+VQmtNode* MeshNode(VQmtNode* node)
+{
+    while (node != nullptr && node->GetMesh() == nullptr)
+        node = node->GetChildCount() > 0 ? node->GetChild(0) : nullptr;
+    return node;
+}
+
+// Expects every point of the mesh shown at or below the node to stand where
+// the matrix puts it, at the time (default take when negative).
+void ExpectPlaced(VQmtNode* node, const sc::Mat4& world, double seconds, const std::string& what)
+{
+    VQmtNode* shown = MeshNode(node);
+    ASSERT_NE(shown, nullptr) << what;
+    char take[] = "Take 001";
+    if (seconds >= 0.0)
+        node->GetScene()->SetCurrentTake(take);
+    const VQmtXMatrix global =
+        seconds < 0.0
+            ? shown->GetGlobalFromDefaultTake()
+            : shown->GetGlobalFromCurrentTake(VTime(static_cast<long long>(seconds * VTime::kTicksPerSecond + 0.5)));
+    const VQmtMesh* mesh = shown->GetMesh();
+    ASSERT_EQ(mesh->GetControlPointsCount(), static_cast<int>(sc::Points().size())) << what;
+    for (size_t i = 0; i < sc::Points().size(); ++i) {
+        const VQmtVector4 actual = global.MultT(mesh->GetControlPoints()[i]);
+        double expected[3];
+        sc::Apply(world, sc::Points()[i].data(), expected);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(actual[k], expected[k], 1e-6)
+                << what << ", point " << i << ", axis " << k << ", at " << seconds;
+    }
+}
+
+int Links(VQmtNode* node)
+{
+    int links = 1;
+    for (; node->GetMesh() == nullptr && node->GetChildCount() > 0; node = node->GetChild(0))
+        ++links;
+    return links;
+}
+} // namespace
+
+TEST_F(ColladaFixture, StacksInAnyOrderPlaceEveryPointWhereTheirProductDoes)
+{
+    const std::vector<sc::Case> cases = sc::StaticCases();
+    ASSERT_TRUE(ReadText(sc::StackDocument(cases))) << error << messages;
+    for (const sc::Case& c : cases) {
+        VQmtNode* node = Find(c.mName.c_str());
+        ASSERT_NE(node, nullptr) << c.mName;
+        ExpectPlaced(node, c.mWorld, -1.0, c.mName);
+        // Only a stack with shear needs a chain of nodes, and says so once.
+        EXPECT_EQ(Links(node), c.mSheared ? 2 : 1) << c.mName;
+        const std::string warning = "node " + c.mName + ": its transforms can shear it";
+        EXPECT_EQ(messages.find(warning) != std::string::npos, c.mSheared) << c.mName << messages;
+    }
+    EXPECT_EQ(messages.find("not supported by QMT: skew"), std::string::npos) << messages;
+}
+
+TEST_F(ColladaFixture, TheHostStackFormKeepsItsValuesPivotsAndChannels)
+{
+    const std::string elements =
+        "<translate sid=\"translate\">1 2 3</translate><translate sid=\"rotatePivot\">0.5 0 0</translate>"
+        "<rotate sid=\"jointOrientZ\">0 0 1 5</rotate><rotate sid=\"rotateZ\">0 0 1 30</rotate>"
+        "<rotate sid=\"rotateY\">0 1 0 20</rotate><rotate sid=\"rotateX\">1 0 0 10</rotate>"
+        "<translate sid=\"rotatePivotInverse\">-0.5 0 0</translate><scale sid=\"scale\">2 1 1</scale>";
+    const std::string animations = "<library_animations>" +
+                                   sc::Animation("a1", "host/rotateZ.ANGLE", {0, 1}, {30, 60}) +
+                                   sc::Animation("a2", "host/translate.X", {0, 1}, {1, 4}) + "</library_animations>";
+    ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"host", elements, sc::Mat4(), false}}, animations)))
+        << error << messages;
+    VQmtNode* node = Find("host");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetChildCount(), 0);
+    VQmtVector4 t, r, s;
+    node->GetDefaultT(t);
+    node->GetDefaultR(r);
+    node->GetDefaultS(s);
+    EXPECT_NEAR(t[0], 1.0, 1e-9);
+    EXPECT_NEAR(r[2], 30.0, 1e-9);
+    EXPECT_NEAR(r[0], 10.0, 1e-9);
+    EXPECT_NEAR(s[0], 2.0, 1e-9);
+    EXPECT_NEAR(node->GetRotationPivot(VQmtNode::eSourcePivotSet)[0], 0.5, 1e-9);
+    EXPECT_NEAR(node->GetPreRotation(VQmtNode::eSourcePivotSet)[2], 5.0, 1e-9);
+    // The channels drive the node's own rotation and translation curves.
+    VFCurveNode* rotation = node->FindProperty("Lcl Rotation", true).GetVFCurveNode(false);
+    ASSERT_NE(rotation, nullptr);
+    ASSERT_EQ(rotation->Get(2)->FCurveGet()->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(rotation->Get(2)->FCurveGet()->KeyGetValue(1), 60.0f);
+    VFCurveNode* translation = node->FindProperty("Lcl Translation", true).GetVFCurveNode(false);
+    ASSERT_NE(translation, nullptr);
+    EXPECT_FLOAT_EQ(translation->Get(0)->FCurveGet()->KeyGetValue(1), 4.0f);
+    const sc::Mat4 at1 = sc::Translate(4, 2, 3) * sc::Translate(0.5, 0, 0) * sc::Turn(2, 5) * sc::Turn(2, 60) *
+                         sc::Turn(1, 20) * sc::Turn(0, 10) * sc::Translate(-0.5, 0, 0) * sc::Scale(2, 1, 1);
+    ExpectPlaced(node, at1, 1.0, "host at 1 s");
+}
+
+TEST_F(ColladaFixture, AnimatedStacksLandWhereTheFilePutsThemAtEveryFrame)
+{
+    // Each node: its elements, its channels and the world matrix at a time.
+    struct Animated
+    {
+        sc::Case mCase;
+        std::string mAnimations;
+        std::function<sc::Mat4(double)> mWorld;
+    };
+    const std::vector<Animated> table = {
+        // A turn before a move: the move turns with it.
+        {{"orbit", "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"arm\">1 0 0</translate>", sc::Mat4(), false},
+         sc::Animation("o1", "orbit/spin.ANGLE", {0, 1}, {0, 90}),
+         [](double t) { return sc::Turn(2, 90 * t) * sc::Translate(1, 0, 0); }},
+        // A scaling that stretches before a turn: sheared at every frame.
+        {{"stretch", "<scale sid=\"size\">1 1 1</scale><rotate sid=\"spin\">0 0 1 30</rotate>", sc::Mat4(), true},
+         sc::Animation("s1", "stretch/size", {0, 2}, {1, 1, 1, 3, 1, 1}, 3),
+         [](double t) { return sc::Scale(1 + t, 1, 1) * sc::Turn(2, 30); }},
+        // Array addressing on a stack: the angle of a turn by index, a
+        // translation component by index, one cell of a matrix (an animated
+        // matrix may stretch, so the turn after it takes a node of its own).
+        {{"indexed",
+          "<translate sid=\"move\">0 0 0</translate><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"
+          "<rotate sid=\"spin\">1 0 0 0</rotate>",
+          sc::Mat4(), true},
+         sc::Animation("i1", "indexed/spin(3)", {0, 1}, {0, 45}) +
+             sc::Animation("i2", "indexed/move(1)", {0, 1}, {0, 2}) +
+             sc::Animation("i3", "indexed/m(0)(3)", {0, 1}, {0, 5}),
+         [](double t) { return sc::Translate(0, 2 * t, 0) * sc::Translate(5 * t, 0, 0) * sc::Turn(0, 45 * t); }},
+    };
+    std::vector<sc::Case> cases;
+    std::string animations = "<library_animations>";
+    for (const Animated& row : table) {
+        cases.push_back(row.mCase);
+        animations += row.mAnimations;
+    }
+    animations += "</library_animations>";
+    ASSERT_TRUE(ReadText(sc::StackDocument(cases, animations))) << error << messages;
+    EXPECT_EQ(messages.find("unknown animation channel"), std::string::npos) << messages;
+    for (const Animated& row : table) {
+        VQmtNode* node = Find(row.mCase.mName.c_str());
+        ASSERT_NE(node, nullptr) << row.mCase.mName;
+        EXPECT_EQ(Links(node), row.mCase.mSheared ? 2 : 1) << row.mCase.mName;
+        for (double t : {0.0, 0.2, 0.5, 0.9, 1.0})
+            ExpectPlaced(node, row.mWorld(t), t, row.mCase.mName);
+    }
+}
+
+TEST_F(ColladaFixture, ArrayAddressedTargetsDriveTheHostForm)
+{
+    const std::string elements =
+        "<translate sid=\"translate\">0 0 0</translate><rotate sid=\"rotateZ\">0 0 1 0</rotate>"
+        "<scale sid=\"scale\">1 1 1</scale>";
+    const std::string animations = "<library_animations>" + sc::Animation("a1", "box/rotateZ(3)", {0, 1}, {0, 90}) +
+                                   sc::Animation("a2", "box/translate(0)", {0, 1}, {0, 3}) +
+                                   sc::Animation("a3", "box/scale(2)", {0, 1}, {1, 2}) + "</library_animations>";
+    ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"box", elements, sc::Mat4(), false}}, animations)))
+        << error << messages;
+    VQmtNode* node = Find("box");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(messages.find("unknown animation channel"), std::string::npos) << messages;
+    for (const auto& expected : {std::make_tuple("Lcl Rotation", 2, 90.0f), std::make_tuple("Lcl Translation", 0, 3.0f),
+                                 std::make_tuple("Lcl Scaling", 2, 2.0f)}) {
+        VFCurveNode* curves = node->FindProperty(std::get<0>(expected), true).GetVFCurveNode(false);
+        ASSERT_NE(curves, nullptr) << std::get<0>(expected);
+        VFCurve* curve = curves->Get(std::get<1>(expected))->FCurveGet();
+        ASSERT_EQ(curve->KeyGetCount(), 2) << std::get<0>(expected);
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(1), std::get<2>(expected)) << std::get<0>(expected);
+    }
+    ExpectPlaced(node, sc::Translate(1.5, 0, 0) * sc::Turn(2, 45) * sc::Scale(1, 1, 1.5), 0.5, "box at 0.5 s");
+}
