@@ -57,6 +57,50 @@ std::string Mid(const std::string& text, long long start, long long n)
     return text.substr(static_cast<size_t>(start), static_cast<size_t>(n));
 }
 
+// Sets a key's slopes and weights from the Bezier control points before
+// and after it (time in seconds, value; null for none): each slope runs from
+// the key to its control point, each weight is the control point's share
+// of the segment's time.
+void SetControlPoints(VFCurve& curve, int key, const double* in, const double* out)
+{
+    const int count = curve.KeyGetCount();
+    const double time = curve.KeyGetTime(key).GetSecondDouble();
+    const double value = curve.KeyGetValue(key);
+    auto weight = [](double share) { return static_cast<float>(std::min(0.99, std::max(0.0001, share))); };
+    const float third = 1.0f / 3.0f;
+    double left = 0.0;
+    bool hasLeft = false;
+    if (in != nullptr && key >= 1) {
+        const double span = time - curve.KeyGetTime(key - 1).GetSecondDouble();
+        const double reach = time - in[0];
+        if (span > 0.0 && reach > 0.0) {
+            const float w = weight(reach / span);
+            if (std::fabs(w - third) > 1e-6f) {
+                curve.KeySetLeftTangeantWeightedMode(key, true);
+                curve.KeySetLeftTangeantWeight(key, w);
+            }
+            left = (value - in[1]) / reach;
+            curve.KeySetLeftDerivative(key, static_cast<float>(left));
+            hasLeft = true;
+        }
+    }
+    if (out != nullptr && key + 1 < count) {
+        const double span = curve.KeyGetTime(key + 1).GetSecondDouble() - time;
+        const double reach = out[0] - time;
+        if (span > 0.0 && reach > 0.0) {
+            const float w = weight(reach / span);
+            if (std::fabs(w - third) > 1e-6f) {
+                curve.KeySetRightTangeantWeightedMode(key, true);
+                curve.KeySetRightTangeantWeight(key, w);
+            }
+            const double right = (out[1] - value) / reach;
+            curve.KeySetRightDerivative(key, static_cast<float>(right));
+            if (hasLeft && static_cast<float>(right) != static_cast<float>(left))
+                curve.KeySetBreak(key, true);
+        }
+    }
+}
+
 long long Position(size_t found)
 {
     return found == std::string::npos ? -1 : static_cast<long long>(found);
@@ -302,20 +346,33 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
     std::vector<double> output = sampler.mOutput;
     std::vector<double> inTangent = sampler.mInTangent;
     std::vector<double> outTangent = sampler.mOutTangent;
-    if (percent) {
-        for (std::vector<double>* values : {&output, &inTangent, &outTangent}) {
-            for (double& value : *values)
-                value *= 100.0;
-        }
-    }
     const size_t curves = bindings.size();
     const size_t keys = sampler.mInput.size();
     const size_t expected = matrix ? keys : keys * curves;
+    // Tangents written as control points: a time and a value for each key
+    // and component, two numbers where a slope takes one.
+    auto planar = [&](const std::vector<double>& tangents, int stride) {
+        return !matrix && !tangents.empty() && tangents.size() == 2 * expected &&
+               (stride == 2 || static_cast<size_t>(stride) == 2 * curves);
+    };
+    const bool inPoints = planar(inTangent, sampler.mInTangentStride);
+    const bool outPoints = planar(outTangent, sampler.mOutTangentStride);
+    if (percent) {
+        for (double& value : output)
+            value *= 100.0;
+        // The times of control points stay as they are.
+        for (size_t k = inPoints ? 1 : 0; k < inTangent.size(); k += inPoints ? 2 : 1)
+            inTangent[k] *= 100.0;
+        for (size_t k = outPoints ? 1 : 0; k < outTangent.size(); k += outPoints ? 2 : 1)
+            outTangent[k] *= 100.0;
+    }
     const size_t outputCount = matrix ? output.size() / 16 : output.size();
     const size_t interpolations = sampler.mInterpolation.size();
+    // One interpolation a key serves every component of the key.
+    const bool keyInterpolation = !matrix && curves > 1 && interpolations == keys;
     auto differs = [expected](size_t count) { return count != 0 && count != expected; };
-    if (outputCount != expected || differs(inTangent.size()) || differs(outTangent.size()) ||
-        differs(interpolations)) {
+    if (outputCount != expected || (!inPoints && differs(inTangent.size())) ||
+        (!outPoints && differs(outTangent.size())) || (!keyInterpolation && differs(interpolations))) {
         Warning("Number of outputs (" + std::to_string(outputCount) + ")," + " in tangents (" +
                 std::to_string(inTangent.size()) + ")," + " out tangents (" + std::to_string(outTangent.size()) +
                 ") " + " or interpolation (" + std::to_string(interpolations) + ")" + " not the number expected (" +
@@ -361,7 +418,8 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
         const int keyCount = curve->KeyGetCount();
         if (hasInterpolation) {
             for (int i = 0; i < keyCount; ++i) {
-                const size_t j = matrix ? static_cast<size_t>(i) : static_cast<size_t>(i) * curves + c;
+                const size_t j = matrix || keyInterpolation ? static_cast<size_t>(i)
+                                                            : static_cast<size_t>(i) * curves + c;
                 if (j >= interpolations)
                     continue;
                 const std::string& name = sampler.mInterpolation[j];
@@ -373,7 +431,13 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
                     Warning("this interpolation type is not supported: " + name + " It will be interpreted as BEZIER.");
             }
         }
-        if (hasTangents) {
+        if (inPoints || outPoints) {
+            for (int i = 0; i < keyCount; ++i) {
+                const size_t j = 2 * (static_cast<size_t>(i) * curves + c);
+                SetControlPoints(*curve, i, inPoints && j + 1 < inTangent.size() ? &inTangent[j] : nullptr,
+                                 outPoints && j + 1 < outTangent.size() ? &outTangent[j] : nullptr);
+            }
+        } else if (hasTangents) {
             for (int i = 0; i < keyCount; ++i) {
                 const size_t j = matrix ? static_cast<size_t>(i) : static_cast<size_t>(i) * curves + c;
                 const double t = curve->KeyGetTime(i).GetSecondDouble();

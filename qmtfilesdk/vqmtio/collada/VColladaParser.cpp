@@ -1675,8 +1675,10 @@ bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animatio
                     sampler.mOutputStride = read.mStride;
                 } else if (semantic == "IN_TANGENT") {
                     sampler.mInTangent = std::move(read.mNumbers);
+                    sampler.mInTangentStride = read.mStride;
                 } else if (semantic == "OUT_TANGENT") {
                     sampler.mOutTangent = std::move(read.mNumbers);
+                    sampler.mOutTangentStride = read.mStride;
                 } else {
                     sampler.mInterpolation = std::move(read.mNames);
                     sampler.mHasInterpolation = true;

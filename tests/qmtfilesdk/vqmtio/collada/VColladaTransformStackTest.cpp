@@ -186,3 +186,88 @@ TEST_F(ColladaFixture, ArrayAddressedTargetsDriveTheHostForm)
     }
     ExpectPlaced(node, sc::Translate(1.5, 0, 0) * sc::Turn(2, 45) * sc::Scale(1, 1, 1.5), 0.5, "box at 0.5 s");
 }
+
+namespace {
+// A source of numbers with its accessor of the stride.
+std::string Source(const std::string& id, const std::string& numbers, int count, int stride)
+{
+    std::string params;
+    for (int k = 0; k < stride; ++k)
+        params += "<param type=\"float\"/>";
+    return "<source id=\"" + id + "\"><float_array id=\"" + id + "-a\" count=\"" + std::to_string(count * stride) +
+           "\">" + numbers + "</float_array><technique_common><accessor source=\"#" + id + "-a\" count=\"" +
+           std::to_string(count) + "\" stride=\"" + std::to_string(stride) + "\">" + params +
+           "</accessor></technique_common></source>";
+}
+
+std::string Names(const std::string& id, const std::string& names, int count)
+{
+    return "<source id=\"" + id + "\"><Name_array id=\"" + id + "-a\" count=\"" + std::to_string(count) + "\">" +
+           names + "</Name_array><technique_common><accessor source=\"#" + id + "-a\" count=\"" +
+           std::to_string(count) + "\"><param type=\"name\"/></accessor></technique_common></source>";
+}
+} // namespace
+
+// Tangents given as the (time, value) control points of each key: the key's
+// slope runs to its control point and its weight is the point's share of
+// the segment, so the curve follows the file's Bezier segment.
+TEST_F(ColladaFixture, BezierControlPointsSetSlopesAndWeights)
+{
+    const std::string animation =
+        "<library_animations><animation id=\"a\">" + Source("in", "0 1", 2, 1) + Source("out", "0 10", 2, 1) +
+        Source("ti", "-0.5 0 0.5 10", 2, 2) + Source("to", "0.25 5 1.5 10", 2, 2) +
+        Names("ip", "BEZIER BEZIER", 2) +
+        "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#in\"/><input semantic=\"OUTPUT\" source=\"#out\"/>"
+        "<input semantic=\"IN_TANGENT\" source=\"#ti\"/><input semantic=\"OUT_TANGENT\" source=\"#to\"/>"
+        "<input semantic=\"INTERPOLATION\" source=\"#ip\"/></sampler><channel source=\"#s\" "
+        "target=\"box/translate.X\"/></animation></library_animations>";
+    const std::string elements = "<translate sid=\"translate\">0 0 0</translate>";
+    ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"box", elements, sc::Mat4(), false}}, animation)))
+        << error << messages;
+    EXPECT_EQ(messages.find("Number of outputs"), std::string::npos) << messages;
+    VQmtNode* node = Find("box");
+    ASSERT_NE(node, nullptr);
+    VFCurve* curve = node->FindProperty("Lcl Translation", true).GetVFCurveNode(false)->Get(0)->FCurveGet();
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_NEAR(curve->KeyGetRightDerivative(0), 20.0, 1e-4);
+    EXPECT_NEAR(curve->KeyGetRightTangeantWeight(0), 0.25, 1e-4);
+    EXPECT_NEAR(curve->KeyGetLeftDerivative(1), 0.0, 1e-4);
+    EXPECT_NEAR(curve->KeyGetLeftTangeantWeight(1), 0.5, 1e-4);
+    // The segment as the file gives it: x(s) and y(s) of the control points
+    // (0, 0), (0.25, 5), (0.5, 10), (1, 10), solved for x by bisection.
+    for (double t : {0.1, 0.3, 0.5, 0.8}) {
+        auto bezier = [](double s, double a, double b, double c, double d) {
+            const double u = 1 - s;
+            return u * u * u * a + 3 * u * u * s * b + 3 * u * s * s * c + s * s * s * d;
+        };
+        double low = 0.0, high = 1.0;
+        for (int k = 0; k < 60; ++k) {
+            const double mid = (low + high) / 2;
+            (bezier(mid, 0, 0.25, 0.5, 1) < t ? low : high) = mid;
+        }
+        const double expected = bezier(low, 0, 5, 10, 10);
+        EXPECT_NEAR(curve->Evaluate(VTime(static_cast<long long>(t * VTime::kTicksPerSecond))), expected, 1e-3)
+            << "at " << t;
+    }
+}
+
+TEST_F(ColladaFixture, OneInterpolationAKeyServesEveryComponent)
+{
+    const std::string animation =
+        "<library_animations><animation id=\"a\">" + Source("in", "0 1", 2, 1) +
+        Source("out", "0 0 0 1 2 3", 2, 3) + Names("ip", "STEP STEP", 2) +
+        "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#in\"/><input semantic=\"OUTPUT\" source=\"#out\"/>"
+        "<input semantic=\"INTERPOLATION\" source=\"#ip\"/></sampler><channel source=\"#s\" "
+        "target=\"box/translate\"/></animation></library_animations>";
+    const std::string elements = "<translate sid=\"translate\">0 0 0</translate>";
+    ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"box", elements, sc::Mat4(), false}}, animation)))
+        << error << messages;
+    EXPECT_EQ(messages.find("Number of outputs"), std::string::npos) << messages;
+    VFCurveNode* curves = Find("box")->FindProperty("Lcl Translation", true).GetVFCurveNode(false);
+    for (int c = 0; c < 3; ++c) {
+        VFCurve* curve = curves->Get(c)->FCurveGet();
+        ASSERT_EQ(curve->KeyGetCount(), 2);
+        EXPECT_EQ(curve->KeyGetInterpolation(0), kVFCURVE_INTERPOLATION_CONSTANT) << c;
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(1), static_cast<float>(c + 1));
+    }
+}
