@@ -6,6 +6,7 @@
 // each element post-multiplying what stands before it.
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,40 @@ inline std::string Animation(const std::string& id, const std::string& target, c
            id + "-s\"><input semantic=\"INPUT\" source=\"#" + id + "-in\"/><input semantic=\"OUTPUT\" source=\"#" + id +
            "-out\"/><input semantic=\"INTERPOLATION\" source=\"#" + id + "-int\"/></sampler><channel source=\"#" + id +
            "-s\" target=\"" + target + "\"/></animation>";
+}
+
+// A node whose elements are animated: its channels and its world matrix at a
+// time in seconds.
+struct AnimatedCase
+{
+    Case mCase;
+    std::string mAnimations;
+    std::function<Mat4(double)> mWorld;
+};
+
+inline std::vector<AnimatedCase> AnimatedCases()
+{
+    return {
+        // A turn before a move: the move turns with it.
+        {{"orbit", "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"arm\">1 0 0</translate>", Mat4(), false},
+         Animation("o1", "orbit/spin.ANGLE", {0, 1}, {0, 90}),
+         [](double t) { return Turn(2, 90 * t) * Translate(1, 0, 0); }},
+        // A scaling that stretches before a turn: sheared at every frame.
+        {{"stretch", "<scale sid=\"size\">1 1 1</scale><rotate sid=\"spin\">0 0 1 30</rotate>", Mat4(), true},
+         Animation("s1", "stretch/size", {0, 2}, {1, 1, 1, 3, 1, 1}, 3),
+         [](double t) { return Scale(1 + t, 1, 1) * Turn(2, 30); }},
+        // Array addressing on a stack: the angle of a turn by index, a
+        // translation component by index, one cell of a matrix (an animated
+        // matrix may stretch, so the turn after it takes a node of its own).
+        {{"indexed",
+          "<translate sid=\"move\">0 0 0</translate><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"
+          "<rotate sid=\"spin\">1 0 0 0</rotate>",
+          Mat4(), true},
+         Animation("i1", "indexed/spin(3)", {0, 1}, {0, 45}) + Animation("i2", "indexed/move(1)", {0, 1}, {0, 2}) +
+             Animation("i3", "indexed/m(0)(3)", {0, 1}, {0, 5}),
+         [](double t) { return Translate(0, 2 * t, 0) * Translate(5 * t, 0, 0) * Turn(0, 45 * t); }},
+
+    };
 }
 
 } // namespace stackcases

@@ -117,44 +117,17 @@ TEST_F(ColladaFixture, TheHostStackFormKeepsItsValuesPivotsAndChannels)
 
 TEST_F(ColladaFixture, AnimatedStacksLandWhereTheFilePutsThemAtEveryFrame)
 {
-    // Each node: its elements, its channels and the world matrix at a time.
-    struct Animated
-    {
-        sc::Case mCase;
-        std::string mAnimations;
-        std::function<sc::Mat4(double)> mWorld;
-    };
-    const std::vector<Animated> table = {
-        // A turn before a move: the move turns with it.
-        {{"orbit", "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"arm\">1 0 0</translate>", sc::Mat4(), false},
-         sc::Animation("o1", "orbit/spin.ANGLE", {0, 1}, {0, 90}),
-         [](double t) { return sc::Turn(2, 90 * t) * sc::Translate(1, 0, 0); }},
-        // A scaling that stretches before a turn: sheared at every frame.
-        {{"stretch", "<scale sid=\"size\">1 1 1</scale><rotate sid=\"spin\">0 0 1 30</rotate>", sc::Mat4(), true},
-         sc::Animation("s1", "stretch/size", {0, 2}, {1, 1, 1, 3, 1, 1}, 3),
-         [](double t) { return sc::Scale(1 + t, 1, 1) * sc::Turn(2, 30); }},
-        // Array addressing on a stack: the angle of a turn by index, a
-        // translation component by index, one cell of a matrix (an animated
-        // matrix may stretch, so the turn after it takes a node of its own).
-        {{"indexed",
-          "<translate sid=\"move\">0 0 0</translate><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"
-          "<rotate sid=\"spin\">1 0 0 0</rotate>",
-          sc::Mat4(), true},
-         sc::Animation("i1", "indexed/spin(3)", {0, 1}, {0, 45}) +
-             sc::Animation("i2", "indexed/move(1)", {0, 1}, {0, 2}) +
-             sc::Animation("i3", "indexed/m(0)(3)", {0, 1}, {0, 5}),
-         [](double t) { return sc::Translate(0, 2 * t, 0) * sc::Translate(5 * t, 0, 0) * sc::Turn(0, 45 * t); }},
-    };
+    const std::vector<sc::AnimatedCase> table = sc::AnimatedCases();
     std::vector<sc::Case> cases;
     std::string animations = "<library_animations>";
-    for (const Animated& row : table) {
+    for (const sc::AnimatedCase& row : table) {
         cases.push_back(row.mCase);
         animations += row.mAnimations;
     }
     animations += "</library_animations>";
     ASSERT_TRUE(ReadText(sc::StackDocument(cases, animations))) << error << messages;
     EXPECT_EQ(messages.find("unknown animation channel"), std::string::npos) << messages;
-    for (const Animated& row : table) {
+    for (const sc::AnimatedCase& row : table) {
         VQmtNode* node = Find(row.mCase.mName.c_str());
         ASSERT_NE(node, nullptr) << row.mCase.mName;
         EXPECT_EQ(Links(node), row.mCase.mSheared ? 2 : 1) << row.mCase.mName;
@@ -215,8 +188,7 @@ TEST_F(ColladaFixture, BezierControlPointsSetSlopesAndWeights)
 {
     const std::string animation =
         "<library_animations><animation id=\"a\">" + Source("in", "0 1", 2, 1) + Source("out", "0 10", 2, 1) +
-        Source("ti", "-0.5 0 0.5 10", 2, 2) + Source("to", "0.25 5 1.5 10", 2, 2) +
-        Names("ip", "BEZIER BEZIER", 2) +
+        Source("ti", "-0.5 0 0.5 10", 2, 2) + Source("to", "0.25 5 1.5 10", 2, 2) + Names("ip", "BEZIER BEZIER", 2) +
         "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#in\"/><input semantic=\"OUTPUT\" source=\"#out\"/>"
         "<input semantic=\"IN_TANGENT\" source=\"#ti\"/><input semantic=\"OUT_TANGENT\" source=\"#to\"/>"
         "<input semantic=\"INTERPOLATION\" source=\"#ip\"/></sampler><channel source=\"#s\" "
@@ -254,8 +226,8 @@ TEST_F(ColladaFixture, BezierControlPointsSetSlopesAndWeights)
 TEST_F(ColladaFixture, OneInterpolationAKeyServesEveryComponent)
 {
     const std::string animation =
-        "<library_animations><animation id=\"a\">" + Source("in", "0 1", 2, 1) +
-        Source("out", "0 0 0 1 2 3", 2, 3) + Names("ip", "STEP STEP", 2) +
+        "<library_animations><animation id=\"a\">" + Source("in", "0 1", 2, 1) + Source("out", "0 0 0 1 2 3", 2, 3) +
+        Names("ip", "STEP STEP", 2) +
         "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#in\"/><input semantic=\"OUTPUT\" source=\"#out\"/>"
         "<input semantic=\"INTERPOLATION\" source=\"#ip\"/></sampler><channel source=\"#s\" "
         "target=\"box/translate\"/></animation></library_animations>";
