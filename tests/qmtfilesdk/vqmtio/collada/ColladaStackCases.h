@@ -160,15 +160,17 @@ inline std::string Geometry()
 }
 
 // A whole document whose visual scene holds one node per case, each showing
-// "tet", with the libraries given after the geometries.
-inline std::string StackDocument(const std::vector<Case>& cases, const std::string& libraries = std::string())
+// "tet", with the libraries given after the geometries, in a unit of the
+// given length (metres).
+inline std::string StackDocument(const std::vector<Case>& cases, const std::string& libraries = std::string(),
+                                 const std::string& meter = "1")
 {
     std::string nodes;
     for (const Case& c : cases)
         nodes += "<node id=\"" + c.mName + "\" name=\"" + c.mName + "\">" + c.mElements +
                  "<instance_geometry url=\"#tet\"/></node>";
     return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
-           "version=\"1.4.1\">\n<asset><unit meter=\"1\" name=\"meter\"/><up_axis>Y_UP</up_axis></asset>\n" +
+           "version=\"1.4.1\">\n<asset><unit meter=\"" + meter + "\"/><up_axis>Y_UP</up_axis></asset>\n" +
            Geometry() + libraries + "<library_visual_scenes><visual_scene id=\"vs\">" + nodes +
            "</visual_scene></library_visual_scenes>\n<scene><instance_visual_scene url=\"#vs\"/></scene>\n"
            "</COLLADA>\n";
