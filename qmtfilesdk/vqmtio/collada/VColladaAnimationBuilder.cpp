@@ -528,7 +528,8 @@ void VColladaAnimationBuilder::BakeStacks()
             continue;
         const VTime period = VFCURVE_GetPlotPeriod();
         const VTime first = *times.begin(), last = *times.rbegin();
-        if (period.Get() > 0 && (last.Get() - first.Get()) / period.Get() < static_cast<int64_t>(kMaxSamples)) {
+        const double samples = (last.GetSecondDouble() - first.GetSecondDouble()) / period.GetSecondDouble();
+        if (period.Get() > 0 && samples < static_cast<double>(kMaxSamples)) {
             for (VTime time = first + period; time < last; time += period)
                 times.insert(time);
         }

@@ -760,8 +760,10 @@ VQmtNode* VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQm
             const std::string& sid = transform.mSid;
             const bool pivot = sid.find("Pivot") != std::string::npos || sid.rfind("jointOrient", 0) == 0 ||
                                sid.rfind("post-rotation", 0) == 0;
+            const VQmtVector4 axis(transform.mValues[0], transform.mValues[1], transform.mValues[2], 0.0);
+            const bool unitAxis = IsUnit(axis, 1, 0, 0) || IsUnit(axis, 0, 1, 0) || IsUnit(axis, 0, 0, 1);
             if (pivot || transform.mTag == "lookat" || transform.mTag == "skew" ||
-                (transform.mTag == "rotate" && (first != 3 || count != 1)) ||
+                (transform.mTag == "rotate" && (first != 3 || count != 1 || !unitAxis)) ||
                 (transform.mTag == "matrix" && count != 16))
                 held = false;
         }
@@ -879,6 +881,18 @@ VQmtNode* VColladaSceneBuilder::ApplyStack(const VColladaNode& element, VQmtNode
             products.push_back(product);
         }
     }
+    // A chain longer than this keeps the product of the rest of its
+    // elements on its last node, without their shear.
+    const size_t kMaxChain = 32;
+    if (products.size() > kMaxChain) {
+        Warning("node " + name + ": its transforms shear it more than " + std::to_string(kMaxChain - 1) +
+                " times: the shear of the elements past them is not read.");
+        for (size_t run = kMaxChain; run < products.size(); ++run)
+            products[kMaxChain - 1] = products[kMaxChain - 1] * products[run];
+        products.resize(kMaxChain);
+        if (!stack.mStarts.empty())
+            stack.mStarts.resize(kMaxChain);
+    }
     VQmtNode* inner = &node;
     std::string names = name;
     for (size_t run = 0; run < products.size(); ++run) {
@@ -889,6 +903,7 @@ VQmtNode* VColladaSceneBuilder::ApplyStack(const VColladaNode& element, VQmtNode
                 break;
             child->SetTransformationInheritType(eINHERIT_RSrs);
             inner->SetNodeAttribute(VQmtNull::Create(mPrivate, ""));
+            ++mNodeCount;
             inner = child;
             names += ", " + innerName;
         }

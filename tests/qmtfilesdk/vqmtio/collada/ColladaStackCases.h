@@ -60,6 +60,20 @@ inline Mat4 Turn(int axis, double degrees)
     return r;
 }
 
+// A turn about a unit axis (x, y, z), by Rodrigues' formula.
+inline Mat4 AxisTurn(double x, double y, double z, double degrees)
+{
+    const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a), t = 1 - c;
+    Mat4 r;
+    const double m[3][3] = {{c + t * x * x, t * x * y - s * z, t * x * z + s * y},
+                            {t * x * y + s * z, c + t * y * y, t * y * z - s * x},
+                            {t * x * z - s * y, t * y * z + s * x, c + t * z * z}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = m[i][j];
+    return r;
+}
+
 // Sixteen numbers row by row, as a Collada "matrix" writes them.
 inline Mat4 Rows(const std::vector<double>& v)
 {
@@ -126,16 +140,7 @@ inline std::vector<Case> StaticCases()
         {"stretchedMatrixThenTurn", "<matrix>2 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix><rotate>0 0 1 45</rotate>",
          Scale(2, 1, 1) * Turn(2, 45), true},
         {"turnAboutAnAxis", "<translate>0 0 1</translate><rotate>0 0.6 0.8 40</rotate><rotate>1 0 0 15</rotate>",
-         Translate(0, 0, 1) *
-             [] {
-                 // about (0, 0.6, 0.8): Rodrigues' formula
-                 const double a = 40.0 * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a), t = 1 - c;
-                 const double u = 0.6, w = 0.8;
-                 return Rows({c, -s * w, s * u, 0, s * w, c + t * u * u, t * u * w, 0, -s * u, t * u * w, c + t * w * w,
-                              0, 0, 0, 0, 1});
-             }() *
-             Turn(0, 15),
-         false},
+         Translate(0, 0, 1) * AxisTurn(0, 0.6, 0.8, 40) * Turn(0, 15), false},
         {"lookat", "<lookat>1 2 3 0 0 0 0 1 0</lookat>", look, false},
         {"skew", "<translate>0 1 0</translate><skew>30 0 1 0 1 0 0</skew>", Translate(0, 1, 0) * skew, true},
         {"mirror", "<scale>-1 1 1</scale><rotate>0 1 0 90</rotate>", Scale(-1, 1, 1) * Turn(1, 90), false},
@@ -170,8 +175,9 @@ inline std::string StackDocument(const std::vector<Case>& cases, const std::stri
         nodes += "<node id=\"" + c.mName + "\" name=\"" + c.mName + "\">" + c.mElements +
                  "<instance_geometry url=\"#tet\"/></node>";
     return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
-           "version=\"1.4.1\">\n<asset><unit meter=\"" + meter + "\"/><up_axis>Y_UP</up_axis></asset>\n" +
-           Geometry() + libraries + "<library_visual_scenes><visual_scene id=\"vs\">" + nodes +
+           "version=\"1.4.1\">\n<asset><unit meter=\"" +
+           meter + "\"/><up_axis>Y_UP</up_axis></asset>\n" + Geometry() + libraries +
+           "<library_visual_scenes><visual_scene id=\"vs\">" + nodes +
            "</visual_scene></library_visual_scenes>\n<scene><instance_visual_scene url=\"#vs\"/></scene>\n"
            "</COLLADA>\n";
 }
@@ -225,6 +231,10 @@ inline std::vector<AnimatedCase> AnimatedCases()
         {{"orbit", "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"arm\">1 0 0</translate>", Mat4(), false},
          Animation("o1", "orbit/spin.ANGLE", {0, 1}, {0, 90}),
          [](double t) { return Turn(2, 90 * t) * Translate(1, 0, 0); }},
+        // A turn about an axis that is none of the frame's.
+        {{"tilted", "<rotate sid=\"spin\">0 0.6 0.8 0</rotate>", Mat4(), false},
+         Animation("t1", "tilted/spin.ANGLE", {0, 1}, {0, 90}),
+         [](double t) { return AxisTurn(0, 0.6, 0.8, 90 * t); }},
         // A scaling that stretches before a turn: sheared at every frame.
         {{"stretch", "<scale sid=\"size\">1 1 1</scale><rotate sid=\"spin\">0 0 1 30</rotate>", Mat4(), true},
          Animation("s1", "stretch/size", {0, 2}, {1, 1, 1, 3, 1, 1}, 3),

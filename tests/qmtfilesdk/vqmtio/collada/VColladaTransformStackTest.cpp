@@ -243,3 +243,21 @@ TEST_F(ColladaFixture, OneInterpolationAKeyServesEveryComponent)
         EXPECT_FLOAT_EQ(curve->KeyGetValue(1), static_cast<float>(c + 1));
     }
 }
+
+// A stack that would shear at every element makes a chain of bounded length,
+// and values whose products overflow make no fault.
+TEST_F(ColladaFixture, HostileStacksStayBounded)
+{
+    std::string sheared;
+    for (int i = 0; i < 200; ++i)
+        sheared += "<scale>1 2 3</scale><rotate>0 0 1 30</rotate>";
+    const std::string broken = "<scale>1e308 1 1</scale><rotate>0 0 1 1e308</rotate><skew>89.9999999 0 1 0 1 0 0</skew>"
+                               "<scale>1e308 1e308 1e308</scale><lookat>0 0 0 0 0 0 0 0 0</lookat>"
+                               "<matrix>0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0</matrix>";
+    ASSERT_TRUE(ReadText(sc::StackDocument(
+        {sc::Case{"deep", sheared, sc::Mat4(), true}, sc::Case{"broken", broken, sc::Mat4(), false}})))
+        << error << messages;
+    EXPECT_EQ(Links(Find("deep")), 32);
+    EXPECT_NE(messages.find("node deep: its transforms shear it more than 31 times"), std::string::npos) << messages;
+    ASSERT_NE(Find("broken"), nullptr);
+}
