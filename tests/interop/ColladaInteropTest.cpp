@@ -13,6 +13,8 @@
 // material of a geometry, one vertex per distinct position, normal and
 // texture coordinate of that mesh, faces as triangles, and the root node.
 
+#include "../qmtfilesdk/vqmtio/collada/ColladaStackCases.h"
+#include "AssimpDump.h"
 #include "ColladaSchemaCheck.h"
 #include "PeerPrograms.h"
 #include "animation/curvenode/VFCurveNode.h"
@@ -42,6 +44,8 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <cstring>
 #include <cmath>
@@ -877,4 +881,83 @@ TEST_F(ColladaInterop, PycolladaFindsOurWorldMatricesAndViewDirections)
     EXPECT_NEAR(rolled->GetCamera()->Roll.Get(), 30.0, 1e-9);
     back->Destroy();
     scene->Destroy();
+}
+
+// Transform stacks in any order: assimp and pycollada place each node of
+// the documents, and of our Collada of them (read by our reader, written by
+// our writer), where the product of its elements does. Neither peer reads a
+// skew (assimp refuses the file), so the skewed node is checked in our file
+// alone, where it stands as the chain of nodes our reader makes of it. The
+// peers read a "lookat" each its own way (assimp keeps an up vector that is
+// not at right angles to the view as it is, pycollada gives the inverse
+// turn without the eye's place): the node placed at the eye and turned to
+// look at the interest is checked in our file alone too, where both read it.
+TEST_F(ColladaInterop, PeersPlaceStacksInAnyOrderAsWeDo)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import collada' > /dev/null 2>&1"), 0)
+        << "the Python module \"collada\" is missing: install the package python3-collada";
+    const std::vector<stackcases::Case> cases = stackcases::StaticCases();
+    const std::string whole = folder + "/whole.dae";
+    std::ofstream(whole) << stackcases::StackDocument(cases);
+    std::vector<stackcases::Case> unskewed;
+    for (const stackcases::Case& c : cases) {
+        if (c.mName != "skew")
+            unskewed.push_back(c);
+    }
+    const std::string document = folder + "/stacks.dae";
+    std::ofstream(document) << stackcases::StackDocument(unskewed);
+    VQmtScene* scene = Read(whole);
+    const std::string ours = folder + "/ours.dae";
+    WriteOurs(scene, ours);
+    scene->Destroy();
+    ExpectPeersReadOurFile(ours);
+    const char* script = "import collada, sys, numpy\n"
+                         "d = collada.Collada(sys.argv[1], ignore=[collada.DaeUnsupportedError])\n"
+                         "def walk(node, parent):\n"
+                         "    if not isinstance(node, collada.scene.Node): return\n"
+                         "    world = parent.dot(node.matrix)\n"
+                         "    print(node.id, ' '.join('%.9f' % v for v in world.flatten()))\n"
+                         "    for c in node.children: walk(c, world)\n"
+                         "for n in d.scene.nodes: walk(n, numpy.identity(4))\n";
+    for (const std::string& path : {document, ours}) {
+        const bool ourFile = path == ours;
+        // Each peer's world matrix of every node, by the node's name or id.
+        std::map<std::string, std::map<std::string, assimpdump::Matrix>> worlds;
+        int status = 0;
+        const std::string log = RunPycollada(script, path, status);
+        ASSERT_EQ(status, 0) << log;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string id;
+            assimpdump::Matrix m{};
+            words >> id;
+            for (int i = 0; i < 16; ++i)
+                words >> m.m[i / 4][i % 4];
+            worlds["pycollada"][id] = m;
+        }
+        const std::string dump = path + ".xml";
+        const std::string dumpLog = RunCommand("assimp dump '" + path + "' '" + dump + "' 2>&1", status);
+        ASSERT_EQ(status, 0) << dumpLog;
+        std::ifstream dumped(dump);
+        const std::string xml((std::istreambuf_iterator<char>(dumped)), std::istreambuf_iterator<char>());
+        const assimpdump::DumpNodes nodes = assimpdump::ReadDumpNodes(xml);
+        for (const auto& entry : nodes.matrices)
+            worlds["assimp"][entry.first] = nodes.InDocument(entry.first);
+        for (const stackcases::Case& c : cases) {
+            if ((c.mName == "skew" || c.mName == "lookat") && !ourFile)
+                continue;
+            // Where the mesh stands: the node, or the innermost of its chain.
+            const std::string shown = ourFile && c.mSheared ? c.mName + "_shear1" : c.mName;
+            for (const auto& peer : worlds) {
+                const auto found = peer.second.find(shown);
+                ASSERT_NE(found, peer.second.end()) << peer.first << " has no node " << shown << " in " << path;
+                for (int r = 0; r < 3; ++r)
+                    for (int k = 0; k < 4; ++k)
+                        EXPECT_NEAR(found->second.m[r][k], c.mWorld.m[r][k], 1e-5)
+                            << peer.first << ", " << shown << " of " << path << ", row " << r << " column " << k;
+            }
+        }
+    }
 }

@@ -1,11 +1,13 @@
 #include "vqmtio/collada/VColladaAnimationBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
+#include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/properties/VQmtProperty.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -14,6 +16,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
+#include "vqmtio/collada/VColladaTransformStack.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ struct CurveBinding
     std::string mPropertyName;
     int mComponent = -1;
     VFCurve* mDirect = nullptr;
+    // For a value of a stack element: element index * 16 + value index.
+    int mStackValue = -1;
 };
 
 // Right(n) of a text with an unsigned count: a count past the length (or
@@ -52,6 +57,50 @@ std::string Mid(const std::string& text, long long start, long long n)
     return text.substr(static_cast<size_t>(start), static_cast<size_t>(n));
 }
 
+// Sets a key's slopes and weights from the Bezier control points before
+// and after it (time in seconds, value; null for none): each slope runs from
+// the key to its control point, each weight is the control point's share
+// of the segment's time.
+void SetControlPoints(VFCurve& curve, int key, const double* in, const double* out)
+{
+    const int count = curve.KeyGetCount();
+    const double time = curve.KeyGetTime(key).GetSecondDouble();
+    const double value = curve.KeyGetValue(key);
+    auto weight = [](double share) { return static_cast<float>(std::min(0.99, std::max(0.0001, share))); };
+    const float third = 1.0f / 3.0f;
+    double left = 0.0;
+    bool hasLeft = false;
+    if (in != nullptr && key >= 1) {
+        const double span = time - curve.KeyGetTime(key - 1).GetSecondDouble();
+        const double reach = time - in[0];
+        if (span > 0.0 && reach > 0.0) {
+            const float w = weight(reach / span);
+            if (std::fabs(w - third) > 1e-6f) {
+                curve.KeySetLeftTangeantWeightedMode(key, true);
+                curve.KeySetLeftTangeantWeight(key, w);
+            }
+            left = (value - in[1]) / reach;
+            curve.KeySetLeftDerivative(key, static_cast<float>(left));
+            hasLeft = true;
+        }
+    }
+    if (out != nullptr && key + 1 < count) {
+        const double span = curve.KeyGetTime(key + 1).GetSecondDouble() - time;
+        const double reach = out[0] - time;
+        if (span > 0.0 && reach > 0.0) {
+            const float w = weight(reach / span);
+            if (std::fabs(w - third) > 1e-6f) {
+                curve.KeySetRightTangeantWeightedMode(key, true);
+                curve.KeySetRightTangeantWeight(key, w);
+            }
+            const double right = (out[1] - value) / reach;
+            curve.KeySetRightDerivative(key, static_cast<float>(right));
+            if (hasLeft && static_cast<float>(right) != static_cast<float>(left))
+                curve.KeySetBreak(key, true);
+        }
+    }
+}
+
 long long Position(size_t found)
 {
     return found == std::string::npos ? -1 : static_cast<long long>(found);
@@ -63,6 +112,8 @@ VColladaAnimationBuilder::VColladaAnimationBuilder(VQmtScene& scene, const VColl
     : mScene(scene), mBuilt(built)
 {
 }
+
+VColladaAnimationBuilder::~VColladaAnimationBuilder() = default;
 
 void VColladaAnimationBuilder::SplitReferenceTarget(const std::string& target, std::string& id, std::string& path,
                                                     std::string& member, std::string& rest)
@@ -170,10 +221,56 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
             percent = true;
         }
     } else {
+        // An element addressed by indices: "node/rotateZ(3)", "node/translate(0)", "node/matrix(1)(2)".
+        std::vector<int> indices;
+        VColladaTransformStack::Address address;
+        if (VColladaTransformStack::ParseAddress(target, address) && !address.mIndices.empty()) {
+            path = address.mPath;
+            indices = address.mIndices;
+        }
         const auto entry = mBuilt.mTargets.find(path);
         const bool found = entry != mBuilt.mTargets.end();
-        // A matrix is animated whole, whatever its sid ("matrix", "transform").
-        if (rest == "matrix" || (found && entry->second.mKind == "matrix" && member.empty())) {
+        const auto stack = mBuilt.mStacks.find(node);
+        if (found && entry->second.mKind == "stack") {
+            // An element of a stack that the node does not hold as it
+            // stands: its values are read and baked into the node's chain.
+            const int element = entry->second.mIndex;
+            int first = 0, count = 0;
+            if (stack == mBuilt.mStacks.end() || element < 0 ||
+                static_cast<size_t>(element) >= stack->second.mElements.size()) {
+                Warning("unknown animation channel: " + path);
+                return true;
+            }
+            if (!VColladaTransformStack::AddressedValues(stack->second.mElements[static_cast<size_t>(element)].mTag,
+                                                         member, indices, first, count)) {
+                Warning("unknown target in animation channel: " + target.substr(path.size()));
+            }
+            for (int c = 0; c < count; ++c) {
+                CurveBinding binding;
+                binding.mOwner = node;
+                binding.mStackValue = 16 * element + first + c;
+                bindings.push_back(binding);
+            }
+        } else if (!indices.empty() && found && indices.size() == 1 &&
+                   (entry->second.mKind == "translate" || entry->second.mKind == "scale" ||
+                    entry->second.mKind == "rotate")) {
+            // An index addresses a component as a member does: X, Y, Z,
+            // and the angle of a rotation.
+            const int index = indices.front();
+            const bool rotation = entry->second.mKind == "rotate";
+            if (rotation && index == 3 && entry->second.mIndex >= 0 && entry->second.mIndex <= 2)
+                bindings.push_back(CurveBinding{node, "Lcl Rotation", entry->second.mIndex, nullptr});
+            else if (!rotation && index >= 0 && index <= 2)
+                bindings.push_back(CurveBinding{node, entry->second.mKind == "translate" ? "Lcl Translation"
+                                                                                          : "Lcl Scaling",
+                                                index, nullptr});
+            else
+                Warning("unknown target in animation channel: (" + std::to_string(index) + ")");
+        } else if (!indices.empty()) {
+            Warning("unknown animation channel: " + target);
+            return true;
+        } else if (rest == "matrix" || (found && entry->second.mKind == "matrix" && member.empty())) {
+            // A matrix is animated whole, whatever its sid ("matrix", "transform").
             matrix = true;
             for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
                 for (int c = 0; c < 3; ++c)
@@ -249,20 +346,33 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
     std::vector<double> output = sampler.mOutput;
     std::vector<double> inTangent = sampler.mInTangent;
     std::vector<double> outTangent = sampler.mOutTangent;
-    if (percent) {
-        for (std::vector<double>* values : {&output, &inTangent, &outTangent}) {
-            for (double& value : *values)
-                value *= 100.0;
-        }
-    }
     const size_t curves = bindings.size();
     const size_t keys = sampler.mInput.size();
     const size_t expected = matrix ? keys : keys * curves;
+    // Tangents written as control points: a time and a value for each key
+    // and component, two numbers where a slope takes one.
+    auto planar = [&](const std::vector<double>& tangents, int stride) {
+        return !matrix && !tangents.empty() && tangents.size() == 2 * expected &&
+               (stride == 2 || static_cast<size_t>(stride) == 2 * curves);
+    };
+    const bool inPoints = planar(inTangent, sampler.mInTangentStride);
+    const bool outPoints = planar(outTangent, sampler.mOutTangentStride);
+    if (percent) {
+        for (double& value : output)
+            value *= 100.0;
+        // The times of control points stay as they are.
+        for (size_t k = inPoints ? 1 : 0; k < inTangent.size(); k += inPoints ? 2 : 1)
+            inTangent[k] *= 100.0;
+        for (size_t k = outPoints ? 1 : 0; k < outTangent.size(); k += outPoints ? 2 : 1)
+            outTangent[k] *= 100.0;
+    }
     const size_t outputCount = matrix ? output.size() / 16 : output.size();
     const size_t interpolations = sampler.mInterpolation.size();
+    // One interpolation a key serves every component of the key.
+    const bool keyInterpolation = !matrix && curves > 1 && interpolations == keys;
     auto differs = [expected](size_t count) { return count != 0 && count != expected; };
-    if (outputCount != expected || differs(inTangent.size()) || differs(outTangent.size()) ||
-        differs(interpolations)) {
+    if (outputCount != expected || (!inPoints && differs(inTangent.size())) ||
+        (!outPoints && differs(outTangent.size())) || (!keyInterpolation && differs(interpolations))) {
         Warning("Number of outputs (" + std::to_string(outputCount) + ")," + " in tangents (" +
                 std::to_string(inTangent.size()) + ")," + " out tangents (" + std::to_string(outTangent.size()) +
                 ") " + " or interpolation (" + std::to_string(interpolations) + ")" + " not the number expected (" +
@@ -302,22 +412,14 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
             const int key = curve->KeyAdd(time, nullptr);
             curve->KeySet(key, time, static_cast<float>(value), interpolation, tangentMode);
             keyOf[i] = key;
-            if (!mHasKeys) {
-                mHasKeys = true;
-                mStart = time;
-                mStop = time;
-            } else {
-                if (time.GetSecondDouble() < mStart.GetSecondDouble())
-                    mStart = time;
-                if (time.GetSecondDouble() > mStop.GetSecondDouble())
-                    mStop = time;
-            }
+            Widen(time);
         }
         curve->KeyModifyEnd();
         const int keyCount = curve->KeyGetCount();
         if (hasInterpolation) {
             for (int i = 0; i < keyCount; ++i) {
-                const size_t j = matrix ? static_cast<size_t>(i) : static_cast<size_t>(i) * curves + c;
+                const size_t j = matrix || keyInterpolation ? static_cast<size_t>(i)
+                                                            : static_cast<size_t>(i) * curves + c;
                 if (j >= interpolations)
                     continue;
                 const std::string& name = sampler.mInterpolation[j];
@@ -329,7 +431,13 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
                     Warning("this interpolation type is not supported: " + name + " It will be interpreted as BEZIER.");
             }
         }
-        if (hasTangents) {
+        if (inPoints || outPoints) {
+            for (int i = 0; i < keyCount; ++i) {
+                const size_t j = 2 * (static_cast<size_t>(i) * curves + c);
+                SetControlPoints(*curve, i, inPoints && j + 1 < inTangent.size() ? &inTangent[j] : nullptr,
+                                 outPoints && j + 1 < outTangent.size() ? &outTangent[j] : nullptr);
+            }
+        } else if (hasTangents) {
             for (int i = 0; i < keyCount; ++i) {
                 const size_t j = matrix ? static_cast<size_t>(i) : static_cast<size_t>(i) * curves + c;
                 const double t = curve->KeyGetTime(i).GetSecondDouble();
@@ -356,21 +464,124 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
         if (keyCount == 0)
             continue;
         const CurveBinding& binding = bindings[c];
-        VFCurve* destination = binding.mDirect;
-        if (destination == nullptr && binding.mOwner != nullptr && !binding.mPropertyName.empty()) {
-            VQmtProperty property = binding.mOwner->FindProperty(binding.mPropertyName.c_str(), true);
-            if (property.IsValid()) {
-                if (VFCurveNode* curveNode = property.GetVFCurveNode(true)) {
-                    if (binding.mComponent < 0) {
-                        destination = curveNode->FCurveGet();
-                    } else if (VFCurveNode* child = curveNode->Get(binding.mComponent)) {
-                        destination = child->FCurveGet();
+        if (binding.mStackValue >= 0) {
+            mStackCurves[node][binding.mStackValue] = std::move(curve);
+        } else if (binding.mDirect != nullptr) {
+            binding.mDirect->CopyFrom(*curve, true);
+        } else {
+            Store(binding.mOwner, binding.mPropertyName, binding.mComponent, *curve);
+        }
+    }
+    return true;
+}
+
+void VColladaAnimationBuilder::Widen(VTime time)
+{
+    if (!mHasKeys) {
+        mHasKeys = true;
+        mStart = time;
+        mStop = time;
+    } else {
+        if (time.GetSecondDouble() < mStart.GetSecondDouble())
+            mStart = time;
+        if (time.GetSecondDouble() > mStop.GetSecondDouble())
+            mStop = time;
+    }
+}
+
+void VColladaAnimationBuilder::Store(VQmtObject* owner, const std::string& name, int component, VFCurve& curve)
+{
+    if (owner == nullptr || name.empty())
+        return;
+    VQmtProperty property = owner->FindProperty(name.c_str(), true);
+    if (!property.IsValid())
+        return;
+    VFCurveNode* curveNode = property.GetVFCurveNode(true);
+    if (curveNode == nullptr)
+        return;
+    VFCurve* destination = nullptr;
+    if (component < 0) {
+        destination = curveNode->FCurveGet();
+    } else if (VFCurveNode* child = curveNode->Get(component)) {
+        destination = child->FCurveGet();
+    }
+    if (destination != nullptr)
+        destination->CopyFrom(curve, true);
+}
+
+void VColladaAnimationBuilder::BakeStacks()
+{
+    // Samples past this many per stack take the key times alone.
+    const size_t kMaxSamples = 100000;
+    for (auto& entry : mStackCurves) {
+        const auto found = mBuilt.mStacks.find(entry.first);
+        if (found == mBuilt.mStacks.end())
+            continue;
+        const VColladaStack& stack = found->second;
+        std::map<int, std::unique_ptr<VFCurve>>& curves = entry.second;
+        std::set<VTime> times;
+        for (const auto& curve : curves) {
+            for (int k = 0; k < curve.second->KeyGetCount(); ++k)
+                times.insert(curve.second->KeyGetTime(k));
+        }
+        if (times.empty())
+            continue;
+        const VTime period = VFCURVE_GetPlotPeriod();
+        const VTime first = *times.begin(), last = *times.rbegin();
+        const double samples = (last.GetSecondDouble() - first.GetSecondDouble()) / period.GetSecondDouble();
+        if (period.Get() > 0 && samples < static_cast<double>(kMaxSamples)) {
+            for (VTime time = first + period; time < last; time += period)
+                times.insert(time);
+        }
+        // One curve per node of the chain and per T, R and S component.
+        const size_t links = stack.mChain.size();
+        std::vector<std::unique_ptr<VFCurve>> baked;
+        for (size_t k = 0; k < 9 * links; ++k) {
+            baked.emplace_back(new VFCurve());
+            baked.back()->KeyModifyBegin();
+        }
+        std::vector<VQmtVector4> angles(links);
+        bool firstTime = true;
+        for (const VTime& time : times) {
+            std::vector<VColladaTransform> elements = stack.mElements;
+            for (const auto& curve : curves) {
+                const size_t element = static_cast<size_t>(curve.first / 16);
+                if (element < elements.size())
+                    elements[element].mValues[curve.first % 16] = curve.second->Evaluate(time);
+            }
+            for (size_t run = 0; run < links; ++run) {
+                const size_t begin = run < stack.mStarts.size() ? stack.mStarts[run] : elements.size();
+                const size_t end = run + 1 < stack.mStarts.size() ? stack.mStarts[run + 1] : elements.size();
+                VQmtXMatrix product;
+                for (size_t i = begin; i < end; ++i)
+                    product = product * VColladaTransformStack::ElementMatrix(elements[i].mTag, elements[i].mValues);
+                VQmtVector4 rotation = product.GetR();
+                if (!firstTime)
+                    rotation = VColladaTransformStack::NearestAngles(rotation, angles[run]);
+                angles[run] = rotation;
+                const VQmtVector4 parts[3] = {product.GetT(), rotation, product.GetS()};
+                for (int p = 0; p < 3; ++p) {
+                    for (int c = 0; c < 3; ++c) {
+                        VFCurve& out = *baked[9 * run + static_cast<size_t>(3 * p + c)];
+                        const int key = out.KeyAdd(time, nullptr);
+                        out.KeySet(key, time, static_cast<float>(parts[p][c]), kVFCURVE_INTERPOLATION_LINEAR,
+                                   kVFCURVE_TANGEANT_AUTO);
                     }
                 }
             }
+            Widen(time);
+            firstTime = false;
         }
-        if (destination != nullptr)
-            destination->CopyFrom(*curve, true);
+        const char* properties[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+        for (size_t run = 0; run < links; ++run) {
+            for (int p = 0; p < 3; ++p) {
+                for (int c = 0; c < 3; ++c) {
+                    VFCurve& curve = *baked[9 * run + static_cast<size_t>(3 * p + c)];
+                    curve.KeyModifyEnd();
+                    Store(stack.mChain[run], properties[p], c, curve);
+                }
+            }
+        }
     }
-    return true;
+    mStackCurves.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +10,9 @@
 #include "vqmtio/collada/VColladaModel.h"
 #include "vqmtio/collada/VColladaSceneBuilder.h"
 
+class VFCurve;
+class VQmtNode;
+class VQmtObject;
 class VQmtScene;
 
 // Turns the model's animations into curves of the scene's current take,
@@ -21,6 +26,7 @@ class VColladaAnimationBuilder
 {
 public:
     VColladaAnimationBuilder(VQmtScene& scene, const VColladaBuiltScene& built);
+    ~VColladaAnimationBuilder();
 
     VColladaAnimationBuilder(const VColladaAnimationBuilder&) = delete;
     VColladaAnimationBuilder& operator=(const VColladaAnimationBuilder&) = delete;
@@ -35,6 +41,13 @@ public:
     VTime GetStart() const { return mStart; }
     VTime GetStop() const { return mStop; }
 
+    // Turns the channels that animate elements of stacks that nodes do not
+    // hold as they stand into keys of the nodes' T, R and S: the stack is
+    // composed at each key time of its channels and at each plot period
+    // between them, so every frame lands where the file puts it. Called
+    // once, after every animation is built.
+    void BakeStacks();
+
     // Splits a channel target: id (kept when the target has neither '/'
     // nor '.'/'(' to split at), path, member and rest.
     static void SplitReferenceTarget(const std::string& target, std::string& id, std::string& path,
@@ -42,6 +55,11 @@ public:
 
 private:
     bool BuildChannel(const VColladaAnimation& animation, const VColladaChannel& channel);
+    // Widens the span of the keys read by a key time.
+    void Widen(VTime time);
+    // Replaces the curve of a property (the component's child channel, or
+    // the property's own curve for -1) by a copy of the curve.
+    static void Store(VQmtObject* owner, const std::string& property, int component, VFCurve& curve);
 
     void Warning(const std::string& text) { mMessages.push_back(VColladaMessage{false, text}); }
     void Error(const std::string& text) { mMessages.push_back(VColladaMessage{true, text}); }
@@ -49,6 +67,9 @@ private:
     VQmtScene& mScene;
     const VColladaBuiltScene& mBuilt;
     std::vector<VColladaMessage> mMessages;
+    // The curves read for the values of stack elements: by the node that
+    // holds the stack, by element index * 16 + value index.
+    std::map<VQmtNode*, std::map<int, std::unique_ptr<VFCurve>>> mStackCurves;
     bool mHasKeys = false;
     VTime mStart;
     VTime mStop;

@@ -231,6 +231,8 @@ struct VColladaSampler
     int mOutputStride = 1;
     std::vector<double> mInTangent;
     std::vector<double> mOutTangent;
+    int mInTangentStride = 1;
+    int mOutTangentStride = 1;
     std::vector<std::string> mInterpolation;
     bool mHasInterpolation = false;
 };

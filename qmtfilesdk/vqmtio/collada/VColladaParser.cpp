@@ -1556,10 +1556,7 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
             for (double& value : transform.mValues)
                 value = strtodouble(&text, &comma);
             NoteDecimalComma(comma, child);
-            if (tag == "skew")
-                WarnOnce("skew", "transform is not supported by QMT: skew");
-            else
-                node.mTransforms.push_back(transform);
+            node.mTransforms.push_back(transform);
         } else if (tag == "perspective") {
             Warning("<perspective> is not supported.");
         } else if (tag == "instance_geometry" || tag == "instance_controller" || tag == "instance_camera" ||
@@ -1682,8 +1679,10 @@ bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animatio
                     sampler.mOutputStride = read.mStride;
                 } else if (semantic == "IN_TANGENT") {
                     sampler.mInTangent = std::move(read.mNumbers);
+                    sampler.mInTangentStride = read.mStride;
                 } else if (semantic == "OUT_TANGENT") {
                     sampler.mOutTangent = std::move(read.mNumbers);
+                    sampler.mOutTangentStride = read.mStride;
                 } else {
                     sampler.mInterpolation = std::move(read.mNames);
                     sampler.mHasInterpolation = true;

@@ -76,11 +76,6 @@ VQmtVector4 Normalized(const VQmtVector4& v)
     return VQmtVector4(v[0] / length, v[1] / length, v[2] / length, v[3]);
 }
 
-VQmtVector4 Cross(const VQmtVector4& a, const VQmtVector4& b)
-{
-    return VQmtVector4(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0], 1.0);
-}
-
 void SetDouble3(VQmtProperty property, const double values[3])
 {
     qmtVectorTemplate3<double> value(values[0], values[1], values[2]);
@@ -160,6 +155,22 @@ VColladaSceneBuilder::VColladaSceneBuilder(VQmtScene& scene, const VColladaModel
     DocumentSize(model, nodes, items);
     mMaxNodes = ScaledBound(nodes, kPerElement, kNodesFloor, kMaxNodes);
     mMaxCopied = ScaledBound(items, kPerElement, kCopiedFloor, kMaxCopied);
+    // The transform elements that channels animate decide how a node holds
+    // its stack, so they are known before any node is built.
+    std::vector<const VColladaAnimation*> animations;
+    for (const auto& animation : mModel.mAnimations)
+        animations.push_back(animation.get());
+    while (!animations.empty()) {
+        const VColladaAnimation* animation = animations.back();
+        animations.pop_back();
+        for (const VColladaChannel& channel : animation->mChannels) {
+            VColladaTransformStack::Address address;
+            if (VColladaTransformStack::ParseAddress(channel.mTarget, address))
+                mAnimated[address.mPath].push_back(address);
+        }
+        for (const auto& child : animation->mChildren)
+            animations.push_back(child.get());
+    }
 }
 
 VColladaSceneBuilder::~VColladaSceneBuilder()
@@ -291,6 +302,16 @@ bool VColladaSceneBuilder::Build()
             if (VQmtNode* node = copy.CopyOf(entry.second))
                 copied.mViewNodes.emplace(entry.first, node);
         }
+        for (const auto& entry : mBuilt.mStacks) {
+            VQmtNode* node = copy.CopyOf(entry.first);
+            if (node == nullptr || copied.mStacks.count(node) != 0)
+                continue;
+            VColladaStack stack = entry.second;
+            for (VQmtNode*& link : stack.mChain)
+                link = copy.CopyOf(link);
+            if (std::find(stack.mChain.begin(), stack.mChain.end(), nullptr) == stack.mChain.end())
+                copied.mStacks.emplace(node, std::move(stack));
+        }
     }
     mMessages.insert(mMessages.end(), copy.GetMessages().begin(), copy.GetMessages().end());
     mBuilt = std::move(copied);
@@ -411,9 +432,11 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
         Error("could not add node " + element.mName + "\nError: " + parent->GetLastErrorString());
         return false;
     }
+    // What the node instances and its children go on the node that holds
+    // its whole transform (the innermost of a chain for a sheared stack).
+    node = ApplyTransforms(element, *node);
     Register(mNodesById, element.mId.empty() ? element.mName : element.mId, node);
     mSids[node] = element.mSid;
-    ApplyTransforms(element, *node);
     // A joint stays a joint of its skeleton: what it instances goes on
     // child nodes of their own.
     if (element.mType == "JOINT") {
@@ -758,7 +781,7 @@ void VColladaSceneBuilder::TurnPostRotation(VQmtNode& node, const VQmtVector4& t
     node.SetRotationActive(true);
 }
 
-void VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode& node)
+VQmtNode* VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode& node)
 {
     const std::string& name = node.GetName();
     int positions[3] = {-1, -1, -1};
@@ -767,9 +790,38 @@ void VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode
     // the node's post-rotation inverted, so it is the inverse of their product.
     VQmtXMatrix postChain;
     bool anyPost = false;
+    // Filed once the node is known to hold the stack as it stands.
+    std::vector<std::pair<std::string, VColladaTarget>> targets;
     auto target = [&](const VColladaTransform& transform, const char* kind, int index) {
-        mBuilt.mTargets.emplace(name + "/" + transform.mSid, VColladaTarget{kind, index});
+        targets.emplace_back(name + "/" + transform.mSid, VColladaTarget{kind, index});
     };
+    // Which elements channels animate, and whether only in parts that the
+    // node's T, R and S carry (a translation or scaling, a rotation's angle
+    // about a unit axis).
+    std::vector<bool> animated(element.mTransforms.size(), false);
+    bool held = true;
+    for (size_t i = 0; i < element.mTransforms.size(); ++i) {
+        const VColladaTransform& transform = element.mTransforms[i];
+        const auto found = transform.mSid.empty() ? mAnimated.end() : mAnimated.find(name + "/" + transform.mSid);
+        if (found == mAnimated.end())
+            continue;
+        animated[i] = true;
+        for (const VColladaTransformStack::Address& address : found->second) {
+            int first = 0, count = 0;
+            if (!VColladaTransformStack::AddressedValues(transform.mTag, address.mMember, address.mIndices, first,
+                                                         count))
+                continue;
+            const std::string& sid = transform.mSid;
+            const bool pivot = sid.find("Pivot") != std::string::npos || sid.rfind("jointOrient", 0) == 0 ||
+                               sid.rfind("post-rotation", 0) == 0;
+            const VQmtVector4 axis(transform.mValues[0], transform.mValues[1], transform.mValues[2], 0.0);
+            const bool unitAxis = IsUnit(axis, 1, 0, 0) || IsUnit(axis, 0, 1, 0) || IsUnit(axis, 0, 0, 1);
+            if (pivot || transform.mTag == "lookat" || transform.mTag == "skew" ||
+                (transform.mTag == "rotate" && (first != 3 || count != 1 || !unitAxis)) ||
+                (transform.mTag == "matrix" && count != 16))
+                held = false;
+        }
+    }
     for (const VColladaTransform& transform : element.mTransforms) {
         const double* v = transform.mValues;
         const std::string& sid = transform.mSid;
@@ -841,6 +893,90 @@ void VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode
         node.SetPostRotation(VQmtNode::eSourcePivotSet, postChain.Inverse().GetR());
     node.SetRotationOrder(VQmtNode::eSourcePivotSet,
                           static_cast<ERotationOrder>(ExtrapolateRotationOrder(positions, counter)));
+    // The node holds the stack as it stands when the elements come in the
+    // order of its own transform and give the same matrix: their channels
+    // then animate its T, R and S directly.
+    if (held && VColladaTransformStack::IsHostOrder(element.mTransforms) &&
+        VColladaTransformStack::Same(VColladaTransformStack::NodeLocal(node),
+                                     VColladaTransformStack::Compose(element.mTransforms))) {
+        for (const auto& entry : targets)
+            mBuilt.mTargets.insert(entry);
+        return &node;
+    }
+    return ApplyStack(element, node, animated);
+}
+
+VQmtNode* VColladaSceneBuilder::ApplyStack(const VColladaNode& element, VQmtNode& node,
+                                           const std::vector<bool>& animated)
+{
+    const std::string& name = node.GetName();
+    VColladaStack stack;
+    stack.mElements = element.mTransforms;
+    // A stack that is not animated splits where its product would shear;
+    // an animated one where an element turns after a scale that may not
+    // be uniform, so that no frame's run shears.
+    std::vector<VQmtXMatrix> products;
+    if (std::find(animated.begin(), animated.end(), true) == animated.end()) {
+        std::vector<VQmtXMatrix> factors;
+        for (const VColladaTransform& transform : element.mTransforms)
+            factors.push_back(VColladaTransformStack::ElementMatrix(transform.mTag, transform.mValues));
+        products = VColladaTransformStack::Split(factors);
+    } else {
+        stack.mStarts = VColladaTransformStack::Runs(element.mTransforms, animated);
+        for (size_t run = 0; run < stack.mStarts.size(); ++run) {
+            const size_t end = run + 1 < stack.mStarts.size() ? stack.mStarts[run + 1] : element.mTransforms.size();
+            VQmtXMatrix product;
+            for (size_t i = stack.mStarts[run]; i < end; ++i)
+                product = product * VColladaTransformStack::ElementMatrix(element.mTransforms[i].mTag,
+                                                                           element.mTransforms[i].mValues);
+            if (VColladaTransformStack::HasShear(product))
+                Warning("node " + name + ": a skew or a matrix that shears is animated with other elements: the "
+                        "shear is not read.");
+            products.push_back(product);
+        }
+    }
+    // A chain longer than this keeps the product of the rest of its
+    // elements on its last node, without their shear.
+    const size_t kMaxChain = 32;
+    if (products.size() > kMaxChain) {
+        Warning("node " + name + ": its transforms shear it more than " + std::to_string(kMaxChain - 1) +
+                " times: the shear of the elements past them is not read.");
+        for (size_t run = kMaxChain; run < products.size(); ++run)
+            products[kMaxChain - 1] = products[kMaxChain - 1] * products[run];
+        products.resize(kMaxChain);
+        if (!stack.mStarts.empty())
+            stack.mStarts.resize(kMaxChain);
+    }
+    VQmtNode* inner = &node;
+    std::string names = name;
+    for (size_t run = 0; run < products.size(); ++run) {
+        if (run > 0) {
+            const std::string innerName = name + "-shear" + std::to_string(run);
+            VQmtNode* child = VQmtNode::Create(mPrivate, innerName.c_str());
+            if (child == nullptr || !inner->AddChild(child))
+                break;
+            child->SetTransformationInheritType(eINHERIT_RSrs);
+            inner->SetNodeAttribute(VQmtNull::Create(mPrivate, ""));
+            ++mNodeCount;
+            inner = child;
+            names += ", " + innerName;
+        }
+        VColladaTransformStack::SetNodeMatrix(*inner, products[run]);
+        inner->SetRotationActive(true);
+        stack.mChain.push_back(inner);
+    }
+    if (products.size() > 1)
+        Warning("node " + name + ": its transforms can shear it (a skew, or a turn after a scaling that is not "
+                "uniform or is animated): it is read as the chain of nodes " + names +
+                ", which holds its placement exactly.");
+    for (size_t i = 0; i < element.mTransforms.size(); ++i) {
+        if (!element.mTransforms[i].mSid.empty())
+            mBuilt.mTargets.emplace(name + "/" + element.mTransforms[i].mSid,
+                                    VColladaTarget{"stack", static_cast<int>(i)});
+    }
+    if (!stack.mStarts.empty())
+        mBuilt.mStacks[inner] = std::move(stack);
+    return inner;
 }
 
 bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VColladaInstance& instance, VQmtNode& node)
@@ -1453,7 +1589,8 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
     }
     for (const VColladaTargetParameter& target : read.mTargets)
         mBuilt.mTargets.emplace(read.mId + "/" + target.mSid, VColladaTarget{target.mKind, 0});
-    // A "lookat" places the camera.
+    // A "lookat" turns and places the camera's node with the other
+    // transforms; the camera keeps its eye, interest and up.
     for (const VColladaTransform& transform : element.mTransforms) {
         if (transform.mTag != "lookat")
             continue;
@@ -1461,20 +1598,9 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
         const VQmtVector4 eye(v[0], v[1], v[2], 1.0);
         const VQmtVector4 interest(v[3], v[4], v[5], 1.0);
         const VQmtVector4 up = Normalized(VQmtVector4(v[6], v[7], v[8], 1.0));
-        const VQmtVector4 direction =
-            Normalized(VQmtVector4(eye[0] - interest[0], eye[1] - interest[1], eye[2] - interest[2], 1.0));
-        const VQmtVector4 side = Normalized(Cross(up, direction));
-        VQmtXMatrix orientation;
-        double* cells = orientation;
-        const VQmtVector4* rows[4] = {&side, &up, &direction, &interest};
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 3; ++c)
-                cells[4 * r + c] = (*rows[r])[c];
-        }
         camera->SetPosition(eye);
         camera->SetDefaultCameraInterestPosition(interest);
         camera->SetUpVector(up);
-        node.SetDefaultR(orientation.GetR());
         camera->SetFocusDistanceSource(VQmtCamera::eCameraInterest);
         const double dx = interest[0] - eye[0], dy = interest[1] - eye[1], dz = interest[2] - eye[2];
         camera->FocusDistance.Set(std::sqrt(dx * dx + dy * dy + dz * dz));

@@ -8,6 +8,7 @@
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
 #include "vqmtio/collada/VColladaModel.h"
+#include "vqmtio/collada/VColladaTransformStack.h"
 
 class VQmtMesh;
 class VQmtNode;
@@ -24,10 +25,23 @@ struct VColladaTarget
     int mIndex = 0;
 };
 
+// The transform elements of a node that its T, R and S do not hold as they
+// stand (kind "stack" in the targets, the index naming the element): the
+// chain of nodes that holds their product, outermost first, and the first
+// element of each node's run of elements.
+struct VColladaStack
+{
+    std::vector<VColladaTransform> mElements;
+    std::vector<VQmtNode*> mChain;
+    std::vector<size_t> mStarts;
+};
+
 // What the animation builder needs of the built scene.
 struct VColladaBuiltScene
 {
     std::map<std::string, VColladaTarget> mTargets;
+    // By the innermost node of the chain (the node that the id names).
+    std::map<VQmtNode*, VColladaStack> mStacks;
     // The node that shows a geometry, controller, camera or light id (the
     // first built where the document defines it, else the first copy).
     std::map<std::string, VQmtNode*> mInstancers;
@@ -160,7 +174,13 @@ private:
     // that holds the aim, when there is one), without the turn that the
     // view node undoes, and the roll as the camera's.
     bool FoldViewNode(const VColladaNode& element, const VColladaNode& view, VQmtNode& node);
-    void ApplyTransforms(const VColladaNode& element, VQmtNode& node);
+    // Gives the node its transform elements; gives the node that holds what
+    // the element instances and its children: the node itself, or the
+    // innermost node of a chain made for a stack with shear.
+    VQmtNode* ApplyTransforms(const VColladaNode& element, VQmtNode& node);
+    // The elements as the product that they make, for a stack that the
+    // node's T, R and S do not hold as they stand.
+    VQmtNode* ApplyStack(const VColladaNode& element, VQmtNode& node, const std::vector<bool>& animated);
     bool BuildInstance(const VColladaNode& element, const VColladaInstance& instance, VQmtNode& node);
     VQmtMesh* BuildMesh(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtNode& node);
     void BindMaterials(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtMesh& mesh,
@@ -218,6 +238,9 @@ private:
     int mInstancing = 0;
     // Per index: the ids filed by nodes built where the document defines them.
     std::map<const void*, std::set<std::string>> mDefined;
+    // The parts of the transform elements that channels animate, by
+    // "node/sid".
+    std::map<std::string, std::vector<VColladaTransformStack::Address>> mAnimated;
     // Set while a view node is folded: the camera or light takes no turn.
     bool mFoldingView = false;
 };

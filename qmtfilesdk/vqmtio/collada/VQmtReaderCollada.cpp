@@ -186,6 +186,8 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
                     break;
                 }
             }
+            if (read)
+                animation.BakeStacks();
             report(animation.GetMessages());
             hasKeys = animation.HasKeys();
             start = animation.GetStart();
