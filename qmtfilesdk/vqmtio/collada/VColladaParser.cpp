@@ -409,7 +409,25 @@ std::string VColladaParser::LinkedFile(const std::string& path) const
     const bool absolute = !path.empty() && (path[0] == '/' || (path.size() > 1 && path[1] == ':'));
     if (mPrefix.empty() || absolute || path.empty())
         return path;
-    return mPath.substr(0, mPath.rfind('/') + 1) + path;
+    // Joined to the document's folder, with "." and ".." taken out.
+    std::vector<std::string> parts;
+    std::string joined = mPath.substr(0, mPath.rfind('/') + 1) + path;
+    size_t at = 1;
+    while (at <= joined.size()) {
+        const size_t slash = std::min(joined.find('/', at), joined.size());
+        const std::string part = joined.substr(at, slash - at);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    joined.clear();
+    for (const std::string& part : parts)
+        joined += "/" + part;
+    return joined;
 }
 
 bool VColladaParser::ReadLinkedDocument(const std::string& path, std::string& reason)

@@ -132,7 +132,7 @@ TEST_F(ColladaDocumentForms, LinksReadTheOtherDocument)
     ASSERT_NE(cube->GetMesh(), nullptr);
     EXPECT_EQ(CornerUVs(cube), kTriangleUVs);
     // The linked document's image is relative to its own folder.
-    EXPECT_TRUE(EndsWith(DiffuseFile(cube), "/forms/parts/../maps/wood.png")) << DiffuseFile(cube);
+    EXPECT_TRUE(EndsWith(DiffuseFile(cube), "/collada/fixtures/forms/maps/wood.png")) << DiffuseFile(cube);
     ASSERT_EQ(cube->GetMaterialCount(), 1);
     EXPECT_STREQ(cube->GetMaterial(0)->GetName(), "mat_material");
     EXPECT_EQ(cube->GetGlobalFromDefaultTake().GetT()[2], 3.0);
