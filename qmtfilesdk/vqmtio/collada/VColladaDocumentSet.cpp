@@ -1,6 +1,7 @@
 #include "vqmtio/collada/VColladaDocumentSet.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -142,27 +143,48 @@ bool VColladaDocumentSet::ReadFile(const std::string& path, std::vector<char>& b
         reason = "it is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
         return false;
     }
+    // A file that says it holds nothing (as the system's own pseudo-files
+    // do) is not read: no Collada document is empty.
+    if (status.st_size == 0) {
+        reason = "it is empty";
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         reason = std::strerror(errno);
         return false;
     }
-    bytes.clear();
-    char block[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0) {
-        if (static_cast<long long>(bytes.size() + got) > kMaxBytes) {
-            std::fclose(file);
-            reason = "it is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
-            return false;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
+    // No more than the size the file gave.
+    bytes.assign(static_cast<size_t>(status.st_size), '\0');
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    bytes.resize(got);
     if (failed)
         reason = "it could not be read";
     return !failed;
+}
+
+std::string VColladaDocumentSet::Beside(const std::string& documentPath, const std::string& relative)
+{
+    std::vector<std::string> parts;
+    const std::string joined = documentPath.substr(0, documentPath.rfind('/') + 1) + relative;
+    size_t at = 1;
+    while (at <= joined.size()) {
+        const size_t slash = std::min(joined.find('/', at), joined.size());
+        const std::string part = joined.substr(at, slash - at);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    return out;
 }
 
 std::string VColladaDocumentSet::Key(const std::string& path)

@@ -21,10 +21,10 @@ class VColladaDocumentSet
 public:
     // The most documents read besides the main one, and the longest chain
     // of links followed from it.
-    static const int kMaxDocuments = 32;
-    static const int kMaxDepth = 8;
+    static constexpr int kMaxDocuments = 32;
+    static constexpr int kMaxDepth = 8;
     // The largest linked document read.
-    static const long long kMaxBytes = 1LL << 30;
+    static constexpr long long kMaxBytes = 1LL << 30;
 
     // mainPath: the main document's file; empty when it was read from memory.
     explicit VColladaDocumentSet(const std::string& mainPath);
@@ -49,6 +49,10 @@ public:
 
     // Reads a linked document's bytes (a regular file, bounded in size).
     static bool ReadFile(const std::string& path, std::vector<char>& bytes, std::string& reason);
+
+    // A relative path joined to the folder of the document at documentPath
+    // (absolute), with "." and ".." taken out.
+    static std::string Beside(const std::string& documentPath, const std::string& relative);
 
     // The key prefix of a linked document's records.
     static std::string Key(const std::string& path);

@@ -409,25 +409,7 @@ std::string VColladaParser::LinkedFile(const std::string& path) const
     const bool absolute = !path.empty() && (path[0] == '/' || (path.size() > 1 && path[1] == ':'));
     if (mPrefix.empty() || absolute || path.empty())
         return path;
-    // Joined to the document's folder, with "." and ".." taken out.
-    std::vector<std::string> parts;
-    std::string joined = mPath.substr(0, mPath.rfind('/') + 1) + path;
-    size_t at = 1;
-    while (at <= joined.size()) {
-        const size_t slash = std::min(joined.find('/', at), joined.size());
-        const std::string part = joined.substr(at, slash - at);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        at = slash + 1;
-    }
-    joined.clear();
-    for (const std::string& part : parts)
-        joined += "/" + part;
-    return joined;
+    return VColladaDocumentSet::Beside(mPath, path);
 }
 
 bool VColladaParser::ReadLinkedDocument(const std::string& path, std::string& reason)
@@ -707,10 +689,13 @@ bool VColladaParser::ReadLibrary(xmlNode* library, xmlNode*)
         return each("visual_scene", [this](xmlNode* n) { return ReadVisualScene(n); });
     if (tag == "library_nodes") {
         return each("node", [this](xmlNode* n) {
+            // Reading the node may read linked documents, which add nodes
+            // of their own: this one is held by its address.
             mModel.mLibraryNodes.push_back(std::make_unique<VColladaNode>());
-            if (!ReadNode(n, *mModel.mLibraryNodes.back(), 1))
+            VColladaNode& node = *mModel.mLibraryNodes.back();
+            if (!ReadNode(n, node, 1))
                 return false;
-            IndexNodes(*mModel.mLibraryNodes.back());
+            IndexNodes(node);
             return true;
         });
     }
@@ -1398,15 +1383,15 @@ bool VColladaParser::ReadController(xmlNode* element)
                 return false;
             }
             controller.mHasMorph = true;
-            // Without a method the morph is NORMALIZED (the schema's
-            // default): each target is a whole shape, as shapes are read.
-            // RELATIVE targets are offsets from the base mesh, added to it.
+            // Targets are read as whole shapes, whatever the method: without
+            // one the morph is NORMALIZED (the schema's default), and files
+            // written here say RELATIVE of whole shapes too.
             controller.mMethod = Attribute(child, "method");
             if (controller.mMethod.empty())
                 controller.mMethod = "NORMALIZED";
             if (controller.mMethod != "RELATIVE" && controller.mMethod != "NORMALIZED")
                 Warning("Morph " + Attribute(element, "id") + " has method " + controller.mMethod +
-                        ", which is not supported. Morph will be read as NORMALIZED.");
+                        ", which is not supported. Its targets are read as whole shapes (NORMALIZED).");
             controller.mSource = Link(Attribute(child, "source"));
             if (!ReadMorph(child, controller))
                 return false;

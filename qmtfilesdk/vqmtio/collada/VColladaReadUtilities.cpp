@@ -579,11 +579,16 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
     const char* hash = std::strchr(named, '#');
     const std::string arrayId = hash != nullptr ? hash + 1 : std::string();
     if (!arrayId.empty() && (array == nullptr || DAE_GetProperty(array, "id") != arrayId.c_str())) {
+        // Only the first elements beside the source are looked at, so that
+        // a file of many such sources is not read in quadratic time.
+        const int kMaxSiblings = 256;
+        int looked = 0;
         xmlNode* found = nullptr;
         for (xmlNode* other = source->parent != nullptr ? source->parent->children : nullptr;
-             other != nullptr && found == nullptr; other = other->next) {
+             other != nullptr && found == nullptr && looked < kMaxSiblings; other = other->next) {
             if (!IsElement(other, "source"))
                 continue;
+            ++looked;
             xmlNode* candidate = findChildById(other, arrayId.c_str());
             if (candidate != nullptr && findChildByType(other, kinds) == candidate)
                 found = candidate;

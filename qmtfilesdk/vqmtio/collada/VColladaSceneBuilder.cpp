@@ -353,14 +353,16 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
             return true;
         const auto found = mModel.mNodeIndex.find(element.mInstanceOf);
         if (found == mModel.mNodeIndex.end()) {
-            Warning("node " + element.mInstanceOf + " of <instance_node> not found in the document");
+            Warning("node " + VColladaDocumentSet::Readable(element.mInstanceOf) +
+                    " of <instance_node> not found in the document");
             return true;
         }
         // A node that instances itself, or a node above it, would copy
         // itself without end: that instance is cut.
         if (std::find(mBuilding.begin(), mBuilding.end(), found->second) != mBuilding.end()) {
-            Warning("<instance_node> of node " + element.mInstanceOf + " stands inside node " +
-                    element.mInstanceOf + " itself: that instance is left out.");
+            const std::string name = VColladaDocumentSet::Readable(element.mInstanceOf);
+            Warning("<instance_node> of node " + name + " stands inside node " + name +
+                    " itself: that instance is left out.");
             return true;
         }
         // Each instance is a copy of its own.
@@ -1543,9 +1545,6 @@ bool VColladaSceneBuilder::BuildController(const VColladaController& controller,
 
 void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& mesh, VQmtNode& node)
 {
-    // RELATIVE targets are offsets from the base mesh; the others whole shapes.
-    const bool relative = morph.mMethod == "RELATIVE";
-    const VQmtVector4* base = mesh.GetControlPoints();
     for (size_t i = 0; i < morph.mTargets.size(); ++i) {
         const std::string target = VColladaDocumentSet::Name(morph.mTargets[i]);
         const int index = mModel.FindGeometry(morph.mTargets[i]);
@@ -1563,8 +1562,6 @@ void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& 
             for (size_t k = 0; k < source.mPositions.size(); ++k) {
                 const VQmtVector4& p = source.mPositions[k];
                 points[k] = VQmtVector4(p[0], p[1], p[2], 1.0);
-                if (relative && base != nullptr)
-                    points[k] = VQmtVector4(p[0] + base[k][0], p[1] + base[k][1], p[2] + base[k][2], 1.0);
             }
         }
         if (mesh.AddShape(shape, target.c_str()) < 0) {

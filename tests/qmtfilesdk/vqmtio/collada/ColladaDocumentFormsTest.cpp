@@ -9,6 +9,8 @@
 
 #include "ColladaFixture.h"
 
+#include "vqmtio/collada/VColladaDocumentSet.h"
+
 #include "scene/attributes/VQmtLight.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
@@ -227,11 +229,12 @@ TEST_F(ColladaDocumentForms, TransformAndColourNumbersAreChecked)
     }
 }
 
-// The morph method: without one the targets are whole shapes (NORMALIZED,
-// no warning); RELATIVE targets are offsets added to the base mesh.
-TEST_F(ColladaDocumentForms, MorphTargetsFollowTheMethod)
+// The morph method: targets are read as whole shapes; without a method
+// (NORMALIZED, the schema's default) and with the two methods of the
+// schema nothing is said, and another method's warning names it.
+TEST_F(ColladaDocumentForms, MorphTargetsAreWholeShapesAndTheMethodWarningNamesIt)
 {
-    for (const char* method : {"", " method=\"NORMALIZED\"", " method=\"RELATIVE\""}) {
+    for (const char* method : {"", " method=\"NORMALIZED\"", " method=\"RELATIVE\"", " method=\"SPLINE\""}) {
         SCOPED_TRACE(method);
         scene->Clear();
         const std::string morph =
@@ -246,12 +249,73 @@ TEST_F(ColladaDocumentForms, MorphTargetsFollowTheMethod)
                                           "</library_geometries>" + morph,
                                       "<node id=\"n\"><instance_controller url=\"#m\"/></node>")))
             << error << messages;
-        EXPECT_EQ(messages.find("Morph"), std::string::npos) << messages;
+        const bool other = std::string(method).find("SPLINE") != std::string::npos;
+        EXPECT_EQ(messages.find("Warning: Morph m has method SPLINE, which is not supported. Its targets are read "
+                                "as whole shapes (NORMALIZED).") != std::string::npos,
+                  other)
+            << messages;
         VQmtNode* node = Find("n");
         ASSERT_NE(node, nullptr);
         ASSERT_NE(node->GetMesh(), nullptr);
         ASSERT_EQ(node->GetMesh()->GetShapeCount(), 1);
-        const double expected = std::string(method).find("RELATIVE") != std::string::npos ? 2.0 : 1.0;
-        EXPECT_EQ(node->GetMesh()->GetShape(0)->GetControlPoints()[1][0], expected);
+        EXPECT_EQ(node->GetMesh()->GetShape(0)->GetControlPoints()[1][0], 1.0);
     }
+}
+
+// Links are followed a bounded number of documents deep, each document is
+// read once, and documents that link to each other make no endless copy.
+TEST_F(ColladaDocumentForms, LinkedDocumentsAreBoundedAndReadOnce)
+{
+    // A chain: each document's node instances the node of the next one.
+    const int chain = VColladaDocumentSet::kMaxDepth + 3;
+    for (int i = 1; i <= chain; ++i) {
+        const std::string next = i < chain ? "<instance_node url=\"d" + std::to_string(i + 1) + ".dae#n\"/>" : "";
+        Put("d" + std::to_string(i) + ".dae",
+            Document("<library_geometries>" + Triangle("tri") + "</library_geometries><library_nodes><node id=\"n\">"
+                         "<instance_geometry url=\"#tri\"/>" + next + "</node></library_nodes>",
+                     ""));
+    }
+    ASSERT_TRUE(Read(Put("main.dae", Document("", "<node id=\"top\"><instance_node url=\"d1.dae#n\"/></node>"))))
+        << error << messages;
+    int depth = 0;
+    for (VQmtNode* node = Find("top"); node != nullptr && node->GetChildCount() > 0; node = node->GetChild(0))
+        ++depth;
+    EXPECT_EQ(depth, VColladaDocumentSet::kMaxDepth);
+    EXPECT_NE(messages.find("is not read (links are followed through " +
+                            std::to_string(VColladaDocumentSet::kMaxDepth) + " documents at most)"),
+              std::string::npos)
+        << messages;
+
+    // Two documents that instance each other's node: the copy stops where it
+    // would repeat itself.
+    scene->Clear();
+    Put("a.dae", Document("<library_nodes><node id=\"a\"><instance_node url=\"b.dae#b\"/></node></library_nodes>", ""));
+    Put("b.dae", Document("<library_nodes><node id=\"b\"><instance_node url=\"a.dae#a\"/></node></library_nodes>", ""));
+    ASSERT_TRUE(Read(Put("main.dae", Document("", "<node id=\"top\"><instance_node url=\"a.dae#a\"/></node>"))))
+        << error << messages;
+    EXPECT_NE(Find("top"), nullptr);
+    EXPECT_NE(messages.find("that instance is left out"), std::string::npos) << messages;
+}
+
+// An image that no scope declares: the warning names the image that the
+// surface gives, not the surface or the sampler, and the read goes on.
+TEST_F(ColladaDocumentForms, AMissingImageIsNamedInItsWarning)
+{
+    const std::string effect =
+        "<library_effects><effect id=\"fx\"><profile_COMMON>"
+        "<newparam sid=\"s\"><surface type=\"2D\"><init_planar><all ref=\"gone-image\"/></init_planar></surface>"
+        "</newparam><newparam sid=\"t\"><sampler2D><source>s</source></sampler2D></newparam>"
+        "<technique sid=\"c\"><lambert><diffuse><texture texture=\"t\" texcoord=\"UV0\"/></diffuse></lambert>"
+        "</technique></profile_COMMON></effect></library_effects>"
+        "<library_materials><material id=\"m\"><instance_effect url=\"#fx\"/></material></library_materials>";
+    ASSERT_TRUE(ReadText(Document(effect + "<library_geometries>" +
+                                      Triangle("tri", "triangles", "0 1 2", " material=\"sym\"") +
+                                      "</library_geometries>",
+                                  "<node id=\"n\"><instance_geometry url=\"#tri\"><bind_material><technique_common>"
+                                  "<instance_material symbol=\"sym\" target=\"#m\"/></technique_common></bind_material>"
+                                  "</instance_geometry></node>")))
+        << error << messages;
+    EXPECT_NE(messages.find("Warning: Image not found: gone-image; the texture of material m is left out."),
+              std::string::npos)
+        << messages;
 }
