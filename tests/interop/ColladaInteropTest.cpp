@@ -961,3 +961,39 @@ TEST_F(ColladaInterop, PeersPlaceStacksInAnyOrderAsWeDo)
         }
     }
 }
+
+// Collada forms of other programs (images in an effect's scopes, surfaces
+// by "init_planar", several libraries, per-vertex UVs, an accessor reading
+// another source's array, a set numbered 100, links into another
+// document): what our reader makes of each, written by our writer, gives
+// pycollada and assimp the same texture.
+TEST_F(ColladaInterop, PeersFindTheTextureOfEveryFormWeRead)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    const char* script =
+        "import collada, os, sys\n"
+        "d = collada.Collada(sys.argv[1])\n"
+        "print(sorted(set(os.path.basename(m.effect.diffuse.sampler.surface.image.path) for m in d.materials\n"
+        "                 if hasattr(m.effect.diffuse, 'sampler'))))\n";
+    const std::string forms = std::string(QMT_TEST_DATA_DIR) + "/../qmtfilesdk/vqmtio/collada/fixtures/forms/";
+    for (const char* name : {"image_in_effect.dae", "image_in_profile.dae", "two_libraries.dae", "vertex_inputs.dae",
+                             "valid_forms.dae", "linked_scene.dae"}) {
+        SCOPED_TRACE(name);
+        VQmtScene* scene = Read(forms + name);
+        const std::string ours = folder + "/ours_" + name;
+        WriteOurs(scene, ours);
+        scene->Destroy();
+        ExpectPeersReadOurFile(ours);
+        int status = 0;
+        const std::string log = RunPycollada(script, ours, status);
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_EQ(log, "['wood.png']\n");
+        const std::string obj = folder + "/assimp_" + std::string(name) + ".obj";
+        const std::string exported = RunCommand("assimp export '" + ours + "' '" + obj + "' 2>&1", status);
+        ASSERT_EQ(status, 0) << exported;
+        std::ifstream mtl(obj.substr(0, obj.size() - 4) + ".mtl");
+        const std::string materials((std::istreambuf_iterator<char>(mtl)), std::istreambuf_iterator<char>());
+        EXPECT_NE(materials.find("map_Kd"), std::string::npos) << materials;
+        EXPECT_NE(materials.find("wood.png"), std::string::npos) << materials;
+    }
+}

@@ -47,6 +47,10 @@ struct VColladaTextureUse
     bool mClampU = false, mClampV = false;
     int mBlendMode = 0; // 0 translucent, 1 additive
     int mLayer = 0;     // the layer of the texture coordinate set "CHANNEL<n>" names
+    // An image declared in the effect or its profile: its file, used as it
+    // stands (mImageId then only names the texture).
+    bool mHasPath = false;
+    std::string mPath;
 };
 
 // One parameter of a shading element ("diffuse", "shininess"...).
@@ -63,7 +67,9 @@ struct VColladaEffectParameter
 struct VColladaEffect
 {
     std::string mId;
-    std::string mShading; // the shading element's tag as written ("phong", "Lambert", "blinn"...)
+    // The shading element's tag as written ("phong", "Lambert", "blinn"...);
+    // empty for an effect without a common profile (its materials are plain).
+    std::string mShading;
     std::vector<VColladaEffectParameter> mParameters;
     std::vector<VColladaTextureUse> mTextures;
 };
@@ -111,6 +117,9 @@ struct VColladaGeometry
     std::vector<VQmtVector4> mPositions;
     std::vector<VQmtVector4> mNormals; // by position, from "vertices"; may be empty
     std::vector<VQmtColor> mColors;    // by position, from "vertices"; may be empty
+    // The other inputs of "vertices" (TEXCOORD, TANGENT...): values by
+    // position, read through each primitive's VERTEX index.
+    std::vector<VColladaInput> mVertexInputs;
     std::vector<VColladaPrimitive> mPrimitives;
     std::map<std::string, VColladaMeshSource> mSources; // per-corner sources by id
 };
@@ -291,6 +300,9 @@ struct VColladaModel
     // Ids of records that the document defines with nothing in them (and
     // of materials whose effect is such): an instance of one is left out.
     std::set<std::string> mLeftOut;
+    // Keys of links whose document could not be read (each reported once):
+    // what they name is left out without a further word.
+    std::set<std::string> mUnreadLinks;
     // The "instance_visual_scene" urls of "scene" (fragments), in order.
     std::vector<std::string> mSceneInstances;
 

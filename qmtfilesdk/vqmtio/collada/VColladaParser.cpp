@@ -10,6 +10,7 @@
 #include <map>
 #include <strings.h>
 
+#include "vqmtio/collada/VColladaDocumentSet.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
 namespace {
@@ -32,12 +33,6 @@ std::string Tag(const xmlNode* node)
 std::string Attribute(xmlNode* node, const char* name)
 {
     return static_cast<const char*>(DAE_GetProperty(node, name));
-}
-
-// The id a reference names: its text after the first character (the '#').
-std::string Reference(const std::string& text)
-{
-    return text.size() > 1 ? text.substr(1) : std::string();
 }
 
 std::string Text(xmlNode* node)
@@ -133,32 +128,62 @@ void VColladaParser::NoteNonFinite(const std::string& number, xmlNode* element)
 
 double VColladaParser::Number(xmlNode* element)
 {
-    std::string holder;
-    const char* text = DAE_GetContentPointer(element, holder);
     // The first word is the number: one that is no value, or too large,
     // refuses the file.
-    const char* start = text;
-    while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r')
-        ++start;
-    const char* end = start;
-    while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\n' && *end != '\r')
-        ++end;
-    if (end > start) {
-        double value = 0.0;
-        bool comma = false;
-        const VNumberText::EKind kind = DAE_NumberToken(start, end, true, value, comma);
-        if (VNumberText::IsRefused(kind)) {
-            mNumberRefused = true;
-            Error(DAE_DescribeNumber(kind, start, end) + " in " + Describe(element));
-            return 0.0;
-        }
-        if (VNumberText::IsNonFinite(kind))
-            NoteNonFinite(std::string(start, end), element);
-    }
-    std::string comma;
-    const double value = strtodouble(&text, &comma);
-    NoteDecimalComma(comma, element);
+    double value = 0.0;
+    Numbers(element, &value, 1);
     return value;
+}
+
+size_t VColladaParser::Numbers(xmlNode* element, double* values, size_t count)
+{
+    std::string holder;
+    const char* text = DAE_GetContentPointer(element, holder);
+    size_t read = 0;
+    bool refused = false;
+    std::string comma;
+    for (size_t i = 0; i < count; ++i) {
+        const char* start = text;
+        while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r')
+            ++start;
+        const char* end = start;
+        while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\n' && *end != '\r')
+            ++end;
+        if (end == start) {
+            values[i] = 0.0;
+            continue;
+        }
+        ++read;
+        double value = 0.0;
+        bool hasComma = false;
+        const VNumberText::EKind kind = DAE_NumberToken(start, end, true, value, hasComma);
+        if (VNumberText::IsRefused(kind)) {
+            // One error per element: the first value that is none.
+            if (!refused)
+                Error(DAE_DescribeNumber(kind, start, end) + " in " + Describe(element));
+            refused = true;
+            mNumberRefused = true;
+            value = 0.0;
+        } else if (VNumberText::IsNonFinite(kind)) {
+            NoteNonFinite(std::string(start, end), element);
+        }
+        if (hasComma && comma.empty())
+            comma.assign(start, end);
+        values[i] = value;
+        text = end;
+    }
+    NoteDecimalComma(comma, element);
+    return read;
+}
+
+void VColladaParser::Color(xmlNode* element, double* rgb)
+{
+    double values[3] = {1.0, 1.0, 1.0};
+    std::string holder;
+    if (*DAE_GetContentPointer(element, holder) != '\0')
+        Numbers(element, values, 3);
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = values[k];
 }
 
 bool VColladaParser::ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason)
@@ -321,6 +346,99 @@ bool VColladaParser::Parse(const char* data, size_t size)
     return root != nullptr && ReadCollada(root) && !mNumberRefused;
 }
 
+void VColladaParser::SetDocuments(VColladaDocumentSet* documents, const std::string& path, int depth)
+{
+    mDocuments = documents;
+    mPath = path;
+    mDepth = depth;
+    const bool linked = documents != nullptr && !path.empty() && path != documents->GetMainPath();
+    mPrefix = linked ? VColladaDocumentSet::Key(path) : std::string();
+}
+
+std::string VColladaParser::LocalId(const std::string& uri) const
+{
+    const size_t hash = uri.find('#');
+    // A text without '#' is taken as the id itself, as some programs write it.
+    if (hash == std::string::npos)
+        return uri;
+    if (hash == 0)
+        return uri.substr(1);
+    if (mDocuments == nullptr)
+        return std::string();
+    std::string reason;
+    const std::string path = mDocuments->Locate(mPath, uri.substr(0, hash), reason);
+    return !path.empty() && path == mPath ? uri.substr(hash + 1) : std::string();
+}
+
+std::string VColladaParser::Link(const std::string& uri)
+{
+    const size_t hash = uri.find('#');
+    if (hash == std::string::npos || hash == 0)
+        return Key(LocalId(uri));
+    const std::string fragment = uri.substr(hash + 1);
+    std::string reason;
+    std::string path;
+    if (mDocuments == nullptr) {
+        reason = "the files a document links to are not read here";
+    } else {
+        path = mDocuments->Locate(mPath, uri.substr(0, hash), reason);
+    }
+    if (!path.empty() && path == mPath)
+        return Key(fragment); // this document, named by its file
+    if (!path.empty()) {
+        switch (mDocuments->Take(path, mDepth + 1, reason)) {
+        case VColladaDocumentSet::eToRead:
+            if (ReadLinkedDocument(path, reason))
+                return path == mDocuments->GetMainPath() ? fragment : VColladaDocumentSet::Key(path) + fragment;
+            mDocuments->Refuse(path, reason);
+            break;
+        case VColladaDocumentSet::eRead:
+            return path == mDocuments->GetMainPath() ? fragment : VColladaDocumentSet::Key(path) + fragment;
+        case VColladaDocumentSet::eRefused:
+            break;
+        }
+    }
+    // What the link names is left out: never an element of this document
+    // that happens to have the same id.
+    const std::string key = std::string("\x02") + mPrefix + uri;
+    if (mModel.mUnreadLinks.insert(key).second)
+        Warning("the link \"" + uri + "\" is not read (" + reason + "): what it names is left out.");
+    return key;
+}
+
+std::string VColladaParser::LinkedFile(const std::string& path) const
+{
+    // A relative file of a linked document is relative to that document's
+    // folder, not to the main document's: it is made absolute.
+    const bool absolute = !path.empty() && (path[0] == '/' || (path.size() > 1 && path[1] == ':'));
+    if (mPrefix.empty() || absolute || path.empty())
+        return path;
+    return VColladaDocumentSet::Beside(mPath, path);
+}
+
+bool VColladaParser::ReadLinkedDocument(const std::string& path, std::string& reason)
+{
+    std::vector<char> bytes;
+    if (!VColladaDocumentSet::ReadFile(path, bytes, reason))
+        return false;
+    VColladaParser linked(mModel);
+    linked.SetDocuments(mDocuments, path, mDepth + 1);
+    const bool read = linked.Parse(bytes.empty() ? "" : bytes.data(), bytes.size());
+    const std::string file = path.substr(path.rfind('/') + 1);
+    // Its problems are this read's warnings; the first error is the reason
+    // it is not read.
+    for (const VColladaMessage& message : linked.GetMessages()) {
+        const std::string text = VColladaDocumentSet::Readable(message.mText);
+        if (message.mError && reason.empty())
+            reason = text;
+        else if (!message.mError)
+            mMessages.push_back(VColladaMessage{false, file + ": " + text, message.mKind});
+    }
+    if (!read && reason.empty())
+        reason = "it is not a Collada document";
+    return read;
+}
+
 bool VColladaParser::CheckVersion()
 {
     const std::string& v = mModel.mVersion;
@@ -353,16 +471,29 @@ bool VColladaParser::ReadCollada(xmlNode* root)
         Error("the root element is <" + Tag(root) + ">, not <COLLADA>");
         return false;
     }
-    mModel.mVersion = Attribute(root, "version");
-    if (!CheckVersion())
-        return false;
+    const bool linked = !mPrefix.empty();
+    if (linked) {
+        // A linked document's version, asset, animations and scene are its
+        // own: only its libraries are read.
+        const std::string version = Attribute(root, "version");
+        if (version.find('.') == std::string::npos) {
+            Error("Bad syntax for version number (" + version + ")");
+            return false;
+        }
+    } else {
+        mModel.mVersion = Attribute(root, "version");
+        if (!CheckVersion())
+            return false;
+    }
     const std::vector<xmlNode*> children = Elements(root);
     if (children.empty())
         return true;
     // The asset comes first; a document without one is read as Collada's
     // defaults have it (Y up, in metres), and one that stands elsewhere is
     // read where it stands.
-    if (findChildByType(root, "asset") == nullptr) {
+    if (linked) {
+        // Its asset is not read.
+    } else if (findChildByType(root, "asset") == nullptr) {
         Warning("the document has no <asset>: it is read with Y up and in metres.");
         mModel.mAsset.mHasUpAxis = true;
         mModel.mAsset.mUpAxis = 2;
@@ -376,10 +507,12 @@ bool VColladaParser::ReadCollada(xmlNode* root)
         xmlNode* child = children[i];
         const std::string tag = Tag(child);
         if (tag == "asset") {
-            if (!mModel.mHasAsset) {
+            if (!linked && !mModel.mHasAsset) {
                 mModel.mHasAsset = true;
                 ReadAsset(child);
             }
+        } else if (linked && tag == "library_animations") {
+            // The animations of a linked document are not read.
         } else if (tag == "library_animations" || tag == "library_cameras" || tag == "library_controllers" ||
             tag == "library_geometries" || tag == "library_lights" || tag == "library_visual_scenes") {
             if (!ReadLibrary(child, root))
@@ -393,16 +526,7 @@ bool VColladaParser::ReadCollada(xmlNode* root)
                 Warning("library_images exists but there is no library_effects using it. This library will not be "
                         "read.");
         } else if (tag == "library_materials") {
-            if (xmlNode* images = findChildByType(root, "library_images")) {
-                if (!ReadLibrary(images, root))
-                    return false;
-            }
-            xmlNode* effects = findChildByType(root, "library_effects");
-            if (effects == nullptr) {
-                Error("library_materials has no library_effects to read its effects from.");
-                return false;
-            }
-            if (!ReadLibrary(effects, root) || !ReadLibrary(child, root))
+            if (!ReadShading(root) || !ReadLibrary(child, root))
                 return false;
         } else if (tag == "library_nodes") {
             if (!ReadLibrary(child, root))
@@ -416,6 +540,8 @@ bool VColladaParser::ReadCollada(xmlNode* root)
             if (!ReadLibrary(child, root))
                 return false;
         } else if (tag == "scene") {
+            if (linked)
+                break;
             if (!ReadScene(child))
                 return false;
             if (i + 1 < children.size() && !IsSkipped(children[i + 1])) {
@@ -430,6 +556,31 @@ bool VColladaParser::ReadCollada(xmlNode* root)
         }
     }
     ReportEmptyDefinitions();
+    return true;
+}
+
+bool VColladaParser::ReadShading(xmlNode* root)
+{
+    if (mShadingRead)
+        return true;
+    mShadingRead = true;
+    // Every library of images, then of effects, in file order: the effects
+    // find their images, and the materials their effects, whichever library
+    // holds them.
+    bool anyEffects = false;
+    for (const char* kind : {"library_images", "library_effects"}) {
+        for (xmlNode* library : Elements(root)) {
+            if (!Is(library, kind))
+                continue;
+            anyEffects = anyEffects || Is(library, "library_effects");
+            if (!ReadLibrary(library, root))
+                return false;
+        }
+    }
+    if (!anyEffects) {
+        Error("library_materials has no library_effects to read its effects from.");
+        return false;
+    }
     return true;
 }
 
@@ -542,10 +693,13 @@ bool VColladaParser::ReadLibrary(xmlNode* library, xmlNode*)
         return each("visual_scene", [this](xmlNode* n) { return ReadVisualScene(n); });
     if (tag == "library_nodes") {
         return each("node", [this](xmlNode* n) {
+            // Reading the node may read linked documents, which add nodes
+            // of their own: this one is held by its address.
             mModel.mLibraryNodes.push_back(std::make_unique<VColladaNode>());
-            if (!ReadNode(n, *mModel.mLibraryNodes.back(), 1))
+            VColladaNode& node = *mModel.mLibraryNodes.back();
+            if (!ReadNode(n, node, 1))
                 return false;
-            IndexNodes(*mModel.mLibraryNodes.back());
+            IndexNodes(node);
             return true;
         });
     }
@@ -623,7 +777,7 @@ void VColladaParser::ReportEmptyDefinitions()
             continue;
         Warning("<" + empty.first + " id=\"" + empty.second + "\"> holds nothing and is left out.",
                 "empty <" + empty.first + ">");
-        mModel.mLeftOut.insert(empty.second);
+        mModel.mLeftOut.insert(Key(empty.second));
     }
     mEmptyDefinitions.clear();
 }
@@ -637,7 +791,7 @@ void VColladaParser::IndexNodes(const VColladaNode& top)
         const VColladaNode* node = todo.back();
         todo.pop_back();
         if (!node->mId.empty()) {
-            const auto entry = mModel.mNodeIndex.emplace(node->mId, node);
+            const auto entry = mModel.mNodeIndex.emplace(Key(node->mId), node);
             if (!entry.second) {
                 WarnOnce("#node " + node->mId, "id \"" + node->mId +
                                                    "\" is defined more than once (<node>): the first definition "
@@ -655,11 +809,21 @@ void VColladaParser::IndexNodes(const VColladaNode& top)
 bool VColladaParser::ReadImage(xmlNode* image)
 {
     const std::string id = Attribute(image, "id");
-    xmlNode* from = findChildByType(image, "init_from");
-    if (from == nullptr) {
+    std::string path;
+    if (!ImagePath(image, path)) {
         Error("Image " + id + " has no input file.");
         return false;
     }
+    mModel.mImages.push_back(VColladaImage{Key(id), LinkedFile(path)});
+    mModel.IndexLast(mModel.mImageIndex, Key(id), mModel.mImages.size());
+    return true;
+}
+
+bool VColladaParser::ImagePath(xmlNode* image, std::string& out)
+{
+    xmlNode* from = findChildByType(image, "init_from");
+    if (from == nullptr)
+        return false;
     std::string path = Text(from);
     // A file URL keeps its path: "file:///abs/path" is "/abs/path",
     // "file:///C|/maps" is "C:/maps"; other paths stay as written.
@@ -676,30 +840,30 @@ bool VColladaParser::ReadImage(xmlNode* image)
     if (bar != std::string::npos)
         path[bar] = ':';
     // Percent-escapes of URLs ("%20") are decoded.
-    std::string decoded;
-    decoded.reserve(path.size());
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
-            decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            decoded += path[i];
-        }
-    }
-    mModel.mImages.push_back(VColladaImage{id, decoded});
-    mModel.IndexLast(mModel.mImageIndex, id, mModel.mImages.size());
+    out = DAE_PercentDecoded(path);
     return true;
 }
 
 bool VColladaParser::ReadEffect(xmlNode* element)
 {
     VColladaEffect effect;
-    effect.mId = Attribute(element, "id");
+    const std::string id = Attribute(element, "id");
+    effect.mId = Key(id);
     xmlNode* profile = findChildByType(element, "profile_COMMON");
     if (profile == nullptr) {
-        Error("no common profile found for library " + effect.mId);
-        return false;
+        // Only profiles of shading languages: the materials of the effect
+        // are read plain (no colours, no textures).
+        std::string profiles;
+        for (xmlNode* child : Elements(element)) {
+            const std::string tag = Tag(child);
+            if (tag.compare(0, 8, "profile_") == 0)
+                profiles += (profiles.empty() ? "<" : ", <") + tag + ">";
+        }
+        Warning("effect " + id + " has no common profile" + (profiles.empty() ? "" : " (only " + profiles + ")") +
+                ": its materials are read plain.");
+        mModel.mEffects.push_back(std::move(effect));
+        mModel.IndexLast(mModel.mEffectIndex, mModel.mEffects.back().mId, mModel.mEffects.size());
+        return true;
     }
     xmlNode* technique = findChildByType(profile, "technique");
     if (technique == nullptr) {
@@ -708,7 +872,7 @@ bool VColladaParser::ReadEffect(xmlNode* element)
     }
     xmlNode* shading = nullptr;
     for (xmlNode* child : Elements(technique)) {
-        if (!IsSkipped(child) && !Is(child, "image") && !Is(child, "newparam")) {
+        if (!IsSkipped(child) && !Is(child, "image") && !Is(child, "newparam") && !Is(child, "annotate")) {
             shading = child;
             break;
         }
@@ -717,17 +881,33 @@ bool VColladaParser::ReadEffect(xmlNode* element)
         Error("no shading element found in effect " + effect.mId);
         return false;
     }
-    // "newparam" samplers and surfaces, of the effect and of its profile: a
-    // texture names its image through them.
+    // "newparam" samplers and surfaces, of the technique, its profile and
+    // the effect (the nearest scope first): a texture names its image
+    // through them. A surface names its image by "init_from" or by the
+    // "ref" of "init_planar"'s "all".
     std::map<std::string, std::string> samplers;
-    for (xmlNode* scope : {element, profile}) {
+    // The images declared in those scopes, by id, the nearest first.
+    std::map<std::string, std::string> images;
+    for (xmlNode* scope : {technique, profile, element}) {
         for (xmlNode* parameter : Elements(scope)) {
+            if (Is(parameter, "image")) {
+                std::string path;
+                if (ImagePath(parameter, path))
+                    images.emplace(Attribute(parameter, "id"), LinkedFile(path));
+                else
+                    Warning("Image " + Attribute(parameter, "id") + " has no input file.");
+                continue;
+            }
             if (!Is(parameter, "newparam"))
                 continue;
             const std::string sid = Attribute(parameter, "sid");
             if (xmlNode* surface = findChildByType(parameter, "surface")) {
-                if (xmlNode* from = findChildByType(surface, "init_from"))
+                if (xmlNode* from = findChildByType(surface, "init_from")) {
                     samplers.emplace(sid, Text(from));
+                } else if (xmlNode* planar = findChildByType(surface, "init_planar")) {
+                    if (xmlNode* all = findChildByType(planar, "all"))
+                        samplers.emplace(sid, Attribute(all, "ref"));
+                }
             } else if (xmlNode* sampler = findChildByType(parameter, "sampler2D")) {
                 if (xmlNode* source = findChildByType(sampler, "source"))
                     samplers.emplace(sid, Text(source));
@@ -742,12 +922,7 @@ bool VColladaParser::ReadEffect(xmlNode* element)
         read.mName = Tag(parameter);
         if (xmlNode* color = findChildByType(parameter, "color")) {
             read.mHasColor = true;
-            const std::string text = Text(color);
-            std::string comma;
-            const qmtVectorTemplate3<double> c = strtocolor(text.c_str(), &comma);
-            NoteDecimalComma(comma, color);
-            for (int k = 0; k < 3; ++k)
-                read.mColor[k] = c[k];
+            Color(color, read.mColor);
         }
         if (xmlNode* number = findChildByType(parameter, "float")) {
             read.mHasFloat = true;
@@ -776,7 +951,7 @@ bool VColladaParser::ReadEffect(xmlNode* element)
             std::vector<xmlNode*> textures;
             findChildrenByType(parameter, "texture", textures);
             for (xmlNode* texture : textures)
-                ReadTexture(texture, channel, samplers, effect);
+                ReadTexture(texture, channel, samplers, images, effect);
         }
         effect.mParameters.push_back(read);
     }
@@ -786,17 +961,25 @@ bool VColladaParser::ReadEffect(xmlNode* element)
 }
 
 void VColladaParser::ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,
-                                 VColladaEffect& effect)
+                                 const std::map<std::string, std::string>& images, VColladaEffect& effect)
 {
     VColladaTextureUse use;
-    use.mImageId = Attribute(texture, "texture");
+    std::string image = Attribute(texture, "texture");
     // A sampler's source is a surface, whose "init_from" is the image (two
-    // steps at most; an image id is taken as it stands).
-    for (int step = 0; step < 2 && mModel.FindImage(use.mImageId) < 0; ++step) {
-        const auto found = samplers.find(use.mImageId);
+    // steps at most; an image id is taken as it stands). Images are looked
+    // up in the effect's scopes, then in the libraries.
+    auto known = [&](const std::string& id) { return images.count(id) != 0 || mModel.FindImage(Key(id)) >= 0; };
+    for (int step = 0; step < 2 && !known(image); ++step) {
+        const auto found = samplers.find(image);
         if (found == samplers.end())
             break;
-        use.mImageId = found->second;
+        image = found->second;
+    }
+    use.mImageId = Key(image);
+    const auto scoped = images.find(image);
+    if (scoped != images.end()) {
+        use.mHasPath = true;
+        use.mPath = scoped->second;
     }
     use.mChannel = channel;
     // The writer names a layer's coordinate set "CHANNEL" and its number.
@@ -836,18 +1019,34 @@ void VColladaParser::ReadTexture(xmlNode* texture, int channel, const std::map<s
 bool VColladaParser::ReadMaterial(xmlNode* element)
 {
     VColladaMaterial material;
-    material.mId = Attribute(element, "id");
+    material.mId = Key(Attribute(element, "id"));
     xmlNode* instance = findChildByType(element, "instance_effect");
     if (instance == nullptr) {
         Error("no instance effect found for library " + material.mId);
         return false;
     }
     const std::string url = Attribute(instance, "url");
-    material.mEffectId = Reference(url);
-    if (mModel.FindEffect(material.mEffectId) < 0 && IsLeftOut("effect", material.mEffectId)) {
+    material.mEffectId = Link(url);
+    if (mModel.mUnreadLinks.count(material.mEffectId) != 0) {
+        // Its effect is in a document that cannot be read: the material is
+        // read plain.
+        mModel.mMaterials.push_back(material);
+        mModel.IndexLast(mModel.mMaterialIndex, material.mId, mModel.mMaterials.size());
+        return true;
+    }
+    if (mModel.FindEffect(material.mEffectId) < 0 && IsLeftOut("effect", LocalId(url))) {
         // An effect that holds nothing leaves its material out, and says so.
-        Warning("material " + material.mId + " is left out: its effect " + material.mEffectId + " holds nothing.");
+        Warning("material " + Attribute(element, "id") + " is left out: its effect " + LocalId(url) +
+                " holds nothing.");
         mModel.mLeftOut.insert(material.mId);
+        return true;
+    }
+    if (mModel.FindEffect(material.mEffectId) < 0 && material.mEffectId.compare(0, 1, "\x01") == 0) {
+        // A linked document that holds no such effect: the material is plain.
+        Warning("the link \"" + url + "\" names nothing in its document: material " + Attribute(element, "id") +
+                " is read plain.");
+        mModel.mMaterials.push_back(material);
+        mModel.IndexLast(mModel.mMaterialIndex, material.mId, mModel.mMaterials.size());
         return true;
     }
     if (mModel.FindEffect(material.mEffectId) < 0) {
@@ -862,7 +1061,7 @@ bool VColladaParser::ReadMaterial(xmlNode* element)
 bool VColladaParser::ReadGeometry(xmlNode* element)
 {
     VColladaGeometry geometry;
-    geometry.mId = Attribute(element, "id");
+    geometry.mId = Key(Attribute(element, "id"));
     bool read = false;
     for (xmlNode* child : Elements(element)) {
         if (Is(child, "mesh")) {
@@ -929,10 +1128,26 @@ bool VColladaParser::ReadVertices(xmlNode* mesh, VColladaGeometry& geometry, std
         const std::string semantic = Attribute(input, "semantic");
         const std::string source = Attribute(input, "source");
         if (semantic != "POSITION" && semantic != "NORMAL" && semantic != "COLOR") {
-            WarnOnce(semantic, semantic + " not supported in vertices input");
+            // Any other per-vertex input is read by each primitive through
+            // its VERTEX index, as its own inputs are.
+            VColladaInput read;
+            read.mSemantic = semantic;
+            read.mSource = LocalId(source);
+            const std::string set = Attribute(input, "set");
+            const char* cursor = set.c_str();
+            read.mSet = strtoint(&cursor);
+            if (read.mSet < 0) {
+                Error("input set " + set + " out of range in <vertices> of geometry " + geometry.mId);
+                return false;
+            }
+            if (semantic == "TEXCOORD" || semantic == "UV") {
+                if (!ReadMeshSource(mesh, read.mSource, geometry))
+                    return false;
+            }
+            geometry.mVertexInputs.push_back(read);
             continue;
         }
-        xmlNode* element = findChildById(mesh, Reference(source).c_str());
+        xmlNode* element = findChildById(mesh, LocalId(source).c_str());
         if (element == nullptr) {
             Error("source " + source + " not source in vertices input");
             return false;
@@ -1002,12 +1217,14 @@ bool VColladaParser::ReadPrimitive(xmlNode* mesh, xmlNode* element, const std::s
         }
         VColladaInput read;
         read.mSemantic = semantic;
-        read.mSource = Reference(Attribute(input, "source"));
+        read.mSource = LocalId(Attribute(input, "source"));
         read.mOffset = offset;
         const std::string set = Attribute(input, "set");
         const char* cursor = set.c_str();
         read.mSet = strtoint(&cursor);
-        if (read.mSet < 0 || read.mSet > 64) {
+        // Sets need not count from 0: each number stands for a layer of its
+        // own, in the order of the numbers.
+        if (read.mSet < 0) {
             Error("input set " + set + " out of range in " + where);
             return false;
         }
@@ -1025,6 +1242,18 @@ bool VColladaParser::ReadPrimitive(xmlNode* mesh, xmlNode* element, const std::s
     if (!anyInput || !hasVertex) {
         Error("No vertices defined in mesh " + geometry.mId);
         return false;
+    }
+    // The per-vertex inputs of "vertices", through the VERTEX index, where
+    // the primitive gives no input of the same semantic and set itself.
+    for (const VColladaInput& input : geometry.mVertexInputs) {
+        const bool given = std::any_of(primitive.mInputs.begin(), primitive.mInputs.end(), [&](const VColladaInput& own) {
+            return own.mSemantic == input.mSemantic && own.mSet == input.mSet;
+        });
+        if (given)
+            continue;
+        VColladaInput read = input;
+        read.mOffset = primitive.mVertexOffset;
+        primitive.mInputs.push_back(read);
     }
     primitive.mStride = largest + 1;
     const size_t stride = static_cast<size_t>(primitive.mStride);
@@ -1141,7 +1370,7 @@ bool VColladaParser::ReadPrimitive(xmlNode* mesh, xmlNode* element, const std::s
 bool VColladaParser::ReadController(xmlNode* element)
 {
     VColladaController controller;
-    controller.mId = Attribute(element, "id");
+    controller.mId = Key(Attribute(element, "id"));
     for (xmlNode* child : Elements(element)) {
         if (Is(child, "skin")) {
             if (controller.mHasSkin) {
@@ -1149,7 +1378,7 @@ bool VColladaParser::ReadController(xmlNode* element)
                 return false;
             }
             controller.mHasSkin = true;
-            controller.mSource = Reference(Attribute(child, "source"));
+            controller.mSource = Link(Attribute(child, "source"));
             if (!ReadSkin(child, controller))
                 return false;
         } else if (Is(child, "morph")) {
@@ -1158,11 +1387,16 @@ bool VColladaParser::ReadController(xmlNode* element)
                 return false;
             }
             controller.mHasMorph = true;
+            // Targets are read as whole shapes, whatever the method: without
+            // one the morph is NORMALIZED (the schema's default), and files
+            // written here say RELATIVE of whole shapes too.
             controller.mMethod = Attribute(child, "method");
-            if (controller.mMethod != "RELATIVE")
-                Warning("Morph " + controller.mId + " has method " + controller.mMethod +
-                        ", which is not supported. Morph will be read as RELATIVE.");
-            controller.mSource = Reference(Attribute(child, "source"));
+            if (controller.mMethod.empty())
+                controller.mMethod = "NORMALIZED";
+            if (controller.mMethod != "RELATIVE" && controller.mMethod != "NORMALIZED")
+                Warning("Morph " + Attribute(element, "id") + " has method " + controller.mMethod +
+                        ", which is not supported. Its targets are read as whole shapes (NORMALIZED).");
+            controller.mSource = Link(Attribute(child, "source"));
             if (!ReadMorph(child, controller))
                 return false;
         } else if (!IsSkipped(child)) {
@@ -1190,7 +1424,7 @@ bool VColladaParser::ReadSkin(xmlNode* skin, VColladaController& controller)
     auto readSource = [&](xmlNode* input, bool names, DAE_Source& out) -> bool {
         const std::string source = Attribute(input, "source");
         std::string reason;
-        if (!ReadSource(findChildById(skin, Reference(source).c_str()), names, out, reason)) {
+        if (!ReadSource(findChildById(skin, LocalId(source).c_str()), names, out, reason)) {
             Error("reading array in <source>: " + source + " (" + reason + ")");
             return false;
         }
@@ -1331,15 +1565,17 @@ bool VColladaParser::ReadMorph(xmlNode* morph, VColladaController& controller)
             Error(semantic + " not supported in <input>");
             return false;
         }
-        if (!ReadSource(findChildById(morph, Reference(source).c_str()), names, read, reason)) {
+        if (!ReadSource(findChildById(morph, LocalId(source).c_str()), names, read, reason)) {
             Error("reading array in <source>: " + source + " (" + reason + ")");
             return false;
         }
         if (names) {
-            controller.mTargets = read.mNames;
+            controller.mTargets.clear();
+            for (const std::string& target : read.mNames)
+                controller.mTargets.push_back(Key(target));
         } else {
             controller.mTargetWeights = read.mNumbers;
-            controller.mWeightSource = Reference(source);
+            controller.mWeightSource = LocalId(source);
         }
     }
     if (controller.mTargets.empty() || controller.mTargetWeights.empty()) {
@@ -1357,7 +1593,7 @@ bool VColladaParser::ReadMorph(xmlNode* morph, VColladaController& controller)
 bool VColladaParser::ReadCamera(xmlNode* element)
 {
     VColladaCamera camera;
-    camera.mId = Attribute(element, "id");
+    camera.mId = Key(Attribute(element, "id"));
     xmlNode* optics = findChildByType(element, "optics");
     if (optics == nullptr) {
         Error("Camera node " + camera.mId + " has no <optics> node.");
@@ -1444,7 +1680,7 @@ bool VColladaParser::ReadCamera(xmlNode* element)
 void VColladaParser::ReadLight(xmlNode* element)
 {
     VColladaLight light;
-    light.mId = Attribute(element, "id");
+    light.mId = Key(Attribute(element, "id"));
     auto notSupported = [this](const std::string& name) {
         WarnOnce(name, "light parameter not supported by QMT: <" + name + ">");
     };
@@ -1465,12 +1701,13 @@ void VColladaParser::ReadLight(xmlNode* element)
             for (xmlNode* parameter : Elements(type)) {
                 const std::string tag = Tag(parameter);
                 if (tag == "color") {
-                    const std::string text = Text(parameter);
-                    std::string comma;
-                    const qmtVectorTemplate3<double> c = strtocolor(text.c_str(), &comma);
-                    NoteDecimalComma(comma, parameter);
+                    double c[3];
+                    Color(parameter, c);
+                    // The ambient lights of a linked document add nothing
+                    // to this scene's ambient colour.
                     if (light.mType == 3) {
-                        light.mAmbientColors.push_back({c[0], c[1], c[2]});
+                        if (mPrefix.empty())
+                            light.mAmbientColors.push_back({c[0], c[1], c[2]});
                     } else {
                         light.mHasColor = true;
                         for (int k = 0; k < 3; ++k)
@@ -1483,7 +1720,7 @@ void VColladaParser::ReadLight(xmlNode* element)
                            tag == "quadratic_attenuation" || tag == "falloff_exponent") {
                     notSupported(tag);
                 } else if (!IsSkipped(parameter)) {
-                    Warning("Unknown light parameter <" + tag + "> on light \"" + light.mId + "\"");
+                    Warning("Unknown light parameter <" + tag + "> on light \"" + Attribute(element, "id") + "\"");
                 }
                 const std::string sid = Attribute(parameter, "sid");
                 if (!sid.empty())
@@ -1512,7 +1749,7 @@ void VColladaParser::ReadLight(xmlNode* element)
 bool VColladaParser::ReadVisualScene(xmlNode* element)
 {
     auto scene = std::make_unique<VColladaVisualScene>();
-    scene->mId = Attribute(element, "id");
+    scene->mId = Key(Attribute(element, "id"));
     for (xmlNode* child : Elements(element)) {
         if (Is(child, "node")) {
             scene->mNodes.push_back(std::make_unique<VColladaNode>());
@@ -1550,12 +1787,7 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
             VColladaTransform transform;
             transform.mTag = tag;
             transform.mSid = Attribute(child, "sid");
-            std::string holder;
-            const char* text = DAE_GetContentPointer(child, holder);
-            std::string comma;
-            for (double& value : transform.mValues)
-                value = strtodouble(&text, &comma);
-            NoteDecimalComma(comma, child);
+            Numbers(child, transform.mValues, 16);
             node.mTransforms.push_back(transform);
         } else if (tag == "perspective") {
             Warning("<perspective> is not supported.");
@@ -1565,10 +1797,10 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
             instance.mTag = tag;
             const DAE_UrlParts url = DAE_GetUrl(child);
             instance.mUrl = static_cast<const char*>(url.mUrl);
-            instance.mFragment = static_cast<const char*>(url.mFragment);
+            instance.mFragment = Link(instance.mUrl);
             for (xmlNode* skeleton : Elements(child)) {
                 if (Is(skeleton, "skeleton"))
-                    instance.mSkeletons.push_back(Reference(Text(skeleton)));
+                    instance.mSkeletons.push_back(LocalId(Text(skeleton)));
             }
             std::vector<xmlNode*> binds;
             findChildrenByType(child, "bind_material", binds);
@@ -1580,8 +1812,8 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
                 }
                 for (xmlNode* material : Elements(common)) {
                     if (Is(material, "instance_material"))
-                        instance.mBindings.push_back(VColladaMaterialBinding{
-                            Attribute(material, "symbol"), Reference(Attribute(material, "target"))});
+                        instance.mBindings.push_back(
+                            VColladaMaterialBinding{Attribute(material, "symbol"), Link(Attribute(material, "target"))});
                 }
             }
             node.mInstances.push_back(std::move(instance));
@@ -1593,7 +1825,7 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
             // Stands for a node of the document, built in its place.
             node.mChildren.push_back(std::make_unique<VColladaNode>());
             node.mChildren.back()->mId = Attribute(child, "id");
-            node.mChildren.back()->mInstanceOf = static_cast<const char*>(DAE_GetUrl(child).mFragment);
+            node.mChildren.back()->mInstanceOf = Link(static_cast<const char*>(DAE_GetUrl(child).mUrl));
         } else if (tag == "boundingbox") {
             WarnOnce("boundingbox", "Bounding boxes are not supported");
         } else if (IsSkipped(child)) {
@@ -1611,12 +1843,15 @@ bool VColladaParser::ReadScene(xmlNode* scene)
     for (xmlNode* child : Elements(scene)) {
         const std::string tag = Tag(child);
         if (tag == "instance_visual_scene") {
-            const DAE_UrlParts url = DAE_GetUrl(child);
-            if (mModel.FindVisualScene(static_cast<const char*>(url.mFragment)) < 0) {
-                Error("Scene not found: " + std::string(static_cast<const char*>(url.mUrl)));
+            const std::string url = static_cast<const char*>(DAE_GetUrl(child).mUrl);
+            const std::string key = Link(url);
+            if (mModel.mUnreadLinks.count(key) != 0)
+                continue;
+            if (mModel.FindVisualScene(key) < 0) {
+                Error("Scene not found: " + url);
                 return false;
             }
-            mModel.mSceneInstances.push_back(static_cast<const char*>(url.mFragment));
+            mModel.mSceneInstances.push_back(key);
         } else if (tag == "instance_physics_scene" || tag == "instance_kinematics_scene") {
             Warning("structure " + tag + " is not supported.");
         } else if (IsSkipped(child)) {
@@ -1642,7 +1877,7 @@ bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animatio
     for (xmlNode* child : Elements(element)) {
         if (Is(child, "channel")) {
             animation.mChannels.push_back(
-                VColladaChannel{Reference(Attribute(child, "source")), Attribute(child, "target")});
+                VColladaChannel{LocalId(Attribute(child, "source")), Attribute(child, "target")});
         } else if (Is(child, "sampler")) {
             VColladaSampler sampler;
             sampler.mId = Attribute(child, "id");
@@ -1658,7 +1893,7 @@ bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animatio
                     continue;
                 }
                 const bool names = semantic == "INTERPOLATION";
-                xmlNode* sourceElement = findChildById(element, Reference(source).c_str());
+                xmlNode* sourceElement = findChildById(element, LocalId(source).c_str());
                 if (sourceElement == nullptr) {
                     if (!missingSource)
                         Warning("animation " + (animation.mId.empty() ? std::string("without id") : animation.mId) +

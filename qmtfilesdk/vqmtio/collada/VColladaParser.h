@@ -11,6 +11,8 @@
 #include "vqmtio/collada/VColladaModel.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
+class VColladaDocumentSet;
+
 // Reads the bytes of a Collada 1.4 document into the format model
 // (VColladaModel). The XML is outside input: it is parsed without network
 // access, without loading external DTDs and without expanding entities, and
@@ -38,6 +40,13 @@ public:
     // Parses and reads the document; false when it cannot be read.
     bool Parse(const char* data, size_t size);
 
+    // The documents that links lead to, and the file of this document (its
+    // canonical path) with the depth of links that led to it. Without a
+    // set, links to other documents are not followed. A document other than
+    // the set's main one is a linked document: its records are filed under
+    // keys of its own, and its asset, animations and scene are not read.
+    void SetDocuments(VColladaDocumentSet* documents, const std::string& path, int depth);
+
     const std::vector<VColladaMessage>& GetMessages() const { return mMessages; }
 
     // The libxml2 options of the parse: no network, no entity expansion and
@@ -62,6 +71,12 @@ private:
     // The first number of the element's text; one that is no value or too
     // large is an error that fails the read.
     double Number(xmlNode* element);
+    // The first count numbers of the element's text into values (numbers
+    // missing at its end read 0), checked as Number checks one; the number
+    // of them the text holds.
+    size_t Numbers(xmlNode* element, double* values, size_t count);
+    // A colour's red, green and blue (white for an empty text), checked so.
+    void Color(xmlNode* element, double* rgb);
     // DAE_ReadSource, with the notes of a decimal comma and of infinities.
     bool ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason);
 
@@ -80,10 +95,27 @@ private:
     bool CheckVersion();
     void ReadAsset(xmlNode* asset);
     bool ReadLibrary(xmlNode* library, xmlNode* root);
+    // The key a link names: the id of an element of this document, the key
+    // of an element of a linked document (read now, the first time it is
+    // named), or, when that document cannot be read, a key that names
+    // nothing (filed among the model's unread links, with one warning).
+    std::string Link(const std::string& uri);
+    // The id a link names in this document; empty when it names another.
+    std::string LocalId(const std::string& uri) const;
+    // The key of this document's id.
+    std::string Key(const std::string& id) const { return mPrefix + id; }
+    bool ReadLinkedDocument(const std::string& path, std::string& reason);
+    // A file an image of this document names, as the main document's folder sees it.
+    std::string LinkedFile(const std::string& path) const;
+    // Reads every image and effect library once, before the first materials.
+    bool ReadShading(xmlNode* root);
+
+    // The file an image names (as ReadImage keeps it); false without "init_from".
+    static bool ImagePath(xmlNode* image, std::string& path);
     bool ReadImage(xmlNode* image);
     bool ReadEffect(xmlNode* effect);
     void ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,
-                     VColladaEffect& effect);
+                     const std::map<std::string, std::string>& images, VColladaEffect& effect);
     bool ReadMaterial(xmlNode* material);
     bool ReadGeometry(xmlNode* geometry);
     bool ReadMesh(xmlNode* mesh, VColladaGeometry& geometry);
@@ -118,4 +150,9 @@ private:
     std::map<std::string, std::map<std::string, Definition>> mDefinitions;
     std::vector<std::pair<std::string, std::string>> mEmptyDefinitions; // kind, id
     xmlDoc* mDocument = nullptr;
+    VColladaDocumentSet* mDocuments = nullptr;
+    std::string mPath;   // this document's canonical file path (empty: unknown)
+    std::string mPrefix; // the key prefix of a linked document's records
+    int mDepth = 0;
+    bool mShadingRead = false;
 };

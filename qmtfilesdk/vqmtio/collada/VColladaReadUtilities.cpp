@@ -4,6 +4,7 @@
 
 #include "base/core/QmtSdkMemory.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -172,6 +173,22 @@ std::string DAE_DescribeNumber(VNumberText::EKind kind, const char* p, const cha
     if (kind == VNumberText::eOutOfRange)
         return "the number " + VNumberText::Quote(text) + " is too large for a float";
     return VNumberText::Describe(kind, text);
+}
+
+std::string DAE_PercentDecoded(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto hex = [&](size_t k) { return std::isxdigit(static_cast<unsigned char>(text[k])) != 0; };
+        if (text[i] == '%' && i + 2 < text.size() && hex(i + 1) && hex(i + 2)) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 VString DAE_GetProperty(xmlNode* node, const char* name)
@@ -556,11 +573,32 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         error = "the accessor's count, stride or offset is out of range";
         return false;
     }
-    xmlNode* array = nullptr;
-    if (names) {
-        array = findChildByType(source, std::vector<std::string>{"array", "Name_array", "IDREF_array"});
-    } else {
-        array = findChildByType(source, std::vector<std::string>{"array", "float_array", "int_array", "bool_array"});
+    const std::vector<std::string> kinds = names ? std::vector<std::string>{"array", "Name_array", "IDREF_array"}
+                                                  : std::vector<std::string>{"array", "float_array", "int_array",
+                                                                             "bool_array"};
+    xmlNode* array = findChildByType(source, kinds);
+    // The accessor names the array it reads ("#id"): the source's own, or
+    // that of another source beside it.
+    const VString named = DAE_GetProperty(accessor, "source");
+    const char* hash = std::strchr(named, '#');
+    const std::string arrayId = hash != nullptr ? hash + 1 : std::string();
+    if (!arrayId.empty() && (array == nullptr || DAE_GetProperty(array, "id") != arrayId.c_str())) {
+        // Only the first elements beside the source are looked at, so that
+        // a file of many such sources is not read in quadratic time.
+        const int kMaxSiblings = 256;
+        int looked = 0;
+        xmlNode* found = nullptr;
+        for (xmlNode* other = source->parent != nullptr ? source->parent->children : nullptr;
+             other != nullptr && found == nullptr && looked < kMaxSiblings; other = other->next) {
+            if (!IsElement(other, "source"))
+                continue;
+            ++looked;
+            xmlNode* candidate = findChildById(other, arrayId.c_str());
+            if (candidate != nullptr && findChildByType(other, kinds) == candidate)
+                found = candidate;
+        }
+        if (found != nullptr)
+            array = found;
     }
     if (array == nullptr) {
         error = names ? "the source has no name array" : "the source has no number array";
@@ -632,6 +670,36 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         if (first > 0)
             numbers.erase(numbers.begin(), numbers.begin() + static_cast<long>(first));
         out.mNumbers = std::move(numbers);
+    }
+    // A "param" without a name binds no value: its values are skipped, and
+    // each element keeps the values of the named ones, in order.
+    std::vector<size_t> bound;
+    bool unnamed = false;
+    size_t position = 0;
+    for (xmlNode* param = accessor->children; param != nullptr; param = param->next) {
+        if (!IsElement(param, "param"))
+            continue;
+        if (DAE_GetProperty(param, "name").IsEmpty())
+            unnamed = true;
+        else if (position < static_cast<size_t>(stride))
+            bound.push_back(position);
+        ++position;
+    }
+    if (unnamed && !bound.empty()) {
+        const size_t width = static_cast<size_t>(stride);
+        for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+            for (size_t k = 0; k < bound.size(); ++k) {
+                if (names)
+                    out.mNames[i * bound.size() + k] = out.mNames[i * width + bound[k]];
+                else
+                    out.mNumbers[i * bound.size() + k] = out.mNumbers[i * width + bound[k]];
+            }
+        }
+        out.mStride = static_cast<int>(bound.size());
+        if (names)
+            out.mNames.resize(static_cast<size_t>(count) * bound.size());
+        else
+            out.mNumbers.resize(static_cast<size_t>(count) * bound.size());
     }
     return true;
 }

@@ -80,6 +80,9 @@ xmlNode* getSourceAccessor(xmlNode* source);
 // "bool" -> "bool_array", anything else empty.
 std::string arrayOfType(const char* type);
 
+// The text with the percent-escapes of a URL ("%20") decoded.
+std::string DAE_PercentDecoded(const std::string& text);
+
 // Cursor readers: read one item and leave the cursor on the next token.
 int strtoint(const char** cursor);
 double strtodouble(const char** cursor, std::string* commaNumber = nullptr);

@@ -38,6 +38,7 @@
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
+#include "vqmtio/collada/VColladaDocumentSet.h"
 #include "vqmtio/collada/VColladaSceneCopy.h"
 
 namespace {
@@ -406,16 +407,21 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
     if (mInstancing > 0 && element.mInstanceOf.empty() && !Copied(1.0))
         return false;
     if (!element.mInstanceOf.empty()) {
+        // A link into a document that could not be read: already reported.
+        if (mModel.mUnreadLinks.count(element.mInstanceOf) != 0)
+            return true;
         const auto found = mModel.mNodeIndex.find(element.mInstanceOf);
         if (found == mModel.mNodeIndex.end()) {
-            Warning("node " + element.mInstanceOf + " of <instance_node> not found in the document");
+            Warning("node " + VColladaDocumentSet::Readable(element.mInstanceOf) +
+                    " of <instance_node> not found in the document");
             return true;
         }
         // A node that instances itself, or a node above it, would copy
         // itself without end: that instance is cut.
         if (std::find(mBuilding.begin(), mBuilding.end(), found->second) != mBuilding.end()) {
-            Warning("<instance_node> of node " + element.mInstanceOf + " stands inside node " +
-                    element.mInstanceOf + " itself: that instance is left out.");
+            const std::string name = VColladaDocumentSet::Readable(element.mInstanceOf);
+            Warning("<instance_node> of node " + name + " stands inside node " + name +
+                    " itself: that instance is left out.");
             return true;
         }
         // Each instance is a copy of its own.
@@ -488,11 +494,11 @@ std::string VColladaSceneBuilder::NodeName(const VColladaNode& element)
         return element.mSid;
     for (const VColladaInstance& instance : element.mInstances) {
         if (!instance.mFragment.empty())
-            return instance.mFragment;
+            return VColladaDocumentSet::Name(instance.mFragment);
     }
     for (const auto& child : element.mChildren) {
         if (!child->mInstanceOf.empty())
-            return child->mInstanceOf;
+            return VColladaDocumentSet::Name(child->mInstanceOf);
     }
     return std::string();
 }
@@ -987,6 +993,9 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
     const bool camera = !geometry && mModel.FindCamera(id) >= 0;
     const bool light = !geometry && !camera && mModel.FindLight(id) >= 0;
     const bool controller = !geometry && !camera && !light && mModel.FindController(id) >= 0;
+    // A link into a document that could not be read: already reported.
+    if (mModel.mUnreadLinks.count(id) != 0)
+        return true;
     if (!camera && !light && !geometry && !controller) {
         // A camera or light that is not there, or a record that holds
         // nothing, leaves the node without it; any other is a fault.
@@ -998,6 +1007,11 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
                     ": the node is read without it.");
             return true;
         }
+        // A document that was read but holds no such element.
+        if (!id.empty() && id[0] == '\x01') {
+            Warning("the link \"" + instance.mUrl + "\" names nothing in its document: what it names is left out.");
+            return true;
+        }
         Error("Library not found: " + instance.mUrl);
         return false;
     }
@@ -1006,7 +1020,8 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
         // of its own, without a transform, so that nothing is dropped.
         if (!CountNode(0))
             return false;
-        VQmtNode* child = VQmtNode::Create(mPrivate, (std::string(node.GetName()) + "_" + id).c_str());
+        VQmtNode* child =
+            VQmtNode::Create(mPrivate, (std::string(node.GetName()) + "_" + VColladaDocumentSet::Name(id)).c_str());
         if (child == nullptr || !node.AddChild(child))
             return false;
         child->SetTransformationInheritType(eINHERIT_RSrs);
@@ -1277,7 +1292,10 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         mesh->ComputeVertexNormals(false);
     }
 
-    // Texture coordinates and colours: each set on the layer of its number.
+    // Texture coordinates and colours: each set on the layer of its number;
+    // when a set's number is past the layers a mesh may have ("set 100"),
+    // the sets of that kind go on layers 0, 1... in the order of their
+    // numbers.
     std::set<int> uvSets, colorSets;
     for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
         for (const VColladaInput& input : primitive.mInputs) {
@@ -1285,8 +1303,21 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
                 uvSets.insert(input.mSet);
             else if (input.mSemantic == "COLOR")
                 colorSets.insert(input.mSet);
+            else if (input.mSemantic == "TANGENT" || input.mSemantic == "BINORMAL" ||
+                     input.mSemantic == "TEXTANGENT" || input.mSemantic == "TEXBINORMAL")
+                WarnOnce("polygons:" + input.mSemantic, input.mSemantic +
+                                                           " inputs are not kept: a mesh holds no tangents or "
+                                                           "binormals (they follow from its normals and UVs).");
             else if (input.mSemantic != "NORMAL")
                 WarnOnce("polygons:" + input.mSemantic, "Unknown property for polygons: " + input.mSemantic);
+        }
+    }
+    const int kMaxLayers = 64;
+    for (std::set<int>* sets : {&uvSets, &colorSets}) {
+        if (static_cast<int>(sets->size()) > kMaxLayers) {
+            WarnOnce("layers", "geometry " + VColladaDocumentSet::Name(geometry.mId) + " has more than " +
+                                   std::to_string(kMaxLayers) + " sets of one kind; the sets past them are left out.");
+            sets->erase(std::next(sets->begin(), kMaxLayers), sets->end());
         }
     }
     // The name of the first source of a semantic and set.
@@ -1297,8 +1328,13 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         }
         return std::string();
     };
+    auto layerOf = [kMaxLayers](const std::set<int>& sets, int set) {
+        if (sets.empty() || *sets.rbegin() < kMaxLayers)
+            return set;
+        return static_cast<int>(std::distance(sets.begin(), sets.find(set)));
+    };
     for (int set : uvSets) {
-        VQmtLayer* layer = Layer(*mesh, set);
+        VQmtLayer* layer = Layer(*mesh, layerOf(uvSets, set));
         VQmtLayerElementUV* element =
             VQmtLayerElementUV::Create(mesh, sourceName("TEXCOORD", "UV", set).c_str());
         element->SetMappingMode(E::eByPolygonVertex);
@@ -1307,7 +1343,7 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         layer->SetUVs(element, E::eDiffuseTextures);
     }
     for (int set : colorSets) {
-        VQmtLayer* layer = Layer(*mesh, set);
+        VQmtLayer* layer = Layer(*mesh, layerOf(colorSets, set));
         VQmtLayerElementVertexColor* element =
             VQmtLayerElementVertexColor::Create(mesh, sourceName("COLOR", nullptr, set).c_str());
         element->SetMappingMode(E::eByPolygonVertex);
@@ -1335,8 +1371,11 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
         return made;
     const VColladaMaterial& material = mModel.mMaterials[static_cast<size_t>(index)];
     const int effectIndex = mModel.FindEffect(material.mEffectId);
-    const char* name = material.mId.c_str();
-    if (effectIndex < 0) {
+    const std::string materialName = VColladaDocumentSet::Name(material.mId);
+    const char* name = materialName.c_str();
+    // Without an effect, or with one that has no common profile, the
+    // material is plain.
+    if (effectIndex < 0 || mModel.mEffects[static_cast<size_t>(effectIndex)].mShading.empty()) {
         made = VQmtSurfaceMaterial::Create(mPrivate, name);
         return made;
     }
@@ -1408,13 +1447,14 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
     // The effect's textures, each a texture of its own that knows the image.
     std::vector<MaterialTexture>& textures = mMaterialTextures[index];
     for (const VColladaTextureUse& use : effect.mTextures) {
-        const int image = mModel.FindImage(use.mImageId);
-        if (image < 0) {
-            Error("Image not found: " + use.mImageId);
+        const int image = use.mHasPath ? -1 : mModel.FindImage(use.mImageId);
+        if (!use.mHasPath && image < 0) {
+            Warning("Image not found: " + VColladaDocumentSet::Readable(use.mImageId) + "; the texture of material " +
+                    materialName + " is left out.");
             continue;
         }
-        VQmtTexture* texture = VQmtTexture::Create(mPrivate, use.mImageId.c_str());
-        const std::string& path = mModel.mImages[static_cast<size_t>(image)].mPath;
+        VQmtTexture* texture = VQmtTexture::Create(mPrivate, VColladaDocumentSet::Name(use.mImageId).c_str());
+        const std::string& path = use.mHasPath ? use.mPath : mModel.mImages[static_cast<size_t>(image)].mPath;
         // The file's own path is kept; a relative one is relative to the
         // Collada file's folder, where the absolute name points.
         const bool absolute = !path.empty() && (path[0] == '/' || (path.size() > 1 && path[1] == ':'));
@@ -1474,7 +1514,9 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
                 continue;
             const int index = mModel.FindMaterial(binding.mTarget);
             if (index < 0) {
-                Warning("Library not found: " + binding.mTarget);
+                // A link into a document that could not be read is already reported.
+                if (mModel.mUnreadLinks.count(binding.mTarget) == 0)
+                    Warning("Library not found: " + VColladaDocumentSet::Readable(binding.mTarget));
                 continue;
             }
             materialOf[s] = index;
@@ -1653,7 +1695,11 @@ bool VColladaSceneBuilder::BuildController(const VColladaController& controller,
         current = next >= 0 ? &mModel.mControllers[static_cast<size_t>(next)] : nullptr;
     }
     if (geometryIndex < 0) {
-        Error("Library not found for controller target: #" + controller.mSource);
+        // A source in a document that could not be read: already reported.
+        if (current != nullptr ? mModel.mUnreadLinks.count(current->mSource) != 0
+                               : mModel.mUnreadLinks.count(controller.mSource) != 0)
+            return true;
+        Error("Library not found for controller target: #" + VColladaDocumentSet::Readable(controller.mSource));
         return false;
     }
     const VColladaGeometry& geometry = mModel.mGeometries[static_cast<size_t>(geometryIndex)];
@@ -1682,8 +1728,8 @@ bool VColladaSceneBuilder::BuildController(const VColladaController& controller,
 void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& mesh, VQmtNode& node)
 {
     for (size_t i = 0; i < morph.mTargets.size(); ++i) {
-        const std::string& target = morph.mTargets[i];
-        const int index = mModel.FindGeometry(target);
+        const std::string target = VColladaDocumentSet::Name(morph.mTargets[i]);
+        const int index = mModel.FindGeometry(morph.mTargets[i]);
         if (index < 0)
             continue;
         const VColladaGeometry& source = mModel.mGeometries[static_cast<size_t>(index)];

@@ -19,6 +19,7 @@
 #include "scene/processing/VQmtSceneRenamer.h"
 #include "vqmtio/VQmtStreamOptionsColladaReader.h"
 #include "vqmtio/collada/VColladaAnimationBuilder.h"
+#include "vqmtio/collada/VColladaDocumentSet.h"
 #include "vqmtio/collada/VColladaParser.h"
 #include "vqmtio/collada/VColladaSceneBuilder.h"
 
@@ -143,8 +144,10 @@ bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
     // Relative texture names are taken from the file's own folder, in full so
     // that they stay right whatever the current folder is later.
     const VString folder = ExtractDirectory(VFullPath(mFilePath.c_str()));
+    mLinkPath = mFilePath;
     const bool read =
         ReadMemory(*scene, data, size, static_cast<const char*>(folder), options->GetBoolOption("TRACE", false));
+    mLinkPath.clear();
     if (mapped != MAP_FAILED)
         munmap(mapped, size);
     return read;
@@ -168,7 +171,9 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
         Report(messages);
     };
     {
+        VColladaDocumentSet documents(mLinkPath);
         VColladaParser parser(model);
+        parser.SetDocuments(&documents, documents.GetMainPath(), 0);
         read = parser.Parse(data, size);
         report(parser.GetMessages());
     }

@@ -35,5 +35,8 @@ public:
 
 private:
     void Report(const std::vector<VColladaMessage>& messages);
+    // The file being read, set by Read: the documents it links to are
+    // found from its folder. A document read from memory follows no link.
+    std::string mLinkPath;
     void WriteTrace(VQmtScene& scene);
 };

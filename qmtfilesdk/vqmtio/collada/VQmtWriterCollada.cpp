@@ -675,7 +675,7 @@ void VQmtWriterCollada::ExportNodeAttribute(xmlNode* element, VQmtNode* node)
              " will be triangulated.");
         break;
     case VQmtNodeAttribute::eNull:
-        AddNotificationWarning("Null not supported by COLLADA. " + lost);
+        // A null is a plain group node: a node without an instance, nothing lost.
         return;
     case VQmtNodeAttribute::eMarker:
         AddNotificationWarning("Marker not supported by COLLADA. " + lost);

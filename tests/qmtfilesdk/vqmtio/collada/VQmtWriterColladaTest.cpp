@@ -258,8 +258,6 @@ TEST_F(ColladaWriterTest, WarningsReachTheWriterWarningsAndTheUserNotification)
     const std::vector<std::string> expected = {
         "Marker not supported by COLLADA. Node flag will lose its geometric information. The node transforms will "
         "be saved.",
-        "Null not supported by COLLADA. Node empty will lose its geometric information. The node transforms will be "
-        "saved.",
         "Node faces has a position that is not a number; 0 is written."};
     const std::vector<std::string>& warnings = writer.GetWarnings();
     VString message;
@@ -274,6 +272,8 @@ TEST_F(ColladaWriterTest, WarningsReachTheWriterWarningsAndTheUserNotification)
         EXPECT_NE(std::string(message).find("Warning: " + text + "\n"), std::string::npos) << message;
         EXPECT_NE(std::find(details.begin(), details.end(), "Warning: " + text), details.end()) << text;
     }
+    // A plain group node (a null) is a node without an instance: nothing is lost.
+    EXPECT_EQ(std::string(message).find("Node empty"), std::string::npos) << message;
     VQmtUserNotification::Destroy(manager);
 }
 

@@ -1,0 +1,216 @@
+#include "vqmtio/collada/VColladaDocumentSet.h"
+#include "vqmtio/collada/VColladaReadUtilities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+const char kKeyMark = '\x01';
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The canonical form of an existing path (links and "..", "." resolved).
+std::string Canonical(const std::string& path, std::string& reason)
+{
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) {
+        reason = std::strerror(errno);
+        return std::string();
+    }
+    return resolved;
+}
+
+} // namespace
+
+VColladaDocumentSet::VColladaDocumentSet(const std::string& mainPath)
+{
+    if (!mainPath.empty()) {
+        std::string reason;
+        mMainPath = Canonical(mainPath, reason);
+    }
+}
+
+std::string VColladaDocumentSet::Locate(const std::string& fromPath, const std::string& document,
+                                        std::string& reason) const
+{
+    if (mMainPath.empty()) {
+        reason = "the document was not read from a file, so the files it links to are not looked for";
+        return std::string();
+    }
+    std::string path = document;
+    // A scheme: letters, digits, '+', '-' and '.' before the first ':'.
+    size_t colon = path.find(':');
+    if (colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        bool scheme = true;
+        for (size_t i = 1; i < colon; ++i) {
+            const char c = path[i];
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+                scheme = false;
+        }
+        if (scheme) {
+            std::string name = path.substr(0, colon);
+            for (char& c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (name != "file") {
+                reason = "it names a " + name + ": address; only local files are read";
+                return std::string();
+            }
+            path.erase(0, colon + 1);
+            if (path.compare(0, 2, "//") == 0) {
+                // "file:///path" or "file://localhost/path": a local file.
+                const size_t slash = path.find('/', 2);
+                const std::string host = path.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+                if (!host.empty() && host != "localhost") {
+                    reason = "it names a file on the host " + host + "; only local files are read";
+                    return std::string();
+                }
+                path = slash == std::string::npos ? std::string() : path.substr(slash);
+            }
+        }
+    }
+    path = DAE_PercentDecoded(path);
+    if (path.empty()) {
+        reason = "it names no file";
+        return std::string();
+    }
+    if (path[0] != '/')
+        path = FolderOf(fromPath.empty() ? mMainPath : fromPath) + "/" + path;
+    std::string why;
+    const std::string canonical = Canonical(path, why);
+    if (canonical.empty())
+        reason = "the file " + path + " cannot be found (" + why + ")";
+    return canonical;
+}
+
+VColladaDocumentSet::EState VColladaDocumentSet::Take(const std::string& path, int depth, std::string& reason)
+{
+    if (path == mMainPath)
+        return eRead;
+    const auto found = mDocuments.find(path);
+    if (found != mDocuments.end()) {
+        reason = found->second.mReason;
+        return found->second.mRefused ? eRefused : eRead;
+    }
+    Document document;
+    if (depth > kMaxDepth) {
+        document.mRefused = true;
+        document.mReason = "links are followed through " + std::to_string(kMaxDepth) + " documents at most";
+    } else if (mDocuments.size() >= static_cast<size_t>(kMaxDocuments)) {
+        document.mRefused = true;
+        document.mReason = "at most " + std::to_string(kMaxDocuments) + " linked documents are read";
+    }
+    mDocuments.emplace(path, document);
+    reason = document.mReason;
+    return document.mRefused ? eRefused : eToRead;
+}
+
+void VColladaDocumentSet::Refuse(const std::string& path, const std::string& reason)
+{
+    Document& document = mDocuments[path];
+    document.mRefused = true;
+    document.mReason = reason;
+}
+
+bool VColladaDocumentSet::ReadFile(const std::string& path, std::vector<char>& bytes, std::string& reason)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        reason = "it is not a regular file";
+        return false;
+    }
+    if (status.st_size > kMaxBytes) {
+        reason = "it is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
+        return false;
+    }
+    // A file that says it holds nothing (as the system's own pseudo-files
+    // do) is not read: no Collada document is empty.
+    if (status.st_size == 0) {
+        reason = "it is empty";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    // No more than the size the file gave.
+    bytes.assign(static_cast<size_t>(status.st_size), '\0');
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    bytes.resize(got);
+    if (failed)
+        reason = "it could not be read";
+    return !failed;
+}
+
+std::string VColladaDocumentSet::Beside(const std::string& documentPath, const std::string& relative)
+{
+    std::vector<std::string> parts;
+    const std::string joined = documentPath.substr(0, documentPath.rfind('/') + 1) + relative;
+    size_t at = 1;
+    while (at <= joined.size()) {
+        const size_t slash = std::min(joined.find('/', at), joined.size());
+        const std::string part = joined.substr(at, slash - at);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    return out;
+}
+
+std::string VColladaDocumentSet::Key(const std::string& path)
+{
+    return kKeyMark + path + kKeyMark;
+}
+
+std::string VColladaDocumentSet::Name(const std::string& key)
+{
+    const size_t mark = key.rfind(kKeyMark);
+    return mark == std::string::npos ? key : key.substr(mark + 1);
+}
+
+std::string VColladaDocumentSet::Readable(const std::string& text)
+{
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        const size_t open = text.find(kKeyMark, at);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find(kKeyMark, open + 1);
+        if (close == std::string::npos) {
+            out.append(text, at, std::string::npos);
+            return out;
+        }
+        out.append(text, at, open - at);
+        out += FileNameOf(text.substr(open + 1, close - open - 1)) + "#";
+        at = close + 1;
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The documents that a Collada document links to ("other.dae#cube"): where
+// a link points, whether its document may be read, and each document's
+// state, so that every document is read once. Linked documents are outside
+// input: only local files are followed (a relative path, resolved against
+// the folder of the document that holds the link, or a "file:" URI; never a
+// network scheme), only regular files are opened, and the number of
+// documents and the depth of links are bounded. A document read from
+// memory, without a file of its own, follows no link at all.
+//
+// Records of a linked document are filed in the one format model under
+// keys that cannot collide with the ids of the main document: Key(path) and
+// the id. Name turns such a key back into the id for object names.
+class VColladaDocumentSet
+{
+public:
+    // The most documents read besides the main one, and the longest chain
+    // of links followed from it.
+    static constexpr int kMaxDocuments = 32;
+    static constexpr int kMaxDepth = 8;
+    // The largest linked document read.
+    static constexpr long long kMaxBytes = 1LL << 30;
+
+    // mainPath: the main document's file; empty when it was read from memory.
+    explicit VColladaDocumentSet(const std::string& mainPath);
+
+    // Where a link's document part (the text before '#', as written) points
+    // from the document at fromPath (a canonical path, or empty for the
+    // main document): the canonical path of its file, the canonical path of
+    // the main document when the link names it, or empty with the reason.
+    std::string Locate(const std::string& fromPath, const std::string& document, std::string& reason) const;
+
+    // The main document's canonical path (empty when read from memory).
+    const std::string& GetMainPath() const { return mMainPath; }
+
+    // Whether the document is to be read now (the first time it is linked,
+    // within the bounds); otherwise its state: read or being read (true,
+    // nothing to do: its records are or will be filed), or refused
+    // (false, with the reason).
+    enum EState { eRead, eToRead, eRefused };
+    EState Take(const std::string& path, int depth, std::string& reason);
+    // Records that the document could not be read.
+    void Refuse(const std::string& path, const std::string& reason);
+
+    // Reads a linked document's bytes (a regular file, bounded in size).
+    static bool ReadFile(const std::string& path, std::vector<char>& bytes, std::string& reason);
+
+    // A relative path joined to the folder of the document at documentPath
+    // (absolute), with "." and ".." taken out.
+    static std::string Beside(const std::string& documentPath, const std::string& relative);
+
+    // The key prefix of a linked document's records.
+    static std::string Key(const std::string& path);
+    // The id of a key (the key itself for an id of the main document).
+    static std::string Name(const std::string& key);
+    // A text with every key prefix written as "file.dae#", for messages.
+    static std::string Readable(const std::string& text);
+
+private:
+    std::string mMainPath;
+    struct Document
+    {
+        bool mRefused = false;
+        std::string mReason;
+    };
+    std::map<std::string, Document> mDocuments;
+};
