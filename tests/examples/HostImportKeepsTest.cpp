@@ -170,15 +170,18 @@ protected:
 TEST_F(HostImportKeeps, ACameraMovesInTheHostAsTheLibraryReadsIt)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
+    // The file's frames are 30 a second, the host's 24: the held place is
+    // reached at the host's frame 24 and is still there at frame 48.
     const struct
     {
         const char* name;
         std::vector<std::pair<uint32_t, float>> keys;
+        bool holds;
     } cases[] = {
-        {"reaches and holds", {{0, 0.f}, {30, 0.5f}, {60, 0.5f}}},
-        {"holds, then moves on", {{0, 0.f}, {30, 0.5f}, {60, 0.5f}, {90, 2.f}}},
-        {"small steps", {{0, 0.f}, {10, 0.2f}, {20, -0.1f}, {30, 0.3f}, {40, 0.3f}, {60, 0.3f}}},
-        {"large values", {{0, 0.f}, {30, 100.f}, {60, 100.f}}},
+        {"reaches and holds", {{0, 0.f}, {30, 0.5f}, {60, 0.5f}}, true},
+        {"holds, then moves on", {{0, 0.f}, {30, 0.5f}, {60, 0.5f}, {90, 2.f}}, false},
+        {"small steps", {{0, 0.f}, {10, 0.2f}, {20, -0.1f}, {30, 0.3f}, {40, 0.3f}, {60, 0.3f}}, true},
+        {"large values", {{0, 0.f}, {30, 100.f}, {60, 100.f}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,6 +235,9 @@ TEST_F(HostImportKeeps, ACameraMovesInTheHostAsTheLibraryReadsIt)
             time.SetSecondDouble(double(frame) / 24.0);
             return double(library.Evaluate(time));
         };
+        if (c.holds) {
+            EXPECT_NEAR(host[24], host[48], 1e-4 * std::max(1.0, std::fabs(host[48]))) << out;
+        }
         const double scale = libraryAt(largest) / host[largest];
         for (size_t f = 0; f < host.size(); ++f) {
             const double expected = libraryAt(f);
