@@ -13,6 +13,7 @@
 #include "ui/UiModel.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -273,6 +274,32 @@ std::string countsLine()
     return line + "\n";
 }
 
+// The actions that act on the scene or run a plug-in's code; the ones
+// that only print or compare the scene do not stop the run when they fail
+// (a comparison that finds differences still lets the run go on).
+bool stopsRun(const std::string& kind)
+{
+    return kind != "--compare" && kind != "--list" && kind != "--dump" && kind != "--counts";
+}
+
+// The action as it was given on the command line; a long script text is
+// cut.
+std::string describe(const std::string& kind, const std::string& full)
+{
+    const size_t kShown = 200;
+    const std::string value = full.size() > kShown ? full.substr(0, kShown) + "..." : full;
+    if (kind == "plugin") {
+        return "-p " + value;
+    }
+    if (kind == "command") {
+        return "-c '" + value + "'";
+    }
+    if (kind == "file") {
+        return "-f " + value;
+    }
+    return kind + " " + value;
+}
+
 } // namespace
 
 std::string HoxaApplication::usage()
@@ -302,6 +329,9 @@ std::string HoxaApplication::usage()
            "  -q, --quiet               print no information or progress; warnings and\n"
            "                            errors still go to stderr\n"
            "  -h, --help                show this text\n"
+           "\n"
+           "The options -p, -c, -f, --import, --export, --export-selection, --load-dump and\n"
+           "--save-dump run in order; the first that fails stops the run (exit status 1).\n"
            "\n"
            "Script command to drive the windows (with --interactive), controls by name,\n"
            "path or label:\n"
@@ -455,6 +485,15 @@ int HoxaApplication::run(const std::vector<std::string>& args)
     // Interactive, it runs as a session whose user interface has no screen:
     // windows open in the headless interface and scripts drive them.
     HostSession::instance().batch = !interactive;
+    // The host running short of memory at its n-th allocation (a node made
+    // or a value set), as tests of what an import leaves behind ask.
+    if (const char* at = std::getenv("HOXA_FAIL_ALLOCATION_AT")) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(at, &end, 10);
+        if (end != at && *end == '\0') {
+            HostSession::instance().failAllocationAt(n);
+        }
+    }
     bool ok = true;
     for (const auto& action : actions) {
         // An action fails also when a command it ran failed or reported an
@@ -488,6 +527,14 @@ int HoxaApplication::run(const std::vector<std::string>& args)
         }
         if (!status || HostSession::instance().errorsReported() > errorsBefore) {
             ok = false;
+            // A failed command stops the run: what comes after it may rely
+            // on it (an export after a failed import would write the scene
+            // without what the import could not read over that file).
+            if (stopsRun(action.kind)) {
+                std::cerr << "hoxa: stopped at " << describe(action.kind, action.value)
+                          << ", which failed; nothing after it was run.\n";
+                break;
+            }
         }
     }
     if (!reportPendingWindows()) {

@@ -1,4 +1,5 @@
 #include "host/HostScene.h"
+#include "host/HostSession.h"
 
 #include "api/HFn.h"
 #include "api/HStatus.h"
@@ -325,6 +326,7 @@ std::string HostScene::uniqueName(const HostNode& node, const std::string& reque
 std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, HostNode* parent, const std::string& name,
                                                 int& statusCode)
 {
+    HostSession::instance().noteAllocation();
     HostNodeType* type = HostTypeRegistry::instance().findType(typeName);
     if (!type || type->isAbstract() || type->code() == HFn::kWorld) {
         statusCode = HStatus::kInvalidParameter;
@@ -1090,6 +1092,7 @@ bool HostScene::isLocked(const HostPlugAddress& plug) const
 
 int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
 {
+    HostSession::instance().noteAllocation();
     if (plug.isNull() || !plug.node()->alive) {
         return HStatus::kInvalidParameter;
     }

@@ -1,5 +1,7 @@
 #include "host/HostSession.h"
 
+#include <new>
+
 #include "api/HScriptEngine.h"
 #include "host/HostCommandRunner.h"
 #include "host/HostRegistry.h"
@@ -200,6 +202,24 @@ void HostSession::reportInfo(const std::string& text)
     if (mEcho && !mQuiet) {
         std::fprintf(stdout, "%s\n", text.c_str());
         std::fflush(stdout);
+    }
+}
+
+void HostSession::reportScriptOutput(const std::string& text)
+{
+    keepMessage(MessageKind::Info, text);
+    if (mEcho) {
+        // As the script wrote it: a script's print ends its own lines.
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+void HostSession::noteAllocation()
+{
+    if (mAllocationFailsAt != 0 && ++mAllocations == mAllocationFailsAt) {
+        mAllocationFailsAt = 0;
+        throw std::bad_alloc();
     }
 }
 

@@ -112,6 +112,9 @@ public:
     void reportError(const std::string& text);
     void reportWarning(const std::string& text);
     void reportInfo(const std::string& text);
+    // What a script prints: shown like information, also in a quiet run,
+    // which silences only the host's own information and progress.
+    void reportScriptOutput(const std::string& text);
     const std::deque<Message>& messages() const { return mMessages; }
     void clearMessages();
     // Bounds of the history (tests scale them down); applied to the next
@@ -123,8 +126,8 @@ public:
     size_t errorsReported() const { return mErrorsReported; }
     // Also print messages on stderr/stdout (the program does; tests may not).
     void setEcho(bool echo) { mEcho = echo; }
-    // Quiet: information (script output, results, progress) is no longer
-    // printed; warnings and errors still are, on stderr.
+    // Quiet: the host's own information (results, progress) is no longer
+    // printed; what scripts print, warnings and errors still are.
     void setQuiet(bool quiet) { mQuiet = quiet; }
 
     // Failure injection: a call or command named here fails the next
@@ -136,6 +139,15 @@ public:
     // The same for a name given as text: nothing is made from the name
     // while no failure is planned (every call of the interface asks).
     bool shouldFail(const char* name) { return !mFailures.empty() && shouldFail(std::string(name)); }
+    // The host's own allocations as a real host runs short of memory: the
+    // n-th node made or value set from now on throws std::bad_alloc (0:
+    // none). The program sets it from HOXA_FAIL_ALLOCATION_AT.
+    void failAllocationAt(unsigned long n)
+    {
+        mAllocationFailsAt = n;
+        mAllocations = 0;
+    }
+    void noteAllocation();
 
     // Modal dialogs: answers queued by a test, questions recorded.
     void queueDialogAnswer(const std::string& answer) { mDialogAnswers.push_back(answer); }
@@ -173,6 +185,8 @@ private:
     size_t mMessageByteLimit = kMaxMessageBytes;
     size_t mErrorsReported = 0;
     std::map<std::string, int> mFailures;
+    unsigned long mAllocationFailsAt = 0;
+    unsigned long mAllocations = 0;
     std::deque<std::string> mDialogAnswers;
     std::vector<std::string> mDialogQuestions;
     bool mEcho = true;

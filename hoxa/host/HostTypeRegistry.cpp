@@ -350,7 +350,8 @@ const BuiltinType kBuiltinTypes[] = {
     {"phong", HFn::kPhong, "reflect", false, false, "cosinePower/cp:float=20!k"},
     {"texture2d", HFn::kTexture2d, "dependNode", false, true,
      "uvCoord/uv:float2;outColor/oc:float3!rc;outAlpha/oa:float!r;alphaGain/ag:float=1;alphaOffset/ao:float"},
-    {"file", HFn::kFileTexture, "texture2d", false, false, "fileTextureName/ftn:string"},
+    {"file", HFn::kFileTexture, "texture2d", false, false,
+     "fileTextureName/ftn:string;outTransparency/ot:float3!rc"},
     {"layeredTexture", HFn::kLayeredTexture, "dependNode", false, false,
      "inputs/cs:compound[](color/c:float3!c,alpha/a:float=1,blendMode/bm:enum{none,over,in,out,add,subtract,"
      "multiply,difference,lighten,darken,saturate,desaturate,illuminate},isVisible/iv:bool=1);"

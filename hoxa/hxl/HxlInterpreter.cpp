@@ -78,6 +78,11 @@ void HxlInterpreter::fail(int line, const std::string& message) const
     throw RuntimeError{"Error: line " + std::to_string(line) + ": " + message};
 }
 
+void HxlInterpreter::failTold(int line, const std::string& message) const
+{
+    throw RuntimeError{"Error: line " + std::to_string(line) + ": " + message, true};
+}
+
 void HxlInterpreter::stepLimitReached(int line) const
 {
     fail(line, "the script ran too long and was stopped");
@@ -229,7 +234,7 @@ void HxlInterpreter::popFrame()
     ++mEpoch;
 }
 
-void HxlInterpreter::logError(const std::string& message)
+void HxlInterpreter::logError(const std::string& message, bool told)
 {
     try {
         if (mErrors.size() >= kMaxErrors) {
@@ -239,7 +244,7 @@ void HxlInterpreter::logError(const std::string& message)
     } catch (const std::bad_alloc&) {
         // The hook below still hears of it.
     }
-    if (mErrorHook) {
+    if (mErrorHook && !told) {
         mErrorHook(message);
     }
 }
@@ -287,6 +292,7 @@ bool HxlInterpreter::run(const std::string& text, HxlValue& result, bool display
         ok = runText(text, result, display, undo);
     } catch (const std::bad_alloc&) {
         logError("Error: out of memory");
+        mRanOutOfMemory = true;
     }
     if (!ok && outermost) {
         ++mFailedTexts;
@@ -332,13 +338,15 @@ bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool dis
                 }
             }
         } catch (const RuntimeError& e) {
-            logError(e.message);
+            logError(e.message, e.told);
             ok = false;
         } catch (const std::bad_alloc&) {
             logError("Error: out of memory");
+            mRanOutOfMemory = true;
             ok = false;
         } catch (const std::length_error&) {
             logError("Error: out of memory");
+            mRanOutOfMemory = true;
             ok = false;
         }
         while (mFrames.size() > frames) {
@@ -1198,7 +1206,12 @@ HxlValue HxlInterpreter::dispatch(const std::string& name, std::vector<Word>& wo
             fail(line, "Cannot find procedure \"" + name + "\".");
         }
         if (!ok) {
-            fail(line, name + ": " + (error.empty() ? std::string("command failed") : error));
+            // A command of the host's that failed without words had said
+            // why already (the provider gives its words otherwise).
+            if (error.empty()) {
+                failTold(line, name + ": command failed");
+            }
+            fail(line, name + ": " + error);
         }
         chargeBytes(result.heapBytes(), line);
         clockAfterCommand();

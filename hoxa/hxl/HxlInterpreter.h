@@ -101,6 +101,13 @@ public:
     bool defer(const std::string& script);
     void runDeferred();
     int depth() const { return mDepth; }
+    // Whether a text failed for want of memory since the last call.
+    bool takeRanOutOfMemory()
+    {
+        const bool ran = mRanOutOfMemory;
+        mRanOutOfMemory = false;
+        return ran;
+    }
     // Statements one outermost text may run before it is stopped.
     void setStepLimit(long limit);
     // Processor time in milliseconds one outermost text may take (0: no limit).
@@ -132,8 +139,9 @@ public:
     const std::string& output() const { return mOutput; }
     void clearOutput() { mOutput.clear(); }
     void print(const std::string& text);
-    // Adds a line to the error log (commands report through fail()).
-    void logError(const std::string& message);
+    // Adds a line to the error log (commands report through fail()); the
+    // error hook hears of it unless the user was told already.
+    void logError(const std::string& message, bool told = false);
 
     // Asked before every command runs; answering false fails the command
     // with the error given (the host's failure injection).
@@ -176,6 +184,9 @@ private:
     struct RuntimeError
     {
         std::string message;
+        // The failing command said why itself: the failure stops the text
+        // and is logged, but not reported to the user a second time.
+        bool told = false;
     };
     struct Word
     {
@@ -185,6 +196,7 @@ private:
     };
 
     [[noreturn]] void fail(int line, const std::string& message) const;
+    [[noreturn]] void failTold(int line, const std::string& message) const;
     void step(int line)
     {
         mLine = line;
@@ -267,6 +279,7 @@ private:
     std::string mOutput;
     HxlValue mReturnValue;
     int mDepth = 0;
+    bool mRanOutOfMemory = false;
     int mCallDepth = 0;
     // The line of the statement running, for errors found inside commands.
     int mLine = 0;

@@ -1,5 +1,7 @@
 #include "hxl/HxlScriptEngine.h"
 
+#include <new>
+
 #include "api/HArgList.h"
 #include "hxl/HxlSceneCommands.h"
 #include "host/HostRegistry.h"
@@ -138,10 +140,13 @@ HxlScriptEngine::HxlScriptEngine()
             if (!status) {
                 // A command that said what went wrong is not given the
                 // code's stock text on top (which would say less, or
-                // something untrue, such as an internal failure).
+                // something untrue, such as an internal failure): no words
+                // tell the interpreter that the user was told.
                 const bool explained = HostSession::instance().errorsReported() > errorsBefore;
                 const std::string text = status.errorString().str();
-                error = explained && text == HStatus::codeText(status.statusCode()) ? std::string() : text;
+                error = explained && text == HStatus::codeText(status.statusCode()) ? std::string()
+                        : text.empty()                                               ? std::string("command failed")
+                                                                                     : text;
                 return false;
             }
             result = toValue(commandResult);
@@ -156,7 +161,7 @@ HxlScriptEngine::HxlScriptEngine()
         return true;
     });
     mInterpreter.setErrorHook([](const std::string& message) { HostSession::instance().reportError(message); });
-    mInterpreter.setPrintHook([](const std::string& text) { HostSession::instance().reportInfo(text); });
+    mInterpreter.setPrintHook([](const std::string& text) { HostSession::instance().reportScriptOutput(text); });
     mUi->setAnswerSource([](const UiModel::Dialog& dialog, std::string& answer) {
         static const char* const kNone = "\x01no answer\x01";
         std::string question = dialog.title + ": " + dialog.message;
@@ -170,8 +175,16 @@ HxlScriptEngine::~HxlScriptEngine() = default;
 HStatus HxlScriptEngine::execute(const HString& text, HCommandResult& result, bool displayEnabled, bool undoEnabled)
 {
     HxlValue value;
+    mInterpreter.takeRanOutOfMemory();
     if (!mInterpreter.run(text.str(), value, displayEnabled, undoEnabled)) {
         result.clear();
+        // A plug-in's command that runs a text which ran out of memory gets
+        // the want of memory back, as from any other call of the host that
+        // allocates: the text's failure alone would let it go on with part
+        // of its work undone and the scene half changed.
+        if (mInterpreter.takeRanOutOfMemory() && mInterpreter.depth() > 0) {
+            throw std::bad_alloc();
+        }
         return HStatus::kFailure;
     }
     toResult(value, result);

@@ -11,6 +11,7 @@
 #include "convert/QmtHoxaUtility.h"
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
+#include "import/QmtHoxaImportRollback.h"
 #include "object/VQmtTakeInfo.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "scene/graph/VQmtAxisSystem.h"
@@ -19,6 +20,7 @@
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptions.h"
 
+#include <new>
 #include <string>
 #include <sys/stat.h>
 
@@ -267,12 +269,33 @@ HStatus CommandImport::ImportFile(int take)
     }
     QmtHoxaProgressMeter::Show();
     QmtHoxaProgressMeter::Label(label.Buffer());
-    const HStatus status = smImporter->Import(options);
+    // An import that fails gives the scene back as it was, also when it
+    // fails part-way, the host running out of memory included.
+    QmtHoxaImportRollback rollback;
+    const VString fileName = library->GetFileName();
+    HStatus status;
+    bool outOfMemory = false;
+    try {
+        status = smImporter->Import(options);
+    } catch (const std::bad_alloc&) {
+        status = HStatus(HStatus::kFailure);
+        outOfMemory = true;
+    }
     if (options != nullptr && smImporter->GetImporter() == library)
         library->ReleaseImportOptions(options);
     QmtHoxaProgressMeter::Hide();
-    if (!status)
-        DisplayFailure();
+    if (!status) {
+        const size_t removed = rollback.Restore();
+        const std::string restored =
+            removed == 0 ? std::string()
+                         : " The scene is as it was before the import: the " + std::to_string(removed) +
+                               (removed == 1 ? " node it had made was" : " nodes it had made were") + " removed.";
+        if (outOfMemory)
+            displayError(HString("QMTImport error: Cannot read \"") + fileName.Buffer() +
+                         "\": out of memory." + restored.c_str());
+        else
+            DisplayFailure(restored);
+    }
     DeleteImporter(&smImporter);
     // The values a script set held for this import only.
     QmtHoxaOptionCommand::ForgetHeldImportValues();
@@ -306,11 +329,13 @@ HStatus CommandImport::OpenForImport(const HString& fileName)
     return status;
 }
 
-void CommandImport::DisplayFailure()
+void CommandImport::DisplayFailure(const std::string& note)
 {
     const VString reason = smImporter != nullptr ? smImporter->GetFailureReason() : VString("");
-    displayError(HString("QMTImport error: ") +
-                 HString(reason.IsEmpty() ? "the file could not be imported." : reason.Buffer()));
+    std::string text = reason.IsEmpty() ? "the file could not be imported." : reason.Buffer();
+    if (!note.empty() && !text.empty() && text.back() != '.')
+        text += '.';
+    displayError(HString("QMTImport error: ") + HString((text + note).c_str()));
 }
 
 HStatus CommandImport::DisplayImportDialog(const HString& fileName)

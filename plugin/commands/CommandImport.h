@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "commands/CommandImportBase.h"
 
 class QmtHoxaImport;
@@ -39,7 +41,8 @@ private:
     // releases the importer.
     static HStatus OpenForImport(const HString& fileName);
     // Displays why the held importer could not open or import its file.
-    static void DisplayFailure();
+    // The failure's reason as the command's error; `note` follows it.
+    static void DisplayFailure(const std::string& note = std::string());
 };
 
 // Shows the import options dialog for a file and the importer holding it;

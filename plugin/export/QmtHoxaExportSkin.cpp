@@ -28,6 +28,8 @@
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtRootNodeUtility.h"
 #include "scene/graph/VQmtScene.h"
+
+#include <string>
 #include "ui/QmtHoxaProgressMeter.h"
 #include "ui/VQmtHoxaWarning.h"
 
@@ -183,10 +185,18 @@ bool SameMatrix(const VQmtMatrix& a, const VQmtMatrix& b)
 
 void QmtHoxaExport::PromptForFallbackMatrix(HDagPath* path, bool& refused, VQmtHoxaWarning*)
 {
-    VString text =
-        VString("Unable to find the bind pose for : ") + QmtHoxaUtility::MakeReadablePath(path) + VString(". ");
-    if (OptionBool("Export|AdvOptGrp|UI|ShowUIMode", true) && !refused)
-        text += "Use the DAG node current transform.";
+    // The node's path as the user reads it, without the separator that
+    // stands for the scene's root in front.
+    std::string name = QmtHoxaUtility::MakeReadablePath(path).Buffer() != nullptr
+                           ? QmtHoxaUtility::MakeReadablePath(path).Buffer()
+                           : "";
+    const size_t start = name.find_first_not_of(" /");
+    name = start == std::string::npos ? std::string() : name.substr(start);
+    // What is said is what the export does: with the stand-in taken the
+    // bind pose is exported all the same.
+    VString text = VString("Unable to find the bind pose for \"") + VString(name.c_str()) + VString("\". ");
+    if (!refused)
+        text += "Its current transform is exported in its place.";
     else
         text += "No bind poses in the hierarchy containing the object will be exported.";
     AddDetail(34, text);
@@ -199,7 +209,7 @@ void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQm
     // The host's bind matrix of the link; without one the user is asked
     // once per link whether its current transform may stand in.
     if (!QmtHoxaUtility::GetBindPoseMatrix(*link, matrix, nullptr)) {
-        mBindPoseRefused = true;
+        mBindPoseRefused = !mUseCurrentTransformForBindPose;
         const auto key = reinterpret_cast<uintptr_t>(link);
         if (mReportedBindPoseNodes.Get(key) != 0) {
             mBindPoseRefused = false;

@@ -68,14 +68,21 @@ VString CannotRead(const VString& name, const std::string& reason)
 
 } // namespace
 
-VString QmtHoxaImport::ReadFailure(const VString& fileName, const char* readerReason)
+VString QmtHoxaImport::ReadFailure(const VString& fileName, const VQmtImporter& importer)
 {
+    const char* readerReason = importer.GetLastErrorString();
     // Memory that ran out says nothing about the file.
     if (IsOutOfMemoryReason(readerReason, "read", fileName.Buffer()))
         return CannotRead(fileName, "out of memory");
-    // The reader's own words, when it gave any, follow the plug-in's.
+    const bool hasReason = readerReason != nullptr && readerReason[0] != '\0';
+    // Another reader's reason says what it found (an empty file, a file
+    // with nothing to import) and stands alone; a QMT file that its reader
+    // refuses is of another version or damaged, which the plug-in says
+    // first, with the reader's own words after it.
+    if (hasReason && !importer.IsNativeExtension())
+        return CannotRead(fileName, readerReason);
     std::string reason = kUnreadableFile;
-    if (readerReason != nullptr && readerReason[0] != '\0')
+    if (hasReason)
         reason += std::string(" (") + readerReason + ")";
     return CannotRead(fileName, reason);
 }
@@ -106,7 +113,7 @@ HStatus QmtHoxaImport::OpenProject(const HString& fileName)
         sg_callHGlobal_deleteNode = !(description && std::strstr(description, ".dae"));
         return HStatus(HStatus::kSuccess);
     }
-    mFailureReason = reason.empty() ? ReadFailure(name, mImporter->GetLastErrorString()) : CannotRead(name, reason);
+    mFailureReason = reason.empty() ? ReadFailure(name, *mImporter) : CannotRead(name, reason);
 
     VQmtHoxaWarning* warning =
         dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, "qmthoxalog.txt", "Import: "));

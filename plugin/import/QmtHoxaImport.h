@@ -104,9 +104,9 @@ public:
     // Why the last OpenProject or Import failed, in words for the user: the
     // file and the reason; empty after a success.
     const VString& GetFailureReason() const { return mFailureReason; }
-    // The failure text of a file that the reader could not read, with the
-    // reader's reason when it gave one.
-    static VString ReadFailure(const VString& fileName, const char* readerReason);
+    // The failure text of a file that the importer's reader could not read,
+    // with the reader's reason when it gave one.
+    static VString ReadFailure(const VString& fileName, const VQmtImporter& importer);
     // Always succeeds; safe in any state and repeatedly.
     HStatus CloseProject();
     void SetTakeName(const char* name);
@@ -262,6 +262,8 @@ public:
     // ---- Visibility and effector animation --------------------------------------
     HStatus ImportAnimationVisibility(QmtHoxaNode& node);
     HStatus ImportEffectorAnimation(QmtHoxaNode& node);
+    // Warns, once an import, that a marker's occlusion keys were left out.
+    void ReportOcclusionLeftOut(QmtHoxaNode& node);
 
     // ---- Pre- and post-rotation nodes of old files ------------------------------
     void ValidatePreAndPostJoints(VQmtNode* node);
@@ -378,6 +380,9 @@ public:
     VTime mReleasedStart;
     VTime mReleasedStop;
     bool mReleasedKeys = false;
+    // A marker's occlusion animation, which the scene has no place for, was
+    // reported as left out (once an import).
+    bool mOcclusionReported = false;
     bool mIsOldFile = false;
     // 0 unlock every locked attribute, 1 ask, 2 keep them locked.
     int mLockedAttributeAnswer = 1;

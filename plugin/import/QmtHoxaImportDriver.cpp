@@ -80,6 +80,7 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     // A fresh start: nothing of a previous import survives into this one.
     mShaderImport.Clear();
     mReleasedKeys = false;
+    mOcclusionReported = false;
     const bool nativeOptions = options && dynamic_cast<VQmtStreamOptionsQmtReader*>(options) != nullptr;
     if (mScene)
         mScene->Destroy();
@@ -123,10 +124,10 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         options == nullptr && IsOutOfMemoryReason(mImporter->GetLastErrorString(), "read", fileName.Buffer());
     bool read = !optionsLost && ReadSkeletonFile(options);
     if (optionsLost)
-        mFailureReason = ReadFailure(fileName, mImporter->GetLastErrorString());
+        mFailureReason = ReadFailure(fileName, *mImporter);
     if (read && !mImporter->Import(mScene, options)) {
         read = false;
-        mFailureReason = ReadFailure(mImporter->GetFileName(), mImporter->GetLastErrorString());
+        mFailureReason = ReadFailure(mImporter->GetFileName(), *mImporter);
     }
     if (read && HoldsNothing(nativeOptions)) {
         read = false;
@@ -184,7 +185,7 @@ bool QmtHoxaImport::ReadSkeletonFile(VQmtStreamOptions* options)
     skeleton->SetFileFormat(format);
     const bool read = skeleton->Initialize(mSkeletonFile.Buffer()) && skeleton->Import(mScene, options);
     if (!read)
-        mFailureReason = ReadFailure(mSkeletonFile, skeleton->GetLastErrorString());
+        mFailureReason = ReadFailure(mSkeletonFile, *skeleton);
     skeleton->Destroy();
     return read;
 }

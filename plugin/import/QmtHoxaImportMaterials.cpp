@@ -357,7 +357,7 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                 // The faces of each material, gathered first: each shading
                 // group then takes all of its faces in one call.
                 std::vector<HIntArray> faces(static_cast<size_t>(slots));
-                std::vector<bool> firstUse(static_cast<size_t>(slots), true);
+                std::vector<FaceAttributes*> slotRecords(static_cast<size_t>(slots), nullptr);
                 const int polygons = mesh->GetPolygonCount();
                 const bool byPolygon = mapping == VQmtLayerElement::eByPolygon;
                 char text[512];
@@ -386,10 +386,12 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                     }
                     if (slot >= 0 && slot < slots && !walk.isDone()) {
                         faces[static_cast<size_t>(slot)].append(walk.index());
-                        if (firstUse[static_cast<size_t>(slot)]) {
-                            records.Add(new FaceAttributes(geometry, p, shaders[static_cast<size_t>(slot)]));
-                            firstUse[static_cast<size_t>(slot)] = false;
+                        FaceAttributes*& record = slotRecords[static_cast<size_t>(slot)];
+                        if (record == nullptr) {
+                            record = new FaceAttributes(geometry, p, shaders[static_cast<size_t>(slot)]);
+                            records.Add(record);
                         }
+                        record->mPolygons.push_back(p);
                     }
                     walk.next();
                     if (byPolygon && p % step == 0) {

@@ -7,6 +7,7 @@
 #include "core/QmtHoxaSdkManager.h"
 #include "ui/QmtHoxaProgressMeter.h"
 
+#include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 #include "api/HFn.h"
 #include "api/HGlobal.h"
@@ -77,6 +78,7 @@ void RunRootNamespace()
 
 constexpr int kRenamedNodesCategory = 80;
 constexpr int kNodesLeftOutCategory = 81;
+constexpr int kAnimationLeftOutCategory = 82;
 
 // The host takes a name (changing the characters it does not allow) when
 // it has a letter, a digit or an underscore.
@@ -453,6 +455,7 @@ bool QmtHoxaImport::ImportNodeAnimation(QmtHoxaNode* node)
         switch (AttributeTypeOf(node)) {
         case VQmtNodeAttribute::eMarker:
             ImportEffectorAnimation(*node);
+            ReportOcclusionLeftOut(*node);
             break;
         case VQmtNodeAttribute::eCamera:
             if (NodesBoolOption("Import|IncludeGrp|Camera", true)) {
@@ -501,6 +504,40 @@ bool QmtHoxaImport::ImportNodeAnimation(QmtHoxaNode* node)
     // Only once the children are done: a camera's group takes its transform
     // animation when the camera below it is handled.
     return animated && ReleaseNodeAnimation(*node);
+}
+
+namespace {
+
+bool HoldsKeys(const VFCurveNode* curves)
+{
+    if (curves == nullptr)
+        return false;
+    if (curves->FCurveGet() != nullptr && curves->FCurveGet()->KeyGetCount() > 0)
+        return true;
+    for (int i = 0; i < curves->GetCount(); ++i) {
+        if (HoldsKeys(curves->Get(i)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void QmtHoxaImport::ReportOcclusionLeftOut(QmtHoxaNode& node)
+{
+    // The host's markers have no occlusion: its keys stay out, said once
+    // with the first marker that had them.
+    VQmtMarker* marker = node.GetMarker();
+    if (mOcclusionReported || marker == nullptr)
+        return;
+    VQmtProperty* occlusion = marker->GetOcclusion();
+    if (occlusion == nullptr || !occlusion->IsValid() || !HoldsKeys(occlusion->GetVFCurveNode(false)))
+        return;
+    mOcclusionReported = true;
+    if (VQmtUserNotification* notification = mManager->GetUserNotification())
+        notification->AddDetail(kAnimationLeftOutCategory,
+                                VString("The occlusion of the markers, first of \"") + node.GetName() +
+                                    VString("\": the host's markers have none."));
 }
 
 namespace {

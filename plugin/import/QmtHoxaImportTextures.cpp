@@ -156,23 +156,48 @@ void QmtHoxaImport::PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttr
         if (indices.GetCount() == 0 && direct.GetCount() == 0)
             continue;
         const int mode = element->GetReferenceMode();
-        for (int r = 0; r < records.GetCount(); ++r) {
-            FaceAttributes* record = records[r];
-            const int f = element->GetMappingMode() == VQmtLayerElement::eAllSame || record->mPolygonIndex == -1
-                              ? 0
-                              : record->mPolygonIndex;
+        // The texture of one polygon (of the whole geometry when the
+        // element holds one for all); null when it has none with a file.
+        auto textureOf = [&](int f) -> VQmtTexture* {
             VQmtTexture* texture = nullptr;
             if (mode == VQmtLayerElement::eIndex || mode == VQmtLayerElement::eIndexToDirect) {
                 const int g = f < indices.GetCount() ? indices.GetAt(f) : -1;
                 if (g < 0)
-                    continue;
+                    return nullptr;
                 if (mode == VQmtLayerElement::eIndexToDirect)
                     texture = g < direct.GetCount() ? direct.GetAt(g) : nullptr;
                 else
                     texture = geometry->GT(g, 0, channel);
             } else if (mode == VQmtLayerElement::eDirect)
                 texture = f < direct.GetCount() ? direct.GetAt(f) : nullptr;
-            if (!texture || !texture->GetFileName() || !texture->GetFileName()[0])
+            return texture && texture->GetFileName() && texture->GetFileName()[0] ? texture : nullptr;
+        };
+        // A slot takes its texture from the first of its polygons that
+        // carries one: polygons without a texture (faces before any
+        // material, or of an untextured material that shares the slot) do
+        // not take it away. A slot of the whole geometry looks at every
+        // polygon, once for all such slots.
+        const bool allSame = element->GetMappingMode() == VQmtLayerElement::eAllSame;
+        const int entries = mode == VQmtLayerElement::eDirect ? direct.GetCount() : indices.GetCount();
+        bool wholeLooked = false;
+        VQmtTexture* wholeTexture = nullptr;
+        for (int r = 0; r < records.GetCount(); ++r) {
+            FaceAttributes* record = records[r];
+            VQmtTexture* texture = nullptr;
+            if (allSame)
+                texture = textureOf(0);
+            else if (record->mPolygonIndex == -1 || record->mPolygons.empty()) {
+                if (!wholeLooked) {
+                    for (int f = 0; f < entries && !wholeTexture; ++f)
+                        wholeTexture = textureOf(f);
+                    wholeLooked = true;
+                }
+                texture = record->mPolygonIndex == -1 ? wholeTexture : textureOf(record->mPolygonIndex);
+            } else {
+                for (size_t i = 0; i < record->mPolygons.size() && !texture; ++i)
+                    texture = textureOf(record->mPolygons[i]);
+            }
+            if (!texture)
                 continue;
             if (record->mTextures.Find(texture) >= 0)
                 continue;

@@ -81,6 +81,8 @@ const Category kCategories[] = {
     {81, kWarning, "Nodes not imported",
      "The following node(s) of the file were not brought into the scene (left out by the import options, or "
      "of a kind the plug-in does not build): "},
+    {82, kWarning, "Animation not imported",
+     "The following animation of the file has no place in the scene and was left out: "},
     {34, kWarning, "Skin Definition", "The plug-in has found the following skin definition problems : "},
     {35, kWarning, "Duplicated Object Names",
      "The plug-in has detected two or more objects with the same name. This may cause \n\terratic behavior on "
@@ -247,6 +249,22 @@ void VQmtHoxaWarning::OpenExtraDevices()
         mDialog = new QmtHoxaWarningDialog();
 }
 
+namespace {
+
+// The categories that hold why a transfer failed: the command that ran it
+// reports that reason as its error, so the batch output does not repeat it
+// as a warning (the log keeps it).
+bool HoldsFailureReason(const AccumulatorEntry& entry)
+{
+    for (const Category& category : kCategories) {
+        if ((category.mId == 8 || category.mId == 10) && entry.GetName() == VString(category.mTitle))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void VQmtHoxaWarning::PrintForBatch(const VArrayTemplate<const AccumulatorEntry*>& entries) const
 {
     // Each line of a detail is one warning; an entry with many lines names
@@ -254,7 +272,7 @@ void VQmtHoxaWarning::PrintForBatch(const VArrayTemplate<const AccumulatorEntry*
     const std::string logPath = std::string(VLib_GetMasterDirectory()) + mLogFileName.Buffer();
     for (int i = 0; i < entries.GetCount(); ++i) {
         const AccumulatorEntry* entry = entries[i];
-        if (entry == nullptr || entry->IsMuted())
+        if (entry == nullptr || entry->IsMuted() || HoldsFailureReason(*entry))
             continue;
         const std::string title = entry->GetName().Buffer();
         int printed = 0;

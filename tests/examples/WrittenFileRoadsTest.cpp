@@ -83,16 +83,17 @@ TEST_F(WrittenFileRoads, AMeshFileOfASceneWithoutAMeshIsRefusedWithTheReason)
         EXPECT_NE(log.find(kReason), std::string::npos) << log;
         EXPECT_FALSE(Exists(folder + "/" + name));
     }
-    int status = 0;
-    const std::string hosted =
-        Host("-c 'QMTImport -f \"" + markers + "\"' -c 'QMTExport -f \"" + folder +
-                 "/h.obj\" -exportFormat \"Orvel OBJ (*.obj)\"' -c 'QMTExport -f \"" + folder +
-                 "/h.dxf\" -exportFormat \"Draftel DXF (*.dxf)\"'",
-             status);
-    EXPECT_NE(hosted.find("Cannot write \"" + folder + "/h.dxf\": " + kReason), std::string::npos) << hosted;
-    EXPECT_NE(hosted.find(kReason), std::string::npos) << hosted;
-    EXPECT_FALSE(Exists(folder + "/h.obj"));
-    EXPECT_FALSE(Exists(folder + "/h.dxf"));
+    // A failed export stops the run: each writer in a run of its own.
+    for (const std::string format :
+         {"h.obj\" -exportFormat \"Orvel OBJ (*.obj)", "h.dxf\" -exportFormat \"Draftel DXF (*.dxf)"}) {
+        int status = 0;
+        const std::string hosted =
+            Host("-c 'QMTImport -f \"" + markers + "\"' -c 'QMTExport -f \"" + folder + "/" + format + "\"'", status);
+        const std::string file = format.substr(0, 5);
+        EXPECT_NE(hosted.find(kReason), std::string::npos) << hosted;
+        EXPECT_NE(hosted.find("Cannot write \"" + folder + "/" + file + "\""), std::string::npos) << hosted;
+        EXPECT_FALSE(Exists(folder + "/" + file));
+    }
     const std::string log = Log();
     EXPECT_NE(log.find(kReason), std::string::npos) << log;
 }

@@ -3,8 +3,10 @@
 
 #include "vqmtio/reader3ds/VQmtReader3ds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
@@ -23,6 +25,41 @@
 #include "vqmtio/3ds/ObjectMotion3ds.h"
 
 namespace {
+// Whether a reduced curve still moves as the curve it was reduced from: the
+// two agree at every key of the original and at every frame between two
+// keys (at most kChecksPerSpan points of a long span), within a part in
+// ten thousand of the value.
+bool FollowsTheOriginal(VFCurve& reduced, VFCurve& original, int64_t ticksPerFrame)
+{
+    const int kChecksPerSpan = 64;
+    int originalHint = 0;
+    int reducedHint = 0;
+    auto agrees = [&](VTime time) {
+        const double a = original.Evaluate(time, &originalHint);
+        const double b = reduced.Evaluate(time, &reducedHint);
+        if (std::isnan(a) || std::isnan(b))
+            return std::isnan(a) && std::isnan(b);
+        return std::fabs(a - b) <= 1e-4 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+    };
+    const int count = original.KeyGetCount();
+    for (int k = 0; k < count; ++k) {
+        const VTime from = original.KeyGetTime(k);
+        if (!agrees(from))
+            return false;
+        if (k + 1 == count)
+            break;
+        const int64_t span = original.KeyGetTime(k + 1).Get() - from.Get();
+        const int64_t frames = ticksPerFrame > 0 ? span / ticksPerFrame : 1;
+        const int64_t steps = std::max<int64_t>(1, std::min<int64_t>(frames, kChecksPerSpan));
+        for (int64_t step = 1; step < steps; ++step) {
+            const double at = double(from.Get()) + double(span) * double(step) / double(steps);
+            if (!agrees(VTime(static_cast<int64_t>(at))))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The Euler angles (degrees) of an orientation.
 VQmtVector4 EulerOf(double x, double y, double z, double w)
 {
@@ -138,9 +175,25 @@ void VQmtReader3ds::WriteCurves(VQmtObject* owner, const char* property, int com
         filter.Apply(curves, components);
     }
     if (mSwitches.filter) {
+        // The reducer fits fewer keys within its precision, which in the
+        // file's units can be a motion of its own (a key that a camera
+        // reaches and holds): its keys are kept only where the motion stays
+        // the same, otherwise the track keeps every key it was read with.
+        std::unique_ptr<VFCurve> read[3];
+        for (int c = 0; c < components; ++c) {
+            read[c].reset(new VFCurve());
+            read[c]->CopyFrom(*curves[c], true);
+        }
         VFCurveFilterKeyReducer reducer;
         reducer.SetPrecision(1.0);
         reducer.Apply(curves, components);
+        bool follows = true;
+        for (int c = 0; c < components && follows; ++c)
+            follows = FollowsTheOriginal(*curves[c], *read[c], kTicksPerFrame3ds);
+        if (!follows) {
+            for (int c = 0; c < components; ++c)
+                curves[c]->CopyFrom(*read[c], true);
+        }
     }
 }
 

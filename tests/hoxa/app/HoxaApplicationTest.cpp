@@ -255,8 +255,8 @@ ProgramRun RunProgram(const std::string& dir, const std::string& arguments)
 
 } // namespace
 
-// Quiet mode silences what a script prints and what commands answer, never
-// an error: it goes to stderr and the program fails.
+// Quiet mode silences what commands answer, never what a script prints
+// nor an error: it goes to stderr and the program fails.
 TEST_F(HoxaApplicationTest, QuietModeKeepsErrorsOnStderr)
 {
     struct Case
@@ -270,7 +270,7 @@ TEST_F(HoxaApplicationTest, QuietModeKeepsErrorsOnStderr)
             mDir, std::string(c.options) +
                       " --empty-scene -c 'print \"hello\\n\"' -c 'createNode transform' -c 'noSuchCommand 1'");
         EXPECT_EQ(run.exitStatus, 1) << c.options;
-        EXPECT_EQ(run.out.find("hello") != std::string::npos, c.printed) << c.options << ": " << run.out;
+        EXPECT_NE(run.out.find("hello\n"), std::string::npos) << c.options << ": " << run.out;
         EXPECT_EQ(run.out.find("// Result: transform1") != std::string::npos, c.printed) << c.options << run.out;
         EXPECT_NE(run.err.find("// Error: "), std::string::npos) << c.options << ": " << run.err;
         EXPECT_NE(run.err.find("noSuchCommand"), std::string::npos) << c.options << ": " << run.err;

@@ -272,7 +272,12 @@ TEST_F(DeformerExportTest, BindMatricesEnterThePoseOnceWithPostRotationTakenOut)
     // Reported, as no pose of the host holds them (nodes without host
     // paths read alike, one detail).
     ASSERT_EQ(Details(34).size(), 1u);
-    EXPECT_NE(Details(34)[0].find("Unable to find the bind pose for : "), std::string::npos);
+    EXPECT_NE(Details(34)[0].find("Unable to find the bind pose for \""), std::string::npos);
+    // The pose is exported with the stand-in: the report says so, not that
+    // no bind pose is exported.
+    EXPECT_NE(Details(34)[0].find("Its current transform is exported in its place."), std::string::npos)
+        << Details(34)[0];
+    EXPECT_EQ(Details(34)[0].find("No bind poses"), std::string::npos) << Details(34)[0];
 
     // The same link again at another place is a conflict that gives the
     // pose up.

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -815,3 +816,76 @@ TEST_F(Reader3dsTest, AFileWithNothingInItWarnsThatTheSceneIsEmpty)
     EXPECT_TRUE(Read(Save())) << error;
     EXPECT_EQ(message.find("holds no mesh"), std::string::npos) << message;
 }
+
+namespace {
+
+// The reader's key filter keeps the motion: read with and without it, a
+// track moves the same at every frame, and a key that the motion reaches
+// and holds (equal to the next one) stays, whatever the file's units.
+TEST_F(Reader3dsTest, TheKeyFilterKeepsTheMotionAtEveryFrame)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<uint32_t, float>> keys;
+        uint32_t heldFrame; // 0: none
+    };
+    const Case cases[] = {
+        {"reaches and holds", {{0, 0.f}, {30, 0.5f}, {60, 0.5f}}, 30},
+        {"holds, then moves on", {{0, 0.f}, {30, 0.5f}, {60, 0.5f}, {90, 1.5f}}, 30},
+        {"small moves", {{0, 0.f}, {10, 0.2f}, {20, -0.1f}, {30, 0.3f}, {40, 0.3f}}, 30},
+        {"a straight line", {{0, 0.f}, {10, 1.f}, {20, 2.f}, {30, 3.f}}, 0},
+        {"large values", {{0, 0.f}, {30, 100.f}, {60, 100.f}}, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool reference : {false, true}) {
+            SCOPED_TRACE(reference ? "reference node" : "scaled values");
+            ReleaseDatabase3ds(&db);
+            InitDatabase3ds(&db);
+            CreateNewDatabase3ds(db, MeshFile3ds);
+            PutTriangle("Box", nullptr);
+            kfmesh3ds* node = nullptr;
+            InitObjectMotion3ds(&node, static_cast<uint32_t>(c.keys.size()), 1, 0, 0, 0);
+            std::strcpy(node->name, "Box");
+            for (size_t k = 0; k < c.keys.size(); ++k) {
+                node->posKeys[k].time = c.keys[k].first;
+                node->posValues[k] = point3ds{c.keys[k].second, 0, 0};
+            }
+            PutObjectMotion3ds(db, node);
+            ReleaseObjectMotion3ds(&node);
+            const std::string path = Save();
+
+            VFCurve curves[2];
+            for (int filtered = 0; filtered < 2; ++filtered) {
+                scene->Destroy();
+                scene = VQmtScene::Create(manager, "");
+                ASSERT_TRUE(Read(path, {{"FILTER", filtered == 1}, {"REFERENCENODE", reference}})) << error;
+                VQmtNode* box = Node("Box");
+                ASSERT_NE(box, nullptr);
+                VFCurve* x = box->LclTranslation.GetVFCurve("X", "Take 001");
+                ASSERT_NE(x, nullptr);
+                curves[filtered].CopyFrom(*x, true);
+            }
+            VFCurve& whole = curves[0];
+            VFCurve& filtered = curves[1];
+            ASSERT_EQ(whole.KeyGetCount(), static_cast<int>(c.keys.size()));
+            const uint32_t last = c.keys.back().first;
+            for (uint32_t frame = 0; frame <= last; ++frame) {
+                const VTime time(static_cast<int64_t>(frame) * kTicksPerFrame3ds);
+                const float expected = whole.Evaluate(time);
+                EXPECT_NEAR(filtered.Evaluate(time), expected, 1e-4 * std::max(1.0f, std::fabs(expected)))
+                    << "frame " << frame;
+            }
+            if (c.heldFrame != 0) {
+                const VTime held(static_cast<int64_t>(c.heldFrame) * kTicksPerFrame3ds);
+                bool found = false;
+                for (int k = 0; k < filtered.KeyGetCount(); ++k)
+                    found = found || filtered.KeyGetTime(k) == held;
+                EXPECT_TRUE(found) << "no key at frame " << c.heldFrame;
+            }
+        }
+    }
+}
+
+} // namespace
