@@ -959,3 +959,33 @@ TEST_F(ColladaInterop, PeersReadAMeshWhoseSkinHasNoJointAsPlainGeometry)
     EXPECT_EQ(counts.mFaces, 2) << info;
     scene->Destroy();
 }
+
+// Names beyond ASCII stay in a Collada file (UTF-8 text) where an id may
+// hold them: the file is valid and pycollada finds the node and material
+// by their own names.
+TEST_F(ColladaInterop, PeersReadNamesBeyondAsciiAsTheyAre)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtNode* face = AddFace(scene, scene->GetRootNode());
+    face->SetName("W\xc3\xbcrfel");
+    face->GetMesh()->InitMaterialIndices(E::eAllSame);
+    face->GetMesh()->AM(VQmtSurfacePhong::Create(scene, "Bl\xc3\xa5"), 0, face);
+    const std::string path = folder + "/names.dae";
+    WriteOurs(scene, path);
+    ExpectPeersReadOurFile(path);
+    const char* script = "import collada, sys\n"
+                         "d = collada.Collada(sys.argv[1])\n"
+                         "def ids(nodes):\n"
+                         "    for n in nodes:\n"
+                         "        if isinstance(n, collada.scene.Node):\n"
+                         "            yield n.id\n"
+                         "            yield from ids(n.children)\n"
+                         "names = [i for i in ids(d.scenes[0].nodes) if not i.isascii()]\n"
+                         "names += [m.id for m in d.materials]\n"
+                         "sys.stdout.buffer.write((' '.join(names) + '\\n').encode('utf-8'))\n";
+    int status = 0;
+    const std::string log = RunPycollada(script, path, status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log, "W\xc3\xbcrfel Bl\xc3\xa5\n");
+    scene->Destroy();
+}
