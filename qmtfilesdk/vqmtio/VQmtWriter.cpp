@@ -34,6 +34,22 @@ void VQmtWriter::AddWarning(const char* text)
         mWarnings.emplace_back(text);
 }
 
+void VQmtWriter::WarnChangedNames(long count, const std::string& first, const std::string& written,
+                                  const char* format)
+{
+    if (count <= 0)
+        return;
+    AddWarning((std::to_string(count) + (count == 1 ? " name" : " names") + " cannot be written as " +
+                (count == 1 ? "it is" : "they are") + " in a " + format + " file and " +
+                (count == 1 ? "was" : "were") + " changed: \"" + first + "\" is written \"" + written + "\".")
+                   .c_str());
+}
+
+bool VQmtWriter::BeyondAscii(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)
 {
     VQmtNode* node = scene.GetRootNode();

@@ -84,6 +84,12 @@ public:
     // already is not added again.
     void AddWarning(const char* text);
     const std::vector<std::string>& GetWarnings() const { return mWarnings; }
+    // One warning for the names a format cannot hold as they are (text
+    // beyond ASCII, a length limit): how many were changed, and the first
+    // as it was and as written. Nothing when count is 0.
+    void WarnChangedNames(long count, const std::string& first, const std::string& written, const char* format);
+    // Whether text holds a byte beyond ASCII.
+    static bool BeyondAscii(const std::string& text);
 
     // Whether the writer writes a text file (an ASCII scene file), which
     // carries no password: the exporter refuses a password asked of it.

@@ -39,6 +39,7 @@
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
+#include "vqmtio/obj/VQmtReaderObj.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -996,4 +998,113 @@ TEST_F(ColladaInterop, PeersFindTheTextureOfEveryFormWeRead)
         EXPECT_NE(materials.find("map_Kd"), std::string::npos) << materials;
         EXPECT_NE(materials.find("wood.png"), std::string::npos) << materials;
     }
+}
+
+// An OBJ mesh with an untextured blue quad and a textured one: the blue
+// quad keeps its material and colour, and the placeholder texture of the
+// untextured polygons is no image. pycollada finds each quad on its own
+// material, the blue diffuse colour and only the texture's image; the file
+// is valid and assimp reads both materials.
+TEST_F(ColladaInterop, PeersFindTheColourOfUntexturedPolygonsOfATexturedMesh)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    Put("m.mtl", "newmtl T\nKd 1 0 0\nmap_Kd tex.png\nnewmtl P\nKd 0 0 1\n");
+    Put("tex.png", "not read: only its name is written");
+    const std::string obj = Put("b.obj", "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                         "v 2 0 0\nv 3 0 0\nv 3 1 0\nv 2 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                         "usemtl P\nf 1 2 3 4\nusemtl T\nf 5/1 6/2 7/3 8/4\n");
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtReaderObj reader(*manager);
+    ASSERT_TRUE(reader.FileOpen(obj.c_str()));
+    VQmtStreamOptions* options = reader.GetReadOptions(false);
+    ASSERT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
+    options->Destroy();
+    reader.FileClose();
+
+    const std::string path = folder + "/b.dae";
+    WriteOurs(scene, path);
+    ExpectPeersReadOurFile(path);
+    const char* script =
+        "import collada, sys\n"
+        "d = collada.Collada(sys.argv[1])\n"
+        "for p in sorted(d.geometries[0].primitives, key=lambda p: p.material):\n"
+        "    print(p.material, len(p))\n"
+        "print(tuple(round(c, 3) for c in d.materials['P'].effect.diffuse[:3]))\n"
+        "print(sorted(i.path.rsplit('/', 1)[-1] for i in d.images))\n";
+    int status = 0;
+    const std::string log = RunPycollada(script, path, status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log, "P 1\nT-diffuse-Material 1\n(0.0, 0.0, 1.0)\n['tex.png']\n");
+    std::string info;
+    const Counts counts = AssimpCounts(path, info);
+    EXPECT_EQ(counts.mMeshes, 2) << info;
+    EXPECT_EQ(counts.mMaterials, 2) << info;
+    scene->Destroy();
+}
+
+// A skin none of whose clusters found its joint is no controller (one of
+// no joints, which peers refuse): the mesh is written as plain geometry
+// with a warning, the file is valid and the peers read the mesh.
+TEST_F(ColladaInterop, PeersReadAMeshWhoseSkinHasNoJointAsPlainGeometry)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtMesh* mesh = AddFace(scene, scene->GetRootNode())->GetMesh();
+    VQmtSkin* skin = VQmtSkin::Create(scene, "");
+    mesh->AddDeformer(skin);
+    VQmtCluster* cluster = VQmtCluster::Create(scene, "");
+    cluster->SetLinkName("missingJoint");
+    for (int i = 0; i < 4; ++i)
+        cluster->AddControlPointIndex(i, 1.0);
+    skin->AddCluster(cluster);
+
+    const std::string path = folder + "/unjointed.dae";
+    VQmtWriterCollada writer(*manager);
+    ASSERT_TRUE(writer.FileCreate(path.c_str())) << writer.GetLastErrorString();
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+    options->Destroy();
+    writer.FileClose();
+    EXPECT_EQ(writer.GetWarnings(),
+              (std::vector<std::string>{"The skin of mesh face has no joint in the scene: the mesh is written without it."}));
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("<controller"), std::string::npos) << text;
+    EXPECT_NE(text.find("<instance_geometry url=\"#face-lib\""), std::string::npos) << text;
+    ExpectPeersReadOurFile(path);
+    std::string info;
+    const Counts counts = AssimpCounts(path, info);
+    EXPECT_EQ(counts.mMeshes, 1) << info;
+    EXPECT_EQ(counts.mFaces, 2) << info;
+    scene->Destroy();
+}
+
+// Names beyond ASCII stay in a Collada file (UTF-8 text) where an id may
+// hold them: the file is valid and pycollada finds the node and material
+// by their own names.
+TEST_F(ColladaInterop, PeersReadNamesBeyondAsciiAsTheyAre)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtNode* face = AddFace(scene, scene->GetRootNode());
+    face->SetName("W\xc3\xbcrfel");
+    face->GetMesh()->InitMaterialIndices(E::eAllSame);
+    face->GetMesh()->AM(VQmtSurfacePhong::Create(scene, "Bl\xc3\xa5"), 0, face);
+    const std::string path = folder + "/names.dae";
+    WriteOurs(scene, path);
+    ExpectPeersReadOurFile(path);
+    const char* script = "import collada, sys\n"
+                         "d = collada.Collada(sys.argv[1])\n"
+                         "def ids(nodes):\n"
+                         "    for n in nodes:\n"
+                         "        if isinstance(n, collada.scene.Node):\n"
+                         "            yield n.id\n"
+                         "            yield from ids(n.children)\n"
+                         "names = [i for i in ids(d.scenes[0].nodes) if not i.isascii()]\n"
+                         "names += [m.id for m in d.materials]\n"
+                         "sys.stdout.buffer.write((' '.join(names) + '\\n').encode('utf-8'))\n";
+    int status = 0;
+    const std::string log = RunPycollada(script, path, status);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log, "W\xc3\xbcrfel Bl\xc3\xa5\n");
+    scene->Destroy();
 }

@@ -2,6 +2,7 @@
 
 #include "object/VQmtObject.h"
 #include "scene/graph/VQmtNode.h"
+#include "base/core/Utf8Text.h"
 #include "base/core/VName.h"
 
 #include <cstring>
@@ -49,6 +50,34 @@ void ReplaceNonAlphaNumChars(char* text, size_t length, char with, char out)
         if (!IsAlphaNum(text[i]) && text[i] != out)
             text[i] = with;
     }
+}
+
+// ReplaceNonAlphaNumChars under a rule for text beyond ASCII: UTF-8
+// characters kept whole, or each replaced by one with.
+void ReplaceNonAlphaNumText(std::string& text, char with, char out, VQmtRenamingStrategy::ETextRule rule)
+{
+    if (rule == VQmtRenamingStrategy::eReplaceBytes) {
+        if (!text.empty())
+            ReplaceNonAlphaNumChars(&text[0], text.size(), with, out);
+        return;
+    }
+    std::string result;
+    result.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        uint32_t codePoint = 0;
+        const size_t sequence = UTF8_Sequence(text.data() + at, text.size() - at, codePoint);
+        if (sequence > 0) {
+            if (rule == VQmtRenamingStrategy::eKeepUtf8)
+                result.append(text, at, sequence);
+            else
+                result += with;
+            at += sequence;
+            continue;
+        }
+        const char c = text[at++];
+        result += IsAlphaNum(c) || c == out ? c : with;
+    }
+    text.swap(result);
 }
 
 // Reads a signed decimal number of a 32-bit mask at text[pos..end); false
@@ -313,8 +342,8 @@ bool VQmtRenamingStrategy::RenameToQmtText(const char* current, std::string& wor
 {
     work.assign(current != nullptr ? current : "");
     ReplaceSymbols(work);
-    if (mReplaceNonAlphaNum && !work.empty())
-        ReplaceNonAlphaNumChars(&work[0], work.size(), '_', OutSymbol());
+    if (mReplaceNonAlphaNum)
+        ReplaceNonAlphaNumText(work, '_', OutSymbol(), mTextRule);
     if (mFirstNotNum && !work.empty() && IsDigit(work[0]))
         work.insert(work.begin(), '_');
     if (mMarkSuffixedNames && LooksSuffixed(work))

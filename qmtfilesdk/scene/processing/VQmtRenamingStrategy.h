@@ -55,6 +55,19 @@ public:
         eCaseClash = 2,
     };
 
+    // What character replacement does with text beyond ASCII.
+    enum ETextRule
+    {
+        // Each byte is replaced.
+        eReplaceBytes = 0,
+        // Well-formed UTF-8 characters stay (targets of UTF-8 text); other
+        // bytes are replaced.
+        eKeepUtf8 = 1,
+        // Each well-formed UTF-8 character becomes one replacement, any
+        // other byte too (targets of single-byte text).
+        eReplaceCharacters = 2,
+    };
+
     VQmtRenamingStrategy(EMode mode, bool flag);
     ~VQmtRenamingStrategy() override;
 
@@ -74,6 +87,9 @@ public:
     // True: case-only clashes are not looked for.
     virtual void SetCaseSensibility(bool caseSensitive);
     virtual void SetReplaceNonAlphaNum(bool replace);
+    // How RenameToQMT's character replacement treats text beyond ASCII
+    // (eReplaceBytes by default).
+    void SetTextRule(ETextRule rule) { mTextRule = rule; }
     virtual void SetFirstNotNum(bool guard);
 
     // Gives each namespace level that a node uses, and that none of its
@@ -162,6 +178,7 @@ private:
     std::map<std::string, int> mNameSpaceLevels;
     bool mCaseSensitive;
     bool mReplaceNonAlphaNum;
+    ETextRule mTextRule = eReplaceBytes;
     bool mFirstNotNum;
     bool mMarkSuffixedNames;
     VString mNameSpace;

@@ -115,6 +115,7 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
     strategy.SetInNameSpaceSymbol(inSymbol);
     strategy.SetOutNameSpaceSymbol(outSymbol);
     strategy.SetReplaceNonAlphaNum(replace);
+    strategy.SetTextRule(mTextRule);
     strategy.SetFirstNotNum(firstNotNum);
     strategy.SetRenameObserver(mObserver);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
+#include "scene/processing/VQmtRenamingStrategy.h"
 
 #include <functional>
 
@@ -59,7 +60,12 @@ public:
     // object renamed twice is reported twice.
     void SetRenameObserver(std::function<void(VQmtObject&)> observer);
 
+    // How character replacement treats text beyond ASCII (each byte is
+    // replaced by default).
+    void SetTextRule(VQmtRenamingStrategy::ETextRule rule) { mTextRule = rule; }
+
 private:
     VQmtScene* mScene;
+    VQmtRenamingStrategy::ETextRule mTextRule = VQmtRenamingStrategy::eReplaceBytes;
     std::function<void(VQmtObject&)> mObserver;
 };

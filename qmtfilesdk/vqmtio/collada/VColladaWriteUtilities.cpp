@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/core/Utf8Text.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
 namespace {
@@ -557,6 +558,32 @@ std::string matrixToString(const VQmtXMatrix& matrix)
     for (int i = 0; i < 16; ++i) {
         AppendNumber(text, matrix.Get(i % 4, i / 4));
         text += i < 15 ? ' ' : '\n';
+    }
+    return text;
+}
+
+std::string DAE_IdText(const std::string& name)
+{
+    std::string text;
+    text.reserve(name.size());
+    for (size_t at = 0; at < name.size();) {
+        uint32_t codePoint = 0;
+        const size_t sequence = UTF8_Sequence(name.data() + at, name.size() - at, codePoint);
+        if (sequence > 0) {
+            // The XML library's own test of a name, the one that schema
+            // validation applies: the character alone, or after a letter.
+            const std::string character = (text.empty() ? "" : "a") + name.substr(at, sequence);
+            if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(character.c_str()), 0) == 0)
+                text.append(name, at, sequence);
+            else
+                text += '_';
+            at += sequence;
+            continue;
+        }
+        const char c = name[at++];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        text += letter || (other && !text.empty()) ? c : '_';
     }
     return text;
 }

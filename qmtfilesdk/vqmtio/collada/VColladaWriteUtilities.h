@@ -157,3 +157,10 @@ xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<std
 // The sixteen numbers of a Collada matrix (the translation of row 3 in the
 // fourth column), each followed by a blank but the last, by a line feed.
 std::string matrixToString(const VQmtXMatrix& matrix);
+
+// A name made fit for an id (an XML NCName): ASCII letters and "_" stay,
+// digits, "-" and "." stay after the first character, UTF-8 characters stay
+// where a name may hold them (letters of other scripts; combining marks and
+// the like not first); every other character becomes "_" (each byte of text
+// that is not UTF-8). Empty when the name is.
+std::string DAE_IdText(const std::string& name);

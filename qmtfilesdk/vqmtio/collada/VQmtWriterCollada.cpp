@@ -220,6 +220,14 @@ const int kDiffuseChannel = 1;
 const E::ELayerElementType kTextureTypes[6] = {E::eAmbientTextures,    E::eDiffuseTextures,  E::eEmissiveTextures,
                                                E::eReflectionTextures, E::eSpecularTextures, E::eTransparentTextures};
 const char* const kChannelNames[6] = {"ambient", "diffuse", "emission", "reflective", "specular", "transparent"};
+
+// A texture without a file name is the placeholder that readers give the
+// untextured polygons of a textured mesh: it is no texture, so those
+// polygons keep their own material and no image is written for it.
+bool IsPlaceholder(const VQmtTexture* texture)
+{
+    return texture->GetFileName() == nullptr || *texture->GetFileName() == '\0';
+}
 } // namespace
 
 VQmtWriterCollada::VQmtWriterCollada(VQmtSdkManager& manager) : VQmtWriter(manager) {}
@@ -311,12 +319,9 @@ std::string VQmtWriterCollada::DateText(long long seconds)
 
 std::string VQmtWriterCollada::MakeId(const std::string& name)
 {
-    std::string base;
-    for (char c : name) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
-        base += letter || (other && !base.empty()) ? c : '_';
-    }
+    // A Collada file is UTF-8 text: names keep their characters beyond
+    // ASCII where an id may hold them.
+    std::string base = DAE_IdText(name);
     if (base.empty())
         base = "_";
     std::string id = base;
@@ -811,8 +816,11 @@ void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQm
     std::string controller;
     if (mesh->GetShapeCount() > 0)
         controller = ExportMorph(node, mesh, geometryId);
-    if (ClusterCount(mesh) > 0)
-        controller = ExportSkin(node, mesh, controller.empty() ? geometryId : controller);
+    if (ClusterCount(mesh) > 0) {
+        const std::string skin = ExportSkin(node, mesh, controller.empty() ? geometryId : controller);
+        if (!skin.empty())
+            controller = skin;
+    }
     xmlNode* instance = Child(element, controller.empty() ? "instance_geometry" : "instance_controller");
     Attribute(instance, "url", "#" + (controller.empty() ? geometryId : controller));
     // The default materials of the textures that stand without the model's
@@ -1164,7 +1172,8 @@ std::vector<std::string> VQmtWriterCollada::DefaultMaterialsOfItems(const VQmtMe
     if (element == nullptr)
         return ids;
     for (VQmtTexture* texture : Items(element->GetDirectArray()))
-        ids.push_back(texture != nullptr && texture->GetMaterialUse() == VQmtTexture::eMaterialUseDefault
+        ids.push_back(texture != nullptr && !IsPlaceholder(texture) &&
+                              texture->GetMaterialUse() == VQmtTexture::eMaterialUseDefault
                           ? DefaultMaterial(texture, kDiffuseChannel)
                           : std::string());
     return ids;
@@ -1237,7 +1246,7 @@ void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int 
             return texture->GetMaterialUse() == VQmtTexture::eMaterialUseDefault;
         };
         for (VQmtTexture* texture : textures)
-            if (texture != nullptr && standsAlone(texture)) {
+            if (texture != nullptr && !IsPlaceholder(texture) && standsAlone(texture)) {
                 const std::string id = DefaultMaterial(texture, c);
                 BindTexture(mShading[id], texture, layerIndex, c, id);
             }
@@ -1262,7 +1271,7 @@ void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int 
         for (const auto& pair : pairs) {
             VQmtSurfaceMaterial* material = node->GetMaterial(pair.first);
             VQmtTexture* texture = textures[static_cast<size_t>(pair.second)];
-            if (material == nullptr || texture == nullptr || standsAlone(texture))
+            if (material == nullptr || texture == nullptr || IsPlaceholder(texture) || standsAlone(texture))
                 continue;
             const std::string id = ExportMaterial(material);
             BindTexture(mShading[id], texture, layerIndex, c, material->GetName());
@@ -1324,6 +1333,19 @@ int VQmtWriterCollada::ClusterCount(const VQmtMesh* mesh)
 
 std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const std::string& source)
 {
+    // A skin none of whose clusters has a joint node would be a controller
+    // without joints, which readers refuse: the mesh stays plain geometry.
+    bool anyJoint = false;
+    for (int i = 0; !anyJoint && i < mesh->GetDeformerCount(VQmtDeformer::eSKIN); ++i) {
+        const VQmtSkin* skin = dynamic_cast<const VQmtSkin*>(mesh->GetDeformer(i, VQmtDeformer::eSKIN));
+        for (int c = 0; !anyJoint && skin != nullptr && c < skin->GetClusterCount(); ++c)
+            anyJoint = skin->GetCluster(c) != nullptr && skin->GetCluster(c)->GetLink() != nullptr;
+    }
+    if (!anyJoint) {
+        AddNotificationWarning("The skin of mesh " + std::string(node->GetName()) +
+                               " has no joint in the scene: the mesh is written without it.");
+        return std::string();
+    }
     const std::string id = MakeId(mNodeIds[node] + "Controller");
     xmlNode* skinElement = Child(Child(Library(mControllers, "library_controllers"), "controller"), "skin");
     Attribute(skinElement->parent, "id", id);

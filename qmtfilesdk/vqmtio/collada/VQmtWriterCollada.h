@@ -127,7 +127,8 @@ private:
     // A light of the scene's ambient colour when it is not black.
     void ExportSceneAmbient();
     // The skin controller of a mesh whose skins have clusters, over the
-    // source given (its geometry or its morph); its id.
+    // source given (its geometry or its morph); its id, or empty (with a
+    // warning) when no cluster has a joint node.
     std::string ExportSkin(VQmtNode* node, VQmtMesh* mesh, const std::string& source);
     // The morph controller of a mesh with shapes, with one geometry per
     // shape (geometries only, never nodes); its id.

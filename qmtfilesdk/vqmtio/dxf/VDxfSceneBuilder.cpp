@@ -530,7 +530,25 @@ int VDxfSceneBuilder::FaceCorners(const VDxfEntity& entity, VQmtVector4* corners
     // fourth is its third), not the origin.
     for (int k = 0; k < 4; ++k)
         corners[k] = k > 0 && (entity.mCornersGiven & (1u << k)) == 0 ? corners[k - 1] : DxfPoint(entity.mCorners[k]);
-    return DxfDistinctCorners(corners, 4);
+    const int count = DxfDistinctCorners(corners, 4);
+    // Distinct corners all on one line bound no area: such a face is left
+    // out with those of fewer than three distinct corners. On the line
+    // means within the tolerance of corner equality of the line through
+    // the first two corners, which are distinct.
+    if (count < 3)
+        return count;
+    // The distance of each further corner from that line, through the
+    // line's unit direction (no square of a coordinate, which may overflow).
+    VQmtVector4 direction = corners[1] - corners[0];
+    const double length = std::hypot(direction[0], direction[1], direction[2]);
+    for (int k = 0; k < 3; ++k)
+        direction[k] /= length;
+    for (int k = 2; k < count; ++k) {
+        const VQmtVector4 off = direction.CrossProduct(corners[k] - corners[0]);
+        if (std::hypot(off[0], off[1], off[2]) > kDxfWeldTolerance)
+            return count;
+    }
+    return 0;
 }
 
 bool VDxfSceneBuilder::AddFace(const VDxfEntity& entity, int blockColor, Group& group) const

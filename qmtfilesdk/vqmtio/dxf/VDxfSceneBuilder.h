@@ -90,7 +90,8 @@ private:
 
     // The scene points of a 3DFACE's distinct corners in order and their
     // number (equal neighbours merged, the last with the first too); 0 for
-    // a face of fewer than three, which adds nothing.
+    // a face of fewer than three or whose corners all lie on one line (no
+    // area), which adds nothing.
     static int FaceCorners(const VDxfEntity& entity, VQmtVector4* corners);
     // The point numbers (from 1, of a polyface of points points) of a face
     // vertex's distinct corners in order and their number; 0 for a face

@@ -15,6 +15,9 @@
 #include "vqmtio/VQmtStreamOptionsDxfWriter.h"
 #include "vqmtio/dxf/VDxfColorTable.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace {
 typedef VQmtLayerElement DxfWriterElement;
 
@@ -113,8 +116,26 @@ bool VQmtWriterDxf::PreprocessScene(VQmtScene& scene)
 {
     mNames = ObjectNameSnapshot();
     mNames.KeepScene(scene);
+    // This DXF version holds single-byte text: each character beyond ASCII
+    // of a name becomes one "_", never a part of one, and the changed node
+    // names (the layer names) are counted for one warning.
+    std::unordered_set<const VQmtNode*> changed;
+    VQmtNode* first = nullptr;
+    std::string firstName;
     VQmtSceneRenamer renamer(&scene);
+    renamer.SetTextRule(VQmtRenamingStrategy::eReplaceCharacters);
+    renamer.SetRenameObserver([&](VQmtObject& object) {
+        VQmtNode* node = dynamic_cast<VQmtNode*>(&object);
+        const std::string name = object.GetName() != nullptr ? object.GetName() : "";
+        const bool beyondAscii = BeyondAscii(name);
+        if (node != nullptr && beyondAscii && changed.insert(node).second && first == nullptr) {
+            first = node;
+            firstName = name;
+        }
+    });
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
+    if (first != nullptr)
+        WarnChangedNames(static_cast<long>(changed.size()), firstName, LayerName(first), "DXF");
     return true;
 }
 

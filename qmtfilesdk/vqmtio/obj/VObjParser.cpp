@@ -124,6 +124,9 @@ std::string VObjParser::NothingToImport() const
         return "Nothing to import: the file holds " + std::to_string(count) + (count == 1 ? " vertex" : " vertices") +
                " and no face";
     }
+    // Faces were read and every one was left out: the first one's reason.
+    if (!mFirstDroppedFace.empty())
+        return corrupted + "every face is left out, the first at " + mFirstDroppedFace + ": nothing to import";
     return corrupted + "the file holds no face and no surface: nothing to import";
 }
 
@@ -267,33 +270,41 @@ bool VObjParser::ReadVertex(std::string_view rest)
     return true;
 }
 
-bool VObjParser::ParseVertexGroup(std::string_view token, int64_t& position, int64_t& texture, int64_t& normal)
+bool VObjParser::ParseVertexGroup(std::string_view token, int64_t& position, int64_t& texture, int64_t& normal,
+                                  std::string_view* texts)
 {
     position = texture = normal = 0;
+    std::string_view ignored[3];
+    std::string_view* text = texts != nullptr ? texts : ignored;
+    text[0] = text[1] = text[2] = std::string_view();
     const char* at = token.data();
     const char* end = at + token.size();
     const char* next = nullptr;
-    if (!VObjTokens::ReadInt(at, end, position, next))
+    auto read = [&](int64_t& value, std::string_view& digits) {
+        if (!VObjTokens::ReadInt(at, end, value, next))
+            return false;
+        digits = std::string_view(at, static_cast<size_t>(next - at));
+        at = next;
+        return true;
+    };
+    if (!read(position, text[0]))
         return false;
-    at = next;
     if (at < end && *at == '/') {
         ++at;
         if (at < end && *at == '/') {
             while (at < end && *at == '/')
                 ++at;
-            if (VObjTokens::ReadInt(at, end, normal, next))
-                at = next;
+            read(normal, text[2]);
         } else {
-            if (VObjTokens::ReadInt(at, end, texture, next))
-                at = next;
+            read(texture, text[1]);
             if (at < end && *at == '/') {
                 while (at < end && *at == '/')
                     ++at;
-                VObjTokens::ReadInt(at, end, normal, next);
+                read(normal, text[2]);
             }
         }
     }
-    return position != 0;
+    return true;
 }
 
 bool VObjParser::ResolveIndex(int64_t index, size_t count, int& result)
@@ -311,13 +322,16 @@ bool VObjParser::ResolveIndex(int64_t index, size_t count, int& result)
     return index == 0;
 }
 
-std::string VObjParser::PastTheEnd(int64_t index, size_t count, const char* list)
+std::string VObjParser::PastTheEnd(std::string_view index, size_t count, const char* list)
 {
-    return "index " + std::to_string(index) + " is past the end of the " + std::to_string(count) + " " + list +
-           " read so far";
+    const std::string text(index);
+    // "0", "-0", "+00": indices count from 1, so 0 names nothing.
+    if (text.find_first_not_of("+-0") == std::string::npos)
+        return "index " + text + " names no item: the " + list + " are counted from 1";
+    return "index " + text + " is past the end of the " + std::to_string(count) + " " + list + " read so far";
 }
 
-void VObjParser::LosePart(LostPart& lost, int64_t index, size_t count, const char* list)
+void VObjParser::LosePart(LostPart& lost, std::string_view index, size_t count, const char* list)
 {
     if (lost.mCorners++ == 0)
         lost.mFirst = "Line " + std::to_string(mLine) + ": " + PastTheEnd(index, count, list);
@@ -365,35 +379,41 @@ bool VObjParser::ReadFace(std::string_view rest)
     VObjTokens tokens(rest);
     int count = 0;
     int lost = 0;
+    std::string firstLost;
     for (std::string_view token = tokens.NextWord(); !token.empty(); token = tokens.NextWord()) {
         int64_t position = 0;
         int64_t texture = 0;
         int64_t normal = 0;
-        if (!ParseVertexGroup(token, position, texture, normal)) {
+        std::string_view texts[3];
+        if (!ParseVertexGroup(token, position, texture, normal, texts)) {
             mesh.EndFace(false);
+            DropFace("the face corner " + Quoted(token) + " names no position");
             AddMessage("Line " + std::to_string(mLine) + ": the face corner " + Quoted(token) +
                        " names no position; the face is left out.\n");
             return true;
         }
-        // A corner past the positions read so far is left out and the face
-        // goes on with the others.
+        // A corner whose position resolves to none (0, or past the
+        // positions read so far) is left out and the face goes on with the
+        // others.
         VIndexGroup corner;
-        if (!ResolveIndex(position, mModel.mPositions.size(), corner.mPosition)) {
-            LosePart(mLostPositions, position, mModel.mPositions.size(), "positions");
-            ++lost;
+        if (position == 0 || !ResolveIndex(position, mModel.mPositions.size(), corner.mPosition)) {
+            LosePart(mLostPositions, texts[0], mModel.mPositions.size(), "positions");
+            if (lost++ == 0)
+                firstLost = PastTheEnd(texts[0], mModel.mPositions.size(), "positions");
             continue;
         }
         // Files in the wild hold texture coordinates and normals past the
         // end: the corner goes without that part and the face stays.
         if (!ResolveIndex(texture, mModel.mTextureCoordinates.size(), corner.mTexture))
-            LosePart(mLostTextures, texture, mModel.mTextureCoordinates.size(), "texture coordinates");
+            LosePart(mLostTextures, texts[1], mModel.mTextureCoordinates.size(), "texture coordinates");
         if (!ResolveIndex(normal, mModel.mNormals.size(), corner.mNormal))
-            LosePart(mLostNormals, normal, mModel.mNormals.size(), "normals");
+            LosePart(mLostNormals, texts[2], mModel.mNormals.size(), "normals");
         mesh.AddVertexGroup(corner);
         ++count;
     }
     if (count < 3) {
         mesh.EndFace(false);
+        DropFace(count + lost < 3 ? std::string("a face needs three corners") : firstLost);
         if (count + lost < 3)
             AddMessage("Line " + std::to_string(mLine) + ": a face needs three corners; the face is left out.\n");
         else
@@ -402,6 +422,12 @@ bool VObjParser::ReadFace(std::string_view rest)
     }
     mesh.EndFace(true);
     return true;
+}
+
+void VObjParser::DropFace(const std::string& reason)
+{
+    if (mFirstDroppedFace.empty())
+        mFirstDroppedFace = "line " + std::to_string(mLine) + ": " + reason;
 }
 
 void VObjParser::ReadGroup(std::string_view rest)
@@ -550,7 +576,7 @@ bool VObjParser::BeginSurface(std::string_view rest)
         int64_t position = 0;
         int64_t texture = 0;
         int64_t normal = 0;
-        if (!ParseVertexGroup(token, position, texture, normal))
+        if (!ParseVertexGroup(token, position, texture, normal) || position == 0)
             break;
         const int64_t count = static_cast<int64_t>(mModel.mPositions.size());
         if (position > 0 && position <= count)

@@ -76,8 +76,12 @@ private:
     bool ReadNumbers(std::string_view rest, double* values, int max, int& count);
 
     // Splits a corner token ("7", "7/3", "7/3/5", "7//5") into the numbers
-    // of the file (0 for an absent part); false without a position.
-    static bool ParseVertexGroup(std::string_view token, int64_t& position, int64_t& texture, int64_t& normal);
+    // of the file (0 for an absent part); false when the token does not
+    // begin with a number. texts, when given, receives the digits of the
+    // three parts as written (empty for an absent part), so that messages
+    // quote an index whole, also past 64 bits.
+    static bool ParseVertexGroup(std::string_view token, int64_t& position, int64_t& texture, int64_t& normal,
+                                 std::string_view* texts = nullptr);
     // The positions, texture coordinates or normals that face corners named
     // past the end of their list: how many corners, the first such line, and
     // for positions the faces left with fewer than three corners.
@@ -91,13 +95,17 @@ private:
     // A file number to a 0-based index into a list of count items read so
     // far; -1 for 0 (absent) and, returning false, past either end.
     static bool ResolveIndex(int64_t index, size_t count, int& result);
-    static std::string PastTheEnd(int64_t index, size_t count, const char* list);
-    // A corner that goes without its texture coordinate or normal.
-    void LosePart(LostPart& lost, int64_t index, size_t count, const char* list);
+    // Why an index as written (its text) resolves to no item of a list of
+    // count items: 0, or past either end.
+    static std::string PastTheEnd(std::string_view index, size_t count, const char* list);
+    // A corner that goes without its position, texture coordinate or normal.
+    void LosePart(LostPart& lost, std::string_view index, size_t count, const char* list);
     void ReportLostPart(const LostPart& lost, const char* part);
     // The corners left out for a position past the end, and the faces
     // dropped with them.
     void ReportLostCorners();
+    // Remembers why the first face left out whole was left out.
+    void DropFace(const std::string& reason);
 
     void AddMessage(const std::string& text);
     bool Fail(const std::string& text);
@@ -118,6 +126,8 @@ private:
     // "p" and "l" lines, which the reader does not import.
     long mPointAndLineLines = 0;
     LostPart mLostPositions;
+    // "line <n>: <reason>" of the first face left out whole; empty if none.
+    std::string mFirstDroppedFace;
     // Infinities and NaNs written in the file, kept as they are: how many,
     // and the first with its line.
     long mNonFinite = 0;

@@ -150,7 +150,9 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
     if (QmtSdkAllocationFailures() != before)
         throw std::bad_alloc();
 
+    // An OBJ file is UTF-8 text: names keep their characters beyond ASCII.
     VQmtSceneRenamer renamer(&scene);
+    renamer.SetTextRule(VQmtRenamingStrategy::eKeepUtf8);
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
     VQmtMaterialConverter converter(mManager, nullptr);
     converter.AssignTexturesToLayerElements(scene);

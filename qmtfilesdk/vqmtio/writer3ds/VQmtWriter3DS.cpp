@@ -1,5 +1,6 @@
 #include "vqmtio/writer3ds/VQmtWriter3DS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -390,6 +391,20 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
     mPutMaterials.clear();
     mMaterialRenaming.Clear();
     mMadeMaterialNames.clear();
+    // Names with text beyond ASCII that the 3DS limits change: counted
+    // for one warning, which names the first.
+    long changed = 0;
+    std::string first;
+    std::string written;
+    auto count = [&](const std::string& name, const std::string& renamed) {
+        const bool beyondAscii = BeyondAscii(name);
+        if (!beyondAscii || renamed == name)
+            return;
+        if (changed++ == 0) {
+            first = name;
+            written = renamed;
+        }
+    };
     // Parents before children, siblings in child order: the same scene
     // always gives the same names.
     std::vector<VQmtNode*> stack{root};
@@ -399,7 +414,9 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
         std::string name = node->GetName() != nullptr ? node->GetName() : "";
         if (name.empty())
             name = "Object";
+        const std::string given = name;
         mNodeRenaming.Rename(name, 10);
+        count(given, name);
         mNodeNames[node] = name;
         for (int m = 0; m < node->GetMaterialCount(); ++m) {
             VQmtSurfaceMaterial* material = node->GetMaterial(m);
@@ -408,7 +425,9 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
             std::string text = material->GetName() != nullptr ? material->GetName() : "";
             if (text.empty())
                 text = "Material";
+            const std::string given = text;
             mMaterialRenaming.Rename(text, 15);
+            count(given, text);
             mMaterialNames[material] = text;
         }
         for (int i = node->GetChildCount() - 1; i >= 0; --i) {
@@ -416,6 +435,7 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
                 stack.push_back(child);
         }
     }
+    WarnChangedNames(changed, first, written, "3DS");
 }
 
 void VQmtWriter3DS::FindCarriedTargets(VQmtNode* root)

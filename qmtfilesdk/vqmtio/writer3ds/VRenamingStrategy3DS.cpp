@@ -1,5 +1,6 @@
 #include "vqmtio/writer3ds/VRenamingStrategy3DS.h"
 
+#include "base/core/Utf8Text.h"
 #include "base/core/VName.h"
 #include "base/core/VString.h"
 
@@ -49,7 +50,7 @@ bool VRenamingStrategy3DS::Rename(std::string& name, int limit)
         const std::string digits = std::to_string(number);
         std::string stem = name;
         if (stem.size() + digits.size() > most)
-            stem.resize(most > digits.size() ? most - digits.size() : 0);
+            ReduceName(stem, most > digits.size() ? most - digits.size() : 0);
         const std::string candidate = stem + digits;
         if (mGiven.insert(candidate).second) {
             next = number + 1;
@@ -69,7 +70,9 @@ bool VRenamingStrategy3DS::RemoveTBPrefix(std::string& text)
 
 bool VRenamingStrategy3DS::ReduceName(std::string& text, size_t length)
 {
+    // The cut falls between two characters: a UTF-8 character is kept
+    // whole or left out whole.
     if (text.size() > length)
-        text.resize(length);
+        text.resize(UTF8_Boundary(text.data(), text.size(), length));
     return true;
 }

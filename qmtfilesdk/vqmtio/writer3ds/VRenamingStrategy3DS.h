@@ -34,7 +34,7 @@ public:
 
     // Removes everything up to and including the first "::".
     static bool RemoveTBPrefix(std::string& text);
-    // Cuts text to its first length characters.
+    // Cuts text to at most length bytes, between two UTF-8 characters.
     static bool ReduceName(std::string& text, size_t length);
 
 private:

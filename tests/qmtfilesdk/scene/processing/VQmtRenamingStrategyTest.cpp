@@ -39,6 +39,36 @@ TEST(VQmtRenamingStrategy, CharacterReplacementAndDigitGuard)
     EXPECT_EQ((std::vector<std::string>{"_2Cube"}), ToQmt(strategy, {"2Cube"}));
 }
 
+// Text beyond ASCII under each rule: bytes replaced one by one (the
+// default), UTF-8 kept for targets of UTF-8 text, one replacement per
+// character for targets of single-byte text; bytes that are not UTF-8
+// (a cut sequence, Latin-1) are replaced under every rule.
+TEST(VQmtRenamingStrategy, TextBeyondAsciiFollowsTheRule)
+{
+    struct Case
+    {
+        VQmtRenamingStrategy::ETextRule mRule;
+        const char* mName;
+        const char* mResult;
+    };
+    const Case cases[] = {
+        {VQmtRenamingStrategy::eReplaceBytes, "W\xc3\xbcrfel", "W__rfel"},
+        {VQmtRenamingStrategy::eKeepUtf8, "W\xc3\xbcrfel", "W\xc3\xbcrfel"},
+        {VQmtRenamingStrategy::eKeepUtf8, "\xe7\x8c\xab 1", "\xe7\x8c\xab_1"},
+        {VQmtRenamingStrategy::eKeepUtf8, "abc\xe6", "abc_"},
+        {VQmtRenamingStrategy::eKeepUtf8, "caf\xe9!", "caf__"},
+        {VQmtRenamingStrategy::eReplaceCharacters, "W\xc3\xbcrfel", "W_rfel"},
+        {VQmtRenamingStrategy::eReplaceCharacters, "\xf0\x9f\x98\x80x", "_x"},
+        {VQmtRenamingStrategy::eReplaceCharacters, "abc\xe6\x97", "abc__"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        VQmtRenamingStrategy strategy(VQmtRenamingStrategy::eToQmt, false);
+        strategy.SetTextRule(test.mRule);
+        EXPECT_EQ((std::vector<std::string>{test.mResult}), ToQmt(strategy, {test.mName}));
+    }
+}
+
 TEST(VQmtRenamingStrategy, ClashSuffixesAndTheWayBack)
 {
     struct Case

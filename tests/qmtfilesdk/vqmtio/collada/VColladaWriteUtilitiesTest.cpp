@@ -290,3 +290,22 @@ TEST(ColladaWriteUtilities, SourcesOfBothFormsHoldTheirAccessors)
     DAE_ExportSource(bare.Root(), "n", std::vector<std::string>(), numbers, true);
     EXPECT_EQ(bare.Text().find("accessor"), std::string::npos) << bare.Text();
 }
+
+// Ids keep the characters of a name that an XML name may hold where they
+// stand, UTF-8 letters of any script included; the others become "_".
+TEST(ColladaWriteUtilities, IdsKeepTheLettersOfEveryScript)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"W\xc3\xbcrfel", "W\xc3\xbcrfel"},
+        {"\xe7\x8c\xab", "\xe7\x8c\xab"},
+        {"1box", "_box"},
+        {"a b:c", "a_b_c"},
+        {"x-1.2", "x-1.2"},
+        {"\xcc\x81" "a\xcc\x81", "_a\xcc\x81"},
+        {"caf\xe9", "caf_"},
+        {"\xc2\xa0x", "_x"},
+        {"", ""},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(DAE_IdText(test.first), test.second) << test.first;
+}

@@ -656,7 +656,18 @@ TEST_F(DxfFixture, WeldingFindsTheFirstEqualPointAsAScanOfAllPointsDoes)
         for (int i = 0; i < count && !degenerate; ++i)
             for (int j = i + 1; j < count && !degenerate; ++j)
                 degenerate = corners[i] == corners[j];
-        if (degenerate)
+        // Nor is a face whose corners all lie within the tolerance of the
+        // line through its first two.
+        bool area = false;
+        for (int k = 2; k < count && !degenerate && !area; ++k) {
+            VQmtVector4 direction = corners[1] - corners[0];
+            const double length = std::hypot(direction[0], direction[1], direction[2]);
+            for (int i = 0; i < 3; ++i)
+                direction[i] /= length;
+            const VQmtVector4 off = direction.CrossProduct(corners[k] - corners[0]);
+            area = std::hypot(off[0], off[1], off[2]) > 1e-6;
+        }
+        if (degenerate || !area)
             continue;
         std::vector<int> face;
         for (int c = count - 1; c >= 0; --c) {
@@ -689,6 +700,8 @@ TEST_F(DxfFixture, AFaceIsThePolygonOfItsDistinctCorners)
 {
     const std::vector<double> a = {1, 1, 1}, b = {2, 1, 1}, c = {2, 2, 1}, d = {1, 2, 1};
     const std::vector<double> nearA = {1, 1, 1.0000005};
+    // On the line through a and b, and just off it.
+    const std::vector<double> e = {3, 1, 1}, f = {5, 1, 1}, offLine = {3, 1.001, 1};
     Pairs leftOut = Face("A", -1, {a, b, c});
     Pairs threeGiven;
     for (const auto& pair : leftOut) {
@@ -712,6 +725,9 @@ TEST_F(DxfFixture, AFaceIsThePolygonOfItsDistinctCorners)
         {"two pairs", Face("A", -1, {a, a, b, b}), 0},
         {"one point", Face("A", -1, {a, a, a, a}), 0},
         {"a corner comes back", Face("A", -1, {a, b, a, c}), 0},
+        {"three distinct corners on one line (no area)", Face("A", -1, {a, b, e}), 0},
+        {"four distinct corners on one line", Face("A", -1, {a, b, e, f}), 0},
+        {"a thin triangle just off the line", Face("A", -1, {a, b, offLine}), 3},
     };
     const Pairs other = Face("B", -1, {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}});
     for (const Case& test : cases) {
@@ -721,7 +737,8 @@ TEST_F(DxfFixture, AFaceIsThePolygonOfItsDistinctCorners)
             ASSERT_TRUE(Read(Put("face.dxf", Entities(Join({test.mFace, other}))), own, R::eByLayer, weld)) << error;
             VQmtNode* node = Find(own, "A");
             if (test.mCorners == 0) {
-                EXPECT_EQ(node, nullptr) << "a face of fewer than three distinct corners is dropped";
+                EXPECT_EQ(node, nullptr) << "a face of fewer than three distinct corners or of no area is dropped, "
+                                            "and its layer left without a face makes no node";
             } else {
                 ASSERT_NE(node, nullptr);
                 VQmtMesh* mesh = node->GetMesh();

@@ -180,7 +180,13 @@ TEST(VObjParserTest, PositionIndicesPastTheEndLeaveTheCornerOut)
          "that line).\n"},
         {"f 1 2 1099511627776", 0, "Line 4: index 1099511627776 is past the end of the 3 positions"},
         {"f 1/1/1 2/1/1 4/1/1 3/1/1", 3, "Line 4: index 4 is past the end of the 3 positions"},
-        {"f 1 2 99999999999999999999999999", 0, "is past the end of the 3 positions"},
+        {"f 1 2 99999999999999999999999999", 0,
+         "Line 4: index 99999999999999999999999999 is past the end of the 3 positions"},
+        // Position 0 names nothing: the corner is left out, not the face.
+        {"f 0 1 2 3", 3,
+         "Line 4: index 0 names no item: the positions are counted from 1; 1 face corner is left out (the first "
+         "on that line).\n"},
+        {"f 1/1 -0/1 2/1 3/1", 3, "Line 4: index -0 names no item"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.mFace);
@@ -243,7 +249,9 @@ TEST(VObjParserTest, MalformedStatements)
         {"l 1 2\np 1\n", true, "Object not supported : l\nObject not supported : p\n"},
         {"parm u 0 1\nend\n", true, "Object not supported : parm\nObject not supported : end\n"},
         {"v 0 0 0\nf 1 x 1\n", true, "Line 2: the face corner \"x\" names no position; the face is left out."},
-        {"v 0 0 0\nf 1 0 1\n", true, "Line 2: the face corner \"0\" names no position"},
+        {"v 0 0 0\nf 1 0 1\n", true,
+         "Line 2: index 0 names no item: the positions are counted from 1; 1 face corner is left out (the first on "
+         "that line), and 1 face left with fewer than three corners is left out."},
         {"v 0 0 0\nf 1 1\n", true, "Line 2: a face needs three corners"},
         {"curv 0 1 1 2\nparm u 0 1\n", true, "is not closed by \"end\""},
     };

@@ -228,7 +228,12 @@ TEST_F(ObjFixture, FilesOfOtherKindsOrWithNothingToImportAreRefusedWithTheReason
         {"vertices only", std::string(kTriangle), "Nothing to import: the file holds 4 vertices and no face"},
         {"vertices and normals", "v 0 0 0\nvn 0 0 1\n", "Nothing to import: the file holds 1 vertex and no face"},
         {"faces all left out", std::string(kTriangle) + "f 1 2 5\n",
-         "the file holds no face and no surface: nothing to import"},
+         "every face is left out, the first at line 5: index 5 is past the end of the 4 positions read so far: "
+         "nothing to import"},
+        {"corner index 0", std::string(kTriangle) + "f 0 1 2\n",
+         "every face is left out, the first at line 5: index 0 names no item: the positions are counted from 1"},
+        {"a corner unreadable", std::string(kTriangle) + "f 1 2 x\n",
+         "every face is left out, the first at line 5: the face corner \"x\" names no position"},
         {"first vertex short", "v 1 2\nv 0 0 0\n", "line 1: a vertex (\"v\") needs three coordinates"},
         {"points and lines", std::string(kTriangle) + "p 1 2\nl 1 2 3\nl 3 4\n",
          "Nothing to import: the file holds only points and lines (\"p\", \"l\"), which this reader does not "

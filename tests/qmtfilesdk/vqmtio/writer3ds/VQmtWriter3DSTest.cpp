@@ -226,6 +226,10 @@ TEST(RenamingStrategy3ds, ReducedNamesAreShortAndUnique)
         {"Box01", "Box01"},          {"Box01", "Box011"},    {"Box01", "Box012"},  {"Teapot001", "Teapot0"},
         {"Teapot002", "Teapot01"},   {"Group::Arm", "Arm"},  {"a::b::c", "b::c"},  {"Box011", "Box0111"},
         {"Cylinder01", "Cylinde"},   {"Cylinder02", "Cylinde1"}, {"box", "box"},
+        // A cut falls between two UTF-8 characters, for the room and for a
+        // number's room alike.
+        {"abcdef\xc3\xa6g", "abcdef"}, {"abcde\xc3\xa6g", "abcde\xc3\xa6"}, {"abcde\xc3\xa6x", "abcde\xc3\xa6" "1"},
+        {"\xe7\x8c\xab\xe7\x8c\xab\xe7\x8c\xab", "\xe7\x8c\xab\xe7\x8c\xab"},
     };
     for (const auto& c : cases) {
         std::string name = c.first;
