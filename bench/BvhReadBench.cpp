@@ -309,10 +309,10 @@ int main(int argc, char** argv)
         else
             std::snprintf(what, sizeof(what), "%.40s, %d frames", input.path.c_str(), input.frames);
         std::printf("%s\n", what);
-        bench::Report("  reader, first read", reader.first, "assimp library, first read", baseline.first,
-                      input.frames, 1e6, "us");
-        bench::Report("  reader, first read", reader.first, "reader, best later read", reader.later, input.frames,
+        bench::Report("  reader, first read", reader.first, "assimp library, first read", baseline.first, input.frames,
                       1e6, "us");
+        bench::Report("  reader, first read", reader.first, "reader, best later read", reader.later, input.frames, 1e6,
+                      "us");
         if (input.generate) {
             if (input.frames == sizes.front())
                 firstCost = reader.later / input.frames;

@@ -1,9 +1,16 @@
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 
+#include <libxml/xmlsave.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "base/core/QmtSdkMemory.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
 namespace {
@@ -559,4 +566,75 @@ std::string matrixToString(const VQmtXMatrix& matrix)
         text += i < 15 ? ' ' : '\n';
     }
     return text;
+}
+
+namespace {
+// The text of a document on its way to a descriptor: libxml2 hands it over
+// in small pieces, written out a bounded buffer at a time.
+struct DocumentSink
+{
+    int mDescriptor = -1;
+    std::vector<char> mBuffer;
+    size_t mUsed = 0;
+    int mError = 0;
+
+    bool Flush()
+    {
+        for (size_t done = 0; done < mUsed;) {
+            const ssize_t count = ::write(mDescriptor, mBuffer.data() + done, mUsed - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                mError = count < 0 ? errno : EIO;
+                return false;
+            }
+            done += static_cast<size_t>(count);
+        }
+        mUsed = 0;
+        return true;
+    }
+
+    static int Write(void* context, const char* data, int length)
+    {
+        auto* sink = static_cast<DocumentSink*>(context);
+        if (sink->mError != 0 || length < 0)
+            return -1;
+        for (size_t done = 0; done < static_cast<size_t>(length);) {
+            if (sink->mUsed == sink->mBuffer.size() && !sink->Flush())
+                return -1;
+            const size_t n = std::min(static_cast<size_t>(length) - done, sink->mBuffer.size() - sink->mUsed);
+            std::memcpy(sink->mBuffer.data() + sink->mUsed, data + done, n);
+            sink->mUsed += n;
+            done += n;
+        }
+        return length;
+    }
+};
+
+constexpr size_t kDocumentSinkBytes = size_t(1) << 20;
+} // namespace
+
+DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error)
+{
+    *error = 0;
+    DocumentSink sink;
+    sink.mDescriptor = descriptor;
+    try {
+        sink.mBuffer.resize(kDocumentSinkBytes);
+    } catch (const std::bad_alloc&) {
+        QmtSdkNoteAllocationFailure();
+        return eDAE_WriteNotMade;
+    }
+    xmlSaveCtxt* context = xmlSaveToIO(&DocumentSink::Write, nullptr, &sink, "UTF-8", XML_SAVE_FORMAT);
+    if (context == nullptr)
+        return eDAE_WriteNotMade;
+    const long saved = xmlSaveDoc(context, document);
+    const int closed = xmlSaveClose(context);
+    if (sink.mError == 0)
+        sink.Flush();
+    if (sink.mError != 0) {
+        *error = sink.mError;
+        return eDAE_WriteFailed;
+    }
+    return saved < 0 || closed < 0 ? eDAE_WriteNotMade : eDAE_WriteDone;
 }

@@ -157,3 +157,17 @@ xmlNode* DAE_ExportSource(xmlNode* parent, const char* id, const std::vector<std
 // The sixteen numbers of a Collada matrix (the translation of row 3 in the
 // fourth column), each followed by a blank but the last, by a line feed.
 std::string matrixToString(const VQmtXMatrix& matrix);
+
+// How a document went to its file.
+enum DAE_WriteResult
+{
+    eDAE_WriteDone,
+    eDAE_WriteNotMade,
+    eDAE_WriteFailed
+};
+// Writes a document to a descriptor as libxml2 formats it (its declaration
+// of UTF-8 first, elements indented) through a bounded buffer, so that its
+// text is never held whole. eDAE_WriteNotMade when libxml2 could not
+// format it, eDAE_WriteFailed with errno's value in error when a write to
+// the descriptor failed.
+DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error);

@@ -401,28 +401,22 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     if (const long nonFinite = DAE_TakeNonFiniteCount())
         AddNotificationWarning(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
 
-    xmlChar* text = nullptr;
-    int size = 0;
-    if (exported)
-        xmlDocDumpFormatMemoryEnc(mDocument, &text, &size, "UTF-8", 1);
+    // The document goes to the file as it is formatted, a bounded buffer at
+    // a time: its text is never held whole beside the tree.
+    int error = 0;
+    const DAE_WriteResult result = exported ? DAE_WriteDocument(mDocument, mDescriptor, &error) : eDAE_WriteNotMade;
     xmlFreeDoc(mDocument);
     mDocument = nullptr;
     mScene = nullptr;
-    if (text == nullptr) {
+    if (result == eDAE_WriteNotMade) {
         mError.SetLastError(eFileNotCreated, "File not created: the document could not be made");
         return false;
     }
-    bool written = true;
-    for (int done = 0; written && done < size;) {
-        const ssize_t count = ::write(mDescriptor, text + done, static_cast<size_t>(size - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        written = count > 0;
-        done += written ? static_cast<int>(count) : 0;
+    bool written = result == eDAE_WriteDone;
+    if (close(mDescriptor) != 0 && written) {
+        written = false;
+        error = errno;
     }
-    const int error = errno;
-    xmlFree(text);
-    written = close(mDescriptor) == 0 && written;
     mDescriptor = -1;
     // A document made while memory ran short may lack what could not be
     // held: it never replaces the target. The exporter gives the reason.
