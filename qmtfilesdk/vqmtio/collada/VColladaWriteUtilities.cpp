@@ -51,14 +51,20 @@ void AppendNumber(std::string& out, double value)
     out.append(start, static_cast<size_t>(result.ptr - start));
 }
 
+// Appends the numbers, a blank between each two.
+void AppendJoined(std::string& out, const double* values, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += ' ';
+        AppendNumber(out, values[i]);
+    }
+}
+
 std::string Join(const double* values, int count)
 {
     std::string text;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            text += ' ';
-        AppendNumber(text, values[i]);
-    }
+    AppendJoined(text, values, count);
     return text;
 }
 
@@ -375,7 +381,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmt
     text.reserve(values.size() * 36 + 2);
     for (const VQmtVector4& v : values) {
         const double xyz[3] = {v[0], v[1], v[2]};
-        text += Join(xyz, 3);
+        AppendJoined(text, xyz, 3);
         text += '\n';
     }
     return createChildArray(parent, "float", text, id, static_cast<int>(3 * values.size()));
@@ -387,7 +393,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmt
     text.reserve(values.size() * 24 + 2);
     for (const VQmtVector2& v : values) {
         const double uv[2] = {v[0], v[1]};
-        text += Join(uv, 2);
+        AppendJoined(text, uv, 2);
         text += '\n';
     }
     return createChildArray(parent, "float", text, id, static_cast<int>(2 * values.size()));
@@ -399,7 +405,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmt
     text.reserve(values.size() * 40 + 2);
     for (const VQmtColor& c : values) {
         const double rgba[4] = {c.mRed, c.mGreen, c.mBlue, c.mAlpha};
-        text += Join(rgba, 4);
+        AppendJoined(text, rgba, 4);
         text += '\n';
     }
     return createChildArray(parent, "float", text, id, static_cast<int>(4 * values.size()));

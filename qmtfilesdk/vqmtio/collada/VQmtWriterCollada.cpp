@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -86,9 +87,27 @@ std::string XmlText(const std::string& text)
     return out;
 }
 
-// A child element whose text is escaped as XML needs.
+// Whether a text goes into the document as it is: printable ASCII, tabs and
+// line feeds, nothing that XML escapes. The long index lists are such texts.
+bool IsPlainText(const std::string& text)
+{
+    for (const char c : text) {
+        if (!((c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n'))
+            return false;
+    }
+    return true;
+}
+
+// A child element whose text is escaped as XML needs. A plain text is
+// copied into the document once, without the copies escaping makes.
 xmlNode* Child(xmlNode* parent, const char* name, const std::string& text = std::string())
 {
+    if (!text.empty() && text.size() <= size_t(INT_MAX) && IsPlainText(text)) {
+        xmlNode* child = xmlNewChild(parent, nullptr, X(name), nullptr);
+        if (child != nullptr)
+            xmlNodeAddContentLen(child, X(text.c_str()), static_cast<int>(text.size()));
+        return child;
+    }
     return xmlNewTextChild(parent, nullptr, X(name), text.empty() ? nullptr : X(XmlText(text).c_str()));
 }
 
