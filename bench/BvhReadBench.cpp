@@ -6,8 +6,9 @@
 // assimp library reads the same files (loaded at run time; no
 // post-processing asked of it). Each reader reads in a child process of its
 // own, so that neither works in a heap the other left. Both figures are CPU
-// microseconds a frame of one whole read of the file, the best of three
-// reads, on one core.
+// microseconds a frame of one whole read of the file, on one core: the
+// first read of the process (what a user meets, one read a process) and
+// the best of three reads after it.
 // The last lines give our cost a frame at the longest generated file over
 // the cost at the shortest: a read that grows with the square of the file
 // shows there.
@@ -191,42 +192,53 @@ int FramesOf(const std::string& path)
     return frames;
 }
 
-// Best CPU time of three calls of run, in a child process of its own: each
-// reader starts from a fresh heap, not one left in pieces by the other
-// reader's large reads. Negative when the child fails.
-template <class Run>
-double BestOf3InChild(Run run)
+// CPU times of a child process of its own: its first call of run, and the
+// best of three calls after it. Each reader starts from a fresh heap, not
+// one left in pieces by the other reader's large reads. Negative when the
+// child fails.
+struct Times
 {
+    double first = -1.0;
+    double later = -1.0;
+};
+
+template <class Run>
+Times FirstAndBestOf3InChild(Run run)
+{
+    Times times;
     int fds[2];
     if (pipe(fds) != 0)
-        return -1.0;
+        return times;
     const pid_t child = fork();
     if (child < 0)
-        return -1.0;
+        return times;
     if (child == 0) {
         close(fds[0]);
         bool ok = true;
-        double best = 0.0;
-        for (int i = 0; i < 3; ++i) {
+        Times measured;
+        for (int i = 0; i < 4; ++i) {
             const double start = bench::CpuSeconds();
             ok = run() && ok;
             const double seconds = bench::CpuSeconds() - start;
-            if (i == 0 || seconds < best)
-                best = seconds;
+            if (i == 0)
+                measured.first = seconds;
+            else if (i == 1 || seconds < measured.later)
+                measured.later = seconds;
         }
         if (!ok)
-            best = -1.0;
-        const ssize_t written = write(fds[1], &best, sizeof(best));
-        _exit(written == ssize_t(sizeof(best)) ? 0 : 1);
+            measured = Times();
+        const ssize_t written = write(fds[1], &measured, sizeof(measured));
+        _exit(written == ssize_t(sizeof(measured)) ? 0 : 1);
     }
     close(fds[1]);
-    double best = -1.0;
-    if (read(fds[0], &best, sizeof(best)) != ssize_t(sizeof(best)))
-        best = -1.0;
+    if (read(fds[0], &times, sizeof(times)) != ssize_t(sizeof(times)))
+        times = Times();
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? best : -1.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        times = Times();
+    return times;
 }
 
 } // namespace
@@ -265,7 +277,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         inputs.push_back({argv[i], FramesOf(argv[i]), false});
 
-    std::printf("BVH read, CPU us a frame (best of 3)\n");
+    std::printf("BVH read, CPU us a frame: first read of a process, best of 3 later ones\n");
     int status = 0;
     double firstCost = 0.0;
     double lastCost = 0.0;
@@ -283,25 +295,29 @@ int main(int argc, char** argv)
         // Files given are only checked to read; the generated ones to key
         // every frame.
         const int expected = input.generate ? input.frames : -1;
-        const double baseline = BestOf3InChild([&] { return peer.Read(input.path); });
-        const double reader = BestOf3InChild([&] { return ReadWithReader(*manager, input.path, expected); });
-        if (baseline < 0.0 || reader < 0.0) {
+        const Times baseline = FirstAndBestOf3InChild([&] { return peer.Read(input.path); });
+        const Times reader = FirstAndBestOf3InChild([&] { return ReadWithReader(*manager, input.path, expected); });
+        if (baseline.first < 0.0 || reader.first < 0.0) {
             std::fprintf(stderr, "a read of %s (%d frames) failed\n", input.path.c_str(), input.frames);
             status = 1;
             continue;
         }
         char what[160];
         if (input.generate)
-            std::snprintf(what, sizeof(what), "reader, %d joints, %d frames, %.1f MB", kJointCount, input.frames,
+            std::snprintf(what, sizeof(what), "%d joints, %d frames, %.1f MB", kJointCount, input.frames,
                           FileSize(input.path) / 1e6);
         else
-            std::snprintf(what, sizeof(what), "reader, %.40s, %d frames", input.path.c_str(), input.frames);
-        bench::Report(what, reader, "assimp library", baseline, input.frames, 1e6, "us");
+            std::snprintf(what, sizeof(what), "%.40s, %d frames", input.path.c_str(), input.frames);
+        std::printf("%s\n", what);
+        bench::Report("  reader, first read", reader.first, "assimp library, first read", baseline.first, input.frames,
+                      1e6, "us");
+        bench::Report("  reader, first read", reader.first, "reader, best later read", reader.later, input.frames, 1e6,
+                      "us");
         if (input.generate) {
             if (input.frames == sizes.front())
-                firstCost = reader / input.frames;
+                firstCost = reader.later / input.frames;
             if (input.frames == sizes.back())
-                lastCost = reader / input.frames;
+                lastCost = reader.later / input.frames;
         }
     }
     std::remove(generated.c_str());

@@ -25,6 +25,7 @@
 // temporary folder and prints its name; --no-import measures the export
 // alone (the import of a large grid takes much longer than its export).
 
+#include "BenchChild.h"
 #include "BenchClock.h"
 #include "BenchPluginHost.h"
 #include "BenchQmt6.h"
@@ -207,21 +208,9 @@ std::string FindOnPath(const char* program)
 // true when it ran and exited with 0.
 bool RunQuietly(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return false;
+    const pid_t child = bench::SpawnQuietly(arguments);
     int status = 0;
-    if (waitpid(child, &status, 0) != child)
+    if (child < 0 || waitpid(child, &status, 0) != child)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,72 @@ int RoundUpToTableStep(int n)
 int TableBytes(int capacity)
 {
     return capacity / kVFCURVE_TABLE_STEP * kTableBytesPerStep;
+}
+
+// Blocks made together, when a curve is sized for many keys at once: one
+// allocation holds the count of its blocks still in use, then the blocks.
+// Each block stays where it is while it exists, as a block of its own would;
+// the allocation goes when its last block does.
+struct KeySlab
+{
+    int mLive;
+};
+constexpr size_t kSlabHeadBytes = 64;
+static_assert(sizeof(KeySlab) <= kSlabHeadBytes, "the slab head fits before the first block");
+
+// A block table of its own (more than one entry) holds the block pointers,
+// then as many slab entries: the allocation that holds each block with
+// others, null for a block allocated alone. A table inside the curve holds
+// the first block only, which is never in a slab.
+VFCurveKey*& SlabOf(VFCurveKey** table, int tableBlocks, int block)
+{
+    return table[tableBlocks + block];
+}
+
+// Makes blocks first to last (first > 0) of a table of its own, in one
+// allocation when there are several; false, and none made, when memory
+// runs short.
+bool MakeBlocks(VFCurveKey** table, int tableBlocks, int first, int last)
+{
+    const int count = last - first + 1;
+    if (count == 1) {
+        auto* block = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes));
+        if (block == nullptr)
+            return false;
+        table[first] = block;
+        SlabOf(table, tableBlocks, first) = nullptr;
+        return true;
+    }
+    // Keys sized ahead (a reader that knows its frame count) come in one
+    // allocation: made a block at a time, a long curve paid for each one.
+    char* memory = static_cast<char*>(QmtSdkMalloc(kSlabHeadBytes + size_t(count) * kBlockBytes));
+    if (memory == nullptr)
+        return false;
+    new (memory) KeySlab{count};
+    for (int b = first; b <= last; ++b) {
+        table[b] = reinterpret_cast<VFCurveKey*>(memory + kSlabHeadBytes + size_t(b - first) * kBlockBytes);
+        SlabOf(table, tableBlocks, b) = reinterpret_cast<VFCurveKey*>(memory);
+    }
+    return true;
+}
+
+// Frees a block (the table entry becomes null), and the allocation it came
+// in with its last block.
+void FreeBlock(VFCurveKey** table, int tableBlocks, int block)
+{
+    VFCurveKey* keys = table[block];
+    if (keys == nullptr)
+        return;
+    table[block] = nullptr;
+    gRecordingMemory -= static_cast<int>(kBlockBytes);
+    if (block == 0 || SlabOf(table, tableBlocks, block) == nullptr) {
+        QmtSdkFree(keys);
+        return;
+    }
+    auto* slab = reinterpret_cast<KeySlab*>(SlabOf(table, tableBlocks, block));
+    SlabOf(table, tableBlocks, block) = nullptr;
+    if (--slab->mLive == 0)
+        QmtSdkFree(slab);
 }
 } // namespace
 
@@ -173,15 +240,11 @@ void VFCurve::ReserveKeys(int count, bool exact)
             }
             // Every key written is set whole before it is read (gaps are
             // cleared where they open), so the blocks are not cleared here.
-            if (GrowFirstBlock(lastNeeded > 0 ? kVFCURVE_BLOCK_KEYS : count, !exact)) {
-                for (int b = std::max(mLastBlock + 1, 1); b <= lastNeeded; ++b) {
-                    auto* block = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes));
-                    if (block == nullptr)
-                        break;
-                    gRecordingMemory += static_cast<int>(kBlockBytes);
-                    mBlocks[b] = block;
-                    mLastBlock = b;
-                }
+            const int first = std::max(mLastBlock + 1, 1);
+            if (GrowFirstBlock(lastNeeded > 0 ? kVFCURVE_BLOCK_KEYS : count, !exact) && first <= lastNeeded &&
+                MakeBlocks(mBlocks, mTableBlocks, first, lastNeeded)) {
+                gRecordingMemory += static_cast<int>(kBlockBytes) * (lastNeeded - first + 1);
+                mLastBlock = lastNeeded;
             }
         }
     }
@@ -200,12 +263,16 @@ bool VFCurve::GrowTable(int blocks)
         return true;
     }
     const int length = std::max(blocks, std::min(2 * mTableBlocks, kMaxKeyCapacity / kVFCURVE_BLOCK_KEYS));
-    auto** table = static_cast<VFCurveKey**>(QmtSdkMalloc(sizeof(VFCurveKey*) * size_t(length)));
+    // The block pointers, then as many slab entries.
+    auto** table = static_cast<VFCurveKey**>(QmtSdkMalloc(2 * sizeof(VFCurveKey*) * size_t(length)));
     if (table == nullptr)
         return false;
-    for (int b = 0; b < length; ++b)
+    const bool ownTable = mBlocks != &mFirstBlockSlot;
+    for (int b = 0; b < length; ++b) {
         table[b] = b < mTableBlocks ? mBlocks[b] : nullptr;
-    if (mBlocks != &mFirstBlockSlot)
+        table[length + b] = b < mTableBlocks && ownTable ? mBlocks[mTableBlocks + b] : nullptr;
+    }
+    if (ownTable)
         QmtSdkFree(mBlocks);
     mBlocks = table;
     mTableBlocks = length;
@@ -243,10 +310,8 @@ void VFCurve::KeyShrink()
     SortPendingKeys();
     if (mKeyCount > 0) {
         const int used = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
-        for (int b = mLastBlock; b > used; --b) {
-            WatchFree(mBlocks[b], kBlockBytes);
-            mBlocks[b] = nullptr;
-        }
+        for (int b = mLastBlock; b > used; --b)
+            FreeBlock(mBlocks, mTableBlocks, b);
         mLastBlock = used;
         if (mKeyCount / kVFCURVE_TABLE_STEP + 1 < mKeyCapacity / kVFCURVE_TABLE_STEP) {
             // The table keeps its entries (those past the blocks in use are
@@ -263,10 +328,8 @@ void VFCurve::KeyShrink()
 void VFCurve::FreeStorage()
 {
     if (mBlocks != nullptr) {
-        for (int b = mTableBlocks - 1; b >= 0; --b) {
-            WatchFree(mBlocks[b], kBlockBytes);
-            mBlocks[b] = nullptr;
-        }
+        for (int b = mTableBlocks - 1; b >= 0; --b)
+            FreeBlock(mBlocks, mTableBlocks, b);
         if (mBlocks != &mFirstBlockSlot)
             QmtSdkFree(mBlocks);
         gRecordingMemory -= TableBytes(mKeyCapacity);

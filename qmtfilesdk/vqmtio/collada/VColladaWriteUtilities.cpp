@@ -1,10 +1,17 @@
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 
+#include <libxml/xmlsave.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "base/core/Utf8Text.h"
+#include "base/core/QmtSdkMemory.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
 namespace {
@@ -45,14 +52,20 @@ void AppendNumber(std::string& out, double value)
     out.append(start, static_cast<size_t>(result.ptr - start));
 }
 
+// Appends the numbers, a blank between each two.
+void AppendJoined(std::string& out, const double* values, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += ' ';
+        AppendNumber(out, values[i]);
+    }
+}
+
 std::string Join(const double* values, int count)
 {
     std::string text;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            text += ' ';
-        AppendNumber(text, values[i]);
-    }
+    AppendJoined(text, values, count);
     return text;
 }
 
@@ -369,7 +382,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmt
     text.reserve(values.size() * 36 + 2);
     for (const VQmtVector4& v : values) {
         const double xyz[3] = {v[0], v[1], v[2]};
-        text += Join(xyz, 3);
+        AppendJoined(text, xyz, 3);
         text += '\n';
     }
     return createChildArray(parent, "float", text, id, static_cast<int>(3 * values.size()));
@@ -381,7 +394,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmt
     text.reserve(values.size() * 24 + 2);
     for (const VQmtVector2& v : values) {
         const double uv[2] = {v[0], v[1]};
-        text += Join(uv, 2);
+        AppendJoined(text, uv, 2);
         text += '\n';
     }
     return createChildArray(parent, "float", text, id, static_cast<int>(2 * values.size()));
@@ -393,7 +406,7 @@ xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmt
     text.reserve(values.size() * 40 + 2);
     for (const VQmtColor& c : values) {
         const double rgba[4] = {c.mRed, c.mGreen, c.mBlue, c.mAlpha};
-        text += Join(rgba, 4);
+        AppendJoined(text, rgba, 4);
         text += '\n';
     }
     return createChildArray(parent, "float", text, id, static_cast<int>(4 * values.size()));
@@ -586,4 +599,73 @@ std::string DAE_IdText(const std::string& name)
         text += letter || (other && !text.empty()) ? c : '_';
     }
     return text;
+namespace {
+// The text of a document on its way to a descriptor: libxml2 hands it over
+// in small pieces, written out a bounded buffer at a time.
+struct DocumentSink
+{
+    int mDescriptor = -1;
+    std::vector<char> mBuffer;
+    size_t mUsed = 0;
+    int mError = 0;
+
+    bool Flush()
+    {
+        for (size_t done = 0; done < mUsed;) {
+            const ssize_t count = ::write(mDescriptor, mBuffer.data() + done, mUsed - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                mError = count < 0 ? errno : EIO;
+                return false;
+            }
+            done += static_cast<size_t>(count);
+        }
+        mUsed = 0;
+        return true;
+    }
+
+    static int Write(void* context, const char* data, int length)
+    {
+        auto* sink = static_cast<DocumentSink*>(context);
+        if (sink->mError != 0 || length < 0)
+            return -1;
+        for (size_t done = 0; done < static_cast<size_t>(length);) {
+            if (sink->mUsed == sink->mBuffer.size() && !sink->Flush())
+                return -1;
+            const size_t n = std::min(static_cast<size_t>(length) - done, sink->mBuffer.size() - sink->mUsed);
+            std::memcpy(sink->mBuffer.data() + sink->mUsed, data + done, n);
+            sink->mUsed += n;
+            done += n;
+        }
+        return length;
+    }
+};
+
+constexpr size_t kDocumentSinkBytes = size_t(1) << 20;
+} // namespace
+
+DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error)
+{
+    *error = 0;
+    DocumentSink sink;
+    sink.mDescriptor = descriptor;
+    try {
+        sink.mBuffer.resize(kDocumentSinkBytes);
+    } catch (const std::bad_alloc&) {
+        QmtSdkNoteAllocationFailure();
+        return eDAE_WriteNotMade;
+    }
+    xmlSaveCtxt* context = xmlSaveToIO(&DocumentSink::Write, nullptr, &sink, "UTF-8", XML_SAVE_FORMAT);
+    if (context == nullptr)
+        return eDAE_WriteNotMade;
+    const long saved = xmlSaveDoc(context, document);
+    const int closed = xmlSaveClose(context);
+    if (sink.mError == 0)
+        sink.Flush();
+    if (sink.mError != 0) {
+        *error = sink.mError;
+        return eDAE_WriteFailed;
+    }
+    return saved < 0 || closed < 0 ? eDAE_WriteNotMade : eDAE_WriteDone;
 }

@@ -164,3 +164,16 @@ std::string matrixToString(const VQmtXMatrix& matrix);
 // the like not first); every other character becomes "_" (each byte of text
 // that is not UTF-8). Empty when the name is.
 std::string DAE_IdText(const std::string& name);
+// How a document went to its file.
+enum DAE_WriteResult
+{
+    eDAE_WriteDone,
+    eDAE_WriteNotMade,
+    eDAE_WriteFailed
+};
+// Writes a document to a descriptor as libxml2 formats it (its declaration
+// of UTF-8 first, elements indented) through a bounded buffer, so that its
+// text is never held whole. eDAE_WriteNotMade when libxml2 could not
+// format it, eDAE_WriteFailed with errno's value in error when a write to
+// the descriptor failed.
+DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error);

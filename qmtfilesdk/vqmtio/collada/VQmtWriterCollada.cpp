@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -86,9 +87,27 @@ std::string XmlText(const std::string& text)
     return out;
 }
 
-// A child element whose text is escaped as XML needs.
+// Whether a text goes into the document as it is: printable ASCII, tabs and
+// line feeds, nothing that XML escapes. The long index lists are such texts.
+bool IsPlainText(const std::string& text)
+{
+    for (const char c : text) {
+        if (!((c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n'))
+            return false;
+    }
+    return true;
+}
+
+// A child element whose text is escaped as XML needs. A plain text is
+// copied into the document once, without the copies escaping makes.
 xmlNode* Child(xmlNode* parent, const char* name, const std::string& text = std::string())
 {
+    if (!text.empty() && text.size() <= size_t(INT_MAX) && IsPlainText(text)) {
+        xmlNode* child = xmlNewChild(parent, nullptr, X(name), nullptr);
+        if (child != nullptr)
+            xmlNodeAddContentLen(child, X(text.c_str()), static_cast<int>(text.size()));
+        return child;
+    }
     return xmlNewTextChild(parent, nullptr, X(name), text.empty() ? nullptr : X(XmlText(text).c_str()));
 }
 
@@ -407,31 +426,25 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     if (const long nonFinite = DAE_TakeNonFiniteCount())
         AddNotificationWarning(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
 
-    xmlChar* text = nullptr;
-    int size = 0;
-    if (exported)
-        xmlDocDumpFormatMemoryEnc(mDocument, &text, &size, "UTF-8", 1);
+    // The document goes to the file as it is formatted, a bounded buffer at
+    // a time: its text is never held whole beside the tree.
+    int error = 0;
+    const DAE_WriteResult result = exported ? DAE_WriteDocument(mDocument, mDescriptor, &error) : eDAE_WriteNotMade;
     xmlFreeDoc(mDocument);
     mDocument = nullptr;
     mScene = nullptr;
-    if (text == nullptr) {
+    if (result == eDAE_WriteNotMade) {
         // libxml2 gives up a document it has no memory for as any other.
         mError.SetLastError(eFileNotCreated, exported && DAE_XmlRanOutOfMemory()
                                                  ? "File not created: out of memory"
                                                  : "File not created: the document could not be made");
         return false;
     }
-    bool written = true;
-    for (int done = 0; written && done < size;) {
-        const ssize_t count = ::write(mDescriptor, text + done, static_cast<size_t>(size - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        written = count > 0;
-        done += written ? static_cast<int>(count) : 0;
+    bool written = result == eDAE_WriteDone;
+    if (close(mDescriptor) != 0 && written) {
+        written = false;
+        error = errno;
     }
-    const int error = errno;
-    xmlFree(text);
-    written = close(mDescriptor) == 0 && written;
     mDescriptor = -1;
     // A document made while memory ran short may lack what could not be
     // held: it never replaces the target. The exporter gives the reason.

@@ -106,6 +106,69 @@ TEST(VFCurve, ShrinkAtAMultipleOf2048StaysInsideItsTable)
     EXPECT_TRUE(curve->CheckCurve());
 }
 
+// A curve sized ahead gets its blocks together; each still stays in place
+// while it exists and goes on its own (a shrink, a clear, a copy's source
+// destroyed), with new blocks made beside the ones kept. The sanitizer
+// build catches a block freed twice, too early, or never.
+TEST(VFCurve, BlocksSizedTogetherStayInPlaceAndGoOneByOne)
+{
+    const int before = VFCurve::GetRecordingMemory();
+    CurvePtr curve = NewCurve();
+    curve->ResizeKeyBuffer(5000);
+    for (int i = 0; i < 5000; ++i)
+        curve->KeyAppendFast(Frames(i), float(i));
+    const VFCurveKey* early = curve->InternalKeyGetPtr(100);
+    const VFCurveKey* late = curve->InternalKeyGetPtr(2900);
+    ASSERT_TRUE(curve->Delete(3000, 4999));
+    curve->KeyShrink();
+    EXPECT_TRUE(curve->CheckCurve());
+    EXPECT_EQ(curve->InternalKeyGetPtr(100), early);
+    EXPECT_EQ(curve->InternalKeyGetPtr(2900), late);
+    // Key by key, then sized ahead again, past the table's first size.
+    for (int i = 3000; i < 4100; ++i)
+        curve->KeyAppendFast(Frames(i), float(i));
+    curve->ResizeKeyBuffer(9000);
+    for (int i = 4100; i < 9000; ++i)
+        curve->KeyAppendFast(Frames(i), float(i));
+    EXPECT_TRUE(curve->CheckCurve());
+    EXPECT_EQ(curve->InternalKeyGetPtr(2900), late);
+    CurvePtr copy = NewCurve();
+    copy->CopyFrom(*curve);
+    for (int i : {0, 100, 2999, 3000, 4099, 4100, 8999}) {
+        EXPECT_EQ(curve->KeyGetValue(i), float(i)) << i;
+        EXPECT_EQ(copy->KeyGetValue(i), float(i)) << i;
+    }
+    curve.reset();
+    EXPECT_EQ(copy->KeyGetValue(8999), 8999.0f);
+    copy->KeyClear();
+    EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
+}
+
+// Blocks that cannot be had together leave the curve as it was, and the
+// failed allocation is counted as memory running short.
+TEST(VFCurve, BlocksRefusedTogetherLeaveTheCurveAndAreCounted)
+{
+    struct RefusedLarge
+    {
+        static void* Malloc(size_t size) { return size > 4096 ? nullptr : std::malloc(size); }
+    };
+    CurvePtr curve = NewCurve();
+    for (int i = 0; i < 40; ++i)
+        curve->KeyAppendFast(Frames(i), float(i));
+    const unsigned long failures = QmtSdkAllocationFailures();
+    const QmtSdkMallocHandler old = malloc_handler;
+    SetMallocHandler(&RefusedLarge::Malloc);
+    curve->ResizeKeyBuffer(1000);
+    SetMallocHandler(old);
+    EXPECT_GT(QmtSdkAllocationFailures(), failures);
+    EXPECT_TRUE(curve->CheckCurve());
+    EXPECT_EQ(curve->KeyGetCount(), 40);
+    EXPECT_EQ(curve->KeyGetValue(39), 39.0f);
+    for (int i = 40; i < 1000; ++i)
+        EXPECT_GE(curve->KeyAppendFast(Frames(i), float(i)), 0);
+    EXPECT_EQ(curve->KeyGetValue(999), 999.0f);
+}
+
 // Short curves hold their keys in a smaller first block, which grows as keys
 // come (one at a time, by a size asked ahead, by a copy) and becomes a whole
 // block before a second one is added. Every road keeps the keys written,

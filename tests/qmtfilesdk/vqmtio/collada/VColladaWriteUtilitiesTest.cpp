@@ -6,7 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <limits>
 #include <string>
@@ -308,4 +316,63 @@ TEST(ColladaWriteUtilities, IdsKeepTheLettersOfEveryScript)
     };
     for (const auto& test : cases)
         EXPECT_EQ(DAE_IdText(test.first), test.second) << test.first;
+// A document goes to its file in pieces, as libxml2 formats it: the bytes
+// are those of the whole document formatted at once, across the bounds of
+// the buffer that carries them (a text of megabytes, thousands of short
+// elements), with texts and attributes that need escaping, names and texts
+// beyond ASCII, empty elements and mixed content.
+TEST(ColladaWriteUtilities, ADocumentWrittenInPiecesIsTheDocumentFormattedWhole)
+{
+    Tree tree;
+    auto x = [](const char* text) { return reinterpret_cast<const xmlChar*>(text); };
+    xmlNewProp(tree.Root(), x("name"), x("a & b < \"c\" \xc3\xa9"));
+    xmlNode* asset = xmlNewChild(tree.Root(), nullptr, x("asset"), nullptr);
+    xmlNewTextChild(asset, nullptr, x("title"), x("caf\xc3\xa9 & <bar> \xe2\x82\xac"));
+    xmlNewChild(asset, nullptr, x("empty"), nullptr);
+    xmlNode* mixed = xmlNewChild(tree.Root(), nullptr, x("mixed"), nullptr);
+    xmlNodeAddContent(mixed, x("before "));
+    xmlNewChild(mixed, nullptr, x("inner"), x("in"));
+    xmlNodeAddContent(mixed, x(" after"));
+    DAE_ExportArray(tree.Root(), "small-array", std::vector<double>(20, 1.5));
+    std::string big = "\n";
+    for (int i = 0; i < 300000; ++i)
+        big += std::to_string(i * 0.5) + (i % 16 == 15 ? "\n" : " ");
+    xmlNode* array = xmlNewChild(tree.Root(), nullptr, x("float_array"), nullptr);
+    xmlNodeAddContent(array, x(big.c_str()));
+    for (int i = 0; i < 20000; ++i)
+        xmlNewProp(xmlNewChild(tree.Root(), nullptr, x("node"), nullptr), x("id"), x(std::to_string(i).c_str()));
+    xmlDoc* document = tree.Root()->doc;
+
+    xmlChar* whole = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(document, &whole, &size, "UTF-8", 1);
+    ASSERT_NE(whole, nullptr);
+    const std::string expected(reinterpret_cast<const char*>(whole), static_cast<size_t>(size));
+    xmlFree(whole);
+    ASSERT_GT(expected.size(), size_t(3) << 20);
+
+    char path[] = "/tmp/daewriteXXXXXX";
+    const int descriptor = mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    int error = -1;
+    EXPECT_EQ(DAE_WriteDocument(document, descriptor, &error), eDAE_WriteDone);
+    EXPECT_EQ(error, 0);
+    close(descriptor);
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path);
+    EXPECT_TRUE(written == expected) << written.size() << " bytes written, " << expected.size() << " expected";
+}
+
+// A descriptor that cannot be written fails the write with its reason.
+TEST(ColladaWriteUtilities, AWriteThatFailsGivesItsReason)
+{
+    Tree tree;
+    xmlNewChild(tree.Root(), nullptr, reinterpret_cast<const xmlChar*>("asset"), nullptr);
+    const int descriptor = open("/dev/null", O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    int error = 0;
+    EXPECT_EQ(DAE_WriteDocument(tree.Root()->doc, descriptor, &error), eDAE_WriteFailed);
+    EXPECT_EQ(error, EBADF);
+    close(descriptor);
 }

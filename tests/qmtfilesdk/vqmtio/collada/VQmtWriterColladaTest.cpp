@@ -168,6 +168,29 @@ TEST_F(ColladaWriterTest, WritesAValidDocumentTheSameTwiceWithoutChangingTheScen
     EXPECT_NE(text.find("<rotate sid=\"rotateZ\">0 0 1 45.000000</rotate>"), std::string::npos) << text;
 }
 
+// The files written of the fixtures and of a built scene are, byte for
+// byte, those the writer wrote when it formatted its whole document in
+// memory before writing it. Among them are every element kind the writer
+// makes: asset, images, effects and materials, geometries of each
+// primitive kind, skins and morphs, animations, cameras and lights, nodes
+// and the scene.
+TEST_F(ColladaWriterTest, WritesTheBytesOfItsGoldenFiles)
+{
+    for (const std::string name : {"animation", "cameras_lights", "morph", "primitives", "skin", "built"}) {
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        if (name == "built")
+            BuildScene(scene);
+        else
+            ASSERT_TRUE(Read(Fixture(name + ".dae"))) << name << ": " << error;
+        const std::string path = folder + "/" + name + ".dae";
+        ASSERT_TRUE(Write(path)) << name << ": " << error;
+        const std::string golden = Get(Fixture("written/" + name + ".dae"));
+        EXPECT_FALSE(golden.empty()) << name;
+        EXPECT_TRUE(Get(path) == golden) << name;
+    }
+}
+
 TEST_F(ColladaWriterTest, ReadsBackWhatItWrote)
 {
     BuildScene(scene);
