@@ -599,6 +599,8 @@ std::string DAE_IdText(const std::string& name)
         text += letter || (other && !text.empty()) ? c : '_';
     }
     return text;
+}
+
 namespace {
 // The text of a document on its way to a descriptor: libxml2 hands it over
 // in small pieces, written out a bounded buffer at a time.

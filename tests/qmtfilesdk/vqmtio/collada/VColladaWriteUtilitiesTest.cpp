@@ -316,6 +316,8 @@ TEST(ColladaWriteUtilities, IdsKeepTheLettersOfEveryScript)
     };
     for (const auto& test : cases)
         EXPECT_EQ(DAE_IdText(test.first), test.second) << test.first;
+}
+
 // A document goes to its file in pieces, as libxml2 formats it: the bytes
 // are those of the whole document formatted at once, across the bounds of
 // the buffer that carries them (a text of megabytes, thousands of short
