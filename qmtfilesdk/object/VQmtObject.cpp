@@ -145,8 +145,11 @@ void VQmtObject::Construct(const VQmtObject* from)
     if (ConstructProperties(building) && building) {
         mRootProperty.GetPropertyHandle().PushPropertiesToParentInstance();
     }
-    if (building && QmtSdkAllocationFailures() != failuresBefore)
+    if (building && QmtSdkAllocationFailures() != failuresBefore) {
+        // Freeing the page leaves this object holding what it inherited.
+        classDefaultPlace->Destroy();
         *classDefaultPlace = VQmtPropertyHandle();
+    }
 }
 
 bool VQmtObject::ConstructProperties(bool)

@@ -970,7 +970,13 @@ VQmtDataType VQmtSdkManager::CreateQmtDataType(const char* name, EQmtType type)
 {
     VQmtDataType dataType = VQmtDataType::Create(name, type);
     if (dataType.Valid()) {
-        VQmtSdkManager_internal::AddDataType(dataType);
+        // A type the list has no room for is not kept.
+        try {
+            VQmtSdkManager_internal::AddDataType(dataType);
+        } catch (const std::bad_alloc&) {
+            dataType.Destroy();
+            throw;
+        }
     }
     return dataType;
 }

@@ -62,7 +62,13 @@ VQmtPropertyHandle CreateRootPage(VQmtPropertyInfo* info, EQmtType valueType, bo
         info->Unref();
         throw;
     }
-    const int id = page->Add(-1, info, value, nullptr, instantiate);
+    int id = -1;
+    try {
+        id = page->Add(-1, info, value, nullptr, instantiate);
+    } catch (const std::bad_alloc&) {
+        delete page;
+        throw;
+    }
     if (id != 0) {
         delete page;
         return VQmtPropertyHandle();
@@ -271,7 +277,15 @@ VQmtPropertyHandle VQmtPropertyHandle::Add(const char* name, const VQmtPropertyH
     VQmtPropertyValue* value = VQmtPropertyValue::Create(typeRoot ? typeRoot->GetType() : eQmtUndefined);
     if (!value)
         return VQmtPropertyHandle();
-    VQmtPropertyInfo* info = VQmtPropertyInfo::Create(name, eQmtUndefined, type.mPage);
+    VQmtPropertyInfo* info = nullptr;
+    try {
+        info = VQmtPropertyInfo::Create(name, eQmtUndefined, type.mPage);
+    } catch (const std::bad_alloc&) {
+        // Count 0 to 1 and back: the value goes.
+        value->Ref();
+        value->Unref();
+        throw;
+    }
     return VQmtPropertyHandle(mPage, mPage->Add(mId, info, value, nullptr, true));
 }
 

@@ -144,14 +144,20 @@ protected:
         delete mIndexArray;
     }
 
-    // The steps of every Create: name, data type, arrays, owner.
+    // The steps of every Create: name, data type, arrays, owner. An element
+    // that memory runs out for is deleted before the failure goes on.
     static void Initialise(VQmtLayerElementTemplate* element, VQmtLayerContainer* owner, const char* name,
                            const VQmtDataType& type)
     {
-        element->SetName(name);
-        element->SetDataType(type);
-        element->AllocateArrays();
-        element->SetOwner(owner);
+        try {
+            element->SetName(name);
+            element->SetDataType(type);
+            element->AllocateArrays();
+            element->SetOwner(owner);
+        } catch (...) {
+            delete element;
+            throw;
+        }
     }
 
     VQmtLayerElementArrayTemplate<T>* DirectArrayPointer() const { return mDirectArray; }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "animation/curvenode/VFCurveNode.h"
@@ -86,6 +87,10 @@ std::string XmlText(const std::string& text)
     }
     return out;
 }
+
+// An element made apart from the document: freed unless it joins the
+// document, also when memory runs out on the way.
+using XmlNodeHeld = std::unique_ptr<xmlNode, void (*)(xmlNode*)>;
 
 // Whether a text goes into the document as it is: printable ASCII, tabs and
 // line feeds, nothing that XML escapes. The long index lists are such texts.
@@ -254,6 +259,13 @@ VQmtWriterCollada::VQmtWriterCollada(VQmtSdkManager& manager) : VQmtWriter(manag
 VQmtWriterCollada::~VQmtWriterCollada()
 {
     FileClose();
+    // A write stopped half-way (out of memory) may leave libraries that were
+    // not linked into the document yet.
+    for (xmlNode* library :
+         {mImages, mMaterials, mEffects, mGeometries, mControllers, mAnimations, mLights, mCameras, mVisualScenes}) {
+        if (library != nullptr && library->parent == nullptr)
+            xmlFreeNode(library);
+    }
     if (mDocument != nullptr)
         xmlFreeDoc(mDocument);
 }
@@ -523,7 +535,8 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
         return false;
     }
     const std::string id = MakeId(top->GetName());
-    xmlNode* visualScene = xmlNewNode(nullptr, X("visual_scene"));
+    XmlNodeHeld held(xmlNewNode(nullptr, X("visual_scene")), xmlFreeNode);
+    xmlNode* visualScene = held.get();
     Attribute(visualScene, "id", id);
     Attribute(visualScene, "name", id);
     for (int i = 0; i < top->GetChildCount(false); ++i)
@@ -533,7 +546,8 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
         xmlNode* empty = Child(visualScene, "node");
         Attribute(empty, "id", MakeId(id + "-empty"));
     }
-    xmlAddChild(Library(mVisualScenes, "library_visual_scenes"), visualScene);
+    xmlNode* library = Library(mVisualScenes, "library_visual_scenes");
+    xmlAddChild(library, held.release());
     xmlNode* sceneElement = Child(root, "scene");
     Attribute(Child(sceneElement, "instance_visual_scene"), "url", "#" + id);
     return !mFailed;
@@ -884,7 +898,8 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
                 point[i] = 0.0;
             }
 
-    xmlNode* geometry = xmlNewNode(nullptr, X("geometry"));
+    XmlNodeHeld held(xmlNewNode(nullptr, X("geometry")), xmlFreeNode);
+    xmlNode* geometry = held.get();
     Attribute(geometry, "id", id);
     Attribute(geometry, "name", mNodeIds[node] + "Mesh");
     xmlNode* meshElement = Child(geometry, "mesh");
@@ -1058,7 +1073,8 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
             text.pop_back();
         Child(element, "p", text);
     }
-    xmlAddChild(Library(mGeometries, "library_geometries"), geometry);
+    xmlNode* library = Library(mGeometries, "library_geometries");
+    xmlAddChild(library, held.release());
     if (points == nullptr || points == mesh->GetControlPoints())
         ExportMeshTextures(node, mesh);
     return geometry;
@@ -1473,7 +1489,8 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
 
 void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
 {
-    xmlNode* animation = xmlNewNode(nullptr, X("animation"));
+    XmlNodeHeld held(xmlNewNode(nullptr, X("animation")), xmlFreeNode);
+    xmlNode* animation = held.get();
     const std::string nodeId = NodeId(node);
     if (!mSingleMatrix) {
         VQmtProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
@@ -1571,10 +1588,10 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         const std::string id = MakeId(nodeId + "-anim");
         Attribute(animation, "id", id);
         Attribute(animation, "name", id);
-        xmlAddChild(Library(mAnimations, "library_animations"), animation);
-    } else {
-        xmlFreeNode(animation);
+        xmlNode* library = Library(mAnimations, "library_animations");
+        xmlAddChild(library, held.release());
     }
+    held.reset();
     for (int i = 0; i < node->GetChildCount(false); ++i)
         ExportAnimation(node->GetChild(i));
 }

@@ -24,13 +24,16 @@ public:
 
     // Numbers the allocations from now on; the one numbered failAt (0:
     // none) fails when it is of one of the kinds. What a run stopped by the
-    // failure leaves allocated is not reported as leaked: these tests are
-    // about what the run reports and what it leaves on disk.
-    static void Arm(unsigned long failAt, int kinds)
+    // failure leaves allocated is not reported as leaked unless leaksChecked:
+    // these tests are about what the run reports and what it leaves on disk.
+    static void Arm(unsigned long failAt, int kinds, bool leaksChecked = false)
     {
         State& state = Get();
-        if (!state.armed)
-            QMT_LEAKS_IGNORED_BEGIN();
+        if (!state.armed) {
+            state.leaksIgnored = !leaksChecked;
+            if (state.leaksIgnored)
+                QMT_LEAKS_IGNORED_BEGIN();
+        }
         state.count = 0;
         state.failAt = failAt;
         state.kinds = kinds;
@@ -43,7 +46,7 @@ public:
     static unsigned long Disarm()
     {
         State& state = Get();
-        if (state.armed)
+        if (state.armed && state.leaksIgnored)
             QMT_LEAKS_IGNORED_END();
         state.armed = false;
         SetMallocHandler(&std::malloc);
@@ -65,6 +68,7 @@ private:
     struct State
     {
         bool armed = false;
+        bool leaksIgnored = false;
         unsigned long count = 0;
         unsigned long failAt = 0;
         int kinds = 0;

@@ -65,7 +65,7 @@ protected:
         WriterGenerations::TearDown();
     }
 
-    void BeforeExport() override { FailingAllocations::Arm(failAt, kinds); }
+    void BeforeExport() override { FailingAllocations::Arm(failAt, kinds, LeaksChecked()); }
     void AfterExport() override { counted = FailingAllocations::Disarm(); }
 
     // Reads the file into a new scene, the allocation chosen failing (when
@@ -79,7 +79,7 @@ protected:
         bool ok = registry->DetectFileFormat(source.c_str(), readerId);
         if (ok) {
             importer->SetFileFormat(readerId);
-            FailingAllocations::Arm(failAt, kinds);
+            FailingAllocations::Arm(failAt, kinds, LeaksChecked());
             ok = importer->Initialize(source.c_str()) && importer->Import(read, nullptr);
             counted = FailingAllocations::Disarm();
         }
@@ -124,6 +124,11 @@ protected:
         }
         return failed;
     }
+
+    // Whether what a run stopped by the failure leaves allocated is reported
+    // as leaked: for the formats whose readers and writers give back all
+    // they made.
+    bool LeaksChecked() const { return std::string(GetParam().extension) == "dae"; }
 
     // The allocation that fails (0: none) and its kinds.
     unsigned long failAt = 0;
@@ -194,8 +199,8 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
 
 // A program's start (as qmtconvert starts: the manager, then a scene) made
 // while memory runs out either succeeds or fails with std::bad_alloc, and
-// leaves nothing behind: no object or class registration outlives it, and
-// the next start succeeds whole.
+// leaves nothing behind: nothing leaks, no object or class registration
+// outlives it, and the next start succeeds whole.
 TEST(OutOfMemoryAtStart, AManagerThatCannotStartLeavesNothing)
 {
     auto start = []() {
@@ -213,14 +218,14 @@ TEST(OutOfMemoryAtStart, AManagerThatCannotStartLeavesNothing)
         manager->Destroy();
         return made;
     };
-    FailingAllocations::Arm(0, 0);
+    FailingAllocations::Arm(0, 0, true);
     ASSERT_TRUE(start());
     const unsigned long count = FailingAllocations::Disarm();
     int failed = 0;
     for (unsigned long at : Points(count, PointsPerRun())) {
         for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
             SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count));
-            FailingAllocations::Arm(at, kind);
+            FailingAllocations::Arm(at, kind, true);
             try {
                 start();
             } catch (const std::bad_alloc&) {
