@@ -58,6 +58,18 @@ std::string Reason(const char* text)
     return text != nullptr && text[0] != '\0' ? text : "no reason given";
 }
 
+// The line that says a file could not be read or written: "cannot read
+// "F": reason", or the reason alone when it names the file itself (as the
+// library's "could not read "F": out of memory" does), so that the file is
+// named once.
+void PrintFailure(const char* verb, const char* fileName, const std::string& how, const std::string& reason)
+{
+    if (reason.find("\"" + std::string(fileName) + "\"") != std::string::npos)
+        std::fprintf(stderr, "qmtconvert: %s\n", reason.c_str());
+    else
+        std::fprintf(stderr, "qmtconvert: cannot %s \"%s\"%s: %s\n", verb, fileName, how.c_str(), reason.c_str());
+}
+
 // The extension of a file name, without its dot; empty when it has none.
 std::string Extension(const char* fileName)
 {
@@ -188,8 +200,7 @@ bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const
     if (options != nullptr)
         importer->ReleaseImportOptions(options);
     if (!read)
-        std::fprintf(stderr, "qmtconvert: cannot read \"%s\": %s\n", fileName,
-                     Reason(importer->GetLastErrorString()).c_str());
+        PrintFailure("read", fileName, "", Reason(importer->GetLastErrorString()));
     else
         PrintWarnings(importer);
     importer->Destroy();
@@ -275,8 +286,7 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
         // The library's option that picks a skeleton is --skeleton here.
         if (reason.find("option SKELETON") != std::string::npos)
             reason += " (qmtconvert --skeleton NODE picks the skeleton)";
-        std::fprintf(stderr, "qmtconvert: cannot write \"%s\" as %s: %s\n", fileName,
-                     registry->GetWriterFormatDescription(id), reason.c_str());
+        PrintFailure("write", fileName, std::string(" as ") + registry->GetWriterFormatDescription(id), reason);
     }
     if (options != nullptr)
         exporter->ReleaseExportOptions(options);

@@ -284,6 +284,21 @@ std::string VQmtExporter::WrittenFileNote() const
            ": a reader that goes by the name will not take it for " + description;
 }
 
+std::string VQmtExporter::NameOnlyExtension() const
+{
+    const char* extension = FormatExtension();
+    if (extension == nullptr || *extension == '\0')
+        return std::string();
+    const std::string given = static_cast<const char*>(mFileName);
+    const size_t slash = given.find_last_of('/');
+    const std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
+    if (name.size() < 2 || name[0] != '.' || strcasecmp(name.c_str() + 1, extension) != 0 ||
+        VFileReplacement::Examine(given).IsSpecial())
+        return std::string();
+    return "File not created: the name \"" + name + "\" is only an extension, with no name before it (it would "
+           "be a hidden file): give the file a name, as in \"scene" + name + "\"";
+}
+
 bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 {
     // Once the file is in place whole, memory that ran short while it was
@@ -339,7 +354,13 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
         ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
         return false;
     }
-    if (!FileCreate()) {
+    // A name that is only the format's extension (".obj") names a hidden
+    // file with no name of its own, and its side files (".mtl") with it:
+    // a slip of the command line, refused before anything is created.
+    const std::string onlyExtension = NameOnlyExtension();
+    if (!onlyExtension.empty())
+        mError.SetLastError(eFileNotCreated, onlyExtension.c_str());
+    if (!onlyExtension.empty() || !FileCreate()) {
         ReportFileNotCreated();
         if (madeOptions != nullptr)
             madeOptions->Destroy();

@@ -16,6 +16,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
+#include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
@@ -50,7 +51,9 @@
 #include "vqmtio/qmt7/VQmtReaderQmt7.h"
 #include "vqmtio/qmt7/VQmtWriterQmt7.h"
 
+#include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <cstddef>
 
 const char* const kFormatNotAvailable = "format not available";
@@ -147,6 +150,26 @@ void ReportNotAvailable(VQmtIO& io)
     io.GetError()->SetLastError(VQmtIO::eUnidentifiedError, kFormatNotAvailable);
 }
 
+// What the first bytes of the importer's file are to a QMT reader.
+VQmt::EHead ExamineImportedHead(VQmtImporter& importer)
+{
+    char head[64] = {};
+    size_t length = 0;
+    if (!importer.GetFileName().IsEmpty()) {
+        if (std::FILE* file = std::fopen(static_cast<const char*>(importer.GetFileName()), "rb")) {
+            length = std::fread(head, 1, sizeof(head), file);
+            std::fclose(file);
+        }
+    } else if (VFile* file = importer.GetFile()) {
+        if (file->IsOpened()) {
+            file->Seek(kSeekBegin, 0);
+            length = file->Read(head, sizeof(head));
+            file->Seek(kSeekBegin, 0);
+        }
+    }
+    return VQmt::ExamineHead(head, length);
+}
+
 // Opens the importer's file with a reader of one generation and answers the
 // file's major version, or -1 when that reader cannot open it (its reason
 // then in reason).
@@ -199,6 +222,21 @@ VQmtReader* ChooseQmtReader(const VQmtQmtReaderGenerations& generations, VQmtSdk
         }
         return generations.mVersion6(manager, importer);
     }
+    // Each generation's reader opens the file to see its head, and the
+    // reader chosen opens it again and seeks in it: only a regular file
+    // reads so. A FIFO or device would be read in part by each opening, or
+    // wait without end for a writer that has gone.
+    struct stat info;
+    if (!importer.GetFileName().IsEmpty() && stat(static_cast<const char*>(importer.GetFileName()), &info) == 0 &&
+        !S_ISREG(info.st_mode)) {
+        importer.GetError()->SetLastError(
+            VQmtIO::eFileNotOpened,
+            VString("File not opened: a QMT file is read from a regular file, and \"") + importer.GetFileName() +
+                (S_ISDIR(info.st_mode)    ? "\" is a folder"
+                 : S_ISFIFO(info.st_mode) ? "\" is a FIFO (a named pipe): save its content to a file first"
+                                          : "\" is a device or other special file: save its content to a file first"));
+        return nullptr;
+    }
     struct Generation
     {
         VQmtQmtReaderFactory mFactory;
@@ -219,11 +257,20 @@ VQmtReader* ChooseQmtReader(const VQmtQmtReaderGenerations& generations, VQmtSdk
         if (major >= generation.mLowestMajor && major <= generation.mHighestMajor)
             return generation.mFactory(manager, importer);
     }
-    // No generation opens it: the last reader's reason says why.
-    VString text("not a QMT file that this library reads");
-    if (!reason.IsEmpty()) {
-        text += ": ";
-        text += reason;
+    // No generation opens it: the last reader's reason says why. A file
+    // with a QMT head is a QMT file, damaged or cut short: the reason alone.
+    const VQmt::EHead head = ExamineImportedHead(importer);
+    VString text;
+    if (head == VQmt::eCutHead)
+        text = "File is corrupted: the file ends inside its head (the file is cut short)";
+    else if (head == VQmt::eWholeHead && !reason.IsEmpty())
+        text = reason;
+    else {
+        text = "not a QMT file that this library reads";
+        if (!reason.IsEmpty()) {
+            text += ": ";
+            text += reason;
+        }
     }
     importer.GetError()->SetLastError(VQmtIO::eFileCorrupted, text);
     return nullptr;

@@ -1,8 +1,10 @@
 #include "vqmtio/VQmtReader.h"
 
+#include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/FileSystem.h"
 #include "base/files/TempPath.h"
 #include "base/files/VFile.h"
+#include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/processing/VQmtNodeFinderDuplicateName.h"
 
@@ -17,6 +19,10 @@
 #include <vector>
 
 namespace {
+// The notification entry of problems met while reading or writing a file,
+// which every notification registers.
+const int kReadingFileEntry = 6;
+
 
 const char* const kReaderErrors[VQmtReader::eErrorCount] = {
     "File is corrupted",
@@ -166,14 +172,41 @@ bool VQmtReader::GetStatistics(VQmtStatistics*)
     return false;
 }
 
+void VQmtReader::Notify(const std::string& lines)
+{
+    VQmtUserNotification* notification = mManager.GetUserNotification();
+    size_t start = 0;
+    while (start < lines.size()) {
+        size_t end = lines.find('\n', start);
+        if (end == std::string::npos)
+            end = lines.size();
+        const std::string line = lines.substr(start, end - start);
+        mMessage += (line + "\n").c_str();
+        if (notification != nullptr && !line.empty())
+            notification->AddDetail(kReadingFileEntry, VString(line.c_str()));
+        start = end + 1;
+    }
+}
+
+void VQmtReader::Warn(const std::string& text)
+{
+    Notify("Warning: " + text + "\n");
+}
+
+void VQmtReader::AddNonFiniteWarning(const std::string& note)
+{
+    if (!note.empty())
+        Warn(note);
+}
+
 VString VQmtReader::MainSectionError(const char* streamReason)
 {
-    VString text("The main section of the file cannot be opened: the file is cut short or damaged");
-    if (streamReason != nullptr && streamReason[0] != '\0') {
-        text += " (";
+    // The stream's own reason says what is wrong and where, once.
+    VString text("The main section of the file cannot be opened: ");
+    if (streamReason != nullptr && streamReason[0] != '\0')
         text += streamReason;
-        text += ")";
-    }
+    else
+        text += "the file is cut short or damaged";
     return text;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/core/VError.h"
 #include "base/core/VString.h"
 
@@ -88,6 +90,10 @@ public:
     void GetMessage(VString& message) const { message = mMessage; }
     void ClearMessage() { mMessage.Empty(); }
 
+    // Adds the warning that numbers that are not finite were kept as
+    // written (note as a stream gives it) to the reader's message, as a
+    // line "Warning: " note; nothing for an empty note.
+    void AddNonFiniteWarning(const std::string& note);
     // The reason of a scene file whose main section cannot be opened: what
     // failed, and the stream's own reason after it when it gives one.
     static VString MainSectionError(const char* streamReason);
@@ -99,6 +105,15 @@ public:
 protected:
     // Removes the temporary copy, if any; a reader's FileClose may call it.
     void RemoveTemporaryCopy();
+    // Problems that leave the file readable, for the user: each line of
+    // lines (a line ends with a line feed; one is added to the last when it
+    // lacks one) joins the reader's message, which the importer passes on
+    // and qmtconvert prints, and becomes a detail of the entry "Reading or
+    // writing file." of the manager's user notification, the plug-in's
+    // import report, when the manager has one.
+    void Notify(const std::string& lines);
+    // One problem, as the line "Warning: " text.
+    void Warn(const std::string& text);
 
     VQmtSdkManager& mManager;
     VError mError;

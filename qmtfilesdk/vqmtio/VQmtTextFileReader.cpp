@@ -1,14 +1,7 @@
 #include "vqmtio/VQmtTextFileReader.h"
 
-#include "base/diagnostics/VQmtUserNotification.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtScene.h"
-
-namespace {
-// The notification entry of problems met while reading or writing a file,
-// which every notification registers.
-const int kReadingFileEntry = 6;
-} // namespace
 
 VQmtTextFileReader::VQmtTextFileReader(VQmtSdkManager& manager) : VQmtReader(manager) {}
 
@@ -64,25 +57,4 @@ VQmtScene* VQmtTextFileReader::SceneToRead(VQmtDocument* document)
         return nullptr;
     }
     return scene;
-}
-
-void VQmtTextFileReader::Notify(const std::string& lines)
-{
-    VQmtUserNotification* notification = mManager.GetUserNotification();
-    size_t start = 0;
-    while (start < lines.size()) {
-        size_t end = lines.find('\n', start);
-        if (end == std::string::npos)
-            end = lines.size();
-        const std::string line = lines.substr(start, end - start);
-        mMessage += (line + "\n").c_str();
-        if (notification != nullptr && !line.empty())
-            notification->AddDetail(kReadingFileEntry, VString(line.c_str()));
-        start = end + 1;
-    }
-}
-
-void VQmtTextFileReader::Warn(const std::string& text)
-{
-    Notify("Warning: " + text + "\n");
 }

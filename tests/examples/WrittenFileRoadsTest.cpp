@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -225,6 +226,169 @@ TEST_F(WrittenFileRoads, DoubleDashEndsQmtconvertsOptions)
         }
     }
     EXPECT_FALSE(Exists(folder + "/out.qmt"));
+}
+
+// A textured triangle whose texture is a real image beside it, so that the
+// OBJ writer copies it beside its output.
+std::string TexturedTriangle(const std::string& folder, const std::string& name = "textured.obj")
+{
+    static const char kPng[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00"
+                               "\x00\x00\x02\x08\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x10\x49\x44\x41\x54\x78"
+                               "\x9c\x63\xf8\xcf\xc0\x00\x44\x0c\x10\x0a\x00\x1f\xee\x03\xfd\x8b\x5f\x14\xd4\x00\x00"
+                               "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    mkdir((folder + "/in").c_str(), 0700);
+    std::ofstream(folder + "/in/red.png", std::ios::binary).write(kPng, sizeof(kPng) - 1);
+    std::ofstream(folder + "/in/textured.mtl") << "newmtl red\nKd 1 0 0\nmap_Kd red.png\n";
+    std::ofstream(folder + "/in/" + name) << "mtllib textured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\n"
+                                             "vt 0 1\nusemtl red\nf 1/1 2/2 3/3\n";
+    return folder + "/in/" + name;
+}
+
+// The names in a folder, one a line, sorted.
+std::string Listing(const std::string& folder)
+{
+    int status = 0;
+    return RunCommand("ls -A '" + folder + "'", status);
+}
+
+// A name of qmtconvert's standard output (/dev/stdout, /proc/self/fd/1 or
+// a link to them) is written into, whatever the descriptor leads to: a
+// file the shell redirected it to gets the whole file (appended where the
+// shell appends), no ".qmt" is added, and no material library or texture
+// copy goes beside the name (never into /dev or /proc).
+TEST_F(WrittenFileRoads, ANameOfStandardOutputIsWrittenIntoWhateverItLeadsTo)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string input = TexturedTriangle(folder);
+    ASSERT_EQ(symlink("/dev/stdout", (folder + "/to-stdout").c_str()), 0);
+    ASSERT_EQ(symlink("/proc/self/fd/1", (folder + "/to-fd1").c_str()), 0);
+    std::ofstream(folder + "/redirected.out") << "kept\n";
+    const std::string devBefore = Listing("/dev");
+    const std::string folderBefore = Listing(folder);
+    struct Writer
+    {
+        const char* mDescription;
+        const char* mStart;
+    };
+    const Writer writers[] = {{"Orvel OBJ (*.obj)", "# "}, {"QMT ascii (*.qmt)", "; "}, {"QMT 5.0 ascii (*.qmt)", "; "}};
+    for (const char* name : {"/dev/stdout", "/proc/self/fd/1", "to-stdout", "to-fd1"}) {
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(std::string(name) + " as " + writer.mDescription);
+            std::ofstream(folder + "/redirected.out") << "kept\n";
+            int status = 0;
+            // Standard error to the pipe read here, standard output
+            // appended to the file.
+            const std::string log = RunCommand("cd '" + folder + "' && '" + kConvert + "' '" + input + "' " + name +
+                                                   " '" + writer.mDescription + "' 2>&1 >> redirected.out",
+                                               status);
+            EXPECT_TRUE(ExitedWith(status, 0)) << log;
+            const std::string out = ReadWhole(folder + "/redirected.out");
+            EXPECT_EQ(out.compare(0, 5 + std::strlen(writer.mStart), std::string("kept\n") + writer.mStart), 0)
+                << out.substr(0, 80);
+            if (writer.mStart[0] == '#') {
+                EXPECT_NE(out.find("\nf "), std::string::npos);
+                EXPECT_NE(log.find("its material library and texture copies are left out"), std::string::npos)
+                    << log;
+            }
+            EXPECT_EQ(Listing(folder), folderBefore) << log;
+            EXPECT_EQ(Listing("/dev"), devBefore);
+            EXPECT_FALSE(Exists(folder + "/" + name + ".qmt"));
+        }
+    }
+    // A link to a regular file is still replaced as a file, the link kept,
+    // with its library beside it.
+    std::ofstream(folder + "/real.obj") << "old\n";
+    ASSERT_EQ(symlink("real.obj", (folder + "/to-real.obj").c_str()), 0);
+    int status = 0;
+    const std::string log = Convert("'" + input + "' to-real.obj", status);
+    EXPECT_TRUE(ExitedWith(status, 0)) << log;
+    char target[64] = {};
+    EXPECT_GT(readlink((folder + "/to-real.obj").c_str(), target, sizeof(target) - 1), 0);
+    EXPECT_STREQ(target, "real.obj");
+    EXPECT_EQ(ReadWhole(folder + "/real.obj").rfind("# ", 0), 0u);
+    EXPECT_TRUE(Exists(folder + "/red.png"));
+}
+
+// An output name that is only the writer's extension (".obj", ".qmt")
+// would be a hidden file with hidden side files: it is refused with the
+// reason, nothing written, in qmtconvert and in QMTExport.
+TEST_F(WrittenFileRoads, AnOutputNamedOnlyByItsExtensionIsRefused)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string input = TexturedTriangle(folder);
+    const std::string before = Listing(folder);
+    for (const char* name : {".obj", ".dxf", ".qmt", ".DAE"}) {
+        SCOPED_TRACE(name);
+        int status = 0;
+        const std::string log = Convert("'" + input + "' " + name, status);
+        EXPECT_TRUE(ExitedWith(status, 1)) << log;
+        EXPECT_NE(log.find(std::string("the name \"") + name + "\" is only an extension"), std::string::npos) << log;
+        EXPECT_EQ(Listing(folder), before);
+    }
+    int status = 0;
+    const std::string hosted =
+        Host("-c 'QMTImport -f \"" + input + "\"; QMTExport -f \"" + folder + "/.obj\" -exportFormat \"Orvel OBJ (*.obj)\"'",
+             status);
+    EXPECT_FALSE(ExitedWith(status, 0)) << hosted;
+    EXPECT_NE(hosted.find("is only an extension"), std::string::npos) << hosted;
+    EXPECT_EQ(Listing(folder).find(".mtl"), std::string::npos);
+    EXPECT_FALSE(Exists(folder + "/.obj"));
+}
+
+// An OBJ write that fails once its texture copies are made (here: the file
+// grows past the process's file size limit) leaves the folder as it was.
+TEST_F(WrittenFileRoads, AFailedObjWriteRemovesTheTextureCopiesItMade)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    std::string big = "mtllib textured.mtl\nvt 0 0\nvt 1 0\nvt 0 1\nusemtl red\n";
+    for (int i = 0; i < 300; ++i)
+        big += "v " + std::to_string(i) + " 0.5 0.25\n";
+    for (int i = 1; i < 298; ++i)
+        big += "f " + std::to_string(i) + "/1 " + std::to_string(i + 1) + "/2 " + std::to_string(i + 2) + "/3\n";
+    const std::string input = TexturedTriangle(folder, "big.obj");
+    std::ofstream(input) << big;
+    mkdir((folder + "/out").c_str(), 0700);
+    int status = 0;
+    const std::string log = RunCommand("cd '" + folder + "' && bash -c \"trap '' XFSZ; ulimit -f 4; '" +
+                                           kConvert + "' in/big.obj out/big.obj\" 2>&1",
+                                       status);
+    EXPECT_TRUE(ExitedWith(status, 1)) << log;
+    EXPECT_NE(log.find("File too large"), std::string::npos) << log;
+    EXPECT_EQ(Listing(folder + "/out"), "") << log;
+}
+
+// A QMT file is read from a regular file: a FIFO is refused at once with
+// that reason (no reader waits for a writer that never comes, nor reads the
+// pipe in part), in qmtconvert and in QMTImport.
+TEST_F(WrittenFileRoads, AQmtFileNamedThroughAFifoIsRefusedWithTheReason)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    ASSERT_EQ(mkfifo((folder + "/pipe.qmt").c_str(), 0600), 0);
+    int status = 0;
+    const std::string log = RunCommand("cd '" + folder + "' && timeout 60 '" + kConvert + "' pipe.qmt out.obj 2>&1", status);
+    EXPECT_TRUE(ExitedWith(status, 1)) << log;
+    EXPECT_NE(log.find("a QMT file is read from a regular file, and \"pipe.qmt\" is a FIFO"), std::string::npos) << log;
+    const std::string hosted = RunCommand("cd '" + folder + "' && HOME='" + folder + "' timeout 60 '" + kHoxa +
+                                              "' -q --empty-scene -p '" + kPlugin + "' -c 'QMTImport -f \"" + folder +
+                                              "/pipe.qmt\"' 2>&1",
+                                          status);
+    EXPECT_FALSE(ExitedWith(status, 0)) << hosted;
+    EXPECT_FALSE(ExitedWith(status, 124)) << "the import waited for a writer";
+    EXPECT_NE(hosted.find("regular file"), std::string::npos) << hosted;
+}
+
+// The reason of a read that names the file itself (running out of memory)
+// is said once, the file named once.
+TEST_F(WrittenFileRoads, AReasonThatNamesTheFileNamesItOnce)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    ASSERT_EQ(mkfifo((folder + "/pipe.qmt").c_str(), 0600), 0);
+    int status = 0;
+    const std::string log = RunCommand("cd '" + folder + "' && timeout 60 '" + kConvert + "' pipe.qmt out.obj 2>&1", status);
+    size_t count = 0;
+    for (size_t at = log.find("pipe.qmt"); at != std::string::npos; at = log.find("pipe.qmt", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << log;
 }
 
 } // namespace

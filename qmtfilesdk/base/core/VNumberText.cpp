@@ -106,3 +106,11 @@ std::string VNumberText::Describe(EKind kind, std::string_view text)
     }
     return std::string();
 }
+
+std::string VNumberText::NonFiniteNote(const std::string& first, long count)
+{
+    if (count <= 0)
+        return std::string();
+    return first + "; it is kept as written" +
+           (count == 1 ? std::string() : ", as are the " + std::to_string(count - 1) + " later ones");
+}

@@ -43,4 +43,8 @@ public:
     // finite value.
     static std::string Describe(EKind kind, std::string_view text);
     static std::string Quote(std::string_view text);
+    // The warning of a read that kept `count` infinities and NaNs as
+    // written, the first described by `first` ("line 9: "nan" is not a
+    // finite number"); empty when count is 0.
+    static std::string NonFiniteNote(const std::string& first, long count);
 };

@@ -278,6 +278,40 @@ std::string VFileReplacement::ResolveLinks(const std::string& path)
     return path;
 }
 
+int VFileReplacement::OwnDescriptorOf(const std::string& path)
+{
+    std::string current = path;
+    // The system's folder of the process's descriptors, as its links show
+    // it: /dev/fd, /proc/self/fd and /proc/thread-self/fd all lead there.
+    char own[PATH_MAX];
+    const std::string ownFolder = "/proc/" + std::to_string(getpid()) + "/fd";
+    for (int hop = 0; hop < 40 && !current.empty(); ++hop) {
+        const std::string name = NameOfPath(current);
+        if (!name.empty() && name.size() < 10 &&
+            name.find_first_not_of("0123456789") == std::string::npos) {
+            const std::string folder = FolderOfPath(current);
+            if (realpath(folder.c_str(), own) != nullptr) {
+                const std::string real = own;
+                const std::string task = "/proc/" + std::to_string(getpid()) + "/task/";
+                if (real == ownFolder ||
+                    (real.compare(0, task.size(), task) == 0 && real.size() > 3 &&
+                     real.compare(real.size() - 3, 3, "/fd") == 0))
+                    return std::atoi(name.c_str());
+            }
+        }
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return -1;
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), buffer, sizeof(buffer) - 1);
+        if (length <= 0)
+            return -1;
+        const std::string link(buffer, static_cast<size_t>(length));
+        current = link[0] == '/' ? link : FolderOfPath(current) + "/" + link;
+    }
+    return -1;
+}
+
 VFileReplacement::Target VFileReplacement::Examine(const std::string& path)
 {
     Target target;
@@ -285,6 +319,17 @@ VFileReplacement::Target VFileReplacement::Examine(const std::string& path)
     if (path.empty() || stat(path.c_str(), &info) != 0)
         return target;
     target.mType = info.st_mode & S_IFMT;
+    // A name of one of the process's own descriptors (/dev/stdout,
+    // /proc/self/fd/1, a link to them) is that descriptor, whatever it
+    // leads to: it is written into, as the stream the caller handed over.
+    // Renaming a file over what it leads to would leave the descriptor
+    // on the old file, and files beside it would land in /dev or /proc.
+    // A folder behind it is still refused below.
+    if (!S_ISDIR(info.st_mode) && OwnDescriptorOf(path) >= 0) {
+        target.mKind = Target::eStream;
+        target.mDescriptor = true;
+        return target;
+    }
     if (S_ISREG(info.st_mode)) {
         // A file the process may not write is left as it is, as a copy
         // would leave it; the administrator may write it.
@@ -401,8 +446,11 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
 
 int VFileReplacement::BeginStream()
 {
-    // Opening a FIFO waits for a reader, as a copy into it would.
-    mStream = open(mTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    // The process's own descriptor is written through itself, at its
+    // offset and with its flags (a file opened to append keeps what it
+    // holds). Opening a FIFO waits for a reader, as a copy into it would.
+    const int own = OwnDescriptorOf(mTarget);
+    mStream = own >= 0 ? fcntl(own, F_DUPFD_CLOEXEC, 0) : open(mTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (mStream < 0)
         return Fail(errno, std::strerror(errno));
     // Writers seek: the content is gathered in an unnamed file of the

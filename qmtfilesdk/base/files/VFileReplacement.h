@@ -17,7 +17,10 @@
 // way to it: it is never reopened by name. A target that is a symbolic link
 // keeps the link; the file it points to is replaced, and a device or FIFO it
 // leads to is written into (also through the system's own links such as
-// /dev/stdout, whose text names no file). A file that replaces another keeps
+// /dev/stdout, whose text names no file). A name of one of the process's
+// own descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, a link to
+// them) is written into through that descriptor whatever it leads to, a
+// regular file included. A file that replaces another keeps
 // its owner and group as far as the process may set them (a process of
 // another user keeps the group when it is one of its groups).
 //
@@ -52,8 +55,12 @@ public:
         std::string mReason;
         // The system's error number that goes with a refusal.
         int mError = 0;
-        // Something other than a regular file stands there.
-        bool IsSpecial() const { return mType != 0 && !S_ISREG(mType); }
+        // The name is one of the process's own descriptors (/dev/stdout,
+        // /proc/self/fd/N or a link to them): a stream whatever it leads to.
+        bool mDescriptor = false;
+        // Something other than a regular file stands there, or a
+        // descriptor: nothing is added to the name, nothing goes beside it.
+        bool IsSpecial() const { return mDescriptor || (mType != 0 && !S_ISREG(mType)); }
     };
     // Decides what `path` (its links followed) is to a writer.
     static Target Examine(const std::string& path);
@@ -112,6 +119,10 @@ public:
     // The file replaced: the target, or the file its links lead to.
     const std::string& GetTarget() const { return mTarget; }
 
+    // The number of the process's own descriptor that `path` names, through
+    // any links (/dev/stdout, /dev/fd/N, /proc/self/fd/N); -1 for a name
+    // of anything else.
+    static int OwnDescriptorOf(const std::string& path);
     // The file that `path` names once its symbolic links are followed (the
     // path itself when it is no link or the links go round).
     static std::string ResolveLinks(const std::string& path);

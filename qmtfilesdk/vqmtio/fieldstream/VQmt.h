@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "base/core/VString.h"
 #include "base/time/VTime.h"
 #include "base/time/VTimeSpan.h"
@@ -75,6 +78,21 @@ public:
     bool ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info);
     bool BinaryReadHeader();
     bool ASCIIReadHeader();
+    // What the first bytes of a file (as many as there are, up to a line)
+    // are: the whole head of a QMT file, binary or ASCII (a file that then
+    // does not read is a damaged or cut QMT file, not a file of another
+    // kind), the start of one that the file ends in, or no QMT head.
+    enum EHead
+    {
+        eNoHead,
+        eCutHead,
+        eWholeHead
+    };
+    static EHead ExamineHead(const char* bytes, size_t length);
+    // The infinities and NaNs an ASCII file's numbers spell, which are kept
+    // as written: the first with its line and how many followed, for a
+    // warning; empty when there was none.
+    std::string GetNonFiniteNote() const;
 
     // Closing ---------------------------------------------------------------
     // Closes the open section and the file. A file being created or changed

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <climits>
 #include <memory>
+#include <string>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -208,11 +209,30 @@ struct ArraySink
 {
     T* mElements;
     int mCount;
+    // The array's block, which tells the line of a value, and what the
+    // values' text says for the stream's messages.
+    VQmtFieldList* mBlock;
+    VQmtFieldList::ArrayNote mNote;
 
     static bool Take(void* context, int index, char* token, int length, bool)
     {
         ArraySink& sink = *static_cast<ArraySink*>(context);
-        return index < sink.mCount && AsciiArrayElement<T>(token, length, sink.mElements[index]);
+        if (index >= sink.mCount)
+            return false;
+        if (!AsciiArrayElement<T>(token, length, sink.mElements[index])) {
+            std::string why = VNumberText::Describe(VQmtFieldInfo::TextKind(token), token);
+            if (why.empty())
+                why = VNumberText::Quote(token) + " is no value of the array's type";
+            sink.mNote.mProblem = "line " + std::to_string(sink.mBlock->LineOfToken(token)) + ": " + why +
+                                  ", in value " + std::to_string(index + 1);
+            return false;
+        }
+        if constexpr (std::is_floating_point<T>::value) {
+            if (!std::isfinite(sink.mElements[index]) && sink.mNote.mNonFinite++ == 0)
+                sink.mNote.mFirstNonFinite = "line " + std::to_string(sink.mBlock->LineOfToken(token)) + ": " +
+                                             VNumberText::Describe(VNumberText::eNan, token);
+        }
+        return true;
     }
 };
 } // namespace
@@ -797,6 +817,8 @@ template <class T>
 VQmtFieldArray<T> VQmtFieldInfo::GetASCIIArrayValue(int index, VQmtFieldList* list)
 {
     VQmtFieldArray<T> result;
+    if (list)
+        list->mArrayNote = VQmtFieldList::ArrayNote();
     const char* text = GetText(index);
     int count = 0;
     if (!text || !list || std::sscanf(text, "*%d", &count) != 1 || count < 1 || mExtensionPosition <= 0)
@@ -821,9 +843,11 @@ VQmtFieldArray<T> VQmtFieldInfo::GetASCIIArrayValue(int index, VQmtFieldList* li
     T* elements = reinterpret_cast<T*>(fresh.get());
     // Each value is parsed once, where the block's text was read; an element
     // that is not a number is damage, not a zero.
-    ArraySink<T> sink{elements, count};
+    ArraySink<T> sink{elements, count, &block, {}};
     int values = 0;
-    if (!block.AsciiReadValues(&ArraySink<T>::Take, &sink, values) || values != count)
+    const bool read = block.AsciiReadValues(&ArraySink<T>::Take, &sink, values) && values == count;
+    list->mArrayNote = sink.mNote;
+    if (!read)
         return result;
     FreeScratch();
     mScratch = fresh.release();

@@ -405,6 +405,13 @@ int VQmtFieldList::LineOf(long position)
     return line;
 }
 
+int VQmtFieldList::LineOfToken(const char* token)
+{
+    if (mBuffer == nullptr || token < mBuffer || token >= mBuffer + mCapacity)
+        return LineOf(mStartPosition);
+    return LineOf(PositionOfText(static_cast<int>(token - mBuffer)));
+}
+
 long VQmtFieldList::PositionOfText(int offset) const
 {
     auto after = std::upper_bound(mPieces.begin(), mPieces.end(), offset,
@@ -702,7 +709,8 @@ void VQmtFieldList::FillBuffer()
                 const long opened = depth > 0 ? openedAt : mStartPosition - 1;
                 char text[160];
                 std::snprintf(text, sizeof(text),
-                              "File is corrupted: the file ends at line %d inside the block that line %d opens",
+                              "File is corrupted: the file ends at line %d inside the block that line %d opens "
+                              "(the file is cut short)",
                               LineOf(position), LineOf(opened));
                 mParseError = text;
             }

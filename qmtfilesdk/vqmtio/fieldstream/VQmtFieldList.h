@@ -40,6 +40,20 @@ public:
     // is the number of values handed.
     using ValueSink = bool (*)(void* context, int index, char* token, int length, bool emptyQuotes);
     bool AsciiReadValues(ValueSink take, void* context, int& values);
+    // The line of the file (from 1) of a token that AsciiReadValues handed
+    // out.
+    int LineOfToken(const char* token);
+    // What the last read of an ASCII array's values found in its text, for
+    // the stream's messages: why a value is refused ("line 9: "4abc" is not
+    // a number, in value 6"), and the infinities and NaNs kept as written
+    // (how many, the first with its line).
+    struct ArrayNote
+    {
+        std::string mProblem;
+        long mNonFinite = 0;
+        std::string mFirstNonFinite;
+    };
+    ArrayNote mArrayNote;
     // Replaces the escapes of an ASCII value in place ("&quot;", "&lf;",
     // "&cr;", "&amp;").
     static void Unescape(char* text);

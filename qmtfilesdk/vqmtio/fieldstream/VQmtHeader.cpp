@@ -17,6 +17,8 @@
 #include "vqmtio/fieldstream/VQmtFormat.h"
 #include "vqmtio/fieldstream/VQmtImpl.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,34 +34,40 @@ using namespace VQmtFormat;
 
 namespace {
 
-// ASCII: from the start of the file, whether any record follows its
-// comment lines. A header promises the file's records (the header
+// ASCII: from the start of the file, whether a whole record line follows
+// its comment lines. A header promises the file's records (the header
 // extension, then the main section); a file that ends before the first of
-// them was cut short. Returns 0 when a record follows, else the line (from
-// 1) at which the file ends. The layer's position is kept.
-int AsciiEndBeforeMainSection(VChainedFile& layer, long start)
+// them, or inside its line, was cut short. Returns 0 when a record's line
+// follows whole, else the line (from 1) at which the file ends, with
+// insideRecord telling whether it ends inside the record's line. The
+// layer's position is kept.
+int AsciiEndBeforeMainSection(VChainedFile& layer, long start, bool& insideRecord)
 {
     const long saved = layer.GetPosition();
     layer.SetPosition(start);
     char piece[4096];
     int line = 1;
     bool lineStart = true;
+    bool inRecord = false;
     int found = 0;
     for (;;) {
         if (!layer.ReadString(piece, sizeof(piece))) {
             found = line;
+            insideRecord = inRecord;
             break;
         }
         const size_t length = strnlen(piece, sizeof(piece) - 1);
         const bool whole = length > 0 && piece[length - 1] == '\n';
-        if (lineStart) {
+        if (lineStart && !inRecord) {
             size_t skip = 0;
             while (skip < length && (piece[skip] == ' ' || piece[skip] == '\t' || piece[skip] == '\r' ||
                                      piece[skip] == '\n'))
                 ++skip;
-            if (skip < length && piece[skip] != ';')
-                break;
+            inRecord = skip < length && piece[skip] != ';';
         }
+        // The first record's line has been read to its end.
+        if (inRecord && whole)
+            break;
         lineStart = whole;
         if (whole)
             ++line;
@@ -69,39 +77,18 @@ int AsciiEndBeforeMainSection(VChainedFile& layer, long start)
     return found;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------
-// Reading the header
-
-bool VQmt::BinaryReadHeader()
+// Binary: whether the fixed head starts with the magic text and its end mark.
+bool IsBinaryHead(const unsigned char* header, size_t length)
 {
-    VQmtImpl& d = *mImpl;
-    const long start = d.Layer()->GetPosition();
-    unsigned char header[kBinaryHeaderLength];
-    if (d.Layer()->Read(header, sizeof(header)) != sizeof(header) ||
-        strncasecmp(reinterpret_cast<const char*>(header), kMagic, kMagicLength) != 0 || header[20] != 0) {
-        d.Layer()->SetPosition(start);
-        return false;
-    }
-    d.mSwap = header[22] != 0;
-    uint32_t version = 0;
-    std::memcpy(&version, header + 23, 4);
-    if (d.mSwap)
-        version = __builtin_bswap32(version);
-    d.mFileVersion = static_cast<int>(version);
-    return true;
+    return length >= kMagicLength + 1 &&
+           strncasecmp(reinterpret_cast<const char*>(header), kMagic, kMagicLength) == 0 && header[20] == 0;
 }
 
-bool VQmt::ASCIIReadHeader()
+// ASCII: the version that the first line of an ASCII file gives
+// ("; <product> <major>.<minor>[.<revision>] project file"); false when the
+// line is no such head.
+bool ParseAsciiHead(const char* line, int& fileVersion)
 {
-    VQmtImpl& d = *mImpl;
-    const long start = d.Layer()->GetPosition();
-    char line[64] = {};
-    const bool read = d.Layer()->ReadString(line, sizeof(line)) != nullptr;
-    d.Layer()->SetPosition(start);
-    if (!read)
-        return false;
     char marker = 0, separator1 = 0, separator2 = 0;
     char product[64] = {}, word1[64] = {}, word2[64] = {};
     int major = 0, minor = 0, revision = 0;
@@ -125,15 +112,103 @@ bool VQmt::ASCIIReadHeader()
         } kOlder[] = {{1, 5, 1000}, {2, 7, 2001}, {3, 0, 3000}, {4, 0, 4000}, {4, 1, 4001}, {4, 5, 4050}};
         for (const auto& older : kOlder) {
             if (older.major == major && older.minor == minor) {
-                d.mFileVersion = older.version;
+                fileVersion = older.version;
                 return true;
             }
         }
     }
     const uint32_t version = (static_cast<uint32_t>(major) % 4294966u) * 1000u +
                              (static_cast<uint32_t>(minor) % 10u) * 100u + static_cast<uint32_t>(revision) % 100u;
+    fileVersion = static_cast<int>(version);
+    return true;
+}
+
+// ASCII: whether the whole text (a file that ends in its first line) is
+// the start of a head line "; <product> <version> project file".
+bool IsAsciiHeadStart(const char* text)
+{
+    const char* at = text;
+    auto blanks = [&at] {
+        const char* from = at;
+        while (*at == ' ' || *at == '\t')
+            ++at;
+        return at != from;
+    };
+    auto word = [&at](auto accept) {
+        const char* from = at;
+        while (*at != '\0' && accept(*at))
+            ++at;
+        return at != from;
+    };
+    auto keyword = [&at](const char* expected) {
+        while (*at != '\0' && *expected != '\0' && std::tolower(static_cast<unsigned char>(*at)) == *expected) {
+            ++at;
+            ++expected;
+        }
+        return *expected == '\0';
+    };
+    if (*at++ != ';')
+        return false;
+    const auto notBlank = [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; };
+    const auto versionCharacter = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; };
+    // Each part, then the blanks after it: the text may end anywhere.
+    if (*at == '\0' || !blanks() || *at == '\0' || !word(notBlank) || *at == '\0' || !blanks() || *at == '\0' ||
+        !word(versionCharacter) || *at == '\0' || !blanks() || *at == '\0' || !keyword("project") ||
+        *at == '\0' || !blanks() || *at == '\0' || !keyword("file"))
+        return *at == '\0';
+    return *at == '\0' || *at == '\r';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Reading the header
+
+VQmt::EHead VQmt::ExamineHead(const char* bytes, size_t length)
+{
+    if (bytes == nullptr || length == 0)
+        return eNoHead;
+    if (IsBinaryHead(reinterpret_cast<const unsigned char*>(bytes), length))
+        return length < kBinaryHeaderLength ? eCutHead : eWholeHead;
+    // The first bytes of the binary head, and no more.
+    if (length <= kMagicLength && strncasecmp(bytes, kMagic, length) == 0)
+        return eCutHead;
+    char line[64] = {};
+    std::memcpy(line, bytes, std::min(length, sizeof(line) - 1));
+    int version = 0;
+    if (ParseAsciiHead(line, version))
+        return eWholeHead;
+    return length < sizeof(line) && IsAsciiHeadStart(line) ? eCutHead : eNoHead;
+}
+
+bool VQmt::BinaryReadHeader()
+{
+    VQmtImpl& d = *mImpl;
+    const long start = d.Layer()->GetPosition();
+    unsigned char header[kBinaryHeaderLength];
+    if (d.Layer()->Read(header, sizeof(header)) != sizeof(header) || !IsBinaryHead(header, sizeof(header))) {
+        d.Layer()->SetPosition(start);
+        return false;
+    }
+    d.mSwap = header[22] != 0;
+    uint32_t version = 0;
+    std::memcpy(&version, header + 23, 4);
+    if (d.mSwap)
+        version = __builtin_bswap32(version);
     d.mFileVersion = static_cast<int>(version);
     return true;
+}
+
+bool VQmt::ASCIIReadHeader()
+{
+    VQmtImpl& d = *mImpl;
+    const long start = d.Layer()->GetPosition();
+    char line[64] = {};
+    const bool read = d.Layer()->ReadString(line, sizeof(line)) != nullptr;
+    d.Layer()->SetPosition(start);
+    if (!read)
+        return false;
+    return ParseAsciiHead(line, d.mFileVersion);
 }
 
 bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtFileHeaderInfo* info)
@@ -172,12 +247,15 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
     // The readers of versions 6 and 7 check the sections they need
     // themselves, with their own reasons.
     if (!d.mBinary && recognised && d.mFileVersion < 6000) {
-        const int end = AsciiEndBeforeMainSection(*d.Layer(), 0);
+        bool insideRecord = false;
+        const int end = AsciiEndBeforeMainSection(*d.Layer(), 0, insideRecord);
         if (end > 0) {
             char text[160];
             std::snprintf(text, sizeof(text),
-                          "File is corrupted: the file ends at line %d, after its header, where its records were "
-                          "expected (the file is cut short)",
+                          insideRecord ? "File is corrupted: the file ends inside line %d, its first record's line "
+                                         "(the file is cut short)"
+                                       : "File is corrupted: the file ends at line %d, after its header, where its "
+                                         "records were expected (the file is cut short)",
                           end);
             d.SetError(eFileCorrupted, text);
             return false;

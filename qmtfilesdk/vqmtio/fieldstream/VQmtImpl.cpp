@@ -1279,10 +1279,31 @@ void VQmt::VQmtImpl::ReportDamage(const char* what)
     SetError(eFileCorrupted, text);
 }
 
+void VQmt::VQmtImpl::NoteNonFinite(long count, const std::string& first)
+{
+    if (count > 0 && mNonFinite == 0)
+        mFirstNonFinite = first;
+    mNonFinite += count;
+}
+
 void VQmt::VQmtImpl::CheckNumber(int index)
 {
-    if (mBinary || !mReadInstance || mReadInstance->GetInfo()->IsNumber(index))
+    if (mBinary || !mReadInstance)
         return;
+    if (mReadInstance->GetInfo()->IsNumber(index)) {
+        // An infinity or NaN is kept as written, and counted for a warning.
+        const char* text = mReadInstance->GetValueC(index);
+        const char* at = text + (*text == '-' || *text == '+' ? 1 : 0);
+        if ((*at >= '0' && *at <= '9') || *at == '.' ||
+            !VNumberText::IsNonFinite(VQmtFieldInfo::TextKind(text)))
+            return;
+        const VQmtFieldInfo* info = mReadInstance->GetInfo();
+        const int line = mCurrentList && info ? mCurrentList->LineOf(info->GetPosition()) : 0;
+        NoteNonFinite(1, mNonFinite == 0 ? "line " + std::to_string(line) + ": " +
+                                               VNumberText::Describe(VNumberText::eNan, text)
+                                         : std::string());
+        return;
+    }
     const char* text = mReadInstance->GetValueC(index);
     const std::string what = VNumberText::Describe(VQmtFieldInfo::TextKind(text), text) + ", in value " +
                              std::to_string(index + 1);
@@ -1291,8 +1312,22 @@ void VQmt::VQmtImpl::CheckNumber(int index)
 
 void VQmt::VQmtImpl::CheckArray(int index, int count)
 {
-    if (mBinary || !mReadInstance || count > 0)
+    if (mBinary || !mReadInstance)
         return;
+    const VQmtFieldList::ArrayNote note = mCurrentList ? mCurrentList->mArrayNote : VQmtFieldList::ArrayNote();
+    if (count > 0) {
+        NoteNonFinite(note.mNonFinite, note.mFirstNonFinite);
+        return;
+    }
+    // A value of the array that is no number is named with its own line.
+    if (!note.mProblem.empty() && mError.GetLastErrorID() != eFileCorrupted) {
+        const char* name = mCurrentList ? mCurrentList->GetFieldName(mCurrentList->GetCurrentFieldIndex()) : nullptr;
+        char text[320];
+        std::snprintf(text, sizeof(text), "File is corrupted: %s of the array of \"%.60s\"", note.mProblem.c_str(),
+                      name ? name : "");
+        SetError(eFileCorrupted, text);
+        return;
+    }
     // An array read gives nothing: damage unless the file says it is empty.
     int claimed = 0;
     if (std::sscanf(mReadInstance->GetValueC(index), "*%d", &claimed) == 1 && claimed == 0)

@@ -79,6 +79,11 @@ public:
     // corrupted, and the error names the record's line. The first damage
     // met is the one reported.
     void CheckNumber(int index);
+    // Counts infinities and NaNs read from text, keeping the first ("line
+    // 9: "nan" is not a finite number") for the stream's warning.
+    void NoteNonFinite(long count, const std::string& first);
+    long mNonFinite = 0;
+    std::string mFirstNonFinite;
     void CheckArray(int index, int count);
     void ReportDamage(const char* what);
 

@@ -1,5 +1,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 
+#include "base/core/VNumberText.h"
+
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -405,6 +407,13 @@ void VQmt::ProjectClear()
     d.mCachedMainList = nullptr;
     d.mMainListCached = false;
     d.mHaveLoadedEmbeddedFile = false;
+    d.mNonFinite = 0;
+    d.mFirstNonFinite.clear();
+}
+
+std::string VQmt::GetNonFiniteNote() const
+{
+    return VNumberText::NonFiniteNote(mImpl->mFirstNonFinite, mImpl->mNonFinite);
 }
 
 void VQmt::ProjectReset()

@@ -236,6 +236,8 @@ bool VQmtFileAcclaimAmc::ReadFrame(VQmtAsfScene* skeleton, VTime time, bool base
         int read = 0;
         double value = 0.0;
         while (GetDouble(value)) {
+            if (!std::isfinite(value))
+                return FailNotFinite(value);
             if (!IsValue(value))
                 return Fail("Value out of range for bone %s\n", name);
             if (read < VQmtAsfNode::kMaxDofs)

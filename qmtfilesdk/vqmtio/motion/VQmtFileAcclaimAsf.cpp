@@ -44,6 +44,18 @@ bool IsVector(const double* values)
            VAcclaimTextFile::IsValue(values[2]);
 }
 
+// Keeps, as the read's reason, the text of an infinity or NaN among values
+// (the reason a caller's own failure then gives).
+void NameNotFinite(VTextFile& file, const double* values, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        if (!std::isfinite(values[k])) {
+            file.FailNotFinite(values[k]);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 VQmtFileAcclaimAsf::VQmtFileAcclaimAsf(bool messages) : VAcclaimTextFile("ASF", messages) {}
@@ -220,10 +232,18 @@ bool VQmtFileAcclaimAsf::ReadRoot()
             break;
         case 2: {
             double position[3] = {0.0, 0.0, 0.0};
-            if (GetVector(position) && IsVector(position)) {
+            const bool read = GetVector(position);
+            if (read && IsVector(position)) {
                 // The root position is a length like every other: centimetres.
                 const double scale = mScene->mLengthUnit > 0.0 ? 2.54 / mScene->mLengthUnit : 1.0;
                 node->mPosition = VQmtVector4(position[0] * scale, position[1] * scale, position[2] * scale, 1.0);
+            } else if (read || !AtLineEnd()) {
+                // Values that are there but not numbers in range are not
+                // replaced by zeros without a word.
+                if (read)
+                    NameNotFinite(*this, position, 3);
+                delete node;
+                return Fail("Can't read the root position\n");
             } else {
                 Warning("Can't read position, using 0.0 0.0 0.0\n");
             }
@@ -231,9 +251,15 @@ bool VQmtFileAcclaimAsf::ReadRoot()
         }
         case 3: {
             double axis[3] = {0.0, 0.0, 0.0};
-            if (GetVector(axis) && IsVector(axis)) {
+            const bool read = GetVector(axis);
+            if (read && IsVector(axis)) {
                 for (int k = 0; k < 3; ++k)
                     node->mAxis[k] = axis[k];
+            } else if (read || !AtLineEnd()) {
+                if (read)
+                    NameNotFinite(*this, axis, 3);
+                delete node;
+                return Fail("Can't read the root orientation\n");
             } else {
                 Warning("Can't read orientation, using 0.0 0.0 0.0\n");
             }
@@ -309,8 +335,12 @@ bool VQmtFileAcclaimAsf::ReadBone()
         }
         case 2: {
             double direction[3];
-            if (!GetVector(direction) || !IsVector(direction))
+            const bool read = GetVector(direction);
+            if (!read || !IsVector(direction)) {
+                if (read)
+                    NameNotFinite(*this, direction, 3);
                 return fail("Can't read bone direction\n");
+            }
             const double length =
                 std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
             for (int k = 0; k < 3; ++k)
@@ -318,14 +348,22 @@ bool VQmtFileAcclaimAsf::ReadBone()
             break;
         }
         case 3:
-            if (!GetDouble(value) || !IsValue(value))
+            if (!GetDouble(value))
                 return fail("Can't read bone length\n");
+            if (!IsValue(value)) {
+                FailNotFinite(value);
+                return fail("Can't read bone length\n");
+            }
             node->mLength = mScene->mLengthUnit > 0.0 ? value * 2.54 / mScene->mLengthUnit : value;
             break;
         case 4: {
             double axis[3];
-            if (!GetVector(axis) || !IsVector(axis))
+            const bool read = GetVector(axis);
+            if (!read || !IsVector(axis)) {
+                if (read)
+                    NameNotFinite(*this, axis, 3);
                 return fail("Can't read bone local coordinate system\n");
+            }
             for (int k = 0; k < 3; ++k)
                 node->mAxis[k] = axis[k];
             const int code = ReadAxisOrder();

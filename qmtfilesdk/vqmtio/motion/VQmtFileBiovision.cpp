@@ -289,8 +289,10 @@ bool VQmtFileBiovision::ReadFrames(std::vector<double>& values, int count)
             const int channels = mJoints[j]->mChannelCount;
             double* frame = blocks[j] + static_cast<size_t>(i) * static_cast<size_t>(channels);
             for (int k = 0; k < channels; ++k) {
-                if (!GetDouble(frame[k]) || !std::isfinite(frame[k]))
+                if (!GetDouble(frame[k]))
                     return Fail("a frame line holds too few numbers");
+                if (!std::isfinite(frame[k]))
+                    return FailNotFinite(frame[k]);
             }
         }
     }

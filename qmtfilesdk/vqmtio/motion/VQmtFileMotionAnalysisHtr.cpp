@@ -426,10 +426,14 @@ bool VQmtFileMotionAnalysisHtr::ReadFrame(VQmtHtrSegment* segment, int key)
     for (double& value : translation) {
         if (!GetDouble(value))
             return Fail("Can't read frame rotation", kAfterTranslation);
+        if (!std::isfinite(value))
+            return FailNotFinite(value);
     }
     for (double& value : angles) {
         if (!GetDouble(value))
             return Fail("Can't read frame scaling");
+        if (!std::isfinite(value))
+            return FailNotFinite(value);
     }
     if (!GetDouble(scale))
         return Fail("Frame scaling missing");

@@ -92,8 +92,11 @@ bool VQmtReaderAscension::LoadFileInfo()
         char reason[96];
         std::snprintf(reason, sizeof(reason), "line %d is no BRD record", file->GetLineNumber());
         ResetFileInfo();
-        // A number too large for a double says so itself.
-        return Corrupted(file->GetReadError().GetLen() > 0 ? file->GetReadError().Buffer() : reason);
+        // A number too large for a double says so itself; a word where a
+        // number stands is named with the line.
+        if (file->GetReadError().GetLen() == 0)
+            file->FailRead(reason);
+        return Corrupted(file->GetReadError().Buffer());
     }
     // Frame numbers come from the file: the frames between the first and the
     // last are keyed for every node, so their span must fit what the file

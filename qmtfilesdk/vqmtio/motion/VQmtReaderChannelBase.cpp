@@ -199,6 +199,14 @@ void VQmtReaderChannelBase::FilterRotation(VFCurve** rotation)
 {
     if (rotation[0] == nullptr || rotation[1] == nullptr || rotation[2] == nullptr)
         return;
+    // The filters work on whole rotations: a value that is not finite would
+    // spread to the other angles of its key. Such rotations stay as read.
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < rotation[c]->KeyGetCount(); ++k) {
+            if (!std::isfinite(rotation[c]->KeyGetValue(k)))
+                return;
+        }
+    }
     const int filter = VFCURVE_GetRotationFilterToApply();
     if (filter == 2) {
         VFCurveFilterUnroll unroll;

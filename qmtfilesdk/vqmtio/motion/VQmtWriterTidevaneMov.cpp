@@ -1,5 +1,6 @@
 #include "vqmtio/motion/VQmtWriterTidevaneMov.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,30 @@ namespace {
 const char* const kChannelOptions[3] = {"TRANSLATION", "ROTATION", "SCALING"};
 // The writer's error of a write with every channel off.
 const int kNoAnimationToExport = 2;
+
+// Whether every value of the three channels is finite.
+bool Finite(const VQmtVector4 (&channels)[3])
+{
+    for (const VQmtVector4& channel : channels) {
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(channel[k]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the matrix is the identity, to the precision of a sampled one.
+bool IsIdentity(const VQmtXMatrix& matrix)
+{
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            if (!(std::fabs(matrix.Get(i, j) - (i == j ? 1.0 : 0.0)) <= 1e-12))
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -64,7 +89,18 @@ bool VQmtWriterTidevaneMov::WriteNodes(const std::vector<VQmtNode*>& nodes, VQmt
             return false;
         for (VQmtNode* node : nodes) {
             const VQmtXMatrix global = Sample(node, root, time);
-            const VQmtVector4 channels[3] = {global.GetT(), global.GetR(), global.GetS()};
+            VQmtVector4 channels[3] = {global.GetT(), global.GetR(), global.GetS()};
+            // A value that is not finite spreads through the matrix to the
+            // values around it. A node whose parent stands where the root
+            // stands (right under it, or under a group that does not move)
+            // has its own values as its channels: they are written as read,
+            // the one that is not finite among them.
+            if (!Finite(channels) && node->GetParent() != nullptr &&
+                IsIdentity(node->GetParent() == root ? VQmtXMatrix() : Sample(node->GetParent(), root, time))) {
+                channels[0] = node->GetLocalTFromCurrentTake(time);
+                channels[1] = node->GetLocalRFromCurrentTake(time);
+                channels[2] = node->GetLocalSFromCurrentTake(time);
+            }
             for (int c = 0; c < 3; ++c) {
                 if (on[c] && !Print("%g\t%g\t%g\t", channels[c][0], channels[c][1], channels[c][2]))
                     return false;

@@ -1,5 +1,6 @@
 #include "vqmtio/motion/VTextFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cerrno>
@@ -130,8 +131,13 @@ VTextFile::~VTextFile()
 bool VTextFile::FailRead(const char* reason)
 {
     if (mReadError.GetLen() == 0) {
-        char text[600];
-        std::snprintf(text, sizeof(text), "%s (line %d)", reason != nullptr ? reason : "", mLineNumber);
+        // A word where the line's number was looked for says what the
+        // line holds instead, in the value's own text.
+        std::string why = reason != nullptr ? reason : "";
+        if (!mBadNumber.empty() && mBadNumberLine == mLineNumber && why.find(mBadNumber) == std::string::npos)
+            why += why.empty() ? mBadNumber : ": " + mBadNumber;
+        char text[700];
+        std::snprintf(text, sizeof(text), "%s (line %d)", why.c_str(), mLineNumber);
         mReadError = text;
     }
     return false;
@@ -213,6 +219,10 @@ bool VTextFile::FirstLine()
         return false;
     std::clearerr(mStream);
     mLineNumber = 0;
+    mBadNumber.clear();
+    // The file is read again from its start: its numbers are counted once.
+    mNonFinite = 0;
+    mFirstNonFinite.clear();
     mEndOfFile = false;
     return NextLine();
 }
@@ -340,8 +350,10 @@ bool VTextFile::GetInteger(int& value)
 bool VTextFile::ReadValue(char* text, double& value, char*& end)
 {
     const VNumberText::EKind kind = ReadNumber(text, value, end);
-    if (kind == VNumberText::eNotANumber)
+    if (kind == VNumberText::eNotANumber) {
+        NoteNotANumber(text);
         return false;
+    }
     // The text of the number: up to where it ends.
     const char* start = text;
     while (start < end && (*start == ' ' || *start == '\t' || *start == '\r' || *start == '\n' || *start == '\v' ||
@@ -352,24 +364,53 @@ bool VTextFile::ReadValue(char* text, double& value, char*& end)
         return FailRead(VNumberText::Describe(kind, written).c_str());
     if (VNumberText::IsNonFinite(kind) && mNonFinite++ == 0)
         mFirstNonFinite = "line " + std::to_string(mLineNumber) + ": " + VNumberText::Describe(kind, written);
+    if (VNumberText::IsNonFinite(kind))
+        mLastNonFiniteText.assign(written.data(), std::min(written.size(), size_t(64)));
+    // A number read after a word looked at as one: the word was meant as
+    // a word.
+    mBadNumber.clear();
     return true;
+}
+
+std::string_view VTextFile::WordAt(const char* text) const
+{
+    const char* start = text != nullptr ? text : "";
+    while (*start == ' ' || *start == '\t')
+        ++start;
+    const char* end = start;
+    while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n' && !IsDelimiter(*end))
+        ++end;
+    return std::string_view(start, static_cast<size_t>(end - start));
+}
+
+void VTextFile::NoteNotANumber(const char* text)
+{
+    const std::string_view word = WordAt(text);
+    if (word.empty())
+        return;
+    mBadNumber = VNumberText::Describe(VNumberText::eNotANumber, word);
+    mBadNumberLine = mLineNumber;
 }
 
 bool VTextFile::FailNotANumber()
 {
-    const char* start = mPosition != nullptr ? mPosition : "";
-    const char* end = start;
-    while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n' && !IsDelimiter(*end))
-        ++end;
-    return FailRead(VNumberText::Describe(VNumberText::eNotANumber, std::string_view(start, static_cast<size_t>(end - start))).c_str());
+    return FailRead(VNumberText::Describe(VNumberText::eNotANumber, WordAt(mPosition)).c_str());
+}
+
+bool VTextFile::FailNotFinite(double value)
+{
+    if (std::isfinite(value))
+        return false;
+    const std::string reason = (mLastNonFiniteText.empty()
+                                    ? std::string("a number that is not finite")
+                                    : VNumberText::Describe(VNumberText::eNan, mLastNonFiniteText)) +
+                               ", which this file may not hold";
+    return FailRead(reason.c_str());
 }
 
 std::string VTextFile::GetNonFiniteNote() const
 {
-    if (mNonFinite == 0)
-        return std::string();
-    return mFirstNonFinite + "; it is kept as written" +
-           (mNonFinite == 1 ? std::string() : ", as are the " + std::to_string(mNonFinite - 1) + " later ones");
+    return VNumberText::NonFiniteNote(mFirstNonFinite, mNonFinite);
 }
 
 bool VTextFile::GetDouble(double& value, double scale)

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "base/core/VString.h"
 #include "vqmtio/motion/VMotionOutputStream.h"
@@ -98,6 +99,10 @@ public:
     // FailRead with the reason that the word at the read position (up to a
     // blank or delimiter) is not a number.
     bool FailNotANumber();
+    // When value is not finite: FailRead with the reason that the last
+    // infinity or NaN read (its text quoted) is not a finite number, for a
+    // format that refuses them; false either way.
+    bool FailNotFinite(double value);
     // The infinities and NaNs read as numbers, which are kept as written:
     // the first with its line and how many followed, for a warning; empty
     // when there was none.
@@ -131,6 +136,12 @@ private:
     // none is there, and also, with the read's error naming it, when it is
     // too large for a double. Infinities and NaNs are counted.
     bool ReadValue(char* text, double& value, char*& end);
+    // The word at text, blanks before it skipped: up to a blank or a
+    // delimiter.
+    std::string_view WordAt(const char* text) const;
+    // Keeps, for FailRead on this line, that the word at text was read
+    // where a number was looked for and is none.
+    void NoteNotANumber(const char* text);
     int Report(VMessageCallback callback, const char* kind, const char* format, va_list arguments);
     void EmptyBuffer();
     // Whether c is one of the delimiters, as Find tells, from the table made
@@ -142,5 +153,10 @@ private:
     bool mWriting = false;
     long mNonFinite = 0;
     std::string mFirstNonFinite;
+    // The last word that was looked at as a number and is none, described,
+    // and its line; the text of the last infinity or NaN read.
+    std::string mBadNumber;
+    int mBadNumberLine = 0;
+    std::string mLastNonFiniteText;
     bool mDelimiterTable[256] = {};
 };

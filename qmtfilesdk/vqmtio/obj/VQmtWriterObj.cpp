@@ -1,6 +1,8 @@
 #include "vqmtio/obj/VQmtWriterObj.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <set>
 #include <strings.h>
@@ -52,10 +54,14 @@ T ObjItemOr(const std::vector<T>& items, int index, const T& fallback)
 
 VQmtVector4 ObjUnit(const VQmtVector4& v)
 {
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length <= 0.0 || !std::isfinite(length))
+    // Scaled by its largest component first, so that a long finite normal
+    // keeps its direction where the sum of its squares would overflow.
+    const double largest = std::max(std::fabs(v[0]), std::max(std::fabs(v[1]), std::fabs(v[2])));
+    if (!(largest > 0.0) || !std::isfinite(largest))
         return VQmtVector4(0.0, 0.0, 0.0, 0.0);
-    return VQmtVector4(v[0] / length, v[1] / length, v[2] / length, 0.0);
+    const double x = v[0] / largest, y = v[1] / largest, z = v[2] / largest;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    return VQmtVector4(x / length, y / length, z / length, 0.0);
 }
 } // namespace
 
@@ -217,6 +223,7 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
     mRenaming.Clear();
     DestroyObjMaterials();
     mCopiedTextures.clear();
+    mMadeTextures.clear();
 
     mSceneHasMeshes = false;
     VQmtNode* root = scene->GetRootNode();
@@ -255,6 +262,7 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
     if (RanShortSinceFileBegun()) {
         mObjFile.Discard();
         mLibraryFile.Discard();
+        RemoveMadeTextures();
         return false;
     }
     // The OBJ file and its library replace the files there together.
@@ -269,9 +277,17 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
         mObjFile.Discard();
         mLibraryFile.Discard();
+        RemoveMadeTextures();
     }
     DestroyObjMaterials();
     return written;
+}
+
+void VQmtWriterObj::RemoveMadeTextures()
+{
+    for (const std::string& made : mMadeTextures)
+        std::remove(made.c_str());
+    mMadeTextures.clear();
 }
 
 bool VQmtWriterObj::IsGeometryNode(VQmtNode* node)
@@ -492,11 +508,22 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         }
     }
 
+    // A normal with a component that is not finite has no direction to
+    // write: it is written as 0 0 0, and the user is told.
     const int firstNormal = mNormalNumber;
+    size_t notFinite = 0;
     for (const VQmtVector4& normal : normals) {
-        WritePoint("vn", ObjUnit(normalMatrix.MultT(normal)), 3);
+        const bool finite = std::isfinite(normal[0]) && std::isfinite(normal[1]) && std::isfinite(normal[2]);
+        if (!finite)
+            ++notFinite;
+        WritePoint("vn", finite ? ObjUnit(normalMatrix.MultT(normal)) : VQmtVector4(0.0, 0.0, 0.0, 0.0), 3);
         ++mNormalNumber;
     }
+    if (notFinite > 0)
+        AddWarning(("\"" + std::string(static_cast<const char*>(node->GetNameWithoutNameSpacePrefix())) + "\": " +
+                    std::to_string(notFinite) + (notFinite == 1 ? " normal holds" : " normals hold") +
+                    " a number that is not finite (infinite or NaN): written as 0 0 0")
+                       .c_str());
 
     // Materials: for the whole node when one pair serves every polygon,
     // else polygon by polygon. A polygon without a material takes the

@@ -74,6 +74,7 @@ private:
     // False when it is not copied: not found, not an image or a movie, or
     // the copy could not be written.
     bool CopyTextureFile(const std::string& path, std::string& name);
+    void RemoveMadeTextures();
 
     VObjOutputFile mObjFile;
     VObjOutputFile mLibraryFile;
@@ -91,6 +92,9 @@ private:
     std::vector<VObjMaterial> mMaterials;
     // Texture files copied in this write: source path to the name written.
     std::vector<std::pair<std::string, std::string>> mCopiedTextures;
+    // The texture files this write made beside the target: a failed write
+    // removes them, leaving the folder as it was.
+    std::vector<std::string> mMadeTextures;
     VNumberRenamingStrategy mRenaming;
     // The triangle meshes written in place of the geometry of a node (its
     // NURBS or patch, or its mesh with "TRIANGULATE"); the node keeps its

@@ -234,5 +234,6 @@ bool VQmtWriterObj::CopyTextureFile(const std::string& path, std::string& name)
         mMessage += ("Error writing texture file \"" + destination + "\": " + refusal + ".\n").c_str();
         return false;
     }
+    mMadeTextures.push_back(destination);
     return true;
 }

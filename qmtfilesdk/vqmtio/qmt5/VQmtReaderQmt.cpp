@@ -205,7 +205,10 @@ bool VQmtReaderQmt::Read(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastErrorID(eDocumentNotSupported);
         return false;
     }
-    return Read(*static_cast<VQmtScene*>(document), options, nullptr);
+    const bool read = Read(*static_cast<VQmtScene*>(document), options, nullptr);
+    if (read && mFile != nullptr)
+        AddNonFiniteWarning(mFile->GetNonFiniteNote());
+    return read;
 }
 
 bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* stream)

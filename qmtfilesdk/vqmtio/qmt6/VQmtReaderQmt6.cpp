@@ -389,7 +389,10 @@ bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;
     }
-    return Read(document, options, nullptr);
+    const bool read = Read(document, options, nullptr);
+    if (read && mFile != nullptr)
+        AddNonFiniteWarning(mFile->GetNonFiniteNote());
+    return read;
 }
 
 bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
@@ -467,7 +470,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         if (ok && stream == nullptr && mFileInUse->FieldGetInstanceCount("Definitions") == 0 &&
             mFileInUse->FieldGetInstanceCount("Objects") == 0) {
             mError.SetLastError(eFileCorrupted, "File is corrupted: the file ends before its \"Definitions\" and "
-                                                "\"Objects\" sections (it holds its head only)");
+                                                "\"Objects\" sections (it holds its head only: the file is cut "
+                                                "short)");
             ok = false;
         }
     }

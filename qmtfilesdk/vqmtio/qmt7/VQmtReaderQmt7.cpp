@@ -80,7 +80,10 @@ bool VQmtReaderQmt7::Read(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;
     }
-    return Read(document, options, nullptr);
+    const bool read = Read(document, options, nullptr);
+    if (read)
+        AddNonFiniteWarning(mImpl->GetNonFiniteNote());
+    return read;
 }
 
 bool VQmtReaderQmt7::Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)

@@ -239,6 +239,11 @@ bool VQmtReaderQmt7Impl::TakeStreamDamage(VQmt& stream)
 
 // ---- Read ------------------------------------------------------------------------------------
 
+std::string VQmtReaderQmt7Impl::GetNonFiniteNote() const
+{
+    return mFile != nullptr ? mFile->GetNonFiniteNote() : std::string();
+}
+
 bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
     if (document == nullptr) {

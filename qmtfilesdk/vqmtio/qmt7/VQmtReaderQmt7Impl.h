@@ -98,6 +98,10 @@ public:
     // The most documents a file may nest in the document read.
     static const int kMaxNestedDocuments = 4096;
 
+    // The infinities and NaNs the open file's text spelled and the read
+    // kept, for a warning; empty when none.
+    std::string GetNonFiniteNote() const;
+
     // The header information a version-7 file gives: the stream's own,
     // and the document information its header extension holds, read while
     // the stream reads the extension. Owns what it read until taken.

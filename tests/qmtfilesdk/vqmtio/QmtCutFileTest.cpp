@@ -48,13 +48,25 @@ std::vector<std::pair<std::string, size_t>> CutPoints(const std::string& bytes)
     return cuts;
 }
 
+// Writes the scene in the form to path: true with the file's bytes, else
+// false with the exporter's reason.
+bool Written(VQmtSdkManager* manager, VQmtScene* scene, const char* form, const std::string& path, std::string& bytes)
+{
+    VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+    exporter->Initialize(path.c_str());
+    exporter->SetFileFormat(manager->GetIOPluginRegistry()->FindWriterIDByDescription(form));
+    const bool written = exporter->Export(scene, nullptr);
+    bytes = written ? ReadAll(path) : exporter->GetLastErrorString();
+    exporter->Destroy();
+    return written;
+}
+
 } // namespace
 
 TEST(QmtCutFile, AFileCutAfterItsHeaderIsRefusedAsCut)
 {
     setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     VQmtSdkManager* manager = VQmtSdkManager::Create();
-    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
     VQmtScene* scene = VQmtScene::Create(manager, "Scene");
     VQmtNode* node = VQmtNode::Create(scene, "box");
     scene->GetRootNode()->AddChild(node);
@@ -68,13 +80,8 @@ TEST(QmtCutFile, AFileCutAfterItsHeaderIsRefusedAsCut)
     TempDir dir;
     for (const char* form : kForms) {
         SCOPED_TRACE(form);
-        const std::string path = dir.File("whole.qmt");
-        VQmtExporter* exporter = VQmtExporter::Create(manager, "");
-        exporter->Initialize(path.c_str());
-        exporter->SetFileFormat(registry->FindWriterIDByDescription(form));
-        ASSERT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
-        exporter->Destroy();
-        const std::string bytes = ReadAll(path);
+        std::string bytes;
+        ASSERT_TRUE(Written(manager, scene, form, dir.File("whole.qmt"), bytes)) << bytes;
         for (const auto& cut : CutPoints(bytes)) {
             SCOPED_TRACE(cut.first);
             ASSERT_LT(cut.second, bytes.size());
@@ -95,6 +102,50 @@ TEST(QmtCutFile, AFileCutAfterItsHeaderIsRefusedAsCut)
             }
             read->Destroy();
             importer->Destroy();
+        }
+    }
+    scene->Destroy();
+    VQmtIOSettings::FreeIOSettings();
+    manager->Destroy();
+}
+
+// Cut at every byte of the head and of the first record (the header
+// extension): each cut file is refused as a QMT file cut short, said once,
+// never read as a scene nor taken for a file of another kind.
+TEST(QmtCutFile, ACutAnywhereInTheHeadOrFirstRecordIsRefusedAsCutShort)
+{
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    TempDir dir;
+    for (const char* form : kForms) {
+        SCOPED_TRACE(form);
+        std::string bytes;
+        ASSERT_TRUE(Written(manager, scene, form, dir.File("whole.qmt"), bytes)) << bytes;
+        size_t end = 0;
+        if (bytes.compare(0, 1, ";") == 0) {
+            end = bytes.find("\n}", bytes.find("QMTHeaderExtension"));
+        } else {
+            uint32_t extensionEnd = 0;
+            std::memcpy(&extensionEnd, bytes.data() + 27, 4);
+            end = extensionEnd;
+        }
+        ASSERT_LT(end, bytes.size());
+        const std::string cutPath = dir.File("cut.qmt");
+        for (size_t cut = 1; cut <= end; ++cut) {
+            WriteAll(cutPath, bytes.substr(0, cut));
+            VQmtImporter* importer = VQmtImporter::Create(manager, "");
+            VQmtScene* read = VQmtScene::Create(manager, "Read");
+            const bool imported = importer->Initialize(cutPath.c_str()) && importer->Import(read, nullptr);
+            const std::string reason = importer->GetLastErrorString();
+            const size_t said = reason.find("cut short");
+            const bool once = said != std::string::npos && reason.find("cut short", said + 1) == std::string::npos;
+            EXPECT_TRUE(!imported && once && reason.find("not a QMT file") == std::string::npos)
+                << "cut at byte " << cut << ": " << (imported ? "read as a scene" : reason);
+            read->Destroy();
+            importer->Destroy();
+            if (HasFailure())
+                break;
         }
     }
     scene->Destroy();

@@ -324,7 +324,11 @@ TEST(VQmtDamagedFile, AsciiValuesThatAreNotNumbers)
         c.read(file);
         EXPECT_EQ(VQmt::eFileCorrupted, file.GetLastErrorID());
         const std::string error = file.GetLastErrorString();
-        EXPECT_NE(std::string::npos, error.find(LineOf(text, record) + ":")) << error;
+        // A damaged array element is named with its own line and text.
+        EXPECT_NE(std::string::npos, error.find(c.from == std::string("a: 1.5,2.5")
+                                                    ? LineOf(text, "a: 1.5,2.5") + ": \"#.5\" is not a number"
+                                                    : LineOf(text, record) + ":"))
+            << error;
         EXPECT_NE(std::string::npos, error.find(record.substr(0, record.size() - 1))) << error;
     }
     // The undamaged file reads without an error.

@@ -507,7 +507,7 @@ TEST_F(Acclaim, BrokenMotionFailsWithItsReasonAndAddsNothing)
         {"rootTwice", std::string(m).replace(m.find("hip 0 0 90"), 10, "root 0 0 0 0 0 0"),
          "Unknown bone name (root)"},
         {"valueBeyondReason", std::string(m).replace(m.find("knee 90"), 7, "knee 1e300"), "Value out of range"},
-        {"notANumber", std::string(m).replace(m.find("knee 90"), 7, "knee nan"), "Value out of range"},
+        {"notANumber", std::string(m).replace(m.find("knee 90"), 7, "knee nan"), "\"nan\" is not a finite number"},
     };
     ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
     const int nodes = CountNodes(scene->GetRootNode());

@@ -324,7 +324,7 @@ TEST_F(Htr, BrokenAndHostileFilesFailWithTheirReasonAndMakeNoNode)
         {"sectionTwice", replaced("[Spine]", "[Hips]"), "Frame section given twice"},
         {"truncatedFrames", s.substr(0, s.find("3\t0\t0\t0\t90")), "Unexpected end of file"},
         {"shortFrame", replaced("3\t0\t0\t0\t90\t0\t0\t1.0", "3\t0\t0"), "Can't read frame rotation"},
-        {"infFrame", replaced("3\t0\t0\t0\t90\t0\t0\t1.0", "3\t0\t0\t0\tinf\t0\t0\t1.0"), "out of range"},
+        {"infFrame", replaced("3\t0\t0\t0\t90\t0\t0\t1.0", "3\t0\t0\t0\tinf\t0\t0\t1.0"), "\"inf\" is not a finite number"},
         {"hugeFrames", replaced("NumFrames 3", "NumFrames 2000000000"), "More frames than the file can hold"},
         {"longName", replaced("Spine\tHips\n", (std::string(300, 'S') + "\tHips\n").c_str()), "longer than 255"},
         {"noFrames", s.substr(0, s.find("[Hips]")), "Can't read frame name"},
