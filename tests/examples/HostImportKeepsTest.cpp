@@ -122,9 +122,7 @@ protected:
     // output and errors together.
     std::string Host(const std::string& arguments, int& status)
     {
-        return RunCommand("cd '" + folder + "' && HOME='" + folder + "' HOXA_PLUG_IN_PATH= '" + kHoxa +
-                              "' --empty-scene -p '" + kPlugin + "' " + arguments + " 2>&1",
-                          status);
+        return RunCommand(EmptySceneHost(folder, arguments), status);
     }
 
     std::string Write(const std::string& name, const std::string& text)

@@ -54,9 +54,7 @@ protected:
     // together.
     std::string Host(const std::string& arguments, int& status)
     {
-        return RunCommand("cd '" + folder + "' && HOME='" + folder + "' HOXA_PLUG_IN_PATH= '" + kHoxa +
-                              "' --empty-scene -p '" + kPlugin + "' " + arguments + " 2>&1",
-                          status);
+        return RunCommand(EmptySceneHost(folder, arguments), status);
     }
 
     LibraryCounts ReadWithLibrary(const std::string& file)

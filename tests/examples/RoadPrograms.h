@@ -38,4 +38,13 @@ inline std::string ReadWhole(const std::string& path)
     return text.str();
 }
 
+// The command line that runs the host with the plug-in on an empty scene
+// in a scratch folder, which is also its home (where the plug-in's logs
+// go); output and errors together.
+inline std::string EmptySceneHost(const std::string& folder, const std::string& arguments)
+{
+    return "cd '" + folder + "' && HOME='" + folder + "' HOXA_PLUG_IN_PATH= '" + kHoxa + "' --empty-scene -p '" +
+           kPlugin + "' " + arguments + " 2>&1";
+}
+
 } // namespace roadprograms

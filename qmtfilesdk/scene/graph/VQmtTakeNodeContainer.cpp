@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "animation/curvenode/VFCurveNode.h"
@@ -84,9 +85,19 @@ VFCurveNode* ChannelAt(VFCurveNode* node, int position, const char* name)
             child->FCurveSet(VFCurveCreate(), false);
         }
     } else {
+        // A channel that cannot be made whole is given back, not left
+        // outside the node.
         child = VFCurveNodeCreate(name, static_cast<VDataType*>(nullptr), 0, 0);
-        child->FCurveSet(VFCurveCreate(), false);
-        node->Add(child);
+        try {
+            child->FCurveSet(VFCurveCreate(), false);
+        } catch (...) {
+            child->Destroy();
+            throw;
+        }
+        if (node->Add(child) < 0) {
+            child->Destroy();
+            throw std::bad_alloc();
+        }
     }
     return child;
 }
@@ -420,7 +431,10 @@ VQmtTakeNode* VQmtTakeNodeContainer::CreateTakeNode(char* name)
     } else {
         take = new VQmtTakeNode(*mTakes[0], name);
     }
-    mTakes.Add(take);
+    if (mTakes.Add(take) < 0) {
+        delete take;
+        throw std::bad_alloc();
+    }
     VQmtNode_internal::TransformChanged();
     return take;
 }

@@ -182,11 +182,19 @@ bool VColladaSceneCopy::CopyNodeHierarchy(VQmtNode* target, VQmtNode* source)
         VQmtNode* copy = Make<VQmtNode>(pending.mParent, pending.mSource->GetName());
         if (copy == nullptr)
             return false;
-        if (!CopyNode(copy, pending.mSource)) {
+        // A copy that cannot be made whole and joined to its parent is
+        // destroyed, also when memory runs out on the way.
+        bool joined = false;
+        try {
+            joined = CopyNode(copy, pending.mSource) && pending.mParent->AddChild(copy);
+        } catch (...) {
+            copy->Destroy();
+            throw;
+        }
+        if (!joined) {
             copy->Destroy();
             return false;
         }
-        pending.mParent->AddChild(copy);
         mCopies[pending.mSource] = copy;
         pushChildren(copy, pending.mSource);
     }

@@ -251,9 +251,12 @@ TEST_F(ColladaFixture, HostileStacksStayBounded)
     std::string sheared;
     for (int i = 0; i < 200; ++i)
         sheared += "<scale>1 2 3</scale><rotate>0 0 1 30</rotate>";
-    const std::string broken = "<scale>1e308 1 1</scale><rotate>0 0 1 1e308</rotate><skew>89.9999999 0 1 0 1 0 0</skew>"
-                               "<scale>1e308 1e308 1e308</scale><lookat>0 0 0 0 0 0 0 0 0</lookat>"
-                               "<matrix>0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0</matrix>";
+    // The largest values a file's numbers may hold; their products pass
+    // what a double holds.
+    std::string broken = "<scale>3e38 1 1</scale><rotate>0 0 1 3e38</rotate><skew>89.9999999 0 1 0 1 0 0</skew>";
+    for (int i = 0; i < 10; ++i)
+        broken += "<scale>3e38 3e38 3e38</scale>";
+    broken += "<lookat>0 0 0 0 0 0 0 0 0</lookat><matrix>0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0</matrix>";
     ASSERT_TRUE(ReadText(sc::StackDocument(
         {sc::Case{"deep", sheared, sc::Mat4(), true}, sc::Case{"broken", broken, sc::Mat4(), false}})))
         << error << messages;

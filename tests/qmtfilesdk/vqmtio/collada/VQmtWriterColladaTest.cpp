@@ -187,7 +187,13 @@ TEST_F(ColladaWriterTest, WritesTheBytesOfItsGoldenFiles)
         ASSERT_TRUE(Write(path)) << name << ": " << error;
         const std::string golden = Get(Fixture("written/" + name + ".dae"));
         EXPECT_FALSE(golden.empty()) << name;
-        EXPECT_TRUE(Get(path) == golden) << name;
+        // Images are named by their absolute path: the golden files name the
+        // fixtures' folder by a mark, wherever the tree stands.
+        std::string written = Get(path);
+        const std::string folderPath = Fixture("");
+        for (size_t at = written.find(folderPath); at != std::string::npos; at = written.find(folderPath, at))
+            written.replace(at, folderPath.size(), "@FIXTURES@/");
+        EXPECT_TRUE(written == golden) << name;
     }
 }
 
