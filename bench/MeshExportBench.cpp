@@ -8,25 +8,39 @@
 //     (open, read and rebuild, as the import command does), beside a
 //     command-line peer, when installed, reading its own binary file of the
 //     same mesh (the peer's file is made from an OBJ of the mesh, untimed).
-// Every figure is wall-clock time (the peer runs as a child process), the
-// least of three runs where a run is short enough to repeat, also per vertex;
-// the export and the writer also give the processor time of that run.
-// The export is timed on a mesh whose normals the host has evaluated, as a
-// host has once it has shown the mesh, and again on a mesh just made; the
-// first run of the latter is also given on its own: it is the first export
-// of the process, which finds none of the memory that the library keeps from
-// an earlier scene for reuse.
+// The first export of a process is what a user meets (one export a host
+// session): it is timed in fresh processes (this program started again,
+// one export each, then the writer alone three times on the scene that
+// export built), every process shown, then the medians; each process also
+// gives the export's processor time split into user and system time and how
+// much its resident memory grew (the system time is mostly the kernel
+// handing out and clearing the fresh pages the scene is built in, which a
+// later export in the process finds kept for reuse). In this process the
+// export is timed again and again, on a mesh just made and on one whose
+// normals the host has evaluated (as a host has once it has shown the mesh):
+// every run is shown with the best and the median, and the first run of a
+// mesh just made is this process's own first export.
+// Every figure is wall-clock time (the peer runs as a child process) and,
+// for the export and the writer, processor time; runs longer than 20 s are
+// not repeated.
 //
 //   bench_mesh_export [side...] [--soft-edges] [--keep] [--no-import]
+//                     [--processes N]
 // Sides default to 1001 (1,002,001 vertices). --soft-edges makes every edge
 // of the grid soft with the host's own command (the host stops scripts that
 // run too long, which such a command on a large grid may be); --keep leaves
 // the files, and a dump of the host scene the import made, in their
 // temporary folder and prints its name; --no-import measures the export
-// alone (the import of a large grid takes much longer than its export).
+// alone (the import of a large grid takes much longer than its export);
+// --processes sets how many fresh processes time the first export (3 by
+// default, at least 1).
+// Pin the program to one processor (taskset); its fresh processes inherit
+// the pinning (they are this program run with --first-export-process, for
+// its own use).
 
 #include "BenchChild.h"
 #include "BenchClock.h"
+#include "BenchMemory.h"
 #include "BenchPluginHost.h"
 #include "BenchQmt6.h"
 
@@ -61,6 +75,7 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,42 +230,6 @@ bool RunQuietly(const std::vector<std::string>& arguments)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Processor milliseconds of the run LeastOf3 last picked: on a loaded
-// machine steadier than wall-clock time.
-double gLeastCpuMs = 0.0;
-// Wall-clock and processor milliseconds of the first run of LeastOf3's last
-// call.
-double gFirstMs = 0.0;
-double gFirstCpuMs = 0.0;
-
-// The least wall-clock milliseconds of up to three runs of run (prepare,
-// untimed, before each); one run when the first is long. Negative when a
-// run fails. The processor time of that run goes to gLeastCpuMs.
-double LeastOf3(const std::function<void()>& prepare, const std::function<bool()>& run)
-{
-    double least = -1.0;
-    gFirstMs = -1.0;
-    gFirstCpuMs = -1.0;
-    for (int i = 0; i < 3; ++i) {
-        prepare();
-        const double cpu = bench::CpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        if (!run())
-            return -1.0;
-        const double ms = bench::MillisecondsSince(start);
-        if (i == 0) {
-            gFirstMs = ms;
-            gFirstCpuMs = (bench::CpuSeconds() - cpu) * 1e3;
-        }
-        if (least < 0.0 || ms < least)
-            gLeastCpuMs = (bench::CpuSeconds() - cpu) * 1e3;
-        least = least < 0.0 ? ms : std::min(least, ms);
-        if (ms > kRepeatBelowMs)
-            break;
-    }
-    return least;
-}
-
 // Opens and imports a file into the host scene as the import command does.
 bool ImportFile(QmtHoxaSdkManager* manager, const std::string& path)
 {
@@ -265,24 +244,255 @@ bool ImportFile(QmtHoxaSdkManager* manager, const std::string& path)
     return imported;
 }
 
+// Wall-clock and processor milliseconds of one run.
+struct Timed
+{
+    double mWallMs = 0.0;
+    double mCpuMs = 0.0;
+};
+
+// Times one call of run; false when it fails.
+bool TimeOnce(const std::function<bool()>& run, Timed& timed)
+{
+    const double cpu = bench::CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (!run())
+        return false;
+    timed.mWallMs = bench::MillisecondsSince(start);
+    timed.mCpuMs = (bench::CpuSeconds() - cpu) * 1e3;
+    return true;
+}
+
+// Up to three runs of run (prepare, untimed, before each); one run when the
+// first is long. Empty when a run fails.
+std::vector<Timed> Runs(const std::function<void()>& prepare, const std::function<bool()>& run)
+{
+    std::vector<Timed> runs;
+    for (int i = 0; i < 3; ++i) {
+        prepare();
+        Timed timed;
+        if (!TimeOnce(run, timed))
+            return {};
+        runs.push_back(timed);
+        if (timed.mWallMs > kRepeatBelowMs)
+            break;
+    }
+    return runs;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// The medians of the wall-clock and of the processor times of runs (each
+// negative when there is no run).
+Timed MedianOf(const std::vector<Timed>& runs)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (const Timed& run : runs) {
+        wall.push_back(run.mWallMs);
+        cpu.push_back(run.mCpuMs);
+    }
+    return {Median(wall), Median(cpu)};
+}
+
+// The least wall-clock and the least processor time of runs.
+Timed BestOf(const std::vector<Timed>& runs)
+{
+    Timed best{-1.0, -1.0};
+    for (const Timed& run : runs) {
+        best.mWallMs = best.mWallMs < 0.0 ? run.mWallMs : std::min(best.mWallMs, run.mWallMs);
+        best.mCpuMs = best.mCpuMs < 0.0 ? run.mCpuMs : std::min(best.mCpuMs, run.mCpuMs);
+    }
+    return best;
+}
+
+// Every run of runs, wall-clock and processor milliseconds, on one line.
+void PrintRuns(const char* what, const std::vector<Timed>& runs)
+{
+    std::string wall;
+    std::string cpu;
+    for (const Timed& run : runs) {
+        char one[32];
+        std::snprintf(one, sizeof(one), " %.1f", run.mWallMs);
+        wall += one;
+        std::snprintf(one, sizeof(one), " %.1f", run.mCpuMs);
+        cpu += one;
+    }
+    std::printf("  %-34s wall ms:%s | processor ms:%s\n", what, runs.empty() ? " failed" : wall.c_str(),
+                runs.empty() ? " failed" : cpu.c_str());
+    std::fflush(stdout);
+}
+
 // One figure beside its baseline: milliseconds, nanoseconds per vertex and
 // the ratio.
 void Line(const char* what, double ms, const char* baselineName, double baselineMs, int vertices)
 {
     if (ms < 0.0 || baselineMs < 0.0) {
-        std::printf("%-22s %s\n", what, ms < 0.0 ? "failed" : "baseline failed");
+        std::printf("%-30s %s\n", what, ms < 0.0 ? "failed" : "baseline failed");
         return;
     }
-    std::printf("%-22s %10.1f ms %8.1f ns/vtx | %-26s %10.1f ms %8.1f ns/vtx | x%.2f\n", what, ms,
+    std::printf("%-30s %10.1f ms %8.1f ns/vtx | %-30s %10.1f ms %8.1f ns/vtx | x%.2f\n", what, ms,
                 ms * 1e6 / vertices, baselineName, baselineMs, baselineMs * 1e6 / vertices,
                 baselineMs > 0.0 ? ms / baselineMs : 0.0);
     std::fflush(stdout);
+}
+
+// A figure and its baseline, wall clock then processor time.
+void Lines(const char* what, const Timed& timed, const char* baselineName, const Timed& baseline, int vertices)
+{
+    Line(what, timed.mWallMs, baselineName, baseline.mWallMs, vertices);
+    Line("  its processor time", timed.mCpuMs, "processor time", baseline.mCpuMs, vertices);
+}
+
+// What a fresh process measured: the plug-in's start-up, its first export
+// (with the processor time split into user and system time, and the memory
+// the process took from the system during it) and the writer alone on the
+// scene that export built.
+struct FreshProcess
+{
+    Timed mStartUp;
+    Timed mExport;
+    double mUserMs = 0.0;
+    double mSystemMs = 0.0;
+    double mGrowthMb = 0.0;
+    std::vector<Timed> mWriter;
+};
+
+// User and system milliseconds of this process so far.
+void UserSystemMs(double& userMs, double& systemMs)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    userMs = double(usage.ru_utime.tv_sec) * 1e3 + double(usage.ru_utime.tv_usec) * 1e-3;
+    systemMs = double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) * 1e-3;
+}
+
+// The fresh process's own work: starts the host with the plug-in, makes
+// the grid (its normals evaluated by the host when asked), exports it once,
+// then writes the scene the export built with the writer alone three
+// times; the figures go to the file results, one run a line (start-up,
+// export, then the writer's runs) and the export's user time, system time
+// and growth of the resident memory last. Returns the exit status.
+int FirstExportInThisProcess(int side, bool softEdges, bool evaluateNormals, const std::string& folder,
+                             const std::string& results)
+{
+    std::string name;
+    Timed startUp;
+    if (!TimeOnce([&] { return bench::StartHostWithPlugIn(name); }, startUp))
+        return 1;
+    QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerRef();
+    const int writer = manager->GetIOPluginRegistry()->FindWriterIDByDescription("QMT binary (*.qmt)");
+    if (!BuildGrid(side, softEdges, evaluateNormals))
+        return 1;
+    const std::string exported = folder + "/first.qmt";
+    const std::string alone = folder + "/first-alone.qmt";
+    QmtHoxaExport exporter(manager);
+    Timed first;
+    double userBefore = 0.0;
+    double systemBefore = 0.0;
+    UserSystemMs(userBefore, systemBefore);
+    const long residentBefore = bench::StatusKb("VmRSS");
+    if (!TimeOnce([&] { return static_cast<bool>(exporter.Export(exported.c_str(), writer)); }, first))
+        return 1;
+    double userAfter = 0.0;
+    double systemAfter = 0.0;
+    UserSystemMs(userAfter, systemAfter);
+    const long residentAfter = bench::StatusKb("VmRSS");
+    const std::vector<Timed> writes =
+        Runs([] {}, [&] { return bench::WriteQmt6(manager, exporter.mScene, alone); });
+    std::remove(exported.c_str());
+    std::remove(alone.c_str());
+    if (writes.empty())
+        return 1;
+    FILE* file = std::fopen(results.c_str(), "w");
+    if (file == nullptr)
+        return 1;
+    std::fprintf(file, "%.3f %.3f\n%.3f %.3f\n", startUp.mWallMs, startUp.mCpuMs, first.mWallMs, first.mCpuMs);
+    for (const Timed& write : writes)
+        std::fprintf(file, "%.3f %.3f\n", write.mWallMs, write.mCpuMs);
+    std::fprintf(file, "memory %.3f %.3f %.3f\n", userAfter - userBefore, systemAfter - systemBefore,
+                 residentBefore >= 0 && residentAfter >= 0 ? double(residentAfter - residentBefore) / 1024.0 : -1.0);
+    return std::fclose(file) == 0 ? 0 : 1;
+}
+
+// Starts this program afresh to time the first export of a process; false
+// when it does not start, fails or leaves no figures.
+bool RunFreshProcess(int side, bool softEdges, bool evaluateNormals, const std::string& folder,
+                     FreshProcess& process)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0)
+        return false;
+    self[length] = '\0';
+    const std::string results = folder + "/first.txt";
+    std::vector<std::string> arguments = {self, "--first-export-process", std::to_string(side),
+                                          evaluateNormals ? "evaluated" : "made", folder, results};
+    if (softEdges)
+        arguments.push_back("--soft-edges");
+    if (!RunQuietly(arguments))
+        return false;
+    FILE* file = std::fopen(results.c_str(), "r");
+    if (file == nullptr)
+        return false;
+    std::vector<Timed> lines;
+    Timed line;
+    while (std::fscanf(file, "%lf %lf", &line.mWallMs, &line.mCpuMs) == 2)
+        lines.push_back(line);
+    const bool split = std::fscanf(file, " memory %lf %lf %lf", &process.mUserMs, &process.mSystemMs,
+                                   &process.mGrowthMb) == 3;
+    std::fclose(file);
+    std::remove(results.c_str());
+    if (lines.size() < 3 || !split)
+        return false;
+    process.mStartUp = lines[0];
+    process.mExport = lines[1];
+    process.mWriter.assign(lines.begin() + 2, lines.end());
+    return true;
+}
+
+// The first export of a process in fresh processes, every process shown,
+// then the median beside the median of the writer alone in the same
+// processes.
+void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes, const std::string& folder)
+{
+    std::printf("first export of a process, %s, in %d fresh processes:\n",
+                evaluateNormals ? "normals evaluated by the host" : "a mesh just made", processes);
+    std::vector<Timed> firsts;
+    std::vector<Timed> writers;
+    for (int p = 0; p < processes; ++p) {
+        FreshProcess process;
+        if (!RunFreshProcess(side, softEdges, evaluateNormals, folder, process)) {
+            std::printf("  process %d failed\n", p + 1);
+            continue;
+        }
+        std::printf("  process %d: start-up %.1f ms; first export %.1f ms, processor %.1f ms (user %.1f, system "
+                    "%.1f), resident memory %+.0f MB\n",
+                    p + 1, process.mStartUp.mWallMs, process.mExport.mWallMs, process.mExport.mCpuMs,
+                    process.mUserMs, process.mSystemMs, process.mGrowthMb);
+        PrintRuns("  then the writer alone", process.mWriter);
+        firsts.push_back(process.mExport);
+        writers.push_back(MedianOf(process.mWriter));
+    }
+    if (firsts.empty())
+        return;
+    Lines("first export (median)", MedianOf(firsts), "writer alone (median)", MedianOf(writers), side * side);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 6 && std::strcmp(argv[1], "--first-export-process") == 0)
+        return FirstExportInThisProcess(std::atoi(argv[2]), argc > 6 && std::strcmp(argv[6], "--soft-edges") == 0,
+                                        std::strcmp(argv[3], "evaluated") == 0, argv[4], argv[5]);
     std::string name;
     if (!bench::StartHostWithPlugIn(name))
         return 1;
@@ -300,6 +510,7 @@ int main(int argc, char** argv)
     bool keep = false;
     bool softEdges = false;
     bool import = true;
+    int processes = 3;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0)
             keep = true;
@@ -307,13 +518,15 @@ int main(int argc, char** argv)
             softEdges = true;
         else if (std::strcmp(argv[i], "--no-import") == 0)
             import = false;
+        else if (std::strcmp(argv[i], "--processes") == 0 && i + 1 < argc)
+            processes = std::max(1, std::atoi(argv[++i]));
         else
             sides.push_back(std::atoi(argv[i]));
     }
     if (sides.empty())
         sides = {1001};
     const std::string peer = FindOnPath("assimp");
-    std::printf("wall clock, least of 3 runs (1 run when a run takes over %.0f s)\n", kRepeatBelowMs / 1000.0);
+    std::printf("medians of every run shown (3 runs, 1 when a run takes over %.0f s)\n", kRepeatBelowMs / 1000.0);
     for (int side : sides) {
         if (side < 2 || side > 4000)
             continue;
@@ -321,13 +534,20 @@ int main(int argc, char** argv)
         std::printf("grid of %d vertices, %d quads, one UV set, a normal per corner\n", vertices,
                     (side - 1) * (side - 1));
 
-        // Export (of a mesh just made, then of one whose normals the host
-        // has evaluated), and the writer alone on the scene the last export
-        // built.
+        // The first export of a process, in fresh processes, beside the
+        // writer alone in the same processes: of a mesh whose normals the
+        // host has evaluated (as a host has once it has shown the mesh),
+        // then of a mesh just made.
+        FirstExports(side, softEdges, true, processes, folder);
+        FirstExports(side, softEdges, false, processes, folder);
+
+        // Later exports in this process (of a mesh just made, then of one
+        // whose normals the host has evaluated), and the writer alone on the
+        // scene the last export built.
         QmtHoxaExport* last = nullptr;
         bool made = true;
         auto timeExport = [&](bool evaluateNormals) {
-            return LeastOf3(
+            return Runs(
                 [&] {
                     delete last;
                     last = nullptr;
@@ -341,26 +561,27 @@ int main(int argc, char** argv)
                     return static_cast<bool>(last->Export(exported.c_str(), writer));
                 });
         };
-        const double freshMs = timeExport(false);
-        const double freshCpuMs = gLeastCpuMs;
-        const double firstMs = gFirstMs;
-        const double firstCpuMs = gFirstCpuMs;
-        const double exportMs = timeExport(true);
+        const std::vector<Timed> fresh = timeExport(false);
+        const std::vector<Timed> evaluated = timeExport(true);
         if (!made) {
+            delete last;
             std::printf("the grid was not made\n");
             continue;
         }
-        const double exportCpuMs = gLeastCpuMs;
-        const double writerMs = last != nullptr ? LeastOf3([] {}, [&] { return bench::WriteQmt6(manager, last->mScene, alone); })
-                                                : -1.0;
+        const std::vector<Timed> writes =
+            last != nullptr ? Runs([] {}, [&] { return bench::WriteQmt6(manager, last->mScene, alone); })
+                            : std::vector<Timed>();
         delete last;
-        const double writerCpuMs = gLeastCpuMs;
-        Line("plug-in export", exportMs, "binary writer alone", writerMs, vertices);
-        Line("  its processor time", exportCpuMs, "processor time", writerCpuMs, vertices);
-        Line("  of a mesh just made", freshMs, "binary writer alone", writerMs, vertices);
-        Line("  its processor time", freshCpuMs, "processor time", writerCpuMs, vertices);
-        Line("  first in the process", firstMs, "binary writer alone", writerMs, vertices);
-        Line("  its processor time", firstCpuMs, "processor time", writerCpuMs, vertices);
+        std::printf("in one process:\n");
+        PrintRuns("export of a mesh just made", fresh);
+        PrintRuns("export, normals evaluated", evaluated);
+        PrintRuns("writer alone", writes);
+        const Timed writerMedian = MedianOf(writes);
+        Lines("plug-in export (median)", MedianOf(evaluated), "writer alone (median)", writerMedian, vertices);
+        Lines("  best", BestOf(evaluated), "writer alone (best)", BestOf(writes), vertices);
+        Lines("  of a mesh just made (median)", MedianOf(fresh), "writer alone (median)", writerMedian, vertices);
+        if (!fresh.empty())
+            Lines("  first run, first export here", fresh.front(), "writer alone (median)", writerMedian, vertices);
         if (!import) {
             hoxa::HoxaTestHost::reset();
             if (!keep) {
@@ -371,8 +592,10 @@ int main(int argc, char** argv)
         }
 
         // Import of the exported file into an empty scene.
-        const double importMs =
-            LeastOf3([] { hoxa::HoxaTestHost::reset(); }, [&] { return ImportFile(manager, exported); });
+        const std::vector<Timed> imports =
+            Runs([] { hoxa::HoxaTestHost::reset(); }, [&] { return ImportFile(manager, exported); });
+        PrintRuns("plug-in import", imports);
+        const double importMs = MedianOf(imports).mWallMs;
         if (keep) {
             // The host scene the import made, to compare builds with.
             if (FILE* dump = std::fopen((std::string(folder) + "/imported.txt").c_str(), "w")) {
@@ -384,15 +607,18 @@ int main(int argc, char** argv)
         hoxa::HoxaTestHost::reset();
 
         if (peer.empty()) {
-            std::printf("%-22s %10.1f ms %8.1f ns/vtx | assimp not installed\n", "plug-in import", importMs,
+            std::printf("%-30s %10.1f ms %8.1f ns/vtx | assimp not installed\n", "plug-in import (median)", importMs,
                         importMs * 1e6 / vertices);
         } else {
             double peerMs = -1.0;
-            if (WriteGridObj(side, obj) && RunQuietly({peer, "export", obj, glb}))
-                peerMs = LeastOf3([] {}, [&] { return RunQuietly({peer, "info", glb}); });
-            else
+            if (WriteGridObj(side, obj) && RunQuietly({peer, "export", obj, glb})) {
+                const std::vector<Timed> peerRuns = Runs([] {}, [&] { return RunQuietly({peer, "info", glb}); });
+                PrintRuns("assimp info (wall only)", peerRuns);
+                peerMs = MedianOf(peerRuns).mWallMs;
+            } else {
                 std::printf("assimp did not convert the grid\n");
-            Line("plug-in import", importMs, "assimp info on its .glb", peerMs, vertices);
+            }
+            Line("plug-in import (median)", importMs, "assimp info on its .glb", peerMs, vertices);
         }
         if (!keep) {
             std::remove(exported.c_str());
