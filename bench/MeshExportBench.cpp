@@ -75,6 +75,7 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -363,6 +364,7 @@ struct FreshProcess
     double mSystemMs = 0.0;
     double mGrowthMb = 0.0;
     std::vector<Timed> mWriter;
+    Timed mFreshMemory;
 };
 
 // User and system milliseconds of this process so far.
@@ -377,9 +379,13 @@ void UserSystemMs(double& userMs, double& systemMs)
 // The fresh process's own work: starts the host with the plug-in, makes
 // the grid (its normals evaluated by the host when asked), exports it once,
 // then writes the scene the export built with the writer alone three
-// times; the figures go to the file results, one run a line (start-up,
-// export, then the writer's runs) and the export's user time, system time
-// and growth of the resident memory last. Returns the exit status.
+// times, and last times the kernel's price, at that moment, for as much
+// fresh memory as the export took (a block of that size mapped afresh,
+// advised for large pages as the library advises its large arrays, and
+// written once). The figures go to the file results, one run a line
+// (start-up, export, then the writer's runs), then the export's user time,
+// system time and growth of the resident memory, then the fresh memory's
+// time. Returns the exit status.
 int FirstExportInThisProcess(int side, bool softEdges, bool evaluateNormals, const std::string& folder,
                              const std::string& results)
 {
@@ -411,6 +417,22 @@ int FirstExportInThisProcess(int side, bool softEdges, bool evaluateNormals, con
     std::remove(alone.c_str());
     if (writes.empty())
         return 1;
+    Timed fresh{-1.0, -1.0};
+    const size_t freshBytes =
+        residentAfter > residentBefore && residentBefore >= 0 ? size_t(residentAfter - residentBefore) * 1024 : 0;
+    if (freshBytes > 0) {
+        void* block = mmap(nullptr, freshBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block != MAP_FAILED) {
+            TimeOnce(
+                [&] {
+                    madvise(block, freshBytes, MADV_HUGEPAGE);
+                    std::memset(block, 1, freshBytes);
+                    return true;
+                },
+                fresh);
+            munmap(block, freshBytes);
+        }
+    }
     FILE* file = std::fopen(results.c_str(), "w");
     if (file == nullptr)
         return 1;
@@ -419,6 +441,7 @@ int FirstExportInThisProcess(int side, bool softEdges, bool evaluateNormals, con
         std::fprintf(file, "%.3f %.3f\n", write.mWallMs, write.mCpuMs);
     std::fprintf(file, "memory %.3f %.3f %.3f\n", userAfter - userBefore, systemAfter - systemBefore,
                  residentBefore >= 0 && residentAfter >= 0 ? double(residentAfter - residentBefore) / 1024.0 : -1.0);
+    std::fprintf(file, "fresh %.3f %.3f\n", fresh.mWallMs, fresh.mCpuMs);
     return std::fclose(file) == 0 ? 0 : 1;
 }
 
@@ -447,7 +470,9 @@ bool RunFreshProcess(int side, bool softEdges, bool evaluateNormals, const std::
     while (std::fscanf(file, "%lf %lf", &line.mWallMs, &line.mCpuMs) == 2)
         lines.push_back(line);
     const bool split = std::fscanf(file, " memory %lf %lf %lf", &process.mUserMs, &process.mSystemMs,
-                                   &process.mGrowthMb) == 3;
+                                   &process.mGrowthMb) == 3 &&
+                       std::fscanf(file, " fresh %lf %lf", &process.mFreshMemory.mWallMs,
+                                   &process.mFreshMemory.mCpuMs) == 2;
     std::fclose(file);
     std::remove(results.c_str());
     if (lines.size() < 3 || !split)
@@ -460,13 +485,14 @@ bool RunFreshProcess(int side, bool softEdges, bool evaluateNormals, const std::
 
 // The first export of a process in fresh processes, every process shown,
 // then the median beside the median of the writer alone in the same
-// processes.
+// processes, and beside that plus the median of the fresh memory alone.
 void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes, const std::string& folder)
 {
     std::printf("first export of a process, %s, in %d fresh processes:\n",
                 evaluateNormals ? "normals evaluated by the host" : "a mesh just made", processes);
     std::vector<Timed> firsts;
     std::vector<Timed> writers;
+    std::vector<Timed> freshMemory;
     for (int p = 0; p < processes; ++p) {
         FreshProcess process;
         if (!RunFreshProcess(side, softEdges, evaluateNormals, folder, process)) {
@@ -478,12 +504,19 @@ void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes,
                     p + 1, process.mStartUp.mWallMs, process.mExport.mWallMs, process.mExport.mCpuMs,
                     process.mUserMs, process.mSystemMs, process.mGrowthMb);
         PrintRuns("  then the writer alone", process.mWriter);
+        std::printf("    then as much fresh memory alone: %.1f ms, processor %.1f ms\n", process.mFreshMemory.mWallMs,
+                    process.mFreshMemory.mCpuMs);
         firsts.push_back(process.mExport);
         writers.push_back(MedianOf(process.mWriter));
+        freshMemory.push_back(process.mFreshMemory);
     }
     if (firsts.empty())
         return;
-    Lines("first export (median)", MedianOf(firsts), "writer alone (median)", MedianOf(writers), side * side);
+    const Timed writer = MedianOf(writers);
+    const Timed fresh = MedianOf(freshMemory);
+    Lines("first export (median)", MedianOf(firsts), "writer alone (median)", writer, side * side);
+    Lines("first export (median)", MedianOf(firsts), "writer + fresh memory", {writer.mWallMs + fresh.mWallMs,
+          writer.mCpuMs + fresh.mCpuMs}, side * side);
 }
 
 } // namespace
