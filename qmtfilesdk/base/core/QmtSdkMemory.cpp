@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 QmtSdkMallocHandler malloc_handler = &malloc;
 QmtSdkCallocHandler calloc_handler = &calloc;
 QmtSdkReallocHandler realloc_handler = &realloc;
@@ -21,6 +25,31 @@ void* Counted(void* pMemory, size_t pSize)
 {
     if (!pMemory && pSize != 0)
         ++tAllocationFailures;
+    return pMemory;
+}
+
+// Large scene arrays (key slabs, per-corner layers, vertex arrays) are
+// written whole right after they are made. Backing them with large pages
+// where the system offers them on request spares one page fault per 4 KB on
+// that first write, which is most of what a first read or export pays that a
+// later one does not. Only blocks from the default handlers are advised;
+// memory a caller's handler gives is left as that handler made it.
+const size_t kLargeBlock = size_t(4) << 20;
+const uintptr_t kLargePage = uintptr_t(2) << 20;
+
+void* Advised(void* pMemory, size_t pSize, bool pDefaultHandler)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (pMemory && pDefaultHandler && pSize >= kLargeBlock) {
+        uintptr_t lStart = (reinterpret_cast<uintptr_t>(pMemory) + kLargePage - 1) & ~(kLargePage - 1);
+        uintptr_t lEnd = (reinterpret_cast<uintptr_t>(pMemory) + pSize) & ~(kLargePage - 1);
+        if (lEnd > lStart)
+            madvise(reinterpret_cast<void*>(lStart), lEnd - lStart, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+    }
+#else
+    (void)pSize;
+    (void)pDefaultHandler;
+#endif
     return pMemory;
 }
 } // namespace
@@ -70,15 +99,18 @@ void SetFreeHandler_Debug(QmtSdkFreeHandlerDebug pHandler)
 
 void* QmtSdkMalloc(size_t pSize)
 {
-    return Counted(malloc_handler(pSize), pSize);
+    return Advised(Counted(malloc_handler(pSize), pSize), pSize, malloc_handler == &malloc);
 }
 void* QmtSdkCalloc(size_t pCount, size_t pSize)
 {
-    return Counted(calloc_handler(pCount, pSize), pCount * pSize);
+    void* lMemory = Counted(calloc_handler(pCount, pSize), pCount * pSize);
+    if (pSize != 0 && pCount > SIZE_MAX / pSize)
+        return lMemory;
+    return Advised(lMemory, pCount * pSize, calloc_handler == &calloc);
 }
 void* QmtSdkRealloc(void* pMemory, size_t pSize)
 {
-    return Counted(realloc_handler(pMemory, pSize), pSize);
+    return Advised(Counted(realloc_handler(pMemory, pSize), pSize), pSize, realloc_handler == &realloc);
 }
 
 void QmtSdkFree(void* pMemory)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -199,3 +200,92 @@ TEST(AlignedAllocationTest, EdgeCases)
     ASSERT_NE(lBlock, nullptr);
     kFreeAligned(lBlock);
 }
+
+#if defined(__linux__)
+namespace {
+// Whether the mapping holding pAddress is advised to use large pages, read
+// from the kernel's own account of the process's mappings.
+bool AdvisedLargePages(const void* pAddress)
+{
+    FILE* lMaps = std::fopen("/proc/self/smaps", "r");
+    if (!lMaps)
+        return false;
+    const uintptr_t lAddress = reinterpret_cast<uintptr_t>(pAddress);
+    bool lInside = false;
+    bool lAdvised = false;
+    char lLine[512];
+    while (std::fgets(lLine, sizeof(lLine), lMaps)) {
+        unsigned long lStart = 0;
+        unsigned long lEnd = 0;
+        char lDash = 0;
+        if (std::sscanf(lLine, "%lx%c%lx", &lStart, &lDash, &lEnd) == 3 && lDash == '-') {
+            lInside = lAddress >= lStart && lAddress < lEnd;
+            continue;
+        }
+        if (lInside && std::strncmp(lLine, "VmFlags:", 8) == 0) {
+            lAdvised = std::strstr(lLine, " hg") != nullptr;
+            break;
+        }
+    }
+    std::fclose(lMaps);
+    return lAdvised;
+}
+
+bool LargePagesOfferedOnRequest()
+{
+    FILE* lSetting = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    if (!lSetting)
+        return false;
+    char lText[128] = {};
+    bool lOffered = std::fgets(lText, sizeof(lText), lSetting) && !std::strstr(lText, "[never]");
+    std::fclose(lSetting);
+    return lOffered;
+}
+
+const void* MiddleOfLargeBlock(const void* pBlock, size_t pSize)
+{
+    return static_cast<const char*>(pBlock) + pSize / 2;
+}
+} // namespace
+
+// Large scene arrays are written whole as soon as they are made; they are
+// advised to use large pages so that first write costs one fault per 2 MB.
+// Blocks of a caller's own handler are left as that handler made them.
+TEST(LargeBlockTest, LargeBlocksOfTheDefaultHandlersAreAdvisedLargePages)
+{
+    if (!LargePagesOfferedOnRequest())
+        GTEST_SKIP() << "the system offers no large pages";
+    const size_t kLarge = size_t(16) << 20;
+
+    void* lMalloced = QmtSdkMalloc(kLarge);
+    ASSERT_NE(lMalloced, nullptr);
+    std::memset(lMalloced, 1, kLarge);
+    EXPECT_TRUE(AdvisedLargePages(MiddleOfLargeBlock(lMalloced, kLarge)));
+
+    void* lCalloced = QmtSdkCalloc(kLarge / 8, 8);
+    ASSERT_NE(lCalloced, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(lCalloced)[kLarge / 2], 0u);
+    EXPECT_TRUE(AdvisedLargePages(MiddleOfLargeBlock(lCalloced, kLarge)));
+
+    // Grown from a small block, the contents move with it.
+    void* lGrown = QmtSdkMalloc(64);
+    ASSERT_NE(lGrown, nullptr);
+    std::memset(lGrown, 7, 64);
+    lGrown = QmtSdkRealloc(lGrown, kLarge);
+    ASSERT_NE(lGrown, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(lGrown)[63], 7u);
+    EXPECT_TRUE(AdvisedLargePages(MiddleOfLargeBlock(lGrown, kLarge)));
+
+    QmtSdkFree(lMalloced);
+    QmtSdkFree(lCalloced);
+    QmtSdkFree(lGrown);
+
+    // A caller's handler keeps its memory as it made it.
+    SetMallocHandler([](size_t pSize) { return malloc(pSize); });
+    void* lOwn = QmtSdkMalloc(kLarge);
+    SetMallocHandler(&malloc);
+    ASSERT_NE(lOwn, nullptr);
+    EXPECT_FALSE(AdvisedLargePages(MiddleOfLargeBlock(lOwn, kLarge)));
+    QmtSdkFree(lOwn);
+}
+#endif
