@@ -4,11 +4,13 @@
 // frames a second, values with four decimals): 2,000, 20,000, 100,000 and
 // 200,000 frames, and any files named on the command line. Beside it the
 // assimp library reads the same files (loaded at run time; no
-// post-processing asked of it). Each reader reads in a child process of its
-// own, so that neither works in a heap the other left. Both figures are CPU
-// microseconds a frame of one whole read of the file, on one core: the
-// first read of the process (what a user meets, one read a process) and
-// the best of three reads after it.
+// post-processing asked of it), and the "assimp info" command runs on them
+// as a user starts it. Each reader reads in fresh child processes of its
+// own (three by default, every one shown with the median), so that no
+// read works in a heap another left. The figures are CPU microseconds a
+// frame of one whole read of the file, on one core: the first read of the
+// process (what a user meets, one read a process) and the best of three
+// reads after it.
 // The last lines give our cost a frame at the longest generated file over
 // the cost at the shortest: a read that grows with the square of the file
 // shows there.
@@ -19,13 +21,15 @@
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
 
+#include "BenchChild.h"
 #include "BenchClock.h"
+#include "BenchFirstRead.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -192,63 +196,31 @@ int FramesOf(const std::string& path)
     return frames;
 }
 
-// CPU times of a child process of its own: its first call of run, and the
-// best of three calls after it. Each reader starts from a fresh heap, not
-// one left in pieces by the other reader's large reads. Negative when the
-// child fails.
-struct Times
-{
-    double first = -1.0;
-    double later = -1.0;
-};
-
-template <class Run>
-Times FirstAndBestOf3InChild(Run run)
-{
-    Times times;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return times;
-    const pid_t child = fork();
-    if (child < 0)
-        return times;
-    if (child == 0) {
-        close(fds[0]);
-        bool ok = true;
-        Times measured;
-        for (int i = 0; i < 4; ++i) {
-            const double start = bench::CpuSeconds();
-            ok = run() && ok;
-            const double seconds = bench::CpuSeconds() - start;
-            if (i == 0)
-                measured.first = seconds;
-            else if (i == 1 || seconds < measured.later)
-                measured.later = seconds;
-        }
-        if (!ok)
-            measured = Times();
-        const ssize_t written = write(fds[1], &measured, sizeof(measured));
-        _exit(written == ssize_t(sizeof(measured)) ? 0 : 1);
-    }
-    close(fds[1]);
-    if (read(fds[0], &times, sizeof(times)) != ssize_t(sizeof(times)))
-        times = Times();
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        times = Times();
-    return times;
-}
-
 } // namespace
 
-// Arguments: BVH files to read besides the generated ones. "reader" first
-// reads one generated file (of the frames given next, else the shortest)
-// once with our reader alone, for a profiler.
+// Arguments: BVH files to read besides the generated ones; "--reps N" the
+// fresh processes a figure takes (3); "--frames N" (repeated) generated
+// files of those frame counts instead; "--given" reads the files given only.
+// "reader" first reads one generated file (of the frames given next, else
+// the shortest) once with our reader alone, for a profiler.
 int main(int argc, char** argv)
 {
     const bool readerOnly = argc > 1 && std::string(argv[1]) == "reader";
+    int reps = 3;
+    bool givenOnly = false;
+    std::vector<int> frameCounts;
+    std::vector<std::string> given;
+    for (int i = 1; i < argc && !readerOnly; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--reps" && i + 1 < argc)
+            reps = std::max(1, std::atoi(argv[++i]));
+        else if (argument == "--given")
+            givenOnly = true;
+        else if (argument == "--frames" && i + 1 < argc)
+            frameCounts.push_back(std::max(1, std::atoi(argv[++i])));
+        else
+            given.push_back(argument);
+    }
     Peer peer;
     if (!readerOnly && !peer.Load()) {
         std::fprintf(stderr, "the assimp library (libassimp.so.5) is missing: install the package libassimp5\n");
@@ -272,12 +244,18 @@ int main(int argc, char** argv)
         bool generate;
     };
     std::vector<Input> inputs;
+    if (!frameCounts.empty())
+        sizes = frameCounts;
+    if (givenOnly)
+        sizes.clear();
     for (int frames : sizes)
         inputs.push_back({generated, frames, true});
-    for (int i = 1; i < argc; ++i)
-        inputs.push_back({argv[i], FramesOf(argv[i]), false});
+    for (const std::string& path : given)
+        inputs.push_back({path, FramesOf(path), false});
 
-    std::printf("BVH read, CPU us a frame: first read of a process, best of 3 later ones\n");
+    std::printf("BVH read, CPU us a frame, %d fresh processes each: the first read of a process, the best of 3 "
+                "later ones; assimp's library the same way, and `assimp info` as a process\n",
+                reps);
     int status = 0;
     double firstCost = 0.0;
     double lastCost = 0.0;
@@ -292,32 +270,49 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
-        // Files given are only checked to read; the generated ones to key
-        // every frame.
-        const int expected = input.generate ? input.frames : -1;
-        const Times baseline = FirstAndBestOf3InChild([&] { return peer.Read(input.path); });
-        const Times reader = FirstAndBestOf3InChild([&] { return ReadWithReader(*manager, input.path, expected); });
-        if (baseline.first < 0.0 || reader.first < 0.0) {
-            std::fprintf(stderr, "a read of %s (%d frames) failed\n", input.path.c_str(), input.frames);
-            status = 1;
-            continue;
-        }
         char what[160];
         if (input.generate)
             std::snprintf(what, sizeof(what), "%d joints, %d frames, %.1f MB", kJointCount, input.frames,
                           FileSize(input.path) / 1e6);
         else
-            std::snprintf(what, sizeof(what), "%.40s, %d frames", input.path.c_str(), input.frames);
+            std::snprintf(what, sizeof(what), "%.60s, %d frames", input.path.c_str(), input.frames);
         std::printf("%s\n", what);
-        bench::Report("  reader, first read", reader.first, "assimp library, first read", baseline.first, input.frames,
-                      1e6, "us");
-        bench::Report("  reader, first read", reader.first, "reader, best later read", reader.later, input.frames, 1e6,
-                      "us");
+        // Files given are only checked to read; the generated ones to key
+        // every frame.
+        const int expected = input.generate ? input.frames : -1;
+        bench::Reps ours, theirs;
+        std::vector<double> info;
+        if (!bench::FirstAndLaterReps(reps, [&] { return ReadWithReader(*manager, input.path, expected); }, ours) ||
+            !bench::FirstAndLaterReps(reps, [&] { return peer.Read(input.path); }, theirs)) {
+            std::fprintf(stderr, "a read of %s (%d frames) failed\n", input.path.c_str(), input.frames);
+            status = 1;
+            continue;
+        }
+        for (int r = 0; r < reps; ++r)
+            info.push_back(bench::AssimpInfoSeconds(input.path));
+        const double frames = input.frames;
+        const double ourFirst = bench::PrintReps("reader, first read", ours.first, frames, 1e6, "us");
+        const double ourLater = bench::PrintReps("reader, best later read", ours.later, frames, 1e6, "us");
+        const double theirFirst = bench::PrintReps("assimp library, first read", theirs.first, frames, 1e6, "us");
+        bench::PrintReps("assimp library, best later", theirs.later, frames, 1e6, "us");
+        bench::PrintReps("reader, first: fresh pages", ours.firstPages, frames, 1.0, "a frame");
+        bench::PrintReps("reader, last: fresh pages", ours.laterPages, frames, 1.0, "a frame");
+        bench::PrintReps("assimp lib, first: fresh pages", theirs.firstPages, frames, 1.0, "a frame");
+        const bool infoRan = std::none_of(info.begin(), info.end(), [](double s) { return s < 0.0; });
+        const double theirInfo = infoRan ? bench::PrintReps("`assimp info` process", info, frames, 1e6, "us") : -1.0;
+        if (!infoRan)
+            std::printf("  `assimp info` did not run\n");
+        std::printf("  medians: first/later x%.2f, first/assimp library first x%.2f", ourFirst / ourLater,
+                    ourFirst / theirFirst);
+        if (theirInfo > 0.0)
+            std::printf(", first/`assimp info` x%.2f", ourFirst / theirInfo);
+        std::printf("\n");
+        std::fflush(stdout);
         if (input.generate) {
             if (input.frames == sizes.front())
-                firstCost = reader.later / input.frames;
+                firstCost = ourLater / input.frames;
             if (input.frames == sizes.back())
-                lastCost = reader.later / input.frames;
+                lastCost = ourLater / input.frames;
         }
     }
     std::remove(generated.c_str());

@@ -8,10 +8,10 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/motion/VQmtFileVicon.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 
 #include "BenchClock.h"
+#include "BenchMotionFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,26 +26,9 @@ namespace {
 
 const int kMarkers = 100;
 
-// Writes a floating-point C3D file of kMarkers markers moving on circles.
 bool WriteFile(const std::string& path, int frames)
 {
-    VQmtFileVicon file;
-    if (!file.Open(path.c_str(), "wb"))
-        return false;
-    std::vector<VString> names;
-    for (int m = 0; m < kMarkers; ++m) {
-        char name[16];
-        std::snprintf(name, sizeof(name), "M%03d", m);
-        names.emplace_back(name);
-    }
-    bool written = file.PrintHeader(kMarkers, VTime(), frames, 120.0, -1.0) && file.PrintAnimationHeader(names);
-    std::vector<VQmtVector4> samples(kMarkers);
-    for (int f = 0; f < frames && written; ++f) {
-        for (int m = 0; m < kMarkers; ++m)
-            samples[size_t(m)] = VQmtVector4(m + 0.01 * f, 50.0 - 0.02 * f, 0.5 * m, 0.0);
-        written = file.PrintAnimationFrame(samples.data(), kMarkers, VTime(), f + 1);
-    }
-    return file.PrintFooter() && file.Close() && written;
+    return bench::WriteC3d(path, kMarkers, frames);
 }
 
 // The baseline: the whole file read with one fread into a buffer of its

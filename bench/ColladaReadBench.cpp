@@ -3,8 +3,11 @@
 // 1M quads, one polylist) with the Collada reader, beside libxml2's parse
 // alone of the same file (the least any reader over the XML tree must do).
 // The parse into the format model and the whole read (with the scene's mesh)
-// are shown apart. An argument names another Collada file to read instead.
+// are shown apart, and the read beside the "assimp info" command on the
+// same file (its whole process, median of 3). An argument names another
+// Collada file to read instead.
 
+#include "BenchChild.h"
 #include "BenchClock.h"
 
 #include <libxml/parser.h>
@@ -139,6 +142,7 @@ int main(int argc, char** argv)
                 bytes.size() / 1e6);
     bench::Report("parse into the format model", parse, "libxml2 parse alone", xml, 1.0, 1.0, "s");
     bench::Report("read into a scene", read, "libxml2 parse alone", xml, 1.0, 1.0, "s");
+    bench::ReportBesideAssimpInfo("read into a scene", read, path);
     if (!ok)
         std::printf("the read FAILED\n");
     manager->Destroy();

@@ -4,8 +4,11 @@
 // a file of the same grid as 250k separate 3DFACE entities with welding
 // (which joins their corners back into 251k points), beside a plain strtod
 // scan of every number of the file. The goal is at most twice the plain
-// baselines. An argument names another DXF file to read instead.
+// baselines; the polyface read is also shown beside the "assimp info"
+// command on the same file (its whole process, median of 3). An argument
+// names another DXF file to read instead.
 
+#include "BenchChild.h"
 #include "BenchClock.h"
 #include "BenchGridMesh.h"
 
@@ -131,6 +134,7 @@ int main(int argc, char** argv)
         const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(argv[1])); });
         const double read = bench::MedianOf5([&] { ok = ReadFile(manager, argv[1]) && ok; });
         bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
+        bench::ReportBesideAssimpInfo("read into a scene", read, argv[1]);
     } else {
         VQmtScene* scene = VQmtScene::Create(manager, "Grid");
         bench::BuildGridMesh(scene, kGrid);
@@ -153,6 +157,7 @@ int main(int argc, char** argv)
         const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(written)); });
         const double read = bench::MedianOf5([&] { ok = ReadFile(manager, written) && ok; });
         bench::Report("read the polyface into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
+        bench::ReportBesideAssimpInfo("read the polyface into a scene", read, written);
 
         // Welding at three sizes ten times apart: the cost per point must
         // stay the same.

@@ -1,15 +1,15 @@
 // Reads an OBJ file of a grid of 1001 x 1001 vertices and 1000 x 1000 quads
 // with texture coordinates and normals on every corner (1M vertices, 1M
 // quads) with the OBJ reader, beside a plain strtod scan of every number of
-// the same file, and beside the time the "assimp info" command takes for the
-// same file when that program is installed. The goal is at most twice the
+// the same file, and beside the CPU time the "assimp info" command takes for
+// the same file (its process, median of 3). The goal is at most twice the
 // plain scan. The parse into the format model (the file's streaming pass)
 // and the whole read (with the building of the scene's mesh) are shown
 // apart. An argument names another OBJ file to read instead.
 
+#include "BenchChild.h"
 #include "BenchClock.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -130,17 +130,7 @@ int main(int argc, char** argv)
     if (!ok)
         std::printf("the read FAILED\n");
 
-    if (std::system("command -v assimp > /dev/null 2>&1") == 0) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::string command = "assimp info '" + path + "' > /dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        const double assimp = bench::SecondsSince(start);
-        bench::Report("read into a scene (wall)", read, "assimp info (wall, once)", assimp, 1.0, 1.0, "s");
-        if (status != 0)
-            std::printf("assimp info failed with status %d\n", status);
-    } else {
-        std::printf("assimp is not installed (package assimp-utils): no peer figure\n");
-    }
+    bench::ReportBesideAssimpInfo("read into a scene", read, path);
     manager->Destroy();
     if (!folder.empty()) {
         std::remove(path.c_str());

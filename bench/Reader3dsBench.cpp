@@ -2,16 +2,17 @@
 // and 1M points; the writer splits the larger grids into several objects
 // and gives every face a smoothing group) with the 3DS reader, beside the
 // "assimp info" command on the same file when that program is installed
-// (the child's CPU time). The goal: CPU time that grows with the file, and
-// below the peer's. An argument names another 3DS file to read instead.
+// (its process's CPU time, median of 3). The goal: CPU time that grows
+// with the file, and below the peer's. An argument names another 3DS file
+// to read instead.
 
+#include "BenchChild.h"
 #include "BenchClock.h"
 #include "BenchGridMesh.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "object/VQmtSdkManager.h"
@@ -58,39 +59,14 @@ bool ReadFile(VQmtSdkManager* manager, const std::string& path, int* points)
     return ok;
 }
 
-double ChildCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-// CPU seconds of "assimp info" on the file (children's CPU time), or -1.
-double AssimpSeconds(const std::string& path)
-{
-    static const bool installed = std::system("command -v assimp > /dev/null 2>&1") == 0;
-    if (!installed)
-        return -1.0;
-    const double before = ChildCpuSeconds();
-    const std::string command = "assimp info '" + path + "' > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return -1.0;
-    return ChildCpuSeconds() - before;
-}
-
 bool Measure(VQmtSdkManager* manager, const std::string& path, const char* what)
 {
     bool ok = true;
     int points = 0;
     const double read = bench::MedianOf5([&] { ok = ReadFile(manager, path, &points) && ok; });
-    const double assimp = AssimpSeconds(path);
     char label[128];
     std::snprintf(label, sizeof(label), "%s, %d points read", what, points);
-    if (assimp >= 0.0)
-        bench::Report(label, read, "assimp info", assimp, 1.0, 1.0, "s");
-    else
-        std::printf("%-52s %12.3f s   | assimp info not available\n", label, read);
+    bench::ReportBesideAssimpInfo(label, read, path);
     if (!ok)
         std::printf("the read of %s FAILED\n", path.c_str());
     return ok;
@@ -101,7 +77,7 @@ int main(int argc, char** argv)
 {
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     bool ok = true;
-    std::printf("3DS read into a scene (CPU seconds, median of 5; assimp: child CPU, once)\n");
+    std::printf("3DS read into a scene (CPU seconds, median of 5; assimp info: its process's CPU, median of 3)\n");
     if (argc > 1) {
         ok = Measure(manager, argv[1], argv[1]);
     } else {

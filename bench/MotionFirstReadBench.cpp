@@ -1,0 +1,163 @@
+// The marker and skeleton motion readers (TRC, ASF with AMC, C3D) as a
+// user meets them, one read a process: in each of several fresh child
+// processes the first read of a file, then the best of three reads after
+// it (the warm figure). Every rep is shown with the medians, in CPU
+// microseconds a frame on one core, and the pages the process was given
+// during its first and its last read (each fresh page costs a fault). The assimp library reads none of these
+// formats, so the baseline is the warm read of the same process; the BVH
+// reader has its own bench beside assimp.
+#include "animation/fcurve/VFCurve.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtReader.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtReaderVicon.h"
+
+#include "BenchFirstRead.h"
+#include "BenchMotionFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int kMarkers = 41; // TRC: a full-body marker set
+const int kBones = 30;   // ASF: 30 bones below the root
+const int kC3dMarkers = 100;
+
+// The most keys a translation or rotation curve below node holds.
+int MostKeys(VQmtNode* node)
+{
+    int most = 0;
+    for (const char* axis : {"X", "Y", "Z"}) {
+        if (VFCurve* curve = node->LclTranslation.GetVFCurve(axis, nullptr))
+            most = std::max(most, curve->KeyGetCount());
+        if (VFCurve* curve = node->LclRotation.GetVFCurve(axis, nullptr))
+            most = std::max(most, curve->KeyGetCount());
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        most = std::max(most, MostKeys(node->GetChild(i)));
+    return most;
+}
+
+// One read of path into a new scene, as an importer runs a reader; true when
+// it read and keyed every frame.
+bool ReadOnce(VQmtSdkManager& manager, VQmtReader& reader, const std::string& path, int frames)
+{
+    VQmtScene* scene = VQmtScene::Create(&manager, "bench");
+    bool read = reader.FileOpen(path.c_str());
+    if (read) {
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        read = options != nullptr && reader.Read(scene, options);
+        if (!read)
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), reader.GetLastErrorString());
+        if (options != nullptr)
+            options->Destroy();
+        reader.FileClose();
+    }
+    if (read && MostKeys(scene->GetRootNode()) != frames) {
+        std::fprintf(stderr, "%s: keyed %d frames of %d\n", path.c_str(), MostKeys(scene->GetRootNode()), frames);
+        read = false;
+    }
+    scene->Destroy();
+    return read;
+}
+
+struct Format
+{
+    const char* name;
+    const char* what;
+    const char* extension;
+    std::function<bool(const std::string& path, int frames)> write;
+    std::function<std::unique_ptr<VQmtReader>(VQmtSdkManager&)> reader;
+};
+
+std::string Replaced(std::string path, const char* extension)
+{
+    return path.substr(0, path.rfind('.')) + extension;
+}
+
+} // namespace
+
+// Arguments: "--reps N" the fresh processes a figure takes (3); "--frames
+// N" one frame count instead of 2,000 and 20,000; format names (trc, amc,
+// c3d) to run only those.
+int main(int argc, char** argv)
+{
+    int reps = 3;
+    std::vector<int> sizes = {2000, 20000};
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--reps" && i + 1 < argc)
+            reps = std::max(1, std::atoi(argv[++i]));
+        else if (argument == "--frames" && i + 1 < argc)
+            sizes = {std::max(1, std::atoi(argv[++i]))};
+        else
+            only.push_back(argument);
+    }
+    const std::string stem = "/tmp/motion_first_read_bench_" + std::to_string(getpid());
+    const Format formats[] = {
+        {"trc", "TRC, 41 markers", ".trc",
+         [](const std::string& path, int frames) { return bench::WriteTrc(path, kMarkers, frames); },
+         [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderMotionAnalysisTrc(manager)); }},
+        {"amc", "ASF and AMC beside it, 31 joints", ".amc",
+         [](const std::string& path, int frames) {
+             return bench::WriteAsfAmc(Replaced(path, ".asf"), path, kBones, frames);
+         },
+         [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderAcclaimAmc(manager)); }},
+        {"c3d", "C3D, 100 markers, floating point", ".c3d",
+         [](const std::string& path, int frames) { return bench::WriteC3d(path, kC3dMarkers, frames); },
+         [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderVicon(manager)); }},
+    };
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    std::printf("Motion reads, CPU us a frame, %d fresh processes each: the first read of a process, the best of 3 "
+                "later ones\n",
+                reps);
+    int status = 0;
+    for (const Format& format : formats) {
+        if (!only.empty() && std::find(only.begin(), only.end(), format.name) == only.end())
+            continue;
+        const std::string path = stem + format.extension;
+        for (int frames : sizes) {
+            if (!format.write(path, frames)) {
+                std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                status = 1;
+                break;
+            }
+            bench::Reps figures;
+            const bool ok = bench::FirstAndLaterReps(
+                reps,
+                [&] {
+                    std::unique_ptr<VQmtReader> reader = format.reader(*manager);
+                    return ReadOnce(*manager, *reader, path, frames);
+                },
+                figures);
+            if (!ok) {
+                std::fprintf(stderr, "a read of %s (%d frames) failed\n", path.c_str(), frames);
+                status = 1;
+                continue;
+            }
+            std::printf("%s, %d frames\n", format.what, frames);
+            const double f = bench::PrintReps("reader, first read", figures.first, frames, 1e6, "us");
+            const double l = bench::PrintReps("reader, best later read", figures.later, frames, 1e6, "us");
+            bench::PrintReps("first read: fresh pages", figures.firstPages, frames, 1.0, "a frame");
+            bench::PrintReps("last read: fresh pages", figures.laterPages, frames, 1.0, "a frame");
+            std::printf("  medians: first/later x%.2f\n", f / l);
+        }
+        std::remove(path.c_str());
+        if (std::string(format.name) == "amc")
+            std::remove(Replaced(path, ".asf").c_str());
+    }
+    manager->Destroy();
+    return status;
+}
