@@ -12,6 +12,40 @@
 namespace {
 // The numbers that were not finite since the count was last taken.
 thread_local long sNonFinite = 0;
+
+// Two decimal digits of each number below a hundred.
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+
+// Writes a number of millionths (of magnitude below 10^12) as a decimal
+// with six places: "-" when negative, the whole part without leading zeros
+// (0 when none), and returns the length.
+size_t WriteMillionths(char* buffer, long long millionths)
+{
+    char* at = buffer;
+    // A value that rounds to zero is written without a sign.
+    if (millionths < 0)
+        *at++ = '-';
+    unsigned long long magnitude = static_cast<unsigned long long>(millionths < 0 ? -millionths : millionths);
+    unsigned long long whole = magnitude / 1000000;
+    unsigned fraction = static_cast<unsigned>(magnitude % 1000000);
+    char digits[8];
+    char* first = digits + sizeof(digits);
+    do {
+        *--first = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    const size_t wholeLength = static_cast<size_t>(digits + sizeof(digits) - first);
+    std::memcpy(at, first, wholeLength);
+    at += wholeLength;
+    *at++ = '.';
+    for (int i = 4; i >= 0; i -= 2) {
+        std::memcpy(at + i, kPairs + 2 * (fraction % 100), 2);
+        fraction /= 100;
+    }
+    return static_cast<size_t>(at + 6 - buffer);
+}
 } // namespace
 
 VColladaRawText::~VColladaRawText()
@@ -84,26 +118,13 @@ size_t VColladaRawText::FormatNumber(char* buffer, double value)
     }
     // Most numbers are small: their millionths, rounded, are the digits.
     // The product's rounding error is under 2^-14 below a million, so a
-    // rounding that is not within that of a tie is the exact one; the rest
-    // take the general conversion.
+    // candidate within 0.499 of the product is the exact rounding; near a
+    // tie, and for larger numbers, the general conversion decides.
     if (std::fabs(value) < 1e6) {
         const double scaled = value * 1e6;
-        const long long rounded = std::llround(scaled);
-        if (std::fabs(scaled - static_cast<double>(rounded)) < 0.499) {
-            unsigned long long digits = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
-            char* at = buffer;
-            // A value that rounds to zero is written without a sign.
-            if (rounded < 0)
-                *at++ = '-';
-            at = std::to_chars(at, at + 16, digits / 1000000).ptr;
-            *at++ = '.';
-            digits %= 1000000;
-            for (int i = 5; i >= 0; --i) {
-                at[i] = static_cast<char>('0' + digits % 10);
-                digits /= 10;
-            }
-            return static_cast<size_t>(at + 6 - buffer);
-        }
+        const long long rounded = static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
+        if (std::fabs(scaled - static_cast<double>(rounded)) < 0.499)
+            return WriteMillionths(buffer, rounded);
     }
     const std::to_chars_result result = std::to_chars(buffer, buffer + kNumberTextMax, value,
                                                       std::chars_format::fixed, 6);
