@@ -12,6 +12,7 @@
 
 #include "base/core/Utf8Text.h"
 #include "base/core/QmtSdkMemory.h"
+#include "vqmtio/collada/VColladaRawText.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
 namespace {
@@ -30,26 +31,11 @@ void Attribute(xmlNode* node, const char* name, const std::string& value)
     xmlNewProp(node, X(name), X(value.c_str()));
 }
 
-// The numbers that were not finite since the count was last taken.
-thread_local long sNonFinite = 0;
-
-// Appends the fixed six-decimal text of a number (0 for one that is not
-// finite, which is counted).
+// Appends the text of a number as the writer writes every number.
 void AppendNumber(std::string& out, double value)
 {
-    if (!std::isfinite(value)) {
-        value = 0.0;
-        ++sNonFinite;
-    }
-    char buffer[400];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
-    // A value that rounds to zero is written without a sign: equal numbers
-    // give equal texts.
-    const char* start = buffer;
-    if (result.ptr - buffer == 9 && std::strncmp(buffer, "-0.000000", 9) == 0)
-        ++start;
-    out.append(start, static_cast<size_t>(result.ptr - start));
+    char buffer[VColladaRawText::kNumberTextMax];
+    out.append(buffer, VColladaRawText::FormatNumber(buffer, value));
 }
 
 // Appends the numbers, a blank between each two.
@@ -60,6 +46,61 @@ void AppendJoined(std::string& out, const double* values, int count)
             out += ' ';
         AppendNumber(out, values[i]);
     }
+}
+
+// The same into an array's text.
+void AppendJoined(VColladaRawText& out, const double* values, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out.Append(' ');
+        out.AppendNumber(values[i]);
+    }
+}
+
+// A "float_array" holding the text of count numbers, with its id and count.
+xmlNode* FloatArray(xmlNode* parent, const char* id, VColladaRawText& text, size_t count)
+{
+    xmlNode* array = Child(parent, "float_array");
+    text.Attach(array);
+    Attribute(array, "id", id);
+    Attribute(array, "count", std::to_string(static_cast<int>(count)));
+    return array;
+}
+
+// A "float_array" of the x y z of the count vectors the reader gives, one
+// vector a line, read a bounded block at a time; read is set to how many
+// were written.
+xmlNode* Vector4Array(xmlNode* parent, const char* id, int count, const DAE_Vector4Reader& reader, int* read)
+{
+    constexpr int kBlock = 4096;
+    std::vector<VQmtVector4> block(static_cast<size_t>(std::max(0, std::min(count, kBlock))));
+    VColladaRawText text;
+    text.Reserve(block.empty() ? 2 : static_cast<size_t>(count) * 36 + 2);
+    text.Append('\n');
+    *read = 0;
+    while (*read < count) {
+        const int wanted = std::min(kBlock, count - *read);
+        const int got = std::max(0, std::min(wanted, reader(*read, wanted, block.data())));
+        for (int k = 0; k < got; ++k) {
+            const VQmtVector4& v = block[static_cast<size_t>(k)];
+            const double xyz[3] = {v[0], v[1], v[2]};
+            AppendJoined(text, xyz, 3);
+            text.Append('\n');
+        }
+        *read += got;
+        if (got < wanted)
+            break;
+    }
+    return FloatArray(parent, id, text, 3 * static_cast<size_t>(*read));
+}
+
+DAE_Vector4Reader CopyReader(const std::vector<VQmtVector4>& values)
+{
+    return [&values](int start, int count, VQmtVector4* items) {
+        std::copy(values.begin() + start, values.begin() + start + count, items);
+        return count;
+    };
 }
 
 std::string Join(const double* values, int count)
@@ -195,9 +236,7 @@ xmlNode* NumberSource(xmlNode* parent, const char* id, const char* paramName, co
 
 long DAE_TakeNonFiniteCount()
 {
-    const long count = sNonFinite;
-    sNonFinite = 0;
-    return count;
+    return VColladaRawText::TakeNonFiniteCount();
 }
 
 std::string DAE_NumberText(double value)
@@ -367,49 +406,46 @@ xmlNode* createChildArray(xmlNode* parent, const char* type, const std::string& 
 
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<double>& values)
 {
-    std::string text = "\n";
-    text.reserve(values.size() * 12 + 2);
+    VColladaRawText text;
+    text.Reserve(values.size() * 12 + 2);
+    text.Append('\n');
     for (size_t i = 0; i < values.size(); ++i) {
-        text += i % 16 == 0 ? '\n' : ' ';
-        AppendNumber(text, values[i]);
+        text.Append(i % 16 == 0 ? '\n' : ' ');
+        text.AppendNumber(values[i]);
     }
-    return createChildArray(parent, "float", text, id, static_cast<int>(values.size()));
+    return FloatArray(parent, id, text, values.size());
 }
 
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values)
 {
-    std::string text = "\n";
-    text.reserve(values.size() * 36 + 2);
-    for (const VQmtVector4& v : values) {
-        const double xyz[3] = {v[0], v[1], v[2]};
-        AppendJoined(text, xyz, 3);
-        text += '\n';
-    }
-    return createChildArray(parent, "float", text, id, static_cast<int>(3 * values.size()));
+    int read = 0;
+    return Vector4Array(parent, id, static_cast<int>(values.size()), CopyReader(values), &read);
 }
 
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values)
 {
-    std::string text = "\n";
-    text.reserve(values.size() * 24 + 2);
+    VColladaRawText text;
+    text.Reserve(values.size() * 24 + 2);
+    text.Append('\n');
     for (const VQmtVector2& v : values) {
         const double uv[2] = {v[0], v[1]};
         AppendJoined(text, uv, 2);
-        text += '\n';
+        text.Append('\n');
     }
-    return createChildArray(parent, "float", text, id, static_cast<int>(2 * values.size()));
+    return FloatArray(parent, id, text, 2 * values.size());
 }
 
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values)
 {
-    std::string text = "\n";
-    text.reserve(values.size() * 40 + 2);
+    VColladaRawText text;
+    text.Reserve(values.size() * 40 + 2);
+    text.Append('\n');
     for (const VQmtColor& c : values) {
         const double rgba[4] = {c.mRed, c.mGreen, c.mBlue, c.mAlpha};
         AppendJoined(text, rgba, 4);
-        text += '\n';
+        text.Append('\n');
     }
-    return createChildArray(parent, "float", text, id, static_cast<int>(4 * values.size()));
+    return FloatArray(parent, id, text, 4 * values.size());
 }
 
 xmlNode* DAE_ExportArray(xmlNode* parent, const char* id, const std::vector<std::string>& names, const char* type)
@@ -458,9 +494,15 @@ xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<s
 
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values)
 {
+    return DAE_ExportSource14(parent, id, static_cast<int>(values.size()), CopyReader(values));
+}
+
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, int count, const DAE_Vector4Reader& read)
+{
     xmlNode* source = Source(parent, id);
-    DAE_ExportArray(source, ArrayId(id).c_str(), values);
-    DAE_AddXYZAccessor14(source, nullptr, id, ("#" + ArrayId(id)).c_str(), static_cast<int>(values.size()));
+    int made = 0;
+    Vector4Array(source, ArrayId(id).c_str(), count, read, &made);
+    DAE_AddXYZAccessor14(source, nullptr, id, ("#" + ArrayId(id)).c_str(), made);
     return source;
 }
 

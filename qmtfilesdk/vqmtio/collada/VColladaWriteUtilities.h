@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,12 @@ xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<s
 // (R, G, B, A, stride 4).
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtVector4>& values);
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtVector2>& values);
+// Reads count items from start into items and gives how many it read.
+using DAE_Vector4Reader = std::function<int(int start, int count, VQmtVector4* items)>;
+// Positions and normals read a bounded block at a time, so that they are
+// never copied whole: the form above over the count items the reader gives
+// (the ones before the first block it does not fill).
+xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, int count, const DAE_Vector4Reader& read);
 xmlNode* DAE_ExportSource14(xmlNode* parent, const char* id, const std::vector<VQmtColor>& values);
 // Matrices, sixteen values each in the order a Collada matrix is written
 // (row by row, the translation in the fourth column), one "float4x4" param.

@@ -53,6 +53,7 @@
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "vqmtio/VQmtStreamOptionsColladaWriter.h"
 #include "vqmtio/collada/VColladaAim.h"
+#include "vqmtio/collada/VColladaRawText.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 
@@ -162,14 +163,6 @@ bool Animated(VQmtProperty& property, const char* channel)
 bool AnyAnimated(VQmtProperty& property)
 {
     return Animated(property, "X") || Animated(property, "Y") || Animated(property, "Z");
-}
-
-// Appends the decimal text of a number.
-void AppendInteger(std::string& text, int value)
-{
-    char digits[16];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), value);
-    text.append(digits, written.ptr);
 }
 
 bool AngleWritten(double angle)
@@ -888,22 +881,29 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
     const int pointCount = mesh->GetControlPointsCount();
     if (points == nullptr)
         points = mesh->GetControlPoints();
-    std::vector<VQmtVector4> positions;
-    if (points != nullptr && pointCount > 0)
-        positions.assign(points, points + pointCount);
-    for (VQmtVector4& point : positions)
+    const int positionCount = points != nullptr && pointCount > 0 ? pointCount : 0;
+    for (int p = 0; p < positionCount; ++p)
         for (int i = 0; i < 3; ++i)
-            if (!std::isfinite(point[i])) {
+            if (!std::isfinite(points[p][i]))
                 AddNotificationWarning("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
-                point[i] = 0.0;
-            }
+    // The positions are read from the mesh as they are written, a coordinate
+    // that is not a number as 0.
+    const auto readPositions = [points](int start, int count, VQmtVector4* items) {
+        for (int k = 0; k < count; ++k) {
+            items[k] = points[start + k];
+            for (int i = 0; i < 3; ++i)
+                if (!std::isfinite(items[k][i]))
+                    items[k][i] = 0.0;
+        }
+        return count;
+    };
 
     XmlNodeHeld held(xmlNewNode(nullptr, X("geometry")), xmlFreeNode);
     xmlNode* geometry = held.get();
     Attribute(geometry, "id", id);
     Attribute(geometry, "name", mNodeIds[node] + "Mesh");
     xmlNode* meshElement = Child(geometry, "mesh");
-    DAE_ExportSource14(meshElement, (id + "-Position").c_str(), positions);
+    DAE_ExportSource14(meshElement, (id + "-Position").c_str(), positionCount, readPositions);
 
     // The sources of every layer, and how a corner finds its item in each.
     struct Input
@@ -926,7 +926,11 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
                 if (!items.Present())
                     continue;
                 const std::string source = id + "-Normal" + number;
-                DAE_ExportSource14(meshElement, source.c_str(), Items(layer->GetNormals()->GetDirectArray()));
+                const VQmtLayerElementArrayTemplate<VQmtVector4>& normals = layer->GetNormals()->GetDirectArray();
+                DAE_ExportSource14(meshElement, source.c_str(), normals.GetCount(),
+                                   [&normals](int start, int count, VQmtVector4* items) {
+                                       return normals.GetRange(start, count, items);
+                                   });
                 inputs.push_back(Input{"NORMAL", source, -1, items});
             } else if (pass == 1 && layer->GetUVs(E::eDiffuseTextures) != nullptr) {
                 const VQmtLayerElementUV* uvs = layer->GetUVs(E::eDiffuseTextures);
@@ -1044,34 +1048,37 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
         for (size_t i = 0; i < inputs.size(); ++i)
             DAE_AddInput14(element, inputs[i].mSemantic, inputs[i].mSource.c_str(), static_cast<int>(i) + 1,
                            inputs[i].mSet);
-        std::string text;
+        // The lists go into the document as they are formatted, without copies.
+        VColladaRawText text;
         if (!triangles) {
+            text.Reserve(list.size() * 2);
             for (int p : list) {
-                AppendInteger(text, mesh->GetPolygonSize(p));
-                text += ' ';
+                text.AppendInteger(mesh->GetPolygonSize(p));
+                text.Append(' ');
             }
-            if (!text.empty())
-                text.pop_back();
-            Child(element, "vcount", text);
-            text.clear();
+            text.DropLast();
+            text.Attach(Child(element, "vcount"));
         }
+        size_t corners = 0;
+        for (int p : list)
+            corners += static_cast<size_t>(mesh->GetPolygonSize(p));
+        text.Reserve(corners * (inputs.size() + 1) * 8);
         for (int p : list) {
             const int size = mesh->GetPolygonSize(p);
             for (int c = 0; c < size; ++c) {
                 const int point = mesh->GetPolygonVertex(p, c);
-                AppendInteger(text, point);
-                text += ' ';
+                text.AppendInteger(point);
+                text.Append(' ');
                 for (const Input& input : inputs) {
                     const int item = input.mItems.At(firstCorner[static_cast<size_t>(p)] + c, point, p);
                     // A corner without an item takes the first one, so the list keeps its shape.
-                    AppendInteger(text, item >= 0 ? item : 0);
-                    text += ' ';
+                    text.AppendInteger(item >= 0 ? item : 0);
+                    text.Append(' ');
                 }
             }
         }
-        if (!text.empty())
-            text.pop_back();
-        Child(element, "p", text);
+        text.DropLast();
+        text.Attach(Child(element, "p"));
     }
     xmlNode* library = Library(mGeometries, "library_geometries");
     xmlAddChild(library, held.release());

@@ -1,6 +1,7 @@
 // The element builders of the Collada writer, and what the reader's source
 // reader makes of their sources.
 
+#include "vqmtio/collada/VColladaRawText.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +79,38 @@ TEST(ColladaWriteUtilities, NumbersAreFixedWithSixDecimalsAndAlwaysFinite)
     }
 }
 
+// Small numbers take a shortcut through their rounded millionths: it must
+// give the general conversion's text, also at and beside the exact halves
+// where the rounding turns, around the shortcut's bound and far outside it.
+TEST(ColladaWriteUtilities, NumbersTakeTheGeneralConversionsText)
+{
+    const auto general = [](double value) {
+        char buffer[400];
+        const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer),
+                                                          std::isfinite(value) ? value : 0.0,
+                                                          std::chars_format::fixed, 6);
+        const std::string text(buffer, result.ptr);
+        return text == "-0.000000" ? std::string("0.000000") : text;
+    };
+    std::vector<double> values = {0.0078125, -0.0078125, 0.0000005, -0.0000005, 0.0000015, 2.5e-6,
+                                  0.1234565, 1.0 / 3.0, -2.0 / 3.0, 999999.9999995, -999999.9999995,
+                                  999999.999999, 1e6, -1e6, 1e6 + 0.5e-6, 4503599627.370496, 1e15, 1e300,
+                                  -1e-300, std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+    for (int k = -3000; k <= 3000; k += 7) {
+        for (const double scale : {1e-6, 1e-3, 1.0, 997.0}) {
+            const double half = (k + 0.5) * scale;
+            values.insert(values.end(), {half, std::nextafter(half, 1e9), std::nextafter(half, -1e9), k / 128.0});
+        }
+    }
+    for (const double value : values) {
+        char buffer[VColladaRawText::kNumberTextMax];
+        const std::string text(buffer, VColladaRawText::FormatNumber(buffer, value));
+        ASSERT_EQ(text, general(value)) << "of " << value;
+        ASSERT_EQ(DAE_NumberText(value), text);
+    }
+}
+
 TEST(ColladaWriteUtilities, ParametersAndInputsCarryTheirAttributesInOrder)
 {
     Tree tree;
@@ -134,6 +168,40 @@ TEST(ColladaWriteUtilities, ArraysBreakTheirLinesAsTheyShould)
     DAE_ExportArray(vectors.Root(), "t", std::vector<VQmtVector2>{VQmtVector2(0.5, 1)});
     EXPECT_EQ(vectors.Text(), "<float_array id=\"v\" count=\"3\">\n1.000000 2.000000 3.000000\n</float_array>"
                               "<float_array id=\"t\" count=\"2\">\n0.500000 1.000000\n</float_array>");
+}
+
+// Vectors read a block at a time give the text of the whole list, and a
+// reader that runs short gives a source of what it read.
+TEST(ColladaWriteUtilities, VectorsReadInBlocksGiveTheWholeListsText)
+{
+    std::vector<VQmtVector4> points;
+    for (int i = 0; i < 9000; ++i)
+        points.emplace_back(i, -0.5 * i, i / 7.0, 1.0);
+    Tree whole;
+    DAE_ExportSource14(whole.Root(), "w", points);
+    std::vector<int> starts;
+    Tree blocks;
+    DAE_ExportSource14(blocks.Root(), "w", static_cast<int>(points.size()),
+                       [&](int start, int count, VQmtVector4* items) {
+                           starts.push_back(start);
+                           std::copy(points.begin() + start, points.begin() + start + count, items);
+                           return count;
+                       });
+    EXPECT_EQ(blocks.Text(), whole.Text());
+    EXPECT_GT(starts.size(), size_t(1));
+
+    Tree shortRead;
+    DAE_ExportSource14(shortRead.Root(), "s", 5, [&](int start, int, VQmtVector4* items) {
+        items[0] = points[static_cast<size_t>(start) + 1];
+        items[1] = points[2];
+        return 2;
+    });
+    const std::string text = shortRead.Text();
+    EXPECT_NE(text.find("<float_array id=\"s-array\" count=\"6\">\n1.000000 -0.500000 0.142857\n"
+                        "2.000000 -1.000000 0.285714\n</float_array>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<accessor source=\"#s-array\" count=\"2\" stride=\"3\">"), std::string::npos) << text;
 }
 
 TEST(ColladaWriteUtilities, SourcesReadBackThroughTheSourceReader)
