@@ -2,6 +2,7 @@
 
 #include "api/HPlug.h"
 #include "host/HostNode.h"
+#include "host/HostSession.h"
 
 HFnCharacter::HFnCharacter(const HObject& object, HStatus* status)
 {
@@ -36,6 +37,7 @@ HStatus HFnCharacter::addCurveAnimation(const HPlug& plug)
     }
     hoxa::HostNode::SetMember member;
     member.plug = plug.address();
+    hoxa::HostSession::instance().scene().aboutToChange(*node);
     node->members.add(member);
     return HStatus::kSuccess;
 }

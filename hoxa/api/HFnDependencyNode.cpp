@@ -223,6 +223,7 @@ HStatus HFnDependencyNode::setLocked(bool locked)
     if (!n) {
         return HStatus::kInvalidParameter;
     }
+    scene().aboutToChange(*n);
     n->locked = locked;
     return HStatus::kSuccess;
 }
@@ -338,6 +339,7 @@ HStatus HFnDependencyNode::addAttribute(const HObject& attribute, HAttrClass typ
             return HStatus(HStatus::kInvalidParameter, "attribute name is already in use");
         }
     }
+    scene().aboutToChange(*n);
     a->dynamic = true;
     a->attributeClass = type;
     n->dynamicAttributes.push_back(a);
@@ -362,6 +364,7 @@ HStatus HFnDependencyNode::removeAttribute(const HObject& attribute, HAttrClass)
         return k == key || (k.size() > key.size() && k.compare(0, key.size(), key) == 0 &&
                             (k[key.size()] == '.' || k[key.size()] == '['));
     };
+    scene().aboutToChange(*n);
     // The other values stay as they are, a live mesh's or curve's written
     // out first (the scene drops them below).
     hoxa::HostScene::settleLiveValues(*n);

@@ -88,6 +88,7 @@ HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
                 if (hoxa::HostMesh::plugsLocked(sc, node)) {
                     return HStatus::kFailure;
                 }
+                sc.aboutToChange(*node);
                 HStatus s = f(*own);
                 // Normals evaluated before the write are dropped even when
                 // it failed part way.

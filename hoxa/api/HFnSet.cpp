@@ -87,6 +87,7 @@ HStatus HFnSet::addMembers(const HSelectionList& list)
             return HStatus::kInvalidParameter;
         }
     }
+    scene().aboutToChange(*n);
     for (const auto& item : list.members()) {
         n->members.add(item);
     }
@@ -117,6 +118,7 @@ HStatus HFnSet::removeMembers(const HSelectionList& list)
     for (const auto& item : list.members()) {
         gone.add(item);
     }
+    scene().aboutToChange(*n);
     n->members.removeIf([&](const hoxa::HostNode::SetMember& m) { return gone.contains(m); });
     return HStatus::kSuccess;
 }
@@ -127,6 +129,7 @@ HStatus HFnSet::clear()
     if (!n) {
         return HStatus::kInvalidParameter;
     }
+    scene().aboutToChange(*n);
     n->members.clear();
     return HStatus::kSuccess;
 }

@@ -15,6 +15,7 @@ HStatus run(const HString& text, HCommandResult& result, bool display, bool undo
 {
     auto& session = hoxa::HostSession::instance();
     hoxa::HostSession::ExecutedScript record{text.str(), display, undo, false};
+    const size_t errorsBefore = session.errorsReported();
     HStatus status;
     if (session.shouldFail("HGlobal::executeCommand")) {
         result.clear();
@@ -24,7 +25,11 @@ HStatus run(const HString& text, HCommandResult& result, bool display, bool undo
     }
     record.succeeded = !status.error();
     session.recordScript(record);
-    if (status && display && result.resultType() != HCommandResult::kInvalid) {
+    // A command that went on past a failure of its own (a command it ran
+    // that failed and said so) has no result to show: the failure was the
+    // last word on it.
+    if (status && display && result.resultType() != HCommandResult::kInvalid &&
+        session.errorsReported() == errorsBefore) {
         session.reportInfo("// Result: " + result.asText().str());
     }
     return status;

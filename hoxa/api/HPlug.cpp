@@ -207,6 +207,7 @@ HStatus HPlug::setLocked(bool locked)
     if (isNull()) {
         return HStatus::kInvalidParameter;
     }
+    scene().aboutToChange(*mAddress.node());
     if (locked) {
         mAddress.node()->lockedPlugs.insert(mAddress.key());
     } else {
@@ -234,6 +235,7 @@ HStatus HPlug::setKeyable(bool keyable)
     if (isNull()) {
         return HStatus::kInvalidParameter;
     }
+    scene().aboutToChange(*mAddress.node());
     mAddress.node()->keyableOverrides[mAddress.key()] = keyable;
     return HStatus::kSuccess;
 }

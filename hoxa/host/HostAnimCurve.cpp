@@ -317,6 +317,7 @@ bool HostAnimCurve::edit(HostScene& scene, const std::shared_ptr<HostNode>& node
         change(copy);
         return false;
     }
+    scene.aboutToChange(*node);
     if (!change(*curve)) {
         return false;
     }

@@ -46,10 +46,10 @@ void HostConnections::clear()
     mListStale = false;
 }
 
-void HostConnections::add(const Connection& connection)
+std::uint64_t HostConnections::add(const Connection& connection)
 {
     if (connection.source.isNull() || connection.destination.isNull()) {
-        return;
+        return 0;
     }
     // A new connection has the largest serial: appending keeps every
     // node's ends in ascending serials.
@@ -63,6 +63,47 @@ void HostConnections::add(const Connection& connection)
     // The list all() gives is a second copy of every connection: it is made
     // when asked for, not kept up while a scene is built.
     dropList();
+    return serial;
+}
+
+void HostConnections::restore(std::uint64_t serial, const Connection& connection)
+{
+    if (serial == 0 || serial >= mNextSerial || connection.source.isNull() || connection.destination.isNull() ||
+        mBySerial.count(serial) != 0) {
+        return;
+    }
+    const HostKeptConnection& kept =
+        mBySerial
+            .emplace(std::piecewise_construct, std::forward_as_tuple(serial), std::forward_as_tuple(connection, serial))
+            .first->second;
+    // Each node's ends stay in ascending serials.
+    auto place = [serial](std::vector<HostConnectionEnd>& ends, const HostConnectionEnd& end) {
+        auto at = std::upper_bound(ends.begin(), ends.end(), serial, [](std::uint64_t s, const HostConnectionEnd& e) {
+            return s < e.connection->serial;
+        });
+        ends.insert(at, end);
+    };
+    place(connection.source.node()->connectionEnds, endOf(connection.source, false, kept));
+    place(connection.destination.node()->connectionEnds, endOf(connection.destination, true, kept));
+    dropList();
+}
+
+HostConnections::Connection HostConnections::bySerial(std::uint64_t serial) const
+{
+    auto it = mBySerial.find(serial);
+    return it == mBySerial.end() ? Connection{} : it->second.connection();
+}
+
+std::vector<std::uint64_t> HostConnections::serialsOf(const HostNode& node) const
+{
+    std::vector<std::uint64_t> serials;
+    for (const HostConnectionEnd& end : node.connectionEnds) {
+        // A connection between two plugs of the node is listed once.
+        if (serials.empty() || serials.back() != end.connection->serial) {
+            serials.push_back(end.connection->serial);
+        }
+    }
+    return serials;
 }
 
 void HostConnections::dropList()
@@ -101,10 +142,10 @@ void HostConnections::atPlug(const HostPlugAddress& plug, bool atDestination, Vi
     }
 }
 
-bool HostConnections::remove(const HostPlugAddress& source, const HostPlugAddress& destination)
+std::uint64_t HostConnections::remove(const HostPlugAddress& source, const HostPlugAddress& destination)
 {
     if (source.isNull()) {
-        return false;
+        return 0;
     }
     std::uint64_t found = 0;
     atPlug(destination, true, [&](const HostKeptConnection& c) {
@@ -113,11 +154,10 @@ bool HostConnections::remove(const HostPlugAddress& source, const HostPlugAddres
         }
         return found == 0;
     });
-    if (found == 0) {
-        return false;
+    if (found != 0) {
+        erase(found);
     }
-    erase(found);
-    return true;
+    return found;
 }
 
 void HostConnections::removeNode(const HostNode& node)

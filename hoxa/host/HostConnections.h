@@ -29,10 +29,20 @@ public:
     ~HostConnections();
 
     void clear();
-    void add(const Connection& connection);
-    // Removes the connection from source to destination; false when there
-    // is none.
-    bool remove(const HostPlugAddress& source, const HostPlugAddress& destination);
+    // Adds the connection as the newest; its serial (0 when an end is null).
+    std::uint64_t add(const Connection& connection);
+    // Removes the connection from source to destination; its serial, 0
+    // when there is none.
+    std::uint64_t remove(const HostPlugAddress& source, const HostPlugAddress& destination);
+    // Removes the connection of that serial, if there is one.
+    void removeSerial(std::uint64_t serial) { erase(serial); }
+    // Puts a removed connection back in its place among the others (an
+    // undo): under its old serial, its ends among the nodes' ends in order.
+    void restore(std::uint64_t serial, const Connection& connection);
+    // The connection of that serial (null ends when there is none).
+    Connection bySerial(std::uint64_t serial) const;
+    // The serials of the connections with an end on the node, oldest first.
+    std::vector<std::uint64_t> serialsOf(const HostNode& node) const;
     // Removes every connection with an end on the node.
     void removeNode(const HostNode& node);
 

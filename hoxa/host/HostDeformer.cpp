@@ -1,4 +1,5 @@
 #include "host/HostDeformer.h"
+#include "host/HostSession.h"
 
 #include "api/HFn.h"
 #include "host/HostAttribute.h"
@@ -35,6 +36,7 @@ void identity(double m[4][4])
 
 void erasePlugValues(HostNode& node, const std::string& key)
 {
+    HostSession::instance().scene().aboutToChange(node);
     // The value of the plug and of every plug below it.
     for (auto it = node.values.begin(); it != node.values.end();) {
         const std::string& k = it->first;
@@ -550,6 +552,7 @@ NodePtr HostDeformer::createSkinCluster(HostScene& scene, const Binding& binding
             component->elements.push_back({p, 0});
         }
         member.component = component;
+        scene.aboutToChange(*set);
         set->members.add(member);
     }
     NodePtr pose = createDagPose(scene, binding.influences, true, "bindPose1");

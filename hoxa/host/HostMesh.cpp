@@ -631,6 +631,7 @@ bool HostMesh::install(HostScene& scene, const std::shared_ptr<HostNode>& node, 
     if (!node || !node->alive || !node->findAttribute(kPlugNames[0]) || plugsLocked(scene, node)) {
         return false;
     }
+    scene.aboutToChange(*node);
     node->liveMesh = std::make_shared<HostMesh>(std::move(mesh));
     scene.noteLiveMeshChanged(*node);
     return true;

@@ -205,6 +205,7 @@ void HostScene::forgetNextNumbers()
 
 void HostScene::setName(HostNode& node, const std::string& name)
 {
+    aboutToChange(node);
     unindexName(node);
     node.name = name;
     if (node.alive && &node != mWorld.get()) {
@@ -358,6 +359,7 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
         noteDagChanged();
     }
     mNodes.push_back(node);
+    mJournal.noteMade(node);
     std::string requested = name.empty() ? typeName + (shapeParent ? "Shape#" : "#") : name;
     std::string ns = mCurrentNamespace;
     std::string full = validName(requested, typeName);
@@ -406,9 +408,23 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
         if (!node->alive) {
             continue;
         }
+        std::vector<HostNode*> children(node->children.begin(), node->children.end());
+        if (mJournal.isOpen() && !mJournal.made(*node)) {
+            // What the node was, where it hung and what it was connected
+            // to, so that it can come back.
+            mJournal.keepNode(*this, *node);
+            for (HostNode* p : node->parents) {
+                mJournal.keepNode(*this, *p);
+            }
+            for (HostNode* c : children) {
+                mJournal.keepNode(*this, *c);
+            }
+            for (std::uint64_t serial : mConnections.serialsOf(*node)) {
+                mJournal.noteDisconnected(serial, mConnections.bySerial(serial));
+            }
+        }
         node->alive = false;
         noteDagChanged();
-        std::vector<HostNode*> children(node->children.begin(), node->children.end());
         for (HostNode* c : children) {
             auto& ps = c->parents;
             ps.erase(std::remove(ps.begin(), ps.end(), node.get()), ps.end());
@@ -436,6 +452,9 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
         return std::any_of(m.path.begin(), m.path.end(), gone) || (!m.plug.isNull() && gone(m.plug.node()));
     };
     for (HostNode* holder : mMemberHolders) {
+        if (mJournal.isOpen() && std::any_of(holder->members.begin(), holder->members.end(), dead)) {
+            mJournal.keepNode(*this, *holder);
+        }
         holder->members.removeIf(dead);
     }
     for (std::vector<HostNode::SetMember>* list : mMemberLists) {
@@ -468,6 +487,7 @@ std::string HostScene::rename(HostNode& node, const std::string& requested)
     if (!mCurrentNamespace.empty() && full.find(':') == std::string::npos) {
         full = mCurrentNamespace + ":" + full;
     }
+    aboutToChange(node);
     unindexName(node);
     node.name = uniqueName(node, full);
     indexName(node);
@@ -503,6 +523,13 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
     }
     if (target == mWorld.get() && child.type->isA("shape")) {
         return false;
+    }
+    if (mJournal.isOpen()) {
+        mJournal.keepNode(*this, child);
+        mJournal.keepNode(*this, *target);
+        for (HostNode* p : child.parents) {
+            mJournal.keepNode(*this, *p);
+        }
     }
     settlePendingPaths();
     noteDagChanged();
@@ -545,6 +572,8 @@ bool HostScene::addInstance(HostNode& child, HostNode& parent)
     if (std::find(child.parents.begin(), child.parents.end(), &parent) != child.parents.end()) {
         return false;
     }
+    aboutToChange(child);
+    aboutToChange(parent);
     settlePendingPaths();
     noteDagChanged();
     child.parents.push_back(&parent);
@@ -1053,6 +1082,7 @@ void HostScene::touchElements(const HostPlugAddress& plug)
                      [](const HostPlugAddress::Level& l) { return l.attribute->array && l.index >= 0; })) {
         return;
     }
+    aboutToChange(*plug.node());
     std::vector<HostPlugAddress::Level> head;
     for (const auto& level : levels) {
         head.push_back(level);
@@ -1103,6 +1133,7 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
         return HStatus::kFailure;
     }
     HostNode& node = *plug.node();
+    aboutToChange(node);
     // The other plugs of a live mesh or curve keep what it holds; the value
     // set replaces it. An infinity or weighting set on a live curve goes
     // into it as well, and its keys stay where they live (an import sets
@@ -1205,6 +1236,7 @@ void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue*
         return;
     }
     HostNode& node = *plug.node();
+    aboutToChange(node);
     const int live = settleLiveOf(node, plug);
     if (value != nullptr) {
         node.values[plug.key()] = *value;
@@ -1237,7 +1269,7 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
     if (mConnections.hasSource(destination)) {
         return HStatus::kFailure;
     }
-    mConnections.add(Connection{source, destination});
+    mJournal.noteConnected(mConnections.add(Connection{source, destination}));
     touchElements(source);
     touchElements(destination);
     ++mChangeCount;
@@ -1246,9 +1278,12 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
 
 int HostScene::disconnect(const HostPlugAddress& source, const HostPlugAddress& destination)
 {
-    if (!mConnections.remove(source, destination)) {
+    const Connection connection{source, destination};
+    const std::uint64_t serial = mConnections.remove(source, destination);
+    if (serial == 0) {
         return HStatus::kNotFound;
     }
+    mJournal.noteDisconnected(serial, connection);
     ++mChangeCount;
     return HStatus::kSuccess;
 }
@@ -1261,7 +1296,7 @@ void HostScene::restoreConnection(const Connection& connection)
         !connection.destination.node()->alive) {
         return;
     }
-    mConnections.add(connection);
+    mJournal.noteConnected(mConnections.add(connection));
     touchElements(connection.source);
     touchElements(connection.destination);
     ++mChangeCount;

@@ -2,6 +2,7 @@
 
 #include "host/HostConnections.h"
 #include "host/HostLazy.h"
+#include "host/HostUndoJournal.h"
 #include "values/HostMemberPath.h"
 #include "values/HostPlugAddress.h"
 #include "values/HostSetMember.h"
@@ -40,6 +41,21 @@ public:
 
     // Removes every node, connection and namespace.
     void clear();
+
+    // The changes made while a command runs, kept so that a failed command
+    // gives the scene back as it was (see HostUndoJournal).
+    HostUndoJournal& journal() { return mJournal; }
+    const HostUndoJournal& journal() const { return mJournal; }
+    // Called before a node's own state is changed other than through the
+    // scene's calls (a value, lock, attribute or set member written in
+    // place, its live mesh or curve edited): an open journal keeps what it
+    // was.
+    void aboutToChange(HostNode& node)
+    {
+        if (mJournal.isOpen()) {
+            mJournal.keepNode(*this, node);
+        }
+    }
 
     const std::shared_ptr<HostNode>& world() const { return mWorld; }
     // Live nodes, oldest first.
@@ -172,6 +188,8 @@ public:
     void watchMemberList(std::vector<HostSetMember>& list);
 
 private:
+    friend class HostUndoJournal;
+
     // Calls onPath with each path to the node (leaf first, top last) in
     // allPathsTo's order until it answers false.
     void walkPathsTo(HostNode* node, const std::function<bool(const DagPath&)>& onPath) const;
@@ -219,6 +237,7 @@ private:
     std::uint64_t mChangeCount = 0;
     static std::atomic<std::uint64_t> sDagChangeCount;
     LocalMatrixFunction mLocalMatrix;
+    HostUndoJournal mJournal;
 
     // Live nodes by name, DAG nodes apart from the others.
     struct NameEntry

@@ -89,6 +89,74 @@ void HostSession::newScene()
     mRedo.clear();
 }
 
+void HostSession::beginCommand()
+{
+    mScene.journal().open(mScene);
+    try {
+        mCommandStarts.push_back(CommandStart{linearUnit, angleUnit, timeUnit, yAxisUp, currentTime, minTime,
+                                              maxTime, animationStart, animationEnd, activeSelection, activeCamera,
+                                              mUndo.size()});
+    } catch (const std::bad_alloc&) {
+        mScene.journal().keep();
+        throw;
+    }
+}
+
+void HostSession::keepCommand()
+{
+    if (mCommandStarts.empty()) {
+        return;
+    }
+    mCommandStarts.pop_back();
+    mScene.journal().keep();
+}
+
+bool HostSession::commandChangedScene() const
+{
+    if (mCommandStarts.empty()) {
+        return false;
+    }
+    const CommandStart& s = mCommandStarts.back();
+    const bool sameTime = s.currentTime == currentTime && s.minTime == minTime && s.maxTime == maxTime &&
+                          s.animationStart == animationStart && s.animationEnd == animationEnd;
+    const bool sameUnits =
+        s.linearUnit == linearUnit && s.angleUnit == angleUnit && s.timeUnit == timeUnit && s.yAxisUp == yAxisUp;
+    const bool sameSelection =
+        s.activeSelection.size() == activeSelection.size() &&
+        std::equal(s.activeSelection.begin(), s.activeSelection.end(), activeSelection.begin(),
+                   [](const HostNode::SetMember& a, const HostNode::SetMember& b) {
+                       return HostSetMembers::same(a, b);
+                   });
+    return mScene.journal().hasChanges() || !sameTime || !sameUnits || !sameSelection ||
+           s.activeCamera != activeCamera || s.undoDepth != mUndo.size();
+}
+
+size_t HostSession::rollBackCommand()
+{
+    if (mCommandStarts.empty()) {
+        return 0;
+    }
+    const size_t deleted = mScene.journal().rollBack(mScene);
+    CommandStart& start = mCommandStarts.back();
+    linearUnit = start.linearUnit;
+    angleUnit = start.angleUnit;
+    timeUnit = start.timeUnit;
+    yAxisUp = start.yAxisUp;
+    currentTime = start.currentTime;
+    minTime = start.minTime;
+    maxTime = start.maxTime;
+    animationStart = start.animationStart;
+    animationEnd = start.animationEnd;
+    activeSelection = std::move(start.activeSelection);
+    activeCamera = std::move(start.activeCamera);
+    // What the command put on the undo stack undoes what is no longer there.
+    if (mUndo.size() > start.undoDepth) {
+        mUndo.erase(mUndo.begin() + static_cast<std::ptrdiff_t>(start.undoDepth), mUndo.end());
+    }
+    mCommandStarts.pop_back();
+    return deleted;
+}
+
 void HostSession::pushUndo(UndoEntry entry)
 {
     mUndo.push_back(std::move(entry));

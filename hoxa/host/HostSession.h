@@ -83,6 +83,19 @@ public:
     // The camera shape path the active view looks through (empty: default).
     std::vector<std::shared_ptr<HostNode>> activeCamera;
 
+    // A command that may fail runs in a journal: from beginCommand on,
+    // every change to the scene is kept with what it replaced (see
+    // HostUndoJournal), and the units, time, selection, view camera and
+    // undo stack are kept as they are. rollBackCommand puts all of it back
+    // and answers how many nodes the command had made that it deleted;
+    // keepCommand keeps the changes. They nest.
+    void beginCommand();
+    void keepCommand();
+    size_t rollBackCommand();
+    // Whether the innermost command changed the scene or the session's
+    // units, time, selection or view camera so far.
+    bool commandChangedScene() const;
+
     // Undo stack.
     void pushUndo(UndoEntry entry);
     bool undo();
@@ -164,6 +177,23 @@ private:
     std::unique_ptr<HScriptEngine> mEngine;
     std::vector<UndoEntry> mUndo;
     std::vector<UndoEntry> mRedo;
+    // What beginCommand kept of the session, one per open command.
+    struct CommandStart
+    {
+        int linearUnit;
+        int angleUnit;
+        int timeUnit;
+        bool yAxisUp;
+        double currentTime;
+        double minTime;
+        double maxTime;
+        double animationStart;
+        double animationEnd;
+        std::vector<HostNode::SetMember> activeSelection;
+        std::vector<std::shared_ptr<HostNode>> activeCamera;
+        size_t undoDepth;
+    };
+    std::vector<CommandStart> mCommandStarts;
     // One executed script: where its text starts in mScriptText, its
     // length, and its display, undo and succeeded flags as bits 0 to 2.
     struct ScriptEntry

@@ -140,6 +140,9 @@ bool runSetAttr(HxlCall& call)
         return call.fail("no attribute \"" + call.object() + "\"");
     }
     HostNode& node = *plug.node();
+    if (call.has("lock") || call.has("keyable")) {
+        HostSession::instance().scene().aboutToChange(node);
+    }
     if (call.has("lock")) {
         if (call.boolean("lock")) {
             node.lockedPlugs.insert(plug.key());

@@ -499,6 +499,7 @@ void addSetPoints(const NodePtr& set, const NodePtr& shape, const std::vector<in
         component->elements.push_back({p, 0});
     }
     member.component = component;
+    HostSession::instance().scene().aboutToChange(*set);
     set->members.add(member);
 }
 

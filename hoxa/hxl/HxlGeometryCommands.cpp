@@ -123,6 +123,7 @@ void pushValuesUndo(const HxlCall& call, const std::string& label, const std::sh
     HostScene::settleLiveValues(*node);
     auto saved = node->values;
     session().pushUndo(HostSession::UndoEntry{label, [node, saved]() {
+                                          session().scene().aboutToChange(*node);
                                           node->values = saved;
                                           session().scene().noteStoredValuesChanged(*node);
                                       }, nullptr});
@@ -722,6 +723,7 @@ bool runCurveOnSurface(HxlCall& call)
     std::shared_ptr<HostNode> transform =
         scene().createNode("transform", surfaceNode.get(), freeName("curveOnSurface"), code);
     if (transform) {
+        scene().aboutToChange(*transform);
         transform->underworld = true;
     }
     std::shared_ptr<HostNode> shape =
@@ -843,6 +845,7 @@ void showEffectParameters(const std::shared_ptr<HostNode>& node, const HostEffec
         }
         std::vector<std::shared_ptr<HostAttribute>> attributes =
             HostAttributeSpec::parse(parameter.name + "/" + parameter.name + ":" + kind);
+        HostSession::instance().scene().aboutToChange(*node);
         for (const std::shared_ptr<HostAttribute>& attribute : attributes) {
             attribute->dynamic = true;
             attribute->attributeClass = 2;

@@ -291,7 +291,7 @@ bool HxlInterpreter::run(const std::string& text, HxlValue& result, bool display
     try {
         ok = runText(text, result, display, undo);
     } catch (const std::bad_alloc&) {
-        logError("Error: out of memory");
+        logError("Error: out of memory", mHandsOutOfMemoryBack);
         mRanOutOfMemory = true;
     }
     if (!ok && outermost) {
@@ -341,11 +341,11 @@ bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool dis
             logError(e.message, e.told);
             ok = false;
         } catch (const std::bad_alloc&) {
-            logError("Error: out of memory");
+            logError("Error: out of memory", mHandsOutOfMemoryBack);
             mRanOutOfMemory = true;
             ok = false;
         } catch (const std::length_error&) {
-            logError("Error: out of memory");
+            logError("Error: out of memory", mHandsOutOfMemoryBack);
             mRanOutOfMemory = true;
             ok = false;
         }

@@ -102,6 +102,10 @@ public:
     void runDeferred();
     int depth() const { return mDepth; }
     // Whether a text failed for want of memory since the last call.
+    // While set, running out of memory is kept among the errors but not
+    // reported: the caller hands it on to whoever reports it.
+    bool handsOutOfMemoryBack() const { return mHandsOutOfMemoryBack; }
+    void setHandsOutOfMemoryBack(bool handBack) { mHandsOutOfMemoryBack = handBack; }
     bool takeRanOutOfMemory()
     {
         const bool ran = mRanOutOfMemory;
@@ -280,6 +284,7 @@ private:
     HxlValue mReturnValue;
     int mDepth = 0;
     bool mRanOutOfMemory = false;
+    bool mHandsOutOfMemoryBack = false;
     int mCallDepth = 0;
     // The line of the statement running, for errors found inside commands.
     int mLine = 0;

@@ -137,6 +137,7 @@ bool addMembers(HostNode& set, const std::vector<std::string>& texts, HxlCall& c
         if (!parseMember(text, member, error)) {
             return call.fail(error);
         }
+        HostSession::instance().scene().aboutToChange(set);
         set.members.add(member);
     }
     return true;
@@ -201,6 +202,7 @@ bool runSets(HxlCall& call)
             if (!parseMember(text, member, error)) {
                 return call.fail(error);
             }
+            HostSession::instance().scene().aboutToChange(*set);
             set->members.remove(member);
         }
         return true;
@@ -210,6 +212,7 @@ bool runSets(HxlCall& call)
         if (!set) {
             return call.fail("no set \"" + call.str("clear") + "\"");
         }
+        HostSession::instance().scene().aboutToChange(*set);
         set->members.clear();
         return true;
     }

@@ -160,7 +160,13 @@ HxlScriptEngine::HxlScriptEngine()
         }
         return true;
     });
-    mInterpreter.setErrorHook([](const std::string& message) { HostSession::instance().reportError(message); });
+    // The host puts its own "Error: " in front of what it reports.
+    mInterpreter.setErrorHook([](const std::string& message) {
+        const std::string prefix = "Error: ";
+        HostSession::instance().reportError(message.compare(0, prefix.size(), prefix) == 0
+                                                ? message.substr(prefix.size())
+                                                : message);
+    });
     mInterpreter.setPrintHook([](const std::string& text) { HostSession::instance().reportScriptOutput(text); });
     mUi->setAnswerSource([](const UiModel::Dialog& dialog, std::string& answer) {
         static const char* const kNone = "\x01no answer\x01";
@@ -176,7 +182,14 @@ HStatus HxlScriptEngine::execute(const HString& text, HCommandResult& result, bo
 {
     HxlValue value;
     mInterpreter.takeRanOutOfMemory();
-    if (!mInterpreter.run(text.str(), value, displayEnabled, undoEnabled)) {
+    // A text a plug-in's command runs hands its want of memory back to that
+    // command (below), which says it: the text does not say it as well.
+    const bool handBack = mInterpreter.depth() > 0;
+    const bool handedBackBefore = mInterpreter.handsOutOfMemoryBack();
+    mInterpreter.setHandsOutOfMemoryBack(handBack);
+    const bool ran = mInterpreter.run(text.str(), value, displayEnabled, undoEnabled);
+    mInterpreter.setHandsOutOfMemoryBack(handedBackBefore);
+    if (!ran) {
         result.clear();
         // A plug-in's command that runs a text which ran out of memory gets
         // the want of memory back, as from any other call of the host that

@@ -139,6 +139,7 @@ void HoxaTestHost::addAttributes(const std::string& nodeName, const std::string&
     if (!error.empty()) {
         failTestHost("bad attribute spec: " + error);
     }
+    HostSession::instance().scene().aboutToChange(*n);
     for (auto& a : attrs) {
         if (n->findAttribute(a->name) || n->findAttribute(a->shortName)) {
             failTestHost("attribute exists: " + a->name);

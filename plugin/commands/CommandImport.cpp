@@ -2,6 +2,7 @@
 #include "commands/CommandOutOfMemory.h"
 
 #include "core/QmtHoxaFileName.h"
+#include "api/HCommandJournal.h"
 #include "api/HGlobal.h"
 #include "api/HIntArray.h"
 #include "api/HTime.h"
@@ -11,7 +12,6 @@
 #include "convert/QmtHoxaUtility.h"
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
-#include "import/QmtHoxaImportRollback.h"
 #include "object/VQmtTakeInfo.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "scene/graph/VQmtAxisSystem.h"
@@ -271,7 +271,7 @@ HStatus CommandImport::ImportFile(int take)
     QmtHoxaProgressMeter::Label(label.Buffer());
     // An import that fails gives the scene back as it was, also when it
     // fails part-way, the host running out of memory included.
-    QmtHoxaImportRollback rollback;
+    HCommandJournal journal;
     const VString fileName = library->GetFileName();
     HStatus status;
     bool outOfMemory = false;
@@ -285,11 +285,15 @@ HStatus CommandImport::ImportFile(int take)
         library->ReleaseImportOptions(options);
     QmtHoxaProgressMeter::Hide();
     if (!status) {
-        const size_t removed = rollback.Restore();
+        // What it changed is given back; a failure that changed nothing
+        // has nothing to say about it.
+        const bool changed = journal.hasChanges();
+        const unsigned int removed = journal.rollBack();
         const std::string restored =
-            removed == 0 ? std::string()
-                         : " The scene is as it was before the import: the " + std::to_string(removed) +
-                               (removed == 1 ? " node it had made was" : " nodes it had made were") + " removed.";
+            !changed      ? std::string()
+            : removed == 0 ? std::string(" The scene is as it was before the import.")
+                           : " The scene is as it was before the import: the " + std::to_string(removed) +
+                                 (removed == 1 ? " node it had made was" : " nodes it had made were") + " removed.";
         if (outOfMemory)
             displayError(HString("QMTImport error: Cannot read \"") + fileName.Buffer() +
                          "\": out of memory." + restored.c_str());

@@ -86,31 +86,97 @@ std::string Track(const std::vector<std::pair<uint32_t, std::vector<float>>>& ke
     return out;
 }
 
+// A position track chunk whose keys move along x only.
+std::string XTrack(const std::vector<std::pair<uint32_t, float>>& xKeys, float y = 0.f, float z = 0.f)
+{
+    std::vector<std::pair<uint32_t, std::vector<float>>> position;
+    for (const auto& key : xKeys)
+        position.push_back({key.first, {key.second, y, z}});
+    return Chunk(0xB020, Track(position));
+}
+
+// A node of the keyframer: its id, header (name, no parent) and tracks.
+std::string KeyframerNode(uint16_t tag, uint16_t id, const std::string& name, const std::vector<std::string>& tracks)
+{
+    std::vector<std::string> children{Chunk(0xB030, U16(id)),
+                                      Chunk(0xB010, name + '\0' + U16(0) + U16(0) + U16(0xFFFF))};
+    children.insert(children.end(), tracks.begin(), tracks.end());
+    return Chunk(tag, "", children);
+}
+
+// A file of the named objects and keyframer nodes, its frames 0 to last at
+// 30 frames a second.
+std::string File3ds(const std::vector<std::string>& objects, const std::vector<std::string>& nodes, uint32_t last)
+{
+    std::vector<std::string> mdata{Chunk(0x3D3E, U32(3))};
+    mdata.insert(mdata.end(), objects.begin(), objects.end());
+    std::vector<std::string> keyframer{Chunk(0xB00A, U16(5) + std::string(1, '\0') + U32(last)),
+                                       Chunk(0xB008, U32(0) + U32(last)), Chunk(0xB009, U32(0))};
+    keyframer.insert(keyframer.end(), nodes.begin(), nodes.end());
+    return Chunk(0x4D4D, "", {Chunk(0x0002, U32(3)), Chunk(0x3D3D, "", mdata), Chunk(0xB000, "", keyframer)});
+}
+
+uint32_t LastFrame(const std::vector<std::pair<uint32_t, float>>& xKeys)
+{
+    return xKeys.empty() ? 0 : xKeys.back().first;
+}
+
 // A target camera "Camera01" whose position track has the given keys (x
 // only), at 30 frames a second.
 std::string TargetCamera3ds(const std::vector<std::pair<uint32_t, float>>& xKeys)
 {
-    std::vector<std::pair<uint32_t, std::vector<float>>> position;
-    for (const auto& key : xKeys)
-        position.push_back({key.first, {key.second, 0.f, 0.f}});
     std::string camera;
     for (float v : {0.f, 0.f, 0.f, 0.f, 0.f, -100.f, 0.f, 35.f})
         camera += F32(v);
-    const std::string name = std::string("Camera01") + '\0';
-    const std::string header = name + U16(0) + U16(0) + U16(0xFFFF);
-    const std::string mdata =
-        Chunk(0x3D3D, "", {Chunk(0x3D3E, U32(3)), Chunk(0x4000, name, {Chunk(0x4700, camera)})});
-    const std::string cameraNode = Chunk(0xB003, "",
-                                         {Chunk(0xB030, U16(0)), Chunk(0xB010, header), Chunk(0xB020, Track(position)),
-                                          Chunk(0xB023, Track({{0, {45.f}}})), Chunk(0xB024, Track({{0, {0.f}}}))});
-    const std::string targetNode = Chunk(
-        0xB004, "", {Chunk(0xB030, U16(1)), Chunk(0xB010, header), Chunk(0xB020, Track({{0, {0.f, 0.f, -100.f}}}))});
-    const uint32_t last = xKeys.empty() ? 0 : xKeys.back().first;
-    const std::string keyframer = Chunk(0xB000, "",
-                                        {Chunk(0xB00A, U16(5) + std::string(1, '\0') + U32(last)),
-                                         Chunk(0xB008, U32(0) + U32(last)), Chunk(0xB009, U32(0)), cameraNode,
-                                         targetNode});
-    return Chunk(0x4D4D, "", {Chunk(0x0002, U32(3)), mdata, keyframer});
+    const std::string object = Chunk(0x4000, std::string("Camera01") + '\0', {Chunk(0x4700, camera)});
+    return File3ds({object},
+                   {KeyframerNode(0xB003, 0, "Camera01",
+                                  {XTrack(xKeys), Chunk(0xB023, Track({{0, {45.f}}})),
+                                   Chunk(0xB024, Track({{0, {0.f}}}))}),
+                    KeyframerNode(0xB004, 1, "Camera01", {Chunk(0xB020, Track({{0, {0.f, 0.f, -100.f}}}))})},
+                   LastFrame(xKeys));
+}
+
+// A spot light "Light01" whose target's position track has the given keys
+// (x only).
+std::string TargetLight3ds(const std::vector<std::pair<uint32_t, float>>& xKeys)
+{
+    std::string spot;
+    for (float v : {0.f, 0.f, -100.f, 30.f, 45.f})
+        spot += F32(v);
+    const std::string light =
+        Chunk(0x4000, std::string("Light01") + '\0',
+              {Chunk(0x4600, F32(0.f) + F32(50.f) + F32(0.f),
+                     {Chunk(0x0010, F32(1.f) + F32(1.f) + F32(1.f)), Chunk(0x4610, spot)})});
+    return File3ds({light},
+                   {KeyframerNode(0xB007, 0, "Light01",
+                                  {Chunk(0xB020, Track({{0, {0.f, 50.f, 0.f}}})), Chunk(0xB027, Track({{0, {30.f}}})),
+                                   Chunk(0xB028, Track({{0, {45.f}}})), Chunk(0xB024, Track({{0, {0.f}}}))}),
+                    KeyframerNode(0xB006, 1, "Light01", {XTrack(xKeys, 0.f, -100.f)})},
+                   LastFrame(xKeys));
+}
+
+// A mesh object "Box01" (one triangle) whose position track has the given
+// keys (x only).
+std::string MeshObject3ds(const std::vector<std::pair<uint32_t, float>>& xKeys)
+{
+    std::string points = U16(3);
+    for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+        points += F32(v);
+    std::string matrix;
+    for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f})
+        matrix += F32(v);
+    const std::string mesh =
+        Chunk(0x4000, std::string("Box01") + '\0',
+              {Chunk(0x4100, "",
+                     {Chunk(0x4110, points), Chunk(0x4120, U16(1) + U16(0) + U16(1) + U16(2) + U16(7)),
+                      Chunk(0x4160, matrix)})});
+    return File3ds({mesh},
+                   {KeyframerNode(0xB002, 0, "Box01",
+                                  {Chunk(0xB013, F32(0.f) + F32(0.f) + F32(0.f)), XTrack(xKeys),
+                                   Chunk(0xB021, Track({{0, {0.f, 0.f, 0.f, 1.f}}})),
+                                   Chunk(0xB022, Track({{0, {1.f, 1.f, 1.f}}}))})},
+                   LastFrame(xKeys));
 }
 
 class HostImportKeeps : public PeerFolderTest
@@ -130,6 +196,73 @@ protected:
         const std::string path = folder + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
+    }
+
+    // Imports the 3DS text straight into the host and with the library, and
+    // compares the host's plug with the library node's x translation at
+    // every frame of the host (24 a second) from 0 to the file's last frame
+    // (30 a second); with holds, the place reached at 1 s is still there at
+    // 2 s.
+    void ExpectHostMovesAsLibrary(const std::string& text, const char* libraryNode, const std::string& hostPlug,
+                                  uint32_t lastFrame, bool holds)
+    {
+        const std::string path = Write("keys.3ds", text);
+
+        // The library's curve.
+        int format = -1;
+        ASSERT_TRUE(manager->GetIOPluginRegistry()->DetectFileFormat(path.c_str(), format));
+        VQmtImporter* importer = VQmtImporter::Create(manager, "");
+        importer->SetFileFormat(format);
+        VQmtScene* scene = VQmtScene::Create(manager, "");
+        ASSERT_TRUE(importer->Initialize(path.c_str()) && importer->Import(scene, nullptr))
+            << importer->GetLastErrorString();
+        VFCurve library;
+        std::string names;
+        for (int i = 0; i < scene->GetNodeCount(); ++i) {
+            names += std::string(" ") + scene->GetNode(i)->GetName();
+            if (std::strcmp(scene->GetNode(i)->GetName(), libraryNode) == 0) {
+                VFCurve* x = scene->GetNode(i)->LclTranslation.GetVFCurve("X");
+                ASSERT_NE(x, nullptr);
+                library.CopyFrom(*x, true);
+            }
+        }
+        scene->Destroy();
+        importer->Destroy();
+        ASSERT_GT(library.KeyGetCount(), 0) << "nodes:" << names;
+
+        const int hostFrames = static_cast<int>(lastFrame * 24 / 30);
+        int status = 0;
+        const std::string out =
+            Host("-q -c 'QMTImport -f \"keys.3ds\"' -c 'for ($f = 0; $f <= " + std::to_string(hostFrames) +
+                     "; $f++) { currentTime $f; print(\"value \" + getAttr(\"" + hostPlug + "\") + \"\\n\"); }'",
+                 status);
+        ASSERT_EQ(status, 0) << out;
+        std::vector<double> host;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("value ", 0) == 0)
+                host.push_back(std::strtod(line.c_str() + 6, nullptr));
+        }
+        ASSERT_EQ(host.size(), static_cast<size_t>(hostFrames + 1)) << out;
+        // The host holds the file's units, the library may scale them: one
+        // factor, taken at the largest value, for the whole curve.
+        size_t largest = 0;
+        for (size_t f = 0; f < host.size(); ++f)
+            largest = std::fabs(host[f]) > std::fabs(host[largest]) ? f : largest;
+        ASSERT_GT(std::fabs(host[largest]), 0.0) << out;
+        auto libraryAt = [&](size_t frame) {
+            VTime time;
+            time.SetSecondDouble(double(frame) / 24.0);
+            return double(library.Evaluate(time));
+        };
+        if (holds) {
+            EXPECT_NEAR(host[24], host[48], 1e-4 * std::max(1.0, std::fabs(host[48]))) << out;
+        }
+        const double scale = libraryAt(largest) / host[largest];
+        for (size_t f = 0; f < host.size(); ++f) {
+            const double expected = libraryAt(f);
+            EXPECT_NEAR(host[f] * scale, expected, 1e-3 * std::max(1.0, std::fabs(expected))) << "frame " << f;
+        }
     }
 
     void WriteImage() { Write("tex.png", std::string(reinterpret_cast<const char*>(kPng), sizeof kPng)); }
@@ -183,64 +316,41 @@ TEST_F(HostImportKeeps, ACameraMovesInTheHostAsTheLibraryReadsIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Write("camera.3ds", TargetCamera3ds(c.keys));
-        const uint32_t lastFrame = c.keys.back().first;
+        ExpectHostMovesAsLibrary(TargetCamera3ds(c.keys), "Camera01", "Camera01.translateX", c.keys.back().first,
+                                 c.holds);
+    }
+}
 
-        // The library's curve.
-        int format = -1;
-        ASSERT_TRUE(manager->GetIOPluginRegistry()->DetectFileFormat(path.c_str(), format));
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        importer->SetFileFormat(format);
-        VQmtScene* scene = VQmtScene::Create(manager, "");
-        ASSERT_TRUE(importer->Initialize(path.c_str()) && importer->Import(scene, nullptr))
-            << importer->GetLastErrorString();
-        VFCurve library;
-        for (int i = 0; i < scene->GetNodeCount(); ++i) {
-            if (std::strcmp(scene->GetNode(i)->GetName(), "Camera01") == 0) {
-                VFCurve* x = scene->GetNode(i)->LclTranslation.GetVFCurve("X");
-                ASSERT_NE(x, nullptr);
-                library.CopyFrom(*x, true);
-            }
-        }
-        scene->Destroy();
-        importer->Destroy();
-        ASSERT_GT(library.KeyGetCount(), 0);
-
-        // The host's values at each of its frames (24 a second) over the
-        // keys' span.
-        const int hostFrames = static_cast<int>(lastFrame * 24 / 30);
-        int status = 0;
-        const std::string out =
-            Host("-q -c 'QMTImport -f \"camera.3ds\"' -c 'for ($f = 0; $f <= " + std::to_string(hostFrames) +
-                     "; $f++) { currentTime $f; print(\"value \" + getAttr(\"Camera01.translateX\") + \"\\n\"); }'",
-                 status);
-        ASSERT_EQ(status, 0) << out;
-        std::vector<double> host;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("value ", 0) == 0)
-                host.push_back(std::strtod(line.c_str() + 6, nullptr));
-        }
-        ASSERT_EQ(host.size(), static_cast<size_t>(hostFrames + 1)) << out;
-        // The host holds the file's units, the library may scale them: one
-        // factor, taken at the largest value, for the whole curve.
-        size_t largest = 0;
-        for (size_t f = 0; f < host.size(); ++f)
-            largest = std::fabs(host[f]) > std::fabs(host[largest]) ? f : largest;
-        ASSERT_GT(std::fabs(host[largest]), 0.0) << out;
-        auto libraryAt = [&](size_t frame) {
-            VTime time;
-            time.SetSecondDouble(double(frame) / 24.0);
-            return double(library.Evaluate(time));
-        };
-        if (c.holds) {
-            EXPECT_NEAR(host[24], host[48], 1e-4 * std::max(1.0, std::fabs(host[48]))) << out;
-        }
-        const double scale = libraryAt(largest) / host[largest];
-        for (size_t f = 0; f < host.size(); ++f) {
-            const double expected = libraryAt(f);
-            EXPECT_NEAR(host[f] * scale, expected, 1e-3 * std::max(1.0, std::fabs(expected))) << "frame " << f;
-        }
+// A spot light's target and a mesh object that reach a place and hold it,
+// or hold a place before they move, arrive in the host moving as the library
+// reads them, at every frame.
+TEST_F(HostImportKeeps, ALightTargetAndAMeshMoveInTheHostAsTheLibraryReadsThem)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    using Keys = std::vector<std::pair<uint32_t, float>>;
+    const Keys reachesAndHolds{{0, 0.f}, {30, 0.5f}, {60, 0.5f}};
+    const Keys holdsThenMoves{{0, 0.5f}, {30, 0.5f}, {60, 0.5f}, {90, 2.f}};
+    const Keys holdsBetweenMoves{{0, 0.f}, {30, 0.5f}, {45, 0.5f}, {60, 0.5f}, {90, -1.f}};
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* libraryNode;
+        const char* hostPlug;
+        uint32_t lastFrame;
+        bool holds;
+    } cases[] = {
+        {"light target reaches and holds", TargetLight3ds(reachesAndHolds), "Light01.Target",
+         "Light01_Target.translateX", 60, true},
+        {"light target holds, then moves", TargetLight3ds(holdsThenMoves), "Light01.Target",
+         "Light01_Target.translateX", 90, true},
+        {"mesh reaches and holds", MeshObject3ds(reachesAndHolds), "Box01", "Box01.translateX", 60, true},
+        {"mesh holds between moves", MeshObject3ds(holdsBetweenMoves), "Box01", "Box01.translateX", 90, true},
+        {"mesh holds, then moves", MeshObject3ds(holdsThenMoves), "Box01", "Box01.translateX", 90, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectHostMovesAsLibrary(c.text, c.libraryNode, c.hostPlug, c.lastFrame, c.holds);
     }
 }
 
@@ -411,6 +521,49 @@ TEST_F(HostImportKeeps, AnImportThatRunsOutOfMemoryGivesTheSceneBack)
         }
     }
     EXPECT_GT(restored, 0);
+}
+
+// A failure inside an import is said once, with its reason, and the import
+// is never said to have succeeded: a command the import ran that failed (a
+// cache the file names is not there), the host running out of memory in a
+// script the import ran, a cut file merged into a scene of the user's.
+TEST_F(HostImportKeeps, AFailureInsideAnImportIsSaidOnceAndNeverAsSuccess)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Write("scene.qmt", ReadWhole(std::string(kExamples) + "/../tests/qmtfilesdk/vqmtio/qmt6/seeds/scene_binary.qmt"));
+    std::string whole;
+    WriteCutQmt(whole);
+    int status = 0;
+    const std::string saved =
+        Host("-q -c 'createNode transform -n tri; setAttr tri.tx 4; select -r tri' --save-dump mine.txt", status);
+    ASSERT_EQ(status, 0) << saved;
+    const struct
+    {
+        const char* name;
+        const char* environment;
+        const char* arguments;
+        const char* reason;
+    } cases[] = {
+        {"a command the import ran failed", "", "-c 'QMTImport -f \"scene.qmt\"'",
+         "doImportCacheFile: cannot read the cache description"},
+        {"out of memory in a script the import ran", "HOXA_FAIL_ALLOCATION_AT=1", "-c 'QMTImport -f \"scene.qmt\"'",
+         "out of memory"},
+        {"out of memory later", "HOXA_FAIL_ALLOCATION_AT=30", "-c 'QMTImport -f \"scene.qmt\"'", "out of memory"},
+        {"a cut file merged into the user's scene", "",
+         "--load-dump mine.txt -c 'QMTImportMode -v merge; QMTImport -f \"cut.qmt\"'", "Cannot read \"cut.qmt\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out =
+            RunCommand((*c.environment != '\0' ? "export " + std::string(c.environment) + "; " : std::string()) +
+                           EmptySceneHost(folder, c.arguments),
+                       status);
+        EXPECT_NE(status, 0) << out;
+        EXPECT_EQ(CountOf(out, c.reason), 1u) << out;
+        EXPECT_EQ(CountOf(out, "// Error: "), 1u) << out;
+        EXPECT_EQ(out.find("Result: Success"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Error: Error"), std::string::npos) << out;
+    }
 }
 
 // Markers read with occlusion curves: the host has no place for them, and

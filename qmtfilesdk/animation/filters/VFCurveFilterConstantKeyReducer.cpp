@@ -126,10 +126,13 @@ bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
         std::vector<signed char> flat(static_cast<size_t>(curve.KeyGetCount()), -1);
         auto isConstant = [&](int index, float low, float high) {
             // The key test looks two keys each side, and a key's flatness at
-            // the keys next to it.
+            // the keys next to it. Keys outside the span filtered shape the
+            // curve too: a key at the span's edge next to a different one
+            // outside it stays.
             int offset = 0;
             VFCurve& window = removal.Window(index - 3, index + 3, offset);
-            return IsKeyConstantCached(window, offset, index, s, e, low, high, mKeepNotPureAutoKeys, &flat);
+            return IsKeyConstantCached(window, offset, index, 0, removal.GetCount() - 1, low, high,
+                                       mKeepNotPureAutoKeys, &flat);
         };
         // Every reference key lies below the runs removed: its own index.
         while (i >= lowestRemovable && i < removal.GetCount()) {

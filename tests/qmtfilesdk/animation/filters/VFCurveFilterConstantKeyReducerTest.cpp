@@ -147,7 +147,9 @@ void ReduceRunByRun(VFCurveFilterConstantKeyReducer& filter, const ReducerSettin
         const float high = static_cast<float>(double(v) + settings.tolerance);
         int n = 0;
         int lowest = i;
-        while (i >= lowestRemovable && IsKeyConstant(curve, i, s, e, low, high, settings.keepNotPureAuto)) {
+        // Every key of the curve around, also outside the span, decides.
+        while (i >= lowestRemovable &&
+               IsKeyConstant(curve, i, 0, curve.KeyGetCount() - 1, low, high, settings.keepNotPureAuto)) {
             ++n;
             lowest = i;
             --i;
@@ -276,4 +278,63 @@ TEST(VFCurveFilterConstantKeyReducer, ChangesTheCurveOnceWhateverTheRuns)
     const int few = changesFor(4);
     EXPECT_GT(few, 0);
     EXPECT_EQ(changesFor(400), few);
+}
+
+// A key goes only where the curve is the same without it: keys of equal
+// value between different ones, a held value before a move, and keys at the
+// edge of the span the reducer is given all keep the curve as it was at
+// every time, whatever the interpolation.
+TEST(VFCurveFilterConstantKeyReducer, KeepsTheCurveWhereAKeyShapesIt)
+{
+    using Keys = std::vector<std::pair<double, float>>;
+    const struct
+    {
+        const char* name;
+        Keys keys;
+        double start; // the span's start; below the first key: the whole curve
+    } shapes[] = {
+        {"equal key between two others", {{0, 0.f}, {1, 5.f}, {2, 5.f}, {3, 0.f}}, -1},
+        {"reaches and holds", {{0, 0.f}, {1, 5.f}, {2, 5.f}}, -1},
+        {"holds, then moves", {{0, 5.f}, {1, 5.f}, {2, 5.f}, {3, 0.f}}, -1},
+        {"plateau between moves", {{0, 0.f}, {1, 5.f}, {2, 5.f}, {3, 5.f}, {4, 5.f}, {5, 0.f}}, -1},
+        {"uneven times", {{0, 0.f}, {0.1, 5.f}, {2, 5.f}, {2.1, 5.f}, {5, 5.f}, {5.05, -1.f}}, -1},
+        {"span starts on a plateau after a move", {{0, 0.f}, {1, 5.f}, {2, 5.f}, {3, 5.f}, {4, 5.f}}, 1},
+        {"span starts inside a plateau", {{0, 0.f}, {1, 5.f}, {2, 5.f}, {3, 5.f}, {4, 5.f}, {5, 0.f}}, 2},
+    };
+    const struct
+    {
+        const char* name;
+        unsigned int interpolation;
+    } kinds[] = {
+        {"constant", kVFCURVE_INTERPOLATION_CONSTANT},
+        {"linear", kVFCURVE_INTERPOLATION_LINEAR},
+        {"cubic", kVFCURVE_INTERPOLATION_CUBIC},
+    };
+    for (const auto& shape : shapes) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + kind.name);
+            VFCurve curve;
+            for (const auto& key : shape.keys)
+                curve.KeySet(curve.KeyGetCount(), Sec(key.first), key.second, kind.interpolation,
+                             kVFCURVE_TANGEANT_AUTO);
+            VFCurve before;
+            before.CopyFrom(curve, true);
+            VFCurveFilterConstantKeyReducer reducer;
+            if (shape.start >= 0)
+                reducer.SetStartTime(Sec(shape.start));
+            EXPECT_TRUE(reducer.Apply(curve));
+            // The largest difference, and where it is.
+            double worst = 0.0;
+            double at = 0.0;
+            const double end = shape.keys.back().first + 0.5;
+            for (double t = -0.5; t <= end; t += 1.0 / 120.0) {
+                const double difference = std::fabs(curve.Evaluate(Sec(t)) - before.Evaluate(Sec(t)));
+                if (difference > worst) {
+                    worst = difference;
+                    at = t;
+                }
+            }
+            EXPECT_LE(worst, 1e-5) << "at " << at << " s, " << curve.KeyGetCount() << " keys left";
+        }
+    }
 }

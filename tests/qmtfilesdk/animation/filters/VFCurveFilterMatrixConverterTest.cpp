@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 // A transform channel with T, R and S children holding X, Y and Z curves.
@@ -136,4 +138,54 @@ TEST(VFCurveFilterMatrixConverter, DestinationRotationOrderRewritesAngles)
     const float x = Curve(*node, "R/X").KeyGetValue(0);
     const float y = Curve(*node, "R/Y").KeyGetValue(0);
     EXPECT_FALSE(std::fabs(x - 30.f) < 1e-3 && std::fabs(y - 40.f) < 1e-3);
+}
+
+// Converted with keys reduced after, a translation keeps its motion at
+// every frame: a key of equal value between two others, a value reached and
+// held, a value held before a move, under each interpolation.
+TEST(VFCurveFilterMatrixConverter, ReducedKeysKeepTheMotionAtEveryFrame)
+{
+    using Keys = std::vector<std::pair<double, float>>;
+    const struct
+    {
+        const char* name;
+        Keys keys;
+    } shapes[] = {
+        {"equal key between two others", {{0, 0.f}, {1, 5.f}, {2, 5.f}, {3, 0.f}}},
+        {"reaches and holds", {{0, 0.f}, {1, 5.f}, {2, 5.f}}},
+        {"holds, then moves", {{0, 5.f}, {1, 5.f}, {2, 5.f}, {3, 0.f}}},
+        {"small steps", {{0, 0.f}, {1.0 / 3, 0.2f}, {2.0 / 3, -0.1f}, {1, 0.3f}, {4.0 / 3, 0.3f}, {2, 0.3f}}},
+    };
+    const unsigned int kinds[] = {kVFCURVE_INTERPOLATION_CONSTANT, kVFCURVE_INTERPOLATION_LINEAR,
+                                  kVFCURVE_INTERPOLATION_CUBIC};
+    const double frame = 1.0 / 30.0;
+    for (const auto& shape : shapes) {
+        for (unsigned int kind : kinds) {
+            SCOPED_TRACE(std::string(shape.name) + ", interpolation " + std::to_string(kind));
+            auto node = MakeTransform();
+            VFCurve& tx = Curve(*node, "T/X");
+            for (const auto& key : shape.keys)
+                tx.KeySet(tx.KeyGetCount(), Sec(key.first), key.second, kind, kVFCURVE_TANGEANT_AUTO);
+            VFCurve before;
+            before.CopyFrom(tx, true);
+            VFCurveFilterMatrixConverter converter;
+            VTime period = Sec(frame);
+            converter.SetResamplingPeriod(period);
+            converter.SetForceApply(true);
+            converter.SetApplyConstantKeyReducer(true);
+            EXPECT_TRUE(converter.Apply(*node, true));
+            VFCurve& after = Curve(*node, "T/X");
+            const int frames = static_cast<int>(std::lround(shape.keys.back().first / frame)) + 15;
+            double worst = 0.0;
+            int at = 0;
+            for (int f = -5; f <= frames; ++f) {
+                const double difference = std::fabs(after.Evaluate(Sec(f * frame)) - before.Evaluate(Sec(f * frame)));
+                if (difference > worst) {
+                    worst = difference;
+                    at = f;
+                }
+            }
+            EXPECT_LE(worst, 1e-4) << "at frame " << at << ", " << after.KeyGetCount() << " keys left";
+        }
+    }
 }
