@@ -8,6 +8,8 @@
 #include "host/HostSession.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -24,13 +26,19 @@ HStatus run(const HString& text, HCommandResult& result, bool display, bool undo
         status = session.scriptEngine().execute(text, result, display, undo);
     }
     record.succeeded = !status.error();
-    session.recordScript(record);
-    // A command that went on past a failure of its own (a command it ran
-    // that failed and said so) has no result to show: the failure was the
-    // last word on it.
-    if (status && display && result.resultType() != HCommandResult::kInvalid &&
-        session.errorsReported() == errorsBefore) {
-        session.reportInfo("// Result: " + result.asText().str());
+    // The text has run: memory running out while it is recorded or its
+    // result shown loses the record or the line, never what the text did
+    // (a caller told "out of memory" would take a whole export or import
+    // for one that failed). A command that went on past a failure of its
+    // own (a command it ran that failed and said so) has no result to show:
+    // the failure was the last word on it.
+    try {
+        session.recordScript(record);
+        if (status && display && result.resultType() != HCommandResult::kInvalid &&
+            session.errorsReported() == errorsBefore) {
+            session.reportInfo("// Result: " + result.asText().str());
+        }
+    } catch (const std::bad_alloc&) {
     }
     return status;
 }
@@ -65,7 +73,8 @@ HStatus HGlobal::executeCommand(const HString& text, HCommandResult& result, boo
     HCommandResult fresh;
     HStatus status = run(text, fresh, display, undo);
     if (status) {
-        result = fresh;
+        // Moved, not copied: handing the result over takes no memory.
+        result = std::move(fresh);
     }
     return status;
 }

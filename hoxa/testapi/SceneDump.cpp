@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -598,10 +599,14 @@ bool SceneDump::read(const std::string& text, std::string* error)
         reader.run(text);
         return true;
     } catch (const std::exception& e) {
-        if (error) {
-            *error = "line " + std::to_string(reader.line()) + ": " + e.what();
-        }
+        // Running out of memory is said as such, not by the exception's
+        // name. The half-read scene goes first: that frees memory for the
+        // reason.
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         HostSession::instance().resetScene();
+        if (error) {
+            *error = "line " + std::to_string(reader.line()) + ": " + (memory ? "out of memory" : e.what());
+        }
         return false;
     }
 }

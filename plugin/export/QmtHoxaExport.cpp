@@ -11,6 +11,7 @@
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtTakeInfo.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/math/VQmtColor.h"
 #include "base/time/VTimeSpan.h"
@@ -259,6 +260,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     mTextureObjects.clear();
     mTextures.Clear();
     mFailureReason = VString("");
+    mAllocationFailuresAtStart = QmtSdkAllocationFailures();
     QmtHoxaNode* const rootNode = mRootNode;
 
     VQmtUserNotification* report =

@@ -24,6 +24,8 @@
 #include "scene/graph/VQmtScene.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -319,13 +321,26 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     const int listed = static_cast<int>(shaderOfPolygon.length()) < polygonCount
                            ? static_cast<int>(shaderOfPolygon.length())
                            : polygonCount;
+    // The records are given back however the mesh's export ends (memory
+    // may run out on the way).
+    struct OwnedRecords
+    {
+        VArrayTemplate<VLayerMapping*>& records;
+        ~OwnedRecords()
+        {
+            for (int i = 0; i < records.GetCount(); ++i)
+                delete records[i];
+            records.Clear();
+        }
+    } const owned{mappings};
     auto makeRecord = [&](int slot, const HObject& shader) {
-        VLayerMapping* record = new VLayerMapping;
+        std::unique_ptr<VLayerMapping> record(new VLayerMapping);
         record->mPartialMappingMode = VQmtLayerElement::eByPolygon;
         record->mPolygonCount = polygonCount;
         record->mShader = shader;
-        mappings.Add(record);
-        recordOfIndex[static_cast<size_t>(slot)] = record;
+        if (mappings.Add(record.get()) < 0)
+            throw std::bad_alloc();
+        recordOfIndex[static_cast<size_t>(slot)] = record.release();
     };
     // Polygons without a shader get the temporary default shader, made once.
     auto useDefault = [&](int slot) {
@@ -409,9 +424,6 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     // triangulation undone with the user's selection back.
     if (defaultCreated && !defaultShader.isNull())
         HGlobal::executeCommand(HString("delete ") + QmtHoxaHxl::Quote(defaultShaderName), false, false);
-    for (int i = 0; i < mappings.GetCount(); ++i)
-        delete mappings[i];
-    mappings.Clear();
     polygonMappings.Clear();
     if (triangulated) {
         HGlobal::executeCommand(HString("undo"), true, true);

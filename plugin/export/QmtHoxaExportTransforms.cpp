@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -184,7 +185,8 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
         bool visibilityAnimated = false;
         bool transformAnimated = false;
         bool propertiesAnimated = false;
-        VFCurve* visibility = VFCurveCreate();
+        // Given back however the node's export ends (memory may run out on the way).
+        const std::unique_ptr<VFCurve> visibility(VFCurveCreate());
         if (animation) {
             visibilityAnimated = ExportAnimatedVisibility(node, *visibility);
             transformAnimated = QmtHoxaUtility::IsAnimated(transform);
@@ -216,7 +218,6 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
                     target->CopyFrom(*visibility, true);
             }
         }
-        visibility->Destroy();
         if (propertiesAnimated)
             ExportUserProperties(node, transform);
         if (isCamera)

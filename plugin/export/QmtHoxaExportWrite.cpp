@@ -5,6 +5,7 @@
 
 #include "api/H3dView.h"
 #include "api/HGlobal.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "commands/CommandOutOfMemory.h"
@@ -230,12 +231,16 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
 
     const bool prepared =
         motionOptions == nullptr || PrepareMotionExport(description, *motionOptions, fileName);
-    const bool written = prepared && exporter->Export(mScene, options);
+    // A scene built while the library ran short of memory may lack a
+    // property or an object that could not be held: the target is left
+    // as it is.
+    const bool whole = QmtSdkAllocationFailures() == mAllocationFailuresAtStart;
+    const bool written = prepared && whole && exporter->Export(mScene, options);
     // What the writer could not keep reaches the report and the log.
     for (const std::string& warning : exporter->GetWarnings())
         AddDetail(kWriterWarningCategory, VString(warning.c_str()));
     if (prepared && !written) {
-        const char* reason = exporter->GetLastErrorString();
+        const char* reason = whole ? exporter->GetLastErrorString() : "out of memory";
         // The library's out-of-memory reason names the file again.
         if (IsOutOfMemoryReason(reason, "write", fileName))
             reason = "out of memory";

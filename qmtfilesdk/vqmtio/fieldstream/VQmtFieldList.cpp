@@ -299,6 +299,7 @@ void VQmtFieldList::Recycle()
     mParseRefused = false;
     mPieces.clear();
     mReadOffset = 0;
+    mTokenOffset = -1;
     mLength = 0;
     mBlockEnded = false;
     if (mBuffer && mCapacity > kKeptTextCapacity) {
@@ -683,6 +684,7 @@ void VQmtFieldList::FillBuffer()
     mLength = 0;
     mBuffer[0] = 0;
     mPieces.clear();
+    mTokenOffset = -1;
     if (TakePreparedText())
         return;
     // While the level is read, the text of each nested block is prepared as
@@ -703,6 +705,7 @@ void VQmtFieldList::FillBuffer()
 
     while (!mBlockEnded) {
         const long position = mFile->GetPosition();
+        mLinePosition = position;
         if (!mFile->ReadString(piece, kLinePieceSize)) {
             // The file ends: a block still open is cut off.
             if (depth > 0 || mInsideBlock) {
@@ -904,6 +907,8 @@ void VQmtFieldList::AsciiRewind()
     mLength = 0;
     mBuffer[0] = 0;
     mPieces.clear();
+    mTokenOffset = -1;
+    mLinePosition = mStartPosition;
     mParseError.clear();
     mParseRefused = false;
 }
@@ -927,6 +932,7 @@ bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuo
         }
         text[tokenEnd] = 0;
         *token = text + tokenStart;
+        mTokenOffset = mReadOffset + tokenStart;
         if (length)
             *length = tokenEnd - tokenStart;
         mReadOffset += consumed + 1;
@@ -1041,7 +1047,7 @@ bool VQmtFieldList::CountRecordBytes(size_t bytes)
     std::snprintf(text, sizeof(text),
                   "File is too large to read: its records take more than %zu MB of memory by line %d, the most a file "
                   "of %ld bytes may take",
-                  RecordLimit() >> 20, LineOf(mReadOffset > 0 ? PositionOfText(mReadOffset) : mFile->GetPosition()),
+                  RecordLimit() >> 20, LineOf(mTokenOffset >= 0 ? PositionOfText(mTokenOffset) : mLinePosition),
                   GetFileSize());
     mParseError = text;
     mParseRefused = true;

@@ -298,6 +298,11 @@ private:
     // StartRecordCount), and what the limit leaves to this list.
     size_t mRecordBytes;
     size_t mRecordRoom;
+    // What is being read, for the line that a refusal names: the offset in
+    // the collected text of the token handed out last (-1 while the text is
+    // being collected), and the file position of the line collected last.
+    int mTokenOffset = -1;
+    long mLinePosition = 0;
     static constexpr size_t kRecordLimitFloor = 256u * 1024 * 1024;
     static size_t sRecordLimitFloor;
     static constexpr size_t kRecordBytesPerFileByte = 8;

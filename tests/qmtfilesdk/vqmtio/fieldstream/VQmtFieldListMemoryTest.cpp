@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -136,6 +137,60 @@ TEST(VQmtFieldListMemory, RecordsPastTheLimitAreRefused)
                 << out.substr(0, 300);
         }
     }
+    VQmtFieldList::SetRecordLimitFloor(floor);
+}
+
+// A refusal names the line being read when the limit was passed. A level of
+// empty blocks without names ("{}") costs its list the text it collects and
+// one record: the first file of such lines that is refused passed the limit
+// at its last line, and every longer one at that same line. A level of
+// records of one value is refused while its records are made, at the line
+// of the record made last.
+TEST(VQmtFieldListMemory, ARefusalNamesTheLineBeingRead)
+{
+    const size_t floor = VQmtFieldList::GetRecordLimitFloor();
+    // Above the share of every file of blocks below: one limit for them all.
+    VQmtFieldList::SetRecordLimitFloor(1024 * 1024);
+    struct Outcome
+    {
+        bool read;
+        std::string error;
+        int held;
+    };
+    auto parse = [](std::string text) {
+        VChainedFile file;
+        file.Open(static_cast<void*>(&text[0]), text.size(), false);
+        VQmtFieldList list(&file, 0, false, false, nullptr);
+        Outcome outcome{list.Parse(), list.GetParseError(), 0};
+        for (int i = 0; i < list.GetFieldCount(); ++i)
+            outcome.held += list.GetField(i)->GetInstanceCount();
+        return outcome;
+    };
+    auto namedLine = [](const std::string& error) {
+        const size_t at = error.find(" by line ");
+        return at == std::string::npos ? -1 : std::atoi(error.c_str() + at + 9);
+    };
+
+    // The fewest lines of blocks that are refused, by halving.
+    int read = 1;
+    int refused = 40000;
+    ASSERT_TRUE(parse(Lines("{}\n", read)).read);
+    ASSERT_FALSE(parse(Lines("{}\n", refused)).read);
+    while (refused - read > 1) {
+        const int middle = read + (refused - read) / 2;
+        (parse(Lines("{}\n", middle)).read ? read : refused) = middle;
+    }
+    for (int more : {0, 1, 500}) {
+        SCOPED_TRACE(more);
+        const Outcome outcome = parse(Lines("{}\n", refused + more));
+        EXPECT_FALSE(outcome.read);
+        EXPECT_EQ(refused, namedLine(outcome.error)) << outcome.error;
+    }
+
+    const Outcome records = parse(Lines("a: 1\n", 40000));
+    ASSERT_FALSE(records.read);
+    EXPECT_NE(std::string::npos, records.error.find("File is too large to read")) << records.error;
+    EXPECT_EQ(records.held, namedLine(records.error)) << records.error;
     VQmtFieldList::SetRecordLimitFloor(floor);
 }
 

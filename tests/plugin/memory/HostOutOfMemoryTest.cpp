@@ -1,0 +1,295 @@
+// The host running out of memory: its operator new throws std::bad_alloc at
+// one allocation, at points spread over a QMTImport, a QMTExport and the
+// host's scene text written and read, with leak checking on. Each either
+// succeeds whole or ends with its "out of memory" reason; a failed transfer
+// leaves the host's scene and the file as they were, and no temporary file.
+
+#include "../PluginTestHost.h"
+#include "../../qmtfilesdk/vqmtio/fieldstream/FailingAllocations.h"
+#include "../../qmtfilesdk/vqmtio/fieldstream/QmtTestFiles.h"
+
+#include "app/HoxaApplication.h"
+#include "testapi/SceneDump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using qmttest::FailingAllocations;
+using qmttest::ReadAll;
+using qmttest::WriteAll;
+
+// Points at which an allocation fails, spread over a run of `count`;
+// QMT_OOM_AT names one instead, to look at it closely.
+std::vector<unsigned long> Points(unsigned long count)
+{
+    const unsigned long points = 24;
+    std::vector<unsigned long> chosen;
+    if (const char* named = std::getenv("QMT_OOM_AT")) {
+        chosen.push_back(std::strtoul(named, nullptr, 10));
+        return chosen;
+    }
+    for (unsigned long i = 0; i < points && count > 0; ++i) {
+        const unsigned long at = 1 + i * (count - 1) / (points - 1);
+        if (chosen.empty() || chosen.back() != at)
+            chosen.push_back(at);
+    }
+    return chosen;
+}
+
+// The names in a folder.
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    const std::vector<std::string> names = qmttest::FolderEntries(folder);
+    return std::set<std::string>(names.begin(), names.end());
+}
+
+std::string Joined(const std::set<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += name + " ";
+    return joined;
+}
+
+// The scene text without the serial numbers that the host gives the nodes
+// it makes in a session (a group id counts on from one import to the next).
+std::string WithoutSerials(const std::string& text)
+{
+    static const std::regex serial("value \"groupId\" [0-9]+");
+    return std::regex_replace(text, serial, "value \"groupId\" #");
+}
+
+// The errors shown since the last call, joined by new lines.
+std::string TakeErrors()
+{
+    std::string joined;
+    for (const std::string& error : hoxa::HoxaTestHost::messages(hoxa::HostSession::MessageKind::Error))
+        joined += error + "\n";
+    hoxa::HostSession::instance().clearMessages();
+    return joined;
+}
+
+// Builds the example scene (a skinned, textured plane on a keyed joint
+// chain, a camera and a light) from the examples' folder.
+bool BuildExampleScene()
+{
+    const std::string examples = std::string(QMT_TEST_DATA_DIR) + "/../../../examples";
+    char* here = getcwd(nullptr, 0);
+    if (here == nullptr || chdir(examples.c_str()) != 0) {
+        free(here);
+        return false;
+    }
+    const bool built = static_cast<bool>(hoxa::HoxaApplication::runScriptFile("scene.hxl"));
+    const bool back = chdir(here) == 0;
+    free(here);
+    return built && back;
+}
+
+class HostOutOfMemory : public plugintest::PluginFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        FailingAllocations::Disarm();
+        unsetenv("SOURCE_DATE_EPOCH");
+        PluginFolderTest::TearDown();
+    }
+    std::string File(const char* name) const { return mFolder + "/" + name; }
+
+    // Runs the command as the host's script engine runs what a user typed,
+    // its allocation numbered `at` failing (0: none, only numbered); false
+    // when the command failed. The text is made before and the status read
+    // after, so that only the host's allocations are numbered.
+    static bool RunFailing(const std::string& command, unsigned long at, unsigned long& count)
+    {
+        const HString text(command.c_str());
+        HCommandResult answer;
+        FailingAllocations::Arm(at, at != 0 ? FailingAllocations::eNew : 0, true);
+        HStatus status = HStatus::kFailure;
+        try {
+            status = HGlobal::executeCommand(text, answer, false, false);
+        } catch (const std::bad_alloc&) {
+            // The host could not take the text in: the program ends with
+            // "out of memory", as from any call of the host that allocates.
+            count = FailingAllocations::Disarm();
+            hoxa::HostSession::instance().reportError("out of memory");
+            return false;
+        }
+        count = FailingAllocations::Disarm();
+        return static_cast<bool>(status);
+    }
+};
+
+// A QMTExport and a QMTImport of the example scene, each failing at points
+// spread over it.
+TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile)
+{
+    // Files written at different times are the same bytes.
+    setenv("SOURCE_DATE_EPOCH", "1234567890", 1);
+    ASSERT_TRUE(BuildExampleScene());
+    // The scene as each run starts with it: read back from its text.
+    const std::string scene = hoxa::SceneDump::write();
+    ASSERT_TRUE(hoxa::HoxaTestHost::load(scene));
+    const std::string target = File("scene.qmt");
+    const std::string written = File("written.qmt");
+    ASSERT_TRUE(Run("QMTExport -f \"" + target + "\""));
+    const std::string bytes = ReadAll(target);
+    ASSERT_TRUE(Run("QMTExport -f \"" + written + "\""));
+    // What the target holds before each export: a file of the user's that a
+    // failed export must leave alone.
+    const std::string old = "the user's old file\n";
+    ASSERT_TRUE(Run("file -f -new"));
+    const std::string fresh = hoxa::SceneDump::write();
+    ASSERT_TRUE(Run("QMTImport -f \"" + written + "\""));
+    const std::string imported = hoxa::SceneDump::write();
+    TakeErrors();
+
+    struct Road
+    {
+        const char* command;
+        const char* verb;
+        // The file the command names; the scene before it and after it.
+        std::string file;
+        std::string before;
+        std::string after;
+    };
+    const Road roads[] = {
+        {"QMTExport", "write", target, scene, scene},
+        {"QMTImport", "read", written, fresh, imported},
+    };
+    for (const Road& road : roads) {
+        const std::string command = std::string(road.command) + " -f \"" + road.file + "\"";
+        auto start = [&]() {
+            ASSERT_TRUE(hoxa::HoxaTestHost::load(road.before));
+            WriteAll(target, old);
+            TakeErrors();
+        };
+        start();
+        unsigned long count = 0;
+        ASSERT_TRUE(RunFailing(command, 0, count)) << command << "\n" << TakeErrors();
+        int failed = 0;
+        for (unsigned long at : Points(count)) {
+            SCOPED_TRACE(command + ": allocation " + std::to_string(at) + " of " + std::to_string(count));
+            start();
+            unsigned long ignored = 0;
+            const bool done = RunFailing(command, at, ignored);
+            std::string warnings;
+            for (const std::string& warning : hoxa::HoxaTestHost::messages(hoxa::HostSession::MessageKind::Warning))
+                warnings += warning + "\n";
+            const std::string errors = TakeErrors();
+            const std::string now = hoxa::SceneDump::write();
+            const std::set<std::string> names = NamesIn(mFolder);
+            EXPECT_TRUE(names == std::set<std::string>({"qmthoxalog.txt", "scene.qmt", "written.qmt"}) ||
+                        names == std::set<std::string>({"scene.qmt", "written.qmt"}))
+                << Joined(names);
+            const std::string file = ReadAll(target);
+            const std::string whole = std::string(road.verb) == "write" ? bytes : old;
+            if (done) {
+                EXPECT_EQ(WithoutSerials(now), WithoutSerials(road.after)) << warnings;
+                EXPECT_TRUE(file == whole) << "the target is not what the command wrote";
+                continue;
+            }
+            ++failed;
+            if (errors.find(std::string(road.command) + " error: ") != std::string::npos) {
+                // The command failed: its own reason, and nothing changed.
+                const std::string reason = std::string(road.command) + " error: Cannot " + road.verb + " \"" +
+                                           road.file + "\": out of memory";
+                EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+                EXPECT_EQ(now, road.before);
+                EXPECT_TRUE(file == old) << "the user's file was changed";
+            } else {
+                // The host ran short before the command started or after it
+                // ended: it says so, and the command did all or nothing.
+                EXPECT_NE(errors.find("out of memory"), std::string::npos) << errors;
+                const bool nothing = now == road.before && file == old;
+                const bool all = WithoutSerials(now) == WithoutSerials(road.after) && file == whole;
+                EXPECT_TRUE(nothing || all) << errors;
+            }
+        }
+        EXPECT_GT(failed, 0) << command;
+    }
+}
+
+// The host's scene text written (--save-dump) and read (--load-dump) by the
+// program's own actions: a write that runs out of memory leaves the old file
+// and no temporary file, a read says "out of memory".
+TEST(HostOutOfMemoryDump, TheSceneTextFailsWithItsReasonAndLeavesNoTemporaryFile)
+{
+    hoxa::HoxaTestHost::reset();
+    hoxa::HxlScriptEngine::install();
+    ASSERT_TRUE(BuildExampleScene());
+    plugintest::TempFolder folder("qmthostdump");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string target = folder.path() + "/scene.txt";
+    const std::string text = hoxa::SceneDump::write();
+    const std::string old = "the user's old text\n";
+    const bool wasBatch = hoxa::HostSession::instance().batch;
+
+    // Runs the program's actions as main does: out of memory that reaches
+    // it ends the run with that reason. The status (0 succeeded, 1 failed)
+    // and what was said.
+    auto program = [&](const std::vector<std::string>& args, unsigned long at, int kinds, std::string& said) {
+        FailingAllocations::Arm(at, kinds, true);
+        int status = 1;
+        try {
+            status = hoxa::HoxaApplication::run(args);
+        } catch (const std::bad_alloc&) {
+            said = "hoxa: out of memory\n";
+        }
+        const unsigned long count = FailingAllocations::Disarm();
+        hoxa::HostSession::instance().batch = wasBatch;
+        said += TakeErrors();
+        return std::make_pair(status, count);
+    };
+
+    struct Action
+    {
+        const char* option;
+        // Whether the action writes the file (else it reads it).
+        bool writes;
+    };
+    for (const Action& action : {Action{"--save-dump", true}, Action{"--load-dump", false}}) {
+        const std::vector<std::string> args = {"-q", "--empty-scene", action.option, target};
+        WriteAll(target, action.writes ? old : text);
+        std::string said;
+        const auto whole = program(args, 0, 0, said);
+        ASSERT_EQ(whole.first, 0) << said;
+        ASSERT_EQ(ReadAll(target), text);
+        ASSERT_EQ(hoxa::SceneDump::write(), text);
+        int failed = 0;
+        for (unsigned long at : Points(whole.second)) {
+            SCOPED_TRACE(std::string(action.option) + ": allocation " + std::to_string(at) + " of " +
+                         std::to_string(whole.second));
+            ASSERT_TRUE(hoxa::HoxaTestHost::load(text));
+            WriteAll(target, action.writes ? old : text);
+            said.clear();
+            const int status = program(args, at, FailingAllocations::eNew, said).first;
+            EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>({"scene.txt"}));
+            if (status == 0 && said.empty()) {
+                EXPECT_EQ(ReadAll(target), text);
+                EXPECT_EQ(hoxa::SceneDump::write(), text);
+                continue;
+            }
+            ++failed;
+            EXPECT_NE(said.find("out of memory"), std::string::npos) << said;
+            EXPECT_EQ(ReadAll(target), action.writes ? old : text);
+            if (action.writes) {
+                EXPECT_EQ(hoxa::SceneDump::write(), text);
+            }
+        }
+        EXPECT_GT(failed, 0) << action.option;
+    }
+    hoxa::HoxaTestHost::reset();
+}
+
+} // namespace
