@@ -443,7 +443,12 @@ bool VQmtDocument::SetTakeInfo(const VQmtTakeInfo& info)
             return true;
         }
     }
-    mTakeInfos.Add(new VQmtTakeInfo(info));
+    // A record the list cannot hold is given back and the failure reported.
+    std::unique_ptr<VQmtTakeInfo> record(new VQmtTakeInfo(info));
+    if (mTakeInfos.Add(record.get()) < 0) {
+        throw std::bad_alloc();
+    }
+    record.release();
     return true;
 }
 

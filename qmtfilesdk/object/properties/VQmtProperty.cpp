@@ -997,19 +997,20 @@ std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
         });
         return objects;
     }
-    VQmtQuery* query = MakeObjectQuery(nullptr, nullptr);
-    VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();
-    VQmtConnectionPointFilter* filter = query->GetFilter();
-    if (point != nullptr && filter != nullptr)
-        point = point->SubConnectGetOrCreate(filter);
-    if (point != nullptr) {
-        const int count = point->GetSrcCount();
-        objects.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            objects.push_back(VQmtProperty(VQmtPropertyHandle::FromConnectionPoint(point->GetSrc(i))).GetQmtObject());
-    }
-    query->Unref();
-    return objects;
+    return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* query) {
+        VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();
+        VQmtConnectionPointFilter* filter = query->GetFilter();
+        if (point != nullptr && filter != nullptr)
+            point = point->SubConnectGetOrCreate(filter);
+        if (point != nullptr) {
+            const int count = point->GetSrcCount();
+            objects.reserve(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                objects.push_back(
+                    VQmtProperty(VQmtPropertyHandle::FromConnectionPoint(point->GetSrc(i))).GetQmtObject());
+        }
+        return objects;
+    });
 }
 QMT_OBJECT_COUNT(GetDstObjectCount, false)
 
