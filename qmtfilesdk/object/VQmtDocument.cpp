@@ -10,6 +10,8 @@
 #include "object/datatypes/QmtDataTypes.h"
 
 #include <atomic>
+#include <memory>
+#include <new>
 
 QMT_OBJECT_IMPLEMENT(VQmtDocument)
 
@@ -399,7 +401,13 @@ void VQmtDocument::FillTakeNameArray(VArrayTemplate<VString*>& names)
                 known = *names[n] == name;
             }
             if (!known) {
-                names.Add(new VString(name));
+                // A name the array cannot hold is given back and the failure
+                // reported, not left out of the list.
+                std::unique_ptr<VString> copy(new VString(name));
+                if (names.Add(copy.get()) < 0) {
+                    throw std::bad_alloc();
+                }
+                copy.release();
             }
         }
     }
@@ -435,7 +443,12 @@ bool VQmtDocument::SetTakeInfo(const VQmtTakeInfo& info)
             return true;
         }
     }
-    mTakeInfos.Add(new VQmtTakeInfo(info));
+    // A record the list cannot hold is given back and the failure reported.
+    std::unique_ptr<VQmtTakeInfo> record(new VQmtTakeInfo(info));
+    if (mTakeInfos.Add(record.get()) < 0) {
+        throw std::bad_alloc();
+    }
+    record.release();
     return true;
 }
 

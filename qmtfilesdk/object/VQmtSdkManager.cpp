@@ -602,7 +602,14 @@ VQmtPlug* VQmtSdkManager::CreateClass(VQmtObject* container, kQmtClassId id, con
     VQmtPlug* plug = CreateClassFrom(id, name, nullptr, fileTypeName, fileSubTypeName);
     VQmtObject* object = dynamic_cast<VQmtObject*>(plug);
     if (object != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(object, 0);
+        // An object that memory runs out for before it joins its container
+        // is given back, not left to the caller who never receives it.
+        try {
+            container->GetRootProperty().ConnectSrcObject(object, 0);
+        } catch (...) {
+            plug->Destroy(false, false);
+            throw;
+        }
     }
     return plug;
 }

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 #include <strings.h>
 
@@ -245,16 +246,32 @@ VFCurveNode* VFCurveNode::CloneTemplate(bool templateCopy, bool copyCurves, bool
             node->mObjectLayer = mObjectLayer;
     }
 
-    if (mFCurve != nullptr && (copyCurves || emptyCurves)) {
-        VFCurve* curve = VFCurveCreate();
-        if (copyCurves)
-            curve->CopyFrom(*mFCurve, true);
-        node->mFCurve = curve;
-        node->CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
-    }
+    // A copy that cannot be made whole is given back with what it holds.
+    try {
+        if (mFCurve != nullptr && (copyCurves || emptyCurves)) {
+            VFCurve* curve = VFCurveCreate();
+            try {
+                if (copyCurves)
+                    curve->CopyFrom(*mFCurve, true);
+            } catch (...) {
+                curve->Destroy();
+                throw;
+            }
+            node->mFCurve = curve;
+            node->CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
+        }
 
-    for (int i = 0; i < GetCount(); ++i)
-        node->Add(Get(i)->CloneTemplate(templateCopy, copyCurves, emptyCurves, layerId));
+        for (int i = 0; i < GetCount(); ++i) {
+            VFCurveNode* child = Get(i)->CloneTemplate(templateCopy, copyCurves, emptyCurves, layerId);
+            if (node->Add(child) < 0) {
+                child->Destroy();
+                throw std::bad_alloc();
+            }
+        }
+    } catch (...) {
+        node->Destroy();
+        throw;
+    }
     return node;
 }
 
@@ -541,7 +558,11 @@ VFCurveNode* VFCurveNode::FindOrCreate(const char* name, bool withCurve)
     VFCurveNode* child = Get(Find(name));
     if (child == nullptr) {
         child = new VFCurveNode(name, name, nullptr, 0, 0);
-        Add(child);
+        // A child this node cannot hold is given back, not left outside it.
+        if (Add(child) < 0) {
+            child->Destroy();
+            throw std::bad_alloc();
+        }
     }
     if (withCurve && child->mFCurve == nullptr) {
         child->mFCurve = VFCurveCreate();

@@ -5,6 +5,7 @@
 #include "base/math/VPLRotationOrder.h"
 
 #include <cmath>
+#include <new>
 
 double VFCurve_NearestWholeNumber(double x)
 {
@@ -54,23 +55,40 @@ void VFCurve_NearestEulerEquivalent(double* c, const double* p, int rotationOrde
     }
 }
 
+namespace {
+// Gives back a temporary channel without the curves it only borrowed.
+void VFCurveTemporaryRotationNodeRelease(VFCurveNode* node) noexcept
+{
+    for (int i = 0; i < node->GetCount(); ++i) {
+        if (VFCurveNode* child = node->Get(i))
+            child->FCurveSet(nullptr, false);
+    }
+    node->Destroy();
+}
+} // namespace
+
 VFCurveTemporaryRotationNode::VFCurveTemporaryRotationNode(VFCurve** curves, int rotationOrder)
 {
     mNode = new VFCurveNode("R", "R", nullptr, VFCL_EULER_XYZ, 0);
-    static const char* const kNames[3] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i) {
-        VFCurveNode* child = VFCurveNodeCreate(kNames[i], VDataTypeNumber::DataType);
-        mNode->Add(child);
-        child->FCurveSet(curves[i], false);
+    // A channel that cannot be made whole is given back, its curves kept.
+    try {
+        static const char* const kNames[3] = {"X", "Y", "Z"};
+        for (int i = 0; i < 3; ++i) {
+            VFCurveNode* child = VFCurveNodeCreate(kNames[i], VDataTypeNumber::DataType);
+            if (mNode->Add(child) < 0) {
+                child->Destroy();
+                throw std::bad_alloc();
+            }
+            child->FCurveSet(curves[i], false);
+        }
+        mNode->SetRotationOrder(rotationOrder);
+    } catch (...) {
+        VFCurveTemporaryRotationNodeRelease(mNode);
+        throw;
     }
-    mNode->SetRotationOrder(rotationOrder);
 }
 
 VFCurveTemporaryRotationNode::~VFCurveTemporaryRotationNode()
 {
-    for (int i = 0; i < mNode->GetCount(); ++i) {
-        if (VFCurveNode* child = mNode->Get(i))
-            child->FCurveSet(nullptr, false);
-    }
-    mNode->Destroy();
+    VFCurveTemporaryRotationNodeRelease(mNode);
 }

@@ -2,6 +2,8 @@
 
 #include "object/connections/VQmtConnectionPointFilter.h"
 
+#include <new>
+
 namespace {
 
 // Owner chains are short; a longer one can only be a cycle.
@@ -848,8 +850,19 @@ VQmtConnectionPoint* VQmtConnectionPoint::SubConnectGetOrCreate(VQmtConnectionPo
     if (view)
         return view;
     view = new VQmtConnectionPoint(nullptr);
-    ConnectOwnedConnect(view);
-    view->SetFilter(filter, eView);
+    // The views are freed through their owner's list: a view the list cannot
+    // take is given back and the failure goes on.
+    try {
+        ConnectOwnedConnect(view);
+        view->SetFilter(filter, eView);
+    } catch (...) {
+        delete view;
+        throw;
+    }
+    if (mViews.Find(view) < 0) {
+        delete view;
+        throw std::bad_alloc();
+    }
     view->mFlags |= eNoForward;
     return view;
 }

@@ -779,7 +779,13 @@ VQmtQuery* MakeObjectQuery(const kQmtClassId* id, const VQmtCriteria* criteria)
     if (criteria == nullptr) {
         return classQuery;
     }
-    VQmtQuery* combined = VQmtQueryOperator::Create(criteria->GetQuery(), eQmtQueryAnd, classQuery);
+    VQmtQuery* combined = nullptr;
+    try {
+        combined = VQmtQueryOperator::Create(criteria->GetQuery(), eQmtQueryAnd, classQuery);
+    } catch (...) {
+        classQuery->Unref();
+        throw;
+    }
     classQuery->Unref();
     return combined;
 }
@@ -789,13 +795,16 @@ VQmtQuery* MakeCriteriaQuery(const VQmtCriteria& criteria)
     return criteria.GetQuery()->Ref();
 }
 
-// Runs f with the query, then releases it.
+// Runs f with the query, then releases it, also when f fails.
 template <class F>
 auto WithQuery(VQmtQuery* query, F f) -> decltype(f(query))
 {
-    auto result = f(query);
-    query->Unref();
-    return result;
+    struct Release
+    {
+        VQmtQuery* mQuery;
+        ~Release() { mQuery->Unref(); }
+    } release{query};
+    return f(query);
 }
 
 // Up to this many connections on a side, the objects of a class among them
@@ -988,19 +997,20 @@ std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
         });
         return objects;
     }
-    VQmtQuery* query = MakeObjectQuery(nullptr, nullptr);
-    VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();
-    VQmtConnectionPointFilter* filter = query->GetFilter();
-    if (point != nullptr && filter != nullptr)
-        point = point->SubConnectGetOrCreate(filter);
-    if (point != nullptr) {
-        const int count = point->GetSrcCount();
-        objects.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            objects.push_back(VQmtProperty(VQmtPropertyHandle::FromConnectionPoint(point->GetSrc(i))).GetQmtObject());
-    }
-    query->Unref();
-    return objects;
+    return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* query) {
+        VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();
+        VQmtConnectionPointFilter* filter = query->GetFilter();
+        if (point != nullptr && filter != nullptr)
+            point = point->SubConnectGetOrCreate(filter);
+        if (point != nullptr) {
+            const int count = point->GetSrcCount();
+            objects.reserve(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                objects.push_back(
+                    VQmtProperty(VQmtPropertyHandle::FromConnectionPoint(point->GetSrc(i))).GetQmtObject());
+        }
+        return objects;
+    });
 }
 QMT_OBJECT_COUNT(GetDstObjectCount, false)
 

@@ -346,124 +346,134 @@ VQmtMesh* VQmtGeometryConverter::TriangulateMesh(VQmtMesh* mesh)
         return nullptr;
     }
     const bool converted = ConvertMaterialReferenceMode(mesh);
-    *result = *mesh;
+    // The caller's mesh gets its material references back and the new mesh
+    // is given back when the triangulation stops on a failure.
+    try {
+        *result = *mesh;
 
-    // The cut of every polygon, and which old corner and polygon each new
-    // corner and triangle comes from.
-    const int polygonCount = mesh->GetPolygonCount();
-    const int cornerCount = mesh->mPolygonVertices.GetCount();
-    const VQmtVector4* points = mesh->GetControlPoints();
-    const int pointCount = points != nullptr ? mesh->GetControlPointsCount() : 0;
-    std::vector<int> tables;
-    tables.reserve(static_cast<size_t>(cornerCount) * 3);
-    std::vector<int> tableStart(static_cast<size_t>(polygonCount) + 1, 0);
-    std::vector<const VQmtVector4*> located;
-    for (int p = 0; p < polygonCount; ++p) {
-        tableStart[static_cast<size_t>(p)] = static_cast<int>(tables.size());
-        const int start = mesh->mPolygons[p].mIndex;
-        const int n = mesh->mPolygons[p].mSize;
-        if (n < 0 || start < 0 || start > cornerCount - n) {
-            mDroppedPolygons.push_back(p);
-            continue;
+        // The cut of every polygon, and which old corner and polygon each new
+        // corner and triangle comes from.
+        const int polygonCount = mesh->GetPolygonCount();
+        const int cornerCount = mesh->mPolygonVertices.GetCount();
+        const VQmtVector4* points = mesh->GetControlPoints();
+        const int pointCount = points != nullptr ? mesh->GetControlPointsCount() : 0;
+        std::vector<int> tables;
+        tables.reserve(static_cast<size_t>(cornerCount) * 3);
+        std::vector<int> tableStart(static_cast<size_t>(polygonCount) + 1, 0);
+        std::vector<const VQmtVector4*> located;
+        for (int p = 0; p < polygonCount; ++p) {
+            tableStart[static_cast<size_t>(p)] = static_cast<int>(tables.size());
+            const int start = mesh->mPolygons[p].mIndex;
+            const int n = mesh->mPolygons[p].mSize;
+            if (n < 0 || start < 0 || start > cornerCount - n) {
+                mDroppedPolygons.push_back(p);
+                continue;
+            }
+            const int* ids = mesh->mPolygonVertices.GetArray() + start;
+            located.assign(static_cast<size_t>(n), nullptr);
+            for (int i = 0; i < n; ++i) {
+                located[static_cast<size_t>(i)] = ids[i] >= 0 && ids[i] < pointCount ? points + ids[i] : nullptr;
+            }
+            if (TriangulatePolygon(located.data(), ids, n, tables) == 0) {
+                mDroppedPolygons.push_back(p);
+            }
         }
-        const int* ids = mesh->mPolygonVertices.GetArray() + start;
-        located.assign(static_cast<size_t>(n), nullptr);
-        for (int i = 0; i < n; ++i) {
-            located[static_cast<size_t>(i)] = ids[i] >= 0 && ids[i] < pointCount ? points + ids[i] : nullptr;
-        }
-        if (TriangulatePolygon(located.data(), ids, n, tables) == 0) {
-            mDroppedPolygons.push_back(p);
-        }
-    }
-    tableStart[static_cast<size_t>(polygonCount)] = static_cast<int>(tables.size());
+        tableStart[static_cast<size_t>(polygonCount)] = static_cast<int>(tables.size());
 
-    const int newCornerCount = static_cast<int>(tables.size());
-    const int triangleCount = newCornerCount / 3;
-    std::vector<int> cornerSources(static_cast<size_t>(newCornerCount));
-    std::vector<int> triangleSources(static_cast<size_t>(triangleCount));
-    result->mPolygons.Clear();
-    result->mPolygonVertices.Clear();
-    if (!result->mPolygons.SetCount(triangleCount) || !result->mPolygonVertices.SetCount(newCornerCount)) {
+        const int newCornerCount = static_cast<int>(tables.size());
+        const int triangleCount = newCornerCount / 3;
+        std::vector<int> cornerSources(static_cast<size_t>(newCornerCount));
+        std::vector<int> triangleSources(static_cast<size_t>(triangleCount));
+        result->mPolygons.Clear();
+        result->mPolygonVertices.Clear();
+        if (!result->mPolygons.SetCount(triangleCount) || !result->mPolygonVertices.SetCount(newCornerCount)) {
+            result->Destroy();
+            if (converted) {
+                RevertMaterialReferenceModeConversion(mesh);
+            }
+            return nullptr;
+        }
+
+        const bool withEdges = mesh->GetMeshEdgeCount() > 0;
+        std::vector<int> cornerMap(withEdges ? static_cast<size_t>(cornerCount) : 0, -1);
+        std::vector<int> innerEdges;
+        InnerEdgeSet seen;
+        int triangle = 0;
+        for (int p = 0; p < polygonCount; ++p) {
+            const int begin = tableStart[static_cast<size_t>(p)];
+            const int end = tableStart[static_cast<size_t>(p) + 1];
+            if (begin == end) {
+                continue;
+            }
+            const int start = mesh->mPolygons[p].mIndex;
+            const int n = mesh->mPolygons[p].mSize;
+            seen.Reset(n);
+            for (int k = begin; k < end; k += 3, ++triangle) {
+                // Polygon groups travel in their layer elements only.
+                result->mPolygons[triangle] = {k, 3, -1};
+                triangleSources[static_cast<size_t>(triangle)] = p;
+                for (int i = 0; i < 3; ++i) {
+                    const int corner = tables[static_cast<size_t>(k + i)];
+                    cornerSources[static_cast<size_t>(k + i)] = start + corner;
+                    result->mPolygonVertices[k + i] = mesh->mPolygonVertices[start + corner];
+                    if (!withEdges) {
+                        continue;
+                    }
+                    // The edge starting at this corner: a side of the polygon
+                    // or one of its cuts, named at its first occurrence.
+                    const int to = tables[static_cast<size_t>(k + (i + 1) % 3)];
+                    if (to == (corner + 1) % n) {
+                        cornerMap[static_cast<size_t>(start + corner)] = k + i;
+                    } else if (seen.Insert(EdgeKey(corner, to))) {
+                        innerEdges.push_back(k + i);
+                    }
+                }
+            }
+        }
+
+        // Old edges take their new corner; those of dropped polygons go. The
+        // cuts follow with per-edge data of their own (soft when smoothed).
+        if (withEdges) {
+            const int edgeCount = mesh->GetMeshEdgeCount();
+            std::vector<int> edgeSources;
+            result->mEdgeArray.Clear();
+            for (int e = 0; e < edgeCount; ++e) {
+                const int entry = mesh->mEdgeArray[e];
+                const int mapped = entry >= 0 && entry < cornerCount ? cornerMap[static_cast<size_t>(entry)] : -1;
+                if (mapped >= 0) {
+                    result->mEdgeArray.Add(mapped);
+                    edgeSources.push_back(e);
+                }
+            }
+            for (int entry : innerEdges) {
+                result->mEdgeArray.Add(entry);
+                edgeSources.push_back(-1);
+            }
+            MeshElementGather::GatherMapped(*result, E::eByEdge, edgeSources, E::eByEdge);
+            for (VQmtLayerElement* element : MeshElementGather::ListElements(*result)) {
+                VQmtLayerElementSmoothing* smoothing = dynamic_cast<VQmtLayerElementSmoothing*>(element);
+                if (smoothing == nullptr || smoothing->GetMappingMode() != E::eByEdge ||
+                    smoothing->GetReferenceMode() != E::eDirect) {
+                    continue;
+                }
+                VQmtLayerElementArrayTemplate<int>& values = smoothing->GetDirectArray();
+                for (size_t k = 0; k < edgeSources.size(); ++k) {
+                    if (edgeSources[k] < 0) {
+                        values.SetAt(static_cast<int>(k), 1);
+                    }
+                }
+            }
+        }
+        MeshElementGather::GatherMapped(*result, E::eByPolygonVertex, cornerSources, E::eByPolygonVertex);
+        MeshElementGather::GatherMapped(*result, E::eByPolygon, triangleSources, E::eByPolygon);
+        result->FreeEdgeLookups();
+    } catch (...) {
         result->Destroy();
         if (converted) {
             RevertMaterialReferenceModeConversion(mesh);
         }
-        return nullptr;
+        throw;
     }
-
-    const bool withEdges = mesh->GetMeshEdgeCount() > 0;
-    std::vector<int> cornerMap(withEdges ? static_cast<size_t>(cornerCount) : 0, -1);
-    std::vector<int> innerEdges;
-    InnerEdgeSet seen;
-    int triangle = 0;
-    for (int p = 0; p < polygonCount; ++p) {
-        const int begin = tableStart[static_cast<size_t>(p)];
-        const int end = tableStart[static_cast<size_t>(p) + 1];
-        if (begin == end) {
-            continue;
-        }
-        const int start = mesh->mPolygons[p].mIndex;
-        const int n = mesh->mPolygons[p].mSize;
-        seen.Reset(n);
-        for (int k = begin; k < end; k += 3, ++triangle) {
-            // Polygon groups travel in their layer elements only.
-            result->mPolygons[triangle] = {k, 3, -1};
-            triangleSources[static_cast<size_t>(triangle)] = p;
-            for (int i = 0; i < 3; ++i) {
-                const int corner = tables[static_cast<size_t>(k + i)];
-                cornerSources[static_cast<size_t>(k + i)] = start + corner;
-                result->mPolygonVertices[k + i] = mesh->mPolygonVertices[start + corner];
-                if (!withEdges) {
-                    continue;
-                }
-                // The edge starting at this corner: a side of the polygon
-                // or one of its cuts, named at its first occurrence.
-                const int to = tables[static_cast<size_t>(k + (i + 1) % 3)];
-                if (to == (corner + 1) % n) {
-                    cornerMap[static_cast<size_t>(start + corner)] = k + i;
-                } else if (seen.Insert(EdgeKey(corner, to))) {
-                    innerEdges.push_back(k + i);
-                }
-            }
-        }
-    }
-
-    // Old edges take their new corner; those of dropped polygons go. The
-    // cuts follow with per-edge data of their own (soft when smoothed).
-    if (withEdges) {
-        const int edgeCount = mesh->GetMeshEdgeCount();
-        std::vector<int> edgeSources;
-        result->mEdgeArray.Clear();
-        for (int e = 0; e < edgeCount; ++e) {
-            const int entry = mesh->mEdgeArray[e];
-            const int mapped = entry >= 0 && entry < cornerCount ? cornerMap[static_cast<size_t>(entry)] : -1;
-            if (mapped >= 0) {
-                result->mEdgeArray.Add(mapped);
-                edgeSources.push_back(e);
-            }
-        }
-        for (int entry : innerEdges) {
-            result->mEdgeArray.Add(entry);
-            edgeSources.push_back(-1);
-        }
-        MeshElementGather::GatherMapped(*result, E::eByEdge, edgeSources, E::eByEdge);
-        for (VQmtLayerElement* element : MeshElementGather::ListElements(*result)) {
-            VQmtLayerElementSmoothing* smoothing = dynamic_cast<VQmtLayerElementSmoothing*>(element);
-            if (smoothing == nullptr || smoothing->GetMappingMode() != E::eByEdge ||
-                smoothing->GetReferenceMode() != E::eDirect) {
-                continue;
-            }
-            VQmtLayerElementArrayTemplate<int>& values = smoothing->GetDirectArray();
-            for (size_t k = 0; k < edgeSources.size(); ++k) {
-                if (edgeSources[k] < 0) {
-                    values.SetAt(static_cast<int>(k), 1);
-                }
-            }
-        }
-    }
-    MeshElementGather::GatherMapped(*result, E::eByPolygonVertex, cornerSources, E::eByPolygonVertex);
-    MeshElementGather::GatherMapped(*result, E::eByPolygon, triangleSources, E::eByPolygon);
-    result->FreeEdgeLookups();
 
     if (converted) {
         RevertMaterialReferenceModeConversion(mesh);

@@ -32,7 +32,13 @@ Element* CopyOf(const Element* source, VQmtLayerContainer& owner)
     if (source == nullptr)
         return nullptr;
     Element* copy = Element::Create(&owner, "");
-    copy->CopyContentFrom(*source);
+    // A copy that memory runs out for is given back, not left in the owner.
+    try {
+        copy->CopyContentFrom(*source);
+    } catch (...) {
+        copy->Destroy();
+        throw;
+    }
     return copy;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "scene/geometry/VQmtLayerContainer.h"
 
 #include <cstring>
+#include <new>
 #include <set>
 
 #include "object/VQmtConnectEvent.h"
@@ -140,11 +141,18 @@ void VQmtLayerContainer::CopyLayers(const VQmtLayerContainer& other)
         return;
     ClearLayers();
     for (int i = 0; i < other.mLayers.GetCount(); ++i) {
+        // A layer that cannot be copied whole or kept is given back with
+        // its elements, and the failure goes on.
         VQmtLayer* layer = new VQmtLayer(*this);
-        layer->Clone(*other.mLayers[i], GetQmtSdkManager());
+        try {
+            layer->Clone(*other.mLayers[i], GetQmtSdkManager());
+        } catch (...) {
+            delete layer;
+            throw;
+        }
         if (mLayers.Add(layer) < 0) {
             delete layer;
-            return;
+            throw std::bad_alloc();
         }
     }
 }

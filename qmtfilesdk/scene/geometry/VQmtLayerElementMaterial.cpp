@@ -2,6 +2,8 @@
 
 #include "scene/geometry/LayerElementArrayProxyImp.h"
 
+#include <memory>
+
 VQmtLayerElementMaterial::LayerElementArrayProxy::LayerElementArrayProxy(EQmtType type)
     : VQmtLayerElementArrayTemplate<VQmtSurfaceMaterial*>(type)
 {
@@ -19,10 +21,17 @@ void VQmtLayerElementMaterial::LayerElementArrayProxy::SetContainer(VQmtLayerCon
 VQmtLayerElementMaterial* VQmtLayerElementMaterial::Create(VQmtLayerContainer* owner, const char* name)
 {
     VQmtLayerElementMaterial* element = new VQmtLayerElementMaterial();
-    element->SetName(name);
-    element->SetDataType(DTLayerElementMaterial);
-    element->AllocateArrays();
-    element->SetOwner(owner, 0);
+    // An element that memory runs out for is deleted before the failure
+    // goes on.
+    try {
+        element->SetName(name);
+        element->SetDataType(DTLayerElementMaterial);
+        element->AllocateArrays();
+        element->SetOwner(owner, 0);
+    } catch (...) {
+        element->Destroy();
+        throw;
+    }
     return element;
 }
 
@@ -30,8 +39,10 @@ VQmtLayerElementMaterial::~VQmtLayerElementMaterial() {}
 
 void VQmtLayerElementMaterial::AllocateArrays()
 {
-    ReplaceArrays(new LayerElementArrayProxy(GetDataType().GetType()),
-                  new VQmtLayerElementArrayTemplate<int>(eQmtInteger));
+    // Each array is held until both are made.
+    std::unique_ptr<LayerElementArrayProxy> direct(new LayerElementArrayProxy(GetDataType().GetType()));
+    std::unique_ptr<VQmtLayerElementArrayTemplate<int>> index(new VQmtLayerElementArrayTemplate<int>(eQmtInteger));
+    ReplaceArrays(direct.release(), index.release());
 }
 
 void VQmtLayerElementMaterial::SetOwner(VQmtLayerContainer* owner, int instance)

@@ -91,8 +91,12 @@ public:
     // Makes new, empty direct and index arrays (any former ones are freed).
     virtual void AllocateArrays()
     {
-        ReplaceArrays(new VQmtLayerElementArrayTemplate<T>(GetDataType().GetType()),
-                      new VQmtLayerElementArrayTemplate<int>(eQmtInteger));
+        // Each array is held until both are made: the first is not left
+        // behind when memory runs out for the second.
+        std::unique_ptr<VQmtLayerElementArrayTemplate<T>> direct(
+            new VQmtLayerElementArrayTemplate<T>(GetDataType().GetType()));
+        std::unique_ptr<VQmtLayerElementArrayTemplate<int>> index(new VQmtLayerElementArrayTemplate<int>(eQmtInteger));
+        ReplaceArrays(direct.release(), index.release());
     }
 
     int MemorySize() const override

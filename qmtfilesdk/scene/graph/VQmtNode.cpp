@@ -101,8 +101,16 @@ QMT_OBJECT_IMPLEMENT(VQmtNode)
 
 VQmtNode::VQmtNode(VQmtSdkManager& manager, const char* name)
     : VQmtTakeNodeContainer(manager, name, &mError), mCullingType(eCullingOff), mInheritTypeFromOldFile(false),
-      mError(sNodeErrors, eErrorCount), mInternal(new VQmtNode_internal(*this)), mState(new NodeState)
+      mError(sNodeErrors, eErrorCount), mInternal(new VQmtNode_internal(*this)), mState(nullptr)
 {
+    // A constructor that throws runs no destructor: the transform state is
+    // given back when memory runs out for the private state.
+    try {
+        mState = new NodeState;
+    } catch (...) {
+        delete mInternal;
+        throw;
+    }
 }
 
 VQmtNode::~VQmtNode()

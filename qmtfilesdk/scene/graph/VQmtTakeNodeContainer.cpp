@@ -74,6 +74,28 @@ void SilentSetValue(VFCurve* curve, double value)
     }
 }
 
+// Puts a new channel under its parent; one the parent cannot hold is given
+// back and the failure goes on, so that no channel is left outside its tree.
+void AdoptChannel(VFCurveNode* parent, VFCurveNode* child)
+{
+    if (parent->Add(child) < 0) {
+        child->Destroy();
+        throw std::bad_alloc();
+    }
+}
+
+// Gives a new channel a curve; a channel that memory runs out for is given
+// back.
+void GiveNewChannelCurve(VFCurveNode* child)
+{
+    try {
+        child->FCurveSet(VFCurveCreate(), false);
+    } catch (...) {
+        child->Destroy();
+        throw;
+    }
+}
+
 // The child channel at a position, made (with a curve) when the node has
 // too few children; the child gets a curve when it has none.
 VFCurveNode* ChannelAt(VFCurveNode* node, int position, const char* name)
@@ -88,16 +110,8 @@ VFCurveNode* ChannelAt(VFCurveNode* node, int position, const char* name)
         // A channel that cannot be made whole is given back, not left
         // outside the node.
         child = VFCurveNodeCreate(name, static_cast<VDataType*>(nullptr), 0, 0);
-        try {
-            child->FCurveSet(VFCurveCreate(), false);
-        } catch (...) {
-            child->Destroy();
-            throw;
-        }
-        if (node->Add(child) < 0) {
-            child->Destroy();
-            throw std::bad_alloc();
-        }
+        GiveNewChannelCurve(child);
+        AdoptChannel(node, child);
     }
     return child;
 }
@@ -698,17 +712,17 @@ void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty* property, VQ
             VFCurveNode* transform = root->FindRecursive("Transform");
             if (transform == nullptr) {
                 transform = VFCurveNodeCreate("Transform", static_cast<VDataType*>(nullptr), 0, 0);
-                root->Add(transform);
+                AdoptChannel(root, transform);
             }
             node = VFCurveNodeCreate(effective, transformType, layerType, 0);
-            transform->Add(node);
+            AdoptChannel(transform, node);
         }
     } else if (rootChannelType != nullptr) {
         node = root->FindRecursive(name);
         if (node == nullptr) {
             node = VFCurveNodeCreate(name, rootChannelType, 1, 0);
-            node->FCurveSet(VFCurveCreate(), false);
-            root->Add(node);
+            GiveNewChannelCurve(node);
+            AdoptChannel(root, node);
         }
     } else {
         node = root->FindRecursive(name);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,7 @@ bool VQmtAsfScene::QMTToASF(VQmtNode* node, bool translation, VQmtVector4 scale,
     std::snprintf(mName, sizeof(mName), "%s", "ASF");
     mLengthUnit = 1.0;
     delete mRoot;
+    mRoot = nullptr;
     mRoot = CreateRoot(node);
     RecursiveCreate(node, mRoot, translation, scale, useCurrentTake);
     mRoot->RemoveEndSite();
@@ -132,14 +134,15 @@ bool VQmtAsfScene::QMTToASF(VQmtNode* node, bool translation, VQmtVector4 scale,
 
 VQmtAsfNode* VQmtAsfScene::CreateRoot(VQmtNode* node)
 {
-    VQmtAsfNode* root = new VQmtAsfNode();
+    // Held until whole: a root that memory runs out for is given back.
+    std::unique_ptr<VQmtAsfNode> root(new VQmtAsfNode());
     root->SetName("root");
     root->AddDof(VQmtAsfNode::eTX);
     root->AddDof(VQmtAsfNode::eTY);
     root->AddDof(VQmtAsfNode::eTZ);
-    AddRotationDofs(root, node);
+    AddRotationDofs(root.get(), node);
     root->GetVFCurvePointers(node);
-    return root;
+    return root.release();
 }
 
 void VQmtAsfScene::RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool translation, VQmtVector4 scale,
@@ -182,22 +185,29 @@ void VQmtAsfScene::RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool trans
 
     for (int i = 0; i < count; ++i) {
         VQmtNode* child = joints[static_cast<size_t>(i)];
-        VQmtAsfNode* x = new VQmtAsfNode();
+        // Each new bone is held until the tree owns it, so that one memory
+        // runs out for on the way is given back.
+        std::unique_ptr<VQmtAsfNode> made(new VQmtAsfNode());
+        VQmtAsfNode* x = made.get();
         char name[VQmtAsfNode::kNameSize - 6];
         std::snprintf(name, sizeof(name), "%s", child->GetNameWithoutNameSpacePrefix().Buffer());
         x->SetName(name);
         if (dummies) {
-            VQmtAsfNode* dummy = new VQmtAsfNode();
+            std::unique_ptr<VQmtAsfNode> madeDummy(new VQmtAsfNode());
+            VQmtAsfNode* dummy = madeDummy.get();
             dummy->SetName((VString(name) + "Dummy").Buffer());
             bone->AddChild(dummy);
+            madeDummy.release();
             dummy->mOffset = start;
             CopyAxes(dummy, bone);
             SetupNode(dummy, offsets[static_cast<size_t>(i)], VQmtVector4(0.0, 0.0, 0.0, 0.0), s);
             dummy->AddChild(x);
+            made.release();
             x->mOffset = dummy->mPosition;
             CopyAxes(x, dummy);
         } else {
             bone->AddChild(x);
+            made.release();
             x->mOffset = start;
             CopyAxes(x, bone);
         }

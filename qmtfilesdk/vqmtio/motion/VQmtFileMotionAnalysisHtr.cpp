@@ -277,7 +277,9 @@ bool VQmtFileMotionAnalysisHtr::ReadSegments()
         return Fail("Unexpected end of file", kAfterParent);
     if (std::strlen(parent) > static_cast<size_t>(VQmtHtrSegment::kMaxNameLength))
         return Fail("Parent name longer than 255 characters");
-    mSegments.emplace_back(new VQmtHtrSegment());
+    // Owned before the list grows: a segment is not lost when the list
+    // cannot grow.
+    mSegments.push_back(std::unique_ptr<VQmtHtrSegment>(new VQmtHtrSegment()));
     VQmtHtrSegment* segment = mSegments.back().get();
     segment->Init(name, parent);
     mByName.emplace(segment->mName, segment);

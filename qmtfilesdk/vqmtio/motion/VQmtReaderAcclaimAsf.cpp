@@ -9,6 +9,8 @@
 #include "vqmtio/motion/VQmtAsfScene.h"
 #include "vqmtio/motion/VQmtFileAcclaimAsf.h"
 
+#include <new>
+
 VQmtReaderAcclaimAsf::VQmtReaderAcclaimAsf(VQmtSdkManager& manager) : VQmtReaderTextMotion(manager) {}
 
 VTextFile* VQmtReaderAcclaimAsf::CreateFileObject()
@@ -45,39 +47,66 @@ bool VQmtReaderAcclaimAsf::Read(VQmtDocument* document, VQmtStreamOptions* strea
     if (options == nullptr)
         return false;
     VQmtAsfScene* skeleton = new VQmtAsfScene();
-    const bool dummies = VMotionOptions::GetBool(*options, "DUMMY NODES");
-    const bool limits = VMotionOptions::GetBool(*options, "LIMITS");
-    const bool baseT = VMotionOptions::GetBool(*options, "BASE T IN OFFSET");
-    const bool baseR = VMotionOptions::GetBool(*options, "BASE R IN PREROTATION");
-    if (!File()->Read(skeleton, !dummies, baseT, baseR)) {
-        skeleton->Destroy();
-        return Corrupted(File()->GetReadError());
-    }
-    VQmtNode* top = skeleton->ASFToQMT(&mManager, "", limits, baseT, baseR);
-    if (top == nullptr) {
-        skeleton->Destroy();
-        mError.SetLastErrorID(eUnidentifiedError);
-        return false;
-    }
-    VString text = VString("Duplicate names found in ") + ExtractFileName(mFileName.Buffer(), true) + ":";
-    if (!CheckDuplicateNodeNames(top, text)) {
-        // Nothing of the failed read stays behind.
-        top->Destroy(true, false);
-        skeleton->Destroy();
-        return Corrupted(text);
-    }
-    if (VMotionOptions::GetBool(*options, "CREATE REFERENCE NODE")) {
-        VString name = VString(skeleton->GetName()[0] != '\0' ? skeleton->GetName() : "ASF") + ":reference";
-        VQmtNode* reference = VQmtNode::Create(scene, name.Buffer());
-        reference->AddChild(top);
-        // An AMC file imported later onto this skeleton reads it again.
-        VQmtProperty kept = VQmtProperty::Create(reference, kAsfFileProperty, DTString, "", true);
-        const VString path = VFullPath(mFileName.Buffer());
-        if (kept.IsValid())
-            kept.Set(&path, eQmtString);
-        scene->GetRootNode()->AddChild(reference);
-    } else {
-        scene->GetRootNode()->AddChild(top);
+    // What a read stopped by a failure made is given back: the skeleton and
+    // the nodes not yet in the scene.
+    VQmtNode* top = nullptr;
+    VQmtNode* reference = nullptr;
+    VQmtNode* loose = nullptr;
+    try {
+        const bool dummies = VMotionOptions::GetBool(*options, "DUMMY NODES");
+        const bool limits = VMotionOptions::GetBool(*options, "LIMITS");
+        const bool baseT = VMotionOptions::GetBool(*options, "BASE T IN OFFSET");
+        const bool baseR = VMotionOptions::GetBool(*options, "BASE R IN PREROTATION");
+        if (!File()->Read(skeleton, !dummies, baseT, baseR)) {
+            skeleton->Destroy();
+            skeleton = nullptr;
+            return Corrupted(File()->GetReadError());
+        }
+        top = skeleton->ASFToQMT(&mManager, "", limits, baseT, baseR);
+        loose = top;
+        if (top == nullptr) {
+            skeleton->Destroy();
+            skeleton = nullptr;
+            mError.SetLastErrorID(eUnidentifiedError);
+            return false;
+        }
+        VString text = VString("Duplicate names found in ") + ExtractFileName(mFileName.Buffer(), true) + ":";
+        if (!CheckDuplicateNodeNames(top, text)) {
+            // Nothing of the failed read stays behind.
+            loose = nullptr;
+            top->Destroy(true, false);
+            skeleton->Destroy();
+            skeleton = nullptr;
+            return Corrupted(text);
+        }
+        if (VMotionOptions::GetBool(*options, "CREATE REFERENCE NODE")) {
+            VString name = VString(skeleton->GetName()[0] != '\0' ? skeleton->GetName() : "ASF") + ":reference";
+            reference = VQmtNode::Create(scene, name.Buffer());
+            // Only memory keeps a new node from taking its children.
+            if (!reference->AddChild(top))
+                throw std::bad_alloc();
+            loose = reference;
+            // An AMC file imported later onto this skeleton reads it again.
+            VQmtProperty kept = VQmtProperty::Create(reference, kAsfFileProperty, DTString, "", true);
+            const VString path = VFullPath(mFileName.Buffer());
+            if (kept.IsValid())
+                kept.Set(&path, eQmtString);
+            if (!scene->GetRootNode()->AddChild(reference))
+                throw std::bad_alloc();
+            loose = nullptr;
+        } else {
+            if (!scene->GetRootNode()->AddChild(top))
+                throw std::bad_alloc();
+            loose = nullptr;
+        }
+    } catch (...) {
+        if (reference != nullptr && loose != reference)
+            reference->Destroy(false, false);
+        if (loose != nullptr)
+            loose->Destroy(true, false);
+        if (skeleton != nullptr)
+            skeleton->Destroy();
+        throw;
     }
     options->SetASFScene(skeleton, true);
     VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *File(), mMessage);

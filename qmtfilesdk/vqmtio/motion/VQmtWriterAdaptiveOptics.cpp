@@ -13,13 +13,7 @@ VQmtWriterAdaptiveOptics::~VQmtWriterAdaptiveOptics() = default;
 
 IQmtFileMotionBase* VQmtWriterAdaptiveOptics::CreateFileObject(const char* name)
 {
-    VQmtFileAdaptiveOptics* file = new VQmtFileAdaptiveOptics();
-    if (!file->Open(name, "w")) {
-        mOpenFailure = file->GetWriteError();
-        file->Destroy(0);
-        return nullptr;
-    }
-    return file;
+    return OpenForWriting(new VQmtFileAdaptiveOptics(), name, "w");
 }
 
 void VQmtWriterAdaptiveOptics::SetWriteOptions(VQmtStreamOptionsMotionWriter* options)

@@ -10,13 +10,7 @@ VQmtWriterMotionAnalysisTrc::~VQmtWriterMotionAnalysisTrc() = default;
 
 IQmtFileMotionBase* VQmtWriterMotionAnalysisTrc::CreateFileObject(const char* name)
 {
-    VQmtFileMotionAnalysisTrc* file = new VQmtFileMotionAnalysisTrc();
-    if (!file->Open(name, "w")) {
-        mOpenFailure = file->GetWriteError();
-        file->Destroy(0);
-        return nullptr;
-    }
-    return file;
+    return OpenForWriting(new VQmtFileMotionAnalysisTrc(), name, "w");
 }
 
 void VQmtWriterMotionAnalysisTrc::SetWriteOptions(VQmtStreamOptionsMotionWriter* options)

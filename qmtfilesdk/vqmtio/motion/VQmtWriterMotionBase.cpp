@@ -37,6 +37,20 @@ bool VQmtWriterMotionBase::FileCreate(const char* fileName)
     return true;
 }
 
+IQmtFileMotionBase* VQmtWriterMotionBase::OpenForWriting(IQmtFileMotionBase* file, const char* name, const char* mode)
+{
+    try {
+        if (file->Open(name, mode))
+            return file;
+        mOpenFailure = file->GetWriteError();
+    } catch (...) {
+        file->Destroy(0);
+        throw;
+    }
+    file->Destroy(0);
+    return nullptr;
+}
+
 bool VQmtWriterMotionBase::FileClose()
 {
     if (mFileObject == nullptr) {

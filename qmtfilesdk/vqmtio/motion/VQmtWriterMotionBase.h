@@ -44,6 +44,10 @@ protected:
     // The format's file object opened for writing, or null with the reason
     // in mOpenFailure.
     virtual IQmtFileMotionBase* CreateFileObject(const char* name) = 0;
+    // Opens a new file object for writing: the object, or null with the
+    // reason in mOpenFailure. The object is given back whenever the open
+    // fails, memory running out included.
+    IQmtFileMotionBase* OpenForWriting(IQmtFileMotionBase* file, const char* name, const char* mode);
     // The format's option values.
     virtual void SetWriteOptions(VQmtStreamOptionsMotionWriter* options) = 0;
 

@@ -118,16 +118,22 @@ VQmtAsfScene* VQmtWriterTextMotion::BuildAsfSkeleton(VQmtNode* root, const VQmtS
         return nullptr;
     }
     VQmtAsfScene* skeleton = new VQmtAsfScene();
-    const bool translation = VMotionOptions::GetBool(options, "TRANSLATION");
-    VQmtVector4 scale(1.0, 1.0, 1.0, 1.0);
-    if (VMotionOptions::GetBool(options, "FROM GLOBAL POSITION") && root->GetParent() != nullptr)
-        scale = root->GetParent()->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet).GetS();
-    if (!skeleton->QMTToASF(root, translation, scale, false)) {
+    // A skeleton that memory runs out for is given back.
+    try {
+        const bool translation = VMotionOptions::GetBool(options, "TRANSLATION");
+        VQmtVector4 scale(1.0, 1.0, 1.0, 1.0);
+        if (VMotionOptions::GetBool(options, "FROM GLOBAL POSITION") && root->GetParent() != nullptr)
+            scale = root->GetParent()->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet).GetS();
+        if (!skeleton->QMTToASF(root, translation, scale, false)) {
+            reason = "The skeleton is deeper than an ASF file can hold.";
+            skeleton->Destroy();
+            return nullptr;
+        }
+        VQmtWriterAcclaimAsf::InvalidateLimits(skeleton->mRoot, root);
+    } catch (...) {
         skeleton->Destroy();
-        reason = "The skeleton is deeper than an ASF file can hold.";
-        return nullptr;
+        throw;
     }
-    VQmtWriterAcclaimAsf::InvalidateLimits(skeleton->mRoot, root);
     return skeleton;
 }
 

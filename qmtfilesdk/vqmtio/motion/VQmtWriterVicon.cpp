@@ -10,13 +10,7 @@ VQmtWriterVicon::~VQmtWriterVicon() = default;
 
 IQmtFileMotionBase* VQmtWriterVicon::CreateFileObject(const char* name)
 {
-    VQmtFileVicon* file = new VQmtFileVicon();
-    if (!file->Open(name, "wb")) {
-        mOpenFailure = file->GetWriteError();
-        file->Destroy(0);
-        return nullptr;
-    }
-    return file;
+    return OpenForWriting(new VQmtFileVicon(), name, "wb");
 }
 
 void VQmtWriterVicon::SetWriteOptions(VQmtStreamOptionsMotionWriter* options)

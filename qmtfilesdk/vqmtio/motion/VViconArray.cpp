@@ -142,7 +142,14 @@ VViconArray::VViconArray(VIScope& scope)
             break;
         }
     }
-    mData = new unsigned char[static_cast<size_t>(bytes > 0 ? bytes : 1)]();
+    // An array that memory runs out for gives back its sizes: its
+    // destructor does not run.
+    try {
+        mData = new unsigned char[static_cast<size_t>(bytes > 0 ? bytes : 1)]();
+    } catch (...) {
+        Clear();
+        throw;
+    }
     mOwnership |= 2;
     const long count = bytes > 0 ? GetElementCount() : 0;
     for (long i = 0; i < count; ++i) {

@@ -46,7 +46,15 @@ VViconParameter::VViconParameter(VViconLoaderBase& loader, signed char nameLengt
     }
     unsigned char descriptionLength = 0;
     if (scope.GetByte(descriptionLength) && descriptionLength != 0) {
-        mDescription = new char[static_cast<size_t>(descriptionLength) + 1];
+        // A parameter that memory runs out for gives back its array: its
+        // destructor does not run.
+        try {
+            mDescription = new char[static_cast<size_t>(descriptionLength) + 1];
+        } catch (...) {
+            if (mOwnership & 1)
+                delete mArray;
+            throw;
+        }
         mOwnership |= 2;
         int i = 0;
         for (; i < descriptionLength; ++i) {

@@ -28,6 +28,17 @@
 
 namespace {
 const char* const kTakesWriterDefaultTake = "Default";
+
+// The document's take names, given back however the section's write ends.
+struct TakesWriterNames
+{
+    VArrayTemplate<VString*> mNames;
+    ~TakesWriterNames()
+    {
+        for (int n = 0; n < mNames.GetCount(); ++n)
+            delete mNames[n];
+    }
+};
 // One second in time ticks: the span written for a take with no keys.
 const long long kTakesWriterOneSecond = 46186158000LL;
 
@@ -194,7 +205,8 @@ bool TakesSectionWriter::Write(VQmtDocument* document, std::vector<VQmtTakeInfo>
     file->FieldWriteBlockBegin();
     file->FieldWriteC("Current", document->GetCurrentTakeName());
 
-    VArrayTemplate<VString*> names;
+    TakesWriterNames taken;
+    VArrayTemplate<VString*>& names = taken.mNames;
     document->FillTakeNameArray(names);
     for (int n = 0; n < names.GetCount(); ++n) {
         const VString& name = *names[n];
@@ -284,9 +296,6 @@ bool TakesSectionWriter::Write(VQmtDocument* document, std::vector<VQmtTakeInfo>
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
     }
-    for (int n = 0; n < names.GetCount(); ++n)
-        delete names[n];
-
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
     return true;

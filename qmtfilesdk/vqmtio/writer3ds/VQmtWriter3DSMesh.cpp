@@ -155,6 +155,12 @@ bool TdsSameFile(const std::string& a, const std::string& b)
            first.st_ino == second.st_ino;
 }
 
+// A material record given back however its put ends.
+struct TdsMaterialRecord
+{
+    material3ds* mRecord = nullptr;
+    ~TdsMaterialRecord() { ReleaseMaterial3ds(&mRecord); }
+};
 } // namespace
 
 bool VQmtWriter3DS::ExportMesh(VQmtNode* node, VQmtMesh* mesh, const VQmtVector4& t, const VQmtVector4& r,
@@ -597,8 +603,9 @@ std::string VQmtWriter3DS::ConvMaterialTBto3DS(VQmtNode* node, VQmtMesh* mesh, c
     if (!mPutMaterials.insert(name).second)
         return name;
 
-    material3ds* record = nullptr;
-    InitMaterial3ds(&record);
+    TdsMaterialRecord made;
+    InitMaterial3ds(&made.mRecord);
+    material3ds* record = made.mRecord;
     if (record == nullptr)
         return name;
     SetRecordName(record->name, name, 15);
@@ -640,7 +647,6 @@ std::string VQmtWriter3DS::ConvMaterialTBto3DS(VQmtNode* node, VQmtMesh* mesh, c
             MapTexture(texture2, slot2, record, true);
     }
     PutMaterial3ds(mDatabase, record);
-    ReleaseMaterial3ds(&record);
     return name;
 }
 

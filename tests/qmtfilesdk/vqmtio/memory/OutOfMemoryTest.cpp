@@ -4,7 +4,8 @@
 // ends the process. A write either succeeds whole or fails with "out of
 // memory" and the file named, the folder holding the old files and the
 // caller's scene left as it was; a read either succeeds or fails with its
-// reason.
+// reason. Whatever a failed run made is given back: what it leaves
+// allocated is reported as leaked.
 
 #include "../WriterGenerations.h"
 #include "../fieldstream/FailingAllocations.h"
@@ -65,7 +66,7 @@ protected:
         WriterGenerations::TearDown();
     }
 
-    void BeforeExport() override { FailingAllocations::Arm(failAt, kinds, LeaksChecked(false)); }
+    void BeforeExport() override { FailingAllocations::Arm(failAt, kinds, true); }
     void AfterExport() override { counted = FailingAllocations::Disarm(); }
 
     // Reads the file into a new scene, the allocation chosen failing (when
@@ -79,7 +80,7 @@ protected:
         bool ok = registry->DetectFileFormat(source.c_str(), readerId);
         if (ok) {
             importer->SetFileFormat(readerId);
-            FailingAllocations::Arm(failAt, kinds, LeaksChecked(true));
+            FailingAllocations::Arm(failAt, kinds, true);
             ok = importer->Initialize(source.c_str()) && importer->Import(read, nullptr);
             counted = FailingAllocations::Disarm();
         }
@@ -124,11 +125,6 @@ protected:
         }
         return failed;
     }
-
-    // Whether what a run stopped by the failure leaves allocated is reported
-    // as leaked: for the writers that give back all they made. The Collada
-    // reader still leaves curve nodes and node copies behind at some points.
-    bool LeaksChecked(bool reading) const { return !reading && std::string(GetParam().extension) == "dae"; }
 
     // The allocation that fails (0: none) and its kinds.
     unsigned long failAt = 0;
