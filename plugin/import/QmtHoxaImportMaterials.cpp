@@ -28,6 +28,8 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <vector>
 
 // Defined with the shading groups.
@@ -319,6 +321,24 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
 
         // Which part of the geometry goes to which shading group.
         VArrayTemplate<FaceAttributes*> records;
+        // The records are given back however the object's materials end
+        // (memory may run out on the way).
+        struct OwnedRecords
+        {
+            VArrayTemplate<FaceAttributes*>& held;
+            ~OwnedRecords()
+            {
+                for (int i = 0; i < held.GetCount(); ++i)
+                    delete held[i];
+                held.Clear();
+            }
+        } const owned{records};
+        auto keep = [&](FaceAttributes* made) {
+            std::unique_ptr<FaceAttributes> record(made);
+            if (records.Add(record.get()) < 0)
+                throw std::bad_alloc();
+            return record.release();
+        };
         HDagPath hostPath = *path;
         HString uvCommand;
         const int slots = static_cast<int>(shaders.size());
@@ -333,7 +353,7 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
             HStatus status;
             FillSetWith(groups[static_cast<size_t>(chosen)], &selection, status);
             for (int m = 0; m < slots; ++m)
-                records.Add(new FaceAttributes(geometry, -1, shaders[static_cast<size_t>(m)]));
+                keep(new FaceAttributes(geometry, -1, shaders[static_cast<size_t>(m)]));
         };
         if (type == VQmtNodeAttribute::ePatch || type == VQmtNodeAttribute::eTrimNurbsSurface ||
             type == VQmtNodeAttribute::eNurbsSurface) {
@@ -388,8 +408,7 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                         faces[static_cast<size_t>(slot)].append(walk.index());
                         FaceAttributes*& record = slotRecords[static_cast<size_t>(slot)];
                         if (record == nullptr) {
-                            record = new FaceAttributes(geometry, p, shaders[static_cast<size_t>(slot)]);
-                            records.Add(record);
+                            record = keep(new FaceAttributes(geometry, p, shaders[static_cast<size_t>(slot)]));
                         }
                         record->mPolygons.push_back(p);
                     }
@@ -415,8 +434,6 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
         }
         for (const QmtHoxaTextureChannel& channel : kQmtHoxaTextureChannels)
             PlugTextures(geometry, records, channel.channel, channel.attribute, &hostPath, uvCommand);
-        for (int i = 0; i < records.GetCount(); ++i)
-            delete records[i];
     }
 
     for (int i = node->GetChildCount() - 1; i >= 0; --i)

@@ -162,12 +162,14 @@ VFile* VQmtImporter::GetFile()
 template <class Step>
 bool VQmtImporter::Guarded(Step&& step, EGuard guard, const char* fileName)
 {
-    // A reader stopped half-way by a throw is given up with its file: the
-    // next step opens the file again; so is one that opened a file while
+    // A reader stopped half-way by a throw, or one that ran short of memory
+    // while it read, is given up with its file: what it holds may be half
+    // made (a section it could not list reads as damaged ever after), and
+    // the next step opens the file again; so is one that opened a file while
     // memory ran short. A nested step runs inside the reader, which its
     // caller gives up.
-    auto giveUp = [&](VQmtOutOfMemory::EOutcome outcome) {
-        if (guard == eOpening || (guard == eReading && outcome == VQmtOutOfMemory::eThrown))
+    auto giveUp = [&](VQmtOutOfMemory::EOutcome) {
+        if (guard == eOpening || guard == eReading)
             CloseOpenState();
     };
     return VQmtOutOfMemory::Guard(step, giveUp, mError, eUnidentifiedError, "read",

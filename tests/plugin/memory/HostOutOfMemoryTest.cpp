@@ -65,7 +65,7 @@ std::string Joined(const std::set<std::string>& names)
 // it makes in a session (a group id counts on from one import to the next).
 std::string WithoutSerials(const std::string& text)
 {
-    static const std::regex serial("value \"groupId\" [0-9]+");
+    static const std::regex serial("value \"groupId\" [-+.0-9e]+");
     return std::regex_replace(text, serial, "value \"groupId\" #");
 }
 
