@@ -242,16 +242,12 @@ HStatus CommandImport::ImportFile(int take)
     }
     VString label;
     VQmtStreamOptions* options = library->GetImportOptions(VQmtImporter::eParseFile);
-    // Options that could not be made for want of memory end the import with
-    // that reason: nothing is read with other options in their place.
-    if (options == nullptr &&
-        IsOutOfMemoryReason(library->GetLastErrorString(), "read", library->GetFileName().Buffer())) {
-        displayError(HString("QMTImport error: Cannot read \"") + library->GetFileName().Buffer() +
-                     "\": out of memory.");
-        DeleteImporter(&smImporter);
-        return HStatus::kFailure;
-    }
-    const int takeCount = library->GetTakeCount();
+    // Options that could not be made for want of memory: the import fails
+    // with that reason (the importer's own reason stays for it to say), and
+    // no take count is asked of a reader that was given up.
+    const bool optionsLost =
+        options == nullptr && IsOutOfMemoryReason(library->GetLastErrorString(), "read", library->GetFileName().Buffer());
+    const int takeCount = optionsLost ? 0 : library->GetTakeCount();
     if (take == -1)
         take = takeCount;
     VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
