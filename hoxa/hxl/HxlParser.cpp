@@ -87,9 +87,11 @@ bool HxlParser::parse(const std::string& text, Statements& out, std::string& err
         error = e.message;
         return false;
     } catch (const std::bad_alloc&) {
+        // Memory running out is no fault of the text: the caller hears of it
+        // as such, so that a command that ran the text does not take it for
+        // a syntax error and go on with its work half done.
         out.clear();
-        error = "Syntax error: line " + std::to_string(mLine) + ": out of memory";
-        return false;
+        throw;
     }
     return true;
 }

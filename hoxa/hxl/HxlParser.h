@@ -32,7 +32,8 @@ public:
     // About how much memory the statements of one text may take.
     static constexpr size_t kMaxTreeBytes = 256u << 20;
 
-    // False on a syntax error, with a message naming the line.
+    // False on a syntax error, with a message naming the line; memory
+    // running out throws std::bad_alloc.
     bool parse(const std::string& text, Statements& out, std::string& error);
 
 private:

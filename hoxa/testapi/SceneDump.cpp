@@ -275,6 +275,11 @@ public:
             }
             handle(line, tokens);
         }
+        // A line that could not be held (memory ran out in getline) ends
+        // the stream as if the text ended there: not a whole scene.
+        if (in.bad()) {
+            throw std::bad_alloc();
+        }
         if (!mSawHeader) {
             fail("missing header");
         }

@@ -31,6 +31,7 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -102,14 +103,24 @@ VString NamespaceOf(VQmtNode* node)
 
 } // namespace
 
-QmtHoxaExport::QmtHoxaExport(QmtHoxaSdkManager* manager) : mSdkManager(manager)
+QmtHoxaExport::QmtHoxaExport(QmtHoxaSdkManager* manager)
+    : mSdkManager(manager), mAllocationFailuresAtStart(QmtSdkAllocationFailures())
 {
     CreateBakeEngine();
     mSdkManager->SetEMode(QmtHoxaSdkManager::eExport);
-    mScene = VQmtScene::Create(mSdkManager, "");
-    mRootNode = static_cast<QmtHoxaNode*>(mScene->GetRootNode());
-    if (OptionBool("Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", false))
-        mScene->SetPeripheral(TMPFILE_PERIPHERAL);
+    try {
+        mScene = VQmtScene::Create(mSdkManager, "");
+        mRootNode = static_cast<QmtHoxaNode*>(mScene->GetRootNode());
+        if (OptionBool("Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", false))
+            mScene->SetPeripheral(TMPFILE_PERIPHERAL);
+    } catch (const std::bad_alloc&) {
+        // No destructor runs for an exporter that was not made: what it
+        // made so far goes here.
+        if (mScene != nullptr)
+            mScene->Destroy(false, false);
+        DestroyBakeEngine();
+        throw;
+    }
 }
 
 QmtHoxaExport::~QmtHoxaExport()
@@ -260,11 +271,31 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     mTextureObjects.clear();
     mTextures.Clear();
     mFailureReason = VString("");
-    mAllocationFailuresAtStart = QmtSdkAllocationFailures();
     QmtHoxaNode* const rootNode = mRootNode;
 
     VQmtUserNotification* report =
         VQmtHoxaWarning::Create(mSdkManager, kLogFileName, VString("Export: ") + VString(fileName));
+    // An export that ends early (memory running out in a call of the host's
+    // or the library's) gives back its report and the images it converted,
+    // as its own ends do: the next export would take the old report as its
+    // own and the files would stay behind.
+    struct Leftovers
+    {
+        VQmtSdkManager* manager;
+        // Set once the export's own end has given them back.
+        bool given = false;
+        ~Leftovers()
+        {
+            if (given)
+                return;
+            try {
+                VQmtHoxaWarning::Destroy(manager);
+                QmtHoxaRemoveImageConverterFiles();
+            } catch (const std::bad_alloc&) {
+                // Nothing more can be given back without memory.
+            }
+        }
+    } leftovers{mSdkManager};
     if (report != nullptr) {
         const VString directory = VLib_GetMasterDirectory();
         HGlobal::displayInfo(HString("Logfile: \"") + HString(directory.Buffer()) + HString(kLogFileName) +
@@ -363,6 +394,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
         mParentList = nullptr;
         QmtHoxaUtility::SetLogger(nullptr, nullptr);
         OutputReport();
+        leftovers.given = true;
         DestroyConstraintExport();
         return HStatus::kFailure;
     }
@@ -440,23 +472,32 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     }
 
     const HStatus written = WriteQmtFile(fileName, writerId);
-    if (!written)
-        AddDetail(8, mFailureReason);
-    // The images converted for this transfer are not needed any more.
-    QmtHoxaRemoveImageConverterFiles();
-
     delete mExportList;
     delete mParentList;
     mExportList = nullptr;
     mParentList = nullptr;
     QmtHoxaUtility::SetLogger(nullptr, nullptr);
-    SetOptionBool("Export|IncludeGrp|SelectionOnly", false);
+    // The file is written whole, or left alone, already: memory running out
+    // from here on costs the report, not the export's result.
+    try {
+        if (!written)
+            AddDetail(8, mFailureReason);
+        // The images converted for this transfer are not needed any more.
+        QmtHoxaRemoveImageConverterFiles();
+        SetOptionBool("Export|IncludeGrp|SelectionOnly", false);
 
-    OutputReport();
+        OutputReport();
+        leftovers.given = true;
 
-    SetOptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEndNoReset", false);
-    SetOptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset", false);
-    SetOptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStepNoReset", false);
+        SetOptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEndNoReset", false);
+        SetOptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset", false);
+        SetOptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStepNoReset", false);
+    } catch (const std::bad_alloc&) {
+        try {
+            HGlobal::displayWarning("QMTExport: the export's report is not complete: out of memory");
+        } catch (const std::bad_alloc&) {
+        }
+    }
     DestroyConstraintExport();
     return written;
 }

@@ -322,9 +322,10 @@ public:
     double mDefaultJointSize = 100.0;
     // The reason the last export failed (GetFailureReason).
     VString mFailureReason;
-    // The library's allocation failures when the export began: one more by
-    // the time the file is to be written means the scene built for it may
-    // lack what could not be held, and no file is written from it.
+    // The library's allocation failures when the exporter was made, before
+    // its scene: one more by the time the file is to be written means the
+    // scene built for it may lack what could not be held, and no file is
+    // written from it.
     unsigned long mAllocationFailuresAtStart = 0;
     // Lives from the constraint checks to the end of Export.
     QmtHoxaExportConstraints* mConstraints = nullptr;

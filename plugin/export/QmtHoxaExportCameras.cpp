@@ -11,6 +11,7 @@
 #include "api/HPlugArray.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "export/QmtHoxaCurveHolder.h"
 #include "export/QmtHoxaExportCameraInfo.h"
 #include "export/QmtHoxaExportOptions.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -207,9 +208,11 @@ bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInf
         return false;
     HFnDependencyNode camera(info.mCamera);
 
-    VFCurve* focal = VFCurveCreate();
-    VFCurve* roll = VFCurveCreate();
-    VFCurve* colors[3] = {VFCurveCreate(), VFCurveCreate(), VFCurveCreate()};
+    const QmtHoxaCurveHolder held[5] = {QmtHoxaNewCurve(), QmtHoxaNewCurve(), QmtHoxaNewCurve(), QmtHoxaNewCurve(),
+                                        QmtHoxaNewCurve()};
+    VFCurve* const focal = held[0].get();
+    VFCurve* const roll = held[1].get();
+    VFCurve* const colors[3] = {held[2].get(), held[3].get(), held[4].get()};
     focal->SetValue(static_cast<float>(attribute->FocalLength.Get()));
     roll->SetValue(static_cast<float>(attribute->Roll.Get()));
     const VQmtCamera::Double3 background = attribute->BackgroundColor.Get();
@@ -267,9 +270,5 @@ bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInf
             CopyCurveInto(attribute->Roll.GetVFCurveNode(true), *roll);
         CopyColorCurves(attribute->BackgroundColor, colors);
     }
-    focal->Destroy();
-    roll->Destroy();
-    for (VFCurve* curve : colors)
-        curve->Destroy();
     return animated;
 }

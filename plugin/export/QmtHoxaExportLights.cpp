@@ -8,6 +8,7 @@
 #include "api/HFnLight.h"
 #include "api/HFnSpotLight.h"
 #include "core/QmtHoxaNode.h"
+#include "export/QmtHoxaCurveHolder.h"
 #include "export/QmtHoxaExportOptions.h"
 #include "scene/attributes/VQmtLight.h"
 
@@ -39,9 +40,11 @@ bool QmtHoxaExport::ExportLightAttributesCurves(QmtHoxaNode& node)
     if (light == nullptr || path == nullptr || !QmtHoxaExportOptions::Animation())
         return false;
 
-    VFCurve* intensity = VFCurveCreate();
-    VFCurve* colors[3] = {VFCurveCreate(), VFCurveCreate(), VFCurveCreate()};
-    VFCurve* cone = VFCurveCreate();
+    const QmtHoxaCurveHolder held[5] = {QmtHoxaNewCurve(), QmtHoxaNewCurve(), QmtHoxaNewCurve(), QmtHoxaNewCurve(),
+                                        QmtHoxaNewCurve()};
+    VFCurve* const intensity = held[0].get();
+    VFCurve* const colors[3] = {held[1].get(), held[2].get(), held[3].get()};
+    VFCurve* const cone = held[4].get();
     intensity->SetValue(static_cast<float>(light->Intensity.Get()));
     const qmtVectorTemplate3<double> color = light->Color.Get();
     for (int i = 0; i < 3; ++i)
@@ -78,10 +81,6 @@ bool QmtHoxaExport::ExportLightAttributesCurves(QmtHoxaNode& node)
         if (light->ConeAngle.IsValid() && cone->KeyGetCount() > 0)
             CopyCurveInto(light->ConeAngle.GetVFCurveNode(true), *cone);
     }
-    intensity->Destroy();
-    for (VFCurve* curve : colors)
-        curve->Destroy();
-    cone->Destroy();
     return anyFilled;
 }
 

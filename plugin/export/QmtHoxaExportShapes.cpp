@@ -14,6 +14,7 @@
 #include "api/HIntArray.h"
 #include "convert/HoxaShapeUtility.h"
 #include "core/QmtHoxaNode.h"
+#include "export/QmtHoxaCurveHolder.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
@@ -263,13 +264,10 @@ void QmtHoxaExport::SetShapeOnModels(HDagPath& path, QmtHoxaNode* node)
                 if (!slider.isNull() && channel >= 0 && slider.getValue(weight))
                     geometry->SetDefaultShape(channel, 100.0 * weight);
                 if (!slider.isNull() && channel >= 0) {
-                    VFCurve* curve = VFCurveCreate();
-                    if (curve != nullptr) {
-                        if (FillInScaledFCurve(slider, *curve, 100.0) != 0) {
-                            if (VFCurve* target = geometry->GetShapeChannel(channel, true, "Take 001"))
-                                target->CopyFrom(*curve);
-                        }
-                        curve->Destroy();
+                    const QmtHoxaCurveHolder curve = QmtHoxaNewCurve();
+                    if (FillInScaledFCurve(slider, *curve, 100.0) != 0) {
+                        if (VFCurve* target = geometry->GetShapeChannel(channel, true, "Take 001"))
+                            target->CopyFrom(*curve);
                     }
                 }
             }

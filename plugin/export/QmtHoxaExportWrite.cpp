@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
 namespace {
@@ -236,9 +237,14 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
     // as it is.
     const bool whole = QmtSdkAllocationFailures() == mAllocationFailuresAtStart;
     const bool written = prepared && whole && exporter->Export(mScene, options);
-    // What the writer could not keep reaches the report and the log.
-    for (const std::string& warning : exporter->GetWarnings())
-        AddDetail(kWriterWarningCategory, VString(warning.c_str()));
+    // What the writer could not keep reaches the report and the log. A line
+    // the report cannot hold for want of memory is lost from it, not the
+    // file already written nor the objects given back below.
+    try {
+        for (const std::string& warning : exporter->GetWarnings())
+            AddDetail(kWriterWarningCategory, VString(warning.c_str()));
+    } catch (const std::bad_alloc&) {
+    }
     if (prepared && !written) {
         const char* reason = whole ? exporter->GetLastErrorString() : "out of memory";
         // The library's out-of-memory reason names the file again.

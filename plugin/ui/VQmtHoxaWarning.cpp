@@ -7,6 +7,7 @@
 #include "api/HGlobal.h"
 #include "api/HString.h"
 
+#include <new>
 #include <string>
 
 namespace {
@@ -217,7 +218,13 @@ VQmtUserNotification* VQmtHoxaWarning::Create(VQmtSdkManager* manager, const VSt
     if (VQmtUserNotification* existing = manager->GetUserNotification())
         return existing;
     VQmtHoxaWarning* notification = new VQmtHoxaWarning(manager, logFileName, header);
-    notification->InitAccumulator();
+    try {
+        notification->InitAccumulator();
+    } catch (const std::bad_alloc&) {
+        // Not yet the manager's: a failed start gives it back here.
+        delete notification;
+        throw;
+    }
     manager->SetUserNotification(notification);
     return notification;
 }

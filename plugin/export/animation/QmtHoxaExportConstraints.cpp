@@ -46,7 +46,7 @@ VTime Seconds(double seconds)
 
 QmtHoxaExportConstraints::CurveHolder QmtHoxaExportConstraints::NewCurve()
 {
-    return CurveHolder(VFCurveCreate(), [](VFCurve* curve) { curve->Destroy(); });
+    return QmtHoxaNewCurve();
 }
 
 HPlug QmtHoxaExportConstraints::PlugNamed(const HFnDependencyNode& node, const char* name, bool* found)

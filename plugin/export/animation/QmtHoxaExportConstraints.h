@@ -5,6 +5,7 @@
 #include "api/HObject.h"
 #include "api/HPlug.h"
 #include "convert/QmtHoxaUtility.h"
+#include "export/QmtHoxaCurveHolder.h"
 #include "base/math/VQmtVector4.h"
 
 #include <functional>
@@ -93,7 +94,7 @@ private:
     };
 
     // A curve for one step, destroyed with its holder.
-    using CurveHolder = std::unique_ptr<VFCurve, void (*)(VFCurve*)>;
+    using CurveHolder = QmtHoxaCurveHolder;
     static CurveHolder NewCurve();
     // The node's plug of that attribute name; found tells whether it exists.
     static HPlug PlugNamed(const HFnDependencyNode& node, const char* name, bool* found = nullptr);

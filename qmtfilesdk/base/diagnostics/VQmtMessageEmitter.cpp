@@ -39,7 +39,16 @@ void VQmtMessageEmitter::DispatchLogMessage(VQmtMessage* message)
 
 void VQmtMessageEmitter::LogMessage(VQmtMessage* message)
 {
-    DispatchLogMessage(message);
+    // The message is the emitter's: it goes also when a listener fails
+    // (runs out of memory) while taking it in.
+    try {
+        DispatchLogMessage(message);
+    } catch (...) {
+        if (message != nullptr) {
+            message->Destroy();
+        }
+        throw;
+    }
     if (message != nullptr) {
         message->Destroy();
     }

@@ -240,6 +240,9 @@ TEST_F(FailureReportTest, RunningOutOfMemoryFailsTheTransferWithItsReasonAndChan
         hoxa::HoxaTestHost::reset();
         hoxa::HoxaTestHost::createNode("transform", "box");
         ASSERT_EQ(hoxa::SceneDump::write(), scene);
+        // The counting export wrote the target anew: the old file goes back
+        // for the runs that must leave it alone.
+        WriteAll(target, old);
         int failed = 0;
         const unsigned long points = 16;
         for (unsigned long i = 0; i < points; ++i) {

@@ -29,17 +29,20 @@ using qmttest::ReadAll;
 using qmttest::WriteAll;
 
 // Points at which an allocation fails, spread over a run of `count`;
-// QMT_OOM_AT names one instead, to look at it closely.
+// QMT_OOM_POINTS asks for more (or fewer) when a change is looked at
+// closely, QMT_OOM_AT names one instead.
 std::vector<unsigned long> Points(unsigned long count)
 {
-    const unsigned long points = 24;
+    const char* asked = std::getenv("QMT_OOM_POINTS");
+    const long askedPoints = asked != nullptr ? std::atol(asked) : 0;
+    const unsigned long points = askedPoints > 0 ? static_cast<unsigned long>(askedPoints) : 24;
     std::vector<unsigned long> chosen;
     if (const char* named = std::getenv("QMT_OOM_AT")) {
         chosen.push_back(std::strtoul(named, nullptr, 10));
         return chosen;
     }
     for (unsigned long i = 0; i < points && count > 0; ++i) {
-        const unsigned long at = 1 + i * (count - 1) / (points - 1);
+        const unsigned long at = 1 + i * (count - 1) / (points > 1 ? points - 1 : 1);
         if (chosen.empty() || chosen.back() != at)
             chosen.push_back(at);
     }
@@ -131,13 +134,9 @@ protected:
 };
 
 // A QMTExport and a QMTImport of the example scene, each failing at points
-// spread over it.
-// Off for now: which allocations the points fall on moves with the paths
-// and names of the run, and at some of them a host allocation that fails
-// inside a transfer still leaks the export's report or leaves an import
-// that says it succeeded with part of the file. Run it by hand with
-// --gtest_also_run_disabled_tests (QMT_OOM_AT names single points).
-TEST_F(HostOutOfMemory, DISABLED_ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile)
+// spread over it. Which allocations the points fall on moves with the paths
+// and names of the run: QMT_OOM_POINTS=200 looks closer.
+TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile)
 {
     // Files written at different times are the same bytes.
     setenv("SOURCE_DATE_EPOCH", "1234567890", 1);
