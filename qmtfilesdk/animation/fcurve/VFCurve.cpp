@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -44,15 +45,103 @@ int TableBytes(int capacity)
 }
 
 // Blocks made together, when a curve is sized for many keys at once: one
-// allocation holds the count of its blocks still in use, then the blocks.
-// Each block stays where it is while it exists, as a block of its own would;
-// the allocation goes when its last block does.
+// slab holds the count of its blocks still in use and the pool it was cut
+// from (null for a slab allocated alone), then the blocks. Each block stays
+// where it is while it exists, as a block of its own would; the slab goes
+// when its last block does.
+struct KeyPool;
 struct KeySlab
 {
     int mLive;
+    KeyPool* mPool;
 };
 constexpr size_t kSlabHeadBytes = 64;
 static_assert(sizeof(KeySlab) <= kSlabHeadBytes, "the slab head fits before the first block");
+
+// Slabs smaller than a large block are cut in turn from shared pools: a
+// pool is large enough for the allocator to back it with large pages, so
+// the first write of many curves' keys costs one fault per large page
+// instead of one per small page. A pool counts its slabs still in use and
+// goes with its last one, unless slabs are still being cut from it: that
+// pool is then cut again from its start, so that a scene read after
+// another writes to memory already in place. A slab that does not fit what
+// is left of that pool starts a new one. Curves are made and freed on any
+// thread: the pools are changed under one lock, taken once per slab.
+struct KeyPool
+{
+    size_t mCut;
+    int mLiveSlabs;
+};
+constexpr size_t kPoolHeadBytes = 64;
+static_assert(sizeof(KeyPool) <= kPoolHeadBytes, "the pool head fits before the first slab");
+constexpr size_t kPoolBytes = size_t(16) << 20;
+constexpr size_t kPooledSlabLimit = size_t(4) << 20;
+static_assert(kPooledSlabLimit <= kPoolBytes - kPoolHeadBytes, "every pooled slab fits an empty pool");
+
+// The pool slabs are cut from; given back at exit when no slab is left in
+// it (one still in use goes with its last slab).
+struct KeyPools
+{
+    std::mutex mLock;
+    KeyPool* mCutting = nullptr;
+    ~KeyPools()
+    {
+        KeyPool* unused = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            if (mCutting != nullptr && mCutting->mLiveSlabs == 0)
+                unused = mCutting;
+            mCutting = nullptr;
+        }
+        QmtSdkFree(unused);
+    }
+};
+KeyPools gKeyPools;
+
+// Memory for a slab of `bytes`, its head not yet made; null when memory runs
+// short.
+char* NewSlab(size_t bytes, KeyPool*& pool)
+{
+    if (bytes >= kPooledSlabLimit) {
+        pool = nullptr;
+        return static_cast<char*>(QmtSdkMalloc(bytes));
+    }
+    std::lock_guard<std::mutex> lock(gKeyPools.mLock);
+    KeyPool*& cutting = gKeyPools.mCutting;
+    if (cutting == nullptr || kPoolBytes - cutting->mCut < bytes) {
+        // The pool left behind holds slabs still in use (an empty one is
+        // cut again from its start, so any pooled slab fits it) and goes
+        // with its last.
+        void* memory = QmtSdkMalloc(kPoolBytes);
+        if (memory == nullptr)
+            return nullptr;
+        cutting = new (memory) KeyPool{kPoolHeadBytes, 0};
+    }
+    pool = cutting;
+    char* slab = reinterpret_cast<char*>(pool) + pool->mCut;
+    pool->mCut += bytes;
+    ++pool->mLiveSlabs;
+    return slab;
+}
+
+void FreeSlab(KeySlab* slab)
+{
+    KeyPool* pool = slab->mPool;
+    if (pool == nullptr) {
+        QmtSdkFree(slab);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(gKeyPools.mLock);
+        if (--pool->mLiveSlabs > 0)
+            return;
+        if (pool == gKeyPools.mCutting) {
+            pool->mCut = kPoolHeadBytes;
+            return;
+        }
+    }
+    QmtSdkFree(pool);
+}
 
 // A block table of its own (more than one entry) holds the block pointers,
 // then as many slab entries: the allocation that holds each block with
@@ -79,10 +168,11 @@ bool MakeBlocks(VFCurveKey** table, int tableBlocks, int first, int last)
     }
     // Keys sized ahead (a reader that knows its frame count) come in one
     // allocation: made a block at a time, a long curve paid for each one.
-    char* memory = static_cast<char*>(QmtSdkMalloc(kSlabHeadBytes + size_t(count) * kBlockBytes));
+    KeyPool* pool = nullptr;
+    char* memory = NewSlab(kSlabHeadBytes + size_t(count) * kBlockBytes, pool);
     if (memory == nullptr)
         return false;
-    new (memory) KeySlab{count};
+    new (memory) KeySlab{count, pool};
     for (int b = first; b <= last; ++b) {
         table[b] = reinterpret_cast<VFCurveKey*>(memory + kSlabHeadBytes + size_t(b - first) * kBlockBytes);
         SlabOf(table, tableBlocks, b) = reinterpret_cast<VFCurveKey*>(memory);
@@ -106,7 +196,7 @@ void FreeBlock(VFCurveKey** table, int tableBlocks, int block)
     auto* slab = reinterpret_cast<KeySlab*>(SlabOf(table, tableBlocks, block));
     SlabOf(table, tableBlocks, block) = nullptr;
     if (--slab->mLive == 0)
-        QmtSdkFree(slab);
+        FreeSlab(slab);
 }
 } // namespace
 

@@ -1,10 +1,13 @@
 #include "animation/fcurve/VFCurve.h"
 #include "base/core/QmtSdkMemory.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -145,21 +148,30 @@ TEST(VFCurve, BlocksSizedTogetherStayInPlaceAndGoOneByOne)
 }
 
 // Blocks that cannot be had together leave the curve as it was, and the
-// failed allocation is counted as memory running short.
+// failed allocation is counted as memory running short. Curves are sized
+// until one meets the refusal: the first ones may be cut from memory had
+// before.
 TEST(VFCurve, BlocksRefusedTogetherLeaveTheCurveAndAreCounted)
 {
     struct RefusedLarge
     {
         static void* Malloc(size_t size) { return size > 4096 ? nullptr : std::malloc(size); }
     };
-    CurvePtr curve = NewCurve();
-    for (int i = 0; i < 40; ++i)
-        curve->KeyAppendFast(Frames(i), float(i));
     const unsigned long failures = QmtSdkAllocationFailures();
     const QmtSdkMallocHandler old = malloc_handler;
     SetMallocHandler(&RefusedLarge::Malloc);
-    curve->ResizeKeyBuffer(1000);
+    std::vector<CurvePtr> sized;
+    CurvePtr curve;
+    for (int tries = 0; tries < 4000 && QmtSdkAllocationFailures() == failures; ++tries) {
+        if (curve != nullptr)
+            sized.push_back(std::move(curve));
+        curve = NewCurve();
+        for (int i = 0; i < 40; ++i)
+            curve->KeyAppendFast(Frames(i), float(i));
+        curve->ResizeKeyBuffer(1000);
+    }
     SetMallocHandler(old);
+    sized.clear();
     EXPECT_GT(QmtSdkAllocationFailures(), failures);
     EXPECT_TRUE(curve->CheckCurve());
     EXPECT_EQ(curve->KeyGetCount(), 40);
@@ -167,6 +179,169 @@ TEST(VFCurve, BlocksRefusedTogetherLeaveTheCurveAndAreCounted)
     for (int i = 40; i < 1000; ++i)
         EXPECT_GE(curve->KeyAppendFast(Frames(i), float(i)), 0);
     EXPECT_EQ(curve->KeyGetValue(999), 999.0f);
+}
+
+// Allocations of 1 MB and more made through the hooks, and whether each has
+// been given back.
+struct LargeAllocations
+{
+    struct Entry
+    {
+        size_t size;
+        bool freed;
+    };
+    static inline std::map<const char*, Entry>* seen = nullptr;
+    static void* Malloc(size_t size)
+    {
+        void* memory = std::malloc(size);
+        if (memory != nullptr && size >= (size_t(1) << 20))
+            (*seen)[static_cast<const char*>(memory)] = {size, false};
+        return memory;
+    }
+    static void Free(void* memory)
+    {
+        auto found = seen->find(static_cast<const char*>(memory));
+        if (found != seen->end())
+            found->second.freed = true;
+        std::free(memory);
+    }
+    LargeAllocations() : mOldMalloc(malloc_handler), mOldFree(free_handler)
+    {
+        seen = &mSeen;
+        SetMallocHandler(&Malloc);
+        SetFreeHandler(&Free);
+    }
+    ~LargeAllocations()
+    {
+        SetMallocHandler(mOldMalloc);
+        SetFreeHandler(mOldFree);
+        seen = nullptr;
+    }
+    // The allocation holding `key`; end() when none does.
+    std::map<const char*, Entry>::const_iterator Holding(const VFCurveKey* key) const
+    {
+        const char* at = reinterpret_cast<const char*>(key);
+        auto next = mSeen.upper_bound(at);
+        if (next == mSeen.begin())
+            return mSeen.end();
+        auto holding = std::prev(next);
+        return at < holding->first + holding->second.size ? holding : mSeen.end();
+    }
+    std::map<const char*, Entry> mSeen;
+    QmtSdkMallocHandler mOldMalloc;
+    QmtSdkFreeHandler mOldFree;
+};
+
+// Curves sized ahead for fewer than 130k keys get their blocks cut from
+// shared pools, several curves to an allocation, and a larger curve keeps
+// an allocation of its own. Whatever order the curves go in, the others'
+// keys stay where they were and intact, and a pool is given back exactly
+// when no curve is left in it, but for the one still cut from (kept for
+// the next curves): the sanitizer build catches one given back early or
+// never. The first curves may be cut from a pool made before.
+TEST(VFCurve, CurvesSizedAheadShareAllocationsGivenBackWithTheirLastCurve)
+{
+    // Key counts: short slabs, three-megabyte ones that fill more than one
+    // pool, and one past the pooled size.
+    std::vector<int> keyCounts = {1000, 70};
+    keyCounts.insert(keyCounts.end(), 6, 96000);
+    const int large = int(keyCounts.size());
+    keyCounts.push_back(200000);
+    keyCounts.insert(keyCounts.end(), 6, 96000);
+    keyCounts.push_back(5000);
+    std::vector<int> forward(keyCounts.size());
+    for (size_t c = 0; c < forward.size(); ++c)
+        forward[c] = int(c);
+    std::vector<int> backward(forward.rbegin(), forward.rend());
+    std::vector<int> evensFirst;
+    for (int parity : {0, 1})
+        for (int c : forward)
+            if (c % 2 == parity)
+                evensFirst.push_back(c);
+    std::vector<int> shuffled = forward;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    const std::vector<std::vector<int>> orders = {forward, backward, evensFirst, shuffled};
+    const int probe = 40; // a key in the second block, which a slab holds
+    for (const std::vector<int>& order : orders) {
+        const std::string trace = "order " + std::to_string(&order - orders.data());
+        LargeAllocations allocations;
+        std::vector<CurvePtr> curves;
+        std::vector<const VFCurveKey*> probes;
+        for (size_t c = 0; c < keyCounts.size(); ++c) {
+            curves.push_back(NewCurve());
+            curves[c]->ResizeKeyBuffer(keyCounts[c]);
+            for (int i = 0; i <= probe; ++i)
+                curves[c]->KeyAppendFast(Frames(i), float(c * 1000 + i));
+            probes.push_back(curves[c]->InternalKeyGetPtr(probe));
+        }
+        // The allocation holding each curve's blocks (null: made before).
+        std::vector<const char*> held;
+        for (const VFCurveKey* key : probes) {
+            auto holding = allocations.Holding(key);
+            held.push_back(holding == allocations.mSeen.end() ? nullptr : holding->first);
+        }
+        ASSERT_NE(held[large], nullptr) << trace;
+        std::set<const char*> pools;
+        for (size_t c = 0; c < keyCounts.size(); ++c) {
+            if (c != size_t(large)) {
+                EXPECT_NE(held[c], held[large]) << trace << ", " << c;
+                pools.insert(held[c]);
+            }
+        }
+        pools.erase(nullptr);
+        EXPECT_GE(pools.size(), 2u) << trace;
+        EXPECT_LT(pools.size(), keyCounts.size() / 3) << trace;
+        // The last curve but the large one was cut from the pool made last.
+        const char* cutting = held[keyCounts.size() - 1];
+        ASSERT_NE(cutting, nullptr) << trace;
+        for (int gone : order) {
+            curves[gone].reset();
+            for (size_t c = 0; c < keyCounts.size(); ++c) {
+                if (curves[c] == nullptr)
+                    continue;
+                EXPECT_EQ(curves[c]->InternalKeyGetPtr(probe), probes[c]) << trace << ", curve " << c;
+                EXPECT_EQ(curves[c]->KeyGetValue(probe), float(c * 1000 + probe)) << trace << ", curve " << c;
+            }
+            for (const auto& [start, entry] : allocations.mSeen) {
+                bool inUse = start == cutting;
+                for (size_t c = 0; c < keyCounts.size(); ++c)
+                    inUse = inUse || (curves[c] != nullptr && held[c] == start);
+                EXPECT_EQ(entry.freed, !inUse) << trace << ", after curve " << gone;
+            }
+        }
+    }
+}
+
+// Curves made and freed on several threads at once cut their slabs from
+// the same pools: every curve keeps its keys, and every pool is given back
+// but the one still cut from (the sanitizer build catches one freed twice,
+// early or never).
+TEST(VFCurve, CurvesSizedAheadOnSeveralThreadsKeepTheirKeys)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([t, &wrong] {
+            std::vector<CurvePtr> kept;
+            for (int round = 0; round < 200; ++round) {
+                CurvePtr curve = NewCurve();
+                curve->ResizeKeyBuffer(100 + round);
+                for (int i = 0; i < 100 + round; ++i)
+                    curve->KeyAppendFast(Frames(i), float(t * 1000 + i));
+                if (curve->KeyGetValue(99) != float(t * 1000 + 99))
+                    ++wrong[t];
+                // Some curves outlive later ones, so that pools are shared.
+                if (round % 3 == 0)
+                    kept.push_back(std::move(curve));
+            }
+            for (const CurvePtr& curve : kept)
+                if (curve->KeyGetValue(99) != float(t * 1000 + 99))
+                    ++wrong[t];
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
 }
 
 // Short curves hold their keys in a smaller first block, which grows as keys
