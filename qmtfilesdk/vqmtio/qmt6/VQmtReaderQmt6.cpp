@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include "base/core/VOwnedStrings.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
@@ -593,12 +594,11 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
 {
     std::vector<VQmtTakeInfo> takeInfos;
     {
-        VArrayTemplate<VString*> takes;
-        from.FillTakeNameArray(takes);
+        VOwnedStrings takes;
+        from.FillTakeNameArray(takes.Strings());
         for (int i = 0; i < takes.GetCount(); ++i) {
-            if (const VQmtTakeInfo* info = from.GetTakeInfo(*takes[i]))
+            if (const VQmtTakeInfo* info = from.GetTakeInfo(takes[i]))
                 takeInfos.push_back(*info);
-            delete takes[i];
         }
     }
     to.Clear();
