@@ -481,6 +481,17 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     // target's only when the read succeeds: a failed read leaves the
     // target as it was.
     VQmtScene* fresh = ok && scene != nullptr ? VQmtScene::Create(&mManager, "") : nullptr;
+    // A read that throws part-way gives the fresh scene back with what it
+    // read into it.
+    struct FreshBack
+    {
+        VQmtScene*& mFresh;
+        ~FreshBack()
+        {
+            if (mFresh != nullptr)
+                mFresh->Destroy();
+        }
+    } freshBack{fresh};
     VQmtDocument* into = fresh != nullptr ? fresh : document;
     VQmtScene* intoScene = fresh;
     mNodeSet.clear();
@@ -556,6 +567,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
                 scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
         }
         fresh->Destroy();
+        fresh = nullptr;
         mReadSwitcher = nullptr;
     }
     if (mFileInUse != nullptr) {
