@@ -345,9 +345,9 @@ VString VQmtObject::GetNameSpaceOnly()
     return VString(mInternal->mName.GetNameSpace());
 }
 
-VArrayTemplate<VString*> VQmtObject::GetNameSpaceArray(char separator)
+void VQmtObject::GetNameSpaceArray(char separator, VOwnedStrings& levels)
 {
-    return mInternal->mName.GetNameSpaceArray(separator);
+    mInternal->mName.GetNameSpaceArray(separator, levels);
 }
 
 VString VQmtObject::GetNameOnly() const

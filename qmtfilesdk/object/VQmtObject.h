@@ -7,6 +7,7 @@
 #include "object/properties/VQmtProperty.h"
 
 class VFCurveNode;
+class VOwnedStrings;
 class VQmtConnectEvent;
 class VQmtDocument;
 class VQmtEvaluationInfo;
@@ -176,8 +177,9 @@ public:
     const char* GetInitialName() const;
     void SetNameSpace(VString nameSpace);
     VString GetNameSpaceOnly();
-    // The name space split at the separator, as new strings the caller owns.
-    VArrayTemplate<VString*> GetNameSpaceArray(char separator);
+    // Appends the name space split at the separator to levels, which owns
+    // the strings.
+    void GetNameSpaceArray(char separator, VOwnedStrings& levels);
     VString GetNameOnly() const;
     VString GetNameWithoutNameSpacePrefix() const;
     VString GetNameWithNameSpacePrefix() const;

@@ -363,9 +363,24 @@ kQmtClassId VQmtSdkManager::Internal_RegisterQmtClass(const char* name, kQmtClas
         return kQmtClassId();
     }
     kQmtClassId id(name, parent, create, fileTypeName, fileSubTypeName);
-    VQmtSdkManager_internal::ClassIdSet().Insert(id);
-    if (fileTypeName != nullptr) {
-        VQmtSdkManager_internal::FileClassIdSet().Insert(id);
+    // A record the sets could not hold (a set's node throwing or given
+    // null) is nobody's: it is taken out again and freed, and the failure
+    // goes on as std::bad_alloc.
+    bool inClasses = false;
+    try {
+        if (VQmtSdkManager_internal::ClassIdSet().Insert(id).mFirst == nullptr) {
+            throw std::bad_alloc();
+        }
+        inClasses = true;
+        if (fileTypeName != nullptr && VQmtSdkManager_internal::FileClassIdSet().Insert(id).mFirst == nullptr) {
+            throw std::bad_alloc();
+        }
+    } catch (...) {
+        if (inClasses) {
+            VQmtSdkManager_internal::ClassIdSet().Remove(id);
+        }
+        id.Destroy();
+        throw;
     }
     return id;
 }
@@ -977,12 +992,18 @@ VQmtDataType VQmtSdkManager::CreateQmtDataType(const char* name, EQmtType type)
 {
     VQmtDataType dataType = VQmtDataType::Create(name, type);
     if (dataType.Valid()) {
-        // A type the list has no room for is not kept.
+        // A type the list has no room for (its growth throwing or giving
+        // null) is not kept: nothing else would free it.
+        bool added = false;
         try {
-            VQmtSdkManager_internal::AddDataType(dataType);
+            added = VQmtSdkManager_internal::AddDataType(dataType);
         } catch (const std::bad_alloc&) {
             dataType.Destroy();
             throw;
+        }
+        if (!added) {
+            dataType.Destroy();
+            throw std::bad_alloc();
         }
     }
     return dataType;

@@ -4,6 +4,9 @@
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtDocumentInfo.h"
 
+#include <memory>
+#include <new>
+
 VQmtFileSummaryInfo::~VQmtFileSummaryInfo()
 {
     Clear();
@@ -16,7 +19,14 @@ VQmtTakeInfo* VQmtFileSummaryInfo::GetTakeInfo(int index) const
 
 int VQmtFileSummaryInfo::AddTakeInfo(VQmtTakeInfo* takeInfo)
 {
-    return takeInfo != nullptr ? mTakeInfos.Add(takeInfo) : -1;
+    if (takeInfo == nullptr)
+        return -1;
+    std::unique_ptr<VQmtTakeInfo> owned(takeInfo);
+    const int index = mTakeInfos.Add(takeInfo);
+    if (index < 0)
+        throw std::bad_alloc();
+    owned.release();
+    return index;
 }
 
 void VQmtFileSummaryInfo::ClearTakeInfo()

@@ -1,5 +1,9 @@
 #include "base/core/VName.h"
 
+#include "base/core/VOwnedStrings.h"
+
+#include <memory>
+
 VName::VName(const char* name) : mInitialName(name), mCurrentName(name) {}
 
 VName::VName(const VName& other) : mInitialName(other.mInitialName), mCurrentName(other.mCurrentName) {}
@@ -36,16 +40,14 @@ bool VName::IsRenamed() const
     return !(mInitialName == mCurrentName);
 }
 
-VArrayTemplate<VString*> VName::GetNameSpaceArray(char separator) const
+void VName::GetNameSpaceArray(char separator, VOwnedStrings& levels) const
 {
-    VArrayTemplate<VString*> levels;
     VString work(mNameSpace);
     if (work.GetLen() == 0)
-        return levels;
+        return;
     for (int p = work.ReverseFind(separator); p >= 0; p = work.ReverseFind(separator)) {
-        levels.Add(new VString(work.Mid(static_cast<size_t>(p) + 1)));
+        levels.Add(std::make_unique<VString>(work.Mid(static_cast<size_t>(p) + 1)));
         work = work.Left(static_cast<size_t>(p));
     }
-    levels.Add(new VString(work));
-    return levels;
+    levels.Add(std::make_unique<VString>(work));
 }

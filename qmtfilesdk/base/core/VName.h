@@ -3,6 +3,8 @@
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
 
+class VOwnedStrings;
+
 // The name of a thing: the name it was first given, the name in use (after
 // any conversion for a target naming rule) and the namespace part that a
 // renaming step split off.
@@ -29,9 +31,9 @@ public:
     // True when the current name differs from the initial name.
     bool IsRenamed() const;
 
-    // The namespace levels split at separator, innermost first, as new
-    // strings that the caller owns and deletes.
-    VArrayTemplate<VString*> GetNameSpaceArray(char separator) const;
+    // Appends the namespace levels split at separator, innermost first, to
+    // levels, which owns them (those added before a failure too).
+    void GetNameSpaceArray(char separator, VOwnedStrings& levels) const;
 
 private:
     VString mInitialName;

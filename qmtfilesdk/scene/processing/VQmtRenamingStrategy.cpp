@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -451,20 +452,19 @@ VString& VQmtRenamingStrategy::ReplaceNonAlphaNum(VString& text, const char* rep
     return text;
 }
 
-void VQmtRenamingStrategy::GetParentsNameSpaceList(VQmtNode* node, VArrayTemplate<VString*>& levels)
+void VQmtRenamingStrategy::GetParentsNameSpaceList(VQmtNode* node, VOwnedStrings& levels)
 {
     for (VQmtNode* parent = node != nullptr ? node->GetParent() : nullptr; parent != nullptr;
          parent = parent->GetParent()) {
-        VArrayTemplate<VString*> parentLevels = parent->GetNameSpaceArray(OutSymbol());
+        VOwnedStrings parentLevels;
+        parent->GetNameSpaceArray(OutSymbol(), parentLevels);
         for (int i = 0; i < parentLevels.GetCount(); ++i) {
-            VString* level = parentLevels[i];
+            const VString& level = parentLevels[i];
             bool held = false;
             for (int j = 0; j < levels.GetCount() && !held; ++j)
-                held = *levels[j] == *level;
-            if (held)
-                delete level;
-            else
-                levels.Add(level);
+                held = levels[j] == level;
+            if (!held)
+                levels.Add(std::make_unique<VString>(level));
         }
     }
 }
@@ -476,17 +476,18 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
     if (node == nullptr)
         return false;
 
-    VArrayTemplate<VString*> ancestors;
+    VOwnedStrings ancestors;
     GetParentsNameSpaceList(node, ancestors);
-    VArrayTemplate<VString*> own = node->GetNameSpaceArray(OutSymbol());
+    VOwnedStrings own;
+    node->GetNameSpaceArray(OutSymbol(), own);
     const char out = OutSymbol();
     for (int i = 0; i < own.GetCount(); ++i) {
         bool inherited = false;
         for (int j = 0; j < ancestors.GetCount() && !inherited; ++j)
-            inherited = *ancestors[j] == *own[i];
+            inherited = ancestors[j] == own[i];
         if (inherited)
             continue;
-        const std::string level(own[i]->Buffer(), own[i]->GetLen());
+        const std::string level(own[i].Buffer(), own[i].GetLen());
         const auto found = mNameSpaceLevels.find(level);
         if (found == mNameSpaceLevels.end()) {
             mNameSpaceLevels.emplace(level, 0);
@@ -500,10 +501,6 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
         for (int c = 0; c < node->GetChildCount(false); ++c)
             PropagateNameSpaceChange(node->GetChild(c), VString(level.c_str()), VString(renamed.c_str()));
     }
-    for (int i = 0; i < ancestors.GetCount(); ++i)
-        delete ancestors[i];
-    for (int i = 0; i < own.GetCount(); ++i)
-        delete own[i];
 
     for (int c = 0; c < node->GetChildCount(false); ++c)
         RenameUnparentNameSpace(node->GetChild(c), false);

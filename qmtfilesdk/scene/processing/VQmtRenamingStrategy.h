@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/containers/VArrayTemplate.h"
+#include "base/core/VOwnedStrings.h"
 #include "base/core/VRenamingStrategy.h"
 #include "base/core/VString.h"
 
@@ -100,8 +101,8 @@ public:
     // False.
     virtual bool RemoveImportNameSpaceClash(VQmtNode* node);
     // Appends the namespace levels of the node's ancestors that levels does
-    // not hold yet, innermost first; the caller owns the new strings.
-    virtual void GetParentsNameSpaceList(VQmtNode* node, VArrayTemplate<VString*>& levels);
+    // not hold yet, innermost first; levels owns the new strings.
+    virtual void GetParentsNameSpaceList(VQmtNode* node, VOwnedStrings& levels);
     // Replaces the first oldText by newText in the names of the node and its
     // descendants. False.
     virtual bool PropagateNameSpaceChange(VQmtNode* node, VString oldText, VString newText);

@@ -94,6 +94,17 @@ void addToNodeList(chunk3ds* node)
     entry->tag = node->tag;
     entry->id = -1;
     entry->parentId = -1;
+    // The list holds the entry before its names are read: one whose read
+    // fails part-way is released with the list.
+    if (nodeList == nullptr) {
+        nodeList = entry;
+    } else {
+        if (gHierLast3ds == nullptr)
+            for (gHierLast3ds = nodeList; gHierLast3ds->next != nullptr;)
+                gHierLast3ds = gHierLast3ds->next;
+        gHierLast3ds->next = entry;
+    }
+    gHierLast3ds = entry;
     bool loaded = false;
     if (chunk3ds* header = HierFind3ds(node, NODE_HDR)) {
         const NodeHdrData3ds* data = static_cast<const NodeHdrData3ds*>(HierPayload3ds(header, &loaded));
@@ -117,15 +128,6 @@ void addToNodeList(chunk3ds* node)
             HierDrop3ds(instance, loaded);
         }
     }
-    if (nodeList == nullptr) {
-        nodeList = entry;
-    } else {
-        if (gHierLast3ds == nullptr)
-            for (gHierLast3ds = nodeList; gHierLast3ds->next != nullptr;)
-                gHierLast3ds = gHierLast3ds->next;
-        gHierLast3ds->next = entry;
-    }
-    gHierLast3ds = entry;
 }
 
 void InitNodeList()

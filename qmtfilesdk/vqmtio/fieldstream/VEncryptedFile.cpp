@@ -19,18 +19,39 @@ struct VEncryptedFileCipher
 VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode, bool ownsNext)
     : VChainedFile(baseOffset, next, mode, ownsNext), mLastOperation(eOpNone), mLogicalPosition(baseOffset),
       mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0), mSpareFirst(-1),
-      mPlain(new unsigned char[kWindowBlocks * kBlockSize]()), mSpare(new unsigned char[kWindowBlocks * kBlockSize]()),
-      mCipherText(new unsigned char[kWindowBlocks * kBlockSize]()), mCipher(new VEncryptedFileCipher()),
-      mCipheredBytes(0), mLostWrite(false)
+      mPlain(nullptr), mSpare(nullptr), mCipherText(nullptr), mCipher(nullptr), mCipheredBytes(0), mLostWrite(false)
 {
-    unsigned char material[kKeySize] = {};
-    if (key)
-        std::memcpy(material, key, kKeySize);
-    twofish128_set_key(&mCipher->mContext, material);
-    if (mode != eClosed && next && next->IsOpened()) {
-        mLogicalPosition = next->GetPosition();
-        mLastBlock = FindLastBlockIndex();
+    // A construction that fails part-way gives back the buffers it made: the
+    // destructor does not run for it.
+    try {
+        mPlain = new unsigned char[kWindowBlocks * kBlockSize]();
+        mSpare = new unsigned char[kWindowBlocks * kBlockSize]();
+        mCipherText = new unsigned char[kWindowBlocks * kBlockSize]();
+        mCipher = new VEncryptedFileCipher();
+        unsigned char material[kKeySize] = {};
+        if (key)
+            std::memcpy(material, key, kKeySize);
+        twofish128_set_key(&mCipher->mContext, material);
+        if (mode != eClosed && next && next->IsOpened()) {
+            mLogicalPosition = next->GetPosition();
+            mLastBlock = FindLastBlockIndex();
+        }
+    } catch (...) {
+        ReleaseBuffers();
+        throw;
     }
+}
+
+void VEncryptedFile::ReleaseBuffers() noexcept
+{
+    delete mCipher;
+    delete[] mPlain;
+    delete[] mSpare;
+    delete[] mCipherText;
+    mCipher = nullptr;
+    mPlain = nullptr;
+    mSpare = nullptr;
+    mCipherText = nullptr;
 }
 
 VEncryptedFile::~VEncryptedFile()
@@ -39,10 +60,7 @@ VEncryptedFile::~VEncryptedFile()
         Flush();
     Settle();
     mWorkers.reset();
-    delete mCipher;
-    delete[] mPlain;
-    delete[] mSpare;
-    delete[] mCipherText;
+    ReleaseBuffers();
 }
 
 void VEncryptedFile::Encrypt(const unsigned char* in, unsigned char* out) const

@@ -82,6 +82,8 @@ public:
     int CipherHelpers() const;
 
 private:
+    // Frees the buffers and the cipher state.
+    void ReleaseBuffers() noexcept;
     enum EOperation
     {
         eOpNone = 0,

@@ -1,5 +1,6 @@
 #include "vqmtio/qmt5/SceneContentMove.h"
 
+#include "base/core/VOwnedStrings.h"
 #include "object/VQmtDocumentInfo.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
@@ -16,12 +17,11 @@ void MoveReadSceneContent(VQmtSdkManager& manager, VQmtScene& from, VQmtScene& t
 {
     std::vector<VQmtTakeInfo> takeInfos;
     {
-        VArrayTemplate<VString*> takes;
-        from.FillTakeNameArray(takes);
+        VOwnedStrings takes;
+        from.FillTakeNameArray(takes.Strings());
         for (int i = 0; i < takes.GetCount(); ++i) {
-            if (const VQmtTakeInfo* info = from.GetTakeInfo(*takes[i]))
+            if (const VQmtTakeInfo* info = from.GetTakeInfo(takes[i]))
                 takeInfos.push_back(*info);
-            delete takes[i];
         }
     }
     to.Clear();

@@ -4,6 +4,7 @@
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
 #include "base/containers/VSet.h"
+#include "base/core/VOwnedStrings.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/shading/VQmtTexture.h"
 
@@ -256,13 +257,12 @@ void VQmtWriterQmt::WarnAboutContent(VQmtScene& scene)
         if (!qmt6::SourceObjects(scene, kind.mClass).empty())
             Warn(kind.mWarning);
     }
-    VArrayTemplate<VString*> takes;
-    scene.FillTakeNameArray(takes);
+    VOwnedStrings takes;
+    scene.FillTakeNameArray(takes.Strings());
     for (int i = 0; i < takes.GetCount(); ++i) {
-        const VSet* warps = scene.GetTakeTimeWarpSet(*takes[i]);
+        const VSet* warps = scene.GetTakeTimeWarpSet(takes[i]);
         if (warps != nullptr && warps->GetCount() > 0)
             Warn("time warps cannot be held by version 5 and are left out");
-        delete takes[i];
     }
     for (int i = 0; i < scene.GetNodeCount(); ++i) {
         VQmtNode* node = scene.GetNode(i);
@@ -402,13 +402,12 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
     mProgress->ProgressBegin();
     int steps = 1;
     if (mOptions != nullptr) {
-        VArrayTemplate<VString*> names;
-        scene.FillTakeNameArray(names);
+        VOwnedStrings names;
+        scene.FillTakeNameArray(names.Strings());
         for (int i = 0; i < names.GetCount(); ++i) {
-            const VQmtTakeInfo* info = scene.GetTakeInfo(*names[i]);
+            const VQmtTakeInfo* info = scene.GetTakeInfo(names[i]);
             if (info != nullptr && info->mSelect)
                 ++steps;
-            delete names[i];
         }
     }
     mProgress->DivideSection(steps);
@@ -607,10 +606,10 @@ bool VQmtWriterQmt::WriteExtensionSection(VQmtScene& scene, int mediaCount)
     mStream->FieldWriteBlockBegin();
     mStream->FieldWriteI("Version", 101);
     mStream->FieldWriteC("Current", scene.GetCurrentTakeName());
-    VArrayTemplate<VString*> names;
-    scene.FillTakeNameArray(names);
+    VOwnedStrings names;
+    scene.FillTakeNameArray(names.Strings());
     for (int i = 0; i < names.GetCount(); ++i) {
-        const VString& name = *names[i];
+        const VString& name = names[i];
         const VQmtTakeInfo* info = name == "Default" ? nullptr : scene.GetTakeInfo(name);
         if (info == nullptr || !info->mSelect)
             continue;
@@ -629,8 +628,6 @@ bool VQmtWriterQmt::WriteExtensionSection(VQmtScene& scene, int mediaCount)
         mStream->FieldWriteBlockEnd();
         mStream->FieldWriteEnd();
     }
-    for (int i = 0; i < names.GetCount(); ++i)
-        delete names[i];
     mStream->FieldWriteBlockEnd();
     mStream->FieldWriteEnd();
 

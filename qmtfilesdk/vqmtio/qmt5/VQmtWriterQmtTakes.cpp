@@ -7,6 +7,7 @@
 #include "animation/fcurve/VFCurve.h"
 #include "animation/take/VQmtTakeNode.h"
 #include "base/core/IProgress.h"
+#include "base/core/VOwnedStrings.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtNode.h"
@@ -110,10 +111,10 @@ bool VQmtWriterQmt::WriteAnimation(VQmtScene& scene)
     VQmtCameraSwitcher* switcher = cameraSettings != nullptr ? cameraSettings->GetCameraSwitcher() : nullptr;
     VQmtNode* switcherNode = switcher != nullptr ? switcher->GetNode() : nullptr;
 
-    VArrayTemplate<VString*> names;
-    scene.FillTakeNameArray(names);
+    VOwnedStrings names;
+    scene.FillTakeNameArray(names.Strings());
     for (int t = 0; t < names.GetCount(); ++t) {
-        const VString name = *names[t];
+        const VString name = names[t];
         if (name == "Default")
             continue;
         VQmtTakeInfo* info = scene.GetTakeInfo(name);
@@ -198,8 +199,6 @@ bool VQmtWriterQmt::WriteAnimation(VQmtScene& scene)
         if (mProgress != nullptr)
             mProgress->UpdateSection(nullptr, nullptr);
     }
-    for (int t = 0; t < names.GetCount(); ++t)
-        delete names[t];
     mStream->FieldWriteBlockEnd();
     mStream->FieldWriteEnd();
     return true;

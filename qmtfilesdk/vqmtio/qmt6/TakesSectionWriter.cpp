@@ -6,6 +6,7 @@
 #include "animation/take/VQmtTakeNode.h"
 #include "base/containers/VArrayTemplate.h"
 #include "base/containers/VSet.h"
+#include "base/core/VOwnedStrings.h"
 #include "object/VQmtDocument.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
@@ -29,16 +30,6 @@
 namespace {
 const char* const kTakesWriterDefaultTake = "Default";
 
-// The document's take names, given back however the section's write ends.
-struct TakesWriterNames
-{
-    VArrayTemplate<VString*> mNames;
-    ~TakesWriterNames()
-    {
-        for (int n = 0; n < mNames.GetCount(); ++n)
-            delete mNames[n];
-    }
-};
 // One second in time ticks: the span written for a take with no keys.
 const long long kTakesWriterOneSecond = 46186158000LL;
 
@@ -205,11 +196,10 @@ bool TakesSectionWriter::Write(VQmtDocument* document, std::vector<VQmtTakeInfo>
     file->FieldWriteBlockBegin();
     file->FieldWriteC("Current", document->GetCurrentTakeName());
 
-    TakesWriterNames taken;
-    VArrayTemplate<VString*>& names = taken.mNames;
-    document->FillTakeNameArray(names);
+    VOwnedStrings names;
+    document->FillTakeNameArray(names.Strings());
     for (int n = 0; n < names.GetCount(); ++n) {
-        const VString& name = *names[n];
+        const VString& name = names[n];
         if (name == kTakesWriterDefaultTake)
             continue;
         const VQmtTakeInfo* stored = document->GetTakeInfo(name);

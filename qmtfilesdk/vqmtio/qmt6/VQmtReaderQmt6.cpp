@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include "base/core/VOwnedStrings.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
@@ -480,6 +481,17 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     // target's only when the read succeeds: a failed read leaves the
     // target as it was.
     VQmtScene* fresh = ok && scene != nullptr ? VQmtScene::Create(&mManager, "") : nullptr;
+    // A read that throws part-way gives the fresh scene back with what it
+    // read into it.
+    struct FreshBack
+    {
+        VQmtScene*& mFresh;
+        ~FreshBack()
+        {
+            if (mFresh != nullptr)
+                mFresh->Destroy();
+        }
+    } freshBack{fresh};
     VQmtDocument* into = fresh != nullptr ? fresh : document;
     VQmtScene* intoScene = fresh;
     mNodeSet.clear();
@@ -555,6 +567,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
                 scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
         }
         fresh->Destroy();
+        fresh = nullptr;
         mReadSwitcher = nullptr;
     }
     if (mFileInUse != nullptr) {
@@ -593,12 +606,11 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
 {
     std::vector<VQmtTakeInfo> takeInfos;
     {
-        VArrayTemplate<VString*> takes;
-        from.FillTakeNameArray(takes);
+        VOwnedStrings takes;
+        from.FillTakeNameArray(takes.Strings());
         for (int i = 0; i < takes.GetCount(); ++i) {
-            if (const VQmtTakeInfo* info = from.GetTakeInfo(*takes[i]))
+            if (const VQmtTakeInfo* info = from.GetTakeInfo(takes[i]))
                 takeInfos.push_back(*info);
-            delete takes[i];
         }
     }
     to.Clear();

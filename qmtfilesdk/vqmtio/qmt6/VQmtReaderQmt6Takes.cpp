@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
 // ---- Take descriptions ---------------------------------------------------------------------
 
@@ -34,7 +35,10 @@ void VQmtReaderQmt6::ReadTakeOptions(VQmtStreamOptionsQmtReader& options)
                 if (!stream->FieldReadBegin("Take", i))
                     break;
                 const char* name = stream->FieldReadC();
-                VQmtTakeInfo* info = new VQmtTakeInfo();
+                // Held until the summary takes it: a read that fails
+                // part-way gives it back.
+                std::unique_ptr<VQmtTakeInfo> owned(new VQmtTakeInfo());
+                VQmtTakeInfo* info = owned.get();
                 info->mName = name != nullptr ? name : "";
                 if (stream->FieldReadBlockBegin()) {
                     info->mDescription = stream->FieldReadC("Comments", "");
@@ -51,7 +55,7 @@ void VQmtReaderQmt6::ReadTakeOptions(VQmtStreamOptionsQmtReader& options)
                 stream->FieldReadEnd();
                 info->mImportName = info->mName;
                 found = found || info->mName == current;
-                summary.AddTakeInfo(info);
+                summary.AddTakeInfo(owned.release());
             }
             stream->FieldReadBlockEnd();
         }

@@ -19,6 +19,7 @@
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -209,7 +210,10 @@ void VQmtReaderQmt7Impl::ReadTakeOptions()
                 if (!stream->FieldReadBegin("Take", i))
                     break;
                 const char* name = stream->FieldReadC();
-                VQmtTakeInfo* info = new VQmtTakeInfo();
+                // Held until the summary takes it: a read that fails
+                // part-way gives it back.
+                std::unique_ptr<VQmtTakeInfo> owned(new VQmtTakeInfo());
+                VQmtTakeInfo* info = owned.get();
                 info->mName = name != nullptr ? name : "";
                 info->mImportName = info->mName;
                 if (stream->FieldReadBlockBegin()) {
@@ -239,7 +243,7 @@ void VQmtReaderQmt7Impl::ReadTakeOptions()
                 }
                 stream->FieldReadEnd();
                 found = found || info->mName == current;
-                summary.AddTakeInfo(info);
+                summary.AddTakeInfo(owned.release());
             }
             stream->FieldReadBlockEnd();
         }

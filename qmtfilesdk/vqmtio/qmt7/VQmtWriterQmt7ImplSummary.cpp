@@ -3,6 +3,7 @@
 // global settings record.
 #include "vqmtio/qmt7/VQmtWriterQmt7Impl.h"
 
+#include "base/core/VOwnedStrings.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtScene.h"
@@ -43,17 +44,17 @@ bool VQmtWriterQmt7Impl::WriteExtensionSection(VQmtScene& scene, int mediaCount)
     file->FieldWriteBlockBegin();
     file->FieldWriteI("Version", 101);
     file->FieldWriteC("Current", scene.GetCurrentTakeName());
-    VArrayTemplate<VString*> names;
-    scene.FillTakeNameArray(names);
+    VOwnedStrings names;
+    scene.FillTakeNameArray(names.Strings());
     for (int i = 0; i < names.GetCount(); ++i) {
-        std::unique_ptr<VString> name(names[i]);
-        if (name == nullptr || *name == "Default")
+        const VString& name = names[i];
+        if (name == "Default")
             continue;
-        const VQmtTakeInfo* info = scene.GetTakeInfo(*name);
+        const VQmtTakeInfo* info = scene.GetTakeInfo(name);
         if (info == nullptr || !info->mSelect)
             continue;
         file->FieldWriteBegin("Take");
-        file->FieldWriteC(*name);
+        file->FieldWriteC(name);
         file->FieldWriteBlockBegin();
         if (!info->mDescription.IsEmpty())
             file->FieldWriteC("Comments", info->mDescription);

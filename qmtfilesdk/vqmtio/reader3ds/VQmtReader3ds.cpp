@@ -365,15 +365,21 @@ bool VQmtReader3ds::ImportScene(VQmtScene& scene)
 void VQmtReader3ds::ImportBackground(VQmtScene& scene)
 {
     double color[3] = {0.0, 0.0, 0.0};
-    background3ds* background = nullptr;
-    InitBackground3ds(&background);
-    GetBackground3ds(mDatabase, &background);
-    if (background != nullptr && !FtkStop3ds()) {
-        color[0] = background->solidColor.r;
-        color[1] = background->solidColor.g;
-        color[2] = background->solidColor.b;
+    {
+        // The record is given back however the read of it ends.
+        struct BackgroundBack
+        {
+            background3ds* mBackground = nullptr;
+            ~BackgroundBack() { ReleaseBackground3ds(&mBackground); }
+        } back;
+        InitBackground3ds(&back.mBackground);
+        GetBackground3ds(mDatabase, &back.mBackground);
+        if (const background3ds* background = back.mBackground; background != nullptr && !FtkStop3ds()) {
+            color[0] = background->solidColor.r;
+            color[1] = background->solidColor.g;
+            color[2] = background->solidColor.b;
+        }
     }
-    ReleaseBackground3ds(&background);
     // A background the toolkit cannot read leaves black; it does not fail
     // the read.
     ClearErrList3ds();

@@ -252,13 +252,17 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
         written = ToolkitOk("the mesh settings could not be put");
     }
     if (written) {
-        kfsets3ds* sets = nullptr;
-        InitKfSets3ds(&sets);
-        if (sets != nullptr) {
+        // The record is given back however the put ends.
+        struct SetsBack
+        {
+            kfsets3ds* mSets = nullptr;
+            ~SetsBack() { ReleaseKfSets3ds(&mSets); }
+        } setsBack;
+        InitKfSets3ds(&setsBack.mSets);
+        if (kfsets3ds* sets = setsBack.mSets) {
             const int64_t length = mAnimationStop.GetFrame(true, VTime::eMode30);
             sets->keyInfo.length = static_cast<int32_t>(length);
             PutKfSets3ds(mDatabase, sets);
-            ReleaseKfSets3ds(&sets);
         }
         written = ToolkitOk("the keyframer settings could not be put");
     }

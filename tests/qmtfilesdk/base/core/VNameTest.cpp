@@ -1,4 +1,5 @@
 #include "base/core/VName.h"
+#include "base/core/VOwnedStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,11 @@ std::vector<std::string> Levels(const char* nameSpace)
 {
     VName name("n");
     name.SetNameSpace(nameSpace);
-    VArrayTemplate<VString*> levels = name.GetNameSpaceArray(':');
+    VOwnedStrings levels;
+    name.GetNameSpaceArray(':', levels);
     std::vector<std::string> out;
-    for (int i = 0; i < levels.GetCount(); ++i) {
-        out.push_back(static_cast<const char*>(*levels[i]));
-        delete levels[i];
-    }
+    for (int i = 0; i < levels.GetCount(); ++i)
+        out.push_back(static_cast<const char*>(levels[i]));
     return out;
 }
 } // namespace
