@@ -4,7 +4,7 @@
 
 int32_t GlobalPlugHandleId = 0;
 
-VPlugHandleManager::VPlugHandleManager() : mFreeHead(nullptr) {}
+VPlugHandleManager::VPlugHandleManager() : mFreeHead(nullptr), mUnchained(nullptr), mBlockEnd(nullptr) {}
 
 VPlugHandleManager::~VPlugHandleManager()
 {
@@ -14,7 +14,7 @@ VPlugHandleManager::~VPlugHandleManager()
 VPlugHandleEntry* VPlugHandleManager::Allocate(VPlug* pPlug)
 {
     mLock.Acquire();
-    if (mFreeHead == nullptr) {
+    if (mFreeHead == nullptr && mUnchained == mBlockEnd) {
         VPlugHandleEntry* lBlock =
             static_cast<VPlugHandleEntry*>(QmtSdkMalloc(sizeof(VPlugHandleEntry) * kEntriesPerBlock));
         if (lBlock == nullptr || mBlocks.Add(lBlock) < 0) {
@@ -22,12 +22,16 @@ VPlugHandleEntry* VPlugHandleManager::Allocate(VPlug* pPlug)
             mLock.Release();
             return nullptr;
         }
-        for (int i = 0; i < kEntriesPerBlock; ++i) {
-            lBlock[i].mId = GlobalPlugDeadId;
-            lBlock[i].mPlug = nullptr;
-            lBlock[i].mNextFree = (i + 1 < kEntriesPerBlock) ? &lBlock[i + 1] : mFreeHead;
-        }
-        mFreeHead = lBlock;
+        mUnchained = lBlock;
+        mBlockEnd = lBlock + kEntriesPerBlock;
+    }
+    // A new block's entries join the free chain one by one as they are
+    // taken, in the order a chain of the whole block would give them: a
+    // process that uses a few handles writes to a few of the block's pages,
+    // not to all of them.
+    if (mFreeHead == nullptr) {
+        mFreeHead = mUnchained++;
+        mFreeHead->mNextFree = nullptr;
     }
     VPlugHandleEntry* lEntry = mFreeHead;
     mFreeHead = lEntry->mNextFree;
@@ -66,4 +70,6 @@ void VPlugHandleManager::ReleaseEntries()
     }
     mBlocks.Clear();
     mFreeHead = nullptr;
+    mUnchained = nullptr;
+    mBlockEnd = nullptr;
 }

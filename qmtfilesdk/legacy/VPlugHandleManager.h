@@ -38,6 +38,10 @@ public:
 
     VArrayTemplate<VPlugHandleEntry*> mBlocks;
     VPlugHandleEntry* mFreeHead;
+    // The entries of the newest block not yet taken, from mUnchained to
+    // mBlockEnd: they follow the free chain.
+    VPlugHandleEntry* mUnchained;
+    VPlugHandleEntry* mBlockEnd;
     vqmtmp::VQmtMutex mLock;
 };
 

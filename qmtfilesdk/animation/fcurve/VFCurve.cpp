@@ -58,10 +58,11 @@ struct KeySlab
 constexpr size_t kSlabHeadBytes = 64;
 static_assert(sizeof(KeySlab) <= kSlabHeadBytes, "the slab head fits before the first block");
 
-// Slabs smaller than a large block are cut in turn from shared pools: a
-// pool is large enough for the allocator to back it with large pages, so
-// the first write of many curves' keys costs one fault per large page
-// instead of one per small page. A pool counts its slabs still in use and
+// A slab of a large block or more comes alone, in large pages (see
+// QmtSdkMallocLargePages); smaller ones are cut in turn from shared pools,
+// each in large pages from its first byte to its last, so that the first
+// write of many curves' keys costs one fault per large page instead of one
+// per small page. A pool counts its slabs still in use and
 // goes with its last one, unless slabs are still being cut from it: that
 // pool is then cut again from its start, so that a scene read after
 // another writes to memory already in place. A slab that does not fit what
@@ -93,7 +94,7 @@ struct KeyPools
                 unused = mCutting;
             mCutting = nullptr;
         }
-        QmtSdkFree(unused);
+        kFreeAligned(unused);
     }
 };
 KeyPools gKeyPools;
@@ -104,7 +105,7 @@ char* NewSlab(size_t bytes, KeyPool*& pool)
 {
     if (bytes >= kPooledSlabLimit) {
         pool = nullptr;
-        return static_cast<char*>(QmtSdkMalloc(bytes));
+        return static_cast<char*>(QmtSdkMallocLargePages(bytes));
     }
     std::lock_guard<std::mutex> lock(gKeyPools.mLock);
     KeyPool*& cutting = gKeyPools.mCutting;
@@ -112,7 +113,7 @@ char* NewSlab(size_t bytes, KeyPool*& pool)
         // The pool left behind holds slabs still in use (an empty one is
         // cut again from its start, so any pooled slab fits it) and goes
         // with its last.
-        void* memory = QmtSdkMalloc(kPoolBytes);
+        void* memory = QmtSdkMallocLargePages(kPoolBytes);
         if (memory == nullptr)
             return nullptr;
         cutting = new (memory) KeyPool{kPoolHeadBytes, 0};
@@ -128,7 +129,7 @@ void FreeSlab(KeySlab* slab)
 {
     KeyPool* pool = slab->mPool;
     if (pool == nullptr) {
-        QmtSdkFree(slab);
+        kFreeAligned(slab);
         return;
     }
     {
@@ -140,7 +141,7 @@ void FreeSlab(KeySlab* slab)
             return;
         }
     }
-    QmtSdkFree(pool);
+    kFreeAligned(pool);
 }
 
 // A block table of its own (more than one entry) holds the block pointers,

@@ -268,3 +268,22 @@ void kFreeAlignedDbg(void* pMemory, int, const char*, int)
 {
     kFreeAligned(pMemory);
 }
+
+size_t QmtSdkLargePageSize()
+{
+    return size_t(kLargePage);
+}
+
+void* QmtSdkMallocLargePages(size_t pSize)
+{
+    if (pSize > SIZE_MAX - kLargePage)
+        return Counted(nullptr, 1);
+    const size_t lRounded = (pSize + kLargePage - 1) & ~size_t(kLargePage - 1);
+    void* lBlock = kMallocAligned(lRounded, kLargePage);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only memory of the default handlers is advised, as for large blocks.
+    if (lBlock && lRounded != 0 && malloc_handler == &malloc)
+        madvise(lBlock, lRounded, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+#endif
+    return lBlock;
+}

@@ -71,6 +71,16 @@ void* kMallocAlignedDbg(size_t pSize, size_t pAlignment, int pTag, const char* p
 void* kReallocAlignedDbg(void* pMemory, size_t pSize, size_t pAlignment, int pTag, const char* pFile, int pLine);
 void kFreeAlignedDbg(void* pMemory, int pTag, const char* pFile, int pLine);
 
+// A block for a large array that is written whole soon after it is made (a
+// reader's samples, curve keys): aligned to a large page and rounded up to
+// whole large pages, which a system that offers them on request is asked to
+// use, so that its first write costs one page fault per large page instead
+// of one per small page. Freed with kFreeAligned; null when memory runs
+// short or the size would overflow.
+void* QmtSdkMallocLargePages(size_t pSize);
+// The large page size such blocks are aligned to and rounded up to.
+size_t QmtSdkLargePageSize();
+
 // Failed allocations of the calling thread so far: requests of some bytes
 // that the entry points above answered with null, and those a caller noted.
 // Code that tolerates a failure (a cache given up) and code that reports it

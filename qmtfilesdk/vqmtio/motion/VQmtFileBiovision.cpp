@@ -263,7 +263,7 @@ bool VQmtFileBiovision::ReadOptions(VQmtStreamOptionsMotionReader* options)
     return read || Fail("no MOTION section");
 }
 
-bool VQmtFileBiovision::ReadFrames(std::vector<double>& values, int count)
+bool VQmtFileBiovision::ReadFrames(Values& values, int count)
 {
     values.clear();
     if (count < 1)
@@ -373,7 +373,7 @@ void VQmtFileBiovision::SetJointLimits(const VBVHJoint& joint, VQmtNode& node)
     limits.SetMax(VQmtLimitsUtilities::eRotation, VQmtVector4(180.0, 150.0, 150.0, 1.0));
 }
 
-void VQmtFileBiovision::KeyFrames(const char* takeName, const std::vector<double>& values, int count, VTime start,
+void VQmtFileBiovision::KeyFrames(const char* takeName, const Values& values, int count, VTime start,
                                   VTime period)
 {
     // One joint after the other, its curves keyed through the whole take and

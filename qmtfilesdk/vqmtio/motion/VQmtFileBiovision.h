@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/core/VLargePageAllocator.h"
 #include "base/core/VString.h"
 #include "base/math/VQmtVector4.h"
 #include "base/time/VTime.h"
@@ -27,6 +28,9 @@ public:
     explicit VQmtFileBiovision(bool messages);
     ~VQmtFileBiovision() override;
 
+    // Every frame's channel values, held for the length of a read.
+    typedef std::vector<double, VLargePageAllocator<double>> Values;
+
     // Reading.
     bool ReadMain(VQmtStreamOptionsMotionReader* options);
     bool ReadOptions(VQmtStreamOptionsMotionReader* options);
@@ -34,12 +38,12 @@ public:
     // current line being the "Frame Time:" line. The values are kept joint
     // after joint: each joint's channels of the first frame, of the second
     // and so on, so that keying a joint reads one stretch of memory.
-    bool ReadFrames(std::vector<double>& values, int count);
+    bool ReadFrames(Values& values, int count);
     // One skeleton node per joint, below `parent`, linked as the joints are.
     void CreateNodes(VQmtScene& scene, VQmtNode* parent);
     // Keys every joint's curves of the take from the frames read, and runs
     // the global curve filters on each joint's curves.
-    void KeyFrames(const char* takeName, const std::vector<double>& values, int count, VTime start, VTime period);
+    void KeyFrames(const char* takeName, const Values& values, int count, VTime start, VTime period);
 
     const std::vector<std::unique_ptr<VBVHJoint>>& GetJoints() const { return mJoints; }
     int GetChannelTotal() const { return mChannelTotal; }

@@ -85,7 +85,7 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
     }
     if (joints * 6 * count > kKeySlack + kKeysPerByte * fileSize)
         return Corrupted("more joints and frames than the file can hold");
-    std::vector<double> values;
+    VQmtFileBiovision::Values values;
     if (!File()->ReadFrames(values, count))
         return Corrupted(File()->GetReadError());
 
