@@ -153,9 +153,8 @@ VFCurveKey*& SlabOf(VFCurveKey** table, int tableBlocks, int block)
     return table[tableBlocks + block];
 }
 
-// Makes blocks first to last (first > 0) of a table of its own, in one
-// allocation when there are several; false, and none made, when memory
-// runs short.
+// Makes blocks first to last of a table of its own, in one allocation when
+// there are several; false, and none made, when memory runs short.
 bool MakeBlocks(VFCurveKey** table, int tableBlocks, int first, int last)
 {
     const int count = last - first + 1;
@@ -190,7 +189,8 @@ void FreeBlock(VFCurveKey** table, int tableBlocks, int block)
         return;
     table[block] = nullptr;
     gRecordingMemory -= static_cast<int>(kBlockBytes);
-    if (block == 0 || SlabOf(table, tableBlocks, block) == nullptr) {
+    // A table inside the curve (one entry) has no slab entries.
+    if (tableBlocks < 2 || SlabOf(table, tableBlocks, block) == nullptr) {
         QmtSdkFree(keys);
         return;
     }
@@ -331,11 +331,21 @@ void VFCurve::ReserveKeys(int count, bool exact)
             }
             // Every key written is set whole before it is read (gaps are
             // cleared where they open), so the blocks are not cleared here.
-            const int first = std::max(mLastBlock + 1, 1);
-            if (GrowFirstBlock(lastNeeded > 0 ? kVFCURVE_BLOCK_KEYS : count, !exact) && first <= lastNeeded &&
-                MakeBlocks(mBlocks, mTableBlocks, first, lastNeeded)) {
-                gRecordingMemory += static_cast<int>(kBlockBytes) * (lastNeeded - first + 1);
-                mLastBlock = lastNeeded;
+            if (mLastBlock < 0 && lastNeeded > 0) {
+                // A curve sized ahead for several blocks before it has any
+                // makes its first block with the others, in one allocation.
+                if (MakeBlocks(mBlocks, mTableBlocks, 0, lastNeeded)) {
+                    gRecordingMemory += static_cast<int>(kBlockBytes) * (lastNeeded + 1);
+                    mFirstBlockKeys = kVFCURVE_BLOCK_KEYS;
+                    mLastBlock = lastNeeded;
+                }
+            } else {
+                const int first = std::max(mLastBlock + 1, 1);
+                if (GrowFirstBlock(lastNeeded > 0 ? kVFCURVE_BLOCK_KEYS : count, !exact) && first <= lastNeeded &&
+                    MakeBlocks(mBlocks, mTableBlocks, first, lastNeeded)) {
+                    gRecordingMemory += static_cast<int>(kBlockBytes) * (lastNeeded - first + 1);
+                    mLastBlock = lastNeeded;
+                }
             }
         }
     }
@@ -404,6 +414,16 @@ void VFCurve::KeyShrink()
         for (int b = mLastBlock; b > used; --b)
             FreeBlock(mBlocks, mTableBlocks, b);
         mLastBlock = used;
+        // A first block made with others keeps their slab while it lives:
+        // left alone, it moves to a block of its own (when memory allows).
+        if (used == 0 && mTableBlocks > 1 && SlabOf(mBlocks, mTableBlocks, 0) != nullptr) {
+            if (auto* alone = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes))) {
+                std::memcpy(static_cast<void*>(alone), mBlocks[0], sizeof(VFCurveKey) * size_t(mKeyCount));
+                FreeBlock(mBlocks, mTableBlocks, 0);
+                gRecordingMemory += static_cast<int>(kBlockBytes);
+                mBlocks[0] = alone;
+            }
+        }
         if (mKeyCount / kVFCURVE_TABLE_STEP + 1 < mKeyCapacity / kVFCURVE_TABLE_STEP) {
             // The table keeps its entries (those past the blocks in use are
             // null): a few bytes per block, against a copy at every shrink.

@@ -187,7 +187,7 @@ VQmtNode* VQmtReaderMotionBase::InsertNodeArrayInScene(VQmtStreamOptionsMotionRe
     return reference;
 }
 
-void VQmtReaderMotionBase::CreateAnimation(std::vector<VQmtNode*>& nodes, const char* take, const Frames& frames,
+void VQmtReaderMotionBase::CreateAnimation(std::vector<VQmtNode*>& nodes, const char* take, const VMotionFrames& frames,
                                            double scale, VTime start, VTime period, int count)
 {
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -214,9 +214,8 @@ void VQmtReaderMotionBase::CreateAnimation(std::vector<VQmtNode*>& nodes, const 
         }
         for (int j = 0; j < count; ++j) {
             const VTime time = start + period * j;
-            const std::vector<VQmtVector4>& frame = frames[static_cast<size_t>(j)];
-            if (i < frame.size()) {
-                const VQmtVector4& sample = frame[i];
+            if (i < frames.GetSampleCount(static_cast<size_t>(j))) {
+                const VQmtVector4& sample = frames.GetSamples(static_cast<size_t>(j))[i];
                 for (int k = 0; k < 3; ++k)
                     KeyMotionSample(axes[k], j, time, static_cast<float>(sample[k] * scale), false);
                 KeyMotionSample(occlusion, j, time, static_cast<float>(sample[3]), true);
@@ -234,9 +233,9 @@ void VQmtReaderMotionBase::CreateAnimation(std::vector<VQmtNode*>& nodes, const 
 }
 
 void VQmtReaderMotionBase::UpdateOccludedAnimationData(std::vector<VQmtVector4>& current,
-                                                       const std::vector<VQmtVector4>& previous)
+                                                       const VQmtVector4* previous, size_t previousCount)
 {
-    for (size_t i = 0; i < current.size() && i < previous.size(); ++i) {
+    for (size_t i = 0; i < current.size() && i < previousCount; ++i) {
         if (current[i][3] == 1.0) {
             current[i][0] = previous[i][0];
             current[i][1] = previous[i][1];
@@ -310,26 +309,34 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     const long long keyBudget = kKeySlack + kKeysPerByte * mFileSize;
     const bool exactZero = VMotionOptions::GetBool(*options, "EXACT ZERO AS OCCLUDED");
     const bool lastValid = VMotionOptions::GetBool(*options, "SET OCCLUDED TO LAST VALID POSITION");
-    Frames frames;
-    // Sized once: the frames the options ask for, as far as the file's key
-    // budget allows (a header may announce more than the file holds).
-    frames.reserve(static_cast<size_t>(std::min<long long>(count, keyBudget / markers + 1)));
+    VMotionFrames frames;
+    // Room once for the frames the options ask for, as far as the file's
+    // key budget allows (a header may announce more than the file holds),
+    // and for their samples as far as the file's bytes allow.
+    const size_t reserved = static_cast<size_t>(std::min<long long>(count, keyBudget / markers + 1));
+    frames.Reserve(reserved, static_cast<size_t>(std::min<long long>(static_cast<long long>(reserved) * markers,
+                                                                     mFileSize / 3 + markers)));
+    // Each frame is read into one buffer reused from frame to frame.
+    std::vector<VQmtVector4> frame;
+    frame.reserve(static_cast<size_t>(markers));
     int excess = 0;
     for (int f = 0; f < count; ++f) {
         if (static_cast<long long>(markers + excess) * (f + 1) > keyBudget)
             return Corrupted("more markers and frames than the file can hold");
-        frames.emplace_back();
-        frames.back().reserve(static_cast<size_t>(markers + excess));
+        frame.clear();
         VTime time;
         // The frame's index, from 0, for the file's reasons.
-        int frame = f;
-        if (!mFileObject->ReadAnimationFrame(frames.back(), markers, time, frame, period, exactZero))
+        int index = f;
+        if (!mFileObject->ReadAnimationFrame(frame, markers, time, index, period, exactZero))
             return Corrupted(mFileObject->GetReadError());
-        const int size = static_cast<int>(frames.back().size());
+        const int size = static_cast<int>(frame.size());
         if (size - markers > excess)
             excess = size - markers;
-        if (f > 0 && lastValid)
-            UpdateOccludedAnimationData(frames.back(), frames[static_cast<size_t>(f - 1)]);
+        if (f > 0 && lastValid) {
+            const size_t previous = static_cast<size_t>(f - 1);
+            UpdateOccludedAnimationData(frame, frames.GetSamples(previous), frames.GetSampleCount(previous));
+        }
+        frames.Append(frame);
     }
     if (static_cast<long long>(markers + excess) * count > keyBudget)
         return Corrupted("more markers and frames than the file can hold");

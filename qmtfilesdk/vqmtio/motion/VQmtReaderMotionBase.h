@@ -6,6 +6,7 @@
 #include "base/math/VQmtVector4.h"
 #include "base/time/VTime.h"
 #include "vqmtio/VQmtReader.h"
+#include "vqmtio/motion/VMotionFrames.h"
 
 class IQmtFileMotionBase;
 class VQmtNode;
@@ -61,17 +62,16 @@ protected:
     const VString& GetFileName() const { return mFileName; }
 
 private:
-    typedef std::vector<std::vector<VQmtVector4>> Frames;
-
     bool Corrupted(const char* reason);
     void MakeNamesUnique(std::vector<VString>& names);
     void CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes, const std::vector<VString>& names,
                          int extra);
     VQmtNode* InsertNodeArrayInScene(VQmtStreamOptionsMotionReader& options, VQmtScene& scene,
                                      std::vector<VQmtNode*>& nodes);
-    void CreateAnimation(std::vector<VQmtNode*>& nodes, const char* take, const Frames& frames, double scale,
+    void CreateAnimation(std::vector<VQmtNode*>& nodes, const char* take, const VMotionFrames& frames, double scale,
                          VTime start, VTime period, int count);
-    static void UpdateOccludedAnimationData(std::vector<VQmtVector4>& current, const std::vector<VQmtVector4>& previous);
+    static void UpdateOccludedAnimationData(std::vector<VQmtVector4>& current, const VQmtVector4* previous,
+                                            size_t previousCount);
 
     IQmtFileMotionBase* mFileObject = nullptr;
     VString mFileName;

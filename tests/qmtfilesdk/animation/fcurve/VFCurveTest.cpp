@@ -312,6 +312,35 @@ TEST(VFCurve, CurvesSizedAheadShareAllocationsGivenBackWithTheirLastCurve)
     }
 }
 
+// A curve sized ahead for several blocks gets its first block in the same
+// allocation as the others. Shrunk to that block alone, the block moves
+// out with its keys, so that the allocation of the others goes.
+TEST(VFCurve, FirstBlockSizedAheadComesWithTheOthersAndLeavesThemOnAShrink)
+{
+    const int before = VFCurve::GetRecordingMemory();
+    {
+        LargeAllocations allocations;
+        CurvePtr curve = NewCurve();
+        curve->ResizeKeyBuffer(200000); // past the pooled size: an allocation of its own
+        for (int i = 0; i < 200000; ++i)
+            curve->KeyAppendFast(Frames(i), float(i));
+        const auto holding = allocations.Holding(curve->InternalKeyGetPtr(0));
+        ASSERT_NE(holding, allocations.mSeen.end());
+        EXPECT_EQ(allocations.Holding(curve->InternalKeyGetPtr(199999)), holding);
+        ASSERT_TRUE(curve->Delete(20, 199999));
+        curve->KeyShrink();
+        EXPECT_TRUE(curve->CheckCurve());
+        EXPECT_TRUE(holding->second.freed);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(curve->KeyGetValue(i), float(i)) << i;
+        for (int i = 20; i < 100; ++i)
+            curve->KeyAppendFast(Frames(i), float(i));
+        EXPECT_TRUE(curve->CheckCurve());
+        EXPECT_EQ(curve->KeyGetValue(99), 99.0f);
+    }
+    EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
+}
+
 // Curves made and freed on several threads at once cut their slabs from
 // the same pools: every curve keeps its keys, and every pool is given back
 // but the one still cut from (the sanitizer build catches one freed twice,

@@ -288,4 +288,37 @@ TEST(LargeBlockTest, LargeBlocksOfTheDefaultHandlersAreAdvisedLargePages)
     EXPECT_FALSE(AdvisedLargePages(MiddleOfLargeBlock(lOwn, kLarge)));
     QmtSdkFree(lOwn);
 }
+// Blocks asked for in large pages start on one and fill whole ones, so that
+// no small page at either end is shared with other memory; the default
+// handlers' are advised, a caller's handler only gives the memory. A size
+// that would overflow is a failed allocation.
+TEST(LargeBlockTest, LargePageBlocksStartOnALargePageAndAreAdvised)
+{
+    const size_t kPage = QmtSdkLargePageSize();
+    ASSERT_EQ(kPage, size_t(2) << 20);
+    for (size_t lSize : {size_t(1), size_t(512) << 10, kPage, kPage + 1, size_t(9) << 20}) {
+        auto* lBlock = static_cast<unsigned char*>(QmtSdkMallocLargePages(lSize));
+        ASSERT_NE(lBlock, nullptr) << lSize;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % kPage, 0u) << lSize;
+        const size_t lWhole = (lSize + kPage - 1) / kPage * kPage;
+        std::memset(lBlock, 3, lWhole);
+        if (LargePagesOfferedOnRequest()) {
+            EXPECT_TRUE(AdvisedLargePages(lBlock)) << lSize;
+            EXPECT_TRUE(AdvisedLargePages(lBlock + lWhole - 1)) << lSize;
+        }
+        kFreeAligned(lBlock);
+    }
+
+    SetMallocHandler([](size_t pSize) { return malloc(pSize); });
+    auto* lOwn = static_cast<unsigned char*>(QmtSdkMallocLargePages(kPage));
+    SetMallocHandler(&malloc);
+    ASSERT_NE(lOwn, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lOwn) % kPage, 0u);
+    EXPECT_FALSE(AdvisedLargePages(lOwn));
+    kFreeAligned(lOwn);
+
+    const unsigned long lFailures = QmtSdkAllocationFailures();
+    EXPECT_EQ(QmtSdkMallocLargePages(SIZE_MAX - 16), nullptr);
+    EXPECT_EQ(QmtSdkAllocationFailures(), lFailures + 1);
+}
 #endif
