@@ -766,6 +766,7 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         if (mExtras) {
             mExtras->mNameCache.Clear();
             mExtras->mFoundNames.clear();
+            mExtras->mFoundNameEvictions = 0;
             mExtras->mConstructSteps.clear();
         }
         mNameCacheChain.clear();
@@ -791,10 +792,21 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
     // the text asked for, is the first match: names and ids have not
     // changed since the cache was filled, and a property added since has
     // a larger id.
-    const int kFoundNameBits = 10;
+    // The table starts small (most classes are asked for a few dozen
+    // names, and each slot is written when the table is made, in a
+    // process's first read too) and grows once when answers keep taking
+    // each other's slots.
+    const int kFirstFoundNameBits = 8;
+    const int kMostFoundNameBits = 10;
     std::vector<FoundName>& foundNames = extras.mFoundNames;
-    if (foundNames.empty())
-        foundNames.assign(size_t(1) << kFoundNameBits, FoundName{nullptr, nullptr, -1, -1, false, nullptr});
+    const bool crowded = extras.mFoundNameEvictions > foundNames.size();
+    if (foundNames.empty() || (crowded && foundNames.size() < (size_t(1) << kMostFoundNameBits))) {
+        const int bits = foundNames.empty() ? kFirstFoundNameBits : kMostFoundNameBits;
+        foundNames.assign(size_t(1) << bits, FoundName{nullptr, nullptr, -1, -1, false, nullptr});
+        extras.mFoundNameEvictions = 0;
+    }
+    const int kFoundNameBits = foundNames.size() == (size_t(1) << kMostFoundNameBits) ? kMostFoundNameBits
+                                                                                       : kFirstFoundNameBits;
     // Fibonacci hashing of the address and the parent: the names of one
     // class lie next to each other in memory.
     const std::uint64_t key = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) ^
@@ -805,8 +817,11 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         slot.mCaseSensitive == caseSensitive && matches(slot.mId))
         return slot.mId;
     const int found = nameCache.Visit(fold, parentId, name, matches);
-    if (found >= 0)
+    if (found >= 0) {
+        if (slot.mName != nullptr && slot.mName != name)
+            ++extras.mFoundNameEvictions;
         slot = FoundName{name, typeInfo, parentId, found, caseSensitive, nullptr};
+    }
     return found;
 }
 

@@ -339,6 +339,9 @@ private:
         // with the cache; an answer is taken again only after its name is
         // checked.
         std::vector<FoundName> mFoundNames;
+        // Answers that took the slot of another name since mFoundNames was
+        // last sized: a class asked for many names gets a larger table.
+        size_t mFoundNameEvictions = 0;
         // The answers of the finds of a class's making of an object's
         // properties, step by step (see FindByConstructStep); emptied with
         // the cache, and they stand only while the page's stamp is the one

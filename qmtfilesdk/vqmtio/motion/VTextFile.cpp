@@ -266,7 +266,7 @@ bool VTextFile::NextLine()
         for (; *at != '\0'; ++at) {
             if (Find(mComments, *at))
                 break;
-            if (!Find(mDelimiters, *at)) {
+            if (!IsDelimiter(*at)) {
                 significant = true;
                 break;
             }
@@ -295,8 +295,16 @@ bool VTextFile::Find(const char* set, char c)
 
 void VTextFile::FillDelimiterTable()
 {
-    for (int i = 0; i < 256; ++i)
-        mDelimiterTable[i] = Find(mDelimiters, static_cast<char>(i));
+    if (*mDelimiters == '\0') {
+        std::memset(mDelimiterTable, 0, sizeof(mDelimiterTable));
+        return;
+    }
+    if (mKeptDelimiters != mDelimiters) {
+        for (int i = 0; i < 256; ++i)
+            mKeptDelimiterTable[i] = Find(mDelimiters, static_cast<char>(i));
+        mKeptDelimiters = mDelimiters;
+    }
+    std::memcpy(mDelimiterTable, mKeptDelimiterTable, sizeof(mDelimiterTable));
 }
 
 void VTextFile::SkipDelimiters()
@@ -311,7 +319,7 @@ char* VTextFile::Strip(char* text) const
 {
     if (text == nullptr)
         return nullptr;
-    while (*text != '\0' && Find(mDelimiters, *text))
+    while (IsDelimiter(*text))
         ++text;
     return *text != '\0' ? text : nullptr;
 }
@@ -466,7 +474,7 @@ bool VTextFile::GetPair(double* values, double scale)
             v *= scale;
             at = end;
         }
-        while (*at != '\0' && Find(mDelimiters, *at))
+        while (IsDelimiter(*at))
             ++at;
     }
     values[0] = read[0];

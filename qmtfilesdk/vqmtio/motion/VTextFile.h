@@ -159,4 +159,9 @@ private:
     int mBadNumberLine = 0;
     std::string mLastNonFiniteText;
     bool mDelimiterTable[256] = {};
+    // The last non-empty delimiters a table was made for, and that table:
+    // a reader that sets no delimiters for a field and its own ones back,
+    // frame after frame, makes each table once.
+    std::string mKeptDelimiters;
+    bool mKeptDelimiterTable[256] = {};
 };

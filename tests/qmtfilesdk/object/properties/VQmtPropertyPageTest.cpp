@@ -481,6 +481,26 @@ TEST_F(VQmtPropertyPageTest, RememberedAnswersFollowTheTextAtTheNameAddressAndTh
     fresh.Destroy();
 }
 
+// A class asked for more names than its table of remembered answers holds
+// makes the table larger once; every answer, remembered or looked up again,
+// stays the one a full lookup gives, before and after.
+TEST_F(VQmtPropertyPageTest, RememberedAnswersStayRightWhenTheirTableGrows)
+{
+    ASSERT_EQ(1, Source()->GetInstanceCount());
+    std::vector<std::string> names;
+    std::vector<int> ids;
+    for (int i = 0; i < 1500; ++i) {
+        names.push_back("P" + std::to_string(i));
+        ids.push_back(mSource.Add(names.back().c_str(), mTypes.mDouble).GetId());
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(ids[i], Source()->FastFind(0, names[i].c_str(), nullptr, true)) << pass << " " << names[i];
+    }
+    EXPECT_EQ(mA.GetId(), Source()->FastFind(0, "A", nullptr, true));
+    EXPECT_EQ(-1, Source()->FastFind(0, "P1500", nullptr, true));
+}
+
 // A page keeps no instance list, name index or name cache of its own until it
 // needs one (an object's page shares its class's cache). Each one made late,
 // after the page answered lookups through its source, works as on a page
