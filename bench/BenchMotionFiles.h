@@ -105,4 +105,126 @@ inline bool WriteAsfAmc(const std::string& asf, const std::string& amc, int bone
     }
     return std::fclose(out) == 0;
 }
+// An HTR file of `segments` segments (a root and chains of five below it, as
+// WriteAsfAmc links its bones), millimetres and degrees in the order ZYX at
+// 120 frames a second, written as capture programs print it: ten significant
+// digits, one frame section a segment.
+inline bool WriteHtr(const std::string& path, int segments, int frames)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return false;
+    std::fprintf(out, "# bench capture\n[Header]\nFileType HTR\nDataType HTRS\nFileVersion 1\nNumSegments %d\n"
+                      "NumFrames %d\nDataFrameRate 120\nEulerRotationOrder ZYX\nCalibrationUnits mm\n"
+                      "RotationUnits Degrees\nGlobalAxisofGravity Y\nBoneLengthAxis Y\nScaleFactor 1.0\n"
+                      "[SegmentNames&Hierarchy]\n",
+                 segments, frames);
+    // Segment 0 is the root; 1-5 start the chains below it, s follows s - 5.
+    for (int s = 0; s < segments; ++s) {
+        if (s == 0)
+            std::fprintf(out, "s00\tGLOBAL\n");
+        else
+            std::fprintf(out, "s%02d\ts%02d\n", s, s <= 5 ? 0 : s - 5);
+    }
+    std::fprintf(out, "[BasePosition]\n");
+    for (int s = 0; s < segments; ++s)
+        std::fprintf(out, "s%02d\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\n", s, s == 0 ? 0.0 : 12.5 * (s % 5),
+                     s == 0 ? 950.0 : 180.0 + 3.0 * s, 0.25 * s, 0.0, s % 3 == 0 ? 90.0 : 0.0, 2.5 * s,
+                     200.0 + 4.0 * s);
+    for (int s = 0; s < segments; ++s) {
+        std::fprintf(out, "[s%02d]\n", s);
+        for (int f = 0; f < frames; ++f) {
+            const double t = f / 120.0;
+            std::fprintf(out, "%d\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t1.0\n", f + 1,
+                         s == 0 ? 100.0 * std::sin(0.3 * t) : 0.0, s == 0 ? 20.0 * std::sin(2.0 * t) : 0.0,
+                         s == 0 ? 1000.0 * t : 0.0, (20.0 + s) * std::sin(1.3 * t + 0.7 * s),
+                         (20.0 + s) * std::sin(1.3 * t + 0.7 * s + 1.1), (20.0 + s) * std::sin(1.3 * t + 0.7 * s + 2.2));
+        }
+    }
+    std::fprintf(out, "[EndOfFile]\n");
+    return std::fclose(out) == 0;
+}
+
+// An AOA or MCD file (the two share their layout) of `markers` markers at
+// 120 frames a second: the header line, then one line of x, y and z a marker
+// and frame, six significant digits.
+inline bool WriteAoa(const std::string& path, int markers, int frames)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return false;
+    std::fprintf(out, "frames = %d markers = %d Hz = %g\n", frames, markers, 120.0);
+    for (int f = 0; f < frames; ++f) {
+        const double t = f / 120.0;
+        for (int m = 0; m < markers; ++m)
+            std::fprintf(out, "%g %g %g\n", 10.0 * m + 5.0 * std::sin(1.1 * t + m),
+                         90.0 + 4.0 * std::sin(0.7 * t + 0.3 * m), 50.0 * t + 0.2 * m);
+    }
+    return std::fclose(out) == 0;
+}
+
+// A BRD file of `sensors` sensors at 120 frames a second, as a tracker
+// streams it: every frame one record a sensor, position in centimetres and
+// a unit quaternion, the time in whole seconds and microseconds.
+inline bool WriteBrd(const std::string& path, int sensors, int frames)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return false;
+    for (int f = 0; f < frames; ++f) {
+        const double t = f / 120.0;
+        const double seconds = std::floor(t);
+        for (int s = 0; s < sensors; ++s) {
+            const double half = 0.5 * std::sin(0.9 * t + 0.4 * s);
+            std::fprintf(out, "%d\t%d\tP\t%g\t%g\t%g\tQ\t%g\t%g\t%g\t%g\t%g\t%g\n", f + 1, s + 1,
+                         10.0 * s + 5.0 * std::sin(1.1 * t + s), 90.0 + 4.0 * std::sin(0.7 * t + 0.3 * s),
+                         50.0 * t + 0.2 * s, std::sin(half), 0.0, 0.0, std::cos(half), seconds,
+                         std::round((t - seconds) * 1e6));
+        }
+    }
+    return std::fclose(out) == 0;
+}
+
+// A VPM file of `segments` segments, one after the other, each with its
+// `frames` frame lines at 120 frames a second: inches, degrees, percent.
+inline bool WriteVpm(const std::string& path, int segments, int frames)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return false;
+    for (int s = 0; s < segments; ++s) {
+        std::fprintf(out, "Segment:\tseg%02d\nFrames:\t%d\nFrame Time:\t%g\n", s, frames, 1.0 / 120.0);
+        std::fprintf(out, "XTRAN\tYTRAN\tZTRAN\tXROT\tYROT\tZROT\tXSCALE\tYSCALE\tZSCALE\n"
+                          "INCHES\tINCHES\tINCHES\tDEGREES\tDEGREES\tDEGREES\tPERCENT\tPERCENT\tPERCENT\n");
+        for (int f = 0; f < frames; ++f) {
+            const double t = f / 120.0;
+            std::fprintf(out, "%g\t%g\t%g\t%g\t%g\t%g\t100\t100\t100\n", 4.0 * s + 2.0 * std::sin(1.1 * t + s),
+                         35.0 + 1.5 * std::sin(0.7 * t + 0.3 * s), 20.0 * t + 0.1 * s,
+                         (20.0 + s) * std::sin(1.3 * t + 0.7 * s), (20.0 + s) * std::sin(1.3 * t + 0.7 * s + 1.1),
+                         (20.0 + s) * std::sin(1.3 * t + 0.7 * s + 2.2));
+        }
+    }
+    return std::fclose(out) == 0;
+}
+
+// A MOV channel table of `nodes` nodes at 120 frames a second, every channel
+// on: the time, then translation, rotation and scaling of each node, each
+// value followed by a tab as the table is printed.
+inline bool WriteMov(const std::string& path, int nodes, int frames)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return false;
+    for (int f = 0; f < frames; ++f) {
+        const double t = f / 120.0;
+        std::fprintf(out, "%g\t", t);
+        for (int n = 0; n < nodes; ++n)
+            std::fprintf(out, "%g\t%g\t%g\t%g\t%g\t%g\t1\t1\t1\t", 10.0 * n + 5.0 * std::sin(1.1 * t + n),
+                         90.0 + 4.0 * std::sin(0.7 * t + 0.3 * n), 50.0 * t + 0.2 * n,
+                         (20.0 + n) * std::sin(1.3 * t + 0.7 * n), (20.0 + n) * std::sin(1.3 * t + 0.7 * n + 1.1),
+                         (20.0 + n) * std::sin(1.3 * t + 0.7 * n + 2.2));
+        std::fprintf(out, "\n");
+    }
+    return std::fclose(out) == 0;
+}
 } // namespace bench

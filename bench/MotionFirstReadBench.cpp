@@ -1,5 +1,5 @@
-// The marker and skeleton motion readers (TRC, ASF with AMC, C3D) as a
-// user meets them, one read a process: in each of several fresh child
+// The marker, skeleton and channel motion readers (TRC, ASF with AMC, C3D,
+// HTR, AOA, MCD, BRD, VPM, MOV) as a user meets them, one read a process: in each of several fresh child
 // processes the first read of a file, then the best of three reads after
 // it (the warm figure). Every rep is shown with the medians, in CPU
 // microseconds a frame on one core, and the pages the process was given
@@ -13,7 +13,12 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
+#include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtReaderAscension.h"
+#include "vqmtio/motion/VQmtReaderMotionAnalysisHtr.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtReaderPuppeteer.h"
+#include "vqmtio/motion/VQmtReaderTidevaneMov.h"
 #include "vqmtio/motion/VQmtReaderVicon.h"
 
 #include "BenchFirstRead.h"
@@ -33,6 +38,7 @@ namespace {
 const int kMarkers = 41; // TRC: a full-body marker set
 const int kBones = 30;   // ASF: 30 bones below the root
 const int kC3dMarkers = 100;
+const int kBodyParts = 30; // HTR segments, AOA markers, BRD sensors, VPM segments, MOV nodes
 
 // The most keys a translation or rotation curve below node holds.
 int MostKeys(VQmtNode* node)
@@ -90,7 +96,7 @@ std::string Replaced(std::string path, const char* extension)
 
 // Arguments: "--reps N" the fresh processes a figure takes (3); "--frames
 // N" one frame count instead of 2,000 and 20,000; format names (trc, amc,
-// c3d) to run only those.
+// c3d, htr, aoa, mcd, brd, vpm, mov) to run only those.
 int main(int argc, char** argv)
 {
     int reps = 3;
@@ -118,6 +124,30 @@ int main(int argc, char** argv)
         {"c3d", "C3D, 100 markers, floating point", ".c3d",
          [](const std::string& path, int frames) { return bench::WriteC3d(path, kC3dMarkers, frames); },
          [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderVicon(manager)); }},
+        {"htr", "HTR, 30 segments", ".htr",
+         [](const std::string& path, int frames) { return bench::WriteHtr(path, kBodyParts, frames); },
+         [](VQmtSdkManager& manager) {
+             return std::unique_ptr<VQmtReader>(new VQmtReaderMotionAnalysisHtr(manager));
+         }},
+        {"aoa", "AOA, 30 markers", ".aoa",
+         [](const std::string& path, int frames) { return bench::WriteAoa(path, kBodyParts, frames); },
+         [](VQmtSdkManager& manager) {
+             return std::unique_ptr<VQmtReader>(new VQmtReaderAdaptiveOptics(manager, false));
+         }},
+        {"mcd", "MCD, 30 markers", ".mcd",
+         [](const std::string& path, int frames) { return bench::WriteAoa(path, kBodyParts, frames); },
+         [](VQmtSdkManager& manager) {
+             return std::unique_ptr<VQmtReader>(new VQmtReaderAdaptiveOptics(manager, true));
+         }},
+        {"brd", "BRD, 30 sensors", ".brd",
+         [](const std::string& path, int frames) { return bench::WriteBrd(path, kBodyParts, frames); },
+         [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderAscension(manager)); }},
+        {"vpm", "VPM, 30 segments", ".vpm",
+         [](const std::string& path, int frames) { return bench::WriteVpm(path, kBodyParts, frames); },
+         [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderPuppeteer(manager)); }},
+        {"mov", "MOV, 30 nodes, translation, rotation and scaling", ".mov",
+         [](const std::string& path, int frames) { return bench::WriteMov(path, kBodyParts, frames); },
+         [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderTidevaneMov(manager)); }},
     };
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     std::printf("Motion reads, CPU us a frame, %d fresh processes each: the first read of a process, the best of 3 "

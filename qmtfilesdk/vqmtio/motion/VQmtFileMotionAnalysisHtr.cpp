@@ -454,7 +454,7 @@ bool VQmtFileMotionAnalysisHtr::ReadFrame(VQmtHtrSegment* segment, int key)
     if (!mBaseRInPreRotation)
         rotation = segment->mBaseRotation * rotation;
     const VQmtVector4 r = rotation.GetR();
-    double* values = segment->mFrames.data() + static_cast<size_t>(key) * VQmtHtrSegment::kFrameValues;
+    double* values = segment->mFrames + static_cast<size_t>(key) * VQmtHtrSegment::kFrameValues;
     for (int k = 0; k < 3; ++k) {
         values[k] = t[k];
         values[3 + k] = r[k];
@@ -480,10 +480,11 @@ bool VQmtFileMotionAnalysisHtr::ReadFrames(VQmtStreamOptionsMotionReader* option
     if (segments * (static_cast<long long>(mNumFrames) + 1) * 2 > mFileSize + 2 ||
         segments * count * kMinFrameLineBytes > mFileSize + kMinFrameLineBytes)
         return Fail("More frames than the file can hold");
-    for (auto& segment : mSegments) {
-        segment->mFrames.clear();
+    ReleaseFrames();
+    for (auto& segment : mSegments)
         segment->mFramesRead = false;
-    }
+    const size_t perSegment = static_cast<size_t>(count) * VQmtHtrSegment::kFrameValues;
+    mFrameStore.assign(static_cast<size_t>(segments) * perSegment, 0.0);
     for (long long section = 0; section < segments; ++section) {
         VQmtHtrSegment* segment = ReadSegmentName();
         if (segment == nullptr)
@@ -491,7 +492,8 @@ bool VQmtFileMotionAnalysisHtr::ReadFrames(VQmtStreamOptionsMotionReader* option
         if (segment->mFramesRead)
             return Fail("Frame section given twice");
         segment->mFramesRead = true;
-        segment->mFrames.assign(static_cast<size_t>(count) * VQmtHtrSegment::kFrameValues, 0.0);
+        segment->mFrames = mFrameStore.data() + static_cast<size_t>(section) * perSegment;
+        segment->mFrameCount = count;
         for (int j = 0; j < count; ++j) {
             if (!NextLine())
                 return Fail("Unexpected end of file");
@@ -663,17 +665,25 @@ void VQmtFileMotionAnalysisHtr::KeyFrames(const char* take, int count, VTime sta
             for (int k = 0; k < 3; ++k)
                 segment->mCurves[3 * p + k] = made ? properties[p]->GetVFCurve(kAxes[k], take) : nullptr;
         }
-        const int keys = std::min(count, static_cast<int>(segment->mFrames.size() / VQmtHtrSegment::kFrameValues));
+        const int keys = std::min(count, segment->mFrameCount);
         segment->StartSampling(keys);
         for (int j = 0; j < keys; ++j) {
-            const double* values = segment->mFrames.data() + static_cast<size_t>(j) * VQmtHtrSegment::kFrameValues;
+            const double* values = segment->mFrames + static_cast<size_t>(j) * VQmtHtrSegment::kFrameValues;
             segment->AddFrame(j, start + period * j, VQmtVector4(values[0], values[1], values[2], 1.0),
                               VQmtVector4(values[3], values[4], values[5], 0.0), unit);
         }
         segment->StopSampling();
-        segment->mFrames.clear();
-        segment->mFrames.shrink_to_fit();
     }
+    ReleaseFrames();
+}
+
+void VQmtFileMotionAnalysisHtr::ReleaseFrames()
+{
+    for (auto& segment : mSegments) {
+        segment->mFrames = nullptr;
+        segment->mFrameCount = 0;
+    }
+    std::vector<double, VLargePageAllocator<double>>().swap(mFrameStore);
 }
 
 void VQmtFileMotionAnalysisHtr::FilterCurves()

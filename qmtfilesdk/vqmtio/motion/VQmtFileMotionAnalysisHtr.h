@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/core/VLargePageAllocator.h"
 #include "base/core/VString.h"
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
@@ -136,6 +137,8 @@ private:
     // Goes to the first line, which must open the header section.
     bool StartsAsHtr();
     bool FinitePosition(const double* values, int count);
+    // Gives back the frame store; no segment points into it any more.
+    void ReleaseFrames();
 
     int mFileType = 0;
     int mDataType = 0;
@@ -155,6 +158,10 @@ private:
     double mRotationFactor = 1.0;
     int mSection = -1;
     std::vector<std::unique_ptr<VQmtHtrSegment>> mSegments;
+    // The frames of every segment read, one stretch a segment in the order of
+    // the sections (see VQmtHtrSegment::mFrames), held from ReadFrames to
+    // KeyFrames: one block for the read instead of one a segment.
+    std::vector<double, VLargePageAllocator<double>> mFrameStore;
     int mSegmentIndex = 0;
     bool mMinimizeRotationOffset = false;
 

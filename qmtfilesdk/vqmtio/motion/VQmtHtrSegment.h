@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/time/VTime.h"
@@ -54,8 +52,11 @@ public:
     VFCurve* mCurves[9];
 
     // The frames read for the segment, kFrameValues a frame, as node values:
-    // translation in centimetres, Euler XYZ angles in degrees.
-    std::vector<double> mFrames;
+    // translation in centimetres, Euler XYZ angles in degrees. They lie in the
+    // file object's frame store, which holds every segment's; null (and no
+    // frame) while the store holds none of the segment's.
+    double* mFrames = nullptr;
+    int mFrameCount = 0;
     // Whether the file's frame section of the segment was read.
     bool mFramesRead = false;
 };

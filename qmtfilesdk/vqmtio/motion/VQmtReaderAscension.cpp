@@ -19,6 +19,9 @@ namespace {
 const double kMaxFrameRate = 1.0e6;
 // Curves keyed per node: translation and rotation X, Y, Z, and occlusion.
 const int kCurvesPerNode = 7;
+// Bytes a tracker's record line takes, about: the records of a file are
+// first made room for at this rate, and more when the lines are shorter.
+const long long kRecordLineBytes = 64;
 
 } // namespace
 
@@ -34,6 +37,7 @@ VTextFile* VQmtReaderAscension::CreateFile()
 void VQmtReaderAscension::ResetFileInfo()
 {
     mNodeEntries.clear();
+    VFrameEntries().swap(mRecords);
     mFileInfoLoaded = false;
     mStart = VTime(0);
     mFrameCount = 0;
@@ -44,13 +48,25 @@ void VQmtReaderAscension::ResetFileInfo()
     mLastFrameTime = VTime(0);
 }
 
-void VQmtReaderAscension::AddNodeEntry(int node, const VFrameEntry& entry)
+void VQmtReaderAscension::GroupRecords(const VFrameEntries& records, const std::map<int, size_t>& perNode)
 {
-    const auto found = mNodeEntries.find(node);
-    if (found != mNodeEntries.end())
-        found->second.AddFrameEntry(entry);
-    else
-        mNodeEntries.emplace(node, VNodeEntry(node, entry));
+    // Where each node's stretch starts, then each record to the next place
+    // of its node's stretch: the records of a node stay in file order.
+    std::map<int, size_t> next;
+    size_t start = 0;
+    for (const auto& item : perNode) {
+        next.emplace_hint(next.end(), item.first, start);
+        start += item.second;
+    }
+    mRecords.resize(records.size());
+    for (const VFrameEntry& record : records)
+        mRecords[next.find(record.mNode)->second++] = record;
+    start = 0;
+    for (const auto& item : perNode) {
+        VNodeEntry& entry = mNodeEntries.emplace_hint(mNodeEntries.end(), item.first, VNodeEntry(item.first))->second;
+        entry.SetFrameEntries(mRecords.data() + start, item.second);
+        start += item.second;
+    }
 }
 
 bool VQmtReaderAscension::LoadFileInfo()
@@ -64,13 +80,17 @@ bool VQmtReaderAscension::LoadFileInfo()
     if (!file->IsText())
         return Corrupted("not a BRD file: the file holds bytes that are no text");
     bool first = true;
+    // The records in file order, and how many each node number has.
+    VFrameEntries records;
+    records.reserve(static_cast<size_t>(GetFileSize() / kRecordLineBytes));
+    std::map<int, size_t> perNode;
     for (;;) {
         VFrameEntry entry;
-        int node = 0;
-        if (!file->ReadLine(entry.mFrame, node, entry.mPosition, entry.mRotation, entry.mRecordTime, first,
+        if (!file->ReadLine(entry.mFrame, entry.mNode, entry.mPosition, entry.mRotation, entry.mRecordTime, first,
                             kMaxSeconds))
             break;
-        AddNodeEntry(node, entry);
+        records.push_back(entry);
+        ++perNode[entry.mNode];
         if (first) {
             mFirstFrame = mLastFrame = entry.mFrame;
             mFirstFrameTime = mLastFrameTime = entry.mRecordTime;
@@ -102,11 +122,12 @@ bool VQmtReaderAscension::LoadFileInfo()
     // last are keyed for every node, so their span must fit what the file
     // can hold.
     const long long frames = static_cast<long long>(mLastFrame) - mFirstFrame + 1;
-    const long long nodes = static_cast<long long>(mNodeEntries.size());
+    const long long nodes = static_cast<long long>(perNode.size());
     if (frames > 0x7fffffffLL || !WithinKeyBudget(frames * nodes * kCurvesPerNode)) {
         ResetFileInfo();
         return Corrupted("the frame numbers span more frames than the file can hold");
     }
+    GroupRecords(records, perNode);
     mFileInfoLoaded = true;
     mFrameCount = static_cast<int>(frames);
     const double span = (mLastFrameTime - mFirstFrameTime).GetSecondDouble();
@@ -179,6 +200,7 @@ void VQmtReaderAscension::CreateAnimation(VQmtStreamOptionsMotionReader& options
     VQmtVector4 lastT;
     VQmtVector4 lastR;
     VTime time = start;
+    size_t cursor = 0;
     for (int j = 0; j < count; ++j) {
         VQmtVector4 position;
         VQmtQuaternion quaternion;
@@ -186,7 +208,7 @@ void VQmtReaderAscension::CreateAnimation(VQmtStreamOptionsMotionReader& options
         VQmtVector4 r;
         double occlusion = 1.0;
         const long long frame = static_cast<long long>(mFirstFrame) + j;
-        if (frame <= 0x7fffffffLL && entry.FindFrameEntry(static_cast<int>(frame), position, quaternion)) {
+        if (frame <= 0x7fffffffLL && entry.FindFrameEntry(static_cast<int>(frame), position, quaternion, cursor)) {
             t = position;
             r = QuaternionToEuler(quaternion);
             occlusion = 0.0;

@@ -40,10 +40,15 @@ protected:
 
 private:
     bool LoadFileInfo();
-    void AddNodeEntry(int node, const VFrameEntry& entry);
+    // The records read in file order become mRecords, node after node, and
+    // each node's entry.
+    void GroupRecords(const VFrameEntries& records, const std::map<int, size_t>& perNode);
     void CreateAnimation(VQmtStreamOptionsMotionReader& options, VQmtNode& node, const VNodeEntry& entry,
                          const char* take, int count);
 
+    // Every record of the open file, node after node in rising node number;
+    // each node's entry holds its stretch.
+    VFrameEntries mRecords;
     std::map<int, VNodeEntry> mNodeEntries;
     bool mFileInfoLoaded = false;
     VTime mStart;

@@ -112,12 +112,19 @@ VQmtReaderTidevaneMov::Channels VQmtReaderTidevaneMov::GetChannels(const VQmtStr
     return channels;
 }
 
-bool VQmtReaderTidevaneMov::ReadSamples(std::vector<double>& samples, int columns, int count, int nodes,
-                                        int& frames, int& merged)
+bool VQmtReaderTidevaneMov::ReadSamples(Samples& samples, int columns, int count, int nodes, int& frames,
+                                        int& merged)
 {
     VQmtFileTidevaneMov* file = static_cast<VQmtFileTidevaneMov*>(GetFile());
     frames = 0;
     merged = 0;
+    // The table is made once for the rows asked for (the rows the options
+    // found, unless the caller changed them), at most the rows the file can
+    // hold: every number of a row takes a character and a delimiter.
+    const long long fileRows = (GetFileSize() + 1) / (2LL * columns);
+    const long long rows = count < fileRows ? count : fileRows;
+    if (rows > 0 && WithinKeyBudget(rows * columns))
+        samples.reserve(static_cast<size_t>(rows) * static_cast<size_t>(columns));
     std::vector<double> row(static_cast<size_t>(columns));
     for (bool first = true; count > 0 && file->ReadRow(row.data(), columns, first); first = false) {
         if (frames > 0 && row[0] == samples[static_cast<size_t>(frames - 1) * columns]) {
@@ -144,7 +151,7 @@ bool VQmtReaderTidevaneMov::ReadSamples(std::vector<double>& samples, int column
 }
 
 void VQmtReaderTidevaneMov::CreateAnimation(const Channels& channels, std::vector<VQmtNode*>& nodes,
-                                            const char* take, const std::vector<double>& samples, int columns,
+                                            const char* take, const Samples& samples, int columns,
                                             VTime start, VTime period, int frames)
 {
     int first = 1;
@@ -198,7 +205,7 @@ bool VQmtReaderTidevaneMov::ReadScene(VQmtScene& scene, VQmtStreamOptions* strea
     if (!GetFrameGrid(*options, grid))
         return false;
     const int nodeCount = (columns - 1) / (3 * channels.mCount);
-    std::vector<double> samples;
+    Samples samples;
     int frames = 0;
     int merged = 0;
     if (!ReadSamples(samples, columns, grid.mCount, nodeCount, frames, merged))

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/core/VLargePageAllocator.h"
 #include "vqmtio/motion/VQmtReaderChannelBase.h"
 
 class VQmtStreamOptionsMotionReader;
@@ -36,11 +37,13 @@ private:
         int mCount;
     };
     static Channels GetChannels(const VQmtStreamOptionsMotionReader& options);
+    // The table of a read, one row after another, held for the read.
+    typedef std::vector<double, VLargePageAllocator<double>> Samples;
     // Reads up to count frames of columns values into samples (one row after
     // another); false with the error set when the first row is missing or the
     // table grows past what the file can hold. merged counts the rows that
     // replaced a row of the same time.
-    bool ReadSamples(std::vector<double>& samples, int columns, int count, int nodes, int& frames, int& merged);
+    bool ReadSamples(Samples& samples, int columns, int count, int nodes, int& frames, int& merged);
     void CreateAnimation(const Channels& channels, std::vector<VQmtNode*>& nodes, const char* take,
-                         const std::vector<double>& samples, int columns, VTime start, VTime period, int frames);
+                         const Samples& samples, int columns, VTime start, VTime period, int frames);
 };

@@ -3,6 +3,7 @@
 #include "SceneComparison.h"
 #include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/math/VQmtXMatrix.h"
+#include "vqmtio/motion/VNodeEntry.h"
 #include "vqmtio/motion/VQmtFileAscension.h"
 #include "vqmtio/motion/VQmtReaderAscension.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -225,6 +228,40 @@ TEST_F(ChannelFormatsTest, BrdRecordsReadAsTheFileSaysThem)
     EXPECT_EQ(1.0f, occlusion->KeyGetValue(1));
     EXPECT_EQ(0.0f, occlusion->KeyGetValue(2));
     EXPECT_NEAR(90.0, ry->KeyGetValue(0), 1e-3);
+}
+
+// A node's records in any order become its frames in order, the last record
+// of a frame kept, whatever order the frames are then asked for in: rising
+// (as a read asks), falling, or by jumps, with one cursor throughout.
+TEST(BrdNodeEntry, FramesInOrderTheLastRecordOfAFrameKept)
+{
+    // Frame numbers of the records in file order; x tells the records apart.
+    const int frames[] = {5, 2, 9, 2, 7, 5, 5};
+    VFrameEntries records;
+    for (int i = 0; i < 7; ++i) {
+        VFrameEntry record;
+        record.mFrame = frames[i];
+        record.mPosition = VQmtVector4(i, 0.0, 0.0);
+        records.push_back(record);
+    }
+    VNodeEntry entry(4);
+    entry.SetFrameEntries(records.data(), records.size());
+    EXPECT_EQ(4, entry.GetFrameEntryCount());
+    // Frame -> x of the record kept, -1 for none.
+    const std::vector<std::pair<int, int>> kept = {{1, -1}, {2, 3}, {5, 6}, {6, -1}, {7, 4}, {9, 2}, {10, -1}};
+    const std::vector<std::vector<size_t>> orders = {{0, 1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1, 0}, {2, 6, 0, 5, 1, 4, 3}};
+    for (const std::vector<size_t>& order : orders) {
+        size_t cursor = 0;
+        for (size_t i : order) {
+            VQmtVector4 position;
+            VQmtQuaternion rotation;
+            const bool found = entry.FindFrameEntry(kept[i].first, position, rotation, cursor);
+            EXPECT_EQ(kept[i].second >= 0, found) << "frame " << kept[i].first;
+            if (found) {
+                EXPECT_EQ(double(kept[i].second), position[0]) << "frame " << kept[i].first;
+            }
+        }
+    }
 }
 
 TEST_F(ChannelFormatsTest, BrdBlankFilesAndGapsAsValidData)
