@@ -4,9 +4,12 @@
 // process times its first call of a read (the one a user of a converter
 // pays) and the best of three calls after it (the warm figure a loop of
 // reads in one process gives); the figures of several children are shown
-// one by one with their medians.
+// one by one with their medians. Beside them, the baseline of what the
+// system charges for fresh memory: as much of it as the first read added
+// to the process, written alone in the same child.
 
 #include "BenchClock.h"
+#include "BenchMemory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +30,11 @@ struct FirstAndLater
     double later = -1.0;
     double firstPages = 0.0;
     double laterPages = 0.0;
+    // CPU seconds of as much fresh memory as the first read added to the
+    // process's resident size, alone (see FreshMemory), timed after the
+    // reads: the part of the first read's cost that the system charges
+    // for memory the process has never touched.
+    double freshMemory = 0.0;
 };
 
 inline double PagesGiven()
@@ -56,7 +64,9 @@ FirstAndLater FirstAndBestLaterInChild(Run run)
         close(fds[0]);
         bool ok = true;
         FirstAndLater measured;
+        long residentGrowthKb = 0;
         for (int i = 0; i < 4; ++i) {
+            const long residentKb = i == 0 ? StatusKb("VmRSS") : 0;
             const double pages = PagesGiven();
             const double start = CpuSeconds();
             ok = run() && ok;
@@ -64,12 +74,17 @@ FirstAndLater FirstAndBestLaterInChild(Run run)
             if (i == 0) {
                 measured.first = seconds;
                 measured.firstPages = PagesGiven() - pages;
+                const long afterKb = StatusKb("VmRSS");
+                residentGrowthKb = residentKb >= 0 && afterKb > residentKb ? afterKb - residentKb : 0;
             } else if (i == 1 || seconds < measured.later) {
                 measured.later = seconds;
             }
             if (i == 3)
                 measured.laterPages = PagesGiven() - pages;
         }
+        Time fresh;
+        if (FreshMemory(size_t(residentGrowthKb) * 1024, fresh))
+            measured.freshMemory = fresh.mCpu;
         if (!ok)
             measured = FirstAndLater();
         const ssize_t written = write(fds[1], &measured, sizeof(measured));
@@ -111,6 +126,17 @@ inline double PrintReps(const char* what, const std::vector<double>& values, dou
     return median;
 }
 
+// The figure of the first read's fresh memory alone, a frame, and how much
+// of the first read's excess over the later one that price is: near 1 when
+// what a first read pays more is the system's price for fresh memory.
+inline void PrintFreshMemoryShare(const char* what, const std::vector<double>& fresh, double first, double later,
+                                  double frames)
+{
+    const double alone = PrintReps(what, fresh, frames, 1e6, "us");
+    if (alone > 0.0)
+        std::printf("  first minus later, over its fresh memory alone: x%.2f\n", (first - later) / alone);
+}
+
 // The figures of several children, one entry each.
 struct Reps
 {
@@ -118,6 +144,7 @@ struct Reps
     std::vector<double> later;
     std::vector<double> firstPages;
     std::vector<double> laterPages;
+    std::vector<double> freshMemory;
 };
 
 // The figures of `reps` children; false when one failed.
@@ -133,6 +160,7 @@ bool FirstAndLaterReps(int reps, Run run, Reps& figures)
         figures.later.push_back(times.later);
         figures.firstPages.push_back(times.firstPages);
         figures.laterPages.push_back(times.laterPages);
+        figures.freshMemory.push_back(times.freshMemory);
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <sys/mman.h>
 
 namespace bench {
 
@@ -69,6 +70,29 @@ Time Measure(Call call)
     if (peak && before >= 0 && high >= before)
         time.mPeakKb = high - before;
     return time;
+}
+
+// The system's price, at this moment, for `bytes` of memory the process
+// has never touched: a block mapped afresh, advised for large pages as the
+// library advises its large arrays, and written once. The time of the
+// advice and the writing goes to `time` (no peak memory); false when the
+// block cannot be mapped.
+inline bool FreshMemory(size_t bytes, Time& time)
+{
+    time = Time();
+    if (bytes == 0)
+        return true;
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
+    madvise(block, bytes, MADV_HUGEPAGE);
+    std::memset(block, 1, bytes);
+    time.mWall = SecondsSince(start);
+    time.mCpu = CpuSeconds() - cpu;
+    munmap(block, bytes);
+    return true;
 }
 
 } // namespace bench

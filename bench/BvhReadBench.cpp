@@ -298,6 +298,7 @@ int main(int argc, char** argv)
         bench::PrintReps("reader, first: fresh pages", ours.firstPages, frames, 1.0, "a frame");
         bench::PrintReps("reader, last: fresh pages", ours.laterPages, frames, 1.0, "a frame");
         bench::PrintReps("assimp lib, first: fresh pages", theirs.firstPages, frames, 1.0, "a frame");
+        bench::PrintFreshMemoryShare("reader, first: its fresh memory", ours.freshMemory, ourFirst, ourLater, frames);
         const bool infoRan = std::none_of(info.begin(), info.end(), [](double s) { return s < 0.0; });
         const double theirInfo = infoRan ? bench::PrintReps("`assimp info` process", info, frames, 1e6, "us") : -1.0;
         if (!infoRan)

@@ -75,7 +75,6 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -420,19 +419,9 @@ int FirstExportInThisProcess(int side, bool softEdges, bool evaluateNormals, con
     Timed fresh{-1.0, -1.0};
     const size_t freshBytes =
         residentAfter > residentBefore && residentBefore >= 0 ? size_t(residentAfter - residentBefore) * 1024 : 0;
-    if (freshBytes > 0) {
-        void* block = mmap(nullptr, freshBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block != MAP_FAILED) {
-            TimeOnce(
-                [&] {
-                    madvise(block, freshBytes, MADV_HUGEPAGE);
-                    std::memset(block, 1, freshBytes);
-                    return true;
-                },
-                fresh);
-            munmap(block, freshBytes);
-        }
-    }
+    bench::Time freshTime;
+    if (freshBytes > 0 && bench::FreshMemory(freshBytes, freshTime))
+        fresh = Timed{freshTime.mWall * 1e3, freshTime.mCpu * 1e3};
     FILE* file = std::fopen(results.c_str(), "w");
     if (file == nullptr)
         return 1;

@@ -182,6 +182,7 @@ int main(int argc, char** argv)
             const double l = bench::PrintReps("reader, best later read", figures.later, frames, 1e6, "us");
             bench::PrintReps("first read: fresh pages", figures.firstPages, frames, 1.0, "a frame");
             bench::PrintReps("last read: fresh pages", figures.laterPages, frames, 1.0, "a frame");
+            bench::PrintFreshMemoryShare("first read: its fresh memory", figures.freshMemory, f, l, frames);
             std::printf("  medians: first/later x%.2f\n", f / l);
         }
         std::remove(path.c_str());
