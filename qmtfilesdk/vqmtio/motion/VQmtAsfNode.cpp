@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <utility>
 
@@ -41,19 +42,26 @@ bool IsAnimated(VQmtProperty& property)
     return false;
 }
 
-void KeyCurve(VFCurve* curve, const std::vector<VTime>& times, const std::vector<double>& values)
+typedef VQmtAsfScene::VSampleSlot VSampleSlot;
+
+// Keys the curve with `count` samples: their times and their values.
+void KeyCurve(VFCurve* curve, const VSampleSlot* times, const VSampleSlot* values, size_t count)
 {
     if (curve == nullptr)
         return;
     curve->KeyClear();
-    curve->ResizeKeyBuffer(static_cast<int>(times.size()));
+    curve->ResizeKeyBuffer(static_cast<int>(count));
     curve->KeyModifyBegin();
-    for (size_t i = 0; i < times.size(); ++i)
-        curve->KeySet(static_cast<int>(i), times[i], static_cast<float>(values[i]), kVFCURVE_INTERPOLATION_CUBIC,
-                      kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
-                      kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+    for (size_t i = 0; i < count; ++i)
+        curve->KeySet(static_cast<int>(i), VTime(times[i].mTicks), static_cast<float>(values[i].mValue),
+                      kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+                      kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
     curve->KeyModifyEnd();
 }
+
+// The rows a block starts with when a bone takes its first sample before
+// any room was reserved.
+const size_t kFirstSampleRows = 4;
 
 VQmtNode* CreateLimbNode(VQmtSdkManager* manager, const char* name)
 {
@@ -156,7 +164,8 @@ void RM2V(double* v, const VgeRMatrix& m, int code)
 VQmtAsfNode::VQmtAsfNode()
     : mDofCount(0), mAxisOrder(0), mPosition(0.0, 0.0, 0.0, 1.0), mDirection(0.0, 0.0, 0.0, 1.0), mLength(0.0),
       mParent(nullptr), mOffset(0.0, 0.0, 0.0, 1.0), mTranslation(0.0, 0.0, 0.0, 1.0), mLinkedNode(nullptr),
-      mLimitsInvalid(false), mSampleTranslation(false), mSampleRotation(false)
+      mLimitsInvalid(false), mSampleTranslation(false), mSampleRotation(false), mSampleStore(nullptr), mSampleAt(0),
+      mSampleCapacity(0), mSampleCount(0)
 {
     mName[0] = '\0';
     for (int i = 0; i < kMaxDofs; ++i) {
@@ -355,17 +364,54 @@ int VQmtAsfNode::GetDepth() const
     return deepest;
 }
 
-void VQmtAsfNode::CreateDataFromDOF()
+void VQmtAsfNode::CreateDataFromDOF(VQmtAsfScene* store)
 {
     mSampleTranslation = HasTranslationDof();
     mSampleRotation = HasRotationDof();
-    mSampleTimes.clear();
-    for (auto& samples : mTranslationSamples)
-        samples.clear();
-    for (auto& samples : mRotationSamples)
-        samples.clear();
+    mSampleStore = store;
+    mSampleAt = mSampleCapacity = mSampleCount = 0;
     for (VQmtAsfNode* child : mChildren)
-        child->CreateDataFromDOF();
+        child->CreateDataFromDOF(store);
+}
+
+void VQmtAsfNode::DropSamples()
+{
+    mSampleStore = nullptr;
+    mSampleAt = mSampleCapacity = mSampleCount = 0;
+    for (VQmtAsfNode* child : mChildren)
+        child->DropSamples();
+}
+
+int VQmtAsfNode::GetSampleColumns() const
+{
+    if (!mSampleTranslation && !mSampleRotation)
+        return 0;
+    return 1 + (mSampleTranslation ? 3 : 0) + (mSampleRotation ? 3 : 0);
+}
+
+VSampleSlot* VQmtAsfNode::SampleColumn(int column) const
+{
+    return mSampleStore->mSamples.data() + mSampleAt + static_cast<size_t>(column) * mSampleCapacity;
+}
+
+void VQmtAsfNode::ReserveSamples(size_t rows)
+{
+    const size_t columns = static_cast<size_t>(GetSampleColumns());
+    if (mSampleStore == nullptr || columns == 0 || rows <= mSampleCapacity)
+        return;
+    auto& store = mSampleStore->mSamples;
+    if (rows > (store.max_size() - store.size()) / columns)
+        throw std::bad_alloc();
+    // The block moves to the end of the store, its columns copied; the
+    // old one stays unused until the store is given back.
+    const size_t at = store.size();
+    store.resize(at + rows * columns);
+    for (size_t column = 0; column < columns; ++column) {
+        const VSampleSlot* from = store.data() + mSampleAt + column * mSampleCapacity;
+        std::copy(from, from + mSampleCount, store.data() + at + column * rows);
+    }
+    mSampleAt = at;
+    mSampleCapacity = rows;
 }
 
 void VQmtAsfNode::AddSampleFromDOF(const double* values, VTime time, double translationScale, double rotationScale,
@@ -403,15 +449,18 @@ void VQmtAsfNode::AddSampleFromDOF(const double* values, VTime time, double tran
     double rotation[3] = {raw[0], raw[1], raw[2]};
     if (!baseR)
         RM2V(rotation, RMProduct(RMProduct(q, mAxisMatrix), mParentAxisInverse), GetOrderCode());
-    if (!mSampleTranslation && !mSampleRotation)
+    if ((!mSampleTranslation && !mSampleRotation) || mSampleStore == nullptr)
         return;
-    mSampleTimes.push_back(time);
-    for (int k = 0; k < 3; ++k) {
-        if (mSampleTranslation)
-            mTranslationSamples[k].push_back(translation[k]);
-        if (mSampleRotation)
-            mRotationSamples[k].push_back(rotation[k]);
-    }
+    if (mSampleCount == mSampleCapacity)
+        ReserveSamples(std::max(kFirstSampleRows, 2 * mSampleCapacity));
+    VSampleSlot* row = SampleColumn(0) + mSampleCount;
+    row[0].mTicks = time.Get();
+    size_t column = 1;
+    for (int k = 0; k < 3 && mSampleTranslation; ++k)
+        row[column++ * mSampleCapacity].mValue = translation[k];
+    for (int k = 0; k < 3 && mSampleRotation; ++k)
+        row[column++ * mSampleCapacity].mValue = rotation[k];
+    ++mSampleCount;
 }
 
 void VQmtAsfNode::StopSamplingData()
@@ -421,26 +470,28 @@ void VQmtAsfNode::StopSamplingData()
         VQmtAsfNode* node = pending.back();
         pending.pop_back();
         pending.insert(pending.end(), node->mChildren.begin(), node->mChildren.end());
-        std::vector<VTime>& times = node->mSampleTimes;
-        if (std::is_sorted(times.begin(), times.end()))
+        if (node->mSampleCount < 2)
+            continue;
+        const VSampleSlot* times = node->SampleColumn(0);
+        const size_t count = node->mSampleCount;
+        auto earlier = [times](size_t a, size_t b) { return times[a].mTicks < times[b].mTicks; };
+        size_t i = 1;
+        while (i < count && !earlier(i, i - 1))
+            ++i;
+        if (i == count)
             continue;
         // Frames may come out of order: the samples go into time order, so
         // that every curve receives its keys in order.
-        std::vector<size_t> order(times.size());
+        std::vector<size_t> order(count);
         std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(), [&times](size_t a, size_t b) { return times[a] < times[b]; });
-        auto reorder = [&order](auto& values) {
-            if (values.size() != order.size())
-                return;
-            auto copy = values;
-            for (size_t i = 0; i < order.size(); ++i)
-                values[i] = copy[order[i]];
-        };
-        reorder(times);
-        for (auto& samples : node->mTranslationSamples)
-            reorder(samples);
-        for (auto& samples : node->mRotationSamples)
-            reorder(samples);
+        std::stable_sort(order.begin(), order.end(), earlier);
+        std::vector<VSampleSlot> copy(count);
+        for (int column = 0; column < node->GetSampleColumns(); ++column) {
+            VSampleSlot* values = node->SampleColumn(column);
+            std::copy(values, values + count, copy.begin());
+            for (size_t j = 0; j < count; ++j)
+                values[j] = copy[order[j]];
+        }
     }
 }
 
@@ -457,17 +508,17 @@ void VQmtAsfNode::GetVFCurvePointers(VQmtNode* node)
 void VQmtAsfNode::KeyProperty(VQmtNode* node, bool rotation, const char* takeName)
 {
     VQmtTypedProperty<qmtVectorTemplate3<double>>& property = rotation ? node->LclRotation : node->LclTranslation;
-    std::vector<double>* samples = rotation ? mRotationSamples : mTranslationSamples;
     // A triple that received fewer than two samples gives no curves: the
     // node keeps its base value.
-    if (mSampleTimes.size() < 2 || samples[0].size() != mSampleTimes.size())
+    if (mSampleCount < 2)
         return;
     if (property.GetVFCurveNode(true, takeName) == nullptr)
         return;
     VFCurve* curves[3] = {property.GetVFCurve("X", takeName), property.GetVFCurve("Y", takeName),
                           property.GetVFCurve("Z", takeName)};
+    const int first = rotation && mSampleTranslation ? 4 : 1;
     for (int k = 0; k < 3; ++k)
-        KeyCurve(curves[k], mSampleTimes, samples[k]);
+        KeyCurve(curves[k], SampleColumn(0), SampleColumn(first + k), mSampleCount);
     if (curves[0] == nullptr || curves[1] == nullptr || curves[2] == nullptr)
         return;
     if (rotation) {
@@ -497,11 +548,7 @@ void VQmtAsfNode::SetVFCurvePointers(VQmtNode* node, const char* takeName)
     if (mSampleRotation)
         KeyProperty(node, true, takeName);
     // The samples now live in the node's curves.
-    mSampleTimes.clear();
-    for (auto& samples : mTranslationSamples)
-        samples.clear();
-    for (auto& samples : mRotationSamples)
-        samples.clear();
+    mSampleCount = 0;
 }
 
 void VQmtAsfNode::SetDoFs(VQmtNode* node, bool baseT, bool baseR)

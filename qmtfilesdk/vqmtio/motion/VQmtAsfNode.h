@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "base/math/VQmtVector4.h"
 #include "base/math/VgeRMatrix.h"
 #include "base/time/VTime.h"
+#include "vqmtio/motion/VQmtAsfScene.h"
 
 class VQmtNode;
 class VQmtSdkManager;
@@ -79,13 +81,28 @@ public:
     // Removes childless bones of length 0 without animation below this one.
     void RemoveEndSite();
 
-    // Motion sampling: sample storage for the subtree, one sample per bone
-    // line, and the samples put in time order at the end.
-    void CreateDataFromDOF();
+    // Motion sampling: sample storage for the subtree in the skeleton's
+    // store, one sample per bone line, and the samples put in time order at
+    // the end. The samples live in a block of the store that holds a column
+    // of times and one column per sampled axis (translation X, Y, Z, then
+    // rotation X, Y, Z, as the bone has such DOFs), GetSampleCapacity rows
+    // each; a block too small for the next sample moves to the end of the
+    // store at twice its size. Growing the store throws std::bad_alloc when
+    // memory runs short, as a standard container does.
+    void CreateDataFromDOF(VQmtAsfScene* store);
     void AddSampleFromDOF(const double* values, VTime time, double translationScale, double rotationScale,
                           bool baseTInOffset, bool baseRInPreRotation);
     void StopSamplingData();
-    bool HasSamples() const { return !mSampleTimes.empty(); }
+    // Room for `rows` samples without moving again (none without a store).
+    void ReserveSamples(size_t rows);
+    // Forgets the samples and the store of the subtree.
+    void DropSamples();
+    bool HasSamples() const { return mSampleCount != 0; }
+    size_t GetSampleCount() const { return mSampleCount; }
+    size_t GetSampleCapacity() const { return mSampleCapacity; }
+    // The columns a block of this bone holds: 0 for a bone without
+    // translation or rotation DOFs, which takes no samples.
+    int GetSampleColumns() const;
 
     // Links the bone with a scene node for writing motion: the node's pivot values are copied.
     void GetVFCurvePointers(VQmtNode* node);
@@ -129,14 +146,19 @@ public:
     VQmtVector4 mPostRotation;
     bool mLimitsInvalid;
 
-    // Samples taken from motion: one time per sample and, when the bone has
-    // such DOFs, its translation and rotation per axis.
+    // Whether the bone samples translation and rotation.
     bool mSampleTranslation;
     bool mSampleRotation;
-    std::vector<VTime> mSampleTimes;
-    std::vector<double> mTranslationSamples[3];
-    std::vector<double> mRotationSamples[3];
 
 private:
     void KeyProperty(VQmtNode* node, bool rotation, const char* takeName);
+    // The first slot of a column of the bone's block (0 the times).
+    VQmtAsfScene::VSampleSlot* SampleColumn(int column) const;
+
+    // The store the samples are in (not owned) and the bone's block in it:
+    // its first slot, its rows and the rows used.
+    VQmtAsfScene* mSampleStore;
+    size_t mSampleAt;
+    size_t mSampleCapacity;
+    size_t mSampleCount;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,38 @@ void VQmtAsfScene::MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const 
         return;
     }
     mRoot->MergeASFToQMT(manager, found->GetParent(), takeName, limits, baseT, baseR);
+}
+
+void VQmtAsfScene::StartSampling()
+{
+    ReleaseSamples();
+    if (mRoot != nullptr)
+        mRoot->CreateDataFromDOF(this);
+}
+
+void VQmtAsfScene::ReserveSamples(const std::vector<VQmtAsfNode*>& bones, size_t rows)
+{
+    size_t slots = 0;
+    for (size_t i = 0; i < bones.size(); ++i) {
+        if (i > 0 && bones[i] == bones[i - 1])
+            continue;
+        const size_t columns = static_cast<size_t>(bones[i]->GetSampleColumns());
+        if (columns == 0)
+            continue;
+        if (rows > (mSamples.max_size() - mSamples.size() - slots) / columns)
+            throw std::bad_alloc();
+        slots += rows * columns;
+    }
+    mSamples.reserve(mSamples.size() + slots);
+    for (VQmtAsfNode* bone : bones)
+        bone->ReserveSamples(rows);
+}
+
+void VQmtAsfScene::ReleaseSamples()
+{
+    if (mRoot != nullptr)
+        mRoot->DropSamples();
+    decltype(mSamples)().swap(mSamples);
 }
 
 bool VQmtAsfScene::QMTToASF(VQmtNode* node, bool translation, VQmtVector4 scale, bool useCurrentTake)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/core/VLargePageAllocator.h"
 #include "base/math/VQmtVector4.h"
 
 class VQmtAsfNode;
@@ -9,10 +14,19 @@ class VQmtSdkManager;
 // An Acclaim skeleton in memory: its name, units and root bone. The ASF
 // file reads it and writes it, the AMC file samples motion onto it and
 // writes motion through it, and the conversions below build scene nodes
-// from it or build it from scene nodes. The skeleton owns its root.
+// from it or build it from scene nodes. The skeleton owns its root and the
+// store of the samples a motion read puts on its bones.
 class VQmtAsfScene
 {
 public:
+    // One slot of the sample store: a time in ticks or a value. Slots are
+    // left as they are when the store grows: each is written before it is read.
+    union VSampleSlot
+    {
+        VSampleSlot() {}
+        int64_t mTicks;
+        double mValue;
+    };
     static const int kNameSize = 1024;
     // The deepest bone chain a skeleton may hold: every operation on it walks
     // the tree, some by recursion.
@@ -43,9 +57,23 @@ public:
     bool MergeQMTToASF(VQmtNode* node);
     bool RecursiveMerge(VQmtNode* node, VQmtAsfNode* bone, VQmtAsfNode* anchor);
 
+    // Motion sampling: drops what an earlier read left and makes every bone
+    // ready to take samples into the store.
+    void StartSampling();
+    // Room for `rows` samples of each of bones (sorted, a bone given twice
+    // counting once), made in one growth of the store.
+    void ReserveSamples(const std::vector<VQmtAsfNode*>& bones, size_t rows);
+    // Gives the store back; every bone's samples are dropped.
+    void ReleaseSamples();
+
     char mName[kNameSize];
     double mMassUnit;
     double mLengthUnit;
     double mRotationUnit;
     VQmtAsfNode* mRoot;
+    // The samples of all bones, in one store that comes in large pages: a
+    // first read in a process writes them to a few large pages instead of
+    // to many small ones (each bone keeps a block of it, see
+    // VQmtAsfNode::ReserveSamples).
+    std::vector<VSampleSlot, VLargePageAllocator<VSampleSlot>> mSamples;
 };

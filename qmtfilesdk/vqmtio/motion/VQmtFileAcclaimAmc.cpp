@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "base/core/VNumberText.h"
 #include "base/math/VQmtXMatrix.h"
@@ -153,7 +154,7 @@ bool VQmtFileAcclaimAmc::Read(VQmtAsfScene* skeleton, VQmtStreamOptionsMotionRea
     mFirstFrame = true;
     mFirstFrameBones.clear();
     IndexBones(skeleton);
-    skeleton->mRoot->CreateDataFromDOF();
+    skeleton->StartSampling();
     std::vector<long long> frames;
     bool ok = StartsAsAcclaim(true);
     InitTokens(mMain);
@@ -182,7 +183,10 @@ bool VQmtFileAcclaimAmc::Read(VQmtAsfScene* skeleton, VQmtStreamOptionsMotionRea
         }
         frames.push_back(static_cast<long long>(index));
         const VTime time = start + period * static_cast<int>(index);
+        const long frameAt = frames.size() == 1 && GetStream() != nullptr ? std::ftell(GetStream()) : -1;
         ok = ReadFrame(skeleton, time, baseT, baseR);
+        if (ok && frames.size() == 1)
+            frames.reserve(ReserveFrames(skeleton, count, frameAt));
     }
     if (ok) {
         // Two frames at one time would give a curve two keys at that time.
@@ -192,7 +196,29 @@ bool VQmtFileAcclaimAmc::Read(VQmtAsfScene* skeleton, VQmtStreamOptionsMotionRea
             ok = Fail("Frame %lld is given twice\n", *twice + 1);
     }
     skeleton->mRoot->StopSamplingData();
+    if (!ok)
+        skeleton->ReleaseSamples();
     return ok;
+}
+
+size_t VQmtFileAcclaimAmc::ReserveFrames(VQmtAsfScene* skeleton, int count, long frameAt)
+{
+    // The frames of the first one's length that the rest of the file holds;
+    // a stream that is no regular file tells nothing.
+    FILE* stream = GetStream();
+    const long at = stream != nullptr ? std::ftell(stream) : -1;
+    struct stat status;
+    if (frameAt < 0 || at <= frameAt || fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size < at)
+        return 0;
+    const double fit = 1.0 + static_cast<double>(status.st_size - at) / static_cast<double>(at - frameAt);
+    // The count the options give (the frames the file has, when the options
+    // were read from it), within twice what the file holds: frames differ
+    // in length, but a count the file cannot hold reserves nothing huge.
+    const double rows = count > 0 ? std::min(static_cast<double>(count), 2.0 * fit) : fit;
+    const size_t reserved = static_cast<size_t>(std::min(rows, static_cast<double>(kMaxFrameIndex)));
+    skeleton->ReserveSamples(mFirstFrameBones, reserved);
+    return reserved;
 }
 
 void VQmtFileAcclaimAmc::IndexBones(VQmtAsfScene* skeleton)

@@ -43,6 +43,10 @@ public:
 private:
     void IndexBones(VQmtAsfScene* skeleton);
     bool ReadFrame(VQmtAsfScene* skeleton, VTime time, bool baseTInOffset, bool baseRInPreRotation);
+    // After the first frame (which started at offset frameAt): reserves the
+    // samples of the frames to come for the bones it gave, so that each is
+    // written once into a block sized for it, and gives the frames reserved.
+    size_t ReserveFrames(VQmtAsfScene* skeleton, int count, long frameAt);
     // The ":FORMAT" line's value: false when missing or refused.
     bool CheckFormat();
     // Whether the current line starts with a number (a frame number line).

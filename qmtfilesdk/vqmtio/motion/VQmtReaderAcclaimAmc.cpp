@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "base/files/PathFunctions.h"
 #include "object/VQmtTakeInfo.h"
@@ -128,20 +129,20 @@ bool VQmtReaderAcclaimAmc::FindSkeleton(VQmtScene& scene, VQmtStreamOptionsMotio
         return false;
     }
     VQmtFileAcclaimAsf file(false);
-    VQmtAsfScene* skeleton = new VQmtAsfScene();
+    // Held until the options take it: a read that memory runs out in gives it back.
+    std::unique_ptr<VQmtAsfScene> skeleton(new VQmtAsfScene());
     const bool read = file.Open(path.Buffer(), "r") &&
-                      file.Read(skeleton, !VMotionOptions::GetBool(options, "DUMMY NODES"),
+                      file.Read(skeleton.get(), !VMotionOptions::GetBool(options, "DUMMY NODES"),
                                 VMotionOptions::GetBool(options, "BASE T IN OFFSET"),
                                 VMotionOptions::GetBool(options, "BASE R IN PREROTATION"));
     if (!read) {
-        skeleton->Destroy();
         const VString reason = file.GetReadError().GetLen() > 0 ? file.GetReadError() : VString("it cannot be opened");
         mError.SetLastError(eStreamOptionsNotSet, (VString("the skeleton file ") + path + " (" + from +
                                                    ") cannot be read: " + reason)
                                                       .Buffer());
         return false;
     }
-    options.SetASFScene(skeleton, true);
+    options.SetASFScene(skeleton.release(), true);
     return true;
 }
 
@@ -179,6 +180,8 @@ bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* strea
         target = reference;
     }
     skeleton->MergeASFToQMT(&mManager, target, take.Buffer(), limits, baseT, baseR);
+    // The samples now live in the curves.
+    skeleton->ReleaseSamples();
 
     const VTime stop = count > 0 ? start + period * (count - 1) : start;
     VQmtTakeInfo info;

@@ -15,6 +15,8 @@
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VQmtAsfNode.h"
 #include "vqmtio/motion/VQmtAsfScene.h"
+#include "vqmtio/motion/VQmtFileAcclaimAmc.h"
+#include "vqmtio/motion/VQmtFileAcclaimAsf.h"
 #include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
 #include "vqmtio/motion/VQmtReaderAcclaimAsf.h"
 #include "vqmtio/motion/VQmtReaderBiovision.h"
@@ -138,8 +140,9 @@ protected:
     }
 
     // Reads an AMC file with the ASF read's options, the AMC prescan's
-    // values put in them first.
-    bool ReadAmc(const std::string& path, std::string* error = nullptr)
+    // values put in them first (count, when not negative, instead of the
+    // prescan's frame count).
+    bool ReadAmc(const std::string& path, std::string* error = nullptr, int count = -1)
     {
         VQmtReaderAcclaimAmc reader(*manager);
         if (!reader.FileOpen(path.c_str()))
@@ -148,7 +151,8 @@ protected:
         bool read = false;
         if (prescan != nullptr && options != nullptr) {
             VMotionOptions::SetTime(*options, "START", VMotionOptions::GetTime(*prescan, "START"));
-            VMotionOptions::SetInt(*options, "FRAME COUNT", VMotionOptions::GetInt(*prescan, "FRAME COUNT"));
+            VMotionOptions::SetInt(*options, "FRAME COUNT",
+                                   count >= 0 ? count : VMotionOptions::GetInt(*prescan, "FRAME COUNT"));
             const double frameRate = VMotionOptions::GetDouble(*prescan, "FRAME RATE");
             options->SetTimeMode(VTime::eModeDefault, frameRate);
             read = reader.Read(scene, options);
@@ -603,6 +607,100 @@ TEST_F(Acclaim, FramesOutOfOrderAreKeyedInTimeOrder)
     EXPECT_NEAR(curve->KeyGetValue(0), 90.0, 1e-6);
     EXPECT_NEAR(curve->KeyGetValue(1), 0.0, 1e-6);
     ExpectWorld("knee", 0, 30.0, 2.54 - 25.4, 5.08, 7.62);
+}
+
+// A motion of `frames` frames on kSkeleton: the hip turns about Z by a
+// value of its frame, the knee by another; a first frame written long
+// (values with many digits) or without the knee, as asked.
+std::string LongMotion(int frames, bool longFirstFrame, bool kneeFromSecondFrame)
+{
+    std::string text = ":FULLY-SPECIFIED\n:DEGREES\n";
+    for (int f = 0; f < frames; ++f) {
+        text += std::to_string(f + 1) + "\nroot 0 0 0 0 0 0\n";
+        if (f == 0 && longFirstFrame)
+            text += "hip 0.000000000000000000000000000000000000000000000000 "
+                    "0.000000000000000000000000000000000000000000000000 0\n";
+        else
+            text += "hip 0 0 " + std::to_string(f * 37 % 91) + "\n";
+        if (f > 0 || !kneeFromSecondFrame)
+            text += "knee " + std::to_string(f * 53 % 89) + "\n";
+    }
+    return text;
+}
+
+// A motion longer than any first guess at its length is keyed whole:
+// whether the count is the file's, missing (0 reads every frame) or more
+// than the file holds, whether the first frame is longer than the others,
+// and for a bone the first frame lacks.
+TEST_F(Acclaim, LongMotionIsKeyedWholeWhateverItsCountAndFirstFrameSay)
+{
+    const int frames = 300;
+    struct Case
+    {
+        const char* name;
+        int count;
+        bool longFirstFrame;
+        bool kneeFromSecondFrame;
+    } cases[] = {
+        {"counted", -1, false, false},
+        {"uncounted", 0, false, false},
+        {"overcounted", VQmtFileAcclaimAmc::kMaxFrameIndex, false, false},
+        {"longFirst", 0, true, false},
+        {"longFirstCounted", -1, true, false},
+        {"kneeLate", -1, false, true},
+        {"kneeLateUncounted", 0, true, true},
+    };
+    ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_TRUE(ReadAmc(Put(std::string(c.name) + ".amc", LongMotion(frames, c.longFirstFrame,
+                                                                         c.kneeFromSecondFrame)),
+                            &error, c.count))
+            << error;
+        VFCurve* hip = Find("hip")->LclRotation.GetVFCurve("Z", c.name);
+        VFCurve* knee = Find("knee")->LclRotation.GetVFCurve("Z", c.name);
+        ASSERT_NE(hip, nullptr);
+        ASSERT_NE(knee, nullptr);
+        ASSERT_EQ(hip->KeyGetCount(), frames);
+        const int first = c.kneeFromSecondFrame ? 1 : 0;
+        ASSERT_EQ(knee->KeyGetCount(), frames - first);
+        for (int f = 1; f < frames; ++f) {
+            EXPECT_NEAR(hip->KeyGetValue(f), f * 37 % 91, 1e-4) << "frame " << f;
+            EXPECT_NEAR(knee->KeyGetValue(f - first), f * 53 % 89, 1e-4) << "frame " << f;
+            EXPECT_EQ(hip->KeyGetTime(f).Get(), knee->KeyGetTime(f - first).Get()) << "frame " << f;
+            EXPECT_LT(hip->KeyGetTime(f - 1), hip->KeyGetTime(f)) << "frame " << f;
+        }
+    }
+}
+
+// The room a read reserves for its samples follows the file, not a count
+// the options give: a count no file of that size can hold reserves about
+// what the file holds.
+TEST_F(Acclaim, SampleRoomFollowsTheFileNotTheCount)
+{
+    const int frames = 300;
+    const std::string motion = LongMotion(frames, false, false);
+    VQmtAsfScene skeleton;
+    VQmtFileAcclaimAsf asf(false);
+    ASSERT_TRUE(asf.Open(Put("mocap.asf", kSkeleton).c_str(), "r"));
+    ASSERT_TRUE(asf.Read(&skeleton, true, true, true));
+    VQmtFileAcclaimAmc amc(false);
+    ASSERT_TRUE(amc.Open(Put("walk.amc", motion).c_str(), "r"));
+    VQmtStreamOptionsMotionReader* amcOptions = VQmtStreamOptionsMotionReader::Create(manager, "");
+    ASSERT_TRUE(amc.ReadOptions(amcOptions));
+    VMotionOptions::SetInt(*amcOptions, "FRAME COUNT", VQmtFileAcclaimAmc::kMaxFrameIndex);
+    EXPECT_TRUE(amc.Read(&skeleton, amcOptions, true, true)) << amc.GetReadError().Buffer();
+    amcOptions->Destroy();
+    // Root, hip and knee: times and six, three and three values a frame.
+    const size_t slots = frames * (7 + 4 + 4);
+    EXPECT_EQ(skeleton.mRoot->Find("hip")->GetSampleCount(), size_t(frames));
+    EXPECT_EQ(skeleton.mRoot->Find("knee")->GetSampleCount(), size_t(frames));
+    EXPECT_GE(skeleton.mSamples.capacity(), slots);
+    EXPECT_LE(skeleton.mSamples.capacity(), 4 * slots);
+    skeleton.ReleaseSamples();
+    EXPECT_EQ(skeleton.mSamples.capacity(), 0u);
+    EXPECT_FALSE(skeleton.mRoot->Find("hip")->HasSamples());
 }
 
 TEST_F(Acclaim, PrescanGivesRateStartAndCount)
