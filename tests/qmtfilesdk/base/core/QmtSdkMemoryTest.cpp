@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "base/core/VString.h"
 
 namespace {
@@ -246,6 +250,49 @@ const void* MiddleOfLargeBlock(const void* pBlock, size_t pSize)
 {
     return static_cast<const char*>(pBlock) + pSize / 2;
 }
+
+// A caller's own handlers for as long as the object lives: the memory comes
+// from a mapping made for it alone, so that advice found on it can only
+// come from the library (memory of the C library's allocator may lie where
+// a block advised earlier lay). Freeing gives nothing back before the end.
+class OwnMappingHandlers
+{
+public:
+    explicit OwnMappingHandlers(size_t pBytes) : mBytes(pBytes)
+    {
+        void* lMapping = mmap(nullptr, mBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        sMapping = lMapping == MAP_FAILED ? nullptr : static_cast<char*>(lMapping);
+        sUsed = 0;
+        sBytes = mBytes;
+        SetMallocHandler(&Malloc);
+        SetFreeHandler(&Free);
+    }
+    ~OwnMappingHandlers()
+    {
+        SetMallocHandler(&malloc);
+        SetFreeHandler(&free);
+        if (sMapping)
+            munmap(sMapping, mBytes);
+        sMapping = nullptr;
+    }
+    bool Mapped() const { return sMapping != nullptr; }
+
+private:
+    static void* Malloc(size_t pSize)
+    {
+        if (!sMapping || pSize > sBytes - sUsed)
+            return nullptr;
+        void* lBlock = sMapping + sUsed;
+        sUsed += (pSize + 15) & ~size_t(15);
+        return lBlock;
+    }
+    static void Free(void*) {}
+
+    size_t mBytes;
+    static inline char* sMapping = nullptr;
+    static inline size_t sUsed = 0;
+    static inline size_t sBytes = 0;
+};
 } // namespace
 
 // Large scene arrays are written whole as soon as they are made; they are
@@ -281,9 +328,9 @@ TEST(LargeBlockTest, LargeBlocksOfTheDefaultHandlersAreAdvisedLargePages)
     QmtSdkFree(lGrown);
 
     // A caller's handler keeps its memory as it made it.
-    SetMallocHandler([](size_t pSize) { return malloc(pSize); });
+    OwnMappingHandlers lHandlers(2 * kLarge);
+    ASSERT_TRUE(lHandlers.Mapped());
     void* lOwn = QmtSdkMalloc(kLarge);
-    SetMallocHandler(&malloc);
     ASSERT_NE(lOwn, nullptr);
     EXPECT_FALSE(AdvisedLargePages(MiddleOfLargeBlock(lOwn, kLarge)));
     QmtSdkFree(lOwn);
@@ -309,13 +356,15 @@ TEST(LargeBlockTest, LargePageBlocksStartOnALargePageAndAreAdvised)
         kFreeAligned(lBlock);
     }
 
-    SetMallocHandler([](size_t pSize) { return malloc(pSize); });
-    auto* lOwn = static_cast<unsigned char*>(QmtSdkMallocLargePages(kPage));
-    SetMallocHandler(&malloc);
-    ASSERT_NE(lOwn, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(lOwn) % kPage, 0u);
-    EXPECT_FALSE(AdvisedLargePages(lOwn));
-    kFreeAligned(lOwn);
+    {
+        OwnMappingHandlers lHandlers(4 * kPage);
+        ASSERT_TRUE(lHandlers.Mapped());
+        auto* lOwn = static_cast<unsigned char*>(QmtSdkMallocLargePages(kPage));
+        ASSERT_NE(lOwn, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(lOwn) % kPage, 0u);
+        EXPECT_FALSE(AdvisedLargePages(lOwn));
+        kFreeAligned(lOwn);
+    }
 
     const unsigned long lFailures = QmtSdkAllocationFailures();
     EXPECT_EQ(QmtSdkMallocLargePages(SIZE_MAX - 16), nullptr);
