@@ -126,15 +126,15 @@ inline double PrintReps(const char* what, const std::vector<double>& values, dou
     return median;
 }
 
-// The figure of the first read's fresh memory alone, a frame, and how much
-// of the first read's excess over the later one that price is: near 1 when
-// what a first read pays more is the system's price for fresh memory.
+// The figure of the first read's fresh memory alone, a frame, beside what
+// the first read costs more than a later one: the two are near when what a
+// first read pays more is the system's price for memory never touched.
 inline void PrintFreshMemoryShare(const char* what, const std::vector<double>& fresh, double first, double later,
                                   double frames)
 {
     const double alone = PrintReps(what, fresh, frames, 1e6, "us");
-    if (alone > 0.0)
-        std::printf("  first minus later, over its fresh memory alone: x%.2f\n", (first - later) / alone);
+    std::printf("  medians: first minus later %.2f us a frame, its fresh memory alone %.2f us a frame\n",
+                (first - later) / frames * 1e6, alone / frames * 1e6);
 }
 
 // The figures of several children, one entry each.
