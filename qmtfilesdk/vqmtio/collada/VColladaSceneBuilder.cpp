@@ -1312,7 +1312,7 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
                 WarnOnce("polygons:" + input.mSemantic, "Unknown property for polygons: " + input.mSemantic);
         }
     }
-    const int kMaxLayers = 64;
+    constexpr int kMaxLayers = 64;
     for (std::set<int>* sets : {&uvSets, &colorSets}) {
         if (static_cast<int>(sets->size()) > kMaxLayers) {
             WarnOnce("layers", "geometry " + VColladaDocumentSet::Name(geometry.mId) + " has more than " +
@@ -1328,7 +1328,7 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         }
         return std::string();
     };
-    auto layerOf = [kMaxLayers](const std::set<int>& sets, int set) {
+    auto layerOf = [](const std::set<int>& sets, int set) {
         if (sets.empty() || *sets.rbegin() < kMaxLayers)
             return set;
         return static_cast<int>(std::distance(sets.begin(), sets.find(set)));
