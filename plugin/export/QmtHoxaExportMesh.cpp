@@ -6,6 +6,7 @@
 #include "convert/QmtHoxaTextureChannel.h"
 #include "export/QmtHoxaElementFill.h"
 #include "export/VLayerMapping.h"
+#include "base/containers/VOwnedPointers.h"
 
 #include "api/HDoubleArray.h"
 #include "api/HFloatArray.h"
@@ -323,16 +324,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                            : polygonCount;
     // The records are given back however the mesh's export ends (memory
     // may run out on the way).
-    struct OwnedRecords
-    {
-        VArrayTemplate<VLayerMapping*>& records;
-        ~OwnedRecords()
-        {
-            for (int i = 0; i < records.GetCount(); ++i)
-                delete records[i];
-            records.Clear();
-        }
-    } const owned{mappings};
+    const VOwnedPointers<VLayerMapping> owned(mappings);
     auto makeRecord = [&](int slot, const HObject& shader) {
         std::unique_ptr<VLayerMapping> record(new VLayerMapping);
         record->mPartialMappingMode = VQmtLayerElement::eByPolygon;

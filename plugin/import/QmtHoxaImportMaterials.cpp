@@ -6,6 +6,7 @@
 #include "import/FaceAttributes.h"
 #include "convert/QmtHoxaTextureChannel.h"
 #include "import/QmtHoxaImport.h"
+#include "base/containers/VOwnedPointers.h"
 
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
@@ -323,16 +324,7 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
         VArrayTemplate<FaceAttributes*> records;
         // The records are given back however the object's materials end
         // (memory may run out on the way).
-        struct OwnedRecords
-        {
-            VArrayTemplate<FaceAttributes*>& held;
-            ~OwnedRecords()
-            {
-                for (int i = 0; i < held.GetCount(); ++i)
-                    delete held[i];
-                held.Clear();
-            }
-        } const owned{records};
+        const VOwnedPointers<FaceAttributes> owned(records);
         auto keep = [&](FaceAttributes* made) {
             std::unique_ptr<FaceAttributes> record(made);
             if (records.Add(record.get()) < 0)
