@@ -13,6 +13,14 @@
 #include <vector>
 
 namespace bench {
+// The angle, in degrees at time t (seconds), of one axis (0 to 2) of joint
+// number `joint` of a skeleton swinging its limbs: each joint on a slow
+// curve of its own, larger further down the body.
+inline double JointAngle(double t, int joint, int axis)
+{
+    return (20.0 + joint) * std::sin(1.3 * t + 0.7 * joint + 1.1 * axis);
+}
+
 // A floating-point C3D file of `markers` markers moving on lines.
 inline bool WriteC3d(const std::string& path, int markers, int frames)
 {
@@ -99,9 +107,9 @@ inline bool WriteAsfAmc(const std::string& asf, const std::string& amc, int bone
         std::fprintf(out, "%d\nroot %.5f %.5f %.5f %.5f %.5f %.5f\n", f + 1, 10.0 * std::sin(0.3 * t),
                      17.0 + 0.5 * std::sin(2.0 * t), 3.0 * t, 5.0 * std::sin(t), 150.0 * std::sin(0.05 * t), 2.0);
         for (int b = 1; b <= bones; ++b)
-            std::fprintf(out, "b%02d %.5f %.5f %.5f\n", b, (20.0 + b) * std::sin(1.3 * t + 0.7 * b),
-                         (20.0 + b) * std::sin(1.3 * t + 0.7 * b + 1.1),
-                         (20.0 + b) * std::sin(1.3 * t + 0.7 * b + 2.2));
+            std::fprintf(out, "b%02d %.5f %.5f %.5f\n", b, JointAngle(t, b, 0),
+                         JointAngle(t, b, 1),
+                         JointAngle(t, b, 2));
     }
     return std::fclose(out) == 0;
 }
@@ -137,8 +145,8 @@ inline bool WriteHtr(const std::string& path, int segments, int frames)
             const double t = f / 120.0;
             std::fprintf(out, "%d\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t1.0\n", f + 1,
                          s == 0 ? 100.0 * std::sin(0.3 * t) : 0.0, s == 0 ? 20.0 * std::sin(2.0 * t) : 0.0,
-                         s == 0 ? 1000.0 * t : 0.0, (20.0 + s) * std::sin(1.3 * t + 0.7 * s),
-                         (20.0 + s) * std::sin(1.3 * t + 0.7 * s + 1.1), (20.0 + s) * std::sin(1.3 * t + 0.7 * s + 2.2));
+                         s == 0 ? 1000.0 * t : 0.0, JointAngle(t, s, 0),
+                         JointAngle(t, s, 1), JointAngle(t, s, 2));
         }
     }
     std::fprintf(out, "[EndOfFile]\n");
@@ -200,8 +208,8 @@ inline bool WriteVpm(const std::string& path, int segments, int frames)
             const double t = f / 120.0;
             std::fprintf(out, "%g\t%g\t%g\t%g\t%g\t%g\t100\t100\t100\n", 4.0 * s + 2.0 * std::sin(1.1 * t + s),
                          35.0 + 1.5 * std::sin(0.7 * t + 0.3 * s), 20.0 * t + 0.1 * s,
-                         (20.0 + s) * std::sin(1.3 * t + 0.7 * s), (20.0 + s) * std::sin(1.3 * t + 0.7 * s + 1.1),
-                         (20.0 + s) * std::sin(1.3 * t + 0.7 * s + 2.2));
+                         JointAngle(t, s, 0), JointAngle(t, s, 1),
+                         JointAngle(t, s, 2));
         }
     }
     return std::fclose(out) == 0;
@@ -221,8 +229,8 @@ inline bool WriteMov(const std::string& path, int nodes, int frames)
         for (int n = 0; n < nodes; ++n)
             std::fprintf(out, "%g\t%g\t%g\t%g\t%g\t%g\t1\t1\t1\t", 10.0 * n + 5.0 * std::sin(1.1 * t + n),
                          90.0 + 4.0 * std::sin(0.7 * t + 0.3 * n), 50.0 * t + 0.2 * n,
-                         (20.0 + n) * std::sin(1.3 * t + 0.7 * n), (20.0 + n) * std::sin(1.3 * t + 0.7 * n + 1.1),
-                         (20.0 + n) * std::sin(1.3 * t + 0.7 * n + 2.2));
+                         JointAngle(t, n, 0), JointAngle(t, n, 1),
+                         JointAngle(t, n, 2));
         std::fprintf(out, "\n");
     }
     return std::fclose(out) == 0;

@@ -24,6 +24,7 @@
 #include "BenchChild.h"
 #include "BenchClock.h"
 #include "BenchFirstRead.h"
+#include "BenchMotionFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,7 @@ bool WriteFile(const std::string& path, int frames)
         for (int j = 0; j < kJointCount; ++j) {
             for (int axis = 0; axis < 3; ++axis) {
                 const double value = kJoints[j].still ? 0.0
-                                                      : (20.0 + j) * std::sin(1.3 * t + 0.7 * j + 1.1 * axis) +
+                                                      : bench::JointAngle(t, j, axis) +
                                                             (axis == 1 ? 150.0 * std::sin(0.05 * t) : 0.0);
                 std::fprintf(out, " %.4f", value);
             }
