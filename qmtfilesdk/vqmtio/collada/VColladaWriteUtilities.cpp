@@ -28,7 +28,8 @@ xmlNode* Child(xmlNode* parent, const char* name, const char* text = nullptr)
 
 void Attribute(xmlNode* node, const char* name, const std::string& value)
 {
-    xmlNewProp(node, X(name), X(value.c_str()));
+    if (node != nullptr)
+        xmlNewProp(node, X(name), X(value.c_str()));
 }
 
 // Appends the text of a number as the writer writes every number.
@@ -645,13 +646,18 @@ std::string DAE_IdText(const std::string& name)
 
 namespace {
 // The text of a document on its way to a descriptor: libxml2 hands it over
-// in small pieces, written out a bounded buffer at a time.
+// in small pieces, written out a bounded buffer at a time. The last bytes
+// and the count are kept, so that a text cut short is seen.
 struct DocumentSink
 {
     int mDescriptor = -1;
     std::vector<char> mBuffer;
     size_t mUsed = 0;
     int mError = 0;
+    size_t mTotal = 0;
+    std::string mTail;
+
+    static constexpr size_t kTailBytes = 256;
 
     bool Flush()
     {
@@ -682,11 +688,42 @@ struct DocumentSink
             sink->mUsed += n;
             done += n;
         }
+        sink->mTotal += static_cast<size_t>(length);
+        // The tail's room is reserved before the save: appending never allocates.
+        const size_t keep = std::min(static_cast<size_t>(length), kTailBytes);
+        if (sink->mTail.size() + keep > kTailBytes)
+            sink->mTail.erase(0, sink->mTail.size() + keep - kTailBytes);
+        sink->mTail.append(data + length - keep, keep);
         return length;
+    }
+
+    // Whether the text ends with the root element's end tag: libxml2 drops
+    // what it cannot buffer once memory ran out, and its save calls do not
+    // always say so.
+    bool EndsWith(const xmlDoc* document) const
+    {
+        const xmlNode* root = xmlDocGetRootElement(document);
+        if (root == nullptr || root->name == nullptr)
+            return mTotal > 0;
+        const std::string end = std::string("</") + reinterpret_cast<const char*>(root->name) + ">";
+        size_t last = mTail.size();
+        while (last > 0 && (mTail[last - 1] == '\n' || mTail[last - 1] == '\r'))
+            --last;
+        const std::string selfClosed = "/>";
+        return (last >= end.size() && mTail.compare(last - end.size(), end.size(), end) == 0) ||
+               (root->children == nullptr && last >= selfClosed.size() &&
+                mTail.compare(last - selfClosed.size(), selfClosed.size(), selfClosed) == 0);
     }
 };
 
 constexpr size_t kDocumentSinkBytes = size_t(1) << 20;
+
+// Whether libxml2 reported that its memory ran out since its last error was reset.
+bool XmlMemoryFailed()
+{
+    const xmlError* error = xmlGetLastError();
+    return error != nullptr && (error->code == XML_ERR_NO_MEMORY || error->domain == XML_FROM_MEMORY);
+}
 } // namespace
 
 DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error)
@@ -696,13 +733,21 @@ DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error)
     sink.mDescriptor = descriptor;
     try {
         sink.mBuffer.resize(kDocumentSinkBytes);
+        sink.mTail.reserve(2 * DocumentSink::kTailBytes);
     } catch (const std::bad_alloc&) {
         QmtSdkNoteAllocationFailure();
-        return eDAE_WriteNotMade;
+        return eDAE_WriteOutOfMemory;
     }
+    // libxml2's output buffer drops every write after a grow that failed;
+    // only its error report and the text's missing end show it.
+    xmlResetLastError();
     xmlSaveCtxt* context = xmlSaveToIO(&DocumentSink::Write, nullptr, &sink, "UTF-8", XML_SAVE_FORMAT);
-    if (context == nullptr)
-        return eDAE_WriteNotMade;
+    if (context == nullptr) {
+        if (!XmlMemoryFailed())
+            return eDAE_WriteNotMade;
+        QmtSdkNoteAllocationFailure();
+        return eDAE_WriteOutOfMemory;
+    }
     const long saved = xmlSaveDoc(context, document);
     const int closed = xmlSaveClose(context);
     if (sink.mError == 0)
@@ -711,5 +756,9 @@ DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error)
         *error = sink.mError;
         return eDAE_WriteFailed;
     }
-    return saved < 0 || closed < 0 ? eDAE_WriteNotMade : eDAE_WriteDone;
+    if (XmlMemoryFailed()) {
+        QmtSdkNoteAllocationFailure();
+        return eDAE_WriteOutOfMemory;
+    }
+    return saved < 0 || closed < 0 || !sink.EndsWith(document) ? eDAE_WriteNotMade : eDAE_WriteDone;
 }

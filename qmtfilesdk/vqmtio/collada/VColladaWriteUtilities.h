@@ -176,11 +176,15 @@ enum DAE_WriteResult
 {
     eDAE_WriteDone,
     eDAE_WriteNotMade,
-    eDAE_WriteFailed
+    eDAE_WriteFailed,
+    eDAE_WriteOutOfMemory
 };
 // Writes a document to a descriptor as libxml2 formats it (its declaration
 // of UTF-8 first, elements indented) through a bounded buffer, so that its
 // text is never held whole. eDAE_WriteNotMade when libxml2 could not
-// format it, eDAE_WriteFailed with errno's value in error when a write to
-// the descriptor failed.
+// format it whole, eDAE_WriteFailed with errno's value in error when a
+// write to the descriptor failed, eDAE_WriteOutOfMemory (the library's
+// allocation failure noted) when memory ran out on the way, also when
+// libxml2 dropped text and said so only in its error report. Resets
+// libxml2's last error.
 DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error);

@@ -55,6 +55,16 @@ inline std::string XmlText(const std::string& text)
 // document, also when memory runs out on the way.
 using XmlNodeHeld = std::unique_ptr<xmlNode, void (*)(xmlNode*)>;
 
+// Makes a held element the last child of the parent; false, the element
+// still held (and freed with its holder), when it could not join.
+inline bool Adopt(xmlNode* parent, XmlNodeHeld& held)
+{
+    if (parent == nullptr || held == nullptr || xmlAddChild(parent, held.get()) == nullptr)
+        return false;
+    held.release();
+    return true;
+}
+
 // Whether a text goes into the document as it is: printable ASCII, tabs and
 // line feeds, nothing that XML escapes. The long index lists are such texts.
 inline bool IsPlainText(const std::string& text)
@@ -81,7 +91,10 @@ inline xmlNode* Child(xmlNode* parent, const char* name, const std::string& text
 
 inline void Attribute(xmlNode* element, const char* name, const std::string& value)
 {
-    xmlNewProp(element, X(name), X(XmlText(value).c_str()));
+    // An element that memory did not allow has no attributes (libxml2
+    // would make a free-standing one).
+    if (element != nullptr)
+        xmlNewProp(element, X(name), X(XmlText(value).c_str()));
 }
 
 inline std::string VectorText(const VQmtVector4& v)

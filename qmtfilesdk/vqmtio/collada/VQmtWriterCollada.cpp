@@ -230,7 +230,16 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
 
     xmlResetLastError();
     mDocument = xmlNewDoc(X("1.0"));
-    xmlNode* root = xmlNewNode(nullptr, X("COLLADA"));
+    xmlNode* root = mDocument != nullptr ? xmlNewNode(nullptr, X("COLLADA")) : nullptr;
+    if (root == nullptr) {
+        if (mDocument != nullptr)
+            xmlFreeDoc(mDocument);
+        mDocument = nullptr;
+        mScene = nullptr;
+        mError.SetLastError(eFileNotCreated, DAE_XmlRanOutOfMemory() ? "File not created: out of memory"
+                                                                     : "File not created: the document could not be made");
+        return false;
+    }
     xmlDocSetRootElement(mDocument, root);
     Attribute(root, "xmlns", "http://www.collada.org/2005/11/COLLADASchema");
     Attribute(root, "version", "1.4.1");
@@ -247,14 +256,19 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
 
     // The document goes to the file as it is formatted, a bounded buffer at
     // a time: its text is never held whole beside the tree.
+    // libxml2 leaves out of the tree what it had no memory for and says so
+    // only in its error report: such a tree is never saved.
     int error = 0;
-    const DAE_WriteResult result = exported ? DAE_WriteDocument(mDocument, mDescriptor, &error) : eDAE_WriteNotMade;
+    DAE_WriteResult result = eDAE_WriteNotMade;
+    if (exported && DAE_XmlRanOutOfMemory())
+        result = eDAE_WriteOutOfMemory;
+    else if (exported)
+        result = DAE_WriteDocument(mDocument, mDescriptor, &error);
     xmlFreeDoc(mDocument);
     mDocument = nullptr;
     mScene = nullptr;
-    if (result == eDAE_WriteNotMade) {
-        // libxml2 gives up a document it has no memory for as any other.
-        mError.SetLastError(eFileNotCreated, exported && DAE_XmlRanOutOfMemory()
+    if (result == eDAE_WriteNotMade || result == eDAE_WriteOutOfMemory) {
+        mError.SetLastError(eFileNotCreated, result == eDAE_WriteOutOfMemory
                                                  ? "File not created: out of memory"
                                                  : "File not created: the document could not be made");
         return false;

@@ -160,12 +160,11 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         }
     }
     WarnUnwrittenAnimation(node);
-    if (animation->children != nullptr) {
+    if (animation != nullptr && animation->children != nullptr) {
         const std::string id = MakeId(nodeId + "-anim");
         Attribute(animation, "id", id);
         Attribute(animation, "name", id);
-        xmlNode* library = Library(mAnimations, "library_animations");
-        xmlAddChild(library, held.release());
+        Adopt(Library(mAnimations, "library_animations"), held);
     }
     held.reset();
     for (int i = 0; i < node->GetChildCount(false); ++i)

@@ -88,8 +88,9 @@ std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const 
         return std::string();
     }
     const std::string id = MakeId(mNodeIds[node] + "Controller");
-    xmlNode* skinElement = Child(Child(Library(mControllers, "library_controllers"), "controller"), "skin");
-    Attribute(skinElement->parent, "id", id);
+    xmlNode* controller = Child(Library(mControllers, "library_controllers"), "controller");
+    xmlNode* skinElement = Child(controller, "skin");
+    Attribute(controller, "id", id);
     Attribute(skinElement, "source", "#" + source);
 
     std::vector<VQmtCluster*> clusters;
@@ -187,8 +188,9 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
     const std::string id = MakeId(mNodeIds[node] + "-lib-morph");
     mMorphIds[node] = id;
     mMorphShapes[node] = written;
-    xmlNode* morph = Child(Child(Library(mControllers, "library_controllers"), "controller"), "morph");
-    Attribute(morph->parent, "id", id);
+    xmlNode* controller = Child(Library(mControllers, "library_controllers"), "controller");
+    xmlNode* morph = Child(controller, "morph");
+    Attribute(controller, "id", id);
     Attribute(morph, "source", "#" + geometryId);
     Attribute(morph, "method", "RELATIVE");
     DAE_ExportSource14(morph, (id + "-targets").c_str(), targets, "IDREF", true);

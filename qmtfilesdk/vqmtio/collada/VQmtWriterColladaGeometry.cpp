@@ -409,8 +409,8 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
         text.DropLast();
         text.Attach(Child(element, "p"));
     }
-    xmlNode* library = Library(mGeometries, "library_geometries");
-    xmlAddChild(library, held.release());
+    if (!Adopt(Library(mGeometries, "library_geometries"), held))
+        return nullptr;
     if (points == nullptr || points == mesh->GetControlPoints())
         ExportMeshTextures(node, mesh);
     return geometry;

@@ -79,12 +79,11 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
     for (int i = 0; i < top->GetChildCount(false); ++i)
         ExportNodeRecursive(visualScene, top->GetChild(i));
     // A visual scene needs a node.
-    if (visualScene->children == nullptr) {
+    if (visualScene != nullptr && visualScene->children == nullptr) {
         xmlNode* empty = Child(visualScene, "node");
         Attribute(empty, "id", MakeId(id + "-empty"));
     }
-    xmlNode* library = Library(mVisualScenes, "library_visual_scenes");
-    xmlAddChild(library, held.release());
+    Adopt(Library(mVisualScenes, "library_visual_scenes"), held);
     xmlNode* sceneElement = Child(root, "scene");
     Attribute(Child(sceneElement, "instance_visual_scene"), "url", "#" + id);
     return !mFailed;
