@@ -162,6 +162,9 @@ const int kDiffuseChannel = 1;
 const E::ELayerElementType kTextureTypes[6] = {E::eAmbientTextures,    E::eDiffuseTextures,  E::eEmissiveTextures,
                                                E::eReflectionTextures, E::eSpecularTextures, E::eTransparentTextures};
 const char* const kChannelNames[6] = {"ambient", "diffuse", "emission", "reflective", "specular", "transparent"};
+// The material property of each channel, where a texture may be connected.
+const char* const kChannelProperties[6] = {"AmbientColor",    "DiffuseColor",  "EmissiveColor",
+                                           "ReflectionColor", "SpecularColor", "TransparentColor"};
 
 // A texture without a file name is the placeholder that readers give the
 // untextured polygons of a textured mesh: it is no texture, so those

@@ -149,6 +149,11 @@ private:
     void ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh);
     // Those of one layer, read through its texture coordinate set.
     void ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int layer);
+    // The textures connected to the channels of the node's written
+    // materials, directly or through a layered texture.
+    void ExportMaterialTextures(VQmtNode* node, VQmtMesh* mesh);
+    // The layer whose texture coordinates a texture of a channel reads.
+    static int UVLayerOf(VQmtMesh* mesh, const VQmtTexture* texture, int channel);
     // The image id of a texture, writing the image on first use.
     std::string ExportImage(VQmtTexture* texture);
     // The material's id, exporting the material and its effect on first use.

@@ -60,6 +60,8 @@
 #include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 #include "vqmtio/collada/VColladaWriterHelpers.h"
+#include "scene/shading/VQmtLayeredTexture.h"
+#include "scene/shading/VQmtMaterialConverter.h"
 
 
 using namespace colladawriter;
@@ -230,6 +232,59 @@ void VQmtWriterCollada::ExportMeshTextures(VQmtNode* node, VQmtMesh* mesh)
 {
     for (int l = 0; l < mesh->GetLayerCount(); ++l)
         ExportLayerTextures(node, mesh, l);
+    ExportMaterialTextures(node, mesh);
+}
+
+void VQmtWriterCollada::ExportMaterialTextures(VQmtNode* node, VQmtMesh* mesh)
+{
+    // A scene may hold its textures on the materials instead of the layers
+    // (a version-6 file is read so): a texture is a source of a channel
+    // property of the material, or an input of a layered texture there.
+    // The scene is only read, so the writer follows those connections
+    // itself; a channel that a layer's texture took keeps it.
+    const VQmtMaterialConverter converter(mManager);
+    for (int i = 0; i < node->GetMaterialCount(); ++i) {
+        VQmtSurfaceMaterial* material = node->GetMaterial(i);
+        const auto found = mMaterialIds.find(material);
+        if (material == nullptr || found == mMaterialIds.end())
+            continue;
+        for (int c = 0; c < 6; ++c) {
+            VQmtProperty channel = material->FindProperty(kChannelProperties[c]);
+            if (!channel.IsValid())
+                continue;
+            VArrayTemplate<VQmtMaterialConverter::TextureBlend> list;
+            if (auto* layered = dynamic_cast<VQmtLayeredTexture*>(channel.GetSrcObject(VQmtLayeredTexture::ClassId, 0)))
+                converter.GetTextureList(list, layered);
+            else if (auto* texture = dynamic_cast<VQmtTexture*>(channel.GetSrcObject(VQmtTexture::ClassId, 0)))
+                list.Add(VQmtMaterialConverter::TextureBlend{texture, VQmtLayerElementTexture::eTranslucent});
+            for (int t = 0; t < list.GetCount(); ++t) {
+                VQmtTexture* texture = list[t].mTexture;
+                if (texture != nullptr && !IsPlaceholder(texture))
+                    BindTexture(mShading[found->second], texture, UVLayerOf(mesh, texture, c), c, material->GetName());
+            }
+        }
+    }
+}
+
+int VQmtWriterCollada::UVLayerOf(VQmtMesh* mesh, const VQmtTexture* texture, int channel)
+{
+    // The layer whose UV set of the channel the texture names, else the
+    // first layer with UVs of the channel, else the first with diffuse UVs.
+    const std::string name = static_cast<const char*>(texture->UVSet.Get());
+    int first = -1;
+    for (E::ELayerElementType type : {kTextureTypes[channel], E::eDiffuseTextures}) {
+        for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+            const VQmtLayer* layer = mesh->GetLayer(l);
+            const VQmtLayerElementUV* uvs = layer != nullptr ? layer->GetUVs(type) : nullptr;
+            if (uvs == nullptr)
+                continue;
+            if (!name.empty() && name == static_cast<const char*>(uvs->GetName()))
+                return l;
+            if (first < 0)
+                first = l;
+        }
+    }
+    return first >= 0 ? first : 0;
 }
 
 void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int layerIndex)
