@@ -13,9 +13,11 @@
 #include "base/math/VQmtXMatrix.h"
 #include "base/time/VTime.h"
 #include "vqmtio/VQmtWriter.h"
+#include "vqmtio/collada/VColladaWelding.h"
 
 class VFCurve;
 class VQmtCamera;
+class VQmtCluster;
 class VQmtDocumentInfo;
 class VQmtGeometry;
 class VQmtMesh;
@@ -133,6 +135,21 @@ private:
     // The morph controller of a mesh with shapes, with one geometry per
     // shape (geometries only, never nodes); its id.
     std::string ExportMorph(VQmtNode* node, VQmtMesh* mesh, const std::string& geometryId);
+    // The clusters of the mesh's skins that have a joint node, in order.
+    static std::vector<VQmtCluster*> LinkedClusters(VQmtMesh* mesh);
+    // One joint's weight on a point: the joint's place among the clusters,
+    // the weight at single precision and its place in the cluster's lists.
+    struct Influence
+    {
+        int mJoint;
+        float mWeight;
+        int mAt;
+    };
+    // The influences of each of the points, by cluster; a point listed twice
+    // in a cluster keeps its first weight.
+    static std::vector<std::vector<Influence>> Influences(const std::vector<VQmtCluster*>& clusters, int points);
+    // Welds the mesh's points that are written as one position (mPoints).
+    void WeldPoints(VQmtMesh* mesh);
     // The number of clusters of the mesh's skins.
     static int ClusterCount(const VQmtMesh* mesh);
     // The animation of the node and its subtree in the current take.
@@ -214,6 +231,8 @@ private:
     // gives, and those an aim constraint turns.
     std::set<const VQmtNode*> mAimed;
     std::set<const VQmtNode*> mAimConstrained;
+    // The points of the mesh being written, welded into its positions.
+    VColladaWelding mPoints;
     // The curves that the animation wrote (or sampled into matrices).
     std::set<const VFCurve*> mWrittenCurves;
 };

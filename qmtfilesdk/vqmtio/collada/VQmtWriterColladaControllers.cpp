@@ -72,6 +72,41 @@ int VQmtWriterCollada::ClusterCount(const VQmtMesh* mesh)
     return count;
 }
 
+std::vector<VQmtCluster*> VQmtWriterCollada::LinkedClusters(VQmtMesh* mesh)
+{
+    std::vector<VQmtCluster*> clusters;
+    for (int i = 0; i < mesh->GetDeformerCount(VQmtDeformer::eSKIN); ++i) {
+        VQmtSkin* skin = dynamic_cast<VQmtSkin*>(mesh->GetDeformer(i, VQmtDeformer::eSKIN));
+        for (int c = 0; skin != nullptr && c < skin->GetClusterCount(); ++c) {
+            VQmtCluster* cluster = skin->GetCluster(c);
+            if (cluster != nullptr && cluster->GetLink() != nullptr)
+                clusters.push_back(cluster);
+        }
+    }
+    return clusters;
+}
+
+std::vector<std::vector<VQmtWriterCollada::Influence>> VQmtWriterCollada::Influences(
+    const std::vector<VQmtCluster*>& clusters, int points)
+{
+    std::vector<std::vector<Influence>> influences(static_cast<size_t>(points > 0 ? points : 0));
+    std::vector<int> seenBy(influences.size(), -1);
+    for (size_t j = 0; j < clusters.size(); ++j) {
+        const int count = clusters[j]->GetControlPointIndicesCount();
+        const int* indices = clusters[j]->GetControlPointIndices();
+        const double* values = clusters[j]->GetControlPointWeights();
+        for (int k = 0; indices != nullptr && values != nullptr && k < count; ++k) {
+            const int point = indices[k];
+            if (point < 0 || point >= points || seenBy[static_cast<size_t>(point)] == static_cast<int>(j))
+                continue; // a point listed twice keeps its first weight
+            seenBy[static_cast<size_t>(point)] = static_cast<int>(j);
+            influences[static_cast<size_t>(point)].push_back(
+                Influence{static_cast<int>(j), static_cast<float>(values[k]), k});
+        }
+    }
+    return influences;
+}
+
 std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const std::string& source)
 {
     // A skin none of whose clusters has a joint node would be a controller
@@ -126,36 +161,51 @@ std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const 
     DAE_ExportSource14(skinElement, (id + "-Joints").c_str(), joints, "name", true);
     DAE_ExportSource14(skinElement, (id + "-Matrices").c_str(), inverseBinds);
 
+    // The weights of the written points, in the order of their clusters
+    // and of the points within each; points welded into another share its weights.
     const int points = mesh->GetControlPointsCount();
-    std::vector<double> weights{1.0};
-    std::vector<std::vector<std::pair<int, int>>> influences(static_cast<size_t>(points > 0 ? points : 0));
-    for (size_t j = 0; j < clusters.size(); ++j) {
-        const int count = clusters[j]->GetControlPointIndicesCount();
-        const int* indices = clusters[j]->GetControlPointIndices();
-        const double* values = clusters[j]->GetControlPointWeights();
-        std::vector<bool> seen(influences.size(), false);
-        for (int k = 0; indices != nullptr && values != nullptr && k < count; ++k) {
-            const int point = indices[k];
-            if (point < 0 || point >= points || seen[static_cast<size_t>(point)])
-                continue; // a point listed twice keeps its first weight
-            seen[static_cast<size_t>(point)] = true;
-            influences[static_cast<size_t>(point)].emplace_back(static_cast<int>(j), static_cast<int>(weights.size()));
-            weights.push_back(static_cast<double>(static_cast<float>(values[k])));
+    const std::vector<std::vector<Influence>> influences = Influences(clusters, points);
+    if (mPoints.ItemCount() != points)
+        mPoints.Identity(points);
+    struct Entry
+    {
+        int mJoint;
+        int mAt;
+        size_t mSlot;
+    };
+    // The influences of the written points one after another; each one's
+    // place in the weight array.
+    std::vector<const Influence*> slots;
+    std::vector<Entry> entries;
+    for (int point : mPoints.Written())
+        for (const Influence& influence : influences[static_cast<size_t>(point)]) {
+            entries.push_back(Entry{influence.mJoint, influence.mAt, slots.size()});
+            slots.push_back(&influence);
         }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.mJoint != b.mJoint ? a.mJoint < b.mJoint : a.mAt < b.mAt;
+    });
+    std::vector<double> weights{1.0};
+    std::vector<int> weightIndex(slots.size(), 0);
+    for (const Entry& entry : entries) {
+        weightIndex[entry.mSlot] = static_cast<int>(weights.size());
+        weights.push_back(static_cast<double>(slots[entry.mSlot]->mWeight));
     }
     DAE_ExportSource14(skinElement, (id + "-Weights").c_str(), "", weights, 1, "float", true);
     xmlNode* jointsElement = Child(skinElement, "joints");
     DAE_AddInput14(jointsElement, "JOINT", (id + "-Joints").c_str(), -1, -1);
     DAE_AddInput14(jointsElement, "INV_BIND_MATRIX", (id + "-Matrices").c_str(), -1, -1);
     xmlNode* vertexWeights = Child(skinElement, "vertex_weights");
-    Attribute(vertexWeights, "count", std::to_string(points > 0 ? points : 0));
+    Attribute(vertexWeights, "count", std::to_string(mPoints.WrittenCount()));
     DAE_AddInput14(vertexWeights, "JOINT", (id + "-Joints").c_str(), 0, -1);
     DAE_AddInput14(vertexWeights, "WEIGHT", (id + "-Weights").c_str(), 1, -1);
     std::string vcount, v;
-    for (const auto& point : influences) {
+    size_t slot = 0;
+    for (int written : mPoints.Written()) {
+        const std::vector<Influence>& point = influences[static_cast<size_t>(written)];
         vcount += (vcount.empty() ? "" : " ") + std::to_string(point.size());
-        for (const auto& pair : point)
-            v += (v.empty() ? "" : " ") + std::to_string(pair.first) + " " + std::to_string(pair.second);
+        for (const Influence& influence : point)
+            v += (v.empty() ? "" : " ") + std::to_string(influence.mJoint) + " " + std::to_string(weightIndex[slot++]);
     }
     Child(vertexWeights, "vcount", vcount);
     Child(vertexWeights, "v", v);

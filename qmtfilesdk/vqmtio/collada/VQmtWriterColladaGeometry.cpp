@@ -60,11 +60,50 @@
 #include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 #include "vqmtio/collada/VColladaWriterHelpers.h"
+#include "vqmtio/collada/VColladaWelding.h"
 
 
 using namespace colladawriter;
 
 namespace {
+// The written value of a coordinate: one that is not a number is written as 0.
+double Written(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+uint64_t HashXYZ(const VQmtVector4& v, uint64_t hash = 0)
+{
+    for (int i = 0; i < 3; ++i)
+        hash = VColladaWelding::Mix(hash, Written(v[i]));
+    return hash;
+}
+
+bool SameXYZ(const VQmtVector4& a, const VQmtVector4& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!VColladaWelding::SameBits(Written(a[i]), Written(b[i])))
+            return false;
+    return true;
+}
+
+// The items written once each, by their bits; the welding says where each went.
+template <class T>
+std::vector<T> WeldItems(const std::vector<T>& items, VColladaWelding& welding)
+{
+    welding.Weld(
+        static_cast<int>(items.size()),
+        [&items](int i) { return VColladaWelding::Mix(0, items[static_cast<size_t>(i)]); },
+        [&items](int a, int b) {
+            return VColladaWelding::SameBits(items[static_cast<size_t>(a)], items[static_cast<size_t>(b)]);
+        });
+    std::vector<T> written;
+    written.reserve(static_cast<size_t>(welding.WrittenCount()));
+    for (int item : welding.Written())
+        written.push_back(items[static_cast<size_t>(item)]);
+    return written;
+}
+
 // How the items of a layer element are found for one corner: the item
 // number in the element's direct array, or -1 when the element names none.
 class CornerItems
@@ -156,9 +195,59 @@ void VQmtWriterCollada::DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original
     copy->Destroy();
 }
 
+void VQmtWriterCollada::WeldPoints(VQmtMesh* mesh)
+{
+    // Points are one when their positions, the points of every shape that
+    // a morph writes and their skin influences are the same bits: the
+    // reader's split of a position per face (by its normals) is undone,
+    // but a point that a shape or a skin moves apart stays its own.
+    const int count = mesh->GetControlPointsCount();
+    const VQmtVector4* points = mesh->GetControlPoints();
+    if (points == nullptr || count <= 0) {
+        mPoints.Identity(0);
+        return;
+    }
+    std::vector<const VQmtVector4*> arrays{points};
+    for (int i = 0; i < mesh->GetShapeCount(); ++i) {
+        const VQmtShape* shape = mesh->GetShape(i);
+        if (shape != nullptr && shape->GetControlPointsCount() == count && shape->GetControlPoints() != nullptr)
+            arrays.push_back(shape->GetControlPoints());
+    }
+    const std::vector<std::vector<Influence>> influences =
+        ClusterCount(mesh) > 0 ? Influences(LinkedClusters(mesh), count) : std::vector<std::vector<Influence>>();
+    mPoints.Weld(
+        count,
+        [&](int p) {
+            uint64_t hash = 0;
+            for (const VQmtVector4* array : arrays)
+                hash = HashXYZ(array[p], hash);
+            if (!influences.empty())
+                for (const Influence& influence : influences[static_cast<size_t>(p)])
+                    hash = VColladaWelding::Mix(VColladaWelding::Mix(hash, influence.mJoint), influence.mWeight);
+            return hash;
+        },
+        [&](int a, int b) {
+            for (const VQmtVector4* array : arrays)
+                if (!SameXYZ(array[a], array[b]))
+                    return false;
+            if (influences.empty())
+                return true;
+            const auto& first = influences[static_cast<size_t>(a)];
+            const auto& second = influences[static_cast<size_t>(b)];
+            if (first.size() != second.size())
+                return false;
+            for (size_t i = 0; i < first.size(); ++i)
+                if (first[i].mJoint != second[i].mJoint ||
+                    !VColladaWelding::SameBits(first[i].mWeight, second[i].mWeight))
+                    return false;
+            return true;
+        });
+}
+
 void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh)
 {
     const std::string geometryId = MakeId(mNodeIds[node] + "-lib");
+    WeldPoints(mesh);
     std::set<std::string> symbols;
     if (ExportGeometry(node, mesh, geometryId, nullptr, &symbols) == nullptr)
         return;
@@ -211,15 +300,20 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
     if (points == nullptr)
         points = mesh->GetControlPoints();
     const int positionCount = points != nullptr && pointCount > 0 ? pointCount : 0;
+    // The points welded for the mesh (its shapes' points follow the same
+    // welding, so that a morph's targets match their base).
+    if (mPoints.ItemCount() != positionCount)
+        mPoints.Identity(positionCount);
+    const std::vector<int>& writtenPoints = mPoints.Written();
     for (int p = 0; p < positionCount; ++p)
         for (int i = 0; i < 3; ++i)
             if (!std::isfinite(points[p][i]))
                 AddNotificationWarning("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
     // The positions are read from the mesh as they are written, a coordinate
     // that is not a number as 0.
-    const auto readPositions = [points](int start, int count, VQmtVector4* items) {
+    const auto readPositions = [points, &writtenPoints](int start, int count, VQmtVector4* items) {
         for (int k = 0; k < count; ++k) {
-            items[k] = points[start + k];
+            items[k] = points[writtenPoints[static_cast<size_t>(start + k)]];
             for (int i = 0; i < 3; ++i)
                 if (!std::isfinite(items[k][i]))
                     items[k][i] = 0.0;
@@ -232,7 +326,8 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
     Attribute(geometry, "id", id);
     Attribute(geometry, "name", mNodeIds[node] + "Mesh");
     xmlNode* meshElement = Child(geometry, "mesh");
-    DAE_ExportSource14(meshElement, (id + "-Position").c_str(), positionCount, readPositions);
+    DAE_ExportSource14(meshElement, (id + "-Position").c_str(), positionCount > 0 ? mPoints.WrittenCount() : 0,
+                       readPositions);
 
     // The sources of every layer, and how a corner finds its item in each.
     struct Input
@@ -241,6 +336,8 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
         std::string mSource;
         int mSet;
         CornerItems mItems;
+        // Equal items are written once.
+        VColladaWelding mWelding;
     };
     std::vector<Input> inputs;
     const int layers = mesh->GetLayerCount();
@@ -256,26 +353,37 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
                     continue;
                 const std::string source = id + "-Normal" + number;
                 const VQmtLayerElementArrayTemplate<VQmtVector4>& normals = layer->GetNormals()->GetDirectArray();
-                DAE_ExportSource14(meshElement, source.c_str(), normals.GetCount(),
-                                   [&normals](int start, int count, VQmtVector4* items) {
-                                       return normals.GetRange(start, count, items);
+                // Read an item at a time, so that they are never copied whole.
+                VColladaWelding welding;
+                welding.Weld(
+                    normals.GetCount(), [&normals](int i) { return HashXYZ(normals.GetAt(i)); },
+                    [&normals](int a, int b) { return SameXYZ(normals.GetAt(a), normals.GetAt(b)); });
+                const std::vector<int>& written = welding.Written();
+                DAE_ExportSource14(meshElement, source.c_str(), welding.WrittenCount(),
+                                   [&normals, &written](int start, int count, VQmtVector4* items) {
+                                       for (int k = 0; k < count; ++k)
+                                           items[k] = normals.GetAt(written[static_cast<size_t>(start + k)]);
+                                       return count;
                                    });
-                inputs.push_back(Input{"NORMAL", source, -1, items});
+                inputs.push_back(Input{"NORMAL", source, -1, items, std::move(welding)});
             } else if (pass == 1 && layer->GetUVs(E::eDiffuseTextures) != nullptr) {
                 const VQmtLayerElementUV* uvs = layer->GetUVs(E::eDiffuseTextures);
                 CornerItems items(uvs);
                 if (!items.Present())
                     continue;
                 const std::string source = id + "-UV" + number;
-                DAE_ExportSource14(meshElement, source.c_str(), Items(uvs->GetDirectArray()));
-                inputs.push_back(Input{"TEXCOORD", source, l, items});
+                VColladaWelding welding;
+                DAE_ExportSource14(meshElement, source.c_str(), WeldItems(Items(uvs->GetDirectArray()), welding));
+                inputs.push_back(Input{"TEXCOORD", source, l, items, std::move(welding)});
             } else if (pass == 2 && layer->GetVertexColors() != nullptr) {
                 CornerItems items(layer->GetVertexColors());
                 if (!items.Present())
                     continue;
                 const std::string source = id + "-VertexColors" + number;
-                DAE_ExportSource14(meshElement, source.c_str(), Items(layer->GetVertexColors()->GetDirectArray()));
-                inputs.push_back(Input{"COLOR", source, l, items});
+                VColladaWelding welding;
+                DAE_ExportSource14(meshElement, source.c_str(),
+                                   WeldItems(Items(layer->GetVertexColors()->GetDirectArray()), welding));
+                inputs.push_back(Input{"COLOR", source, l, items, std::move(welding)});
             }
         }
     }
@@ -396,10 +504,10 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
             const int size = mesh->GetPolygonSize(p);
             for (int c = 0; c < size; ++c) {
                 const int point = mesh->GetPolygonVertex(p, c);
-                text.AppendInteger(point);
+                text.AppendInteger(mPoints.IndexOf(point));
                 text.Append(' ');
                 for (const Input& input : inputs) {
-                    const int item = input.mItems.At(firstCorner[static_cast<size_t>(p)] + c, point, p);
+                    const int item = input.mWelding.IndexOf(input.mItems.At(firstCorner[static_cast<size_t>(p)] + c, point, p));
                     // A corner without an item takes the first one, so the list keeps its shape.
                     text.AppendInteger(item >= 0 ? item : 0);
                     text.Append(' ');
