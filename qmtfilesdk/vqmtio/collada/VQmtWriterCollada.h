@@ -41,7 +41,10 @@ class VQmtTexture;
 // node of its own that holds the instance, so that the node's children
 // keep their place; so does the turn towards the target that aims it, per
 // written frame when it moves. Every animated property that the document cannot hold
-// is named in the warnings.
+// is named in the warnings. Positions, normals, texture coordinates and
+// colours are indexed apart: each value goes into its source once (points
+// that a shape or a skin moves apart stay apart). Textures are found on the
+// mesh's layers and on the channels of its materials.
 //
 // The scene is only read: ids are made by the writer (valid XML names,
 // unique in the document, the same for the same scene), never by renaming
