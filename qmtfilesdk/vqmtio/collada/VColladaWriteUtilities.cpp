@@ -717,13 +717,6 @@ struct DocumentSink
 };
 
 constexpr size_t kDocumentSinkBytes = size_t(1) << 20;
-
-// Whether libxml2 reported that its memory ran out since its last error was reset.
-bool XmlMemoryFailed()
-{
-    const xmlError* error = xmlGetLastError();
-    return error != nullptr && (error->code == XML_ERR_NO_MEMORY || error->domain == XML_FROM_MEMORY);
-}
 } // namespace
 
 DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error)
@@ -742,12 +735,8 @@ DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error)
     // only its error report and the text's missing end show it.
     xmlResetLastError();
     xmlSaveCtxt* context = xmlSaveToIO(&DocumentSink::Write, nullptr, &sink, "UTF-8", XML_SAVE_FORMAT);
-    if (context == nullptr) {
-        if (!XmlMemoryFailed())
-            return eDAE_WriteNotMade;
-        QmtSdkNoteAllocationFailure();
-        return eDAE_WriteOutOfMemory;
-    }
+    if (context == nullptr)
+        return DAE_XmlRanOutOfMemory() ? eDAE_WriteOutOfMemory : eDAE_WriteNotMade;
     const long saved = xmlSaveDoc(context, document);
     const int closed = xmlSaveClose(context);
     if (sink.mError == 0)
@@ -756,9 +745,7 @@ DAE_WriteResult DAE_WriteDocument(xmlDoc* document, int descriptor, int* error)
         *error = sink.mError;
         return eDAE_WriteFailed;
     }
-    if (XmlMemoryFailed()) {
-        QmtSdkNoteAllocationFailure();
+    if (DAE_XmlRanOutOfMemory())
         return eDAE_WriteOutOfMemory;
-    }
     return saved < 0 || closed < 0 || !sink.EndsWith(document) ? eDAE_WriteNotMade : eDAE_WriteDone;
 }
