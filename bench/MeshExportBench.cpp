@@ -442,7 +442,8 @@ int FirstExportInThisProcess(int side, bool softEdges, bool evaluateNormals, con
 // scene that export built) with a manager of the library, untimed, then
 // writes it with the binary writer three times; the first is the figure a
 // fresh process meets. The figures go to results, one run a line, then the
-// write's growth of the resident memory in MB. Returns the exit status.
+// most memory the first write held above what the process held before it,
+// in MB. Returns the exit status.
 int FirstWriteInThisProcess(const std::string& file, const std::string& results)
 {
     VQmtSdkManager* manager = VQmtSdkManager::Create();
@@ -457,14 +458,14 @@ int FirstWriteInThisProcess(const std::string& file, const std::string& results)
     }
     importer->Destroy();
     const std::string written = file + ".alone.qmt";
-    const long residentBefore = bench::StatusKb("VmRSS");
     std::vector<Timed> writes;
-    long residentAfter = -1;
+    long peakKb = -1;
     if (ok) {
         writes = Runs([] {}, [&] {
-            const bool done = bench::WriteQmt6(manager, scene, written);
-            if (residentAfter < 0)
-                residentAfter = bench::StatusKb("VmRSS");
+            bool done = false;
+            const bench::Time time = bench::Measure([&] { done = bench::WriteQmt6(manager, scene, written); });
+            if (peakKb < 0)
+                peakKb = time.mPeakKb;
             return done;
         });
     }
@@ -476,8 +477,7 @@ int FirstWriteInThisProcess(const std::string& file, const std::string& results)
         return 1;
     for (const Timed& write : writes)
         std::fprintf(out, "%.3f %.3f\n", write.mWallMs, write.mCpuMs);
-    std::fprintf(out, "memory %.3f\n",
-                 residentBefore >= 0 && residentAfter >= 0 ? double(residentAfter - residentBefore) / 1024.0 : -1.0);
+    std::fprintf(out, "memory %.3f\n", peakKb >= 0 ? double(peakKb) / 1024.0 : -1.0);
     return std::fclose(out) == 0 ? 0 : 1;
 }
 
@@ -577,7 +577,7 @@ void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes,
         std::vector<Timed> writes;
         double writeGrowthMb = -1.0;
         if (RunFirstWriteProcess(folder, writes, writeGrowthMb)) {
-            std::printf("  writer's own process: first write %.1f ms, processor %.1f ms, resident memory %+.0f MB\n",
+            std::printf("  writer's own process: first write %.1f ms, processor %.1f ms, peak memory %+.0f MB\n",
                         writes.front().mWallMs, writes.front().mCpuMs, writeGrowthMb);
             PrintRuns("  then the writer again", std::vector<Timed>(writes.begin() + 1, writes.end()));
             firstWrites.push_back(writes.front());
