@@ -9,6 +9,7 @@
 #include <cstring>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #endif
 
@@ -360,6 +361,10 @@ TEST(LargeBlockTest, LargePageBlocksStartOnALargePageAndAdviseWholePagesOnly)
         {size_t(9) << 20, 4 * kPage},
         {6400064, 3 * kPage}, // 200,000 keys and a slab head
     };
+    // Blocks of a megabyte or more are mapped afresh and unmapped when freed,
+    // so that advice the C library's reused memory still carries from an
+    // earlier block (of this test or another) cannot pass for the library's.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     for (const Case& lCase : kCases) {
         auto* lBlock = static_cast<unsigned char*>(QmtSdkMallocLargePages(lCase.mSize));
         ASSERT_NE(lBlock, nullptr) << lCase.mSize;
