@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -51,6 +52,73 @@ inline double ChildCpuSeconds(pid_t child)
         return -1.0;
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// What one whole child process used: CPU seconds (user and system), wall
+// seconds from its start to its end, its peak resident size in kilobytes
+// and its exit status; cpu is negative when it did not start or did not
+// exit of itself.
+struct ChildUsage
+{
+    double cpu = -1.0;
+    double wall = -1.0;
+    long peakKb = -1;
+    int exitStatus = -1;
+};
+
+// Runs a program as SpawnQuietly does and waits for it, whatever its exit
+// status. With
+// `noLargePages` the child is refused transparent large pages before it
+// starts (the setting passes to the program it becomes), so that the same
+// run can be compared with and without them.
+inline ChildUsage RunQuietly(const std::vector<std::string>& arguments, bool noLargePages = false)
+{
+    ChildUsage used;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0)
+        return used;
+    if (child == 0) {
+        if (noLargePages && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0)
+            _exit(126);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return used;
+    used.exitStatus = WEXITSTATUS(status);
+    used.wall = SecondsSince(start);
+    used.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    used.peakKb = usage.ru_maxrss;
+    return used;
+}
+
+// Prints the machine's load averages (over 1, 5 and 15 minutes) and its
+// processor count: figures of whole processes depend on what else runs.
+inline void PrintLoad()
+{
+    double load[3] = {-1.0, -1.0, -1.0};
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3)
+            load[0] = load[1] = load[2] = -1.0;
+        std::fclose(file);
+    }
+    std::printf("machine load %.2f %.2f %.2f on %ld processors\n", load[0], load[1], load[2],
+                sysconf(_SC_NPROCESSORS_ONLN));
+    std::fflush(stdout);
 }
 
 // CPU seconds of one `assimp info` run on a file, the whole process as a

@@ -235,4 +235,78 @@ inline bool WriteMov(const std::string& path, int nodes, int frames)
     }
     return std::fclose(out) == 0;
 }
+// A BVH skeleton of 31 joints as capture sessions name them: a root with
+// position and rotation channels, every other joint rotated only, some
+// joints never moving.
+struct BvhJoint
+{
+    const char* name;
+    int parent;   // index of the parent joint, -1 for the root
+    bool endSite; // the joint ends a chain
+    bool still;   // its channels hold 0 in every frame
+};
+
+// The skeleton of the files: 31 joints as capture sessions name them.
+inline const BvhJoint kBvhJoints[] = {
+    {"Hips", -1, false, false},          {"LHipJoint", 0, false, true},       {"LeftUpLeg", 1, false, false},
+    {"LeftLeg", 2, false, false},        {"LeftFoot", 3, false, false},       {"LeftToeBase", 4, true, false},
+    {"RHipJoint", 0, false, true},       {"RightUpLeg", 6, false, false},     {"RightLeg", 7, false, false},
+    {"RightFoot", 8, false, false},      {"RightToeBase", 9, true, false},    {"LowerBack", 0, false, false},
+    {"Spine", 11, false, false},         {"Spine1", 12, false, false},        {"Neck", 13, false, false},
+    {"Neck1", 14, false, false},         {"Head", 15, true, false},           {"LeftShoulder", 13, false, false},
+    {"LeftArm", 17, false, false},       {"LeftForeArm", 18, false, false},   {"LeftHand", 19, false, false},
+    {"LeftFingerBase", 20, false, true}, {"LeftHandIndex1", 21, true, true},  {"LThumb", 20, true, true},
+    {"RightShoulder", 13, false, false}, {"RightArm", 24, false, false},      {"RightForeArm", 25, false, false},
+    {"RightHand", 26, false, false},     {"RightFingerBase", 27, false, true}, {"RightHandIndex1", 28, true, true},
+    {"RThumb", 27, true, true},
+};
+inline const int kBvhJointCount = int(sizeof(kBvhJoints) / sizeof(kBvhJoints[0]));
+
+inline void WriteBvhJoint(FILE* out, int index, int depth)
+{
+    const std::string indent(size_t(depth), '\t');
+    const BvhJoint& joint = kBvhJoints[index];
+    std::fprintf(out, "%s%s %s\n%s{\n", indent.c_str(), index == 0 ? "ROOT" : "JOINT", joint.name, indent.c_str());
+    std::fprintf(out, "%s\tOFFSET %.6f %.6f %.6f\n", indent.c_str(), index == 0 ? 0.0 : 1.5 + 0.1 * index,
+                 index == 0 ? 0.0 : -2.0, 0.25 * (index % 3));
+    if (index == 0)
+        std::fprintf(out, "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Yrotation Xrotation\n");
+    else
+        std::fprintf(out, "%s\tCHANNELS 3 Zrotation Yrotation Xrotation\n", indent.c_str());
+    for (int child = index + 1; child < kBvhJointCount; ++child) {
+        if (kBvhJoints[child].parent == index)
+            WriteBvhJoint(out, child, depth + 1);
+    }
+    if (joint.endSite)
+        std::fprintf(out, "%s\tEnd Site\n%s\t{\n%s\t\tOFFSET 0.000000 -1.000000 0.000000\n%s\t}\n", indent.c_str(),
+                     indent.c_str(), indent.c_str(), indent.c_str());
+    std::fprintf(out, "%s}\n", indent.c_str());
+}
+
+// A BVH file of `frames` frames of that skeleton, 120 a second; the joints swing on slow sines, so that
+// successive frames differ as captured motion does.
+inline bool WriteBvh(const std::string& path, int frames)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr)
+        return false;
+    std::fprintf(out, "HIERARCHY\n");
+    WriteBvhJoint(out, 0, 0);
+    std::fprintf(out, "MOTION\nFrames: %d\nFrame Time: 0.008333\n", frames);
+    for (int f = 0; f < frames; ++f) {
+        const double t = f / 120.0;
+        std::fprintf(out, "%.4f %.4f %.4f", 10.0 * std::sin(0.3 * t), 17.0 + 0.5 * std::sin(2.0 * t), 3.0 * t);
+        for (int j = 0; j < kBvhJointCount; ++j) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const double value = kBvhJoints[j].still ? 0.0
+                                                      : JointAngle(t, j, axis) +
+                                                            (axis == 1 ? 150.0 * std::sin(0.05 * t) : 0.0);
+                std::fprintf(out, " %.4f", value);
+            }
+        }
+        std::fprintf(out, "\n");
+    }
+    return std::fclose(out) == 0;
+}
+
 } // namespace bench

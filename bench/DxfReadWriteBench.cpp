@@ -5,11 +5,15 @@
 // (which joins their corners back into 251k points), beside a plain strtod
 // scan of every number of the file. The goal is at most twice the plain
 // baselines; the polyface read is also shown beside the "assimp info"
-// command on the same file (its whole process, median of 3). An argument
+// command on the same file, whole process beside whole process: this
+// program started afresh to read the file once, taking turns with it (3
+// each). An argument
 // names another DXF file to read instead.
 
 #include "BenchChild.h"
 #include "BenchClock.h"
+#include "BenchFirstRead.h"
+#include "BenchRead.h"
 #include "BenchGridMesh.h"
 
 #include <cstdio>
@@ -104,15 +108,7 @@ bool ReadFile(VQmtSdkManager* manager, const std::string& path)
 {
     VQmtScene* scene = VQmtScene::Create(manager, "Bench");
     VQmtReaderDxf reader(*manager);
-    bool ok = reader.FileOpen(path.c_str());
-    if (ok) {
-        VQmtStreamOptions* options = reader.GetReadOptions(false);
-        ok = reader.Read(scene, options);
-        if (!ok)
-            std::printf("%s: %s\n", path.c_str(), reader.GetLastErrorString());
-        options->Destroy();
-        reader.FileClose();
-    }
+    const bool ok = bench::ReadInto(reader, path, scene);
     scene->Destroy();
     return ok;
 }
@@ -120,6 +116,12 @@ bool ReadFile(VQmtSdkManager* manager, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    if (bench::IsFreshChild(argc, argv) && argc > 2) {
+        VQmtSdkManager* manager = VQmtSdkManager::Create();
+        const int status = bench::FreshChildMain([&] { return ReadFile(manager, argv[2]); }, true);
+        manager->Destroy();
+        return status;
+    }
     char pattern[] = "/tmp/dxfbenchXXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 1;
@@ -134,7 +136,7 @@ int main(int argc, char** argv)
         const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(argv[1])); });
         const double read = bench::MedianOf5([&] { ok = ReadFile(manager, argv[1]) && ok; });
         bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
-        bench::ReportBesideAssimpInfo("read into a scene", read, argv[1]);
+        ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {argv[1]}, argv[1]) && ok;
     } else {
         VQmtScene* scene = VQmtScene::Create(manager, "Grid");
         bench::BuildGridMesh(scene, kGrid);
@@ -157,7 +159,7 @@ int main(int argc, char** argv)
         const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(written)); });
         const double read = bench::MedianOf5([&] { ok = ReadFile(manager, written) && ok; });
         bench::Report("read the polyface into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
-        bench::ReportBesideAssimpInfo("read the polyface into a scene", read, written);
+        ok = bench::ReportProcessBesideAssimpInfo("read the polyface into a scene", read, {written}, written) && ok;
 
         // Welding at three sizes ten times apart: the cost per point must
         // stay the same.

@@ -11,7 +11,10 @@
 // The first export of a process is what a user meets (one export a host
 // session): it is timed in fresh processes (this program started again,
 // one export each, then the writer alone three times on the scene that
-// export built), every process shown, then the medians; each process also
+// export built), each followed by a fresh process of the writer alone (the
+// library without the host, reading the file that export wrote, then
+// writing it: its first write is the like-for-like baseline), every
+// process shown, then the medians; each process also
 // gives the export's processor time split into user and system time and how
 // much its resident memory grew (the system time is mostly the kernel
 // handing out and clearing the fresh pages the scene is built in, which a
@@ -412,7 +415,7 @@ int FirstExportInThisProcess(int side, bool softEdges, bool evaluateNormals, con
     const long residentAfter = bench::StatusKb("VmRSS");
     const std::vector<Timed> writes =
         Runs([] {}, [&] { return bench::WriteQmt6(manager, exporter.mScene, alone); });
-    std::remove(exported.c_str());
+    // The exported file stays for the writer's own fresh process.
     std::remove(alone.c_str());
     if (writes.empty())
         return 1;
@@ -432,6 +435,77 @@ int FirstExportInThisProcess(int side, bool softEdges, bool evaluateNormals, con
                  residentBefore >= 0 && residentAfter >= 0 ? double(residentAfter - residentBefore) / 1024.0 : -1.0);
     std::fprintf(file, "fresh %.3f %.3f\n", fresh.mWallMs, fresh.mCpuMs);
     return std::fclose(file) == 0 ? 0 : 1;
+}
+
+// The writer's own first write in a process of its own, as a program built
+// on the library alone runs it: reads the file the first export wrote (the
+// scene that export built) with a manager of the library, untimed, then
+// writes it with the binary writer three times; the first is the figure a
+// fresh process meets. The figures go to results, one run a line, then the
+// most memory the first write held above what the process held before it,
+// in MB. Returns the exit status.
+int FirstWriteInThisProcess(const std::string& file, const std::string& results)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtScene* scene = VQmtScene::Create(manager, "");
+    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+    int id = -1;
+    VQmtImporter* importer = VQmtImporter::Create(manager, "");
+    bool ok = registry != nullptr && registry->DetectFileFormat(file.c_str(), id);
+    if (ok) {
+        importer->SetFileFormat(id);
+        ok = importer->Initialize(file.c_str()) && importer->Import(scene, nullptr);
+    }
+    importer->Destroy();
+    const std::string written = file + ".alone.qmt";
+    std::vector<Timed> writes;
+    long peakKb = -1;
+    if (ok) {
+        writes = Runs([] {}, [&] {
+            bool done = false;
+            const bench::Time time = bench::Measure([&] { done = bench::WriteQmt6(manager, scene, written); });
+            if (peakKb < 0)
+                peakKb = time.mPeakKb;
+            return done;
+        });
+    }
+    std::remove(written.c_str());
+    scene->Destroy();
+    manager->Destroy();
+    FILE* out = writes.empty() ? nullptr : std::fopen(results.c_str(), "w");
+    if (out == nullptr)
+        return 1;
+    for (const Timed& write : writes)
+        std::fprintf(out, "%.3f %.3f\n", write.mWallMs, write.mCpuMs);
+    std::fprintf(out, "memory %.3f\n", peakKb >= 0 ? double(peakKb) / 1024.0 : -1.0);
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
+// Starts this program afresh for the writer's first write of the file the
+// first export wrote; false when it fails. The file is removed.
+bool RunFirstWriteProcess(const std::string& folder, std::vector<Timed>& writes, double& growthMb)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    const std::string file = folder + "/first.qmt";
+    const std::string results = folder + "/write.txt";
+    bool ran = false;
+    if (length > 0) {
+        self[length] = '\0';
+        ran = RunQuietly({self, "--first-write-process", file, results});
+    }
+    std::remove(file.c_str());
+    FILE* in = ran ? std::fopen(results.c_str(), "r") : nullptr;
+    if (in == nullptr)
+        return false;
+    writes.clear();
+    Timed line;
+    while (std::fscanf(in, "%lf %lf", &line.mWallMs, &line.mCpuMs) == 2)
+        writes.push_back(line);
+    const bool memory = std::fscanf(in, " memory %lf", &growthMb) == 1;
+    std::fclose(in);
+    std::remove(results.c_str());
+    return !writes.empty() && memory;
 }
 
 // Starts this program afresh to time the first export of a process; false
@@ -473,8 +547,12 @@ bool RunFreshProcess(int side, bool softEdges, bool evaluateNormals, const std::
 }
 
 // The first export of a process in fresh processes, every process shown,
-// then the median beside the median of the writer alone in the same
-// processes, and beside that plus the median of the fresh memory alone.
+// each followed by a fresh process of the writer alone writing the file
+// that export wrote (taking turns): then the median of the first exports
+// beside the median of the writer's first writes in their own processes
+// (like with like: both the first in a fresh process), beside the writer
+// alone after the export in the export's process, and beside that plus
+// the median of the fresh memory alone.
 void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes, const std::string& folder)
 {
     std::printf("first export of a process, %s, in %d fresh processes:\n",
@@ -482,6 +560,7 @@ void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes,
     std::vector<Timed> firsts;
     std::vector<Timed> writers;
     std::vector<Timed> freshMemory;
+    std::vector<Timed> firstWrites;
     for (int p = 0; p < processes; ++p) {
         FreshProcess process;
         if (!RunFreshProcess(side, softEdges, evaluateNormals, folder, process)) {
@@ -495,6 +574,16 @@ void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes,
         PrintRuns("  then the writer alone", process.mWriter);
         std::printf("    then as much fresh memory alone: %.1f ms, processor %.1f ms\n", process.mFreshMemory.mWallMs,
                     process.mFreshMemory.mCpuMs);
+        std::vector<Timed> writes;
+        double writeGrowthMb = -1.0;
+        if (RunFirstWriteProcess(folder, writes, writeGrowthMb)) {
+            std::printf("  writer's own process: first write %.1f ms, processor %.1f ms, peak memory %+.0f MB\n",
+                        writes.front().mWallMs, writes.front().mCpuMs, writeGrowthMb);
+            PrintRuns("  then the writer again", std::vector<Timed>(writes.begin() + 1, writes.end()));
+            firstWrites.push_back(writes.front());
+        } else {
+            std::printf("  writer's own process failed\n");
+        }
         firsts.push_back(process.mExport);
         writers.push_back(MedianOf(process.mWriter));
         freshMemory.push_back(process.mFreshMemory);
@@ -503,6 +592,9 @@ void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes,
         return;
     const Timed writer = MedianOf(writers);
     const Timed fresh = MedianOf(freshMemory);
+    if (!firstWrites.empty())
+        Lines("first export (median)", MedianOf(firsts), "writer's first, own process", MedianOf(firstWrites),
+              side * side);
     Lines("first export (median)", MedianOf(firsts), "writer alone (median)", writer, side * side);
     Lines("first export (median)", MedianOf(firsts), "writer + fresh memory", {writer.mWallMs + fresh.mWallMs,
           writer.mCpuMs + fresh.mCpuMs}, side * side);
@@ -512,6 +604,8 @@ void FirstExports(int side, bool softEdges, bool evaluateNormals, int processes,
 
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::strcmp(argv[1], "--first-write-process") == 0)
+        return FirstWriteInThisProcess(argv[2], argv[3]);
     if (argc >= 6 && std::strcmp(argv[1], "--first-export-process") == 0)
         return FirstExportInThisProcess(std::atoi(argv[2]), argc > 6 && std::strcmp(argv[6], "--soft-edges") == 0,
                                         std::strcmp(argv[3], "evaluated") == 0, argv[4], argv[5]);
@@ -548,6 +642,7 @@ int main(int argc, char** argv)
     if (sides.empty())
         sides = {1001};
     const std::string peer = FindOnPath("assimp");
+    bench::PrintLoad();
     std::printf("medians of every run shown (3 runs, 1 when a run takes over %.0f s)\n", kRepeatBelowMs / 1000.0);
     for (int side : sides) {
         if (side < 2 || side > 4000)

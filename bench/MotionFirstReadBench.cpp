@@ -1,11 +1,16 @@
 // The marker, skeleton and channel motion readers (TRC, ASF with AMC, C3D,
-// HTR, AOA, MCD, BRD, VPM, MOV) as a user meets them, one read a process: in each of several fresh child
-// processes the first read of a file, then the best of three reads after
-// it (the warm figure). Every rep is shown with the medians, in CPU
-// microseconds a frame on one core, and the pages the process was given
-// during its first and its last read (each fresh page costs a fault). The assimp library reads none of these
-// formats, so the baseline is the warm read of the same process; the BVH
-// reader has its own bench beside assimp.
+// HTR, AOA, MCD, BRD, VPM, MOV) as a user meets them. Every figure comes
+// from a child process started afresh from the program file (never forked
+// from the bench, whose heap and libraries are warm), and the children of
+// the formats take turns, so that no child follows one that read the same
+// file: two children a round for each file, one that reads the file once
+// and ends (its whole process is what a user's converter run pays), and one
+// that reads it four times (its first read, and the best of the three after
+// it: the warm figure). Every rep is shown with the medians, in CPU
+// microseconds a frame on one core, with the pages the process was given
+// during its first and its last read (each fresh page costs a fault). The
+// assimp library reads none of these formats, so the baseline is the warm
+// read; the BVH reader has its own bench beside assimp.
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
@@ -23,6 +28,7 @@
 
 #include "BenchFirstRead.h"
 #include "BenchMotionFiles.h"
+#include "BenchRead.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,16 +66,7 @@ int MostKeys(VQmtNode* node)
 bool ReadOnce(VQmtSdkManager& manager, VQmtReader& reader, const std::string& path, int frames)
 {
     VQmtScene* scene = VQmtScene::Create(&manager, "bench");
-    bool read = reader.FileOpen(path.c_str());
-    if (read) {
-        VQmtStreamOptions* options = reader.GetReadOptions(true);
-        read = options != nullptr && reader.Read(scene, options);
-        if (!read)
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), reader.GetLastErrorString());
-        if (options != nullptr)
-            options->Destroy();
-        reader.FileClose();
-    }
+    bool read = bench::ReadInto(reader, path, scene, true);
     if (read && MostKeys(scene->GetRootNode()) != frames) {
         std::fprintf(stderr, "%s: keyed %d frames of %d\n", path.c_str(), MostKeys(scene->GetRootNode()), frames);
         read = false;
@@ -92,27 +89,9 @@ std::string Replaced(std::string path, const char* extension)
     return path.substr(0, path.rfind('.')) + extension;
 }
 
-} // namespace
-
-// Arguments: "--reps N" the fresh processes a figure takes (3); "--frames
-// N" one frame count instead of 2,000 and 20,000; format names (trc, amc,
-// c3d, htr, aoa, mcd, brd, vpm, mov) to run only those.
-int main(int argc, char** argv)
+std::vector<Format> Formats()
 {
-    int reps = 3;
-    std::vector<int> sizes = {2000, 20000};
-    std::vector<std::string> only;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--reps" && i + 1 < argc)
-            reps = std::max(1, std::atoi(argv[++i]));
-        else if (argument == "--frames" && i + 1 < argc)
-            sizes = {std::max(1, std::atoi(argv[++i]))};
-        else
-            only.push_back(argument);
-    }
-    const std::string stem = "/tmp/motion_first_read_bench_" + std::to_string(getpid());
-    const Format formats[] = {
+    return {
         {"trc", "TRC, 41 markers", ".trc",
          [](const std::string& path, int frames) { return bench::WriteTrc(path, kMarkers, frames); },
          [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderMotionAnalysisTrc(manager)); }},
@@ -149,46 +128,124 @@ int main(int argc, char** argv)
          [](const std::string& path, int frames) { return bench::WriteMov(path, kBodyParts, frames); },
          [](VQmtSdkManager& manager) { return std::unique_ptr<VQmtReader>(new VQmtReaderTidevaneMov(manager)); }},
     };
-    VQmtSdkManager* manager = VQmtSdkManager::Create();
-    std::printf("Motion reads, CPU us a frame, %d fresh processes each: the first read of a process, the best of 3 "
-                "later ones\n",
-                reps);
+}
+
+// A fresh child: "NAME PATH FRAMES once|reads".
+int ChildMain(int argc, char** argv)
+{
+    if (argc < 6)
+        return 2;
+    const std::string name = argv[2];
+    const std::string path = argv[3];
+    const int frames = std::atoi(argv[4]);
+    const bool once = std::string(argv[5]) == "once";
+    for (const Format& format : Formats()) {
+        if (name != format.name)
+            continue;
+        VQmtSdkManager* manager = VQmtSdkManager::Create();
+        const int status = bench::FreshChildMain(
+            [&] {
+                std::unique_ptr<VQmtReader> reader = format.reader(*manager);
+                return ReadOnce(*manager, *reader, path, frames);
+            },
+            once);
+        manager->Destroy();
+        return status;
+    }
+    return 2;
+}
+
+// The figures of one file.
+struct Figures
+{
+    const Format* format;
+    int frames;
+    std::string path;
+    bench::Reps reads; // children reading four times
+    bench::Reps once;  // children reading once
+    bool failed = false;
+};
+
+} // namespace
+
+// Arguments: "--reps N" the rounds of fresh processes (3); "--frames N" one
+// frame count instead of 2,000 and 20,000; format names (trc, amc, c3d, htr,
+// aoa, mcd, brd, vpm, mov) to run only those.
+int main(int argc, char** argv)
+{
+    if (bench::IsFreshChild(argc, argv))
+        return ChildMain(argc, argv);
+    int reps = 3;
+    std::vector<int> sizes = {2000, 20000};
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--reps" && i + 1 < argc)
+            reps = std::max(1, std::atoi(argv[++i]));
+        else if (argument == "--frames" && i + 1 < argc)
+            sizes = {std::max(1, std::atoi(argv[++i]))};
+        else
+            only.push_back(argument);
+    }
+    bench::PrintLoad();
+    const std::string stem = "/tmp/motion_first_read_bench_" + std::to_string(getpid());
+    const std::vector<Format> formats = Formats();
+    // Every file is written before any is read.
+    std::vector<Figures> files;
     int status = 0;
     for (const Format& format : formats) {
         if (!only.empty() && std::find(only.begin(), only.end(), format.name) == only.end())
             continue;
-        const std::string path = stem + format.extension;
         for (int frames : sizes) {
+            const std::string path = stem + "_" + std::to_string(frames) + format.extension;
             if (!format.write(path, frames)) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 status = 1;
-                break;
-            }
-            bench::Reps figures;
-            const bool ok = bench::FirstAndLaterReps(
-                reps,
-                [&] {
-                    std::unique_ptr<VQmtReader> reader = format.reader(*manager);
-                    return ReadOnce(*manager, *reader, path, frames);
-                },
-                figures);
-            if (!ok) {
-                std::fprintf(stderr, "a read of %s (%d frames) failed\n", path.c_str(), frames);
-                status = 1;
                 continue;
             }
-            std::printf("%s, %d frames\n", format.what, frames);
-            const double f = bench::PrintReps("reader, first read", figures.first, frames, 1e6, "us");
-            const double l = bench::PrintReps("reader, best later read", figures.later, frames, 1e6, "us");
-            bench::PrintReps("first read: fresh pages", figures.firstPages, frames, 1.0, "a frame");
-            bench::PrintReps("last read: fresh pages", figures.laterPages, frames, 1.0, "a frame");
-            bench::PrintFreshMemoryShare("first read: its fresh memory", figures.freshMemory, f, l, frames);
-            std::printf("  medians: first/later x%.2f\n", f / l);
+            files.push_back({&format, frames, path, {}, {}});
         }
-        std::remove(path.c_str());
-        if (std::string(format.name) == "amc")
-            std::remove(Replaced(path, ".asf").c_str());
     }
-    manager->Destroy();
+    std::printf("Motion reads, CPU us a frame, %d rounds of fresh processes taking turns across the files: a "
+                "process reading the file once (whole process), and one reading it four times (its first read, "
+                "the best of the 3 later ones)\n",
+                reps);
+    std::fflush(stdout);
+    // Each round runs every file's one-read process, then every file's
+    // four-read process: no child follows one that read its file.
+    for (int r = 0; r < reps; ++r) {
+        for (const char* kind : {"once", "reads"}) {
+            for (Figures& file : files) {
+                const std::vector<std::string> arguments = {file.format->name, file.path,
+                                                            std::to_string(file.frames), kind};
+                if (!bench::AddFreshChild(arguments, kind[0] == 'o' ? file.once : file.reads))
+                    file.failed = true;
+            }
+        }
+    }
+    for (const Figures& file : files) {
+        const double frames = file.frames;
+        std::printf("%s, %d frames\n", file.format->what, file.frames);
+        if (file.failed) {
+            std::fprintf(stderr, "a read of %s (%d frames) failed\n", file.path.c_str(), file.frames);
+            status = 1;
+            continue;
+        }
+        const double process = bench::PrintReps("process reading once, whole", file.once.process, frames, 1e6, "us");
+        const double once = bench::PrintReps("  its read", file.once.first, frames, 1e6, "us");
+        const double f = bench::PrintReps("reader, first read", file.reads.first, frames, 1e6, "us");
+        const double l = bench::PrintReps("reader, best later read", file.reads.later, frames, 1e6, "us");
+        bench::PrintReps("first read: fresh pages", file.reads.firstPages, frames, 1.0, "a frame");
+        bench::PrintReps("last read: fresh pages", file.reads.laterPages, frames, 1.0, "a frame");
+        bench::PrintFreshMemoryShare("first read: its fresh memory", file.reads.freshMemory, f, l, frames);
+        std::printf("  medians: first/later x%.2f, read of a one-read process/later x%.2f, whole one-read "
+                    "process/later x%.2f\n",
+                    f / l, once / l, process / l);
+    }
+    for (const Figures& file : files) {
+        std::remove(file.path.c_str());
+        if (std::string(file.format->name) == "amc")
+            std::remove(Replaced(file.path, ".asf").c_str());
+    }
     return status;
 }

@@ -1,14 +1,18 @@
 // Reads an OBJ file of a grid of 1001 x 1001 vertices and 1000 x 1000 quads
 // with texture coordinates and normals on every corner (1M vertices, 1M
 // quads) with the OBJ reader, beside a plain strtod scan of every number of
-// the same file, and beside the CPU time the "assimp info" command takes for
-// the same file (its process, median of 3). The goal is at most twice the
-// plain scan. The parse into the format model (the file's streaming pass)
-// and the whole read (with the building of the scene's mesh) are shown
-// apart. An argument names another OBJ file to read instead.
+// the same file (warm, in this process: the goal is at most twice the
+// plain scan). Against the "assimp info" command, like with like: the
+// whole process of this program started afresh to read the file once
+// beside the whole "assimp info" process, taking turns (3 each). The parse
+// into the format model (the file's streaming pass) and the whole read
+// (with the building of the scene's mesh) are shown apart. An argument
+// names another OBJ file to read instead.
 
 #include "BenchChild.h"
 #include "BenchClock.h"
+#include "BenchFirstRead.h"
+#include "BenchRead.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,10 +85,25 @@ double ScanNumbers(const std::string& path)
     }
     return sum;
 }
+
+bool ReadScene(VQmtSdkManager& manager, const std::string& path)
+{
+    VQmtScene* scene = VQmtScene::Create(&manager, "Bench");
+    VQmtReaderObj reader(manager);
+    const bool ok = bench::ReadInto(reader, path, scene);
+    scene->Destroy();
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (bench::IsFreshChild(argc, argv) && argc > 2) {
+        VQmtSdkManager* manager = VQmtSdkManager::Create();
+        const int status = bench::FreshChildMain([&] { return ReadScene(*manager, argv[2]); }, true);
+        manager->Destroy();
+        return status;
+    }
     std::string path;
     std::string folder;
     if (argc > 1) {
@@ -100,6 +119,7 @@ int main(int argc, char** argv)
             return 1;
     }
 
+    bench::PrintLoad();
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(path)); });
     const double parse = bench::MedianOf5([&] {
@@ -113,24 +133,14 @@ int main(int argc, char** argv)
         bench::Keep(model.mPositions.size());
     });
     bool ok = true;
-    const double read = bench::MedianOf5([&] {
-        VQmtScene* scene = VQmtScene::Create(manager, "Bench");
-        VQmtReaderObj reader(*manager);
-        if (reader.FileOpen(path.c_str())) {
-            VQmtStreamOptions* options = reader.GetReadOptions(false);
-            ok = reader.Read(scene, options) && ok;
-            options->Destroy();
-            reader.FileClose();
-        }
-        scene->Destroy();
-    });
+    const double read = bench::MedianOf5([&] { ok = ReadScene(*manager, path) && ok; });
     std::printf("OBJ file of 1M vertices and 1M quads with UVs and normals (median of 5, CPU seconds)\n");
     bench::Report("parse into the format model", parse, "strtod scan", scan, 1.0, 1.0, "s");
     bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
     if (!ok)
         std::printf("the read FAILED\n");
 
-    bench::ReportBesideAssimpInfo("read into a scene", read, path);
+    ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {path}, path) && ok;
     manager->Destroy();
     if (!folder.empty()) {
         std::remove(path.c_str());

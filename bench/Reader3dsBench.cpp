@@ -1,13 +1,17 @@
 // Reads 3DS files of a grid mesh at three sizes ten times apart (10k, 100k
 // and 1M points; the writer splits the larger grids into several objects
 // and gives every face a smoothing group) with the 3DS reader, beside the
-// "assimp info" command on the same file when that program is installed
-// (its process's CPU time, median of 3). The goal: CPU time that grows
-// with the file, and below the peer's. An argument names another 3DS file
+// "assimp info" command on the same file when that program is installed:
+// whole process beside whole process, this program started afresh to read
+// the file once, taking turns with it (3 each), and the warm read in this
+// process (median of 5) beside them. The goal: CPU time that grows with
+// the file, and below the peer's. An argument names another 3DS file
 // to read instead.
 
 #include "BenchChild.h"
 #include "BenchClock.h"
+#include "BenchFirstRead.h"
+#include "BenchRead.h"
 #include "BenchGridMesh.h"
 
 #include <cstdio>
@@ -45,13 +49,7 @@ bool ReadFile(VQmtSdkManager* manager, const std::string& path, int* points)
 {
     VQmtScene* scene = VQmtScene::Create(manager, "Bench");
     VQmtReader3ds reader(*manager);
-    bool ok = reader.FileOpen(path.c_str());
-    if (ok) {
-        VQmtStreamOptions* options = reader.GetReadOptions(false);
-        ok = reader.Read(scene, options);
-        options->Destroy();
-        reader.FileClose();
-    }
+    const bool ok = bench::ReadInto(reader, path, scene);
     *points = 0;
     for (int i = 0; i < scene->GetGeometryCount(); ++i)
         *points += scene->GetGeometry(i)->GetControlPointsCount();
@@ -66,7 +64,7 @@ bool Measure(VQmtSdkManager* manager, const std::string& path, const char* what)
     const double read = bench::MedianOf5([&] { ok = ReadFile(manager, path, &points) && ok; });
     char label[128];
     std::snprintf(label, sizeof(label), "%s, %d points read", what, points);
-    bench::ReportBesideAssimpInfo(label, read, path);
+    ok = bench::ReportProcessBesideAssimpInfo(label, read, {path}, path) && ok;
     if (!ok)
         std::printf("the read of %s FAILED\n", path.c_str());
     return ok;
@@ -75,9 +73,17 @@ bool Measure(VQmtSdkManager* manager, const std::string& path, const char* what)
 
 int main(int argc, char** argv)
 {
+    if (bench::IsFreshChild(argc, argv) && argc > 2) {
+        VQmtSdkManager* manager = VQmtSdkManager::Create();
+        int points = 0;
+        const int status = bench::FreshChildMain([&] { return ReadFile(manager, argv[2], &points); }, true);
+        manager->Destroy();
+        return status;
+    }
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     bool ok = true;
-    std::printf("3DS read into a scene (CPU seconds, median of 5; assimp info: its process's CPU, median of 3)\n");
+    std::printf("3DS read into a scene (CPU seconds; warm: median of 5 in this process; whole processes taking "
+                "turns with assimp info)\n");
     if (argc > 1) {
         ok = Measure(manager, argv[1], argv[1]);
     } else {

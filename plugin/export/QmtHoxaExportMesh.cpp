@@ -159,11 +159,14 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     if (byControlPoint) {
         VQmtLayerElementArrayTemplate<VQmtVector4>* direct = mesh->GetNormals();
         HItMeshVertex vertices(meshPath, HObject::kNullObj, &status);
+        // One array for every vertex's face normals, emptied before each
+        // read: made afresh per vertex, it cost an allocation a vertex.
+        HVectorArray faceNormals;
         for (; status && direct != nullptr && !vertices.isDone(); vertices.next()) {
             const int index = vertices.index();
             if (index < 0 || index >= vertexCount)
                 continue;
-            HVectorArray faceNormals;
+            faceNormals.clear();
             vertices.getNormals(faceNormals, HSpace::kObject);
             HVector normal;
             bool differ = false;

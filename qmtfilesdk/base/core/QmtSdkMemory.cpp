@@ -276,14 +276,28 @@ size_t QmtSdkLargePageSize()
 
 void* QmtSdkMallocLargePages(size_t pSize)
 {
-    if (pSize > SIZE_MAX - kLargePage)
+    // A block of less than a large page has one, the smallest the system
+    // backs with a large page; a larger one keeps its size.
+    const size_t lSize = pSize < kLargePage ? size_t(kLargePage) : pSize;
+    const size_t lRawSize = RawSize(lSize, kLargePage);
+    if (lRawSize == 0)
         return Counted(nullptr, 1);
-    const size_t lRounded = (pSize + kLargePage - 1) & ~size_t(kLargePage - 1);
-    void* lBlock = kMallocAligned(lRounded, kLargePage);
+    // The raw block comes from the hook itself, not QmtSdkMalloc, whose
+    // advice of a large block's whole pages would take in the pages past
+    // this block's end.
+    void* lRaw = Counted(malloc_handler(lRawSize), lRawSize);
+    if (!lRaw)
+        return nullptr;
+    char* lBlock = static_cast<char*>(lRaw) + AlignedOffset(lRaw, kLargePage);
+    StoreRaw(lBlock, lRaw);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Only memory of the default handlers is advised, as for large blocks.
-    if (lBlock && lRounded != 0 && malloc_handler == &malloc)
-        madvise(lBlock, lRounded, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+    // Only the whole large pages are advised: the tail past the last one
+    // stays in small pages, so that a block a little over some pages
+    // (a curve's keys) holds no more than it uses once written. Only memory
+    // of the default handlers is advised, as for large blocks.
+    const size_t lWhole = lSize & ~size_t(kLargePage - 1);
+    if (malloc_handler == &malloc)
+        madvise(lBlock, lWhole, MADV_HUGEPAGE); // advice only: a refusal changes nothing
 #endif
     return lBlock;
 }

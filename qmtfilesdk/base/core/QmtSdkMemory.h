@@ -72,13 +72,16 @@ void* kReallocAlignedDbg(void* pMemory, size_t pSize, size_t pAlignment, int pTa
 void kFreeAlignedDbg(void* pMemory, int pTag, const char* pFile, int pLine);
 
 // A block for a large array that is written whole soon after it is made (a
-// reader's samples, curve keys): aligned to a large page and rounded up to
-// whole large pages, which a system that offers them on request is asked to
-// use, so that its first write costs one page fault per large page instead
-// of one per small page. Freed with kFreeAligned; null when memory runs
-// short or the size would overflow.
+// reader's samples, curve keys): aligned to a large page, which a system
+// that offers them on request is asked to use for every whole large page of
+// the block, so that its first write costs one page fault per large page
+// instead of one per small page. The tail past the last whole page stays in
+// small pages: a large page is held whole once touched, and a block a little
+// over some pages would otherwise hold up to a page it never uses. A block
+// of less than a large page is one large page. Freed with kFreeAligned;
+// null when memory runs short or the size would overflow.
 void* QmtSdkMallocLargePages(size_t pSize);
-// The large page size such blocks are aligned to and rounded up to.
+// The large page size such blocks are aligned to.
 size_t QmtSdkLargePageSize();
 
 // Failed allocations of the calling thread so far: requests of some bytes

@@ -14,7 +14,7 @@
 // comes from the library's allocator. Both go through the library's
 // allocation entry points, and a failure throws std::bad_alloc, as the
 // standard allocator does. Meant for arrays held for the length of a read:
-// a block is rounded up to whole large pages.
+// an array of less than a large page holds a whole one.
 template <class T>
 class VLargePageAllocator
 {

@@ -1,10 +1,15 @@
 #include "base/files/InternetDownload.h"
 
+// The header gives the types and constants only: the library itself is
+// opened on the first download (see HttpLibrary), so that a program that
+// never downloads does not load it and the many libraries it needs.
 #include <curl/curl.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -56,10 +61,90 @@ size_t WriteBody(char* chunk, size_t size, size_t count, void* userData)
     return length;
 }
 
-void GlobalInit()
+// The few functions of the HTTP library a download calls, resolved when it
+// is first opened; the library stays loaded from then on.
+struct HttpFunctions
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL* curl, CURLoption option, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL* curl) = nullptr;
+    CURLcode (*easyGetinfo)(CURL* curl, CURLINFO info, ...) = nullptr;
+    void (*easyCleanup)(CURL* curl) = nullptr;
+    const char* (*easyStrerror)(CURLcode code) = nullptr;
+};
+
+const char* const kHttpLibraryName = "libcurl.so.4";
+
+struct HttpLibrary
+{
+    std::mutex lock;
+    std::string name = kHttpLibraryName;
+    void* handle = nullptr;
+    HttpFunctions functions;
+};
+
+HttpLibrary& TheHttpLibrary()
+{
+    static HttpLibrary library;
+    return library;
+}
+
+thread_local std::string tLastError;
+
+template <class Function>
+bool Resolve(void* handle, const char* symbol, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(handle, symbol));
+    return function != nullptr;
+}
+
+// The HTTP library's functions, opening and initialising it on the first
+// call; null, with the reason in the thread's last error, when it cannot be
+// loaded or lacks one of them. A failed load is tried again on the next
+// download.
+const HttpFunctions* LoadHttpLibrary()
+{
+    HttpLibrary& library = TheHttpLibrary();
+    std::lock_guard<std::mutex> guard(library.lock);
+    if (library.handle != nullptr)
+        return &library.functions;
+    void* handle = dlopen(library.name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        tLastError = "the HTTP library " + library.name + " could not be loaded: " + (reason ? reason : "unknown error");
+        return nullptr;
+    }
+    HttpFunctions& f = library.functions;
+    const char* missing = nullptr;
+    const auto resolve = [&](const char* symbol, auto& function) {
+        if (missing == nullptr && !Resolve(handle, symbol, function))
+            missing = symbol;
+    };
+    resolve("curl_global_init", f.globalInit);
+    resolve("curl_easy_init", f.easyInit);
+    resolve("curl_easy_setopt", f.easySetopt);
+    resolve("curl_easy_perform", f.easyPerform);
+    resolve("curl_easy_getinfo", f.easyGetinfo);
+    resolve("curl_easy_cleanup", f.easyCleanup);
+    resolve("curl_easy_strerror", f.easyStrerror);
+    if (missing != nullptr) {
+        tLastError = "the HTTP library " + library.name + " has no function " + missing;
+        f = HttpFunctions();
+        dlclose(handle);
+        return nullptr;
+    }
+    // Once per process, before any transfer and under the lock, as the
+    // library asks of its global set-up.
+    const CURLcode initialised = f.globalInit(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK) {
+        tLastError = "the HTTP library " + library.name + " could not start: " + f.easyStrerror(initialised);
+        f = HttpFunctions();
+        dlclose(handle);
+        return nullptr;
+    }
+    library.handle = handle;
+    return &library.functions;
 }
 
 // Errors that mean the connection itself could not be opened.
@@ -72,49 +157,53 @@ bool IsConnectionFailure(CURLcode code)
 
 char* QMTGet_Internet_Source_File(const char* url)
 {
+    tLastError.clear();
     if (url == nullptr || url[0] == '\0') {
+        tLastError = "no URL given";
         return nullptr;
     }
-    GlobalInit();
+    const HttpFunctions* http = LoadHttpLibrary();
+    if (http == nullptr)
+        return nullptr;
 
-    CURL* curl = curl_easy_init();
+    CURL* curl = http->easyInit();
     if (curl == nullptr) {
+        tLastError = "the HTTP library could not start a transfer";
         return nullptr;
     }
 
     DownloadBuffer buffer;
     buffer.data = new (std::nothrow) char[static_cast<size_t>(kQmtInternetBufferStep)];
     if (buffer.data == nullptr) {
-        curl_easy_cleanup(curl);
+        http->easyCleanup(curl);
+        tLastError = "out of memory";
         return nullptr;
     }
     buffer.capacity = kQmtInternetBufferStep;
     buffer.data[0] = '\0';
 
+    const auto set = http->easySetopt;
     bool configured =
-        curl_easy_setopt(curl, CURLOPT_URL, url) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kQmtInternetConnectTimeoutSeconds) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, kQmtInternetTotalTimeoutSeconds) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kQmtInternetMaxBodySize)) ==
-            CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer) == CURLE_OK;
+        set(curl, CURLOPT_URL, url) == CURLE_OK && set(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
+        set(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
+        set(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        set(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK && set(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        set(curl, CURLOPT_CONNECTTIMEOUT, kQmtInternetConnectTimeoutSeconds) == CURLE_OK &&
+        set(curl, CURLOPT_TIMEOUT, kQmtInternetTotalTimeoutSeconds) == CURLE_OK &&
+        set(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kQmtInternetMaxBodySize)) == CURLE_OK &&
+        set(curl, CURLOPT_WRITEFUNCTION, &WriteBody) == CURLE_OK && set(curl, CURLOPT_WRITEDATA, &buffer) == CURLE_OK;
     if (!configured) {
         // The request could not be built (for instance a scheme other than HTTP).
-        curl_easy_cleanup(curl);
+        http->easyCleanup(curl);
         delete[] buffer.data;
+        tLastError = std::string("the request for ") + url + " could not be made";
         return nullptr;
     }
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = http->easyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    http->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    http->easyCleanup(curl);
 
     if (result != CURLE_OK) {
         if (IsConnectionFailure(result) && !buffer.failed) {
@@ -122,14 +211,33 @@ char* QMTGet_Internet_Source_File(const char* url)
             return buffer.data;
         }
         delete[] buffer.data;
+        tLastError = buffer.failed ? "the reply is larger than the download allows or memory ran short"
+                                   : http->easyStrerror(result);
         return nullptr;
     }
     if (status < 200 || status > 299) {
         delete[] buffer.data;
+        tLastError = "the server answered with status " + std::to_string(status);
         return nullptr;
     }
     buffer.data[buffer.size] = '\0';
     return buffer.data;
+}
+
+const char* QMTGet_Internet_Error()
+{
+    return tLastError.c_str();
+}
+
+void QmtInternetUseHttpLibrary(const char* name)
+{
+    HttpLibrary& library = TheHttpLibrary();
+    std::lock_guard<std::mutex> guard(library.lock);
+    library.name = name != nullptr ? name : kHttpLibraryName;
+    // The library already open stays loaded (its global state must not be
+    // torn down under another thread); the next download opens the new name.
+    library.handle = nullptr;
+    library.functions = HttpFunctions();
 }
 
 void QMTFree_Internet_Buffer(char* buffer)

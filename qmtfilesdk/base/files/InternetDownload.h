@@ -13,6 +13,16 @@
 // (http_proxy, https_proxy, all_proxy, no_proxy) are honoured.
 char* QMTGet_Internet_Source_File(const char* url);
 
+// Why the calling thread's last download returned null: for instance "the
+// HTTP library libcurl.so.4 could not be loaded: <reason>" when the HTTP
+// library is missing. Empty after a download that returned text. The HTTP
+// library is opened on the first download, never at start-up.
+const char* QMTGet_Internet_Error();
+
+// The file name of the HTTP library the next download opens (null: the
+// default, libcurl.so.4); for tests that need a library that cannot load.
+void QmtInternetUseHttpLibrary(const char* name);
+
 // Frees a buffer returned by QMTGet_Internet_Source_File; null is ignored.
 void QMTFree_Internet_Buffer(char* buffer);
 

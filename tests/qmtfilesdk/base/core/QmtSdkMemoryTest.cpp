@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #endif
 
@@ -335,23 +337,47 @@ TEST(LargeBlockTest, LargeBlocksOfTheDefaultHandlersAreAdvisedLargePages)
     EXPECT_FALSE(AdvisedLargePages(MiddleOfLargeBlock(lOwn, kLarge)));
     QmtSdkFree(lOwn);
 }
-// Blocks asked for in large pages start on one and fill whole ones, so that
-// no small page at either end is shared with other memory; the default
-// handlers' are advised, a caller's handler only gives the memory. A size
-// that would overflow is a failed allocation.
-TEST(LargeBlockTest, LargePageBlocksStartOnALargePageAndAreAdvised)
+// Blocks asked for in large pages start on one; the default handlers' are
+// advised for every whole large page they hold, a block under one page
+// holding one, and a caller's handler only gives the memory. The tail past
+// the last whole page is left in small pages: advised, touching its first
+// byte would make the system hold a whole large page for it (a curve's keys
+// a little over 3 pages held 4). A size that would overflow is a failed
+// allocation.
+TEST(LargeBlockTest, LargePageBlocksStartOnALargePageAndAdviseWholePagesOnly)
 {
     const size_t kPage = QmtSdkLargePageSize();
     ASSERT_EQ(kPage, size_t(2) << 20);
-    for (size_t lSize : {size_t(1), size_t(512) << 10, kPage, kPage + 1, size_t(9) << 20}) {
-        auto* lBlock = static_cast<unsigned char*>(QmtSdkMallocLargePages(lSize));
-        ASSERT_NE(lBlock, nullptr) << lSize;
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % kPage, 0u) << lSize;
-        const size_t lWhole = (lSize + kPage - 1) / kPage * kPage;
-        std::memset(lBlock, 3, lWhole);
+    struct Case
+    {
+        size_t mSize;
+        size_t mAdvised; // bytes from the start advised for large pages
+    };
+    const Case kCases[] = {
+        {1, kPage},
+        {size_t(512) << 10, kPage},
+        {kPage, kPage},
+        {kPage + 1, kPage},
+        {size_t(9) << 20, 4 * kPage},
+        {6400064, 3 * kPage}, // 200,000 keys and a slab head
+    };
+    // Blocks of a megabyte or more are mapped afresh and unmapped when freed,
+    // so that advice the C library's reused memory still carries from an
+    // earlier block (of this test or another) cannot pass for the library's.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    for (const Case& lCase : kCases) {
+        auto* lBlock = static_cast<unsigned char*>(QmtSdkMallocLargePages(lCase.mSize));
+        ASSERT_NE(lBlock, nullptr) << lCase.mSize;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % kPage, 0u) << lCase.mSize;
+        const size_t lBytes = std::max(lCase.mSize, kPage);
+        std::memset(lBlock, 3, lBytes);
         if (LargePagesOfferedOnRequest()) {
-            EXPECT_TRUE(AdvisedLargePages(lBlock)) << lSize;
-            EXPECT_TRUE(AdvisedLargePages(lBlock + lWhole - 1)) << lSize;
+            EXPECT_TRUE(AdvisedLargePages(lBlock)) << lCase.mSize;
+            EXPECT_TRUE(AdvisedLargePages(lBlock + lCase.mAdvised - 1)) << lCase.mSize;
+            if (lBytes > lCase.mAdvised) {
+                EXPECT_FALSE(AdvisedLargePages(lBlock + lCase.mAdvised)) << lCase.mSize;
+                EXPECT_FALSE(AdvisedLargePages(lBlock + lBytes - 1)) << lCase.mSize;
+            }
         }
         kFreeAligned(lBlock);
     }

@@ -244,6 +244,31 @@ TEST_F(InternetDownloadTest, HonoursProxyEnvironment)
     QMTFree_Internet_Buffer(body);
 }
 
+// The HTTP library is opened on the first download. When it cannot be
+// loaded, the download fails and its caller learns why, on every try; the
+// library that loads again afterwards serves the next download.
+TEST_F(InternetDownloadTest, MissingHttpLibraryIsReportedToTheCaller)
+{
+    ASSERT_NE(mServer.Port(), 0);
+    const std::string url = mServer.Url("/bytes/5");
+    QmtInternetUseHttpLibrary("libqmt-no-such-http-library.so.0");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(QMTGet_Internet_Source_File(url.c_str()), nullptr) << attempt;
+        const std::string error = QMTGet_Internet_Error();
+        EXPECT_EQ(error.rfind("the HTTP library libqmt-no-such-http-library.so.0 could not be loaded: ", 0), 0u)
+            << error;
+        EXPECT_NE(error.find("libqmt-no-such-http-library.so.0:"), std::string::npos) << error; // the loader's reason
+    }
+    QmtInternetUseHttpLibrary(nullptr);
+    char* body = QMTGet_Internet_Source_File(url.c_str());
+    ASSERT_NE(body, nullptr) << QMTGet_Internet_Error();
+    EXPECT_EQ(std::strlen(body), 5u);
+    EXPECT_STREQ(QMTGet_Internet_Error(), "");
+    QMTFree_Internet_Buffer(body);
+    EXPECT_EQ(QMTGet_Internet_Source_File(mServer.Url("/missing").c_str()), nullptr);
+    EXPECT_STREQ(QMTGet_Internet_Error(), "the server answered with status 404");
+}
+
 TEST(InternetDownload, SmallHelpers)
 {
     QMTFree_Internet_Buffer(nullptr);

@@ -1,0 +1,92 @@
+// The shared libraries the programs ask the system to load at start-up, read
+// from each file's dynamic section. The HTTP library (and the TLS,
+// Kerberos, LDAP and name libraries it brings) is opened by the download
+// on its first use, so that converting local files does not load it.
+
+#include "RoadPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <elf.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Bytes [offset, offset + size) of a file; false when the file is shorter.
+bool ReadAt(std::ifstream& file, uint64_t offset, uint64_t size, std::string& bytes)
+{
+    if (size > (uint64_t(1) << 30))
+        return false;
+    bytes.assign(static_cast<size_t>(size), '\0');
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<bool>(file.read(&bytes[0], static_cast<std::streamsize>(size)));
+}
+
+// The DT_NEEDED entries of a 64-bit ELF file, in order, read from its
+// dynamic section and the string table it links to (the only parts read);
+// false when the file cannot be read or is not one.
+bool NeededLibraries(const std::string& path, std::vector<std::string>& needed)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    Elf64_Ehdr header{};
+    if (!ReadAt(file, 0, sizeof(header), bytes))
+        return false;
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_shentsize != sizeof(Elf64_Shdr))
+        return false;
+    std::string table;
+    if (!ReadAt(file, header.e_shoff, uint64_t(header.e_shnum) * sizeof(Elf64_Shdr), table))
+        return false;
+    auto section = [&](size_t index) {
+        Elf64_Shdr s{};
+        std::memcpy(&s, table.data() + index * sizeof(Elf64_Shdr), sizeof(s));
+        return s;
+    };
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr dynamic = section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC || dynamic.sh_link >= header.e_shnum)
+            continue;
+        const Elf64_Shdr strings = section(dynamic.sh_link);
+        std::string entries;
+        std::string names;
+        if (!ReadAt(file, dynamic.sh_offset, dynamic.sh_size, entries) ||
+            !ReadAt(file, strings.sh_offset, strings.sh_size, names))
+            return false;
+        for (size_t d = 0; d + sizeof(Elf64_Dyn) <= entries.size(); d += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry{};
+            std::memcpy(&entry, entries.data() + d, sizeof(entry));
+            if (entry.d_tag == DT_NULL)
+                break;
+            if (entry.d_tag == DT_NEEDED && entry.d_un.d_val < names.size())
+                needed.push_back(names.c_str() + entry.d_un.d_val);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ProgramLibrariesTest, NoProgramLinksTheHttpLibrary)
+{
+    if (!roadprograms::kBuilt)
+        GTEST_SKIP() << roadprograms::kNotBuilt;
+    for (const char* program : {roadprograms::kConvert, roadprograms::kHoxa, roadprograms::kPlugin}) {
+        std::vector<std::string> needed;
+        ASSERT_TRUE(NeededLibraries(program, needed)) << program;
+        // The reading itself works: every program needs the C library.
+        bool libc = false;
+        for (const std::string& name : needed) {
+            libc = libc || name.rfind("libc.so", 0) == 0;
+            EXPECT_EQ(name.find("libcurl"), std::string::npos) << program << " needs " << name;
+        }
+        EXPECT_TRUE(libc) << program;
+    }
+}
