@@ -64,6 +64,12 @@ struct VColladaBuiltScene
 //
 // Problems are collected as messages (GetMessages); Build answers false
 // only for a fault that leaves no sound scene to give.
+//
+// The members are defined in VColladaSceneBuilder.cpp (the frame, asset and
+// the bounds of what is built) and in files of their own for nodes and
+// transforms with cameras and lights (...Nodes.cpp), geometry
+// (...Geometry.cpp), materials (...Materials.cpp) and controllers
+// (...Controllers.cpp).
 class VColladaSceneBuilder
 {
 public:
