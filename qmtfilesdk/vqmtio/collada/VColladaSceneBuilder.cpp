@@ -189,6 +189,7 @@ bool VColladaSceneBuilder::Build()
     VColladaSceneCopy copy;
     VColladaBuiltScene copied;
     copied.mTargets = mBuilt.mTargets;
+    copied.mMorphTargets = mBuilt.mMorphTargets;
     for (size_t i = 0; i < mModel.mSceneInstances.size(); ++i) {
         const std::string& id = mModel.mSceneInstances[i];
         const auto found = mPrivateScenes.find(id);

@@ -49,6 +49,15 @@ struct VColladaBuiltScene
     std::map<std::string, VQmtNode*> mNodes;
     // Morph weight source id -> the node whose mesh received the shapes.
     std::map<std::string, VQmtNode*> mWeightSources;
+    // Morph weight source id -> for each target the file lists, the index
+    // of its shape in the mesh (-1 when it made none; a target listed more
+    // than once names one shape) and its weight.
+    struct MorphTargets
+    {
+        std::vector<int> mShapes;
+        std::vector<double> mWeights;
+    };
+    std::map<std::string, MorphTargets> mMorphTargets;
     // The id of a view node folded into its parent -> that parent.
     std::map<std::string, VQmtNode*> mViewNodes;
 };

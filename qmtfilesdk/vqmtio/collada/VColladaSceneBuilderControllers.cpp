@@ -64,8 +64,27 @@ bool VColladaSceneBuilder::BuildController(const VColladaController& controller,
 
 void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& mesh, VQmtNode& node)
 {
+    VColladaBuiltScene::MorphTargets targets;
+    targets.mShapes.assign(morph.mTargets.size(), -1);
+    targets.mWeights = morph.mTargetWeights;
+    targets.mWeights.resize(morph.mTargets.size(), 0.0);
+    // Both morph methods blend linearly in the weights, so a target listed
+    // again adds its weight to the shape it made.
+    std::map<std::string, int> made;
     for (size_t i = 0; i < morph.mTargets.size(); ++i) {
         const std::string target = VColladaDocumentSet::Name(morph.mTargets[i]);
+        const auto again = made.find(morph.mTargets[i]);
+        if (again != made.end()) {
+            targets.mShapes[i] = again->second;
+            VQmtProperty weight = mesh.FindProperty(target.c_str());
+            if (weight.IsValid()) {
+                double value = 0.0;
+                weight.Get(&value, eQmtDouble);
+                value += targets.mWeights[i];
+                weight.Set(&value, eQmtDouble);
+            }
+            continue;
+        }
         const int index = mModel.FindGeometry(morph.mTargets[i]);
         if (index < 0)
             continue;
@@ -83,11 +102,14 @@ void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& 
                 points[k] = VQmtVector4(p[0], p[1], p[2], 1.0);
             }
         }
-        if (mesh.AddShape(shape, target.c_str()) < 0) {
+        const int shapeIndex = mesh.AddShape(shape, target.c_str());
+        if (shapeIndex < 0) {
             Error("could not add shape " + target + " to mesh " + node.GetName() + ";\nError code is " +
                   mesh.GetLastErrorString());
             return;
         }
+        made.emplace(morph.mTargets[i], shapeIndex);
+        targets.mShapes[i] = shapeIndex;
         VQmtProperty weight = mesh.FindProperty(target.c_str());
         if (weight.IsValid()) {
             double value = morph.mTargetWeights[i];
@@ -95,6 +117,7 @@ void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& 
         }
     }
     mBuilt.mWeightSources.emplace(morph.mWeightSource, &node);
+    mBuilt.mMorphTargets.emplace(morph.mWeightSource, std::move(targets));
 }
 
 VQmtNode* VColladaSceneBuilder::FindJoint(const std::string& name, const std::vector<std::string>& skeletons)

@@ -256,6 +256,13 @@ VQmtNode* VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQm
     // about a unit axis).
     std::vector<bool> animated(element.mTransforms.size(), false);
     bool held = true;
+    // A lookat or skew that cannot mean what it says is said once for the
+    // node's name, however many copies "instance_node" makes of it.
+    for (const VColladaTransform& transform : element.mTransforms) {
+        const std::string fault = VColladaTransformStack::Fault(transform.mTag, transform.mValues);
+        if (!fault.empty())
+            WarnOnce("node " + name + ": " + fault, "node " + name + ": " + fault);
+    }
     for (size_t i = 0; i < element.mTransforms.size(); ++i) {
         const VColladaTransform& transform = element.mTransforms[i];
         const auto found = transform.mSid.empty() ? mAnimated.end() : mAnimated.find(name + "/" + transform.mSid);
@@ -586,7 +593,10 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
         const double* v = transform.mValues;
         const VQmtVector4 eye(v[0], v[1], v[2], 1.0);
         const VQmtVector4 interest(v[3], v[4], v[5], 1.0);
-        const VQmtVector4 up = Normalized(VQmtVector4(v[6], v[7], v[8], 1.0));
+        // The up that turns the node: perpendicular to the view.
+        double perpendicular[3] = {v[6], v[7], v[8]};
+        VColladaTransformStack::LookAtUp(v, perpendicular);
+        const VQmtVector4 up = Normalized(VQmtVector4(perpendicular[0], perpendicular[1], perpendicular[2], 1.0));
         camera->SetPosition(eye);
         camera->SetDefaultCameraInterestPosition(interest);
         camera->SetUpVector(up);
