@@ -686,38 +686,38 @@ void VColladaAnimationBuilder::BakeStacks()
     std::stable_sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) {
         if (a.mOrder != b.mOrder)
             return a.mOrder < b.mOrder;
-        return a.mNode->GetName() < b.mNode->GetName();
+        return std::string(a.mNode->GetName()) < std::string(b.mNode->GetName());
     });
     // The samples between the file's keys (one per node of a stack's chain
     // and plot period) that the document may ask for: a number per key of
     // the file and the plot periods of the span of all keys, at least the
-    // floor and at most the ceiling. A stack whose samples would pass what
-    // is left, and every stack after it, keeps the file's key times alone.
-    double budget = 0.0;
-    if (anyKey && period.Get() > 0) {
+    // floor and at most the ceiling. Past it every stack keeps the file's
+    // key times alone.
+    bool sampled = anyKey && period.Get() > 0;
+    if (sampled) {
         const double periods = (last.GetSecondDouble() - first.GetSecondDouble()) / period.GetSecondDouble();
-        budget = static_cast<double>(kSamplesPerKey) * static_cast<double>(fileKeys) + periods;
+        double budget = static_cast<double>(kSamplesPerKey) * static_cast<double>(fileKeys) + periods;
         budget = std::min(std::max(budget, static_cast<double>(kSamplesFloor)), static_cast<double>(kMaxSamples));
+        double wanted = 0.0;
+        for (const Plan& plan : plans) {
+            const double span = plan.mKeys.back().GetSecondDouble() - plan.mKeys.front().GetSecondDouble();
+            wanted += span / period.GetSecondDouble() * static_cast<double>(plan.mStack->mChain.size());
+        }
+        if (!(wanted <= budget)) {
+            sampled = false;
+            Warning(std::string("node ") + plans.front().mNode->GetName() +
+                    ": the animated transforms of this node and of the others with stacks are keyed at the file's "
+                    "key times alone: sampling them at every frame would make " +
+                    std::to_string(static_cast<long long>(std::min(wanted, 1e18))) + " samples, more than the " +
+                    std::to_string(static_cast<long long>(budget)) + " that the file's keys justify");
+        }
     }
-    bool bounded = false;
     for (Plan& plan : plans) {
-        const size_t links = plan.mStack->mChain.size();
         std::vector<VTime> times = plan.mKeys;
-        if (!bounded && period.Get() > 0) {
-            const double between = (plan.mKeys.back().GetSecondDouble() - plan.mKeys.front().GetSecondDouble()) /
-                                   period.GetSecondDouble() * static_cast<double>(std::max<size_t>(links, 1));
-            if (between <= budget) {
-                const std::vector<VTime> extra = PeriodTimes(plan.mKeys, period);
-                budget -= static_cast<double>(extra.size() * std::max<size_t>(links, 1));
-                times.insert(times.end(), extra.begin(), extra.end());
-                std::sort(times.begin(), times.end());
-            } else {
-                bounded = true;
-                Warning(std::string("node ") + plan.mNode->GetName() +
-                        ": its animated transforms (and those of the nodes after it) are keyed at the file's key "
-                        "times alone, since sampling them at every frame would pass the bound of what the file's "
-                        "keys justify");
-            }
+        if (sampled) {
+            const std::vector<VTime> extra = PeriodTimes(plan.mKeys, period);
+            times.insert(times.end(), extra.begin(), extra.end());
+            std::sort(times.begin(), times.end());
         }
         Bake(*plan.mStack, *plan.mCurves, times);
     }

@@ -59,7 +59,7 @@ public:
     // is one node of a stack's chain at one time, nine keys).
     static const long kSamplesPerKey = 32;
     static const long kSamplesFloor = 100000;
-    static const long kMaxSamples = 1000000;
+    static const long kMaxSamples = 250000;
 
     // Splits a channel target: id (kept when the target has neither '/'
     // nor '.'/'(' to split at), path, member and rest.
