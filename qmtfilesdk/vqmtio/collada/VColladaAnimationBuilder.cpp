@@ -579,8 +579,17 @@ std::vector<VTime> VColladaAnimationBuilder::PeriodTimes(const std::vector<VTime
     if (keys.empty() || period.Get() <= 0)
         return times;
     const VTime first = keys.front(), last = keys.back();
+    // Counted in seconds, so that a span near the end of the time range
+    // cannot wrap the sum of periods around.
+    const double count = std::floor((last.GetSecondDouble() - first.GetSecondDouble()) / period.GetSecondDouble());
+    if (!(count < 1e9))
+        return times; // past any bound of the samples
     auto next = keys.begin();
-    for (VTime time = first + period; time < last; time += period) {
+    for (int64_t k = 1; static_cast<double>(k) <= count; ++k) {
+        const uint64_t offset = static_cast<uint64_t>(period.Get()) * static_cast<uint64_t>(k);
+        const VTime time = first + VTime(static_cast<int64_t>(offset));
+        if (!(first < time && time < last))
+            break;
         while (next != keys.end() && *next < time)
             ++next;
         // The file's time stands for a sample that rounding set apart from it.
