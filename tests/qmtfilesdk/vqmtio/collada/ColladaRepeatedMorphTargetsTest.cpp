@@ -9,6 +9,8 @@
 #include "base/time/VTime.h"
 #include "scene/geometry/VQmtMesh.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,4 +78,39 @@ TEST_F(ColladaFixture, TheWeightCurveOfARepeatedTargetIsTheSumOfItsCurves)
     }
     VFCurve* still = mesh->GetShapeChannel(2, false, nullptr);
     EXPECT_TRUE(still == nullptr || still->KeyGetCount() == 0);
+}
+
+// A target that names no geometry makes no shape: the weights after it
+// still drive the shapes of their own targets, and a channel of its place
+// finds no shape.
+TEST_F(ColladaFixture, WeightChannelsFollowTheirTargetsPastOneThatMakesNoShape)
+{
+    std::ifstream in(Fixture("repeated_morph.dae"));
+    std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string listed = "cube1 cube2 cube3 cube1 cube2 cube3 cube1 cube2 cube3 cube1";
+    const size_t at = document.find(listed);
+    ASSERT_NE(at, std::string::npos);
+    document.replace(at, listed.size(), "cube1 ghost cube3 cube1 cube2 cube3 cube1 cube2 cube3 cube1");
+    ASSERT_TRUE(ReadText(document)) << error << messages;
+    EXPECT_NE(messages.find("Could not get shape channel for shape 1, node: face"), std::string::npos) << messages;
+    VQmtMesh* mesh = Find("face")->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetShapeCount(), 3);
+    // Shapes in the order of first mention: cube1, cube3, cube2.
+    const char* names[3] = {"cube1", "cube3", "cube2"};
+    const double sums[3] = {0.30, 0.40, 0.15};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(mesh->GetShapeName(i), names[i]);
+        double weight = 0.0;
+        mesh->FindProperty(names[i]).Get(&weight, eQmtDouble);
+        EXPECT_NEAR(weight, sums[i], 1e-7) << names[i];
+    }
+    VFCurve* cube1 = mesh->GetShapeChannel(0, false, nullptr);
+    ASSERT_NE(cube1, nullptr);
+    ASSERT_EQ(cube1->KeyGetCount(), 3);
+    EXPECT_NEAR(cube1->KeyGetValue(2), 70.0, 1e-4);
+    for (int i : {1, 2}) {
+        VFCurve* still = mesh->GetShapeChannel(i, false, nullptr);
+        EXPECT_TRUE(still == nullptr || still->KeyGetCount() == 0) << names[i];
+    }
 }
