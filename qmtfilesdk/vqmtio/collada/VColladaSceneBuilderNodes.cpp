@@ -593,10 +593,12 @@ void VColladaSceneBuilder::BuildCamera(const VColladaNode& element, const VColla
         const double* v = transform.mValues;
         const VQmtVector4 eye(v[0], v[1], v[2], 1.0);
         const VQmtVector4 interest(v[3], v[4], v[5], 1.0);
-        // The up that turns the node: perpendicular to the view.
-        double perpendicular[3] = {v[6], v[7], v[8]};
-        VColladaTransformStack::LookAtUp(v, perpendicular);
-        const VQmtVector4 up = Normalized(VQmtVector4(perpendicular[0], perpendicular[1], perpendicular[2], 1.0));
+        // The file's up; when it lies along the view, the up that turns the
+        // node instead.
+        double given[3] = {v[6], v[7], v[8]};
+        if (!VColladaTransformStack::Fault(transform.mTag, v).empty())
+            VColladaTransformStack::LookAtUp(v, given);
+        const VQmtVector4 up = Normalized(VQmtVector4(given[0], given[1], given[2], 1.0));
         camera->SetPosition(eye);
         camera->SetDefaultCameraInterestPosition(interest);
         camera->SetUpVector(up);

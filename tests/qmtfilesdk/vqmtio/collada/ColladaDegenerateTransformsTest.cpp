@@ -9,6 +9,8 @@
 #include "scene/geometry/VQmtMesh.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,4 +93,24 @@ TEST_F(ColladaFixture, ASkewThatIsNotValidForItsAxesIsReported)
         if (!table[i].mValid)
             ExpectPlacedBy(Find(name.c_str()), sc::Translate(0, 1, 0), name + " (" + table[i].mSkew + ")");
     }
+}
+
+// A camera whose lookat has a sound up keeps that up as the file gives it
+// (made of unit length, not perpendicular to the view).
+TEST_F(ColladaFixture, ACameraWithASoundLookAtKeepsTheFilesUp)
+{
+    std::ifstream in(Fixture("degenerate_view.dae"));
+    std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string along = "<node id=\"eye\" name=\"eye\"><lookat>0 0 0 0 1000 0 0 1 0</lookat>";
+    const size_t at = document.find(along);
+    ASSERT_NE(at, std::string::npos);
+    document.replace(at, along.size(), "<node id=\"eye\" name=\"eye\"><lookat>0 0 0 0 1000 0 0 1 1</lookat>");
+    ASSERT_TRUE(ReadText(document)) << error << messages;
+    EXPECT_EQ(messages.find("node eye:"), std::string::npos) << messages;
+    VQmtCamera* camera = Find("eye")->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const VQmtVector4 up = camera->GetUpVector();
+    EXPECT_NEAR(up[0], 0.0, 1e-12);
+    EXPECT_NEAR(up[1], std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(up[2], std::sqrt(0.5), 1e-12);
 }
