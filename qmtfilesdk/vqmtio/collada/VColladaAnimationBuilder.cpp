@@ -30,6 +30,9 @@ struct CurveBinding
     VFCurve* mDirect = nullptr;
     // For a value of a stack element: element index * 16 + value index.
     int mStackValue = -1;
+    // For the weight of a morph target listed more than once: the position
+    // of the target in the file's list (the shape's curve is the sum).
+    int mSharedTarget = -1;
 };
 
 // Right(n) of a text with an unsigned count: a count past the length (or
@@ -209,14 +212,27 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
         const char* cursor = member.c_str();
         const int index = strtoint(&cursor);
         VQmtGeometry* geometry = dynamic_cast<VQmtGeometry*>(node->GetNodeAttribute());
+        // The weight's position in the file's list of targets names the shape
+        // that the target made.
+        int shapeIndex = index;
+        bool shared = false;
+        const auto targets = mBuilt.mMorphTargets.find(path);
+        if (targets != mBuilt.mMorphTargets.end() && index >= 0 &&
+            static_cast<size_t>(index) < targets->second.mShapes.size()) {
+            const std::vector<int>& shapes = targets->second.mShapes;
+            shapeIndex = shapes[static_cast<size_t>(index)];
+            shared = shapeIndex >= 0 && std::count(shapes.begin(), shapes.end(), shapeIndex) > 1;
+        }
         VFCurve* shapeCurve = nullptr;
-        if (geometry != nullptr && index >= 0 && index < geometry->GetShapeCount())
-            shapeCurve = geometry->GetShapeChannel(index, true, nullptr);
+        if (geometry != nullptr && shapeIndex >= 0 && shapeIndex < geometry->GetShapeCount())
+            shapeCurve = geometry->GetShapeChannel(shapeIndex, true, nullptr);
         if (shapeCurve == nullptr) {
             Warning("Could not get shape channel for shape " + std::to_string(index) + ", node: " + node->GetName());
         } else {
             CurveBinding binding;
             binding.mDirect = shapeCurve;
+            if (shared)
+                binding.mSharedTarget = index;
             bindings.push_back(binding);
             percent = true;
         }
@@ -466,6 +482,10 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
         const CurveBinding& binding = bindings[c];
         if (binding.mStackValue >= 0) {
             mStackCurves[node][binding.mStackValue] = std::move(curve);
+        } else if (binding.mSharedTarget >= 0) {
+            SharedShape& shared = mSharedShapes[binding.mDirect];
+            shared.mTargets = &mBuilt.mMorphTargets.find(path)->second;
+            shared.mCurves[binding.mSharedTarget] = std::move(curve);
         } else if (binding.mDirect != nullptr) {
             binding.mDirect->CopyFrom(*curve, true);
         } else {
@@ -509,79 +529,260 @@ void VColladaAnimationBuilder::Store(VQmtObject* owner, const std::string& name,
         destination->CopyFrom(curve, true);
 }
 
+namespace {
+// Whether two sample times are one key: closer than the rounding of a time
+// written with six significant digits (and a microsecond besides), and never
+// as far apart as a quarter of the plot period.
+bool SameSample(VTime a, VTime b, VTime period)
+{
+    const double seconds = a.GetSecondDouble();
+    const double apart = std::fabs(b.GetSecondDouble() - seconds);
+    double tolerance = 1e-6 + 5e-6 * std::fabs(seconds);
+    if (period.Get() > 0)
+        tolerance = std::min(tolerance, 0.25 * period.GetSecondDouble());
+    return apart <= tolerance;
+}
+
+// The nodes below the node, itself first, depth first: their order in the
+// document.
+void NodeOrder(VQmtNode* node, std::map<const VQmtNode*, size_t>& order)
+{
+    if (node == nullptr)
+        return;
+    order.emplace(node, order.size());
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        NodeOrder(node->GetChild(i), order);
+}
+} // namespace
+
+std::vector<VTime> VColladaAnimationBuilder::KeyTimes(const std::map<int, std::unique_ptr<VFCurve>>& curves,
+                                                      VTime period, size_t& keyCount)
+{
+    std::vector<VTime> all;
+    for (const auto& curve : curves) {
+        for (int k = 0; k < curve.second->KeyGetCount(); ++k)
+            all.push_back(curve.second->KeyGetTime(k));
+    }
+    keyCount = all.size();
+    std::sort(all.begin(), all.end());
+    std::vector<VTime> times;
+    for (const VTime& time : all) {
+        if (times.empty() || !SameSample(times.back(), time, period))
+            times.push_back(time);
+    }
+    return times;
+}
+
+std::vector<VTime> VColladaAnimationBuilder::PeriodTimes(const std::vector<VTime>& keys, VTime period)
+{
+    std::vector<VTime> times;
+    if (keys.empty() || period.Get() <= 0)
+        return times;
+    const VTime first = keys.front(), last = keys.back();
+    // Counted in seconds, so that a span near the end of the time range
+    // cannot wrap the sum of periods around.
+    const double count = std::floor((last.GetSecondDouble() - first.GetSecondDouble()) / period.GetSecondDouble());
+    if (!(count < 1e9))
+        return times; // past any bound of the samples
+    auto next = keys.begin();
+    for (int64_t k = 1; static_cast<double>(k) <= count; ++k) {
+        const uint64_t offset = static_cast<uint64_t>(period.Get()) * static_cast<uint64_t>(k);
+        const VTime time = first + VTime(static_cast<int64_t>(offset));
+        if (!(first < time && time < last))
+            break;
+        while (next != keys.end() && *next < time)
+            ++next;
+        // The file's time stands for a sample that rounding set apart from it.
+        if ((next != keys.end() && SameSample(*next, time, period)) ||
+            (next != keys.begin() && SameSample(*(next - 1), time, period)))
+            continue;
+        times.push_back(time);
+    }
+    return times;
+}
+
+void VColladaAnimationBuilder::SumSharedShapes()
+{
+    for (auto& entry : mSharedShapes) {
+        const SharedShape& shared = entry.second;
+        const std::vector<int>& shapes = shared.mTargets->mShapes;
+        const int shape = shapes[static_cast<size_t>(shared.mCurves.begin()->first)];
+        // The weights of the target's other places, as the channels hold
+        // them (in percent).
+        double still = 0.0;
+        std::set<VTime> times;
+        bool constant = true;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            if (shapes[i] != shape)
+                continue;
+            const auto curve = shared.mCurves.find(static_cast<int>(i));
+            if (curve == shared.mCurves.end()) {
+                still += 100.0 * shared.mTargets->mWeights[i];
+                continue;
+            }
+            for (int k = 0; k < curve->second->KeyGetCount(); ++k) {
+                times.insert(curve->second->KeyGetTime(k));
+                constant = constant && curve->second->KeyGetInterpolation(k) == kVFCURVE_INTERPOLATION_CONSTANT;
+            }
+        }
+        VFCurve* destination = entry.first;
+        if (shared.mCurves.size() == 1) {
+            // One animated place: its curve, raised by the others' weights,
+            // keeps its keys and tangents.
+            VFCurve& curve = *shared.mCurves.begin()->second;
+            curve.KeyModifyBegin();
+            for (int k = 0; k < curve.KeyGetCount(); ++k)
+                curve.KeySetValue(k, static_cast<float>(curve.KeyGetValue(k) + still));
+            curve.KeyModifyEnd();
+            destination->CopyFrom(curve, true);
+            continue;
+        }
+        // Several: the sum at every key time of any of them, which is exact
+        // between the keys when they are linear (or all steps).
+        VFCurve sum;
+        sum.KeyModifyBegin();
+        for (const VTime& time : times) {
+            double value = still;
+            for (const auto& curve : shared.mCurves)
+                value += curve.second->Evaluate(time);
+            const int key = sum.KeyAdd(time, nullptr);
+            sum.KeySet(key, time, static_cast<float>(value),
+                       constant ? kVFCURVE_INTERPOLATION_CONSTANT : kVFCURVE_INTERPOLATION_LINEAR,
+                       kVFCURVE_TANGEANT_AUTO);
+        }
+        sum.KeyModifyEnd();
+        destination->CopyFrom(sum, true);
+    }
+    mSharedShapes.clear();
+}
+
 void VColladaAnimationBuilder::BakeStacks()
 {
-    // Samples past this many per stack take the key times alone.
-    const size_t kMaxSamples = 100000;
+    SumSharedShapes();
+    const VTime period = VFCURVE_GetPlotPeriod();
+    // The stacks in document order, so that the bound below passes at the
+    // same node in every read.
+    std::map<const VQmtNode*, size_t> order;
+    NodeOrder(mScene.GetRootNode(), order);
+    struct Plan
+    {
+        VQmtNode* mNode;
+        const VColladaStack* mStack;
+        std::map<int, std::unique_ptr<VFCurve>>* mCurves;
+        std::vector<VTime> mKeys;
+        size_t mOrder;
+    };
+    std::vector<Plan> plans;
+    size_t fileKeys = 0;
+    bool anyKey = false;
+    VTime first, last;
     for (auto& entry : mStackCurves) {
         const auto found = mBuilt.mStacks.find(entry.first);
         if (found == mBuilt.mStacks.end())
             continue;
-        const VColladaStack& stack = found->second;
-        std::map<int, std::unique_ptr<VFCurve>>& curves = entry.second;
-        std::set<VTime> times;
-        for (const auto& curve : curves) {
-            for (int k = 0; k < curve.second->KeyGetCount(); ++k)
-                times.insert(curve.second->KeyGetTime(k));
-        }
-        if (times.empty())
+        size_t keyCount = 0;
+        std::vector<VTime> keys = KeyTimes(entry.second, period, keyCount);
+        if (keys.empty())
             continue;
-        const VTime period = VFCURVE_GetPlotPeriod();
-        const VTime first = *times.begin(), last = *times.rbegin();
-        const double samples = (last.GetSecondDouble() - first.GetSecondDouble()) / period.GetSecondDouble();
-        if (period.Get() > 0 && samples < static_cast<double>(kMaxSamples)) {
-            for (VTime time = first + period; time < last; time += period)
-                times.insert(time);
+        fileKeys += keyCount;
+        first = anyKey ? std::min(first, keys.front()) : keys.front();
+        last = anyKey ? std::max(last, keys.back()) : keys.back();
+        anyKey = true;
+        const auto position = order.find(entry.first);
+        plans.push_back(Plan{entry.first, &found->second, &entry.second, std::move(keys),
+                             position != order.end() ? position->second : order.size()});
+    }
+    std::stable_sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) {
+        if (a.mOrder != b.mOrder)
+            return a.mOrder < b.mOrder;
+        return std::string(a.mNode->GetName()) < std::string(b.mNode->GetName());
+    });
+    // The samples between the file's keys (one per node of a stack's chain
+    // and plot period) that the document may ask for: a number per key of
+    // the file and the plot periods of the span of all keys, at least the
+    // floor and at most the ceiling. Past it every stack keeps the file's
+    // key times alone.
+    bool sampled = anyKey && period.Get() > 0;
+    if (sampled) {
+        const double periods = (last.GetSecondDouble() - first.GetSecondDouble()) / period.GetSecondDouble();
+        double budget = static_cast<double>(kSamplesPerKey) * static_cast<double>(fileKeys) + periods;
+        budget = std::min(std::max(budget, static_cast<double>(kSamplesFloor)), static_cast<double>(kMaxSamples));
+        double wanted = 0.0;
+        for (const Plan& plan : plans) {
+            const double span = plan.mKeys.back().GetSecondDouble() - plan.mKeys.front().GetSecondDouble();
+            wanted += span / period.GetSecondDouble() * static_cast<double>(plan.mStack->mChain.size());
         }
-        // One curve per node of the chain and per T, R and S component.
-        const size_t links = stack.mChain.size();
-        std::vector<std::unique_ptr<VFCurve>> baked;
-        for (size_t k = 0; k < 9 * links; ++k) {
-            baked.emplace_back(new VFCurve());
-            baked.back()->KeyModifyBegin();
+        if (!(wanted <= budget)) {
+            sampled = false;
+            Warning(std::string("node ") + plans.front().mNode->GetName() +
+                    ": the animated transforms of this node and of the others with stacks are keyed at the file's "
+                    "key times alone: sampling them at every frame would make " +
+                    std::to_string(static_cast<long long>(std::min(wanted, 1e18))) + " samples, more than the " +
+                    std::to_string(static_cast<long long>(budget)) + " that the file's keys justify");
         }
-        std::vector<VQmtVector4> angles(links);
-        bool firstTime = true;
-        for (const VTime& time : times) {
-            std::vector<VColladaTransform> elements = stack.mElements;
-            for (const auto& curve : curves) {
-                const size_t element = static_cast<size_t>(curve.first / 16);
-                if (element < elements.size())
-                    elements[element].mValues[curve.first % 16] = curve.second->Evaluate(time);
-            }
-            for (size_t run = 0; run < links; ++run) {
-                const size_t begin = run < stack.mStarts.size() ? stack.mStarts[run] : elements.size();
-                const size_t end = run + 1 < stack.mStarts.size() ? stack.mStarts[run + 1] : elements.size();
-                VQmtXMatrix product;
-                for (size_t i = begin; i < end; ++i)
-                    product = product * VColladaTransformStack::ElementMatrix(elements[i].mTag, elements[i].mValues);
-                VQmtVector4 rotation = product.GetR();
-                if (!firstTime)
-                    rotation = VColladaTransformStack::NearestAngles(rotation, angles[run]);
-                angles[run] = rotation;
-                const VQmtVector4 parts[3] = {product.GetT(), rotation, product.GetS()};
-                for (int p = 0; p < 3; ++p) {
-                    for (int c = 0; c < 3; ++c) {
-                        VFCurve& out = *baked[9 * run + static_cast<size_t>(3 * p + c)];
-                        const int key = out.KeyAdd(time, nullptr);
-                        out.KeySet(key, time, static_cast<float>(parts[p][c]), kVFCURVE_INTERPOLATION_LINEAR,
-                                   kVFCURVE_TANGEANT_AUTO);
-                    }
-                }
-            }
-            Widen(time);
-            firstTime = false;
+    }
+    for (Plan& plan : plans) {
+        std::vector<VTime> times = plan.mKeys;
+        if (sampled) {
+            const std::vector<VTime> extra = PeriodTimes(plan.mKeys, period);
+            times.insert(times.end(), extra.begin(), extra.end());
+            std::sort(times.begin(), times.end());
         }
-        const char* properties[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+        Bake(*plan.mStack, *plan.mCurves, times);
+    }
+    mStackCurves.clear();
+}
+
+void VColladaAnimationBuilder::Bake(const VColladaStack& stack, const std::map<int, std::unique_ptr<VFCurve>>& curves,
+                                    const std::vector<VTime>& times)
+{
+    // One curve per node of the chain and per T, R and S component.
+    const size_t links = stack.mChain.size();
+    std::vector<std::unique_ptr<VFCurve>> baked;
+    for (size_t k = 0; k < 9 * links; ++k) {
+        baked.emplace_back(new VFCurve());
+        baked.back()->KeyModifyBegin();
+    }
+    std::vector<VQmtVector4> angles(links);
+    bool firstTime = true;
+    for (const VTime& time : times) {
+        std::vector<VColladaTransform> elements = stack.mElements;
+        for (const auto& curve : curves) {
+            const size_t element = static_cast<size_t>(curve.first / 16);
+            if (element < elements.size())
+                elements[element].mValues[curve.first % 16] = curve.second->Evaluate(time);
+        }
         for (size_t run = 0; run < links; ++run) {
+            const size_t begin = run < stack.mStarts.size() ? stack.mStarts[run] : elements.size();
+            const size_t end = run + 1 < stack.mStarts.size() ? stack.mStarts[run + 1] : elements.size();
+            VQmtXMatrix product;
+            for (size_t i = begin; i < end; ++i)
+                product = product * VColladaTransformStack::ElementMatrix(elements[i].mTag, elements[i].mValues);
+            VQmtVector4 rotation = product.GetR();
+            if (!firstTime)
+                rotation = VColladaTransformStack::NearestAngles(rotation, angles[run]);
+            angles[run] = rotation;
+            const VQmtVector4 parts[3] = {product.GetT(), rotation, product.GetS()};
             for (int p = 0; p < 3; ++p) {
                 for (int c = 0; c < 3; ++c) {
-                    VFCurve& curve = *baked[9 * run + static_cast<size_t>(3 * p + c)];
-                    curve.KeyModifyEnd();
-                    Store(stack.mChain[run], properties[p], c, curve);
+                    VFCurve& out = *baked[9 * run + static_cast<size_t>(3 * p + c)];
+                    const int key = out.KeyAdd(time, nullptr);
+                    out.KeySet(key, time, static_cast<float>(parts[p][c]), kVFCURVE_INTERPOLATION_LINEAR,
+                               kVFCURVE_TANGEANT_AUTO);
                 }
+            }
+        }
+        Widen(time);
+        firstTime = false;
+    }
+    const char* properties[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+    for (size_t run = 0; run < links; ++run) {
+        for (int p = 0; p < 3; ++p) {
+            for (int c = 0; c < 3; ++c) {
+                VFCurve& curve = *baked[9 * run + static_cast<size_t>(3 * p + c)];
+                curve.KeyModifyEnd();
+                Store(stack.mChain[run], properties[p], c, curve);
             }
         }
     }
-    mStackCurves.clear();
 }

@@ -44,14 +44,27 @@ public:
     // Turns the channels that animate elements of stacks that nodes do not
     // hold as they stand into keys of the nodes' T, R and S: the stack is
     // composed at each key time of its channels and at each plot period
-    // between them, so every frame lands where the file puts it. Called
+    // between them, so every frame lands where the file puts it. Times that
+    // only rounding sets apart are one key, at the file's time. The samples
+    // between the file's keys are bounded for the whole document (see
+    // kSamplesPerKey); past the bound the stacks keep the file's key times
+    // alone, with one warning. The weight curve of a morph target that the
+    // file lists more than once becomes the sum of its weights there. Called
     // once, after every animation is built.
     void BakeStacks();
 
+    // The samples between the file's keys that a document may make: this
+    // many per key of its stacks' channels plus the plot periods of the span
+    // of those keys, at least the floor and at most the ceiling (each sample
+    // is one node of a stack's chain at one time, nine keys).
+    static const long kSamplesPerKey = 32;
+    static const long kSamplesFloor = 100000;
+    static const long kMaxSamples = 250000;
+
     // Splits a channel target: id (kept when the target has neither '/'
     // nor '.'/'(' to split at), path, member and rest.
-    static void SplitReferenceTarget(const std::string& target, std::string& id, std::string& path,
-                                     std::string& member, std::string& rest);
+    static void SplitReferenceTarget(const std::string& target, std::string& id, std::string& path, std::string& member,
+                                     std::string& rest);
 
 private:
     bool BuildChannel(const VColladaAnimation& animation, const VColladaChannel& channel);
@@ -60,6 +73,22 @@ private:
     // Replaces the curve of a property (the component's child channel, or
     // the property's own curve for -1) by a copy of the curve.
     static void Store(VQmtObject* owner, const std::string& property, int component, VFCurve& curve);
+    // The key times of a stack's curves in order, those that only rounding
+    // sets apart taken once (the earliest kept); keyCount: the keys of the
+    // curves together.
+    static std::vector<VTime> KeyTimes(const std::map<int, std::unique_ptr<VFCurve>>& curves, VTime period,
+                                       size_t& keyCount);
+    // The plot periods from the first key time to the last, but for those
+    // that only rounding sets apart from a key time.
+    static std::vector<VTime> PeriodTimes(const std::vector<VTime>& keys, VTime period);
+    // Gives each shape of a target listed more than once the sum of the
+    // target's weights: its curves where channels animate them, else its
+    // weight in the file.
+    void SumSharedShapes();
+    // Composes the stack at each time and keys the T, R and S of each node
+    // of its chain there.
+    void Bake(const VColladaStack& stack, const std::map<int, std::unique_ptr<VFCurve>>& curves,
+              const std::vector<VTime>& times);
 
     void Warning(const std::string& text) { mMessages.push_back(VColladaMessage{false, text}); }
     void Error(const std::string& text) { mMessages.push_back(VColladaMessage{true, text}); }
@@ -70,6 +99,14 @@ private:
     // The curves read for the values of stack elements: by the node that
     // holds the stack, by element index * 16 + value index.
     std::map<VQmtNode*, std::map<int, std::unique_ptr<VFCurve>>> mStackCurves;
+    // The curves read for the weights of a target listed more than once: by
+    // the shape's channel, by the position in the file's list of targets.
+    struct SharedShape
+    {
+        const VColladaBuiltScene::MorphTargets* mTargets = nullptr;
+        std::map<int, std::unique_ptr<VFCurve>> mCurves;
+    };
+    std::map<VFCurve*, SharedShape> mSharedShapes;
     bool mHasKeys = false;
     VTime mStart;
     VTime mStop;

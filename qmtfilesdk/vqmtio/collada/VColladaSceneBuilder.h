@@ -49,6 +49,15 @@ struct VColladaBuiltScene
     std::map<std::string, VQmtNode*> mNodes;
     // Morph weight source id -> the node whose mesh received the shapes.
     std::map<std::string, VQmtNode*> mWeightSources;
+    // Morph weight source id -> for each target the file lists, the index
+    // of its shape in the mesh (-1 when it made none; a target listed more
+    // than once names one shape) and its weight.
+    struct MorphTargets
+    {
+        std::vector<int> mShapes;
+        std::vector<double> mWeights;
+    };
+    std::map<std::string, MorphTargets> mMorphTargets;
     // The id of a view node folded into its parent -> that parent.
     std::map<std::string, VQmtNode*> mViewNodes;
 };
@@ -64,6 +73,12 @@ struct VColladaBuiltScene
 //
 // Problems are collected as messages (GetMessages); Build answers false
 // only for a fault that leaves no sound scene to give.
+//
+// The members are defined in VColladaSceneBuilder.cpp (the frame, asset and
+// the bounds of what is built) and in files of their own for nodes and
+// transforms with cameras and lights (...Nodes.cpp), geometry
+// (...Geometry.cpp), materials (...Materials.cpp) and controllers
+// (...Controllers.cpp).
 class VColladaSceneBuilder
 {
 public:

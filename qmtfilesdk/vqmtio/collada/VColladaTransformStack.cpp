@@ -111,6 +111,89 @@ double Determinant(const double m[3][3])
 }
 } // namespace
 
+namespace {
+// The shear of a "skew": points move along the second axis (n2) by alpha
+// times their distance along the part of the first axis perpendicular to it
+// (n1), so that the first axis turns by the angle towards the second. False
+// when the axes are zero or parallel, or the angle turns the first axis onto
+// the second's normal plane edge (no finite shear).
+bool SkewShear(const double* v, double n1[3], double n2[3], double& alpha)
+{
+    double a[3] = {v[1], v[2], v[3]};
+    for (int k = 0; k < 3; ++k)
+        n2[k] = v[4 + k];
+    if (!Normalize(a) || !Normalize(n2))
+        return false;
+    const double along = Dot(a, n2);
+    for (int k = 0; k < 3; ++k)
+        n1[k] = a[k] - along * n2[k];
+    if (!Normalize(n1))
+        return false; // the axes are parallel: no plane to skew in
+    const double an1 = Dot(a, n1), an2 = Dot(a, n2);
+    const double angle = v[0] * kRadiansPerDegree;
+    const double rx = an1 * std::cos(angle) - an2 * std::sin(angle);
+    const double ry = an1 * std::sin(angle) + an2 * std::cos(angle);
+    if (!(std::fabs(rx) >= 1e-12))
+        return false; // turned onto the second axis: no finite skew
+    alpha = ry / rx - an2 / an1;
+    return std::isfinite(alpha);
+}
+
+// Whether an up is along the view z (a unit vector), or zero: closer to it
+// than a sine of 1e-6 faces no way that the file means. x: up cross z, made
+// unit when the up is not along the view.
+bool UpAlongView(const double* up, const double* z, double x[3])
+{
+    Cross(up, z, x);
+    return !(std::sqrt(Dot(x, x)) > 1e-6 * std::sqrt(Dot(up, up))) || !Normalize(x);
+}
+
+// The frame of a "lookat": z from the interest to the eye, y the up made
+// perpendicular to it (the file's, else the first of the axes Y, Z and X
+// that is not along the view), x = y cross z. False when the interest is at
+// the eye.
+bool LookAtFrame(const double* v, double x[3], double y[3], double z[3])
+{
+    z[0] = v[0] - v[3];
+    z[1] = v[1] - v[4];
+    z[2] = v[2] - v[5];
+    if (!Normalize(z))
+        return false;
+    static const double kAxes[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+    const double* up = v + 6;
+    for (int k = 0; UpAlongView(up, z, x); ++k) {
+        if (k == 3)
+            return false;
+        up = kAxes[k];
+    }
+    Cross(z, x, y);
+    return true;
+}
+} // namespace
+
+bool VColladaTransformStack::LookAtUp(const double* v, double up[3])
+{
+    double x[3], z[3];
+    return LookAtFrame(v, x, up, z);
+}
+
+std::string VColladaTransformStack::Fault(const std::string& tag, const double* v)
+{
+    if (tag == "lookat") {
+        double x[3], z[3] = {v[0] - v[3], v[1] - v[4], v[2] - v[5]};
+        if (!Normalize(z))
+            return "its <lookat> has its interest at its eye: it places the node without turning it";
+        if (UpAlongView(v + 6, z, x))
+            return "its <lookat> has its up vector along its view: the node faces the interest with an up "
+                   "perpendicular to the view";
+    } else if (tag == "skew") {
+        double n1[3], n2[3], alpha = 0.0;
+        if (!SkewShear(v, n1, n2, alpha))
+            return "its <skew> has an angle that is not valid for its axes: the skew is ignored";
+    }
+    return std::string();
+}
+
 int VColladaTransformStack::ValueCount(const std::string& tag)
 {
     if (tag == "matrix")
@@ -160,38 +243,19 @@ VQmtXMatrix VColladaTransformStack::ElementMatrix(const std::string& tag, const 
         // The frame of a viewer at the eye looking at the interest down its
         // -Z axis, its Y axis towards up.
         const double eye[3] = {v[0], v[1], v[2]};
-        double z[3] = {v[0] - v[3], v[1] - v[4], v[2] - v[5]};
-        const double up[3] = {v[6], v[7], v[8]};
-        double x[3], y[3];
-        Cross(up, z, x);
-        if (!Normalize(z) || !Normalize(x)) {
-            // No direction, or up along it: the eye places, nothing turns.
+        double x[3], y[3], z[3];
+        if (!LookAtFrame(v, x, y, z)) {
+            // No direction: the eye places, nothing turns.
             for (int k = 0; k < 3; ++k)
                 cells[12 + k] = eye[k];
             return m;
         }
-        Cross(z, x, y);
         const double r[3][3] = {{x[0], y[0], z[0]}, {x[1], y[1], z[1]}, {x[2], y[2], z[2]}};
         return FromColumns(r, eye);
     } else if (tag == "skew") {
-        // Points move along the second axis by an amount proportional to
-        // their distance along the part of the first axis perpendicular to
-        // it, so that the first axis turns by the angle towards the second.
-        double a[3] = {v[1], v[2], v[3]};
-        double n2[3] = {v[4], v[5], v[6]};
-        if (!Normalize(a) || !Normalize(n2))
+        double n1[3], n2[3], alpha = 0.0;
+        if (!SkewShear(v, n1, n2, alpha))
             return m;
-        const double along = Dot(a, n2);
-        double n1[3] = {a[0] - along * n2[0], a[1] - along * n2[1], a[2] - along * n2[2]};
-        if (!Normalize(n1))
-            return m; // the axes are parallel: no plane to skew in
-        const double an1 = Dot(a, n1), an2 = Dot(a, n2);
-        const double angle = v[0] * kRadiansPerDegree;
-        const double rx = an1 * std::cos(angle) - an2 * std::sin(angle);
-        const double ry = an1 * std::sin(angle) + an2 * std::cos(angle);
-        if (std::fabs(rx) < 1e-12)
-            return m; // turned onto the second axis: no finite skew
-        const double alpha = ry / rx - an2 / an1;
         double r[3][3];
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)

@@ -35,6 +35,16 @@ public:
     // The local matrix of one element ("translate", "rotate", "scale",
     // "matrix", "lookat", "skew"); values as the element's text gives them.
     static VQmtXMatrix ElementMatrix(const std::string& tag, const double* values);
+    // What keeps an element from meaning what it says, for a warning: a
+    // "lookat" whose up lies along its view (it faces the interest with an
+    // up perpendicular to the view, see LookAtUp) or whose interest is at
+    // its eye (it places without turning), a "skew" whose angle is not
+    // valid for its axes (it is ignored). Empty when the element is sound.
+    static std::string Fault(const std::string& tag, const double* values);
+    // The up of a "lookat": the element's own made perpendicular to the
+    // view, or, when it lies along the view (or is zero), the first of the
+    // axes Y, Z and X that does not; false when the interest is at the eye.
+    static bool LookAtUp(const double* values, double up[3]);
     // The product of the elements in document order.
     static VQmtXMatrix Compose(const std::vector<VColladaTransform>& stack);
 

@@ -1,0 +1,183 @@
+// Animated stacks that the node's T, R and S do not hold as they stand are
+// keyed once per sample: times that only rounding sets apart from a frame
+// are one key at the file's time, and a document whose keys do not justify
+// sampling every frame keeps the file's keys, with one warning.
+
+#include "ColladaFixture.h"
+#include "ColladaStackCases.h"
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "base/time/VTime.h"
+#include "scene/geometry/VQmtMesh.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+namespace sc = stackcases;
+
+VTime Seconds(double seconds)
+{
+    VTime time;
+    time.SetSecondDouble(seconds);
+    return time;
+}
+
+// The nine curves of the node's T, R and S that hold keys.
+std::vector<VFCurve*> KeyedCurves(VQmtNode* node)
+{
+    std::vector<VFCurve*> curves;
+    for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+        VFCurveNode* channels = node->FindProperty(property, true).GetVFCurveNode(false);
+        for (int c = 0; channels != nullptr && c < 3; ++c) {
+            VFCurveNode* channel = channels->Get(c);
+            if (channel != nullptr && channel->FCurveGet() != nullptr && channel->FCurveGet()->KeyGetCount() > 0)
+                curves.push_back(channel->FCurveGet());
+        }
+    }
+    return curves;
+}
+
+// Expects the points of the node's mesh where the matrix puts the points
+// of "tet" at the time.
+void ExpectWorld(VQmtNode* node, const sc::Mat4& world, VTime time, const std::string& what)
+{
+    char take[] = "Take 001";
+    node->GetScene()->SetCurrentTake(take);
+    const VQmtXMatrix global = node->GetGlobalFromCurrentTake(time);
+    const VQmtMesh* mesh = node->GetMesh();
+    ASSERT_NE(mesh, nullptr) << what;
+    ASSERT_EQ(mesh->GetControlPointsCount(), static_cast<int>(sc::Points().size())) << what;
+    for (size_t i = 0; i < sc::Points().size(); ++i) {
+        double expected[3];
+        sc::Apply(world, sc::Points()[i].data(), expected);
+        const VQmtVector4 actual = global.MultT(mesh->GetControlPoints()[i]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(actual[k], expected[k], 1e-6) << what << ", point " << i << ", axis " << k;
+    }
+}
+
+// A channel that drives the target linearly from 0 to the last time, its
+// times written with nine significant digits.
+std::string Channel(const std::string& id, const std::string& target, const std::vector<double>& times)
+{
+    std::string text;
+    for (double t : times) {
+        char number[32];
+        std::snprintf(number, sizeof(number), "%.9g ", t);
+        text += number;
+    }
+    const std::string n = std::to_string(times.size());
+    auto source = [&](const std::string& suffix) {
+        return "<source id=\"" + id + suffix + "\"><float_array id=\"" + id + suffix + "-a\" count=\"" + n + "\">" +
+               text + "</float_array><technique_common><accessor source=\"#" + id + suffix + "-a\" count=\"" + n +
+               "\"><param type=\"float\"/></accessor></technique_common></source>";
+    };
+    return "<animation id=\"" + id + "\">" + source("-in") + source("-out") + "<sampler id=\"" + id +
+           "-s\"><input semantic=\"INPUT\" source=\"#" + id + "-in\"/><input semantic=\"OUTPUT\" source=\"#" + id +
+           "-out\"/></sampler><channel source=\"#" + id + "-s\" target=\"" + target + "\"/></animation>";
+}
+
+const char* const kBounded = "keyed at the file's key times alone";
+} // namespace
+
+// A rig joint exported as scale, rotateZ, rotateY, rotateX, translate,
+// keyed at thirty times written to seven decimals: each a rounding apart
+// from a frame of the plot period.
+TEST_F(ColladaFixture, RoundedKeyTimesOfADecomposedStackAreOneKeyEach)
+{
+    ASSERT_TRUE(Read(Fixture("rounded_rig.dae"))) << error << messages;
+    EXPECT_EQ(messages.find(kBounded), std::string::npos) << messages;
+    VQmtNode* joint = Find("joint");
+    ASSERT_NE(joint, nullptr);
+    const std::vector<VFCurve*> curves = KeyedCurves(joint);
+    ASSERT_EQ(curves.size(), 9u);
+    for (VFCurve* curve : curves) {
+        ASSERT_EQ(curve->KeyGetCount(), 30);
+        for (int i = 0; i < 30; ++i) {
+            char written[32];
+            std::snprintf(written, sizeof(written), "%.7f", i / 30.0);
+            // The file's time, as its numbers read (within their rounding).
+            EXPECT_NEAR(curve->KeyGetTime(i).GetSecondDouble(), std::atof(written), 1e-7) << "key " << i;
+            if (i > 0) {
+                EXPECT_GT((curve->KeyGetTime(i) - curve->KeyGetTime(i - 1)).GetSecondDouble(), 0.033) << "key " << i;
+            }
+        }
+    }
+    for (int i : {0, 1, 14, 29}) {
+        const double t = std::round(i / 30.0 * 1e7) / 1e7;
+        ExpectWorld(joint,
+                    sc::Scale(2, 2, 2) * sc::Turn(2, 90 * t) * sc::Turn(1, 45 * t) * sc::Turn(0, 30 * t) *
+                        sc::Translate(2 * t, 0, 0),
+                    Seconds(t), "joint at key " + std::to_string(i));
+    }
+}
+
+// Two channels of one stack whose times differ by rounding alone make one
+// key per time; times a frame's share apart stay apart, and the frames
+// between keys are still sampled.
+TEST_F(ColladaFixture, SampleTimesMergeOnlyWhenRoundingSetsThemApart)
+{
+    struct Row
+    {
+        const char* mWhat;
+        std::vector<double> mSpinTimes;
+        std::vector<double> mMoveTimes;
+        int mKeys;
+    };
+    const std::vector<Row> table = {
+        {"six and seven digits", {0, 0.0333333, 0.0666667}, {0, 0.033333, 0.066667}, 3},
+        {"a time at 10 s to six digits", {0, 10.0333}, {0, 10.033333333}, 302},
+        {"a tenth of a frame apart", {0, 0.1}, {0, 0.1033333}, 5},
+        {"exact frames", {0, 1}, {0, 1}, 31},
+    };
+    for (const Row& row : table) {
+        const std::string animations = "<library_animations>" + Channel("a1", "box/spin.ANGLE", row.mSpinTimes) +
+                                       Channel("a2", "box/move.X", row.mMoveTimes) + "</library_animations>";
+        const std::string elements = "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"move\">0 0 0</translate>";
+        ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"box", elements, sc::Mat4(), false}}, animations)))
+            << row.mWhat << ": " << error << messages;
+        VQmtNode* box = Find("box");
+        ASSERT_NE(box, nullptr) << row.mWhat;
+        const std::vector<VFCurve*> curves = KeyedCurves(box);
+        ASSERT_FALSE(curves.empty()) << row.mWhat;
+        EXPECT_EQ(curves.front()->KeyGetCount(), row.mKeys) << row.mWhat;
+        // Every key stands at a time of the file or at a frame.
+        for (int k = 0; k < curves.front()->KeyGetCount(); ++k) {
+            const VTime time = curves.front()->KeyGetTime(k);
+            bool known = time.Get() % (VTime::kTicksPerSecond / 30) == 0;
+            for (const std::vector<double>* times : {&row.mSpinTimes, &row.mMoveTimes})
+                for (double t : *times)
+                    known = known || std::fabs(time.GetSecondDouble() - t) < 1e-6; // as the file's numbers read
+            EXPECT_TRUE(known) << row.mWhat << ": key " << k << " at " << time.GetSecondDouble();
+        }
+        scene->Clear();
+    }
+}
+
+// Eight stacks keyed twice 3000 s apart would take 720000 samples: the
+// read keeps the file's two keys a stack and says so once, naming the
+// first node; the nodes stand where the file puts them at those keys.
+TEST_F(ColladaFixture, StacksPastTheSampleBoundKeepTheFileKeysWithOneWarning)
+{
+    ASSERT_TRUE(Read(Fixture("sampled_stacks.dae"))) << error << messages;
+    const size_t first = messages.find(kBounded);
+    ASSERT_NE(first, std::string::npos) << messages;
+    EXPECT_EQ(messages.find(kBounded, first + 1), std::string::npos) << messages;
+    EXPECT_NE(messages.find("node n00:"), std::string::npos) << messages;
+    for (int k = 0; k < 8; ++k) {
+        char name[8];
+        std::snprintf(name, sizeof(name), "n%02d", k);
+        VQmtNode* node = Find(name);
+        ASSERT_NE(node, nullptr) << name;
+        for (VFCurve* curve : KeyedCurves(node)) {
+            ASSERT_EQ(curve->KeyGetCount(), 2) << name;
+            EXPECT_EQ(curve->KeyGetTime(1), Seconds(3000)) << name;
+        }
+        ExpectWorld(node, sc::Translate(k, 0, 0), Seconds(0), name);
+        ExpectWorld(node, sc::Turn(2, 360 + 30 * k) * sc::Translate(k + 5, 0, 0), Seconds(3000), name);
+    }
+}
