@@ -5,6 +5,21 @@
 
 using namespace ColladaTree;
 
+namespace {
+// The camera parameters that hold one number each.
+bool IsOneNumber(const std::string& tag)
+{
+    static const char* const kTags[] = {"xfov", "yfov", "znear", "zfar", "xmag", "ymag", "aspect_ratio", "RIGHT",
+                                        "LEFT", "BOTTOM", "TOP", "vertical_aperture", "horizontal_aperture",
+                                        "lens_squeeze"};
+    for (const char* known : kTags) {
+        if (tag == known)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 VColladaCameraLightReader::VColladaCameraLightReader(VColladaParser& parser) : mParser(parser), mModel(parser.Model()) {}
 
 bool VColladaCameraLightReader::ReadCamera(xmlNode* element)
@@ -33,6 +48,8 @@ bool VColladaCameraLightReader::ReadCamera(xmlNode* element)
         for (xmlNode* parameter : Elements(projection)) {
             const std::string tag = Tag(parameter);
             const double v = mParser.Number(parameter);
+            if (IsOneNumber(tag))
+                mParser.CheckCount(parameter, 1);
             if (tag == "xfov") {
                 camera.mHasXFov = true;
                 camera.mXFov = v;
@@ -72,6 +89,8 @@ bool VColladaCameraLightReader::ReadCamera(xmlNode* element)
         for (xmlNode* parameter : Elements(hoxa)) {
             const std::string tag = Tag(parameter);
             const double v = mParser.Number(parameter);
+            if (IsOneNumber(tag))
+                mParser.CheckCount(parameter, 1);
             if (tag == "vertical_aperture") {
                 camera.mHasVerticalAperture = true;
                 camera.mVerticalAperture = v;
@@ -133,6 +152,7 @@ void VColladaCameraLightReader::ReadLight(xmlNode* element)
                 } else if (tag == "falloff_angle") {
                     light.mHasFalloffAngle = true;
                     light.mFalloffAngle = mParser.Number(parameter);
+                    mParser.CheckCount(parameter, 1);
                 } else if (tag == "constant_attenuation" || tag == "linear_attenuation" ||
                            tag == "quadratic_attenuation" || tag == "falloff_exponent") {
                     notSupported(tag);
@@ -151,6 +171,7 @@ void VColladaCameraLightReader::ReadLight(xmlNode* element)
             if (tag == "intensity") {
                 light.mHasIntensity = true;
                 light.mIntensity = mParser.Number(parameter);
+                mParser.CheckCount(parameter, 1);
             } else {
                 notSupported(tag);
             }

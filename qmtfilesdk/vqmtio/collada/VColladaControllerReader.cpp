@@ -55,6 +55,7 @@ bool VColladaControllerReader::ReadController(xmlNode* element)
 bool VColladaControllerReader::ReadSkin(xmlNode* skin, VColladaController& controller)
 {
     if (xmlNode* matrix = findChildByType(skin, "bind_shape_matrix")) {
+        mParser.CheckCount(matrix, 16);
         std::string holder;
         const char* text = DAE_GetContentPointer(matrix, holder);
         std::string comma;

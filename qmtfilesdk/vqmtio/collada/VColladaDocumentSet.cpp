@@ -13,6 +13,8 @@
 namespace {
 
 const char kKeyMark = '\x01';
+const char kUnreadMark = '\x02';
+const char kMarks[] = {kKeyMark, kUnreadMark, '\0'};
 
 std::string FolderOf(const std::string& path)
 {
@@ -200,6 +202,8 @@ std::string VColladaDocumentSet::Name(const std::string& key)
 
 std::string VColladaDocumentSet::Readable(const std::string& text)
 {
+    if (text.find_first_of(kMarks) == std::string::npos)
+        return text;
     std::string out;
     size_t at = 0;
     for (;;) {
@@ -207,9 +211,14 @@ std::string VColladaDocumentSet::Readable(const std::string& text)
         const size_t close = open == std::string::npos ? std::string::npos : text.find(kKeyMark, open + 1);
         if (close == std::string::npos) {
             out.append(text, at, std::string::npos);
+            // The mark of a link that is not read is no part of the text.
+            out.erase(std::remove(out.begin(), out.end(), kUnreadMark), out.end());
             return out;
         }
-        out.append(text, at, open - at);
+        // A key written after the '#' of a local link ("#" + key) is a
+        // link to another document all the same: "file.dae#id".
+        const size_t end = open > at && text[open - 1] == '#' ? open - 1 : open;
+        out.append(text, at, end - at);
         out += FileNameOf(text.substr(open + 1, close - open - 1)) + "#";
         at = close + 1;
     }

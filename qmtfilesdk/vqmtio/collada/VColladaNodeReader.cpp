@@ -48,7 +48,11 @@ bool VColladaNodeReader::ReadNode(xmlNode* element, VColladaNode& node, int dept
             VColladaTransform transform;
             transform.mTag = tag;
             transform.mSid = Attribute(child, "sid");
-            mParser.Numbers(child, transform.mValues, 16);
+            // Each transform takes a fixed count of numbers; any other
+            // count refuses the file rather than fill or drop values.
+            const size_t arity = tag == "matrix" ? 16 : tag == "lookat" ? 9 : tag == "skew" ? 7 : tag == "rotate" ? 4 : 3;
+            mParser.Numbers(child, transform.mValues, arity);
+            mParser.CheckCount(child, arity);
             node.mTransforms.push_back(transform);
         } else if (tag == "perspective") {
             mParser.Warning("<perspective> is not supported.");

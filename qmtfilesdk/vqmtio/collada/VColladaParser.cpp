@@ -113,12 +113,36 @@ size_t VColladaParser::Numbers(xmlNode* element, double* values, size_t count)
     return read;
 }
 
+bool VColladaParser::CheckCount(xmlNode* element, size_t count, size_t orCount)
+{
+    std::string holder;
+    const char* text = DAE_GetContentPointer(element, holder);
+    size_t held = 0;
+    for (const char* p = text; *p != '\0';) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+            ++p;
+        if (*p == '\0')
+            break;
+        ++held;
+        while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+            ++p;
+    }
+    if (held == count || (orCount != 0 && held == orCount))
+        return true;
+    Error(Describe(element) + " holds " + std::to_string(held) + (held == 1 ? " number" : " numbers") +
+          " where it takes " + std::to_string(count) + (orCount != 0 ? " or " + std::to_string(orCount) : ""));
+    mNumberRefused = true;
+    return false;
+}
+
 void VColladaParser::Color(xmlNode* element, double* rgb)
 {
     double values[3] = {1.0, 1.0, 1.0};
     std::string holder;
-    if (*DAE_GetContentPointer(element, holder) != '\0')
+    if (*DAE_GetContentPointer(element, holder) != '\0') {
         Numbers(element, values, 3);
+        CheckCount(element, 3, 4);
+    }
     for (int k = 0; k < 3; ++k)
         rgb[k] = values[k];
 }
@@ -524,6 +548,9 @@ bool VColladaParser::ReadShading(xmlNode* root)
 void VColladaParser::ReadAsset(xmlNode* asset)
 {
     VColladaAsset& out = mModel.mAsset;
+    // Collada's unit is the metre unless "unit" says otherwise.
+    out.mHasUnit = true;
+    out.mMeter = 1.0;
     for (xmlNode* child : Elements(asset)) {
         if (Is(child, "up_axis")) {
             const std::string text = Text(child);
@@ -534,6 +561,9 @@ void VColladaParser::ReadAsset(xmlNode* asset)
                 out.mUpAxis = 2;
             } else if (text == "Z_UP") {
                 out.mUpAxis = 3;
+            } else if (text.empty()) {
+                // No value: the default, Y up, as for a "unit" without "meter".
+                out.mUpAxis = 2;
             } else {
                 Warning("Unrecognized up_axis value: " + text);
                 out.mUpAxis = 2;

@@ -77,7 +77,12 @@ public:
     // missing at its end read 0), checked as Number checks one; the number
     // of them the text holds.
     size_t Numbers(xmlNode* element, double* values, size_t count);
-    // A colour's red, green and blue (white for an empty text), checked so.
+    // Whether the element's text holds count numbers (or orCount, when not
+    // 0); otherwise an error naming the element and what it holds fails
+    // the read.
+    bool CheckCount(xmlNode* element, size_t count, size_t orCount = 0);
+    // A colour's red, green and blue (white for an empty text), checked so;
+    // a colour holds three numbers or four (the last, alpha, is not read).
     void Color(xmlNode* element, double* rgb);
     // DAE_ReadSource, with the notes of a decimal comma and of infinities.
     bool ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason);

@@ -138,6 +138,7 @@ bool VColladaShadingReader::ReadEffect(xmlNode* element)
         if (xmlNode* number = findChildByType(parameter, "float")) {
             read.mHasFloat = true;
             read.mFloat = mParser.Number(number);
+            mParser.CheckCount(number, 1);
         }
         const std::string& name = read.mName;
         const bool other = !phong && !lambert;
