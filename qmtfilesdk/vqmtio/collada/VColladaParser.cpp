@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <map>
 #include <strings.h>
+#include <unistd.h>
 
 #include "vqmtio/collada/VColladaAnimationReader.h"
 #include "vqmtio/collada/VColladaCameraLightReader.h"
@@ -20,6 +22,11 @@
 #include "vqmtio/collada/VColladaShadingReader.h"
 
 using namespace ColladaTree;
+
+namespace {
+// The bytes the XML parser is given at a time.
+const size_t kBlock = 1 << 18;
+} // namespace
 
 VColladaParser::VColladaParser(VColladaModel& model) : mModel(model) {}
 
@@ -162,12 +169,13 @@ bool VColladaParser::ReadSource(xmlNode* source, bool names, DAE_Source& out, st
     return true;
 }
 
-int VColladaParser::ParseOptions(const char* data, size_t size)
+int VColladaParser::ParseOptions(const char* data, size_t size, bool whole)
 {
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
     // A document type declaration can only come before the root element;
     // look for one in the prolog.
     bool declaresType = false;
+    bool rootSeen = false;
     size_t at = 0;
     while (at < size) {
         const void* found = std::memchr(data + at, '<', size - at);
@@ -181,11 +189,15 @@ int VColladaParser::ParseOptions(const char* data, size_t size)
             declaresType = true;
             break;
         }
-        if (next != '?' && next != '!')
-            break; // the root element
+        if (next != '?' && next != '!') {
+            rootSeen = true;
+            break;
+        }
         ++at;
     }
-    if (!declaresType)
+    // The first bytes of a longer text that end before the root element
+    // cannot tell: the prolog may declare a type after them.
+    if (!declaresType && (whole || rootSeen))
         options |= XML_PARSE_HUGE;
     return options;
 }
@@ -216,28 +228,49 @@ private:
 
 xmlDoc* VColladaParser::ParseTree(const char* data, size_t size)
 {
-    const QuietXmlMessages quiet;
     // As xmlReadMemory, but fed block by block where xmlReadMemory first
     // copies all the bytes: the parser's input stays one block long.
-    const size_t kBlock = 1 << 18;
-    const size_t first = size < 4 ? size : 4;
-    xmlParserCtxt* context = xmlCreatePushParserCtxt(nullptr, nullptr, data, static_cast<int>(first), "document.dae");
+    size_t at = std::min(size, kBlock);
+    return ParseBlocks(data, at, ParseOptions(data, size), [&](const char*& block, size_t& length) {
+        block = data + at;
+        length = std::min(size - at, kBlock);
+        at += length;
+        return true;
+    });
+}
+
+xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options, const NextBlock& next)
+{
+    const QuietXmlMessages quiet;
+    const size_t head = size < 4 ? size : 4;
+    xmlParserCtxt* context = xmlCreatePushParserCtxt(nullptr, nullptr, first, static_cast<int>(head), "document.dae");
     if (context == nullptr)
         return nullptr;
-    xmlCtxtUseOptions(context, ParseOptions(data, size));
-    // A fatal error ends the parse (the parser's state is then its end).
-    // The parser also stops at bytes that the declared encoding cannot
-    // convert (it says so only in its result), without marking the document
-    // as not well-formed: what it built then is only the part before them.
+    xmlCtxtUseOptions(context, options);
+    // A fatal error ends the parse at once (the parser's state is then its
+    // end, or the document is marked as not well-formed): the bytes after
+    // it are not read. The parser also stops at bytes that the declared
+    // encoding cannot convert (it says so only in its result), without
+    // marking the document as not well-formed: what it built then is only
+    // the part before them.
     bool unconverted = false;
-    size_t at = first;
-    while (at < size && context->instate != XML_PARSER_EOF) {
-        const size_t block = size - at < kBlock ? size - at : kBlock;
-        if (xmlParseChunk(context, data + at, static_cast<int>(block), 0) == XML_ERR_INVALID_ENCODING)
+    bool failed = false;
+    const char* block = first + head;
+    size_t length = size - head;
+    auto stopped = [context] { return context->instate == XML_PARSER_EOF || !context->wellFormed; };
+    for (;;) {
+        if (length > 0 && xmlParseChunk(context, block, static_cast<int>(length), 0) == XML_ERR_INVALID_ENCODING)
             unconverted = true;
-        at += block;
+        if (stopped())
+            break;
+        if (!next(block, length)) {
+            failed = true;
+            break;
+        }
+        if (length == 0)
+            break;
     }
-    const bool stoppedEarly = context->instate == XML_PARSER_EOF;
+    const bool stoppedEarly = failed || stopped();
     if (!stoppedEarly && xmlParseChunk(context, nullptr, 0, 1) == XML_ERR_INVALID_ENCODING)
         unconverted = true;
     xmlDoc* document = context->myDoc;
@@ -258,6 +291,50 @@ bool VColladaParser::Parse(const char* data, size_t size)
     }
     xmlResetLastError();
     mDocument = ParseTree(data, size);
+    return ReadTree();
+}
+
+bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
+{
+    // Read as it is parsed, a block at a time, each counted against what
+    // linked documents may load together: bytes that are not XML stop the
+    // read at their block.
+    std::vector<char> buffer(kBlock);
+    std::string reason;
+    auto fill = [&](size_t& length) {
+        length = 0;
+        while (length < buffer.size()) {
+            const ssize_t got = ::read(descriptor, buffer.data() + length, buffer.size() - length);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                reason = std::string("it could not be read (") + std::strerror(errno) + ")";
+                return false;
+            }
+            if (got == 0)
+                break;
+            length += static_cast<size_t>(got);
+        }
+        return documents.Charge(length, reason);
+    };
+    xmlResetLastError();
+    size_t length = 0;
+    if (fill(length)) {
+        mDocument = ParseBlocks(buffer.data(), length, ParseOptions(buffer.data(), length, length < buffer.size()),
+                                [&](const char*& block, size_t& size) {
+                                    block = buffer.data();
+                                    return fill(size);
+                                });
+    }
+    if (!reason.empty()) {
+        Error(reason);
+        return false;
+    }
+    return ReadTree();
+}
+
+bool VColladaParser::ReadTree()
+{
     if (mDocument == nullptr && DAE_XmlRanOutOfMemory()) {
         Error("out of memory");
         return false;
@@ -379,12 +456,13 @@ std::string VColladaParser::LinkedFile(const std::string& path) const
 
 bool VColladaParser::ReadLinkedDocument(const std::string& path, std::string& reason)
 {
-    std::vector<char> bytes;
-    if (!VColladaDocumentSet::ReadFile(path, bytes, reason))
+    const int descriptor = mDocuments->Open(path, reason);
+    if (descriptor < 0)
         return false;
     VColladaParser linked(mModel);
     linked.SetDocuments(mDocuments, path, mDepth + 1);
-    const bool read = linked.Parse(bytes.empty() ? "" : bytes.data(), bytes.size());
+    const bool read = linked.ParseFile(descriptor, *mDocuments);
+    ::close(descriptor);
     const std::string file = path.substr(path.rfind('/') + 1);
     // Its problems are this read's warnings; the first error is the reason
     // it is not read.
@@ -478,6 +556,11 @@ bool VColladaParser::ReadCollada(xmlNode* root)
             tag == "library_geometries" || tag == "library_lights" || tag == "library_visual_scenes") {
             if (!ReadLibrary(child, root))
                 return false;
+        } else if (linked && (tag == "library_effects" || tag == "library_images")) {
+            // A linked document is a library of its own: its effects and
+            // images are read for the materials that link to them.
+            if (!ReadShading(root))
+                return false;
         } else if (tag == "library_effects") {
             if (findChildByType(root, "library_materials") == nullptr)
                 Warning("library_effects exists but there is no library_materials using it. This library will not be "
@@ -527,20 +610,13 @@ bool VColladaParser::ReadShading(xmlNode* root)
     mShadingRead = true;
     // Every library of images, then of effects, in file order: the effects
     // find their images, and the materials their effects, whichever library
-    // holds them.
-    bool anyEffects = false;
+    // holds them. Without a library of effects the materials link to the
+    // effects of other documents (or name effects that are not there).
     for (const char* kind : {"library_images", "library_effects"}) {
         for (xmlNode* library : Elements(root)) {
-            if (!Is(library, kind))
-                continue;
-            anyEffects = anyEffects || Is(library, "library_effects");
-            if (!ReadLibrary(library, root))
+            if (Is(library, kind) && !ReadLibrary(library, root))
                 return false;
         }
-    }
-    if (!anyEffects) {
-        Error("library_materials has no library_effects to read its effects from.");
-        return false;
     }
     return true;
 }

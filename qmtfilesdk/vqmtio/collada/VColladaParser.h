@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,9 @@ public:
 
     // Parses and reads the document; false when it cannot be read.
     bool Parse(const char* data, size_t size);
+    // Parses and reads the document of an open file as its bytes are read,
+    // each block counted against what the set lets linked documents load.
+    bool ParseFile(int descriptor, VColladaDocumentSet& documents);
 
     // The documents that links lead to, and the file of this document (its
     // canonical path) with the depth of links that led to it. Without a
@@ -52,7 +56,8 @@ public:
     // The libxml2 options of the parse: no network, no entity expansion and
     // no DTD loading; large text nodes are allowed only when the document
     // declares no document type (so no entity can be amplified).
-    static int ParseOptions(const char* data, size_t size);
+    // whole: the bytes are the whole document, not only its first block.
+    static int ParseOptions(const char* data, size_t size, bool whole = true);
     // The document tree of the bytes with those options (null when they
     // are not well-formed XML); the bytes are read where they stand.
     static xmlDoc* ParseTree(const char* data, size_t size);
@@ -114,6 +119,12 @@ private:
     bool TakeDefinition(xmlNode* element);
     void ReportEmptyDefinitions();
 
+    // The next block of bytes to parse (none at the end); false when the
+    // bytes cannot be read, which ends the parse with no tree.
+    using NextBlock = std::function<bool(const char*& block, size_t& length)>;
+    static xmlDoc* ParseBlocks(const char* first, size_t size, int options, const NextBlock& next);
+    // Reads the parsed tree (mDocument): its checks, then the document.
+    bool ReadTree();
     bool ReadCollada(xmlNode* root);
     bool CheckVersion();
     void ReadAsset(xmlNode* asset);
