@@ -652,6 +652,25 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         }
         available = numbers.size();
     }
+    // The array says how many values it holds: another count is a fault of
+    // the file, never filled with zeros or cut.
+    const VString declared = DAE_GetProperty(array, "count");
+    if (!declared.IsEmpty()) {
+        const char* p = SkipFullSpace(declared);
+        long long said = 0;
+        bool digits = false;
+        while (*p >= '0' && *p <= '9' && said < (1LL << 40)) {
+            said = said * 10 + (*p++ - '0');
+            digits = true;
+        }
+        if (digits && said != static_cast<long long>(available)) {
+            const std::string id = static_cast<const char*>(DAE_GetProperty(array, "id"));
+            error = "<" + std::string(reinterpret_cast<const char*>(array->name)) +
+                    (id.empty() ? std::string() : " id=\"" + id + "\"") + "> holds " + std::to_string(available) +
+                    (available == 1 ? " value" : " values") + " where its count is " + std::to_string(said);
+            return false;
+        }
+    }
     if (needed > static_cast<long long>(available)) {
         error = "the accessor asks for " + std::to_string(needed) + " values and the array holds " +
                 std::to_string(available);

@@ -279,6 +279,32 @@ TEST_F(ColladaDocumentRules, ElementsOfAFixedCountRefuseAnotherCount)
     }
 }
 
+// An array holds the count of values it declares: fewer or more refuse the
+// file with the array and both counts, rather than read zeros or drop values.
+TEST_F(ColladaDocumentRules, AnArrayOfAnotherCountThanItDeclaresIsRefused)
+{
+    const struct
+    {
+        const char* values;
+        const char* message; // empty: read
+    } cases[] = {
+        {"0 0 0 1 0 0 0 1", "<float_array id=\"tri-pa\"> holds 8 values where its count is 9"},
+        {"0 0 0 1 0 0 0 1 0 7", "<float_array id=\"tri-pa\"> holds 10 values where its count is 9"},
+        {"0 0 0 1 0 0 0 1 0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values);
+        scene->Clear();
+        std::string geometry = Triangle("tri");
+        const std::string written = "0 0 0 1 0 0 0 1 0";
+        geometry.replace(geometry.find(written), written.size(), c.values);
+        const bool read = ReadText(Document("<library_geometries>" + geometry + "</library_geometries>",
+                                            "<node id=\"n\"><instance_geometry url=\"#tri\"/></node>"));
+        EXPECT_EQ(read, *c.message == '\0') << messages;
+        EXPECT_TRUE(Contains(c.message)) << messages;
+    }
+}
+
 // The bind shape matrix of a skin takes sixteen numbers too.
 TEST_F(ColladaDocumentRules, ABindShapeMatrixOfAnotherCountIsRefused)
 {
