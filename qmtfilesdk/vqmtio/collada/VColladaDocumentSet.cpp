@@ -8,11 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const char kKeyMark = '\x01';
+const char kUnreadMark = '\x02';
+const char kMarks[] = {kKeyMark, kUnreadMark, '\0'};
 
 std::string FolderOf(const std::string& path)
 {
@@ -92,10 +96,28 @@ std::string VColladaDocumentSet::Locate(const std::string& fromPath, const std::
     }
     if (path[0] != '/')
         path = FolderOf(fromPath.empty() ? mMainPath : fromPath) + "/" + path;
+    // Only documents in the main document's folder and below it are read:
+    // a link elsewhere (an absolute path, a "file:" URI, "../..") is
+    // refused alike whether or not its file exists.
+    const std::string folder = FolderOf(mMainPath);
+    auto inside = [&folder](const std::string& candidate) {
+        return folder == "/" || (candidate.size() > folder.size() && candidate.compare(0, folder.size(), folder) == 0 &&
+                                 candidate[folder.size()] == '/');
+    };
+    const std::string outside = "it leads outside the folder of the document opened (" + folder +
+                                "); only documents in that folder and its subfolders are read";
     std::string why;
     const std::string canonical = Canonical(path, why);
-    if (canonical.empty())
-        reason = "the file " + path + " cannot be found (" + why + ")";
+    if (canonical.empty()) {
+        // The path with "." and ".." taken out, as written.
+        const std::string plain = Beside("/", path);
+        reason = inside(plain) ? "the file " + path + " cannot be found (" + why + ")" : outside;
+        return std::string();
+    }
+    if (!inside(canonical)) {
+        reason = outside;
+        return std::string();
+    }
     return canonical;
 }
 
@@ -128,41 +150,52 @@ void VColladaDocumentSet::Refuse(const std::string& path, const std::string& rea
     document.mReason = reason;
 }
 
-bool VColladaDocumentSet::ReadFile(const std::string& path, std::vector<char>& bytes, std::string& reason)
+namespace {
+std::string Megabytes(long long bytes)
 {
+    return std::to_string((bytes + (1LL << 20) - 1) >> 20) + " MB";
+}
+} // namespace
+
+int VColladaDocumentSet::Open(const std::string& path, std::string& reason) const
+{
+    // Opened without waiting (a FIFO or a device would block) and checked
+    // on the descriptor itself, so that what is read is what was checked.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) {
+    if (fstat(descriptor, &status) != 0) {
         reason = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
+    } else if (!S_ISREG(status.st_mode)) {
         reason = "it is not a regular file";
-        return false;
-    }
-    if (status.st_size > kMaxBytes) {
-        reason = "it is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
-        return false;
-    }
-    // A file that says it holds nothing (as the system's own pseudo-files
-    // do) is not read: no Collada document is empty.
-    if (status.st_size == 0) {
+    } else if (status.st_size == 0) {
+        // A file that says it holds nothing (as the system's own pseudo-files
+        // do) is not read: no Collada document is empty.
         reason = "it is empty";
-        return false;
+    } else if (status.st_size > kMaxTotalBytes - mLoaded) {
+        reason = "it holds " + Megabytes(status.st_size) + ", past the " + Megabytes(kMaxTotalBytes) +
+                 " that the documents one document links to may hold together";
+    } else {
+        // Read from here on: the flag that kept the open from blocking is
+        // not wanted for the reads of a regular file.
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        return descriptor;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    // No more than the size the file gave.
-    bytes.assign(static_cast<size_t>(status.st_size), '\0');
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    bytes.resize(got);
-    if (failed)
-        reason = "it could not be read";
-    return !failed;
+    ::close(descriptor);
+    return -1;
+}
+
+bool VColladaDocumentSet::Charge(size_t bytes, std::string& reason)
+{
+    mLoaded += static_cast<long long>(bytes);
+    if (mLoaded <= kMaxTotalBytes)
+        return true;
+    reason = "the documents one document links to may hold " + Megabytes(kMaxTotalBytes) +
+             " together, and this one passes that";
+    return false;
 }
 
 std::string VColladaDocumentSet::Beside(const std::string& documentPath, const std::string& relative)
@@ -200,6 +233,8 @@ std::string VColladaDocumentSet::Name(const std::string& key)
 
 std::string VColladaDocumentSet::Readable(const std::string& text)
 {
+    if (text.find_first_of(kMarks) == std::string::npos)
+        return text;
     std::string out;
     size_t at = 0;
     for (;;) {
@@ -207,9 +242,14 @@ std::string VColladaDocumentSet::Readable(const std::string& text)
         const size_t close = open == std::string::npos ? std::string::npos : text.find(kKeyMark, open + 1);
         if (close == std::string::npos) {
             out.append(text, at, std::string::npos);
+            // The mark of a link that is not read is no part of the text.
+            out.erase(std::remove(out.begin(), out.end(), kUnreadMark), out.end());
             return out;
         }
-        out.append(text, at, open - at);
+        // A key written after the '#' of a local link ("#" + key) is a
+        // link to another document all the same: "file.dae#id".
+        const size_t end = open > at && text[open - 1] == '#' ? open - 1 : open;
+        out.append(text, at, end - at);
         out += FileNameOf(text.substr(open + 1, close - open - 1)) + "#";
         at = close + 1;
     }

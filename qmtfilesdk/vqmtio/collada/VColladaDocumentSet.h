@@ -7,10 +7,11 @@
 // The documents that a Collada document links to ("other.dae#cube"): where
 // a link points, whether its document may be read, and each document's
 // state, so that every document is read once. Linked documents are outside
-// input: only local files are followed (a relative path, resolved against
-// the folder of the document that holds the link, or a "file:" URI; never a
-// network scheme), only regular files are opened, and the number of
-// documents and the depth of links are bounded. A document read from
+// input: only local files in the main document's folder or below it are
+// followed (a relative path, resolved against the folder of the document
+// that holds the link, or a "file:" URI; never a network scheme), only
+// regular files are opened, and the number of documents, the depth of links
+// and the bytes they hold together are bounded. A document read from
 // memory, without a file of its own, follows no link at all.
 //
 // Records of a linked document are filed in the one format model under
@@ -23,8 +24,9 @@ public:
     // of links followed from it.
     static constexpr int kMaxDocuments = 32;
     static constexpr int kMaxDepth = 8;
-    // The largest linked document read.
-    static constexpr long long kMaxBytes = 1LL << 30;
+    // The most bytes that the documents one document links to may hold
+    // together (all of them, through every depth of links).
+    static constexpr long long kMaxTotalBytes = 256LL << 20;
 
     // mainPath: the main document's file; empty when it was read from memory.
     explicit VColladaDocumentSet(const std::string& mainPath);
@@ -47,8 +49,13 @@ public:
     // Records that the document could not be read.
     void Refuse(const std::string& path, const std::string& reason);
 
-    // Reads a linked document's bytes (a regular file, bounded in size).
-    static bool ReadFile(const std::string& path, std::vector<char>& bytes, std::string& reason);
+    // Opens a linked document for reading: a descriptor of a regular file
+    // that is not empty and fits in what is left of kMaxTotalBytes; -1 with
+    // the reason otherwise. The caller closes it.
+    int Open(const std::string& path, std::string& reason) const;
+    // Counts bytes read from linked documents; false (with the reason) once
+    // they pass kMaxTotalBytes together.
+    bool Charge(size_t bytes, std::string& reason);
 
     // A relative path joined to the folder of the document at documentPath
     // (absolute), with "." and ".." taken out.
@@ -69,4 +76,5 @@ private:
         std::string mReason;
     };
     std::map<std::string, Document> mDocuments;
+    long long mLoaded = 0; // bytes read from linked documents
 };

@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,9 @@ public:
 
     // Parses and reads the document; false when it cannot be read.
     bool Parse(const char* data, size_t size);
+    // Parses and reads the document of an open file as its bytes are read,
+    // each block counted against what the set lets linked documents load.
+    bool ParseFile(int descriptor, VColladaDocumentSet& documents);
 
     // The documents that links lead to, and the file of this document (its
     // canonical path) with the depth of links that led to it. Without a
@@ -52,12 +56,15 @@ public:
     // The libxml2 options of the parse: no network, no entity expansion and
     // no DTD loading; large text nodes are allowed only when the document
     // declares no document type (so no entity can be amplified).
-    static int ParseOptions(const char* data, size_t size);
+    // whole: the bytes are the whole document, not only its first block.
+    static int ParseOptions(const char* data, size_t size, bool whole = true);
     // The document tree of the bytes with those options (null when they
     // are not well-formed XML); the bytes are read where they stand.
     static xmlDoc* ParseTree(const char* data, size_t size);
 
-private:
+    // What the library readers share: the model, the messages, the
+    // checked number readers, the definitions of ids and the links.
+    VColladaModel& Model() { return mModel; }
     void Warning(const std::string& text, const std::string& kind = std::string());
     void Error(const std::string& text);
     // Warns once per name.
@@ -75,26 +82,21 @@ private:
     // missing at its end read 0), checked as Number checks one; the number
     // of them the text holds.
     size_t Numbers(xmlNode* element, double* values, size_t count);
-    // A colour's red, green and blue (white for an empty text), checked so.
+    // Whether the element's text holds count numbers (or orCount, when not
+    // 0); otherwise an error naming the element and what it holds fails
+    // the read.
+    bool CheckCount(xmlNode* element, size_t count, size_t orCount = 0);
+    // A colour's red, green and blue (white for an empty text), checked so;
+    // a colour holds three numbers or four (the last, alpha, is not read).
     void Color(xmlNode* element, double* rgb);
     // DAE_ReadSource, with the notes of a decimal comma and of infinities.
     bool ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason);
 
-    // Whether a library record is to be read: the first definition of its
-    // id that holds content is; an empty one waits for a later one (and
-    // is reported at the end, when none comes); a second definition is
-    // reported once.
-    bool TakeDefinition(xmlNode* element);
     // Whether every definition of the id in that record kind holds nothing.
     bool IsLeftOut(const std::string& tag, const std::string& id) const;
-    void ReportEmptyDefinitions();
     // Files the node and its descendants by id (the first that holds content wins).
     void IndexNodes(const VColladaNode& top);
 
-    bool ReadCollada(xmlNode* root);
-    bool CheckVersion();
-    void ReadAsset(xmlNode* asset);
-    bool ReadLibrary(xmlNode* library, xmlNode* root);
     // The key a link names: the id of an element of this document, the key
     // of an element of a linked document (read now, the first time it is
     // named), or, when that document cannot be read, a key that names
@@ -104,33 +106,32 @@ private:
     std::string LocalId(const std::string& uri) const;
     // The key of this document's id.
     std::string Key(const std::string& id) const { return mPrefix + id; }
-    bool ReadLinkedDocument(const std::string& path, std::string& reason);
     // A file an image of this document names, as the main document's folder sees it.
     std::string LinkedFile(const std::string& path) const;
+    // Whether this document is one that a link led to.
+    bool IsLinked() const { return !mPrefix.empty(); }
+
+private:
+    // Whether a library record is to be read: the first definition of its
+    // id that holds content is; an empty one waits for a later one (and
+    // is reported at the end, when none comes); a second definition is
+    // reported once.
+    bool TakeDefinition(xmlNode* element);
+    void ReportEmptyDefinitions();
+
+    // The next block of bytes to parse (none at the end); false when the
+    // bytes cannot be read, which ends the parse with no tree.
+    using NextBlock = std::function<bool(const char*& block, size_t& length)>;
+    static xmlDoc* ParseBlocks(const char* first, size_t size, int options, const NextBlock& next);
+    // Reads the parsed tree (mDocument): its checks, then the document.
+    bool ReadTree();
+    bool ReadCollada(xmlNode* root);
+    bool CheckVersion();
+    void ReadAsset(xmlNode* asset);
+    bool ReadLibrary(xmlNode* library, xmlNode* root);
+    bool ReadLinkedDocument(const std::string& path, std::string& reason);
     // Reads every image and effect library once, before the first materials.
     bool ReadShading(xmlNode* root);
-
-    // The file an image names (as ReadImage keeps it); false without "init_from".
-    static bool ImagePath(xmlNode* image, std::string& path);
-    bool ReadImage(xmlNode* image);
-    bool ReadEffect(xmlNode* effect);
-    void ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,
-                     const std::map<std::string, std::string>& images, VColladaEffect& effect);
-    bool ReadMaterial(xmlNode* material);
-    bool ReadGeometry(xmlNode* geometry);
-    bool ReadMesh(xmlNode* mesh, VColladaGeometry& geometry);
-    bool ReadVertices(xmlNode* mesh, VColladaGeometry& geometry, std::string& verticesId);
-    bool ReadPrimitive(xmlNode* mesh, xmlNode* element, const std::string& verticesId, VColladaGeometry& geometry);
-    bool ReadMeshSource(xmlNode* mesh, const std::string& id, VColladaGeometry& geometry);
-    bool ReadController(xmlNode* controller);
-    bool ReadSkin(xmlNode* skin, VColladaController& controller);
-    bool ReadMorph(xmlNode* morph, VColladaController& controller);
-    bool ReadCamera(xmlNode* camera);
-    void ReadLight(xmlNode* light);
-    bool ReadVisualScene(xmlNode* scene);
-    bool ReadNode(xmlNode* element, VColladaNode& node, int depth);
-    bool ReadScene(xmlNode* scene);
-    bool ReadAnimation(xmlNode* element, VColladaAnimation& animation, int depth);
 
     VColladaModel& mModel;
     std::vector<VColladaMessage> mMessages;

@@ -652,6 +652,25 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         }
         available = numbers.size();
     }
+    // The array says how many values it holds: another count is a fault of
+    // the file, never filled with zeros or cut.
+    const VString declared = DAE_GetProperty(array, "count");
+    if (!declared.IsEmpty()) {
+        const char* p = SkipFullSpace(declared);
+        long long said = 0;
+        bool digits = false;
+        while (*p >= '0' && *p <= '9' && said < (1LL << 40)) {
+            said = said * 10 + (*p++ - '0');
+            digits = true;
+        }
+        if (digits && said != static_cast<long long>(available)) {
+            const std::string id = static_cast<const char*>(DAE_GetProperty(array, "id"));
+            error = "<" + std::string(reinterpret_cast<const char*>(array->name)) +
+                    (id.empty() ? std::string() : " id=\"" + id + "\"") + "> holds " + std::to_string(available) +
+                    (available == 1 ? " value" : " values") + " where its count is " + std::to_string(said);
+            return false;
+        }
+    }
     if (needed > static_cast<long long>(available)) {
         error = "the accessor asks for " + std::to_string(needed) + " values and the array holds " +
                 std::to_string(available);
@@ -762,3 +781,73 @@ bool DAE_XmlRanOutOfMemory()
     QmtSdkNoteAllocationFailure();
     return true;
 }
+
+namespace ColladaTree {
+
+bool Is(const xmlNode* node, const char* tag)
+{
+    return node != nullptr && node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), tag) == 0;
+}
+
+std::string Tag(const xmlNode* node)
+{
+    return reinterpret_cast<const char*>(node->name);
+}
+
+std::string Attribute(xmlNode* node, const char* name)
+{
+    return static_cast<const char*>(DAE_GetProperty(node, name));
+}
+
+std::string Text(xmlNode* node)
+{
+    std::string holder;
+    return DAE_GetContentPointer(node, holder);
+}
+
+std::vector<xmlNode*> Elements(xmlNode* node)
+{
+    std::vector<xmlNode*> out;
+    for (xmlNode* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            out.push_back(child);
+    }
+    return out;
+}
+
+bool IsSkipped(const xmlNode* node)
+{
+    return Is(node, "extra") || Is(node, "asset");
+}
+
+bool HoldsContent(xmlNode* element)
+{
+    for (xmlNode* child : Elements(element)) {
+        if (!IsSkipped(child))
+            return true;
+    }
+    return false;
+}
+
+void ReadIntegers(xmlNode* node, std::vector<int>& out)
+{
+    std::string holder;
+    DAE_AppendInts(DAE_GetContentPointer(node, holder), out);
+}
+
+std::string Describe(xmlNode* element)
+{
+    const std::string id = Attribute(element, "id");
+    if (!id.empty())
+        return "<" + Tag(element) + " id=\"" + id + "\">";
+    for (xmlNode* parent = element->parent; parent != nullptr && parent->type == XML_ELEMENT_NODE;
+         parent = parent->parent) {
+        const std::string owner = Attribute(parent, "id");
+        if (!owner.empty())
+            return "<" + Tag(element) + "> of <" + Tag(parent) + " id=\"" + owner + "\">";
+    }
+    return "<" + Tag(element) + ">";
+}
+
+} // namespace ColladaTree

@@ -150,3 +150,25 @@ bool DAE_SourceMatrices(const DAE_Source& source, std::vector<VQmtXMatrix>& out)
 // (QmtSdkNoteAllocationFailure) when it is, so that the read or the write
 // fails with that reason.
 bool DAE_XmlRanOutOfMemory();
+
+// Small accessors of the tree the Collada reader's parts share.
+namespace ColladaTree {
+// Whether the node is an element of that tag.
+bool Is(const xmlNode* node, const char* tag);
+std::string Tag(const xmlNode* node);
+// The attribute's value (empty when absent).
+std::string Attribute(xmlNode* node, const char* name);
+// The element's text.
+std::string Text(xmlNode* node);
+// Every element child, in document order.
+std::vector<xmlNode*> Elements(xmlNode* node);
+// Whether the element is an asset or an extra, which the readers pass over.
+bool IsSkipped(const xmlNode* node);
+// Whether an element holds more than its own asset and extras.
+bool HoldsContent(xmlNode* element);
+// Reads the integers of the element's text into out (appending).
+void ReadIntegers(xmlNode* node, std::vector<int>& out);
+// An element as a message names it: its tag with its id, else with the
+// element above it that has one ("<translate> of <node id="box">").
+std::string Describe(xmlNode* element);
+} // namespace ColladaTree

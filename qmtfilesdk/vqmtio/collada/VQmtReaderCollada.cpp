@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include "base/core/Utf8Text.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
@@ -28,6 +29,49 @@ const char kUnableToParse[] = "Unable to parse xml/dae file";
 const char kTakeName[] = "Take 001";
 // The user notification's entry for problems of reads and writes.
 const int kReadWriteEntry = 6;
+
+// Whether a name holds a byte that no name keeps: a control character, or
+// a byte beyond ASCII that is no part of a UTF-8 character.
+bool HoldsUnkeptBytes(const std::string& name)
+{
+    for (size_t at = 0; at < name.size();) {
+        uint32_t codePoint = 0;
+        const size_t sequence = UTF8_Sequence(name.data() + at, name.size() - at, codePoint);
+        if (sequence > 0) {
+            at += sequence;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(name[at++]);
+        if (c < 0x20 || c >= 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// The name with each byte that no name keeps written as \xNN, for a message.
+std::string Printable(const std::string& name)
+{
+    std::string out;
+    for (size_t at = 0; at < name.size();) {
+        uint32_t codePoint = 0;
+        const size_t sequence = UTF8_Sequence(name.data() + at, name.size() - at, codePoint);
+        if (sequence > 0) {
+            out.append(name, at, sequence);
+            at += sequence;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(name[at++]);
+        if (c < 0x20 || c >= 0x7f) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 void TraceNode(FILE* file, VQmtNode* node, int depth)
 {
@@ -71,7 +115,8 @@ void VQmtReaderCollada::Report(const std::vector<VColladaMessage>& messages)
     }
     VQmtUserNotification* notification = mManager.GetUserNotification();
     for (const VColladaMessage& message : messages) {
-        std::string text = (message.mError ? "ERROR: " : "Warning: ") + message.mText;
+        // Links to other documents are printed as the file wrote them.
+        std::string text = (message.mError ? "ERROR: " : "Warning: ") + VColladaDocumentSet::Readable(message.mText);
         if (!message.mError) {
             const auto found = counts.find(kindOf(message));
             if (found == counts.end())
@@ -166,7 +211,7 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
     auto report = [this, &reason](const std::vector<VColladaMessage>& messages) {
         for (const VColladaMessage& message : messages) {
             if (message.mError && reason.empty())
-                reason = message.mText;
+                reason = VColladaDocumentSet::Readable(message.mText);
         }
         Report(messages);
     };
@@ -219,7 +264,31 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
     scene.SetTakeInfo(info);
     if (trace)
         WriteTrace(scene);
-    VQmtSceneRenamer(&scene).RenameFor(VQmtSceneRenamer::eFromCollada);
+    // Names keep their UTF-8 characters; a byte that is none, or a control
+    // character, is replaced, and the names so changed make one warning.
+    VQmtSceneRenamer renamer(&scene);
+    renamer.SetTextRule(VQmtRenamingStrategy::eKeepUtf8);
+    long changed = 0;
+    VQmtObject* first = nullptr;
+    std::string firstName;
+    renamer.SetRenameObserver([&](VQmtObject& object) {
+        const std::string name = object.GetName() != nullptr ? object.GetName() : "";
+        if (!HoldsUnkeptBytes(name))
+            return;
+        ++changed;
+        if (first == nullptr) {
+            first = &object;
+            firstName = name;
+        }
+    });
+    renamer.RenameFor(VQmtSceneRenamer::eFromCollada);
+    if (first != nullptr) {
+        const std::string now = first->GetName() != nullptr ? first->GetName() : "";
+        Report({VColladaMessage{false, std::to_string(changed) + (changed == 1 ? " name holds" : " names hold") +
+                                           " bytes that are no UTF-8 characters or are control characters and " +
+                                           (changed == 1 ? "was" : "were") + " changed: \"" + Printable(firstName) +
+                                           "\" is read \"" + now + "\"."}});
+    }
     return true;
 }
 

@@ -1,0 +1,319 @@
+#include "vqmtio/collada/VColladaGeometryReader.h"
+
+#include "vqmtio/collada/VColladaParser.h"
+#include "vqmtio/collada/VColladaReadUtilities.h"
+
+#include <algorithm>
+
+using namespace ColladaTree;
+
+VColladaGeometryReader::VColladaGeometryReader(VColladaParser& parser) : mParser(parser), mModel(parser.Model()) {}
+
+bool VColladaGeometryReader::ReadGeometry(xmlNode* element)
+{
+    VColladaGeometry geometry;
+    geometry.mId = mParser.Key(Attribute(element, "id"));
+    bool read = false;
+    for (xmlNode* child : Elements(element)) {
+        if (Is(child, "mesh")) {
+            if (read) {
+                mParser.Error("more than one mesh defined for library " + geometry.mId);
+                return false;
+            }
+            if (!ReadMesh(child, geometry))
+                return false;
+            read = true;
+        } else if (IsSkipped(child)) {
+            // Skipped: the geometry's own asset and extras.
+        } else if (Is(child, "convex_mesh") || Is(child, "spline")) {
+            mParser.WarnOnce(Tag(child), "<" + Tag(child) + "> geometry is not read; geometry " + geometry.mId + " is left out.");
+            return true;
+        } else {
+            mParser.Error("Unrecognized geometry element: " + Tag(child));
+            return false;
+        }
+    }
+    if (!read) {
+        mParser.Error("no mesh found for library " + geometry.mId);
+        return false;
+    }
+    mModel.mGeometries.push_back(std::move(geometry));
+    mModel.IndexLast(mModel.mGeometryIndex, mModel.mGeometries.back().mId, mModel.mGeometries.size());
+    return true;
+}
+
+bool VColladaGeometryReader::ReadMeshSource(xmlNode* mesh, const std::string& id, VColladaGeometry& geometry)
+{
+    if (geometry.mSources.count(id) != 0)
+        return true;
+    xmlNode* source = findChildById(mesh, id.c_str());
+    if (source == nullptr) {
+        mParser.Error("source \"#" + id + "\" not found as <source> for <input> in geometry " + geometry.mId);
+        return false;
+    }
+    DAE_Source read;
+    std::string reason;
+    if (!mParser.ReadSource(source, false, read, reason)) {
+        mParser.Error("reading array in <source>: #" + id + " (" + reason + ")");
+        return false;
+    }
+    VColladaMeshSource& out = geometry.mSources[id];
+    out.mName = static_cast<const char*>(read.mName);
+    out.mCount = read.mCount;
+    out.mStride = read.mStride;
+    out.mNumbers = std::move(read.mNumbers);
+    return true;
+}
+
+bool VColladaGeometryReader::ReadVertices(xmlNode* mesh, VColladaGeometry& geometry, std::string& verticesId)
+{
+    xmlNode* vertices = findChildByType(mesh, "vertices");
+    if (vertices == nullptr) {
+        mParser.Error("<vertex> node not found");
+        return false;
+    }
+    verticesId = Attribute(vertices, "id");
+    for (xmlNode* input : Elements(vertices)) {
+        if (!Is(input, "input"))
+            continue;
+        const std::string semantic = Attribute(input, "semantic");
+        const std::string source = Attribute(input, "source");
+        if (semantic != "POSITION" && semantic != "NORMAL" && semantic != "COLOR") {
+            // Any other per-vertex input is read by each primitive through
+            // its VERTEX index, as its own inputs are.
+            VColladaInput read;
+            read.mSemantic = semantic;
+            read.mSource = mParser.LocalId(source);
+            const std::string set = Attribute(input, "set");
+            const char* cursor = set.c_str();
+            read.mSet = strtoint(&cursor);
+            if (read.mSet < 0) {
+                mParser.Error("input set " + set + " out of range in <vertices> of geometry " + geometry.mId);
+                return false;
+            }
+            if (semantic == "TEXCOORD" || semantic == "UV") {
+                if (!ReadMeshSource(mesh, read.mSource, geometry))
+                    return false;
+            }
+            geometry.mVertexInputs.push_back(read);
+            continue;
+        }
+        xmlNode* element = findChildById(mesh, mParser.LocalId(source).c_str());
+        if (element == nullptr) {
+            mParser.Error("source " + source + " not source in vertices input");
+            return false;
+        }
+        DAE_Source read;
+        std::string reason;
+        if (!mParser.ReadSource(element, false, read, reason)) {
+            mParser.Error("reading array in <source>: " + source + " (" + reason + ")");
+            return false;
+        }
+        if (semantic == "POSITION") {
+            DAE_SourceVectors(read, geometry.mPositions);
+        } else if (semantic == "NORMAL") {
+            DAE_SourceVectors(read, geometry.mNormals);
+        } else if (!DAE_SourceColors(read, geometry.mColors)) {
+            mParser.Error("reading array in <source>: " + source + " (colours need 3 or 4 values each)");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VColladaGeometryReader::ReadMesh(xmlNode* mesh, VColladaGeometry& geometry)
+{
+    std::string verticesId;
+    if (!ReadVertices(mesh, geometry, verticesId))
+        return false;
+    for (const char* kind : {"polygons", "polylist", "triangles", "tristrips", "trifans"}) {
+        std::vector<xmlNode*> groups;
+        findChildrenByType(mesh, kind, groups);
+        for (xmlNode* group : groups) {
+            if (!ReadPrimitive(mesh, group, verticesId, geometry))
+                return false;
+        }
+    }
+    for (xmlNode* child : Elements(mesh)) {
+        if (Is(child, "lines") || Is(child, "linestrips"))
+            mParser.WarnOnce(Tag(child), "<" + Tag(child) + "> primitives are not read: a mesh holds polygons only.");
+    }
+    return true;
+}
+
+bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, const std::string&, VColladaGeometry& geometry)
+{
+    const std::string kind = Tag(element);
+    const std::string where = "<" + kind + "> of geometry " + geometry.mId;
+    VColladaPrimitive primitive;
+    primitive.mMaterial = Attribute(element, "material");
+    bool hasVertex = false;
+    int largest = -1;
+    bool anyInput = false;
+    for (xmlNode* input : Elements(element)) {
+        if (!Is(input, "input"))
+            continue;
+        anyInput = true;
+        const int offset = DAE_GetOffset(input);
+        if (offset < 0 || offset > 1024) {
+            mParser.Error("input offset " + std::to_string(offset) + " out of range in " + where);
+            return false;
+        }
+        largest = std::max(largest, offset);
+        const std::string semantic = Attribute(input, "semantic");
+        if (semantic == "VERTEX") {
+            hasVertex = true;
+            primitive.mVertexOffset = offset;
+            continue;
+        }
+        VColladaInput read;
+        read.mSemantic = semantic;
+        read.mSource = mParser.LocalId(Attribute(input, "source"));
+        read.mOffset = offset;
+        const std::string set = Attribute(input, "set");
+        const char* cursor = set.c_str();
+        read.mSet = strtoint(&cursor);
+        // Sets need not count from 0: each number stands for a layer of its
+        // own, in the order of the numbers.
+        if (read.mSet < 0) {
+            mParser.Error("input set " + set + " out of range in " + where);
+            return false;
+        }
+        if (semantic == "NORMAL" || semantic == "COLOR" || semantic == "TEXCOORD" || semantic == "UV") {
+            if (!ReadMeshSource(mesh, read.mSource, geometry))
+                return false;
+            const VColladaMeshSource& source = geometry.mSources[read.mSource];
+            if (semantic == "COLOR" && source.mStride != 3 && source.mStride != 4) {
+                mParser.Error("reading array in <source>: #" + read.mSource + " (colours need 3 or 4 values each)");
+                return false;
+            }
+        }
+        primitive.mInputs.push_back(read);
+    }
+    if (!anyInput || !hasVertex) {
+        mParser.Error("No vertices defined in mesh " + geometry.mId);
+        return false;
+    }
+    // The per-vertex inputs of "vertices", through the VERTEX index, where
+    // the primitive gives no input of the same semantic and set itself.
+    for (const VColladaInput& input : geometry.mVertexInputs) {
+        const bool given = std::any_of(primitive.mInputs.begin(), primitive.mInputs.end(), [&](const VColladaInput& own) {
+            return own.mSemantic == input.mSemantic && own.mSet == input.mSet;
+        });
+        if (given)
+            continue;
+        VColladaInput read = input;
+        read.mOffset = primitive.mVertexOffset;
+        primitive.mInputs.push_back(read);
+    }
+    primitive.mStride = largest + 1;
+    const size_t stride = static_cast<size_t>(primitive.mStride);
+
+    std::vector<xmlNode*> lists;
+    findChildrenByType(element, "p", lists);
+    std::vector<int> raw;
+    std::vector<std::vector<int>> strips;
+    if (kind == "polygons") {
+        std::vector<xmlNode*> holes;
+        findChildrenByType(element, "ph", holes);
+        for (xmlNode* ph : holes) {
+            if (xmlNode* outer = findChildByType(ph, "p"))
+                lists.push_back(outer);
+            mParser.WarnOnce("ph", "Holes of polygons (<ph>) are not read; their outer polygons are.");
+        }
+    }
+    if (kind == "polylist") {
+        for (xmlNode* p : lists)
+            ReadIntegers(p, raw);
+        std::vector<int> counts;
+        if (xmlNode* vcount = findChildByType(element, "vcount"))
+            ReadIntegers(vcount, counts);
+        size_t total = 0;
+        for (int count : counts) {
+            if (count < 0) {
+                mParser.Error("negative corner count in <vcount> of " + where);
+                return false;
+            }
+            total += static_cast<size_t>(count);
+            if (total * stride > raw.size()) {
+                mParser.Error("<vcount> of " + where + " asks for more indices than <p> holds");
+                return false;
+            }
+            primitive.mPolygonSizes.push_back(count);
+        }
+        raw.resize(total * stride);
+        primitive.mIndices = std::move(raw);
+    } else if (kind == "polygons") {
+        for (xmlNode* p : lists) {
+            std::vector<int> values;
+            ReadIntegers(p, values);
+            if (values.size() % stride != 0) {
+                mParser.Error("a <p> of " + where + " does not hold whole corners");
+                return false;
+            }
+            primitive.mPolygonSizes.push_back(static_cast<int>(values.size() / stride));
+            primitive.mIndices.insert(primitive.mIndices.end(), values.begin(), values.end());
+        }
+    } else if (kind == "triangles") {
+        for (xmlNode* p : lists)
+            ReadIntegers(p, raw);
+        if (raw.size() % (stride * 3) != 0) {
+            mParser.Error("the <p> of " + where + " does not hold whole triangles");
+            return false;
+        }
+        primitive.mPolygonSizes.assign(raw.size() / (stride * 3), 3);
+        primitive.mIndices = std::move(raw);
+    } else {
+        // Strips and fans become triangles.
+        const bool fan = kind == "trifans";
+        for (xmlNode* p : lists) {
+            std::vector<int> values;
+            ReadIntegers(p, values);
+            if (values.size() % stride != 0) {
+                mParser.Error("a <p> of " + where + " does not hold whole corners");
+                return false;
+            }
+            const size_t corners = values.size() / stride;
+            for (size_t k = 2; k < corners; ++k) {
+                size_t order[3] = {k - 2, k - 1, k};
+                if (fan) {
+                    order[0] = 0;
+                } else if (k % 2 == 1) {
+                    std::swap(order[0], order[1]);
+                }
+                for (size_t corner : order) {
+                    primitive.mIndices.insert(primitive.mIndices.end(), values.begin() + static_cast<long>(corner * stride),
+                                              values.begin() + static_cast<long>((corner + 1) * stride));
+                }
+                primitive.mPolygonSizes.push_back(3);
+            }
+        }
+    }
+    // Every index against what it addresses.
+    const size_t corners = primitive.mIndices.size() / stride;
+    const long long positions = static_cast<long long>(geometry.mPositions.size());
+    for (size_t c = 0; c < corners; ++c) {
+        const int vertex = primitive.mIndices[c * stride + static_cast<size_t>(primitive.mVertexOffset)];
+        if (vertex < 0 || vertex >= positions) {
+            mParser.Error("vertex index " + std::to_string(vertex) + " past the " + std::to_string(positions) +
+                  " positions in " + where);
+            return false;
+        }
+    }
+    for (const VColladaInput& input : primitive.mInputs) {
+        const auto found = geometry.mSources.find(input.mSource);
+        if (found == geometry.mSources.end())
+            continue;
+        const long long count = found->second.mCount;
+        for (size_t c = 0; c < corners; ++c) {
+            const int index = primitive.mIndices[c * stride + static_cast<size_t>(input.mOffset)];
+            if (index < 0 || index >= count) {
+                mParser.Error(input.mSemantic + " index " + std::to_string(index) + " past the " + std::to_string(count) +
+                      " values of source #" + input.mSource + " in " + where);
+                return false;
+            }
+        }
+    }
+    geometry.mPrimitives.push_back(std::move(primitive));
+    return true;
+}

@@ -1,0 +1,130 @@
+#include "vqmtio/collada/VColladaNodeReader.h"
+
+#include "vqmtio/collada/VColladaParser.h"
+#include "vqmtio/collada/VColladaReadUtilities.h"
+
+using namespace ColladaTree;
+
+VColladaNodeReader::VColladaNodeReader(VColladaParser& parser) : mParser(parser), mModel(parser.Model()) {}
+
+bool VColladaNodeReader::ReadVisualScene(xmlNode* element)
+{
+    auto scene = std::make_unique<VColladaVisualScene>();
+    scene->mId = mParser.Key(Attribute(element, "id"));
+    for (xmlNode* child : Elements(element)) {
+        if (Is(child, "node")) {
+            scene->mNodes.push_back(std::make_unique<VColladaNode>());
+            if (!ReadNode(child, *scene->mNodes.back(), 1))
+                return false;
+            mParser.IndexNodes(*scene->mNodes.back());
+        } else if (Is(child, "boundingbox")) {
+            mParser.WarnOnce("boundingbox", "Bounding boxes are not supported");
+        } else if (IsSkipped(child) || Is(child, "evaluate_scene")) {
+            // Skipped: extras, asset and render settings.
+        } else {
+            mParser.Error("structure " + Tag(child) + " unknown");
+            return false;
+        }
+    }
+    mModel.mVisualScenes.push_back(std::move(scene));
+    mModel.IndexLast(mModel.mVisualSceneIndex, mModel.mVisualScenes.back()->mId, mModel.mVisualScenes.size());
+    return true;
+}
+
+bool VColladaNodeReader::ReadNode(xmlNode* element, VColladaNode& node, int depth)
+{
+    if (depth > VColladaParser::kMaxDepth) {
+        mParser.Error("nodes nested deeper than " + std::to_string(VColladaParser::kMaxDepth) + " levels");
+        return false;
+    }
+    node.mId = Attribute(element, "id");
+    node.mName = Attribute(element, "name");
+    node.mSid = Attribute(element, "sid");
+    node.mType = Attribute(element, "type");
+    for (xmlNode* child : Elements(element)) {
+        const std::string tag = Tag(child);
+        if (tag == "matrix" || tag == "rotate" || tag == "translate" || tag == "scale" || tag == "lookat" ||
+            tag == "skew") {
+            VColladaTransform transform;
+            transform.mTag = tag;
+            transform.mSid = Attribute(child, "sid");
+            // Each transform takes a fixed count of numbers; any other
+            // count refuses the file rather than fill or drop values.
+            const size_t arity = tag == "matrix" ? 16 : tag == "lookat" ? 9 : tag == "skew" ? 7 : tag == "rotate" ? 4 : 3;
+            mParser.Numbers(child, transform.mValues, arity);
+            mParser.CheckCount(child, arity);
+            node.mTransforms.push_back(transform);
+        } else if (tag == "perspective") {
+            mParser.Warning("<perspective> is not supported.");
+        } else if (tag == "instance_geometry" || tag == "instance_controller" || tag == "instance_camera" ||
+                   tag == "instance_light" || tag == "instance") {
+            VColladaInstance instance;
+            instance.mTag = tag;
+            const DAE_UrlParts url = DAE_GetUrl(child);
+            instance.mUrl = static_cast<const char*>(url.mUrl);
+            instance.mFragment = mParser.Link(instance.mUrl);
+            for (xmlNode* skeleton : Elements(child)) {
+                if (Is(skeleton, "skeleton"))
+                    instance.mSkeletons.push_back(mParser.LocalId(Text(skeleton)));
+            }
+            std::vector<xmlNode*> binds;
+            findChildrenByType(child, "bind_material", binds);
+            for (xmlNode* bind : binds) {
+                xmlNode* common = getTechniqueCommonNode(bind);
+                if (common == nullptr) {
+                    mParser.Error("no <technique_common> node found for bind_material node ");
+                    return false;
+                }
+                for (xmlNode* material : Elements(common)) {
+                    if (Is(material, "instance_material"))
+                        instance.mBindings.push_back(
+                            VColladaMaterialBinding{Attribute(material, "symbol"), mParser.Link(Attribute(material, "target"))});
+                }
+            }
+            node.mInstances.push_back(std::move(instance));
+        } else if (tag == "node") {
+            node.mChildren.push_back(std::make_unique<VColladaNode>());
+            if (!ReadNode(child, *node.mChildren.back(), depth + 1))
+                return false;
+        } else if (tag == "instance_node") {
+            // Stands for a node of the document, built in its place.
+            node.mChildren.push_back(std::make_unique<VColladaNode>());
+            node.mChildren.back()->mId = Attribute(child, "id");
+            node.mChildren.back()->mInstanceOf = mParser.Link(static_cast<const char*>(DAE_GetUrl(child).mUrl));
+        } else if (tag == "boundingbox") {
+            mParser.WarnOnce("boundingbox", "Bounding boxes are not supported");
+        } else if (IsSkipped(child)) {
+            // Skipped: extras and the node's own asset.
+        } else {
+            mParser.Error("structure " + tag + " unknown\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VColladaNodeReader::ReadScene(xmlNode* scene)
+{
+    for (xmlNode* child : Elements(scene)) {
+        const std::string tag = Tag(child);
+        if (tag == "instance_visual_scene") {
+            const std::string url = static_cast<const char*>(DAE_GetUrl(child).mUrl);
+            const std::string key = mParser.Link(url);
+            if (mModel.mUnreadLinks.count(key) != 0)
+                continue;
+            if (mModel.FindVisualScene(key) < 0) {
+                mParser.Error("Scene not found: " + url);
+                return false;
+            }
+            mModel.mSceneInstances.push_back(key);
+        } else if (tag == "instance_physics_scene" || tag == "instance_kinematics_scene") {
+            mParser.Warning("structure " + tag + " is not supported.");
+        } else if (IsSkipped(child)) {
+            // Skipped.
+        } else {
+            mParser.Error("structure " + tag + " unknown");
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <map>
+#include <string>
+
+#include "vqmtio/collada/VColladaModel.h"
+
+class VColladaParser;
+
+// Reads the libraries of images, effects and materials into the format
+// model: every image with its file, every effect of the common profile with
+// its parameters and textures, every material with the effect it instances.
+// Problems go to the parser's messages.
+class VColladaShadingReader
+{
+public:
+    explicit VColladaShadingReader(VColladaParser& parser);
+
+    VColladaShadingReader(const VColladaShadingReader&) = delete;
+    VColladaShadingReader& operator=(const VColladaShadingReader&) = delete;
+
+    bool ReadImage(xmlNode* image);
+    bool ReadEffect(xmlNode* effect);
+    bool ReadMaterial(xmlNode* material);
+
+    // The file an image names (as ReadImage keeps it); false without "init_from".
+    static bool ImagePath(xmlNode* image, std::string& path);
+
+private:
+    void ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,
+                     const std::map<std::string, std::string>& images, VColladaEffect& effect);
+    VColladaParser& mParser;
+    VColladaModel& mModel;
+};
