@@ -46,7 +46,9 @@ public:
     bool PostprocessScene(VQmtScene& scene) override;
 
     // The library written beside an output path: its extension becomes
-    // ".mtl" (".mtl" is added to an output that is itself an .mtl file).
+    // ".mtl" (".mtl" is added to an output that is itself an .mtl file),
+    // and blanks in its file name become "_" ("my scene.obj" gives
+    // "my_scene.mtl"), since "mtllib" separates names by blanks.
     static std::string LibraryPathFor(const std::string& outputPath);
 
 private:

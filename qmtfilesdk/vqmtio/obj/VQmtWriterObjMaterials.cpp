@@ -48,6 +48,12 @@ bool VQmtWriterObj::InitMtlLib()
         return false;
     }
     mLibraryFile.Text("# \n# Tidevane material file\n# Created with Velstro QMT\n# \n");
+    const std::string outputName = static_cast<const char*>(ExtractFileName(mOutputPath.c_str(), true));
+    if (outputName.find_first_of(" \t\v\f\r") != std::string::npos)
+        AddWarning(("The material library is written as \"" + path +
+                    "\": blanks in its name become \"_\", since OBJ readers take the name after \"mtllib\" "
+                    "as names separated by blanks")
+                       .c_str());
     return true;
 }
 
