@@ -442,8 +442,8 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         }
         deformedNormals.resize(tips.size());
         for (size_t i = 0; i < tips.size(); ++i)
-            deformedNormals[i] = VQmtVector4(tips[i][0] - deformed[i][0], tips[i][1] - deformed[i][1],
-                                             tips[i][2] - deformed[i][2], 0.0);
+            deformedNormals[i] =
+                VQmtVector4(tips[i][0] - deformed[i][0], tips[i][1] - deformed[i][1], tips[i][2] - deformed[i][2], 0.0);
     }
     const VQmtVector4* points = !deformed.empty() ? deformed.data() : source;
 
@@ -471,8 +471,9 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     // Texture coordinates.
     const int textureCount = mesh->GTC(0, ObjWriterElement::eDiffuseTextures);
     const VQmtLayerElementTexture* textureElement = layer != nullptr ? layer->GetDiffuseTextures() : nullptr;
-    const ObjWriterElement::EMappingMode textureMapping =
-        textureElement != nullptr && textureCount > 0 ? textureElement->GetMappingMode() : ObjWriterElement::eNoMappingInformation;
+    const ObjWriterElement::EMappingMode textureMapping = textureElement != nullptr && textureCount > 0
+                                                              ? textureElement->GetMappingMode()
+                                                              : ObjWriterElement::eNoMappingInformation;
     std::vector<int> textureIndices;
     if (textureElement != nullptr)
         textureIndices = ObjArrayItems(textureElement->GetIndexArray());
@@ -480,7 +481,7 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     // polygons) has nothing to say in a library: it counts as none.
     auto withFile = [](VQmtTexture* texture) -> VQmtTexture* {
         return texture != nullptr && texture->GetFileName() != nullptr && *texture->GetFileName() != '\0' ? texture
-                                                                                                         : nullptr;
+                                                                                                          : nullptr;
     };
     VQmtTexture* lastTexture =
         textureCount > 0 ? withFile(mesh->GT(textureCount - 1, 0, ObjWriterElement::eDiffuseTextures)) : nullptr;
@@ -494,7 +495,8 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         return nullptr;
     };
 
-    const VQmtLayerElementUV* uvElement = layer != nullptr ? layer->GetUVs(ObjWriterElement::eDiffuseTextures) : nullptr;
+    const VQmtLayerElementUV* uvElement =
+        layer != nullptr ? layer->GetUVs(ObjWriterElement::eDiffuseTextures) : nullptr;
     ObjReadItems<VQmtVector2> uvs(uvElement != nullptr ? &uvElement->GetDirectArray() : nullptr);
     ObjReadItems<int> uvIndices(uvElement != nullptr && uvElement->GetReferenceMode() != ObjWriterElement::eDirect
                                     ? &uvElement->GetIndexArray()
@@ -541,8 +543,8 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
             return at + firstTextureCoordinate;
         };
         if (!perCorner) {
-            const bool swap = textureMapping == ObjWriterElement::eAllSame && lastTexture != nullptr &&
-                              lastTexture->GetSwapUV();
+            const bool swap =
+                textureMapping == ObjWriterElement::eAllSame && lastTexture != nullptr && lastTexture->GetSwapUV();
             std::vector<int> uvNumber(uvs.Size());
             for (size_t i = 0; i < uvNumber.size(); ++i)
                 uvNumber[i] = number(uvs.At(static_cast<int>(i), VQmtVector2(0.0, 0.0)), swap);
