@@ -1,11 +1,14 @@
 #include "vqmtio/obj/VQmtWriterObj.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <set>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VName.h"
@@ -106,25 +109,37 @@ VQmtWriterObj::~VQmtWriterObj()
     DestroyObjMaterials();
 }
 
+std::string VQmtWriterObj::OutputFolder(const std::string& outputPath)
+{
+    // The system takes the name as it is: only "/" separates folders.
+    const size_t slash = outputPath.rfind('/');
+    return slash == std::string::npos ? std::string() : outputPath.substr(0, slash == 0 ? 1 : slash);
+}
+
 std::string VQmtWriterObj::LibraryPathFor(const std::string& outputPath)
 {
-    const VString extension = ExtractFileExtension(outputPath.c_str());
-    if (strcasecmp(static_cast<const char*>(extension), "mtl") == 0)
-        return outputPath + ".mtl";
-    const VString folder = ExtractDirectoryFromFilePath(outputPath.c_str());
-    const VString name = ExtractFileName(outputPath.c_str(), true);
+    const size_t slash = outputPath.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = outputPath.substr(start);
     // Only the file name's own extension changes, never a dot of a folder.
-    std::string library = static_cast<const char*>(ChangeFileExtension(static_cast<const char*>(name), ".mtl"));
-    // "mtllib" names its libraries separated by blanks: a name with a
-    // blank would be read as two. The library's own name has none.
-    for (char& c : library) {
-        if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r')
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && strcasecmp(name.c_str() + dot + 1, "mtl") == 0)
+        name += ".mtl";
+    else
+        name = name.substr(0, dot) + ".mtl";
+    // "mtllib" names its libraries separated by blanks, and readers take a
+    // backslash in them for a folder separator: the library's own name has
+    // neither, so that it is read as the one file it is.
+    for (char& c : name) {
+        if (IsLibraryNameSeparator(c))
             c = '_';
     }
-    const std::string directory = static_cast<const char*>(folder);
-    if (directory.empty())
-        return library;
-    return outputPath.substr(0, outputPath.size() - std::string(static_cast<const char*>(name)).size()) + library;
+    return outputPath.substr(0, start) + name;
+}
+
+bool VQmtWriterObj::IsLibraryNameSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\\';
 }
 
 bool VQmtWriterObj::FileCreate(const char* fileName)
@@ -133,6 +148,16 @@ bool VQmtWriterObj::FileCreate(const char* fileName)
     NoteFileBegun();
     if (fileName == nullptr || *fileName == '\0') {
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
+        return false;
+    }
+    // A name too long for the system is said so before a temporary file
+    // is made for it (which takes a shorter name and would fail only when
+    // put in place).
+    struct stat info;
+    if (lstat(fileName, &info) != 0 && errno == ENAMETOOLONG) {
+        mError.SetLastError(
+            eFileNotCreated,
+            (std::string("Unable to create file ") + fileName + ": " + std::strerror(ENAMETOOLONG)).c_str());
         return false;
     }
     VEnsureDirectoryExistance(fileName);

@@ -315,6 +315,16 @@ TEST_F(ObjFixture, AFileWithoutRepeatedValuesIsWrittenAsBefore)
 
 TEST_F(ObjFixture, ALibraryNameWithBlanksIsWrittenWithUnderscores)
 {
+    // Blanks and backslashes of the file name become "_"; only "/"
+    // separates folders.
+    const std::pair<const char*, const char*> paths[] = {
+        {"/a/my scene.obj", "/a/my_scene.mtl"},   {"back\\slash.obj", "back_slash.mtl"},
+        {"/x y/a b\\c.OBJ", "/x y/a_b_c.mtl"},    {"tab\tname.obj", "tab_name.mtl"},
+        {"/plain/scene.obj", "/plain/scene.mtl"}, {"noext", "noext.mtl"},
+    };
+    for (const auto& path : paths)
+        EXPECT_EQ(VQmtWriterObj::LibraryPathFor(path.first), path.second) << path.first;
+
     VQmtNode* node = AddMesh(scene, scene->GetRootNode(), "mesh",
                              {VQmtVector4(0, 0, 0, 1), VQmtVector4(1, 0, 0, 1), VQmtVector4(1, 1, 0, 1)}, {{0, 1, 2}});
     VQmtSurfacePhong* red = VQmtSurfacePhong::Create(scene, "red");
