@@ -1,8 +1,10 @@
 // Fuzz target for the OBJ reader: the input up to its first NUL byte is an
 // OBJ file, the rest a material library "lib.mtl" beside it (which the OBJ
 // part reaches through "mtllib lib.mtl"; the library is also parsed on its
-// own). Both are read into a scene. The seeds are the OBJ reader's test
-// fixtures (tests/qmtfilesdk/vqmtio/obj/fixtures).
+// own). Both are read into a scene, and a scene that was read is written
+// back as an OBJ file beside them, so that the writer meets every mesh the
+// reader can make. The seeds are the OBJ reader's test fixtures
+// (tests/qmtfilesdk/vqmtio/obj/fixtures).
 
 #include "FuzzManager.h"
 #include "FuzzPlainSchedule.h"
@@ -11,6 +13,7 @@
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/obj/VObjMtlParser.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
+#include "vqmtio/obj/VQmtWriterObj.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,12 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         VQmtReaderObj reader(manager);
         VQmtScene* scene = VQmtScene::Create(&manager, "Fuzz");
+        bool read = false;
         if (reader.FileOpen(objPath.c_str())) {
             if (VQmtStreamOptions* options = reader.GetReadOptions(false)) {
-                reader.Read(scene, options);
+                read = reader.Read(scene, options);
                 options->Destroy();
             }
             reader.FileClose();
+        }
+        if (read) {
+            VQmtWriterObj writer(manager);
+            if (writer.FileCreate((FuzzScratchFolder() + "output.obj").c_str())) {
+                if (VQmtStreamOptions* options = writer.GetWriteOptions()) {
+                    writer.Write(scene, options);
+                    options->Destroy();
+                }
+                writer.FileClose();
+            }
         }
         scene->Destroy();
     }

@@ -37,12 +37,16 @@ const char kTextFilePassword[] = "An ASCII file carries no password: write the f
                                  "protect it with a password, or give no password";
 
 // The folder the file is to be created in; empty for a name without one.
+// Only "/" separates folders: the system creates the file by that name, so
+// a backslash is a character of the name ("back\slash.qmt" is one file
+// in the current folder).
 VString TargetFolder(const VString& fileName)
 {
-    const VString folder = ExtractDirectory(fileName);
-    if (folder == fileName)
+    const std::string name = static_cast<const char*>(fileName);
+    const size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
         return VString("");
-    return folder.IsEmpty() ? VString("/") : folder;
+    return slash == 0 ? VString("/") : VString(name.substr(0, slash).c_str());
 }
 
 // Why a file cannot be created in `folder`: the folder is not there, or
@@ -292,11 +296,17 @@ std::string VQmtExporter::NameOnlyExtension() const
     const std::string given = static_cast<const char*>(mFileName);
     const size_t slash = given.find_last_of('/');
     const std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
-    if (name.size() < 2 || name[0] != '.' || strcasecmp(name.c_str() + 1, extension) != 0 ||
+    // ".obj", and "..obj" alike: dots and the extension, no name.
+    const size_t dots = name.find_first_not_of('.');
+    if (dots == 0 || dots == std::string::npos || strcasecmp(name.c_str() + dots, extension) != 0 ||
         VFileReplacement::Examine(given).IsSpecial())
         return std::string();
+    const std::string example = "scene." + name.substr(dots);
+    if (dots > 1)
+        return "File not created: the name \"" + name + "\" is only dots and an extension, with no name before it "
+               "(it would be a hidden file): give the file a name, as in \"" + example + "\"";
     return "File not created: the name \"" + name + "\" is only an extension, with no name before it (it would "
-           "be a hidden file): give the file a name, as in \"scene" + name + "\"";
+           "be a hidden file): give the file a name, as in \"" + example + "\"";
 }
 
 bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)

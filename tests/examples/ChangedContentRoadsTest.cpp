@@ -186,10 +186,11 @@ TEST_F(ChangedContentRoads, ObjCornersThatNameNoPositionAreLeftOutAndSaid)
         EXPECT_TRUE(ChangedExitedWith(status, c.mExit)) << log;
         EXPECT_NE(log.find(c.mWords), std::string::npos) << log;
     }
-    // The kept face has the three corners that resolve.
+    // The kept face has the three corners that resolve, and its one flat
+    // normal, written once.
     int status = 0;
     Convert("zero.obj zero_out.obj", status);
-    EXPECT_NE(Read("zero_out.obj").find("\nf 1//1 2//2 3//3"), std::string::npos) << Read("zero_out.obj");
+    EXPECT_NE(Read("zero_out.obj").find("\nf 1//1 2//1 3//1"), std::string::npos) << Read("zero_out.obj");
     const std::string hosted = Host("QMTImport -f \"" + folder + "/onlyzero.obj\"", status);
     EXPECT_NE(hosted.find("index 0 names no item"), std::string::npos) << hosted;
 }

@@ -6,6 +6,12 @@
 // the example scene, a missing host program) fails the test with a message
 // that names what to install; nothing is skipped.
 //
+// Every face corner of our file and of assimp's reading of it (re-exported
+// by "assimp export") has the same position, normal and texture coordinate,
+// now that each distinct value is written once and the corners index them;
+// a node whose world transform shears has its normals turned as the test
+// composes them.
+//
 // The counts follow assimp's reading of a file: one vertex per distinct
 // position, normal and texture coordinate of a material's faces, faces as
 // triangles, and one more material when some face has none.
@@ -32,11 +38,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -148,6 +157,111 @@ Counts SceneCounts(VQmtScene& scene)
     return counts;
 }
 
+// A face corner as the file names it: position, normal, texture coordinate
+// (u, v), a part the corner lacks held as 1e9.
+typedef std::array<double, 8> ObjCorner;
+const double kNoPart = 1e9;
+
+// Every corner of every face of an OBJ text.
+std::vector<ObjCorner> CornersOfObj(const std::string& text)
+{
+    std::vector<std::vector<double>> lists[3]; // v, vt, vn
+    std::vector<ObjCorner> corners;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        const int list = keyword == "v" ? 0 : keyword == "vt" ? 1 : keyword == "vn" ? 2 : -1;
+        if (list >= 0) {
+            std::vector<double> values;
+            for (double value = 0.0; words >> value;)
+                values.push_back(value);
+            values.resize(3, 0.0);
+            lists[list].push_back(values);
+            continue;
+        }
+        if (keyword != "f")
+            continue;
+        for (std::string token; words >> token;) {
+            int index[3] = {0, 0, 0};
+            size_t at = 0;
+            for (int part = 0; part < 3; ++part) {
+                const size_t slash = token.find('/', at);
+                const std::string number =
+                    token.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+                index[part] = number.empty() ? 0 : std::atoi(number.c_str());
+                if (slash == std::string::npos)
+                    break;
+                at = slash + 1;
+            }
+            ObjCorner corner;
+            corner.fill(kNoPart);
+            // Slots: position 0..2, normal 3..5, texture coordinate 6..7.
+            const int first[3] = {0, 6, 3};
+            const int size[3] = {3, 2, 3};
+            for (int k = 0; k < 3; ++k) {
+                const int i = index[k];
+                if (i > 0 && static_cast<size_t>(i) <= lists[k].size()) {
+                    for (int j = 0; j < size[k]; ++j)
+                        corner[static_cast<size_t>(first[k] + j)] =
+                            lists[k][static_cast<size_t>(i - 1)][static_cast<size_t>(j)];
+                }
+            }
+            corners.push_back(corner);
+        }
+    }
+    return corners;
+}
+
+bool NearlyEqual(const ObjCorner& a, const ObjCorner& b)
+{
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (std::fabs(a[k] - b[k]) > 1e-5)
+            return false;
+    }
+    return true;
+}
+
+// The corners of one list that no corner of the other matches (within
+// 1e-5, the precision of the files), as text; empty when the two hold the
+// same corners. A reader may split faces, so corners are matched, not faces.
+std::string UnmatchedCorners(const std::vector<ObjCorner>& ours, const std::vector<ObjCorner>& theirs)
+{
+    std::string text;
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<ObjCorner>& from = side == 0 ? ours : theirs;
+        const std::vector<ObjCorner>& in = side == 0 ? theirs : ours;
+        for (const ObjCorner& corner : from) {
+            if (std::any_of(in.begin(), in.end(), [&](const ObjCorner& other) { return NearlyEqual(corner, other); }))
+                continue;
+            text += side == 0 ? "ours only:" : "theirs only:";
+            for (double value : corner)
+                text += " " + std::to_string(value);
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+// The lines of a text that start with a prefix.
+long LinesOf(const std::string& text, const std::string& prefix)
+{
+    long count = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        count += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    return count;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class ObjAssimpInterop : public PeerFolderTest
 {
 protected:
@@ -235,6 +349,21 @@ protected:
         EXPECT_EQ(peer, SceneCounts(*back)) << name << "\n" << output;
         back->Destroy();
     }
+
+    // Our file's corners against assimp's reading of it; the corners of
+    // our file (for the caller to check further).
+    std::vector<ObjCorner> ExpectAssimpReadsTheCorners(VQmtScene* scene, const std::string& name)
+    {
+        const std::string ours = folder + "/" + name + ".obj";
+        const std::string peer = folder + "/" + name + "_assimp.obj";
+        EXPECT_TRUE(Write(scene, ours)) << name;
+        int status = 0;
+        const std::string log = RunCommand("assimp export '" + ours + "' '" + peer + "' 2>&1", status);
+        EXPECT_EQ(status, 0) << log;
+        const std::vector<ObjCorner> corners = CornersOfObj(ReadWhole(ours));
+        EXPECT_EQ(UnmatchedCorners(corners, CornersOfObj(ReadWhole(peer))), "") << name;
+        return corners;
+    }
 };
 } // namespace
 
@@ -315,4 +444,88 @@ TEST_F(ObjAssimpInterop, OurReaderReadsWhatAssimpExports)
         back->Destroy();
         scene->Destroy();
     }
+}
+
+TEST_F(ObjAssimpInterop, AssimpReadsTheCornersOfAGridWrittenOnceEach)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    // A 4 x 4 grid of quads with texture coordinates and no normals: our
+    // reader computes the normals and makes a control point of each
+    // (position, normal) corner; the file written names each position once.
+    std::string grid;
+    const int side = 5;
+    for (int i = 0; i < side * side; ++i)
+        grid += "v " + std::to_string(i % side) + " " + std::to_string(i / side) + " " +
+                std::to_string(0.1 * ((i * 7) % 3)) + "\nvt " + std::to_string(0.25 * (i % side)) + " " +
+                std::to_string(0.25 * (i / side)) + "\n";
+    for (int y = 0; y + 1 < side; ++y) {
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x + 1;
+            const int corners[4] = {a, a + 1, a + side + 1, a + side};
+            grid += y == 2 ? "s 1\nf" : "s off\nf";
+            for (int c : corners)
+                grid += " " + std::to_string(c) + "/" + std::to_string(c);
+            grid += "\n";
+        }
+    }
+    const std::string source = folder + "/grid_source.obj";
+    std::ofstream(source) << grid;
+    VQmtScene* scene = Read(source);
+    const std::vector<ObjCorner> corners = ExpectAssimpReadsTheCorners(scene, "grid");
+    EXPECT_FALSE(corners.empty());
+    EXPECT_EQ(LinesOf(ReadWhole(folder + "/grid.obj"), "v "), side * side) << "each position once";
+    EXPECT_EQ(LinesOf(ReadWhole(folder + "/grid.obj"), "vt "), side * side) << "each UV once";
+    // Read back by us, the corners are those of the scene written.
+    VQmtScene* back = Read(folder + "/grid.obj");
+    ASSERT_TRUE(Write(back, folder + "/again.obj"));
+    const std::vector<ObjCorner> again = CornersOfObj(ReadWhole(folder + "/again.obj"));
+    ASSERT_EQ(again.size(), corners.size());
+    for (size_t i = 0; i < corners.size(); ++i)
+        EXPECT_TRUE(NearlyEqual(again[i], corners[i])) << "corner " << i;
+    back->Destroy();
+    scene->Destroy();
+}
+
+TEST_F(ObjAssimpInterop, AssimpReadsNormalsTurnedByAShearingWorld)
+{
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    // A parent scaled (1, 3, 1) above a child turned 45 degrees about z,
+    // the parent's whole matrix applied after the child's: a triangle with
+    // normal (1, 0, 0) has in the world the normal (cos 45, sin 45 / 3, 0)
+    // made unit length, (0.948683, 0.316228, 0).
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtNode* parent = VQmtNode::Create(scene, "scaled");
+    scene->GetRootNode()->AddChild(parent);
+    parent->LclScaling.Set(qmtVectorTemplate3<double>(1.0, 3.0, 1.0));
+    VQmtNode* node = VQmtNode::Create(scene, "turned");
+    parent->AddChild(node);
+    node->LclRotation.Set(qmtVectorTemplate3<double>(0.0, 0.0, 45.0));
+    node->SetTransformationInheritType(eINHERIT_RSrs);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    node->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(3);
+    mesh->GetControlPoints()[0] = VQmtVector4(0, 0, 0, 1);
+    mesh->GetControlPoints()[1] = VQmtVector4(0, 1, 0, 1);
+    mesh->GetControlPoints()[2] = VQmtVector4(0, 0, 1, 1);
+    mesh->InitNormals(0);
+    VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
+    mesh->GetNormals(&normals);
+    normals->SetCount(3);
+    for (int i = 0; i < 3; ++i)
+        normals->SetAt(i, VQmtVector4(1.0, 0.0, 0.0, 0.0));
+    mesh->BeginPolygon();
+    for (int i = 0; i < 3; ++i)
+        mesh->AddPolygon(i);
+    mesh->EndPolygon();
+
+    const std::vector<ObjCorner> corners = ExpectAssimpReadsTheCorners(scene, "sheared");
+    const double c = std::cos(3.14159265358979323846 / 4.0);
+    const double length = std::sqrt(c * c + (c / 3.0) * (c / 3.0));
+    ASSERT_EQ(corners.size(), 3u);
+    for (const ObjCorner& corner : corners) {
+        EXPECT_NEAR(corner[3], c / length, 1e-6);
+        EXPECT_NEAR(corner[4], c / 3.0 / length, 1e-6);
+        EXPECT_NEAR(corner[5], 0.0, 1e-6);
+    }
+    scene->Destroy();
 }

@@ -1,6 +1,8 @@
 #include "vqmtio/obj/VObjParser.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "vqmtio/obj/VObjLineReader.h"
 #include "vqmtio/obj/VObjMtlParser.h"
@@ -322,11 +324,16 @@ bool VObjParser::ResolveIndex(int64_t index, size_t count, int& result)
     return index == 0;
 }
 
+bool VObjParser::NamesNothing(std::string_view index)
+{
+    // "0", "-0", "+00": indices count from 1, so 0 names nothing.
+    return !index.empty() && index.find_first_not_of("+-0") == std::string_view::npos;
+}
+
 std::string VObjParser::PastTheEnd(std::string_view index, size_t count, const char* list)
 {
     const std::string text(index);
-    // "0", "-0", "+00": indices count from 1, so 0 names nothing.
-    if (text.find_first_not_of("+-0") == std::string::npos)
+    if (NamesNothing(index))
         return "index " + text + " names no item: the " + list + " are counted from 1";
     return "index " + text + " is past the end of the " + std::to_string(count) + " " + list + " read so far";
 }
@@ -403,10 +410,11 @@ bool VObjParser::ReadFace(std::string_view rest)
             continue;
         }
         // Files in the wild hold texture coordinates and normals past the
-        // end: the corner goes without that part and the face stays.
-        if (!ResolveIndex(texture, mModel.mTextureCoordinates.size(), corner.mTexture))
+        // end, or written as 0: the corner goes without that part and the
+        // face stays. Only a part left empty ("7//5") is no reference.
+        if (!ResolveIndex(texture, mModel.mTextureCoordinates.size(), corner.mTexture) || NamesNothing(texts[1]))
             LosePart(mLostTextures, texts[1], mModel.mTextureCoordinates.size(), "texture coordinates");
-        if (!ResolveIndex(normal, mModel.mNormals.size(), corner.mNormal))
+        if (!ResolveIndex(normal, mModel.mNormals.size(), corner.mNormal) || NamesNothing(texts[2]))
             LosePart(mLostNormals, texts[2], mModel.mNormals.size(), "normals");
         mesh.AddVertexGroup(corner);
         ++count;
@@ -456,6 +464,21 @@ void VObjParser::ReadSmoothingGroup(std::string_view rest)
 
 void VObjParser::OpenLibraries(std::string_view rest)
 {
+    // "mtllib a.mtl b.mtl" names two libraries; a rest with blanks that
+    // names one existing file whole ("mtllib my scene.mtl", as other
+    // programs write a name with a blank) is that one file.
+    const std::string_view whole = VObjTokens::Trim(rest);
+    if (whole.find_first_of(" \t\v\f\r") != std::string_view::npos) {
+        std::string path;
+        std::string why;
+        if (mPaths.Resolve(std::string(whole), path, why)) {
+            if (FILE* library = std::fopen(path.c_str(), "rb")) {
+                if (!ReadLibrary(whole, library))
+                    AddMessage("Unable to load material library\n");
+                return;
+            }
+        }
+    }
     VObjTokens tokens(rest);
     bool all = true;
     bool any = false;
@@ -470,25 +493,34 @@ void VObjParser::OpenLibraries(std::string_view rest)
         }
         FILE* library = std::fopen(path.c_str(), "rb");
         if (library == nullptr) {
+            const int error = errno;
+            AddMessage("The material library " + Quoted(token) + " is not read: " + Quoted(path) + ": " +
+                       std::strerror(error) + ".\n");
             all = false;
             continue;
         }
-        const size_t first = mModel.mLibraryEntries.size();
-        std::string error;
-        if (!VObjMtlParser::Parse(library, mModel.mLibraryEntries, error)) {
-            AddMessage("The material library " + Quoted(token) + " could not be read whole: " + error + ".\n");
+        if (!ReadLibrary(token, library))
             all = false;
-        }
-        std::fclose(library);
-        for (size_t i = first; i < mModel.mLibraryEntries.size(); ++i) {
-            VObjMtlEntry& entry = mModel.mLibraryEntries[i];
-            mEntryIndex.emplace(entry.mName, static_cast<int>(i));
-            if (entry.mHasDiffuseMap && !entry.mDiffuseMap.empty())
-                entry.mDiffuseMap = mPaths.NameOf(entry.mDiffuseMap);
-        }
     }
     if (!any || !all)
         AddMessage("Unable to load material library\n");
+}
+
+bool VObjParser::ReadLibrary(std::string_view name, FILE* library)
+{
+    const size_t first = mModel.mLibraryEntries.size();
+    std::string error;
+    const bool whole = VObjMtlParser::Parse(library, mModel.mLibraryEntries, error);
+    if (!whole)
+        AddMessage("The material library " + Quoted(name) + " could not be read whole: " + error + ".\n");
+    std::fclose(library);
+    for (size_t i = first; i < mModel.mLibraryEntries.size(); ++i) {
+        VObjMtlEntry& entry = mModel.mLibraryEntries[i];
+        mEntryIndex.emplace(entry.mName, static_cast<int>(i));
+        if (entry.mHasDiffuseMap && !entry.mDiffuseMap.empty())
+            entry.mDiffuseMap = mPaths.NameOf(entry.mDiffuseMap);
+    }
+    return whole;
 }
 
 void VObjParser::UseMaterial(std::string_view rest)

@@ -17,8 +17,8 @@
 // Problems that leave the file readable (an unsupported statement, a
 // material no library holds, a malformed face, a position index past the
 // end of the positions, which leaves the corner out of its face, a texture
-// coordinate or normal index past the end of its list, which the corner
-// goes without, an infinity or NaN kept as written) are collected as
+// coordinate or normal index of 0 or past the end of its list, which the
+// corner goes without, an infinity or NaN kept as written) are collected as
 // messages, one per line; problems that make the file unreadable (a vertex
 // with too few numbers, a number too large for a double or a word that is
 // no number where a number belongs, a "surf" before any "cstype", a NUL
@@ -62,6 +62,9 @@ private:
     void ReadGroup(std::string_view rest);
     void ReadSmoothingGroup(std::string_view rest);
     void OpenLibraries(std::string_view rest);
+    // Reads the entries of an open library (closing it); false, with a
+    // message naming it, when it could not be read whole.
+    bool ReadLibrary(std::string_view name, FILE* library);
     void UseMaterial(std::string_view rest);
     void ReadCurveType(std::string_view rest);
     void ReadDegrees(std::string_view rest);
@@ -95,6 +98,9 @@ private:
     // A file number to a 0-based index into a list of count items read so
     // far; -1 for 0 (absent) and, returning false, past either end.
     static bool ResolveIndex(int64_t index, size_t count, int& result);
+    // An index written as 0 ("0", "-0", "+00"), which names no item: the
+    // lists are counted from 1. False for a part left empty.
+    static bool NamesNothing(std::string_view index);
     // Why an index as written (its text) resolves to no item of a list of
     // count items: 0, or past either end.
     static std::string PastTheEnd(std::string_view index, size_t count, const char* list);

@@ -1,16 +1,20 @@
 #include "vqmtio/obj/VQmtWriterObj.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <set>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VName.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
+#include "base/math/VQmtNormalTransform.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
@@ -27,6 +31,7 @@
 #include "vqmtio/VQmtPointDeformation.h"
 #include "vqmtio/VQmtPreparedScene.h"
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
+#include "vqmtio/obj/VObjDistinctValues.h"
 #include "vqmtio/qmt6/GeometryLayerSnapshot.h"
 #include "vqmtio/qmt6/MaterialChannelSnapshot.h"
 #include "vqmtio/qmt6/ObjectNameSnapshot.h"
@@ -52,17 +57,49 @@ T ObjItemOr(const std::vector<T>& items, int index, const T& fallback)
     return index >= 0 && static_cast<size_t>(index) < items.size() ? items[static_cast<size_t>(index)] : fallback;
 }
 
-VQmtVector4 ObjUnit(const VQmtVector4& v)
+// The items of a layer-element array for reading: the array's own items
+// under a read lock, or a copy when they cannot be locked. Items outside
+// the array read as a fallback.
+template <class T>
+class ObjReadItems
 {
-    // Scaled by its largest component first, so that a long finite normal
-    // keeps its direction where the sum of its squares would overflow.
-    const double largest = std::max(std::fabs(v[0]), std::max(std::fabs(v[1]), std::fabs(v[2])));
-    if (!(largest > 0.0) || !std::isfinite(largest))
-        return VQmtVector4(0.0, 0.0, 0.0, 0.0);
-    const double x = v[0] / largest, y = v[1] / largest, z = v[2] / largest;
-    const double length = std::sqrt(x * x + y * y + z * z);
-    return VQmtVector4(x / length, y / length, z / length, 0.0);
-}
+public:
+    explicit ObjReadItems(VQmtLayerElementArrayTemplate<T>* array) : mArray(array)
+    {
+        const int count = array != nullptr ? array->GetCount() : 0;
+        if (count <= 0)
+            return;
+        mLocked = array->GetLocked(VQmtLayerElementArray::eReadLock);
+        if (mLocked != nullptr) {
+            mItems = mLocked;
+            mSize = static_cast<size_t>(count);
+            return;
+        }
+        mCopy = ObjArrayItems(*array);
+        mItems = mCopy.data();
+        mSize = mCopy.size();
+    }
+    ~ObjReadItems()
+    {
+        if (mLocked != nullptr)
+            mArray->Release(&mLocked);
+    }
+    ObjReadItems(const ObjReadItems&) = delete;
+    ObjReadItems& operator=(const ObjReadItems&) = delete;
+
+    size_t Size() const { return mSize; }
+    T At(int index, const T& fallback) const
+    {
+        return index >= 0 && static_cast<size_t>(index) < mSize ? mItems[index] : fallback;
+    }
+
+private:
+    VQmtLayerElementArrayTemplate<T>* mArray;
+    T* mLocked = nullptr;
+    const T* mItems = nullptr;
+    size_t mSize = 0;
+    std::vector<T> mCopy;
+};
 } // namespace
 
 VQmtWriterObj::VQmtWriterObj(VQmtSdkManager& manager) : VQmtWriter(manager) {}
@@ -72,19 +109,37 @@ VQmtWriterObj::~VQmtWriterObj()
     DestroyObjMaterials();
 }
 
+std::string VQmtWriterObj::OutputFolder(const std::string& outputPath)
+{
+    // The system takes the name as it is: only "/" separates folders.
+    const size_t slash = outputPath.rfind('/');
+    return slash == std::string::npos ? std::string() : outputPath.substr(0, slash == 0 ? 1 : slash);
+}
+
 std::string VQmtWriterObj::LibraryPathFor(const std::string& outputPath)
 {
-    const VString extension = ExtractFileExtension(outputPath.c_str());
-    if (strcasecmp(static_cast<const char*>(extension), "mtl") == 0)
-        return outputPath + ".mtl";
-    const VString folder = ExtractDirectoryFromFilePath(outputPath.c_str());
-    const VString name = ExtractFileName(outputPath.c_str(), true);
+    const size_t slash = outputPath.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = outputPath.substr(start);
     // Only the file name's own extension changes, never a dot of a folder.
-    const std::string library = static_cast<const char*>(ChangeFileExtension(static_cast<const char*>(name), ".mtl"));
-    const std::string directory = static_cast<const char*>(folder);
-    if (directory.empty())
-        return library;
-    return outputPath.substr(0, outputPath.size() - std::string(static_cast<const char*>(name)).size()) + library;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && strcasecmp(name.c_str() + dot + 1, "mtl") == 0)
+        name += ".mtl";
+    else
+        name = name.substr(0, dot) + ".mtl";
+    // "mtllib" names its libraries separated by blanks, and readers take a
+    // backslash in them for a folder separator: the library's own name has
+    // neither, so that it is read as the one file it is.
+    for (char& c : name) {
+        if (IsLibraryNameSeparator(c))
+            c = '_';
+    }
+    return outputPath.substr(0, start) + name;
+}
+
+bool VQmtWriterObj::IsLibraryNameSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\\';
 }
 
 bool VQmtWriterObj::FileCreate(const char* fileName)
@@ -93,6 +148,16 @@ bool VQmtWriterObj::FileCreate(const char* fileName)
     NoteFileBegun();
     if (fileName == nullptr || *fileName == '\0') {
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
+        return false;
+    }
+    // A name too long for the system is said so before a temporary file
+    // is made for it (which takes a shorter name and would fail only when
+    // put in place).
+    struct stat info;
+    if (lstat(fileName, &info) != 0 && errno == ENAMETOOLONG) {
+        mError.SetLastError(
+            eFileNotCreated,
+            (std::string("Unable to create file ") + fileName + ": " + std::strerror(ENAMETOOLONG)).c_str());
         return false;
     }
     VEnsureDirectoryExistance(fileName);
@@ -351,83 +416,89 @@ void VQmtWriterObj::WritePoint(const char* keyword, const VQmtVector4& value, in
 
 void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
 {
-    const int count = mesh->GetControlPointsCount();
+    const int count = std::max(mesh->GetControlPointsCount(), 0);
     const VQmtVector4* source = mesh->GetControlPoints();
-    std::vector<VQmtVector4> points;
-    if (source != nullptr && count > 0)
-        points.assign(source, source + count);
     const VQmtXMatrix global = node->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
-    const VQmtXMatrix normalMatrix = global.Inverse().Transpose();
+    const VQmtNormalTransform normalTransform(global);
     const VQmtLayer* layer = mesh->GetLayer(0);
     const int polygons = mesh->GetPolygonCount();
 
-    // Normals: one per control point when mapped so, else one per corner.
+    // Normals: one per control point when mapped so, else one per corner,
+    // read where the mesh holds them.
     const VQmtLayerElementNormal* normalElement = layer != nullptr ? layer->GetNormals() : nullptr;
-    std::vector<VQmtVector4> normals;
-    bool normalsPerPoint = false;
-    if (normalElement != nullptr && normalElement->GetMappingMode() == ObjWriterElement::eByVertice) {
-        const std::vector<VQmtVector4> direct = ObjArrayItems(normalElement->GetDirectArray());
-        std::vector<int> index;
-        if (normalElement->GetReferenceMode() != ObjWriterElement::eDirect)
-            index = ObjArrayItems(normalElement->GetIndexArray());
-        normals.resize(points.size());
-        for (size_t i = 0; i < points.size(); ++i) {
-            const int at = index.empty() ? static_cast<int>(i) : ObjItemOr(index, static_cast<int>(i), -1);
-            normals[i] = ObjItemOr(direct, at, VQmtVector4(0.0, 0.0, 0.0, 0.0));
-        }
-        normalsPerPoint = true;
-    } else if (normalElement != nullptr) {
-        for (int p = 0; p < polygons; ++p) {
-            for (int c = 0; c < mesh->GetPolygonSize(p); ++c) {
-                VQmtVector4 normal(0.0, 0.0, 0.0, 0.0);
-                mesh->GetPolygonVertexNormal(p, c, normal);
-                normals.push_back(normal);
-            }
-        }
-    }
     const bool hasNormals = normalElement != nullptr;
+    const bool normalsPerPoint = hasNormals && normalElement->GetMappingMode() == ObjWriterElement::eByVertice;
+    ObjReadItems<VQmtVector4> normalItems(normalsPerPoint ? &normalElement->GetDirectArray() : nullptr);
+    ObjReadItems<int> normalIndex(normalsPerPoint && normalElement->GetReferenceMode() != ObjWriterElement::eDirect
+                                      ? &normalElement->GetIndexArray()
+                                      : nullptr);
+    auto pointNormal = [&](int i) {
+        const int at = normalElement->GetReferenceMode() == ObjWriterElement::eDirect ? i : normalIndex.At(i, -1);
+        return normalItems.At(at, VQmtVector4(0.0, 0.0, 0.0, 0.0));
+    };
 
-    // The deformed points (and the tips of per-point normals) are the
-    // mesh's own copied, so the scene keeps its points.
+    // The deformed points (and per-point normals, through their tips) are
+    // copies of the mesh's own, so the scene keeps its points.
     const bool hasShapes = mesh->GetShapeCount() > 0;
     const bool hasSkin = mesh->GetDeformerCount(VQmtDeformer::eSKIN) > 0;
-    if (mDeformation && (hasShapes || hasSkin) && !points.empty()) {
+    std::vector<VQmtVector4> deformed;
+    std::vector<VQmtVector4> deformedNormals;
+    if (mDeformation && (hasShapes || hasSkin) && source != nullptr && count > 0) {
+        deformed.assign(source, source + count);
         std::vector<VQmtVector4> tips;
         if (normalsPerPoint) {
-            tips.resize(points.size());
-            for (size_t i = 0; i < points.size(); ++i)
-                tips[i] = VQmtVector4(points[i][0] + normals[i][0], points[i][1] + normals[i][1],
-                                      points[i][2] + normals[i][2], points[i][3]);
+            tips.resize(deformed.size());
+            for (int i = 0; i < count; ++i) {
+                const VQmtVector4 normal = pointNormal(i);
+                const VQmtVector4& point = deformed[static_cast<size_t>(i)];
+                tips[static_cast<size_t>(i)] =
+                    VQmtVector4(point[0] + normal[0], point[1] + normal[1], point[2] + normal[2], point[3]);
+            }
         }
         if (hasShapes) {
-            VQmtPointDeformation::ComputeShapeDeformation(*mesh, points.data(), count);
+            VQmtPointDeformation::ComputeShapeDeformation(*mesh, deformed.data(), count);
             if (!tips.empty())
                 VQmtPointDeformation::ComputeShapeDeformation(*mesh, tips.data(), count);
         }
         if (hasSkin) {
-            VQmtPointDeformation::ComputeLinkDeformation(global, *mesh, points.data(), count);
+            VQmtPointDeformation::ComputeLinkDeformation(global, *mesh, deformed.data(), count);
             if (!tips.empty())
                 VQmtPointDeformation::ComputeLinkDeformation(global, *mesh, tips.data(), count);
         }
+        deformedNormals.resize(tips.size());
         for (size_t i = 0; i < tips.size(); ++i)
-            normals[i] = VQmtVector4(tips[i][0] - points[i][0], tips[i][1] - points[i][1],
-                                     tips[i][2] - points[i][2], 0.0);
+            deformedNormals[i] =
+                VQmtVector4(tips[i][0] - deformed[i][0], tips[i][1] - deformed[i][1], tips[i][2] - deformed[i][2], 0.0);
     }
+    const VQmtVector4* points = !deformed.empty() ? deformed.data() : source;
 
     mObjFile.Text("g ");
     mObjFile.Text(static_cast<const char*>(node->GetNameWithoutNameSpacePrefix()));
     mObjFile.Write("\n", 1);
+
+    // Each distinct position once, in the order of the control points that
+    // first hold it; control points of equal positions (the corners of
+    // faces with normals of their own) share its "v" line.
     const int firstVertex = mVertexNumber;
-    for (const VQmtVector4& point : points) {
-        WritePoint("v", global.MultT(point), 3);
-        ++mVertexNumber;
+    std::vector<int> pointNumber(points != nullptr ? static_cast<size_t>(count) : 0);
+    {
+        VObjDistinctValues distinct;
+        for (size_t i = 0; i < pointNumber.size(); ++i) {
+            const VQmtVector4 p = global.MultT(points[i]);
+            bool added = false;
+            pointNumber[i] = distinct.Add(p[0], p[1], p[2], added);
+            if (added)
+                WritePoint("v", p, 3);
+        }
+        mVertexNumber += static_cast<int>(distinct.GetCount());
     }
 
     // Texture coordinates.
     const int textureCount = mesh->GTC(0, ObjWriterElement::eDiffuseTextures);
     const VQmtLayerElementTexture* textureElement = layer != nullptr ? layer->GetDiffuseTextures() : nullptr;
-    const ObjWriterElement::EMappingMode textureMapping =
-        textureElement != nullptr && textureCount > 0 ? textureElement->GetMappingMode() : ObjWriterElement::eNoMappingInformation;
+    const ObjWriterElement::EMappingMode textureMapping = textureElement != nullptr && textureCount > 0
+                                                              ? textureElement->GetMappingMode()
+                                                              : ObjWriterElement::eNoMappingInformation;
     std::vector<int> textureIndices;
     if (textureElement != nullptr)
         textureIndices = ObjArrayItems(textureElement->GetIndexArray());
@@ -435,7 +506,7 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     // polygons) has nothing to say in a library: it counts as none.
     auto withFile = [](VQmtTexture* texture) -> VQmtTexture* {
         return texture != nullptr && texture->GetFileName() != nullptr && *texture->GetFileName() != '\0' ? texture
-                                                                                                         : nullptr;
+                                                                                                          : nullptr;
     };
     VQmtTexture* lastTexture =
         textureCount > 0 ? withFile(mesh->GT(textureCount - 1, 0, ObjWriterElement::eDiffuseTextures)) : nullptr;
@@ -449,33 +520,31 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         return nullptr;
     };
 
-    const VQmtLayerElementUV* uvElement = layer != nullptr ? layer->GetUVs(ObjWriterElement::eDiffuseTextures) : nullptr;
-    std::vector<VQmtVector2> uvs;
-    std::vector<int> uvIndices;
-    if (uvElement != nullptr) {
-        uvs = ObjArrayItems(uvElement->GetDirectArray());
-        if (uvElement->GetReferenceMode() != ObjWriterElement::eDirect)
-            uvIndices = ObjArrayItems(uvElement->GetIndexArray());
-    }
-    const bool hasUVs = !uvs.empty();
-    // Per corner: the UV it uses, -1 for none.
+    const VQmtLayerElementUV* uvElement =
+        layer != nullptr ? layer->GetUVs(ObjWriterElement::eDiffuseTextures) : nullptr;
+    ObjReadItems<VQmtVector2> uvs(uvElement != nullptr ? &uvElement->GetDirectArray() : nullptr);
+    ObjReadItems<int> uvIndices(uvElement != nullptr && uvElement->GetReferenceMode() != ObjWriterElement::eDirect
+                                    ? &uvElement->GetIndexArray()
+                                    : nullptr);
+    const bool hasUVs = uvs.Size() > 0;
+    // Per corner: the UV it uses (-1 for none), then the number of the "vt"
+    // line it names.
     std::vector<int> cornerUV;
     bool perCorner = textureMapping == ObjWriterElement::eByPolygon;
     if (hasUVs) {
         const ObjWriterElement::EMappingMode mapping = uvElement->GetMappingMode();
+        const bool direct = uvElement->GetReferenceMode() == ObjWriterElement::eDirect;
+        cornerUV.reserve(static_cast<size_t>(std::max(mesh->GetPolygonVertexCount(), 0)));
         int running = 0;
         for (int p = 0; p < polygons; ++p) {
             for (int c = 0; c < mesh->GetPolygonSize(p); ++c, ++running) {
                 const int point = mesh->GetPolygonVertex(p, c);
                 int at = -1;
                 if (mapping == ObjWriterElement::eByVertice)
-                    at = uvIndices.empty() && uvElement->GetReferenceMode() == ObjWriterElement::eDirect
-                             ? point
-                             : ObjItemOr(uvIndices, point, -1);
+                    at = direct ? point : uvIndices.At(point, -1);
                 else if (mapping == ObjWriterElement::eByPolygonVertex)
-                    at = uvElement->GetReferenceMode() == ObjWriterElement::eDirect ? running
-                                                                                    : ObjItemOr(uvIndices, running, -1);
-                if (at < 0 || static_cast<size_t>(at) >= uvs.size()) {
+                    at = direct ? running : uvIndices.At(running, -1);
+                if (at < 0 || static_cast<size_t>(at) >= uvs.Size()) {
                     at = -1;
                     perCorner = true;
                 }
@@ -483,47 +552,83 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
             }
         }
     }
-    const int firstTextureCoordinate = mTextureCoordinateNumber;
     if (hasUVs) {
+        // Each distinct (u, v) once, in the order of the UV list, or, when
+        // the corners choose (textures by polygon, UVs that name none), in
+        // the order of the corners.
+        const int firstTextureCoordinate = mTextureCoordinateNumber;
+        VObjDistinctValues distinct;
+        auto number = [&](const VQmtVector2& uv, bool swap) {
+            const double u = swap ? uv[1] : uv[0];
+            const double v = swap ? uv[0] : uv[1];
+            bool added = false;
+            const int at = distinct.Add(u, v, 0.0, added);
+            if (added)
+                WritePoint("vt", VQmtVector4(u, v, 0.0, 0.0), 2);
+            return at + firstTextureCoordinate;
+        };
         if (!perCorner) {
-            const bool swap = textureMapping == ObjWriterElement::eAllSame && lastTexture != nullptr &&
-                              lastTexture->GetSwapUV();
-            for (const VQmtVector2& uv : uvs) {
-                WritePoint("vt", swap ? VQmtVector4(uv[1], uv[0], 0.0, 0.0) : VQmtVector4(uv[0], uv[1], 0.0, 0.0),
-                           2);
-                ++mTextureCoordinateNumber;
-            }
+            const bool swap =
+                textureMapping == ObjWriterElement::eAllSame && lastTexture != nullptr && lastTexture->GetSwapUV();
+            std::vector<int> uvNumber(uvs.Size());
+            for (size_t i = 0; i < uvNumber.size(); ++i)
+                uvNumber[i] = number(uvs.At(static_cast<int>(i), VQmtVector2(0.0, 0.0)), swap);
+            for (int& corner : cornerUV)
+                corner = uvNumber[static_cast<size_t>(corner)];
         } else {
             size_t running = 0;
             for (int p = 0; p < polygons; ++p) {
                 const VQmtTexture* texture = polygonTexture(p);
                 const bool swap = texture != nullptr && texture->GetSwapUV();
-                for (int c = 0; c < mesh->GetPolygonSize(p); ++c, ++running) {
-                    const VQmtVector2 uv = ObjItemOr(uvs, cornerUV[running], VQmtVector2(0.0, 0.0));
-                    WritePoint("vt",
-                               swap ? VQmtVector4(uv[1], uv[0], 0.0, 0.0) : VQmtVector4(uv[0], uv[1], 0.0, 0.0), 2);
-                    ++mTextureCoordinateNumber;
+                for (int c = 0; c < mesh->GetPolygonSize(p); ++c, ++running)
+                    cornerUV[running] = number(uvs.At(cornerUV[running], VQmtVector2(0.0, 0.0)), swap);
+            }
+        }
+        mTextureCoordinateNumber += static_cast<int>(distinct.GetCount());
+    }
+
+    // Normals: each distinct direction written once, in the order of the
+    // control points or of the corners. A normal with a component that is
+    // not finite has no direction to write: it is written as 0 0 0, and
+    // the user is told.
+    std::vector<int> normalNumber;
+    if (hasNormals) {
+        const int firstNormal = mNormalNumber;
+        VObjDistinctValues distinct;
+        size_t notFinite = 0;
+        auto number = [&](const VQmtVector4& normal) {
+            const bool finite = std::isfinite(normal[0]) && std::isfinite(normal[1]) && std::isfinite(normal[2]);
+            if (!finite)
+                ++notFinite;
+            const VQmtVector4 n = finite ? normalTransform.Apply(normal) : VQmtVector4(0.0, 0.0, 0.0, 0.0);
+            bool added = false;
+            const int at = distinct.Add(n[0], n[1], n[2], added);
+            if (added)
+                WritePoint("vn", n, 3);
+            return at + firstNormal;
+        };
+        if (normalsPerPoint) {
+            normalNumber.resize(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                normalNumber[static_cast<size_t>(i)] =
+                    number(deformedNormals.empty() ? pointNormal(i) : deformedNormals[static_cast<size_t>(i)]);
+        } else {
+            normalNumber.reserve(static_cast<size_t>(std::max(mesh->GetPolygonVertexCount(), 0)));
+            for (int p = 0; p < polygons; ++p) {
+                for (int c = 0; c < mesh->GetPolygonSize(p); ++c) {
+                    VQmtVector4 normal(0.0, 0.0, 0.0, 0.0);
+                    mesh->GetPolygonVertexNormal(p, c, normal);
+                    normalNumber.push_back(number(normal));
                 }
             }
         }
+        mNormalNumber += static_cast<int>(distinct.GetCount());
+        if (notFinite > 0)
+            AddWarning(("\"" + std::string(static_cast<const char*>(node->GetNameWithoutNameSpacePrefix())) +
+                        "\": " + std::to_string(notFinite) + (notFinite == 1 ? " normal holds" : " normals hold") +
+                        " a number that is not finite (infinite or NaN): written as 0 0 0")
+                           .c_str());
     }
-
-    // A normal with a component that is not finite has no direction to
-    // write: it is written as 0 0 0, and the user is told.
-    const int firstNormal = mNormalNumber;
-    size_t notFinite = 0;
-    for (const VQmtVector4& normal : normals) {
-        const bool finite = std::isfinite(normal[0]) && std::isfinite(normal[1]) && std::isfinite(normal[2]);
-        if (!finite)
-            ++notFinite;
-        WritePoint("vn", finite ? ObjUnit(normalMatrix.MultT(normal)) : VQmtVector4(0.0, 0.0, 0.0, 0.0), 3);
-        ++mNormalNumber;
-    }
-    if (notFinite > 0)
-        AddWarning(("\"" + std::string(static_cast<const char*>(node->GetNameWithoutNameSpacePrefix())) + "\": " +
-                    std::to_string(notFinite) + (notFinite == 1 ? " normal holds" : " normals hold") +
-                    " a number that is not finite (infinite or NaN): written as 0 0 0")
-                       .c_str());
 
     // Materials: for the whole node when one pair serves every polygon,
     // else polygon by polygon. A polygon without a material takes the
@@ -549,7 +654,6 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     VQmtTexture* currentTexture = nullptr;
 
     int running = 0;
-    char number[32];
     for (int p = 0; p < polygons; ++p) {
         const int size = mesh->GetPolygonSize(p);
         if (!wholeNode && mDefaultMaterial != nullptr) {
@@ -572,7 +676,7 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         bool named = true;
         for (int c = 0; c < size; ++c) {
             const int point = mesh->GetPolygonVertex(p, c);
-            named = named && point >= 0 && point < count;
+            named = named && point >= 0 && static_cast<size_t>(point) < pointNumber.size();
         }
         if (!named || size <= 0) {
             // A corner naming no control point would name a "v" line of
@@ -584,19 +688,15 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         for (int c = 0; c < size; ++c, ++running) {
             const int point = mesh->GetPolygonVertex(p, c);
             mObjFile.Write(" ", 1);
-            mObjFile.Integer(static_cast<long long>(point) + firstVertex);
+            mObjFile.Integer(static_cast<long long>(pointNumber[static_cast<size_t>(point)]) + firstVertex);
             if (!hasNormals && !hasUVs)
                 continue;
             mObjFile.Write("/", 1);
-            if (hasUVs) {
-                const int at = perCorner ? running : cornerUV[static_cast<size_t>(running)];
-                mObjFile.Integer(static_cast<long long>(at) + firstTextureCoordinate);
-            }
+            if (hasUVs)
+                mObjFile.Integer(ObjItemOr(cornerUV, running, 0));
             if (hasNormals) {
-                const int at = normalsPerPoint ? point : running;
-                number[0] = '/';
-                mObjFile.Write(number, 1);
-                mObjFile.Integer(static_cast<long long>(at) + firstNormal);
+                mObjFile.Write("/", 1);
+                mObjFile.Integer(ObjItemOr(normalNumber, normalsPerPoint ? point : running, 0));
             }
         }
         mObjFile.Write("\n", 1);

@@ -46,10 +46,18 @@ public:
     bool PostprocessScene(VQmtScene& scene) override;
 
     // The library written beside an output path: its extension becomes
-    // ".mtl" (".mtl" is added to an output that is itself an .mtl file).
+    // ".mtl" (".mtl" is added to an output that is itself an .mtl file),
+    // and blanks and backslashes in its file name become "_" ("my
+    // scene.obj" gives "my_scene.mtl"), since "mtllib" separates names by
+    // blanks and readers take a backslash for a folder separator. Only "/"
+    // separates the folders of an output path.
     static std::string LibraryPathFor(const std::string& outputPath);
+    // The folder of an output path: before its last "/", empty for none.
+    static std::string OutputFolder(const std::string& outputPath);
 
 private:
+    // A character that an OBJ reader takes for the end of a library name.
+    static bool IsLibraryNameSeparator(char c);
     // A corner's normal and texture-coordinate numbers are found from these.
     struct MeshLayout;
 

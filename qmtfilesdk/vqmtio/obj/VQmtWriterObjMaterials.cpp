@@ -1,5 +1,6 @@
 #include "vqmtio/obj/VQmtWriterObj.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -42,12 +43,19 @@ bool ObjDoubleProperty(VQmtSurfaceMaterial* material, const char* name, double& 
 bool VQmtWriterObj::InitMtlLib()
 {
     const std::string path = LibraryPathFor(mOutputPath);
-    mLibraryName = static_cast<const char*>(ExtractFileName(path.c_str(), true));
+    // The name after the last "/" (npos + 1 is 0: the whole path).
+    mLibraryName = path.substr(path.rfind('/') + 1);
     if (!mLibraryFile.Begin(path)) {
         mMessage += ("The material library could not be created: " + mLibraryFile.GetError() + ".\n").c_str();
         return false;
     }
     mLibraryFile.Text("# \n# Tidevane material file\n# Created with Velstro QMT\n# \n");
+    const std::string outputName = mOutputPath.substr(mOutputPath.rfind('/') + 1);
+    if (std::any_of(outputName.begin(), outputName.end(), IsLibraryNameSeparator))
+        AddWarning(("The material library is written as \"" + path +
+                    "\": blanks and backslashes in its name become \"_\", since OBJ readers take the name after "
+                    "\"mtllib\" as names separated by blanks, and a backslash as a folder separator")
+                       .c_str());
     return true;
 }
 
@@ -194,7 +202,7 @@ bool VQmtWriterObj::CopyTextureFile(const std::string& path, std::string& name)
         mMessage += ("Texture file \"" + path + "\" has no file name; it is not copied.\n").c_str();
         return false;
     }
-    const std::string folder = static_cast<const char*>(ExtractDirectoryFromFilePath(mOutputPath.c_str()));
+    const std::string folder = OutputFolder(mOutputPath);
     auto destinationOf = [&folder](const std::string& file) {
         return folder.empty() ? file : folder + "/" + file;
     };

@@ -232,6 +232,45 @@ TEST(VObjParserTest, CornersGoWithoutATextureCoordinateOrNormalPastTheEnd)
                                "read without their normal (the first on that line).\n");
 }
 
+TEST(VObjParserTest, TextureCoordinateOrNormalIndexZeroIsReportedAsPositionsAre)
+{
+    // Written as 0 names no item: the corner goes without that part and the
+    // line is named; an empty part ("1//1") is no reference and says nothing.
+    struct Case
+    {
+        const char* mFace;
+        std::vector<int> mSecond; // the second corner: position, texture, normal
+        const char* mMessage;     // empty: none
+    };
+    const Case cases[] = {
+        {"f 1/1/1 2/0/1 3/1/1",
+         {1, -1, 0},
+         "Line 6: index 0 names no item: the texture coordinates are counted from 1; 1 face corner is read without "
+         "its texture coordinate (the first on that line).\n"},
+        {"f 1/1/1 2/1/0 3/1/1",
+         {1, 0, -1},
+         "Line 6: index 0 names no item: the normals are counted from 1; 1 face corner is read without its normal "
+         "(the first on that line).\n"},
+        {"f 1/1/1 2/-0/-0 3/1/1", {1, -1, -1}, "Line 6: index -0 names no item: the texture coordinates"},
+        {"f 1/1/1 2/9/1 3/1/1", {1, -1, 0}, "Line 6: index 9 is past the end of the 1 texture coordinates"},
+        {"f 1//1 2//1 3//1", {1, -1, 0}, ""},
+        {"f 1/1 2/1 3/1", {1, 0, -1}, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mFace);
+        Parsed parsed;
+        Parse(std::string("v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\n") + test.mFace + "\n", parsed);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        ASSERT_EQ(parsed.model.mGroups.size(), 1u);
+        ASSERT_EQ(parsed.model.mGroups[0].GetCount(), 1) << "the face stays";
+        EXPECT_EQ(Corners(parsed.model.mGroups[0])[1], test.mSecond);
+        if (*test.mMessage == '\0')
+            EXPECT_EQ(parsed.messages, "");
+        else
+            EXPECT_NE(parsed.messages.find(test.mMessage), std::string::npos) << parsed.messages;
+    }
+}
+
 TEST(VObjParserTest, MalformedStatements)
 {
     struct Case

@@ -187,6 +187,50 @@ TEST_F(ObjFixture, LibraryIsFoundBesideTheFileFromAnotherCurrentFolder)
     EXPECT_EQ(messages, "");
 }
 
+TEST_F(ObjFixture, LibraryNamesWithBlanks)
+{
+    // A rest that names one existing file whole is that file; otherwise
+    // the words are libraries of their own, and one that cannot be opened
+    // is named with the path looked for.
+    Put("my scene.mtl", "newmtl red\nKd 1 0 0\n");
+    Put("a.mtl", "newmtl red\nKd 0 1 0\n");
+    Put("b.mtl", "newmtl blue\nKd 0 0 1\n");
+    struct Case
+    {
+        const char* mLine;
+        const char* mMaterial;
+        const char* mMessage; // empty: none
+    };
+    const Case cases[] = {
+        {"mtllib my scene.mtl", "red", ""},
+        {"mtllib   my scene.mtl  ", "red", ""},
+        {"mtllib a.mtl b.mtl", "blue", ""},
+        {"mtllib my other.mtl", nullptr, "The material library \"my\" is not read: \""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mLine);
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        ASSERT_TRUE(Read(Put("in.obj", std::string(test.mLine) + "\n" + kTriangle + "usemtl " +
+                                           (test.mMaterial != nullptr ? test.mMaterial : "red") + "\nf 1 2 3\n"),
+                         own))
+            << error;
+        VQmtNode* node = Find(own, "default");
+        ASSERT_NE(node, nullptr);
+        if (test.mMaterial != nullptr) {
+            EXPECT_EQ(messages, "");
+            ASSERT_EQ(node->GetMesh()->GMC(0, node), 1);
+            EXPECT_STREQ(node->GetMesh()->GM(0, 0, node)->GetName(), test.mMaterial);
+        } else {
+            EXPECT_NE(messages.find(test.mMessage), std::string::npos) << messages;
+            EXPECT_NE(messages.find(Path("my") + "\": No such file or directory.\n"), std::string::npos) << messages;
+            EXPECT_NE(messages.find("\"other.mtl\" is not read"), std::string::npos) << messages;
+            EXPECT_NE(messages.find("Unable to load material library\n"), std::string::npos);
+            EXPECT_EQ(node->GetMesh()->GMC(0, node), 0);
+        }
+        own->Destroy();
+    }
+}
+
 TEST_F(ObjFixture, EmptyFileAndReferenceNode)
 {
     // An empty file brings nothing: refused, the scene left as it was, also

@@ -94,8 +94,10 @@ TEST_F(ObjFixture, FaceNumbersRunOnAcrossGroups)
     AddMesh(scene, "second", four);
     ASSERT_TRUE(Write(Path("out.obj"))) << error;
     const std::string text = Get(Path("out.obj"));
-    EXPECT_EQ(Lines(text, "f "), (std::vector<std::string>{"f 1/1/1 2/2/2 3/3/3 4/4/4", "f 5/5/5 6/6/6 7/7/7 8/8/8",
-                                                          "f 9/9/9 10/10/10 11/11/11 12/12/12"}));
+    // Positions and UVs run on across groups; the one normal (0, 0, 1) of
+    // each mesh is written once per group.
+    EXPECT_EQ(Lines(text, "f "), (std::vector<std::string>{"f 1/1/1 2/2/1 3/3/1 4/4/1", "f 5/5/1 6/6/1 7/7/1 8/8/1",
+                                                          "f 9/9/2 10/10/2 11/11/2 12/12/2"}));
     EXPECT_EQ(Lines(text, "g "), (std::vector<std::string>{"g first", "g second"}));
     EXPECT_EQ(Lines(text, "v ")[1], "v 1.000000 2.000000 3.000000");
     EXPECT_EQ(Lines(text, "vt ")[3], "vt 3.000000 1.500000");
@@ -115,7 +117,7 @@ TEST_F(ObjFixture, FaceFormsFollowWhatTheMeshHas)
     const Case cases[] = {
         {false, false, "f 1 2 3"},
         {false, true, "f 1/1 2/2 3/3"},
-        {true, false, "f 1//1 2//2 3//3"},
+        {true, false, "f 1//1 2//1 3//1"},
     };
     for (const Case& test : cases) {
         VQmtScene* own = VQmtScene::Create(manager, "Own");
@@ -134,7 +136,7 @@ TEST_F(ObjFixture, FaceFormsFollowWhatTheMeshHas)
     AddMesh(scene, "a", plain);
     AddMesh(scene, "b", normals);
     ASSERT_TRUE(Write(Path("out.obj")));
-    EXPECT_EQ(Lines(Get(Path("out.obj")), "f ")[1], "f 4//1 5//2 6//3");
+    EXPECT_EQ(Lines(Get(Path("out.obj")), "f ")[1], "f 4//1 5//1 6//1");
 }
 
 TEST_F(ObjFixture, MaterialsAndTheDefaultEntry)
@@ -216,7 +218,7 @@ TEST_F(ObjFixture, NumberingRestartsWithEveryWrite)
     ASSERT_TRUE(Write(Path("one.obj"), scene, false, true, &writer)) << error;
     ASSERT_TRUE(Write(Path("two.obj"), scene, false, true, &writer)) << error;
     EXPECT_EQ(Get(Path("one.obj")), Get(Path("two.obj")));
-    EXPECT_EQ(Lines(Get(Path("two.obj")), "f "), (std::vector<std::string>{"f 1/1/1 2/2/2 3/3/3"}));
+    EXPECT_EQ(Lines(Get(Path("two.obj")), "f "), (std::vector<std::string>{"f 1/1/1 2/2/1 3/3/1"}));
 }
 
 TEST_F(ObjFixture, DeformationIsWrittenNotStoredInTheMesh)
@@ -364,8 +366,9 @@ TEST_F(ObjFixture, HandBuiltMeshComesBackWithWhatObjHolds)
     ASSERT_NE(read, nullptr);
     VQmtMesh* mesh = read->GetMesh();
     ASSERT_EQ(mesh->GetPolygonCount(), 2);
-    // Textures by polygon give every corner a "vt" line of its own.
-    ASSERT_EQ(mesh->GetControlPointsCount(), 6);
+    // Textures by polygon name a "vt" line per corner, each distinct UV
+    // written once: the corners that share a point share its UV too.
+    ASSERT_EQ(mesh->GetControlPointsCount(), 4);
     for (int p = 0; p < 2; ++p) {
         for (int c = 0; c < 3; ++c) {
             const int original = spec.mPolygons[static_cast<size_t>(p)][static_cast<size_t>(c)];
