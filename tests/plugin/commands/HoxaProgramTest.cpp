@@ -107,6 +107,44 @@ TEST_F(HoxaProgramTest, APointCacheIsLookedForBesideTheSceneAndOneThatIsMissingS
     }
 }
 
+// An export never writes another format over the file the scene was
+// imported from, by whatever name leads there: it fails saying so, and the
+// file stays as it was. The same format written again updates the file; a
+// file of another name is written.
+TEST_F(HoxaProgramTest, AnExportDoesNotWriteAnotherFormatOverTheFileTheSceneWasImportedFrom)
+{
+    ASSERT_FALSE(mHome.path().empty());
+    const std::string folder = mHome.path();
+    const std::string file = folder + "/hy.qmt";
+    std::filesystem::copy_file(SeedFile("hierarchy_binary.qmt"), file);
+    std::filesystem::create_hard_link(file, folder + "/hard.qmt");
+    std::filesystem::create_symlink("hy.qmt", folder + "/link.qmt");
+    auto content = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = content();
+    const std::string import = "-c 'QMTImport -f \"hy.qmt\"' ";
+    for (const char* target : {"hy.qmt", "hard.qmt", "link.qmt", "./hy.qmt", "/proc/self/cwd/hy.qmt"}) {
+        SCOPED_TRACE(target);
+        const auto run = RunProgram(
+            import + "-c 'QMTExport -f \"" + std::string(target) + "\" -exportFormat \"Orvel OBJ (*.obj)\"'", folder);
+        EXPECT_EQ(run.first, 1) << run.second;
+        EXPECT_NE(run.second.find("QMTExport error: the output \"" + std::string(target) + "\" is the input file \"" +
+                                  file + "\": it is not written over"),
+                  std::string::npos)
+            << run.second;
+        EXPECT_EQ(content(), before);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.qmt"));
+    }
+    const auto other = RunProgram(import + "-c 'QMTExport -f \"other.qmt\"'", folder);
+    EXPECT_EQ(other.first, 0) << other.second;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/other.qmt")) << other.second;
+    const auto same = RunProgram(import + "-c 'QMTExport -f \"hy.qmt\"'", folder);
+    EXPECT_EQ(same.first, 0) << same.second;
+    EXPECT_EQ(same.second.find("it is not written over"), std::string::npos) << same.second;
+}
+
 // The program runs without a user interface, as a host's batch run: the
 // QMT translator imports and exports at once with the stored options
 // instead of leaving its options window open for nobody to press.
