@@ -196,8 +196,8 @@ TEST_F(SceneConvert, TheLibrarysWritersThroughTheRegistryImportBackThroughThePlu
         {"Meshwright 3DS (*.3ds)", "", "s.3ds", {{"meshes", 1}, {"materials", 1}}},
         {"Biovision BVH (*.bvh)", "--skeleton joint1 ", "s.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
         // Without --skeleton the skeleton writers find the scene's skeleton;
-        // the AMC writer writes its motion without an ASF write before it
-        // (the ASF file of the same name is read with it).
+        // the AMC writer writes its motion without an ASF write before it,
+        // and its skeleton beside it as the ASF file of the same name.
         {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
         {"Acclaim ASF (*.asf)", "", "walk.asf", {{"nodes", 5}, {"meshes", 0}}},
         {"Acclaim AMC (*.amc)", "--skeleton joint1 ", "walk.amc", {{"nodes", 5}, {"meshes", 0}, {"keys", 52}}},
@@ -225,6 +225,43 @@ TEST_F(SceneConvert, TheLibrarysWritersThroughTheRegistryImportBackThroughThePlu
         ASSERT_EQ(status, 0) << log;
         ExpectCounts(Import(file), road.mCounts);
     }
+}
+
+// An AMC file written without an ASF write before it gets its skeleton
+// beside it, as the ASF writer writes it, under the name an AMC read looks
+// for first: it reads back with the same skeleton and keys (its BVH is the
+// same as that of the file it came from). A skeleton that cannot be put
+// there fails the write, and no motion is left without it.
+TEST_F(SceneConvert, AnAmcFileIsWrittenWithItsSkeletonBesideIt)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string walk = std::string(kExamples) + "/motion/walk.amc";
+    int status = 0;
+    std::string log = Convert("'" + walk + "' '" + folder + "/w.amc'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+    log = Convert("'" + walk + "' '" + folder + "/asf.asf'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(ReadWhole(folder + "/w.asf"), ReadWhole(folder + "/asf.asf"));
+    const std::pair<std::string, std::string> motions[] = {{walk, folder + "/walk.bvh"},
+                                                           {folder + "/w.amc", folder + "/w.bvh"}};
+    for (const auto& motion : motions) {
+        log = Convert("'" + motion.first + "' '" + motion.second + "'", status);
+        ASSERT_EQ(status, 0) << log;
+    }
+    const std::string bvh = ReadWhole(folder + "/w.bvh");
+    EXPECT_NE(bvh.find("MOTION"), std::string::npos) << bvh;
+    EXPECT_EQ(bvh, ReadWhole(folder + "/walk.bvh"));
+
+    // A folder where the skeleton would go: nothing is written.
+    ASSERT_EQ(mkdir((folder + "/d.asf").c_str(), 0755), 0);
+    log = Convert("'" + walk + "' '" + folder + "/d.amc'", status);
+    EXPECT_NE(status, 0) << log;
+    EXPECT_NE(log.find("the skeleton file \"" + folder + "/d.asf\" that goes beside the motion cannot be written"),
+              std::string::npos)
+        << log;
+    struct stat info;
+    EXPECT_NE(stat((folder + "/d.amc").c_str(), &info), 0);
 }
 
 TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)

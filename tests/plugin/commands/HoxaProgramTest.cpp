@@ -145,6 +145,25 @@ TEST_F(HoxaProgramTest, AnExportDoesNotWriteAnotherFormatOverTheFileTheSceneWasI
     EXPECT_EQ(same.second.find("it is not written over"), std::string::npos) << same.second;
 }
 
+// An AMC export writes the skeleton beside the motion as the ASF file of
+// its name, so the motion imports again on its own in a later run.
+TEST_F(HoxaProgramTest, AnAmcExportWritesItsSkeletonBesideIt)
+{
+    ASSERT_FALSE(mHome.path().empty());
+    const std::string folder = mHome.path();
+    const std::string examples = std::string(QMT_TEST_DATA_DIR) + "/../../../examples/motion/";
+    for (const char* name : {"walk.amc", "walk.asf"})
+        std::filesystem::copy_file(examples + name, folder + "/" + name);
+    const auto exported = RunProgram(
+        "-c 'QMTImport -f \"walk.amc\"' -c 'QMTExport -f \"w.amc\" -exportFormat \"Acclaim AMC (*.amc)\"' --counts",
+        folder);
+    ASSERT_EQ(exported.first, 0) << exported.second;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/w.asf")) << exported.second;
+    const auto imported = RunProgram("-c 'QMTImport -f \"w.amc\"' --counts", folder);
+    EXPECT_EQ(imported.first, 0) << imported.second;
+    EXPECT_NE(imported.second.find("nodes 6 "), std::string::npos) << imported.second;
+}
+
 // The program runs without a user interface, as a host's batch run: the
 // QMT translator imports and exports at once with the stored options
 // instead of leaving its options window open for nobody to press.
