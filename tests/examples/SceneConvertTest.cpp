@@ -264,6 +264,71 @@ TEST_F(SceneConvert, AnAmcFileIsWrittenWithItsSkeletonBesideIt)
     EXPECT_NE(stat((folder + "/d.amc").c_str(), &info), 0);
 }
 
+// The example C3D file has no value for RFHD at frame 2. Every marker
+// format that has gaps keeps it (read back and written as TRC, the frame's
+// RFHD fields are empty; BRD has no record of it); VPM and MOV, which have
+// none, write a position and say so once.
+TEST_F(SceneConvert, MarkerGapsAreKeptOrSaidOnce)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string markers = "'" + std::string(kExamples) + "/motion/markers.c3d' ";
+    int status = 0;
+    std::string log = Convert(markers + "'" + folder + "/m.brd'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+    // Records are frame (from 0), marker (from 0), position, rotation, time.
+    const std::string brd = "\n" + ReadWhole(folder + "/m.brd");
+    EXPECT_NE(brd.find("\n1\t0\t"), std::string::npos) << brd;
+    EXPECT_EQ(brd.find("\n1\t1\t"), std::string::npos) << brd;
+    for (const char* format : {"aoa", "mcd", "trc"}) {
+        SCOPED_TRACE(format);
+        const std::string file = folder + "/m." + format;
+        log = Convert(markers + "'" + file + "'", status);
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+        log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string trc = ReadWhole(folder + "/back.trc");
+        const size_t frame2 = trc.find("\n2\t");
+        ASSERT_NE(frame2, std::string::npos) << trc;
+        const std::string line = trc.substr(frame2 + 1, trc.find('\n', frame2 + 1) - frame2 - 1);
+        // Frame number, time, the first marker's three values, then three
+        // empty fields.
+        EXPECT_NE(line.find("\t\t\t"), std::string::npos) << line;
+    }
+    for (const char* format : {"vpm", "mov"}) {
+        SCOPED_TRACE(format);
+        log = Convert(markers + "'" + folder + "/m." + format + "'", status);
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_NE(log.find("qmtconvert: warning: 1 marker gap cannot be kept: a "), std::string::npos) << log;
+        EXPECT_NE(log.find("so it is written as a position (\"RFHD\" at frame 2)."), std::string::npos) << log;
+    }
+}
+
+// A polyface face whose corners lie on one line is left out and counted
+// with the other faces left out, on the conversion's road too.
+TEST_F(SceneConvert, APolyfaceFaceOfNoAreaIsLeftOutAndSaid)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nP\n66\n1\n70\n64\n";
+    for (const char* point : {"0", "1", "2"})
+        dxf += std::string("0\nVERTEX\n8\nP\n10\n") + point + "\n20\n0\n30\n0\n70\n192\n";
+    dxf += "0\nVERTEX\n8\nP\n10\n0\n20\n1\n30\n0\n70\n192\n";
+    dxf += "0\nVERTEX\n8\nP\n70\n128\n71\n1\n72\n2\n73\n3\n";
+    dxf += "0\nVERTEX\n8\nP\n70\n128\n71\n1\n72\n2\n73\n4\n";
+    dxf += "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+    std::ofstream(folder + "/line.dxf") << dxf;
+    int status = 0;
+    const std::string log = Convert("'" + folder + "/line.dxf' '" + folder + "/line.obj'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("qmtconvert: warning: 1 face of a polyface POLYLINE names fewer than three distinct points, "
+                       "points of no area or a point the polyface does not have"),
+              std::string::npos)
+        << log;
+    const std::string obj = ReadWhole(folder + "/line.obj");
+    EXPECT_EQ(obj.find("\nf "), obj.rfind("\nf ")) << "one face\n" << obj;
+}
+
 TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
