@@ -100,8 +100,7 @@ private:
     // corners in order and their number; 0 for a face that names a point
     // the polyface does not have, or whose corners are, as a 3DFACE's,
     // fewer than three distinct ones or of no area.
-    static int PolyfaceCorners(const VDxfVertex& vertex, const std::vector<VQmtVector4>& points,
-                               long long* corners);
+    static int PolyfaceCorners(const VDxfVertex& vertex, const std::vector<VQmtVector4>& points, long long* corners);
     void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const;
     // A polygon mesh: its points, and a quad per cell of its grid.
     void AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const;

@@ -16,12 +16,11 @@ class VQmtFileAcclaimAsf;
 // written there (a folder or a device stands there, the folder is not
 // writable) fails the write, and nothing is put in place. A motion written
 // into a stream gets a warning instead. One frame per period of the
-// options' frame rate from
-// "START", each bone's values taken from the global transforms of its node
-// and its parent's node evaluated in the current take, so that pivots,
-// offsets, pre- and post-rotations and scaling all reach the motion.
-// The scene is not changed; the file is written to a temporary file that replaces the
-// target only when complete.
+// options' frame rate from "START", each bone's values taken from the
+// global transforms of its node and its parent's node evaluated in the
+// current take, so that pivots, offsets, pre- and post-rotations and
+// scaling all reach the motion. The scene is not changed; the files are
+// written to temporary files that replace the targets only when complete.
 class VQmtWriterAcclaimAmc : public VQmtWriterTextMotion
 {
 public:

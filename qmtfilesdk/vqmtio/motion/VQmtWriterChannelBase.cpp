@@ -136,8 +136,8 @@ void VQmtWriterChannelBase::WarnGaps(const std::vector<VQmtNode*>& nodes, VTime 
         return;
     const std::string kind = mFile->GetKind();
     AddWarning((std::to_string(gaps) + (gaps == 1 ? " marker gap cannot" : " marker gaps cannot") + " be kept: a " +
-                kind + " file has no gaps, so " + (gaps == 1 ? "it is written as a position (\"" :
-                                                               "they are written as positions (the first \"") +
+                kind + " file has no gaps, so " +
+                (gaps == 1 ? "it is written as a position (\"" : "they are written as positions (the first \"") +
                 first + ").")
                    .c_str());
 }

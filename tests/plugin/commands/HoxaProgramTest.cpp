@@ -32,9 +32,8 @@ protected:
     {
         const std::string out = mHome.path() + "/out.txt";
         const std::string command = (folder.empty() ? std::string() : "cd '" + folder + "' && ") + "HOME='" +
-                                    mHome.path() + "' HOXA_PLUG_IN_PATH= '" + HOXA_PROGRAM +
-                                    "' --empty-scene -p '" + plugintest::PluginPath() + "' " + arguments + " > '" +
-                                    out + "' 2>&1";
+                                    mHome.path() + "' HOXA_PLUG_IN_PATH= '" + HOXA_PROGRAM + "' --empty-scene -p '" +
+                                    plugintest::PluginPath() + "' " + arguments + " > '" + out + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(out);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -87,7 +86,7 @@ TEST_F(HoxaProgramTest, APointCacheIsLookedForBesideTheSceneAndOneThatIsMissingS
         EXPECT_EQ(run.second.find(warning), run.second.rfind(warning)) << "one warning\n" << run.second;
         EXPECT_EQ(run.second.find("doImportCacheFile"), std::string::npos) << run.second;
         EXPECT_NE(run.second.find("nodes 14 "), std::string::npos) << "the scene and the node made after\n"
-                                                                     << run.second;
+                                                                   << run.second;
     }
 
     // The host writes a cache of the mesh's points into the folder; named
@@ -99,8 +98,8 @@ TEST_F(HoxaProgramTest, APointCacheIsLookedForBesideTheSceneAndOneThatIsMissingS
     std::filesystem::rename(folder + "/cache/mesh1.hc", folder + "/cache/points.hc");
     for (const Road& road : roads) {
         SCOPED_TRACE(road.mName);
-        const auto run = RunProgram("-c 'QMTImport -f \"" + road.mFile + "\"' -c 'ls -type cacheFile'" + after,
-                                    road.mFolder);
+        const auto run =
+            RunProgram("-c 'QMTImport -f \"" + road.mFile + "\"' -c 'ls -type cacheFile'" + after, road.mFolder);
         EXPECT_EQ(run.first, 0) << run.second;
         EXPECT_EQ(run.second.find(warning), std::string::npos) << run.second;
         EXPECT_NE(run.second.find("// Result: cacheFile1\n"), std::string::npos) << run.second;

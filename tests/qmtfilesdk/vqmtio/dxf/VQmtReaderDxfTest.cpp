@@ -543,8 +543,7 @@ TEST_F(DxfFixture, PolyfaceFaceRecords)
 TEST_F(DxfFixture, PolyfaceFacesOfNoAreaAreLeftOutAndCounted)
 {
     // Points 1 to 3 lie on the X axis, 4 is off it, 5 and 6 lie where 1 is.
-    const std::vector<std::vector<double>> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0},
-                                                     {0, 1, 0}, {0, 0, 0}, {0, 0, 0}};
+    const std::vector<std::vector<double>> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}};
     struct Case
     {
         const char* mName;
@@ -565,7 +564,8 @@ TEST_F(DxfFixture, PolyfaceFacesOfNoAreaAreLeftOutAndCounted)
             SCOPED_TRACE(derivation);
             VQmtScene* own = VQmtScene::Create(manager, "Own");
             // A good face beside it keeps the file from bringing nothing.
-            const Pairs pairs = Join({Polyface("P", points, {test.mFace, {1, 2, 4}}), Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})});
+            const Pairs pairs =
+                Join({Polyface("P", points, {test.mFace, {1, 2, 4}}), Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})});
             ASSERT_TRUE(Read(Put("area.dxf", Entities(pairs)), own, derivation)) << error;
             const bool kept = !test.mCorners.empty();
             EXPECT_EQ(message.find("1 face of a polyface POLYLINE names fewer than three distinct points, points of "
