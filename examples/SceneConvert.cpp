@@ -34,6 +34,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtOutputTarget.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/fieldstream/VQmt.h"
@@ -96,22 +97,13 @@ const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] 
 // the name or link), also once a QMT writer has added ".qmt" to it.
 bool OutputIsInput(VQmtIOPluginRegistry* registry, const char* input, const char* output, const char* description)
 {
-    struct stat in;
-    if (stat(input, &in) != 0)
+    const int writerId =
+        registry != nullptr && description != nullptr ? registry->FindWriterIDByDescription(description) : -1;
+    const std::string name = VQmtOutputTarget::NameOfInput(registry, writerId, input, output);
+    if (name.empty())
         return false;
-    std::string names[2] = {output, ""};
-    if (registry != nullptr && description != nullptr &&
-        registry->WriterIsQMT(registry->FindWriterIDByDescription(description)))
-        names[1] = static_cast<const char*>(VQmt::CreatedFileName(output));
-    for (const std::string& name : names) {
-        struct stat out;
-        if (!name.empty() && stat(name.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
-            std::fprintf(stderr, "qmtconvert: the output \"%s\" is the input file \"%s\": it is not written over\n",
-                         name.c_str(), input);
-            return true;
-        }
-    }
-    return false;
+    std::fprintf(stderr, "qmtconvert: %s\n", VQmtOutputTarget::Refusal(name, input).c_str());
+    return true;
 }
 
 // The writers' descriptions, one a line.

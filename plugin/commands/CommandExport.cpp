@@ -5,6 +5,7 @@
 #include "api/HGlobal.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "commands/QmtHoxaLegacyWindow.h"
+#include "commands/QmtHoxaImportedFiles.h"
 #include "commands/QmtHoxaOptionsDialogGate.h"
 #include "convert/QmtHoxaUtility.h"
 #include "core/QmtHoxaSdkManager.h"
@@ -13,6 +14,7 @@
 #include "ui/QmtHoxaProgressMeter.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtOutputTarget.h"
 
 #include <memory>
 
@@ -128,15 +130,24 @@ HStatus CommandExport::ExportFile(const HString& fileName, const HString& writer
     QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
     if (manager == nullptr)
         return HStatus::kFailure;
-    std::unique_ptr<QmtHoxaExport> exporter(new QmtHoxaExport(manager));
-    QmtHoxaProgressMeter::Show();
-    QmtHoxaProgressMeter::Label("Exporting...");
     VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
     int writerId = -1;
     if (registry != nullptr) {
         writerId = writerDescription.length() > 0 ? registry->FindWriterIDByDescription(writerDescription.asChar())
                                                   : registry->GetNativeWriterFormat();
     }
+    // A file the scene was imported from is not written over in another
+    // format.
+    std::string imported;
+    std::string writtenName;
+    if (QmtHoxaImportedFiles::FindWrittenOver(registry, writerId, fileName.asChar(), imported, writtenName)) {
+        displayError(HString("QMTExport error: ") +
+                     HString(VQmtOutputTarget::Refusal(writtenName, imported.c_str()).c_str()));
+        return HStatus::kFailure;
+    }
+    std::unique_ptr<QmtHoxaExport> exporter(new QmtHoxaExport(manager));
+    QmtHoxaProgressMeter::Show();
+    QmtHoxaProgressMeter::Label("Exporting...");
     const HStatus status = exporter->Export(fileName.asChar(), writerId);
     QmtHoxaProgressMeter::Hide();
     if (!status) {

@@ -2,6 +2,7 @@
 #include "commands/CommandOutOfMemory.h"
 
 #include "core/QmtHoxaFileName.h"
+#include "commands/QmtHoxaImportedFiles.h"
 #include "api/HCommandJournal.h"
 #include "api/HGlobal.h"
 #include "api/HIntArray.h"
@@ -10,12 +11,14 @@
 #include "commands/QmtHoxaOptionCommand.h"
 #include "commands/QmtHoxaOptionsDialogGate.h"
 #include "convert/QmtHoxaUtility.h"
+#include "core/QmtHoxaSdkManager.h"
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
 #include "object/VQmtTakeInfo.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "ui/QmtHoxaProgressMeter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptions.h"
@@ -278,6 +281,7 @@ HStatus CommandImport::ImportFile(int take)
     // fails part-way, the host running out of memory included.
     HCommandJournal journal;
     const VString fileName = library->GetFileName();
+    const int format = library->GetFileFormat();
     HStatus status;
     bool outOfMemory = false;
     try {
@@ -289,6 +293,12 @@ HStatus CommandImport::ImportFile(int take)
     if (options != nullptr && smImporter->GetImporter() == library)
         library->ReleaseImportOptions(options);
     QmtHoxaProgressMeter::Hide();
+    if (status) {
+        QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
+        VQmtIOPluginRegistry* registry = manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
+        QmtHoxaImportedFiles::Remember(fileName.Buffer(),
+                                       registry != nullptr ? registry->GetReaderFormatExtension(format) : nullptr);
+    }
     if (!status) {
         // What it changed is given back; a failure that changed nothing
         // has nothing to say about it.

@@ -275,8 +275,14 @@ bool QmtHoxaImport::ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths)
     const int deformers = geometry ? geometry->GetDeformerCount(VQmtDeformer::eVERTEX_CACHE) : 0;
     if (deformers > 0) {
         any = true;
-        const std::string fileFolder =
-            mImporter ? std::string(ExtractDirectory(mImporter->GetFileName().Buffer()).Buffer()) : std::string();
+        // Relative cache names are taken from the scene file's folder (the
+        // current folder for a scene named without one), never from the
+        // scene file's own name.
+        std::string fileFolder =
+            mImporter ? std::string(ExtractDirectoryFromFilePath(mImporter->GetFileName().Buffer()).Buffer())
+                      : std::string();
+        if (fileFolder.empty())
+            fileFolder = ".";
         const int type = geometry->GetAttributeType();
         for (int i = 0; i < deformers; ++i) {
             auto* deformer =
@@ -298,6 +304,14 @@ bool QmtHoxaImport::ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths)
                                VString("Cache file refused (outside the scene's folder): ") + file.c_str());
                 continue;
             }
+            // A cache that is not there leaves its deformer unconnected, with
+            // one warning naming the file looked for: the scene itself is
+            // imported whole.
+            if (!FileExist(file.c_str())) {
+                AddShapeDetail(mManager, kVertexCacheCategory,
+                               VString("Cache file not found (the deformer is left unconnected): ") + file.c_str());
+                continue;
+            }
             std::string description = file;
             if (file.size() >= 4 && VString(file.substr(file.size() - 4).c_str()).CompareNoCase(".pc2") == 0) {
                 const std::string folder = ExtractDirectory(file.c_str()).Buffer();
@@ -307,8 +321,12 @@ bool QmtHoxaImport::ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths)
                     continue;
                 description = folder + "/" + base + ".xml";
             }
-            if (!FileExist(description.c_str()))
-                AddShapeDetail(mManager, kVertexCacheCategory, VString(description.c_str()));
+            if (!FileExist(description.c_str())) {
+                AddShapeDetail(mManager, kVertexCacheCategory,
+                               VString("Cache file not found (the deformer is left unconnected): ") +
+                                   description.c_str());
+                continue;
+            }
             if (!node->GetDagPath() || node->GetDagPath()->childCount() == 0)
                 continue;
             cachedPaths.append(*node->GetDagPath());

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -525,12 +526,14 @@ TEST_F(HostImportKeeps, AnImportThatRunsOutOfMemoryGivesTheSceneBack)
 
 // A failure inside an import is said once, with its reason, and the import
 // is never said to have succeeded: a command the import ran that failed (a
-// cache the file names is not there), the host running out of memory in a
+// cache the file names is there but is no cache), the host running out of memory in a
 // script the import ran, a cut file merged into a scene of the user's.
 TEST_F(HostImportKeeps, AFailureInsideAnImportIsSaidOnceAndNeverAsSuccess)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
     Write("scene.qmt", ReadWhole(std::string(kExamples) + "/../tests/qmtfilesdk/vqmtio/qmt6/seeds/scene_binary.qmt"));
+    std::filesystem::create_directories(folder + "/cache");
+    Write("cache/points.xml", "not a cache description");
     std::string whole;
     WriteCutQmt(whole);
     int status = 0;
@@ -545,7 +548,7 @@ TEST_F(HostImportKeeps, AFailureInsideAnImportIsSaidOnceAndNeverAsSuccess)
         const char* reason;
     } cases[] = {
         {"a command the import ran failed", "", "-c 'QMTImport -f \"scene.qmt\"'",
-         "doImportCacheFile: cannot read the cache description"},
+         "cache/points.xml\": no root element"},
         {"out of memory in a script the import ran", "HOXA_FAIL_ALLOCATION_AT=1", "-c 'QMTImport -f \"scene.qmt\"'",
          "out of memory"},
         {"out of memory later", "HOXA_FAIL_ALLOCATION_AT=30", "-c 'QMTImport -f \"scene.qmt\"'", "out of memory"},

@@ -196,8 +196,8 @@ TEST_F(SceneConvert, TheLibrarysWritersThroughTheRegistryImportBackThroughThePlu
         {"Meshwright 3DS (*.3ds)", "", "s.3ds", {{"meshes", 1}, {"materials", 1}}},
         {"Biovision BVH (*.bvh)", "--skeleton joint1 ", "s.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
         // Without --skeleton the skeleton writers find the scene's skeleton;
-        // the AMC writer writes its motion without an ASF write before it
-        // (the ASF file of the same name is read with it).
+        // the AMC writer writes its motion without an ASF write before it,
+        // and its skeleton beside it as the ASF file of the same name.
         {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
         {"Acclaim ASF (*.asf)", "", "walk.asf", {{"nodes", 5}, {"meshes", 0}}},
         {"Acclaim AMC (*.amc)", "--skeleton joint1 ", "walk.amc", {{"nodes", 5}, {"meshes", 0}, {"keys", 52}}},
@@ -225,6 +225,108 @@ TEST_F(SceneConvert, TheLibrarysWritersThroughTheRegistryImportBackThroughThePlu
         ASSERT_EQ(status, 0) << log;
         ExpectCounts(Import(file), road.mCounts);
     }
+}
+
+// An AMC file written without an ASF write before it gets its skeleton
+// beside it, as the ASF writer writes it, under the name an AMC read looks
+// for first: it reads back with the same skeleton and keys (its BVH is the
+// same as that of the file it came from). A skeleton that cannot be put
+// there fails the write, and no motion is left without it.
+TEST_F(SceneConvert, AnAmcFileIsWrittenWithItsSkeletonBesideIt)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string walk = std::string(kExamples) + "/motion/walk.amc";
+    int status = 0;
+    std::string log = Convert("'" + walk + "' '" + folder + "/w.amc'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+    log = Convert("'" + walk + "' '" + folder + "/asf.asf'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(ReadWhole(folder + "/w.asf"), ReadWhole(folder + "/asf.asf"));
+    const std::pair<std::string, std::string> motions[] = {{walk, folder + "/walk.bvh"},
+                                                           {folder + "/w.amc", folder + "/w.bvh"}};
+    for (const auto& motion : motions) {
+        log = Convert("'" + motion.first + "' '" + motion.second + "'", status);
+        ASSERT_EQ(status, 0) << log;
+    }
+    const std::string bvh = ReadWhole(folder + "/w.bvh");
+    EXPECT_NE(bvh.find("MOTION"), std::string::npos) << bvh;
+    EXPECT_EQ(bvh, ReadWhole(folder + "/walk.bvh"));
+
+    // A folder where the skeleton would go: nothing is written.
+    ASSERT_EQ(mkdir((folder + "/d.asf").c_str(), 0755), 0);
+    log = Convert("'" + walk + "' '" + folder + "/d.amc'", status);
+    EXPECT_NE(status, 0) << log;
+    EXPECT_NE(log.find("the skeleton file \"" + folder + "/d.asf\" that goes beside the motion cannot be written"),
+              std::string::npos)
+        << log;
+    struct stat info;
+    EXPECT_NE(stat((folder + "/d.amc").c_str(), &info), 0);
+}
+
+// The example C3D file has no value for RFHD at frame 2. Every marker
+// format that has gaps keeps it (read back and written as TRC, the frame's
+// RFHD fields are empty; BRD has no record of it); VPM and MOV, which have
+// none, write a position and say so once.
+TEST_F(SceneConvert, MarkerGapsAreKeptOrSaidOnce)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string markers = "'" + std::string(kExamples) + "/motion/markers.c3d' ";
+    int status = 0;
+    std::string log = Convert(markers + "'" + folder + "/m.brd'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+    // Records are frame (from 0), marker (from 0), position, rotation, time.
+    const std::string brd = "\n" + ReadWhole(folder + "/m.brd");
+    EXPECT_NE(brd.find("\n1\t0\t"), std::string::npos) << brd;
+    EXPECT_EQ(brd.find("\n1\t1\t"), std::string::npos) << brd;
+    for (const char* format : {"aoa", "mcd", "trc"}) {
+        SCOPED_TRACE(format);
+        const std::string file = folder + "/m." + format;
+        log = Convert(markers + "'" + file + "'", status);
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+        log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string trc = ReadWhole(folder + "/back.trc");
+        const size_t frame2 = trc.find("\n2\t");
+        ASSERT_NE(frame2, std::string::npos) << trc;
+        const std::string line = trc.substr(frame2 + 1, trc.find('\n', frame2 + 1) - frame2 - 1);
+        // Frame number, time, the first marker's three values, then three
+        // empty fields.
+        EXPECT_NE(line.find("\t\t\t"), std::string::npos) << line;
+    }
+    for (const char* format : {"vpm", "mov"}) {
+        SCOPED_TRACE(format);
+        log = Convert(markers + "'" + folder + "/m." + format + "'", status);
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_NE(log.find("qmtconvert: warning: 1 marker gap cannot be kept: a "), std::string::npos) << log;
+        EXPECT_NE(log.find("so it is written as a position (\"RFHD\" at frame 2)."), std::string::npos) << log;
+    }
+}
+
+// A polyface face whose corners lie on one line is left out and counted
+// with the other faces left out, on the conversion's road too.
+TEST_F(SceneConvert, APolyfaceFaceOfNoAreaIsLeftOutAndSaid)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nP\n66\n1\n70\n64\n";
+    for (const char* point : {"0", "1", "2"})
+        dxf += std::string("0\nVERTEX\n8\nP\n10\n") + point + "\n20\n0\n30\n0\n70\n192\n";
+    dxf += "0\nVERTEX\n8\nP\n10\n0\n20\n1\n30\n0\n70\n192\n";
+    dxf += "0\nVERTEX\n8\nP\n70\n128\n71\n1\n72\n2\n73\n3\n";
+    dxf += "0\nVERTEX\n8\nP\n70\n128\n71\n1\n72\n2\n73\n4\n";
+    dxf += "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+    std::ofstream(folder + "/line.dxf") << dxf;
+    int status = 0;
+    const std::string log = Convert("'" + folder + "/line.dxf' '" + folder + "/line.obj'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("qmtconvert: warning: 1 face of a polyface POLYLINE names fewer than three distinct points, "
+                       "points of no area or a point the polyface does not have"),
+              std::string::npos)
+        << log;
+    const std::string obj = ReadWhole(folder + "/line.obj");
+    EXPECT_EQ(obj.find("\nf "), obj.rfind("\nf ")) << "one face\n" << obj;
 }
 
 TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)

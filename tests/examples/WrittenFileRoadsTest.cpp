@@ -123,8 +123,9 @@ TEST_F(WrittenFileRoads, QmtconvertWritesIntoAPipeNamedThroughALink)
 }
 
 // A QMT writer's added ".qmt" is said with the file written; a file whose
-// extension is not its format's is said with the format written (also
-// when QMTExport replaces the scene file the host has just imported).
+// extension is not its format's is said with the format written (also by
+// QMTExport after an import, which refuses to write that format over the
+// scene file it imported).
 TEST_F(WrittenFileRoads, TheFileWrittenAndAFormatItsNameDoesNotTellAreSaid)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
@@ -152,16 +153,24 @@ TEST_F(WrittenFileRoads, TheFileWrittenAndAFormatItsNameDoesNotTellAreSaid)
     int status = 0;
     Convert("triangle.obj scene.qmt", status);
     ASSERT_TRUE(ExitedWith(status, 0));
+    const std::string scene = ReadWhole(folder + "/scene.qmt");
     const std::string hosted =
         Host("-c 'QMTExport -f \"" + folder + "/o.xyz\"' -c 'file -new; QMTImport -f \"" + folder +
-                 "/scene.qmt\"; QMTExport -f \"" + folder + "/scene.qmt\" -exportFormat \"Orvel OBJ (*.obj)\"'",
+                 "/scene.qmt\"; QMTExport -f \"" + folder + "/other.qmt\" -exportFormat \"Orvel OBJ (*.obj)\"'",
              status);
     EXPECT_TRUE(ExitedWith(status, 0)) << hosted;
     EXPECT_TRUE(Exists(folder + "/o.xyz.qmt"));
-    EXPECT_EQ(ReadWhole(folder + "/scene.qmt").rfind("# ", 0), 0u) << "the scene file was not written as OBJ";
+    EXPECT_EQ(ReadWhole(folder + "/other.qmt").rfind("# ", 0), 0u) << "the file was not written as OBJ";
     const std::string log = Log();
     EXPECT_NE(log.find("The file written is \"" + folder + "/o.xyz.qmt\""), std::string::npos) << log;
-    EXPECT_NE(log.find("\"" + folder + "/scene.qmt\" was written as Orvel OBJ (*.obj)"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"" + folder + "/other.qmt\" was written as Orvel OBJ (*.obj)"), std::string::npos) << log;
+    const std::string refused = Host("-c 'QMTImport -f \"" + folder + "/scene.qmt\"; QMTExport -f \"" + folder +
+                                         "/scene.qmt\" -exportFormat \"Orvel OBJ (*.obj)\"'",
+                                     status);
+    EXPECT_TRUE(ExitedWith(status, 1)) << refused;
+    EXPECT_NE(refused.find("is the input file \"" + folder + "/scene.qmt\": it is not written over"), std::string::npos)
+        << refused;
+    EXPECT_EQ(ReadWhole(folder + "/scene.qmt"), scene);
 }
 
 // An output path past the system's limit fails with the system's reason,

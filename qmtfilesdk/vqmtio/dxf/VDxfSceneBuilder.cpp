@@ -32,6 +32,30 @@ VQmtVector4 DxfPoint(const double* position)
     return VQmtVector4(position[0], position[2], -position[1], 1.0);
 }
 
+// Points closer than this in each coordinate are equal (as VQmtVector4
+// compares them).
+const double kDxfWeldTolerance = 1e-6;
+
+// A corner of a polyface face: the point number it names (from 1) and the
+// scene point there; corners are equal when their points are, as those of
+// a 3DFACE.
+struct DxfPolyfaceCorner
+{
+    long long mNumber;
+    VQmtVector4 mPoint;
+    bool operator==(const DxfPolyfaceCorner& other) const { return mPoint == other.mPoint; }
+};
+
+const VQmtVector4& DxfCornerPoint(const VQmtVector4& corner)
+{
+    return corner;
+}
+
+const VQmtVector4& DxfCornerPoint(const DxfPolyfaceCorner& corner)
+{
+    return corner.mPoint;
+}
+
 // A face as the polygon of its distinct corners: neighbours that are equal
 // are merged, the last corner with the first too, so that a triangle
 // written as a face of four corners with one repeated stays a triangle. The
@@ -58,6 +82,32 @@ int DxfDistinctCorners(Corner* corners, int count)
     return kept;
 }
 
+// The distinct corners of a face (as DxfDistinctCorners) when they bound an
+// area; 0 when fewer than three are left or they all lie on one line. On
+// the line means within the tolerance of corner equality of the line
+// through the first two corners, which are distinct. Corner is a point, or
+// anything with the point it stands for in mPoint and == comparing those.
+template <class Corner>
+int DxfAreaCorners(Corner* corners, int count)
+{
+    count = DxfDistinctCorners(corners, count);
+    if (count < 3)
+        return 0;
+    // The distance of each further corner from that line, through the
+    // line's unit direction (no square of a coordinate, which may overflow).
+    const VQmtVector4& origin = DxfCornerPoint(corners[0]);
+    VQmtVector4 direction = DxfCornerPoint(corners[1]) - origin;
+    const double length = std::hypot(direction[0], direction[1], direction[2]);
+    for (int k = 0; k < 3; ++k)
+        direction[k] /= length;
+    for (int k = 2; k < count; ++k) {
+        const VQmtVector4 off = direction.CrossProduct(DxfCornerPoint(corners[k]) - origin);
+        if (std::hypot(off[0], off[1], off[2]) > kDxfWeldTolerance)
+            return count;
+    }
+    return 0;
+}
+
 int64_t DxfSaturatedAdd(int64_t a, int64_t b)
 {
     const int64_t limit = int64_t(1) << 60;
@@ -67,7 +117,6 @@ int64_t DxfSaturatedAdd(int64_t a, int64_t b)
 // Points equal as VQmtVector4 compares them (each coordinate within
 // kDxfWeldTolerance) lie in the same cell of this size or, when they are
 // near a cell's side, in the neighbouring one.
-const double kDxfWeldTolerance = 1e-6;
 const double kDxfWeldCellsPerUnit = 62500.0;
 // Beyond this, neighbouring doubles lie more than the tolerance apart:
 // equal means the same double there.
@@ -367,9 +416,7 @@ void VDxfSceneBuilder::CountLeftOut()
                 const VDxfEntityDetail& detail = entity.Detail();
                 if ((detail.mFlags & 16) != 0 && (detail.mFlags & 64) == 0)
                     continue;
-                long long points = 0;
-                for (const VDxfVertex& vertex : detail.mVertices)
-                    points += vertex.mFlags == 192 ? 1 : 0;
+                const std::vector<VQmtVector4> points = PolyfacePoints(detail);
                 for (const VDxfVertex& vertex : detail.mVertices) {
                     long long c[4];
                     if (vertex.mFlags == 128 && PolyfaceCorners(vertex, points, c) == 0)
@@ -402,7 +449,7 @@ void VDxfSceneBuilder::CountLeftOut()
         mWarnings.push_back(
             std::to_string(polyfaceFaces.mCount) +
             (polyfaceFaces.mCount == 1 ? " face of a polyface POLYLINE names" : " faces of polyface POLYLINEs name") +
-            " fewer than three distinct points or a point the polyface does not have" +
+            " fewer than three distinct points, points of no area or a point the polyface does not have" +
             (polyfaceFaces.mCount == 1 ? ", in the POLYLINE on line " : ", the first in the POLYLINE on line ") +
             std::to_string(polyfaceFaces.mFirst) + leftOut(polyfaceFaces));
     if (unnamed.mCount > 0)
@@ -469,20 +516,38 @@ void VDxfSceneBuilder::AddPolygonMesh(const VDxfEntity& entity, int color, Group
     }
 }
 
-int VDxfSceneBuilder::PolyfaceCorners(const VDxfVertex& vertex, long long points, long long* corners)
+std::vector<VQmtVector4> VDxfSceneBuilder::PolyfacePoints(const VDxfEntityDetail& polyline)
+{
+    std::vector<VQmtVector4> points;
+    for (const VDxfVertex& vertex : polyline.mVertices) {
+        if (vertex.mFlags == 192)
+            points.push_back(DxfPoint(vertex.mPosition));
+    }
+    return points;
+}
+
+int VDxfSceneBuilder::PolyfaceCorners(const VDxfVertex& vertex, const std::vector<VQmtVector4>& points,
+                                      long long* corners)
 {
     // Corner numbers count from 1; a negative one (an invisible edge) names
     // the same point.
+    DxfPolyfaceCorner face[4];
     for (int k = 0; k < 4; ++k)
-        corners[k] = std::llabs(vertex.mCorners[k]);
-    if (corners[0] == 0 || corners[1] == 0 || corners[2] == 0)
+        face[k].mNumber = std::llabs(vertex.mCorners[k]);
+    if (face[0].mNumber == 0 || face[1].mNumber == 0 || face[2].mNumber == 0)
         return 0;
-    const int count = DxfDistinctCorners(corners, corners[3] == 0 ? 3 : 4);
+    const int given = face[3].mNumber == 0 ? 3 : 4;
     // A corner naming no point of this polyline leaves the face out.
-    for (int k = 0; k < count; ++k) {
-        if (corners[k] > points)
+    for (int k = 0; k < given; ++k) {
+        if (face[k].mNumber > static_cast<long long>(points.size()))
             return 0;
+        face[k].mPoint = points[static_cast<size_t>(face[k].mNumber - 1)];
     }
+    // Corners at one place, or all on one line, are left out as those of a
+    // 3DFACE are, whether they name one point or several.
+    const int count = DxfAreaCorners(face, given);
+    for (int k = 0; k < count; ++k)
+        corners[k] = face[k].mNumber;
     return count;
 }
 
@@ -494,20 +559,17 @@ void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Gro
         return;
     }
     const long long base = static_cast<long long>(group.mPoints.size());
-    long long count = 0;
-    for (const VDxfVertex& vertex : entity.Detail().mVertices)
-        count += vertex.mFlags == 192 ? 1 : 0;
+    const std::vector<VQmtVector4> points = PolyfacePoints(entity.Detail());
+    for (const VQmtVector4& point : points) {
+        // Polyface points are never joined, but later 3DFACE corners may
+        // weld to them.
+        group.PutPoint(point);
+    }
     for (const VDxfVertex& vertex : entity.Detail().mVertices) {
-        if (vertex.mFlags == 192) {
-            // Polyface points are never joined, but later 3DFACE corners may
-            // weld to them.
-            group.PutPoint(DxfPoint(vertex.mPosition));
-            continue;
-        }
         if (vertex.mFlags != 128)
             continue;
         long long c[4];
-        const int corners = PolyfaceCorners(vertex, count, c);
+        const int corners = PolyfaceCorners(vertex, points, c);
         if (corners == 0)
             continue;
         int color = polylineColor;
@@ -530,25 +592,7 @@ int VDxfSceneBuilder::FaceCorners(const VDxfEntity& entity, VQmtVector4* corners
     // fourth is its third), not the origin.
     for (int k = 0; k < 4; ++k)
         corners[k] = k > 0 && (entity.mCornersGiven & (1u << k)) == 0 ? corners[k - 1] : DxfPoint(entity.mCorners[k]);
-    const int count = DxfDistinctCorners(corners, 4);
-    // Distinct corners all on one line bound no area: such a face is left
-    // out with those of fewer than three distinct corners. On the line
-    // means within the tolerance of corner equality of the line through
-    // the first two corners, which are distinct.
-    if (count < 3)
-        return count;
-    // The distance of each further corner from that line, through the
-    // line's unit direction (no square of a coordinate, which may overflow).
-    VQmtVector4 direction = corners[1] - corners[0];
-    const double length = std::hypot(direction[0], direction[1], direction[2]);
-    for (int k = 0; k < 3; ++k)
-        direction[k] /= length;
-    for (int k = 2; k < count; ++k) {
-        const VQmtVector4 off = direction.CrossProduct(corners[k] - corners[0]);
-        if (std::hypot(off[0], off[1], off[2]) > kDxfWeldTolerance)
-            return count;
-    }
-    return 0;
+    return DxfAreaCorners(corners, 4);
 }
 
 bool VDxfSceneBuilder::AddFace(const VDxfEntity& entity, int blockColor, Group& group) const

@@ -29,8 +29,8 @@ class VQmtSurfaceLambert;
 //
 // DXF positions (x, y, z) become scene points (x, z, -y). POLYLINEs give
 // polyface meshes (vertices of flags 192 are points, vertices of flags 128
-// faces of three or four corners, repeated corners merged as those of a
-// 3DFACE) and polygon meshes (an M x N grid of
+// faces of three or four corners, repeated corners merged and faces of no
+// area left out as those of a 3DFACE) and polygon meshes (an M x N grid of
 // points, one quad per cell); 2D and 3D polylines, lines, give nothing. A
 // layer, block or entity that gives no face makes no mesh.
 //
@@ -93,10 +93,14 @@ private:
     // a face of fewer than three or whose corners all lie on one line (no
     // area), which adds nothing.
     static int FaceCorners(const VDxfEntity& entity, VQmtVector4* corners);
-    // The point numbers (from 1, of a polyface of points points) of a face
-    // vertex's distinct corners in order and their number; 0 for a face
-    // that names fewer than three or a point the polyface does not have.
-    static int PolyfaceCorners(const VDxfVertex& vertex, long long points, long long* corners);
+    // The scene points of a polyface POLYLINE, in the order of its
+    // vertices of flags 192 (its point numbers from 1).
+    static std::vector<VQmtVector4> PolyfacePoints(const VDxfEntityDetail& polyline);
+    // The point numbers (from 1, into points) of a face vertex's distinct
+    // corners in order and their number; 0 for a face that names a point
+    // the polyface does not have, or whose corners are, as a 3DFACE's,
+    // fewer than three distinct ones or of no area.
+    static int PolyfaceCorners(const VDxfVertex& vertex, const std::vector<VQmtVector4>& points, long long* corners);
     void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const;
     // A polygon mesh: its points, and a quad per cell of its grid.
     void AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const;

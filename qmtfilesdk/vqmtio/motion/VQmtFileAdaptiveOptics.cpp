@@ -94,7 +94,13 @@ bool VQmtFileAdaptiveOptics::PrintHeader(int markerCount, VTime, int frameCount,
 
 bool VQmtFileAdaptiveOptics::PrintAnimationFrame(const VQmtVector4* samples, int count, VTime, int)
 {
-    for (int i = 0; i < count; ++i)
-        Printed(Print(0, "%g %g %g\n", samples[i][0], samples[i][1], samples[i][2]));
+    // An occluded marker is written at exactly 0 0 0, which the reader
+    // takes for a gap: the file keeps it instead of a position.
+    for (int i = 0; i < count && !mPrintFailed; ++i) {
+        if (samples[i][3] > 0.5)
+            Printed(Print(0, "0 0 0\n"));
+        else
+            Printed(Print(0, "%g %g %g\n", samples[i][0], samples[i][1], samples[i][2]));
+    }
     return !mPrintFailed;
 }

@@ -5,8 +5,9 @@
 // An AOA or MCD marker file: a header line
 // "frames = <count> markers = <count> Hz = <rate>" (lines before it are
 // ignored), then for each frame one line "x y z" per marker, in the scene's
-// units. The file has no marker names and no occlusion: a marker at exactly
-// 0 0 0 can be read as occluded.
+// units. The file has no marker names and no occlusion flag: a marker at
+// exactly 0 0 0 is its gap, so an occluded marker is written as 0 0 0 and
+// such a marker can be read as occluded.
 class VQmtFileAdaptiveOptics : public VMotionTextFile
 {
 public:

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/files/PathFunctions.h"
+#include "base/files/VFileReplacement.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/math/VgeAMatrix.h"
 #include "scene/graph/VQmtNode.h"
@@ -11,6 +13,7 @@
 #include "vqmtio/motion/VMotionOptions.h"
 #include "vqmtio/motion/VQmtAsfScene.h"
 #include "vqmtio/motion/VQmtFileAcclaimAmc.h"
+#include "vqmtio/motion/VQmtFileAcclaimAsf.h"
 
 VQmtWriterAcclaimAmc::VQmtWriterAcclaimAmc(VQmtSdkManager& manager) : VQmtWriterTextMotion(manager) {}
 
@@ -40,7 +43,10 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
     if (options == nullptr)
         return false;
     // The skeleton that an ASF write left in the options, else that of the
-    // joints found, which the options then own.
+    // joints found, which the options then own and which is written beside
+    // the motion, as the ASF file an AMC read looks for first: without it
+    // the motion cannot be read back.
+    std::unique_ptr<VQmtFileAcclaimAsf> asf;
     if (options->GetASFScene() == nullptr) {
         std::string reason;
         VQmtAsfScene* built = BuildAsfSkeleton(root, *options, reason);
@@ -49,6 +55,10 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
             return false;
         }
         options->SetASFScene(built, true);
+        if (!OpenSkeletonBeside(asf))
+            return false;
+        if (asf != nullptr)
+            asf->Write(built);
     }
     VQmtAsfScene* skeleton = options->GetASFScene();
     if (!skeleton->MergeQMTToASF(root)) {
@@ -78,9 +88,52 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
         }
         File()->WriteFrame(skeleton, time, i, parent != nullptr ? &parentMatrix : nullptr);
     }
-    // The file is put in place only when it was written whole.
+    // The files are put in place only when they were written whole: the
+    // skeleton first, so that a motion put in place always has it.
+    if (asf != nullptr && !asf->Close()) {
+        mError.SetLastError(eFileNotCreated, (std::string("File not created: the skeleton file \"") +
+                                              mSkeletonFileName + "\" could not be written: " + asf->GetWriteError())
+                                                 .c_str());
+        return false;
+    }
     if (!FinishFile()) {
         return false;
     }
     return true;
+}
+
+bool VQmtWriterAcclaimAmc::OpenSkeletonBeside(std::unique_ptr<VQmtFileAcclaimAsf>& asf)
+{
+    // A motion written into a stream has no folder to put its skeleton in.
+    if (VFileReplacement::Examine(mFileName.Buffer()).IsSpecial()) {
+        AddWarning("The skeleton is not written beside a motion that is written into a stream: write it with the "
+                   "Acclaim ASF writer, or the motion cannot be read back.");
+        return true;
+    }
+    mSkeletonFileName = ChangeFileExtension(mFileName.Buffer(), ".asf").Buffer();
+    std::string reason;
+    if (mSkeletonFileName == mFileName.Buffer()) {
+        reason = "it would be the motion file itself";
+    } else {
+        const VFileReplacement::Target target = VFileReplacement::Examine(mSkeletonFileName);
+        if (target.mKind == VFileReplacement::Target::eRefused)
+            reason = target.mReason;
+        else if (target.IsSpecial())
+            reason = "it is not a regular file, and is not replaced";
+    }
+    if (reason.empty()) {
+        asf.reset(new VQmtFileAcclaimAsf(false));
+        if (!asf->Open(mSkeletonFileName.c_str(), "w")) {
+            reason = asf->GetWriteError();
+            asf.reset();
+            if (reason.empty())
+                reason = "it cannot be opened for writing";
+        }
+    }
+    if (reason.empty())
+        return true;
+    mError.SetLastError(eFileNotCreated, (std::string("File not created: the skeleton file \"") + mSkeletonFileName +
+                                          "\" that goes beside the motion cannot be written: " + reason)
+                                             .c_str());
+    return false;
 }

@@ -18,7 +18,8 @@ VTextFile* VQmtWriterAscension::CreateFile()
 
 void VQmtWriterAscension::SetWriteOptions(VQmtStreamOptionsMotionWriter& options)
 {
-    VMotionOptions::SetBool(options, "GAPS AS VALID DATA", true);
+    // A marker's gaps are kept: its records of those frames are left out.
+    VMotionOptions::SetBool(options, "GAPS AS VALID DATA", false);
 }
 
 bool VQmtWriterAscension::WriteNode(VQmtNode* node, VQmtNode* root, VTime time, int frameIndex, int nodeIndex,

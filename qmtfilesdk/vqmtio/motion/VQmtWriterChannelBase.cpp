@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "animation/fcurve/VFCurve.h"
+#include "scene/attributes/VQmtMarker.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
@@ -107,6 +109,39 @@ VQmtXMatrix VQmtWriterChannelBase::Sample(VQmtNode* node, VQmtNode* root, VTime 
     return toRoot * global;
 }
 
+bool VQmtWriterChannelBase::Occluded(VQmtNode* node, VTime time)
+{
+    VQmtMarker* marker = node->GetMarker();
+    if (marker == nullptr)
+        return false;
+    VQmtProperty* occlusion = marker->GetOcclusion();
+    VFCurve* curve = occlusion != nullptr && occlusion->IsValid() ? occlusion->GetVFCurve(nullptr) : nullptr;
+    return curve != nullptr && curve->Evaluate(time) > 0.5f;
+}
+
+void VQmtWriterChannelBase::WarnGaps(const std::vector<VQmtNode*>& nodes, VTime start, VTime period, int count)
+{
+    long gaps = 0;
+    std::string first;
+    for (int i = 0; i < count; ++i) {
+        const VTime time = start + period * i;
+        for (VQmtNode* node : nodes) {
+            if (!Occluded(node, time))
+                continue;
+            if (gaps++ == 0)
+                first = std::string(node->GetName()) + "\" at frame " + std::to_string(i + 1);
+        }
+    }
+    if (gaps == 0)
+        return;
+    const std::string kind = mFile->GetKind();
+    AddWarning((std::to_string(gaps) + (gaps == 1 ? " marker gap cannot" : " marker gaps cannot") + " be kept: a " +
+                kind + " file has no gaps, so " +
+                (gaps == 1 ? "it is written as a position (\"" : "they are written as positions (the first \"") +
+                first + ").")
+                   .c_str());
+}
+
 bool VQmtWriterChannelBase::Print(const char* format, ...)
 {
     if (mPrintFailed || mFile == nullptr)
@@ -195,6 +230,8 @@ bool VQmtWriterChannelBase::Write(VQmtDocument* document, VQmtStreamOptions* str
     // The file is put in place only when it was written whole.
     if (!written || !mFile->Close())
         return Failed(*scene, mFile->GetWriteError());
+    if (!HoldsGaps())
+        WarnGaps(nodes, start, period, count);
     PostprocessScene(*scene);
     return true;
 }

@@ -22,6 +22,10 @@ class VTextFile;
 // identity: the scene's nodes are evaluated, never changed. The file is
 // written to a temporary file that replaces the target only when every
 // line was printed; a failed write returns false with the reason.
+//
+// A file that has no gap (HoldsGaps) writes a marker hidden at a frame at
+// the position its curves give there, and one warning says how many such
+// gaps were written and where the first is.
 class VQmtWriterChannelBase : public VQmtWriter
 {
 public:
@@ -47,6 +51,10 @@ public:
     // as if root's own global transform were the identity.
     static VQmtXMatrix Sample(VQmtNode* node, VQmtNode* root, VTime time);
 
+    // Whether the node is a marker that its occlusion curve hides at time
+    // (a value above 0.5): a gap in its track.
+    static bool Occluded(VQmtNode* node, VTime time);
+
     // The furthest time a write may sample, in seconds.
     static constexpr double kMaxSeconds = 1.0e8;
 
@@ -57,6 +65,9 @@ protected:
     virtual VTextFile* CreateFile() = 0;
     // The format's values of the options GetWriteOptions offers.
     virtual void SetWriteOptions(VQmtStreamOptionsMotionWriter&) {}
+    // Whether the format keeps a marker's gaps (or writes them as positions
+    // only when the options ask for that).
+    virtual bool HoldsGaps() const { return false; }
     // The format's own checks of the options; false with the error set.
     virtual bool CheckOptions(VQmtStreamOptionsMotionWriter&) { return true; }
     // Prints the nodes at count times start + i * period; false when a line
@@ -74,6 +85,8 @@ protected:
 
 private:
     bool Failed(VQmtScene& scene, const char* reason);
+    // The warning for the gaps of the written markers, when there are any.
+    void WarnGaps(const std::vector<VQmtNode*>& nodes, VTime start, VTime period, int count);
 
     VTextFile* mFile = nullptr;
     VString mFileName;

@@ -101,15 +101,7 @@ void VQmtWriterMotionBase::UpdateTranslationArray(std::vector<VQmtVector4>& samp
     for (size_t i = 0; i < nodes.size(); ++i) {
         VQmtNode* node = nodes[i];
         const VQmtVector4 t = VQmtWriterChannelBase::Sample(node, root, time).GetT();
-        double w = 0.0;
-        if (!gapsAsValidData) {
-            if (VQmtMarker* marker = node->GetMarker()) {
-                VQmtProperty* occlusion = marker->GetOcclusion();
-                VFCurve* curve = occlusion != nullptr && occlusion->IsValid() ? occlusion->GetVFCurve(nullptr) : nullptr;
-                if (curve != nullptr && curve->Evaluate(time) > 0.5f)
-                    w = 1.0;
-            }
-        }
+        const double w = !gapsAsValidData && VQmtWriterChannelBase::Occluded(node, time) ? 1.0 : 0.0;
         samples[i] = VQmtVector4(t[0], t[1], t[2], w);
     }
 }

@@ -83,6 +83,8 @@ public:
     int GetLineNumber() const { return mLineNumber; }
     int GetCapacity() const { return mCapacity; }
     const char* GetLine() const { return mBuffer; }
+    // The kind of file, as messages name it ("BRD", "AMC", ...).
+    const char* GetKind() const { return mType; }
     // The rest of the current line, from the read position.
     char* GetPosition() const { return mPosition; }
     void SetPosition(char* position) { mPosition = position; }

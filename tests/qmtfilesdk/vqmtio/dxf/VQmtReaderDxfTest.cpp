@@ -514,8 +514,9 @@ TEST_F(DxfFixture, PolyfaceFaceRecords)
         const bool read = Read(Put("poly.dxf", Entities(Polyface("P", points, {test.mFace}))), own);
         if (test.mCorners.empty()) {
             EXPECT_FALSE(read) << test.mFace[0];
-            EXPECT_NE(message.find("Warning: 1 face of a polyface POLYLINE names fewer than three distinct points or "
-                                   "a point the polyface does not have, in the POLYLINE on line 5; it is left out"),
+            EXPECT_NE(message.find("Warning: 1 face of a polyface POLYLINE names fewer than three distinct points, "
+                                   "points of no area or a point the polyface does not have, in the POLYLINE on "
+                                   "line 5; it is left out"),
                       std::string::npos)
                 << message;
         } else {
@@ -533,6 +534,56 @@ TEST_F(DxfFixture, PolyfaceFaceRecords)
     EXPECT_EQ(point[0], 1.0);
     EXPECT_EQ(point[1], 3.0);
     EXPECT_EQ(point[2], -2.0);
+}
+
+// A polyface face is measured by the places of its points, not their
+// numbers: corners on one line, or distinct points at one place, bound no
+// area and are left out and counted as such a 3DFACE is, in every
+// derivation.
+TEST_F(DxfFixture, PolyfaceFacesOfNoAreaAreLeftOutAndCounted)
+{
+    // Points 1 to 3 lie on the X axis, 4 is off it, 5 and 6 lie where 1 is.
+    const std::vector<std::vector<double>> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}};
+    struct Case
+    {
+        const char* mName;
+        std::vector<int> mFace;
+        std::vector<int> mCorners; // empty: no face
+    };
+    const Case cases[] = {
+        {"three corners on one line", {1, 2, 3}, {}},
+        {"a quad of corners on one line", {1, 2, 3, -2}, {}},
+        {"three numbers of one place", {1, 5, 6}, {}},
+        {"two numbers of one place beside a third", {1, 5, 4}, {}},
+        {"one place named twice in a quad stays a triangle", {1, 2, 4, 5}, {3, 1, 0}},
+        {"a triangle off the line", {1, 3, 4}, {3, 2, 0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        for (const R::EObjectDerivation derivation : {R::eByLayer, R::eByEntity, R::eByBlock}) {
+            SCOPED_TRACE(derivation);
+            VQmtScene* own = VQmtScene::Create(manager, "Own");
+            // A good face beside it keeps the file from bringing nothing.
+            const Pairs pairs =
+                Join({Polyface("P", points, {test.mFace, {1, 2, 4}}), Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})});
+            ASSERT_TRUE(Read(Put("area.dxf", Entities(pairs)), own, derivation)) << error;
+            const bool kept = !test.mCorners.empty();
+            EXPECT_EQ(message.find("1 face of a polyface POLYLINE names fewer than three distinct points, points of "
+                                   "no area or a point the polyface does not have, in the POLYLINE on line 5; it is "
+                                   "left out") != std::string::npos,
+                      !kept)
+                << message;
+            if (derivation == R::eByLayer) {
+                VQmtMesh* mesh = Find(own, "P")->GetMesh();
+                ASSERT_NE(mesh, nullptr);
+                EXPECT_EQ(mesh->GetPolygonCount(), kept ? 2 : 1);
+                if (kept) {
+                    EXPECT_EQ(Corners(mesh, 0), test.mCorners);
+                }
+            }
+            own->Destroy();
+        }
+    }
 }
 
 TEST_F(DxfFixture, PolygonMeshesAreGridsOfQuads)
@@ -844,8 +895,8 @@ TEST_F(DxfFixture, EntitiesAndFacesLeftOutAreNamedInWarnings)
         {"polyface faces naming one point twice or a point past the end",
          square,
          {"P"},
-         {"Warning: 2 faces of polyface POLYLINEs name fewer than three distinct points or a point the polyface does "
-          "not have, the first in the POLYLINE on line 5; they are left out"}},
+         {"Warning: 2 faces of polyface POLYLINEs name fewer than three distinct points, points of no area or a point "
+          "the polyface does not have, the first in the POLYLINE on line 5; they are left out"}},
         {"inserts of blocks the file does not define",
          Join({Insert("Door", {0, 0, 0}),
                face,

@@ -312,18 +312,20 @@ TEST_F(DxfFixture, SkinModesAreWrittenAsTheyDeform)
         {"normalize",
          VQmtCluster::eNORMALIZE,
          {{0, 0, 1.0}, {0, 1, 0.5}, {1, 1, 0.5}, {0, 2, 0.0}, {0, 9, 1.0}},
-         {{0, 4, 0, 1}, {1, 2, 4, 1}, {2, 0, 0, 1}, {3, 0, 0, 1}}},
-        {"total one", VQmtCluster::eTOTAL1, {{0, 0, 0.25}, {1, 3, 1.0}}, {{0, 1, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 8, 1}}},
+         {{0, 4, 0, 1}, {1, 2, 4, 1}, {2, 0, 0, 1}, {3, 0, 1, 1}}},
+        {"total one", VQmtCluster::eTOTAL1, {{0, 0, 0.25}, {1, 3, 1.0}}, {{0, 1, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 9, 1}}},
         {"additive", VQmtCluster::eADDITIVE, {{0, 1, 1.0}, {1, 1, 1.0}, {0, 2, 0.5}},
-         {{0, 0, 0, 1}, {1, 4, 8, 1}, {2, 2, 0, 1}, {3, 0, 0, 1}}},
+         {{0, 0, 0, 1}, {1, 4, 8, 1}, {2, 2, 0, 1}, {3, 0, 1, 1}}},
         {"no link", VQmtCluster::eNORMALIZE, {{-1, 0, 1.0}, {-1, 1, 1.0}},
-         {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 0, 1}}},
+         {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 1, 1}}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.mName);
         VQmtScene* own = VQmtScene::Create(manager, "Own");
+        // The last point off the line of the others: faces that bound no
+        // area would be left out on reading.
         VQmtNode* node =
-            AddMesh(own, "mesh", {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+            AddMesh(own, "mesh", {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 1, 1}}, {{0, 1, 2}, {0, 2, 3}});
         VQmtNode* bones[2] = {VQmtNode::Create(own, "up"), VQmtNode::Create(own, "forward")};
         bones[0]->SetDefaultT(VQmtVector4(0.0, 4.0, 0.0, 0.0));
         bones[1]->SetDefaultT(VQmtVector4(0.0, 0.0, 8.0, 0.0));

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -805,12 +806,66 @@ TEST_F(Acclaim, FailedWritesSayWhyAndKeepTheTarget)
     EXPECT_EQ(std::string(writer.GetLastErrorString()), "Model name \"root\" is only allowed for the ASF root node.");
     writer.FileClose();
     EXPECT_FALSE(Exists(Path("alone.amc")));
+    EXPECT_FALSE(Exists(Path("alone.asf")));
     knee->SetName("knee");
     ASSERT_TRUE(WriteAsfAmc(Path("pair.asf"), Path("pair.amc"), 2, 30.0, &error)) << error;
     ASSERT_TRUE(writer.FileCreate(Path("alone.amc").c_str()));
     EXPECT_TRUE(writer.Write(scene, writeOptions)) << writer.GetLastErrorString();
     EXPECT_EQ(Load(Path("alone.amc")), Load(Path("pair.amc")));
+    // Its skeleton goes beside it, as the ASF write writes it.
+    EXPECT_EQ(Load(Path("alone.asf")), Load(Path("pair.asf")));
     writeOptions->Destroy();
+}
+
+// An AMC write without an ASF write before it puts its skeleton beside the
+// motion as the ASF file an AMC read looks for first, so the motion reads
+// back alone onto the same skeleton with the same keys. A skeleton that
+// cannot go there (a folder or a FIFO stands there) fails the whole write:
+// no motion is left without its skeleton, and the FIFO is not opened.
+TEST_F(Acclaim, AnAmcWrittenAloneReadsBackThroughTheSkeletonBesideIt)
+{
+    ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
+    ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
+    Find("root")->SetSelected(true);
+    auto writeAlone = [&](const std::string& amc, std::string& error) {
+        VQmtWriterAcclaimAmc writer(*manager);
+        VQmtStreamOptions* writeOptions = writer.GetWriteOptions();
+        VMotionOptions::SetInt(*writeOptions, "FRAME COUNT", 2);
+        static_cast<VQmtStreamOptionsMotionWriter*>(writeOptions)->SetTimeMode(VTime::eModeDefault, 30.0);
+        const bool written = writer.FileCreate(amc.c_str()) && writer.Write(scene, writeOptions);
+        if (!written)
+            error = writer.GetLastErrorString();
+        writer.FileClose();
+        writeOptions->Destroy();
+        return written;
+    };
+    std::string error;
+    ASSERT_TRUE(writeAlone(Path("w.amc"), error)) << error;
+    ASSERT_TRUE(Exists(Path("w.asf")));
+
+    VQmtScene* back = VQmtScene::Create(manager, "back");
+    VQmtReaderAcclaimAmc reader(*manager);
+    ASSERT_TRUE(reader.FileOpen(Path("w.amc").c_str()));
+    VQmtStreamOptions* readOptions = reader.GetReadOptions(false);
+    ASSERT_NE(readOptions, nullptr) << reader.GetLastErrorString();
+    EXPECT_TRUE(reader.Read(back, readOptions)) << reader.GetLastErrorString();
+    readOptions->Destroy();
+    reader.FileClose();
+    for (const char* name : {"root", "hip", "knee"})
+        ExpectSameMotion(Find(name), FindIn(back->GetRootNode(), name), name, 2, 30.0, 1e-4);
+    back->Destroy();
+
+    ASSERT_EQ(mkdir(Path("folder.asf").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(Path("fifo.asf").c_str(), 0644), 0);
+    for (const char* name : {"folder", "fifo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(writeAlone(Path(std::string(name) + ".amc"), error));
+        EXPECT_NE(error.find("the skeleton file \"" + Path(std::string(name) + ".asf") +
+                             "\" that goes beside the motion cannot be written"),
+                  std::string::npos)
+            << error;
+        EXPECT_FALSE(Exists(Path(std::string(name) + ".amc")));
+    }
 }
 
 TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)

@@ -276,12 +276,20 @@ TEST_F(ChannelFormatsTest, BrdBlankFilesAndGapsAsValidData)
         << reader.GetLastErrorString();
     reader.FileClose();
 
-    // As GetWriteOptions offers, occluded markers have their lines too.
+    // As GetWriteOptions offers, an occluded marker has no line (marker 1
+    // is hidden at 5 of the 60 frames); with "GAPS AS VALID DATA" on,
+    // occluded markers have their lines too.
     BuildBodies(2, 60, false, true);
     VQmtWriterAscension writer(*manager);
-    ASSERT_TRUE(WriteScene(writer, Path("all.brd"), 60, kRate)) << writer.GetLastErrorString();
+    ASSERT_TRUE(WriteScene(writer, Path("gaps.brd"), 60, kRate)) << writer.GetLastErrorString();
+    const std::string gaps = Load(Path("gaps.brd"));
+    EXPECT_EQ(115, std::count(gaps.begin(), gaps.end(), '\n'));
+    ASSERT_TRUE(WriteScene(writer, Path("all.brd"), 60, kRate, [](VQmtStreamOptions& options) {
+        VMotionOptions::SetBool(options, "GAPS AS VALID DATA", true);
+    })) << writer.GetLastErrorString();
     const std::string text = Load(Path("all.brd"));
     EXPECT_EQ(120, std::count(text.begin(), text.end(), '\n'));
+    EXPECT_TRUE(writer.GetWarnings().empty());
 }
 
 TEST_F(ChannelFormatsTest, BrdQuaternionsBecomeEulerAngles)

@@ -5,7 +5,16 @@
 #include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
 #include "vqmtio/motion/VQmtWriterAdaptiveOptics.h"
+#include "vqmtio/motion/VQmtReaderAscension.h"
+#include "vqmtio/motion/VQmtReaderVicon.h"
+#include "vqmtio/motion/VQmtWriterAscension.h"
 #include "vqmtio/motion/VQmtWriterMotionAnalysisTrc.h"
+#include "vqmtio/motion/VQmtWriterPuppeteer.h"
+#include "vqmtio/motion/VQmtWriterTidevaneMov.h"
+#include "vqmtio/motion/VQmtWriterVicon.h"
+
+#include <functional>
+#include <memory>
 
 #include <string>
 
@@ -40,7 +49,7 @@ TEST_F(MarkerFormatsTest, TrcRoundTripKeepsNamesPositionsAndGaps)
     ExpectRoundTrip("walk", 40, 500, 1e-4);
 }
 
-TEST_F(MarkerFormatsTest, AoaAndMcdRoundTripKeepPositions)
+TEST_F(MarkerFormatsTest, AoaAndMcdRoundTripKeepPositionsAndGaps)
 {
     BuildScene(40, 500, 60.0);
     for (bool mcd : {false, true}) {
@@ -54,8 +63,74 @@ TEST_F(MarkerFormatsTest, AoaAndMcdRoundTripKeepPositions)
         ASSERT_TRUE(ReadFile(reader, path)) << reader.GetLastErrorString();
         EXPECT_STREQ(mcd ? "MCD:optical" : "AOA:optical", ReferenceNode()->GetName());
         EXPECT_STREQ("Marker1", ReferenceNode()->GetChild(0)->GetName());
-        // The format cannot mark gaps: %g keeps six significant digits.
-        ExpectRoundTrip("walk", 40, 500, 1e-2, false, false);
+        // Gaps are written as 0 0 0, which reads back as a gap; %g keeps six
+        // significant digits.
+        ExpectRoundTrip("walk", 40, 500, 1e-2, false, true);
+    }
+}
+
+// A marker's gap is kept by every format that can hold one (TRC and C3D
+// leave the sample empty, AOA and MCD write it as 0 0 0, BRD leaves the
+// record out) and reads back as a gap, without a warning; a format without
+// gaps (VPM, MOV) writes the positions and says once how many gaps it wrote
+// so and where the first is. Marker M3 is hidden at frames 21 to 25.
+TEST_F(MarkerFormatsTest, GapsAreKeptWhereTheFormatHoldsThemAndCountedWhereNot)
+{
+    BuildScene(8, 60, 30.0);
+    struct Case
+    {
+        const char* mFile;
+        std::function<VQmtWriter*()> mWriter;
+        std::function<VQmtReader*()> mReader; // null: not read back
+        std::string mWarning;
+    };
+    VQmtSdkManager& m = *manager;
+    const Case cases[] = {
+        {"gaps.trc", [&] { return new VQmtWriterMotionAnalysisTrc(m); },
+         [&] { return new VQmtReaderMotionAnalysisTrc(m); }, ""},
+        {"gaps.c3d", [&] { return new VQmtWriterVicon(m); }, [&] { return new VQmtReaderVicon(m); }, ""},
+        {"gaps.aoa", [&] { return new VQmtWriterAdaptiveOptics(m, false); },
+         [&] { return new VQmtReaderAdaptiveOptics(m, false); }, ""},
+        {"gaps.mcd", [&] { return new VQmtWriterAdaptiveOptics(m, true); },
+         [&] { return new VQmtReaderAdaptiveOptics(m, true); }, ""},
+        {"gaps.brd", [&] { return new VQmtWriterAscension(m); }, [&] { return new VQmtReaderAscension(m); }, ""},
+        {"gaps.vpm", [&] { return new VQmtWriterPuppeteer(m); }, nullptr,
+         "5 marker gaps cannot be kept: a VPM file has no gaps, so they are written as positions (the first \"M3\" "
+         "at frame 21)."},
+        {"gaps.mov", [&] { return new VQmtWriterTidevaneMov(m); }, nullptr,
+         "5 marker gaps cannot be kept: a MOV file has no gaps, so they are written as positions (the first \"M3\" "
+         "at frame 21)."},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mFile);
+        std::unique_ptr<VQmtWriter> writer(test.mWriter());
+        ASSERT_TRUE(WriteScene(*writer, Path(test.mFile), 60, 30.0)) << writer->GetLastErrorString();
+        const std::vector<std::string> expected =
+            test.mWarning.empty() ? std::vector<std::string>() : std::vector<std::string>{test.mWarning};
+        EXPECT_EQ(writer->GetWarnings(), expected);
+        if (!test.mReader)
+            continue;
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        std::unique_ptr<VQmtReader> reader(test.mReader());
+        ASSERT_TRUE(ReadFile(*reader, Path(test.mFile))) << reader->GetLastErrorString();
+        VQmtNode* reference = ReferenceNode();
+        ASSERT_NE(reference, nullptr);
+        ASSERT_EQ(reference->GetChildCount(), 8);
+        // The occlusion at each frame's time, from the first frame's (readers
+        // may key it sparsely).
+        auto occluded = [&](int marker, int f) {
+            VQmtNode* node = reference->GetChild(marker);
+            VFCurve* x = node->LclTranslation.GetVFCurve("X", "gaps");
+            VFCurve* o = node->GetMarker()->GetOcclusion()->GetVFCurve(nullptr, "gaps");
+            return x != nullptr && o != nullptr && x->KeyGetCount() > 0
+                       ? o->Evaluate(x->KeyGetTime(0) + FrameTime(f, 30.0))
+                       : -1.0f;
+        };
+        for (int f = 18; f < 27; ++f)
+            EXPECT_EQ(occluded(3, f), Occluded(3, f) ? 1.0f : 0.0f) << f;
+        EXPECT_EQ(occluded(2, 22), 0.0f);
     }
 }
 
