@@ -17,8 +17,8 @@
 #   scripts/oom_ladder.sh [BUILD_DIR]     (default build/release)
 #
 # The programs are built there in the release configuration when missing.
-# OOM_LADDER_JOBS roads run at once (default 2). The limits grow by a
-# megabyte for 24 steps from the program's floor, then by the factor
+# OOM_LADDER_JOBS roads run at once (default 2). The limits grow by 128 KB
+# for 48 steps from the lowest at which the program starts, then by the factor
 # OOM_LADDER_STEP (default 1.15). OOM_LADDER_ROADS keeps the roads whose
 # name matches the extended regular expression.
 set -uo pipefail
@@ -77,17 +77,14 @@ for reader in "${readers[@]}"; do
   fi
 done
 
-# The lowest limit, in MB, at which each program starts.
+# The lowest limit, in KB, at which each program starts (by halving).
 floor_of() {
-  local mb=4
-  while [ "$mb" -lt 4096 ]; do
-    if prlimit --as=$((mb * 1048576)) -- "$@" >/dev/null 2>&1; then
-      echo "$mb"
-      return
-    fi
-    mb=$((mb + 4))
+  local low=1024 high=4194304
+  while [ $((high - low)) -gt 256 ]; do
+    local middle=$(((low + high) / 2))
+    if prlimit --as=$((middle * 1024)) -- "$@" >/dev/null 2>&1; then high=$middle; else low=$middle; fi
   done
-  echo 4096
+  echo "$high"
 }
 export CONVERT_FLOOR
 CONVERT_FLOOR=$(floor_of "$CONVERT" --writers)
@@ -115,7 +112,7 @@ classify() {
 }
 export -f classify
 
-# One road: NAME, KIND, the lowest limit (MB), the output's file name, then
+# One road: NAME, KIND, the lowest limit (KB), the output's file name, then
 # the command, where @OUT@ stands for the output file. KIND "replace" seeds
 # the output with an old file first. Prints the road's line: its counts, the
 # limit that worked and the first run of each kind worth a look.
@@ -142,30 +139,32 @@ road() {
   local steady=""
   cmp -s "$out" "$dir/reference" || steady=" (two unlimited runs differ)"
   declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
-  local notes="" mb=$floor worked="" steps=0
-  while [ "$mb" -le 16384 ]; do
+  local notes="" kb=$floor worked="" steps=0
+  while [ "$kb" -le 16777216 ]; do
     rm -f "$out"
     [ -n "$old" ] && printf '%s' "$old" >"$out"
-    (cd "$dir" && timeout 600 prlimit --as=$((mb * 1048576)) -- "${command[@]}") >"$dir/run.log" 2>&1
+    (cd "$dir" && timeout 600 prlimit --as=$((kb * 1024)) -- "${command[@]}") >"$dir/run.log" 2>&1
     status=$?
     local kind_of
     kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old")
+    # Where two unlimited runs differ, only the status tells a success.
+    [ -n "$steady" ] && [ "$kind_of" = cut ] && [ "$status" -eq 0 ] && kind_of=success
     counts[$kind_of]=$((counts[$kind_of] + 1))
     if [ "$kind_of" = abort ] || [ "$kind_of" = cut ] || [ "$kind_of" = other ]; then
       if [[ $notes != *"$kind_of@"* ]]; then
-        cp "$dir/run.log" "$dir/$kind_of-$mb.log"
-        notes+=" $kind_of@${mb}MB: $(grep -v '^$' "$dir/run.log" | tail -n 1 | cut -c1-160)"
+        cp "$dir/run.log" "$dir/$kind_of-$kb.log"
+        notes+=" $kind_of@${kb}KB: $(grep -v '^$' "$dir/run.log" | tail -n 1 | cut -c1-160)"
       fi
     fi
     if [ "$kind_of" = success ]; then
-      worked=$mb
+      worked=$kb
       break
     fi
-    # A megabyte a step near the floor, where most runs fail, then larger.
+    # 128 KB a step near the floor, where most runs fail, then larger.
     steps=$((steps + 1))
-    mb=$(awk -v m="$mb" -v f="$STEP" -v s="$steps" 'BEGIN { n = s < 24 ? m + 1 : int(m * f); print (n > m ? n : m + 1) }')
+    kb=$(awk -v k="$kb" -v f="$STEP" -v s="$steps" 'BEGIN { n = s < 48 ? k + 128 : int(k * f); print (n > k ? n : k + 128) }')
   done
-  printf '%s: abort %d cut %d oom %d other %d success %d (works from %s MB)%s%s\n' "$name" \
+  printf '%s: abort %d cut %d oom %d other %d success %d (works from %s KB)%s%s\n' "$name" \
     "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
     "${worked:-no limit tried}" "$steady" "$notes"
 }
@@ -214,7 +213,7 @@ ls "$work/roads/"*.args | xargs -P "$jobs" -I{} bash -c 'mapfile -d "" -t a < "$
   tee "$work/results.txt"
 
 echo
-echo "Limits from $CONVERT_FLOOR MB (qmtconvert) and $HOXA_FLOOR MB (host), a megabyte apart, then $STEP times apart."
+echo "Limits from $CONVERT_FLOOR KB (qmtconvert) and $HOXA_FLOOR KB (host), 128 KB apart, then $STEP times apart."
 awk '
   /unlimited run fails/ { failing++; next }
   { for (i = 2; i < NF; ++i) if ($i ~ /^(abort|cut|oom|other|success)$/ && $(i + 1) ~ /^[0-9]+$/) total[$i] += $(i + 1) }
