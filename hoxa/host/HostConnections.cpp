@@ -17,13 +17,22 @@ HostConnectionEnd endOf(const HostPlugAddress& plug, bool atDestination, const H
     return HostConnectionEnd{top.attribute.get(), top.index, atDestination, &connection};
 }
 
-void dropEnds(HostNode& node, std::uint64_t serial)
+// The end of a kept connection at one of its plugs, made without an address.
+HostConnectionEnd endOf(const HostKeptConnection::Plug& plug, bool atDestination, const HostKeptConnection& connection)
+{
+    if (plug.deep) {
+        return endOf(*plug.deep, atDestination, connection);
+    }
+    return HostConnectionEnd{plug.attributes[0], plug.indices[0], atDestination, &connection};
+}
+
+void dropEnds(HostNode& node, std::uint64_t serial, bool keepRoom)
 {
     auto& ends = node.connectionEnds;
     ends.erase(std::remove_if(ends.begin(), ends.end(),
                               [serial](const HostConnectionEnd& end) { return end.connection->serial == serial; }),
                ends.end());
-    if (ends.empty()) {
+    if (ends.empty() && !keepRoom) {
         ends.shrink_to_fit();
     }
 }
@@ -66,16 +75,13 @@ std::uint64_t HostConnections::add(const Connection& connection)
     return serial;
 }
 
-void HostConnections::restore(std::uint64_t serial, const Connection& connection)
+void HostConnections::restore(Taken&& taken)
 {
-    if (serial == 0 || serial >= mNextSerial || connection.source.isNull() || connection.destination.isNull() ||
-        mBySerial.count(serial) != 0) {
+    if (taken.empty() || taken.key() >= mNextSerial || mBySerial.count(taken.key()) != 0) {
         return;
     }
-    const HostKeptConnection& kept =
-        mBySerial
-            .emplace(std::piecewise_construct, std::forward_as_tuple(serial), std::forward_as_tuple(connection, serial))
-            .first->second;
+    const std::uint64_t serial = taken.key();
+    const HostKeptConnection& kept = mBySerial.insert(std::move(taken)).position->second;
     // Each node's ends stay in ascending serials.
     auto place = [serial](std::vector<HostConnectionEnd>& ends, const HostConnectionEnd& end) {
         auto at = std::upper_bound(ends.begin(), ends.end(), serial, [](std::uint64_t s, const HostConnectionEnd& e) {
@@ -83,8 +89,8 @@ void HostConnections::restore(std::uint64_t serial, const Connection& connection
         });
         ends.insert(at, end);
     };
-    place(connection.source.node()->connectionEnds, endOf(connection.source, false, kept));
-    place(connection.destination.node()->connectionEnds, endOf(connection.destination, true, kept));
+    place(kept.source.node->connectionEnds, endOf(kept.source, false, kept));
+    place(kept.destination.node->connectionEnds, endOf(kept.destination, true, kept));
     dropList();
 }
 
@@ -120,10 +126,23 @@ void HostConnections::erase(std::uint64_t serial)
     if (it == mBySerial.end()) {
         return;
     }
-    dropEnds(*it->second.source.node, serial);
-    dropEnds(*it->second.destination.node, serial);
+    dropEnds(*it->second.source.node, serial, mKeepRoom);
+    dropEnds(*it->second.destination.node, serial, mKeepRoom);
     mBySerial.erase(it);
     dropList();
+}
+
+HostConnections::Taken HostConnections::take(std::uint64_t serial)
+{
+    auto it = mBySerial.find(serial);
+    if (it == mBySerial.end()) {
+        return Taken();
+    }
+    dropEnds(*it->second.source.node, serial, mKeepRoom);
+    dropEnds(*it->second.destination.node, serial, mKeepRoom);
+    Taken taken = mBySerial.extract(it);
+    dropList();
+    return taken;
 }
 
 template <class Visit>
@@ -142,7 +161,7 @@ void HostConnections::atPlug(const HostPlugAddress& plug, bool atDestination, Vi
     }
 }
 
-std::uint64_t HostConnections::remove(const HostPlugAddress& source, const HostPlugAddress& destination)
+std::uint64_t HostConnections::serialOf(const HostPlugAddress& source, const HostPlugAddress& destination) const
 {
     if (source.isNull()) {
         return 0;
@@ -154,6 +173,12 @@ std::uint64_t HostConnections::remove(const HostPlugAddress& source, const HostP
         }
         return found == 0;
     });
+    return found;
+}
+
+std::uint64_t HostConnections::remove(const HostPlugAddress& source, const HostPlugAddress& destination)
+{
+    const std::uint64_t found = serialOf(source, destination);
     if (found != 0) {
         erase(found);
     }
@@ -162,13 +187,9 @@ std::uint64_t HostConnections::remove(const HostPlugAddress& source, const HostP
 
 void HostConnections::removeNode(const HostNode& node)
 {
-    std::vector<std::uint64_t> serials;
-    serials.reserve(node.connectionEnds.size());
-    for (const HostConnectionEnd& end : node.connectionEnds) {
-        serials.push_back(end.connection->serial);
-    }
-    for (std::uint64_t serial : serials) {
-        erase(serial);
+    // Newest first: each removal takes the last end off the node.
+    while (!node.connectionEnds.empty()) {
+        erase(node.connectionEnds.back().connection->serial);
     }
 }
 

@@ -21,6 +21,9 @@ class HostConnections
 {
 public:
     using Connection = HostConnection;
+    // A connection taken out of the scene as it was kept, ready to be put
+    // back without allocating (an undo that must not fail).
+    using Taken = std::map<std::uint64_t, HostKeptConnection>::node_type;
 
     HostConnections() = default;
     HostConnections(const HostConnections&) = delete;
@@ -34,16 +37,26 @@ public:
     // Removes the connection from source to destination; its serial, 0
     // when there is none.
     std::uint64_t remove(const HostPlugAddress& source, const HostPlugAddress& destination);
+    // The serial of the connection from source to destination, 0 when there
+    // is none.
+    std::uint64_t serialOf(const HostPlugAddress& source, const HostPlugAddress& destination) const;
     // Removes the connection of that serial, if there is one.
     void removeSerial(std::uint64_t serial) { erase(serial); }
-    // Puts a removed connection back in its place among the others (an
-    // undo): under its old serial, its ends among the nodes' ends in order.
-    void restore(std::uint64_t serial, const Connection& connection);
+    // Removes the connection of that serial and hands it over as it was
+    // kept (empty when there is none); allocates nothing.
+    Taken take(std::uint64_t serial);
+    // Puts a connection taken back in its place among the others (an undo):
+    // under its old serial, its ends among the nodes' ends in order.
+    // Allocates nothing while the nodes' ends keep their room (keepRoom).
+    void restore(Taken&& taken);
+    // While set, a node's list of ends keeps its room when it empties, so
+    // that the connections taken from it go back without allocating.
+    void keepRoom(bool keep) { mKeepRoom = keep; }
     // The connection of that serial (null ends when there is none).
     Connection bySerial(std::uint64_t serial) const;
     // The serials of the connections with an end on the node, oldest first.
     std::vector<std::uint64_t> serialsOf(const HostNode& node) const;
-    // Removes every connection with an end on the node.
+    // Removes every connection with an end on the node; allocates nothing.
     void removeNode(const HostNode& node);
 
     // Every connection, oldest first.
@@ -80,6 +93,7 @@ private:
     // The list all() gives, made when asked for after a change.
     mutable std::vector<Connection> mList;
     mutable bool mListStale = true;
+    bool mKeepRoom = false;
 };
 
 } // namespace hoxa

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace hoxa {
 
@@ -104,6 +105,7 @@ void HostScene::clear()
     mMemberHolders.clear();
     mNamespaceNodes.clear();
     mByName.clear();
+    mEmptyNameEntries = 0;
     mNextNumber.clear();
     mWorld->children.clear();
     mNamespaces.clear();
@@ -159,14 +161,30 @@ std::string HostScene::validName(const std::string& requested, const std::string
     return name;
 }
 
+const std::string& HostScene::namespaceOf(const HostNode& node)
+{
+    // Into room kept for the longest name indexed: no allocation here.
+    const size_t colon = node.name.rfind(':');
+    mNamespaceText.assign(node.name, 0, colon == std::string::npos ? 0 : colon);
+    return mNamespaceText;
+}
+
 void HostScene::indexName(HostNode& node)
 {
     if (!node.alive || &node == mWorld.get()) {
         return;
     }
+    if (mNamespaceText.capacity() < node.name.size()) {
+        mNamespaceText.reserve(node.name.size());
+    }
+    // An entry the name has already (while a journal is open, also an
+    // empty one) takes the node without allocating when its list has room.
     NameEntry& entry = mByName[node.name];
     (node.isDag() ? entry.dag : entry.other).push_back(&node);
-    ++mNamespaceNodes[node.namespaceName()];
+    ++mNamespaceNodes[namespaceOf(node)];
+    if (!mJournal.active() && mEmptyNameEntries > 64 && mEmptyNameEntries > mByName.size() / 2) {
+        dropEmptyNameEntries();
+    }
 }
 
 void HostScene::unindexName(HostNode& node)
@@ -181,17 +199,45 @@ void HostScene::unindexName(HostNode& node)
         found = found || kept != list->end();
         list->erase(kept, list->end());
     }
+    // While a journal is open, an emptied entry stays with its room: a
+    // rollback gives the name back its nodes without allocating.
+    const bool keep = mJournal.active();
     if (it->second.dag.empty() && it->second.other.empty()) {
-        mByName.erase(it);
+        if (keep) {
+            ++mEmptyNameEntries;
+        } else {
+            mByName.erase(it);
+        }
     }
     if (found) {
-        auto ns = mNamespaceNodes.find(node.namespaceName());
-        if (ns != mNamespaceNodes.end() && --ns->second == 0) {
+        auto ns = mNamespaceNodes.find(namespaceOf(node));
+        if (ns != mNamespaceNodes.end() && --ns->second == 0 && !keep) {
             mNamespaceNodes.erase(ns);
         }
     }
     // The name may now be free where it was not.
     forgetNextNumbers();
+}
+
+bool HostScene::indexed(const HostNode& node) const
+{
+    auto it = mByName.find(node.name);
+    if (it == mByName.end()) {
+        return false;
+    }
+    const auto& list = node.isDag() ? it->second.dag : it->second.other;
+    return std::find(list.begin(), list.end(), &node) != list.end();
+}
+
+void HostScene::dropEmptyNameEntries()
+{
+    for (auto it = mByName.begin(); it != mByName.end();) {
+        it = it->second.dag.empty() && it->second.other.empty() ? mByName.erase(it) : std::next(it);
+    }
+    for (auto it = mNamespaceNodes.begin(); it != mNamespaceNodes.end();) {
+        it = it->second == 0 ? mNamespaceNodes.erase(it) : std::next(it);
+    }
+    mEmptyNameEntries = 0;
 }
 
 void HostScene::forgetNextNumbers()
@@ -352,6 +398,9 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
         parent = shapeParent.get();
     }
     auto node = std::make_shared<HostNode>(type, "", mNextSerial++);
+    // Noted before it is linked anywhere: a rollback takes it out of
+    // wherever it got to if making it fails part-way.
+    mJournal.noteMade(node);
     if (type->isDag()) {
         HostNode* p = parent ? parent : mWorld.get();
         node->parents.push_back(p);
@@ -359,7 +408,6 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
         noteDagChanged();
     }
     mNodes.push_back(node);
-    mJournal.noteMade(node);
     std::string requested = name.empty() ? typeName + (shapeParent ? "Shape#" : "#") : name;
     std::string ns = mCurrentNamespace;
     std::string full = validName(requested, typeName);
@@ -419,8 +467,11 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
             for (HostNode* c : children) {
                 mJournal.keepNode(*this, *c);
             }
+            // Each connection is taken out as the scene kept it, so that
+            // it goes back without allocating.
             for (std::uint64_t serial : mConnections.serialsOf(*node)) {
-                mJournal.noteDisconnected(serial, mConnections.bySerial(serial));
+                mJournal.prepareEntry();
+                mJournal.noteDisconnected(mConnections.take(serial));
             }
         }
         node->alive = false;
@@ -718,6 +769,60 @@ void HostScene::settlePendingPaths()
     mPendingPathsPrune = 64;
 }
 
+void HostScene::settleOrForgetPendingPaths()
+{
+    try {
+        settlePendingPaths();
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    // Out of memory: the paths not yet worked out name nothing (their DAG
+    // is about to go) rather than a path of a DAG they were not taken in.
+    for (const auto& weak : mPendingPaths) {
+        if (auto pending = weak.lock()) {
+            if (!pending->settled) {
+                pending->nodes.clear();
+                pending->settled = true;
+            }
+        }
+    }
+    mPendingPaths.clear();
+    mPendingPathsPrune = 64;
+}
+
+void HostScene::dropMadeNode(HostNode& node)
+{
+    // Its children made with it go with their own entries; a node of before
+    // put under it has its own parents back already.
+    for (HostNode* child : node.children) {
+        auto& ps = child->parents;
+        ps.erase(std::remove(ps.begin(), ps.end(), &node), ps.end());
+    }
+    node.children.clear();
+    unlinkFromParents(node);
+    node.members.clear();
+    unindexName(node);
+    node.alive = false;
+    mMemberHolders.erase(&node);
+    mConnections.removeNode(node);
+    ++mDeadNodes;
+    noteDagChanged();
+}
+
+void HostScene::forgetDeadMembers()
+{
+    auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
+    auto dead = [&](const HostNode::SetMember& m) {
+        return std::any_of(m.path.begin(), m.path.end(), gone) || (!m.plug.isNull() && gone(m.plug.node()));
+    };
+    for (HostNode* holder : mMemberHolders) {
+        holder->members.removeIf(dead);
+    }
+    for (std::vector<HostNode::SetMember>* list : mMemberLists) {
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+    }
+}
+
 void HostScene::watchMemberList(std::vector<HostSetMember>& list)
 {
     if (std::find(mMemberLists.begin(), mMemberLists.end(), &list) == mMemberLists.end()) {
@@ -870,7 +975,8 @@ bool HostScene::removeNamespace(const std::string& name)
     if (ns.empty() || !mNamespaces.count(ns)) {
         return false;
     }
-    if (mNamespaceNodes.count(ns)) {
+    auto held = mNamespaceNodes.find(ns);
+    if (held != mNamespaceNodes.end() && held->second > 0) {
         return false;
     }
     // Namespaces below it sort right after "ns:".
@@ -1269,6 +1375,7 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
     if (mConnections.hasSource(destination)) {
         return HStatus::kFailure;
     }
+    mJournal.prepareEntry();
     mJournal.noteConnected(mConnections.add(Connection{source, destination}));
     touchElements(source);
     touchElements(destination);
@@ -1278,12 +1385,16 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
 
 int HostScene::disconnect(const HostPlugAddress& source, const HostPlugAddress& destination)
 {
-    const Connection connection{source, destination};
-    const std::uint64_t serial = mConnections.remove(source, destination);
+    const std::uint64_t serial = mConnections.serialOf(source, destination);
     if (serial == 0) {
         return HStatus::kNotFound;
     }
-    mJournal.noteDisconnected(serial, connection);
+    if (mJournal.isOpen()) {
+        mJournal.prepareEntry();
+        mJournal.noteDisconnected(mConnections.take(serial));
+    } else {
+        mConnections.removeSerial(serial);
+    }
     ++mChangeCount;
     return HStatus::kSuccess;
 }
@@ -1296,6 +1407,7 @@ void HostScene::restoreConnection(const Connection& connection)
         !connection.destination.node()->alive) {
         return;
     }
+    mJournal.prepareEntry();
     mJournal.noteConnected(mConnections.add(connection));
     touchElements(connection.source);
     touchElements(connection.destination);

@@ -210,8 +210,21 @@ private:
     std::string uniqueName(const HostNode& node, const std::string& name) const;
     void unlinkFromParents(HostNode& node);
     void eraseNode(const std::shared_ptr<HostNode>& node);
+    // For a rollback, which must not fail: settles the paths still pending,
+    // or, out of memory, leaves them naming nothing.
+    void settleOrForgetPendingPaths();
+    // Takes a node the rolled-back command made out of the scene without
+    // allocating (its connections, names and links); the list of nodes
+    // drops it when next compacted.
+    void dropMadeNode(HostNode& node);
+    // Clears sets and member lists of what names a dead node.
+    void forgetDeadMembers();
     void indexName(HostNode& node);
     void unindexName(HostNode& node);
+    bool indexed(const HostNode& node) const;
+    // The namespace part of the node's name, in room of the scene's own.
+    const std::string& namespaceOf(const HostNode& node);
+    void dropEmptyNameEntries();
 
     void compactNodes() const;
     void forgetNextNumbers();
@@ -246,6 +259,11 @@ private:
         std::vector<HostNode*> other;
     };
     std::unordered_map<std::string, NameEntry> mByName;
+    // Entries of mByName left empty while a journal was open (kept for its
+    // rollback), dropped once they are many and no journal is open.
+    size_t mEmptyNameEntries = 0;
+    // Room for the namespace of the longest name indexed (namespaceOf).
+    std::string mNamespaceText;
     // Where uniqueName starts counting for a numbered name: below it every
     // number was taken for a new node of the same kind under the same
     // parent. Forgotten whenever a name may have come free.

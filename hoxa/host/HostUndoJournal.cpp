@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 namespace hoxa {
 
@@ -21,11 +22,17 @@ struct HostUndoJournal::NodeState
     HostLazy<std::set<std::string>> lockedPlugs;
     HostLazy<std::map<std::string, bool>> keyableOverrides;
     HostSetMembers members;
+    // A set node's place among the scene's member holders, made when it was
+    // kept: a rollback puts it back without allocating.
+    std::unordered_set<HostNode*>::node_type holderPlace;
     int setRestriction = 0;
     bool alive = true;
     bool locked = false;
     bool underworld = false;
     bool memberHolder = false;
+    // Set by the rollback: the node came back to life, or its name changed.
+    bool revived = false;
+    bool relisted = false;
 };
 
 struct HostUndoJournal::Entry
@@ -41,19 +48,28 @@ struct HostUndoJournal::Entry
     std::shared_ptr<HostNode> node;
     std::shared_ptr<NodeState> state;
     std::uint64_t serial = 0;
-    HostConnection connection;
+    HostConnections::Taken taken;
 };
 
 HostUndoJournal::HostUndoJournal() = default;
 HostUndoJournal::~HostUndoJournal() = default;
 
-void HostUndoJournal::open(const HostScene& scene)
+void HostUndoJournal::open(HostScene& scene)
 {
     Frame frame;
     frame.firstEntry = mEntries.size();
     frame.namespaces = scene.mNamespaces;
     frame.currentNamespace = scene.mCurrentNamespace;
     mFrames.push_back(std::move(frame));
+    mScene = &scene;
+    scene.mConnections.keepRoom(true);
+}
+
+void HostUndoJournal::closed()
+{
+    if (mScene != nullptr) {
+        mScene->mConnections.keepRoom(false);
+    }
 }
 
 void HostUndoJournal::keep()
@@ -68,6 +84,7 @@ void HostUndoJournal::keep()
         mEntries.shrink_to_fit();
         mKeptAt.clear();
         mMadeAt.clear();
+        closed();
         return;
     }
     // The changes now belong to the journal around: what this one kept or
@@ -134,6 +151,10 @@ void HostUndoJournal::keepNode(const HostScene& scene, HostNode& node)
         state->locked = node.locked;
         state->underworld = node.underworld;
         state->memberHolder = scene.mMemberHolders.count(&node) != 0;
+        if (state->memberHolder) {
+            std::unordered_set<HostNode*> place{&node};
+            state->holderPlace = place.extract(place.begin());
+        }
         Entry entry{Entry::Kind::Kept, nullptr, std::move(state), 0, {}};
         mEntries.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
@@ -152,6 +173,13 @@ void HostUndoJournal::noteMade(const std::shared_ptr<HostNode>& node)
     mMadeAt[node.get()] = mFrames.size();
 }
 
+void HostUndoJournal::prepareEntry()
+{
+    if (isOpen() && mEntries.size() == mEntries.capacity()) {
+        mEntries.reserve(std::max<size_t>(16, mEntries.capacity() * 2));
+    }
+}
+
 void HostUndoJournal::noteConnected(std::uint64_t serial)
 {
     if (isOpen() && serial != 0) {
@@ -159,38 +187,27 @@ void HostUndoJournal::noteConnected(std::uint64_t serial)
     }
 }
 
-void HostUndoJournal::noteDisconnected(std::uint64_t serial, const HostConnection& connection)
+void HostUndoJournal::noteDisconnected(HostConnections::Taken taken)
 {
-    if (isOpen() && serial != 0) {
-        mEntries.push_back(Entry{Entry::Kind::Disconnected, nullptr, nullptr, serial, connection});
+    if (isOpen() && !taken.empty()) {
+        mEntries.push_back(Entry{Entry::Kind::Disconnected, nullptr, nullptr, 0, std::move(taken)});
     }
 }
 
 void HostUndoJournal::restore(HostScene& scene, NodeState& state)
 {
+    // Nothing here allocates: every container is moved back whole, and the
+    // name index, the node list and the member holders are seen to once
+    // the nodes the command made are gone (relist).
     HostNode& node = *state.node;
-    const bool revived = !node.alive && state.alive;
-    if (revived) {
+    state.revived = !node.alive && state.alive;
+    if (state.revived) {
         node.alive = true;
-        // Back in its place among the nodes, oldest first.
-        auto& nodes = scene.mNodes;
-        auto at = std::lower_bound(
-            nodes.begin(), nodes.end(), node.serial,
-            [](const std::shared_ptr<HostNode>& n, std::uint64_t serial) { return n->serial < serial; });
-        if (at != nodes.end() && at->get() == &node) {
-            --scene.mDeadNodes;
-        } else {
-            nodes.insert(at, state.node);
-        }
-    }
-    if (state.memberHolder) {
-        scene.mMemberHolders.insert(&node);
-    }
-    if (revived || node.name != state.name) {
+    } else if (node.name != state.name) {
         scene.unindexName(node);
-        node.name = state.name;
-        scene.indexName(node);
     }
+    state.relisted = state.alive && (state.revived || node.name != state.name);
+    node.name.swap(state.name);
     // Every node whose children or parents changed was kept as well: each
     // list is put back on its own.
     node.parents = std::move(state.parents);
@@ -207,14 +224,57 @@ void HostUndoJournal::restore(HostScene& scene, NodeState& state)
     scene.noteStoredValuesChanged(node);
 }
 
+void HostUndoJournal::relist(HostScene& scene, size_t firstEntry)
+{
+    // Each name has at most the nodes it had when the journal opened, and
+    // its entry kept its room since: indexing allocates nothing. The same
+    // holds for the member holders' table.
+    for (size_t i = firstEntry; i < mEntries.size(); ++i) {
+        Entry& entry = mEntries[i];
+        if (entry.kind != Entry::Kind::Kept) {
+            continue;
+        }
+        NodeState& state = *entry.state;
+        // A node kept by a nested journal and by the one around it is
+        // relisted once.
+        if (state.relisted && !scene.indexed(*state.node)) {
+            scene.indexName(*state.node);
+        }
+        if (state.memberHolder && !state.holderPlace.empty() && scene.mMemberHolders.count(state.node.get()) == 0) {
+            scene.mMemberHolders.insert(std::move(state.holderPlace));
+        }
+    }
+    // The node list, oldest first, holds at most the nodes it held then, and
+    // a vector keeps its room: the nodes back to life join it in place.
+    auto& nodes = scene.mNodes;
+    scene.compactNodes();
+    const size_t listed = nodes.size();
+    auto bySerial = [](const std::shared_ptr<HostNode>& a, const std::shared_ptr<HostNode>& b) {
+        return a->serial < b->serial;
+    };
+    for (size_t i = firstEntry; i < mEntries.size(); ++i) {
+        Entry& entry = mEntries[i];
+        if (entry.kind != Entry::Kind::Kept || !entry.state->revived) {
+            continue;
+        }
+        const auto end = nodes.begin() + static_cast<std::ptrdiff_t>(listed);
+        if (!std::binary_search(nodes.begin(), end, entry.state->node, bySerial)) {
+            nodes.push_back(entry.state->node);
+        }
+    }
+    if (nodes.size() > listed) {
+        std::sort(nodes.begin(), nodes.end(), bySerial);
+    }
+}
+
 size_t HostUndoJournal::rollBack(HostScene& scene)
 {
     if (mFrames.empty()) {
         return 0;
     }
-    const Frame& frame = mFrames.back();
+    Frame& frame = mFrames.back();
     mRollingBack = true;
-    scene.settlePendingPaths();
+    scene.settleOrForgetPendingPaths();
     // First every node kept gets its state back and every connection its
     // place, newest change first; then the nodes made go, newest first.
     // Deleting a made node cannot take a node that was there before with
@@ -229,7 +289,7 @@ size_t HostUndoJournal::rollBack(HostScene& scene)
             scene.mConnections.removeSerial(entry.serial);
             break;
         case Entry::Kind::Disconnected:
-            scene.mConnections.restore(entry.serial, entry.connection);
+            scene.mConnections.restore(std::move(entry.taken));
             break;
         case Entry::Kind::Made:
             break;
@@ -238,23 +298,15 @@ size_t HostUndoJournal::rollBack(HostScene& scene)
     size_t deleted = 0;
     for (size_t i = mEntries.size(); i-- > frame.firstEntry;) {
         Entry& entry = mEntries[i];
-        if (entry.kind != Entry::Kind::Made || !entry.node->alive) {
-            continue;
+        if (entry.kind == Entry::Kind::Made && entry.node->alive) {
+            scene.dropMadeNode(*entry.node);
+            ++deleted;
         }
-        // A node of before that was put under it has its own parents back.
-        HostNode* made = entry.node.get();
-        std::vector<HostNode*> children;
-        for (HostNode* child : entry.node->children) {
-            if (std::find(child->parents.begin(), child->parents.end(), made) != child->parents.end()) {
-                children.push_back(child);
-            }
-        }
-        entry.node->children = std::move(children);
-        scene.eraseNode(entry.node);
-        ++deleted;
     }
-    scene.mNamespaces = frame.namespaces;
-    scene.mCurrentNamespace = frame.currentNamespace;
+    scene.forgetDeadMembers();
+    relist(scene, frame.firstEntry);
+    scene.mNamespaces.swap(frame.namespaces);
+    scene.mCurrentNamespace.swap(frame.currentNamespace);
     scene.forgetNextNumbers();
     HostScene::noteDagChanged();
     ++scene.mChangeCount;
@@ -264,6 +316,7 @@ size_t HostUndoJournal::rollBack(HostScene& scene)
     mRollingBack = false;
     if (mFrames.empty()) {
         mEntries.shrink_to_fit();
+        closed();
     }
     return deleted;
 }

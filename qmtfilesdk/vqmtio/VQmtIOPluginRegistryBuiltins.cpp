@@ -53,7 +53,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
 #include <cstddef>
 
 const char* const kFormatNotAvailable = "format not available";
@@ -221,21 +220,6 @@ VQmtReader* ChooseQmtReader(const VQmtQmtReaderGenerations& generations, VQmtSdk
             return nullptr;
         }
         return generations.mVersion6(manager, importer);
-    }
-    // Each generation's reader opens the file to see its head, and the
-    // reader chosen opens it again and seeks in it: only a regular file
-    // reads so. A FIFO or device would be read in part by each opening, or
-    // wait without end for a writer that has gone.
-    struct stat info;
-    if (!importer.GetFileName().IsEmpty() && stat(static_cast<const char*>(importer.GetFileName()), &info) == 0 &&
-        !S_ISREG(info.st_mode)) {
-        importer.GetError()->SetLastError(
-            VQmtIO::eFileNotOpened,
-            VString("File not opened: a QMT file is read from a regular file, and \"") + importer.GetFileName() +
-                (S_ISDIR(info.st_mode)    ? "\" is a folder"
-                 : S_ISFIFO(info.st_mode) ? "\" is a FIFO (a named pipe): save its content to a file first"
-                                          : "\" is a device or other special file: save its content to a file first"));
-        return nullptr;
     }
     struct Generation
     {

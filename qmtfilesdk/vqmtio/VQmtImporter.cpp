@@ -21,6 +21,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 QMT_OBJECT_IMPLEMENT(VQmtImporter)
 
 namespace {
@@ -200,6 +202,10 @@ bool VQmtImporter::OpenSteps(VFile* file)
         mTakeInformationLoaded = false;
     }
 
+    if (mFile == nullptr && !NamesRegularFile()) {
+        CloseOpenState();
+        return false;
+    }
     VQmtSdkManager* manager = GetQmtSdkManager();
     VQmtIOPluginRegistry* registry = GetRegistry();
     if (manager != nullptr && registry != nullptr) {
@@ -252,6 +258,27 @@ bool VQmtImporter::OpenSteps(VFile* file)
                                         resolution.mResolutionW, resolution.mResolutionH);
     }
     return true;
+}
+
+bool VQmtImporter::NamesRegularFile()
+{
+    // Every reader reads a named file as a regular file: it opens it, may
+    // open it again, seeks in it and takes its size. A FIFO would keep the
+    // reader waiting for a writer, or give each opening a part of what went
+    // through it; a device or a folder has no content to read as a scene.
+    // The name is looked at, not opened: opening a FIFO waits for a writer.
+    struct stat info;
+    if (mFileName.IsEmpty() || stat(static_cast<const char*>(mFileName), &info) != 0 || S_ISREG(info.st_mode))
+        return true;
+    const bool qmt = IsQMT() || IsNativeExtension();
+    mError.SetLastError(eFileNotOpened,
+                        VString("File not opened: a ") + (qmt ? "QMT" : "scene") +
+                            " file is read from a regular file, and \"" + mFileName +
+                            (S_ISDIR(info.st_mode)    ? "\" is a folder"
+                             : S_ISFIFO(info.st_mode) ? "\" is a FIFO (a named pipe): save its content to a file first"
+                                                      : "\" is a device or other special file: save its content to a "
+                                                        "file first"));
+    return false;
 }
 
 // ---- Queries of the open file -------------------------------------------------------------

@@ -101,6 +101,9 @@ private:
     // The file is named by fileName, or by the importer's when null.
     bool Guarded(Step&& step, EGuard guard, const char* fileName = nullptr);
     bool OpenSteps(VFile* file);
+    // Whether the named file is a regular file or is missing (the reader
+    // says so); otherwise the error says what it is instead.
+    bool NamesRegularFile();
     VQmtStreamOptions* OptionsSteps(EStreamOptionsGeneration generation);
     bool ImportSteps(VQmtDocument* document, VQmtStreamOptions* options);
     VQmtStreamOptions* NestedOptionsSteps(VQmt* stream);

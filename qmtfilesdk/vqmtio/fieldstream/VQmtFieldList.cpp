@@ -32,10 +32,14 @@ uint32_t Swap32(uint32_t v, bool swap)
 // What one ASCII record costs besides its values: its instance, the heap's
 // share of it and its place in the field's list.
 constexpr size_t kRecordBytes = sizeof(VQmtFieldInstance) + 3 * sizeof(void*);
+// What a record of a name not seen before costs besides that and its name:
+// the field, the heap's share of it and its entry in the list's names.
+constexpr size_t kFieldBytes = sizeof(VQmtField) + 4 * sizeof(void*);
 
 } // namespace
 
 size_t VQmtFieldList::sRecordLimitFloor = VQmtFieldList::kRecordLimitFloor;
+size_t VQmtFieldList::sRecordBytesPerFileByte = VQmtFieldList::kRecordBytesPerFileByte;
 
 VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary, bool swap, char* borrowed,
                              int borrowedCapacity)
@@ -816,11 +820,6 @@ void VQmtFieldList::FillBuffer()
         }
         if (ok && !mBlockEnded && depth == 0)
             ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) && AppendText(text + cursor, textLength - cursor);
-        // The text of the level counts against the records' limit from the
-        // start: a level of many short records is refused before its
-        // records are made.
-        if (ok && !mLineAtATime)
-            ok = CountRecordBytes(0);
         if (!ok) {
             OutOfMemory();
             break;
@@ -1003,6 +1002,7 @@ bool VQmtFieldList::AsciiParse()
 
 VQmtField* VQmtFieldList::AddRecord(const char* name, size_t length, long position)
 {
+    const int fields = GetFieldCount();
     VQmtField* field = AddField(name, length);
     // Only memory makes a field or its record fail (counted where it failed).
     if (!field || !field->GetCurrent()) {
@@ -1011,7 +1011,8 @@ VQmtField* VQmtFieldList::AddRecord(const char* name, size_t length, long positi
     }
     if (position >= 0)
         field->GetCurrent()->GetInfo()->SetPosition(position);
-    return CountRecordBytes(kRecordBytes) ? field : nullptr;
+    const size_t cost = kRecordBytes + (GetFieldCount() > fields ? kFieldBytes + length + 1 : 0);
+    return CountRecordBytes(cost) ? field : nullptr;
 }
 
 void VQmtFieldList::StartRecordCount()
@@ -1029,13 +1030,13 @@ void VQmtFieldList::StartRecordCount()
 size_t VQmtFieldList::RecordLimit()
 {
     const long fileSize = GetFileSize();
-    const size_t scaled = fileSize > 0 ? static_cast<size_t>(fileSize) * kRecordBytesPerFileByte : 0;
+    const size_t scaled = fileSize > 0 ? static_cast<size_t>(fileSize) * sRecordBytesPerFileByte : 0;
     return std::max(sRecordLimitFloor, scaled);
 }
 
 size_t VQmtFieldList::HeldBytes() const
 {
-    return mRecordBytes + static_cast<size_t>(mCapacity) + mPieces.capacity() * sizeof(mPieces[0]);
+    return mRecordBytes;
 }
 
 bool VQmtFieldList::CountRecordBytes(size_t bytes)

@@ -116,9 +116,12 @@ public:
 
     // The least memory the records of an ASCII file may take before a read
     // is refused (kRecordLimitFloor unless changed: tests lower it); the
-    // limit grows with the file beyond it.
+    // limit grows with the file beyond it, by the bytes of records allowed
+    // per byte of the file (kRecordBytesPerFileByte unless changed).
     static void SetRecordLimitFloor(size_t bytes) { sRecordLimitFloor = bytes; }
     static size_t GetRecordLimitFloor() { return sRecordLimitFloor; }
+    static void SetRecordBytesPerFileByte(size_t bytes) { sRecordBytesPerFileByte = bytes; }
+    static size_t GetRecordBytesPerFileByte() { return sRecordBytesPerFileByte; }
 
     static constexpr int kAsciiInitialCapacity = 10240;
     static constexpr int kLinePieceSize = 6144;
@@ -200,13 +203,15 @@ private:
     // the list and counts it; null, with the parse error set, when it could
     // not be held.
     VQmtField* AddRecord(const char* name, size_t length, long position);
-    // The records of a list and the text they come from count against a
-    // limit scaled to the file (never below kRecordLimitFloor), shared with
-    // the lists of the blocks around it: past it, the parse stops with its
-    // reason instead of taking memory without bound.
+    // The records of a list count against a limit scaled to the file (never
+    // below kRecordLimitFloor), shared with the lists of the blocks around
+    // it: past it, the parse stops with its reason instead of taking memory
+    // without bound. Only the records count, not the text they come from
+    // (which the file's size bounds): the line a refusal names is where the
+    // records passed the limit, whatever the file holds after it.
     void StartRecordCount();
     size_t RecordLimit();
-    // The memory this list holds for its records and its text.
+    // The memory this list holds for its records.
     size_t HeldBytes() const;
     // Counts `bytes` more; false, with the parse error set, past the limit.
     bool CountRecordBytes(size_t bytes);
@@ -305,7 +310,10 @@ private:
     long mLinePosition = 0;
     static constexpr size_t kRecordLimitFloor = 256u * 1024 * 1024;
     static size_t sRecordLimitFloor;
-    static constexpr size_t kRecordBytesPerFileByte = 8;
+    // A file's records may take this many times its size: a file of short
+    // records (an empty block on each line) takes well below it.
+    static constexpr size_t kRecordBytesPerFileByte = 64;
+    static size_t sRecordBytesPerFileByte;
     // ASCII: where each piece of the collected text starts, as (offset in
     // the text, file position), in order.
     std::vector<std::pair<int, long>> mPieces;

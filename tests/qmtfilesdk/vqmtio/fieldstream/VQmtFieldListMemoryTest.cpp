@@ -109,27 +109,55 @@ TEST(VQmtFieldListMemory, RunningOutOfMemoryNeverDropsARecord)
     EXPECT_GT(failed, 0);
 }
 
-// Records are counted against a limit that grows with the file: a level of
-// many small records past it is refused with its reason before its records
-// are all made; the same records in a file whose share is large enough,
-// and few large records, are read.
+// Sets the record limit's floor and its growth per byte of the file for the
+// life of the object, and puts the library's back after.
+class RecordLimit
+{
+public:
+    RecordLimit(size_t floor, size_t perFileByte)
+        : mFloor(VQmtFieldList::GetRecordLimitFloor()), mPerFileByte(VQmtFieldList::GetRecordBytesPerFileByte())
+    {
+        VQmtFieldList::SetRecordLimitFloor(floor);
+        VQmtFieldList::SetRecordBytesPerFileByte(perFileByte);
+    }
+    ~RecordLimit()
+    {
+        VQmtFieldList::SetRecordLimitFloor(mFloor);
+        VQmtFieldList::SetRecordBytesPerFileByte(mPerFileByte);
+    }
+    RecordLimit(const RecordLimit&) = delete;
+    RecordLimit& operator=(const RecordLimit&) = delete;
+
+private:
+    size_t mFloor;
+    size_t mPerFileByte;
+};
+
+// Records are counted against a limit that grows with the file: a file
+// whose records take up to 64 times its size is read (an empty block on
+// each line takes about a third of that), records that take more are
+// refused with the reason, and values count as the records that hold them.
 TEST(VQmtFieldListMemory, RecordsPastTheLimitAreRefused)
 {
-    const size_t floor = VQmtFieldList::GetRecordLimitFloor();
-    VQmtFieldList::SetRecordLimitFloor(1024 * 1024);
+    const size_t defaultGrowth = VQmtFieldList::GetRecordBytesPerFileByte();
+    EXPECT_EQ(64u, defaultGrowth);
     struct Case
     {
         const char* what;
         std::string text;
+        size_t perFileByte;
         bool read;
     } const cases[] = {
-        {"a few empty blocks", Lines("a: {}\n", 100), true},
-        {"many empty blocks", Lines("a: {}\n", 40000), false},
-        {"many values in a block", "Outer: {\n" + Lines("    a: 1,2,3,4\n", 30000) + "}\n", false},
-        {"few records of many values", Lines("Points: " + Lines("1.25,", 2000) + "7\n", 40), true},
+        {"a few empty blocks", Lines("a: {}\n", 100), defaultGrowth, true},
+        {"many empty blocks", Lines("a: {}\n", 40000), defaultGrowth, true},
+        {"many indented empty blocks", Lines("    a: {}\n", 40000), defaultGrowth, true},
+        {"many names of two bytes on each line", Lines(Lines("a:", 200) + "\n", 300), defaultGrowth, false},
+        {"many values in a block", "Outer: {\n" + Lines("    a: 1,2,3,4\n", 30000) + "}\n", 8, false},
+        {"few records of many values", Lines("Points: " + Lines("1.25,", 2000) + "7\n", 40), 8, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        RecordLimit limit(1024 * 1024, c.perFileByte);
         std::string out;
         EXPECT_EQ(c.read, ParseText(c.text, out));
         if (!c.read) {
@@ -137,20 +165,17 @@ TEST(VQmtFieldListMemory, RecordsPastTheLimitAreRefused)
                 << out.substr(0, 300);
         }
     }
-    VQmtFieldList::SetRecordLimitFloor(floor);
 }
 
-// A refusal names the line being read when the limit was passed. A level of
-// empty blocks without names ("{}") costs its list the text it collects and
-// one record: the first file of such lines that is refused passed the limit
-// at its last line, and every longer one at that same line. A level of
-// records of one value is refused while its records are made, at the line
-// of the record made last.
+// A refusal names the line being read when the records passed the limit,
+// whatever the file holds after it: the text the level collects does not
+// count, so files of 1, 1.1 and 2 times the fewest lines of empty blocks
+// that are refused all name that line. A level of records of one value is
+// refused while its records are made, at the line of the record made last.
 TEST(VQmtFieldListMemory, ARefusalNamesTheLineBeingRead)
 {
-    const size_t floor = VQmtFieldList::GetRecordLimitFloor();
-    // Above the share of every file of blocks below: one limit for them all.
-    VQmtFieldList::SetRecordLimitFloor(1024 * 1024);
+    // One limit for files of every length.
+    RecordLimit limit(1024 * 1024, 0);
     struct Outcome
     {
         bool read;
@@ -174,24 +199,25 @@ TEST(VQmtFieldListMemory, ARefusalNamesTheLineBeingRead)
     // The fewest lines of blocks that are refused, by halving.
     int read = 1;
     int refused = 40000;
-    ASSERT_TRUE(parse(Lines("{}\n", read)).read);
-    ASSERT_FALSE(parse(Lines("{}\n", refused)).read);
+    ASSERT_TRUE(parse(Lines("a: {}\n", read)).read);
+    ASSERT_FALSE(parse(Lines("a: {}\n", refused)).read);
     while (refused - read > 1) {
         const int middle = read + (refused - read) / 2;
-        (parse(Lines("{}\n", middle)).read ? read : refused) = middle;
+        (parse(Lines("a: {}\n", middle)).read ? read : refused) = middle;
     }
-    for (int more : {0, 1, 500}) {
+    for (int more : {0, 1, refused / 10, refused}) {
         SCOPED_TRACE(more);
-        const Outcome outcome = parse(Lines("{}\n", refused + more));
+        const Outcome outcome = parse(Lines("a: {}\n", refused + more));
         EXPECT_FALSE(outcome.read);
         EXPECT_EQ(refused, namedLine(outcome.error)) << outcome.error;
     }
+    // Empty blocks without names make one record however many there are.
+    EXPECT_TRUE(parse(Lines("{}\n", 3 * refused)).read);
 
     const Outcome records = parse(Lines("a: 1\n", 40000));
     ASSERT_FALSE(records.read);
     EXPECT_NE(std::string::npos, records.error.find("File is too large to read")) << records.error;
     EXPECT_EQ(records.held, namedLine(records.error)) << records.error;
-    VQmtFieldList::SetRecordLimitFloor(floor);
 }
 
 // An empty record with an empty block, the smallest a file can make, costs

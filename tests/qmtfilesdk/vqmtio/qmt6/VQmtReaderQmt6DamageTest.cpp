@@ -151,7 +151,11 @@ TEST_F(ReaderQmt6DamageTest, AFileHoldingItsHeadAloneFailsAsCut)
 TEST_F(ReaderQmt6DamageTest, AFileTooLargeToReadKeepsItsOwnReason)
 {
     const size_t floor = VQmtFieldList::GetRecordLimitFloor();
+    const size_t perFileByte = VQmtFieldList::GetRecordBytesPerFileByte();
     VQmtFieldList::SetRecordLimitFloor(1024 * 1024);
+    // Empty blocks take well below the most a file's records may take:
+    // the test lowers that most.
+    VQmtFieldList::SetRecordBytesPerFileByte(8);
     std::string text = WrittenText();
     const size_t objects = text.find("Objects:  {");
     ASSERT_NE(std::string::npos, objects);
@@ -175,4 +179,5 @@ TEST_F(ReaderQmt6DamageTest, AFileTooLargeToReadKeepsItsOwnReason)
         options->Destroy();
     reader.FileClose();
     VQmtFieldList::SetRecordLimitFloor(floor);
+    VQmtFieldList::SetRecordBytesPerFileByte(perFileByte);
 }

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Runs the conversions of qmtconvert and the transfers of the host with the
+# plug-in under a ladder of address-space limits (prlimit --as), from the
+# lowest limit at which the program starts up to the first at which the run
+# succeeds, and counts how each run ended:
+#   abort    killed by a signal, or "terminate called" / a crash report
+#   cut      exit 0 with an output that differs from the unlimited run's, or
+#            a failed run that removed or changed the file it was to replace
+#   oom      a clean refusal: a failure whose reason says "out of memory"
+#   other    a failure with any other reason (a false reason under a limit)
+#   success  exit 0 with the unlimited run's output
+# Roads: qmtconvert from a file of every reader to every writer; the host
+# with the plug-in: QMTImport of a file of every reader into an empty scene,
+# a merge import of it into the example scene, and QMTExport of the example
+# scene to every writer. Each road prints one line; the totals end the run.
+#
+#   scripts/oom_ladder.sh [BUILD_DIR]     (default build/release)
+#
+# The programs are built there in the release configuration when missing.
+# OOM_LADDER_JOBS roads run at once (default 2). The limits grow by 128 KB
+# for 48 steps from the lowest at which the program starts, then by the factor
+# OOM_LADDER_STEP (default 1.15). OOM_LADDER_ROADS keeps the roads whose
+# name matches the extended regular expression.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build/release}")
+if [ ! -x "$build/hoxa/hoxa" ] || [ ! -f "$build/plugin/libqmtplugin.so" ] || [ ! -x "$build/examples/qmtconvert" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMT_BUILD_TESTS=OFF >/dev/null || exit 1
+  cmake --build "$build" --target hoxa qmtplugin qmtconvert >/dev/null || exit 1
+fi
+export HOXA=$build/hoxa/hoxa
+export PLUGIN=$build/plugin/libqmtplugin.so
+export CONVERT=$build/examples/qmtconvert
+export STEP=${OOM_LADDER_STEP:-1.15}
+jobs=${OOM_LADDER_JOBS:-2}
+filter=${OOM_LADDER_ROADS:-.}
+work=$build/oom-ladder
+rm -rf "$work"
+mkdir -p "$work/in" "$work/roads"
+export WORK=$work
+# Same input, same output: the writers' dates come from here.
+export SOURCE_DATE_EPOCH=1700000000
+# The host's home is the work folder (the plug-in keeps its settings there).
+export HOME=$work
+
+# The example scene, its text, and a file of it for every writer: the
+# inputs of the readers; a reader without a writer reads the examples'
+# motion files.
+cd "$root/examples" || exit 1
+if ! "$HOXA" --empty-scene -q -p "$PLUGIN" -f scene.hxl --save-dump "$work/in/scene.txt" \
+  -c "QMTExport -f \"$work/in/scene.qmt\"" >"$work/in/scene.log" 2>&1; then
+  echo "the example scene could not be built and exported:" >&2
+  cat "$work/in/scene.log" >&2
+  exit 1
+fi
+cp motion/* "$work/in/"
+mapfile -t writers < <("$CONVERT" --writers)
+for writer in "${writers[@]}"; do
+  extension=$(sed -E 's/.*\(\*\.([a-z0-9]+)\)$/\1/' <<<"$writer")
+  [ -e "$work/in/from-writer.$extension" ] && continue
+  # The marker writers write the markers of the examples' marker file.
+  for source in "$work/in/scene.qmt" "$work/in/markers.c3d"; do
+    "$CONVERT" "$source" "$work/in/from-writer.$extension" "$writer" >/dev/null 2>&1 && break
+    rm -f "$work/in/from-writer.$extension"
+  done
+done
+mapfile -t readers < <("$CONVERT" --help | sed -n '/^Readers/,/^Writers/p' | grep -E '^  ' | sed -E 's/^  //')
+inputs=()
+for reader in "${readers[@]}"; do
+  extension=$(sed -E 's/.*\(\*\.([a-z0-9]+)\)$/\1/' <<<"$reader")
+  input=$work/in/from-writer.$extension
+  [ -f "$input" ] || input=$(ls "$work/in/"*."$extension" 2>/dev/null | head -n 1)
+  if [ -n "$input" ] && [ -f "$input" ]; then
+    inputs+=("$input")
+  else
+    echo "no input for the reader $reader" >&2
+  fi
+done
+
+# The lowest limit, in KB, at which each program starts (by halving).
+floor_of() {
+  local low=1024 high=4194304
+  while [ $((high - low)) -gt 256 ]; do
+    local middle=$(((low + high) / 2))
+    if prlimit --as=$((middle * 1024)) -- "$@" >/dev/null 2>&1; then high=$middle; else low=$middle; fi
+  done
+  echo "$high"
+}
+export CONVERT_FLOOR
+CONVERT_FLOOR=$(floor_of "$CONVERT" --writers)
+export HOXA_FLOOR
+HOXA_FLOOR=$(floor_of "$HOXA" --empty-scene -q -p "$PLUGIN")
+
+# How one run ended (see the top): its exit status, its log, the output it
+# made, the unlimited run's output, and the bytes of the old file the output
+# was to replace (empty: none).
+classify() {
+  local status=$1 log=$2 out=$3 reference=$4 old=$5
+  if grep -qE 'error while loading shared libraries|cannot allocate memory in static TLS' "$log"; then
+    echo nostart
+  elif [ "$status" -ge 128 ] || grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer' "$log"; then
+    echo abort
+  elif [ "$status" -eq 0 ]; then
+    if [ -f "$out" ] && cmp -s "$out" "$reference"; then echo success; else echo cut; fi
+  elif [ -n "$old" ] && { [ ! -f "$out" ] || [ "$(cat "$out")" != "$old" ]; }; then
+    echo cut
+  elif grep -qi 'out of memory' "$log"; then
+    echo oom
+  else
+    echo other
+  fi
+}
+export -f classify
+
+# One road: NAME, KIND, the lowest limit (KB), the output's file name, then
+# the command, where @OUT@ stands for the output file. KIND "replace" seeds
+# the output with an old file first. Prints the road's line: its counts, the
+# limit that worked and the first run of each kind worth a look.
+road() {
+  local name=$1 kind=$2 floor=$3 outname=$4
+  shift 4
+  local dir=$WORK/roads/${name// /_}
+  mkdir -p "$dir"
+  local out=$dir/$outname
+  local old=""
+  [ "$kind" = replace ] && old="old file of $name"
+  local command=("${@//@OUT@/$out}")
+  # The unlimited run, twice: the reference, and whether it is the same.
+  [ -n "$old" ] && printf '%s' "$old" >"$out"
+  (cd "$dir" && timeout 600 "${command[@]}") >"$dir/reference.log" 2>&1
+  local status=$?
+  if [ "$status" -ne 0 ] || [ ! -f "$out" ]; then
+    echo "$name: the unlimited run fails (exit $status): $(grep -v '^$' "$dir/reference.log" | tail -n 1)"
+    return
+  fi
+  mv "$out" "$dir/reference"
+  [ -n "$old" ] && printf '%s' "$old" >"$out"
+  (cd "$dir" && timeout 600 "${command[@]}") >/dev/null 2>&1
+  local steady=""
+  cmp -s "$out" "$dir/reference" || steady=" (two unlimited runs differ)"
+  declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
+  local notes="" kb=$floor worked="" steps=0
+  while [ "$kb" -le 16777216 ]; do
+    rm -f "$out"
+    [ -n "$old" ] && printf '%s' "$old" >"$out"
+    (cd "$dir" && timeout 600 prlimit --as=$((kb * 1024)) -- "${command[@]}") >"$dir/run.log" 2>&1
+    status=$?
+    local kind_of
+    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old")
+    # Where two unlimited runs differ, only the status tells a success.
+    [ -n "$steady" ] && [ "$kind_of" = cut ] && [ "$status" -eq 0 ] && kind_of=success
+    counts[$kind_of]=$((counts[$kind_of] + 1))
+    if [ "$kind_of" = abort ] || [ "$kind_of" = cut ] || [ "$kind_of" = other ]; then
+      if [[ $notes != *"$kind_of@"* ]]; then
+        cp "$dir/run.log" "$dir/$kind_of-$kb.log"
+        notes+=" $kind_of@${kb}KB: $(grep -v '^$' "$dir/run.log" | tail -n 1 | cut -c1-160)"
+      fi
+    fi
+    if [ "$kind_of" = success ]; then
+      worked=$kb
+      break
+    fi
+    # 128 KB a step near the floor, where most runs fail, then larger.
+    steps=$((steps + 1))
+    kb=$(awk -v k="$kb" -v f="$STEP" -v s="$steps" 'BEGIN { n = s < 48 ? k + 128 : int(k * f); print (n > k ? n : k + 128) }')
+  done
+  printf '%s: abort %d cut %d oom %d other %d success %d (works from %s KB)%s%s\n' "$name" \
+    "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
+    "${worked:-no limit tried}" "$steady" "$notes"
+}
+export -f road
+
+# The roads, one a line: NAME, KIND, FLOOR and the command, NUL-separated.
+{
+  for input in "${inputs[@]}"; do
+    base=$(basename "$input")
+    for writer in "${writers[@]}"; do
+      extension=$(sed -E 's/.*\(\*\.([a-z0-9]+)\)$/\1/' <<<"$writer")
+      slug=$(tr -c 'A-Za-z0-9.\n' '-' <<<"$writer")
+      printf '%s\0' "convert $base to $slug" replace "$CONVERT_FLOOR" "out.$extension" "$CONVERT" "$input" @OUT@ "$writer"
+      printf '\n\0'
+    done
+  done
+  for input in "${inputs[@]}"; do
+    base=$(basename "$input")
+    printf '%s\0' "import $base" fresh "$HOXA_FLOOR" out.txt "$HOXA" --empty-scene -q -p "$PLUGIN" \
+      -c "QMTImport -f \"$input\"" --save-dump @OUT@
+    printf '\n\0'
+    printf '%s\0' "merge $base" fresh "$HOXA_FLOOR" out.txt "$HOXA" --empty-scene -q -p "$PLUGIN" \
+      --load-dump "$WORK/in/scene.txt" -c "QMTImportMode -v merge" -c "QMTImport -f \"$input\"" --save-dump @OUT@
+    printf '\n\0'
+  done
+  for writer in "${writers[@]}"; do
+    extension=$(sed -E 's/.*\(\*\.([a-z0-9]+)\)$/\1/' <<<"$writer")
+    slug=$(tr -c 'A-Za-z0-9.\n' '-' <<<"$writer")
+    printf '%s\0' "export $slug" replace "$HOXA_FLOOR" "out.$extension" "$HOXA" --empty-scene -q -p "$PLUGIN" \
+      --load-dump "$WORK/in/scene.txt" -c "QMTExport -f \"@OUT@\" -exportFormat \"$writer\""
+    printf '\n\0'
+  done
+} >"$work/roads.list"
+
+# Splits the list into one argument file per road and runs them.
+python3 - "$work/roads.list" "$work/roads" "$filter" <<'EOF'
+import re, sys
+data = open(sys.argv[1], 'rb').read().split(b'\n\0')
+keep = re.compile(sys.argv[3])
+for i, entry in enumerate(e for e in data if e):
+    fields = entry.split(b'\0')[:-1]
+    if keep.search(fields[0].decode()):
+        open('%s/%04d.args' % (sys.argv[2], i), 'wb').write(b'\0'.join(fields) + b'\0')
+EOF
+ls "$work/roads/"*.args | xargs -P "$jobs" -I{} bash -c 'mapfile -d "" -t a < "$1"; road "${a[@]}"' _ {} |
+  tee "$work/results.txt"
+
+echo
+echo "Limits from $CONVERT_FLOOR KB (qmtconvert) and $HOXA_FLOOR KB (host), 128 KB apart, then $STEP times apart."
+awk '
+  /unlimited run fails/ { failing++; next }
+  { for (i = 2; i < NF; ++i) if ($i ~ /^(abort|cut|oom|other|success)$/ && $(i + 1) ~ /^[0-9]+$/) total[$i] += $(i + 1) }
+  END {
+    printf "Totals: abort %d, cut %d, oom %d, other %d, success %d; roads whose unlimited run fails: %d\n",
+      total["abort"], total["cut"], total["oom"], total["other"], total["success"], failing
+  }' "$work/results.txt"
+echo "Roads with aborts, cut files or other reasons:"
+grep -E '(abort|cut|other) [1-9]' "$work/results.txt" | sed 's/^/  /' || echo "  none"
