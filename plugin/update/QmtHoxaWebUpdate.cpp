@@ -36,8 +36,11 @@ std::string SiteOf(const std::string& url)
 QmtHoxaWebUpdate::EFetch Download(const std::string& url, std::string& body)
 {
     char* buffer = QMTGet_Internet_Source_File(url.c_str());
-    if (buffer == nullptr)
+    if (buffer == nullptr) {
+        const char* reason = QMTGet_Internet_Error();
+        body = reason != nullptr ? reason : "";
         return QmtHoxaWebUpdate::eFailed;
+    }
     body = buffer;
     QMTFree_Internet_Buffer(buffer);
     return body.empty() ? QmtHoxaWebUpdate::eNoConnection : QmtHoxaWebUpdate::eFetched;
@@ -137,8 +140,15 @@ bool QmtHoxaWebUpdate::CheckForWebUpdates(bool import)
 
     std::string body;
     EFetch fetched = eFailed;
-    if (strncasecmp(url.c_str(), "https://", 8) == 0)
+    // Why the check failed, shown to the user with the failure.
+    std::string reason;
+    if (strncasecmp(url.c_str(), "https://", 8) == 0) {
         fetched = CurrentFetcher()(url, body);
+        if (fetched == eFailed)
+            reason = body;
+    } else {
+        reason = "the version list address does not start with https://";
+    }
     if (fetched == eNoConnection)
         return false;
     VQmtProductInfo reference(kProductName, kPackageVersion, kOperatingSystem, kVersionNumber, kBuildNumber,
@@ -149,10 +159,13 @@ bool QmtHoxaWebUpdate::CheckForWebUpdates(bool import)
         VQmtProductInfoBuilder builder;
         read = builder.FillArrayFromText(body.c_str(), newer.mRecords, &reference, CompareProductInfoProducts,
                                          CompareProductInfoVersions);
+        if (!read)
+            reason = "the server's answer is not a version list";
     }
     if (!read) {
         ShowMessage("Web Update Error",
-                    std::string("Cannot connect to the web update server.\n") + "Visit " + SiteOf(url) +
+                    std::string("Cannot connect to the web update server.\n") +
+                        (reason.empty() ? std::string() : "Reason: " + reason + "\n") + "Visit " + SiteOf(url) +
                         " for more information on the latest QMT plug-ins.",
                     "Ok");
         return false;

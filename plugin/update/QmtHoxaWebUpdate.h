@@ -15,7 +15,8 @@ public:
     {
         eFetched,      // body holds the list
         eNoConnection, // no network: the check answers quietly
-        eFailed,       // any other failure: reported to the user
+        eFailed,       // any other failure: reported to the user, with body
+                       // holding why when it is known
     };
     using Fetcher = std::function<EFetch(const std::string& url, std::string& body)>;
 

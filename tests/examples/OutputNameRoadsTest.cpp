@@ -2,13 +2,15 @@
 // writer's extension ("..obj") is refused like ".obj", since it would make
 // hidden files; an OBJ name too long for the system says so, as the QMT
 // writer does; a backslash is a character of a file name, not a folder
-// separator, so "back\slash.obj" is one file in the current folder.
+// separator, so "back\slash.obj" and "back\slash.qmt" (each QMT form) are
+// one file in the current folder, which qmtconvert reads back by that name.
 
 #include "../interop/PeerPrograms.h"
 #include "RoadPrograms.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <dirent.h>
 #include <fstream>
 #include <set>
@@ -121,4 +123,41 @@ TEST_F(OutputNameRoads, ABackslashIsACharacterOfTheName)
     EXPECT_EQ(NamesIn(folder).count("back_slash.mtl"), 1u);
     EXPECT_NE(ReadWhole(folder + "/" + name).find("\nmtllib back_slash.mtl\n"), std::string::npos);
     EXPECT_NE(log.find("warning: The material library is written as \"back_slash.mtl\""), std::string::npos) << log;
+}
+
+TEST_F(OutputNameRoads, ABackslashIsACharacterOfAQmtName)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string name = "back\\slash.qmt";
+    // Version 6 (the default), 5 and 7; binary, ASCII and encrypted.
+    const char* const forms[] = {"QMT binary (*.qmt)",     "QMT ascii (*.qmt)",        "QMT encrypted (*.qmt)",
+                                 "QMT 5.0 binary (*.qmt)", "QMT 5.0 ascii (*.qmt)",    "QMT 7.0 binary (*.qmt)",
+                                 "QMT 7.0 ascii (*.qmt)",  "QMT 7.0 encrypted (*.qmt)"};
+    const std::set<std::string> before = NamesIn(folder);
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        bool succeeded = false;
+        std::string log = Convert(name + "' '" + form, succeeded);
+        EXPECT_TRUE(succeeded) << log;
+        std::set<std::string> expected = before;
+        expected.insert(name);
+        EXPECT_EQ(NamesIn(folder), expected) << "one file of that name, nothing named \"back\"";
+
+        // Read back by the same name: the triangle and its material are whole.
+        int status = 0;
+        log = RunCommand("cd '" + folder + "' && '" + kConvert + "' '" + name + "' round.obj 2>&1", status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        const std::string obj = ReadWhole(folder + "/round.obj");
+        size_t corners = 0;
+        for (size_t at = obj.find("\nv "); at != std::string::npos; at = obj.find("\nv ", at + 1))
+            ++corners;
+        EXPECT_EQ(corners, 3u) << obj;
+        EXPECT_NE(obj.find("\nf "), std::string::npos) << obj;
+        EXPECT_NE(obj.find("\nusemtl red\n"), std::string::npos) << obj;
+        EXPECT_NE(ReadWhole(folder + "/round.mtl").find("\nKd 1.000000 0.000000 0.000000\n"), std::string::npos);
+
+        for (const std::string& written : NamesIn(folder))
+            if (before.count(written) == 0)
+                std::remove((folder + "/" + written).c_str());
+    }
 }

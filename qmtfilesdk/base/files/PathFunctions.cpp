@@ -73,16 +73,19 @@ std::string PathFunctionsCurrentDirectory()
     return std::string(static_cast<const char*>(directory), directory.GetLen());
 }
 
-std::string CleanPath(const std::string& path)
+// Collapses ".", ".." and repeated separators. With slashOnly, only '/'
+// separates names and a '\' stays a character of the name it is in.
+std::string CleanPath(const std::string& path, bool slashOnly = false)
 {
+    const auto separates = [slashOnly](char c) { return slashOnly ? c == '/' : IsSeparator(c); };
     std::vector<std::string> names;
     size_t leading = 0;
     size_t i = 0;
     while (i < path.size()) {
-        while (i < path.size() && IsSeparator(path[i]))
+        while (i < path.size() && separates(path[i]))
             ++i;
         size_t start = i;
-        while (i < path.size() && !IsSeparator(path[i]))
+        while (i < path.size() && !separates(path[i]))
             ++i;
         if (i == start)
             continue;
@@ -122,7 +125,7 @@ std::string CleanPath(const std::string& path)
     return result;
 }
 
-std::string FullPathNoClean(const std::string& directory, const std::string& name)
+std::string FullPathNoClean(const std::string& directory, const std::string& name, bool slashOnly = false)
 {
     if (!name.empty() && name[0] == '/')
         return name;
@@ -130,7 +133,7 @@ std::string FullPathNoClean(const std::string& directory, const std::string& nam
     if (directory.empty())
         return name;
     std::string result = directory;
-    if (!IsSeparator(directory.back()))
+    if (slashOnly ? directory.back() != '/' : !IsSeparator(directory.back()))
         result += '/';
     result += name;
     return result;
@@ -355,18 +358,33 @@ VString MakeFullPath(const char* directory, const char* name)
     return ToVString(CleanPath(FullPathNoClean(Text(directory), Text(name))));
 }
 
-VString VFullPath(const char* path)
+VString MakeFullPathPosix(const char* directory, const char* name)
 {
-    if (path == nullptr)
-        return VString();
+    return ToVString(CleanPath(FullPathNoClean(Text(directory), Text(name), true), true));
+}
+
+namespace {
+std::string FullPath(const char* path, bool slashOnly)
+{
     std::string text(path);
     if (text.empty() || text[0] != '/') {
         // Without a readable current directory the path stays relative.
         std::string directory = PathFunctionsCurrentDirectory();
         if (!directory.empty())
-            text = FullPathNoClean(directory, text);
+            text = FullPathNoClean(directory, text, slashOnly);
     }
-    return ToVString(CleanPath(text));
+    return CleanPath(text, slashOnly);
+}
+} // namespace
+
+VString VFullPath(const char* path)
+{
+    return path != nullptr ? ToVString(FullPath(path, false)) : VString();
+}
+
+VString VFullPathPosix(const char* path)
+{
+    return path != nullptr ? ToVString(FullPath(path, true)) : VString();
 }
 
 bool GetIsRelativePath(const char* path)

@@ -39,6 +39,11 @@ VString VCleanPath(const char* path);
 VString MakeFullPathNoClean(const char* directory, const char* name);
 VString MakeFullPath(const char* directory, const char* name);
 VString VFullPath(const char* path);
+// As MakeFullPath and VFullPath, but only '/' separates names: a '\' is a
+// character of a name, as the system takes it. For the names of files that
+// the user gives to be written or read here.
+VString MakeFullPathPosix(const char* directory, const char* name);
+VString VFullPathPosix(const char* path);
 bool GetIsRelativePath(const char* path);
 VString GetRelativePath(const char* from, const char* to);
 VString GetRelativeFilePath(const char* from, const char* to);

@@ -97,7 +97,7 @@ bool VQmtReaderQmt::FileOpen(const char* fileName, bool)
 
 bool VQmtReaderQmt::FileOpen(const char* fileName)
 {
-    const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    const VString path = MakeFullPathPosix(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
     // The file is only ever read: the stream gets a read-only file object,
     // which lives until the stream is closed.
     if (mFile != nullptr)

@@ -94,7 +94,7 @@ bool VQmtWriterQmt::FileCreate(const char* fileName)
     info.mFileVersion = kFileVersion;
     info.mDefaultRenderResolution.mIsOK = false;
     info.mCreationTimeStampPresent = false;
-    const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    const VString path = MakeFullPathPosix(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
     mFilePath = path;
     mFileCreated = mFile->ProjectCreate(path, mExportMode != eASCII, mExportMode == eENCRYPTED, &info);
     mFileDiscarded = false;

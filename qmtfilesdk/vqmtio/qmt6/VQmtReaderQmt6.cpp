@@ -81,7 +81,7 @@ bool VQmtReaderQmt6::FileOpen(const char* fileName)
     mHasRenderResolution = false;
     if (mFile == nullptr)
         mFile = new VQmt;
-    VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    VString path = MakeFullPathPosix(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
     if (ExtractFileExtension(path).IsEmpty())
         path += ".qmt";
     VQmtFileHeaderInfo localInfo;

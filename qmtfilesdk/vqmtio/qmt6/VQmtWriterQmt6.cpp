@@ -48,7 +48,7 @@ bool VQmtWriterQmt6::FileCreate(const char* fileName)
     info.mFileVersion = 6100;
     info.mDefaultRenderResolution.mIsOK = false;
     info.mCreationTimeStampPresent = false;
-    const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    const VString path = MakeFullPathPosix(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
     if (mFile->ProjectCreate(path, mExportMode != eASCII, mExportMode == eENCRYPTED, &info))
         return true;
     const int streamError = mFile->GetLastErrorID();

@@ -81,7 +81,7 @@ bool VQmtReaderQmt7Impl::FileOpen(const char* fileName)
     mFile->ProjectClose();
     mFile->Qmt7Support(true);
     mDiskFile.reset();
-    const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    const VString path = MakeFullPathPosix(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
     // The stream gets a file opened for reading only.
     std::unique_ptr<VFile> disk(new VFile);
     if (!disk->Open(path, kFileModeRead, false)) {

@@ -146,7 +146,7 @@ VString VQmtReaderQmt7Impl::MediaFolderBesideScene(bool create)
     const char* scene = stream == mFile ? mScenePath.Buffer() : stream != nullptr ? stream->GetFilename() : nullptr;
     if (scene == nullptr || *scene == '\0')
         return VString();
-    const std::string folder = Qmt7CleanSlashes(ChangeFileExtension(VFullPath(scene), ".qmd").Buffer());
+    const std::string folder = Qmt7CleanSlashes(ChangeFileExtension(VFullPathPosix(scene), ".qmd").Buffer());
     if (!create)
         return VString(folder.c_str());
     // Only this folder: files of a scene are never extracted elsewhere.

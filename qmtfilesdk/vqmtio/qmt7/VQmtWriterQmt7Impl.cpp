@@ -54,7 +54,7 @@ bool VQmtWriterQmt7Impl::FileCreate(const char* fileName)
 {
     if (mFile == nullptr)
         mFile = new VQmt;
-    const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    const VString path = MakeFullPathPosix(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
     mFile->Qmt7Support(true);
     if (mFile->ProjectCreateEmpty(path, kQmt7FileVersion, mExportMode != 0, mExportMode == 2))
         return true;

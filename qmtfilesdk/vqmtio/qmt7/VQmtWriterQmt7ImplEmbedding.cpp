@@ -107,8 +107,10 @@ bool VQmtWriterQmt7Impl::WriteEmbeddedFiles(VQmtDocument* document)
     Comments(" Embedded Files");
     // The stream keeps the bare file name; its folder makes it whole.
     const char* target = file->GetFilename();
-    const VString mediaFolder =
-        ChangeFileExtension(VFullPath(file->GetFullFilePath(target != nullptr ? target : "")), ".qmd");
+    // Only "/" separates folders in the name the user gave: "back\slash.qmt"
+    // has its media in "back\slash.qmd" beside it.
+    const VString mediaFolder = ChangeFileExtension(
+        VFullPathPosix(MakeFullPathPosix(file->GetFullPath(""), target != nullptr ? target : "")), ".qmd");
     std::set<std::string, NoCaseLess> used;
     file->FieldWriteBegin("Embedding");
     file->FieldWriteBlockBegin();

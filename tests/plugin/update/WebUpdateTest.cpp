@@ -1,5 +1,6 @@
 #include "../PluginTestHost.h"
 
+#include "base/files/InternetDownload.h"
 #include "ui/UiModel.h"
 #include "ui/VQmtProductInfo.h"
 #include "update/QmtHoxaWebUpdate.h"
@@ -134,6 +135,56 @@ TEST_F(WebUpdateTest, UpToDateErrorsAndQuietCases)
     EXPECT_FALSE(QmtHoxaWebUpdate::CheckForWebUpdates(false));
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Dialogs()[0].title, "Web Update Error");
+}
+
+// A failed check tells the user why, between the failure and the site to
+// visit: the download's own reason, or what the check found wrong.
+TEST_F(WebUpdateTest, AFailedCheckSaysWhy)
+{
+    const std::string visit = "Visit https://updates.example/ for more information on the latest QMT plug-ins.";
+    // The library's download, whose HTTP library cannot be loaded.
+    QmtHoxaWebUpdate::SetFetcher(nullptr);
+    QmtInternetUseHttpLibrary("libqmt-no-such-http-library.so.0");
+    EXPECT_FALSE(QmtHoxaWebUpdate::CheckForWebUpdates(false));
+    QmtInternetUseHttpLibrary(nullptr);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs()[0].title, "Web Update Error");
+    const std::string loading = "Cannot connect to the web update server.\nReason: the HTTP library "
+                                "libqmt-no-such-http-library.so.0 could not be loaded: ";
+    EXPECT_EQ(Dialogs()[0].message.rfind(loading, 0), 0u) << Dialogs()[0].message;
+    EXPECT_NE(Dialogs()[0].message.find(".so.0:"), std::string::npos) << "the loader's own reason";
+    EXPECT_EQ(Dialogs()[0].message.substr(Dialogs()[0].message.size() - visit.size()), visit);
+
+    struct Case
+    {
+        const char* body;
+        QmtHoxaWebUpdate::EFetch outcome;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the server answered with status 404", QmtHoxaWebUpdate::eFailed,
+         "Reason: the server answered with status 404\n"},
+        {"<html>not a list", QmtHoxaWebUpdate::eFetched, "Reason: the server's answer is not a version list\n"},
+        // A download that knows no reason adds none.
+        {"", QmtHoxaWebUpdate::eFailed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        Fresh();
+        Serve(c.body, c.outcome);
+        EXPECT_FALSE(QmtHoxaWebUpdate::CheckForWebUpdates(false));
+        ASSERT_EQ(Dialogs().size(), 1u);
+        EXPECT_EQ(Dialogs()[0].message, "Cannot connect to the web update server.\n" + std::string(c.reason) + visit);
+    }
+
+    Fresh();
+    VQmtIOSettings::IOSettingsRef()->SetStringProp("Export|AdvOptGrp|UI|kPluginVersionsURL",
+                                                   VString("http://updates.example/versions.xml"));
+    EXPECT_FALSE(QmtHoxaWebUpdate::CheckForWebUpdates(false));
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_NE(Dialogs()[0].message.find("Reason: the version list address does not start with https://\n"),
+              std::string::npos)
+        << Dialogs()[0].message;
 }
 
 TEST(WebUpdateOrderTest, VersionsAndBuildsCompareAsNumbers)

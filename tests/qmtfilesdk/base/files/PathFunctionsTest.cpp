@@ -222,6 +222,43 @@ TEST(PathFunctions, FullPaths)
     EXPECT_STREQ("", VFullPath(nullptr));
 }
 
+// The names a user gives for files to write or read: only "/" separates
+// folders, a backslash stays in the name it is in, and ".", ".." and doubled
+// slashes are collapsed as for any path.
+TEST(PathFunctions, PosixFullPathsKeepBackslashesInNames)
+{
+    struct Case
+    {
+        const char* directory;
+        const char* name;
+        const char* posix;
+        const char* both; // MakeFullPath, which also splits at "\"
+    };
+    const Case cases[] = {
+        {"/w", "back\\slash.qmt", "/w/back\\slash.qmt", "/w/back/slash.qmt"},
+        {"/w/", "./a//b/../back\\slash.qmt", "/w/a/back\\slash.qmt", "/w/a/back/slash.qmt"},
+        {"/w", "a\\..\\b.qmt", "/w/a\\..\\b.qmt", "/w/b.qmt"},
+        {"/w\\", "x", "/w\\/x", "/w/x"},
+        {"/w", "/abs/..\\x", "/abs/..\\x", "/x"},
+        {"/w", "..\\", "/w/..\\", "/"},
+        {"/w", "", "/w", "/w"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.directory) + " + " + c.name);
+        EXPECT_STREQ(c.posix, MakeFullPathPosix(c.directory, c.name));
+        EXPECT_STREQ(c.both, MakeFullPath(c.directory, c.name));
+    }
+
+    ScratchDir dir;
+    CurrentDirectory in(dir.Path());
+    ASSERT_TRUE(in.Changed());
+    char buffer[4096];
+    ASSERT_NE(nullptr, getcwd(buffer, sizeof(buffer)));
+    EXPECT_STREQ((std::string(buffer) + "/back\\slash.qmt").c_str(), VFullPathPosix("./back\\slash.qmt"));
+    EXPECT_STREQ("/abs/p\\q", VFullPathPosix("/abs/q/../p\\q"));
+    EXPECT_STREQ("", VFullPathPosix(nullptr));
+}
+
 TEST(PathFunctions, RelativePaths)
 {
     const Case2 cases[] = {
