@@ -24,11 +24,14 @@ stride=${1:-1}
 case "$stride" in '' | *[!0-9]* | 0) echo "oom_sweep.sh: STRIDE must be a whole number above 0" >&2; exit 2 ;; esac
 build="$root/build/test"
 jobs=${OOM_JOBS:-$(( ($(nproc) + 1) / 2 ))}
+# OOM_PROGRAMS runs a part of the sweep (one of the two test programs).
+programs=${OOM_PROGRAMS:-test_qmtfilesdk_vqmtio_memory test_plugin_memory}
 
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
     -DCMAKE_C_FLAGS_DEBUG="-Og -g1" -DQMT_SANITIZE=ON -DQMT_BUILD_TESTS=ON -DQMT_BUILD_BENCH=OFF -DQMT_WERROR=ON >/dev/null
-  cmake --build "$build" --target test_qmtfilesdk_vqmtio_memory test_plugin_memory
+  # shellcheck disable=SC2086
+  cmake --build "$build" --target $programs
 fi
 
 out="$build/oom-sweep"
@@ -40,7 +43,7 @@ report="$out/report.tsv"
 # One line per test case: "PROGRAM CASE".
 cases="$out/cases.txt"
 : >"$cases"
-for program in test_qmtfilesdk_vqmtio_memory test_plugin_memory; do
+for program in $programs; do
   "$build/tests/$program" --gtest_list_tests | awk -v p="$program" '
     /^[^ ]/ { suite = $1; next }
     { print p, suite $1 }' >>"$cases"
