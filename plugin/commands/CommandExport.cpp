@@ -32,7 +32,7 @@ enum class ExportRoad
 
 } // namespace
 
-const HString CommandExport::TheGeometryStrings[3] = {"Nurbs", "Interactive display mesh", "Software render mesh"};
+const char* const CommandExport::TheGeometryStrings[3] = {"Nurbs", "Interactive display mesh", "Software render mesh"};
 
 void* CommandExport::creator()
 {

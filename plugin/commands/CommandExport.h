@@ -22,7 +22,8 @@ public:
     HStatus DisplayExportDialog(const HString& fileName, const HString& writerDescription);
 
     // The NURBS conversion choices of the older export window, by position.
-    static const HString TheGeometryStrings[3];
+    // Plain texts: a static string would take memory while the plug-in loads.
+    static const char* const TheGeometryStrings[3];
 
 private:
     // The command itself (doIt runs it; see RunFileCommand).

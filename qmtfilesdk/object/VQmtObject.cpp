@@ -13,7 +13,9 @@
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtUpperClass.h"
 #include "object/properties/IQmtAnimatableOwner.h"
+#include "object/connections/VQmtConnectionPoint.h"
 #include "object/queries/VQmtObjectFilter.h"
+#include "object/queries/VQmtQueryClassId.h"
 
 #include <atomic>
 #include <cstring>
@@ -162,9 +164,17 @@ void VQmtObject::Destruct(bool recursive, bool dependents)
     mInternal->mDestructing = true;
     VQmtSdkManager* manager = mInternal->mManager;
 
-    // Sources that the manager lets go with this object.
-    for (int i = 0; i < mRootProperty.GetSrcObjectCount();) {
-        VQmtObject* source = mRootProperty.GetSrcObject(i);
+    // Sources that the manager lets go with this object. The connections
+    // are walked as they are, with no query made: an object is also
+    // destroyed on the roads that unwind from running out of memory.
+    VQmtConnectionPoint* point = mRootProperty.GetPropertyHandle().GetConnectionPoint();
+    for (int i = 0; point != nullptr && i < point->GetSrcCount();) {
+        VQmtConnectionPoint* other = point->GetSrc(i);
+        VQmtObject* source =
+            other != nullptr && other->GetUserData() != nullptr
+                ? VQmtQueryClassId::ObjectOfClass(VQmtProperty(VQmtPropertyHandle::FromConnectionPoint(other)),
+                                                  VQmtObject::ClassId)
+                : nullptr;
         if (source != nullptr && !source->mInternal->mDestructing && manager != nullptr &&
             manager->CanDestroyQmtSrcObject(this, source, recursive, dependents)) {
             source->Destroy(recursive, dependents);

@@ -22,17 +22,14 @@ char gProjectFilePath[kVProjectFilePathSize];
 bool gProjectFilePathIsInit = false;
 
 namespace {
-// Creates one directory string when the library is loaded; destroys it, and
-// releases the string allocator, when the library is unloaded.
+// Destroys a directory string, and releases the string allocator, when the
+// library is unloaded. The string itself is made when a directory is first
+// set (an unset one reads as empty), so that loading the library takes no
+// memory.
 class DirectoryLifetime
 {
 public:
-    explicit DirectoryLifetime(VString*& pDirectory) : mDirectory(pDirectory)
-    {
-        if (mDirectory == nullptr) {
-            mDirectory = new VString();
-        }
-    }
+    explicit constexpr DirectoryLifetime(VString*& pDirectory) noexcept : mDirectory(pDirectory) {}
     ~DirectoryLifetime()
     {
         delete mDirectory;
@@ -54,7 +51,7 @@ DirectoryLifetime gConfigDirectoryLifetime(Config_Directory);
 void SetDirectory(VString*& pDirectory, const char* pPath)
 {
     if (pDirectory == nullptr) {
-        // Set while the library is still being loaded.
+        // The first directory set.
         pDirectory = new VString();
     }
     VString lPath(pPath);

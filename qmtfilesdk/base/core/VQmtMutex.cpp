@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <new>
 
 namespace vqmtmp {
 struct VQmtMutex::Block
@@ -38,31 +39,39 @@ bool InitMutex(pthread_mutex_t* pMutex)
 }
 } // namespace
 
-VQmtMutex::VQmtMutex() : mBlock(new Block)
+VQmtMutex::VQmtMutex() noexcept
 {
-    mBlock->mOwner.store(pthread_t(), std::memory_order_relaxed);
-    mBlock->mCount = 0;
-    mBlock->mPriorityInheritance = InitMutex(&mBlock->mMutex);
+    static_assert(sizeof(Block) <= sizeof(mStorage) && alignof(Block) <= 16, "VQmtMutex::mStorage is too small");
+    Block* block = new (mStorage) Block;
+    block->mOwner.store(pthread_t(), std::memory_order_relaxed);
+    block->mCount = 0;
+    block->mPriorityInheritance = InitMutex(&block->mMutex);
 }
 
 VQmtMutex::~VQmtMutex()
 {
-    pthread_mutex_destroy(&mBlock->mMutex);
-    delete mBlock;
-    mBlock = nullptr;
+    Block* block = GetBlock();
+    pthread_mutex_destroy(&block->mMutex);
+    block->~Block();
+}
+
+VQmtMutex::Block* VQmtMutex::GetBlock() const
+{
+    return std::launder(reinterpret_cast<Block*>(mStorage));
 }
 
 void VQmtMutex::Acquire()
 {
+    Block* block = GetBlock();
     pthread_t lSelf = pthread_self();
-    if (pthread_equal(mBlock->mOwner.load(std::memory_order_relaxed), lSelf)) {
+    if (pthread_equal(block->mOwner.load(std::memory_order_relaxed), lSelf)) {
         // Only the owner reaches here, and only the owner changes the count.
-        ++mBlock->mCount;
+        ++block->mCount;
         return;
     }
-    if (pthread_mutex_lock(&mBlock->mMutex) == 0) {
-        mBlock->mOwner.store(lSelf, std::memory_order_relaxed);
-        mBlock->mCount = 1;
+    if (pthread_mutex_lock(&block->mMutex) == 0) {
+        block->mOwner.store(lSelf, std::memory_order_relaxed);
+        block->mCount = 1;
     }
 }
 
@@ -70,24 +79,26 @@ void VQmtMutex::Release()
 {
     if (!IsOwnedByCurrentThread())
         return;
-    if (--mBlock->mCount == 0) {
-        mBlock->mOwner.store(pthread_t(), std::memory_order_relaxed);
-        pthread_mutex_unlock(&mBlock->mMutex);
+    Block* block = GetBlock();
+    if (--block->mCount == 0) {
+        block->mOwner.store(pthread_t(), std::memory_order_relaxed);
+        pthread_mutex_unlock(&block->mMutex);
     }
 }
 
 bool VQmtMutex::IsOwnedByCurrentThread() const
 {
-    return pthread_equal(mBlock->mOwner.load(std::memory_order_relaxed), pthread_self()) != 0;
+    const Block* block = GetBlock();
+    return pthread_equal(block->mOwner.load(std::memory_order_relaxed), pthread_self()) != 0;
 }
 
 int VQmtMutex::GetLockCount() const
 {
-    return IsOwnedByCurrentThread() ? mBlock->mCount : 0;
+    return IsOwnedByCurrentThread() ? GetBlock()->mCount : 0;
 }
 
 bool VQmtMutex::IsPriorityInheritance() const
 {
-    return mBlock->mPriorityInheritance;
+    return GetBlock()->mPriorityInheritance;
 }
 } // namespace vqmtmp

@@ -5,10 +5,14 @@ namespace vqmtmp {
 // one where priority inheritance is unavailable) plus the owning thread and a
 // count of nested acquisitions, so that the owner may lock it again without
 // blocking. Release is called by the owner, once per Acquire.
+//
+// Its POSIX mutex lives inside the object, so that making a lock (a static
+// one while the program starts, or one on a road that runs out of memory)
+// takes no memory and cannot fail.
 class VQmtMutex
 {
 public:
-    VQmtMutex();
+    VQmtMutex() noexcept;
     ~VQmtMutex();
 
     VQmtMutex(const VQmtMutex&) = delete;
@@ -26,6 +30,9 @@ public:
 
 private:
     struct Block;
-    Block* mBlock;
+    Block* GetBlock() const;
+    // Room for the block (the mutex, its owner and count), checked against
+    // its size where it is defined.
+    alignas(16) mutable unsigned char mStorage[64];
 };
 } // namespace vqmtmp

@@ -117,7 +117,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Create(const char* name, VQmtPropertyHand
 bool VQmtPropertyHandle::Destroy()
 {
     if (mPage && mId == 0) {
-        delete mPage;
+        VQmtPropertyPage::Dispose(mPage);
         mPage = nullptr;
         return false;
     }

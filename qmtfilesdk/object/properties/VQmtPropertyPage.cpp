@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <thread>
 
+#include "base/core/QmtSdkMemory.h"
 #include "object/properties/VQmtPropertyConnect.h"
 #include "object/properties/VQmtPropertyInfo.h"
 #include "object/properties/VQmtPropertyValue.h"
@@ -69,7 +70,7 @@ int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const 
 }
 
 VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
-    : mEntryPool(sizeof(VQmtPropertyEntry)), mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr),
+    : mEntryPool(sizeof(VQmtPropertyEntry)), mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mKeptByInstances(false), mPageData(nullptr),
       mBatchCount(0), mConstructStep(-1), mCounter(nullptr), mStamp(NextStamp()), mNameCacheShared(false)
 {
     if (shareCounterWith) {
@@ -82,9 +83,14 @@ VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
 
 VQmtPropertyPage::~VQmtPropertyPage()
 {
+    // Pages with instances come through Dispose; one deleted directly cuts
+    // its instances off even when a copy could not be made.
     if (mExtras) {
-        for (int i = 0; i < mExtras->mInstances.GetCount(); ++i)
-            MakeSelfContained(mExtras->mInstances.GetAt(i));
+        for (int i = 0; i < mExtras->mInstances.GetCount(); ++i) {
+            VQmtPropertyPage* instance = mExtras->mInstances.GetAt(i);
+            MakeSelfContained(instance);
+            instance->mInstanceOf = nullptr;
+        }
         mExtras->mInstances.Clear();
     }
 
@@ -92,8 +98,9 @@ VQmtPropertyPage::~VQmtPropertyPage()
         FreeEntry(it->GetValue());
     ClearOwn();
 
-    if (mInstanceOf && mInstanceOf->mExtras) {
-        VQmtAddressList<VQmtPropertyPage>& instances = mInstanceOf->mExtras->mInstances;
+    VQmtPropertyPage* source = mInstanceOf;
+    if (source && source->mExtras) {
+        VQmtAddressList<VQmtPropertyPage>& instances = source->mExtras->mInstances;
         const int i = instances.Find(this);
         if (i >= 0)
             instances.RemoveAt(i);
@@ -103,21 +110,74 @@ VQmtPropertyPage::~VQmtPropertyPage()
         delete mCounter;
     mCounter = nullptr;
     ClearNameIndex();
+    // A source that only its instances kept goes with the last of them.
+    if (source && source->mKeptByInstances && source->GetInstanceCount() == 0)
+        delete source;
 }
 
-void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance)
+void VQmtPropertyPage::Dispose(VQmtPropertyPage* page) noexcept
 {
-    const int bound = GetPropertyEntryCount();
-    for (int id = 0; id < bound; ++id)
-        MakeSelfContained(instance, id);
-    instance->mInstanceOf = nullptr;
-    instance->NoteNamesChanged();
-}
-
-void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance, int id)
-{
-    if (!instance->ChangePropertyEntryState(id, eQmtOverride))
+    if (!page)
         return;
+    if (page->DetachInstances()) {
+        delete page;
+        return;
+    }
+    // Its owner is gone: nothing reaches it through its page data, and
+    // connections are never inherited.
+    page->mKeptByInstances = true;
+    page->mPageData = nullptr;
+    for (auto it = page->mEntries.Begin(); it != page->mEntries.End(); ++it) {
+        VQmtPropertyEntry* entry = it->GetValue();
+        if (entry && entry->mConnect) {
+            entry->mConnect->Unref();
+            entry->mConnect = nullptr;
+        }
+    }
+}
+
+bool VQmtPropertyPage::DetachInstances() noexcept
+{
+    if (!mExtras)
+        return true;
+    VQmtAddressList<VQmtPropertyPage>& instances = mExtras->mInstances;
+    for (int i = 0; i < instances.GetCount();) {
+        if (MakeSelfContained(instances.GetAt(i)))
+            instances.RemoveAt(i);
+        else
+            ++i;
+    }
+    return instances.GetCount() == 0;
+}
+
+bool VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance) noexcept
+{
+    // A copy that failed is seen either way: a throw, or an allocation hook
+    // that answered null (then counted).
+    const unsigned long failuresBefore = QmtSdkAllocationFailures();
+    bool complete = true;
+    try {
+        const int bound = GetPropertyEntryCount();
+        for (int id = 0; id < bound && complete; ++id)
+            complete = MakeSelfContained(instance, id);
+    } catch (const std::bad_alloc&) {
+        complete = false;
+    }
+    complete = complete && QmtSdkAllocationFailures() == failuresBefore;
+    if (complete)
+        instance->mInstanceOf = nullptr;
+    instance->NoteNamesChanged();
+    return complete;
+}
+
+bool VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance, int id)
+{
+    // Each copy that memory did not allow is undone, so that the instance
+    // keeps inheriting that item whole rather than holding a part of it.
+    const unsigned long failuresBefore = QmtSdkAllocationFailures();
+    const auto failed = [failuresBefore]() { return QmtSdkAllocationFailures() != failuresBefore; };
+    if (!instance->ChangePropertyEntryState(id, eQmtOverride))
+        return !failed();
     // The instance keeps what it decided itself and takes the rest of its
     // effective flags from this page.
     const unsigned int effective = instance->GetFlags(id);
@@ -128,18 +188,27 @@ void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance, int id)
     VQmtPropertyEntry* entry = instance->GetOwnEntry(id);
     if (info && holder != instance && entry) {
         VQmtPropertyInfo* copy = info->Copy(true);
-        copy->Ref();
+        if (copy)
+            copy->Ref();
+        if (!copy || failed()) {
+            if (copy)
+                copy->Unref();
+            return false;
+        }
         if (entry->mInfo)
             entry->mInfo->Unref();
         entry->mInfo = copy;
     }
     instance->ChangePropertyItemState(static_cast<const VQmtPropertyValue*>(nullptr), id, eQmtOverride);
+    if (failed())
+        return false;
     VQmtPropertyFlags* word =
         instance->ChangePropertyItemState(static_cast<const VQmtPropertyFlags*>(nullptr), id, eQmtOverride);
     if (word) {
         word->mFlags = (word->mFlags & 0xe000u) | (effective & VQmtPropertyFlags::kValueMask) |
                        (word->mFlags & 0xe0000000u) | kAllOverrides;
     }
+    return !failed();
 }
 
 // ---- Removing a property --------------------------------------------------------
@@ -260,7 +329,13 @@ bool VQmtPropertyPage::InsertOwn(int id, VQmtPropertyEntry* entry)
         return true;
     }
     const size_t issued = mCounter->mNextId > 0 ? static_cast<size_t>(mCounter->mNextId) : 0;
-    mDirect.assign(std::min(limit, std::max({index + 1, 2 * mDirect.size(), issued})), nullptr);
+    try {
+        mDirect.assign(std::min(limit, std::max({index + 1, 2 * mDirect.size(), issued})), nullptr);
+    } catch (const std::bad_alloc&) {
+        // The table stays as it was; the map finds the entry.
+        ++mOutside;
+        return true;
+    }
     mOutside = 0;
     for (auto it = mEntries.Begin(); it != mEntries.End(); ++it) {
         const int key = it->GetKey();

@@ -47,7 +47,16 @@ public:
     // going to be an instance of.
     explicit VQmtPropertyPage(VQmtPropertyPage* shareCounterWith = nullptr);
     // Makes every instance self-contained first, then frees everything.
+    // Pages that may have instances go through Dispose instead, which
+    // allocates nothing when memory has run out.
     ~VQmtPropertyPage();
+
+    // Frees the page once every instance is self-contained. When memory
+    // runs out making one so, that instance keeps inheriting from this page,
+    // which stays, owned by nobody else, with no page data and no
+    // connections, and is freed with its last instance. Nothing of it
+    // throws: it runs on the roads that unwind from a failure.
+    static void Dispose(VQmtPropertyPage* page) noexcept;
 
     VQmtPropertyPage(const VQmtPropertyPage&) = delete;
     VQmtPropertyPage& operator=(const VQmtPropertyPage&) = delete;
@@ -252,10 +261,17 @@ private:
     int AddInternal(int parentId, VQmtPropertyInfo* info, VQmtPropertyValue* value, VQmtPropertyConnect* connect,
                     bool instantiate, int depth);
     int NextChild(int parentId, int afterId, int bound) const;
-    void MakeSelfContained(VQmtPropertyPage* instance);
+    // Makes the instance hold everything it inherits from this page and cuts
+    // it off; false, the instance still inheriting from this page (and
+    // holding what was copied so far, the same values), when memory ran out.
+    bool MakeSelfContained(VQmtPropertyPage* instance) noexcept;
+    // Makes the instances self-contained, in order, and takes those that
+    // are off the list; whether none is left.
+    bool DetachInstances() noexcept;
     // The same for one id: the instance holds everything of it it inherits
-    // from this page.
-    void MakeSelfContained(VQmtPropertyPage* instance, int id);
+    // from this page; false when memory ran out (what could not be copied
+    // whole is still inherited).
+    bool MakeSelfContained(VQmtPropertyPage* instance, int id);
     // Whether the name cache was filled from the chain as it is now.
     bool NameCacheCurrent() const;
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
@@ -295,6 +311,9 @@ private:
     // The largest id the page holds, -1 when none.
     int mMaxId;
     VQmtPropertyPage* mInstanceOf;
+    // Set on a page that Dispose could not free: its instances keep it, and
+    // the last of them frees it.
+    bool mKeptByInstances;
     void* mPageData;
     int mBatchCount;
     // The step of the class's making of this page's properties, -1 outside

@@ -5,7 +5,7 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtImageWidgetPreviewGenerator)
 
-const VQmtPreviewDescriptor VQmtImageWidgetPreviewGenerator::kImageWidgetPreview("ImageWidgetPreview", "VQmtImage");
+const VQmtPreviewDescriptor VQmtImageWidgetPreviewGenerator::kImageWidgetPreview(VQmtPreviewDescriptor::Lasting(), "ImageWidgetPreview", "VQmtImage");
 
 VQmtImageWidgetPreviewGenerator::VQmtImageWidgetPreviewGenerator(VQmtSdkManager& manager, const char* name)
     : VQmtThumbnailGenerator(manager, name)

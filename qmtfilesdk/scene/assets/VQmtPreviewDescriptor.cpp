@@ -29,6 +29,8 @@ VQmtPreviewDescriptor::VQmtPreviewDescriptor(const VQmtPreviewDescriptor& other)
 
 VQmtPreviewDescriptor::~VQmtPreviewDescriptor()
 {
+    if (!mOwned)
+        return;
     delete[] mPreviewName;
     delete[] mPreviewClassName;
 }
@@ -38,10 +40,13 @@ VQmtPreviewDescriptor& VQmtPreviewDescriptor::operator=(const VQmtPreviewDescrip
     if (&other != this) {
         char* name = CopyText(other.mPreviewName);
         char* className = CopyText(other.mPreviewClassName);
-        delete[] mPreviewName;
-        delete[] mPreviewClassName;
+        if (mOwned) {
+            delete[] mPreviewName;
+            delete[] mPreviewClassName;
+        }
         mPreviewName = name;
         mPreviewClassName = className;
+        mOwned = true;
     }
     return *this;
 }

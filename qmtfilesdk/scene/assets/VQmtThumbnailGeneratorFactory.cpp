@@ -3,7 +3,7 @@
 #include "object/VQmtObject.h"
 #include "scene/assets/VQmtObjectThumbnailGenerator.h"
 
-const VQmtPreviewDescriptor VQmtThumbnailGeneratorFactory::kThumbnailPreview("ThumbnailPreview", "VQmtImage");
+const VQmtPreviewDescriptor VQmtThumbnailGeneratorFactory::kThumbnailPreview(VQmtPreviewDescriptor::Lasting(), "ThumbnailPreview", "VQmtImage");
 
 bool VQmtThumbnailGeneratorFactory::CanGeneratePreviewFor(const VQmtObject* object, VQmtPreviewDescriptor descriptor)
 {

@@ -1,6 +1,7 @@
 #include "vqmtio/3ds/Database3ds.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -209,8 +210,16 @@ bool AppendEntry3ds(chunklist3ds* list, ListIndex3ds& index, chunk3ds* chunk, co
     chunklistentry3ds& entry = list->list[list->count];
     entry.chunk = chunk;
     entry.name = name != nullptr ? strdup3ds(name) : nullptr;
-    if (entry.name != nullptr)
-        index.byName[name].push_back(list->count);
+    if (entry.name != nullptr) {
+        try {
+            index.byName[name].push_back(list->count);
+        } catch (const std::bad_alloc&) {
+            // The entry is not counted: its name would be lost.
+            sm_free(entry.name);
+            entry.name = nullptr;
+            throw;
+        }
+    }
     ++list->count;
     return true;
 }
@@ -445,7 +454,8 @@ void InitDatabase3ds(database3ds** db)
         MarkAllDirty3ds(*db);
         return;
     }
-    if (*db == nullptr) {
+    const bool made = *db == nullptr;
+    if (made) {
         *db = static_cast<database3ds*>(sm_calloc(__FILE__, __LINE__, 1, sizeof(database3ds)));
         if (*db == nullptr) {
             PushErrList3ds(ERR_NO_MEM);
@@ -457,9 +467,21 @@ void InitDatabase3ds(database3ds** db)
     record->namedObjectList = nullptr;
     record->matEntryList = nullptr;
     record->nodeTagList = nullptr;
-    record->index = new dbindex3ds();
-    MarkAllDirty3ds(record);
-    LiveDatabases3ds().push_back(record);
+    record->index = nullptr;
+    try {
+        record->index = new dbindex3ds();
+        MarkAllDirty3ds(record);
+        LiveDatabases3ds().push_back(record);
+    } catch (const std::bad_alloc&) {
+        // Not live yet, so ReleaseDatabase3ds would not free it.
+        delete record->index;
+        record->index = nullptr;
+        if (made) {
+            sm_free(record);
+            *db = nullptr;
+        }
+        throw;
+    }
     SetFileCloseHook3ds(OnFileClose3ds);
 }
 

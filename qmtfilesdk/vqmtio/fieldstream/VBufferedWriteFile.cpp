@@ -9,10 +9,10 @@ VBufferedWriteFile::VBufferedWriteFile(VChainedFile* next, bool ownsNext)
 {
 }
 
-VBufferedWriteFile::~VBufferedWriteFile()
-{
-    FlushAll();
-}
+// What is kept and was never flushed is dropped: only Flush and Close write
+// it and report how that went, and a layer deleted without them belongs to a
+// file being given up.
+VBufferedWriteFile::~VBufferedWriteFile() = default;
 
 long VBufferedWriteFile::Cursor()
 {

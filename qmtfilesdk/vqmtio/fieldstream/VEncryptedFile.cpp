@@ -54,11 +54,15 @@ void VEncryptedFile::ReleaseBuffers() noexcept
     mCipherText = nullptr;
 }
 
+// A window never flushed, and a write the cipher helpers were still
+// preparing, are dropped, not written: Flush and Close write them and report
+// how that went, and a layer deleted without them belongs to a file being
+// given up. The helpers are waited for, as they use the buffers.
 VEncryptedFile::~VEncryptedFile()
 {
-    if (GetMode() == eWrite)
-        Flush();
-    Settle();
+    if (mPending.mBytes != 0 && mPending.mHandedOff)
+        mWorkers->Wait();
+    mPending = PendingWrite();
     mWorkers.reset();
     ReleaseBuffers();
 }

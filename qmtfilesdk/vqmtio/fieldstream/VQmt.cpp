@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <strings.h>
@@ -32,9 +33,16 @@ using namespace VQmtFormat;
 
 VQmt::VQmt() : mImpl(new VQmtImpl()) {}
 
+// A file still open is closed (a file being written replaces its target);
+// when memory runs out doing so, it is given up instead, the target keeping
+// its old file, as nothing may leave a destructor.
 VQmt::~VQmt()
 {
-    ProjectClose(nullptr, nullptr);
+    try {
+        ProjectClose(nullptr, nullptr);
+    } catch (const std::bad_alloc&) {
+        ProjectClear();
+    }
     delete mImpl;
 }
 

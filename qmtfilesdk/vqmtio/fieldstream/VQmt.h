@@ -99,7 +99,10 @@ public:
     // replaces its target now; false when writing it or that replacement
     // failed (the error says why), and the target is then as it was.
     bool ProjectClose(void** buffer = nullptr, unsigned long* size = nullptr);
-    void ProjectClear();
+    // Gives the file up: nothing more is written, a target being replaced
+    // keeps its old file and the temporary one goes. Allocates nothing, so
+    // that it serves the roads that unwind from running out of memory.
+    void ProjectClear() noexcept;
     void ProjectReset();
 
     // The name ProjectCreateEmpty creates for `name`: ".qmt" is added to a

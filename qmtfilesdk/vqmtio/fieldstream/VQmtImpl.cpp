@@ -159,6 +159,16 @@ void VQmt::VQmtImpl::SetLayer(VChainedFile* layer)
     mLayer = layer;
 }
 
+void VQmt::VQmtImpl::DropLayers() noexcept
+{
+    mStageUsed = 0;
+    mStageStart = -1;
+    mLayerOpened = false;
+    mLayerClean = false;
+    delete mLayer;
+    mLayer = nullptr;
+}
+
 void VQmt::VQmtImpl::StartStaging()
 {
     if (!mStage)

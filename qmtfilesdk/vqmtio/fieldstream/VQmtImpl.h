@@ -106,6 +106,10 @@ public:
     }
     // Replaces the current layer; what is staged goes to the old one first.
     void SetLayer(VChainedFile* layer);
+    // Deletes the layers with what is staged and what they keep unwritten:
+    // a file given up is not written further, so giving it up allocates
+    // nothing and cannot fail.
+    void DropLayers() noexcept;
     // From now on sequential writes are staged in memory in front of the
     // layer (binary files being written).
     void StartStaging();

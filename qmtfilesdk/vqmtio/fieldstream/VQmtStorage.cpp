@@ -363,7 +363,7 @@ bool VQmt::ProjectClose(void** buffer, unsigned long* size)
     return result;
 }
 
-void VQmt::ProjectClear()
+void VQmt::ProjectClear() noexcept
 {
     VQmtImpl& d = *mImpl;
     d.mBinary = false;
@@ -372,10 +372,10 @@ void VQmt::ProjectClear()
     d.mEncrypted = false;
     d.mFileVersion = 6100;
     d.mOpenMode = 0;
-    // Whatever is still staged reaches the layers, which pass it on as they
-    // close.
-    delete d.Layer();
-    d.SetLayer(nullptr);
+    // A file still open is given up: what is staged or kept in the layers
+    // is dropped, not written (ProjectClose writes it and reports how that
+    // went).
+    d.DropLayers();
     d.mStaging = false;
     d.mBaseLayer = nullptr;
     d.mReplacement.Discard();

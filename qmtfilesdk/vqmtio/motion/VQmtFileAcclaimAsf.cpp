@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "vqmtio/motion/VQmtAsfNode.h"
 #include "vqmtio/motion/VQmtAsfScene.h"
@@ -305,12 +306,12 @@ bool VQmtFileAcclaimAsf::ReadBoneData()
 
 bool VQmtFileAcclaimAsf::ReadBone()
 {
-    VQmtAsfNode* node = new VQmtAsfNode();
+    // The bone goes again on every way out (memory running out included)
+    // until the skeleton holds it.
+    std::unique_ptr<VQmtAsfNode> owned(new VQmtAsfNode());
+    VQmtAsfNode* node = owned.get();
     InitTokens(mBoneData);
-    auto fail = [this, node](const char* message) {
-        delete node;
-        return Fail(message);
-    };
+    auto fail = [this](const char* message) { return Fail(message); };
     for (;;) {
         if (!NextLine())
             return fail("Unexpected end of file in a bone\n");
@@ -421,6 +422,7 @@ bool VQmtFileAcclaimAsf::ReadBone()
         return fail("Bone has no length\n");
     node->SetupAxisMatrix();
     mScene->mRoot->AddChild(node);
+    owned.release();
     // Names are looked up in the hierarchy without walking the skeleton;
     // of two bones of one name the first stays found.
     mBones.emplace(node->mName, node);

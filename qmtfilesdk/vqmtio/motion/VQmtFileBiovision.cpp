@@ -58,7 +58,9 @@ bool VQmtFileBiovision::Fail(const char* reason)
 
 VBVHJoint* VQmtFileBiovision::AddJoint(VBVHJoint* parent)
 {
-    mJoints.emplace_back(new VBVHJoint());
+    // Owned before the list grows: a list that cannot grow drops it.
+    std::unique_ptr<VBVHJoint> made(new VBVHJoint());
+    mJoints.push_back(std::move(made));
     VBVHJoint* joint = mJoints.back().get();
     joint->mParent = parent;
     if (parent != nullptr)

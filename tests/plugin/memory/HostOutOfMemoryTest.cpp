@@ -7,6 +7,7 @@
 #include "../PluginTestHost.h"
 #include "../../qmtfilesdk/vqmtio/fieldstream/FailingAllocations.h"
 #include "../../qmtfilesdk/vqmtio/fieldstream/QmtTestFiles.h"
+#include "../../common/OomSweep.h"
 
 #include "app/HoxaApplication.h"
 #include "testapi/SceneDump.h"
@@ -28,25 +29,11 @@ using qmttest::FailingAllocations;
 using qmttest::ReadAll;
 using qmttest::WriteAll;
 
-// Points at which an allocation fails, spread over a run of `count`;
-// QMT_OOM_POINTS asks for more (or fewer) when a change is looked at
-// closely, QMT_OOM_AT names one instead.
+// Points at which an allocation fails, spread over a run of `count` (see
+// OomSweep.h: QMT_OOM_STRIDE=1 takes every one).
 std::vector<unsigned long> Points(unsigned long count)
 {
-    const char* asked = std::getenv("QMT_OOM_POINTS");
-    const long askedPoints = asked != nullptr ? std::atol(asked) : 0;
-    const unsigned long points = askedPoints > 0 ? static_cast<unsigned long>(askedPoints) : 24;
-    std::vector<unsigned long> chosen;
-    if (const char* named = std::getenv("QMT_OOM_AT")) {
-        chosen.push_back(std::strtoul(named, nullptr, 10));
-        return chosen;
-    }
-    for (unsigned long i = 0; i < points && count > 0; ++i) {
-        const unsigned long at = 1 + i * (count - 1) / (points > 1 ? points - 1 : 1);
-        if (chosen.empty() || chosen.back() != at)
-            chosen.push_back(at);
-    }
-    return chosen;
+    return qmttest::OomPoints(count, 24);
 }
 
 // The names in a folder.
@@ -133,7 +120,8 @@ protected:
     }
 };
 
-// A QMTExport and a QMTImport of the example scene, each failing at points
+// A QMTExport of the example scene, a QMTImport into an empty scene and a
+// QMTImport merged into the loaded example scene, each failing at points
 // spread over it. Which allocations the points fall on moves with the paths
 // and names of the run: QMT_OOM_POINTS=200 looks closer.
 TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile)
@@ -160,30 +148,43 @@ TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile
 
     struct Road
     {
+        const char* name;
         const char* command;
         const char* verb;
-        // The file the command names; the scene before it and after it.
+        // The file the command names; the scene before it and after it (as
+        // the command leaves it when memory is plentiful, when empty).
         std::string file;
         std::string before;
         std::string after;
+        // A command run before each attempt, memory plentiful.
+        const char* setup;
     };
-    const Road roads[] = {
-        {"QMTExport", "write", target, scene, scene},
-        {"QMTImport", "read", written, fresh, imported},
+    Road roads[] = {
+        {"export", "QMTExport", "write", target, scene, scene, ""},
+        {"import", "QMTImport", "read", written, fresh, imported, ""},
+        {"merge import", "QMTImport", "read", written, scene, "", "QMTImportMode -v merge"},
     };
-    for (const Road& road : roads) {
+    for (Road& road : roads) {
         const std::string command = std::string(road.command) + " -f \"" + road.file + "\"";
         auto start = [&]() {
             ASSERT_TRUE(hoxa::HoxaTestHost::load(road.before));
             WriteAll(target, old);
+            if (*road.setup != '\0') {
+                ASSERT_TRUE(Run(road.setup));
+            }
             TakeErrors();
         };
         start();
         unsigned long count = 0;
         ASSERT_TRUE(RunFailing(command, 0, count)) << command << "\n" << TakeErrors();
+        if (road.after.empty())
+            road.after = hoxa::SceneDump::write();
         int failed = 0;
+        int cases = 0;
         for (unsigned long at : Points(count)) {
-            SCOPED_TRACE(command + ": allocation " + std::to_string(at) + " of " + std::to_string(count));
+            SCOPED_TRACE(std::string(road.name) + ": allocation " + std::to_string(at) + " of " +
+                         std::to_string(count));
+            ++cases;
             start();
             unsigned long ignored = 0;
             const bool done = RunFailing(command, at, ignored);
@@ -221,6 +222,7 @@ TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile
             }
         }
         EXPECT_GT(failed, 0) << command;
+        qmttest::ReportSweep("host through the plug-in", road.name, count, cases, failed);
     }
 }
 

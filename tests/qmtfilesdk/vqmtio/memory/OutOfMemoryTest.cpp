@@ -9,6 +9,7 @@
 
 #include "../WriterGenerations.h"
 #include "../fieldstream/FailingAllocations.h"
+#include "../../../common/OomSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -26,35 +27,10 @@ using qmttest::WriteAll;
 
 namespace {
 
-// Points at which an allocation fails, spread over a run of `count`;
-// QMT_OOM_AT ("13,999") names them instead, to look at one closely.
-std::vector<unsigned long> Points(unsigned long count, unsigned long points)
+// The points of each run at which an allocation fails (see OomSweep.h).
+std::vector<unsigned long> Points(unsigned long count)
 {
-    std::vector<unsigned long> chosen;
-    if (const char* named = std::getenv("QMT_OOM_AT")) {
-        for (char* end = nullptr; *named != '\0'; named = *end == ',' ? end + 1 : end) {
-            const unsigned long at = std::strtoul(named, &end, 10);
-            if (end == named)
-                break;
-            chosen.push_back(at);
-        }
-        return chosen;
-    }
-    for (unsigned long i = 0; i < points && count > 0; ++i) {
-        const unsigned long at = 1 + i * (count - 1) / (points > 1 ? points - 1 : 1);
-        if (chosen.empty() || chosen.back() != at)
-            chosen.push_back(at);
-    }
-    return chosen;
-}
-
-// The points of each run at which an allocation fails; QMT_OOM_POINTS
-// asks for more (or fewer) when a change is looked at closely.
-unsigned long PointsPerRun()
-{
-    const char* asked = std::getenv("QMT_OOM_POINTS");
-    const long points = asked != nullptr ? std::atol(asked) : 0;
-    return points > 0 ? static_cast<unsigned long>(points) : 32;
+    return qmttest::OomPoints(count, 32);
 }
 
 class OutOfMemory : public qmttest::WriterGenerations
@@ -109,20 +85,23 @@ protected:
     // each point of a run of `count` allocations and of each kind; the
     // failed attempts.
     template <class Attempt>
-    int EachFailure(unsigned long count, Attempt attempt)
+    int EachFailure(const char* road, unsigned long count, Attempt attempt)
     {
         int failed = 0;
-        for (unsigned long at : Points(count, PointsPerRun())) {
+        int cases = 0;
+        for (unsigned long at : Points(count)) {
             for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
                 SCOPED_TRACE(Trace(at, count, kind));
                 failAt = at;
                 kinds = kind;
                 if (attempt())
                     ++failed;
+                ++cases;
                 failAt = 0;
                 kinds = 0;
             }
         }
+        qmttest::ReportSweep(GetParam().description, road, count, cases, failed);
         return failed;
     }
 
@@ -146,7 +125,7 @@ TEST_P(OutOfMemory, AWriteFailsWithItsReasonAndKeepsTheOldFiles)
     const unsigned long count = counted;
     ASSERT_TRUE(Export(1, target, error)) << error;
 
-    const int failed = EachFailure(count, [&]() {
+    const int failed = EachFailure("write", count, [&]() {
         const bool written = Export(2, target, error);
         failAt = 0;
         EXPECT_EQ(qmttest::CompareDescriptions(described[2], qmttest::DescribeScene(*scenes[2])), "")
@@ -181,7 +160,7 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
     ASSERT_NE(again, nullptr) << error;
     again->Destroy();
 
-    const int failed = EachFailure(count, [&]() {
+    const int failed = EachFailure("read", count, [&]() {
         VQmtScene* read = Import(target, error);
         if (read == nullptr) {
             EXPECT_EQ(error, Reason("read", target));
@@ -218,7 +197,7 @@ TEST(OutOfMemoryAtStart, AManagerThatCannotStartLeavesNothing)
     ASSERT_TRUE(start());
     const unsigned long count = FailingAllocations::Disarm();
     int failed = 0;
-    for (unsigned long at : Points(count, PointsPerRun())) {
+    for (unsigned long at : Points(count)) {
         for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
             SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count));
             FailingAllocations::Arm(at, kind, true);
