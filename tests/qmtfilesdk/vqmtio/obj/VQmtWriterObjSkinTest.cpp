@@ -76,6 +76,7 @@ TEST_F(ObjFixture, SkinnedNormalsTurnByTheInverseTransposeOfTheBlendedMatrix)
         // matrix; a cluster keeps only translation, rotation and scaling.
         VQmtVector4 mBindT, mBindR, mBindS;
         VQmtVector4 mReferenceR, mReferenceS;
+        VQmtCluster::ELinkMode mMode = VQmtCluster::eNORMALIZE;
     };
     const VQmtVector4 zero(0, 0, 0, 0), one(1, 1, 1, 0);
     const Case cases[] = {
@@ -88,6 +89,8 @@ TEST_F(ObjFixture, SkinnedNormalsTurnByTheInverseTransposeOfTheBlendedMatrix)
         {"sheared current, uneven bind and reference", {1, 0, 0, 0}, {10, 0, 0, 0}, {0.5, 2, 1, 0}, {0, 0, 1, 0},
          {0, 60, 15, 0}, {1.5, 1, 1, 0}, {0, 2, 0, 0}, {35, 0, 0, 0}, {1, 0.25, 2, 0}, {0, 50, -20, 0},
          {1, 1.5, 1, 0}},
+        {"sheared current, weights short of one filled by the rest pose", zero, zero, {3, 1, 0.4, 0}, {0.5, -1, 2, 0},
+         {25, -40, 70, 0}, one, zero, zero, one, zero, one, VQmtCluster::eTOTAL1},
     };
     const Vec points[3] = {{1, 0, 0}, {0, 2, 0}, {0.5, 0.5, 1}};
     const Vec normals[3] = {Unit({0, 0, 1}), Unit({1, 1, 1}), Unit({1, -2, 0.5})};
@@ -145,7 +148,7 @@ TEST_F(ObjFixture, SkinnedNormalsTurnByTheInverseTransposeOfTheBlendedMatrix)
         clusters[1]->SetTransformLinkMatrix(identity);
         clusters[1]->SetTransformMatrix(identity);
         for (int c = 0; c < 2; ++c) {
-            clusters[c]->SetLinkMode(VQmtCluster::eNORMALIZE);
+            clusters[c]->SetLinkMode(test.mMode);
             for (int i = 0; i < 3; ++i) {
                 if (weights[i][c] != 0.0)
                     clusters[c]->AddControlPointIndex(i, weights[i][c]);
@@ -171,11 +174,17 @@ TEST_F(ObjFixture, SkinnedNormalsTurnByTheInverseTransposeOfTheBlendedMatrix)
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE("point " + std::to_string(i));
             const double total = weights[i][0] + weights[i][1];
-            // The blended matrix: each bone's share of the total weight.
+            // The blended matrix: each bone's share of the total weight, or
+            // each bone's weight and the rest of one for the unmoved point.
             VQmtXMatrix blended;
             double* items = blended.Raw();
-            for (int k = 0; k < 16; ++k)
-                items[k] = (weights[i][0] * moves[0].Raw()[k] + weights[i][1] * moves[1].Raw()[k]) / total;
+            for (int k = 0; k < 16; ++k) {
+                const double sum = weights[i][0] * moves[0].Raw()[k] + weights[i][1] * moves[1].Raw()[k];
+                if (test.mMode == VQmtCluster::eNORMALIZE)
+                    items[k] = sum / total;
+                else
+                    items[k] = sum + (k % 5 == 0 ? 1.0 - total : 0.0);
+            }
             const Vec expectedPoint = Apply(blended, points[i], true);
             // Two tangents whose cross product is the normal; carried by the
             // matrix, their cross product is the normal turned by its
