@@ -1,7 +1,10 @@
 #include "vqmtio/VQmtPointDeformation.h"
 
+#include <cmath>
 #include <vector>
 
+#include "base/math/VQmtNormalTransform.h"
+#include "base/math/VgeRMatrix.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtShape.h"
@@ -26,6 +29,54 @@ VQmtXMatrix VQmtPointDeformation::GetGlobalPosition(VQmtNode& node)
     for (VQmtNode* parent = node.GetParent(); parent != nullptr; parent = parent->GetParent())
         global = GetLocalPosition(*parent) * global;
     return global;
+}
+
+VQmtXMatrix VQmtPointDeformation::AffineInverse(const VQmtXMatrix& matrix)
+{
+    // Rows at right angles to each other (rotation and scaling along the
+    // local axes) invert by the transpose over the squared row lengths;
+    // keeping that path leaves the results of such matrices as they were.
+    bool rightAngles = true;
+    for (int i = 0; i < 3 && rightAngles; ++i) {
+        for (int j = i + 1; j < 3 && rightAngles; ++j) {
+            double dot = 0.0, ii = 0.0, jj = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                dot += matrix.Get(i, k) * matrix.Get(j, k);
+                ii += matrix.Get(i, k) * matrix.Get(i, k);
+                jj += matrix.Get(j, k) * matrix.Get(j, k);
+            }
+            rightAngles = std::fabs(dot) <= 1e-12 * std::sqrt(ii * jj);
+        }
+    }
+    if (rightAngles)
+        return matrix.Inverse();
+    // Sheared: the full inverse of the 3x3 part, and the translation carried
+    // back through it. A part that flattens space has no inverse; the
+    // shear-free form then gives what it always gave.
+    VgeRMatrix part;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            part[i][j] = matrix.Get(i, j);
+    }
+    VgeRMatrix inverse;
+    G332G33Inv(inverse, part);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (!std::isfinite(inverse[i][j]))
+                return matrix.Inverse();
+        }
+    }
+    VQmtXMatrix result;
+    result.SetIdentity();
+    double* items = result.Raw();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            items[4 * i + j] = inverse[i][j];
+    }
+    for (int j = 0; j < 3; ++j)
+        items[12 + j] = -(matrix.Get(3, 0) * inverse[0][j] + matrix.Get(3, 1) * inverse[1][j] +
+                          matrix.Get(3, 2) * inverse[2][j]);
+    return result;
 }
 
 void VQmtPointDeformation::MatrixScale(VQmtXMatrix& matrix, double factor)
@@ -72,7 +123,7 @@ void VQmtPointDeformation::ComputeShapeDeformation(VQmtGeometry& mesh, VQmtVecto
 }
 
 void VQmtPointDeformation::ComputeLinkDeformation(const VQmtXMatrix& reference, VQmtGeometry& mesh,
-                                                  VQmtVector4* points, int count)
+                                                  VQmtVector4* points, int count, VQmtVector4* normals)
 {
     if (points == nullptr || count <= 0 || mesh.GetDeformerCount(VQmtDeformer::eSKIN) == 0)
         return;
@@ -105,9 +156,9 @@ void VQmtPointDeformation::ComputeLinkDeformation(const VQmtXMatrix& reference, 
         VQmtXMatrix linkInitial;
         cluster->GetTransformLinkMatrix(linkInitial);
         const VQmtXMatrix linkCurrent = GetGlobalPosition(*cluster->GetLink());
-        const VQmtXMatrix a = linkInitial.Inverse() * referenceInitial;
-        const VQmtXMatrix b = linkCurrent.Inverse() * referenceCurrent;
-        const VQmtXMatrix v = b.Inverse() * a;
+        const VQmtXMatrix a = AffineInverse(linkInitial) * referenceInitial;
+        const VQmtXMatrix b = AffineInverse(linkCurrent) * referenceCurrent;
+        const VQmtXMatrix v = AffineInverse(b) * a;
         const int entries = cluster->GetControlPointIndicesCount();
         const int* indices = cluster->GetControlPointIndices();
         const double* clusterWeights = cluster->GetControlPointWeights();
@@ -142,5 +193,18 @@ void VQmtPointDeformation::ComputeLinkDeformation(const VQmtXMatrix& reference, 
                 moved[k] += source[k] * (1.0 - w);
         }
         points[i] = moved;
+        const bool finiteNormal = normals != nullptr && std::isfinite(normals[i][0]) &&
+                                  std::isfinite(normals[i][1]) && std::isfinite(normals[i][2]);
+        if (finiteNormal) {
+            // The matrix that moved the point, blended as above; the normal
+            // turns by its inverse transpose. One that is not finite stays
+            // as it is, for the writer to report.
+            VQmtXMatrix blended = deform[static_cast<size_t>(i)];
+            if (mode == VQmtCluster::eNORMALIZE)
+                MatrixScale(blended, 1.0 / w);
+            else if (mode == VQmtCluster::eTOTAL1)
+                MatrixAddToDiagonal(blended, 1.0 - w);
+            normals[i] = VQmtNormalTransform(blended).Apply(normals[i]);
+        }
     }
 }

@@ -25,9 +25,15 @@ public:
     static void ComputeShapeDeformation(VQmtGeometry& mesh, VQmtVector4* points, int count);
     // Applies the mesh's first skin to points; reference is the mesh node's
     // global transform as written. Cluster entries naming a point outside
-    // 0 .. count - 1 are left out.
+    // 0 .. count - 1 are left out. When normals (count of them, one per
+    // point) are given, each turns by the inverse transpose of the blended
+    // matrix that moved its point and is scaled to unit length, so it stays
+    // perpendicular to the surface under non-uniform scaling and shear; a
+    // normal with a component that is not finite is left as it is.
     static void ComputeLinkDeformation(const VQmtXMatrix& reference, VQmtGeometry& mesh, VQmtVector4* points,
-                                       int count);
+                                       int count, VQmtVector4* normals = nullptr);
+    // The inverse of an affine matrix, sheared ones included.
+    static VQmtXMatrix AffineInverse(const VQmtXMatrix& matrix);
 
     static void MatrixScale(VQmtXMatrix& matrix, double factor);
     static void MatrixAddToDiagonal(VQmtXMatrix& matrix, double value);

@@ -437,7 +437,7 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         return normalItems.At(at, VQmtVector4(0.0, 0.0, 0.0, 0.0));
     };
 
-    // The deformed points (and per-point normals, through their tips) are
+    // The deformed points (and per-point normals, turned by the skin) are
     // copies of the mesh's own, so the scene keeps its points.
     const bool hasShapes = mesh->GetShapeCount() > 0;
     const bool hasSkin = mesh->GetDeformerCount(VQmtDeformer::eSKIN) > 0;
@@ -445,30 +445,16 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     std::vector<VQmtVector4> deformedNormals;
     if (mDeformation && (hasShapes || hasSkin) && source != nullptr && count > 0) {
         deformed.assign(source, source + count);
-        std::vector<VQmtVector4> tips;
         if (normalsPerPoint) {
-            tips.resize(deformed.size());
-            for (int i = 0; i < count; ++i) {
-                const VQmtVector4 normal = pointNormal(i);
-                const VQmtVector4& point = deformed[static_cast<size_t>(i)];
-                tips[static_cast<size_t>(i)] =
-                    VQmtVector4(point[0] + normal[0], point[1] + normal[1], point[2] + normal[2], point[3]);
-            }
+            deformedNormals.resize(deformed.size());
+            for (int i = 0; i < count; ++i)
+                deformedNormals[static_cast<size_t>(i)] = pointNormal(i);
         }
-        if (hasShapes) {
+        if (hasShapes)
             VQmtPointDeformation::ComputeShapeDeformation(*mesh, deformed.data(), count);
-            if (!tips.empty())
-                VQmtPointDeformation::ComputeShapeDeformation(*mesh, tips.data(), count);
-        }
-        if (hasSkin) {
-            VQmtPointDeformation::ComputeLinkDeformation(global, *mesh, deformed.data(), count);
-            if (!tips.empty())
-                VQmtPointDeformation::ComputeLinkDeformation(global, *mesh, tips.data(), count);
-        }
-        deformedNormals.resize(tips.size());
-        for (size_t i = 0; i < tips.size(); ++i)
-            deformedNormals[i] =
-                VQmtVector4(tips[i][0] - deformed[i][0], tips[i][1] - deformed[i][1], tips[i][2] - deformed[i][2], 0.0);
+        if (hasSkin)
+            VQmtPointDeformation::ComputeLinkDeformation(global, *mesh, deformed.data(), count,
+                                                         deformedNormals.empty() ? nullptr : deformedNormals.data());
     }
     const VQmtVector4* points = !deformed.empty() ? deformed.data() : source;
 
