@@ -26,31 +26,26 @@
 
 namespace bench {
 
-// CPU seconds and peak resident kilobytes of a child process; a negative
-// time when it failed.
-struct ChildUsage
-{
-    double mCpu = -1.0;
-    long mPeakKb = -1;
-};
-
+// The usage of a child started by fork that the caller waits for, as
+// RunQuietly (BenchChild.h) gives it for a program it runs.
 inline ChildUsage WaitedUsage(pid_t child)
 {
     ChildUsage usage;
     int status = 0;
     rusage used{};
-    if (child < 0 || wait4(child, &status, 0, &used) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child < 0 || wait4(child, &status, 0, &used) != child || !WIFEXITED(status))
         return usage;
-    usage.mCpu = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
-                 double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
-    usage.mPeakKb = used.ru_maxrss;
+    usage.exitStatus = WEXITSTATUS(status);
+    usage.cpu = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
+    usage.peakKb = used.ru_maxrss;
     return usage;
 }
 
-// Runs a program with its output thrown away.
-inline ChildUsage RunQuietly(const std::vector<std::string>& arguments)
+// Whether a child ran to its end and exited with 0.
+inline bool Succeeded(const ChildUsage& usage)
 {
-    return WaitedUsage(SpawnQuietly(arguments));
+    return usage.cpu >= 0.0 && usage.exitStatus == 0;
 }
 
 // The OBJ read into a scene in a child process of its own; the peak is
@@ -162,18 +157,18 @@ inline int RunConversionBench(int argc, char** argv, const char* extension, cons
         const ChildUsage read = ReadObjAlone(obj);
         const ChildUsage converted = RunQuietly({convert, obj, ours});
         const ChildUsage exported = RunQuietly({"assimp", "export", obj, theirs});
-        if (read.mCpu < 0.0 || converted.mCpu < 0.0 || exported.mCpu < 0.0) {
+        if (!Succeeded(read) || !Succeeded(converted) || !Succeeded(exported)) {
             std::fprintf(stderr, "rep %d: a run failed (read %s, qmtconvert %s, assimp export %s)\n", rep + 1,
-                         read.mCpu < 0.0 ? "failed" : "ok", converted.mCpu < 0.0 ? "failed" : "ok",
-                         exported.mCpu < 0.0 ? "failed" : "ok");
+                         !Succeeded(read) ? "failed" : "ok", !Succeeded(converted) ? "failed" : "ok",
+                         !Succeeded(exported) ? "failed" : "ok");
             status = 1;
             continue;
         }
-        readPeak.push_back(read.mPeakKb / 1024.0);
-        ourCpu.push_back(converted.mCpu);
-        ourPeak.push_back(converted.mPeakKb / 1024.0);
-        theirCpu.push_back(exported.mCpu);
-        theirPeak.push_back(exported.mPeakKb / 1024.0);
+        readPeak.push_back(read.peakKb / 1024.0);
+        ourCpu.push_back(converted.cpu);
+        ourPeak.push_back(converted.peakKb / 1024.0);
+        theirCpu.push_back(exported.cpu);
+        theirPeak.push_back(exported.peakKb / 1024.0);
     }
     if (!ourCpu.empty()) {
         const std::string what = std::string("qmtconvert OBJ to ") + format;
