@@ -60,15 +60,23 @@ std::uint64_t HostConnections::add(const Connection& connection)
     if (connection.source.isNull() || connection.destination.isNull()) {
         return 0;
     }
+    // The room for both ends is made first and the connection listed next:
+    // when memory runs out on either, nothing is listed that a node's ends
+    // do not name, so removing a node always takes its connections along.
+    auto& sourceEnds = connection.source.node()->connectionEnds;
+    auto& destinationEnds = connection.destination.node()->connectionEnds;
+    sourceEnds.reserve(sourceEnds.size() + (&sourceEnds == &destinationEnds ? 2 : 1));
+    destinationEnds.reserve(destinationEnds.size() + 1);
     // A new connection has the largest serial: appending keeps every
     // node's ends in ascending serials.
-    std::uint64_t serial = mNextSerial++;
+    const std::uint64_t serial = mNextSerial;
     const HostKeptConnection& kept =
         mBySerial
             .emplace(std::piecewise_construct, std::forward_as_tuple(serial), std::forward_as_tuple(connection, serial))
             .first->second;
-    connection.source.node()->connectionEnds.push_back(endOf(connection.source, false, kept));
-    connection.destination.node()->connectionEnds.push_back(endOf(connection.destination, true, kept));
+    ++mNextSerial;
+    sourceEnds.push_back(endOf(connection.source, false, kept));
+    destinationEnds.push_back(endOf(connection.destination, true, kept));
     // The list all() gives is a second copy of every connection: it is made
     // when asked for, not kept up while a scene is built.
     dropList();

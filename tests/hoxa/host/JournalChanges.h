@@ -75,6 +75,12 @@ inline const JournalChange kChanges[] = {
          HoxaTestHost::connect("a.tx", "c.ty");
      }},
     {"connected", [] { HoxaTestHost::connect("a.tz", "b.tz"); }},
+    {"a node made and connected both ways to one of before",
+     [] {
+         HoxaTestHost::createNode("transform", "made");
+         HoxaTestHost::connect("made.tx", "a.tz");
+         HoxaTestHost::connect("c.sy", "made.ty");
+     }},
     {"deleted with its children, connections and set membership",
      [] { HGlobal::deleteNode(HoxaTestHost::node("c")); }},
     {"a node deleted, then a node of its name made",
