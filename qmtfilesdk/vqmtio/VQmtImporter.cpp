@@ -19,6 +19,7 @@
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -357,8 +358,12 @@ void VQmtImporter::TakeInformationFrom(VQmtStreamOptions* options)
         return;
     const VQmtFileSummaryInfo& summary = qmtOptions->GetSummaryInfo();
     ClearTakes();
-    for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
-        mTakes.Add(new VQmtTakeInfo(*summary.GetTakeInfo(i)));
+    for (int i = 0; i < summary.GetTakeInfoCount(); ++i) {
+        // A copy the list could not take for want of memory is freed here.
+        std::unique_ptr<VQmtTakeInfo> take(new VQmtTakeInfo(*summary.GetTakeInfo(i)));
+        if (mTakes.Add(take.get()) >= 0)
+            take.release();
+    }
     if (mSceneInfo != nullptr) {
         mSceneInfo->Destroy();
         mSceneInfo = nullptr;

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -610,7 +611,11 @@ VQmtNode* VQmtNode::FindChild(const char* name, bool recursive, bool initialName
 
 void VQmtNode::AddChildName(char* name)
 {
-    mState->mChildNames.Add(new VString(name != nullptr ? name : ""));
+    // The list owns the name once it holds it; a name the list could not
+    // take for want of memory is freed here.
+    std::unique_ptr<VString> owned(new VString(name != nullptr ? name : ""));
+    if (mState->mChildNames.Add(owned.get()) >= 0)
+        owned.release();
 }
 
 char* VQmtNode::GetChildName(unsigned int index) const

@@ -681,13 +681,17 @@ void ReadMatEntryChunk3ds(chunk3ds* entry, material3ds** material)
     for (chunk3ds* child = entry->children; child != nullptr; child = child->sibling) {
         if (child->tag >= 0x8000 && child->tag <= 0x80FF)
             continue;
-        chunk3ds* copy = nullptr;
-        CopyChunk3ds(child, &copy);
-        if (copy == nullptr)
+        // The copy is given back however its reading ends, an allocation
+        // that throws included.
+        struct CopyBack
+        {
+            chunk3ds* mCopy = nullptr;
+            ~CopyBack() { ReleaseChunk3ds(&mCopy); }
+        } copyBack;
+        CopyChunk3ds(child, &copyBack.mCopy);
+        if (copyBack.mCopy == nullptr)
             return;
-        const bool go = MatReadChild3ds(copy, *material);
-        ReleaseChunk3ds(&copy);
-        if (!go || FtkStop3ds())
+        if (!MatReadChild3ds(copyBack.mCopy, *material) || FtkStop3ds())
             return;
     }
 }

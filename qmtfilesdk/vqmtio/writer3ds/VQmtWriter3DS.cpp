@@ -36,6 +36,7 @@
 #include "vqmtio/3ds/ToolkitGuard3ds.h"
 #include "vqmtio/VQmtPreparedScene.h"
 #include "vqmtio/VQmtStreamOptions3dsWriter.h"
+#include "vqmtio/writer3ds/TdsRecordOwner.h"
 
 namespace {
 const double kTdsInchesPerCentimetre = 0.3937007874015748;
@@ -252,14 +253,9 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
         written = ToolkitOk("the mesh settings could not be put");
     }
     if (written) {
-        // The record is given back however the put ends.
-        struct SetsBack
-        {
-            kfsets3ds* mSets = nullptr;
-            ~SetsBack() { ReleaseKfSets3ds(&mSets); }
-        } setsBack;
-        InitKfSets3ds(&setsBack.mSets);
-        if (kfsets3ds* sets = setsBack.mSets) {
+        TdsRecordOwner<kfsets3ds, ReleaseKfSets3ds> setsBack;
+        InitKfSets3ds(setsBack.Handle());
+        if (kfsets3ds* sets = setsBack.Get()) {
             const int64_t length = mAnimationStop.GetFrame(true, VTime::eMode30);
             sets->keyInfo.length = static_cast<int32_t>(length);
             PutKfSets3ds(mDatabase, sets);
@@ -498,11 +494,9 @@ void VQmtWriter3DS::ExportQmtNode(VQmtNode* node)
                 }
             }
             if (put) {
-                kfmesh3ds* motion = ConvMeshNodeTBto3DS(node, name);
-                if (motion != nullptr) {
-                    PutObjectMotion3ds(mDatabase, motion);
-                    ReleaseObjectMotion3ds(&motion);
-                }
+                const TdsRecordOwner<kfmesh3ds, ReleaseObjectMotion3ds> motion(ConvMeshNodeTBto3DS(node, name));
+                if (motion.Get() != nullptr)
+                    PutObjectMotion3ds(mDatabase, motion.Get());
                 PutPartMotions(node);
             } else {
                 // A node whose geometry gave no mesh still holds its place
@@ -514,40 +508,28 @@ void VQmtWriter3DS::ExportQmtNode(VQmtNode* node)
         VQmtLight* light = static_cast<VQmtLight*>(attribute);
         const int lightType = light->LightType.Get();
         if (mLight && lightType == VQmtLight::ePoint) {
-            light3ds* record = ConvOmnilightTBto3DS(light, t, name);
-            if (record != nullptr) {
-                PutOmnilight3ds(mDatabase, record);
-                ReleaseLight3ds(&record);
-            }
-            kfomni3ds* motion = ConvOmnilightNodeTBto3DS(node);
-            if (motion != nullptr) {
-                PutOmnilightMotion3ds(mDatabase, motion);
-                ReleaseOmnilightMotion3ds(&motion);
-            }
+            const TdsRecordOwner<light3ds, ReleaseLight3ds> record(ConvOmnilightTBto3DS(light, t, name));
+            if (record.Get() != nullptr)
+                PutOmnilight3ds(mDatabase, record.Get());
+            const TdsRecordOwner<kfomni3ds, ReleaseOmnilightMotion3ds> motion(ConvOmnilightNodeTBto3DS(node));
+            if (motion.Get() != nullptr)
+                PutOmnilightMotion3ds(mDatabase, motion.Get());
         } else if (mLight && lightType == VQmtLight::eSpot) {
-            light3ds* record = ConvSpotlightTBto3DS(light, t, name);
-            if (record != nullptr) {
-                PutSpotlight3ds(mDatabase, record);
-                ReleaseLight3ds(&record);
-            }
-            kfspot3ds* motion = ConvSpotlightNodeTBto3DS(node);
-            if (motion != nullptr) {
-                PutSpotlightMotion3ds(mDatabase, motion);
-                ReleaseSpotlightMotion3ds(&motion);
-            }
+            const TdsRecordOwner<light3ds, ReleaseLight3ds> record(ConvSpotlightTBto3DS(light, t, name));
+            if (record.Get() != nullptr)
+                PutSpotlight3ds(mDatabase, record.Get());
+            const TdsRecordOwner<kfspot3ds, ReleaseSpotlightMotion3ds> motion(ConvSpotlightNodeTBto3DS(node));
+            if (motion.Get() != nullptr)
+                PutSpotlightMotion3ds(mDatabase, motion.Get());
         }
     } else if (type == VQmtNodeAttribute::eCamera) {
         if (mCamera) {
-            camera3ds* record = ConvCameraTBto3DS(static_cast<VQmtCamera*>(attribute), t, name);
-            if (record != nullptr) {
-                PutCamera3ds(mDatabase, record);
-                ReleaseCamera3ds(&record);
-            }
-            kfcamera3ds* motion = ConvCameraNodeTBto3DS(node);
-            if (motion != nullptr) {
-                PutCameraMotion3ds(mDatabase, motion);
-                ReleaseCameraMotion3ds(&motion);
-            }
+            const TdsRecordOwner<camera3ds, ReleaseCamera3ds> record(ConvCameraTBto3DS(static_cast<VQmtCamera*>(attribute), t, name));
+            if (record.Get() != nullptr)
+                PutCamera3ds(mDatabase, record.Get());
+            const TdsRecordOwner<kfcamera3ds, ReleaseCameraMotion3ds> motion(ConvCameraNodeTBto3DS(node));
+            if (motion.Get() != nullptr)
+                PutCameraMotion3ds(mDatabase, motion.Get());
         }
     }
     const bool other = type != VQmtNodeAttribute::eMesh && type != VQmtNodeAttribute::eNurb &&
@@ -561,14 +543,13 @@ void VQmtWriter3DS::ExportQmtNode(VQmtNode* node)
         mMasterScale = kTdsInchesPerCentimetre * scaling[0];
     }
     if (dummy) {
-        kfmesh3ds* motion = ConvMeshNodeTBto3DS(node, name);
-        if (motion != nullptr) {
+        const TdsRecordOwner<kfmesh3ds, ReleaseObjectMotion3ds> motion(ConvMeshNodeTBto3DS(node, name));
+        if (motion.Get() != nullptr) {
             SetRecordName(motion->name, DummyName3ds, 10);
             SetRecordName(motion->instance, name, 10);
             motion->boundMin = point3ds{-0.5f, -0.5f, -0.5f};
             motion->boundMax = point3ds{0.5f, 0.5f, 0.5f};
-            PutObjectMotion3ds(mDatabase, motion);
-            ReleaseObjectMotion3ds(&motion);
+            PutObjectMotion3ds(mDatabase, motion.Get());
         }
     }
     for (int i = 0; i < node->GetChildCount(); ++i)
@@ -577,8 +558,9 @@ void VQmtWriter3DS::ExportQmtNode(VQmtNode* node)
 
 light3ds* VQmtWriter3DS::ConvOmnilightTBto3DS(VQmtLight* light, const VQmtVector4& t, const std::string& name)
 {
-    light3ds* record = nullptr;
-    InitLight3ds(&record);
+    TdsRecordOwner<light3ds, ReleaseLight3ds> made;
+    InitLight3ds(made.Handle());
+    light3ds* record = made.Get();
     if (record == nullptr)
         return nullptr;
     SetRecordName(record->name, name, 10);
@@ -588,38 +570,35 @@ light3ds* VQmtWriter3DS::ConvOmnilightTBto3DS(VQmtLight* light, const VQmtVector
     const VQmtVector4 color = StartValue(light, "Color");
     record->color = fcolor3ds{float(color[0]), float(color[1]), float(color[2])};
     record->multiplier = static_cast<float>(light->Intensity.Get() / 100.0);
-    return record;
+    return made.Release();
 }
 
 light3ds* VQmtWriter3DS::ConvSpotlightTBto3DS(VQmtLight* light, const VQmtVector4& t, const std::string& name)
 {
-    light3ds* omni = ConvOmnilightTBto3DS(light, t, name);
-    if (omni == nullptr)
+    const TdsRecordOwner<light3ds, ReleaseLight3ds> omni(ConvOmnilightTBto3DS(light, t, name));
+    if (omni.Get() == nullptr)
         return nullptr;
-    light3ds* record = nullptr;
-    InitSpotlight3ds(&record);
-    if (record == nullptr || record->spot == nullptr) {
-        ReleaseLight3ds(&omni);
-        if (record != nullptr)
-            ReleaseLight3ds(&record);
+    TdsRecordOwner<light3ds, ReleaseLight3ds> made;
+    InitSpotlight3ds(made.Handle());
+    light3ds* record = made.Get();
+    if (record == nullptr || record->spot == nullptr)
         return nullptr;
-    }
     std::memcpy(record->name, omni->name, sizeof(record->name));
     record->position = omni->position;
     record->color = omni->color;
     record->multiplier = omni->multiplier;
-    ReleaseLight3ds(&omni);
     record->spot->hotspot = static_cast<float>(light->ConeAngle.Get());
     // The hot spot lies inside the fall-off cone.
     if (record->spot->falloff < record->spot->hotspot)
         record->spot->falloff = record->spot->hotspot;
-    return record;
+    return made.Release();
 }
 
 camera3ds* VQmtWriter3DS::ConvCameraTBto3DS(VQmtCamera* camera, const VQmtVector4& t, const std::string& name)
 {
-    camera3ds* record = nullptr;
-    InitCamera3ds(&record);
+    TdsRecordOwner<camera3ds, ReleaseCamera3ds> made;
+    InitCamera3ds(made.Handle());
+    camera3ds* record = made.Get();
     if (record == nullptr)
         return nullptr;
     SetRecordName(record->name, name, 10);
@@ -627,15 +606,14 @@ camera3ds* VQmtWriter3DS::ConvCameraTBto3DS(VQmtCamera* camera, const VQmtVector
     ConvTTBto3DS(position, t);
     record->position = point3ds{float(position[0]), float(position[1]), float(position[2])};
 
-    background3ds* background = nullptr;
-    InitBackground3ds(&background);
-    if (background != nullptr) {
+    TdsRecordOwner<background3ds, ReleaseBackground3ds> background;
+    InitBackground3ds(background.Handle());
+    if (background.Get() != nullptr) {
         const VQmtVector4 color = StartValue(camera, "BackgroundColor");
         background->solidColor = fcolor3ds{float(color[0]), float(color[1]), float(color[2])};
-        PutBackground3ds(mDatabase, background);
-        ReleaseBackground3ds(&background);
+        PutBackground3ds(mDatabase, background.Get());
     }
-    return record;
+    return made.Release();
 }
 
 void VQmtWriter3DS::ConvTTBto3DS(double out[3], const VQmtVector4& translation)

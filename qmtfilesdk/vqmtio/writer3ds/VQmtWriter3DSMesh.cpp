@@ -26,6 +26,7 @@
 #include "vqmtio/3ds/File3ds.h"
 #include "vqmtio/3ds/Material3ds.h"
 #include "vqmtio/3ds/MeshObj3ds.h"
+#include "vqmtio/writer3ds/TdsRecordOwner.h"
 
 namespace {
 typedef VQmtLayerElement TdsElement;
@@ -154,13 +155,6 @@ bool TdsSameFile(const std::string& a, const std::string& b)
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
-
-// A material record given back however its put ends.
-struct TdsMaterialRecord
-{
-    material3ds* mRecord = nullptr;
-    ~TdsMaterialRecord() { ReleaseMaterial3ds(&mRecord); }
-};
 } // namespace
 
 bool VQmtWriter3DS::ExportMesh(VQmtNode* node, VQmtMesh* mesh, const VQmtVector4& t, const VQmtVector4& r,
@@ -500,13 +494,13 @@ void VQmtWriter3DS::PutMeshPart(const std::string& name, const std::vector<VQmtV
         }
     }
     const uint32_t faceCount = static_cast<uint32_t>(end - first);
-    mesh3ds* record = nullptr;
-    InitMeshObj3ds(&record, static_cast<uint32_t>(used.size()), faceCount, 0xFFFF);
-    if (record == nullptr || FtkStop3ds()) {
-        if (record != nullptr)
-            RelMeshObj3ds(&record);
+    // The record is held from the moment it is made: any later allocation
+    // that fails, by a null answer or by throwing, still gives it back.
+    TdsRecordOwner<mesh3ds, RelMeshObj3ds> made;
+    InitMeshObj3ds(made.Handle(), static_cast<uint32_t>(used.size()), faceCount, 0xFFFF);
+    mesh3ds* record = made.Get();
+    if (record == nullptr || FtkStop3ds())
         return;
-    }
     SetRecordName(record->name, name, 10);
     record->fastDisplay = true;
     std::memcpy(record->localMatrix, localMatrix, sizeof(record->localMatrix));
@@ -551,7 +545,6 @@ void VQmtWriter3DS::PutMeshPart(const std::string& name, const std::vector<VQmtV
         }
     }
     PutMesh3ds(mDatabase, record);
-    RelMeshObj3ds(&record);
 }
 
 std::string VQmtWriter3DS::ConvMaterialTBto3DS(VQmtNode* node, VQmtMesh* mesh, const Combination& combination)
@@ -603,9 +596,9 @@ std::string VQmtWriter3DS::ConvMaterialTBto3DS(VQmtNode* node, VQmtMesh* mesh, c
     if (!mPutMaterials.insert(name).second)
         return name;
 
-    TdsMaterialRecord made;
-    InitMaterial3ds(&made.mRecord);
-    material3ds* record = made.mRecord;
+    TdsRecordOwner<material3ds, ReleaseMaterial3ds> made;
+    InitMaterial3ds(made.Handle());
+    material3ds* record = made.Get();
     if (record == nullptr)
         return name;
     SetRecordName(record->name, name, 15);

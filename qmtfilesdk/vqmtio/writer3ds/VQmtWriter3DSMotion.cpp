@@ -17,6 +17,7 @@
 #include "vqmtio/3ds/CameraMotion3ds.h"
 #include "vqmtio/3ds/LightMotion3ds.h"
 #include "vqmtio/3ds/ObjectMotion3ds.h"
+#include "vqmtio/writer3ds/TdsRecordOwner.h"
 
 namespace {
 const int64_t kTdsTicksPerFrame30 = 1539538600LL;
@@ -259,31 +260,27 @@ kfmesh3ds* VQmtWriter3DS::ConvMeshNodeTBto3DS(VQmtNode* node, const std::string&
     Channels3(node, "Lcl Rotation", r);
     Channels3(node, "Lcl Scaling", s);
     const uint32_t count = static_cast<uint32_t>(frames.size());
-    kfmesh3ds* record = nullptr;
-    InitObjectMotion3ds(&record, count, count, count, 0, 0);
+    TdsRecordOwner<kfmesh3ds, ReleaseObjectMotion3ds> made;
+    InitObjectMotion3ds(made.Handle(), count, count, count, 0, 0);
+    kfmesh3ds* record = made.Get();
     if (record == nullptr || record->posKeys == nullptr || record->rotKeys == nullptr ||
-        record->scaleKeys == nullptr) {
-        if (record != nullptr)
-            ReleaseObjectMotion3ds(&record);
+        record->scaleKeys == nullptr)
         return nullptr;
-    }
     SetRecordName(record->name, name, 10);
     SetRecordName(record->parent, ParentReference(node), kTdsReferenceLimit);
     Create3DSTransDataFromTCB(record->posKeys, record->posValues, t, frames);
     Create3DSRotDataFromTCB(record->rotKeys, record->rotValues, r, frames);
     Create3DSScaleDataFromTCB(record->scaleKeys, record->scaleValues, s, frames);
-    return record;
+    return made.Release();
 }
 
 void VQmtWriter3DS::PutPartMotions(VQmtNode* node)
 {
     const std::vector<std::string> parts = mPartNames;
     for (const std::string& part : parts) {
-        kfmesh3ds* motion = ConvMeshNodeTBto3DS(node, part);
-        if (motion != nullptr) {
-            PutObjectMotion3ds(mDatabase, motion);
-            ReleaseObjectMotion3ds(&motion);
-        }
+        const TdsRecordOwner<kfmesh3ds, ReleaseObjectMotion3ds> motion(ConvMeshNodeTBto3DS(node, part));
+        if (motion.Get() != nullptr)
+            PutObjectMotion3ds(mDatabase, motion.Get());
     }
     mPartNames.clear();
 }
@@ -298,18 +295,16 @@ kfomni3ds* VQmtWriter3DS::ConvOmnilightNodeTBto3DS(VQmtNode* node)
     Channels3(node, "Lcl Translation", t);
     Channels3(node->GetLight(), "Color", color);
     const uint32_t count = static_cast<uint32_t>(frames.size());
-    kfomni3ds* record = nullptr;
-    InitOmnilightMotion3ds(&record, count, count);
-    if (record == nullptr || record->posKeys == nullptr || record->colorKeys == nullptr) {
-        if (record != nullptr)
-            ReleaseOmnilightMotion3ds(&record);
+    TdsRecordOwner<kfomni3ds, ReleaseOmnilightMotion3ds> made;
+    InitOmnilightMotion3ds(made.Handle(), count, count);
+    kfomni3ds* record = made.Get();
+    if (record == nullptr || record->posKeys == nullptr || record->colorKeys == nullptr)
         return nullptr;
-    }
     SetRecordName(record->name, NameOf(node), 10);
     SetRecordName(record->parent, ParentReference(node), kTdsReferenceLimit);
     Create3DSTransDataFromTCB(record->posKeys, record->posValues, t, frames);
     Create3DSColorDataFromTCB(record->colorKeys, record->colorValues, color, frames);
-    return record;
+    return made.Release();
 }
 
 void VQmtWriter3DS::DerivedTarget(const Channel t[3], const Channel r[3], int row, double distance,
@@ -375,15 +370,13 @@ kfspot3ds* VQmtWriter3DS::ConvSpotlightNodeTBto3DS(VQmtNode* node)
     Channel targetChannels[3];
     TargetChannels(target, stop, targetFrames, targetChannels);
     const uint32_t count = static_cast<uint32_t>(frames.size());
-    kfspot3ds* record = nullptr;
-    InitSpotlightMotion3ds(&record, count, count, count, count, 1, static_cast<uint32_t>(targetFrames.size()));
+    TdsRecordOwner<kfspot3ds, ReleaseSpotlightMotion3ds> made;
+    InitSpotlightMotion3ds(made.Handle(), count, count, count, count, 1, static_cast<uint32_t>(targetFrames.size()));
+    kfspot3ds* record = made.Get();
     if (record == nullptr || record->posKeys == nullptr || record->colorKeys == nullptr ||
         record->hotKeys == nullptr || record->fallKeys == nullptr || record->rollKeys == nullptr ||
-        record->targetKeys == nullptr) {
-        if (record != nullptr)
-            ReleaseSpotlightMotion3ds(&record);
+        record->targetKeys == nullptr)
         return nullptr;
-    }
     SetRecordName(record->name, NameOf(node), 10);
     const std::string parent = ParentReference(node);
     SetRecordName(record->parent, parent, kTdsReferenceLimit);
@@ -398,7 +391,7 @@ kfspot3ds* VQmtWriter3DS::ConvSpotlightNodeTBto3DS(VQmtNode* node)
         Create3DSTransDataFromTCB(record->targetKeys, record->targetValues, targetChannels, targetFrames);
     else
         DerivedTarget(t, r, 1, -10.0, frames, record->targetValues, record->targetKeys, nullptr, nullptr, nullptr);
-    return record;
+    return made.Release();
 }
 
 kfcamera3ds* VQmtWriter3DS::ConvCameraNodeTBto3DS(VQmtNode* node)
@@ -441,14 +434,12 @@ kfcamera3ds* VQmtWriter3DS::ConvCameraNodeTBto3DS(VQmtNode* node)
     Channel targetChannels[3];
     TargetChannels(target, stop, targetFrames, targetChannels);
     const uint32_t count = static_cast<uint32_t>(frames.size());
-    kfcamera3ds* record = nullptr;
-    InitCameraMotion3ds(&record, count, count, count, static_cast<uint32_t>(targetFrames.size()));
+    TdsRecordOwner<kfcamera3ds, ReleaseCameraMotion3ds> made;
+    InitCameraMotion3ds(made.Handle(), count, count, count, static_cast<uint32_t>(targetFrames.size()));
+    kfcamera3ds* record = made.Get();
     if (record == nullptr || record->posKeys == nullptr || record->fovKeys == nullptr ||
-        record->rollKeys == nullptr || record->targetKeys == nullptr) {
-        if (record != nullptr)
-            ReleaseCameraMotion3ds(&record);
+        record->rollKeys == nullptr || record->targetKeys == nullptr)
         return nullptr;
-    }
     SetRecordName(record->name, NameOf(node), 10);
     const std::string parent = ParentReference(node);
     SetRecordName(record->parent, parent, kTdsReferenceLimit);
@@ -464,5 +455,5 @@ kfcamera3ds* VQmtWriter3DS::ConvCameraNodeTBto3DS(VQmtNode* node)
         DerivedTarget(t, r, 0, 10.0, frames, record->targetValues, record->targetKeys, &roll, record->rollValues,
                       record->rollKeys);
     }
-    return record;
+    return made.Release();
 }
