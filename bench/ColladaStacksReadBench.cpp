@@ -45,16 +45,11 @@ int ReadOnly(const char* path)
 // kilobytes; negative seconds when it failed.
 double ChildRead(const char* self, const std::string& path, long& kilobytes)
 {
-    const pid_t child = bench::SpawnQuietly({self, "--read", path});
-    if (child < 0)
+    const bench::ChildUsage used = bench::RunQuietly({self, "--read", path});
+    if (used.cpu < 0.0 || used.exitStatus != 0)
         return -1.0;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    kilobytes = std::max(kilobytes, usage.ru_maxrss);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    kilobytes = std::max(kilobytes, used.peakKb);
+    return used.cpu;
 }
 
 } // namespace
