@@ -18,6 +18,9 @@
 # format and road (allocations of the run, cases, failed with "out of
 # memory", succeeded whole) and the cases that failed a check or aborted,
 # whose logs stay in build/test/oom-sweep; it exits 1 when any did.
+# OOM_SHARDS (default 1) shares each test case's allocations among that
+# many processes (every OOM_SHARDS-th allocation chosen, each from its own
+# start), so that a long case does not hold up the end of the sweep.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 stride=${1:-1}
@@ -26,6 +29,8 @@ build="$root/build/test"
 jobs=${OOM_JOBS:-$(( ($(nproc) + 1) / 2 ))}
 # OOM_PROGRAMS runs a part of the sweep (one of the two test programs).
 programs=${OOM_PROGRAMS:-test_qmtfilesdk_vqmtio_memory test_plugin_memory}
+shards=${OOM_SHARDS:-1}
+case "$shards" in '' | *[!0-9]* | 0) echo "oom_sweep.sh: OOM_SHARDS must be a whole number above 0" >&2; exit 2 ;; esac
 
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
@@ -40,33 +45,35 @@ mkdir -p "$out/logs"
 report="$out/report.tsv"
 : >"$report"
 
-# One line per test case: "PROGRAM CASE".
+# One line per test case and shard: "PROGRAM CASE SHARD".
 cases="$out/cases.txt"
 : >"$cases"
 for program in $programs; do
-  "$build/tests/$program" --gtest_list_tests | awk -v p="$program" '
+  "$build/tests/$program" --gtest_list_tests | awk -v p="$program" -v n="$shards" '
     /^[^ ]/ { suite = $1; next }
-    { print p, suite $1 }' >>"$cases"
+    { for (k = 0; k < n; ++k) print p, suite $1, k }' >>"$cases"
 done
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QMT_OOM_STRIDE="$stride" QMT_OOM_REPORT="$report"
 run_case() {
-  local program=$1 name=$2 log
-  log="$out/logs/$(echo "$name" | tr '/' '_').log"
-  if "$build/tests/$program" --gtest_filter="$name" >"$log" 2>&1; then
-    echo "passed $name"
+  local program=$1 name=$2 shard=$3 log label
+  label=$name
+  [ "$shards" -eq 1 ] || label="$name (shard $shard of $shards)"
+  log="$out/logs/$(echo "$name" | tr '/' '_').$shard.log"
+  if QMT_OOM_SHARD="$shard/$shards" "$build/tests/$program" --gtest_filter="$name" >"$log" 2>&1; then
+    echo "passed $label"
   elif grep -q '^\[  FAILED  \]' "$log"; then
-    echo "FAILED $name"
+    echo "FAILED $label"
   else
-    echo "ABORTED $name"
+    echo "ABORTED $label"
   fi
 }
 export -f run_case
-export build out
+export build out shards
 start=$(date +%s)
-xargs -P "$jobs" -L 1 bash -c 'run_case "$0" "$1"' <"$cases" >"$out/outcomes.txt"
+xargs -P "$jobs" -L 1 bash -c 'run_case "$0" "$1" "$2"' <"$cases" >"$out/outcomes.txt"
 seconds=$(( $(date +%s) - start ))
 
 awk -F '\t' '
@@ -81,6 +88,6 @@ awk -F '\t' '
     printf "%-34s %-8s %12s %8d %16d %10d\n", "all", "", "", total, oom, total - oom
   }' "$report"
 bad=$(grep -cv '^passed ' "$out/outcomes.txt" || true)
-echo "test cases: $(wc -l <"$out/outcomes.txt"), not passed: $bad, stride $stride, $jobs at a time, ${seconds}s"
+echo "test cases: $(wc -l <"$out/outcomes.txt"), not passed: $bad, stride $stride, $shards shards a case, $jobs at a time, ${seconds}s"
 grep -v '^passed ' "$out/outcomes.txt" || true
 [ "$bad" -eq 0 ]

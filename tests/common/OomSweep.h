@@ -7,7 +7,9 @@
 // the suite stays within its time. The environment asks for others:
 // QMT_OOM_STRIDE=1 fails every allocation of the run in turn (every
 // second with 2, ...), QMT_OOM_POINTS spreads that many instead, and
-// QMT_OOM_AT ("13,999") names the ones to look at closely.
+// QMT_OOM_AT ("13,999") names the ones to look at closely. QMT_OOM_SHARD
+// ("2/8") keeps every eighth of the chosen allocations, from the third on,
+// so that one long run can be shared among processes.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,35 @@
 #include <vector>
 
 namespace qmttest {
+
+// The shard of QMT_OOM_SHARD ("k/n", 0 <= k < n): false when unset or
+// malformed.
+inline bool OomShard(unsigned long& index, unsigned long& shards)
+{
+    const char* shard = std::getenv("QMT_OOM_SHARD");
+    if (shard == nullptr)
+        return false;
+    char* end = nullptr;
+    index = std::strtoul(shard, &end, 10);
+    if (end == shard || *end != '/')
+        return false;
+    const char* second = end + 1;
+    shards = std::strtoul(second, &end, 10);
+    return end != second && *end == '\0' && shards > 0 && index < shards;
+}
+
+// The chosen allocations, less those of other shards.
+inline std::vector<unsigned long> OomKeepShard(std::vector<unsigned long> chosen)
+{
+    unsigned long index = 0;
+    unsigned long shards = 1;
+    if (!OomShard(index, shards) || shards == 1)
+        return chosen;
+    std::vector<unsigned long> kept;
+    for (size_t i = index; i < chosen.size(); i += shards)
+        kept.push_back(chosen[i]);
+    return kept;
+}
 
 inline std::vector<unsigned long> OomPoints(unsigned long count, unsigned long points)
 {
@@ -33,7 +64,7 @@ inline std::vector<unsigned long> OomPoints(unsigned long count, unsigned long p
         if (step > 0) {
             for (unsigned long at = 1; at <= count; at += step)
                 chosen.push_back(at);
-            return chosen;
+            return OomKeepShard(chosen);
         }
     }
     const char* asked = std::getenv("QMT_OOM_POINTS");
@@ -45,18 +76,23 @@ inline std::vector<unsigned long> OomPoints(unsigned long count, unsigned long p
         if (chosen.empty() || chosen.back() != at)
             chosen.push_back(at);
     }
-    return chosen;
+    return OomKeepShard(chosen);
 }
 
 // Appends "format<TAB>road<TAB>allocations<TAB>cases<TAB>failed" to the
 // file QMT_OOM_REPORT names, when it names one: a case that did not fail
-// succeeded whole (the tests check either outcome).
+// succeeded whole (the tests check either outcome). Only the first shard
+// counts the run's allocations, so that the shards' lines add up.
 inline void ReportSweep(const std::string& format, const std::string& road, unsigned long allocations, int cases,
                         int failed)
 {
     const char* report = std::getenv("QMT_OOM_REPORT");
     if (report == nullptr || *report == '\0')
         return;
+    unsigned long index = 0;
+    unsigned long shards = 1;
+    if (OomShard(index, shards) && index > 0)
+        allocations = 0;
     if (std::FILE* file = std::fopen(report, "a")) {
         std::fprintf(file, "%s\t%s\t%lu\t%d\t%d\n", format.c_str(), road.c_str(), allocations, cases, failed);
         std::fclose(file);
