@@ -17,7 +17,9 @@
 // resident size in MB and the CPU seconds of each run, with their medians.
 //
 // Arguments: "--reps N" the rounds (start-up 21, conversion 3); "--first N"
-// the rounds of first runs (5); "start-up"
+// the rounds of first runs (5); "--baseline-convert PATH" and
+// "--baseline-hoxa PATH" the programs of another build, run beside these
+// in the start-up part; "start-up"
 // or "convert" to run one part only; "--frames N" the BVH file's frames.
 #include "BenchChild.h"
 #include "BenchFirstRead.h"
@@ -178,7 +180,7 @@ Figures Of(const bench::ChildUsage& run)
 
 void PrintFigures(const char* what, const Figures& figures, const Figures& peer)
 {
-    std::printf("  %-22s CPU %6.2f ms (x%.2f)  wall %6.2f ms (x%.2f)  peak %5.1f MB (x%.2f)\n", what, figures.cpu,
+    std::printf("  %-30s CPU %6.2f ms (x%.2f)  wall %6.2f ms (x%.2f)  peak %5.1f MB (x%.2f)\n", what, figures.cpu,
                 figures.cpu / peer.cpu, figures.wall, figures.wall / peer.wall, figures.peak, figures.peak / peer.peak);
 }
 
@@ -189,7 +191,7 @@ void PrintFigures(const char* what, const Figures& figures, const Figures& peer)
 // the one that starts a round moving on each round, after a round that is
 // not counted. The first round, and the median of the rounds. Then the repeated runs, the programs taking
 // turns with their files cached: their medians.
-void StartUp(int rounds, int firstRounds)
+void StartUp(int rounds, int firstRounds, const std::string& baselineConvert, const std::string& baselineHoxa)
 {
     const std::string unreadable = "/tmp/process_cost_bench_" + std::to_string(getpid()) + ".unreadable";
     if (FILE* file = std::fopen(unreadable.c_str(), "w")) {
@@ -199,8 +201,14 @@ void StartUp(int rounds, int firstRounds)
     std::vector<Program> programs = {
         {"qmtconvert --help", {QMT_CONVERT_PROGRAM, "--help"}, true, false, {}},
         {"hoxa --help", {QMT_HOXA_PROGRAM, "--help"}, true, false, {}},
-        {"assimp info", {"assimp", "info", unreadable}, false, false, {}},
     };
+    // Programs of another build, to set this build's beside them.
+    if (!baselineConvert.empty())
+        programs.push_back({"baseline qmtconvert", {baselineConvert, "--help"}, true, false, {}});
+    if (!baselineHoxa.empty())
+        programs.push_back({"baseline hoxa", {baselineHoxa, "--help"}, true, false, {}});
+    // The peer comes last: the ratios are to it.
+    programs.push_back({"assimp info", {"assimp", "info", unreadable}, false, false, {}});
     std::vector<std::vector<std::string>> files;
     std::vector<std::string> every;
     for (const Program& program : programs) {
@@ -232,7 +240,7 @@ void StartUp(int rounds, int firstRounds)
     std::printf("Start-up, whole processes (the unreadable file of assimp info is a line of text); the ratios are to "
                 "assimp info\n");
     for (size_t p = 0; p < programs.size(); ++p)
-        std::printf("  %-22s maps %zu files at start-up, %.1f MB\n", programs[p].what, files[p].size(),
+        std::printf("  %-30s maps %zu files at start-up, %.1f MB\n", programs[p].what, files[p].size(),
                     SizeMb(files[p]));
     std::printf("First runs, their files dropped from the cache before each (%d rounds, taking turns):\n", firstRounds);
     const Figures peerFirst = Of(cold.back().front());
@@ -294,12 +302,18 @@ int main(int argc, char** argv)
     int reps = -1;
     int frames = 200000;
     int firstRounds = 5;
+    std::string baselineConvert;
+    std::string baselineHoxa;
     bool startUp = true;
     bool convert = true;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--reps" && i + 1 < argc)
             reps = std::max(2, std::atoi(argv[++i]));
+        else if (argument == "--baseline-convert" && i + 1 < argc)
+            baselineConvert = argv[++i];
+        else if (argument == "--baseline-hoxa" && i + 1 < argc)
+            baselineHoxa = argv[++i];
         else if (argument == "--first" && i + 1 < argc)
             firstRounds = std::max(1, std::atoi(argv[++i]));
         else if (argument == "--frames" && i + 1 < argc)
@@ -311,7 +325,7 @@ int main(int argc, char** argv)
     }
     bench::PrintLoad();
     if (startUp)
-        StartUp(reps > 0 ? reps : 21, firstRounds);
+        StartUp(reps > 0 ? reps : 21, firstRounds, baselineConvert, baselineHoxa);
     if (convert && !Convert(reps > 0 ? reps : 3, frames))
         return 1;
     return 0;
