@@ -2,8 +2,9 @@
 // from each file's dynamic section. The HTTP library (and the TLS,
 // Kerberos, LDAP and name libraries it brings) is opened by the download
 // on its first use, and the TIFF library (and the compression libraries it
-// brings) by the first TIFF image read or written, so that converting local
-// files or starting the host loads neither.
+// brings) by the first TIFF image read or written, and the cipher library by
+// the first encrypted file, so that converting local files or starting the
+// host loads none of them.
 
 #include "RoadPrograms.h"
 
@@ -76,7 +77,7 @@ bool NeededLibraries(const std::string& path, std::vector<std::string>& needed)
 
 } // namespace
 
-TEST(ProgramLibrariesTest, NoProgramLinksTheHttpOrTiffLibrary)
+TEST(ProgramLibrariesTest, NoProgramLinksTheHttpTiffOrCipherLibrary)
 {
     if (!roadprograms::kBuilt)
         GTEST_SKIP() << roadprograms::kNotBuilt;
@@ -93,6 +94,7 @@ TEST(ProgramLibrariesTest, NoProgramLinksTheHttpOrTiffLibrary)
             libc = libc || name.rfind("libc.so", 0) == 0;
             EXPECT_EQ(name.find("libcurl"), std::string::npos) << program << " needs " << name;
             EXPECT_EQ(name.find("libtiff"), std::string::npos) << program << " needs " << name;
+            EXPECT_EQ(name.find("libnettle"), std::string::npos) << program << " needs " << name;
         }
         EXPECT_TRUE(libc) << program;
     }

@@ -1,6 +1,6 @@
 #include "base/files/InternetDownload.h"
 
-#include "base/files/LazyLibrary.h"
+#include "base/files/LazyFunctions.h"
 
 // The header gives the types and constants only: the library itself is
 // opened on the first download (see LoadHttpLibrary), so that a program that
@@ -74,17 +74,32 @@ struct HttpFunctions
     const char* (*easyStrerror)(CURLcode code) = nullptr;
 };
 
-// The library and its functions, once it is loaded.
-struct HttpLibrary
+// Takes the functions of the newly opened HTTP library and initialises it.
+bool BindHttpLibrary(const LazyLibrary& library, void* handle, HttpFunctions& f, std::string& reason)
 {
-    LazyLibrary library{"the HTTP library", "libcurl.so.4"};
-    HttpFunctions functions;
-};
+    const bool found = library.Find(handle, "curl_global_init", f.globalInit, reason) &&
+                       library.Find(handle, "curl_easy_init", f.easyInit, reason) &&
+                       library.Find(handle, "curl_easy_setopt", f.easySetopt, reason) &&
+                       library.Find(handle, "curl_easy_perform", f.easyPerform, reason) &&
+                       library.Find(handle, "curl_easy_getinfo", f.easyGetinfo, reason) &&
+                       library.Find(handle, "curl_easy_cleanup", f.easyCleanup, reason) &&
+                       library.Find(handle, "curl_easy_strerror", f.easyStrerror, reason);
+    if (!found)
+        return false;
+    // Once per process, before any transfer and under the library's lock,
+    // as the library asks of its global set-up.
+    const CURLcode initialised = f.globalInit(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK) {
+        reason = library.Describe() + " could not start: " + f.easyStrerror(initialised);
+        return false;
+    }
+    return true;
+}
 
-HttpLibrary& TheHttpLibrary()
+LazyFunctions<HttpFunctions>& TheHttpLibrary()
 {
-    static HttpLibrary loaded;
-    return loaded;
+    static LazyFunctions<HttpFunctions> library("the HTTP library", "libcurl.so.4", &BindHttpLibrary);
+    return library;
 }
 
 thread_local std::string tLastError;
@@ -95,31 +110,7 @@ thread_local std::string tLastError;
 // download.
 const HttpFunctions* LoadHttpLibrary()
 {
-    LazyLibrary& library = TheHttpLibrary().library;
-    const auto bind = [&library](void* handle, std::string& reason) {
-        HttpFunctions f;
-        const bool found = library.Find(handle, "curl_global_init", f.globalInit, reason) &&
-                           library.Find(handle, "curl_easy_init", f.easyInit, reason) &&
-                           library.Find(handle, "curl_easy_setopt", f.easySetopt, reason) &&
-                           library.Find(handle, "curl_easy_perform", f.easyPerform, reason) &&
-                           library.Find(handle, "curl_easy_getinfo", f.easyGetinfo, reason) &&
-                           library.Find(handle, "curl_easy_cleanup", f.easyCleanup, reason) &&
-                           library.Find(handle, "curl_easy_strerror", f.easyStrerror, reason);
-        if (!found)
-            return false;
-        // Once per process, before any transfer and under the library's
-        // lock, as the library asks of its global set-up.
-        const CURLcode initialised = f.globalInit(CURL_GLOBAL_DEFAULT);
-        if (initialised != CURLE_OK) {
-            reason = library.Describe() + " could not start: " + f.easyStrerror(initialised);
-            return false;
-        }
-        TheHttpLibrary().functions = f;
-        return true;
-    };
-    if (!library.Load(bind, tLastError))
-        return nullptr;
-    return &TheHttpLibrary().functions;
+    return TheHttpLibrary().Get(tLastError);
 }
 
 // Errors that mean the connection itself could not be opened.
@@ -206,7 +197,7 @@ const char* QMTGet_Internet_Error()
 
 void QmtInternetUseHttpLibrary(const char* name)
 {
-    TheHttpLibrary().library.UseFile(name);
+    TheHttpLibrary().UseFile(name);
 }
 
 void QMTFree_Internet_Buffer(char* buffer)
