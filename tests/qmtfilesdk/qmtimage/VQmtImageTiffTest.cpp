@@ -442,6 +442,12 @@ TEST_F(VQmtImageTiffTest, AMissingTiffLibraryIsTheReasonALoadOrSaveGives)
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }
     EXPECT_EQ(std::vector<std::string>{"kept.tif"}, Files());
+    // A library that loads but is not the TIFF library is refused too.
+    TiffLibrary::UseFile("libz.so.1");
+    VQmtRawImage* other = VQmtRawImage::Create(mManager.get(), "other");
+    EXPECT_FALSE(other->Load(path.c_str()));
+    const std::string error = other->GetLastErrorString();
+    EXPECT_NE(error.find("the TIFF library libz.so.1 has no function TIFFOpen"), std::string::npos) << error;
     TiffLibrary::UseFile(nullptr);
     VQmtRawImage* loaded = VQmtRawImage::Create(mManager.get(), "loaded");
     ASSERT_TRUE(loaded->Load(path.c_str())) << loaded->GetLastErrorString();
