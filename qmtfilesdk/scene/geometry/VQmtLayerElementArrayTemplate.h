@@ -88,7 +88,13 @@ public:
         SetStatus(eReadLocked);
         if (!WriteLock())
             return false;
-        // A read lock on the source lets its store fill itself first.
+        // A read lock on the source lets its store fill itself first, and
+        // gathered items are written out in full.
+        if (!other.Ungather()) {
+            WriteUnlock();
+            SetStatus(eInvalidCall);
+            return false;
+        }
         if (other.ReadLock() > 0)
             other.ReadUnlock();
         LayerElementArrayImp* own = GetImplementation();
