@@ -67,6 +67,16 @@ VQmtLayer* LayerAt(VQmtGeometry* geometry, int index)
     return geometry->GetLayer(index);
 }
 
+// The normal of an id among the host's normals (x, y, z by id), as the file
+// takes it; zero for -1.
+VQmtVector4 HostNormal(const float* normals, int id)
+{
+    if (id < 0)
+        return VQmtVector4();
+    const float* n = normals + 3 * static_cast<size_t>(id);
+    return VQmtVector4(n[0], n[1], n[2], 1.0);
+}
+
 // Writes the mesh's normals by polygon corner in a compact form when every
 // vertex's corners share one normal (as the file gives them, bytes and
 // all), as a mesh with smooth normals has: the normal of each vertex once,
@@ -74,15 +84,14 @@ VQmtLayer* LayerAt(VQmtGeometry* geometry, int index)
 // the memory of a normal per corner. corners are the mesh's corners (kept
 // of them), eachCorner(slots, corner) calls corner(index, normal id or -1)
 // for every corner while it returns true and gives how many it called it
-// for, normalOf(id) is the normal of an id (zero for -1). False, and no
-// normals made, when the corners do not share their vertex's normal, there
-// is nothing to save or the memory runs out: the caller then writes a
-// normal per corner.
-template <class EachCorner, class NormalOf>
+// for, normals are the host's (x, y, z by id). False, and no normals made,
+// when the corners do not share their vertex's normal, there is nothing to
+// save or the memory runs out: the caller then writes a normal per corner.
+template <class EachCorner>
 bool ExportSharedCornerNormals(VQmtMesh* mesh, int vertexCount, int slots, const int* corners, size_t kept,
-                               bool haveNormals, EachCorner eachCorner, NormalOf normalOf)
+                               const float* normals, EachCorner eachCorner)
 {
-    if (!haveNormals || vertexCount <= 0 || slots <= vertexCount || kept != static_cast<size_t>(slots))
+    if (normals == nullptr || vertexCount <= 0 || slots <= vertexCount || kept != static_cast<size_t>(slots))
         return false;
     // The normal id of each vertex's first corner: -1 before it, -2 for a
     // corner without a normal.
@@ -97,11 +106,11 @@ bool ExportSharedCornerNormals(VQmtMesh* mesh, int vertexCount, int slots, const
             seen = key;
             return true;
         }
-        if (seen < 0 || key < 0)
-            return false;
-        const VQmtVector4 a = normalOf(seen);
-        const VQmtVector4 b = normalOf(id);
-        return std::memcmp(&a, &b, sizeof(a)) == 0;
+        // Equal bits give equal normals in the file (the converse may not
+        // hold for a NaN, which then takes the per-corner path).
+        return seen >= 0 && key >= 0 &&
+               std::memcmp(normals + 3 * static_cast<size_t>(seen), normals + 3 * static_cast<size_t>(id),
+                           3 * sizeof(float)) == 0;
     });
     if (shared != slots)
         return false;
@@ -114,7 +123,7 @@ bool ExportSharedCornerNormals(VQmtMesh* mesh, int vertexCount, int slots, const
     const bool filled = FillElementArray(*direct, [&](VQmtVector4* items, int count) {
         for (int v = 0; v < count; ++v) {
             const int id = v < vertexCount ? first[static_cast<size_t>(v)] : -1;
-            items[v] = normalOf(id >= 0 ? id : -1);
+            items[v] = HostNormal(normals, id >= 0 ? id : -1);
         }
     });
     return filled && direct->GatherItems(corners, slots);
@@ -341,15 +350,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                 }
                 return index;
             };
-            auto normalOf = [&](int id) {
-                if (id < 0)
-                    return VQmtVector4();
-                const float* n = normals + 3 * static_cast<size_t>(id);
-                return VQmtVector4(n[0], n[1], n[2], 1.0);
-            };
             const size_t keptTotal = whole ? static_cast<size_t>(vertexListSize) : keptCorners.size();
-            if (!ExportSharedCornerNormals(mesh, vertexCount, normalSlots, corners, keptTotal, normals != nullptr,
-                                           eachCorner, normalOf)) {
+            if (!ExportSharedCornerNormals(mesh, vertexCount, normalSlots, corners, keptTotal, normals, eachCorner)) {
                 mesh->InitNormalsForFill(normalSlots);
                 if (VQmtLayerElementNormal* element =
                         mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr)
@@ -361,7 +363,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                             return;
                         }
                         const int filled = eachCorner(slotCount, [&](int index, int id) {
-                            slots[index] = normalOf(id);
+                            slots[index] = HostNormal(normals, id);
                             return true;
                         });
                         std::fill(slots + filled, slots + slotCount, VQmtVector4());

@@ -161,6 +161,11 @@ public:
     void GetReferenceTo(int index, void** item, EQmtType type);
 
 protected:
+    // Item index for a read that GetAt would do without taking the lock
+    // (a plain store, nothing in the way, index in range; gathered or not),
+    // the status then success; null otherwise. Defined with the typed
+    // array, whose item reads take it first.
+    inline const void* PlainItem(int index) const;
     // True when type is 0 or the array's own type; status 1 otherwise.
     bool CheckType(EQmtType type) const;
     // Takes write access for one operation after setting status 5.
