@@ -408,6 +408,17 @@ const std::vector<float>& HostMesh::evaluatedNormals() const
     // face-vertex of corner c of polygon f. A locked normal is read where
     // it is kept; the others follow the mesh.
     float* out = HostFreshArray::sizeForFill(kept.values, total * 3);
+    // Every face-vertex locked, as normals the user set on each are: the
+    // kept normals are read in one pass.
+    const bool allLocked = normalLocked.size() >= total && normals.size() >= 3 * total &&
+                           std::find(normalLocked.begin(), normalLocked.begin() + static_cast<std::ptrdiff_t>(total),
+                                     0) == normalLocked.begin() + static_cast<std::ptrdiff_t>(total);
+    if (allLocked) {
+        std::transform(normals.begin(), normals.begin() + static_cast<std::ptrdiff_t>(3 * total), out,
+                       [](double value) { return static_cast<float>(value); });
+        kept.current = true;
+        return kept.values;
+    }
     size_t at = 0;
     for (size_t f = 0; f < counts.size(); ++f) {
         const size_t corners = static_cast<size_t>(counts[f] > 0 ? counts[f] : 0);
