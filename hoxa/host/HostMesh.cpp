@@ -410,10 +410,7 @@ const std::vector<float>& HostMesh::evaluatedNormals() const
     float* out = HostFreshArray::sizeForFill(kept.values, total * 3);
     // Every face-vertex locked, as normals the user set on each are: the
     // kept normals are read in one pass.
-    const bool allLocked = normalLocked.size() >= total && normals.size() >= 3 * total &&
-                           std::find(normalLocked.begin(), normalLocked.begin() + static_cast<std::ptrdiff_t>(total),
-                                     0) == normalLocked.begin() + static_cast<std::ptrdiff_t>(total);
-    if (allLocked) {
+    if (everyNormalLocked()) {
         std::transform(normals.begin(), normals.begin() + static_cast<std::ptrdiff_t>(3 * total), out,
                        [](double value) { return static_cast<float>(value); });
         kept.current = true;
@@ -438,6 +435,17 @@ const std::vector<float>& HostMesh::evaluatedNormals() const
     }
     kept.current = true;
     return kept.values;
+}
+
+bool HostMesh::everyNormalLocked() const
+{
+    size_t total = 0;
+    for (int count : counts) {
+        total += static_cast<size_t>(count > 0 ? count : 0);
+    }
+    const auto end = normalLocked.begin() + static_cast<std::ptrdiff_t>(total);
+    return total > 0 && normalLocked.size() >= total && normals.size() >= 3 * total &&
+           std::find(normalLocked.begin(), end, 0) == end;
 }
 
 void HostMesh::dropEvaluatedNormals()
