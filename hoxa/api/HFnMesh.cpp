@@ -1148,13 +1148,25 @@ HStatus HFnMesh::setFaceVertexNormal(const HVector& normal, int polygonId, int v
 HStatus HFnMesh::setFaceVertexNormals(const HVectorArray& normals, const HIntArray& polygonList,
                                       const HIntArray& vertexList, HSpace::Space)
 {
-    return withMesh(hostNode(), true, [&](HostMesh& m) {
+    const HStatus set = withMesh(hostNode(), true, [&](HostMesh& m) {
         if (normals.length() != vertexList.length()) {
             return HStatus(HStatus::kInvalidParameter);
         }
         return forListedFaceVertices(m, polygonList, vertexList,
                                      [&](size_t fv, unsigned i) { setLockedNormalAt(m, fv, normals[i]); });
     });
+    // Normals set on every corner are the mesh's normals from now on, kept
+    // as the host keeps the normals it draws with: a later read of them
+    // (getRawNormals) finds them without evaluating the mesh.
+    if (set) {
+        withMesh(hostNode(), false, [](HostMesh& m) {
+            if (m.everyNormalLocked()) {
+                m.evaluatedNormals();
+            }
+            return HStatus(HStatus::kSuccess);
+        });
+    }
+    return set;
 }
 
 namespace {

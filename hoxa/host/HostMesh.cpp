@@ -408,6 +408,14 @@ const std::vector<float>& HostMesh::evaluatedNormals() const
     // face-vertex of corner c of polygon f. A locked normal is read where
     // it is kept; the others follow the mesh.
     float* out = HostFreshArray::sizeForFill(kept.values, total * 3);
+    // Every face-vertex locked, as normals the user set on each are: the
+    // kept normals are read in one pass.
+    if (everyNormalLocked()) {
+        std::transform(normals.begin(), normals.begin() + static_cast<std::ptrdiff_t>(3 * total), out,
+                       [](double value) { return static_cast<float>(value); });
+        kept.current = true;
+        return kept.values;
+    }
     size_t at = 0;
     for (size_t f = 0; f < counts.size(); ++f) {
         const size_t corners = static_cast<size_t>(counts[f] > 0 ? counts[f] : 0);
@@ -427,6 +435,17 @@ const std::vector<float>& HostMesh::evaluatedNormals() const
     }
     kept.current = true;
     return kept.values;
+}
+
+bool HostMesh::everyNormalLocked() const
+{
+    size_t total = 0;
+    for (int count : counts) {
+        total += static_cast<size_t>(count > 0 ? count : 0);
+    }
+    const auto end = normalLocked.begin() + static_cast<std::ptrdiff_t>(total);
+    return total > 0 && normalLocked.size() >= total && normals.size() >= 3 * total &&
+           std::find(normalLocked.begin(), end, 0) == end;
 }
 
 void HostMesh::dropEvaluatedNormals()

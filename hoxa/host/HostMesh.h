@@ -99,6 +99,8 @@ public:
     // drop them; a copy of a mesh starts without them (a copy is made to be
     // changed). Valid until the mesh is next changed.
     const std::vector<float>& evaluatedNormals() const;
+    // Every face-vertex has a locked normal (normals set on every corner).
+    bool everyNormalLocked() const;
     // Forgets the evaluated normals; the next read evaluates them anew.
     void dropEvaluatedNormals();
 

@@ -25,6 +25,7 @@
 #include "scene/graph/VQmtScene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -64,6 +65,68 @@ VQmtLayer* LayerAt(VQmtGeometry* geometry, int index)
     while (geometry->GetLayerCount() <= index)
         geometry->CreateLayer();
     return geometry->GetLayer(index);
+}
+
+// The normal of an id among the host's normals (x, y, z by id), as the file
+// takes it; zero for -1.
+VQmtVector4 HostNormal(const float* normals, int id)
+{
+    if (id < 0)
+        return VQmtVector4();
+    const float* n = normals + 3 * static_cast<size_t>(id);
+    return VQmtVector4(n[0], n[1], n[2], 1.0);
+}
+
+// Writes the mesh's normals by polygon corner in a compact form when every
+// vertex's corners share one normal (as the file gives them, bytes and
+// all), as a mesh with smooth normals has: the normal of each vertex once,
+// and each corner gathering its vertex's (see GatherItems), a fraction of
+// the memory of a normal per corner. corners are the mesh's corners (kept
+// of them), eachCorner(slots, corner) calls corner(index, normal id or -1)
+// for every corner while it returns true and gives how many it called it
+// for, normals are the host's (x, y, z by id). False, and no normals made,
+// when the corners do not share their vertex's normal, there is nothing to
+// save or the memory runs out: the caller then writes a normal per corner.
+template <class EachCorner>
+bool ExportSharedCornerNormals(VQmtMesh* mesh, int vertexCount, int slots, const int* corners, size_t kept,
+                               const float* normals, EachCorner eachCorner)
+{
+    if (normals == nullptr || vertexCount <= 0 || slots <= vertexCount || kept != static_cast<size_t>(slots))
+        return false;
+    // The normal id of each vertex's first corner: -1 before it, -2 for a
+    // corner without a normal.
+    std::vector<int> first(static_cast<size_t>(vertexCount), -1);
+    const int shared = eachCorner(slots, [&](int index, int id) {
+        const int vertex = corners[index];
+        if (vertex < 0 || vertex >= vertexCount)
+            return false;
+        int& seen = first[static_cast<size_t>(vertex)];
+        const int key = id >= 0 ? id : -2;
+        if (seen == -1 || seen == key) {
+            seen = key;
+            return true;
+        }
+        // Equal bits give equal normals in the file (the converse may not
+        // hold for a NaN, which then takes the per-corner path).
+        return seen >= 0 && key >= 0 &&
+               std::memcmp(normals + 3 * static_cast<size_t>(seen), normals + 3 * static_cast<size_t>(id),
+                           3 * sizeof(float)) == 0;
+    });
+    if (shared != slots)
+        return false;
+    mesh->InitNormalsForFill(vertexCount);
+    VQmtLayerElementNormal* element = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr;
+    VQmtLayerElementArrayTemplate<VQmtVector4>* direct = mesh->GetNormals();
+    if (element == nullptr || direct == nullptr)
+        return false;
+    element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+    const bool filled = FillElementArray(*direct, [&](VQmtVector4* items, int count) {
+        for (int v = 0; v < count; ++v) {
+            const int id = v < vertexCount ? first[static_cast<size_t>(v)] : -1;
+            items[v] = HostNormal(normals, id >= 0 ? id : -1);
+        }
+    });
+    return filled && direct->GatherItems(corners, slots);
 }
 
 } // namespace
@@ -178,14 +241,11 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                 normal = faceNormals[0];
             direct->SetAt(index, VQmtVector4(normal.x, normal.y, normal.z, 1.0));
         }
-    } else {
-        // One normal per polygon corner, every one written with the polygons
-        // below.
-        const int corners = fnMesh.numFaceVertices();
-        mesh->InitNormalsForFill(corners > vertexCount ? corners : vertexCount);
-        if (VQmtLayerElementNormal* element = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr)
-            element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
     }
+    // Otherwise one normal per polygon corner, every one written with the
+    // polygons below.
+    const int faceVertices = byControlPoint ? 0 : fnMesh.numFaceVertices();
+    const int normalSlots = faceVertices > vertexCount ? faceVertices : vertexCount;
 
     // Polygons in host order with their corners (and their corner normals),
     // read in bulk from the mesh of the path: each polygon keeps at most as
@@ -263,38 +323,53 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         // among the host's corners when the host numbers normals so), read
         // where the host keeps its normals, after every other read of a
         // mesh here. A slot without a normal is zero.
-        if (VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals()) {
-            FillElementArray(*direct, [&](VQmtVector4* slots, int slotCount) {
-                const std::vector<int>& idCounts = idsAreCorners ? fullSizes : normalCounts.items();
-                const std::vector<int>& idList = normalIds.items();
-                int normalCount = 0;
-                const float* normals = fnMesh.getRawNormals(normalCount);
-                int corner = 0;
-                if (normals == nullptr) {
-                    std::fill(slots, slots + slotCount, VQmtVector4());
-                    return;
-                }
+        if (!byControlPoint) {
+            const std::vector<int>& idCounts = idsAreCorners ? fullSizes : normalCounts.items();
+            const std::vector<int>& idList = normalIds.items();
+            int normalCount = 0;
+            const float* normals = normalSlots > 0 ? fnMesh.getRawNormals(normalCount) : nullptr;
+            // Calls corner(index, normal id or -1) for every kept corner in
+            // order, up to slots corners, while it returns true; the number
+            // of corners it was called for.
+            auto eachCorner = [&](int slots, auto corner) {
+                int index = 0;
                 size_t normalOffset = 0;
-                for (int p = 0; p < polygons && corner < slotCount; ++p) {
+                for (int p = 0; p < polygons && index < slots; ++p) {
                     const int ids = static_cast<size_t>(p) < idCounts.size() && idCounts[static_cast<size_t>(p)] > 0
                                         ? idCounts[static_cast<size_t>(p)]
                                         : 0;
-                    for (int c = 0; c < sizes[p] && corner < slotCount; ++c, ++corner) {
+                    for (int c = 0; c < sizes[p] && index < slots; ++c, ++index) {
                         const size_t at = normalOffset + static_cast<size_t>(c);
                         int id = -1;
                         if (c < ids)
                             id = idsAreCorners ? static_cast<int>(at) : at < idList.size() ? idList[at] : -1;
-                        if (id >= 0 && id < normalCount) {
-                            const float* n = normals + 3 * static_cast<size_t>(id);
-                            slots[corner] = VQmtVector4(n[0], n[1], n[2], 1.0);
-                        } else {
-                            slots[corner] = VQmtVector4();
-                        }
+                        if (!corner(index, id >= 0 && id < normalCount ? id : -1))
+                            return index;
                     }
                     normalOffset += static_cast<size_t>(ids);
                 }
-                std::fill(slots + corner, slots + slotCount, VQmtVector4());
-            });
+                return index;
+            };
+            const size_t keptTotal = whole ? static_cast<size_t>(vertexListSize) : keptCorners.size();
+            if (!ExportSharedCornerNormals(mesh, vertexCount, normalSlots, corners, keptTotal, normals, eachCorner)) {
+                mesh->InitNormalsForFill(normalSlots);
+                if (VQmtLayerElementNormal* element =
+                        mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr)
+                    element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+                if (VQmtLayerElementArrayTemplate<VQmtVector4>* direct = mesh->GetNormals()) {
+                    FillElementArray(*direct, [&](VQmtVector4* slots, int slotCount) {
+                        if (normals == nullptr) {
+                            std::fill(slots, slots + slotCount, VQmtVector4());
+                            return;
+                        }
+                        const int filled = eachCorner(slotCount, [&](int index, int id) {
+                            slots[index] = HostNormal(normals, id);
+                            return true;
+                        });
+                        std::fill(slots + filled, slots + slotCount, VQmtVector4());
+                    });
+                }
+            }
         }
     }
 

@@ -53,3 +53,10 @@ void LayerElementArrayImp::Free()
 {
     FreeBlock(mItemSize);
 }
+
+void LayerElementArrayImp::SwapItems(LayerElementArrayImp& other) noexcept
+{
+    void* const block = mBaseArray;
+    mBaseArray = other.mBaseArray;
+    other.mBaseArray = block;
+}

@@ -44,6 +44,8 @@ public:
     void Remove(int index);
     // Frees the buffer: no items, no buffer.
     void Free();
+    // Exchanges the items (and buffers) of two stores of one item size.
+    void SwapItems(LayerElementArrayImp& other) noexcept;
 
 private:
     size_t mItemSize;

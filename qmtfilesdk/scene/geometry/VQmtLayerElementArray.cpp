@@ -35,7 +35,7 @@ size_t VQmtLayerElementArray::GetItemSize(EQmtType type)
 VQmtLayerElementArray::VQmtLayerElementArray(EQmtType type)
     : mValueType(type), mStatus(eSuccess), mReadLockCount(0), mWriteLocked(false),
       mImplementation(new LayerElementArrayImp(GetItemSize(type))), mPlainStore(true),
-      mStride(static_cast<unsigned>(GetItemSize(type))), mLockMode(0), mDataPtrGiven(false)
+      mStride(static_cast<unsigned>(GetItemSize(type))), mLockMode(0), mDataPtrGiven(false), mGathered(false)
 {
 }
 
@@ -59,6 +59,8 @@ void VQmtLayerElementArray::SetImplementation(LayerElementArrayImp* implementati
         return;
     delete mImplementation;
     mImplementation = implementation;
+    mGather.Clear();
+    mGathered = false;
     mPlainStore = typeid(*implementation) == typeid(LayerElementArrayImp);
     mStride = static_cast<unsigned>(implementation->GetItemSize());
 }
@@ -99,6 +101,9 @@ bool VQmtLayerElementArray::ReadWriteLock() const
         mStatus = eBufferOut;
         return false;
     }
+    // Writers change the items themselves: gathered ones are written out.
+    if (!Ungather())
+        return false;
     if (mImplementation != nullptr)
         mImplementation->LockPostProcess();
     mWriteLocked = true;
@@ -180,6 +185,11 @@ void* VQmtLayerElementArray::GetLocked(ELockMode mode, EQmtType type)
         }
         if (mLockMode & eWriteLock) {
             mStatus = eBufferOut;
+            return nullptr;
+        }
+        // The buffer handed out holds every item.
+        if (!Ungather()) {
+            mStatus = eInvalidCall;
             return nullptr;
         }
         if (mImplementation != nullptr)
@@ -307,7 +317,7 @@ void VQmtLayerElementArray::ConvertDataType(EQmtType type, void** buffer, unsign
     const size_t size = GetItemSize(type);
     if (stride != nullptr)
         *stride = size;
-    if (mImplementation == nullptr || !mImplementation->HasBuffer() || size == 0)
+    if (!Ungather() || mImplementation == nullptr || !mImplementation->HasBuffer() || size == 0)
         return;
     if (!IsPlainNumberType(type) || !IsPlainNumberType(mValueType))
         return;
@@ -335,6 +345,8 @@ void VQmtLayerElementArray::ConvertDataType(EQmtType type, void** buffer, unsign
 
 void* VQmtLayerElementArray::GetDataPtr()
 {
+    if (!Ungather())
+        return nullptr;
     mDataPtrGiven = true;
     return mImplementation != nullptr ? mImplementation->GetItems() : nullptr;
 }
@@ -346,7 +358,7 @@ bool VQmtLayerElementArray::IsInUse() const
 
 bool VQmtLayerElementArray::IsEqual(const VQmtLayerElementArray& other) const
 {
-    if (mImplementation == nullptr || other.mImplementation == nullptr)
+    if (mImplementation == nullptr || other.mImplementation == nullptr || !Ungather() || !other.Ungather())
         return false;
     if (!mImplementation->HasBuffer() || !other.mImplementation->HasBuffer())
         return false;
@@ -369,11 +381,11 @@ int VQmtLayerElementArray::GetCount() const
     }
     if (PlainReadOpen()) {
         mStatus = eSuccess;
-        return mImplementation->GetCount();
+        return ItemCount();
     }
     if (!BeginRead())
         return -1;
-    const int count = mImplementation->GetCount();
+    const int count = ItemCount();
     mStatus = eSuccess;
     EndRead();
     return count;
@@ -384,19 +396,19 @@ bool VQmtLayerElementArray::GetAt(int index, void** item, EQmtType) const
     mStatus = eInvalidCall;
     if (mImplementation == nullptr || item == nullptr || *item == nullptr)
         return false;
-    if (PlainReadOpen() && index >= 0 && index < mImplementation->GetCount()) {
-        memcpy(*item, mImplementation->GetItem(index), mImplementation->GetItemSize());
+    if (PlainReadOpen() && index >= 0 && index < ItemCount()) {
+        memcpy(*item, ItemAt(index), mImplementation->GetItemSize());
         mStatus = eSuccess;
         return true;
     }
     if (!BeginRead())
         return false;
-    if (index < 0 || index >= mImplementation->GetCount()) {
+    if (index < 0 || index >= ItemCount()) {
         EndRead();
         mStatus = eInvalidCall;
         return false;
     }
-    memcpy(*item, mImplementation->GetItem(index), mImplementation->GetItemSize());
+    memcpy(*item, ItemAt(index), mImplementation->GetItemSize());
     mStatus = eSuccess;
     EndRead();
     return mStatus == eSuccess;
@@ -409,14 +421,20 @@ int VQmtLayerElementArray::GetRange(int first, int count, void* items, EQmtType)
         return 0;
     if (!BeginRead())
         return 0;
-    const int total = mImplementation->GetCount();
+    const int total = ItemCount();
     if (first < 0 || first >= total) {
         EndRead();
         mStatus = eInvalidCall;
         return 0;
     }
     const int n = count < total - first ? count : total - first;
-    memcpy(items, mImplementation->GetItem(first), static_cast<size_t>(n) * mImplementation->GetItemSize());
+    const size_t size = mImplementation->GetItemSize();
+    if (mGathered) {
+        for (int i = 0; i < n; ++i)
+            memcpy(static_cast<char*>(items) + static_cast<size_t>(i) * size, ItemAt(first + i), size);
+    } else {
+        memcpy(items, mImplementation->GetItem(first), static_cast<size_t>(n) * size);
+    }
     mStatus = eSuccess;
     EndRead();
     return n;
@@ -433,13 +451,13 @@ bool VQmtLayerElementArray::GetLast(void** item, EQmtType type) const
         mStatus = eInvalidCall;
         return false;
     }
-    return GetAt(mImplementation->GetCount() - 1, item, type);
+    return GetAt(ItemCount() - 1, item, type);
 }
 
 int VQmtLayerElementArray::FindFrom(int from, bool upwards, const void* value) const
 {
     mStatus = eInvalidCall;
-    if (mImplementation == nullptr || value == nullptr)
+    if (mImplementation == nullptr || value == nullptr || !Ungather())
         return -1;
     if (!BeginRead())
         return -1;
@@ -532,7 +550,7 @@ void VQmtLayerElementArray::SetAt(int index, const void* item, EQmtType type)
 
 void VQmtLayerElementArray::SetLast(const void* item, EQmtType type)
 {
-    SetAt(mImplementation != nullptr ? mImplementation->GetCount() - 1 : -1, item, type);
+    SetAt(mImplementation != nullptr ? ItemCount() - 1 : -1, item, type);
 }
 
 int VQmtLayerElementArray::InsertAt(int index, const void* item, EQmtType type)
@@ -558,7 +576,7 @@ int VQmtLayerElementArray::InsertAt(int index, const void* item, EQmtType type)
 
 int VQmtLayerElementArray::Add(const void* item, EQmtType type)
 {
-    return InsertAt(mImplementation != nullptr ? mImplementation->GetCount() : 0, item, type);
+    return InsertAt(mImplementation != nullptr ? ItemCount() : 0, item, type);
 }
 
 void VQmtLayerElementArray::AddMultiple(int n)
@@ -588,7 +606,7 @@ void VQmtLayerElementArray::RemoveLast(void** item, EQmtType type)
         mStatus = eInvalidCall;
         return;
     }
-    RemoveAt(mImplementation->GetCount() - 1, item, type);
+    RemoveAt(ItemCount() - 1, item, type);
 }
 
 bool VQmtLayerElementArray::RemoveIt(void** item, EQmtType type)
@@ -651,10 +669,70 @@ void VQmtLayerElementArray::Clear()
     mStatus = eInvalidCall;
     if (mImplementation == nullptr)
         return;
+    // Gathered items that write access would find are dropped, not written
+    // out first.
+    if (mGathered && mReadLockCount == 0 && (mLockMode & eReadLock) == 0) {
+        mGather.Clear();
+        mGathered = false;
+    }
     if (!BeginWrite())
         return;
     mImplementation->Free();
     EndWrite(eSuccess);
+}
+
+// ---- Gathered items ----------------------------------------------------------------
+
+int VQmtLayerElementArray::ItemCount() const
+{
+    return mGathered ? mGather.GetCount() : mImplementation->GetCount();
+}
+
+const char* VQmtLayerElementArray::ItemAt(int index) const
+{
+    return mImplementation->GetItem(mGathered ? mGather[index] : index);
+}
+
+bool VQmtLayerElementArray::GatherItems(const int* indices, int count)
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || !mPlainStore || indices == nullptr || IsInUse() || !Ungather())
+        return false;
+    const int items = mImplementation->GetCount();
+    if (count <= items)
+        return false;
+    if (!mGather.AddMultipleForFill(static_cast<unsigned int>(count)))
+        return false;
+    int* gather = mGather.GetArray();
+    for (int i = 0; i < count; ++i) {
+        const int index = indices[i];
+        if (index < 0 || index >= items) {
+            mGather.Clear();
+            return false;
+        }
+        gather[i] = index;
+    }
+    mGathered = true;
+    mStatus = eSuccess;
+    return true;
+}
+
+bool VQmtLayerElementArray::Ungather() const
+{
+    if (!mGathered)
+        return true;
+    const int count = mGather.GetCount();
+    const size_t size = mImplementation->GetItemSize();
+    LayerElementArrayImp spread(size);
+    if (!spread.SetItemCount(count, false))
+        return false;
+    const int* indices = mGather.GetArray();
+    for (int i = 0; i < count; ++i)
+        memcpy(spread.GetItem(i), mImplementation->GetItem(indices[i]), size);
+    mImplementation->SwapItems(spread);
+    mGather.Clear();
+    mGathered = false;
+    return true;
 }
 
 // ---- Item pointers -----------------------------------------------------------------

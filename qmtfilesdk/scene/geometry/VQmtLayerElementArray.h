@@ -57,6 +57,8 @@ public:
     // Replaces the item store (the current one is destroyed). The store must
     // not be null and its item size must be the value type's.
     void SetImplementation(LayerElementArrayImp* implementation);
+    // The store. While the items are gathered it holds the distinct items
+    // only, fewer than the array's count (see GatherItems).
     LayerElementArrayImp* GetImplementation() const { return mImplementation; }
 
     // ---- Status word ---------------------------------------------------------
@@ -132,6 +134,24 @@ public:
     void Resize(int n);
     void Clear();
 
+    // ---- Gathered items ------------------------------------------------------
+    // The array's items become count items, item i a copy of the current
+    // item indices[i]. They are kept compactly, as the current items and the
+    // indices, for as long as they are only counted and read item by item
+    // (GetCount, GetAt, GetRange, GetLast); anything else first writes them
+    // out in full (Ungather). An array that repeats few items many times (a
+    // normal per polygon corner that every corner of a vertex shares) so
+    // takes a fraction of the memory. False, and nothing changed, when an
+    // index names no current item, count is negative, the array is locked
+    // or in use, its store is not the plain one, count is not above the
+    // number of current items (nothing to save then) or memory runs out.
+    bool GatherItems(const int* indices, int count);
+    bool IsGathered() const { return mGathered; }
+    // Writes gathered items out in full (the store then holds every item);
+    // true at once when the items are not gathered. False when memory runs
+    // out: the items stay gathered then.
+    bool Ungather() const;
+
     // ---- Item pointers -------------------------------------------------------
     // Pointer to item index, valid until the buffer moves; null when refused
     // or out of range.
@@ -141,6 +161,11 @@ public:
     void GetReferenceTo(int index, void** item, EQmtType type);
 
 protected:
+    // Item index for a read that GetAt would do without taking the lock
+    // (a plain store, nothing in the way, index in range; gathered or not),
+    // the status then success; null otherwise. Defined with the typed
+    // array, whose item reads take it first.
+    inline const void* PlainItem(int index) const;
     // True when type is 0 or the array's own type; status 1 otherwise.
     bool CheckType(EQmtType type) const;
     // Takes write access for one operation after setting status 5.
@@ -179,7 +204,11 @@ private:
     // no lock or buffer out would refuse the access. The skipped steps would
     // leave the locks as they were, so the outcome is the same.
     bool PlainReadOpen() const { return mPlainStore && !mWriteLocked && (mLockMode & eWriteLock) == 0; }
-    bool PlainWriteOpen() const { return mPlainStore && mReadLockCount == 0 && mLockMode == 0; }
+    bool PlainWriteOpen() const { return mPlainStore && !mGathered && mReadLockCount == 0 && mLockMode == 0; }
+    // The number of items and item index (0 <= index < that number), the
+    // items gathered or not.
+    int ItemCount() const;
+    const char* ItemAt(int index) const;
     bool TypeFits(EQmtType type) const { return type == eQmtUndefined || type == mValueType; }
 
     EQmtType mValueType;
@@ -193,4 +222,7 @@ private:
     mutable int mLockMode;
     bool mDataPtrGiven;
     VArrayTemplate<ConvertedBuffer> mConvertedBuffers;
+    // Gathered items: item i is store item mGather[i] (see GatherItems).
+    mutable bool mGathered;
+    mutable VArrayTemplate<int> mGather;
 };

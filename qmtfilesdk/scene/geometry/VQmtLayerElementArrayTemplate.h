@@ -1,10 +1,23 @@
 #pragma once
 
+#include <cstring>
+
 #include "base/math/VQmtColor.h"
 #include "base/math/VQmtVector2.h"
 #include "base/math/VQmtVector4.h"
 #include "scene/geometry/LayerElementArrayImp.h"
 #include "scene/geometry/VQmtLayerElementArray.h"
+
+inline const void* VQmtLayerElementArray::PlainItem(int index) const
+{
+    if (mImplementation == nullptr || !PlainReadOpen() || index < 0)
+        return nullptr;
+    const int count = mGathered ? mGather.GetCount() : mImplementation->GetCount();
+    if (index >= count)
+        return nullptr;
+    mStatus = eSuccess;
+    return mImplementation->GetItem(mGathered ? mGather.GetArray()[index] : index);
+}
 
 // The value type that a layer element array of items of type T holds.
 template <class T>
@@ -88,7 +101,13 @@ public:
         SetStatus(eReadLocked);
         if (!WriteLock())
             return false;
-        // A read lock on the source lets its store fill itself first.
+        // A read lock on the source lets its store fill itself first, and
+        // gathered items are written out in full.
+        if (!other.Ungather()) {
+            WriteUnlock();
+            SetStatus(eInvalidCall);
+            return false;
+        }
         if (other.ReadLock() > 0)
             other.ReadUnlock();
         LayerElementArrayImp* own = GetImplementation();
@@ -126,6 +145,12 @@ public:
     // ---- Typed reading -------------------------------------------------------
     bool GetAt(int index, T* item) const
     {
+        if (item != nullptr) {
+            if (const void* at = PlainItem(index)) {
+                memcpy(static_cast<void*>(item), at, sizeof(T));
+                return true;
+            }
+        }
         void* target = item;
         return VQmtLayerElementArray::GetAt(index, &target, kItemType);
     }

@@ -8,6 +8,7 @@
 
 #include "api/HGlobal.h"
 #include "api/HVector.h"
+#include "api/HVectorArray.h"
 #include "host/HostNode.h"
 #include "host/HostScene.h"
 
@@ -51,6 +52,42 @@ TEST_F(MeshNormalsTest, KeptNormalsAreReadWithoutACopyAndAgreeWithEveryRead)
     EXPECT_FALSE(HFnMesh().normalIdsAreFaceVertices());
     EXPECT_EQ(HFnMesh().getRawNormals(count), nullptr);
     EXPECT_EQ(count, 0);
+}
+
+// Normals set on every corner are kept as set, the first read after the
+// setting as later ones; once a corner is unlocked again, it follows the
+// mesh and the others keep theirs.
+TEST_F(MeshNormalsTest, NormalsSetOnEveryCornerAreKeptAsSet)
+{
+    HFnMesh mesh(hoxa::HoxaTestHost::node("bodyShape"));
+    HVectorArray normals;
+    HIntArray faces;
+    HIntArray vertices;
+    for (int p = 0; p < mesh.numPolygons(); ++p) {
+        HIntArray corners;
+        ASSERT_TRUE(mesh.getPolygonVertices(p, corners));
+        for (unsigned int c = 0; c < corners.length(); ++c) {
+            normals.append(HVector(0.1 * p + 0.3, 0.01 * corners[c], 1.0));
+            faces.append(p);
+            vertices.append(corners[c]);
+        }
+    }
+    ASSERT_TRUE(mesh.setFaceVertexNormals(normals, faces, vertices));
+    const std::vector<float> kept = MeshCornerNormals::kept(mesh);
+    EXPECT_EQ(kept, MeshCornerNormals::evaluated(mesh));
+    ASSERT_EQ(kept.size(), 3 * static_cast<size_t>(normals.length()));
+    HIntArray face;
+    face.append(faces[0]);
+    HIntArray vertex;
+    vertex.append(vertices[0]);
+    ASSERT_TRUE(mesh.unlockFaceVertexNormals(face, vertex));
+    const std::vector<float> unlocked = MeshCornerNormals::kept(mesh);
+    EXPECT_EQ(unlocked, MeshCornerNormals::evaluated(mesh));
+    ASSERT_EQ(unlocked.size(), kept.size());
+    EXPECT_NE(std::vector<float>(unlocked.begin(), unlocked.begin() + 3),
+              std::vector<float>(kept.begin(), kept.begin() + 3));
+    EXPECT_EQ(std::vector<float>(unlocked.begin() + 3, unlocked.end()),
+              std::vector<float>(kept.begin() + 3, kept.end()));
 }
 
 // Every road that changes the mesh, taken after its normals were read:

@@ -6,6 +6,7 @@
 
 #include "api/HColor.h"
 #include "api/HStringArray.h"
+#include "api/HVectorArray.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -31,6 +35,111 @@ std::vector<int> Indices(const VQmtLayerElementArrayTemplate<int>& array)
     for (int i = 0; i < array.GetCount(); ++i)
         values.push_back(array.GetAt(i));
     return values;
+}
+
+// The quads of a grid of side x side points numbered row by row.
+void GridQuads(int side, std::vector<int>& counts, std::vector<int>& connects)
+{
+    for (int y = 0; y + 1 < side; ++y) {
+        for (int x = 0; x + 1 < side; ++x) {
+            counts.push_back(4);
+            connects.insert(connects.end(),
+                            {y * side + x, y * side + x + 1, (y + 1) * side + x + 1, (y + 1) * side + x});
+        }
+    }
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A grid whose corners all carry their vertex's normal, as the user set
+// them: the export keeps a normal per vertex that the corners gather, reads
+// back a normal per corner and writes the file that the same normals
+// written out corner by corner give, byte for byte. Once one corner has a
+// normal of its own, the export keeps a normal per corner.
+TEST_F(GeometryExportTest, CornersSharingTheirVertexNormalKeepItOnceAndWriteItAtEachCorner)
+{
+    const int side = 6;
+    std::vector<float> points;
+    for (int i = 0; i < side * side; ++i)
+        points.insert(points.end(), {static_cast<float>(i % side), static_cast<float>(i / side),
+                                     0.2f * std::sin(static_cast<float>(i))});
+    std::vector<int> counts;
+    std::vector<int> connects;
+    GridQuads(side, counts, connects);
+    MakeMesh("grid", points, counts, connects);
+    HFnMesh host(HoxaTestHost::node("gridShape"));
+    HVectorArray normals;
+    HIntArray faces;
+    HIntArray vertices;
+    for (size_t c = 0; c < connects.size(); ++c) {
+        const int vertex = connects[c];
+        normals.append(HVector(0.125 * (vertex % 5) - 0.375, 0.05 * vertex, 1.0));
+        faces.append(static_cast<int>(c / 4));
+        vertices.append(vertex);
+    }
+    ASSERT_TRUE(host.setFaceVertexNormals(normals, faces, vertices));
+
+    auto hostNormalsMatch = [&](const VQmtLayerElementNormal& element) {
+        const std::vector<float> corners = MeshCornerNormals::evaluated(host);
+        EXPECT_EQ(element.GetDirectArray().GetCount(), static_cast<int>(connects.size()));
+        EXPECT_EQ(corners.size(), 3 * connects.size());
+        int wrong = 0;
+        for (int i = 0; i < element.GetDirectArray().GetCount() && 3 * static_cast<size_t>(i) < corners.size(); ++i) {
+            const VQmtVector4 n = element.GetDirectArray().GetAt(i);
+            const double expected[4] = {corners[3 * static_cast<size_t>(i)], corners[3 * static_cast<size_t>(i) + 1],
+                                        corners[3 * static_cast<size_t>(i) + 2], 1.0};
+            wrong += std::memcmp(&n[0], expected, sizeof(expected)) == 0 ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+
+    const int writer = WriterId("QMT binary (*.qmt)");
+    ASSERT_GE(writer, 0);
+    const std::string exported = Path("shared.qmt");
+    ASSERT_TRUE(Exporter().Export(exported.c_str(), writer));
+    VQmtMesh* mesh = Mesh("grid");
+    ASSERT_NE(mesh, nullptr);
+    VQmtLayerElementNormal* element = mesh->GetLayer(0)->GetNormals();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetMappingMode(), VQmtLayerElement::eByPolygonVertex);
+    EXPECT_EQ(element->GetReferenceMode(), VQmtLayerElement::eDirect);
+    EXPECT_TRUE(element->GetDirectArray().IsGathered());
+    EXPECT_EQ(element->GetDirectArray().GetImplementation()->GetCount(), side * side);
+    hostNormalsMatch(*element);
+    // The scene written again, gathered, then once its normals are written
+    // out corner by corner, to one path (the file names the path): the
+    // records from the mesh's points to the scene information (after
+    // them, a time of writing) are the same bytes.
+    auto meshRecords = [](const std::string& bytes) {
+        const size_t from = bytes.find("Vertices");
+        const size_t to = bytes.find("SceneInfo", from);
+        EXPECT_NE(to, std::string::npos);
+        return to != std::string::npos ? bytes.substr(from, to - from) : std::string();
+    };
+    const std::string written = Path("written.qmt");
+    ASSERT_TRUE(Exporter().WriteQmtFile(written.c_str(), writer));
+    const std::string gathered = meshRecords(FileBytes(written));
+    ASSERT_TRUE(element->GetDirectArray().Ungather());
+    ASSERT_TRUE(Exporter().WriteQmtFile(written.c_str(), writer));
+    EXPECT_GT(gathered.size(), connects.size() * 3 * sizeof(double));
+    EXPECT_TRUE(gathered == meshRecords(FileBytes(written)));
+
+    // One corner of vertex 8 (x 0.0 at every corner) takes x -0.0: the
+    // file tells the two apart.
+    ASSERT_TRUE(host.setFaceVertexNormal(HVector(-0.0, 0.05 * 8, 1.0), 1, 8));
+    mExport.reset();
+    BuildGeometry();
+    mesh = Mesh("grid");
+    ASSERT_NE(mesh, nullptr);
+    element = mesh->GetLayer(0)->GetNormals();
+    ASSERT_NE(element, nullptr);
+    EXPECT_FALSE(element->GetDirectArray().IsGathered());
+    EXPECT_EQ(element->GetMappingMode(), VQmtLayerElement::eByPolygonVertex);
+    hostNormalsMatch(*element);
 }
 
 TEST_F(GeometryExportTest, MeshPointsPolygonsAndNormalsByCorner)
@@ -104,13 +213,7 @@ TEST_F(GeometryExportTest, NormalsFilledIntoABlockAnEarlierArrayDirtiedAreTheHos
                            0.1f * std::sin(0.3f * static_cast<float>(x)) * std::cos(0.2f * static_cast<float>(y))});
     std::vector<int> counts;
     std::vector<int> connects;
-    for (int y = 0; y + 1 < side; ++y) {
-        for (int x = 0; x + 1 < side; ++x) {
-            counts.push_back(4);
-            connects.insert(connects.end(),
-                            {y * side + x, y * side + x + 1, (y + 1) * side + x + 1, (y + 1) * side + x});
-        }
-    }
+    GridQuads(side, counts, connects);
     MakeMesh("grid", points, counts, connects);
     const int corners = static_cast<int>(connects.size());
     ASSERT_GE(static_cast<size_t>(corners) * sizeof(VQmtVector4), VBaseArrayImpl::kLargeBlockBytes);

@@ -519,3 +519,110 @@ TEST(VQmtLayerElementArray, ItemsSizedForAFillThenWrittenEqualItemsSizedZeroed)
     }
     VBaseArrayReleaseKept();
 }
+
+namespace {
+
+// Three items gathered into six: {30, 10, 10, 20, 30, 30}.
+const std::vector<int> kDistinct = {10, 20, 30};
+const std::vector<int> kGather = {2, 0, 0, 1, 2, 2};
+const std::vector<int> kGathered = {30, 10, 10, 20, 30, 30};
+
+void Gather(VQmtLayerElementArrayTemplate<int>& array)
+{
+    Fill(array, kDistinct);
+    ASSERT_TRUE(array.GatherItems(kGather.data(), static_cast<int>(kGather.size())));
+    ASSERT_TRUE(array.IsGathered());
+}
+
+} // namespace
+
+// Gathered items are counted and read as the items they stand for while the
+// store keeps the distinct ones only; every other use writes them out in
+// full first and then does what it does on a plain array.
+TEST(VQmtLayerElementArray, GatheredItemsReadAndChangeAsTheItemsTheyStandFor)
+{
+    {
+        VQmtLayerElementArrayTemplate<int> array;
+        Gather(array);
+        EXPECT_EQ(array.GetCount(), 6);
+        EXPECT_EQ(Items(array), kGathered);
+        EXPECT_EQ(array.GetLast(), 30);
+        int range[4] = {0, 0, 0, 0};
+        EXPECT_EQ(array.GetRange(2, 4, range), 4);
+        EXPECT_EQ(std::vector<int>(range, range + 4), std::vector<int>({10, 20, 30, 30}));
+        // Under a read lock of the caller's too.
+        EXPECT_EQ(array.ReadLock(), 1);
+        EXPECT_EQ(array.GetCount(), 6);
+        EXPECT_EQ(array.GetAt(3), 20);
+        array.ReadUnlock();
+        EXPECT_TRUE(array.IsGathered());
+        EXPECT_EQ(array.GetImplementation()->GetCount(), 3);
+    }
+
+    typedef VQmtLayerElementArrayTemplate<int> Ints;
+    struct Use
+    {
+        const char* name;
+        std::function<void(Ints&)> run;
+        std::vector<int> after;
+    };
+    const Use uses[] = {
+        {"SetAt", [](Ints& a) { a.SetAt(1, 99); }, {30, 99, 10, 20, 30, 30}},
+        {"Add", [](Ints& a) { EXPECT_EQ(a.Add(7), 6); }, {30, 10, 10, 20, 30, 30, 7}},
+        {"InsertAt", [](Ints& a) { EXPECT_EQ(a.InsertAt(0, 5), 0); }, {5, 30, 10, 10, 20, 30, 30}},
+        {"RemoveAt", [](Ints& a) { EXPECT_EQ(a.RemoveAt(0), 30); }, {10, 10, 20, 30, 30}},
+        {"SetCount", [](Ints& a) { a.SetCount(8); }, {30, 10, 10, 20, 30, 30, 0, 0}},
+        {"Find", [](Ints& a) { EXPECT_EQ(a.Find(20), 3); }, kGathered},
+        {"Clear", [](Ints& a) { a.Clear(); }, {}},
+        {"GetLocked",
+         [](Ints& a) {
+             int* items = a.GetLocked(A::eReadWriteLock);
+             ASSERT_NE(items, nullptr);
+             EXPECT_EQ(items[5], 30);
+             items[1] = 11;
+             a.Release(&items);
+         },
+         {30, 11, 10, 20, 30, 30}},
+        {"copied from",
+         [](Ints& a) {
+             Ints copy;
+             copy = a;
+             EXPECT_EQ(Items(copy), kGathered);
+         },
+         kGathered},
+    };
+    for (const Use& use : uses) {
+        Ints array;
+        Gather(array);
+        use.run(array);
+        EXPECT_FALSE(array.IsGathered()) << use.name;
+        EXPECT_EQ(Items(array), use.after) << use.name;
+        EXPECT_EQ(array.GetImplementation()->GetCount(), static_cast<int>(use.after.size())) << use.name;
+    }
+}
+
+// Gathering is refused, the array left as it was, for an index that names
+// no item, for no more items than the array holds, on a locked array or on
+// a store with lock hooks of its own.
+TEST(VQmtLayerElementArray, GatheringIsRefusedWhereItCannotStandForTheItems)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, kDistinct);
+    const int pastTheEnd[] = {0, 3, 1, 0};
+    const int negative[] = {0, -1, 1, 0};
+    EXPECT_FALSE(array.GatherItems(pastTheEnd, 4));
+    EXPECT_FALSE(array.GatherItems(negative, 4));
+    EXPECT_FALSE(array.GatherItems(kGather.data(), 3));
+    EXPECT_FALSE(array.GatherItems(nullptr, 4));
+    EXPECT_EQ(array.ReadLock(), 1);
+    EXPECT_FALSE(array.GatherItems(kGather.data(), 6));
+    array.ReadUnlock();
+    EXPECT_FALSE(array.IsGathered());
+    EXPECT_EQ(Items(array), kDistinct);
+
+    VQmtLayerElementArrayTemplate<int> hooked;
+    hooked.SetImplementation(new HookedStore);
+    Fill(hooked, kDistinct);
+    EXPECT_FALSE(hooked.GatherItems(kGather.data(), 6));
+    EXPECT_EQ(Items(hooked), kDistinct);
+}
