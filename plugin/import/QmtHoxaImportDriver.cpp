@@ -17,6 +17,7 @@
 #include "api/HStringArray.h"
 #include "api/HTime.h"
 #include "base/core/VLibEnvironment.h"
+#include "base/core/VOwnedStrings.h"
 #include "base/time/VTimeSpan.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/attributes/VQmtMarker.h"
@@ -199,12 +200,9 @@ bool QmtHoxaImport::HoldsNothing(bool nativeOptions) const
     // of any other reader itself.
     if (!nativeOptions)
         return true;
-    VArrayTemplate<VString*> takes;
-    mScene->FillTakeNameArray(takes);
-    const bool none = takes.GetCount() == 0;
-    for (int i = 0; i < takes.GetCount(); ++i)
-        delete takes[i];
-    return none;
+    VOwnedStrings takes;
+    mScene->FillTakeNameArray(takes.Strings());
+    return takes.GetCount() == 0;
 }
 
 bool QmtHoxaImport::HoldsOnlyMarkers(VQmtNode* node)
