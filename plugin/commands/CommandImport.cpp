@@ -238,6 +238,18 @@ HStatus CommandImport::ImportCommand(const HArgList& args)
 
 HStatus CommandImport::ImportFile(int take)
 {
+    // However the import ends, the held importer and the values a script
+    // set for this import only go with it, also when memory runs out before
+    // they are released below: an importer left held would be imported
+    // again by the next QMTImport, whatever file it names.
+    struct HeldImportRelease
+    {
+        ~HeldImportRelease()
+        {
+            ReleaseImporter(&smImporter);
+            QmtHoxaOptionCommand::ForgetHeldImportValues();
+        }
+    } release;
     VQmtImporter* library = smImporter != nullptr ? smImporter->GetImporter() : nullptr;
     if (library == nullptr) {
         DeleteImporter(&smImporter);
@@ -286,18 +298,30 @@ HStatus CommandImport::ImportFile(int take)
     bool outOfMemory = false;
     try {
         status = smImporter->Import(options);
+        if (status) {
+            // The file is noted for later exports before the import counts
+            // as done: one that cannot be noted for want of memory fails
+            // and is undone like any other.
+            QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
+            VQmtIOPluginRegistry* registry = manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
+            QmtHoxaImportedFiles::Remember(fileName.Buffer(),
+                                           registry != nullptr ? registry->GetReaderFormatExtension(format) : nullptr);
+        }
     } catch (const std::bad_alloc&) {
         status = HStatus(HStatus::kFailure);
         outOfMemory = true;
     }
     if (options != nullptr && smImporter->GetImporter() == library)
         library->ReleaseImportOptions(options);
-    QmtHoxaProgressMeter::Hide();
-    if (status) {
-        QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
-        VQmtIOPluginRegistry* registry = manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
-        QmtHoxaImportedFiles::Remember(fileName.Buffer(),
-                                       registry != nullptr ? registry->GetReaderFormatExtension(format) : nullptr);
+    try {
+        QmtHoxaProgressMeter::Hide();
+    } catch (const std::bad_alloc&) {
+        // The import is done only when the command can end: short of memory
+        // to take its progress bar down, it fails and is undone.
+        if (status) {
+            status = HStatus(HStatus::kFailure);
+            outOfMemory = true;
+        }
     }
     if (!status) {
         // What it changed is given back; a failure that changed nothing
@@ -316,8 +340,6 @@ HStatus CommandImport::ImportFile(int take)
             DisplayFailure(restored);
     }
     DeleteImporter(&smImporter);
-    // The values a script set held for this import only.
-    QmtHoxaOptionCommand::ForgetHeldImportValues();
     return status;
 }
 
