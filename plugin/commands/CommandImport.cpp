@@ -250,6 +250,10 @@ HStatus CommandImport::ImportFile(int take)
             QmtHoxaOptionCommand::ForgetHeldImportValues();
         }
     } release;
+    // The result holds "Fail" until the scene is imported: the answer set
+    // afterwards then takes no memory, and an import kept cannot end as a
+    // command that failed.
+    setResult("Fail");
     VQmtImporter* library = smImporter != nullptr ? smImporter->GetImporter() : nullptr;
     if (library == nullptr) {
         DeleteImporter(&smImporter);
@@ -313,16 +317,7 @@ HStatus CommandImport::ImportFile(int take)
     }
     if (options != nullptr && smImporter->GetImporter() == library)
         library->ReleaseImportOptions(options);
-    try {
-        QmtHoxaProgressMeter::Hide();
-    } catch (const std::bad_alloc&) {
-        // The import is done only when the command can end: short of memory
-        // to take its progress bar down, it fails and is undone.
-        if (status) {
-            status = HStatus(HStatus::kFailure);
-            outOfMemory = true;
-        }
-    }
+    QmtHoxaProgressMeter::Hide();
     if (!status) {
         // What it changed is given back; a failure that changed nothing
         // has nothing to say about it.
