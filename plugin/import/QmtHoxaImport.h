@@ -448,7 +448,8 @@ void CountQmtClusterWithBindPose(QmtHoxaNode* node, int& counter);
 // Marks every control point of the cluster that lies inside the marks.
 void FillClusterElements(VArrayTemplate<int>& marks, VQmtCluster* cluster);
 // Appends one run per maximal stretch of non-zero marks; the caller deletes
-// the records.
+// the records. A run the list has no room for is given back and
+// std::bad_alloc raised.
 void GroupElementsByRange(VArrayTemplate<int>& marks, VArrayTemplate<ElementRange*>& runs);
 // Appends one quoted component per run ("prefix[first]" or
 // "prefix[first:last]"), each after a blank.
