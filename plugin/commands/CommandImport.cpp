@@ -15,6 +15,7 @@
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
 #include "object/VQmtTakeInfo.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "ui/QmtHoxaProgressMeter.h"
@@ -254,6 +255,10 @@ HStatus CommandImport::ImportFile(int take)
     // afterwards then takes no memory, and an import kept cannot end as a
     // command that failed.
     setResult("Fail");
+    // A scene read or built while the library ran short of memory may lack
+    // a value, a name or an object that could not be held: such an import
+    // fails for want of memory and is undone, however far it got.
+    const unsigned long allocationFailuresAtStart = QmtSdkAllocationFailures();
     VQmtImporter* library = smImporter != nullptr ? smImporter->GetImporter() : nullptr;
     if (library == nullptr) {
         DeleteImporter(&smImporter);
@@ -302,6 +307,8 @@ HStatus CommandImport::ImportFile(int take)
     bool outOfMemory = false;
     try {
         status = smImporter->Import(options);
+        if (status && QmtSdkAllocationFailures() != allocationFailuresAtStart)
+            throw std::bad_alloc();
         if (status) {
             // The file is noted for later exports before the import counts
             // as done: one that cannot be noted for want of memory fails
