@@ -3,13 +3,19 @@
 #include "host/HostSession.h"
 #include "hxl/HxlScriptEngine.h"
 
+#include <cstdio>
+
 namespace {
 
 // The session's main bar with its model, or null when the engine keeps
 // none or a failure of the call is planned.
 hoxa::UiControl* mainBar(const char* call, hoxa::UiModel*& model)
 {
-    if (hoxa::HostSession::instance().shouldFail(std::string("HMainProgressBar::") + call)) {
+    // The call's name is made on the stack: taking the bar down ends a
+    // command that may already be short of memory, and asks for none.
+    char name[64];
+    std::snprintf(name, sizeof(name), "HMainProgressBar::%s", call);
+    if (hoxa::HostSession::instance().shouldFail(static_cast<const char*>(name))) {
         return nullptr;
     }
     hoxa::HxlScriptEngine* engine = hoxa::HxlScriptEngine::current();

@@ -127,6 +127,10 @@ HStatus CommandExport::ExportCommand(const HArgList& args)
 
 HStatus CommandExport::ExportFile(const HString& fileName, const HString& writerDescription)
 {
+    // The result holds "Fail" until the file is written: the answer set
+    // afterwards then takes no memory, and a file written whole cannot end
+    // as a command that failed.
+    setResult("Fail");
     QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
     if (manager == nullptr)
         return HStatus::kFailure;

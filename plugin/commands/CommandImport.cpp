@@ -15,6 +15,7 @@
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
 #include "object/VQmtTakeInfo.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "ui/QmtHoxaProgressMeter.h"
@@ -238,6 +239,26 @@ HStatus CommandImport::ImportCommand(const HArgList& args)
 
 HStatus CommandImport::ImportFile(int take)
 {
+    // However the import ends, the held importer and the values a script
+    // set for this import only go with it, also when memory runs out before
+    // they are released below: an importer left held would be imported
+    // again by the next QMTImport, whatever file it names.
+    struct HeldImportRelease
+    {
+        ~HeldImportRelease()
+        {
+            ReleaseImporter(&smImporter);
+            QmtHoxaOptionCommand::ForgetHeldImportValues();
+        }
+    } release;
+    // The result holds "Fail" until the scene is imported: the answer set
+    // afterwards then takes no memory, and an import kept cannot end as a
+    // command that failed.
+    setResult("Fail");
+    // A scene read or built while the library ran short of memory may lack
+    // a value, a name or an object that could not be held: such an import
+    // fails for want of memory and is undone, however far it got.
+    const unsigned long allocationFailuresAtStart = QmtSdkAllocationFailures();
     VQmtImporter* library = smImporter != nullptr ? smImporter->GetImporter() : nullptr;
     if (library == nullptr) {
         DeleteImporter(&smImporter);
@@ -286,6 +307,17 @@ HStatus CommandImport::ImportFile(int take)
     bool outOfMemory = false;
     try {
         status = smImporter->Import(options);
+        if (status && QmtSdkAllocationFailures() != allocationFailuresAtStart)
+            throw std::bad_alloc();
+        if (status) {
+            // The file is noted for later exports before the import counts
+            // as done: one that cannot be noted for want of memory fails
+            // and is undone like any other.
+            QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
+            VQmtIOPluginRegistry* registry = manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
+            QmtHoxaImportedFiles::Remember(fileName.Buffer(),
+                                           registry != nullptr ? registry->GetReaderFormatExtension(format) : nullptr);
+        }
     } catch (const std::bad_alloc&) {
         status = HStatus(HStatus::kFailure);
         outOfMemory = true;
@@ -293,12 +325,6 @@ HStatus CommandImport::ImportFile(int take)
     if (options != nullptr && smImporter->GetImporter() == library)
         library->ReleaseImportOptions(options);
     QmtHoxaProgressMeter::Hide();
-    if (status) {
-        QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
-        VQmtIOPluginRegistry* registry = manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
-        QmtHoxaImportedFiles::Remember(fileName.Buffer(),
-                                       registry != nullptr ? registry->GetReaderFormatExtension(format) : nullptr);
-    }
     if (!status) {
         // What it changed is given back; a failure that changed nothing
         // has nothing to say about it.
@@ -316,8 +342,6 @@ HStatus CommandImport::ImportFile(int take)
             DisplayFailure(restored);
     }
     DeleteImporter(&smImporter);
-    // The values a script set held for this import only.
-    QmtHoxaOptionCommand::ForgetHeldImportValues();
     return status;
 }
 

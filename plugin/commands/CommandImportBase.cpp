@@ -12,7 +12,7 @@ QmtHoxaImport* CommandImportBase::smImporter = nullptr;
 VString CommandImportBase::smFileName;
 VString CommandImportBase::smHeldFileName;
 
-void DeleteImporter(QmtHoxaImport** importer)
+void ReleaseImporter(QmtHoxaImport** importer) noexcept
 {
     if (HWindow::IsAllocated())
         HWindow::Ref()->ReleaseImporter();
@@ -20,8 +20,14 @@ void DeleteImporter(QmtHoxaImport** importer)
         delete *importer;
         *importer = nullptr;
     }
+    // An empty name takes no memory.
     if (importer == &CommandImportBase::smImporter)
         CommandImportBase::smHeldFileName = "";
+}
+
+void DeleteImporter(QmtHoxaImport** importer)
+{
+    ReleaseImporter(importer);
     if (QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr())
         manager->Reset();
 }

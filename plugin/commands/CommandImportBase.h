@@ -44,3 +44,9 @@ protected:
 // so that the library objects of the last import are gone; the reset is
 // done also when no importer was held.
 void DeleteImporter(QmtHoxaImport** importer);
+
+// Deletes the importer the pointer refers to and clears the pointer (an
+// open options dialog forgets it first), without resetting the manager:
+// what a command unwinding for want of memory calls, so that no later
+// command finds the file still held. Allocates nothing.
+void ReleaseImporter(QmtHoxaImport** importer) noexcept;

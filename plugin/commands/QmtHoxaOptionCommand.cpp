@@ -172,7 +172,7 @@ void QmtHoxaOptionCommand::ReapplyHeldImportValues()
         command->Store();
 }
 
-void QmtHoxaOptionCommand::ForgetHeldImportValues()
+void QmtHoxaOptionCommand::ForgetHeldImportValues() noexcept
 {
     HeldImportValues().clear();
 }

@@ -65,7 +65,7 @@ public:
     // last import: the import stores them again over its defaults, then
     // forgets them with ForgetHeldImportValues.
     static void ReapplyHeldImportValues();
-    static void ForgetHeldImportValues();
+    static void ForgetHeldImportValues() noexcept;
 
 private:
     HStatus RunFlag(const HArgList& args);

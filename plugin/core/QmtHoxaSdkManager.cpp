@@ -6,6 +6,8 @@
 #include "ui/VQmtUIDefinition.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <new>
+
 QmtHoxaSdkManager* QmtHoxaSdkManager::oneQmtHoxaSdkManager = nullptr;
 
 QmtHoxaSdkManager::QmtHoxaSdkManager() = default;
@@ -20,9 +22,15 @@ void QmtHoxaSdkManager::AllocateHoxaSdkManager()
     if (oneQmtHoxaSdkManager != nullptr)
         return;
     QmtHoxaSdkManager* manager = new QmtHoxaSdkManager();
-    // The library has no node-creation virtual on the manager: the node
-    // class's create function is replaced in the class registry instead.
-    QmtHoxaNode::ClassId = manager->Internal_OverrideQmtClass(VQmtNode::ClassId, QmtHoxaNode::SdkManagerCreate);
+    try {
+        // The library has no node-creation virtual on the manager: the node
+        // class's create function is replaced in the class registry instead.
+        QmtHoxaNode::ClassId = manager->Internal_OverrideQmtClass(VQmtNode::ClassId, QmtHoxaNode::SdkManagerCreate);
+        manager->FindKeptClasses();
+    } catch (const std::bad_alloc&) {
+        delete manager;
+        throw;
+    }
     oneQmtHoxaSdkManager = manager;
 }
 
@@ -66,22 +74,29 @@ QmtHoxaNode* QmtHoxaSdkManager::FindQmtHoxaNodeFromDagPath(VQmtScene* scene, con
     return nullptr;
 }
 
-void QmtHoxaSdkManager::Reset()
+void QmtHoxaSdkManager::FindKeptClasses()
 {
     static const char* const kKeptWidgetClasses[] = {
         "VQmtUIWidgetStackPanel", "VQmtUIWidgetString",  "VQmtUIWidgetInteger",    "VQmtUIWidgetPresets",
         "VQmtUIWidgetStatistics", "VQmtUIWidgetBoolean", "VQmtUIWidgetChooseList", "VQmtUIWidgetChoice",
         "VQmtUIWidgetFloat",      "VQmtUIWidgetWarning", "VQmtUIWidgetTime",
     };
-    VArrayTemplate<kQmtClassId> kept;
-    kept.Add(VQmtIOSettings::ClassId);
-    kept.Add(VQmtUIDefinition::ClassId);
+    mKeptClasses.Clear();
+    if (mKeptClasses.Add(VQmtIOSettings::ClassId) < 0 || mKeptClasses.Add(VQmtUIDefinition::ClassId) < 0)
+        throw std::bad_alloc();
     for (const char* name : kKeptWidgetClasses) {
-        kQmtClassId id = FindClass(name);
-        if (id.IsValid())
-            kept.Add(id);
+        const kQmtClassId id = FindClass(name);
+        if (id.IsValid() && mKeptClasses.Add(id) < 0)
+            throw std::bad_alloc();
     }
-    Clear(&kept, false);
+}
+
+void QmtHoxaSdkManager::Reset()
+{
+    // The classes kept were looked up when the manager was made: a reset
+    // ends every transfer, the exporter's destructor included, and takes
+    // no memory of its own for them.
+    Clear(&mKeptClasses, false);
 }
 
 QmtHoxaMergeNodeMatcher* QmtHoxaSdkManager::CreateQmtHoxaMergeNodeMatcher()

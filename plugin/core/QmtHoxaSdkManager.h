@@ -52,7 +52,11 @@ protected:
     ~QmtHoxaSdkManager() override;
 
 private:
+    // The classes whose objects Reset keeps, looked up once.
+    void FindKeptClasses();
+
     EMode mEMode = eExport;
+    VArrayTemplate<kQmtClassId> mKeptClasses;
     QmtHoxaMergeNodeMatcher* mMergeNodeMatcher = nullptr;
     static QmtHoxaSdkManager* oneQmtHoxaSdkManager;
 };

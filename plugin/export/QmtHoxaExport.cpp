@@ -13,6 +13,7 @@
 #include "object/VQmtTakeInfo.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VLibEnvironment.h"
+#include "base/core/VOwnedStrings.h"
 #include "base/math/VQmtColor.h"
 #include "base/time/VTimeSpan.h"
 #include "convert/QmtHoxaExportSelection.h"
@@ -436,17 +437,17 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
 
     // Every take spans the host's playback range.
     const VTimeSpan playback(SecondsToTime(HAnimControl::minTime()), SecondsToTime(HAnimControl::maxTime()));
-    VArrayTemplate<VString*> takeNames;
-    mScene->FillTakeNameArray(takeNames);
+    // The names are the list's: they are given back also when filling the
+    // list or storing a take runs out of memory part-way.
+    VOwnedStrings takeNames;
+    mScene->FillTakeNameArray(takeNames.Strings());
     for (int i = 0; i < takeNames.GetCount(); ++i) {
         VQmtTakeInfo info;
-        info.mName = *takeNames[i];
+        info.mName = takeNames[i];
         info.mLocalTimeSpan = playback;
         info.mReferenceTimeSpan = playback;
         mScene->SetTakeInfo(info);
-        delete takeNames[i];
     }
-    takeNames.Clear();
 
     mScene->GetGlobalTimeSettings()->SetTimelineDefautTimeSpan(
         VTimeSpan(SecondsToTime(HAnimControl::animationStartTime()), SecondsToTime(HAnimControl::animationEndTime())));

@@ -18,6 +18,8 @@
 #include "scene/graph/VQmtScene.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -76,8 +78,12 @@ QmtHoxaNode* QmtHoxaExport::BuildCameraGeometry(HDagPath& path, HFnDagNode& node
     const HString key = path.fullPathName();
     auto* info = reinterpret_cast<QmtHoxaExportCameraInfo*>(mCameraInfoByPath.Get(key.asChar()));
     if (info == nullptr) {
-        info = new QmtHoxaExportCameraInfo;
-        mCameraInfoByPath.Add(key.asChar(), reinterpret_cast<uintptr_t>(info));
+        // A record the table cannot hold is given back and the failure
+        // passed on: the exporter frees only the records in the table.
+        std::unique_ptr<QmtHoxaExportCameraInfo> made(new QmtHoxaExportCameraInfo);
+        if (!mCameraInfoByPath.Add(key.asChar(), reinterpret_cast<uintptr_t>(made.get())))
+            throw std::bad_alloc();
+        info = made.release();
     }
     info->mCamera = camera.object();
 

@@ -11,6 +11,7 @@
 #include "api/HFnNurbsSurface.h"
 #include "api/HGlobal.h"
 #include "api/HSelectionList.h"
+#include "base/containers/VOwnedPointers.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -641,12 +642,11 @@ void QmtHoxaExport::SplitMeshOnNormalPerPolyVertex(QmtHoxaNode* node)
                 AddDetail(39, report);
         }
         merge.Clear();
+        // The split records go also when splitting runs out of memory.
         VQmtMesh::VSplitList split;
+        const VOwnedPointers<VQmtMesh::VDuplicateVertexArray> owned(split);
         mesh->BuildSplitList(split, static_cast<VQmtMesh::ESplitObject>(0));
         mesh->SplitPointsForHardEdge(split, VQmtLayerElement::eDiffuseTextures);
-        for (int i = 0; i < split.GetCount(); ++i)
-            delete split[i];
-        split.Clear();
     }
     for (int i = 0; i < node->GetChildCount(); ++i)
         SplitMeshOnNormalPerPolyVertex(static_cast<QmtHoxaNode*>(node->GetChild(i)));

@@ -268,7 +268,10 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
 void QmtHoxaExport::ConvertAxisSystem()
 {
     const int method = static_cast<int>(OptionDouble("Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", 2.0));
+    // A scene made without room for its settings cannot be written whole.
     VQmtGlobalSettings* settings = mScene->GetGlobalSettings();
+    if (settings == nullptr)
+        throw std::bad_alloc();
     settings->SetAxisSystem(HGlobal::isYAxisUp() ? VQmtAxisSystem::HoxaYUp : VQmtAxisSystem::HoxaZUp);
     settings->SetSystemUnit(VQmtSystemUnit::cm);
     if (method != 2 && method != 3)

@@ -5,6 +5,7 @@
 #include "ui/VQmtHoxaWarning.h"
 
 #include "api/HArgList.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/math/VQmtXMatrix.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
@@ -89,6 +90,9 @@ VString QmtHoxaImport::ReadFailure(const VString& fileName, const VQmtImporter& 
 
 HStatus QmtHoxaImport::OpenProject(const HString& fileName)
 {
+    // A name or a reader the library could not hold for want of memory is
+    // no reason of the file's: such an open fails with that reason.
+    const unsigned long allocationFailuresAtStart = QmtSdkAllocationFailures();
     const VString name(fileName.asChar());
     CloseProject();
     mFailureReason = VString("");
@@ -108,12 +112,17 @@ HStatus QmtHoxaImport::OpenProject(const HString& fileName)
     std::string reason = UnreadableReason(name.Buffer());
     if (reason.empty() && !known)
         reason = "no reader takes its file name.";
-    if (reason.empty() && mImporter->Initialize(name.Buffer())) {
+    const bool initialized = reason.empty() && mImporter->Initialize(name.Buffer());
+    const bool whole = QmtSdkAllocationFailures() == allocationFailuresAtStart;
+    if (initialized && whole) {
         const char* description = registry ? registry->GetReaderFormatDescription(format) : nullptr;
         sg_callHGlobal_deleteNode = !(description && std::strstr(description, ".dae"));
         return HStatus(HStatus::kSuccess);
     }
-    mFailureReason = reason.empty() ? ReadFailure(name, *mImporter) : CannotRead(name, reason);
+    if (!whole)
+        mFailureReason = CannotRead(VString(fileName.asChar()), "out of memory");
+    else
+        mFailureReason = reason.empty() ? ReadFailure(name, *mImporter) : CannotRead(name, reason);
 
     VQmtHoxaWarning* warning =
         dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, "qmthoxalog.txt", "Import: "));

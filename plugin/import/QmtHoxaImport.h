@@ -125,6 +125,10 @@ public:
     // Reads the skeleton file, when one was given, into the scene and the
     // motion options; false, with the reason kept, when it cannot be read.
     bool ReadSkeletonFile(VQmtStreamOptions* options);
+    // Whether the library failed no allocation since the import began; the
+    // import's reason when it did.
+    bool NothingLostToMemory() const;
+    VString OutOfMemoryReason() const;
     // The read scene holds no node, geometry, material, texture, character
     // or pose, and (from the native reader) no take: the import would
     // bring nothing.
@@ -383,6 +387,9 @@ public:
     // A marker's occlusion animation, which the scene has no place for, was
     // reported as left out (once an import).
     bool mOcclusionReported = false;
+    // The library's failed allocations when the import began: a scene read
+    // or built while it ran short may lack what could not be held.
+    unsigned long mAllocationFailuresAtStart = 0;
     bool mIsOldFile = false;
     // 0 unlock every locked attribute, 1 ask, 2 keep them locked.
     int mLockedAttributeAnswer = 1;
@@ -448,7 +455,8 @@ void CountQmtClusterWithBindPose(QmtHoxaNode* node, int& counter);
 // Marks every control point of the cluster that lies inside the marks.
 void FillClusterElements(VArrayTemplate<int>& marks, VQmtCluster* cluster);
 // Appends one run per maximal stretch of non-zero marks; the caller deletes
-// the records.
+// the records. A run the list has no room for is given back and
+// std::bad_alloc raised.
 void GroupElementsByRange(VArrayTemplate<int>& marks, VArrayTemplate<ElementRange*>& runs);
 // Appends one quoted component per run ("prefix[first]" or
 // "prefix[first:last]"), each after a blank.

@@ -16,7 +16,9 @@
 #include "api/HGlobal.h"
 #include "api/HStringArray.h"
 #include "api/HTime.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VLibEnvironment.h"
+#include "base/core/VOwnedStrings.h"
 #include "base/time/VTimeSpan.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/attributes/VQmtMarker.h"
@@ -81,6 +83,8 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     mShaderImport.Clear();
     mReleasedKeys = false;
     mOcclusionReported = false;
+    // What the read lost to memory is looked at before the host changes.
+    mAllocationFailuresAtStart = QmtSdkAllocationFailures();
     const bool nativeOptions = options && dynamic_cast<VQmtStreamOptionsQmtReader*>(options) != nullptr;
     if (mScene)
         mScene->Destroy();
@@ -135,6 +139,10 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
                          VString("\": it holds no node that the import could bring into the scene.");
     }
     mMarkersOnly = read && HoldsOnlyMarkers(mRootNode);
+    if (read && !NothingLostToMemory()) {
+        read = false;
+        mFailureReason = OutOfMemoryReason();
+    }
     if (!read) {
         if (notification) {
             notification->AddDetail(kImportFailedCategory, mFailureReason);
@@ -161,6 +169,17 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     const HStatus status = ImportScene(nativeOptions);
     mProtectDrivenKeys = -1;
     return status;
+}
+
+bool QmtHoxaImport::NothingLostToMemory() const
+{
+    return QmtSdkAllocationFailures() == mAllocationFailuresAtStart;
+}
+
+VString QmtHoxaImport::OutOfMemoryReason() const
+{
+    return VString("Cannot read \"") + (mImporter != nullptr ? mImporter->GetFileName() : VString("")) +
+           VString("\": out of memory");
 }
 
 bool QmtHoxaImport::ReadSkeletonFile(VQmtStreamOptions* options)
@@ -199,12 +218,9 @@ bool QmtHoxaImport::HoldsNothing(bool nativeOptions) const
     // of any other reader itself.
     if (!nativeOptions)
         return true;
-    VArrayTemplate<VString*> takes;
-    mScene->FillTakeNameArray(takes);
-    const bool none = takes.GetCount() == 0;
-    for (int i = 0; i < takes.GetCount(); ++i)
-        delete takes[i];
-    return none;
+    VOwnedStrings takes;
+    mScene->FillTakeNameArray(takes.Strings());
+    return takes.GetCount() == 0;
 }
 
 bool QmtHoxaImport::HoldsOnlyMarkers(VQmtNode* node)
@@ -233,6 +249,9 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     if (!mScene || !mManager)
         return HStatus(HStatus::kFailure);
     mRootNode = mScene->GetRootNode();
+    // What the host's scene is built from lost nothing so far; from here on
+    // the build is watched.
+    mAllocationFailuresAtStart = QmtSdkAllocationFailures();
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
     const int mergeMode = settings ? settings->GetEnumProp("Import|IncludeGrp|MergeMode", 0) : 0;
     VQmtHoxaWarning* warning =
@@ -250,7 +269,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
 
     // A file whose nodes all stayed out brought nothing: that is a failure,
     // with its reason in the report.
-    mFailureReason = NothingBroughtIn();
+    mFailureReason = NothingLostToMemory() ? NothingBroughtIn() : OutOfMemoryReason();
     const bool broughtIn = mFailureReason.IsEmpty();
     if (!broughtIn && warning)
         warning->AddDetail(kImportFailedCategory, mFailureReason);

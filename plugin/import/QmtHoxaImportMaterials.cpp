@@ -303,10 +303,18 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                     }
                 }
                 if (remembered) {
-                    ImportedMaterial* record = new ImportedMaterial;
+                    // A record short of memory on the way is given back
+                    // with its shader handle, and the failure passed on.
+                    std::unique_ptr<ImportedMaterial> record(new ImportedMaterial);
                     record->mName = MaterialNameOf(material);
-                    record->mShader = new HObject(shader);
-                    mImportedMaterials.Add(record);
+                    std::unique_ptr<HObject> handle(new HObject(shader));
+                    record->mShader = handle.get();
+                    if (mImportedMaterials.Add(record.get()) < 0) {
+                        record->mShader = nullptr;
+                        throw std::bad_alloc();
+                    }
+                    handle.release();
+                    record.release();
                 }
                 if (named) {
                     const VString name = MaterialNameOf(material);

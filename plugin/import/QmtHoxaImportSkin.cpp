@@ -17,6 +17,7 @@
 #include "api/HGlobal.h"
 #include "api/HIntArray.h"
 #include "api/HStringArray.h"
+#include "base/containers/VOwnedPointers.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/math/VQmtMatrix.h"
 #include "base/math/VQmtXMatrix.h"
@@ -34,6 +35,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +129,20 @@ void FillClusterElements(VArrayTemplate<int>& marks, VQmtCluster* cluster)
             marks[indices[i]] = 1;
 }
 
+namespace {
+
+// Appends a run; one the list has no room for is given back and the
+// failure passed on, not left out of the selection.
+void AddRange(VArrayTemplate<ElementRange*>& runs, int first, int last)
+{
+    std::unique_ptr<ElementRange> run(new ElementRange{first, last});
+    if (runs.Add(run.get()) < 0)
+        throw std::bad_alloc();
+    run.release();
+}
+
+} // namespace
+
 void GroupElementsByRange(VArrayTemplate<int>& marks, VArrayTemplate<ElementRange*>& runs)
 {
     int start = -1;
@@ -134,12 +151,12 @@ void GroupElementsByRange(VArrayTemplate<int>& marks, VArrayTemplate<ElementRang
         if (marks[i] != 0 && start == -1)
             start = i;
         else if (marks[i] == 0 && start != -1) {
-            runs.Add(new ElementRange{start, i - 1});
+            AddRange(runs, start, i - 1);
             start = -1;
         }
     }
     if (start != -1)
-        runs.Add(new ElementRange{start, count - 1});
+        AddRange(runs, start, count - 1);
 }
 
 namespace {
@@ -577,10 +594,9 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     } else {
         VString prefix = VString(fullPath.asChar()) + ".vtx";
         VArrayTemplate<ElementRange*> runs;
+        const VOwnedPointers<ElementRange> owned(runs);
         GroupElementsByRange(marks, runs);
         BuildSelectCommandArgFromElementRange(selection, runs, prefix);
-        for (int i = 0; i < runs.GetCount(); ++i)
-            delete runs[i];
     }
     RunSkinCommand(HString("select -tgl ") + selection.Buffer());
 

@@ -22,6 +22,9 @@
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/shading/VQmtTexture.h"
 
+#include <memory>
+#include <new>
+
 namespace {
 
 // Numbers the layered textures of the process.
@@ -201,9 +204,13 @@ void QmtHoxaImport::PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttr
                 continue;
             if (record->mTextures.Find(texture) >= 0)
                 continue;
-            record->mTextures.Add(texture);
-            record->mBlendModes.Add(element->GetBlendMode());
-            record->mUVSetNames.Add(new VString(uvSetName));
+            // The three lists go together: one that has no room fails the
+            // import rather than pair a texture with another's UV set.
+            std::unique_ptr<VString> name(new VString(uvSetName));
+            if (record->mTextures.Add(texture) < 0 || record->mBlendModes.Add(element->GetBlendMode()) < 0 ||
+                record->mUVSetNames.Add(name.get()) < 0)
+                throw std::bad_alloc();
+            name.release();
         }
     }
 

@@ -4,6 +4,7 @@
 #include "api/HMainProgressBar.h"
 #include "core/QmtHoxaHxl.h"
 
+#include <new>
 #include <string>
 
 int QmtHoxaProgressMeter::smIndex = 0;
@@ -25,11 +26,22 @@ void QmtHoxaProgressMeter::Show()
     }
 }
 
-void QmtHoxaProgressMeter::Hide()
+void QmtHoxaProgressMeter::Hide() noexcept
 {
-    Flush();
-    if (!HMainProgressBar::endProgress()) {
-        HGlobal::executeCommand("progressBar -edit -endProgress $gMainProgressBar", false, false);
+    // Taking the bar down ends a transfer whose outcome is decided (a file
+    // written whole, a scene imported): memory running short here does not
+    // undo it. A status still waiting to be shown is then left unshown; the
+    // host's own call takes the bar down without taking memory; a bar that
+    // cannot be taken down otherwise stays up, a display and no more.
+    try {
+        Flush();
+    } catch (const std::bad_alloc&) {
+        smPending = 0;
+    }
+    try {
+        if (!HMainProgressBar::endProgress())
+            HGlobal::executeCommand("progressBar -edit -endProgress $gMainProgressBar", false, false);
+    } catch (const std::bad_alloc&) {
     }
 }
 

@@ -16,7 +16,7 @@ class QmtHoxaProgressMeter
 {
 public:
     static void Show();
-    static void Hide();
+    static void Hide() noexcept;
     static void Activate(const char* text);
     static void Label(const char* text);
     static void Section(const char* text);

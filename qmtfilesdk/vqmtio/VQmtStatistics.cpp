@@ -1,5 +1,7 @@
 #include "vqmtio/VQmtStatistics.h"
 
+#include "base/core/QmtSdkMemory.h"
+
 VQmtStatistics::VQmtStatistics() = default;
 
 VQmtStatistics::~VQmtStatistics()
@@ -46,6 +48,17 @@ void VQmtStatistics::Reset()
 
 void VQmtStatistics::AppendPair(const VString& name, int count)
 {
-    mItemNames.Add(new VString(name));
-    mItemCounts.Add(count);
+    // A pair the lists have no room for is given back whole and the failure
+    // counted for the run to see; the two lists stay of one length.
+    VString* copy = new VString(name);
+    if (mItemNames.Add(copy) < 0) {
+        delete copy;
+        QmtSdkNoteAllocationFailure();
+        return;
+    }
+    if (mItemCounts.Add(count) < 0) {
+        mItemNames.RemoveLast();
+        delete copy;
+        QmtSdkNoteAllocationFailure();
+    }
 }

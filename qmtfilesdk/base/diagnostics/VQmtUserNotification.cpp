@@ -1,5 +1,6 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/diagnostics/VQmtLogFile.h"
 #include "base/diagnostics/VQmtLogMsg.h"
@@ -165,9 +166,20 @@ int VQmtUserNotification::AddEntry(int id, const VString& name, const VString& d
     if (index >= 0) {
         return id;
     }
+    // An entry the lists have no room for is given back, not left in one
+    // list only, and the failure counted for the run to see.
     AccumulatorEntry* entry = new AccumulatorEntry(entryClass, name, description, VString(), true);
-    mEntriesById.Add(static_cast<VSet::KeyType>(id), reinterpret_cast<VSet::ValueType>(entry));
-    mEntries.Add(entry);
+    if (mEntries.Add(entry) < 0) {
+        delete entry;
+        QmtSdkNoteAllocationFailure();
+        return -1;
+    }
+    if (!mEntriesById.Add(static_cast<VSet::KeyType>(id), reinterpret_cast<VSet::ValueType>(entry))) {
+        mEntries.RemoveLast();
+        delete entry;
+        QmtSdkNoteAllocationFailure();
+        return -1;
+    }
     return id;
 }
 

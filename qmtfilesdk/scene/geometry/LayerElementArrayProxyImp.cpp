@@ -50,6 +50,12 @@ void LayerElementArrayProxyImp::LockPostProcess()
 
 void LayerElementArrayProxyImp::UnlockPostProcess()
 {
+    // An empty array names no material: the node keeps the ones it has, as
+    // disconnecting and connecting them again would leave them. A cleared
+    // array (a mesh being destroyed clears its layers) thus changes no
+    // connection and takes no memory.
+    if (GetCount() == 0)
+        return;
     VQmtNode* node = GetBoundNode();
     if (node == nullptr)
         return;

@@ -261,8 +261,12 @@ TEST_F(FailureReportTest, RunningOutOfMemoryFailsTheTransferWithItsReasonAndChan
                 continue;
             }
             ++failed;
+            // An import undone after it built part of the scene says so
+            // after the reason.
             const std::string reason = std::string("Cannot ") + road.verb + " \"" + target + "\": out of memory";
-            EXPECT_NE(errors.find(std::string(road.command) + " error: " + reason + "\n"), std::string::npos)
+            const std::string said = std::string(road.command) + " error: " + reason;
+            EXPECT_TRUE(errors.find(said + "\n") != std::string::npos ||
+                        errors.find(said + ". The scene is as it was before the import") != std::string::npos)
                 << errors;
             EXPECT_NE(Log().find(reason), std::string::npos) << Log();
             EXPECT_EQ(ReadAll(target), old);

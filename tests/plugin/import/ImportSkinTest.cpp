@@ -1,4 +1,5 @@
 #include "GeometryImportTestSupport.h"
+#include "../../qmtfilesdk/vqmtio/fieldstream/FailingAllocations.h"
 
 #include "api/HDoubleArray.h"
 #include "api/HFnDagNode.h"
@@ -12,11 +13,13 @@
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "base/math/VQmtMatrix.h"
+#include "base/containers/VOwnedPointers.h"
 #include "base/math/VQmtXMatrix.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,43 @@ TEST(ComponentTexts, RunsOfMarkedVerticesBecomeQuotedRanges)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RangeText(c.marks), c.text);
+}
+
+// The runs of a selection when the library's allocation hooks answer null
+// at each allocation in turn: every run is there, or the failure is raised
+// and no run is left unowned (a run dropped would select too few vertices,
+// and the leak checker sees a run lost).
+TEST(ComponentTexts, RunsAreAllThereOrTheFailureIsRaised)
+{
+    VArrayTemplate<int> marks;
+    for (int m : {1, 0, 1, 1, 0, 0, 1, 0, 1, 1, 1, 0, 1})
+        marks.Add(m);
+    const int expected[][2] = {{0, 0}, {2, 3}, {6, 6}, {8, 10}, {12, 12}};
+    int failed = 0;
+    for (unsigned long at = 1;; ++at) {
+        VArrayTemplate<ElementRange*> runs;
+        const VOwnedPointers<ElementRange> owned(runs);
+        qmttest::FailingAllocations::Arm(at, qmttest::FailingAllocations::eHooks, true);
+        bool thrown = false;
+        try {
+            GroupElementsByRange(marks, runs);
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        const unsigned long count = qmttest::FailingAllocations::Disarm();
+        if (thrown) {
+            ++failed;
+            continue;
+        }
+        ASSERT_EQ(runs.GetCount(), 5) << "allocation " << at;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(runs[i]->mFirst, expected[i][0]);
+            EXPECT_EQ(runs[i]->mLast, expected[i][1]);
+        }
+        if (at > count)
+            break;
+    }
+    EXPECT_GT(failed, 0);
 }
 
 TEST(ComponentTexts, QuicksortMovesWeightsWithTheirIndices)
