@@ -5,7 +5,9 @@
 # succeeds, and counts how each run ended:
 #   abort    killed by a signal, or "terminate called" / a crash report
 #   cut      exit 0 with an output that differs from the unlimited run's, or
-#            a failed run that removed or changed the file it was to replace
+#            a failed run that removed or changed the file it was to replace,
+#            or that left anything beside it (a temporary file, a media
+#            folder, a side file such as a material library)
 #   oom      a clean refusal: a failure whose reason says "out of memory"
 #   other    a failure with any other reason (a false reason under a limit)
 #   success  exit 0 with the unlimited run's output
@@ -92,10 +94,11 @@ export HOXA_FLOOR
 HOXA_FLOOR=$(floor_of "$HOXA" --empty-scene -q -p "$PLUGIN")
 
 # How one run ended (see the top): its exit status, its log, the output it
-# made, the unlimited run's output, and the bytes of the old file the output
-# was to replace (empty: none).
+# made, the unlimited run's output, the bytes of the old file the output
+# was to replace (empty: none), and the names of what the run left beside
+# the output (empty: nothing).
 classify() {
-  local status=$1 log=$2 out=$3 reference=$4 old=$5
+  local status=$1 log=$2 out=$3 reference=$4 old=$5 beside=$6
   if grep -qE 'error while loading shared libraries|cannot allocate memory in static TLS' "$log"; then
     echo nostart
   elif [ "$status" -ge 128 ] || grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer' "$log"; then
@@ -103,6 +106,8 @@ classify() {
   elif [ "$status" -eq 0 ]; then
     if [ -f "$out" ] && cmp -s "$out" "$reference"; then echo success; else echo cut; fi
   elif [ -n "$old" ] && { [ ! -f "$out" ] || [ "$(cat "$out")" != "$old" ]; }; then
+    echo cut
+  elif [ -n "$beside" ]; then
     echo cut
   elif grep -qi 'out of memory' "$log"; then
     echo oom
@@ -141,12 +146,16 @@ road() {
   declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
   local notes="" kb=$floor worked="" steps=0
   while [ "$kb" -le 16777216 ]; do
-    rm -f "$out"
+    # The road's folder holds only the logs, the reference and the old file
+    # when the run starts, so that whatever else is there after it, the
+    # run made.
+    find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' -exec rm -rf {} +
     [ -n "$old" ] && printf '%s' "$old" >"$out"
     (cd "$dir" && timeout 600 prlimit --as=$((kb * 1024)) -- "${command[@]}") >"$dir/run.log" 2>&1
     status=$?
-    local kind_of
-    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old")
+    local kind_of beside
+    beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' ! -name "$outname" -printf '%f ')
+    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old" "$beside")
     # Where two unlimited runs differ, only the status tells a success.
     [ -n "$steady" ] && [ "$kind_of" = cut ] && [ "$status" -eq 0 ] && kind_of=success
     counts[$kind_of]=$((counts[$kind_of] + 1))
@@ -154,6 +163,7 @@ road() {
       if [[ $notes != *"$kind_of@"* ]]; then
         cp "$dir/run.log" "$dir/$kind_of-$kb.log"
         notes+=" $kind_of@${kb}KB: $(grep -v '^$' "$dir/run.log" | tail -n 1 | cut -c1-160)"
+        [ "$status" -ne 0 ] && [ -n "$beside" ] && notes+=" (left beside the output: ${beside% })"
       fi
     fi
     if [ "$kind_of" = success ]; then
