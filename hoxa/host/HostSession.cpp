@@ -19,7 +19,14 @@ HostSession& HostSession::instance()
     return session;
 }
 
-HostSession::HostSession() : mRegistry(std::make_unique<HostRegistry>()), mEngine(std::make_unique<HostCommandRunner>())
+namespace {
+
+// The maker of the default script engine (null: the command runner).
+std::unique_ptr<HScriptEngine> (*gDefaultEngine)() = nullptr;
+
+} // namespace
+
+HostSession::HostSession() : mRegistry(std::make_unique<HostRegistry>())
 {
     // A deleted node leaves the selection as it leaves every set.
     mScene.watchMemberList(activeSelection);
@@ -199,7 +206,14 @@ bool HostSession::redo()
 
 HScriptEngine& HostSession::scriptEngine()
 {
+    if (!mEngine)
+        mEngine = gDefaultEngine != nullptr ? gDefaultEngine() : std::make_unique<HostCommandRunner>();
     return *mEngine;
+}
+
+void HostSession::setDefaultScriptEngine(std::unique_ptr<HScriptEngine> (*maker)()) noexcept
+{
+    gDefaultEngine = maker;
 }
 
 void HostSession::setScriptEngine(std::unique_ptr<HScriptEngine> engine)

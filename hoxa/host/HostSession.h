@@ -104,10 +104,18 @@ public:
     void clearUndo();
 
     // Scripts.
+    // The engine that runs HXL text; the first call makes the default one
+    // (throws std::bad_alloc when memory runs out).
     HScriptEngine& scriptEngine();
     // Installs the engine that runs HXL text (the default one calls
     // registered commands by name); null restores the default.
     void setScriptEngine(std::unique_ptr<HScriptEngine> engine);
+    // Names the maker of the default engine, in place of the plain command
+    // runner; the script library names its engine when it loads. Setting a
+    // function pointer allocates nothing, so that loading takes no memory:
+    // the engine is made by the first scriptEngine() call, in the program,
+    // where want of memory can be said.
+    static void setDefaultScriptEngine(std::unique_ptr<HScriptEngine> (*maker)()) noexcept;
     // Every script run is kept, so the record is compact: the texts one
     // after another in one store, each script a short entry into it.
     void recordScript(const ExecutedScript& script);

@@ -113,9 +113,16 @@ void toResult(const HxlValue& value, HCommandResult& result)
     }
 }
 
-// The engine is made the session's engine as soon as the host library is
-// loaded.
-[[maybe_unused]] const bool sInstalled = (HxlScriptEngine::install(), true);
+std::unique_ptr<HScriptEngine> MakeEngine()
+{
+    return std::make_unique<HxlScriptEngine>();
+}
+
+// The engine is the session's default engine as soon as the host library
+// is loaded; it is made when a text first runs, not while the library
+// loads, so that a program started with too little memory says so instead
+// of ending in a static initialiser.
+[[maybe_unused]] const bool sInstalled = (HostSession::setDefaultScriptEngine(&MakeEngine), true);
 
 } // namespace
 
