@@ -245,7 +245,10 @@ xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options,
 {
     const QuietXmlMessages quiet;
     const size_t head = size < 4 ? size : 4;
-    xmlParserCtxt* context = xmlCreatePushParserCtxt(nullptr, nullptr, first, static_cast<int>(head), "document.dae");
+    // No file name: the parser would copy it into a path of its own, and
+    // when that copy fails for want of memory it drops the context without
+    // the input it had made for it.
+    xmlParserCtxt* context = xmlCreatePushParserCtxt(nullptr, nullptr, first, static_cast<int>(head), nullptr);
     if (context == nullptr)
         return nullptr;
     xmlCtxtUseOptions(context, options);
