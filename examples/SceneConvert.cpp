@@ -47,6 +47,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -353,10 +354,31 @@ int Convert(int argc, char** argv)
     return status;
 }
 
+// Whether the program has the room to start. The C++ runtime takes its
+// emergency room for exceptions (from which std::bad_alloc is thrown once
+// memory has run out) while the program loads, and goes on without it,
+// unsaid, when it finds no room; the first want of memory would then end
+// the program (std::terminate) instead of failing what ran short. The
+// runtime finds no room only when less than 1 MB can be mapped, so a
+// program that cannot map 2 MB at the start of main stops at once.
+bool RoomToStart()
+{
+    const size_t room = 2 << 20;
+    void* mapped = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    ::munmap(mapped, room);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!RoomToStart()) {
+        std::fprintf(stderr, "qmtconvert: out of memory\n");
+        return 1;
+    }
     try {
         return Convert(argc, argv);
     } catch (const std::bad_alloc&) {

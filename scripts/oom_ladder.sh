@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Runs the conversions of qmtconvert and the transfers of the host with the
 # plug-in under a ladder of address-space limits (prlimit --as), from the
-# lowest limit at which the program starts up to the first at which the run
-# succeeds, and counts how each run ended:
-#   abort    killed by a signal, or "terminate called" / a crash report
+# lowest limit at which the loader starts the program up to the first at
+# which the run succeeds, and counts how each run ended:
+#   nostart  the loader refused to start the program (before main) or to
+#            map the plug-in the host loads, saying only that a mapping
+#            failed; not counted in the totals
+#   abort    killed by a signal, or "terminate called" / a crash report /
+#            the loader's fatal want of memory after main
 #   cut      exit 0 with an output that differs from the unlimited run's, or
-#            a failed run that removed or changed the file it was to replace
+#            a failed run that removed or changed the file it was to replace,
+#            or that left anything beside it (a temporary file, a media
+#            folder, a side file such as a material library)
 #   oom      a clean refusal: a failure whose reason says "out of memory"
 #   other    a failure with any other reason (a false reason under a limit)
 #   success  exit 0 with the unlimited run's output
@@ -18,9 +24,11 @@
 #
 # The programs are built there in the release configuration when missing.
 # OOM_LADDER_JOBS roads run at once (default 2). The limits grow by 128 KB
-# for 48 steps from the lowest at which the program starts, then by the factor
-# OOM_LADDER_STEP (default 1.15). OOM_LADDER_ROADS keeps the roads whose
-# name matches the extended regular expression.
+# for 48 steps from the lowest at which the loader starts the program, then
+# by the factor OOM_LADDER_STEP (default 1.15) up to the lowest at which the
+# loader also loads the host's plug-in, from which they grow by 128 KB for
+# 48 steps again, then by the factor. OOM_LADDER_ROADS keeps the roads whose name matches the extended
+# regular expression.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/release}")
@@ -77,32 +85,64 @@ for reader in "${readers[@]}"; do
   fi
 done
 
-# The lowest limit, in KB, at which each program starts (by halving).
+# Whether a run with this exit status and log was refused by the loader
+# before main: a library it could not map, no room for the first thread's
+# thread-local data, or its bare "out of memory" while relocating.
+refused_by_loader() {
+  local status=$1 log=$2
+  grep -qE 'error while loading shared libraries|cannot allocate TLS data structures for initial thread' "$log" ||
+    { [ "$status" -eq 127 ] && grep -qx 'out of memory' "$log"; }
+}
+export -f refused_by_loader
+
+# Whether the loader refused the plug-in that the host loads (or a library
+# it needs): a mapping that failed, or no static thread-local room. The
+# loader's text says no more, and the host passes it on.
+plugin_refused_by_loader() {
+  grep -qE '^// Error: Cannot load plug-in .*: (failed to map segment from shared object|.*cannot allocate memory in static TLS block)$' "$1"
+}
+export -f plugin_refused_by_loader
+
+# The lowest limit, in KB, at which a program passes the test (by halving):
+# "starts" (the loader starts it) or "loads" (the loader also loads the
+# plug-in the host is given).
 floor_of() {
-  local low=1024 high=4194304
-  while [ $((high - low)) -gt 256 ]; do
+  local test=$1 low=1024 high=4194304
+  shift
+  while [ $((high - low)) -gt 16 ]; do
     local middle=$(((low + high) / 2))
-    if prlimit --as=$((middle * 1024)) -- "$@" >/dev/null 2>&1; then high=$middle; else low=$middle; fi
+    prlimit --as=$((middle * 1024)) -- "$@" >"$WORK/floor.log" 2>&1
+    local status=$?
+    if ! refused_by_loader "$status" "$WORK/floor.log" &&
+      { [ "$test" = starts ] || ! plugin_refused_by_loader "$WORK/floor.log"; }; then
+      high=$middle
+    else
+      low=$middle
+    fi
   done
   echo "$high"
 }
 export CONVERT_FLOOR
-CONVERT_FLOOR=$(floor_of "$CONVERT" --writers)
+CONVERT_FLOOR=$(floor_of starts "$CONVERT" --writers):$(floor_of loads "$CONVERT" --writers)
 export HOXA_FLOOR
-HOXA_FLOOR=$(floor_of "$HOXA" --empty-scene -q -p "$PLUGIN")
+HOXA_FLOOR=$(floor_of starts "$HOXA" --empty-scene -q -p "$PLUGIN"):$(floor_of loads "$HOXA" --empty-scene -q -p "$PLUGIN")
 
 # How one run ended (see the top): its exit status, its log, the output it
-# made, the unlimited run's output, and the bytes of the old file the output
-# was to replace (empty: none).
+# made, the unlimited run's output, the bytes of the old file the output
+# was to replace (empty: none), and the names of what the run left beside
+# the output (empty: nothing).
 classify() {
-  local status=$1 log=$2 out=$3 reference=$4 old=$5
-  if grep -qE 'error while loading shared libraries|cannot allocate memory in static TLS' "$log"; then
+  local status=$1 log=$2 out=$3 reference=$4 old=$5 beside=$6
+  if refused_by_loader "$status" "$log" || plugin_refused_by_loader "$log"; then
     echo nostart
-  elif [ "$status" -ge 128 ] || grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer' "$log"; then
+  elif [ "$status" -ge 128 ] ||
+    grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer|cannot allocate memory for thread-local data' "$log"; then
     echo abort
   elif [ "$status" -eq 0 ]; then
     if [ -f "$out" ] && cmp -s "$out" "$reference"; then echo success; else echo cut; fi
   elif [ -n "$old" ] && { [ ! -f "$out" ] || [ "$(cat "$out")" != "$old" ]; }; then
+    echo cut
+  elif [ -n "$beside" ]; then
     echo cut
   elif grep -qi 'out of memory' "$log"; then
     echo oom
@@ -112,12 +152,13 @@ classify() {
 }
 export -f classify
 
-# One road: NAME, KIND, the lowest limit (KB), the output's file name, then
+# One road: NAME, KIND, the floors (KB, "starts:works", see floor_of), the
+# output's file name, then
 # the command, where @OUT@ stands for the output file. KIND "replace" seeds
 # the output with an old file first. Prints the road's line: its counts, the
 # limit that worked and the first run of each kind worth a look.
 road() {
-  local name=$1 kind=$2 floor=$3 outname=$4
+  local name=$1 kind=$2 floor=${3%%:*} works=${3##*:} outname=$4
   shift 4
   local dir=$WORK/roads/${name// /_}
   mkdir -p "$dir"
@@ -141,12 +182,16 @@ road() {
   declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
   local notes="" kb=$floor worked="" steps=0
   while [ "$kb" -le 16777216 ]; do
-    rm -f "$out"
+    # The road's folder holds only the logs, the reference and the old file
+    # when the run starts, so that whatever else is there after it, the
+    # run made.
+    find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' -exec rm -rf {} +
     [ -n "$old" ] && printf '%s' "$old" >"$out"
     (cd "$dir" && timeout 600 prlimit --as=$((kb * 1024)) -- "${command[@]}") >"$dir/run.log" 2>&1
     status=$?
-    local kind_of
-    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old")
+    local kind_of beside
+    beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' ! -name "$outname" -printf '%f ')
+    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old" "$beside")
     # Where two unlimited runs differ, only the status tells a success.
     [ -n "$steady" ] && [ "$kind_of" = cut ] && [ "$status" -eq 0 ] && kind_of=success
     counts[$kind_of]=$((counts[$kind_of] + 1))
@@ -154,18 +199,23 @@ road() {
       if [[ $notes != *"$kind_of@"* ]]; then
         cp "$dir/run.log" "$dir/$kind_of-$kb.log"
         notes+=" $kind_of@${kb}KB: $(grep -v '^$' "$dir/run.log" | tail -n 1 | cut -c1-160)"
+        [ "$status" -ne 0 ] && [ -n "$beside" ] && notes+=" (left beside the output: ${beside% })"
       fi
     fi
     if [ "$kind_of" = success ]; then
       worked=$kb
       break
     fi
-    # 128 KB a step near the floor, where most runs fail, then larger.
+    # 128 KB a step near each floor, where most runs fail, then larger.
     steps=$((steps + 1))
     kb=$(awk -v k="$kb" -v f="$STEP" -v s="$steps" 'BEGIN { n = s < 48 ? k + 128 : int(k * f); print (n > k ? n : k + 128) }')
+    if [ -n "$works" ] && [ "$kb" -ge "$works" ]; then
+      [ $((kb - 128)) -lt "$works" ] || { kb=$works; steps=0; }
+      works=""
+    fi
   done
-  printf '%s: abort %d cut %d oom %d other %d success %d (works from %s KB)%s%s\n' "$name" \
-    "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
+  printf '%s: nostart %d abort %d cut %d oom %d other %d success %d (works from %s KB)%s%s\n' "$name" \
+    "${counts[nostart]}" "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
     "${worked:-no limit tried}" "$steady" "$notes"
 }
 export -f road
@@ -213,13 +263,14 @@ ls "$work/roads/"*.args | xargs -P "$jobs" -I{} bash -c 'mapfile -d "" -t a < "$
   tee "$work/results.txt"
 
 echo
-echo "Limits from $CONVERT_FLOOR KB (qmtconvert) and $HOXA_FLOOR KB (host), 128 KB apart, then $STEP times apart."
+echo "Limits from ${CONVERT_FLOOR%%:*} KB (qmtconvert) and ${HOXA_FLOOR%%:*} KB (the host; it loads the plug-in" \
+  "from ${HOXA_FLOOR##*:} KB), 128 KB apart, then $STEP times apart."
 awk '
   /unlimited run fails/ { failing++; next }
-  { for (i = 2; i < NF; ++i) if ($i ~ /^(abort|cut|oom|other|success)$/ && $(i + 1) ~ /^[0-9]+$/) total[$i] += $(i + 1) }
+  { roads++; for (i = 2; i < NF; ++i) if ($i ~ /^(nostart|abort|cut|oom|other|success)$/ && $(i + 1) ~ /^[0-9]+$/) total[$i] += $(i + 1) }
   END {
-    printf "Totals: abort %d, cut %d, oom %d, other %d, success %d; roads whose unlimited run fails: %d\n",
-      total["abort"], total["cut"], total["oom"], total["other"], total["success"], failing
+    printf "Totals over %d roads: abort %d, cut %d, oom %d, other %d, success %d (runs the loader refused: %d); roads whose unlimited run fails: %d\n",
+      roads + failing, total["abort"], total["cut"], total["oom"], total["other"], total["success"], total["nostart"], failing
   }' "$work/results.txt"
 echo "Roads with aborts, cut files or other reasons:"
 grep -E '(abort|cut|other) [1-9]' "$work/results.txt" | sed 's/^/  /' || echo "  none"

@@ -1,12 +1,40 @@
 #include "app/HoxaApplication.h"
 
+#include <cstdio>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+
+namespace {
+
+// Whether the program has the room to start. The C++ runtime takes its
+// emergency room for exceptions (from which std::bad_alloc is thrown once
+// memory has run out) while the program loads, and goes on without it,
+// unsaid, when it finds no room; the first want of memory would then end
+// the program (std::terminate) instead of failing what ran short. The
+// runtime finds no room only when less than 1 MB can be mapped, so a
+// program that cannot map 2 MB at the start of main stops at once.
+bool RoomToStart()
+{
+    const size_t room = 2 << 20;
+    void* mapped = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    ::munmap(mapped, room);
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (!RoomToStart()) {
+        std::fputs("hoxa: out of memory\n", stderr);
+        return 1;
+    }
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
         return hoxa::HoxaApplication::run(args);

@@ -1,4 +1,5 @@
-// Nothing of the library or of the plug-in allocates before it is used:
+// Nothing of the library, of the host's library or of the plug-in allocates
+// before it is used:
 // no static object's constructor (a mutex, a string, a map, a registry)
 // takes memory while the program starts, so that a program given too little
 // memory ends with the loader's refusal or with its own "out of memory", not
@@ -7,7 +8,8 @@
 // The program links every object of the library and counts what operator
 // new and the library's allocation hooks hand out from its first static
 // initialiser on (a constructor that runs before every other of the
-// program) to main; in main it counts the plug-in's loading the same way.
+// program) to main; in main it counts the loading of the host's library
+// and then of the plug-in the same way.
 // A plain program without a test framework: a framework's own registrations
 // would allocate before main. It prints where each allocation came from.
 
@@ -108,14 +110,20 @@ int main()
     std::printf("allocations before main: %lu\n", beforeMain);
     int result = beforeMain == 0 ? 0 : 1;
 #if defined(QMT_PLUGIN_FILE)
-    // The host's library comes first, uncounted: only the plug-in's own
-    // loading is looked at.
 #if defined(QMT_HOST_API_FILE)
+    // The host's library comes first, as the host program loads it before
+    // main: its script engine is made when a text first runs.
+    gCounting = true;
     void* host = dlopen(QMT_HOST_API_FILE, RTLD_NOW | RTLD_GLOBAL);
+    gCounting = false;
+    const unsigned long hostLoading = gCounted.exchange(0);
     if (host == nullptr) {
         std::printf("the host's library did not load: %s\n", dlerror());
         return 1;
     }
+    std::printf("allocations while loading the host's library: %lu\n", hostLoading);
+    if (hostLoading != 0)
+        result = 1;
 #endif
     gCounting = true;
     void* plugin = dlopen(QMT_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);

@@ -79,11 +79,16 @@ std::string HiddenPrefix(const std::string& folder, const std::string& target)
 
 std::string HiddenName(const std::string& folder, const std::string& target)
 {
-    static thread_local std::mt19937_64 generator(std::random_device{}());
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::uint64_t letterCount = sizeof(kLetters) - 1;
     std::string name = folder + "/" + HiddenPrefix(folder, target) + std::to_string(getpid()) + ".";
-    for (int i = 0; i < 6; ++i)
-        name += kLetters[generator() % (sizeof(kLetters) - 1)];
+    // Fresh random bits for each name, no generator kept per thread: one
+    // would take more thread-local room than the loader keeps for a
+    // plug-in's thread-local data.
+    std::random_device device;
+    std::uint64_t bits = (std::uint64_t{device()} << 32) | device();
+    for (int i = 0; i < 6; ++i, bits /= letterCount)
+        name += kLetters[bits % letterCount];
     return name;
 }
 

@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include "base/core/QmtSdkMemory.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -243,7 +245,10 @@ xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options,
 {
     const QuietXmlMessages quiet;
     const size_t head = size < 4 ? size : 4;
-    xmlParserCtxt* context = xmlCreatePushParserCtxt(nullptr, nullptr, first, static_cast<int>(head), "document.dae");
+    // No file name: the parser would copy it into a path of its own, and
+    // when that copy fails for want of memory it drops the context without
+    // the input it had made for it.
+    xmlParserCtxt* context = xmlCreatePushParserCtxt(nullptr, nullptr, first, static_cast<int>(head), nullptr);
     if (context == nullptr)
         return nullptr;
     xmlCtxtUseOptions(context, options);
@@ -273,9 +278,16 @@ xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options,
     const bool stoppedEarly = failed || stopped();
     if (!stoppedEarly && xmlParseChunk(context, nullptr, 0, 1) == XML_ERR_INVALID_ENCODING)
         unconverted = true;
+    // The last call parses what the parser held back (the end of the
+    // document: its scene). Running out of memory there ends the parse
+    // without marking the document as not well-formed, so the part built
+    // before it would pass for the whole document.
+    const bool outOfMemory = context->errNo == XML_ERR_NO_MEMORY;
+    if (outOfMemory)
+        QmtSdkNoteAllocationFailure();
     xmlDoc* document = context->myDoc;
     context->myDoc = nullptr;
-    if ((stoppedEarly || unconverted || !context->wellFormed) && document != nullptr) {
+    if ((stoppedEarly || unconverted || outOfMemory || !context->wellFormed) && document != nullptr) {
         xmlFreeDoc(document);
         document = nullptr;
     }

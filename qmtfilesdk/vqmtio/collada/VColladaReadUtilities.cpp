@@ -191,11 +191,28 @@ std::string DAE_PercentDecoded(const std::string& text)
     return out;
 }
 
+namespace {
+
+// A copy of the node's attribute (xmlFree it), null when the node has none.
+// The XML library gives null as well when it cannot make the copy: that is
+// noted as a failed allocation, so that the read fails for want of memory
+// instead of going on as if the attribute (a scene's url, a node's id) were
+// not there.
+xmlChar* CopyAttribute(xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (value == nullptr && xmlHasProp(node, reinterpret_cast<const xmlChar*>(name)) != nullptr)
+        QmtSdkNoteAllocationFailure();
+    return value;
+}
+
+} // namespace
+
 VString DAE_GetProperty(xmlNode* node, const char* name)
 {
     if (node == nullptr || name == nullptr)
         return VString();
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    xmlChar* value = CopyAttribute(node, name);
     if (value == nullptr)
         return VString();
     VString text(reinterpret_cast<const char*>(value));
@@ -265,7 +282,7 @@ xmlNode* findChildById(xmlNode* node, const VString& id)
     for (xmlNode* child = node->children; child != nullptr; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
-        xmlChar* value = xmlGetProp(child, reinterpret_cast<const xmlChar*>("id"));
+        xmlChar* value = CopyAttribute(child, "id");
         const bool match = value != nullptr && std::strcmp(reinterpret_cast<const char*>(value), id) == 0;
         if (value != nullptr)
             xmlFree(value);

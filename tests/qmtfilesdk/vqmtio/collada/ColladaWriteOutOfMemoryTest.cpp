@@ -2,7 +2,8 @@
 // its document. libxml2's output buffer drops every write after a grow that
 // failed, and its save calls do not always say so: a document is written
 // whole, or the write fails with "out of memory" and the old file stays as
-// it was.
+// it was. The parse of a document, running out of memory, gives its whole
+// tree or none.
 
 #include "ColladaFixture.h"
 #include "base/core/QmtSdkMemory.h"
@@ -12,6 +13,8 @@
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/collada/VColladaParser.h"
+#include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
 
@@ -22,6 +25,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -284,6 +288,50 @@ TEST_F(ColladaWriteOutOfMemory, TheExporterSaysTheWriteRanOutOfMemory)
         ++failed;
         EXPECT_EQ(reason, "could not write \"" + path + "\": out of memory");
         EXPECT_EQ(Get(path), "<old file/>\n");
+    }
+    EXPECT_GT(failed, 0);
+}
+
+// The parse of a document, libxml2 running out of memory at each of its
+// allocations in turn: it gives the whole tree or none, and none is a failed
+// allocation of the read. The parser holds back the end of the document
+// (the scene) until its last call; running out of memory there once gave
+// the tree without its end, as if the document ended before it.
+TEST(ColladaParseOutOfMemory, AParseGivesTheWholeTreeOrNone)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\">\n";
+    for (int i = 0; i < 40; ++i)
+        text += "  <node id=\"n" + std::to_string(i) + "\" name=\"node" + std::to_string(i) + "\"><matrix>1 0 0 " +
+                std::to_string(i) + " 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>\n";
+    text += "  <scene><instance_visual_scene url=\"#scene\"/></scene>\n</COLLADA>\n";
+    const FailingXmlMemory memory;
+    FailingXmlMemory::Arm(0);
+    xmlDoc* whole = VColladaParser::ParseTree(text.data(), text.size());
+    const long count = FailingXmlMemory::Disarm();
+    ASSERT_NE(whole, nullptr);
+    xmlFreeDoc(whole);
+    const auto lastElement = [](xmlDoc* document) {
+        const xmlNode* root = xmlDocGetRootElement(document);
+        const xmlNode* last = nullptr;
+        for (const xmlNode* child = root != nullptr ? root->children : nullptr; child != nullptr; child = child->next)
+            if (child->type == XML_ELEMENT_NODE)
+                last = child;
+        return last != nullptr ? std::string(reinterpret_cast<const char*>(last->name)) : std::string();
+    };
+    int failed = 0;
+    for (long at = 1; at <= count; ++at) {
+        SCOPED_TRACE("libxml2 allocation " + std::to_string(at) + " of " + std::to_string(count));
+        const unsigned long before = QmtSdkAllocationFailures();
+        FailingXmlMemory::Arm(at);
+        xmlDoc* document = VColladaParser::ParseTree(text.data(), text.size());
+        FailingXmlMemory::Disarm();
+        if (document == nullptr) {
+            ++failed;
+            EXPECT_TRUE(QmtSdkAllocationFailures() != before || DAE_XmlRanOutOfMemory());
+            continue;
+        }
+        EXPECT_EQ(lastElement(document), "scene");
+        xmlFreeDoc(document);
     }
     EXPECT_GT(failed, 0);
 }

@@ -1,6 +1,9 @@
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
+#include "base/core/QmtSdkMemory.h"
+
 #include <libxml/parser.h>
+#include <libxml/xmlmemory.h>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,42 @@ TEST(ColladaReadUtilities, FindersMatchExactly)
     EXPECT_STREQ(DAE_GetUrl(findChildByType(xml.Root(), "b")).mUrl, "");
     EXPECT_NE(getTechniqueNode(xml.Root(), "HOXA"), nullptr);
     EXPECT_EQ(arrayOfType("Name"), "");
+}
+
+// An attribute that the XML library cannot copy for want of memory is a
+// failed allocation of the read, not an attribute the node lacks: a scene
+// whose url could not be copied would otherwise be read as holding nothing.
+TEST(ColladaReadUtilities, AnAttributeThatCannotBeCopiedIsAFailedAllocation)
+{
+    Xml xml("<r><a id='x' url='#scene'/></r>");
+    xmlNode* a = xml.Root()->children;
+    xmlFreeFunc oldFree = nullptr;
+    xmlMallocFunc oldMalloc = nullptr;
+    xmlReallocFunc oldRealloc = nullptr;
+    xmlStrdupFunc oldStrdup = nullptr;
+    xmlMemGet(&oldFree, &oldMalloc, &oldRealloc, &oldStrdup);
+    const auto failing = [](size_t) -> void* { return nullptr; };
+    const auto failingRealloc = [](void*, size_t) -> void* { return nullptr; };
+    const auto failingStrdup = [](const char*) -> char* { return nullptr; };
+    const unsigned long before = QmtSdkAllocationFailures();
+    xmlMemSetup(oldFree, failing, failingRealloc, failingStrdup);
+    const VString url = DAE_GetProperty(a, "url");
+    const unsigned long afterPresent = QmtSdkAllocationFailures();
+    const VString absent = DAE_GetProperty(a, "name");
+    const unsigned long afterAbsent = QmtSdkAllocationFailures();
+    xmlNode* found = findChildById(xml.Root(), "x");
+    const unsigned long afterFind = QmtSdkAllocationFailures();
+    xmlMemSetup(oldFree, oldMalloc, oldRealloc, oldStrdup);
+    EXPECT_STREQ(url, "");
+    EXPECT_EQ(afterPresent, before + 1);
+    EXPECT_STREQ(absent, "");
+    EXPECT_EQ(afterAbsent, afterPresent) << "an attribute the node lacks is no failure";
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(afterFind, afterAbsent + 1);
+    // With memory, the same calls find what is there.
+    EXPECT_STREQ(DAE_GetProperty(a, "url"), "#scene");
+    EXPECT_EQ(findChildById(xml.Root(), "x"), a);
+    EXPECT_EQ(QmtSdkAllocationFailures(), afterFind);
 }
 
 TEST(ColladaReadUtilities, SourcesAreCheckedAgainstTheArrayThere)
