@@ -335,16 +335,24 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
             if (documentInfo != nullptr && sceneInfo != nullptr) {
                 *documentInfo = *sceneInfo;
             } else if (documentInfo != nullptr) {
+                // The summary holds the copy from the moment it is made (a
+                // copy short of memory goes with the options).
                 VQmtDocumentInfo* info = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
                 if (info != nullptr) {
-                    *info = *documentInfo;
                     summary.SetSceneInfo(info);
+                    *info = *documentInfo;
                 }
             } else if (documentInfo == nullptr && sceneInfo != nullptr && document != nullptr) {
                 VQmtDocumentInfo* info = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
                 if (info != nullptr) {
-                    *info = *sceneInfo;
-                    document->SetDocumentInfo(info);
+                    try {
+                        *info = *sceneInfo;
+                        document->SetDocumentInfo(info);
+                    } catch (...) {
+                        if (document->GetDocumentInfo() != info)
+                            info->Destroy();
+                        throw;
+                    }
                 }
             }
         }

@@ -210,8 +210,9 @@ VQmtAsfNode::~VQmtAsfNode()
 
 void VQmtAsfNode::AddChild(VQmtAsfNode* child)
 {
-    child->mParent = this;
+    // Listed first: a child there is no room for keeps its parent.
     mChildren.push_back(child);
+    child->mParent = this;
 }
 
 void VQmtAsfNode::RemoveChild(VQmtAsfNode* child)
