@@ -184,7 +184,10 @@ bool VQmtExporter::Guarded(Step&& step, bool nested, const char* fileName, unsig
     // memory ran short (a create that went through after a failure on its
     // way). A nested step runs inside the writer, which its caller gives up.
     auto giveUp = [&](VQmtOutOfMemory::EOutcome outcome) {
-        if (nested || mWriter == nullptr)
+        if (nested)
+            return;
+        mMadeOptions.Drop();
+        if (mWriter == nullptr)
             return;
         if (outcome == VQmtOutOfMemory::eThrown || mWriter->IsFileOpen()) {
             mWriter->AbandonFile();
@@ -197,12 +200,9 @@ bool VQmtExporter::Guarded(Step&& step, bool nested, const char* fileName, unsig
 
 VQmtStreamOptions* VQmtExporter::GetExportOptions()
 {
-    VQmtStreamOptions* options = nullptr;
-    if (!Guarded([&] { return (options = OptionsSteps()) != nullptr; }, false) && options != nullptr) {
-        options->Destroy();
-        options = nullptr;
-    }
-    return options;
+    if (!Guarded([&] { return OptionsSteps() != nullptr; }, false))
+        mMadeOptions.Drop();
+    return mMadeOptions.Release();
 }
 
 VQmtStreamOptions* VQmtExporter::OptionsSteps()
@@ -212,7 +212,7 @@ VQmtStreamOptions* VQmtExporter::OptionsSteps()
         ReportFileNotCreated();
         return nullptr;
     }
-    VQmtStreamOptions* options = mWriter->GetWriteOptions();
+    VQmtStreamOptions* options = mMadeOptions.Keep(mWriter->GetWriteOptions());
     if (options == nullptr)
         mError.SetLastErrorID(eUnidentifiedError);
     CopyIOSettingsTo(options, FormatExtension());
@@ -322,9 +322,10 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
     const unsigned long failuresBefore = QmtSdkAllocationFailures();
     ProgressUpdate(kProgressTitle, mFileName, "", 0.0f);
     mWarnings.clear();
-    VQmtStreamOptions* madeOptions = nullptr;
+    mMadeOptions.Drop();
     if (options == nullptr && IsQMT()) {
-        VQmtStreamOptionsQmtWriter* qmtOptions = VQmtStreamOptionsQmtWriter::Create(GetQmtSdkManager(), "");
+        VQmtStreamOptionsQmtWriter* qmtOptions =
+            mMadeOptions.Keep(VQmtStreamOptionsQmtWriter::Create(GetQmtSdkManager(), ""));
         if (qmtOptions != nullptr) {
             // The summary's scene information and the document information
             // are brought into line.
@@ -334,21 +335,28 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
             if (documentInfo != nullptr && sceneInfo != nullptr) {
                 *documentInfo = *sceneInfo;
             } else if (documentInfo != nullptr) {
+                // The summary holds the copy from the moment it is made (a
+                // copy short of memory goes with the options).
                 VQmtDocumentInfo* info = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
                 if (info != nullptr) {
-                    *info = *documentInfo;
                     summary.SetSceneInfo(info);
+                    *info = *documentInfo;
                 }
             } else if (documentInfo == nullptr && sceneInfo != nullptr && document != nullptr) {
                 VQmtDocumentInfo* info = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
                 if (info != nullptr) {
-                    *info = *sceneInfo;
-                    document->SetDocumentInfo(info);
+                    try {
+                        *info = *sceneInfo;
+                        document->SetDocumentInfo(info);
+                    } catch (...) {
+                        if (document->GetDocumentInfo() != info)
+                            info->Destroy();
+                        throw;
+                    }
                 }
             }
         }
         CopyIOSettingsTo(qmtOptions, FormatExtension());
-        madeOptions = qmtOptions;
         options = qmtOptions;
     }
 
@@ -359,8 +367,7 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
         options->GetBoolOption("PASSWORD ENABLE", false) && !options->GetStringOption("PASSWORD").IsEmpty()) {
         mError.SetLastError(ePasswordError, kTextFilePassword);
         DeleteWriter();
-        if (madeOptions != nullptr)
-            madeOptions->Destroy();
+        mMadeOptions.Drop();
         ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
         return false;
     }
@@ -372,17 +379,15 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
         mError.SetLastError(eFileNotCreated, onlyExtension.c_str());
     if (!onlyExtension.empty() || !FileCreate()) {
         ReportFileNotCreated();
-        if (madeOptions != nullptr)
-            madeOptions->Destroy();
+        mMadeOptions.Drop();
         ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
         return false;
     }
     ProgressUpdate(kProgressTitle, mFileName, "", 10.0f);
 
     if (options == nullptr) {
-        madeOptions = mWriter->GetWriteOptions();
-        CopyIOSettingsTo(madeOptions, FormatExtension());
-        options = madeOptions;
+        options = mMadeOptions.Keep(mWriter->GetWriteOptions());
+        CopyIOSettingsTo(options, FormatExtension());
     }
     PassSettingsToWriter();
     mWriter->SetFileExportVersion(mExportVersion);
@@ -428,8 +433,7 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
             throw;
     }
     DeleteWriter();
-    if (madeOptions != nullptr)
-        madeOptions->Destroy();
+    mMadeOptions.Drop();
     if (result)
         settled = QmtSdkAllocationFailures();
     return result;

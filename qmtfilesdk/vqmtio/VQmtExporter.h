@@ -2,6 +2,7 @@
 
 #include "base/core/VString.h"
 #include "vqmtio/VQmtIO.h"
+#include "vqmtio/VQmtMadeOptions.h"
 
 #include <string>
 #include <vector>
@@ -106,6 +107,9 @@ private:
 
     int mFormatId;
     VQmtWriter* mWriter;
+    // The options a step made for itself (or for the caller, until handed
+    // over).
+    VQmtMadeOptions mMadeOptions;
     VString mExportVersion;
     double mResamplingRate;
     int mRenamingMode;

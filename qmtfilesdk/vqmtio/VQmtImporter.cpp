@@ -172,8 +172,10 @@ bool VQmtImporter::Guarded(Step&& step, EGuard guard, const char* fileName)
     // memory ran short. A nested step runs inside the reader, which its
     // caller gives up.
     auto giveUp = [&](VQmtOutOfMemory::EOutcome) {
-        if (guard == eOpening || guard == eReading)
+        if (guard == eOpening || guard == eReading) {
+            mMadeOptions.Drop();
             CloseOpenState();
+        }
     };
     return VQmtOutOfMemory::Guard(step, giveUp, mError, eUnidentifiedError, "read",
                                   fileName != nullptr ? fileName : static_cast<const char*>(mFileName));
@@ -434,19 +436,16 @@ VQmtDocumentInfo* VQmtImporter::GetSceneInfo()
 
 VQmtStreamOptions* VQmtImporter::GetImportOptions(EStreamOptionsGeneration generation)
 {
-    VQmtStreamOptions* options = nullptr;
-    if (!Guarded([&] { return (options = OptionsSteps(generation)) != nullptr; }, eReading) && options != nullptr) {
-        options->Destroy();
-        options = nullptr;
-    }
-    return options;
+    if (!Guarded([&] { return OptionsSteps(generation) != nullptr; }, eReading))
+        mMadeOptions.Drop();
+    return mMadeOptions.Release();
 }
 
 VQmtStreamOptions* VQmtImporter::OptionsSteps(EStreamOptionsGeneration generation)
 {
     if (mReader == nullptr && !FileOpen(nullptr))
         return nullptr;
-    VQmtStreamOptions* options = mReader->GetReadOptions(generation == eParseFile);
+    VQmtStreamOptions* options = mMadeOptions.Keep(mReader->GetReadOptions(generation == eParseFile));
     if (options == nullptr) {
         if (generation == eParseFile)
             TakeReaderError(*mReader);
@@ -502,25 +501,24 @@ bool VQmtImporter::ImportSteps(VQmtDocument* document, VQmtStreamOptions* option
         return false;
     }
 
-    VQmtStreamOptions* madeOptions = nullptr;
+    mMadeOptions.Drop();
     if (options != nullptr) {
         if (IsQMT() && mTakeInformationLoaded)
             GiveTakesTo(options);
     } else {
         if (IsQMT() && mTakeInformationLoaded) {
-            madeOptions = VQmtStreamOptionsQmtReader::Create(GetQmtSdkManager(), "");
-            CopyIOSettingsTo(madeOptions, FormatExtension());
-            GiveTakesTo(madeOptions);
+            options = mMadeOptions.Keep(VQmtStreamOptionsQmtReader::Create(GetQmtSdkManager(), ""));
+            CopyIOSettingsTo(options, FormatExtension());
+            GiveTakesTo(options);
         }
-        if (madeOptions == nullptr) {
-            madeOptions = GetImportOptions(eParseFile);
-            if (madeOptions == nullptr) {
+        if (options == nullptr) {
+            options = mMadeOptions.Keep(GetImportOptions(eParseFile));
+            if (options == nullptr) {
                 ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
                 return false;
             }
             mTakeInformationLoaded = true;
         }
-        options = madeOptions;
     }
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 10.0f);
 
@@ -551,8 +549,7 @@ bool VQmtImporter::ImportSteps(VQmtDocument* document, VQmtStreamOptions* option
         else
             TakeReaderError(*mReader);
     }
-    if (madeOptions != nullptr)
-        madeOptions->Destroy();
+    mMadeOptions.Drop();
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
     return result;
 }

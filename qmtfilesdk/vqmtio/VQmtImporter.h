@@ -5,6 +5,7 @@
 #include "scene/graph/VQmtAxisSystem.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "vqmtio/VQmtIO.h"
+#include "vqmtio/VQmtMadeOptions.h"
 #include "vqmtio/VQmtStatistics.h"
 
 class VFile;
@@ -124,6 +125,9 @@ private:
     // Open state.
     int mFormatId;
     VQmtReader* mReader;
+    // The options a step made for itself (or for the caller, until handed
+    // over).
+    VQmtMadeOptions mMadeOptions;
     bool mParseGlobalSettings;
     VQmtAxisSystem mAxisSystem;
     VQmtSystemUnit mSystemUnit;

@@ -1014,6 +1014,9 @@ std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
 }
 QMT_OBJECT_COUNT(GetDstObjectCount, false)
 
+// A property without a connection point has no object to give: no query is
+// made for it (an object being destroyed asks its own, and must not need
+// memory for that).
 #define QMT_OBJECT_GET(Name, sources)                                                                                  \
     VQmtObject* VQmtProperty::Name(int index) const                                                                    \
     {                                                                                                                  \
@@ -1021,11 +1024,15 @@ QMT_OBJECT_COUNT(GetDstObjectCount, false)
     }                                                                                                                  \
     VQmtObject* VQmtProperty::Name(const VQmtCriteria& criteria, int index) const                                      \
     {                                                                                                                  \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+            return nullptr;                                                                                            \
         return WithQuery(MakeObjectQuery(nullptr, &criteria),                                                          \
                          [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \
     }                                                                                                                  \
     VQmtObject* VQmtProperty::Name(const kQmtClassId& id, int index) const                                             \
     {                                                                                                                  \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+            return nullptr;                                                                                            \
         if (const VQmtConnectionPoint* point = WalkablePoint(mPropertyHandle, sources))                                \
             return ObjectAt(*point, sources, id, index);                                                               \
         return WithQuery(MakeObjectQuery(&id, nullptr),                                                                \
@@ -1033,6 +1040,8 @@ QMT_OBJECT_COUNT(GetDstObjectCount, false)
     }                                                                                                                  \
     VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria, int index) const               \
     {                                                                                                                  \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+            return nullptr;                                                                                            \
         return WithQuery(MakeObjectQuery(&id, &criteria),                                                              \
                          [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \
     }

@@ -496,7 +496,10 @@ void VQmtPropertyPage::SetInstanceOf(VQmtPropertyPage* source)
         return;
     // Listed first: a page is an instance only once its source knows it, so
     // that the source destroyed later never leaves it pointing at nothing.
-    source->GetExtras().mInstances.Add(this);
+    // Listed through the key index, made now if need be: the page's going
+    // finds itself in the list without memory for the index, also while a
+    // failure unwinds.
+    source->GetExtras().mInstances.AddIfAbsent(this);
     mInstanceOf = source;
     NoteNamesChanged();
 }

@@ -240,10 +240,13 @@ bool VColladaSceneBuilder::Build()
 bool VColladaSceneBuilder::BuildVisualScene(const std::string& id)
 {
     const VColladaVisualScene& visual = *mModel.mVisualScenes[static_cast<size_t>(mModel.FindVisualScene(id))];
-    mPrivate = VQmtScene::Create(mScene.GetQmtSdkManager(), "");
+    // The list's entry comes first, so that the scene is the list's as soon
+    // as it is made: inserting it afterwards could throw for want of memory
+    // and lose it. (DestroyPrivateScenes passes over an empty entry.)
+    VQmtScene*& made = mPrivateScenes.emplace(id, nullptr).first->second;
+    mPrivate = made = VQmtScene::Create(mScene.GetQmtSdkManager(), "");
     if (mPrivate == nullptr)
         return false;
-    mPrivateScenes.emplace(id, mPrivate);
     // Materials, joints and skins belong to one private scene.
     mMaterials.clear();
     mMaterialTextures.clear();

@@ -50,8 +50,11 @@ public:
     Entity& emplace_back()
     {
         if (mSize == mChunks.size() * kChunk) {
-            mChunks.emplace_back(new std::vector<Entity>());
-            mChunks.back()->reserve(kChunk);
+            // Owned from the moment it is made: the list growing for it may
+            // throw (out of memory).
+            std::unique_ptr<std::vector<Entity>> chunk(new std::vector<Entity>());
+            chunk->reserve(kChunk);
+            mChunks.push_back(std::move(chunk));
         }
         std::vector<Entity>& chunk = *mChunks[mSize / kChunk];
         chunk.emplace_back();

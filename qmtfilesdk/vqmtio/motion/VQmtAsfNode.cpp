@@ -68,9 +68,25 @@ VQmtNode* CreateLimbNode(VQmtSdkManager* manager, const char* name)
     VQmtNode* node = VQmtNode::Create(manager, name);
     if (node == nullptr)
         return nullptr;
-    if (VQmtSkeleton* skeleton = VQmtSkeleton::Create(manager, "")) {
-        node->SetNodeAttribute(skeleton);
-        skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
+    VQmtSkeleton* skeleton = nullptr;
+    try {
+        skeleton = VQmtSkeleton::Create(manager, "");
+        if (skeleton != nullptr) {
+            node->SetNodeAttribute(skeleton);
+            // A connection that memory ran short for leaves the skeleton
+            // to no node: it goes again (the read runs short).
+            if (node->GetNodeAttribute() != skeleton) {
+                skeleton->Destroy();
+                skeleton = nullptr;
+            } else {
+                skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
+            }
+        }
+    } catch (...) {
+        if (skeleton != nullptr && node->GetNodeAttribute() != skeleton)
+            skeleton->Destroy();
+        node->Destroy(true, false);
+        throw;
     }
     return node;
 }
@@ -194,8 +210,9 @@ VQmtAsfNode::~VQmtAsfNode()
 
 void VQmtAsfNode::AddChild(VQmtAsfNode* child)
 {
-    child->mParent = this;
+    // Listed first: a child there is no room for keeps its parent.
     mChildren.push_back(child);
+    child->mParent = this;
 }
 
 void VQmtAsfNode::RemoveChild(VQmtAsfNode* child)
@@ -615,28 +632,45 @@ VQmtNode* VQmtAsfNode::ASFToQMT(VQmtSdkManager* manager, const char* takeName, b
     VQmtNode* node = CreateLimbNode(manager, mName);
     if (node == nullptr)
         return nullptr;
-    SetVFCurvePointers(node, takeName);
-    SetDoFs(node, baseT, baseR);
-    if (limits)
-        SetLimits(node, baseT, baseR);
-    if (!mChildren.empty()) {
-        for (VQmtAsfNode* child : mChildren) {
-            if (VQmtNode* made = child->ASFToQMT(manager, takeName, limits, baseT, baseR))
-                node->AddChild(made);
+    try {
+        SetVFCurvePointers(node, takeName);
+        SetDoFs(node, baseT, baseR);
+        if (limits)
+            SetLimits(node, baseT, baseR);
+        if (!mChildren.empty()) {
+            for (VQmtAsfNode* child : mChildren)
+                AdoptSubtree(node, child->ASFToQMT(manager, takeName, limits, baseT, baseR));
+        } else if (mLength > 0.0) {
+            VString name = VString(mName) + "_End";
+            VQmtNode* end = CreateLimbNode(manager, name.Buffer());
+            AdoptSubtree(node, end);
+            if (end != nullptr) {
+                VQmtVector4 v = RMApply(mPosition, mAxisInverse);
+                v[3] = 1.0;
+                if (baseT)
+                    end->SetRotationOffset(VQmtNode::eSourcePivotSet, v);
+                else
+                    end->SetDefaultT(v);
+            }
         }
-    } else if (mLength > 0.0) {
-        VString name = VString(mName) + "_End";
-        if (VQmtNode* end = CreateLimbNode(manager, name.Buffer())) {
-            VQmtVector4 v = RMApply(mPosition, mAxisInverse);
-            v[3] = 1.0;
-            if (baseT)
-                end->SetRotationOffset(VQmtNode::eSourcePivotSet, v);
-            else
-                end->SetDefaultT(v);
-            node->AddChild(end);
-        }
+    } catch (...) {
+        node->Destroy(true, false);
+        throw;
     }
     return node;
+}
+
+void VQmtAsfNode::AdoptSubtree(VQmtNode* parent, VQmtNode* subtree)
+{
+    if (subtree == nullptr)
+        return;
+    try {
+        parent->AddChild(subtree);
+    } catch (...) {
+        if (subtree->GetParent() != parent)
+            subtree->Destroy(true, false);
+        throw;
+    }
 }
 
 void VQmtAsfNode::MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const char* takeName, bool limits,
@@ -644,8 +678,7 @@ void VQmtAsfNode::MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const c
 {
     VQmtNode* child = node->FindChild(mName, false);
     if (child == nullptr || child->GetSkeleton() == nullptr) {
-        if (VQmtNode* made = ASFToQMT(manager, takeName, limits, baseT, baseR))
-            node->AddChild(made);
+        AdoptSubtree(node, ASFToQMT(manager, takeName, limits, baseT, baseR));
         return;
     }
     SetVFCurvePointers(child, takeName);

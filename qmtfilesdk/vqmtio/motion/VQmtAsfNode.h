@@ -109,11 +109,15 @@ public:
     // Gives a scene node the bone's base transform and, in the take, its samples as curves.
     void SetVFCurvePointers(VQmtNode* node, const char* takeName);
 
-    // The scene node of this bone and its subtree.
+    // The scene node of this bone and its subtree. A build stopped by a
+    // throw (out of memory) gives back the nodes it made.
     VQmtNode* ASFToQMT(VQmtSdkManager* manager, const char* takeName, bool limits, bool baseTInOffset,
                        bool baseRInPreRotation);
     void MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const char* takeName, bool limits,
                        bool baseTInOffset, bool baseRInPreRotation);
+    // Makes a subtree just built (null: none) a child of parent; when that
+    // throws, the subtree is given back first.
+    static void AdoptSubtree(VQmtNode* parent, VQmtNode* subtree);
     void SetDoFs(VQmtNode* node, bool baseTInOffset, bool baseRInPreRotation);
     void SetLimits(VQmtNode* node, bool translationLimits, bool rotationLimits);
 

@@ -112,8 +112,7 @@ void VQmtAsfScene::MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const 
         return;
     VQmtNode* found = node->FindChild(mRoot->mName, true);
     if (found == nullptr || found->GetParent() == nullptr) {
-        if (VQmtNode* made = ASFToQMT(manager, takeName, limits, baseT, baseR))
-            node->AddChild(made);
+        VQmtAsfNode::AdoptSubtree(node, ASFToQMT(manager, takeName, limits, baseT, baseR));
         return;
     }
     mRoot->MergeASFToQMT(manager, found->GetParent(), takeName, limits, baseT, baseR);

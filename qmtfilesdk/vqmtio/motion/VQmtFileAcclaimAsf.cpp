@@ -488,8 +488,12 @@ bool VQmtFileAcclaimAsf::ReadHierarchy()
                     if (++depth > VQmtAsfScene::kMaxDepth)
                         return Fail("Bone hierarchy deeper than %d bones\n", VQmtAsfScene::kMaxDepth);
                 }
-                mScene->mRoot->RemoveChild(child);
+                // The new parent takes the bone before the root lets it go:
+                // a bone the parent has no room for (out of memory) stays
+                // the root's, to go with the skeleton.
                 parent->AddChild(child);
+                mScene->mRoot->RemoveChild(child);
+                child->mParent = parent;
             }
         }
         // The closing line is skipped.

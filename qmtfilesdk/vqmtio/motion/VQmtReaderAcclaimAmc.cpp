@@ -45,17 +45,27 @@ VQmtStreamOptions* VQmtReaderAcclaimAmc::GetReadOptions(bool)
     VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(&mManager, "");
     if (options == nullptr)
         return nullptr;
-    VMotionOptions::SetBool(*options, "CREATE REFERENCE NODE", true);
-    VMotionOptions::SetBool(*options, "DUMMY NODES", false);
-    VMotionOptions::SetBool(*options, "LIMITS", false);
-    VMotionOptions::SetBool(*options, "BASE T IN OFFSET", true);
-    VMotionOptions::SetBool(*options, "BASE R IN PREROTATION", true);
-    // The ASF file whose skeleton the motion moves, when the options come
-    // to Read without a skeleton ("" looks beside the file, then in the scene).
-    if (!options->GetOption(kAsfFileOption).IsValid())
-        VQmtProperty::Create(options, kAsfFileOption, DTString, "Motion Reader ASF File", true);
-    if (!File()->ReadOptions(options)) {
-        Corrupted(File()->GetReadError());
+    // Options half filled when memory runs out go again: the caller never
+    // receives them.
+    bool read = false;
+    try {
+        VMotionOptions::SetBool(*options, "CREATE REFERENCE NODE", true);
+        VMotionOptions::SetBool(*options, "DUMMY NODES", false);
+        VMotionOptions::SetBool(*options, "LIMITS", false);
+        VMotionOptions::SetBool(*options, "BASE T IN OFFSET", true);
+        VMotionOptions::SetBool(*options, "BASE R IN PREROTATION", true);
+        // The ASF file whose skeleton the motion moves, when the options come
+        // to Read without a skeleton ("" looks beside the file, then in the scene).
+        if (!options->GetOption(kAsfFileOption).IsValid())
+            VQmtProperty::Create(options, kAsfFileOption, DTString, "Motion Reader ASF File", true);
+        read = File()->ReadOptions(options);
+        if (!read)
+            Corrupted(File()->GetReadError());
+    } catch (...) {
+        options->Destroy();
+        throw;
+    }
+    if (!read) {
         options->Destroy();
         return nullptr;
     }

@@ -116,10 +116,17 @@ VQmtStreamOptions* VQmtReaderMotionBase::GetReadOptions(bool)
     VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(&mManager, "");
     if (options == nullptr)
         return nullptr;
-    VMotionOptions::SetTime(*options, "START", start);
-    VMotionOptions::SetInt(*options, "FRAME COUNT", frames);
-    options->SetTimeMode(VTime::eModeDefault, rate);
-    SetReadOptions(options);
+    // Options half filled when memory runs out go again: the caller never
+    // receives them.
+    try {
+        VMotionOptions::SetTime(*options, "START", start);
+        VMotionOptions::SetInt(*options, "FRAME COUNT", frames);
+        options->SetTimeMode(VTime::eModeDefault, rate);
+        SetReadOptions(options);
+    } catch (...) {
+        options->Destroy();
+        throw;
+    }
     return options;
 }
 

@@ -39,6 +39,8 @@ VQmtReaderQmt::VQmtReaderQmt(VQmtSdkManager& manager, VQmtImporter* importer)
 
 VQmtReaderQmt::~VQmtReaderQmt()
 {
+    if (mFreshScene != nullptr)
+        mFreshScene->Destroy();
     if (mFile != nullptr)
         FileClose();
 }
@@ -267,7 +269,9 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     mUpNodeNames.clear();
     mReadSwitcher = nullptr;
     if (ok) {
-        VQmtScene* fresh = VQmtScene::Create(&mManager, "");
+        // Held by the reader until it is destroyed below: a read stopped by
+        // a throw (out of memory) leaves it to the reader's destructor.
+        VQmtScene* fresh = mFreshScene = VQmtScene::Create(&mManager, "");
         // A scene with producer cameras gets those of the file.
         VQmtGlobalCameraSettings* cameras = scene.GetGlobalCameraSettings();
         if (fresh != nullptr && cameras != nullptr && cameras->GetCameraProducerPerspective() != nullptr &&
@@ -292,6 +296,7 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
         }
         mRecords->SetStreamInUse(nullptr);
         mRecords->SetOptionsInUse(nullptr);
+        mFreshScene = nullptr;
         if (fresh != nullptr)
             fresh->Destroy();
         mReadSwitcher = nullptr;

@@ -359,6 +359,8 @@ private:
     double mRenderHeight;
     // The scene being read and the node whose attribute is being read.
     VQmtScene* mScene = nullptr;
+    // The scene a read fills before it gives the content to the caller's.
+    VQmtScene* mFreshScene = nullptr;
     VQmtNode* mAttributeNode = nullptr;
     // The textures of the attribute being read, in record order (texture
     // ids index it); not owned.

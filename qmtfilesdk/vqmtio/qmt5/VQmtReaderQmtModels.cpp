@@ -125,6 +125,26 @@ bool HasUserTypeSuffix(const VString& typeName)
     }
     return false;
 }
+
+// Reads an attribute just made for the node, then gives it to the node;
+// when either throws (out of memory), or the node could not take it, the
+// attribute goes again instead of staying behind with the manager.
+template <class Attribute, class Read>
+void ReadThenAttach(VQmtNode& node, Attribute* attribute, Read read)
+{
+    if (attribute == nullptr)
+        return;
+    try {
+        read(*attribute);
+        node.SetNodeAttribute(attribute);
+        if (node.GetNodeAttribute() != attribute)
+            attribute->Destroy();
+    } catch (...) {
+        if (node.GetNodeAttribute() != attribute)
+            attribute->Destroy();
+        throw;
+    }
+}
 } // namespace
 } // namespace qmt5
 
@@ -274,69 +294,64 @@ void VQmtReaderQmt::ReadNodeAttributeByType(VQmtNode& node)
     switch (type.mKind) {
     case qmt5::AttributeKind::eMesh:
     {
-        VQmtMesh* mesh = VQmtMesh::Create(&mManager, "");
-        ReadVQmtMesh(*mesh);
-        node.SetNodeAttribute(mesh);
+        qmt5::ReadThenAttach(node, VQmtMesh::Create(&mManager, ""), [this](VQmtMesh& mesh) { ReadVQmtMesh(mesh); });
         break;
     }
     case qmt5::AttributeKind::eNull:
     {
-        VQmtNull* null = VQmtNull::Create(&mManager, "");
-        mRecords->ReadVQmtNull(*null);
-        node.SetNodeAttribute(null);
+        qmt5::ReadThenAttach(node, VQmtNull::Create(&mManager, ""),
+                             [this](VQmtNull& null) { mRecords->ReadVQmtNull(null); });
         break;
     }
     case qmt5::AttributeKind::eMarker:
     {
         VQmtMarker* marker = VQmtMarker::Create(&mManager, "");
-        marker->SetType(static_cast<VQmtMarker::EType>(type.mSubType));
-        node.SetNodeAttribute(marker);
-        ReadVQmtMarker(*marker);
+        qmt5::ReadThenAttach(node, marker,
+                             [&](VQmtMarker& made) { made.SetType(static_cast<VQmtMarker::EType>(type.mSubType)); });
+        if (node.GetNodeAttribute() == marker)
+            ReadVQmtMarker(*marker);
         break;
     }
     case qmt5::AttributeKind::eSkeleton:
     {
         // "Size" and "Color" of a "Properties" block; "LimbLength" of a
         // limb; a limb node's bare "Size" is in hundredths.
-        VQmtSkeleton* skeleton = VQmtSkeleton::Create(&mManager, "");
-        skeleton->SetSkeletonType(static_cast<VQmtSkeleton::ESkeletonType>(type.mSubType));
-        mRecords->ReadVQmtSkeleton(*skeleton);
-        node.SetNodeAttribute(skeleton);
+        qmt5::ReadThenAttach(node, VQmtSkeleton::Create(&mManager, ""), [&](VQmtSkeleton& skeleton) {
+            skeleton.SetSkeletonType(static_cast<VQmtSkeleton::ESkeletonType>(type.mSubType));
+            mRecords->ReadVQmtSkeleton(skeleton);
+        });
         break;
     }
     case qmt5::AttributeKind::eNurb:
     {
-        VQmtNurb* nurb = VQmtNurb::Create(&mManager, "");
-        ReadVQmtNurb(*nurb);
-        node.SetNodeAttribute(nurb);
+        qmt5::ReadThenAttach(node, VQmtNurb::Create(&mManager, ""), [this](VQmtNurb& nurb) { ReadVQmtNurb(nurb); });
         break;
     }
     case qmt5::AttributeKind::ePatch:
     {
-        VQmtPatch* patch = VQmtPatch::Create(&mManager, "");
-        ReadVQmtPatch(*patch);
-        node.SetNodeAttribute(patch);
+        qmt5::ReadThenAttach(node, VQmtPatch::Create(&mManager, ""), [this](VQmtPatch& patch) { ReadVQmtPatch(patch); });
         break;
     }
     case qmt5::AttributeKind::eLight:
     {
         VQmtLight* light = VQmtLight::Create(&mManager, "");
-        node.SetNodeAttribute(light);
-        ReadVQmtLight(*light);
+        qmt5::ReadThenAttach(node, light, [](VQmtLight&) {});
+        if (node.GetNodeAttribute() == light)
+            ReadVQmtLight(*light);
         break;
     }
     case qmt5::AttributeKind::eCamera:
     {
-        VQmtCamera* camera = VQmtCamera::Create(&mManager, "");
-        ReadVQmtCamera(*camera);
-        node.SetNodeAttribute(camera);
+        qmt5::ReadThenAttach(node, VQmtCamera::Create(&mManager, ""),
+                             [this](VQmtCamera& camera) { ReadVQmtCamera(camera); });
         break;
     }
     case qmt5::AttributeKind::eCameraSwitcher:
     {
         VQmtCameraSwitcher* switcher = VQmtCameraSwitcher::Create(&mManager, "");
-        node.SetNodeAttribute(switcher);
-        ReadVQmtCameraSwitcher(*switcher);
+        qmt5::ReadThenAttach(node, switcher, [](VQmtCameraSwitcher&) {});
+        if (node.GetNodeAttribute() == switcher)
+            ReadVQmtCameraSwitcher(*switcher);
         userProperties = false;
         break;
     }

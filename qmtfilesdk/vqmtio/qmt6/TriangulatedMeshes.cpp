@@ -12,16 +12,30 @@ void TriangulatedMeshes::Make(VQmtNode* node, bool meshes)
     if (attribute == nullptr || mMeshes.count(node) != 0)
         return;
     const VQmtNodeAttribute::EAttributeType type = attribute->GetAttributeType();
-    VQmtGeometryConverter converter(&mManager);
+    if (type != VQmtNodeAttribute::eNurb && type != VQmtNodeAttribute::ePatch &&
+        !(type == VQmtNodeAttribute::eMesh && meshes))
+        return;
+    // The list's entry comes first, so that the mesh is the list's as soon as
+    // it is made: inserting it afterwards could throw for want of memory and
+    // lose it.
+    const auto slot = mMeshes.emplace(node, nullptr).first;
     VQmtMesh* made = nullptr;
-    if (type == VQmtNodeAttribute::eNurb)
-        made = converter.TriangulateNurb(static_cast<VQmtNurb*>(attribute));
-    else if (type == VQmtNodeAttribute::ePatch)
-        made = converter.TriangulatePatch(static_cast<VQmtPatch*>(attribute));
-    else if (type == VQmtNodeAttribute::eMesh && meshes)
-        made = converter.TriangulateMesh(static_cast<VQmtMesh*>(attribute));
+    try {
+        VQmtGeometryConverter converter(&mManager);
+        if (type == VQmtNodeAttribute::eNurb)
+            made = converter.TriangulateNurb(static_cast<VQmtNurb*>(attribute));
+        else if (type == VQmtNodeAttribute::ePatch)
+            made = converter.TriangulatePatch(static_cast<VQmtPatch*>(attribute));
+        else
+            made = converter.TriangulateMesh(static_cast<VQmtMesh*>(attribute));
+    } catch (...) {
+        mMeshes.erase(slot);
+        throw;
+    }
     if (made != nullptr)
-        mMeshes[node] = made;
+        slot->second = made;
+    else
+        mMeshes.erase(slot);
 }
 
 VQmtMesh* TriangulatedMeshes::MeshOf(VQmtNode* node) const
@@ -37,6 +51,7 @@ void TriangulatedMeshes::Clear()
     while (!mMeshes.empty()) {
         VQmtMesh* made = mMeshes.begin()->second;
         mMeshes.erase(mMeshes.begin());
-        made->Destroy();
+        if (made != nullptr)
+            made->Destroy();
     }
 }

@@ -182,9 +182,16 @@ bool VQmtWriterQmt6::ConvertGeometries(VQmtScene& scene)
     scene.FillNodeArray(nodes, VQmtNodeAttribute::eNurbsSurface, false);
     for (int i = 0; i < nodes.GetCount(); ++i) {
         VQmtNodeAttribute* surface = nodes[i]->GetNodeAttribute();
+        // Room in the lists first, so that the keeper is the list's as soon
+        // as it is made and the surface taken out of the scene is listed to
+        // come back.
+        changes.mKeepers.reserve(changes.mKeepers.size() + 1);
+        changes.mReplaced.reserve(changes.mReplaced.size() + 1);
         VQmtNode* keeper = VQmtNode::Create(&mManager, "");
-        keeper->SetNodeAttribute(surface);
+        if (keeper == nullptr)
+            return false;
         changes.mKeepers.push_back(keeper);
+        keeper->SetNodeAttribute(surface);
         // Out of the scene while the write runs, as if it had been replaced.
         const bool member = scene.GetRootProperty().IsConnectedSrcObject(surface);
         if (member)

@@ -199,16 +199,17 @@ bool VQmtReader3ds::LoadRecords()
         return false;
     }
     mHasMeshData = true;
-    meshset3ds* settings = nullptr;
-    InitMeshSet3ds(&settings);
-    GetMeshSet3ds(mDatabase, &settings);
-    if (settings != nullptr) {
+    // The settings record is the reader's from the moment it is made, so
+    // that a getter throwing for want of memory does not lose it.
+    InitMeshSet3ds(&mMeshSettings);
+    GetMeshSet3ds(mDatabase, &mMeshSettings);
+    if (const meshset3ds* settings = mMeshSettings) {
         if (settings->masterScale > 0.0f && std::isfinite(settings->masterScale))
             mScale *= settings->masterScale;
         mAmbient[0] = settings->ambientColor.r;
         mAmbient[1] = settings->ambientColor.g;
         mAmbient[2] = settings->ambientColor.b;
-        ReleaseMeshSet3ds(&settings);
+        ReleaseMeshSet3ds(&mMeshSettings);
     }
     if (!ToolkitOk("the mesh settings could not be read"))
         return false;
@@ -455,6 +456,8 @@ void VQmtReader3ds::ReleaseAll()
     mHasKeys = false;
     mFirstKey = 0;
     mLastKey = 0;
+    if (mMeshSettings != nullptr)
+        ReleaseMeshSet3ds(&mMeshSettings);
     if (mDatabase != nullptr)
         ReleaseDatabase3ds(&mDatabase);
     mDatabase = nullptr;

@@ -20,6 +20,7 @@ struct keyheader3ds;
 struct light3ds;
 struct material3ds;
 struct mesh3ds;
+struct meshset3ds;
 struct point3ds;
 class VQmtCamera;
 class VQmtLight;
@@ -137,6 +138,8 @@ private:
     file3ds* mFile = nullptr;
     std::string mFileName;
     database3ds* mDatabase = nullptr;
+    // The mesh settings while LoadRecords reads them.
+    meshset3ds* mMeshSettings = nullptr;
     double mScale = 1.0;
     double mAmbient[3] = {0.0, 0.0, 0.0};
     double mBackground[3] = {0.0, 0.0, 0.0};

@@ -1,7 +1,8 @@
 // What runs while a failure unwinds: a property page that goes while
 // another page inherits from it, an object whose class defaults were begun
-// short of memory, and a file being written that is given up. None of them
-// may throw, and giving a file up allocates nothing and writes nothing.
+// short of memory, a file being written that is given up, and a mesh a
+// writer made beside the scene going. None of them may throw, and giving a
+// file up or a mesh allocates nothing (and writes nothing).
 
 #include "../fieldstream/FailingAllocations.h"
 #include "../fieldstream/QmtTestFiles.h"
@@ -9,8 +10,13 @@
 
 #include "object/VQmtSdkManager.h"
 #include "object/properties/VQmtPropertyHandle.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +187,48 @@ TEST(GivingUpWithoutMemory, AFileGivenUpAllocatesNothingAndKeepsTheOldFile)
         EXPECT_EQ(ReadAll(path), before);
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.qmt"});
     }
+}
+
+// A copy of a node's textured, painted mesh, made beside the scene as the
+// writers make their triangle meshes (its material and texture elements
+// still belong to it, no node shows it), goes without allocating: a writer
+// gives it back while a failure unwinds, where an allocation failing would
+// stop the mesh's going half-way and lose it.
+TEST(GivingUpWithoutMemory, AMeshNoNodeShowsGoesWithoutAllocating)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtScene* scene = VQmtScene::Create(manager, "");
+    VQmtNode* node = VQmtNode::Create(scene, "shown");
+    scene->GetRootNode()->AddChild(node);
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+    node->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(4);
+    mesh->BeginPolygon(0);
+    for (int corner : {0, 1, 2, 3})
+        mesh->AddPolygon(corner);
+    mesh->EndPolygon();
+    mesh->CreateLayer();
+    VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+    uvs->SetMappingMode(VQmtLayerElement::eByVertice);
+    uvs->SetReferenceMode(VQmtLayerElement::eDirect);
+    for (int i = 0; i < 4; ++i)
+        uvs->GetDirectArray().Add(VQmtVector2(i & 1, i >> 1));
+    mesh->GetLayer(0)->SetUVs(uvs);
+    mesh->InitMaterialIndices(VQmtLayerElement::eAllSame);
+    ASSERT_GE(mesh->AM(VQmtSurfacePhong::Create(scene, "paint"), 0, node), 0);
+    mesh->InitTextureIndices(VQmtLayerElement::eAllSame, VQmtLayerElement::eDiffuseTextures);
+    ASSERT_GE(mesh->AT(VQmtTexture::Create(scene, "checker"), 0, VQmtLayerElement::eDiffuseTextures), 0);
+
+    VQmtMesh* copy = VQmtMesh::Create(manager, "");
+    *copy = *mesh;
+    ASSERT_NE(copy->GetLayer(0), nullptr);
+    const int objects = manager->GetObjectCount();
+    FailingAllocations::Arm(0, 0, true);
+    copy->Destroy();
+    EXPECT_EQ(FailingAllocations::Disarm(), 0u) << "the mesh's going allocated";
+    EXPECT_LT(manager->GetObjectCount(), objects);
+    scene->Destroy();
+    manager->Destroy();
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // memory" and the file named, the folder holding the old files and the
 // caller's scene left as it was; a read either succeeds or fails with its
 // reason. Whatever a failed run made is given back: what it leaves
-// allocated is reported as leaked.
+// allocated is reported as leaked, and an object it leaves to the manager
+// is counted.
 
 #include "../WriterGenerations.h"
 #include "../fieldstream/FailingAllocations.h"
@@ -105,6 +106,18 @@ protected:
         return failed;
     }
 
+    // Whether a run's objects are counted: a run that fails leaves the
+    // manager with as many as before (the leak check does not see an object
+    // the manager still lists, which it gives back only when it goes). The
+    // readers and writers of the current and version-7 scene files still
+    // leave some behind (an object read before it joins the scene, a
+    // texture's video), and are not counted yet.
+    bool CountsObjects() const
+    {
+        const std::string format = GetParam().description;
+        return format.compare(0, 4, "QMT ") != 0 || format.compare(0, 7, "QMT 5.0") == 0;
+    }
+
     // The allocation that fails (0: none) and its kinds.
     unsigned long failAt = 0;
     int kinds = 0;
@@ -126,10 +139,14 @@ TEST_P(OutOfMemory, AWriteFailsWithItsReasonAndKeepsTheOldFiles)
     ASSERT_TRUE(Export(1, target, error)) << error;
 
     const int failed = EachFailure("write", count, [&]() {
+        const int objects = manager->GetObjectCount();
         const bool written = Export(2, target, error);
         failAt = 0;
         EXPECT_EQ(qmttest::CompareDescriptions(described[2], qmttest::DescribeScene(*scenes[2])), "")
             << "the export changed the caller's scene";
+        if (CountsObjects()) {
+            EXPECT_EQ(manager->GetObjectCount(), objects) << "the export left objects of its own behind";
+        }
         if (written) {
             EXPECT_EQ(GenerationIn(dir.Path()), 2) << NamesOf(StateOf(dir.Path()));
             EXPECT_TRUE(Export(1, target, error)) << error;
@@ -161,12 +178,17 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
     again->Destroy();
 
     const int failed = EachFailure("read", count, [&]() {
+        const int objects = manager->GetObjectCount();
         VQmtScene* read = Import(target, error);
+        if (read != nullptr)
+            read->Destroy();
+        if (CountsObjects()) {
+            EXPECT_EQ(manager->GetObjectCount(), objects) << "the read left objects behind its scene";
+        }
         if (read == nullptr) {
             EXPECT_EQ(error, Reason("read", target));
             return true;
         }
-        read->Destroy();
         return false;
     });
     EXPECT_GT(failed, 0);
