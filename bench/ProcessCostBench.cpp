@@ -2,10 +2,13 @@
 // command in the same run.
 //
 // Start-up: `qmtconvert --help` and `hoxa --help` beside `assimp info` of a
-// file it cannot read (the least the assimp command does), the three taking
-// turns; the first run of each (programs and libraries perhaps not yet in
-// the page cache) is shown apart from the median of the runs after it. CPU
-// and wall milliseconds, and the peak resident size.
+// file it cannot read (the least the assimp command does). First runs: the
+// files each program maps at start-up are dropped from the system's cache
+// before each run, the three taking turns (after a round not counted), so
+// that each first run is a first run in the same conditions; the first
+// round and the median of the rounds. Then the median of repeated runs, files cached, taking
+// turns. CPU and wall milliseconds and the peak resident size, each beside
+// its ratio to assimp info.
 //
 // Conversion memory: qmtconvert converting a BVH file of 200,000 frames (31
 // joints) to the QMT binary format, as given and with the process refused
@@ -13,7 +16,10 @@
 // follows), beside `assimp info` on the same file, taking turns: the peak
 // resident size in MB and the CPU seconds of each run, with their medians.
 //
-// Arguments: "--reps N" the rounds (start-up 11, conversion 3); "start-up"
+// Arguments: "--reps N" the rounds (start-up 21, conversion 3); "--first N"
+// the rounds of first runs (5); "--baseline-convert PATH" and
+// "--baseline-hoxa PATH" the programs of another build, run beside these
+// in the start-up part; "start-up"
 // or "convert" to run one part only; "--frames N" the BVH file's frames.
 #include "BenchChild.h"
 #include "BenchFirstRead.h"
@@ -21,7 +27,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -69,7 +78,120 @@ std::vector<double> PeakMb(const std::vector<bench::ChildUsage>& runs)
     return values;
 }
 
-void StartUp(int rounds)
+// The files a program maps when it starts: its own file and the shared
+// libraries the dynamic loader loads for it, as the loader lists them when
+// asked to list instead of running the program; empty when it cannot be
+// asked.
+std::vector<std::string> StartUpFiles(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> files;
+    int out[2];
+    if (pipe(out) != 0)
+        return files;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(out[0]);
+        close(out[1]);
+        return files;
+    }
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        setenv("LD_TRACE_LOADED_OBJECTS", "1", 1);
+        execlp(arguments[0].c_str(), arguments[0].c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string listing;
+    char chunk[4096];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof(chunk))) > 0;)
+        listing.append(chunk, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // "\tlibz.so.1 => /lib/x86_64-linux-gnu/libz.so.1 (0x...)" or
+    // "\t/lib64/ld-linux-x86-64.so.2 (0x...)"; the virtual library has no file.
+    size_t from = 0;
+    while (from < listing.size()) {
+        size_t to = listing.find('\n', from);
+        if (to == std::string::npos)
+            to = listing.size();
+        std::string line = listing.substr(from, to - from);
+        from = to + 1;
+        const size_t arrow = line.find("=> ");
+        size_t path = arrow != std::string::npos ? arrow + 3 : line.find('/');
+        if (path == std::string::npos || path >= line.size() || line[path] != '/')
+            continue;
+        const size_t space = line.find(' ', path);
+        files.push_back(line.substr(path, space == std::string::npos ? std::string::npos : space - path));
+    }
+    // The program's own file.
+    const std::string program = bench::FindOnPath(arguments[0]);
+    if (!program.empty())
+        files.push_back(program);
+    return files;
+}
+
+// Asks the system to drop the files' pages from its cache, so that the run
+// after it reads them again as a program's first start does. Pages that a
+// running process maps (the C library, the C++ runtime...) stay: they stay
+// for every program alike.
+void Evict(const std::vector<std::string>& files)
+{
+    for (const std::string& file : files) {
+        const int descriptor = open(file.c_str(), O_RDONLY);
+        if (descriptor < 0)
+            continue;
+        posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        close(descriptor);
+    }
+}
+
+double SizeMb(const std::vector<std::string>& files)
+{
+    double bytes = 0.0;
+    for (const std::string& file : files) {
+        struct stat info;
+        if (stat(file.c_str(), &info) == 0)
+            bytes += double(info.st_size);
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
+struct Figures
+{
+    double cpu;
+    double wall;
+    double peak;
+};
+
+Figures MedianOf(const std::vector<bench::ChildUsage>& runs)
+{
+    return {bench::Median(Field(runs, 0, &bench::ChildUsage::cpu)) * 1e3,
+            bench::Median(Field(runs, 0, &bench::ChildUsage::wall)) * 1e3, bench::Median(PeakMb(runs))};
+}
+
+Figures Of(const bench::ChildUsage& run)
+{
+    return {run.cpu * 1e3, run.wall * 1e3, double(run.peakKb) / 1024.0};
+}
+
+void PrintFigures(const char* what, const Figures& figures, const Figures& peer)
+{
+    std::printf("  %-30s CPU %6.2f ms (x%.2f)  wall %6.2f ms (x%.2f)  peak %5.1f MB (x%.2f)\n", what, figures.cpu,
+                figures.cpu / peer.cpu, figures.wall, figures.wall / peer.wall, figures.peak, figures.peak / peer.peak);
+}
+
+// Start-up of each program as a user meets it, beside the assimp command.
+// First runs: before each run the files that any of the three programs maps
+// at start-up are dropped from the system's cache, so that every first run
+// reads its files afresh in the same conditions; the programs take turns,
+// the one that starts a round moving on each round, after a round that is
+// not counted. The first round, and the median of the rounds. Then the repeated runs, the programs taking
+// turns with their files cached: their medians.
+void StartUp(int rounds, int firstRounds, const std::string& baselineConvert, const std::string& baselineHoxa)
 {
     const std::string unreadable = "/tmp/process_cost_bench_" + std::to_string(getpid()) + ".unreadable";
     if (FILE* file = std::fopen(unreadable.c_str(), "w")) {
@@ -79,27 +201,62 @@ void StartUp(int rounds)
     std::vector<Program> programs = {
         {"qmtconvert --help", {QMT_CONVERT_PROGRAM, "--help"}, true, false, {}},
         {"hoxa --help", {QMT_HOXA_PROGRAM, "--help"}, true, false, {}},
-        {"assimp info (unreadable file)", {"assimp", "info", unreadable}, false, false, {}},
     };
-    const bool ran = TakeTurns(programs, rounds);
+    // Programs of another build, to set this build's beside them.
+    if (!baselineConvert.empty())
+        programs.push_back({"baseline qmtconvert", {baselineConvert, "--help"}, true, false, {}});
+    if (!baselineHoxa.empty())
+        programs.push_back({"baseline hoxa", {baselineHoxa, "--help"}, true, false, {}});
+    // The peer comes last: the ratios are to it.
+    programs.push_back({"assimp info", {"assimp", "info", unreadable}, false, false, {}});
+    std::vector<std::vector<std::string>> files;
+    std::vector<std::string> every;
+    for (const Program& program : programs) {
+        files.push_back(StartUpFiles(program.arguments));
+        every.insert(every.end(), files.back().begin(), files.back().end());
+    }
+    std::vector<std::vector<bench::ChildUsage>> cold(programs.size());
+    bool ran = true;
+    // A round that is not counted: what the cache of files does not hold
+    // (the folders and file records the loader looks through) is then
+    // there for all three alike, not only for those that come after the
+    // first run of the bench.
+    for (int r = -1; r < firstRounds && ran; ++r) {
+        for (size_t i = 0; i < programs.size() && ran; ++i) {
+            const size_t p = (i + static_cast<size_t>(r < 0 ? 0 : r)) % programs.size();
+            Evict(every);
+            const bench::ChildUsage used = bench::RunQuietly(programs[p].arguments);
+            ran = used.cpu >= 0.0 && (!programs[p].mustSucceed || used.exitStatus == 0);
+            if (!ran)
+                std::fprintf(stderr, "%s: did not run (exit status %d)\n", programs[p].what, used.exitStatus);
+            if (r >= 0)
+                cold[p].push_back(used);
+        }
+    }
+    ran = ran && TakeTurns(programs, rounds);
     std::remove(unreadable.c_str());
     if (!ran)
         return;
-    std::printf("Start-up, whole processes, %d rounds taking turns: the first run, then the runs after it\n", rounds);
-    std::vector<double> cpu;
+    std::printf("Start-up, whole processes (the unreadable file of assimp info is a line of text); the ratios are to "
+                "assimp info\n");
+    for (size_t p = 0; p < programs.size(); ++p)
+        std::printf("  %-30s maps %zu files at start-up, %.1f MB\n", programs[p].what, files[p].size(),
+                    SizeMb(files[p]));
+    std::printf("First runs, their files dropped from the cache before each (%d rounds, taking turns):\n", firstRounds);
+    const Figures peerFirst = Of(cold.back().front());
+    for (size_t p = 0; p < programs.size(); ++p)
+        PrintFigures((std::string(programs[p].what) + ", first").c_str(), Of(cold[p].front()), peerFirst);
+    const Figures peerCold = MedianOf(cold.back());
+    for (size_t p = 0; p < programs.size(); ++p)
+        PrintFigures((std::string(programs[p].what) + ", median").c_str(), MedianOf(cold[p]), peerCold);
+    std::printf("Repeated runs, files cached (%d rounds, taking turns), medians:\n", rounds);
+    const Figures peerWarm = MedianOf(programs.back().runs);
+    for (const Program& program : programs)
+        PrintFigures(program.what, MedianOf(program.runs), peerWarm);
     for (const Program& program : programs) {
-        const bench::ChildUsage& first = program.runs.front();
-        std::printf("%s\n  first run: CPU %.1f ms, wall %.1f ms, peak %.1f MB\n", program.what, first.cpu * 1e3,
-                    first.wall * 1e3, double(first.peakKb) / 1024.0);
-        cpu.push_back(bench::PrintReps("later runs, CPU", Field(program.runs, 1, &bench::ChildUsage::cpu), 1.0, 1e3, "ms"));
-        bench::PrintReps("later runs, wall", Field(program.runs, 1, &bench::ChildUsage::wall), 1.0, 1e3, "ms");
-        bench::PrintReps("peak resident", PeakMb(program.runs), 1.0, 1.0, "MB");
+        std::printf("%s, repeated runs:\n", program.what);
+        bench::PrintReps("CPU", Field(program.runs, 0, &bench::ChildUsage::cpu), 1.0, 1e3, "ms");
     }
-    std::printf("  medians of later runs: qmtconvert --help/assimp x%.2f, hoxa --help/assimp x%.2f\n", cpu[0] / cpu[2],
-                cpu[1] / cpu[2]);
-    std::printf("  first runs: qmtconvert --help/assimp x%.2f, hoxa --help/assimp x%.2f\n",
-                programs[0].runs.front().cpu / programs[2].runs.front().cpu,
-                programs[1].runs.front().cpu / programs[2].runs.front().cpu);
     std::fflush(stdout);
 }
 
@@ -144,12 +301,21 @@ int main(int argc, char** argv)
 {
     int reps = -1;
     int frames = 200000;
+    int firstRounds = 5;
+    std::string baselineConvert;
+    std::string baselineHoxa;
     bool startUp = true;
     bool convert = true;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--reps" && i + 1 < argc)
             reps = std::max(2, std::atoi(argv[++i]));
+        else if (argument == "--baseline-convert" && i + 1 < argc)
+            baselineConvert = argv[++i];
+        else if (argument == "--baseline-hoxa" && i + 1 < argc)
+            baselineHoxa = argv[++i];
+        else if (argument == "--first" && i + 1 < argc)
+            firstRounds = std::max(1, std::atoi(argv[++i]));
         else if (argument == "--frames" && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
         else if (argument == "start-up")
@@ -159,7 +325,7 @@ int main(int argc, char** argv)
     }
     bench::PrintLoad();
     if (startUp)
-        StartUp(reps > 0 ? reps : 11);
+        StartUp(reps > 0 ? reps : 21, firstRounds, baselineConvert, baselineHoxa);
     if (convert && !Convert(reps > 0 ? reps : 3, frames))
         return 1;
     return 0;

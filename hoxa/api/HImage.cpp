@@ -1,6 +1,6 @@
 #include "api/HImage.h"
 
-#include <tiffio.h>
+#include "qmtimage/TiffLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,8 +30,25 @@ void silentHandler(const char*, const char*, va_list) {}
 
 struct TiffCloser
 {
-    void operator()(TIFF* t) const { TIFFClose(t); }
+    const TiffLibrary* lib;
+    void operator()(TIFF* t) const { lib->close(t); }
 };
+
+// The TIFF library, opened on the first TIFF image; null, with the status
+// that says why it cannot be loaded, when it cannot.
+const TiffLibrary* tiffLibrary(HStatus& status)
+{
+    std::string reason;
+    const TiffLibrary* lib = TiffLibrary::Get(reason);
+    if (lib == nullptr) {
+        status = HStatus(HStatus::kFailure, reason.c_str());
+        return nullptr;
+    }
+    // Failures come back as statuses.
+    lib->setErrorHandler(silentHandler);
+    lib->setWarningHandler(silentHandler);
+    return lib;
+}
 
 struct FileCloser
 {
@@ -191,14 +208,17 @@ HStatus HImage::readFromMemory(const unsigned char* data, size_t size, const HSt
             s = read.readBmp(file.get());
         }
     } else if (kind == "tif" || kind == "tiff") {
-        TIFFSetErrorHandler(silentHandler);
-        TIFFSetWarningHandler(silentHandler);
+        const TiffLibrary* lib = tiffLibrary(s);
+        if (lib == nullptr) {
+            return s;
+        }
         TiffMemory memory{data, static_cast<toff_t>(size), 0};
-        std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpen("memory", "rm", &memory, tiffMemoryRead, tiffMemoryWrite,
-                                                             tiffMemorySeek, tiffMemoryClose, tiffMemorySize,
-                                                             tiffMemoryMap, tiffMemoryUnmap));
+        std::unique_ptr<TIFF, TiffCloser> tif(lib->clientOpen("memory", "rm", &memory, tiffMemoryRead, tiffMemoryWrite,
+                                                              tiffMemorySeek, tiffMemoryClose, tiffMemorySize,
+                                                              tiffMemoryMap, tiffMemoryUnmap),
+                                              TiffCloser{lib});
         if (tif) {
-            s = read.readTiff(tif.get());
+            s = read.readTiff(*lib, tif.get());
         }
     } else {
         return HStatus::kNotImplemented;
@@ -229,20 +249,23 @@ HStatus HImage::writeToFile(const HString& path, const HString& outputFormat) co
 
 HStatus HImage::readTiff(const std::string& path)
 {
-    TIFFSetErrorHandler(silentHandler);
-    TIFFSetWarningHandler(silentHandler);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path.c_str(), "r"));
+    HStatus missing;
+    const TiffLibrary* lib = tiffLibrary(missing);
+    if (lib == nullptr) {
+        return missing;
+    }
+    std::unique_ptr<TIFF, TiffCloser> tif(lib->open(path.c_str(), "r"), TiffCloser{lib});
     if (!tif) {
         return HStatus::kFailure;
     }
-    return readTiff(tif.get());
+    return readTiff(*lib, tif.get());
 }
 
-HStatus HImage::readTiff(TIFF* tif)
+HStatus HImage::readTiff(const TiffLibrary& lib, TIFF* tif)
 {
     uint32_t width = 0;
     uint32_t height = 0;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
+    if (!lib.getField(tif, TIFFTAG_IMAGEWIDTH, &width) || !lib.getField(tif, TIFFTAG_IMAGELENGTH, &height) ||
         create(width, height) != HStatus::kSuccess) {
         return HStatus::kFailure;
     }
@@ -250,18 +273,18 @@ HStatus HImage::readTiff(TIFF* tif)
     uint16_t samples = 0;
     uint16_t planar = PLANARCONFIG_CONTIG;
     uint16_t photometric = 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    lib.getFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    lib.getFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    lib.getFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    lib.getField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     if (bits == 8 && (samples == 3 || samples == 4) && planar == PLANARCONFIG_CONTIG &&
-        photometric == PHOTOMETRIC_RGB && !TIFFIsTiled(tif) &&
-        static_cast<size_t>(TIFFScanlineSize(tif)) == static_cast<size_t>(width) * samples) {
+        photometric == PHOTOMETRIC_RGB && !lib.isTiled(tif) &&
+        static_cast<size_t>(lib.scanlineSize(tif)) == static_cast<size_t>(width) * samples) {
         // Plain 8-bit RGB(A) strips: the samples as they are, alpha not
         // multiplied in.
         std::vector<unsigned char> line(static_cast<size_t>(width) * samples);
         for (uint32_t row = 0; row < height; ++row) {
-            if (TIFFReadScanline(tif, line.data(), row, 0) < 0) {
+            if (lib.readScanline(tif, line.data(), row, 0) < 0) {
                 release();
                 return HStatus::kFailure;
             }
@@ -277,7 +300,7 @@ HStatus HImage::readTiff(TIFF* tif)
     }
     std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
     // The raster comes bottom row first, which is the host's order.
-    if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_BOTLEFT, 0)) {
+    if (!lib.readRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_BOTLEFT, 0)) {
         release();
         return HStatus::kFailure;
     }
@@ -292,27 +315,31 @@ HStatus HImage::readTiff(TIFF* tif)
 
 HStatus HImage::writeTiff(const std::string& path) const
 {
-    TIFFSetErrorHandler(silentHandler);
-    TIFFSetWarningHandler(silentHandler);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path.c_str(), "w"));
+    HStatus missing;
+    const TiffLibrary* found = tiffLibrary(missing);
+    if (found == nullptr) {
+        return missing;
+    }
+    const TiffLibrary& lib = *found;
+    std::unique_ptr<TIFF, TiffCloser> tif(lib.open(path.c_str(), "w"), TiffCloser{found});
     if (!tif) {
         return HStatus::kFailure;
     }
     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, mWidth);
-    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, mHeight);
-    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 4);
-    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif.get(), TIFFTAG_EXTRASAMPLES, 1, &extra);
-    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, 1);
+    lib.setField(tif.get(), TIFFTAG_IMAGEWIDTH, mWidth);
+    lib.setField(tif.get(), TIFFTAG_IMAGELENGTH, mHeight);
+    lib.setField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 4);
+    lib.setField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
+    lib.setField(tif.get(), TIFFTAG_EXTRASAMPLES, 1, &extra);
+    lib.setField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    lib.setField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    lib.setField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    lib.setField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    lib.setField(tif.get(), TIFFTAG_ROWSPERSTRIP, 1);
     for (uint32_t row = 0; row < mHeight; ++row) {
         // Top row first in the file.
         unsigned char* line = mPixels.data() + static_cast<size_t>(mHeight - 1 - row) * mWidth * 4;
-        if (TIFFWriteScanline(tif.get(), line, row, 0) < 0) {
+        if (lib.writeScanline(tif.get(), line, row, 0) < 0) {
             return HStatus::kFailure;
         }
     }

@@ -8,10 +8,13 @@
 #include <vector>
 
 typedef struct tiff TIFF;
+struct TiffLibrary;
 
 // An image of four 8-bit channels (red, green, blue, alpha) per pixel,
 // rows from the bottom of the picture up. Files are TIFF ("tif", "tiff")
-// or uncompressed BMP ("bmp").
+// or uncompressed BMP ("bmp"). The TIFF library is opened with the first
+// TIFF image; when it cannot be loaded, reading or writing one fails with
+// a status that says why.
 class HImage
 {
 public:
@@ -45,7 +48,7 @@ public:
 
 private:
     HStatus readTiff(const std::string& path);
-    HStatus readTiff(TIFF* tif);
+    HStatus readTiff(const TiffLibrary& lib, TIFF* tif);
     HStatus readBmp(const std::string& path);
     HStatus readBmp(std::FILE* file);
     HStatus writeTiff(const std::string& path) const;

@@ -19,7 +19,15 @@ HostSession& HostSession::instance()
     return session;
 }
 
-HostSession::HostSession() : mRegistry(std::make_unique<HostRegistry>()), mEngine(std::make_unique<HostCommandRunner>())
+namespace {
+
+// Plain data, set before main by a static initialiser: no order of
+// initialisation to depend on.
+HostSession::ScriptEngineMaker sScriptEngineMaker = nullptr;
+
+} // namespace
+
+HostSession::HostSession() : mRegistry(std::make_unique<HostRegistry>())
 {
     // A deleted node leaves the selection as it leaves every set.
     mScene.watchMemberList(activeSelection);
@@ -199,7 +207,15 @@ bool HostSession::redo()
 
 HScriptEngine& HostSession::scriptEngine()
 {
+    if (!mEngine) {
+        mEngine = sScriptEngineMaker != nullptr ? sScriptEngineMaker() : std::make_unique<HostCommandRunner>();
+    }
     return *mEngine;
+}
+
+void HostSession::setScriptEngineMaker(ScriptEngineMaker maker)
+{
+    sScriptEngineMaker = maker;
 }
 
 void HostSession::setScriptEngine(std::unique_ptr<HScriptEngine> engine)

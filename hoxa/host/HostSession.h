@@ -103,11 +103,17 @@ public:
     size_t undoDepth() const { return mUndo.size(); }
     void clearUndo();
 
-    // Scripts.
+    // Scripts. The engine is made on first use, by the maker set with
+    // setScriptEngineMaker (else it is the one that calls registered
+    // commands by name), so that a run that runs no script makes none.
     HScriptEngine& scriptEngine();
-    // Installs the engine that runs HXL text (the default one calls
-    // registered commands by name); null restores the default.
+    // Installs the engine that runs HXL text; null installs the one that
+    // calls registered commands by name.
     void setScriptEngine(std::unique_ptr<HScriptEngine> engine);
+    // What makes the engine on first use; set by the script language when
+    // the host library loads (it only stores the function).
+    using ScriptEngineMaker = std::unique_ptr<HScriptEngine> (*)();
+    static void setScriptEngineMaker(ScriptEngineMaker maker);
     // Every script run is kept, so the record is compact: the texts one
     // after another in one store, each script a short entry into it.
     void recordScript(const ExecutedScript& script);

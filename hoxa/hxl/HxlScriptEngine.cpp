@@ -113,9 +113,14 @@ void toResult(const HxlValue& value, HCommandResult& result)
     }
 }
 
-// The engine is made the session's engine as soon as the host library is
-// loaded.
-[[maybe_unused]] const bool sInstalled = (HxlScriptEngine::install(), true);
+std::unique_ptr<HScriptEngine> makeEngine()
+{
+    return std::make_unique<HxlScriptEngine>();
+}
+
+// The session makes this engine when it first runs a script: a run that
+// runs none (hoxa --help) does not build the interpreter and its commands.
+[[maybe_unused]] const bool sInstalled = (HostSession::setScriptEngineMaker(&makeEngine), true);
 
 } // namespace
 

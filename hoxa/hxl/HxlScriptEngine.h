@@ -12,7 +12,7 @@ namespace hoxa {
 // The host's script engine for HXL: the interpreter with the interface
 // model, the scene commands and the commands that plug-ins register with
 // the host. The host session runs every text of HGlobal::executeCommand
-// through it; it is installed when the host library loads.
+// through it; the session makes it when it first runs a script.
 //
 // Errors go to the session's error output, print output to its info
 // output; dialogs take the session's queued answers when the model's own

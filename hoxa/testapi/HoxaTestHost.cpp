@@ -1,5 +1,7 @@
 #include "testapi/HoxaTestHost.h"
 
+#include "qmtimage/TiffLibrary.h"
+
 #include "api/HDagPath.h"
 #include "api/HDagPathArray.h"
 #include "api/HFnAnimCurve.h"
@@ -269,6 +271,11 @@ std::vector<std::string> HoxaTestHost::translatorNames()
         result.push_back(t.name);
     }
     return result;
+}
+
+void HoxaTestHost::useTiffLibrary(const char* file)
+{
+    TiffLibrary::UseFile(file);
 }
 
 } // namespace hoxa

@@ -23,6 +23,10 @@ public:
     // plug-ins and what they registered stay.
     static void reset();
 
+    // The file the host opens as the TIFF library at the next TIFF image
+    // (null: the default one), for tests of a library that cannot load.
+    static void useTiffLibrary(const char* file);
+
     // Scene building. Names and plug texts are those of HSelectionList
     // ("name", "|a|b", "name.attr[2].child"). Failures throw
     // std::runtime_error: a test set-up that does not hold is a test error.

@@ -73,7 +73,7 @@ bool ComponentOf(uint16_t bits, uint16_t sampleFormat, VQmtImagePixelFormat::Com
     return true;
 }
 
-Layout ChooseLayout(TIFF* tiff)
+Layout ChooseLayout(const TiffLibrary& lib, TIFF* tiff)
 {
     uint16_t photometric = 0;
     uint16_t bits = 1;
@@ -81,12 +81,12 @@ Layout ChooseLayout(TIFF* tiff)
     uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     uint16_t planar = PLANARCONFIG_CONTIG;
     uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    lib.getField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    lib.getFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    lib.getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    lib.getFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    lib.getFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    lib.getFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
 
     Layout layout;
     layout.mSamples = samples;
@@ -143,22 +143,22 @@ void ExpandGreyRow(const Layout& layout, const void* source, void* destination, 
 // Whether every strip of an uncompressed file is in the file whole, so that
 // no pixel memory is taken for data that is not there. Compressed strips are
 // checked as they are decoded.
-bool UncompressedStripsPresent(TIFF* tiff, uint32_t height, uint32_t rowsPerStrip)
+bool UncompressedStripsPresent(const TiffLibrary& lib, TIFF* tiff, uint32_t height, uint32_t rowsPerStrip)
 {
     uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    lib.getFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (compression != COMPRESSION_NONE)
         return true;
-    const uint64_t fileSize = static_cast<uint64_t>(TIFFGetSizeProc(tiff)(TIFFClientdata(tiff)));
-    const uint32_t strips = TIFFNumberOfStrips(tiff);
+    const uint64_t fileSize = static_cast<uint64_t>(lib.getSizeProc(tiff)(lib.clientdata(tiff)));
+    const uint32_t strips = lib.numberOfStrips(tiff);
     for (uint32_t row = 0; row < height; row += rowsPerStrip) {
         const uint32_t rows = rowsPerStrip < height - row ? rowsPerStrip : height - row;
-        const uint32_t strip = TIFFComputeStrip(tiff, row, 0);
+        const uint32_t strip = lib.computeStrip(tiff, row, 0);
         if (strip >= strips)
             return false;
-        const uint64_t offset = TIFFGetStrileOffset(tiff, strip);
-        const uint64_t count = TIFFGetStrileByteCount(tiff, strip);
-        if (count < TIFFVStripSize64(tiff, rows) || offset > fileSize || count > fileSize - offset)
+        const uint64_t offset = lib.getStrileOffset(tiff, strip);
+        const uint64_t count = lib.getStrileByteCount(tiff, strip);
+        if (count < lib.vStripSize64(tiff, rows) || offset > fileSize || count > fileSize - offset)
             return false;
     }
     return true;
@@ -220,11 +220,11 @@ private:
 
 // Rows of samples in the image's own depth, one at a time, so that only the
 // image holds the whole picture.
-bool ReadNative(TIFF* tiff, VQmtImage* image, const VString& path, const Layout& layout, uint32_t width,
-                uint32_t height)
+bool ReadNative(const TiffLibrary& lib, TIFF* tiff, VQmtImage* image, const VString& path, const Layout& layout,
+                uint32_t width, uint32_t height)
 {
     const uint64_t fileRowBytes = static_cast<uint64_t>(width) * layout.mSamples * layout.mFormat.GetComponentSize();
-    if (static_cast<uint64_t>(TIFFScanlineSize64(tiff)) != fileRowBytes) {
+    if (static_cast<uint64_t>(lib.scanlineSize64(tiff)) != fileRowBytes) {
         SetError(image, VQmtImage::eUnsupportedFile, "Unexpected row size in %s", static_cast<const char*>(path));
         return false;
     }
@@ -236,7 +236,7 @@ bool ReadNative(TIFF* tiff, VQmtImage* image, const VString& path, const Layout&
         unsigned char* out = target.Pixels() + imageRowBytes * (layout.mBottomUp ? height - 1 - row : row);
         // RGB and RGBA rows are the image's rows; grey ones are widened.
         unsigned char* in = layout.mGrey ? target.Strip() : out;
-        if (TIFFReadScanline(tiff, in, row, 0) < 0)
+        if (lib.readScanline(tiff, in, row, 0) < 0)
             return target.Truncated(row);
         if (layout.mGrey)
             ExpandGreyRow(layout, in, out, width);
@@ -245,11 +245,11 @@ bool ReadNative(TIFF* tiff, VQmtImage* image, const VString& path, const Layout&
 }
 
 // libtiff's RGBA reader: any kind it knows, as 8-bit RGBA.
-bool ReadThroughRgba(TIFF* tiff, VQmtImage* image, const VString& path, uint32_t width, uint32_t height,
-                     uint32_t rowsPerStrip)
+bool ReadThroughRgba(const TiffLibrary& lib, TIFF* tiff, VQmtImage* image, const VString& path, uint32_t width,
+                     uint32_t height, uint32_t rowsPerStrip)
 {
     char reason[1024] = "";
-    if (!TIFFRGBAImageOK(tiff, reason)) {
+    if (!lib.rgbaImageOK(tiff, reason)) {
         SetError(image, VQmtImage::eUnsupportedFile, "Unsupported TIFF file %s: %s", static_cast<const char*>(path),
                  reason);
         return false;
@@ -261,7 +261,7 @@ bool ReadThroughRgba(TIFF* tiff, VQmtImage* image, const VString& path, uint32_t
     const uint32_t* words = reinterpret_cast<const uint32_t*>(target.Strip());
     for (uint32_t row = 0; row < height; row += rowsPerStrip) {
         const uint32_t rows = rowsPerStrip < height - row ? rowsPerStrip : height - row;
-        if (!TIFFReadRGBAStripExt(tiff, row, reinterpret_cast<uint32_t*>(target.Strip()), 1))
+        if (!lib.readRGBAStripExt(tiff, row, reinterpret_cast<uint32_t*>(target.Strip()), 1))
             return target.Truncated(row);
         // The reader delivers a strip's rows from the bottom up.
         for (uint32_t r = 0; r < rows; ++r) {
@@ -287,33 +287,35 @@ bool VQmtImage_Tiff_Read(VQmtImage* image, VString path)
     image->GetError().ClearLastError();
     VQmtTiffFile file;
     if (!file.OpenRead(path)) {
-        SetError(image, VQmtImage::eCannotOpen, "Cannot open the TIFF file %s %s", static_cast<const char*>(path),
-                 static_cast<const char*>(file.GetMessage()));
+        SetError(image, VQmtImage::eCannotOpen, "Cannot open the TIFF file %s: %s", static_cast<const char*>(path),
+                 file.GetMessage().IsEmpty() ? "not a file that can be read"
+                                             : static_cast<const char*>(file.GetMessage()));
         return false;
     }
     TIFF* tiff = file.Get();
+    const TiffLibrary& lib = file.Library();
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t rowsPerStrip = 0;
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) {
+    if (!lib.getField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !lib.getField(tiff, TIFFTAG_IMAGELENGTH, &height)) {
         SetError(image, VQmtImage::eUnsupportedFile, "%s has no image size", static_cast<const char*>(path));
         return false;
     }
     if (width == 0 || height == 0)
         return true;
-    if (TIFFIsTiled(tiff)) {
+    if (lib.isTiled(tiff)) {
         SetError(image, VQmtImage::eUnsupportedFile, "%s is a tiled TIFF file, which is not read",
                  static_cast<const char*>(path));
         return false;
     }
-    if (!TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) || rowsPerStrip == 0) {
+    if (!lib.getField(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) || rowsPerStrip == 0) {
         SetError(image, VQmtImage::eUnsupportedFile, "%s has no rows per strip", static_cast<const char*>(path));
         return false;
     }
     if (rowsPerStrip > height)
         rowsPerStrip = height;
 
-    const Layout layout = ChooseLayout(tiff);
+    const Layout layout = ChooseLayout(lib, tiff);
     if (layout.mSamples > 4) {
         SetError(image, VQmtImage::eUnsupportedFile, "%s has %u samples per pixel; an image holds at most 4",
                  static_cast<const char*>(path), static_cast<unsigned>(layout.mSamples));
@@ -325,13 +327,13 @@ bool VQmtImage_Tiff_Read(VQmtImage* image, VString path)
                  height);
         return false;
     }
-    if (!UncompressedStripsPresent(tiff, height, rowsPerStrip)) {
+    if (!UncompressedStripsPresent(lib, tiff, height, rowsPerStrip)) {
         SetError(image, VQmtImage::eTruncated, "The strips of %s are not all in the file",
                  static_cast<const char*>(path));
         return false;
     }
-    const bool ok = layout.mNative ? ReadNative(tiff, image, path, layout, width, height)
-                                   : ReadThroughRgba(tiff, image, path, width, height, rowsPerStrip);
+    const bool ok = layout.mNative ? ReadNative(lib, tiff, image, path, layout, width, height)
+                                   : ReadThroughRgba(lib, tiff, image, path, width, height, rowsPerStrip);
     if (!ok && !file.GetMessage().IsEmpty()) {
         VString text = image->GetError().GetLastErrorString();
         text += " (";
@@ -357,40 +359,42 @@ bool VQmtImage_Tiff_Write(VString path, const VQmtImage* image, eVQmtImage_Tiff_
     }
     VQmtTiffFile file;
     if (!file.OpenWrite(path)) {
-        SetError(image, VQmtImage::eCannotOpen, "Cannot create the TIFF file %s %s", static_cast<const char*>(path),
-                 static_cast<const char*>(file.GetMessage()));
+        SetError(image, VQmtImage::eCannotOpen, "Cannot create the TIFF file %s: %s", static_cast<const char*>(path),
+                 file.GetMessage().IsEmpty() ? "no file can be made there"
+                                             : static_cast<const char*>(file.GetMessage()));
         return false;
     }
     TIFF* tiff = file.Get();
+    const TiffLibrary& lib = file.Library();
     const bool alpha = format.HasAlpha();
     const uint16_t bits = static_cast<uint16_t>(format.GetComponentSize() * 8);
     const uint16_t samples = alpha ? 4 : 3;
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    lib.setField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    lib.setField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    lib.setField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
+    lib.setField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    lib.setField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    lib.setField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     if (compression == eVQmtImage_Tiff_LZW) {
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        lib.setField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     } else if (compression == eVQmtImage_Tiff_JPEG) {
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, quality);
+        lib.setField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+        lib.setField(tiff, TIFFTAG_JPEGQUALITY, quality);
     } else {
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        lib.setField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     }
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    lib.setField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
     if (format.GetComponentEncoding() == VQmtImagePixelFormat::e32BitFloat)
-        TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+        lib.setField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    lib.setField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
     if (alpha) {
         const uint16_t extra[1] = {EXTRASAMPLE_ASSOCALPHA};
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+        lib.setField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0u);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    lib.setField(tiff, TIFFTAG_XRESOLUTION, 72.0);
+    lib.setField(tiff, TIFFTAG_YRESOLUTION, 72.0);
+    lib.setField(tiff, TIFFTAG_SUBFILETYPE, 0u);
+    lib.setField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
 
     // Rows go out in red, green, blue (alpha) order at the image's depth.
     const VQmtImagePixelFormat scanlineFormat(format.GetComponentEncoding(),
@@ -407,8 +411,8 @@ bool VQmtImage_Tiff_Write(VString path, const VQmtImage* image, eVQmtImage_Tiff_
                      static_cast<const char*>(path));
             return false;
         }
-        if (TIFFWriteScanline(tiff, scanline.Get(), static_cast<uint32_t>(i), 0) < 0) {
-            TIFFErrorExtR(tiff, "WriteFile", "failure in WriteScanline\n");
+        if (lib.writeScanline(tiff, scanline.Get(), static_cast<uint32_t>(i), 0) < 0) {
+            lib.errorExtR(tiff, "WriteFile", "failure in WriteScanline\n");
             SetError(image, VQmtImage::eCannotWrite, "Cannot write %s: %s", static_cast<const char*>(path),
                      static_cast<const char*>(file.GetMessage()));
             return false;

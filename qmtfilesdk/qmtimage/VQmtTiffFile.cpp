@@ -11,7 +11,7 @@
 #include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
 
-VQmtTiffFile::VQmtTiffFile() : mTiff(nullptr) {}
+VQmtTiffFile::VQmtTiffFile() : mLibrary(nullptr), mTiff(nullptr) {}
 
 VQmtTiffFile::~VQmtTiffFile()
 {
@@ -39,14 +39,21 @@ int VQmtTiffFile::OnWarning(TIFF*, void*, const char*, const char*, va_list)
 
 bool VQmtTiffFile::Open(const char* path, const char* mode)
 {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    std::string reason;
+    mLibrary = TiffLibrary::Get(reason);
+    if (mLibrary == nullptr) {
+        mMessage = reason.c_str();
+        return false;
+    }
+    const TiffLibrary& lib = *mLibrary;
+    TIFFOpenOptions* options = lib.openOptionsAlloc();
     if (options == nullptr)
         return false;
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
-    TIFFOpenOptionsSetErrorHandlerExtR(options, &VQmtTiffFile::OnError, this);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, &VQmtTiffFile::OnWarning, this);
-    mTiff = TIFFOpenExt(path, mode, options);
-    TIFFOpenOptionsFree(options);
+    lib.openOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
+    lib.openOptionsSetErrorHandlerExtR(options, &VQmtTiffFile::OnError, this);
+    lib.openOptionsSetWarningHandlerExtR(options, &VQmtTiffFile::OnWarning, this);
+    mTiff = lib.openExt(path, mode, options);
+    lib.openOptionsFree(options);
     return mTiff != nullptr;
 }
 
@@ -87,11 +94,11 @@ bool VQmtTiffFile::Commit(bool replace)
 {
     if (mTiff == nullptr || mTemporary.IsEmpty())
         return false;
-    if (!TIFFFlush(mTiff)) {
+    if (!mLibrary->flush(mTiff)) {
         Close();
         return false;
     }
-    TIFFClose(mTiff);
+    mLibrary->close(mTiff);
     mTiff = nullptr;
     const VString temporary = mTemporary;
     mTemporary.Empty();
@@ -118,7 +125,7 @@ bool VQmtTiffFile::Commit(bool replace)
 void VQmtTiffFile::Close()
 {
     if (mTiff != nullptr) {
-        TIFFClose(mTiff);
+        mLibrary->close(mTiff);
         mTiff = nullptr;
     }
     if (!mTemporary.IsEmpty()) {

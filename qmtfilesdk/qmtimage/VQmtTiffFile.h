@@ -1,11 +1,12 @@
 #pragma once
 
-#include <tiffio.h>
-
 #include "base/core/VString.h"
+#include "qmtimage/TiffLibrary.h"
 
 // One libtiff handle, opened for reading a file or for writing a new one,
-// closed by the destructor. libtiff's errors on this handle are kept (the
+// closed by the destructor. The TIFF library is opened with the first
+// handle; when it cannot be loaded, opening fails with its reason as the
+// message. libtiff's errors on this handle are kept (the
 // first one) instead of being printed, and its warnings are dropped; no
 // single allocation of libtiff for this handle may exceed kMaxAllocation.
 //
@@ -32,6 +33,8 @@ public:
     void Close();
 
     TIFF* Get() const { return mTiff; }
+    // The TIFF library's functions; only while a file is open.
+    const TiffLibrary& Library() const { return *mLibrary; }
     // The first error libtiff reported on this handle, empty when none.
     const VString& GetMessage() const { return mMessage; }
 
@@ -43,6 +46,7 @@ private:
     static int OnError(TIFF* tiff, void* user, const char* module, const char* format, va_list arguments);
     static int OnWarning(TIFF* tiff, void* user, const char* module, const char* format, va_list arguments);
 
+    const TiffLibrary* mLibrary;
     TIFF* mTiff;
     VString mTemporary; // the file being written, empty when reading
     VString mTarget;

@@ -25,27 +25,27 @@ struct MediaLayout
     uint64_t mRowBytes = 0; // bytes of one row of the file
 };
 
-bool ReadLayout(TIFF* tiff, MediaLayout& layout)
+bool ReadLayout(const TiffLibrary& lib, TIFF* tiff, MediaLayout& layout)
 {
     uint16_t photometric = 0;
     uint16_t bits = 0;
     uint16_t planar = PLANARCONFIG_CONTIG;
     uint16_t horizontal = 1;
     uint16_t vertical = 1;
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.mWidth) ||
-        !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &layout.mHeight) || layout.mWidth == 0 || layout.mHeight == 0)
+    if (!lib.getField(tiff, TIFFTAG_IMAGEWIDTH, &layout.mWidth) ||
+        !lib.getField(tiff, TIFFTAG_IMAGELENGTH, &layout.mHeight) || layout.mWidth == 0 || layout.mHeight == 0)
         return false;
-    if (TIFFIsTiled(tiff) || !TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &layout.mRowsPerStrip) ||
+    if (lib.isTiled(tiff) || !lib.getField(tiff, TIFFTAG_ROWSPERSTRIP, &layout.mRowsPerStrip) ||
         layout.mRowsPerStrip == 0)
         return false;
     if (layout.mRowsPerStrip > layout.mHeight)
         layout.mRowsPerStrip = layout.mHeight;
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.mSamples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    lib.getField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    lib.getFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    lib.getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.mSamples);
+    lib.getFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     if (photometric == PHOTOMETRIC_YCBCR)
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical);
+        lib.getFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &horizontal, &vertical);
     if (horizontal > 2 || horizontal == 0 || vertical != 1)
         return false;
     if (bits != 8 || planar != PLANARCONFIG_CONTIG)
@@ -65,7 +65,7 @@ bool ReadLayout(TIFF* tiff, MediaLayout& layout)
         return false;
     }
     // The file's rows must hold what is taken from them.
-    const uint64_t scanline = static_cast<uint64_t>(TIFFScanlineSize64(tiff));
+    const uint64_t scanline = static_cast<uint64_t>(lib.scanlineSize64(tiff));
     if (scanline != layout.mRowBytes)
         return false;
     const uint64_t pixels = static_cast<uint64_t>(layout.mWidth) * layout.mHeight;
@@ -105,31 +105,32 @@ bool WriteToTif(VString file, bool compress, ImageConverterBuffer& buffer)
     if (!tif.OpenWrite(file))
         return false;
     TIFF* tiff = tif.Get();
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compress ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, ycbcr ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB);
+    const TiffLibrary& lib = tif.Library();
+    lib.setField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    lib.setField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    lib.setField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(channels));
+    lib.setField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    lib.setField(tiff, TIFFTAG_COMPRESSION, compress ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
+    lib.setField(tiff, TIFFTAG_PHOTOMETRIC, ycbcr ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB);
     if (ycbcr) {
         // One chroma pair per pixel: without this tag readers assume 2 by 2.
-        TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+        lib.setField(tiff, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
     }
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0u);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    lib.setField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    lib.setField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
+    lib.setField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    lib.setField(tiff, TIFFTAG_XRESOLUTION, 72.0);
+    lib.setField(tiff, TIFFTAG_YRESOLUTION, 72.0);
+    lib.setField(tiff, TIFFTAG_SUBFILETYPE, 0u);
+    lib.setField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     if (channels == 4) {
         const uint16_t extra[1] = {EXTRASAMPLE_ASSOCALPHA};
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+        lib.setField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
     const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
     for (int r = 0; r < height; ++r) {
-        if (TIFFWriteScanline(tiff, buffer.GetPixels() + rowBytes * r, static_cast<uint32_t>(r), 0) < 0) {
-            TIFFErrorExtR(tiff, "WriteFile", "failure in WriteScanline\n");
+        if (lib.writeScanline(tiff, buffer.GetPixels() + rowBytes * r, static_cast<uint32_t>(r), 0) < 0) {
+            lib.errorExtR(tiff, "WriteFile", "failure in WriteScanline\n");
             return false;
         }
     }
@@ -144,8 +145,9 @@ bool ReadFromTif(VString file, ImageConverterBuffer& buffer, bool remove)
         if (!tif.OpenRead(file))
             return false;
         TIFF* tiff = tif.Get();
+        const TiffLibrary& lib = tif.Library();
         MediaLayout layout;
-        if (!ReadLayout(tiff, layout))
+        if (!ReadLayout(lib, tiff, layout))
             return false;
         if (!buffer.Init(static_cast<int>(layout.mWidth), static_cast<int>(layout.mHeight), true,
                          layout.mYCbCr ? ImageConverterBuffer::eYCbCr : ImageConverterBuffer::eRGB,
@@ -162,7 +164,7 @@ bool ReadFromTif(VString file, ImageConverterBuffer& buffer, bool remove)
             const uint32_t rows =
                 layout.mRowsPerStrip < layout.mHeight - row ? layout.mRowsPerStrip : layout.mHeight - row;
             const tmsize_t expected = static_cast<tmsize_t>(layout.mRowBytes * rows);
-            if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, row, 0), strip, expected) != expected) {
+            if (lib.readEncodedStrip(tiff, lib.computeStrip(tiff, row, 0), strip, expected) != expected) {
                 read = false;
                 break;
             }
@@ -185,7 +187,7 @@ bool IsCompressedTif(VString file)
     if (!tif.OpenRead(file))
         return false;
     uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tif.Get(), TIFFTAG_COMPRESSION, &compression);
+    tif.Library().getFieldDefaulted(tif.Get(), TIFFTAG_COMPRESSION, &compression);
     return compression != COMPRESSION_NONE;
 }
 

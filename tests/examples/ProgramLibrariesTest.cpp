@@ -1,7 +1,10 @@
 // The shared libraries the programs ask the system to load at start-up, read
 // from each file's dynamic section. The HTTP library (and the TLS,
 // Kerberos, LDAP and name libraries it brings) is opened by the download
-// on its first use, so that converting local files does not load it.
+// on its first use, and the TIFF library (and the compression libraries it
+// brings) by the first TIFF image read or written, and the cipher library by
+// the first encrypted file, so that converting local files or starting the
+// host loads none of them.
 
 #include "RoadPrograms.h"
 
@@ -74,11 +77,15 @@ bool NeededLibraries(const std::string& path, std::vector<std::string>& needed)
 
 } // namespace
 
-TEST(ProgramLibrariesTest, NoProgramLinksTheHttpLibrary)
+TEST(ProgramLibrariesTest, NoProgramLinksTheHttpTiffOrCipherLibrary)
 {
     if (!roadprograms::kBuilt)
         GTEST_SKIP() << roadprograms::kNotBuilt;
-    for (const char* program : {roadprograms::kConvert, roadprograms::kHoxa, roadprograms::kPlugin}) {
+    // The host's library, beside its program, is what the program loads.
+    const std::string hoxa = roadprograms::kHoxa;
+    const std::string hostLibrary = hoxa.substr(0, hoxa.rfind('/') + 1) + "libhoxaapi.so";
+    for (const std::string& program :
+         {std::string(roadprograms::kConvert), hoxa, hostLibrary, std::string(roadprograms::kPlugin)}) {
         std::vector<std::string> needed;
         ASSERT_TRUE(NeededLibraries(program, needed)) << program;
         // The reading itself works: every program needs the C library.
@@ -86,6 +93,8 @@ TEST(ProgramLibrariesTest, NoProgramLinksTheHttpLibrary)
         for (const std::string& name : needed) {
             libc = libc || name.rfind("libc.so", 0) == 0;
             EXPECT_EQ(name.find("libcurl"), std::string::npos) << program << " needs " << name;
+            EXPECT_EQ(name.find("libtiff"), std::string::npos) << program << " needs " << name;
+            EXPECT_EQ(name.find("libnettle"), std::string::npos) << program << " needs " << name;
         }
         EXPECT_TRUE(libc) << program;
     }

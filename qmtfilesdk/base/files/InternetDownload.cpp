@@ -1,13 +1,13 @@
 #include "base/files/InternetDownload.h"
 
+#include "base/files/LazyFunctions.h"
+
 // The header gives the types and constants only: the library itself is
-// opened on the first download (see HttpLibrary), so that a program that
+// opened on the first download (see LoadHttpLibrary), so that a program that
 // never downloads does not load it and the many libraries it needs.
 #include <curl/curl.h>
 
 #include <cstring>
-#include <dlfcn.h>
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -74,30 +74,35 @@ struct HttpFunctions
     const char* (*easyStrerror)(CURLcode code) = nullptr;
 };
 
-const char* const kHttpLibraryName = "libcurl.so.4";
-
-struct HttpLibrary
+// Takes the functions of the newly opened HTTP library and initialises it.
+bool BindHttpLibrary(const LazyLibrary& library, void* handle, HttpFunctions& f, std::string& reason)
 {
-    std::mutex lock;
-    std::string name = kHttpLibraryName;
-    void* handle = nullptr;
-    HttpFunctions functions;
-};
+    const bool found = library.Find(handle, "curl_global_init", f.globalInit, reason) &&
+                       library.Find(handle, "curl_easy_init", f.easyInit, reason) &&
+                       library.Find(handle, "curl_easy_setopt", f.easySetopt, reason) &&
+                       library.Find(handle, "curl_easy_perform", f.easyPerform, reason) &&
+                       library.Find(handle, "curl_easy_getinfo", f.easyGetinfo, reason) &&
+                       library.Find(handle, "curl_easy_cleanup", f.easyCleanup, reason) &&
+                       library.Find(handle, "curl_easy_strerror", f.easyStrerror, reason);
+    if (!found)
+        return false;
+    // Once per process, before any transfer and under the library's lock,
+    // as the library asks of its global set-up.
+    const CURLcode initialised = f.globalInit(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK) {
+        reason = library.Describe() + " could not start: " + f.easyStrerror(initialised);
+        return false;
+    }
+    return true;
+}
 
-HttpLibrary& TheHttpLibrary()
+LazyFunctions<HttpFunctions>& TheHttpLibrary()
 {
-    static HttpLibrary library;
+    static LazyFunctions<HttpFunctions> library("the HTTP library", "libcurl.so.4", &BindHttpLibrary);
     return library;
 }
 
 thread_local std::string tLastError;
-
-template <class Function>
-bool Resolve(void* handle, const char* symbol, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(handle, symbol));
-    return function != nullptr;
-}
 
 // The HTTP library's functions, opening and initialising it on the first
 // call; null, with the reason in the thread's last error, when it cannot be
@@ -105,46 +110,7 @@ bool Resolve(void* handle, const char* symbol, Function& function)
 // download.
 const HttpFunctions* LoadHttpLibrary()
 {
-    HttpLibrary& library = TheHttpLibrary();
-    std::lock_guard<std::mutex> guard(library.lock);
-    if (library.handle != nullptr)
-        return &library.functions;
-    void* handle = dlopen(library.name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        tLastError = "the HTTP library " + library.name + " could not be loaded: " + (reason ? reason : "unknown error");
-        return nullptr;
-    }
-    HttpFunctions& f = library.functions;
-    const char* missing = nullptr;
-    const auto resolve = [&](const char* symbol, auto& function) {
-        if (missing == nullptr && !Resolve(handle, symbol, function))
-            missing = symbol;
-    };
-    resolve("curl_global_init", f.globalInit);
-    resolve("curl_easy_init", f.easyInit);
-    resolve("curl_easy_setopt", f.easySetopt);
-    resolve("curl_easy_perform", f.easyPerform);
-    resolve("curl_easy_getinfo", f.easyGetinfo);
-    resolve("curl_easy_cleanup", f.easyCleanup);
-    resolve("curl_easy_strerror", f.easyStrerror);
-    if (missing != nullptr) {
-        tLastError = "the HTTP library " + library.name + " has no function " + missing;
-        f = HttpFunctions();
-        dlclose(handle);
-        return nullptr;
-    }
-    // Once per process, before any transfer and under the lock, as the
-    // library asks of its global set-up.
-    const CURLcode initialised = f.globalInit(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK) {
-        tLastError = "the HTTP library " + library.name + " could not start: " + f.easyStrerror(initialised);
-        f = HttpFunctions();
-        dlclose(handle);
-        return nullptr;
-    }
-    library.handle = handle;
-    return &library.functions;
+    return TheHttpLibrary().Get(tLastError);
 }
 
 // Errors that mean the connection itself could not be opened.
@@ -231,13 +197,7 @@ const char* QMTGet_Internet_Error()
 
 void QmtInternetUseHttpLibrary(const char* name)
 {
-    HttpLibrary& library = TheHttpLibrary();
-    std::lock_guard<std::mutex> guard(library.lock);
-    library.name = name != nullptr ? name : kHttpLibraryName;
-    // The library already open stays loaded (its global state must not be
-    // torn down under another thread); the next download opens the new name.
-    library.handle = nullptr;
-    library.functions = HttpFunctions();
+    TheHttpLibrary().UseFile(name);
 }
 
 void QMTFree_Internet_Buffer(char* buffer)

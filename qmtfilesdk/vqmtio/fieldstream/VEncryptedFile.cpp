@@ -3,23 +3,26 @@
 #include "base/files/FormatText.h"
 #include "vqmtio/fieldstream/VCipherWorkers.h"
 
-#include <nettle/twofish.h>
+#include "vqmtio/fieldstream/CipherLibrary.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 struct VEncryptedFileCipher
 {
     twofish_ctx mContext;
+    const CipherLibrary* mLibrary;
 };
 
 VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode, bool ownsNext)
     : VChainedFile(baseOffset, next, mode, ownsNext), mLastOperation(eOpNone), mLogicalPosition(baseOffset),
-      mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0), mSpareFirst(-1),
-      mPlain(nullptr), mSpare(nullptr), mCipherText(nullptr), mCipher(nullptr), mCipheredBytes(0), mLostWrite(false)
+      mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0), mSpareFirst(-1), mPlain(nullptr), mSpare(nullptr),
+      mCipherText(nullptr), mCipher(nullptr), mCipheredBytes(0), mLostWrite(false)
 {
     // A construction that fails part-way gives back the buffers it made: the
     // destructor does not run for it.
@@ -27,11 +30,18 @@ VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChaine
         mPlain = new unsigned char[kWindowBlocks * kBlockSize]();
         mSpare = new unsigned char[kWindowBlocks * kBlockSize]();
         mCipherText = new unsigned char[kWindowBlocks * kBlockSize]();
+        // The cipher library is opened with the first encrypted file; the
+        // file formats ask for it (CipherReady) before they make a layer.
+        std::string reason;
+        const CipherLibrary* library = CipherLibrary::Get(reason);
+        if (library == nullptr)
+            throw std::runtime_error(reason);
         mCipher = new VEncryptedFileCipher();
+        mCipher->mLibrary = library;
         unsigned char material[kKeySize] = {};
         if (key)
             std::memcpy(material, key, kKeySize);
-        twofish128_set_key(&mCipher->mContext, material);
+        library->setKey128(&mCipher->mContext, material);
         if (mode != eClosed && next && next->IsOpened()) {
             mLogicalPosition = next->GetPosition();
             mLastBlock = FindLastBlockIndex();
@@ -67,14 +77,19 @@ VEncryptedFile::~VEncryptedFile()
     ReleaseBuffers();
 }
 
+bool VEncryptedFile::CipherReady(std::string& reason)
+{
+    return CipherLibrary::Get(reason) != nullptr;
+}
+
 void VEncryptedFile::Encrypt(const unsigned char* in, unsigned char* out) const
 {
-    twofish_encrypt(&mCipher->mContext, kBlockSize, out, in);
+    mCipher->mLibrary->encrypt(&mCipher->mContext, kBlockSize, out, in);
 }
 
 void VEncryptedFile::Decrypt(const unsigned char* in, unsigned char* out) const
 {
-    twofish_decrypt(&mCipher->mContext, kBlockSize, out, in);
+    mCipher->mLibrary->decrypt(&mCipher->mContext, kBlockSize, out, in);
 }
 
 int VEncryptedFile::CipherHelpers() const
@@ -86,16 +101,17 @@ bool VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned cha
                             bool inBackground)
 {
     const twofish_ctx* context = &mCipher->mContext;
+    const CipherLibrary* library = mCipher->mLibrary;
     const bool worthSplitting = bytes >= kSplitBytes;
     if (worthSplitting && !mWorkers && mCipheredBytes >= kHelpersAfterBytes)
         mWorkers.reset(new VCipherWorkers(VCipherWorkers::HelpersForThisMachine()));
     mCipheredBytes += bytes;
     // The context is only read by the cipher, so the pieces share it.
-    auto run = [context, encipher, in, out](unsigned long from, unsigned long length) {
+    auto run = [context, library, encipher, in, out](unsigned long from, unsigned long length) {
         if (encipher)
-            twofish_encrypt(context, length, out + from, in + from);
+            library->encrypt(context, length, out + from, in + from);
         else
-            twofish_decrypt(context, length, out + from, in + from);
+            library->decrypt(context, length, out + from, in + from);
     };
     if (!worthSplitting || !mWorkers || mWorkers->Helpers() == 0) {
         run(0, bytes);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class VCipherWorkers;
 struct VEncryptedFileCipher;
@@ -38,8 +39,15 @@ public:
     static constexpr int kBlockSize = 16;
     static constexpr int kKeySize = 16;
 
+    // Throws std::runtime_error, with CipherReady's reason, when the cipher
+    // library cannot be loaded.
     VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode, bool ownsNext);
     ~VEncryptedFile() override;
+
+    // Whether the cipher library is loaded, loading it on the first call
+    // (programs do not link it); false with the reason ("the cipher library
+    // libnettle.so.8 could not be loaded: ...") when it cannot be.
+    static bool CipherReady(std::string& reason);
 
     using VChainedFile::Open;
     bool Open(const char* path, int openMode, bool text) override;

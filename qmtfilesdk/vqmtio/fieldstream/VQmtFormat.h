@@ -137,12 +137,19 @@ inline void PutLayerOver(VQmt::VQmtImpl& d, VChainedFile* layer)
 }
 
 // Puts an encrypting layer with the key over the current layer, starting at
-// its present position.
-inline void PushEncryptedLayer(VQmt::VQmtImpl& d, const char* key, VChainedFile::EMode mode)
+// its present position; false, with the file's error set to `error` and the
+// reason, when the cipher library cannot be loaded.
+inline bool PushEncryptedLayer(VQmt::VQmtImpl& d, const char* key, VChainedFile::EMode mode, int error)
 {
+    std::string reason;
+    if (!VEncryptedFile::CipherReady(reason)) {
+        d.SetError(error, ("the file is encrypted, and " + reason).c_str());
+        return false;
+    }
     VChainedFile* below = d.Layer();
     PutLayerOver(d, new VEncryptedFile(reinterpret_cast<const unsigned char*>(key),
                                        static_cast<int>(below->GetPosition()), below, mode, false));
+    return true;
 }
 // Puts a write buffer over the current layer of a binary file being written,
 // so that record headers are completed in memory, and stages the writes in

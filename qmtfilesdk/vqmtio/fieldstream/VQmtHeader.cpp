@@ -288,7 +288,8 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
             d.SetError(eFileCorrupted, text);
             return false;
         }
-        PushEncryptedLayer(d, key, VChainedFile::eRead);
+        if (!PushEncryptedLayer(d, key, VChainedFile::eRead, eFileNotOpened))
+            return false;
     } else {
         d.mEncrypted = false;
     }
@@ -524,7 +525,8 @@ bool VQmt::ProjectWrite_EndFileHeader()
             d.SetError(eNoSpaceLeft);
             return false;
         }
-        PushEncryptedLayer(d, key, VChainedFile::eWrite);
+        if (!PushEncryptedLayer(d, key, VChainedFile::eWrite, eFileNotCreated))
+            return false;
     }
     PushWriteBuffer(d);
     d.mSectionPositions.push_back(static_cast<int>(d.Layer()->GetPosition()));

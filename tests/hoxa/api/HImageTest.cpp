@@ -1,4 +1,5 @@
 #include "api/HImage.h"
+#include "testapi/HoxaTestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,38 @@ TEST_F(HImageTest, BadFilesAndRequestsFail)
     EXPECT_FALSE(image.writeToFile((dir + "/a.tif").c_str(), "tif"));
     EXPECT_EQ(HStatus::kNotImplemented, image.readFromFile((dir + "/a.tif").c_str(), HImage::kFloat).statusCode());
     EXPECT_FALSE(image.create(0, 4));
+}
+
+// The TIFF library is opened on the first TIFF image: when it cannot be
+// loaded, TIFF reads and writes fail with a status that says why, BMP files
+// are still read and written, and the library serves again once it loads.
+TEST_F(HImageTest, AMissingTiffLibraryIsTheReasonOfTheStatus)
+{
+    HImage image = sample();
+    ASSERT_TRUE(image.writeToFile((dir + "/a.tif").c_str(), "tif"));
+    std::ifstream file(dir + "/a.tif", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const char* const missing = "libqmt-no-such-tiff-library.so.0";
+    const std::string expected = std::string("the TIFF library ") + missing + " could not be loaded: ";
+    hoxa::HoxaTestHost::useTiffLibrary(missing);
+    HImage back;
+    const HStatus statuses[] = {
+        back.readFromFile((dir + "/a.tif").c_str()),
+        back.readFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "tiff"),
+        image.writeToFile((dir + "/b.tif").c_str(), "tif"),
+    };
+    for (const HStatus& status : statuses) {
+        EXPECT_FALSE(status);
+        EXPECT_EQ(0u, status.errorString().str().rfind(expected, 0)) << status.errorString().str();
+    }
+    std::ifstream none(dir + "/b.tif");
+    EXPECT_FALSE(none.good());
+    EXPECT_TRUE(image.writeToFile((dir + "/a.bmp").c_str(), "bmp"));
+    EXPECT_TRUE(back.readFromFile((dir + "/a.bmp").c_str()));
+    hoxa::HoxaTestHost::useTiffLibrary(nullptr);
+    ASSERT_TRUE(back.readFromFile((dir + "/a.tif").c_str()));
+    EXPECT_EQ(0, std::memcmp(back.pixels(), image.pixels(), 4 * 2 * 4));
 }
 
 TEST_F(HImageTest, MemoryReadsGiveWhatFileReadsGive)

@@ -15,6 +15,7 @@
 
 #include "ImageTestSupport.h"
 #include "base/core/QmtSdkMemory.h"
+#include "qmtimage/TiffLibrary.h"
 #include "qmtimage/VQmtImage.h"
 
 namespace {
@@ -410,6 +411,46 @@ TEST_F(VQmtImageTiffTest, FailedSaveLeavesTheTargetAlone)
     VQmtRawImage* loaded = VQmtRawImage::Create(mManager.get(), "loaded");
     loaded->Url.Set(VString(path.c_str()));
     ASSERT_TRUE(loaded->Load(static_cast<const char*>(nullptr)));
+    EXPECT_EQ(std::vector<uint8_t>({1, 2, 3}), Components<uint8_t>(loaded));
+}
+
+} // namespace
+
+namespace {
+
+// The TIFF library is opened on the first TIFF image: when it cannot be
+// loaded, a load and a save fail with the loader's reason, the target is
+// left as it was, and the library that loads again serves the next image.
+TEST_F(VQmtImageTiffTest, AMissingTiffLibraryIsTheReasonALoadOrSaveGives)
+{
+    const std::string path = PathOf("kept.tif");
+    VQmtRawImage* image = MakeImage<uint8_t>(mManager.get(), F(F::e8Bit, F::eRGB), 1, 1, {1, 2, 3});
+    ASSERT_TRUE(image->Save(path.c_str())) << image->GetLastErrorString();
+    const char* const missing = "libqmt-no-such-tiff-library.so.0";
+    const std::string expected = std::string("the TIFF library ") + missing + " could not be loaded: ";
+    TiffLibrary::UseFile(missing);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        VQmtRawImage* loaded = VQmtRawImage::Create(mManager.get(), "loaded");
+        EXPECT_FALSE(loaded->Load(path.c_str())) << attempt;
+        EXPECT_EQ(VQmtImage::eCannotOpen, loaded->GetLastErrorID());
+        std::string error = loaded->GetLastErrorString();
+        EXPECT_NE(error.find(path + ": " + expected), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string(missing) + ":"), std::string::npos) << error; // the loader's reason
+
+        EXPECT_FALSE(image->Save(PathOf("new.tif").c_str()));
+        error = image->GetLastErrorString();
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+    EXPECT_EQ(std::vector<std::string>{"kept.tif"}, Files());
+    // A library that loads but is not the TIFF library is refused too.
+    TiffLibrary::UseFile("libz.so.1");
+    VQmtRawImage* other = VQmtRawImage::Create(mManager.get(), "other");
+    EXPECT_FALSE(other->Load(path.c_str()));
+    const std::string error = other->GetLastErrorString();
+    EXPECT_NE(error.find("the TIFF library libz.so.1 has no function TIFFOpen"), std::string::npos) << error;
+    TiffLibrary::UseFile(nullptr);
+    VQmtRawImage* loaded = VQmtRawImage::Create(mManager.get(), "loaded");
+    ASSERT_TRUE(loaded->Load(path.c_str())) << loaded->GetLastErrorString();
     EXPECT_EQ(std::vector<uint8_t>({1, 2, 3}), Components<uint8_t>(loaded));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qmtimage/ImageConverterBuffer.h"
+#include "qmtimage/TiffLibrary.h"
 
 namespace {
 
@@ -120,6 +121,27 @@ TEST_F(VQmtTiffMediaTest, WriteNeverReplacesAFile)
     EXPECT_FALSE(IsCompressedTif(path.c_str()));
     EXPECT_FALSE(WideCharFileOpen(&file, PathOf("none/x").c_str(), "r"));
     EXPECT_EQ(nullptr, file);
+}
+
+// Without the TIFF library embedded media are neither written nor read,
+// and no file is left behind; once it loads again they are.
+TEST_F(VQmtTiffMediaTest, AMissingTiffLibraryWritesAndReadsNothing)
+{
+    const std::string path = PathOf("media.tif");
+    ImageConverterBuffer buffer;
+    ASSERT_TRUE(buffer.Init(1, 1, true, 0, 3));
+    TiffLibrary::UseFile("libqmt-no-such-tiff-library.so.0");
+    EXPECT_FALSE(WriteToTif(path.c_str(), false, buffer));
+    EXPECT_NE(0, access(path.c_str(), F_OK));
+    TiffLibrary::UseFile(nullptr);
+    ASSERT_TRUE(WriteToTif(path.c_str(), false, buffer));
+    TiffLibrary::UseFile("libqmt-no-such-tiff-library.so.0");
+    ImageConverterBuffer read;
+    EXPECT_FALSE(ReadFromTif(path.c_str(), read, true));
+    EXPECT_FALSE(IsCompressedTif(path.c_str()));
+    EXPECT_EQ(0, access(path.c_str(), F_OK));
+    TiffLibrary::UseFile(nullptr);
+    EXPECT_TRUE(ReadFromTif(path.c_str(), read, true));
 }
 
 // A YCbCr file subsampled 2 by 1: each pair of luma samples shares one

@@ -3,6 +3,7 @@
 #include "QmtTestFiles.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/VFile.h"
+#include "vqmtio/fieldstream/CipherLibrary.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/fieldstream/VQmtImpl.h"
 
@@ -485,6 +486,47 @@ TEST(VQmtBinary, EncryptedFilesRoundTripAndHideTheirContents)
     const std::string reason = reader.GetLastErrorString();
     EXPECT_EQ(reason.rfind("File is corrupted: ", 0), 0u) << reason;
     EXPECT_NE(reason.find("at byte "), std::string::npos) << reason;
+}
+
+// The cipher library is opened with the first encrypted file: when it
+// cannot be loaded, an encrypted file is neither made nor read, with the
+// loader's reason, while plain files are; once it loads again, it serves.
+TEST(VQmtBinary, AMissingCipherLibraryIsTheReasonAnEncryptedFileFails)
+{
+    TempDir dir;
+    const std::string path = dir.File("secret.qmt");
+    {
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, true, nullptr));
+        file.FieldWriteC("Note", "SecretText");
+        ASSERT_TRUE(file.ProjectClose());
+    }
+    const char* const missing = "libqmt-no-such-cipher-library.so.0";
+    const std::string expected =
+        std::string("the file is encrypted, and the cipher library ") + missing + " could not be loaded: ";
+    CipherLibrary::UseFile(missing);
+    VQmt reader;
+    EXPECT_FALSE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
+    EXPECT_EQ(reader.GetLastErrorID(), VQmt::eFileNotOpened);
+    std::string reason = reader.GetLastErrorString();
+    EXPECT_NE(reason.find(expected), std::string::npos) << reason;
+    EXPECT_NE(reason.find(std::string(missing) + ":"), std::string::npos) << reason; // the loader's reason
+    reader.ProjectClose();
+    {
+        VQmt file;
+        const bool created = file.ProjectCreate(dir.File("other.qmt").c_str(), true, true, nullptr);
+        EXPECT_FALSE(created && file.ProjectClose());
+        reason = file.GetLastErrorString();
+        EXPECT_NE(reason.find(expected), std::string::npos) << reason;
+        VQmt plain;
+        ASSERT_TRUE(plain.ProjectCreate(dir.File("plain.qmt").c_str(), true, false, nullptr));
+        plain.FieldWriteC("Note", "PlainText");
+        EXPECT_TRUE(plain.ProjectClose()) << plain.GetLastErrorString();
+    }
+    CipherLibrary::UseFile(nullptr);
+    ASSERT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr)) << reader.GetLastErrorString();
+    EXPECT_STREQ(reader.FieldReadC("Note", ""), "SecretText");
+    reader.ProjectClose();
 }
 
 TEST(VQmtBinary, AlteredFileIdIsCorrupt)
