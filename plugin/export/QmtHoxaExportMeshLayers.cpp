@@ -349,6 +349,15 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
                 fnMesh.getRawVertices(hostSizes, hostPolygons, hostCorners, hostCornerCount);
                 int idCount = 0;
                 const int* ids = fnMesh.getRawUVIds(idCount, &name);
+                // Polygons of the host's sizes, every corner with an id: the
+                // ids are the corners' as they are, in one pass.
+                if (ids != nullptr && static_cast<size_t>(slots) == total && sized <= hostPolygons &&
+                    static_cast<size_t>(idCount) >= total &&
+                    std::equal(polygonSizes.begin(), polygonSizes.begin() + sized, hostSizes)) {
+                    for (size_t c = 0; c < total; ++c)
+                        corners[c] = ids[c] >= 0 ? ids[c] : -1;
+                    return;
+                }
                 int at = 0;
                 size_t offset = 0;
                 for (int p = 0; p < sized && at < slots; ++p) {
