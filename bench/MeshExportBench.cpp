@@ -204,24 +204,6 @@ bool WriteGridObj(int side, const std::string& path)
     return std::fclose(file) == 0;
 }
 
-// The full path of a program on PATH; empty when there is none.
-std::string FindOnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        const std::string candidate = folders.substr(start, end - start) + "/" + program;
-        if (end > start && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return std::string();
-}
-
 // Runs a program with its arguments (no shell), its output thrown away;
 // true when it ran and exited with 0.
 bool RunQuietly(const std::vector<std::string>& arguments)
@@ -641,7 +623,7 @@ int main(int argc, char** argv)
     }
     if (sides.empty())
         sides = {1001};
-    const std::string peer = FindOnPath("assimp");
+    const std::string peer = bench::FindOnPath("assimp");
     bench::PrintLoad();
     std::printf("medians of every run shown (3 runs, 1 when a run takes over %.0f s)\n", kRepeatBelowMs / 1000.0);
     for (int side : sides) {

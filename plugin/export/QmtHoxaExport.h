@@ -224,6 +224,9 @@ public:
     void ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<VLayerMapping*>& mappings,
                     VArrayTemplate<VLayerMapping*>& polygonMappings, VQmtLayerElement::ELayerElementType channel,
                     HStringArray uvSetNames, int uvSetCount, HObjectArray* uvSetTextures, bool newLayerForUnlinkedSets);
+    // The channel's textures of a mesh: mappings are its records, each
+    // with mPolygonUses counting its polygons, polygonMappings the record
+    // of each polygon.
     void ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<VLayerMapping*>& mappings,
                          VArrayTemplate<VLayerMapping*>& polygonMappings, VQmtLayerElement::ELayerElementType channel,
                          int attributeId, HStringArray& uvSetNames, int uvSetCount, HObjectArray* uvSetTextures);

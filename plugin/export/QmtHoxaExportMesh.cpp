@@ -84,36 +84,54 @@ VQmtVector4 HostNormal(const float* normals, int id)
 // the memory of a normal per corner. corners are the mesh's corners (kept
 // of them), eachCorner(slots, corner) calls corner(index, normal id or -1)
 // for every corner while it returns true and gives how many it called it
-// for, normals are the host's (x, y, z by id). False, and no normals made,
-// when the corners do not share their vertex's normal, there is nothing to
-// save or the memory runs out: the caller then writes a normal per corner.
+// for, normals are the host's (x, y, z by id); idsAreCorners says that
+// every corner's normal id is its index (as a host that numbers normals by
+// corner gives them for a mesh that keeps every corner), which the check
+// then reads without eachCorner. False, and no normals made, when the
+// corners do not share their vertex's normal, there is nothing to save or
+// the memory runs out: the caller then writes a normal per corner.
 template <class EachCorner>
 bool ExportSharedCornerNormals(VQmtMesh* mesh, int vertexCount, int slots, const int* corners, size_t kept,
-                               const float* normals, EachCorner eachCorner)
+                               const float* normals, bool idsAreCorners, EachCorner eachCorner)
 {
     if (normals == nullptr || vertexCount <= 0 || slots <= vertexCount || kept != static_cast<size_t>(slots))
         return false;
     // The normal id of each vertex's first corner: -1 before it, -2 for a
     // corner without a normal.
     std::vector<int> first(static_cast<size_t>(vertexCount), -1);
-    const int shared = eachCorner(slots, [&](int index, int id) {
-        const int vertex = corners[index];
-        if (vertex < 0 || vertex >= vertexCount)
-            return false;
-        int& seen = first[static_cast<size_t>(vertex)];
-        const int key = id >= 0 ? id : -2;
-        if (seen == -1 || seen == key) {
-            seen = key;
-            return true;
-        }
-        // Equal bits give equal normals in the file (the converse may not
-        // hold for a NaN, which then takes the per-corner path).
-        return seen >= 0 && key >= 0 &&
-               std::memcmp(normals + 3 * static_cast<size_t>(seen), normals + 3 * static_cast<size_t>(id),
+    // Equal bits give equal normals in the file (the converse may not hold
+    // for a NaN, which then takes the per-corner path).
+    auto sameNormal = [normals](int a, int b) {
+        return std::memcmp(normals + 3 * static_cast<size_t>(a), normals + 3 * static_cast<size_t>(b),
                            3 * sizeof(float)) == 0;
-    });
-    if (shared != slots)
-        return false;
+    };
+    if (idsAreCorners) {
+        for (int index = 0; index < slots; ++index) {
+            const int vertex = corners[index];
+            if (vertex < 0 || vertex >= vertexCount)
+                return false;
+            int& seen = first[static_cast<size_t>(vertex)];
+            if (seen < 0)
+                seen = index;
+            else if (!sameNormal(seen, index))
+                return false;
+        }
+    } else {
+        const int shared = eachCorner(slots, [&](int index, int id) {
+            const int vertex = corners[index];
+            if (vertex < 0 || vertex >= vertexCount)
+                return false;
+            int& seen = first[static_cast<size_t>(vertex)];
+            const int key = id >= 0 ? id : -2;
+            if (seen == -1 || seen == key) {
+                seen = key;
+                return true;
+            }
+            return seen >= 0 && key >= 0 && sameNormal(seen, id);
+        });
+        if (shared != slots)
+            return false;
+    }
     mesh->InitNormalsForFill(vertexCount);
     VQmtLayerElementNormal* element = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr;
     VQmtLayerElementArrayTemplate<VQmtVector4>* direct = mesh->GetNormals();
@@ -351,7 +369,11 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                 return index;
             };
             const size_t keptTotal = whole ? static_cast<size_t>(vertexListSize) : keptCorners.size();
-            if (!ExportSharedCornerNormals(mesh, vertexCount, normalSlots, corners, keptTotal, normals, eachCorner)) {
+            // Every corner's normal id is its index when the host numbers
+            // normals by corner, every corner is kept and has a normal.
+            const bool cornerIds = idsAreCorners && whole && normalCount >= normalSlots;
+            if (!ExportSharedCornerNormals(mesh, vertexCount, normalSlots, corners, keptTotal, normals, cornerIds,
+                                           eachCorner)) {
                 mesh->InitNormalsForFill(normalSlots);
                 if (VQmtLayerElementNormal* element =
                         mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr)
@@ -423,37 +445,51 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         const HObject surface = FindShader(defaultShader);
         makeRecord(slot, surface.isNull() ? defaultShader : surface);
     };
-    for (int p = 0; p < listed; ++p) {
-        const int index = shaderOfPolygon[static_cast<unsigned int>(p)];
-        if (index < -1 || index >= static_cast<int>(shadingGroups.length()))
-            continue;
+    // Polygons come in runs of one shader index: each run is handled at
+    // once, calling run(index, first polygon, end) for the valid indices.
+    const std::vector<int>& shaderIndices = shaderOfPolygon.items();
+    const int shaderCount = static_cast<int>(shadingGroups.length());
+    auto eachRun = [&](auto run) {
+        for (int p = 0; p < listed;) {
+            const int index = shaderIndices[static_cast<size_t>(p)];
+            int end = p + 1;
+            while (end < listed && shaderIndices[static_cast<size_t>(end)] == index)
+                ++end;
+            if (index >= -1 && index < shaderCount)
+                run(index, p, end);
+            p = end;
+        }
+    };
+    eachRun([&](int index, int, int) {
         const int slot = index + 1;
         if (handled[static_cast<size_t>(slot)])
-            continue;
+            return;
         handled[static_cast<size_t>(slot)] = true;
         if (index == -1) {
             useDefault(slot);
-            continue;
+            return;
         }
         HObject shader = FindShader(shadingGroups[static_cast<unsigned int>(index)]);
         if (!shader.isNull())
             makeRecord(slot, shader);
         else
             useDefault(slot);
-    }
-    // Room for a record per polygon made at once, not by doubling.
-    if (polygonMappings.AddMultipleForFill(static_cast<unsigned int>(listed)))
-        polygonMappings.SetCount(0);
-    for (int p = 0; p < listed; ++p) {
-        const int index = shaderOfPolygon[static_cast<unsigned int>(p)];
-        if (index < -1 || index >= static_cast<int>(shadingGroups.length()))
-            continue;
+    });
+    // The record of every polygon that has one, written in place: room for
+    // a record per polygon made at once, then cut to the records written.
+    if (listed > 0 && !polygonMappings.AddMultipleForFill(static_cast<unsigned int>(listed)))
+        throw std::bad_alloc();
+    VLayerMapping** polygonRecords = polygonMappings.GetArray();
+    int recorded = 0;
+    eachRun([&](int index, int first, int end) {
         VLayerMapping* record = recordOfIndex[static_cast<size_t>(index + 1)];
-        if (record != nullptr) {
-            polygonMappings.Add(record);
-            ++record->mPolygonUses;
-        }
-    }
+        if (record == nullptr)
+            return;
+        std::fill(polygonRecords + recorded, polygonRecords + recorded + (end - first), record);
+        recorded += end - first;
+        record->mPolygonUses += end - first;
+    });
+    polygonMappings.SetCount(recorded);
     // Materials: one lookup per record, the same index for its polygons.
     for (int i = 0; i < mappings.GetCount(); ++i) {
         VLayerMapping* record = mappings[i];
@@ -461,7 +497,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         record->mMaterialIndex = DefineMaterial(VString(shaderNode.name().asChar()), record->mShader, mesh, node);
     }
     for (int p = 1; p < polygonMappings.GetCount(); ++p) {
-        if (polygonMappings[p]->mMaterialIndex != polygonMappings[p - 1]->mMaterialIndex) {
+        if (polygonMappings[p] != polygonMappings[p - 1] &&
+            polygonMappings[p]->mMaterialIndex != polygonMappings[p - 1]->mMaterialIndex) {
             for (int i = 0; i < mappings.GetCount(); ++i)
                 mappings[i]->mMaterialMappingMode = VQmtLayerElement::eByPolygon;
             break;

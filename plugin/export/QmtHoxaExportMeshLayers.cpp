@@ -81,22 +81,31 @@ bool FillEdgesInCornerOrder(VQmtMesh* mesh, const int* pairs, int endCount, int 
     if (slots == nullptr || corners == nullptr || pairs == nullptr || endCount / 2 < count)
         return false;
     const int vertexCount = mesh->GetPolygonVertexCount();
+    const int polygonCount = mesh->GetPolygonCount();
+    // The ends of the edge looked for next, read again only once it is
+    // found.
     int next = 0;
-    for (int p = 0; p < mesh->GetPolygonCount() && next < count; ++p) {
+    int lo = pairs[0];
+    int hi = pairs[1];
+    for (int p = 0; p < polygonCount; ++p) {
         const int first = mesh->GetPolygonVertexIndex(p);
         const int size = mesh->GetPolygonSize(p);
         if (first < 0 || size <= 0 || first > vertexCount - size)
             return false;
-        for (int c = 0; c < size && next < count; ++c) {
-            const int a = corners[first + c];
-            const int b = corners[first + (c + 1 < size ? c + 1 : 0)];
-            const int lo = pairs[2 * static_cast<size_t>(next)];
-            const int hi = pairs[2 * static_cast<size_t>(next) + 1];
-            if ((lo == a && hi == b) || (lo == b && hi == a))
-                slots[next++] = first + c;
+        const int* polygon = corners + first;
+        for (int c = 0; c < size; ++c) {
+            const int a = polygon[c];
+            const int b = polygon[c + 1 < size ? c + 1 : 0];
+            if ((lo == a && hi == b) || (lo == b && hi == a)) {
+                slots[next] = first + c;
+                if (++next == count)
+                    return true;
+                lo = pairs[2 * static_cast<size_t>(next)];
+                hi = pairs[2 * static_cast<size_t>(next) + 1];
+            }
         }
     }
-    return next == count;
+    return false;
 }
 
 // The UV element of a layer's channel, made when missing.
@@ -129,10 +138,17 @@ void QmtHoxaExport::FillMaterialLayerData(VLayerMapping* const* mappings, int co
     std::unordered_set<int> present;
     size_t known = 0;
     int mode = VQmtLayerElement::eAllSame;
+    // The record of the last polygon that found its all-same index there:
+    // the polygons after it with the same record find it there too.
+    const VLayerMapping* presentRecord = nullptr;
     for (int p = 0; p < count; ++p) {
         const VLayerMapping* mapping = mappings[p];
         if (mapping == nullptr)
             continue;
+        if (mapping == presentRecord) {
+            mode = VQmtLayerElement::eAllSame;
+            continue;
+        }
         if (element == nullptr) {
             VQmtLayer* layer = LayerAt(geometry, 0);
             element = layer->GetMaterials();
@@ -150,8 +166,10 @@ void QmtHoxaExport::FillMaterialLayerData(VLayerMapping* const* mappings, int co
         if (mode == VQmtLayerElement::eAllSame) {
             present.insert(indices.begin() + static_cast<std::ptrdiff_t>(known), indices.end());
             known = indices.size();
-            if (present.count(mapping->mMaterialIndex) > 0)
+            if (present.count(mapping->mMaterialIndex) > 0) {
+                presentRecord = mapping;
                 continue;
+            }
         }
         indices.push_back(mapping->mMaterialIndex);
     }
@@ -332,6 +350,15 @@ void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<V
                 fnMesh.getRawVertices(hostSizes, hostPolygons, hostCorners, hostCornerCount);
                 int idCount = 0;
                 const int* ids = fnMesh.getRawUVIds(idCount, &name);
+                // Polygons of the host's sizes, every corner with an id: the
+                // ids are the corners' as they are, in one pass.
+                if (ids != nullptr && static_cast<size_t>(slots) == total && sized <= hostPolygons &&
+                    static_cast<size_t>(idCount) >= total &&
+                    std::equal(polygonSizes.begin(), polygonSizes.begin() + sized, hostSizes)) {
+                    for (size_t c = 0; c < total; ++c)
+                        corners[c] = ids[c] >= 0 ? ids[c] : -1;
+                    return;
+                }
                 int at = 0;
                 size_t offset = 0;
                 for (int p = 0; p < sized && at < slots; ++p) {

@@ -130,8 +130,25 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
     bool textured = false;
     for (int i = 0; i < mappings.GetCount() && !textured; ++i)
         textured = mappings[i]->mHasTexture[channel];
-    if (textured)
+    if (!textured)
+        return;
+    if (VLayerMapping::mHasTextureTypeCommon[channel]) {
         FillTextureLayerData(polygonMappings.GetArray(), polygonMappings.GetCount(), mesh, channel, 0);
+        return;
+    }
+    // No texture index is written on the channel: the polygons' records
+    // (those that polygons use) only have their layers made, as the walk
+    // over every polygon would, without it.
+    for (int i = 0; i < mappings.GetCount(); ++i) {
+        const VLayerMapping* record = mappings[i];
+        if (record->mPolygonUses <= 0 || !record->mHasTexture[channel])
+            continue;
+        const VArrayTemplate<int>& layers = record->mTextureLayers[channel];
+        for (int l = 0; l < layers.GetCount(); ++l) {
+            if (layers[l] >= 0)
+                LayerAt(mesh, layers[l]);
+        }
+    }
 }
 
 void QmtHoxaExport::DefineTextures(QmtHoxaNode* node, VLayerMapping* mapping, int attributeId,

@@ -703,14 +703,15 @@ bool VQmtLayerElementArray::GatherItems(const int* indices, int count)
         return false;
     if (!mGather.AddMultipleForFill(static_cast<unsigned int>(count)))
         return false;
-    int* gather = mGather.GetArray();
-    for (int i = 0; i < count; ++i) {
-        const int index = indices[i];
-        if (index < 0 || index >= items) {
-            mGather.Clear();
-            return false;
-        }
-        gather[i] = index;
+    // Copied whole, then checked in one pass without a branch per index
+    // (an index out of the items, negative ones too, sets outside).
+    memcpy(mGather.GetArray(), indices, static_cast<size_t>(count) * sizeof(int));
+    unsigned int outside = 0;
+    for (int i = 0; i < count; ++i)
+        outside |= static_cast<unsigned int>(static_cast<unsigned int>(indices[i]) >= static_cast<unsigned int>(items));
+    if (outside != 0) {
+        mGather.Clear();
+        return false;
     }
     mGathered = true;
     mStatus = eSuccess;

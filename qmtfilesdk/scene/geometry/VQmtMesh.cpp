@@ -234,11 +234,6 @@ bool VQmtMesh::AddPolygons(const int* sizes, int polygonCount, const int* contro
 
 // ---- Polygons ----------------------------------------------------------------------
 
-int VQmtMesh::GetPolygonSize(int polygon) const
-{
-    return polygon >= 0 && polygon < mPolygons.GetCount() ? mPolygons.GetAt(polygon).mSize : -1;
-}
-
 int VQmtMesh::GetPolygonVertex(int polygon, int corner) const
 {
     if (polygon < 0 || polygon >= mPolygons.GetCount()) {
@@ -260,11 +255,6 @@ int VQmtMesh::GetPolygonVertexCount() const
 {
     // Every corner of every polygon has its entry, so the entries count them.
     return mPolygonVertices.GetCount();
-}
-
-int VQmtMesh::GetPolygonVertexIndex(int polygon) const
-{
-    return polygon >= 0 && polygon < mPolygons.GetCount() ? mPolygons.GetAt(polygon).mIndex : 0;
 }
 
 int VQmtMesh::GetPolygonGroup(int polygon) const

@@ -86,8 +86,12 @@ public:
 
     // ---- Polygons ----------------------------------------------------------------
     int GetPolygonCount() const { return mPolygons.GetCount(); }
-    // The number of corners of a polygon; -1 outside the polygons.
-    int GetPolygonSize(int polygon) const;
+    // The number of corners of a polygon; -1 outside the polygons. Inline,
+    // as GetPolygonVertexIndex: walks over every polygon read both.
+    int GetPolygonSize(int polygon) const
+    {
+        return polygon >= 0 && polygon < mPolygons.GetCount() ? mPolygons.GetAt(polygon).mSize : -1;
+    }
     // The control point at a corner of a polygon; -1 outside.
     int GetPolygonVertex(int polygon, int corner) const;
     // The first polygon-vertex entry; null without any.
@@ -95,7 +99,10 @@ public:
     // The sum of the polygon sizes.
     int GetPolygonVertexCount() const;
     // The start of a polygon; 0 outside the polygons.
-    int GetPolygonVertexIndex(int polygon) const;
+    int GetPolygonVertexIndex(int polygon) const
+    {
+        return polygon >= 0 && polygon < mPolygons.GetCount() ? mPolygons.GetAt(polygon).mIndex : 0;
+    }
     // The polygon's group; -1 outside the polygons.
     int GetPolygonGroup(int polygon) const;
     // True when every polygon has three corners (also without polygons).

@@ -281,6 +281,60 @@ TEST_F(GeometryExportTest, TwoShadersGiveMaterialsByPolygonAndOneShaderAllSame)
     }
 }
 
+// Polygons in runs of one shader, a shader coming back after another and
+// polygons without one between them: every polygon names its own shader's
+// material (the default one without a shader), and one shader on every
+// polygon maps all same.
+TEST_F(GeometryExportTest, RunsOfPolygonsOfOneShaderEachNameTheirOwnMaterial)
+{
+    struct Case
+    {
+        const char* shaders; // a polygon's shader: r red, b blue, - none
+        VQmtLayerElement::EMappingMode mode;
+    };
+    const Case cases[] = {
+        {"rrrrrrrrr", VQmtLayerElement::eAllSame},
+        {"rr--bbrr-", VQmtLayerElement::eByPolygon},
+        {"-brbrbrb-", VQmtLayerElement::eByPolygon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shaders);
+        HoxaTestHost::reset();
+        mExport.reset();
+        std::vector<float> points;
+        for (int i = 0; i < 16; ++i)
+            points.insert(points.end(), {static_cast<float>(i % 4), static_cast<float>(i / 4), 0.0f});
+        std::vector<int> counts;
+        std::vector<int> connects;
+        GridQuads(4, counts, connects);
+        MakeMesh("grid", points, counts, connects);
+        MakeShader("phong", "red");
+        MakeShader("lambert", "blue");
+        const std::string shaders = c.shaders;
+        for (size_t p = 0; p < shaders.size(); ++p) {
+            if (shaders[p] != '-') {
+                ASSERT_TRUE(Run(std::string("sets -forceElement ") + (shaders[p] == 'r' ? "redSG" : "blueSG") +
+                                " grid.f[" + std::to_string(p) + "]"));
+            }
+        }
+        BuildGeometry();
+        VQmtMesh* mesh = Mesh("grid");
+        ASSERT_NE(mesh, nullptr);
+        VQmtLayerElementMaterial* materials = mesh->GetLayer(0)->GetMaterials();
+        ASSERT_NE(materials, nullptr);
+        ASSERT_EQ(materials->GetMappingMode(), c.mode);
+        const std::vector<int> indices = Indices(materials->GetIndexArray());
+        ASSERT_EQ(indices.size(), c.mode == VQmtLayerElement::eAllSame ? 1 : shaders.size());
+        QmtHoxaNode* node = Node("grid");
+        for (size_t p = 0; p < indices.size(); ++p) {
+            const char* expected = shaders[p] == 'r' ? "red" : shaders[p] == 'b' ? "blue" : "Default_Material";
+            ASSERT_GE(indices[p], 0);
+            ASSERT_LT(indices[p], node->GetMaterialCount());
+            EXPECT_STREQ(node->GetMaterial(indices[p])->GetName(), expected) << "polygon " << p;
+        }
+    }
+}
+
 TEST_F(GeometryExportTest, MeshWithoutShaderGetsTheDefaultMaterialWhichLeavesTheHost)
 {
     MakeTwoQuads("plane");
