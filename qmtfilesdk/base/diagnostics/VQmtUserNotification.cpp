@@ -196,15 +196,27 @@ int VQmtUserNotification::AddDetail(int id, VString text)
     AccumulatorEntry* entry = reinterpret_cast<AccumulatorEntry*>(value);
     entry->Mute(false);
 
+    // A detail or a record the lists have no room for is given back, and
+    // the failure counted for the run to see.
     int detailIndex = -1;
     if (!text.IsEmpty()) {
         if (entry->FindDetail(text) < 0) {
-            detailIndex = entry->GetDetails().Add(new VString(text));
+            VString* detail = new VString(text);
+            detailIndex = entry->GetDetails().Add(detail);
+            if (detailIndex < 0) {
+                delete detail;
+                QmtSdkNoteAllocationFailure();
+            }
         }
     }
 
     AESequence* record = new AESequence{entry, detailIndex};
-    return mSequence.Add(record);
+    const int sequenceIndex = mSequence.Add(record);
+    if (sequenceIndex < 0) {
+        delete record;
+        QmtSdkNoteAllocationFailure();
+    }
+    return sequenceIndex;
 }
 
 int VQmtUserNotification::AddDetail(int id)

@@ -366,7 +366,10 @@ bool VQmtMaterialConverter::AssignTexturesToLayerElements(VQmtNode* node)
     const int uvLayerCount = geometry->GetLayerCount(E::eUV, false);
     VArrayTemplate<UVSetEntry> uvSets;
     for (int i = 0; i < uvLayerCount; ++i) {
-        uvSets.Add(UVSetEntry{nullptr, false});
+        // Short of memory (counted as failed) the geometry stays as it is.
+        if (uvSets.Add(UVSetEntry{nullptr, false}) < 0) {
+            return false;
+        }
     }
     for (int i = uvLayerCount - 1; i >= 0; --i) {
         VQmtLayer* layer = geometry->GetLayer(i, E::eUV, false);

@@ -135,9 +135,17 @@ void VQmtTemporaryConnections::RemoveMembersAdded()
         VQmtObject* member = *it;
         if (member == nullptr || std::find(mMembers.begin(), mMembers.end(), member) != mMembers.end())
             continue;
-        if (member->Is(VQmtVideo::ClassId))
+        if (member->Is(VQmtVideo::ClassId)) {
+            // The video leaves the document and the textures it was made for
+            // before it goes: a destroy that could not undo a connection for
+            // want of memory would leave them holding a freed object, which
+            // the next try reads. One still connected is tried again.
+            VQmtProperty& video = member->GetRootProperty();
+            video.DisconnectAllDst();
+            if (video.GetDstCount() != 0)
+                throw std::bad_alloc();
             member->Destroy();
-        else
+        } else
             root.DisconnectSrcObject(member);
     }
 }

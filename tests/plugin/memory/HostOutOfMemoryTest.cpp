@@ -1,8 +1,11 @@
-// The host running out of memory: its operator new throws std::bad_alloc at
-// one allocation, at points spread over a QMTImport, a QMTExport and the
-// host's scene text written and read, with leak checking on. Each either
-// succeeds whole or ends with its "out of memory" reason; a failed transfer
-// leaves the host's scene and the file as they were, and no temporary file.
+// The host running out of memory at one allocation, at points spread over a
+// QMTImport, a QMTExport and the host's scene text written and read, with
+// leak checking on: over a transfer each allocation chosen fails once as
+// the library's allocation hooks giving null and once as operator new
+// throwing std::bad_alloc; over the scene text, which the host alone
+// allocates for, as operator new throwing. Each either succeeds whole or
+// ends with its "out of memory" reason; a failed transfer leaves the host's
+// scene and the file as they were, and no temporary file.
 
 #include "../PluginTestHost.h"
 #include "../../qmtfilesdk/vqmtio/fieldstream/FailingAllocations.h"
@@ -34,6 +37,13 @@ using qmttest::WriteAll;
 std::vector<unsigned long> Points(unsigned long count)
 {
     return qmttest::OomPoints(count, 24);
+}
+
+// The points of a transfer: each fails in both ways, so half as many keep
+// the suite's time.
+std::vector<unsigned long> TransferPoints(unsigned long count)
+{
+    return qmttest::OomPoints(count, 12);
 }
 
 // The names in a folder.
@@ -97,14 +107,15 @@ protected:
     std::string File(const char* name) const { return mFolder + "/" + name; }
 
     // Runs the command as the host's script engine runs what a user typed,
-    // its allocation numbered `at` failing (0: none, only numbered); false
-    // when the command failed. The text is made before and the status read
-    // after, so that only the host's allocations are numbered.
-    static bool RunFailing(const std::string& command, unsigned long at, unsigned long& count)
+    // its allocation numbered `at` failing when it is of the kinds (0: none,
+    // only numbered); false when the command failed. The text is made before
+    // and the status read after, so that only the command's allocations are
+    // numbered.
+    static bool RunFailing(const std::string& command, unsigned long at, int kinds, unsigned long& count)
     {
         const HString text(command.c_str());
         HCommandResult answer;
-        FailingAllocations::Arm(at, at != 0 ? FailingAllocations::eNew : 0, true);
+        FailingAllocations::Arm(at, kinds, true);
         HStatus status = HStatus::kFailure;
         try {
             status = HGlobal::executeCommand(text, answer, false, false);
@@ -176,49 +187,51 @@ TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile
         };
         start();
         unsigned long count = 0;
-        ASSERT_TRUE(RunFailing(command, 0, count)) << command << "\n" << TakeErrors();
+        ASSERT_TRUE(RunFailing(command, 0, 0, count)) << command << "\n" << TakeErrors();
         if (road.after.empty())
             road.after = hoxa::SceneDump::write();
         int failed = 0;
         int cases = 0;
-        for (unsigned long at : Points(count)) {
-            SCOPED_TRACE(std::string(road.name) + ": allocation " + std::to_string(at) + " of " +
-                         std::to_string(count));
-            ++cases;
-            start();
-            unsigned long ignored = 0;
-            const bool done = RunFailing(command, at, ignored);
-            std::string warnings;
-            for (const std::string& warning : hoxa::HoxaTestHost::messages(hoxa::HostSession::MessageKind::Warning))
-                warnings += warning + "\n";
-            const std::string errors = TakeErrors();
-            const std::string now = hoxa::SceneDump::write();
-            const std::set<std::string> names = NamesIn(mFolder);
-            EXPECT_TRUE(names == std::set<std::string>({"qmthoxalog.txt", "scene.qmt", "written.qmt"}) ||
-                        names == std::set<std::string>({"scene.qmt", "written.qmt"}))
-                << Joined(names);
-            const std::string file = ReadAll(target);
-            const std::string whole = std::string(road.verb) == "write" ? bytes : old;
-            if (done) {
-                EXPECT_EQ(WithoutSerials(now), WithoutSerials(road.after)) << warnings;
-                EXPECT_TRUE(file == whole) << "the target is not what the command wrote";
-                continue;
-            }
-            ++failed;
-            if (errors.find(std::string(road.command) + " error: ") != std::string::npos) {
-                // The command failed: its own reason, and nothing changed.
-                const std::string reason = std::string(road.command) + " error: Cannot " + road.verb + " \"" +
-                                           road.file + "\": out of memory";
-                EXPECT_NE(errors.find(reason), std::string::npos) << errors;
-                EXPECT_EQ(now, road.before);
-                EXPECT_TRUE(file == old) << "the user's file was changed";
-            } else {
-                // The host ran short before the command started or after it
-                // ended: it says so, and the command did all or nothing.
-                EXPECT_NE(errors.find("out of memory"), std::string::npos) << errors;
-                const bool nothing = now == road.before && file == old;
-                const bool all = WithoutSerials(now) == WithoutSerials(road.after) && file == whole;
-                EXPECT_TRUE(nothing || all) << errors;
+        for (unsigned long at : TransferPoints(count)) {
+            for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
+                SCOPED_TRACE(std::string(road.name) + ": allocation " + std::to_string(at) + " of " +
+                             std::to_string(count) + (kind == FailingAllocations::eHooks ? " (hook)" : " (new)"));
+                ++cases;
+                start();
+                unsigned long ignored = 0;
+                const bool done = RunFailing(command, at, kind, ignored);
+                std::string warnings;
+                for (const std::string& warning : hoxa::HoxaTestHost::messages(hoxa::HostSession::MessageKind::Warning))
+                    warnings += warning + "\n";
+                const std::string errors = TakeErrors();
+                const std::string now = hoxa::SceneDump::write();
+                const std::set<std::string> names = NamesIn(mFolder);
+                EXPECT_TRUE(names == std::set<std::string>({"qmthoxalog.txt", "scene.qmt", "written.qmt"}) ||
+                            names == std::set<std::string>({"scene.qmt", "written.qmt"}))
+                    << Joined(names);
+                const std::string file = ReadAll(target);
+                const std::string whole = std::string(road.verb) == "write" ? bytes : old;
+                if (done) {
+                    EXPECT_EQ(WithoutSerials(now), WithoutSerials(road.after)) << warnings;
+                    EXPECT_TRUE(file == whole) << "the target is not what the command wrote";
+                    continue;
+                }
+                ++failed;
+                if (errors.find(std::string(road.command) + " error: ") != std::string::npos) {
+                    // The command failed: its own reason, and nothing changed.
+                    const std::string reason = std::string(road.command) + " error: Cannot " + road.verb + " \"" +
+                                               road.file + "\": out of memory";
+                    EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+                    EXPECT_EQ(now, road.before);
+                    EXPECT_TRUE(file == old) << "the user's file was changed";
+                } else {
+                    // The host ran short before the command started or after it
+                    // ended: it says so, and the command did all or nothing.
+                    EXPECT_NE(errors.find("out of memory"), std::string::npos) << errors;
+                    const bool nothing = now == road.before && file == old;
+                    const bool all = WithoutSerials(now) == WithoutSerials(road.after) && file == whole;
+                    EXPECT_TRUE(nothing || all) << errors;
+                }
             }
         }
         EXPECT_GT(failed, 0) << command;
