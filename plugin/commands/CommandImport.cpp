@@ -335,9 +335,13 @@ HStatus CommandImport::ImportFile(int take)
             : removed == 0 ? std::string(" The scene is as it was before the import.")
                            : " The scene is as it was before the import: the " + std::to_string(removed) +
                                  (removed == 1 ? " node it had made was" : " nodes it had made were") + " removed.";
+        // The copy of the file's name is made through the library's
+        // allocation hooks and is empty when that allocation was the one
+        // that failed: the name the importer was opened with stands in.
+        const char* shownName = !fileName.IsEmpty() ? fileName.Buffer() : smHeldFileName.Buffer();
         if (outOfMemory)
-            displayError(HString("QMTImport error: Cannot read \"") + fileName.Buffer() +
-                         "\": out of memory." + restored.c_str());
+            displayError(HString("QMTImport error: Cannot read \"") + shownName + "\": out of memory." +
+                         restored.c_str());
         else
             DisplayFailure(restored);
     }

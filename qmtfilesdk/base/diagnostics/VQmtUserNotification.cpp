@@ -104,13 +104,19 @@ void VQmtUserNotification::DeleteEntries()
 
 void VQmtUserNotification::InitAccumulator()
 {
+    // The log goes only into the folder the notification names: a folder
+    // that could not be had (none, or its copy short of memory) keeps the
+    // master folder as it is and writes no log, rather than one in the
+    // current folder.
     VString directory;
     GetLogFilePath(directory);
-    VLib_SetMasterDirectory(directory);
+    const bool haveFolder = !directory.IsEmpty();
+    if (haveFolder)
+        VLib_SetMasterDirectory(directory);
 
     // A second initialisation replaces the sink instead of leaking it.
     DetachLogSink();
-    if (!mLogFileName.IsEmpty() && mManager != nullptr) {
+    if (haveFolder && !mLogFileName.IsEmpty() && mManager != nullptr) {
         mLogSink = new VQmtLogFile("VQmtUserNotification");
         mLogSink->SetFile(directory + mLogFileName, false);
         mEmitter = mManager->GetMessageEmitter();

@@ -250,3 +250,48 @@ TEST(VQmtUserNotification, CreateInstallsOneNotificationPerManager)
     ASSERT_GT(text.size(), 21u);
     EXPECT_EQ(text.substr(21), "INFO: Export: a\n");
 }
+
+namespace {
+
+// A notification whose log folder could not be had (none, or its copy
+// short of memory).
+class FolderlessNotification : public VQmtUserNotification
+{
+public:
+    explicit FolderlessNotification(VQmtSdkManager* manager)
+        : VQmtUserNotification(manager, VString("qmtlog.txt"), VString("Import: scene.qmt"))
+    {
+    }
+
+protected:
+    void GetLogFilePath(VString& directory) override { directory.Empty(); }
+};
+
+} // namespace
+
+TEST(VQmtUserNotification, WithoutALogFolderNoLogIsWrittenAndTheMasterFolderStays)
+{
+    DiagScratchDir dir;
+    DiagScratchDir master;
+    const std::string before = VLib_GetMasterDirectory();
+    VLib_SetMasterDirectory((master.Path() + "/").c_str());
+    char* here = getcwd(nullptr, 0);
+    ASSERT_NE(here, nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    {
+        std::unique_ptr<VQmtSdkManager, ManagerDeleter> manager(VQmtSdkManager::Create());
+        FolderlessNotification* notification = new FolderlessNotification(manager.get());
+        manager->SetUserNotification(notification);
+        notification->InitAccumulator();
+        EXPECT_EQ(std::string(VLib_GetMasterDirectory()), master.Path() + "/");
+        EXPECT_EQ(manager->GetMessageEmitter()->GetListenerCount(), 0);
+        notification->AddDetail(6, VString("x"));
+        EXPECT_TRUE(notification->Output(VQmtUserNotification::eAccumulatorEntry, 6, false));
+        VQmtUserNotification::Destroy(manager.get());
+    }
+    EXPECT_EQ(chdir(here), 0);
+    std::free(here);
+    VLib_SetMasterDirectory(before.c_str());
+    EXPECT_NE(access((dir.Path() + "/qmtlog.txt").c_str(), F_OK), 0) << "a log was written in the current folder";
+    EXPECT_NE(access((master.Path() + "/qmtlog.txt").c_str(), F_OK), 0);
+}
