@@ -1,4 +1,5 @@
 #include "api/HFnDependencyNode.h"
+#include "base/core/VThreadScratch.h"
 
 #include "api/HPlugArray.h"
 #include "host/HostSessionScene.h"
@@ -400,7 +401,8 @@ HPlug HFnDependencyNode::findPlug(const HString& attributeName, bool, HStatus* s
 
 HPlug HFnDependencyNode::plugNamed(const char* attributeName, HStatus* status) const
 {
-    static thread_local std::string name;
+    struct PlugName;
+    std::string& name = VThreadScratch<std::string, PlugName>::Get();
     name.assign(attributeName);
     return plugNamed(name, status);
 }

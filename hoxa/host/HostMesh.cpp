@@ -1,4 +1,5 @@
 #include "host/HostMesh.h"
+#include "base/core/VThreadScratch.h"
 
 #include "host/HostAttribute.h"
 #include "host/HostFreshArray.h"
@@ -348,10 +349,14 @@ void HostMesh::faceVertexNormal(size_t face, size_t corner, double out[3]) const
     auto isSmooth = [&](int e) { return e >= 0 && edgeSmooth[static_cast<size_t>(e)] != 0; };
     // Scratch lists kept between calls: a normal is asked for per
     // face-vertex, over whole meshes.
-    static thread_local std::vector<int> mine;
-    static thread_local std::vector<int> theirs;
-    static thread_local std::vector<size_t> faces;
-    static thread_local std::vector<size_t> reached;
+    struct Mine;
+    struct Theirs;
+    struct Faces;
+    struct Reached;
+    std::vector<int>& mine = VThreadScratch<std::vector<int>, Mine>::Get();
+    std::vector<int>& theirs = VThreadScratch<std::vector<int>, Theirs>::Get();
+    std::vector<size_t>& faces = VThreadScratch<std::vector<size_t>, Faces>::Get();
+    std::vector<size_t>& reached = VThreadScratch<std::vector<size_t>, Reached>::Get();
     reached.assign(1, face);
     sideEdges(face, mine);
     // Hard on both sides, the polygon's own normal: no other face joins.

@@ -1,4 +1,5 @@
 #include "host/HostScene.h"
+#include "base/core/VThreadScratch.h"
 #include "host/HostSession.h"
 
 #include "api/HFn.h"
@@ -1131,7 +1132,8 @@ bool HostScene::getValueDepth(const HostPlugAddress& plug, HostValue& out, int d
     // no key.
     const auto& stored = plug.node()->values;
     if (!stored.empty()) {
-        static thread_local std::string key;
+        struct PlugKey;
+        std::string& key = VThreadScratch<std::string, PlugKey>::Get();
         plug.key(key);
         auto it = stored.find(key);
         if (it != stored.end()) {

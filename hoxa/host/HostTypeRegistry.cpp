@@ -1,4 +1,5 @@
 #include "host/HostTypeRegistry.h"
+#include "base/core/VThreadScratch.h"
 
 #include "api/HFn.h"
 #include "host/HostAnimCurve.h"
@@ -52,7 +53,7 @@ bool HostTypeRegistry::derivesFrom(int code, int target) const
         unsigned generation = 0;
         std::unordered_map<uint64_t, bool> answers;
     };
-    thread_local Memo memo;
+    Memo& memo = VThreadScratch<Memo, HostTypeRegistry>::Get();
     const unsigned generation = mBasesGeneration.load(std::memory_order_acquire);
     if (memo.registry != this || memo.generation != generation) {
         memo.answers.clear();
@@ -79,7 +80,8 @@ bool HostTypeRegistry::walkBases(int code, int target) const
     // The hierarchy is shallow and acyclic; the depth bound guards against a
     // cycle declared by mistake. The list of codes to visit keeps its
     // storage from one call to the next (one list a thread).
-    thread_local std::vector<int> pending;
+    struct Pending;
+    std::vector<int>& pending = VThreadScratch<std::vector<int>, Pending>::Get();
     pending.assign(1, code);
     int steps = 0;
     while (!pending.empty() && steps++ < 1000) {

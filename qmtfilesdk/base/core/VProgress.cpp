@@ -1,4 +1,5 @@
 #include "base/core/VProgress.h"
+#include "base/core/VThreadScratch.h"
 
 thread_local IProgress* gGlobalProgress = nullptr;
 
@@ -19,7 +20,9 @@ struct LibraryProgress
         }
     }
 };
-thread_local LibraryProgress gsLibraryProgress;
+// Made on a thread's first global progress; a thread_local with a
+// destructor would end the program when its registration finds no memory.
+using LibraryProgressOfThread = VThreadScratch<LibraryProgress, LibraryProgress>;
 
 } // namespace
 
@@ -31,18 +34,22 @@ IProgress* VProgressCreate()
 IProgress* VGetGlobalProgress()
 {
     if (gGlobalProgress == nullptr) {
+        LibraryProgress& library = LibraryProgressOfThread::Get();
         gGlobalProgress = VProgressCreate();
-        gsLibraryProgress.mObject = gGlobalProgress;
+        library.mObject = gGlobalProgress;
     }
     return gGlobalProgress;
 }
 
 void VReleaseGlobalProgress()
 {
-    if (gsLibraryProgress.mObject != nullptr && gGlobalProgress == gsLibraryProgress.mObject) {
-        gsLibraryProgress.mObject->Destroy(0);
+    LibraryProgress* library = LibraryProgressOfThread::Find();
+    if (library == nullptr)
+        return;
+    if (library->mObject != nullptr && gGlobalProgress == library->mObject) {
+        library->mObject->Destroy(0);
     }
-    gsLibraryProgress.mObject = nullptr;
+    library->mObject = nullptr;
 }
 
 VProgress::VProgress() : mProgressPercent(0), mCancelRequested(false), mCancelPolled(false) {}
@@ -52,8 +59,9 @@ VProgress::~VProgress()
     if (gGlobalProgress == static_cast<IProgress*>(this)) {
         gGlobalProgress = nullptr;
     }
-    if (gsLibraryProgress.mObject == static_cast<IProgress*>(this)) {
-        gsLibraryProgress.mObject = nullptr;
+    LibraryProgress* library = LibraryProgressOfThread::Find();
+    if (library != nullptr && library->mObject == static_cast<IProgress*>(this)) {
+        library->mObject = nullptr;
     }
 }
 

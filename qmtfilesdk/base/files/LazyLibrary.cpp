@@ -1,5 +1,26 @@
 #include "base/files/LazyLibrary.h"
 
+#include <sys/mman.h>
+
+namespace {
+
+// Whether a failed load was for want of memory: the loader says only that
+// it could not map the library ("failed to map segment"), as it says for a
+// folder that allows no programs, and leaves errno as it was. A mapping of
+// more than a library and its dependencies take that cannot be had either
+// tells the two apart.
+bool AddressSpaceIsShort()
+{
+    const size_t probe = size_t(8) << 20;
+    void* block = mmap(nullptr, probe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED)
+        return true;
+    munmap(block, probe);
+    return false;
+}
+
+} // namespace
+
 LazyLibrary::LazyLibrary(const char* what, const char* file) : mWhat(what), mDefaultFile(file), mFile(file) {}
 
 bool LazyLibrary::Load(const Binder& bind, std::string& reason)
@@ -10,7 +31,9 @@ bool LazyLibrary::Load(const Binder& bind, std::string& reason)
     void* handle = dlopen(mFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
-        reason = Describe() + " could not be loaded: " + (why != nullptr ? why : "unknown error");
+        const std::string system = why != nullptr ? why : "unknown error";
+        reason = Describe() + " could not be loaded: " +
+                 (AddressSpaceIsShort() ? "out of memory (" + system + ")" : system);
         return false;
     }
     if (!bind(handle, reason)) {

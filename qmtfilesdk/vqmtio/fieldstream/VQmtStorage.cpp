@@ -1,4 +1,5 @@
 #include "vqmtio/fieldstream/VQmt.h"
+#include "base/core/VThreadScratch.h"
 
 #include "base/core/VNumberText.h"
 
@@ -424,7 +425,8 @@ void VQmt::ProjectReset()
 
 const char* VQmt::GetTmpProjectName(const char* name)
 {
-    static thread_local VString sName;
+    struct TmpProjectName;
+    VString& sName = VThreadScratch<VString, TmpProjectName>::Get();
     VString full(name ? name : "");
     if (!TestPLFileExtension(full))
         full += ".qmt";

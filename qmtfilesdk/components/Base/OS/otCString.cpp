@@ -1,4 +1,5 @@
 #include "otCString.h"
+#include "base/core/VThreadScratch.h"
 
 #include "otStringConv.h"
 #include "otStringOps.h"
@@ -11,9 +12,10 @@
 
 namespace otString {
 namespace {
+struct StrScratch;
 const std::string& Str(const char* text)
 {
-    static thread_local std::string scratch;
+    std::string& scratch = VThreadScratch<std::string, StrScratch>::Get();
     scratch.assign(text ? text : "");
     return scratch;
 }
