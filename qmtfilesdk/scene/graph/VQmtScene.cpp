@@ -20,6 +20,8 @@
 #include "scene/shading/VQmtTexture.h"
 #include "scene/assets/VQmtVideo.h"
 
+#include <new>
+
 QMT_OBJECT_IMPLEMENT(VQmtScene)
 
 namespace {
@@ -27,6 +29,17 @@ namespace {
 const char* const kRootNodeName = "RootNode";
 const char* const kGlobalSettingsName = "GlobalSettings";
 const int kTimeWarpSetStep = 20;
+
+// Whether an object made within the scene joined it: its connection may
+// have found no memory, which leaves the object with the manager and the
+// scene without it. One that did not join is given back.
+bool Joined(VQmtObject* object)
+{
+    if (object == nullptr || object->GetRootProperty().GetDstObjectCount() > 0)
+        return true;
+    object->Destroy();
+    return false;
+}
 
 template <class T>
 T* As(VQmtObject* object)
@@ -131,12 +144,31 @@ void VQmtScene::Construct(const VQmtObject* from)
 void VQmtScene::Construct(const VQmtScene* from)
 {
     VQmtDocument::Construct(static_cast<const VQmtObject*>(from));
+    try {
+        ConstructContents(from);
+    } catch (...) {
+        // The maker destroys a scene whose construction threw without its
+        // sources: the root node and the global settings made here go
+        // first, so that none stays with the manager.
+        DestroySources(true);
+        mRootNode = nullptr;
+        throw;
+    }
+}
 
+void VQmtScene::ConstructContents(const VQmtScene* from)
+{
+    // A scene is not made without its root node and its global settings.
     mRootNode = VQmtNode::Create(this, kRootNodeName);
+    if (!Joined(mRootNode)) {
+        mRootNode = nullptr;
+        throw std::bad_alloc();
+    }
     mGlobalLightSettings = new VQmtGlobalLightSettings();
     mGlobalCameraSettings = new VQmtGlobalCameraSettings(GetQmtSdkManager(), this);
     mGlobalTimeSettings = new VQmtGlobalTimeSettings();
-    VQmtGlobalSettings::Create(this, kGlobalSettingsName);
+    if (!Joined(VQmtGlobalSettings::Create(this, kGlobalSettingsName)))
+        throw std::bad_alloc();
 
     if (from != nullptr) {
         if (from->mGlobalLightSettings != nullptr) {
@@ -194,9 +226,7 @@ void VQmtScene::Clear()
     if (mGlobalTimeSettings != nullptr) {
         mGlobalTimeSettings->RestoreDefaultSettings();
     }
-    if (VQmtGlobalSettings* settings = VQmtGlobalSettings::Create(GetQmtSdkManager(), kGlobalSettingsName)) {
-        root.ConnectSrcObject(settings);
-    }
+    Joined(VQmtGlobalSettings::Create(this, kGlobalSettingsName));
 
     // The curve nodes of the time warps were used by the takes destroyed
     // above: the sets go with them.

@@ -190,6 +190,9 @@ private:
     VQmtObject* ObjectNamed(const kQmtClassId& id, const char* name) const;
     void DestroySourceAt(const kQmtClassId& id, int index);
     int ConnectCreated(VQmtObject* object, const kQmtClassId& id);
+    // The root node, the settings and the global settings object, copied
+    // from `from` when given.
+    void ConstructContents(const VQmtScene* from);
     void DeleteSettings();
     void DestroySources(bool recursive);
 

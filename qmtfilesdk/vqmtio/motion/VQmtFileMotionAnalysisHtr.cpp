@@ -701,19 +701,29 @@ bool VQmtFileMotionAnalysisHtr::StoreRestPose(VQmtSdkManager& manager, VQmtScene
     VQmtPose* pose = VQmtPose::Create(&manager, poseName.Buffer());
     if (pose == nullptr)
         return false;
-    for (auto& owned : mSegments) {
+    // The pose is this function's until the scene holds it: a throw while it
+    // is filled gives it back to the manager.
+    bool added = false;
+    try {
+        added = FillRestPose(*pose) && scene.AddPose(pose);
+    } catch (...) {
+        pose->Destroy();
+        throw;
+    }
+    if (!added)
+        pose->Destroy();
+    return added;
+}
+
+bool VQmtFileMotionAnalysisHtr::FillRestPose(VQmtPose& pose) const
+{
+    for (const auto& owned : mSegments) {
         const VQmtHtrSegment* segment = owned.get();
         const VQmtVector4 r = segment->mBaseRotation.GetR();
         const VQmtMatrix local(segment->mBaseTranslation, VQmtVector4(r[0], r[1], r[2], 1.0),
                                VQmtVector4(1.0, 1.0, 1.0, 1.0));
-        if (segment->mNode == nullptr || pose->Add(segment->mNode, local, true, true) < 0) {
-            pose->Destroy();
+        if (segment->mNode == nullptr || pose.Add(segment->mNode, local, true, true) < 0)
             return false;
-        }
-    }
-    if (!scene.AddPose(pose)) {
-        pose->Destroy();
-        return false;
     }
     return true;
 }

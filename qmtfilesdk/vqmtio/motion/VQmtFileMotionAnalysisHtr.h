@@ -76,6 +76,8 @@ public:
     // Adds the pose "<name>_RESTPOSE" of every segment's base position to the
     // scene.
     bool StoreRestPose(VQmtSdkManager& manager, VQmtScene& scene, const char* name);
+    // Adds every segment's base position to the pose; false when one fails.
+    bool FillRestPose(VQmtPose& pose) const;
     // The scene's first pose named "<name>_RESTPOSE", or null.
     static VQmtPose* RetrieveRestPose(VQmtScene& scene, const char* name);
     // Rewrites key `key` of the translation and rotation curves of the

@@ -52,13 +52,17 @@ void MoveReadSceneContent(VQmtSdkManager& manager, VQmtScene& from, VQmtScene& t
         if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
             members.push_back(object);
     }
-    root.DisconnectAllSrcObject();
-    for (const VQmtObject* object : kept) {
-        if (object != nullptr)
-            root.ConnectSrcObject(const_cast<VQmtObject*>(object));
+    // Each member joins the target before it leaves the scene read, so that
+    // a throw (out of memory) half-way leaves every member in a scene that
+    // is destroyed with it, none with the manager alone; one that could not
+    // join stays where it is.
+    std::vector<char> joined(members.size(), 0);
+    for (size_t i = 0; i < members.size(); ++i)
+        joined[i] = to.GetRootProperty().ConnectSrcObject(members[i]) ? 1 : 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (joined[i] != 0)
+            root.DisconnectSrcObject(members[i]);
     }
-    for (VQmtObject* object : members)
-        to.GetRootProperty().ConnectSrcObject(object);
     for (const VQmtTakeInfo& info : takeInfos)
         to.SetTakeInfo(info);
     std::string take(from.GetCurrentTakeName() != nullptr ? from.GetCurrentTakeName() : "");

@@ -173,6 +173,8 @@ public:
     // The last extension section's "Summary" into the options in use;
     // false when no section holds one.
     bool ReadOptionsInExtensionSection(int& sectionIndex);
+    // Fills the new options for GetReadOptions; whether there were any.
+    bool ReadOptionsInto(VQmtStreamOptionsQmtReader& options, VQmt* stream, bool parseFileAsNeeded);
     // The options of the open section, scanned.
     void ReadOptionsInMainSection();
     // The scene information of the "SceneGenericPersistence" record.

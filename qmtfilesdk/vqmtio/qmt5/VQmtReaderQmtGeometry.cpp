@@ -38,6 +38,29 @@
 #include <string>
 #include <vector>
 
+namespace qmt5 {
+namespace {
+
+// Reads and places a new object that nothing holds yet: one whose reading
+// fails, or throws (out of memory), is destroyed instead of staying behind
+// with the manager.
+template <class Object, class ReadAndPlace>
+void ReadNew(Object* object, ReadAndPlace readAndPlace)
+{
+    if (object == nullptr)
+        return;
+    try {
+        if (!readAndPlace())
+            object->Destroy();
+    } catch (...) {
+        object->Destroy();
+        throw;
+    }
+}
+
+} // namespace
+} // namespace qmt5
+
 namespace qmt5geo {
 namespace {
 typedef VQmtLayerElement E;
@@ -512,13 +535,14 @@ bool VQmtReaderQmt::ReadVQmtGeometryMaterial(VQmtGeometry&)
         if (!mStream->FieldReadBegin("Material", i))
             break;
         VQmtSurfacePhong* material = VQmtSurfacePhong::Create(&mManager, "");
-        if (material != nullptr && ReadVQmtSurfaceMaterial(*material) && mAttributeNode != nullptr) {
+        qmt5::ReadNew(material, [&]() {
+            if (!ReadVQmtSurfaceMaterial(*material) || mAttributeNode == nullptr)
+                return false;
             mAttributeNode->AddMaterial(material);
             if (mScene != nullptr)
                 mScene->AddMaterial(material);
-        } else if (material != nullptr) {
-            material->Destroy();
-        }
+            return true;
+        });
         mStream->FieldReadEnd();
     }
     return true;
@@ -532,13 +556,16 @@ bool VQmtReaderQmt::ReadVQmtGeometryTexture(VQmtGeometry&)
         if (!mStream->FieldReadBegin("Texture", i))
             break;
         VQmtTexture* texture = VQmtTexture::Create(&mManager, "");
-        if (texture != nullptr && ReadVQmtTexture(*texture)) {
-            mTextureList.push_back(texture);
+        qmt5::ReadNew(texture, [&]() {
+            if (!ReadVQmtTexture(*texture))
+                return false;
+            // The list takes it last: a texture destroyed by a throw is in
+            // no list.
             if (mScene != nullptr)
                 mScene->AddTexture(texture);
-        } else if (texture != nullptr) {
-            texture->Destroy();
-        }
+            mTextureList.push_back(texture);
+            return true;
+        });
         mStream->FieldReadEnd();
     }
     return true;

@@ -58,7 +58,26 @@ VQmtStreamOptions* VQmtReaderQmt::GetReadOptions(VQmt* stream, bool parseFileAsN
     VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
     if (options == nullptr)
         return nullptr;
-    mOptions = options;
+    // The options are the reader's until they are given: a throw while they
+    // are filled gives them back to the manager.
+    bool ok = false;
+    try {
+        ok = ReadOptionsInto(*options, stream, parseFileAsNeeded);
+    } catch (...) {
+        SetStreamInUse(nullptr);
+        mOptions = nullptr;
+        options->Destroy();
+        throw;
+    }
+    if (ok)
+        return options;
+    options->Destroy();
+    return nullptr;
+}
+
+bool VQmtReaderQmt::ReadOptionsInto(VQmtStreamOptionsQmtReader& options, VQmt* stream, bool parseFileAsNeeded)
+{
+    mOptions = &options;
     SetStreamInUse(stream != nullptr ? stream : mFile);
     bool ok = false;
     if (mStream == nullptr) {
@@ -89,10 +108,7 @@ VQmtStreamOptions* VQmtReaderQmt::GetReadOptions(VQmt* stream, bool parseFileAsN
     }
     SetStreamInUse(nullptr);
     mOptions = nullptr;
-    if (ok)
-        return options;
-    options->Destroy();
-    return nullptr;
+    return ok;
 }
 
 bool VQmtReaderQmt::ReadOptionsInExtensionSection(int& sectionIndex)

@@ -33,8 +33,15 @@ VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo(const VString& subType)
     VQmtDocumentInfo* info = VQmtDocumentInfo::Create(&mManager, "");
     if (info == nullptr)
         return nullptr;
-    stream->FieldReadI("Version", 100);
-    qmt6::ReadMetaData(*stream, *info);
-    ReadPropertiesAndFlags(info, stream, true);
+    // The information is the caller's once returned: a throw while it is
+    // read gives it back to the manager.
+    try {
+        stream->FieldReadI("Version", 100);
+        qmt6::ReadMetaData(*stream, *info);
+        ReadPropertiesAndFlags(info, stream, true);
+    } catch (...) {
+        info->Destroy();
+        throw;
+    }
     return info;
 }

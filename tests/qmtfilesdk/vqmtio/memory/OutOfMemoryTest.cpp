@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -32,6 +33,26 @@ namespace {
 std::vector<unsigned long> Points(unsigned long count)
 {
     return qmttest::OomPoints(count, 32);
+}
+
+// Runs `attempt` (true when it failed) with one allocation failing, at each
+// point of a run of `count` allocations and of each kind, then `after` with
+// memory back; the failed attempts.
+template <class Attempt, class After>
+int EachFailureAlone(unsigned long count, Attempt attempt, After after)
+{
+    int failed = 0;
+    for (unsigned long at : Points(count)) {
+        for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
+            SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count));
+            FailingAllocations::Arm(at, kind, true);
+            if (attempt())
+                ++failed;
+            FailingAllocations::Disarm();
+            after();
+        }
+    }
+    return failed;
 }
 
 class OutOfMemory : public qmttest::WriterGenerations
@@ -118,6 +139,27 @@ protected:
         return format.compare(0, 4, "QMT ") != 0 || format.compare(0, 7, "QMT 5.0") == 0;
     }
 
+    // The manager's objects, to name those a failed run leaves behind.
+    std::vector<const VQmtObject*> Objects() const
+    {
+        std::vector<const VQmtObject*> objects;
+        for (int i = 0; i < manager->GetObjectCount(); ++i)
+            objects.push_back(manager->GetObject(i));
+        return objects;
+    }
+
+    // The class and name of each of the manager's objects that is not among
+    // `before`.
+    std::string Gained(const std::vector<const VQmtObject*>& before) const
+    {
+        std::string gained;
+        for (const VQmtObject* object : Objects()) {
+            if (std::find(before.begin(), before.end(), object) == before.end())
+                gained += std::string(" ") + object->GetRuntimeClassId().GetName() + " \"" + object->GetName() + "\"";
+        }
+        return gained;
+    }
+
     // The allocation that fails (0: none) and its kinds.
     unsigned long failAt = 0;
     int kinds = 0;
@@ -139,13 +181,14 @@ TEST_P(OutOfMemory, AWriteFailsWithItsReasonAndKeepsTheOldFiles)
     ASSERT_TRUE(Export(1, target, error)) << error;
 
     const int failed = EachFailure("write", count, [&]() {
-        const int objects = manager->GetObjectCount();
+        const std::vector<const VQmtObject*> objects = Objects();
         const bool written = Export(2, target, error);
         failAt = 0;
         EXPECT_EQ(qmttest::CompareDescriptions(described[2], qmttest::DescribeScene(*scenes[2])), "")
             << "the export changed the caller's scene";
         if (CountsObjects()) {
-            EXPECT_EQ(manager->GetObjectCount(), objects) << "the export left objects of its own behind";
+            EXPECT_EQ(manager->GetObjectCount(), static_cast<int>(objects.size()))
+                << "the export left objects of its own behind:" << Gained(objects);
         }
         if (written) {
             EXPECT_EQ(GenerationIn(dir.Path()), 2) << NamesOf(StateOf(dir.Path()));
@@ -178,12 +221,13 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
     again->Destroy();
 
     const int failed = EachFailure("read", count, [&]() {
-        const int objects = manager->GetObjectCount();
+        const std::vector<const VQmtObject*> objects = Objects();
         VQmtScene* read = Import(target, error);
         if (read != nullptr)
             read->Destroy();
         if (CountsObjects()) {
-            EXPECT_EQ(manager->GetObjectCount(), objects) << "the read left objects behind its scene";
+            EXPECT_EQ(manager->GetObjectCount(), static_cast<int>(objects.size()))
+                << "the read left objects behind its scene:" << Gained(objects);
         }
         if (read == nullptr) {
             EXPECT_EQ(error, Reason("read", target));
@@ -218,21 +262,51 @@ TEST(OutOfMemoryAtStart, AManagerThatCannotStartLeavesNothing)
     FailingAllocations::Arm(0, 0, true);
     ASSERT_TRUE(start());
     const unsigned long count = FailingAllocations::Disarm();
-    int failed = 0;
-    for (unsigned long at : Points(count)) {
-        for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
-            SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count));
-            FailingAllocations::Arm(at, kind, true);
+    const int failed = EachFailureAlone(
+        count,
+        [&]() {
             try {
                 start();
             } catch (const std::bad_alloc&) {
-                ++failed;
+                return true;
             }
-            FailingAllocations::Disarm();
-            EXPECT_TRUE(start()) << "a start after the failed one";
-        }
-    }
+            return false;
+        },
+        [&]() { EXPECT_TRUE(start()) << "a start after the failed one"; });
     EXPECT_GT(failed, 0);
+}
+
+// A scene made while memory runs out (its root node or its global settings
+// failing to join it, or its construction throwing) either is made whole or
+// is not made at all: the manager keeps none of its objects.
+TEST(OutOfMemoryAtStart, ASceneThatCannotBeMadeLeavesNoObject)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    // A scene kept alive keeps the class defaults, so that the run is that of
+    // the scene itself.
+    VQmtScene* kept = VQmtScene::Create(manager, "Kept");
+    const int objects = manager->GetObjectCount();
+    auto make = [&]() {
+        VQmtScene* scene = nullptr;
+        try {
+            scene = VQmtScene::Create(manager, "");
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        const bool whole = scene != nullptr && scene->GetRootNode() != nullptr && scene->GetGlobalSettings() != nullptr;
+        if (scene != nullptr)
+            scene->Destroy();
+        return whole;
+    };
+    FailingAllocations::Arm(0, 0, true);
+    ASSERT_TRUE(make());
+    const unsigned long count = FailingAllocations::Disarm();
+    const int failed = EachFailureAlone(count, [&]() { return !make(); }, [&]() {
+        EXPECT_EQ(manager->GetObjectCount(), objects) << "the scene left objects behind";
+    });
+    EXPECT_GT(failed, 0);
+    kept->Destroy();
+    manager->Destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, OutOfMemory, ::testing::ValuesIn(qmttest::kWriters),
