@@ -94,7 +94,13 @@ void QmtHoxaExport::ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& 
             VLayerMapping* record = mappings[i];
             if (!record->mHasTexture[channel])
                 continue;
-            for (int e = 0; e < record->mTextureIds[channel].GetCount(); ++e) {
+            // The record's lists of a channel grow together; one that
+            // could not grow for want of memory (the export then fails)
+            // bounds the entries read.
+            const int listed = std::min({record->mTextureIds[channel].GetCount(),
+                                         record->mTextureLayers[channel].GetCount(),
+                                         record->mTextureUseCounts[channel].GetCount()});
+            for (int e = 0; e < listed; ++e) {
                 if (record->mTextureLayers[channel][e] != layerIndex ||
                     e >= static_cast<int>(record->mTextureObjects[channel].length()) ||
                     record->mTextureObjects[channel][static_cast<unsigned int>(e)].isNull())

@@ -142,7 +142,15 @@ void VQmtTemporaryConnections::RemoveMembersAdded()
             // the next try reads. One still connected is tried again.
             VQmtProperty& video = member->GetRootProperty();
             video.DisconnectAllDst();
-            if (video.GetDstCount() != 0)
+            // The document's side of the connection can stay when taking
+            // it out of the document's list found no memory, though the
+            // video's side went: the document would then list a freed
+            // object.
+            for (int guard = 0; guard < 64 && root.IsConnectedSrcObject(member); ++guard) {
+                if (!root.DisconnectSrcObject(member))
+                    break;
+            }
+            if (video.GetDstCount() != 0 || root.IsConnectedSrcObject(member))
                 throw std::bad_alloc();
             member->Destroy();
         } else
