@@ -4,6 +4,21 @@
 #include "api/HItDag.h"
 #include "core/QmtHoxaDagPathSortedArray.h"
 
+#include <memory>
+
+namespace {
+
+// A copy of the path added to a clash's list, given back when the list
+// cannot grow for want of memory.
+void AddPath(VArrayTemplate<HDagPath*>& paths, const HDagPath& path)
+{
+    std::unique_ptr<HDagPath> copy(new HDagPath(path));
+    if (paths.Add(copy.get()) >= 0)
+        copy.release();
+}
+
+} // namespace
+
 QmtHoxaNameClashTable::Clash::~Clash()
 {
     for (int i = mPaths.GetCount() - 1; i >= 0; --i)
@@ -19,13 +34,13 @@ QmtHoxaNameClashTable::QmtHoxaNameClashTable(HFn::Type filter)
         walk.getPath(path);
         const HString name = HFnDagNode(path).name();
         if (Clash* clash = Find(name.asChar())) {
-            clash->mPaths.Add(new HDagPath(path));
+            AddPath(clash->mPaths, path);
         } else if (HDagPath* earlier = met.Find(name.asChar())) {
-            Clash* opened = new Clash;
+            std::unique_ptr<Clash> opened(new Clash);
             opened->mName = name.asChar();
-            opened->mPaths.Add(new HDagPath(path));
-            opened->mPaths.Add(new HDagPath(*earlier));
-            Add(opened);
+            AddPath(opened->mPaths, path);
+            AddPath(opened->mPaths, *earlier);
+            Add(opened.release());
         }
         met.Add(name.asChar(), path);
     }

@@ -35,7 +35,11 @@ public:
             else
                 high = middle;
         }
-        mEntries.InsertAt(low, entry);
+        // An entry the array cannot hold for want of memory goes at once
+        // (the library's allocation hooks count the failure, which fails the
+        // transfer that was building the array).
+        if (mEntries.InsertAt(low, entry) < 0)
+            delete entry;
     }
 
     Entry* FindEntry(const char* name) const
