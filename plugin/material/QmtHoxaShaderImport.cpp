@@ -6,6 +6,7 @@
 #include "material/QmtHoxaShaderImportConverterBase.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace QmtHoxaMaterial {
 namespace Import {
@@ -21,7 +22,11 @@ unsigned int BucketOf(const VQmtObject* object)
 
 ShaderImport::ShaderImport()
 {
-    mConverters.Add(new CgfxConverter());
+    // A converter the list cannot hold for want of memory goes at once (the
+    // library's allocation hooks count the failure, which fails the import).
+    std::unique_ptr<ShaderConverterBase> converter(new CgfxConverter());
+    if (mConverters.Add(converter.get()) >= 0)
+        converter.release();
 }
 
 ShaderImport::~ShaderImport()
