@@ -28,6 +28,7 @@
 // is the input file itself is refused before anything is read or written.
 
 #include "object/VQmtSdkManager.h"
+#include "base/core/VAddressSpace.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
@@ -47,7 +48,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -363,12 +363,7 @@ int Convert(int argc, char** argv)
 // program that cannot map 2 MB at the start of main stops at once.
 bool RoomToStart()
 {
-    const size_t room = 2 << 20;
-    void* mapped = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return false;
-    ::munmap(mapped, room);
-    return true;
+    return VAddressSpaceHasRoom(size_t(2) << 20);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/HoxaApplication.h"
+#include "base/core/VAddressSpace.h"
 
 #include <cstdio>
 #include <iostream>
@@ -6,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
 
 namespace {
 
@@ -19,12 +19,7 @@ namespace {
 // program that cannot map 2 MB at the start of main stops at once.
 bool RoomToStart()
 {
-    const size_t room = 2 << 20;
-    void* mapped = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return false;
-    ::munmap(mapped, room);
-    return true;
+    return VAddressSpaceHasRoom(size_t(2) << 20);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "base/files/LazyLibrary.h"
 
-#include <sys/mman.h>
+#include "base/core/VAddressSpace.h"
 
 namespace {
 
@@ -11,12 +11,7 @@ namespace {
 // tells the two apart.
 bool AddressSpaceIsShort()
 {
-    const size_t probe = size_t(8) << 20;
-    void* block = mmap(nullptr, probe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (block == MAP_FAILED)
-        return true;
-    munmap(block, probe);
-    return false;
+    return !VAddressSpaceHasRoom(size_t(8) << 20);
 }
 
 } // namespace
