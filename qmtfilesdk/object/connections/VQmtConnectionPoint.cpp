@@ -444,7 +444,9 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
         VQmtConnectionPoint* view = D->mViews.GetAt(i);
         if ((view->mFlags & eAcceptSrc) && (!view->mFilter || view->mFilter->IsValidConnection(S, type)) &&
             view->ConnectNotify(eRequestSrc, view, -1, S, type, nullptr)) {
-            destinationViews.Add(ViewPart{view, view->FindSrcIndexFromOwnerConnectIndex(D, sourceIndex)});
+            // A view left out would miss the connection: none is made.
+            if (destinationViews.Add(ViewPart{view, view->FindSrcIndexFromOwnerConnectIndex(D, sourceIndex)}) < 0)
+                return false;
         }
     }
     if (!oneWay) {
@@ -452,7 +454,8 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
             VQmtConnectionPoint* view = S->mViews.GetAt(i);
             if ((view->mFlags & eAcceptDst) && (!view->mFilter || view->mFilter->IsValidConnection(D, type)) &&
                 view->ConnectNotify(eRequestDst, view, -1, D, type, nullptr)) {
-                sourceViews.Add(ViewPart{view, view->FindDstIndexFromOwnerConnectIndex(S, destinationIndex)});
+                if (sourceViews.Add(ViewPart{view, view->FindDstIndexFromOwnerConnectIndex(S, destinationIndex)}) < 0)
+                    return false;
             }
         }
     }
@@ -473,10 +476,43 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
         D->mConnections.RemoveSrcAt(sourceIndex);
         return false;
     }
-    for (int i = 0; i < destinationViews.GetCount(); ++i)
-        destinationViews[i].mView->mConnections.InsertSrcAt(destinationViews[i].mIndex, S, type);
-    for (int i = 0; i < sourceViews.GetCount(); ++i)
-        sourceViews[i].mView->mConnections.InsertDstAt(sourceViews[i].mIndex, D, type);
+    // A view that cannot list the connection (out of memory) undoes it
+    // whole: a view missing it would keep listing the source once the
+    // connection goes another way, or never show it. (An index outside the
+    // view's list leaves that view as it is.)
+    const auto fits = [](int index, int count) { return index >= 0 && index <= count; };
+    int viewsInD = 0;
+    for (; viewsInD < destinationViews.GetCount(); ++viewsInD) {
+        ViewPart& part = destinationViews[viewsInD];
+        if (!fits(part.mIndex, part.mView->mConnections.GetSrcCount()))
+            continue;
+        if (!part.mView->mConnections.InsertSrcAt(part.mIndex, S, type))
+            break;
+    }
+    int viewsInS = 0;
+    for (; viewsInD == destinationViews.GetCount() && viewsInS < sourceViews.GetCount(); ++viewsInS) {
+        ViewPart& part = sourceViews[viewsInS];
+        if (!fits(part.mIndex, part.mView->mConnections.GetDstCount()))
+            continue;
+        if (!part.mView->mConnections.InsertDstAt(part.mIndex, D, type))
+            break;
+    }
+    if (viewsInD < destinationViews.GetCount() || viewsInS < sourceViews.GetCount()) {
+        while (viewsInS > 0) {
+            --viewsInS;
+            sourceViews[viewsInS].mView->mConnections.RemoveDstAt(sourceViews[viewsInS].mIndex);
+        }
+        while (viewsInD > 0) {
+            --viewsInD;
+            destinationViews[viewsInD].mView->mConnections.RemoveSrcAt(destinationViews[viewsInD].mIndex);
+        }
+        if (oneWay)
+            S->mOneWayDsts.RemoveIt(D);
+        else
+            S->mConnections.RemoveDstAt(destinationIndex);
+        D->mConnections.RemoveSrcAt(sourceIndex);
+        return false;
+    }
 
     D->ConnectNotify(eConnectSrcEnd, D, sourceIndex, S, type, nullptr);
     if (!oneWay)
@@ -573,15 +609,19 @@ bool VQmtConnectionPoint::DisconnectConnectDepth(VQmtConnectionPoint* source, VQ
     if (indexInD >= 0) {
         for (int i = 0; i < D->mViews.GetCount(); ++i) {
             VQmtConnectionPoint* view = D->mViews.GetAt(i);
-            if ((view->mFlags & eAcceptSrc) && (!view->mFilter || view->mFilter->IsValid(S)))
-                destinationViews.Add(ViewPart{view, -1});
+            // A view that could not be noted would keep listing the source
+            // once it is gone: nothing is disconnected then.
+            if ((view->mFlags & eAcceptSrc) && (!view->mFilter || view->mFilter->IsValid(S)) &&
+                destinationViews.Add(ViewPart{view, -1}) < 0)
+                return false;
         }
     }
     if (indexInS >= 0) {
         for (int i = 0; i < S->mViews.GetCount(); ++i) {
             VQmtConnectionPoint* view = S->mViews.GetAt(i);
-            if ((view->mFlags & eAcceptDst) && (!view->mFilter || view->mFilter->IsValid(D)))
-                sourceViews.Add(ViewPart{view, -1});
+            if ((view->mFlags & eAcceptDst) && (!view->mFilter || view->mFilter->IsValid(D)) &&
+                sourceViews.Add(ViewPart{view, -1}) < 0)
+                return false;
         }
     }
 

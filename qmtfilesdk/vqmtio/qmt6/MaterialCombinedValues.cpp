@@ -67,7 +67,7 @@ bool SameCombinedInputs(const CombinedInputs& a, const CombinedInputs& b, bool f
 
 } // namespace
 
-VQmtObject* MaterialCombinedValues::MakeHolder(VQmtSdkManager& manager, const VQmtSurfaceMaterial& material)
+VQmtOwned<VQmtObject> MaterialCombinedValues::MakeHolder(VQmtSdkManager& manager, const VQmtSurfaceMaterial& material)
 {
     const bool phong = material.Is(VQmtSurfacePhong::ClassId);
     const bool lambert = !phong && material.Is(VQmtSurfaceLambert::ClassId);
@@ -77,7 +77,7 @@ VQmtObject* MaterialCombinedValues::MakeHolder(VQmtSdkManager& manager, const VQ
     const VQmtObject* referenced = material.GetReferenceTo();
     const kQmtClassId& sameClass = phong ? VQmtSurfacePhong::ClassId : VQmtSurfaceLambert::ClassId;
     const VQmtObject* sameReference = referenced != nullptr && referenced->Is(sameClass) ? referenced : nullptr;
-    VQmtObject* holder = VQmtObject::Create(&manager, "");
+    VQmtOwned<VQmtObject> holder(VQmtObject::Create(&manager, ""));
     for (const CombinedValue& value : kCombinedValues) {
         if (value.mPhongOnly && !phong)
             continue;
@@ -90,12 +90,12 @@ VQmtObject* MaterialCombinedValues::MakeHolder(VQmtSdkManager& manager, const VQ
         if (value.mKind == ECombinedValue::eColor) {
             const double product[3] = {inputs.mColor[0] * inputs.mFactor, inputs.mColor[1] * inputs.mFactor,
                                        inputs.mColor[2] * inputs.mFactor};
-            VQmtProperty::Create(holder, value.mName, DTDouble3, "", true).Set(product, eQmtDouble3);
+            VQmtProperty::Create(holder.get(), value.mName, DTDouble3, "", true).Set(product, eQmtDouble3);
         } else {
             const double single = value.mKind == ECombinedValue::eShininess ? inputs.mFactor
                                   : value.mKind == ECombinedValue::eOpacity ? 1.0 - mean * inputs.mFactor
                                                                             : mean * inputs.mFactor;
-            VQmtProperty::Create(holder, value.mName, DTDouble, "", true).Set(&single, eQmtDouble);
+            VQmtProperty::Create(holder.get(), value.mName, DTDouble, "", true).Set(&single, eQmtDouble);
         }
     }
     return holder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "object/VQmtOwned.h"
+
 class VQmtObject;
 class VQmtSdkManager;
 class VQmtSurfaceMaterial;
@@ -15,8 +17,8 @@ public:
     // the combined values of the material's class computed from its colours
     // and factors, leaving out those whose inputs equal the ones of the
     // material it instances; null for a material that is neither Lambert
-    // nor Phong. The caller destroys it. The material is not changed.
-    static VQmtObject* MakeHolder(VQmtSdkManager& manager, const VQmtSurfaceMaterial& material);
+    // nor Phong. The material is not changed.
+    static VQmtOwned<VQmtObject> MakeHolder(VQmtSdkManager& manager, const VQmtSurfaceMaterial& material);
     // Whether the name is that of a combined value of the class (Phong's
     // set when phong, else Lambert's).
     static bool IsCombinedValueName(const char* name, bool phong);

@@ -58,7 +58,7 @@ bool VQmtWriterQmt6::WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material)
     // their own, which stands in for the material's properties of the same
     // names.
     const bool phong = material.Is(VQmtSurfacePhong::ClassId);
-    VQmtObject* holder = MaterialCombinedValues::MakeHolder(mManager, material);
+    const VQmtOwned<VQmtObject> holder = MaterialCombinedValues::MakeHolder(mManager, material);
 
     file->FieldWriteBegin(mBlockFlavour ? "Properties70" : "Properties60");
     file->FieldWriteBlockBegin();
@@ -71,7 +71,6 @@ bool VQmtWriterQmt6::WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material)
     if (holder != nullptr) {
         for (VQmtProperty& property : qmt6::PropertyHierarchy(holder->GetRootProperty()))
             WriteProperty(property, false);
-        holder->Destroy();
     }
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();

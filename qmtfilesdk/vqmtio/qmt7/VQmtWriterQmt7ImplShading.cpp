@@ -88,10 +88,8 @@ bool VQmtWriterQmt7Impl::WriteQmtObject(VQmtSurfaceMaterial& material)
         }
         // The combined values are computed on an object of their own: the
         // material itself is not changed by the write.
-        VQmtObject* combined = MaterialCombinedValues::MakeHolder(mManager, material);
-        WriteVQmtObjectProperties(&material, combined);
-        if (combined != nullptr)
-            combined->Destroy();
+        const VQmtOwned<VQmtObject> combined = MaterialCombinedValues::MakeHolder(mManager, material);
+        WriteVQmtObjectProperties(&material, combined.get());
         WriteVQmtObjectFlags(&material);
     });
     return true;

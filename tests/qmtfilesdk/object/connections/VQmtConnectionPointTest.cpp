@@ -1,9 +1,11 @@
 #include "object/connections/VQmtConnectionPoint.h"
 #include "object/connections/VQmtConnectionPointFilter.h"
+#include "base/core/QmtSdkMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -433,6 +435,104 @@ TEST_F(VQmtConnectionPointTest, OwnershipOfPoints)
     EXPECT_EQ((std::vector<int>{Point::eRequestSrc, Point::eConnectSrcBegin, Point::eConnectSrcEnd}), log);
     owner.DisconnectOwnedConnect(&d);
     EXPECT_EQ(&VQmtConnectionPoint::Alloc, GetConnectionPointAllocator());
+}
+
+// Fails the allocation numbered `failAt` (from 1) made through the
+// library's hooks while it lives, as running out of memory does.
+class FailingHooks
+{
+public:
+    explicit FailingHooks(int failAt)
+    {
+        sCount = 0;
+        sFailAt = failAt;
+        SetMallocHandler(&Malloc);
+        SetReallocHandler(&Realloc);
+    }
+    ~FailingHooks()
+    {
+        SetMallocHandler(&std::malloc);
+        SetReallocHandler(&std::realloc);
+    }
+    static bool Failed() { return sCount >= sFailAt; }
+
+private:
+    static bool Fails() { return ++sCount == sFailAt; }
+    static void* Malloc(size_t size) { return Fails() ? nullptr : std::malloc(size); }
+    static void* Realloc(void* memory, size_t size)
+    {
+        return size != 0 && Fails() ? nullptr : std::realloc(memory, size);
+    }
+    static int sCount;
+    static int sFailAt;
+};
+int FailingHooks::sCount = 0;
+int FailingHooks::sFailAt = 0;
+
+// Connecting and disconnecting while a list cannot grow, at every
+// allocation in turn: the owner and each of its views change together or
+// not at all, so that no view lists a source its owner no longer has (which
+// would be read after the source is gone) nor misses one it has.
+TEST(VQmtConnectionPointOutOfMemory, AViewChangesWithItsOwnerOrNeither)
+{
+    struct Case
+    {
+        const char* name;
+        bool connect;
+    };
+    for (const Case& road : {Case{"connect", true}, Case{"disconnect", false}}) {
+        bool whole = false;
+        for (int failAt = 1; !whole && failAt < 200; ++failAt) {
+            SCOPED_TRACE(std::string(road.name) + ", allocation " + std::to_string(failAt));
+            // The filters outlive the points whose views use them.
+            SetFilter shown({});
+            SetFilter others({});
+            SetFilter toD({});
+            Point a, b, c, d, e;
+            shown.mAccepted = {&a, &b, &c, &e};
+            others.mAccepted = {&b, &e};
+            toD.mAccepted = {&d};
+            ASSERT_TRUE(d.ConnectSrc(&a, 6));
+            ASSERT_TRUE(d.ConnectSrc(&b, 6));
+            ASSERT_TRUE(d.ConnectSrc(&c, 6));
+            Point* view = d.SubConnectGetOrCreate(&shown);
+            Point* second = d.SubConnectGetOrCreate(&others);
+            Point* viewOfE = e.SubConnectGetOrCreate(&toD);
+            ASSERT_NE(nullptr, view);
+            ASSERT_NE(nullptr, second);
+            ASSERT_NE(nullptr, viewOfE);
+            if (!road.connect) {
+                ASSERT_TRUE(d.ConnectSrc(&e, 6));
+            }
+            const std::vector<Point*> before = Sources(d);
+            bool done = false;
+            {
+                FailingHooks hooks(failAt);
+                done = road.connect ? d.ConnectSrc(&e, 6) : d.DisconnectSrc(&e);
+                whole = !FailingHooks::Failed();
+            }
+            std::vector<Point*> expected = before;
+            if (done && road.connect)
+                expected.push_back(&e);
+            if (done && !road.connect)
+                expected.erase(std::find(expected.begin(), expected.end(), &e));
+            EXPECT_EQ(expected, Sources(d));
+            std::vector<Point*> inView;
+            std::vector<Point*> inSecond;
+            for (Point* source : expected) {
+                if (shown.IsValid(source))
+                    inView.push_back(source);
+                if (others.IsValid(source))
+                    inSecond.push_back(source);
+            }
+            EXPECT_EQ(inView, Sources(*view));
+            EXPECT_EQ(inSecond, Sources(*second));
+            const bool eListsD = std::find(expected.begin(), expected.end(), &e) != expected.end();
+            EXPECT_EQ(eListsD ? std::vector<Point*>{&d} : std::vector<Point*>{}, Destinations(e));
+            EXPECT_EQ(eListsD ? std::vector<Point*>{&d} : std::vector<Point*>{}, Destinations(*viewOfE));
+        }
+        EXPECT_TRUE(whole) << road.name << " never ran without a failed allocation";
+    }
 }
 
 } // namespace
