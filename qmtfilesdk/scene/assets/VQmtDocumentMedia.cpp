@@ -2,6 +2,7 @@
 
 #include "base/files/PathFunctions.h"
 #include "object/VQmtDocument.h"
+#include "object/VQmtOwned.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/assets/VQmtVideo.h"
 #include "scene/attributes/VQmtLight.h"
@@ -22,7 +23,10 @@ void ConnectVideo(VQmtDocument& document, VQmtTakeNodeContainer* container, cons
         return;
     }
     const char* name = mediaName != nullptr && *mediaName != 0 ? mediaName : defaultName;
-    VQmtVideo* video = VQmtVideo::Create(document.GetQmtSdkManager(), name);
+    // Held until it is both the container's and the document's: a video
+    // that could not join them for want of memory goes again, and leaves no
+    // object to the manager that no one can reach.
+    VQmtOwned<VQmtVideo> video(VQmtVideo::Create(document.GetQmtSdkManager(), name));
     if (video == nullptr) {
         return;
     }
@@ -30,7 +34,10 @@ void ConnectVideo(VQmtDocument& document, VQmtTakeNodeContainer* container, cons
     if (relativeFileName != nullptr) {
         video->SetRelativeFileName(relativeFileName);
     }
-    container->GetRootProperty().ConnectSrcObject(video);
+    if (container->GetRootProperty().ConnectSrcObject(video.get()) &&
+        video->GetDocument() == container->GetDocument()) {
+        video.release();
+    }
 }
 
 } // namespace

@@ -127,12 +127,12 @@ protected:
         return failed;
     }
 
-    // Whether a run's objects are counted: a run that fails leaves the
+    // Whether a read's objects are counted: a read that fails leaves the
     // manager with as many as before (the leak check does not see an object
     // the manager still lists, which it gives back only when it goes). The
-    // readers and writers of the current and version-7 scene files still
-    // leave some behind (an object read before it joins the scene, a
-    // texture's video), and are not counted yet.
+    // readers of the current and version-7 scene files still leave some
+    // behind (an object read before it joins the scene), and are not counted
+    // yet. Every write is counted.
     bool CountsObjects() const
     {
         const std::string format = GetParam().description;
@@ -186,10 +186,8 @@ TEST_P(OutOfMemory, AWriteFailsWithItsReasonAndKeepsTheOldFiles)
         failAt = 0;
         EXPECT_EQ(qmttest::CompareDescriptions(described[2], qmttest::DescribeScene(*scenes[2])), "")
             << "the export changed the caller's scene";
-        if (CountsObjects()) {
-            EXPECT_EQ(manager->GetObjectCount(), static_cast<int>(objects.size()))
-                << "the export left objects of its own behind:" << Gained(objects);
-        }
+        EXPECT_EQ(manager->GetObjectCount(), static_cast<int>(objects.size()))
+            << "the export left objects of its own behind:" << Gained(objects);
         if (written) {
             EXPECT_EQ(GenerationIn(dir.Path()), 2) << NamesOf(StateOf(dir.Path()));
             EXPECT_TRUE(Export(1, target, error)) << error;
