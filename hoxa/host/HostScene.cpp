@@ -398,31 +398,64 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
         }
         parent = shapeParent.get();
     }
-    auto node = std::make_shared<HostNode>(type, "", mNextSerial++);
-    // Noted before it is linked anywhere: a rollback takes it out of
-    // wherever it got to if making it fails part-way.
-    mJournal.noteMade(node);
-    if (type->isDag()) {
-        HostNode* p = parent ? parent : mWorld.get();
-        node->parents.push_back(p);
-        p->children.push_back(node.get());
-        noteDagChanged();
-    }
-    mNodes.push_back(node);
-    std::string requested = name.empty() ? typeName + (shapeParent ? "Shape#" : "#") : name;
-    std::string ns = mCurrentNamespace;
-    std::string full = validName(requested, typeName);
-    if (!ns.empty() && full.find(':') == std::string::npos) {
-        full = ns + ":" + full;
-    }
-    node->name = uniqueName(*node, full);
-    indexName(*node);
-    if (type->isA("objectSet")) {
-        mMemberHolders.insert(node.get());
+    std::shared_ptr<HostNode> node;
+    try {
+        node = std::make_shared<HostNode>(type, "", mNextSerial++);
+        // Noted before it is linked anywhere: a rollback takes it out of
+        // wherever it got to if making it fails part-way.
+        mJournal.noteMade(node);
+        if (type->isDag()) {
+            HostNode* p = parent ? parent : mWorld.get();
+            node->parents.push_back(p);
+            p->children.push_back(node.get());
+            noteDagChanged();
+        }
+        mNodes.push_back(node);
+        std::string requested = name.empty() ? typeName + (shapeParent ? "Shape#" : "#") : name;
+        std::string ns = mCurrentNamespace;
+        std::string full = validName(requested, typeName);
+        if (!ns.empty() && full.find(':') == std::string::npos) {
+            full = ns + ":" + full;
+        }
+        node->name = uniqueName(*node, full);
+        indexName(*node);
+        if (type->isA("objectSet")) {
+            mMemberHolders.insert(node.get());
+        }
+    } catch (...) {
+        // Out of memory half-way: a node is made whole or not at all, its
+        // transform with it.
+        if (node) {
+            unmakeNode(node);
+        }
+        if (shapeParent) {
+            unmakeNode(shapeParent);
+        }
+        throw;
     }
     ++mChangeCount;
     statusCode = HStatus::kSuccess;
     return node;
+}
+
+void HostScene::unmakeNode(const std::shared_ptr<HostNode>& node) noexcept
+{
+    try {
+        unindexName(*node);
+    } catch (...) {
+        // Not indexed yet: nothing names it.
+    }
+    mMemberHolders.erase(node.get());
+    unlinkFromParents(*node);
+    for (HostNode* child : node->children) {
+        auto& parents = child->parents;
+        parents.erase(std::remove(parents.begin(), parents.end(), node.get()), parents.end());
+    }
+    node->children.clear();
+    if (!mNodes.empty() && mNodes.back() == node) {
+        mNodes.pop_back();
+    }
+    node->alive = false;
 }
 
 void HostScene::unlinkFromParents(HostNode& node)
@@ -450,10 +483,12 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
 {
     settlePendingPaths();
     // Children whose only parent goes, go too; iterative, so that a deep
-    // hierarchy cannot exhaust the stack.
-    std::vector<std::shared_ptr<HostNode>> doomed{root};
-    for (size_t i = 0; i < doomed.size(); ++i) {
-        auto node = doomed[i];
+    // hierarchy cannot exhaust the stack. The list is made only for them: a
+    // node without children goes without allocating (a temporary node taken
+    // out when memory has run out).
+    std::vector<std::shared_ptr<HostNode>> doomed;
+    for (size_t i = 0; i == 0 || i <= doomed.size(); ++i) {
+        const std::shared_ptr<HostNode> node = i == 0 ? root : doomed[i - 1];
         if (!node->alive) {
             continue;
         }

@@ -208,6 +208,9 @@ private:
     std::string validName(const std::string& requested, const std::string& typeName) const;
     bool nameClashes(const HostNode& node, const std::string& name) const;
     std::string uniqueName(const HostNode& node, const std::string& name) const;
+    // Takes a node that is being made, and that nothing else names yet,
+    // out of the scene again without allocating.
+    void unmakeNode(const std::shared_ptr<HostNode>& node) noexcept;
     void unlinkFromParents(HostNode& node);
     void eraseNode(const std::shared_ptr<HostNode>& node);
     // For a rollback, which must not fail: settles the paths still pending,

@@ -39,9 +39,8 @@ bool SameVector(const HVector& a, const HVector& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-// The temporary shader of polygons without one; its name is what the host
-// gave it.
-HObject CreateDefaultShader(HString& name)
+// The temporary shader of polygons without one.
+HObject CreateDefaultShader()
 {
     HFnPhongShader phong;
     HStatus status;
@@ -50,12 +49,19 @@ HObject CreateDefaultShader(HString& name)
         status.perror("Cannot create default shader");
         return HObject();
     }
-    name = phong.setName(HString("Default_Material"));
-    phong.setCosPower(3.0f);
-    phong.setSpecularColor(HColor(0.3f, 0.3f, 0.3f, 1.0f));
-    phong.setColor(HColor(0.5f, 0.5f, 0.5f, 1.0f));
-    phong.setTransparency(HColor(0.0f, 0.0f, 0.0f, 1.0f));
-    phong.setAmbientColor(HColor(0.4f, 0.4f, 0.4f, 1.0f));
+    try {
+        phong.setName(HString("Default_Material"));
+        phong.setCosPower(3.0f);
+        phong.setSpecularColor(HColor(0.3f, 0.3f, 0.3f, 1.0f));
+        phong.setColor(HColor(0.5f, 0.5f, 0.5f, 1.0f));
+        phong.setTransparency(HColor(0.0f, 0.0f, 0.0f, 1.0f));
+        phong.setAmbientColor(HColor(0.4f, 0.4f, 0.4f, 1.0f));
+    } catch (...) {
+        // Out of memory half-way: the shader, which its caller never got,
+        // leaves the scene.
+        HGlobal::deleteNode(shader);
+        throw;
+    }
     return shader;
 }
 
@@ -209,6 +215,35 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         }
         return;
     }
+
+    // The temporary default shader (made below for polygons without one)
+    // and the triangulation go, with the user's selection back, however the
+    // mesh's export ends: memory may run out on the way, and an export
+    // leaves the user's scene as it was.
+    HObject defaultShader;
+    bool defaultCreated = false;
+    auto putSceneBack = [&]() {
+        // By its handle, not by a command: a command's text and parse would
+        // need memory of their own.
+        if (defaultCreated && !defaultShader.isNull())
+            HGlobal::deleteNode(defaultShader);
+        if (triangulated) {
+            HGlobal::executeCommand(HString("undo"), true, true);
+            HGlobal::setActiveSelectionList(userSelection);
+        }
+    };
+    struct PutBackOnExit
+    {
+        decltype(putSceneBack)& mPutBack;
+        ~PutBackOnExit()
+        {
+            try {
+                mPutBack();
+            } catch (...) {
+                // Out of memory again: the scene keeps what could not go.
+            }
+        }
+    } putBackOnExit{putSceneBack};
 
     // The node's attribute, its shading and room for the control points.
     node->SetNodeAttribute(mesh);
@@ -411,9 +446,6 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     HObjectArray shadingGroups;
     HIntArray shaderOfPolygon;
     fnMesh.getConnectedShaders(instance, shadingGroups, shaderOfPolygon);
-    HObject defaultShader;
-    HString defaultShaderName;
-    bool defaultCreated = false;
     // Shader index (+1, so that -1 has a slot) -> record.
     std::vector<VLayerMapping*> recordOfIndex(shadingGroups.length() + 1, nullptr);
     std::vector<bool> handled(shadingGroups.length() + 1, false);
@@ -439,7 +471,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         if (defaultCreated)
             return;
         defaultCreated = true;
-        defaultShader = CreateDefaultShader(defaultShaderName);
+        defaultShader = CreateDefaultShader();
         if (defaultShader.isNull())
             return;
         const HObject surface = FindShader(defaultShader);
@@ -527,15 +559,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     for (int i = 0; i < mappings.GetCount(); ++i)
         OverwriteBlackColor(mappings[i], node->GetMaterial(mappings[i]->mMaterialIndex));
 
-    // Clean-up: the temporary default shader, the records, and the
-    // triangulation undone with the user's selection back.
-    if (defaultCreated && !defaultShader.isNull())
-        HGlobal::executeCommand(HString("delete ") + QmtHoxaHxl::Quote(defaultShaderName), false, false);
     polygonMappings.Clear();
-    if (triangulated) {
-        HGlobal::executeCommand(HString("undo"), true, true);
-        HGlobal::setActiveSelectionList(userSelection);
-    }
 }
 
 int QmtHoxaExport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh)

@@ -239,6 +239,35 @@ TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile
     }
 }
 
+// An export of a mesh without a shader makes a temporary default material
+// in the host's scene for the time of the write: one that runs out of memory
+// half-way takes it out again as a whole export does.
+TEST_F(HostOutOfMemory, AnExportOfAMeshWithoutShaderLeavesNoMaterialBehind)
+{
+    setenv("SOURCE_DATE_EPOCH", "1234567890", 1);
+    ASSERT_TRUE(Run("polyPlane -w 2 -h 2 -sx 2 -sy 1 -n \"bare\""));
+    const std::string scene = hoxa::SceneDump::write();
+    const std::string target = File("bare.qmt");
+    const std::string command = "QMTExport -f \"" + target + "\"";
+    unsigned long count = 0;
+    ASSERT_TRUE(RunFailing(command, 0, 0, count)) << TakeErrors();
+    ASSERT_EQ(hoxa::SceneDump::write(), scene) << "a whole export changed the scene";
+    int failed = 0;
+    for (unsigned long at : TransferPoints(count)) {
+        for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
+            SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count) +
+                         (kind == FailingAllocations::eHooks ? " (hook)" : " (new)"));
+            ASSERT_TRUE(hoxa::HoxaTestHost::load(scene));
+            unsigned long ignored = 0;
+            if (!RunFailing(command, at, kind, ignored))
+                ++failed;
+            TakeErrors();
+            EXPECT_EQ(hoxa::SceneDump::write(), scene);
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
 // The host's scene text written (--save-dump) and read (--load-dump) by the
 // program's own actions: a write that runs out of memory leaves the old file
 // and no temporary file, a read says "out of memory".
