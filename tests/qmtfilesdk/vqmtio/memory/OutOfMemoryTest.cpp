@@ -225,10 +225,8 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
         VQmtScene* read = Import(target, error);
         if (read != nullptr)
             read->Destroy();
-        if (CountsObjects()) {
-            EXPECT_EQ(manager->GetObjectCount(), static_cast<int>(objects.size()))
-                << "the read left objects behind its scene:" << Gained(objects);
-        }
+        EXPECT_EQ(manager->GetObjectCount(), static_cast<int>(objects.size()))
+            << "the read left objects behind its scene:" << Gained(objects);
         if (read == nullptr) {
             EXPECT_EQ(error, Reason("read", target));
             return true;
