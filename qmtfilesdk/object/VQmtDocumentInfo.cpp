@@ -1,6 +1,7 @@
 #include "object/VQmtDocumentInfo.h"
 
 #include "object/VQmtDocument.h"
+#include "object/VQmtMadeObject.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 
@@ -72,20 +73,21 @@ int VQmtDocumentInfo::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtDocumentInfo::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtDocumentInfo* clone = nullptr;
+    // The copy goes again when filling it throws for want of memory.
+    VQmtMadeObject<VQmtDocumentInfo> clone;
     if (type == eReferenceClone) {
-        clone = CreateForClone(GetQmtSdkManager(), GetName(), this);
+        clone.Keep(CreateForClone(GetQmtSdkManager(), GetName(), this));
     } else if (type == eFullClone) {
-        clone = Create(GetQmtSdkManager(), GetName());
+        clone.Keep(Create(GetQmtSdkManager(), GetName()));
     }
-    if (clone == nullptr) {
+    if (!clone) {
         return nullptr;
     }
     *clone = *this;
     if (container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
+        container->GetRootProperty().ConnectSrcObject(clone.Get());
     }
-    return clone;
+    return clone.Release();
 }
 
 VQmtThumbnail* VQmtDocumentInfo::GetSceneThumbnail() const

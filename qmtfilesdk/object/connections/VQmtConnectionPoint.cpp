@@ -17,6 +17,34 @@ struct ViewPart
     int mIndex;
 };
 
+// The views that a disconnection updates, the first ones kept on the stack:
+// taking an object's connections apart, as destroying it does (also on the
+// road that unwinds a failure for want of memory), allocates nothing for the
+// few views a point has. Only views past those take memory.
+class DisconnectedViews
+{
+public:
+    // False when the view could not be noted (out of memory).
+    bool Add(VQmtConnectionPoint* view)
+    {
+        if (mCount < kOnStack)
+            mOnStack[mCount++] = ViewPart{view, -1};
+        else if (mMore.Add(ViewPart{view, -1}) >= 0)
+            ++mCount;
+        else
+            return false;
+        return true;
+    }
+    int GetCount() const { return mCount; }
+    ViewPart& operator[](int i) { return i < kOnStack ? mOnStack[i] : mMore[i - kOnStack]; }
+
+private:
+    static const int kOnStack = 16;
+    ViewPart mOnStack[kOnStack];
+    VArrayTemplate<ViewPart> mMore;
+    int mCount = 0;
+};
+
 } // namespace
 
 VMemoryAllocator VQmtConnectionPoint::Alloc;
@@ -604,23 +632,22 @@ bool VQmtConnectionPoint::DisconnectConnectDepth(VQmtConnectionPoint* source, VQ
     if (indexInD < 0 && indexInS < 0)
         return false;
 
-    VArrayTemplate<ViewPart> destinationViews;
-    VArrayTemplate<ViewPart> sourceViews;
+    DisconnectedViews destinationViews;
+    DisconnectedViews sourceViews;
     if (indexInD >= 0) {
         for (int i = 0; i < D->mViews.GetCount(); ++i) {
             VQmtConnectionPoint* view = D->mViews.GetAt(i);
             // A view that could not be noted would keep listing the source
             // once it is gone: nothing is disconnected then.
             if ((view->mFlags & eAcceptSrc) && (!view->mFilter || view->mFilter->IsValid(S)) &&
-                destinationViews.Add(ViewPart{view, -1}) < 0)
+                !destinationViews.Add(view))
                 return false;
         }
     }
     if (indexInS >= 0) {
         for (int i = 0; i < S->mViews.GetCount(); ++i) {
             VQmtConnectionPoint* view = S->mViews.GetAt(i);
-            if ((view->mFlags & eAcceptDst) && (!view->mFilter || view->mFilter->IsValid(D)) &&
-                sourceViews.Add(ViewPart{view, -1}) < 0)
+            if ((view->mFlags & eAcceptDst) && (!view->mFilter || view->mFilter->IsValid(D)) && !sourceViews.Add(view))
                 return false;
         }
     }

@@ -2,7 +2,7 @@
 
 #include "base/files/PathFunctions.h"
 #include "object/VQmtDocument.h"
-#include "object/VQmtOwned.h"
+#include "object/VQmtMadeObject.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/assets/VQmtVideo.h"
 #include "scene/attributes/VQmtLight.h"
@@ -26,17 +26,17 @@ void ConnectVideo(VQmtDocument& document, VQmtTakeNodeContainer* container, cons
     // Held until it is both the container's and the document's: a video
     // that could not join them for want of memory goes again, and leaves no
     // object to the manager that no one can reach.
-    VQmtOwned<VQmtVideo> video(VQmtVideo::Create(document.GetQmtSdkManager(), name));
-    if (video == nullptr) {
+    VQmtMadeObject<VQmtVideo> video(VQmtVideo::Create(document.GetQmtSdkManager(), name));
+    if (!video) {
         return;
     }
     video->SetFileName(fileName);
     if (relativeFileName != nullptr) {
         video->SetRelativeFileName(relativeFileName);
     }
-    if (container->GetRootProperty().ConnectSrcObject(video.get()) &&
+    if (container->GetRootProperty().ConnectSrcObject(video.Get()) &&
         video->GetDocument() == container->GetDocument()) {
-        video.release();
+        video.Release();
     }
 }
 

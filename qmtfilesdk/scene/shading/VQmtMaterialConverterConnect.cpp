@@ -2,6 +2,7 @@
 
 #include "scene/shading/VQmtMaterialConverter.h"
 
+#include "object/VQmtMadeObject.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -374,6 +375,9 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
     const int slotCount = materials->GetDirectArray().GetCount();
     node->RemoveAllMaterials();
     std::vector<VQmtSurfaceMaterial*> slots(static_cast<size_t>(slotCount > 0 ? slotCount : 0), nullptr);
+    // The copies made for this node, held until the node holds them (a copy
+    // found in the tables is held by the node it was made for).
+    std::vector<VQmtMadeObject<VQmtSurfaceMaterial>> copies;
 
     static_cast<const LocalTable*>(localTable)->ForEach([&](const LocalTable::Entry& entry) {
         const LayerConfig& config = entry.mKey;
@@ -382,8 +386,10 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
         if (auto* found = mTables->mMaterials.Find(config, hash, SameConfig)) {
             material = found->mValue;
         } else if (config.mMaterial != nullptr) {
-            material = config.mMaterial->TypedClone(nullptr, VQmtObject::eFullClone);
+            VQmtMadeObject<VQmtSurfaceMaterial> copy(config.mMaterial->TypedClone(nullptr, VQmtObject::eFullClone));
+            material = copy.Get();
             if (material != nullptr) {
+                copies.push_back(std::move(copy));
                 for (int c = 0; c < kChannelCount; ++c) {
                     if (config.mTextures[c] != nullptr) {
                         ConnectTextures(material, config.mTextures[c], c);
@@ -403,6 +409,9 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
     std::vector<int> remap(slots.size());
     for (size_t i = 0; i < slots.size(); ++i) {
         remap[i] = slots[i] != nullptr ? node->AddMaterial(slots[i]) : static_cast<int>(i);
+    }
+    for (VQmtMadeObject<VQmtSurfaceMaterial>& copy : copies) {
+        copy.HandOn(node->GetRootProperty().IsConnectedSrcObject(copy.Get()));
     }
     VQmtLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
     const int count = indices.GetCount();

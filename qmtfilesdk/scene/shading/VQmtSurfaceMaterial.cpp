@@ -1,6 +1,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 
 #include "base/math/qmtVectorTemplate.h"
+#include "object/VQmtMadeObject.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/attributes/QmtCloneHelpers.h"
@@ -80,14 +81,15 @@ void VQmtSurfaceMaterial::CopyChannelConnections(const VQmtSurfaceMaterial& othe
 template <class T>
 VQmtObject* VQmtSurfaceMaterial::CloneAs(const T& source, VQmtObject* container, ECloneType type)
 {
-    T* clone = QmtMakeClone(source, type, source.GetName());
-    if (clone != nullptr && type == eFullClone) {
+    // The copy goes again when filling it throws for want of memory.
+    VQmtMadeObject<T> clone(QmtMakeClone(source, type, source.GetName()));
+    if (clone && type == eFullClone) {
         *clone = source;
         // A full copy shades like its source: the textures applied to its
         // channels are applied to the copy's channels too.
         clone->CopyChannelConnections(source);
     }
-    return QmtConnectClone(container, clone);
+    return QmtConnectClone(container, clone.Release());
 }
 
 template VQmtObject* VQmtSurfaceMaterial::CloneAs(const VQmtSurfaceLambert&, VQmtObject*, ECloneType);

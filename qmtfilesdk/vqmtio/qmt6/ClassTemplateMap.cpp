@@ -2,6 +2,7 @@
 
 #include "object/VQmtObject.h"
 #include "object/properties/VQmtPropertyHandle.h"
+#include "object/VQmtMadeObject.h"
 
 namespace {
 
@@ -24,22 +25,17 @@ void ClassTemplateMap::Clear()
 
 bool ClassTemplateMap::AddClassId(kQmtClassId classId, VQmtObject* templateObject)
 {
-    if (!classId.IsValid()) {
-        if (templateObject != nullptr)
-            templateObject->Destroy(false, false);
+    // The template is the map's from here on: one that is not kept, or
+    // that the map cannot hold for want of memory, goes.
+    VQmtMadeObject<VQmtObject> made(templateObject);
+    if (!classId.IsValid())
         return false;
-    }
-    if (mTemplates.count(classId.GetClassIdInfo()) != 0) {
-        // The first template of a class stays in force.
-        if (templateObject != nullptr)
-            templateObject->Destroy(false, false);
+    // The first template of a class stays in force.
+    if (mTemplates.count(classId.GetClassIdInfo()) != 0 || !made)
         return true;
-    }
-    if (templateObject != nullptr) {
-        Template& added = mTemplates[classId.GetClassIdInfo()];
-        added.mObject = templateObject;
-        added.mItems = GatherItems(*templateObject);
-    }
+    Template& added = mTemplates[classId.GetClassIdInfo()];
+    added.mObject = made.Release();
+    added.mItems = GatherItems(*added.mObject);
     return true;
 }
 

@@ -23,8 +23,10 @@ public:
 
     // Destroys every template, in class order.
     void Clear();
-    // False (the template destroyed) for an invalid class; a class already
-    // present keeps its first template (true).
+    // Takes the template, whatever the outcome: false (the template
+    // destroyed) for an invalid class; a class already present keeps its
+    // first template (true). A template the map cannot hold for want of
+    // memory is destroyed before the throw leaves.
     bool AddClassId(kQmtClassId classId, VQmtObject* templateObject);
     // Copies the template's set values and modified flags into the object
     // where the object has none of its own, creating missing properties.

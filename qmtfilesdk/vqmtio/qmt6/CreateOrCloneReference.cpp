@@ -2,28 +2,28 @@
 
 #include "object/VQmtSdkManager.h"
 
-VQmtObject* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject* referenced,
-                                   const kQmtClassId& classId, const ClassTemplateMap& templates)
+VQmtMadeObject<VQmtObject> CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject* referenced,
+                                                  const kQmtClassId& classId, const ClassTemplateMap& templates)
 {
-    VQmtObject* result = nullptr;
+    VQmtMadeObject<VQmtObject> result;
     if (referenced != nullptr) {
         if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0) {
-            result = referenced->Clone(nullptr, VQmtObject::eReferenceClone);
-            if (result != nullptr) {
+            result.Keep(referenced->Clone(nullptr, VQmtObject::eReferenceClone));
+            if (result) {
                 result->SetInitialName(name);
                 result->SetName(name);
             }
         } else {
-            result = referenced;
+            result = VQmtMadeObject<VQmtObject>::Borrowed(referenced);
         }
     }
-    if (result == nullptr && classId.IsValid()) {
+    if (!result && classId.IsValid()) {
         VQmtPlug* plug = manager.CreateClass(classId, name);
-        result = dynamic_cast<VQmtObject*>(plug);
-        if (result == nullptr && plug != nullptr)
+        result.Keep(dynamic_cast<VQmtObject*>(plug));
+        if (!result && plug != nullptr)
             plug->Destroy();
     }
-    if (result != nullptr)
-        templates.MergeWithTemplate(result);
+    if (result)
+        templates.MergeWithTemplate(result.Get());
     return result;
 }

@@ -2,6 +2,7 @@
 // geometry blocks (from which clusters and a skin are made) and the cache
 // file lookup, as versions 6 and 7 of the scene file hold them.
 #include "vqmtio/qmt6/GeometryRecordReader.h"
+#include "object/VQmtMadeObject.h"
 
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -139,14 +140,16 @@ bool GeometryRecordReader::ReadGeometryLinks(VQmtGeometry& geometry)
     for (int i = 0; i < count; ++i) {
         if (!stream->FieldReadBegin("Link", i))
             break;
-        VQmtCluster* cluster = VQmtCluster::Create(&mManager, "");
+        VQmtMadeObject<VQmtCluster> cluster(VQmtCluster::Create(&mManager, ""));
         ReadLink(*cluster);
         stream->FieldReadEnd();
         if (skin == nullptr) {
-            skin = VQmtSkin::Create(&mManager, "");
-            geometry.AddDeformer(skin);
+            VQmtMadeObject<VQmtSkin> made(VQmtSkin::Create(&mManager, ""));
+            geometry.AddDeformer(made.Get());
+            skin = made.HandOn(geometry.GetRootProperty().IsConnectedSrcObject(made.Get()));
         }
-        skin->AddCluster(cluster);
+        skin->AddCluster(cluster.Get());
+        cluster.HandOn(skin->GetRootProperty().IsConnectedSrcObject(cluster.Get()));
     }
     return true;
 }

@@ -5,6 +5,7 @@
 // reading goes on with the next record; sizes from the file are bounded
 // before anything is allocated for them.
 #include "vqmtio/qmt6/GeometryRecordReader.h"
+#include "object/VQmtMadeObject.h"
 
 #include "base/core/VError.h"
 #include "base/surface/VQmtWeightedMapping.h"
@@ -398,16 +399,17 @@ bool GeometryRecordReader::ReadGeometryShapes(VQmtGeometry& geometry)
     VQmt* stream = mStream;
     while (stream->FieldReadBegin("Shape")) {
         const VString name = VQmtObject::StripPrefix(GrrText(stream->FieldReadC()));
-        VQmtShape* shape = VQmtShape::Create(&mManager, name.Buffer());
-        if (shape != nullptr) {
+        // A shape that is passed over goes as its holder does.
+        VQmtMadeObject<VQmtShape> shape(VQmtShape::Create(&mManager, name.Buffer()));
+        if (shape) {
             if (!ReadShape(*shape, geometry)) {
                 Report("A \"Shape\" record whose indices do not fit the geometry was passed over.");
-                shape->Destroy();
-            } else if (geometry.AddShape(shape, name.Buffer()) == -1) {
+            } else if (geometry.AddShape(shape.Get(), name.Buffer()) == -1) {
                 Report("A \"Shape\" record without a name of its own in its geometry was passed over.");
-                shape->Destroy();
-            } else if (mShapeAdded) {
-                mShapeAdded(*shape, name);
+            } else {
+                VQmtShape* added = shape.HandOn(true);
+                if (mShapeAdded)
+                    mShapeAdded(*added, name);
             }
         }
         stream->FieldReadEnd();

@@ -67,35 +67,35 @@ bool SameCombinedInputs(const CombinedInputs& a, const CombinedInputs& b, bool f
 
 } // namespace
 
-VQmtOwned<VQmtObject> MaterialCombinedValues::MakeHolder(VQmtSdkManager& manager, const VQmtSurfaceMaterial& material)
+VQmtMadeObject<VQmtObject> MaterialCombinedValues::MakeHolder(VQmtSdkManager& manager,
+                                                              const VQmtSurfaceMaterial& material)
 {
     const bool phong = material.Is(VQmtSurfacePhong::ClassId);
     const bool lambert = !phong && material.Is(VQmtSurfaceLambert::ClassId);
     if (!phong && !lambert)
-        return nullptr;
+        return VQmtMadeObject<VQmtObject>();
     // The instanced material's values count only when it has the same set.
     const VQmtObject* referenced = material.GetReferenceTo();
     const kQmtClassId& sameClass = phong ? VQmtSurfacePhong::ClassId : VQmtSurfaceLambert::ClassId;
     const VQmtObject* sameReference = referenced != nullptr && referenced->Is(sameClass) ? referenced : nullptr;
-    VQmtOwned<VQmtObject> holder(VQmtObject::Create(&manager, ""));
+    VQmtMadeObject<VQmtObject> holder(VQmtObject::Create(&manager, ""));
     for (const CombinedValue& value : kCombinedValues) {
         if (value.mPhongOnly && !phong)
             continue;
         const CombinedInputs inputs = ReadCombinedInputs(material, value);
-        if (sameReference != nullptr &&
-            SameCombinedInputs(inputs, ReadCombinedInputs(*sameReference, value),
-                               value.mKind == ECombinedValue::eShininess))
+        if (sameReference != nullptr && SameCombinedInputs(inputs, ReadCombinedInputs(*sameReference, value),
+                                                           value.mKind == ECombinedValue::eShininess))
             continue;
         const double mean = (inputs.mColor[0] + inputs.mColor[1] + inputs.mColor[2]) / 3.0;
         if (value.mKind == ECombinedValue::eColor) {
             const double product[3] = {inputs.mColor[0] * inputs.mFactor, inputs.mColor[1] * inputs.mFactor,
                                        inputs.mColor[2] * inputs.mFactor};
-            VQmtProperty::Create(holder.get(), value.mName, DTDouble3, "", true).Set(product, eQmtDouble3);
+            VQmtProperty::Create(holder.Get(), value.mName, DTDouble3, "", true).Set(product, eQmtDouble3);
         } else {
             const double single = value.mKind == ECombinedValue::eShininess ? inputs.mFactor
                                   : value.mKind == ECombinedValue::eOpacity ? 1.0 - mean * inputs.mFactor
                                                                             : mean * inputs.mFactor;
-            VQmtProperty::Create(holder.get(), value.mName, DTDouble, "", true).Set(&single, eQmtDouble);
+            VQmtProperty::Create(holder.Get(), value.mName, DTDouble, "", true).Set(&single, eQmtDouble);
         }
     }
     return holder;

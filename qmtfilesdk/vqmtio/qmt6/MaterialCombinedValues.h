@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/VQmtOwned.h"
+#include "object/VQmtMadeObject.h"
 
 class VQmtObject;
 class VQmtSdkManager;
@@ -18,7 +18,7 @@ public:
     // and factors, leaving out those whose inputs equal the ones of the
     // material it instances; null for a material that is neither Lambert
     // nor Phong. The material is not changed.
-    static VQmtOwned<VQmtObject> MakeHolder(VQmtSdkManager& manager, const VQmtSurfaceMaterial& material);
+    static VQmtMadeObject<VQmtObject> MakeHolder(VQmtSdkManager& manager, const VQmtSurfaceMaterial& material);
     // Whether the name is that of a combined value of the class (Phong's
     // set when phong, else Lambert's).
     static bool IsCombinedValueName(const char* name, bool phong);

@@ -1,7 +1,10 @@
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
 
+#include "object/VQmtDocument.h"
+#include "object/VQmtDocumentInfo.h"
 #include "object/VQmtObject.h"
 #include "object/VQmtSdkManager.h"
+#include "object/VQmtMadeObject.h"
 #include "vqmtio/VQmtStatistics.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
@@ -48,6 +51,23 @@ kQmtClassId ObjectRecordFrame::CheckRuntimeClass(const VString& recordName, cons
     return manager.Internal_RegisterQmtClass(recordName + "_" + subType, parent, create, recordName, subType);
 }
 
+VQmtObject* ObjectRecordFrame::JoinDocument(VQmtDocument* document, VQmtMadeObject<VQmtObject> object)
+{
+    bool held = false;
+    if (object && document != nullptr && object.Get() != document) {
+        VQmtProperty& root = document->GetRootProperty();
+        root.ConnectSrcObject(object.Get());
+        held = root.IsConnectedSrcObject(object.Get());
+    }
+    return object.HandOn(held);
+}
+
+void ObjectRecordFrame::JoinDocumentInfo(VQmtDocument& document, VQmtMadeObject<VQmtDocumentInfo> info)
+{
+    document.SetDocumentInfo(info.Get());
+    info.HandOn(document.GetDocumentInfo() == info.Get());
+}
+
 void ObjectRecordFrame::ReadDefinitions(VQmt* stream, VQmtSdkManager& manager, ClassTemplateMap& templates,
                                         std::vector<VString>& types,
                                         const std::function<bool(VQmtObject&)>& readProperties)
@@ -72,14 +92,10 @@ void ObjectRecordFrame::ReadDefinitions(VQmt* stream, VQmtSdkManager& manager, C
                     if (stream->FieldReadBlockBegin()) {
                         const kQmtClassId classId = manager.FindClass(className);
                         if (classId.IsValid()) {
-                            VQmtObject* templateObject =
-                                dynamic_cast<VQmtObject*>(manager.CreateClass(classId, className + "_TemplateObject"));
-                            if (templateObject != nullptr) {
-                                if (readProperties(*templateObject))
-                                    templates.AddClassId(classId, templateObject);
-                                else
-                                    templateObject->Destroy(false, false);
-                            }
+                            VQmtMadeObject<VQmtObject> templateObject(
+                                dynamic_cast<VQmtObject*>(manager.CreateClass(classId, className + "_TemplateObject")));
+                            if (templateObject && readProperties(*templateObject))
+                                templates.AddClassId(classId, templateObject.Release());
                         }
                         stream->FieldReadBlockEnd();
                     }

@@ -2,12 +2,15 @@
 
 #include "base/core/VString.h"
 #include "object/kQmtClassId.h"
+#include "object/VQmtMadeObject.h"
 
 #include <functional>
 #include <vector>
 
 class ClassTemplateMap;
 class VQmt;
+class VQmtDocument;
+class VQmtDocumentInfo;
 class VQmtObject;
 class VQmtSdkManager;
 class VQmtStatistics;
@@ -30,6 +33,15 @@ public:
     // registered now as record name, "_" and sub-type, derived from parent.
     static kQmtClassId CheckRuntimeClass(const VString& recordName, const VString& subType, VQmtSdkManager& manager,
                                          const kQmtClassId& parent, kQmtPlugCreateFunction create);
+
+    // Makes an object that a read made (or shows) a member of the document
+    // (none: nothing to join), which holds it from then on; the object. One
+    // that the document could not take for want of memory goes, and the read
+    // stops with std::bad_alloc (see VQmtMadeObject::HandOn).
+    static VQmtObject* JoinDocument(VQmtDocument* document, VQmtMadeObject<VQmtObject> object);
+    // The document's information becomes info, which the document holds
+    // from then on, in the same way.
+    static void JoinDocumentInfo(VQmtDocument& document, VQmtMadeObject<VQmtDocumentInfo> info);
 
     // The "Definitions" section of the open block: appends the type names
     // of its "ObjectType" records that types does not hold yet, in file

@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VOwnedStrings.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/shading/VQmtMaterialConverter.h"
@@ -37,6 +38,7 @@
 #include <unordered_set>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 VQmtReaderQmt6::VQmtReaderQmt6(VQmtSdkManager& manager, VQmtImporter* importer)
     : VQmtReader(manager), mFile(nullptr), mFileInUse(nullptr), mImporter(importer), mOptions(nullptr),
@@ -276,13 +278,14 @@ void SetOption(VQmtStreamOptions& options, const char* name, int value)
 
 VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSection)
 {
-    VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
-    if (options == nullptr)
+    // The options are the caller's once returned; until then, whatever ends
+    // the look (a throw for want of memory included) gives them back.
+    VQmtMadeObject<VQmtStreamOptionsQmtReader> options(VQmtStreamOptionsQmtReader::Create(&mManager, ""));
+    if (!options)
         return nullptr;
     VQmt* used = stream != nullptr ? stream : mFile;
     if (used == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
-        options->Destroy();
         return nullptr;
     }
     VQmt* previous = mFileInUse;
@@ -311,11 +314,7 @@ VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSe
         ok = !TakeStreamDamage(*used);
     }
     mFileInUse = previous;
-    if (!ok) {
-        options->Destroy();
-        return nullptr;
-    }
-    return options;
+    return ok ? options.Release() : nullptr;
 }
 
 bool VQmtReaderQmt6::ReadOptionsInExtensionSection(VQmtStreamOptionsQmtReader& options, int& sectionIndex)
@@ -574,7 +573,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         const VString media = mFileInUse->GetMediaDirectory(false);
         if (!media.IsEmpty() && ok) {
             if (document->GetDocumentInfo() == nullptr)
-                document->SetDocumentInfo(VQmtDocumentInfo::Create(&mManager, ""));
+                ObjectRecordFrame::JoinDocumentInfo(
+                    *document, VQmtMadeObject<VQmtDocumentInfo>(VQmtDocumentInfo::Create(&mManager, "")));
             if (VQmtDocumentInfo* info = document->GetDocumentInfo()) {
                 VQmtProperty url = info->FindProperty("DocumentEmbeddedUrl");
                 if (url.IsValid())
@@ -618,9 +618,9 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     to.SetInitialName(from.GetInitialName());
     to.SetName(from.GetName());
     if (const VQmtDocumentInfo* info = from.GetDocumentInfo()) {
-        VQmtDocumentInfo* copy = VQmtDocumentInfo::Create(&mManager, info->GetName());
+        VQmtMadeObject<VQmtDocumentInfo> copy(VQmtDocumentInfo::Create(&mManager, info->GetName()));
         *copy = *info;
-        to.SetDocumentInfo(copy);
+        ObjectRecordFrame::JoinDocumentInfo(to, std::move(copy));
     }
     VQmtNode* fromRoot = from.GetRootNode();
     VQmtNode* toRoot = to.GetRootNode();
@@ -639,8 +639,15 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     // it still has a document, joining one walks none of its properties
     // (the members reachable from it move by themselves). Then one pass
     // over the connections rather than a search per member.
-    for (VQmtObject* object : members)
-        to.GetRootProperty().ConnectSrcObject(object);
+    // A member that cannot join the target for want of memory stays with
+    // the scene read, which gives it back when the read stops.
+    const unsigned long failuresBefore = QmtSdkAllocationFailures();
+    VQmtProperty& target = to.GetRootProperty();
+    for (VQmtObject* object : members) {
+        if (!target.ConnectSrcObject(object) && QmtSdkAllocationFailures() != failuresBefore &&
+            !target.IsConnectedSrcObject(object))
+            throw std::bad_alloc();
+    }
     root.DisconnectAllSrcObject();
     for (const VQmtObject* object : kept) {
         if (object != nullptr)

@@ -5,6 +5,7 @@
 #include "scene/geometry/VQmtLayerElement.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "base/math/VQmtSystemUnit.h"
+#include "object/VQmtMadeObject.h"
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 #include "vqmtio/qmt6/CreateOrCloneReference.h"
@@ -200,10 +201,11 @@ public:
     bool ReadVQmtNodeAttribute(VQmtNode& node, const VString& subType, bool& readAttributeProperties,
                                VTypeReadReferences& refs);
     // A new (or cloned) attribute of the class the type name selects, with
-    // its records read; null for a type name that names no attribute
-    // class (reported as a warning).
-    VQmtNodeAttribute* ReadVQmtNodeAttribute(const VString& subType, const VString& name, const VString& fullName,
-                                             VQmtObject* reference);
+    // its records read, held until the caller gives it to its node; empty
+    // for a type name that names no attribute class (reported as a
+    // warning).
+    VQmtMadeObject<VQmtNodeAttribute> ReadVQmtNodeAttribute(const VString& subType, const VString& name,
+                                                            const VString& fullName, VQmtObject* reference);
     bool ReadVQmtNull(VQmtNull& null);
     bool ReadVQmtMarker(VQmtMarker& marker);
     bool ReadVQmtSkeleton(VQmtSkeleton& skeleton);
@@ -279,8 +281,10 @@ public:
     // the node comes through the connections.
     void SetCharacterLinkNodes(std::function<VQmtNode*(const char*)> lookup) { mLinkNodes = std::move(lookup); }
 
-    VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
-                                                 VQmtSurfaceMaterial* reference);
+    // A new (or cloned) material with its records read, held until the
+    // caller gives it to its document.
+    VQmtMadeObject<VQmtSurfaceMaterial> ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
+                                                                VQmtSurfaceMaterial* reference);
     bool ReadVQmtTexture(VQmtTexture& texture);
     bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
     bool ReadVQmtVideo(VQmtVideo& video);
@@ -368,10 +372,13 @@ private:
     bool TakeStreamDamage(VQmt& stream);
     bool GetOptionBool(const char* name, bool fallback) const;
     VString GetOptionString(const char* name) const;
-    void RegisterObject(VQmtDocument* document, VQmtObject* object, const VString& fullName, bool connect);
+    // Makes an object the read made (or shows) a member of the document
+    // (ObjectRecordFrame::JoinDocument), then finds it under its full name.
+    void RegisterObject(VQmtDocument* document, VQmtMadeObject<VQmtObject> object, const VString& fullName);
     template <class T>
-    T* CreateOrClone(const VString& name, VQmtObject* reference);
-    VQmtObject* CreateGeneric(const VString& type, const VString& subType, const VString& name, VQmtObject* reference);
+    VQmtMadeObject<T> CreateOrClone(const VString& name, VQmtObject* reference);
+    VQmtMadeObject<VQmtObject> CreateGeneric(const VString& type, const VString& subType, const VString& name,
+                                             VQmtObject* reference);
     // Gives the target the content and settings of a scene read into a
     // fresh one; the fresh scene keeps only its root node and settings.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);
@@ -418,7 +425,7 @@ private:
 
 // Defined here so that every source of the reader can make its objects.
 template <class T>
-T* VQmtReaderQmt6::CreateOrClone(const VString& name, VQmtObject* reference)
+VQmtMadeObject<T> VQmtReaderQmt6::CreateOrClone(const VString& name, VQmtObject* reference)
 {
     return CreateOrCloneReference<T>(mManager, name, reference, mTemplates);
 }

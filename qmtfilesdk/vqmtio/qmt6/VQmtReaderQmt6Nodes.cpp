@@ -208,19 +208,20 @@ bool VQmtReaderQmt6::ReadVQmtNodeAttribute(VQmtNode& node, const VString& subTyp
             return true;
         }
     }
-    VQmtNodeAttribute* attribute = ReadVQmtNodeAttribute(subType, plainName, attributeName, referenced);
-    if (attribute == nullptr) {
+    VQmtMadeObject<VQmtNodeAttribute> attribute = ReadVQmtNodeAttribute(subType, plainName, attributeName, referenced);
+    if (!attribute) {
         readAttributeProperties = false;
         return true;
     }
-    node.SetNodeAttribute(attribute);
+    node.SetNodeAttribute(attribute.Get());
+    attribute.HandOn(node.GetNodeAttribute() == attribute.Get());
     return true;
 }
 
 // ---- Attributes by type name ---------------------------------------------------------------------
 
-VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName, const VString& name,
-                                                         const VString& fullName, VQmtObject* reference)
+VQmtMadeObject<VQmtNodeAttribute> VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName, const VString& name,
+                                                                        const VString& fullName, VQmtObject* reference)
 {
     const AttributeTypeName* entry = nullptr;
     for (const AttributeTypeName& candidate : kAttributeTypeNames) {
@@ -234,7 +235,7 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
     static const char* const kGeometryReadLater[] = {"NurbsSurface", "NurbsCurve", "TrimNurbsSurface", "Boundary"};
     for (const char* geometry : kGeometryReadLater) {
         if (entry == nullptr && typeName == geometry)
-            return nullptr;
+            return {};
     }
     if (entry == nullptr) {
         // Skipped with a warning to the user.
@@ -244,31 +245,31 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
                                        "Node attributes of these types were skipped.", AccumulatorEntry::eWarning);
             notification->AddDetail(id, typeName);
         }
-        return nullptr;
+        return {};
     }
 
     // The object of the class, made or cloned, read by the type's member.
-    auto made = [&](auto* object, auto read) -> VQmtNodeAttribute* {
+    auto made = [&](auto object, auto read) -> VQmtMadeObject<VQmtNodeAttribute> {
         (this->*read)(*object);
         return object;
     };
-    VQmtNodeAttribute* attribute = nullptr;
+    VQmtMadeObject<VQmtNodeAttribute> attribute;
     switch (entry->mKind) {
     case AttributeKind::eNull:
         attribute = made(CreateOrClone<VQmtNull>(name, reference), &VQmtReaderQmt6::ReadVQmtNull);
         break;
     case AttributeKind::eMarker:
     {
-        VQmtMarker* marker = CreateOrClone<VQmtMarker>(name, reference);
+        VQmtMadeObject<VQmtMarker> marker = CreateOrClone<VQmtMarker>(name, reference);
         marker->SetType(static_cast<VQmtMarker::EType>(entry->mSubType));
-        attribute = made(marker, &VQmtReaderQmt6::ReadVQmtMarker);
+        attribute = made(std::move(marker), &VQmtReaderQmt6::ReadVQmtMarker);
         break;
     }
     case AttributeKind::eSkeleton:
     {
-        VQmtSkeleton* skeleton = CreateOrClone<VQmtSkeleton>(name, reference);
+        VQmtMadeObject<VQmtSkeleton> skeleton = CreateOrClone<VQmtSkeleton>(name, reference);
         skeleton->SetSkeletonType(static_cast<VQmtSkeleton::ESkeletonType>(entry->mSubType));
-        attribute = made(skeleton, &VQmtReaderQmt6::ReadVQmtSkeleton);
+        attribute = made(std::move(skeleton), &VQmtReaderQmt6::ReadVQmtSkeleton);
         break;
     }
     case AttributeKind::eNurb:
@@ -295,8 +296,8 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
     case AttributeKind::eNone:
         break;
     }
-    if (attribute != nullptr && !fullName.IsEmpty() && !name.IsEmpty())
-        mObjectMap.emplace(fullName.Buffer(), attribute);
+    if (attribute && !fullName.IsEmpty() && !name.IsEmpty())
+        mObjectMap.emplace(fullName.Buffer(), attribute.Get());
     return attribute;
 }
 

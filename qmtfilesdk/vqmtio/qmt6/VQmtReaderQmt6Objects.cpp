@@ -102,38 +102,35 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
     return true;
 }
 
-void VQmtReaderQmt6::RegisterObject(VQmtDocument* document, VQmtObject* object, const VString& fullName, bool connect)
+void VQmtReaderQmt6::RegisterObject(VQmtDocument* document, VQmtMadeObject<VQmtObject> object, const VString& fullName)
 {
-    if (object == nullptr)
-        return;
-    mObjectMap.emplace(fullName.Buffer(), object);
-    if (connect && document != nullptr && object != document)
-        document->GetRootProperty().ConnectSrcObject(object);
+    if (VQmtObject* registered = ObjectRecordFrame::JoinDocument(document, std::move(object)))
+        mObjectMap.emplace(fullName.Buffer(), registered);
 }
 
-VQmtObject* VQmtReaderQmt6::CreateGeneric(const VString& type, const VString& subType, const VString& name,
-                                          VQmtObject* reference)
+VQmtMadeObject<VQmtObject> VQmtReaderQmt6::CreateGeneric(const VString& type, const VString& subType,
+                                                         const VString& name, VQmtObject* reference)
 {
     const kQmtClassId classId = CheckRuntimeClass(type, subType, mManager);
-    VQmtObject* object = nullptr;
+    VQmtMadeObject<VQmtObject> object;
     if (reference == nullptr) {
-        object = dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, name));
+        object.Keep(dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, name)));
     } else if (ContentAvailable(reference)) {
-        object = reference->Clone(nullptr, VQmtObject::eReferenceClone);
-        if (object != nullptr) {
+        object.Keep(reference->Clone(nullptr, VQmtObject::eReferenceClone));
+        if (object) {
             object->SetInitialName(name);
             object->SetName(name);
         } else if (classId.IsValid()) {
             VQmtPlug* plug = classId.Create(mManager, name, nullptr);
-            object = dynamic_cast<VQmtObject*>(plug);
-            if (object == nullptr && plug != nullptr)
+            object.Keep(dynamic_cast<VQmtObject*>(plug));
+            if (!object && plug != nullptr)
                 plug->Destroy();
         }
     } else {
-        object = reference;
+        object = VQmtMadeObject<VQmtObject>::Borrowed(reference);
     }
-    if (object != nullptr)
-        mTemplates.MergeWithTemplate(object);
+    if (object)
+        mTemplates.MergeWithTemplate(object.Get());
     return object;
 }
 
@@ -147,57 +144,47 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
     const VString& subType = subTypeIn;
 
-    // Geometry: added to a scene, connected to any other document.
-    auto addGeometry = [&](VQmtObject* geometry) {
-        if (geometry == nullptr)
-            return;
-        mObjectMap.emplace(fullName.Buffer(), geometry);
-        if (scene != nullptr)
-            scene->AddGeometry(static_cast<VQmtGeometry*>(geometry));
-        else if (document != nullptr)
-            document->GetRootProperty().ConnectSrcObject(geometry);
-    };
+    // Geometry: added to a scene, connected to any other document (the
+    // same connection).
+    auto addGeometry = [&](auto& geometry) { RegisterObject(document, std::move(geometry), fullName); };
     // The common case: the object of the type's class, created or cloned,
     // read by the type's member and registered.
-    auto typed = [&](auto* object, auto read) {
+    auto typed = [&](auto object, auto read) {
         (this->*read)(*object);
-        RegisterObject(document, object, fullName, true);
+        RegisterObject(document, std::move(object), fullName);
     };
-    auto geometry = [&](auto* object, auto read) {
+    auto geometry = [&](auto object, auto read) {
         (this->*read)(*object);
         addGeometry(object);
     };
     auto readGeneric = [&]() {
-        VQmtObject* object = CreateGeneric(type, subType, name, reference);
-        if (object == nullptr)
+        VQmtMadeObject<VQmtObject> object = CreateGeneric(type, subType, name, reference);
+        if (!object)
             return;
-        ReadPropertiesAndFlags(object, stream, true);
-        RegisterObject(document, object, fullName, true);
+        ReadPropertiesAndFlags(object.Get(), stream, true);
+        RegisterObject(document, std::move(object), fullName);
     };
 
     if (type == "SceneInfo") {
-        if (VQmtDocumentInfo* info = ReadSceneInfo(subType)) {
-            if (document != nullptr)
-                document->SetDocumentInfo(info);
-            else
-                info->Destroy();
-        }
+        VQmtMadeObject<VQmtDocumentInfo> info(ReadSceneInfo(subType));
+        if (info && document != nullptr)
+            ObjectRecordFrame::JoinDocumentInfo(*document, std::move(info));
         return true;
     }
     if (type == "Model") {
         VString nodeSubType = subType;
         if (nodeSubType.IsEmpty())
             nodeSubType = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
-        VQmtNode* node = CreateOrClone<VQmtNode>(name, reference);
-        mNodeSet.emplace(name.Buffer(), node);
+        VQmtMadeObject<VQmtNode> node = CreateOrClone<VQmtNode>(name, reference);
+        mNodeSet.emplace(name.Buffer(), node.Get());
         ReadVQmtNode(*node, nodeSubType, refs);
-        RegisterObject(document, node, fullName, true);
+        RegisterObject(document, std::move(node), fullName);
         return true;
     }
     if (type == "NodeAttribute") {
-        if (VQmtNodeAttribute* attribute = ReadVQmtNodeAttribute(subType, name, fullName, reference)) {
-            ReadPropertiesAndFlags(attribute, stream, true);
-            RegisterObject(document, attribute, fullName, true);
+        if (VQmtMadeObject<VQmtNodeAttribute> attribute = ReadVQmtNodeAttribute(subType, name, fullName, reference)) {
+            ReadPropertiesAndFlags(attribute.Get(), stream, true);
+            RegisterObject(document, std::move(attribute), fullName);
         }
         return true;
     }
@@ -215,9 +202,9 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         } else if (subType == "TrimNurbsSurface") {
             geometry(CreateOrClone<VQmtTrimNurbsSurface>(name, reference), &VQmtReaderQmt6::ReadVQmtTrimNurbsSurface);
         } else if (subType == "Boundary") {
-            VQmtBoundary* boundary = CreateOrClone<VQmtBoundary>(name, reference);
+            VQmtMadeObject<VQmtBoundary> boundary = CreateOrClone<VQmtBoundary>(name, reference);
             stream->FieldReadI("BoundaryVersion", 0);
-            ReadPropertiesAndFlags(boundary, stream, true);
+            ReadPropertiesAndFlags(boundary.Get(), stream, true);
             addGeometry(boundary);
         } else if (VQmtShape* shape = dynamic_cast<VQmtShape*>(FindObject(fullName))) {
             // A shape read with its geometry, stored as an object too.
@@ -228,20 +215,20 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         return true;
     }
     if (type == "GeometryWeightedMap") {
-        VQmtGeometryWeightedMap* map = CreateOrClone<VQmtGeometryWeightedMap>(name, reference);
+        VQmtMadeObject<VQmtGeometryWeightedMap> map = CreateOrClone<VQmtGeometryWeightedMap>(name, reference);
         ReadVQmtGeometryWeightedMap(*map);
-        RegisterObject(document, map, fullName, true);
+        RegisterObject(document, std::move(map), fullName);
         return true;
     }
     if (type == "Material") {
         if (FindObject(fullName) != nullptr)
             return true;
-        VQmtSurfaceMaterial* material =
-            ReadVQmtSurfaceMaterial(name, subType,
-                                    reference != nullptr && reference->Is(VQmtSurfaceMaterial::ClassId)
-                                        ? static_cast<VQmtSurfaceMaterial*>(reference)
-                                        : nullptr);
-        RegisterObject(document, material, fullName, true);
+        RegisterObject(document,
+                       ReadVQmtSurfaceMaterial(name, subType,
+                                               reference != nullptr && reference->Is(VQmtSurfaceMaterial::ClassId)
+                                                   ? static_cast<VQmtSurfaceMaterial*>(reference)
+                                                   : nullptr),
+                       fullName);
         return true;
     }
     if (type == "Texture") {
@@ -278,22 +265,20 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
                 scene->DestroyCharacterPose(index);
         } else if (subType == "BindPose" || subType == "RestPose") {
             const bool bind = subType == "BindPose";
-            VQmtPose* pose = VQmtPose::Create(&mManager, name);
+            VQmtMadeObject<VQmtPose> pose(VQmtPose::Create(&mManager, name));
             pose->SetIsBindPose(bind);
+            // The scene's poses are the sources of its root.
             if (ReadVQmtPose(*scene, *pose, bind))
-                scene->AddPose(pose);
-            else
-                pose->Destroy();
+                ObjectRecordFrame::JoinDocument(scene, std::move(pose));
         }
         return true;
     }
     if (scene != nullptr) {
         if (type == "GenericNode") {
-            VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
+            VQmtMadeObject<VQmtGenericNode> node(VQmtGenericNode::Create(&mManager, name));
             stream->FieldReadI("Version", 100);
-            ReadPropertiesAndFlags(node, stream, true);
-            scene->AddGenericNode(node);
-            mObjectMap.emplace(fullName.Buffer(), node);
+            ReadPropertiesAndFlags(node.Get(), stream, true);
+            RegisterObject(scene, std::move(node), fullName);
             return true;
         }
         if (type == "Constraint") {
@@ -302,24 +287,21 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
                 if (index >= 0) {
                     VQmtCharacter* character = scene->GetCharacter(index);
                     ReadVQmtCharacter(*character);
-                    RegisterObject(document, character, fullName, true);
+                    RegisterObject(document, VQmtMadeObject<VQmtObject>::Borrowed(character), fullName);
                 }
                 return true;
             }
             const kQmtClassId classId = mManager.FindQmtFileClass(type, subType);
             VQmtPlug* plug = classId.IsValid() ? mManager.CreateClass(classId, name) : nullptr;
-            VQmtConstraint* constraint = dynamic_cast<VQmtConstraint*>(plug);
-            if (constraint == nullptr) {
+            VQmtMadeObject<VQmtConstraint> constraint(dynamic_cast<VQmtConstraint*>(plug));
+            if (!constraint) {
                 if (plug != nullptr)
                     plug->Destroy();
                 readGeneric();
                 return true;
             }
-            if (!ReadVQmtConstraint(*constraint)) {
-                constraint->Destroy();
-                return true;
-            }
-            RegisterObject(document, constraint, fullName, true);
+            if (ReadVQmtConstraint(*constraint))
+                RegisterObject(document, std::move(constraint), fullName);
             return true;
         }
         if (type == "ControlSetPlug") {
@@ -373,9 +355,9 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         return true;
     }
     if (type == "ObjectMetaData") {
-        VQmtObjectMetaData* data = CreateOrClone<VQmtObjectMetaData>(name, reference);
-        ReadPropertiesAndFlags(data, stream, true);
-        RegisterObject(document, data, fullName, true);
+        VQmtMadeObject<VQmtObjectMetaData> data = CreateOrClone<VQmtObjectMetaData>(name, reference);
+        ReadPropertiesAndFlags(data.Get(), stream, true);
+        RegisterObject(document, std::move(data), fullName);
         return true;
     }
     readGeneric();

@@ -16,13 +16,13 @@ VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo()
     VQmt* stream = Stream();
     if (!stream->FieldReadBegin("SceneInfo"))
         return nullptr;
-    VQmtDocumentInfo* info = nullptr;
+    VQmtMadeObject<VQmtDocumentInfo> info;
     if (stream->FieldReadBlockBegin()) {
-        info = ReadSceneInfo(VString(stream->FieldReadC("Type", "")));
+        info.Keep(ReadSceneInfo(VString(stream->FieldReadC("Type", ""))));
         stream->FieldReadBlockEnd();
     }
     stream->FieldReadEnd();
-    return info;
+    return info.Release();
 }
 
 VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo(const VString& subType)
@@ -30,18 +30,13 @@ VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo(const VString& subType)
     if (strcasecmp(subType.Buffer(), "UserData") != 0)
         return nullptr;
     VQmt* stream = Stream();
-    VQmtDocumentInfo* info = VQmtDocumentInfo::Create(&mManager, "");
-    if (info == nullptr)
-        return nullptr;
     // The information is the caller's once returned: a throw while it is
     // read gives it back to the manager.
-    try {
-        stream->FieldReadI("Version", 100);
-        qmt6::ReadMetaData(*stream, *info);
-        ReadPropertiesAndFlags(info, stream, true);
-    } catch (...) {
-        info->Destroy();
-        throw;
-    }
-    return info;
+    VQmtMadeObject<VQmtDocumentInfo> info(VQmtDocumentInfo::Create(&mManager, ""));
+    if (!info)
+        return nullptr;
+    stream->FieldReadI("Version", 100);
+    qmt6::ReadMetaData(*stream, *info);
+    ReadPropertiesAndFlags(info.Get(), stream, true);
+    return info.Release();
 }

@@ -31,15 +31,15 @@ bool VQmtReaderQmt6::ReadGlobalSettingsInMainSection()
     VQmt* previous = mFileInUse;
     mFileInUse = mFile;
     Version5SettingsRecords::InBlock(mFile, "Objects", [&] {
-        VQmtGlobalSettings* settings = VQmtGlobalSettings::Create(&mManager, "TempGlobalSettings");
-        if (settings == nullptr)
+        // Made for the look only: it goes however the look ends.
+        VQmtMadeObject<VQmtGlobalSettings> settings(VQmtGlobalSettings::Create(&mManager, "TempGlobalSettings"));
+        if (!settings)
             return;
         Version5SettingsRecords::InBlock(mFile, "GlobalSettings", [&] {
             ReadVQmtGlobalSettings(*settings);
             mAxisSystem = settings->GetAxisSystem();
             mSystemUnit = settings->GetSystemUnit();
         });
-        settings->Destroy();
     });
     mFileInUse = previous;
     mFile->FieldReadResetPosition();

@@ -44,31 +44,31 @@ const char* ShadingText(const char* value)
 
 // ---- Materials -----------------------------------------------------------------------------------
 
-VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
-                                                             VQmtSurfaceMaterial* reference)
+VQmtMadeObject<VQmtSurfaceMaterial> VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
+                                                                            VQmtSurfaceMaterial* reference)
 {
     VQmt* stream = Stream();
     const int version = stream->FieldReadI("Version", 100);
     const VString model =
         !subType.IsEmpty() ? subType : VString(ShadingText(stream->FieldReadC("ShadingModel", "Phong")));
 
-    VQmtSurfaceMaterial* material = nullptr;
+    VQmtMadeObject<VQmtSurfaceMaterial> material;
     if (reference != nullptr) {
-        material = reference->TypedClone(nullptr, VQmtObject::eReferenceClone);
-        if (material != nullptr) {
+        material.Keep(reference->TypedClone(nullptr, VQmtObject::eReferenceClone));
+        if (material) {
             material->SetInitialName(name);
             material->SetName(name);
         }
     }
-    if (material == nullptr) {
+    if (!material) {
         if (strcasecmp(model.Buffer(), "Phong") == 0)
-            material = VQmtSurfacePhong::Create(&mManager, name);
+            material.Keep(VQmtSurfacePhong::Create(&mManager, name));
         else if (strcasecmp(model.Buffer(), "Lambert") == 0)
-            material = VQmtSurfaceLambert::Create(&mManager, name);
+            material.Keep(VQmtSurfaceLambert::Create(&mManager, name));
         else
-            material = VQmtSurfaceMaterial::Create(&mManager, name);
-        if (material == nullptr)
-            return nullptr;
+            material.Keep(VQmtSurfaceMaterial::Create(&mManager, name));
+        if (!material)
+            return material;
         material->ShadingModel.Set(model);
     }
     material->MultiLayer.Set(stream->FieldReadI("MultiLayer", 0) != 0);
@@ -80,8 +80,8 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
     const auto computed = [&](const char* property) {
         return older && version >= 102 && MaterialCombinedValues::IsCombinedValueName(property, phong);
     };
-    if (ReadProperties(material, stream, true, computed))
-        ReadFlags(material, stream);
+    if (ReadProperties(material.Get(), stream, true, computed))
+        ReadFlags(material.Get(), stream);
     if (older && version < 102)
         MaterialCombinedValues::ConvertToColorsAndFactors(*material);
     return material;

@@ -104,10 +104,11 @@ VQmtThumbnail* VQmtReaderQmt6::ReadThumbnail()
     VQmt* stream = Stream();
     if (!stream->FieldReadBegin("Thumbnail"))
         return nullptr;
-    VQmtThumbnail* thumbnail = nullptr;
+    // Held until it is returned whole; one that is not goes.
+    VQmtMadeObject<VQmtThumbnail> thumbnail;
     bool valid = false;
     if (stream->FieldReadBlockBegin()) {
-        thumbnail = VQmtThumbnail::Create(&mManager, "");
+        thumbnail.Keep(VQmtThumbnail::Create(&mManager, ""));
         stream->FieldReadI("Version", 100);
         const int format = stream->FieldReadI("Format", 0);
         thumbnail->SetDataFormat(format == 0 ? VQmtThumbnail::eRGB_24 : VQmtThumbnail::eRGBA_32);
@@ -126,15 +127,11 @@ VQmtThumbnail* VQmtReaderQmt6::ReadThumbnail()
             }
             valid = true;
         }
-        ReadPropertiesAndFlags(thumbnail, stream, true);
+        ReadPropertiesAndFlags(thumbnail.Get(), stream, true);
         stream->FieldReadBlockEnd();
     }
     stream->FieldReadEnd();
-    if (thumbnail != nullptr && !valid) {
-        thumbnail->Destroy();
-        thumbnail = nullptr;
-    }
-    return thumbnail;
+    return valid ? thumbnail.Release() : nullptr;
 }
 
 void VQmtReaderQmt6::ReadVQmtNodeAnimationSettings(VQmtNode& node)

@@ -58,17 +58,17 @@ bool VQmtWriterQmt6::WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material)
     // their own, which stands in for the material's properties of the same
     // names.
     const bool phong = material.Is(VQmtSurfacePhong::ClassId);
-    const VQmtOwned<VQmtObject> holder = MaterialCombinedValues::MakeHolder(mManager, material);
+    const VQmtMadeObject<VQmtObject> holder = MaterialCombinedValues::MakeHolder(mManager, material);
 
     file->FieldWriteBegin(mBlockFlavour ? "Properties70" : "Properties60");
     file->FieldWriteBlockBegin();
     const VQmtProperty root = material.GetRootProperty();
     const auto replaced = [&](const VQmtProperty& property) {
-        return holder != nullptr && property.GetParent() == root &&
+        return holder && property.GetParent() == root &&
                MaterialCombinedValues::IsCombinedValueName(property.GetName(), phong);
     };
     WritePropertyBlock(root, &material, false, replaced);
-    if (holder != nullptr) {
+    if (holder) {
         for (VQmtProperty& property : qmt6::PropertyHierarchy(holder->GetRootProperty()))
             WriteProperty(property, false);
     }

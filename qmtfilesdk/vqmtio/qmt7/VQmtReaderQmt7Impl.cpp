@@ -398,7 +398,8 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
         // after a read that failed part of the way.
         const VString media = mFileInUse->GetMediaDirectory(false);
         if (document->GetDocumentInfo() == nullptr)
-            document->SetDocumentInfo(VQmtDocumentInfo::Create(&mManager, ""));
+            ObjectRecordFrame::JoinDocumentInfo(
+                *document, VQmtMadeObject<VQmtDocumentInfo>(VQmtDocumentInfo::Create(&mManager, "")));
         if (VQmtDocumentInfo* info = document->GetDocumentInfo()) {
             VQmtProperty url = info->FindProperty("DocumentEmbeddedUrl");
             if (url.IsValid())

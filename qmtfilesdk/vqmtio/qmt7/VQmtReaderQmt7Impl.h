@@ -4,6 +4,7 @@
 #include "base/math/VQmtSystemUnit.h"
 #include "object/kQmtClassId.h"
 #include "scene/graph/VQmtAxisSystem.h"
+#include "object/VQmtMadeObject.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 #include "vqmtio/qmt6/PropertyBlockReader.h"
@@ -200,10 +201,10 @@ public:
     VQmtObject* ReadObject(VQmtDocument* document, const VString& recordName, const VString& subType,
                            const VString& name, long long id, VQmtObject* referenced,
                            VTypeReadReferences& references);
-    // Enters the id and the object into the maps; connects the object to
-    // the document when one is given. False, and nothing entered, for an
-    // id that is already taken.
-    bool AddObjectIdAndConnect(long long id, VQmtObject* object, VQmtDocument* document);
+    // Enters the id and the object into the maps; makes the object a member
+    // of the document when one is given (ObjectRecordFrame::JoinDocument).
+    // Nothing entered for an id that is already taken. The object, handed on.
+    VQmtObject* AddObjectIdAndConnect(long long id, VQmtMadeObject<VQmtObject> object, VQmtDocument* document);
     // The object read under the id (the root node of the scene for 0), or
     // null.
     VQmtObject* FindObject(long long id) const;
@@ -218,9 +219,9 @@ public:
     bool ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeReadReferences& references);
     // The attribute of a "NodeAttribute" record (its block open), made by
     // its sub-type, or cloned from the referenced object; null for the id 0
-    // or a sub-type that names no class.
-    VQmtObject* ReadVQmtNodeAttribute(const VString& subType, const VString& name, long long id,
-                                      VQmtObject* referenced);
+    // or a sub-type that names no class. Held until the caller records it.
+    VQmtMadeObject<VQmtObject> ReadVQmtNodeAttribute(const VString& subType, const VString& name, long long id,
+                                                     VQmtObject* referenced);
     bool ReadVQmtNull(VQmtNull& null);
     bool ReadVQmtMarker(VQmtMarker& marker);
     bool ReadVQmtGenericNode(VQmtGenericNode& node);
@@ -241,11 +242,12 @@ public:
     static bool IsShadingRecord(const VString& recordName);
     // The object of a shading record (its block open): a material,
     // implementation, binding table or operator, exposure control, texture,
-    // layered texture, thumbnail or video; null when the record makes none.
-    VQmtObject* ReadShadingObject(const VString& recordName, const VString& subType, const VString& name,
-                                  VQmtObject* referenced);
-    VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const char* name, const char* subType,
-                                                 VQmtSurfaceMaterial* referenced);
+    // layered texture, thumbnail or video; empty when the record makes none.
+    // Held until the caller records it.
+    VQmtMadeObject<VQmtObject> ReadShadingObject(const VString& recordName, const VString& subType, const VString& name,
+                                                 VQmtObject* referenced);
+    VQmtMadeObject<VQmtSurfaceMaterial> ReadVQmtSurfaceMaterial(const char* name, const char* subType,
+                                                                VQmtSurfaceMaterial* referenced);
     bool ReadVQmtBindingTable(VQmtBindingTable& table);
     bool ReadVQmtBindingOperator(VQmtBindingOperator& op);
     bool ReadVQmtImplementation(VQmtImplementation& implementation);

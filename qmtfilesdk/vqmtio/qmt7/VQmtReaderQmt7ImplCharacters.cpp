@@ -19,6 +19,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt6/CharacterLinkRecords.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/Qmt6RecordValues.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
@@ -57,19 +58,18 @@ bool VQmtReaderQmt7Impl::ReadCharacterRecord(VQmtDocument* document, const VStri
                 scene->DestroyCharacterPose(index);
                 return true;
             }
-            AddObjectIdAndConnect(id, pose, nullptr);
-            object = pose;
+            object = AddObjectIdAndConnect(id, VQmtMadeObject<VQmtObject>::Borrowed(pose), nullptr);
         } else if (subType == "BindPose" || subType == "RestPose") {
             const bool bind = subType == "BindPose";
-            VQmtPose* pose = VQmtPose::Create(&mManager, name);
-            if (pose == nullptr)
+            VQmtMadeObject<VQmtPose> pose(VQmtPose::Create(&mManager, name));
+            if (!pose)
                 return true;
             pose->SetIsBindPose(bind);
-            mTemplates.MergeWithTemplate(pose);
-            ReadVQmtPose(*scene, pose, bind);
-            scene->AddPose(pose);
-            AddObjectIdAndConnect(id, pose, nullptr);
-            object = pose;
+            mTemplates.MergeWithTemplate(pose.Get());
+            ReadVQmtPose(*scene, pose.Get(), bind);
+            // The scene's poses are the sources of its root.
+            VQmtObject* added = ObjectRecordFrame::JoinDocument(scene, std::move(pose));
+            object = AddObjectIdAndConnect(id, VQmtMadeObject<VQmtObject>::Borrowed(added), nullptr);
         }
         return true;
     }
@@ -79,7 +79,7 @@ bool VQmtReaderQmt7Impl::ReadCharacterRecord(VQmtDocument* document, const VStri
             if (character == nullptr)
                 return true;
             mTemplates.MergeWithTemplate(character);
-            AddObjectIdAndConnect(id, character, nullptr);
+            AddObjectIdAndConnect(id, VQmtMadeObject<VQmtObject>::Borrowed(character), nullptr);
             int unusedMajor = 0;
             int unusedMinor = 0;
             ReadVQmtCharacter(*character, unusedMajor, unusedMinor);
@@ -90,19 +90,15 @@ bool VQmtReaderQmt7Impl::ReadCharacterRecord(VQmtDocument* document, const VStri
         // generic object.
         const kQmtClassId classId = mManager.FindQmtFileClass("Constraint", subType);
         VQmtPlug* plug = classId.IsValid() ? mManager.CreateClass(classId, name) : nullptr;
-        VQmtConstraint* constraint = dynamic_cast<VQmtConstraint*>(plug);
-        if (constraint == nullptr) {
+        VQmtMadeObject<VQmtConstraint> constraint(dynamic_cast<VQmtConstraint*>(plug));
+        if (!constraint) {
             if (plug != nullptr)
                 plug->Destroy();
             return false;
         }
-        mTemplates.MergeWithTemplate(constraint);
-        if (!ReadVQmtConstraint(*constraint)) {
-            constraint->Destroy();
-            return true;
-        }
-        AddObjectIdAndConnect(id, constraint, document);
-        object = constraint;
+        mTemplates.MergeWithTemplate(constraint.Get());
+        if (ReadVQmtConstraint(*constraint))
+            object = AddObjectIdAndConnect(id, std::move(constraint), document);
         return true;
     }
     if (recordName == "ControlSetPlug" && scene != nullptr) {
@@ -115,8 +111,7 @@ bool VQmtReaderQmt7Impl::ReadCharacterRecord(VQmtDocument* document, const VStri
         mTemplates.MergeWithTemplate(plug);
         Stream()->FieldReadI("Version", 100);
         ReadPropertiesAndFlags(plug);
-        AddObjectIdAndConnect(id, plug, nullptr);
-        object = plug;
+        object = AddObjectIdAndConnect(id, VQmtMadeObject<VQmtObject>::Borrowed(plug), nullptr);
         return true;
     }
     return false;

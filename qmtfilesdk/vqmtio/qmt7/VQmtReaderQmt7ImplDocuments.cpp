@@ -82,13 +82,13 @@ VQmtDocumentInfo* VQmtReaderQmt7Impl::ReadDocumentInfo()
     VQmt* stream = Stream();
     if (stream == nullptr || !stream->FieldReadBegin("SceneInfo"))
         return nullptr;
-    VQmtDocumentInfo* info = nullptr;
+    VQmtMadeObject<VQmtDocumentInfo> info;
     if (stream->FieldReadBlockBegin()) {
-        info = ReadDocumentInfo(Qmt7DocumentText(stream->FieldReadC("Type", "")));
+        info.Keep(ReadDocumentInfo(Qmt7DocumentText(stream->FieldReadC("Type", ""))));
         stream->FieldReadBlockEnd();
     }
     stream->FieldReadEnd();
-    return info;
+    return info.Release();
 }
 
 VQmtDocumentInfo* VQmtReaderQmt7Impl::ReadDocumentInfo(const VString& type)
@@ -96,15 +96,17 @@ VQmtDocumentInfo* VQmtReaderQmt7Impl::ReadDocumentInfo(const VString& type)
     if (strcasecmp(type.Buffer(), "UserData") != 0)
         return nullptr;
     VQmt* stream = Stream();
-    VQmtDocumentInfo* info = VQmtDocumentInfo::Create(&mManager, "");
-    if (info == nullptr)
+    // The information is the caller's once returned: a throw while it is
+    // read gives it back to the manager.
+    VQmtMadeObject<VQmtDocumentInfo> info(VQmtDocumentInfo::Create(&mManager, ""));
+    if (!info)
         return nullptr;
     stream->FieldReadI("Version", 100);
     if (VQmtThumbnail* thumbnail = ReadThumbnail())
         info->SetSceneThumbnail(thumbnail);
     qmt6::ReadMetaData(*stream, *info);
-    ReadPropertiesAndFlags(info);
-    return info;
+    ReadPropertiesAndFlags(info.Get());
+    return info.Release();
 }
 
 VQmtThumbnail* VQmtReaderQmt7Impl::ReadThumbnail()
@@ -112,10 +114,11 @@ VQmtThumbnail* VQmtReaderQmt7Impl::ReadThumbnail()
     VQmt* stream = Stream();
     if (stream == nullptr || !stream->FieldReadBegin("Thumbnail"))
         return nullptr;
-    VQmtThumbnail* thumbnail = nullptr;
+    // Held until it is returned whole; one that is not goes.
+    VQmtMadeObject<VQmtThumbnail> thumbnail;
     bool kept = false;
     if (stream->FieldReadBlockBegin()) {
-        thumbnail = VQmtThumbnail::Create(&mManager, "");
+        thumbnail.Keep(VQmtThumbnail::Create(&mManager, ""));
         stream->FieldReadI("Version", 100);
         const int format = stream->FieldReadI("Format", 0);
         thumbnail->SetDataFormat(format == VQmtThumbnail::eRGBA_32 ? VQmtThumbnail::eRGBA_32 : VQmtThumbnail::eRGB_24);
@@ -140,15 +143,11 @@ VQmtThumbnail* VQmtReaderQmt7Impl::ReadThumbnail()
             }
             stream->FieldReadEnd();
         }
-        ReadPropertiesAndFlags(thumbnail);
+        ReadPropertiesAndFlags(thumbnail.Get());
         stream->FieldReadBlockEnd();
     }
     stream->FieldReadEnd();
-    if (thumbnail != nullptr && !kept) {
-        thumbnail->Destroy();
-        thumbnail = nullptr;
-    }
-    return thumbnail;
+    return kept ? thumbnail.Release() : nullptr;
 }
 
 // ---- Documents section -----------------------------------------------------------------------
@@ -205,7 +204,7 @@ bool VQmtReaderQmt7Impl::ReadDescriptionSection(VQmtDocument* document)
                     RegisterRootNodeId(described, rootNode);
                 ReadPropertiesAndFlags(described);
                 if (VQmtDocumentInfo* info = ReadDocumentInfo())
-                    described->SetDocumentInfo(info);
+                    ObjectRecordFrame::JoinDocumentInfo(*described, VQmtMadeObject<VQmtDocumentInfo>(info));
             }
             stream->FieldReadBlockEnd();
         }

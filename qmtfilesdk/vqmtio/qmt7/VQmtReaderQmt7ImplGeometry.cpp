@@ -48,12 +48,21 @@ bool VQmtReaderQmt7Impl::ReadGeometryRecord(VQmtDocument* document, const VStrin
     // The object is recorded and made a member of the document before its
     // records are read, so that what it makes while reading (its shapes)
     // joins the document with it.
-    const auto read = [&](auto* made, bool (VQmtReaderQmt7Impl::*reader)(decltype(*made)&)) {
-        if (made == nullptr)
+    const auto read = [&](auto made, bool (VQmtReaderQmt7Impl::*reader)(decltype(*made)&)) {
+        if (!made)
             return;
-        AddObjectIdAndConnect(id, made, document);
-        (this->*reader)(*made);
-        object = made;
+        auto* typed = made.Get();
+        AddObjectIdAndConnect(id, std::move(made), document);
+        (this->*reader)(*typed);
+        object = typed;
+    };
+    // A kind without records of its own: its properties and flags.
+    const auto readGeneric = [&](const kQmtClassId& classId) {
+        VQmtMadeObject<VQmtObject> made = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
+        if (!made)
+            return;
+        object = AddObjectIdAndConnect(id, std::move(made), document);
+        ReadPropertiesAndFlags(object);
     };
     if (recordName == "Geometry") {
         if (subType == "Mesh")
@@ -75,15 +84,8 @@ bool VQmtReaderQmt7Impl::ReadGeometryRecord(VQmtDocument* document, const VStrin
             read(CreateOrCloneReference<VQmtBoundary>(mManager, name, referenced, mTemplates),
                  &VQmtReaderQmt7Impl::ReadVQmtBoundary);
         else {
-            // A geometry kind without records of its own: its properties
-            // and flags.
-            const kQmtClassId classId = ObjectRecordFrame::CheckRuntimeClass(
-                recordName, subType, mManager, VQmtGeometry::ClassId, VQmtGeometry::SdkManagerCreate);
-            object = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
-            if (object != nullptr) {
-                AddObjectIdAndConnect(id, object, document);
-                ReadPropertiesAndFlags(object);
-            }
+            readGeneric(ObjectRecordFrame::CheckRuntimeClass(recordName, subType, mManager, VQmtGeometry::ClassId,
+                                                             VQmtGeometry::SdkManagerCreate));
         }
         return true;
     }
@@ -102,13 +104,9 @@ bool VQmtReaderQmt7Impl::ReadGeometryRecord(VQmtDocument* document, const VStrin
             read(CreateOrCloneReference<VQmtVertexCacheDeformer>(mManager, name, referenced, mTemplates),
                  &VQmtReaderQmt7Impl::ReadVQmtVertexCacheDeformer);
         else {
-            const kQmtClassId classId = ObjectRecordFrame::CheckRuntimeClass(
-                recordName, subType, mManager, VQmtTakeNodeContainer::ClassId, VQmtTakeNodeContainer::SdkManagerCreate);
-            object = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
-            if (object != nullptr) {
-                AddObjectIdAndConnect(id, object, document);
-                ReadPropertiesAndFlags(object);
-            }
+            readGeneric(ObjectRecordFrame::CheckRuntimeClass(recordName, subType, mManager,
+                                                             VQmtTakeNodeContainer::ClassId,
+                                                             VQmtTakeNodeContainer::SdkManagerCreate));
         }
         return true;
     }

@@ -67,11 +67,11 @@ bool VQmtReaderQmt7Impl::ReadVQmtNode(VQmtNode& node, const VString&, VTypeReadR
     return true;
 }
 
-VQmtObject* VQmtReaderQmt7Impl::ReadVQmtNodeAttribute(const VString& subType, const VString& name, long long id,
-                                                      VQmtObject* referenced)
+VQmtMadeObject<VQmtObject> VQmtReaderQmt7Impl::ReadVQmtNodeAttribute(const VString& subType, const VString& name,
+                                                                     long long id, VQmtObject* referenced)
 {
     if (id == 0)
-        return nullptr;
+        return {};
     VQmt* stream = Stream();
     const Qmt7AttributeType* known = nullptr;
     for (const Qmt7AttributeType& type : kQmt7AttributeTypes) {
@@ -95,9 +95,10 @@ VQmtObject* VQmtReaderQmt7Impl::ReadVQmtNodeAttribute(const VString& subType, co
     // A referenced object of another class is not cloned.
     if (referenced != nullptr && classId.IsValid() && !referenced->Is(classId))
         referenced = nullptr;
-    VQmtObject* attribute = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
+    VQmtMadeObject<VQmtObject> made = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
+    VQmtObject* attribute = made.Get();
     if (attribute == nullptr)
-        return nullptr;
+        return made;
     // The records of older files first, so that "P" records win over them.
     if (VQmtNull* null = dynamic_cast<VQmtNull*>(attribute)) {
         ReadVQmtNull(*null);
@@ -117,7 +118,7 @@ VQmtObject* VQmtReaderQmt7Impl::ReadVQmtNodeAttribute(const VString& subType, co
         ReadVQmtCameraSwitcher(*switcher);
     }
     ReadPropertiesAndFlags(attribute);
-    return attribute;
+    return made;
 }
 
 bool VQmtReaderQmt7Impl::ReadVQmtNull(VQmtNull& null)

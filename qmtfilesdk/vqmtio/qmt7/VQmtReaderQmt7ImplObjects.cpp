@@ -89,15 +89,14 @@ VQmtObject* VQmtReaderQmt7Impl::FindObject(long long id) const
     return found != mIdMap.end() ? found->second : nullptr;
 }
 
-bool VQmtReaderQmt7Impl::AddObjectIdAndConnect(long long id, VQmtObject* object, VQmtDocument* document)
+VQmtObject* VQmtReaderQmt7Impl::AddObjectIdAndConnect(long long id, VQmtMadeObject<VQmtObject> object,
+                                                      VQmtDocument* document)
 {
     // An id is taken once; the map is looked up once to find and enter it.
-    if (object == nullptr || IsRootNodeId(id) || !mIdMap.emplace(id, object).second)
-        return false;
-    mObjectIds.emplace(object, id);
-    if (document != nullptr && object != document)
-        document->GetRootProperty().ConnectSrcObject(object);
-    return true;
+    if (!object || IsRootNodeId(id) || !mIdMap.emplace(id, object.Get()).second)
+        return object.HandOn(false);
+    mObjectIds.emplace(object.Get(), id);
+    return document != nullptr ? ObjectRecordFrame::JoinDocument(document, std::move(object)) : object.HandOn(false);
 }
 
 bool VQmtReaderQmt7Impl::ReadObjectSection(VQmtDocument* document, std::vector<VString>& types,
@@ -192,21 +191,19 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
         stream->FieldReadI("Version", version);
         ReadPropertiesAndFlags(object);
     };
-    const auto record = [&](VQmtObject* object) {
-        if (object != nullptr)
-            AddObjectIdAndConnect(id, object, document);
-        return object;
+    const auto record = [&](VQmtMadeObject<VQmtObject> object) {
+        return AddObjectIdAndConnect(id, std::move(object), document);
     };
 
     if (recordName == "SceneInfo")
         return nullptr;
     if (recordName == "Model") {
-        VQmtNode* node = CreateOrCloneReference<VQmtNode>(mManager, name, referenced, mTemplates);
-        if (node == nullptr)
+        VQmtMadeObject<VQmtNode> node = CreateOrCloneReference<VQmtNode>(mManager, name, referenced, mTemplates);
+        if (!node)
             return nullptr;
         ReadVQmtNode(*node, subType, references);
-        mNodesRead.emplace_back(node->GetName(), node);
-        return record(node);
+        mNodesRead.emplace_back(node->GetName(), node.Get());
+        return record(std::move(node));
     }
     if (recordName == "NodeAttribute")
         return record(ReadVQmtNodeAttribute(subType, name, id, referenced));
@@ -219,10 +216,10 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
     if (ReadCharacterRecord(document, recordName, subType, name, id, rigging))
         return rigging;
     if (recordName == "GenericNode") {
-        VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
-        mTemplates.MergeWithTemplate(node);
+        VQmtMadeObject<VQmtGenericNode> node(VQmtGenericNode::Create(&mManager, name));
+        mTemplates.MergeWithTemplate(node.Get());
         ReadVQmtGenericNode(*node);
-        return record(node);
+        return record(std::move(node));
     }
     if (recordName == "GlobalSettings" && scene != nullptr) {
         VQmtGlobalSettings* settings = scene->GetGlobalSettings();
@@ -231,39 +228,42 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
         return settings;
     }
     if (recordName == "ExposureControl") {
-        VQmtExposureControl* control =
+        VQmtMadeObject<VQmtExposureControl> control =
             CreateOrCloneReference<VQmtExposureControl>(mManager, name, referenced, mTemplates);
-        readVersioned(control, 100);
-        return record(control);
+        readVersioned(control.Get(), 100);
+        return record(std::move(control));
     }
     if (recordName == "Implementation") {
-        VQmtImplementation* implementation =
+        VQmtMadeObject<VQmtImplementation> implementation =
             CreateOrCloneReference<VQmtImplementation>(mManager, name, referenced, mTemplates);
-        readVersioned(implementation, 100);
-        return record(implementation);
+        readVersioned(implementation.Get(), 100);
+        return record(std::move(implementation));
     }
     if (recordName == "Collection") {
-        VQmtCollection* collection = CreateOrCloneReference<VQmtCollection>(mManager, name, referenced, mTemplates);
-        readVersioned(collection, 100);
-        return record(collection);
+        VQmtMadeObject<VQmtCollection> collection =
+            CreateOrCloneReference<VQmtCollection>(mManager, name, referenced, mTemplates);
+        readVersioned(collection.Get(), 100);
+        return record(std::move(collection));
     }
     if (recordName == "Document") {
-        VQmtDocument* child = CreateOrCloneReference<VQmtDocument>(mManager, name, referenced, mTemplates);
-        readVersioned(child, 100);
-        return record(child);
+        VQmtMadeObject<VQmtDocument> child =
+            CreateOrCloneReference<VQmtDocument>(mManager, name, referenced, mTemplates);
+        readVersioned(child.Get(), 100);
+        return record(std::move(child));
     }
     if (recordName == "ObjectMetaData") {
-        VQmtObjectMetaData* data = CreateOrCloneReference<VQmtObjectMetaData>(mManager, name, referenced, mTemplates);
-        ReadPropertiesAndFlags(data);
-        return record(data);
+        VQmtMadeObject<VQmtObjectMetaData> data =
+            CreateOrCloneReference<VQmtObjectMetaData>(mManager, name, referenced, mTemplates);
+        ReadPropertiesAndFlags(data.Get());
+        return record(std::move(data));
     }
     // Any other kind: an object of the class registered for it, or of a
     // class registered now under the kind and sub-type.
     const kQmtClassId classId = ObjectRecordFrame::CheckRuntimeClass(recordName, subType, mManager, VQmtTakeNodeContainer::ClassId,
                                                   VQmtTakeNodeContainer::SdkManagerCreate);
-    VQmtObject* object = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
-    if (object == nullptr)
+    VQmtMadeObject<VQmtObject> object = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
+    if (!object)
         return nullptr;
-    ReadPropertiesAndFlags(object);
-    return record(object);
+    ReadPropertiesAndFlags(object.Get());
+    return record(std::move(object));
 }

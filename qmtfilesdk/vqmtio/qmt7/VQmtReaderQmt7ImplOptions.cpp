@@ -69,12 +69,14 @@ VQmtStreamOptions* VQmtReaderQmt7Impl::GetReadOptions(VQmt* stream, bool parseMa
         mError.SetLastErrorID(VQmtReader::eFileNotOpened);
         return nullptr;
     }
-    VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
-    if (options == nullptr)
+    // The options are the caller's once returned; until then, whatever ends
+    // the look (a throw for want of memory included) gives them back.
+    VQmtMadeObject<VQmtStreamOptionsQmtReader> options(VQmtStreamOptionsQmtReader::Create(&mManager, ""));
+    if (!options)
         return nullptr;
     VQmtStreamOptionsQmtReader* previousOptions = mOptions;
     VQmt* previousStream = mFileInUse;
-    mOptions = options;
+    mOptions = options.Get();
     mFileInUse = used;
     if (mDocumentInfo != nullptr) {
         VQmtObject* copy = mDocumentInfo->Clone(nullptr, VQmtObject::eFullClone);
@@ -116,11 +118,7 @@ VQmtStreamOptions* VQmtReaderQmt7Impl::GetReadOptions(VQmt* stream, bool parseMa
     }
     mFileInUse = previousStream;
     mOptions = previousOptions;
-    if (!ok) {
-        options->Destroy();
-        return nullptr;
-    }
-    return options;
+    return ok ? options.Release() : nullptr;
 }
 
 bool VQmtReaderQmt7Impl::ReadOptionsInExtensionSection(int& index)
@@ -265,13 +263,14 @@ void VQmtReaderQmt7Impl::ReadGlobalSettingsInMainSection()
         if (stream->FieldReadBlockBegin()) {
             if (stream->FieldReadBegin("GlobalSettings")) {
                 if (stream->FieldReadBlockBegin()) {
-                    VQmtGlobalSettings* settings = VQmtGlobalSettings::Create(&mManager, "TempGlobalSettings");
-                    if (settings != nullptr) {
+                    // Made for the look only: it goes however the look ends.
+                    VQmtMadeObject<VQmtGlobalSettings> settings(
+                        VQmtGlobalSettings::Create(&mManager, "TempGlobalSettings"));
+                    if (settings) {
                         stream->FieldReadI("Version", 1000);
-                        ReadPropertiesAndFlags(settings);
+                        ReadPropertiesAndFlags(settings.Get());
                         mAxisSystem = settings->GetAxisSystem();
                         mSystemUnit = settings->GetSystemUnit();
-                        settings->Destroy();
                     }
                     stream->FieldReadBlockEnd();
                 }

@@ -37,53 +37,40 @@ bool VQmtReaderQmt7Impl::IsShadingRecord(const VString& recordName)
     return false;
 }
 
-VQmtObject* VQmtReaderQmt7Impl::ReadShadingObject(const VString& recordName, const VString& subType,
-                                                  const VString& name, VQmtObject* referenced)
+VQmtMadeObject<VQmtObject> VQmtReaderQmt7Impl::ReadShadingObject(const VString& recordName, const VString& subType,
+                                                                 const VString& name, VQmtObject* referenced)
 {
+    // The object of the kind, made or cloned, read by the kind's member.
+    const auto read = [&](auto made, auto member) -> VQmtMadeObject<VQmtObject> {
+        if (made)
+            (this->*member)(*made);
+        return made;
+    };
     if (recordName == "Material")
         return ReadVQmtSurfaceMaterial(name, subType, dynamic_cast<VQmtSurfaceMaterial*>(referenced));
-    if (recordName == "BindingTable") {
-        VQmtBindingTable* table = CreateOrCloneReference<VQmtBindingTable>(mManager, name, referenced, mTemplates);
-        if (table != nullptr)
-            ReadVQmtBindingTable(*table);
-        return table;
-    }
-    if (recordName == "BindingOperator") {
-        VQmtBindingOperator* op = CreateOrCloneReference<VQmtBindingOperator>(mManager, name, referenced, mTemplates);
-        if (op != nullptr)
-            ReadVQmtBindingOperator(*op);
-        return op;
-    }
-    if (recordName == "LayeredTexture") {
-        VQmtLayeredTexture* texture =
-            CreateOrCloneReference<VQmtLayeredTexture>(mManager, name, referenced, mTemplates);
-        if (texture != nullptr)
-            ReadVQmtLayeredTexture(*texture);
-        return texture;
-    }
-    if (recordName == "Texture") {
-        VQmtTexture* texture = CreateOrCloneReference<VQmtTexture>(mManager, name, referenced, mTemplates);
-        if (texture != nullptr)
-            ReadVQmtTexture(*texture);
-        return texture;
-    }
-    if (recordName == "Thumbnail") {
-        VQmtThumbnail* thumbnail = CreateOrCloneReference<VQmtThumbnail>(mManager, name, referenced, mTemplates);
-        if (thumbnail != nullptr)
-            ReadVQmtThumbnail(*thumbnail);
-        return thumbnail;
-    }
-    if (recordName == "Video") {
-        VQmtVideo* video = CreateOrCloneReference<VQmtVideo>(mManager, name, referenced, mTemplates);
-        if (video != nullptr)
-            ReadVQmtVideo(*video);
-        return video;
-    }
-    return nullptr;
+    if (recordName == "BindingTable")
+        return read(CreateOrCloneReference<VQmtBindingTable>(mManager, name, referenced, mTemplates),
+                    &VQmtReaderQmt7Impl::ReadVQmtBindingTable);
+    if (recordName == "BindingOperator")
+        return read(CreateOrCloneReference<VQmtBindingOperator>(mManager, name, referenced, mTemplates),
+                    &VQmtReaderQmt7Impl::ReadVQmtBindingOperator);
+    if (recordName == "LayeredTexture")
+        return read(CreateOrCloneReference<VQmtLayeredTexture>(mManager, name, referenced, mTemplates),
+                    &VQmtReaderQmt7Impl::ReadVQmtLayeredTexture);
+    if (recordName == "Texture")
+        return read(CreateOrCloneReference<VQmtTexture>(mManager, name, referenced, mTemplates),
+                    &VQmtReaderQmt7Impl::ReadVQmtTexture);
+    if (recordName == "Thumbnail")
+        return read(CreateOrCloneReference<VQmtThumbnail>(mManager, name, referenced, mTemplates),
+                    &VQmtReaderQmt7Impl::ReadVQmtThumbnail);
+    if (recordName == "Video")
+        return read(CreateOrCloneReference<VQmtVideo>(mManager, name, referenced, mTemplates),
+                    &VQmtReaderQmt7Impl::ReadVQmtVideo);
+    return {};
 }
 
-VQmtSurfaceMaterial* VQmtReaderQmt7Impl::ReadVQmtSurfaceMaterial(const char* name, const char* subType,
-                                                                 VQmtSurfaceMaterial* referenced)
+VQmtMadeObject<VQmtSurfaceMaterial> VQmtReaderQmt7Impl::ReadVQmtSurfaceMaterial(const char* name, const char* subType,
+                                                                                VQmtSurfaceMaterial* referenced)
 {
     VQmt* stream = Stream();
     const int version = stream->FieldReadI("Version", 100);
@@ -92,24 +79,24 @@ VQmtSurfaceMaterial* VQmtReaderQmt7Impl::ReadVQmtSurfaceMaterial(const char* nam
         const char* read = stream->FieldReadC("ShadingModel", "Phong");
         model = read != nullptr ? read : "Phong";
     }
-    VQmtSurfaceMaterial* material = nullptr;
+    VQmtMadeObject<VQmtSurfaceMaterial> material;
     if (referenced != nullptr) {
-        material = referenced->TypedClone(nullptr, VQmtObject::eReferenceClone);
-        if (material != nullptr) {
+        material.Keep(referenced->TypedClone(nullptr, VQmtObject::eReferenceClone));
+        if (material) {
             material->SetInitialName(name);
             material->SetName(name);
         }
     }
-    if (material == nullptr) {
+    if (!material) {
         if (strcasecmp(model.Buffer(), "phong") == 0)
-            material = VQmtSurfacePhong::Create(&mManager, name);
+            material.Keep(VQmtSurfacePhong::Create(&mManager, name));
         else if (strcasecmp(model.Buffer(), "lambert") == 0)
-            material = VQmtSurfaceLambert::Create(&mManager, name);
+            material.Keep(VQmtSurfaceLambert::Create(&mManager, name));
         else
-            material = VQmtSurfaceMaterial::Create(&mManager, name);
-        if (material == nullptr)
-            return nullptr;
-        mTemplates.MergeWithTemplate(material);
+            material.Keep(VQmtSurfaceMaterial::Create(&mManager, name));
+        if (!material)
+            return material;
+        mTemplates.MergeWithTemplate(material.Get());
         // The file writes the model in lower case: a Lambert or Phong
         // material keeps its class's own spelling of the same name.
         VString own;
@@ -122,10 +109,10 @@ VQmtSurfaceMaterial* VQmtReaderQmt7Impl::ReadVQmtSurfaceMaterial(const char* nam
     // and factors, for readers that know only them: they are not kept.
     const bool phong = material->Is(VQmtSurfacePhong::ClassId);
     const bool combined = phong || material->Is(VQmtSurfaceLambert::ClassId);
-    ReadProperties(material, [&](const char* property) {
+    ReadProperties(material.Get(), [&](const char* property) {
         return combined && version >= 102 && MaterialCombinedValues::IsCombinedValueName(property, phong);
     });
-    ReadFlags(material);
+    ReadFlags(material.Get());
     if (combined && version < 102)
         MaterialCombinedValues::ConvertToColorsAndFactors(*material);
     return material;

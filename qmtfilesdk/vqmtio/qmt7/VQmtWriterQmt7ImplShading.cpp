@@ -88,8 +88,8 @@ bool VQmtWriterQmt7Impl::WriteQmtObject(VQmtSurfaceMaterial& material)
         }
         // The combined values are computed on an object of their own: the
         // material itself is not changed by the write.
-        const VQmtOwned<VQmtObject> combined = MaterialCombinedValues::MakeHolder(mManager, material);
-        WriteVQmtObjectProperties(&material, combined.get());
+        const VQmtMadeObject<VQmtObject> combined = MaterialCombinedValues::MakeHolder(mManager, material);
+        WriteVQmtObjectProperties(&material, combined.Get());
         WriteVQmtObjectFlags(&material);
     });
     return true;

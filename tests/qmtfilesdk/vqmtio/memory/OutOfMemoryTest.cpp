@@ -127,18 +127,6 @@ protected:
         return failed;
     }
 
-    // Whether a read's objects are counted: a read that fails leaves the
-    // manager with as many as before (the leak check does not see an object
-    // the manager still lists, which it gives back only when it goes). The
-    // readers of the current and version-7 scene files still leave some
-    // behind (an object read before it joins the scene), and are not counted
-    // yet. Every write is counted.
-    bool CountsObjects() const
-    {
-        const std::string format = GetParam().description;
-        return format.compare(0, 4, "QMT ") != 0 || format.compare(0, 7, "QMT 5.0") == 0;
-    }
-
     // The manager's objects, to name those a failed run leaves behind.
     std::vector<const VQmtObject*> Objects() const
     {
@@ -223,10 +211,8 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
         VQmtScene* read = Import(target, error);
         if (read != nullptr)
             read->Destroy();
-        if (CountsObjects()) {
-            EXPECT_EQ(manager->GetObjectCount(), static_cast<int>(objects.size()))
-                << "the read left objects behind its scene:" << Gained(objects);
-        }
+        EXPECT_EQ(manager->GetObjectCount(), static_cast<int>(objects.size()))
+            << "the read left objects behind its scene:" << Gained(objects);
         if (read == nullptr) {
             EXPECT_EQ(error, Reason("read", target));
             return true;

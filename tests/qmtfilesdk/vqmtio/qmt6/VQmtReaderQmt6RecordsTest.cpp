@@ -459,10 +459,10 @@ TEST(ReadReferencesTest, ReferenceDepthFollowsChainsAndCutsLoops)
 
     // A referenced object of another class gives a new object.
     ClassTemplateMap templates;
-    VQmtMesh* mesh = CreateOrCloneReference<VQmtMesh>(*manager, "Made", base, templates);
+    VQmtMesh* mesh = CreateOrCloneReference<VQmtMesh>(*manager, "Made", base, templates).Release();
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetReferenceTo(), nullptr);
-    VQmtNode* clone = CreateOrCloneReference<VQmtNode>(*manager, "Clone", base, templates);
+    VQmtNode* clone = CreateOrCloneReference<VQmtNode>(*manager, "Clone", base, templates).Release();
     EXPECT_EQ(clone->GetReferenceTo(), base);
     EXPECT_STREQ(clone->GetName(), "Clone");
     manager->Destroy();

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "base/core/QmtSdkMemory.h"
+
+#include <new>
+
+// An object made with the manager (by a read, a write, a clone), held from
+// the moment it is made until something else holds it: the scene or
+// document it joins, its parent object (the node of an attribute, the
+// geometry of a skin), or the caller it is handed to. However the holder's
+// scope ends before then (a return, a throw when memory runs out) the object
+// is destroyed, instead of staying with the manager until the manager goes.
+// Destroying allocates nothing, so a holder may go on the road that unwinds
+// a throw.
+//
+// A holder may also show an object it did not make (the object that a
+// record instances, taken as it is): it hands that one on like the others
+// and never destroys it.
+template <class T>
+class VQmtMadeObject
+{
+public:
+    VQmtMadeObject() noexcept = default;
+    // Holds an object just made (null holds nothing).
+    explicit VQmtMadeObject(T* made) noexcept
+        : mObject(made), mMade(made != nullptr), mFailuresBefore(QmtSdkAllocationFailures())
+    {
+    }
+    // Shows an object that is not the holder's to destroy.
+    static VQmtMadeObject Borrowed(T* object) noexcept
+    {
+        VQmtMadeObject shown;
+        shown.mObject = object;
+        return shown;
+    }
+    // Takes what another holder held, of a class derived from T.
+    template <class Derived>
+    VQmtMadeObject(VQmtMadeObject<Derived>&& other) noexcept
+        : mObject(other.mObject), mMade(other.mMade), mFailuresBefore(other.mFailuresBefore)
+    {
+        other.mObject = nullptr;
+        other.mMade = false;
+    }
+    VQmtMadeObject(VQmtMadeObject&& other) noexcept
+        : mObject(other.mObject), mMade(other.mMade), mFailuresBefore(other.mFailuresBefore)
+    {
+        other.mObject = nullptr;
+        other.mMade = false;
+    }
+    VQmtMadeObject& operator=(VQmtMadeObject&& other) noexcept
+    {
+        if (this != &other) {
+            Drop();
+            mObject = other.mObject;
+            mMade = other.mMade;
+            mFailuresBefore = other.mFailuresBefore;
+            other.mObject = nullptr;
+            other.mMade = false;
+        }
+        return *this;
+    }
+    VQmtMadeObject(const VQmtMadeObject&) = delete;
+    VQmtMadeObject& operator=(const VQmtMadeObject&) = delete;
+    ~VQmtMadeObject() { Drop(); }
+
+    // Holds an object just made (null holds nothing), giving back the one
+    // held before; the object.
+    template <class Made>
+    Made* Keep(Made* made) noexcept
+    {
+        *this = VQmtMadeObject(made);
+        return made;
+    }
+
+    T* Get() const noexcept { return mObject; }
+    T* operator->() const noexcept { return mObject; }
+    T& operator*() const noexcept { return *mObject; }
+    explicit operator bool() const noexcept { return mObject != nullptr; }
+    // Whether the object shown is the holder's own (made, not borrowed).
+    bool Made() const noexcept { return mMade; }
+
+    // The object, no longer held: the caller, or what holds it now, gives
+    // it back.
+    T* Release() noexcept
+    {
+        T* object = mObject;
+        mObject = nullptr;
+        mMade = false;
+        return object;
+    }
+    // Gives back the object held, if any (a borrowed one is only let go).
+    void Drop() noexcept
+    {
+        const bool made = mMade;
+        if (T* object = Release()) {
+            if (made)
+                object->Destroy();
+        }
+    }
+
+    // After the caller gave the object to what is to hold it, `held` telling
+    // whether that took: the object, handed on. One that nothing took while
+    // an allocation had failed since it was made cannot be kept whole: the
+    // throw of std::bad_alloc stops the caller, and the object goes as the
+    // throw leaves the holder's scope. One that nothing took for another
+    // reason is handed on all the same (left to the manager, as a record
+    // that no document takes always was).
+    T* HandOn(bool held)
+    {
+        if (!held && mMade && QmtSdkAllocationFailures() != mFailuresBefore)
+            throw std::bad_alloc();
+        return Release();
+    }
+
+private:
+    template <class>
+    friend class VQmtMadeObject;
+
+    T* mObject = nullptr;
+    bool mMade = false;
+    // The failed allocations of the thread when the object was made.
+    unsigned long mFailuresBefore = 0;
+};
