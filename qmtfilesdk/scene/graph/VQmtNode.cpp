@@ -2,6 +2,7 @@
 #include "scene/graph/VQmtPose.h"
 
 #include "object/VQmtSdkManager.h"
+#include "base/core/QmtSdkMemory.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -154,15 +156,32 @@ void VQmtNode::Destruct(bool recursive, bool dependents)
         mState->mCharacterLinks.Clear();
     }
 
-    // No pose may keep an entry for a node that is going away.
+    // No pose may keep an entry for a node that is going away. The poses
+    // are found through the scenes; a search that ran out of memory (a
+    // throw, or a pose left out of the list) gives way to a look at every
+    // object of the manager, which allocates nothing, so that destroying a
+    // node, also while a throw unwinds, never leaves a pose naming it.
     if (VQmtSdkManager* manager = GetQmtSdkManager()) {
-        VArrayTemplate<VQmtPose*> poses;
-        VArrayTemplate<int> indexes;
-        VQmtPose::GetPosesContaining(*manager, this, poses, indexes);
-        for (int i = 0; i < poses.GetCount(); ++i) {
-            const int index = poses[i]->Find(this);
-            if (index >= 0) {
-                poses[i]->Remove(index);
+        const unsigned long failuresBefore = QmtSdkAllocationFailures();
+        bool searched = false;
+        try {
+            VArrayTemplate<VQmtPose*> poses;
+            VArrayTemplate<int> indexes;
+            VQmtPose::GetPosesContaining(*manager, this, poses, indexes);
+            searched = QmtSdkAllocationFailures() == failuresBefore;
+            for (int i = 0; i < poses.GetCount(); ++i) {
+                const int index = poses[i]->Find(this);
+                if (index >= 0) {
+                    poses[i]->Remove(index);
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            searched = false;
+        }
+        for (int i = 0; !searched && i < manager->GetObjectCount(); ++i) {
+            VQmtPose* pose = dynamic_cast<VQmtPose*>(manager->GetObject(i));
+            for (int index = pose != nullptr ? pose->Find(this) : -1; index >= 0; index = pose->Find(this)) {
+                pose->Remove(index);
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
@@ -37,7 +38,8 @@ namespace {
 struct SourceAndInstance
 {
     SourceAndInstance()
-        : number(VQmtPropertyHandle::Create("Number", eQmtDouble)), integer(VQmtPropertyHandle::Create("Integer", eQmtInteger))
+        : number(VQmtPropertyHandle::Create("Number", eQmtDouble)),
+          integer(VQmtPropertyHandle::Create("Integer", eQmtInteger))
     {
         source = VQmtPropertyHandle::Create("Class", eQmtUndefined);
         VQmtPropertyHandle size = source.Add("Size", number);
@@ -229,6 +231,51 @@ TEST(GivingUpWithoutMemory, AMeshNoNodeShowsGoesWithoutAllocating)
     EXPECT_LT(manager->GetObjectCount(), objects);
     scene->Destroy();
     manager->Destroy();
+}
+
+// A node of a pose destroyed while memory runs out, at each allocation of its
+// going in turn (the hooks giving null, operator new throwing): the pose
+// never keeps an entry naming it, which would be read once it is freed, and
+// the going throws nothing, as on the road that unwinds a failed read.
+TEST(GivingUpWithoutMemory, ANodeLeavesItsPosesWhateverAllocationFails)
+{
+    // A scene of three joints in a bind pose; the last joint.
+    auto build = [](VQmtSdkManager*& manager, VQmtPose*& pose, VQmtNode*& node) {
+        manager = VQmtSdkManager::Create();
+        VQmtScene* scene = VQmtScene::Create(manager, "");
+        pose = VQmtPose::Create(scene, "bind");
+        if (scene->GetPoseCount() != 1 && !scene->AddPose(pose))
+            return false;
+        for (const char* name : {"hip", "knee", "ankle"}) {
+            node = VQmtNode::Create(scene, name);
+            scene->GetRootNode()->AddChild(node);
+            if (pose->Add(node, VQmtMatrix()) < 0)
+                return false;
+        }
+        return true;
+    };
+    VQmtSdkManager* manager = nullptr;
+    VQmtPose* pose = nullptr;
+    VQmtNode* node = nullptr;
+    ASSERT_TRUE(build(manager, pose, node));
+    FailingAllocations::Arm(0, 0, true);
+    node->Destroy();
+    const unsigned long count = FailingAllocations::Disarm();
+    EXPECT_EQ(pose->GetEntryCount(), 2);
+    manager->Destroy();
+    for (unsigned long at : qmttest::OomPoints(count, count)) {
+        for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
+            SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count) +
+                         (kind == FailingAllocations::eHooks ? " (hook)" : " (new)"));
+            ASSERT_TRUE(build(manager, pose, node));
+            FailingAllocations::Arm(at, kind, true);
+            EXPECT_NO_THROW(node->Destroy());
+            FailingAllocations::Disarm();
+            EXPECT_EQ(pose->GetEntryCount(), 2);
+            EXPECT_LT(pose->Find(node), 0);
+            manager->Destroy();
+        }
+    }
 }
 
 } // namespace
