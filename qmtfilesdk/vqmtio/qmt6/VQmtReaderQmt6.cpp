@@ -637,8 +637,7 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     }
     // Each member joins the target before it leaves the scene read: while
     // it still has a document, joining one walks none of its properties
-    // (the members reachable from it move by themselves). Then one pass
-    // over the connections rather than a search per member.
+    // (the members reachable from it move by themselves).
     // A member that cannot join the target for want of memory stays with
     // the scene read, which gives it back when the read stops.
     const unsigned long failuresBefore = QmtSdkAllocationFailures();
@@ -648,10 +647,13 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
             !target.IsConnectedSrcObject(object))
             throw std::bad_alloc();
     }
-    root.DisconnectAllSrcObject();
-    for (const VQmtObject* object : kept) {
-        if (object != nullptr)
-            root.ConnectSrcObject(const_cast<VQmtObject*>(object));
+    // Only the members moved leave the scene read, from the last: its root
+    // node, settings and information stay without being connected again
+    // (which could fail for want of memory and leave them with no scene),
+    // and each is found at once at the end of the list.
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        if (!root.DisconnectSrcObject(*it) && root.IsConnectedSrcObject(*it))
+            throw std::bad_alloc();
     }
     // Properties that the file connects the document itself to.
     std::vector<VQmtProperty> destinations;
