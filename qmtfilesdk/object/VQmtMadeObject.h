@@ -112,6 +112,17 @@ public:
         return Release();
     }
 
+    // HandOn for an object just connected as a source of `parent`: held
+    // when the parent lists it and it joined the parent's document, which
+    // the connection asks for and which can fail for want of memory (an
+    // object outside the document would go with no scene).
+    template <class Parent>
+    T* HandOnTo(const Parent& parent)
+    {
+        return HandOn(mObject != nullptr && parent.GetRootProperty().IsConnectedSrcObject(mObject) &&
+                      mObject->GetDocument() == parent.GetDocument());
+    }
+
 private:
     template <class>
     friend class VQmtMadeObject;

@@ -24,8 +24,8 @@ void ConnectVideo(VQmtDocument& document, VQmtTakeNodeContainer* container, cons
     }
     const char* name = mediaName != nullptr && *mediaName != 0 ? mediaName : defaultName;
     // Held until it is both the container's and the document's: a video
-    // that could not join them for want of memory goes again, and leaves no
-    // object to the manager that no one can reach.
+    // that could not join them for want of memory goes again (the write
+    // stops), and leaves no object to the manager that no one can reach.
     VQmtMadeObject<VQmtVideo> video(VQmtVideo::Create(document.GetQmtSdkManager(), name));
     if (!video) {
         return;
@@ -34,10 +34,8 @@ void ConnectVideo(VQmtDocument& document, VQmtTakeNodeContainer* container, cons
     if (relativeFileName != nullptr) {
         video->SetRelativeFileName(relativeFileName);
     }
-    if (container->GetRootProperty().ConnectSrcObject(video.Get()) &&
-        video->GetDocument() == container->GetDocument()) {
-        video.Release();
-    }
+    container->GetRootProperty().ConnectSrcObject(video.Get());
+    video.HandOnTo(*container);
 }
 
 } // namespace

@@ -410,12 +410,8 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
     for (size_t i = 0; i < slots.size(); ++i) {
         remap[i] = slots[i] != nullptr ? node->AddMaterial(slots[i]) : static_cast<int>(i);
     }
-    // A copy is held once the node shows it and it joined the node's
-    // document (which the connection asks for, and which can fail for want
-    // of memory): one outside the document would go with no scene.
     for (VQmtMadeObject<VQmtSurfaceMaterial>& copy : copies) {
-        copy.HandOn(node->GetRootProperty().IsConnectedSrcObject(copy.Get()) &&
-                    copy->GetDocument() == node->GetDocument());
+        copy.HandOnTo(*node);
     }
     VQmtLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
     const int count = indices.GetCount();

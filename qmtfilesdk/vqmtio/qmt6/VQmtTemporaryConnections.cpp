@@ -136,21 +136,13 @@ void VQmtTemporaryConnections::RemoveMembersAdded()
         if (member == nullptr || std::find(mMembers.begin(), mMembers.end(), member) != mMembers.end())
             continue;
         if (member->Is(VQmtVideo::ClassId)) {
-            // The video leaves the document and the textures it was made for
-            // before it goes: a destroy that could not undo a connection for
-            // want of memory would leave them holding a freed object, which
-            // the next try reads. One still connected is tried again.
+            // The video leaves the document and the textures it was made for,
+            // with their notices, before it goes. A disconnection that finds
+            // no memory changes neither side nor their views: a video still
+            // connected is tried again.
             VQmtProperty& video = member->GetRootProperty();
             video.DisconnectAllDst();
-            // The document's side of the connection can stay when taking
-            // it out of the document's list found no memory, though the
-            // video's side went: the document would then list a freed
-            // object.
-            for (int guard = 0; guard < 64 && root.IsConnectedSrcObject(member); ++guard) {
-                if (!root.DisconnectSrcObject(member))
-                    break;
-            }
-            if (video.GetDstCount() != 0 || root.IsConnectedSrcObject(member))
+            if (video.GetDstCount() != 0)
                 throw std::bad_alloc();
             member->Destroy();
         } else
