@@ -5,7 +5,7 @@
 
 #include "base/math/VQmtVector4.h"
 #include "base/time/VTime.h"
-#include "vqmtio/motion/VQmtFileVicon.h"
+#include "vqmtio/motion/c3d/VQmtFileVicon.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/motion/VQmtReaderVicon.h"
+#include "vqmtio/motion/c3d/VQmtReaderVicon.h"
 
 #include "BenchClock.h"
 #include "BenchMotionFiles.h"

@@ -39,7 +39,7 @@
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/fieldstream/VQmt.h"
-#include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
 
 #include "ConvertProgress.h"
 

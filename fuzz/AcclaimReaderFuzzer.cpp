@@ -8,9 +8,9 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
-#include "vqmtio/motion/VMotionOptions.h"
-#include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
-#include "vqmtio/motion/VQmtReaderAcclaimAsf.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/acclaim/VQmtReaderAcclaimAmc.h"
+#include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "FuzzManager.h"
 #include "FuzzReadScene.h"
 #include "FuzzScratch.h"
-#include "vqmtio/motion/VQmtReaderBiovision.h"
+#include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
 
 #include <cstddef>
 #include <cstdint>

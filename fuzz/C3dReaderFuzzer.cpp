@@ -8,7 +8,7 @@
 #include "FuzzReadScene.h"
 #include "FuzzPlainSchedule.h"
 #include "FuzzScratch.h"
-#include "vqmtio/motion/VQmtReaderVicon.h"
+#include "vqmtio/motion/c3d/VQmtReaderVicon.h"
 
 #include <cstddef>
 #include <cstdint>

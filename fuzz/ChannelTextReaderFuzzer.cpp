@@ -8,10 +8,10 @@
 #include "FuzzPlainSchedule.h"
 #include "FuzzReadScene.h"
 #include "FuzzScratch.h"
-#include "vqmtio/motion/VMotionOptions.h"
-#include "vqmtio/motion/VQmtReaderAscension.h"
-#include "vqmtio/motion/VQmtReaderPuppeteer.h"
-#include "vqmtio/motion/VQmtReaderTidevaneMov.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/brd/VQmtReaderAscension.h"
+#include "vqmtio/motion/vpm/VQmtReaderPuppeteer.h"
+#include "vqmtio/motion/mov/VQmtReaderTidevaneMov.h"
 
 #include <cstddef>
 #include <cstdint>

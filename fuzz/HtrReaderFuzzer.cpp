@@ -6,8 +6,8 @@
 #include "FuzzManager.h"
 #include "FuzzReadScene.h"
 #include "FuzzScratch.h"
-#include "vqmtio/motion/VQmtFileMotionAnalysisHtr.h"
-#include "vqmtio/motion/VQmtReaderMotionAnalysisHtr.h"
+#include "vqmtio/motion/htr/VQmtFileMotionAnalysisHtr.h"
+#include "vqmtio/motion/htr/VQmtReaderMotionAnalysisHtr.h"
 
 #include <cstddef>
 #include <cstdint>

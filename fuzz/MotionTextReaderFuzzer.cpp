@@ -7,8 +7,8 @@
 #include "FuzzPlainSchedule.h"
 #include "FuzzReadScene.h"
 #include "FuzzScratch.h"
-#include "vqmtio/motion/VQmtReaderAdaptiveOptics.h"
-#include "vqmtio/motion/VQmtReaderMotionAnalysisTrc.h"
+#include "vqmtio/motion/aoa/VQmtReaderAdaptiveOptics.h"
+#include "vqmtio/motion/trc/VQmtReaderMotionAnalysisTrc.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -27,7 +27,7 @@
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
-#include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
-#include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
 
 #include <cstring>
 #include <vector>

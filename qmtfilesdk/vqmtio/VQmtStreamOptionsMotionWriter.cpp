@@ -3,7 +3,7 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/motion/VQmtAsfScene.h"
+#include "vqmtio/motion/acclaim/VQmtAsfScene.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsMotionWriter)
 

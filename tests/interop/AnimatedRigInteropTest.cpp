@@ -40,11 +40,11 @@
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
-#include "vqmtio/motion/VMotionOptions.h"
-#include "vqmtio/motion/VQmtReaderAcclaimAmc.h"
-#include "vqmtio/motion/VQmtReaderAcclaimAsf.h"
-#include "vqmtio/motion/VQmtWriterAcclaimAmc.h"
-#include "vqmtio/motion/VQmtWriterAcclaimAsf.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/acclaim/VQmtReaderAcclaimAmc.h"
+#include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
+#include "vqmtio/motion/acclaim/VQmtWriterAcclaimAmc.h"
+#include "vqmtio/motion/acclaim/VQmtWriterAcclaimAsf.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
-#include "vqmtio/motion/VMotionOptions.h"
-#include "vqmtio/motion/VQmtReaderBiovision.h"
-#include "vqmtio/motion/VQmtWriterBiovision.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
+#include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/motion/VQmtReaderBiovision.h"
+#include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
 
 #include <gtest/gtest.h>
 

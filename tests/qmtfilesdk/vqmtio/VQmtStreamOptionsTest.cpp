@@ -15,7 +15,7 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
-#include "vqmtio/motion/VQmtAsfScene.h"
+#include "vqmtio/motion/acclaim/VQmtAsfScene.h"
 
 #include <functional>
 #include <sstream>

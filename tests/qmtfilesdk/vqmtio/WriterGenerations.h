@@ -25,7 +25,7 @@
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
-#include "vqmtio/motion/VMotionOptions.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
 
 #include <gtest/gtest.h>
 

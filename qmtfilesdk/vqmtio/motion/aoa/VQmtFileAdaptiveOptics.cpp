@@ -1,0 +1,106 @@
+#include "vqmtio/motion/aoa/VQmtFileAdaptiveOptics.h"
+
+#include <cmath>
+#include <cstdio>
+
+const char* VQmtFileAdaptiveOptics::mType = "AOA";
+const char* VQmtFileAdaptiveOptics::mDel = " \t\r\n";
+const char* VQmtFileAdaptiveOptics::mCom = "";
+
+VQmtFileAdaptiveOptics::VQmtFileAdaptiveOptics(const char* kind)
+    : VMotionTextFile(mType, mDel, mCom), mKind(kind != nullptr ? kind : "AOA")
+{
+}
+
+bool VQmtFileAdaptiveOptics::NotThisFormat(const char* reason)
+{
+    char text[200];
+    std::snprintf(text, sizeof(text), "not an %s file: %s", mKind, reason);
+    return FailRead(text);
+}
+
+// A file being written is put in place only by Close: the base drops an
+// unfinished one, so a failed write leaves the target as it was.
+VQmtFileAdaptiveOptics::~VQmtFileAdaptiveOptics() = default;
+
+bool VQmtFileAdaptiveOptics::ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate,
+                                        double& scale)
+{
+    ClearReadError();
+    if (!FirstLine())
+        return NotThisFormat("the file is empty");
+    // A file that is no text has no header line to find.
+    if (!IsText())
+        return NotThisFormat("the file holds bytes that are no text");
+    VString first;
+    for (;;) {
+        if (GetString(first) && first.CompareNoCase("frames") == 0)
+            break;
+        if (!NextLine())
+            return NotThisFormat("no header line \"frames = ... markers = ... Hz = ...\"");
+    }
+    if (!Expect("=") || !GetInteger(frameCount) || frameCount < 0)
+        return FailRead("the header's frame count is missing or negative");
+    // The marker count's keyword is "markers" in the files this library
+    // writes and "nummarkers" in the format's public description.
+    VString keyword;
+    if (!GetString(keyword) || (keyword.CompareNoCase("markers") != 0 && keyword.CompareNoCase("nummarkers") != 0))
+        return FailRead("the header's \"markers\" or \"nummarkers\" is missing");
+    if (!Expect("=") || !GetInteger(markerCount) || markerCount < 0)
+        return FailRead("the header's marker count is missing or negative");
+    if (!Expect("Hz") || !Expect("=") || !GetDouble(frameRate) || !(frameRate > 0.0) || !std::isfinite(frameRate))
+        return FailRead("the header's \"Hz =\" and a positive frame rate are missing");
+    start = VTime();
+    scale = 1.0;
+    return true;
+}
+
+bool VQmtFileAdaptiveOptics::ReadAnimationHeader(std::vector<VString>& names, bool)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        names[i] = "Marker";
+        names[i] += static_cast<int>(i + 1);
+    }
+    return true;
+}
+
+bool VQmtFileAdaptiveOptics::ReadAnimationFrame(std::vector<VQmtVector4>& samples, int markerCount, VTime& time,
+                                                int& frame, VTime period, bool exactZeroAsOccluded)
+{
+    for (int i = 0; i < markerCount; ++i) {
+        double xyz[3] = {0.0, 0.0, 0.0};
+        if (!NextLine()) {
+            char text[120];
+            std::snprintf(text, sizeof(text), "the file ends before marker %d of frame %d (from 1)", i + 1, frame + 1);
+            return FailRead(text);
+        }
+        if (!GetVector(xyz, 1.0)) {
+            char text[120];
+            std::snprintf(text, sizeof(text), "marker %d of frame %d (from 1) needs three numbers", i + 1, frame + 1);
+            return FailRead(text);
+        }
+        const bool zero = xyz[0] == 0.0 && xyz[1] == 0.0 && xyz[2] == 0.0;
+        samples.push_back(VQmtVector4(xyz[0], xyz[1], xyz[2], exactZeroAsOccluded && zero ? 1.0 : 0.0));
+    }
+    ++frame;
+    time = time + period;
+    return true;
+}
+
+bool VQmtFileAdaptiveOptics::PrintHeader(int markerCount, VTime, int frameCount, double frameRate, double)
+{
+    return Printed(Print(0, "frames = %d markers = %d Hz = %g\n", frameCount, markerCount, frameRate));
+}
+
+bool VQmtFileAdaptiveOptics::PrintAnimationFrame(const VQmtVector4* samples, int count, VTime, int)
+{
+    // An occluded marker is written at exactly 0 0 0, which the reader
+    // takes for a gap: the file keeps it instead of a position.
+    for (int i = 0; i < count && !mPrintFailed; ++i) {
+        if (samples[i][3] > 0.5)
+            Printed(Print(0, "0 0 0\n"));
+        else
+            Printed(Print(0, "%g %g %g\n", samples[i][0], samples[i][1], samples[i][2]));
+    }
+    return !mPrintFailed;
+}

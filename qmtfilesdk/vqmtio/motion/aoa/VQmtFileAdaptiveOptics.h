@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vqmtio/motion/common/VMotionTextFile.h"
+
+// An AOA or MCD marker file: a header line
+// "frames = <count> markers = <count> Hz = <rate>" (lines before it are
+// ignored), then for each frame one line "x y z" per marker, in the scene's
+// units. The file has no marker names and no occlusion flag: a marker at
+// exactly 0 0 0 is its gap, so an occluded marker is written as 0 0 0 and
+// such a marker can be read as occluded.
+class VQmtFileAdaptiveOptics : public VMotionTextFile
+{
+public:
+    static const char* mType;
+    static const char* mDel;
+    static const char* mCom;
+
+    // kind names the format in the reasons of a failed read: "AOA" or "MCD".
+    explicit VQmtFileAdaptiveOptics(const char* kind = "AOA");
+    ~VQmtFileAdaptiveOptics() override;
+
+    bool ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate, double& scale) override;
+    bool ReadAnimationHeader(std::vector<VString>& names, bool actorPrefix) override;
+    bool ReadAnimationFrame(std::vector<VQmtVector4>& samples, int markerCount, VTime& time, int& frame, VTime period,
+                            bool exactZeroAsOccluded) override;
+    bool ReadFooter() override { return true; }
+
+    bool PrintHeader(int markerCount, VTime start, int frameCount, double frameRate, double scale) override;
+    bool PrintAnimationHeader(const std::vector<VString>&) override { return !mPrintFailed; }
+    bool PrintAnimationFrame(const VQmtVector4* samples, int count, VTime time, int frame) override;
+    bool PrintFooter() override { return !mPrintFailed; }
+
+private:
+    // "not an AOA file: " and the reason; false.
+    bool NotThisFormat(const char* reason);
+
+    const char* mKind;
+};

@@ -1,0 +1,203 @@
+#include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "animation/fcurve/VFCurve.h"
+#include "scene/attributes/VQmtLimitsUtilities.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/common/VMotionSkeletonRoot.h"
+#include "vqmtio/motion/bvh/VQmtFileBiovision.h"
+
+namespace {
+
+const double kDegreesToRadians = 0.017453292519943295;
+const double kRadiansToDegrees = 57.29577951308232;
+
+bool IsAnimated(VQmtProperty& property)
+{
+    static const char* const kAxes[] = {"X", "Y", "Z"};
+    for (const char* axis : kAxes) {
+        VFCurve* curve = property.GetVFCurve(axis);
+        if (curve != nullptr && curve->KeyGetCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+VQmtVector4 Multiplied(const VQmtVector4& a, const VQmtVector4& b)
+{
+    return VQmtVector4(a[0] * b[0], a[1] * b[1], a[2] * b[2], 1.0);
+}
+
+} // namespace
+
+VQmtWriterBiovision::VQmtWriterBiovision(VQmtSdkManager& manager) : VQmtWriterTextMotion(manager) {}
+
+VTextFile* VQmtWriterBiovision::CreateFileObject()
+{
+    return new VQmtFileBiovision(false);
+}
+
+VQmtFileBiovision* VQmtWriterBiovision::File() const
+{
+    return static_cast<VQmtFileBiovision*>(mFileObject);
+}
+
+bool VQmtWriterBiovision::IsEndSite(VQmtNode* node)
+{
+    // A joint that carries anything, a mesh or camera riding on it
+    // included, is placed for its own sake and no mere tip of its parent;
+    // only joints count as its parent's children.
+    if (node->GetChildCount() > 0)
+        return false;
+    VQmtNode* parent = node->GetParent();
+    if (parent != nullptr && Joints(parent).size() != 1)
+        return false;
+    VQmtSkeleton* skeleton = node->GetSkeleton();
+    if (skeleton == nullptr || skeleton->GetSkeletonType() != VQmtSkeleton::eLimbNode)
+        return true;
+    if (!IsAnimated(node->LclTranslation) && !IsAnimated(node->LclRotation))
+        return true;
+    return std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
+}
+
+const std::vector<VQmtNode*>& VQmtWriterBiovision::Joints(VQmtNode* node)
+{
+    // Kept for the write in progress, which asks for every joint's
+    // siblings once a frame; outside a write the scene may change.
+    if (mRootNode == nullptr) {
+        mJointsOutsideWrite = VMotionSkeletonRoot::JointChildren(node);
+        return mJointsOutsideWrite;
+    }
+    auto found = mJoints.find(node);
+    if (found == mJoints.end())
+        found = mJoints.emplace(node, VMotionSkeletonRoot::JointChildren(node)).first;
+    return found->second;
+}
+
+VQmtVector4 VQmtWriterBiovision::ToChannelOrder(const VQmtVector4& rotation)
+{
+    double c[3];
+    double s[3];
+    for (int k = 0; k < 3; ++k) {
+        c[k] = std::cos(rotation[k] * kDegreesToRadians);
+        s[k] = std::sin(rotation[k] * kDegreesToRadians);
+    }
+    // R = Rz(z) · Ry(y) · Rx(x) on column vectors.
+    double r[3][3];
+    r[0][0] = c[2] * c[1];
+    r[0][1] = c[2] * s[1] * s[0] - s[2] * c[0];
+    r[0][2] = c[2] * s[1] * c[0] + s[2] * s[0];
+    r[1][0] = s[2] * c[1];
+    r[1][1] = s[2] * s[1] * s[0] + c[2] * c[0];
+    r[1][2] = s[2] * s[1] * c[0] - c[2] * s[0];
+    r[2][0] = -s[1];
+    r[2][1] = c[1] * s[0];
+    r[2][2] = c[1] * c[0];
+    // The same matrix as Rz(a2) · Rx(a1) · Ry(a0): R21 = sin a1, R01 and R11
+    // give a2, R20 and R22 give a0.
+    const double cx = std::sqrt(r[1][1] * r[1][1] + r[0][1] * r[0][1]);
+    double a0;
+    double a2;
+    const double a1 = std::atan2(r[2][1], cx);
+    if (cx > 0.0000000016) {
+        a0 = std::atan2(-r[2][0], r[2][2]);
+        a2 = std::atan2(-r[0][1], r[1][1]);
+    } else {
+        a0 = std::atan2(r[0][2], r[0][0]);
+        a2 = 0.0;
+    }
+    return VQmtVector4(a0 * kRadiansToDegrees, a1 * kRadiansToDegrees, a2 * kRadiansToDegrees, 1.0);
+}
+
+VQmtXMatrix VQmtWriterBiovision::LocalMatrix(VQmtNode* node, bool currentTake, VTime time)
+{
+    const VQmtXMatrix global =
+        currentTake ? node->GetGlobalFromCurrentTake(time) : node->GetGlobalFromDefaultTake();
+    VQmtNode* parent = node->GetParent();
+    if ((node == mRootNode && mRootIsGlobal) || parent == nullptr)
+        return global;
+    const VQmtXMatrix parentGlobal =
+        currentTake ? parent->GetGlobalFromCurrentTake(time) : parent->GetGlobalFromDefaultTake();
+    return parentGlobal.Inverse() * global;
+}
+
+void VQmtWriterBiovision::WriteNode(VQmtNode* node, int indent, bool rotationsOnly)
+{
+    const VQmtXMatrix local = LocalMatrix(node, false, VTime());
+    const VQmtVector4 offset = local.GetT();
+    if (IsEndSite(node)) {
+        File()->PrintJointEndSite(offset, indent);
+        return;
+    }
+    File()->PrintJointBegin(node->GetNameWithoutNameSpacePrefix().Buffer(), node == mRootNode, offset, indent,
+                           rotationsOnly);
+    const std::vector<VQmtNode*>& joints = Joints(node);
+    if (joints.empty()) {
+        // A leaf joint ends in a site along its bone: the axis its limits
+        // give, the X axis turned by its post-rotation.
+        VQmtLimitsUtilities limits(node->GetLimits());
+        limits.UpdateAutomatic(node);
+        const VQmtVector4 axis = limits.GetRotationAxis();
+        const double length = limits.GetAxisLength();
+        const double ay = axis[1] * kDegreesToRadians;
+        const double az = axis[2] * kDegreesToRadians;
+        const VQmtVector4 site(length * std::cos(ay) * std::cos(az), length * std::cos(ay) * std::sin(az),
+                               -length * std::sin(ay), 1.0);
+        File()->PrintJointEndSite(Multiplied(site, local.GetS()), indent + 1);
+    } else {
+        for (VQmtNode* joint : joints)
+            WriteNode(joint, indent + 1, rotationsOnly);
+    }
+    File()->PrintJointEnd(indent);
+}
+
+void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotationsOnly)
+{
+    if (IsEndSite(node))
+        return;
+    const VQmtXMatrix local = LocalMatrix(node, true, time);
+    File()->PrintMotion(node == mRootNode, local.GetT(), ToChannelOrder(local.GetR()), rotationsOnly);
+    for (VQmtNode* joint : Joints(node))
+        WriteNodeMotion(joint, time, rotationsOnly);
+}
+
+bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
+{
+    mJoints.clear();
+    VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, mRootNode);
+    if (options == nullptr)
+        return false;
+    VString spaces("Spaces are not allowed in BVH node names:");
+    if (!CheckSpaceInNodeNameRecursive(mRootNode, spaces)) {
+        mRootNode = nullptr;
+        mError.SetLastError(eUnidentifiedError, spaces.Buffer());
+        return false;
+    }
+    mRootIsGlobal = VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION");
+    const bool rotationsOnly = !VMotionOptions::GetBool(*options, "TRANSLATION");
+    WriteNode(mRootNode, 0, rotationsOnly);
+    int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
+    if (count < 0)
+        count = 0;
+    const VTime start = VMotionOptions::GetTime(*options, "START");
+    const VTime period = options->GetFramePeriod();
+    File()->PrintMotionHeader(count, period.GetSecondDouble());
+    for (int i = 0; i < count; ++i) {
+        File()->PrintMotionFrameBegin();
+        WriteNodeMotion(mRootNode, start + period * i, rotationsOnly);
+        File()->PrintMotionFrameEnd();
+    }
+    mRootNode = nullptr;
+    mJoints.clear();
+    // The file is put in place only when it was written whole.
+    return FinishFile();
+}

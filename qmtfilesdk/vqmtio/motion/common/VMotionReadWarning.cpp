@@ -1,0 +1,26 @@
+#include "vqmtio/motion/common/VMotionReadWarning.h"
+
+#include "base/diagnostics/VQmtUserNotification.h"
+#include "base/files/PathFunctions.h"
+#include "object/VQmtSdkManager.h"
+#include "vqmtio/motion/common/VTextFile.h"
+
+void VMotionReadWarning::Report(VQmtSdkManager& manager, const char* name, const char* description, const char* detail)
+{
+    if (VQmtUserNotification* notification = manager.GetUserNotification()) {
+        notification->AddEntry(kEntry, name, description, AccumulatorEntry::eWarning);
+        notification->AddDetail(kEntry, VString(detail));
+    }
+}
+
+void VMotionReadWarning::ReportNonFinite(VQmtSdkManager& manager, const char* path, const VTextFile& file,
+                                         VString& message)
+{
+    const std::string note = file.GetNonFiniteNote();
+    if (note.empty())
+        return;
+    Report(manager, ExtractFileName(path, true).Buffer(), "Numbers that are not finite were kept as written.",
+           note.c_str());
+    message += note.c_str();
+    message += "\n";
+}

@@ -1,0 +1,380 @@
+#include "vqmtio/motion/common/VQmtReaderMotionBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sys/stat.h>
+
+#include "animation/fcurve/VFCurve.h"
+#include "base/files/PathFunctions.h"
+#include "legacy/VUniqueNameObjectList.h"
+#include "object/VQmtTakeInfo.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtOpticalReference.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionReader.h"
+#include "vqmtio/motion/common/IQmtFileMotionBase.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/common/VMotionReadWarning.h"
+#include "vqmtio/motion/common/VTextFile.h"
+
+namespace {
+
+// The furthest time a read may key, in seconds (about three years): start
+// plus the frames' span must stay well inside the time type.
+const double kMotionMaxSeconds = 1.0e8;
+
+// A key with automatic tangents; a constant key holds its value up to the
+// next key (the automatic-tangent bit of a constant key would make it take
+// the next key's value instead, so an occlusion would start a frame early).
+void KeyMotionSample(VFCurve* curve, int index, VTime time, float value, bool constant)
+{
+    if (curve == nullptr)
+        return;
+    curve->KeySet(index, time, value, constant ? kVFCURVE_INTERPOLATION_CONSTANT : kVFCURVE_INTERPOLATION_CUBIC,
+                  constant ? kVFCURVE_CONSTANT_STANDARD : kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                  kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+}
+
+} // namespace
+
+VQmtReaderMotionBase::VQmtReaderMotionBase(VQmtSdkManager& manager, const char* prefix)
+    : VQmtReader(manager), mNodePrefix(prefix != nullptr ? prefix : "")
+{
+}
+
+VQmtReaderMotionBase::~VQmtReaderMotionBase()
+{
+    if (mFileObject != nullptr)
+        mFileObject->Destroy(0);
+    mFileObject = nullptr;
+}
+
+bool VQmtReaderMotionBase::FileOpen(const char* fileName)
+{
+    if (mFileObject != nullptr)
+        FileClose();
+    mFileObject = fileName != nullptr ? CreateFileObject(fileName) : nullptr;
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mFileName = fileName;
+    struct stat status;
+    mFileSize = stat(fileName, &status) == 0 ? static_cast<long long>(status.st_size) : 0;
+    return true;
+}
+
+bool VQmtReaderMotionBase::FileClose()
+{
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mFileObject->Destroy(0);
+    mFileObject = nullptr;
+    mFileName = "";
+    RemoveTemporaryCopy();
+    return true;
+}
+
+bool VQmtReaderMotionBase::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+bool VQmtReaderMotionBase::Corrupted(const char* reason)
+{
+    if (reason == nullptr || *reason == '\0')
+        mError.SetLastErrorID(eFileCorrupted);
+    else
+        mError.SetLastError(eFileCorrupted, (VString("File is corrupted: ") + reason).Buffer());
+    return false;
+}
+
+VQmtStreamOptions* VQmtReaderMotionBase::GetReadOptions(bool)
+{
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return nullptr;
+    }
+    int markers = 0;
+    int frames = 0;
+    VTime start;
+    double rate = 0.0;
+    double scale = 1.0;
+    if (!mFileObject->ReadHeader(markers, start, frames, rate, scale)) {
+        Corrupted(mFileObject->GetReadError());
+        return nullptr;
+    }
+    if (!(rate > 0.0) || !std::isfinite(rate)) {
+        Corrupted("the header gives no positive frame rate");
+        return nullptr;
+    }
+    VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(&mManager, "");
+    if (options == nullptr)
+        return nullptr;
+    // Options half filled when memory runs out go again: the caller never
+    // receives them.
+    try {
+        VMotionOptions::SetTime(*options, "START", start);
+        VMotionOptions::SetInt(*options, "FRAME COUNT", frames);
+        options->SetTimeMode(VTime::eModeDefault, rate);
+        SetReadOptions(options);
+    } catch (...) {
+        options->Destroy();
+        throw;
+    }
+    return options;
+}
+
+void VQmtReaderMotionBase::MakeNamesUnique(std::vector<VString>& names)
+{
+    VUniqueNameObjectList list(8, 64);
+    VString lines;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const void* key = reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1));
+        const char* unique = list.AddObject(names[i].Buffer(), key);
+        if (unique == nullptr || names[i] == unique)
+            continue;
+        lines += names[i];
+        lines += "  -->  ";
+        lines += unique;
+        lines += "\n";
+        names[i] = unique;
+    }
+    if (lines.GetLen() > 0)
+        mRenameReport = VString("Some objects have been renamed due to naming conflicts:\n") + lines + "\n\n";
+}
+
+void VQmtReaderMotionBase::CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes,
+                                           const std::vector<VString>& names, int extra)
+{
+    const int total = static_cast<int>(names.size()) + extra;
+    for (int i = 0; i < total; ++i) {
+        VString name;
+        if (i < static_cast<int>(names.size())) {
+            name = names[static_cast<size_t>(i)];
+        } else {
+            name = "*Unnamed_";
+            name += i + 1;
+        }
+        VQmtNode* node = VQmtNode::Create(&scene, name.Buffer());
+        if (node == nullptr)
+            continue;
+        if (VQmtMarker* marker = VQmtMarker::Create(&scene, "")) {
+            marker->SetType(VQmtMarker::eOptical);
+            node->SetNodeAttribute(marker);
+        }
+        nodes.push_back(node);
+    }
+}
+
+VQmtNode* VQmtReaderMotionBase::InsertNodeArrayInScene(VQmtStreamOptionsMotionReader& options, VQmtScene& scene,
+                                                       std::vector<VQmtNode*>& nodes)
+{
+    VString name = mNodePrefix + (VMotionOptions::GetBool(options, "AS OPTICAL SEGMENTS") ? ":optical" : ":reference");
+    VQmtNode* reference = VQmtNode::Create(&scene, name.Buffer());
+    if (reference == nullptr)
+        return nullptr;
+    if (VQmtOpticalReference* attribute = VQmtOpticalReference::Create(&scene, ""))
+        reference->SetNodeAttribute(attribute);
+    for (VQmtNode* node : nodes)
+        reference->AddChild(node);
+    VString text = VString("Duplicate names found in ") + ExtractFileName(mFileName.Buffer(), true) + ":";
+    if (!CheckDuplicateNodeNames(reference, text)) {
+        mRenameReport = text;
+        reference->Destroy(true, false);
+        nodes.clear();
+        return nullptr;
+    }
+    scene.GetRootNode()->AddChild(reference);
+    return reference;
+}
+
+void VQmtReaderMotionBase::CreateAnimation(std::vector<VQmtNode*>& nodes, const char* take, const VMotionFrames& frames,
+                                           double scale, VTime start, VTime period, int count)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        VQmtNode* node = nodes[i];
+        VFCurve* axes[3] = {nullptr, nullptr, nullptr};
+        if (node->LclTranslation.GetVFCurveNode(true, take) != nullptr) {
+            axes[0] = node->LclTranslation.GetVFCurve("X", take);
+            axes[1] = node->LclTranslation.GetVFCurve("Y", take);
+            axes[2] = node->LclTranslation.GetVFCurve("Z", take);
+        }
+        VFCurve* occlusion = nullptr;
+        if (VQmtMarker* marker = node->GetMarker()) {
+            VQmtProperty* property = marker->GetOcclusion();
+            if (property != nullptr && property->IsValid() && property->GetVFCurveNode(true, take) != nullptr)
+                occlusion = property->GetVFCurve(nullptr, take);
+        }
+        VFCurve* curves[4] = {axes[0], axes[1], axes[2], occlusion};
+        for (VFCurve* curve : curves) {
+            if (curve == nullptr)
+                continue;
+            curve->KeyClear();
+            curve->ResizeKeyBuffer(count);
+            curve->KeyModifyBegin();
+        }
+        for (int j = 0; j < count; ++j) {
+            const VTime time = start + period * j;
+            if (i < frames.GetSampleCount(static_cast<size_t>(j))) {
+                const VQmtVector4& sample = frames.GetSamples(static_cast<size_t>(j))[i];
+                for (int k = 0; k < 3; ++k)
+                    KeyMotionSample(axes[k], j, time, static_cast<float>(sample[k] * scale), false);
+                KeyMotionSample(occlusion, j, time, static_cast<float>(sample[3]), true);
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    KeyMotionSample(axes[k], j, time, 0.0f, false);
+                KeyMotionSample(occlusion, j, time, 1.0f, true);
+            }
+        }
+        for (VFCurve* curve : curves) {
+            if (curve != nullptr)
+                curve->KeyModifyEnd();
+        }
+    }
+}
+
+void VQmtReaderMotionBase::UpdateOccludedAnimationData(std::vector<VQmtVector4>& current,
+                                                       const VQmtVector4* previous, size_t previousCount)
+{
+    for (size_t i = 0; i < current.size() && i < previousCount; ++i) {
+        if (current[i][3] == 1.0) {
+            current[i][0] = previous[i][0];
+            current[i][1] = previous[i][1];
+            current[i][2] = previous[i][2];
+        }
+    }
+}
+
+bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* streamOptions)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr || scene->GetRootNode() == nullptr) {
+        mError.SetLastErrorID(eDocumentNotSupported);
+        return false;
+    }
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    VQmtStreamOptionsMotionReader* options = dynamic_cast<VQmtStreamOptionsMotionReader*>(streamOptions);
+    if (options == nullptr) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    mRenameReport = "";
+    mWarnings = "";
+    int markers = 0;
+    int headerFrames = 0;
+    VTime headerStart;
+    double rate = 0.0;
+    double scale = 1.0;
+    if (!mFileObject->ReadHeader(markers, headerStart, headerFrames, rate, scale))
+        return Corrupted(mFileObject->GetReadError());
+    mWarnings = mFileObject->GetReadWarning();
+    if (mWarnings.GetLen() > 0)
+        VMotionReadWarning::Report(mManager, ExtractFileName(mFileName.Buffer(), true).Buffer(),
+                                   "A marker file was read with a change.", mWarnings.Buffer());
+    // A read that would bring nothing into the scene is no success.
+    if (markers <= 0)
+        return Corrupted("the file holds no markers");
+    int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
+    if (count > headerFrames) {
+        count = headerFrames;
+        VMotionOptions::SetInt(*options, "FRAME COUNT", count);
+    }
+    if (count < 0)
+        count = 0;
+    const VTime start = VMotionOptions::GetTime(*options, "START");
+    const VTime period = options->GetFramePeriod();
+    const double startSeconds = start.GetSecondDouble();
+    const double spanSeconds = period.GetSecondDouble() * (count > 0 ? count - 1 : 0);
+    if (!(std::fabs(startSeconds) < kMotionMaxSeconds) || !(spanSeconds >= 0.0 && spanSeconds < kMotionMaxSeconds))
+        return Corrupted("the frames' times lie beyond what a take can hold");
+    const VTime end = count > 0 ? start + period * (count - 1) : start;
+
+    // Every marker takes at least two bytes of the file (a name and its
+    // separator, a label, or a coordinate), whatever its frames: a few bytes
+    // that announce thousands of markers make no nodes.
+    if (markers > mFileSize / 2 + kMarkerSlack)
+        return Corrupted("more markers than the file can hold");
+    std::vector<VString> names(static_cast<size_t>(markers));
+    if (!mFileObject->ReadAnimationHeader(names, VMotionOptions::GetBool(*options, "ACTOR PREFIX")))
+        return Corrupted(mFileObject->GetReadError());
+    if (VMotionOptions::GetBool(*options, "RENAME DUPLICATE NAMES"))
+        MakeNamesUnique(names);
+
+    const long long keyBudget = kKeySlack + kKeysPerByte * mFileSize;
+    const bool exactZero = VMotionOptions::GetBool(*options, "EXACT ZERO AS OCCLUDED");
+    const bool lastValid = VMotionOptions::GetBool(*options, "SET OCCLUDED TO LAST VALID POSITION");
+    VMotionFrames frames;
+    // Room once for the frames the options ask for, as far as the file's
+    // key budget allows (a header may announce more than the file holds),
+    // and for their samples as far as the file's bytes allow.
+    const size_t reserved = static_cast<size_t>(std::min<long long>(count, keyBudget / markers + 1));
+    frames.Reserve(reserved, static_cast<size_t>(std::min<long long>(static_cast<long long>(reserved) * markers,
+                                                                     mFileSize / 3 + markers)));
+    // Each frame is read into one buffer reused from frame to frame.
+    std::vector<VQmtVector4> frame;
+    frame.reserve(static_cast<size_t>(markers));
+    int excess = 0;
+    for (int f = 0; f < count; ++f) {
+        if (static_cast<long long>(markers + excess) * (f + 1) > keyBudget)
+            return Corrupted("more markers and frames than the file can hold");
+        frame.clear();
+        VTime time;
+        // The frame's index, from 0, for the file's reasons.
+        int index = f;
+        if (!mFileObject->ReadAnimationFrame(frame, markers, time, index, period, exactZero))
+            return Corrupted(mFileObject->GetReadError());
+        const int size = static_cast<int>(frame.size());
+        if (size - markers > excess)
+            excess = size - markers;
+        if (f > 0 && lastValid) {
+            const size_t previous = static_cast<size_t>(f - 1);
+            UpdateOccludedAnimationData(frame, frames.GetSamples(previous), frames.GetSampleCount(previous));
+        }
+        frames.Append(frame);
+    }
+    if (static_cast<long long>(markers + excess) * count > keyBudget)
+        return Corrupted("more markers and frames than the file can hold");
+    if (!mFileObject->ReadFooter())
+        return Corrupted(mFileObject->GetReadError());
+
+    std::vector<VQmtNode*> nodes;
+    CreateNodeArray(*scene, nodes, names, excess);
+    if (nodes.size() != static_cast<size_t>(markers + excess)) {
+        for (VQmtNode* node : nodes)
+            node->Destroy(true, false);
+        mError.SetLastErrorID(eUnidentifiedError);
+        return false;
+    }
+    if (InsertNodeArrayInScene(*options, *scene, nodes) == nullptr)
+        return Corrupted(mRenameReport.Buffer());
+
+    VString take = ExtractFileName(mFileName.Buffer(), false);
+    CreateAnimation(nodes, take.Buffer(), frames, scale, start, period, count);
+
+    VQmtTakeInfo info;
+    info.mName = take;
+    info.mLocalTimeSpan = VTimeSpan(start, end);
+    info.mReferenceTimeSpan = VTimeSpan(start, end);
+    scene->SetTakeInfo(info);
+    scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
+    if (options->GetTimeMode() != VTime::eModeDefault) {
+        if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
+            settings->SetTimeMode(options->GetTimeMode());
+    }
+    if (const VTextFile* text = dynamic_cast<const VTextFile*>(mFileObject))
+        VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *text, mMessage);
+    return true;
+}

@@ -1,0 +1,182 @@
+#include "vqmtio/motion/common/VQmtWriterMotionBase.h"
+
+#include <cstdio>
+#include <string>
+
+#include "animation/fcurve/VFCurve.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/common/IQmtFileMotionBase.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/common/VQmtWriterChannelBase.h"
+
+VQmtWriterMotionBase::VQmtWriterMotionBase(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+
+VQmtWriterMotionBase::~VQmtWriterMotionBase()
+{
+    if (mFileObject != nullptr)
+        mFileObject->Destroy(0);
+    mFileObject = nullptr;
+}
+
+bool VQmtWriterMotionBase::FileCreate(const char* fileName)
+{
+    if (mFileObject != nullptr)
+        FileClose();
+    mOpenFailure.clear();
+    mFileObject = fileName != nullptr ? CreateFileObject(fileName) : nullptr;
+    if (mFileObject == nullptr) {
+        const std::string text = "Cannot open file \"" + std::string(fileName != nullptr ? fileName : "") +
+                                 "\" for writing" + (mOpenFailure.empty() ? "." : ": " + mOpenFailure);
+        mError.SetLastError(eFileNotOpened, text.c_str());
+        return false;
+    }
+    mFileName = fileName;
+    return true;
+}
+
+IQmtFileMotionBase* VQmtWriterMotionBase::OpenForWriting(IQmtFileMotionBase* file, const char* name, const char* mode)
+{
+    try {
+        if (file->Open(name, mode))
+            return file;
+        mOpenFailure = file->GetWriteError();
+    } catch (...) {
+        file->Destroy(0);
+        throw;
+    }
+    file->Destroy(0);
+    return nullptr;
+}
+
+bool VQmtWriterMotionBase::FileClose()
+{
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mFileObject->Destroy(0);
+    mFileObject = nullptr;
+    return true;
+}
+
+bool VQmtWriterMotionBase::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+VQmtStreamOptions* VQmtWriterMotionBase::GetWriteOptions()
+{
+    VQmtStreamOptionsMotionWriter* options = VQmtStreamOptionsMotionWriter::Create(&mManager, "");
+    if (options != nullptr)
+        SetWriteOptions(options);
+    return options;
+}
+
+bool VQmtWriterMotionBase::PreprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+bool VQmtWriterMotionBase::PostprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+void VQmtWriterMotionBase::FillNameArray(std::vector<VString>& names, const std::vector<VQmtNode*>& nodes)
+{
+    for (VQmtNode* node : nodes) {
+        VString name = node->GetName();
+        const int colon = name.ReverseFind(':');
+        names.push_back(colon >= 0 ? name.Mid(static_cast<size_t>(colon) + 1) : name);
+    }
+}
+
+void VQmtWriterMotionBase::UpdateTranslationArray(std::vector<VQmtVector4>& samples,
+                                                  const std::vector<VQmtNode*>& nodes, VQmtNode* root, VTime time,
+                                                  bool gapsAsValidData)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        VQmtNode* node = nodes[i];
+        const VQmtVector4 t = VQmtWriterChannelBase::Sample(node, root, time).GetT();
+        const double w = !gapsAsValidData && VQmtWriterChannelBase::Occluded(node, time) ? 1.0 : 0.0;
+        samples[i] = VQmtVector4(t[0], t[1], t[2], w);
+    }
+}
+
+bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr || scene->GetRootNode() == nullptr) {
+        mError.SetLastErrorID(eUnsupportedDocumentType);
+        return false;
+    }
+    PreprocessScene(*scene);
+    if (mFileObject == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
+    if (options == nullptr) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    VQmtNode* root = scene->GetRootNode();
+    if (VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION")) {
+        if (VQmtNode* found = FindRootNode(*scene))
+            root = found;
+    }
+    std::vector<VQmtNode*> nodes;
+    VQmtWriterChannelBase::FillNodeArray(nodes, root);
+    if (nodes.empty()) {
+        mError.SetLastError(eFileNotCreated, (std::string("File not created: ") + VQmtWriterChannelBase::kNoMarkers).c_str());
+        mFileObject->Destroy(0);
+        mFileObject = nullptr;
+        PostprocessScene(*scene);
+        return false;
+    }
+    std::vector<VString> names;
+    FillNameArray(names, nodes);
+    std::vector<VQmtVector4> samples(nodes.size());
+
+    int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
+    if (count < 0)
+        count = 0;
+    const VTime start = VMotionOptions::GetTime(*options, "START");
+    const double rate = VMotionOptions::GetDouble(*options, "FRAME RATE");
+    const VTime period = options->GetFramePeriod();
+    const bool gaps = VMotionOptions::GetBool(*options, "GAPS AS VALID DATA");
+    const double scale = VMotionOptions::GetBool(*options, "C3D REAL FORMAT") ? -1.0 : 1.0;
+
+    const int markers = static_cast<int>(nodes.size());
+    bool written = mFileObject->PrintHeader(markers, start, count, rate, scale);
+    written = mFileObject->PrintAnimationHeader(names) && written;
+    for (int i = 1; i <= count && written; ++i) {
+        const VTime time = start + period * (i - 1);
+        UpdateTranslationArray(samples, nodes, root, time, gaps);
+        written = mFileObject->PrintAnimationFrame(samples.data(), markers, time, i);
+    }
+    written = written && mFileObject->PrintFooter();
+    // The file is put in place only when it was written whole.
+    if (!written || !mFileObject->Close()) {
+        const char* reason = mFileObject->GetWriteError();
+        VString text("File not created: ");
+        if (reason != nullptr && reason[0] != '\0')
+            text += reason;
+        else
+            text += (VString("could not write \"") + mFileName + "\"").Buffer();
+        mError.SetLastError(eFileNotCreated, text.Buffer());
+        mFileObject->Destroy(0);
+        mFileObject = nullptr;
+        PostprocessScene(*scene);
+        return false;
+    }
+    PostprocessScene(*scene);
+    return true;
+}

@@ -1,0 +1,299 @@
+#include "vqmtio/motion/htr/VQmtWriterMotionAnalysisHtr.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "base/core/VName.h"
+#include "base/math/VQmtMatrix.h"
+#include "scene/attributes/VQmtLimitsUtilities.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/common/VMotionSkeletonRoot.h"
+#include "vqmtio/motion/htr/VQmtFileMotionAnalysisHtr.h"
+
+namespace {
+
+double Length(const VQmtVector4& v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// The translation a node keeps whatever the frame: the one its limits hold
+// it at (a minimum equal to the maximum, as a BVH joint's offset is read),
+// else its translation when no key moves it. None when it moves.
+bool FixedTranslation(VQmtNode* node, VQmtVector4& fixed)
+{
+    VQmtLimitsUtilities limits(node->GetLimits());
+    if (!limits.GetAuto(VQmtLimitsUtilities::eTranslation)) {
+        const VQmtVector4 low = limits.GetMin(VQmtLimitsUtilities::eTranslation);
+        const VQmtVector4 high = limits.GetMax(VQmtLimitsUtilities::eTranslation);
+        if (low[0] == high[0] && low[1] == high[1] && low[2] == high[2]) {
+            fixed = low;
+            return true;
+        }
+    }
+    if (HasKeysOnFCurves(node->LclTranslation.GetVFCurveNode()))
+        return false;
+    double value[3] = {0.0, 0.0, 0.0};
+    node->LclTranslation.Get(value, eQmtDouble3);
+    fixed = VQmtVector4(value[0], value[1], value[2], 1.0);
+    return true;
+}
+
+} // namespace
+
+VQmtWriterMotionAnalysisHtr::VQmtWriterMotionAnalysisHtr(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+
+VQmtWriterMotionAnalysisHtr::~VQmtWriterMotionAnalysisHtr()
+{
+    delete mFile;
+}
+
+bool VQmtWriterMotionAnalysisHtr::FileCreate(const char* fileName)
+{
+    if (mFile != nullptr)
+        FileClose();
+    mFile = new VQmtFileMotionAnalysisHtr(false);
+    if (fileName == nullptr || !mFile->Open(fileName, "w")) {
+        const std::string reason = mFile->GetWriteError();
+        delete mFile;
+        mFile = nullptr;
+        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") +
+                       (reason.empty() ? "\" for writing." : ("\" for writing: " + reason).c_str());
+        mError.SetLastError(eFileNotOpened, text.Buffer());
+        return false;
+    }
+    mFileName = fileName;
+    return true;
+}
+
+bool VQmtWriterMotionAnalysisHtr::FileClose()
+{
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    delete mFile;
+    mFile = nullptr;
+    return true;
+}
+
+bool VQmtWriterMotionAnalysisHtr::IsFileOpen()
+{
+    return mFile != nullptr;
+}
+
+VQmtStreamOptions* VQmtWriterMotionAnalysisHtr::GetWriteOptions()
+{
+    VQmtStreamOptionsMotionWriter* options = VQmtStreamOptionsMotionWriter::Create(&mManager, "");
+    if (options != nullptr) {
+        VMotionOptions::SetBool(*options, "FROM GLOBAL POSITION", false);
+        VMotionOptions::SetBool(*options, "REQUIRE SINGLE ROOT NODE", true);
+    }
+    return options;
+}
+
+bool VQmtWriterMotionAnalysisHtr::PreprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+bool VQmtWriterMotionAnalysisHtr::PostprocessScene(VQmtScene&)
+{
+    return false;
+}
+
+bool VQmtWriterMotionAnalysisHtr::IsEndSite(VQmtNode* node)
+{
+    return VMotionSkeletonRoot::JointChildren(node).empty() && std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
+}
+
+int VQmtWriterMotionAnalysisHtr::GetSegmentCount(VQmtNode* node)
+{
+    if (IsEndSite(node))
+        return 0;
+    int count = 1;
+    for (VQmtNode* joint : VMotionSkeletonRoot::JointChildren(node))
+        count += GetSegmentCount(joint);
+    return count;
+}
+
+void VQmtWriterMotionAnalysisHtr::CollectSegments(VQmtNode* node, VQmtNode* parent, std::vector<Segment>& segments)
+{
+    if (IsEndSite(node))
+        return;
+    Segment segment;
+    segment.mNode = node;
+    segment.mParent = parent;
+    segment.mName = node->GetNameWithoutNameSpacePrefix();
+    segments.push_back(segment);
+    for (VQmtNode* joint : VMotionSkeletonRoot::JointChildren(node))
+        CollectSegments(joint, node, segments);
+}
+
+void VQmtWriterMotionAnalysisHtr::SetBase(Segment& segment, VQmtPose* pose)
+{
+    VQmtNode* node = segment.mNode;
+    segment.mBaseT = node->GetRotationOffset(VQmtNode::eSourcePivotSet);
+    // A translation that stays put is part of the segment's base position,
+    // where HTR readers take the bone from; the frames hold what moves.
+    VQmtVector4 fixed;
+    if (FixedTranslation(node, fixed)) {
+        for (int i = 0; i < 3; ++i)
+            segment.mBaseT[i] += fixed[i];
+    }
+    segment.mBaseR = node->GetPreRotation(VQmtNode::eSourcePivotSet);
+    if (pose != nullptr && !pose->GetIsBindPose()) {
+        // The entry of the node itself, else of a node of its name: the
+        // pose keeps the names it was stored under.
+        int index = pose->Find(node);
+        if (index < 0)
+            index = pose->Find(VName(node->GetName()), 3);
+        if (index >= 0 && pose->IsLocalMatrix(index)) {
+            const VQmtMatrix& matrix = pose->GetMatrix(index);
+            VQmtXMatrix rest(matrix.GetRow(3), VQmtVector4(0.0, 0.0, 0.0, 0.0), VQmtVector4(1.0, 1.0, 1.0, 1.0));
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    rest.Raw()[4 * i + j] = matrix.Get(i, j);
+            segment.mBaseT = rest.GetT();
+            segment.mBaseR = rest.GetR();
+        }
+    }
+    segment.mBaseT[3] = 1.0;
+    segment.mBaseR[3] = 0.0;
+    const VQmtXMatrix base(VQmtVector4(0.0, 0.0, 0.0, 1.0), segment.mBaseR, VQmtVector4(1.0, 1.0, 1.0, 1.0));
+    segment.mBaseInverse = base.Inverse();
+}
+
+double VQmtWriterMotionAnalysisHtr::BoneLength(const Segment& segment, const std::vector<Segment>& segments)
+{
+    // The bone runs to the first child: a child segment's base
+    // translation, or an end site's place in the default take.
+    VQmtNode* node = segment.mNode;
+    const std::vector<VQmtNode*> joints = VMotionSkeletonRoot::JointChildren(node);
+    if (joints.empty())
+        return 0.0;
+    VQmtNode* child = joints.front();
+    for (const Segment& other : segments) {
+        if (other.mNode == child)
+            return Length(other.mBaseT);
+    }
+    const VQmtXMatrix parent = node->GetGlobalFromDefaultTake();
+    const VQmtXMatrix global = child->GetGlobalFromDefaultTake();
+    return Length((parent.Inverse() * global).GetT());
+}
+
+VQmtXMatrix VQmtWriterMotionAnalysisHtr::LocalMatrix(VQmtNode* node, VTime time)
+{
+    const VQmtXMatrix global = node->GetGlobalFromCurrentTake(time);
+    VQmtNode* parent = node->GetParent();
+    if ((node == mRootNode && mRootIsGlobal) || parent == nullptr)
+        return global;
+    const VQmtXMatrix parentGlobal = parent->GetGlobalFromCurrentTake(time);
+    return parentGlobal.Inverse() * global;
+}
+
+bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr || scene->GetRootNode() == nullptr) {
+        mError.SetLastErrorID(eUnsupportedDocumentType);
+        return false;
+    }
+    if (mFile == nullptr || !mFile->IsOpen()) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
+    std::string reason;
+    mRootNode = VMotionSkeletonRoot::Find(*scene, options, FindRootNode(*scene), reason);
+    if (mRootNode == nullptr) {
+        mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
+        return false;
+    }
+    if (options == nullptr) {
+        mRootNode = nullptr;
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    VString spaces("Spaces are not allowed in HTR node names:");
+    if (!CheckSpaceInNodeNameRecursive(mRootNode, spaces)) {
+        mRootNode = nullptr;
+        mError.SetLastError(eUnidentifiedError, spaces.Buffer());
+        return false;
+    }
+    mRootIsGlobal = VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION");
+    AddWarning(VMotionSkeletonRoot::LeftOutWarning(mRootNode).c_str());
+
+    // The rest pose is named after the node that holds the skeleton, as the
+    // reader stores it; a pose named after the scene's root node serves
+    // too.
+    VQmtPose* pose = nullptr;
+    if (VQmtNode* holder = mRootNode->GetParent())
+        pose = VQmtFileMotionAnalysisHtr::RetrieveRestPose(*scene, holder->GetName());
+    if (pose == nullptr)
+        pose = VQmtFileMotionAnalysisHtr::RetrieveRestPose(*scene, scene->GetRootNode()->GetName());
+
+    std::vector<Segment> segments;
+    CollectSegments(mRootNode, nullptr, segments);
+    for (Segment& segment : segments)
+        SetBase(segment, pose);
+
+    int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
+    if (count < 0)
+        count = 0;
+    const VTime start = VMotionOptions::GetTime(*options, "START");
+    const VTime period = options->GetFramePeriod();
+    // The rate as the export gives it, fractions kept.
+    double rate = VMotionOptions::GetDouble(*options, "FRAME RATE");
+    if (!(rate > 0.0) && period.GetSecondDouble() > 0.0)
+        rate = 1.0 / period.GetSecondDouble();
+
+    mFile->PrintHeader(static_cast<int>(segments.size()), count, rate);
+    mFile->PrintHierarchyHeader();
+    for (const Segment& segment : segments) {
+        const VString parent =
+            segment.mParent != nullptr ? segment.mParent->GetNameWithoutNameSpacePrefix() : VString();
+        mFile->PrintHierarchy(segment.mName.Buffer(), segment.mParent != nullptr ? parent.Buffer() : nullptr);
+    }
+    mFile->PrintBasePositionHeader();
+    for (const Segment& segment : segments) {
+        const VQmtVector4& t = segment.mBaseT;
+        mFile->PrintBasePosition(segment.mName.Buffer(),
+                                 VQmtVector4(t[0] * kLengthScale, t[1] * kLengthScale, t[2] * kLengthScale, 1.0),
+                                 segment.mBaseR, BoneLength(segment, segments) * kLengthScale);
+    }
+    for (const Segment& segment : segments) {
+        mFile->PrintAnimationHeader(segment.mName.Buffer());
+        for (int i = 0; i < count; ++i) {
+            const VQmtXMatrix local = LocalMatrix(segment.mNode, start + period * i);
+            const VQmtVector4 t = local.GetT();
+            const VQmtVector4 frameT((t[0] - segment.mBaseT[0]) * kLengthScale,
+                                     (t[1] - segment.mBaseT[1]) * kLengthScale,
+                                     (t[2] - segment.mBaseT[2]) * kLengthScale, 1.0);
+            // The node's rotation is the base rotation after the frame's.
+            mFile->PrintAnimation(i + 1, frameT, (segment.mBaseInverse * local).GetR());
+        }
+    }
+    mFile->PrintFooter();
+    mRootNode = nullptr;
+    // The file is put in place only when it was written whole.
+    if (!mFile->Close()) {
+        const char* reason = mFile->GetWriteError();
+        VString text("File not created: ");
+        text += reason != nullptr && reason[0] != '\0' ? reason
+                                                       : (VString("could not write \"") + mFileName + "\"").Buffer();
+        mError.SetLastError(eFileNotCreated, text.Buffer());
+        return false;
+    }
+    return true;
+}
