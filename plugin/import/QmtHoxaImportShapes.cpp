@@ -212,9 +212,10 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
 
         VFCurve* weights = geometry->GetShapeChannel(s, false, take);
         HPlug element = weightPlug.elementByLogicalIndex(static_cast<unsigned int>(s));
-        if (!weights) {
-            // A weight without animation takes its static value (a
-            // percentage in the file), unless something drives it.
+        if (!weights || weights->KeyGetCount() == 0) {
+            // A weight without animation (no curve, or a channel without
+            // keys) takes its static value (a percentage in the file),
+            // unless something drives it.
             HPlugArray drivers;
             element.connectedTo(drivers, true, false);
             if (drivers.length() == 0)

@@ -110,7 +110,8 @@ void VQmtPointDeformation::ComputeShapeDeformation(VQmtGeometry& mesh, VQmtVecto
         const VQmtShape* shape = mesh.GetShape(s);
         if (shape == nullptr)
             continue;
-        const double weight = mesh.GetDefaultShape(s);
+        // The weight is kept in percent.
+        const double weight = mesh.GetDefaultShape(s) / 100.0;
         const VQmtVector4* target = shape->GetControlPoints();
         const int shapeCount = shape->GetControlPointsCount();
         for (int j = 0; j < count && j < shapeCount && target != nullptr; ++j) {

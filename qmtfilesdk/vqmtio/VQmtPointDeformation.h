@@ -20,8 +20,8 @@ public:
     static VQmtXMatrix GetGlobalPosition(VQmtNode& node);
 
     // Adds each shape's offset from the undeformed points, weighted by its
-    // default value, to points (count of them). A shape with fewer points
-    // than the mesh moves only the points it has.
+    // default value (a percentage), to points (count of them). A shape with
+    // fewer points than the mesh moves only the points it has.
     static void ComputeShapeDeformation(VQmtGeometry& mesh, VQmtVector4* points, int count);
     // Applies the mesh's first skin to points; reference is the mesh node's
     // global transform as written. Cluster entries naming a point outside

@@ -88,6 +88,8 @@ public:
     virtual VFCurve* GetShapeChannel(const char* shapeName, bool create = false, const char* takeName = nullptr);
     VFCurve* GetShapeChannel(int index, bool create = false, const char* takeName = nullptr) override;
 
+    // A shape's still weight, in percent (100: the shape whole), as its
+    // channel's curve holds the animated weight.
     void SetDefaultShape(const char* shapeName, double value);
     void SetDefaultShape(int index, double value);
     double GetDefaultShape(const char* shapeName);

@@ -4,6 +4,8 @@
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace ColladaTree;
 
@@ -222,6 +224,11 @@ bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, cons
             mParser.WarnOnce("ph", "Holes of polygons (<ph>) are not read; their outer polygons are.");
         }
     }
+    // What the indices hold, for the primitive's "count": whole faces (or
+    // strips and fans), and those whose last corners the list cuts off.
+    size_t whole = 0;
+    size_t cut = 0;
+    size_t unread = 0; // indices past the faces that <vcount> gives
     if (kind == "polylist") {
         for (xmlNode* p : lists)
             ReadIntegers(p, raw);
@@ -229,50 +236,63 @@ bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, cons
         if (xmlNode* vcount = findChildByType(element, "vcount"))
             ReadIntegers(vcount, counts);
         size_t total = 0;
+        bool ended = false;
         for (int count : counts) {
             if (count < 0) {
                 mParser.Error("negative corner count in <vcount> of " + where);
                 return false;
             }
-            total += static_cast<size_t>(count);
-            if (total * stride > raw.size()) {
-                mParser.Error("<vcount> of " + where + " asks for more indices than <p> holds");
-                return false;
+            if (ended)
+                continue;
+            // A polygon past the indices <p> holds is left out; one it
+            // holds only in part is the cut one.
+            if ((total + static_cast<size_t>(count)) * stride > raw.size()) {
+                ended = true;
+                if (total * stride < raw.size())
+                    ++cut;
+                continue;
             }
+            total += static_cast<size_t>(count);
             primitive.mPolygonSizes.push_back(count);
         }
+        whole = primitive.mPolygonSizes.size();
+        if (!ended && raw.size() > total * stride)
+            unread = raw.size() - total * stride;
         raw.resize(total * stride);
         primitive.mIndices = std::move(raw);
+        NoteFaceCount(element, where, "polygon", whole, cut, unread, counts.size());
     } else if (kind == "polygons") {
         for (xmlNode* p : lists) {
             std::vector<int> values;
             ReadIntegers(p, values);
             if (values.size() % stride != 0) {
-                mParser.Error("a <p> of " + where + " does not hold whole corners");
-                return false;
+                ++cut;
+                continue;
             }
             primitive.mPolygonSizes.push_back(static_cast<int>(values.size() / stride));
             primitive.mIndices.insert(primitive.mIndices.end(), values.begin(), values.end());
         }
+        whole = primitive.mPolygonSizes.size();
+        NoteFaceCount(element, where, "polygon", whole, cut, 0, 0);
     } else if (kind == "triangles") {
         for (xmlNode* p : lists)
             ReadIntegers(p, raw);
-        if (raw.size() % (stride * 3) != 0) {
-            mParser.Error("the <p> of " + where + " does not hold whole triangles");
-            return false;
-        }
-        primitive.mPolygonSizes.assign(raw.size() / (stride * 3), 3);
+        whole = raw.size() / (stride * 3);
+        cut = raw.size() % (stride * 3) != 0 ? 1 : 0;
+        raw.resize(whole * stride * 3);
+        primitive.mPolygonSizes.assign(whole, 3);
         primitive.mIndices = std::move(raw);
+        NoteFaceCount(element, where, "triangle", whole, cut, 0, 0);
     } else {
-        // Strips and fans become triangles.
+        // Strips and fans become triangles; the count is of strips or fans.
         const bool fan = kind == "trifans";
         for (xmlNode* p : lists) {
             std::vector<int> values;
             ReadIntegers(p, values);
-            if (values.size() % stride != 0) {
-                mParser.Error("a <p> of " + where + " does not hold whole corners");
-                return false;
-            }
+            // A cut last corner is left out; the strip keeps the corners
+            // before it.
+            if (values.size() % stride != 0)
+                ++cut;
             const size_t corners = values.size() / stride;
             for (size_t k = 2; k < corners; ++k) {
                 size_t order[3] = {k - 2, k - 1, k};
@@ -288,6 +308,7 @@ bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, cons
                 primitive.mPolygonSizes.push_back(3);
             }
         }
+        NoteFaceCount(element, where, fan ? "fan" : "strip", lists.size(), cut, 0, 0);
     }
     // Every index against what it addresses.
     const size_t corners = primitive.mIndices.size() / stride;
@@ -316,4 +337,45 @@ bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, cons
     }
     geometry.mPrimitives.push_back(std::move(primitive));
     return true;
+}
+
+void VColladaGeometryReader::NoteFaceCount(xmlNode* element, const std::string& where, const std::string& unit,
+                                           size_t whole, size_t cut, size_t unread, size_t listed)
+{
+    auto counted = [](size_t n, const std::string& what) {
+        return std::to_string(n) + " " + (n == 1 ? what : what == "index" ? std::string("indices") : what + "s");
+    };
+    // The "count" attribute, when it is one (a negative count is none);
+    // the faces read never depend on it.
+    const long long count = DAE_CountAttribute(element, "count", -1);
+    // Strips and fans are counted whole, cut corner or not; faces whole,
+    // with the cut ones beside them.
+    const bool strips = unit == "strip" || unit == "fan";
+    const size_t held = strips ? whole : whole + cut;
+    const bool listShort = listed != 0 && listed != held;
+    // A polylist's count is that of its <vcount>, whose polygons the
+    // indices may then fall short of.
+    const bool countDiffers = count >= 0 && static_cast<size_t>(count) != (listed != 0 ? listed : held);
+    if (!countDiffers && !listShort && cut == 0 && unread == 0)
+        return;
+    std::string text = where + " holds " + counted(whole, unit);
+    if (cut != 0 && !strips)
+        text += " and " + (cut == 1 ? std::string("a cut one") : std::to_string(cut) + " cut ones");
+    if (listShort)
+        text += " of the " + counted(listed, unit) + " its <vcount> gives";
+    if (countDiffers)
+        text += (listShort ? ", and its count is " : " where its count is ") + std::to_string(count);
+    std::vector<std::string> clauses;
+    if (cut != 0 && !strips)
+        clauses.push_back(cut == 1 ? "the cut one is left out" : "the cut ones are left out");
+    if (cut != 0 && strips)
+        clauses.push_back(counted(cut, unit) + (cut == 1 ? " ends" : " end") + " in a cut corner, which is left out");
+    if (unread != 0)
+        clauses.push_back(counted(unread, "index") + " past them " + (unread == 1 ? "is" : "are") + " not read");
+    if (clauses.empty())
+        clauses.push_back("the faces it holds are read");
+    for (const std::string& clause : clauses)
+        text += "; " + clause;
+    text += ".";
+    mParser.Warning(text, "primitive count");
 }

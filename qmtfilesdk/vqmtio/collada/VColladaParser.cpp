@@ -122,7 +122,7 @@ size_t VColladaParser::Numbers(xmlNode* element, double* values, size_t count)
     return read;
 }
 
-bool VColladaParser::CheckCount(xmlNode* element, size_t count, size_t orCount)
+std::string VColladaParser::CountFault(xmlNode* element, size_t count, size_t orCount)
 {
     std::string holder;
     const char* text = DAE_GetContentPointer(element, holder);
@@ -137,9 +137,39 @@ bool VColladaParser::CheckCount(xmlNode* element, size_t count, size_t orCount)
             ++p;
     }
     if (held == count || (orCount != 0 && held == orCount))
+        return std::string();
+    return Describe(element) + " holds " + std::to_string(held) + (held == 1 ? " number" : " numbers") +
+           " where it takes " + std::to_string(count) + (orCount != 0 ? " or " + std::to_string(orCount) : "");
+}
+
+std::string VColladaParser::NumberFault(xmlNode* element)
+{
+    std::string holder;
+    const char* p = DAE_GetContentPointer(element, holder);
+    while (*p != '\0') {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+            ++p;
+        const char* end = p;
+        while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\n' && *end != '\r')
+            ++end;
+        if (end == p)
+            break;
+        double value = 0.0;
+        bool comma = false;
+        const VNumberText::EKind kind = DAE_NumberToken(p, end, true, value, comma);
+        if (VNumberText::IsRefused(kind))
+            return DAE_DescribeNumber(kind, p, end) + " in " + Describe(element);
+        p = end;
+    }
+    return std::string();
+}
+
+bool VColladaParser::CheckCount(xmlNode* element, size_t count, size_t orCount)
+{
+    const std::string fault = CountFault(element, count, orCount);
+    if (fault.empty())
         return true;
-    Error(Describe(element) + " holds " + std::to_string(held) + (held == 1 ? " number" : " numbers") +
-          " where it takes " + std::to_string(count) + (orCount != 0 ? " or " + std::to_string(orCount) : ""));
+    Error(fault);
     mNumberRefused = true;
     return false;
 }
@@ -160,6 +190,11 @@ bool VColladaParser::ReadSource(xmlNode* source, bool names, DAE_Source& out, st
 {
     if (!DAE_ReadSource(source, names, out, reason))
         return false;
+    if (!out.mCountNote.empty()) {
+        // The schema lets an array hold more values than its count (and
+        // peers read the first count of them): one warning per array.
+        Warning(out.mCountNote + ".", "array count");
+    }
     if (!out.mNonFiniteNumber.empty()) {
         xmlNode* array = findChildByType(source, std::vector<std::string>{"array", "float_array", "int_array"});
         NoteNonFinite(out.mNonFiniteNumber, array != nullptr ? array : source);

@@ -86,6 +86,12 @@ public:
     // 0); otherwise an error naming the element and what it holds fails
     // the read.
     bool CheckCount(xmlNode* element, size_t count, size_t orCount = 0);
+    // What CheckCount refuses, without refusing: the text naming the
+    // element and the numbers it holds, or empty when the count is right.
+    std::string CountFault(xmlNode* element, size_t count, size_t orCount = 0);
+    // The first word of the element's text that is no number (or one too
+    // large), described with the element; empty when every word is one.
+    std::string NumberFault(xmlNode* element);
     // A colour's red, green and blue (white for an empty text), checked so;
     // a colour holds three numbers or four (the last, alpha, is not read).
     void Color(xmlNode* element, double* rgb);

@@ -4,10 +4,12 @@
 
 #include "base/core/QmtSdkMemory.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -550,6 +552,26 @@ int strtomatrices(const char* text, std::vector<VQmtXMatrix>& out)
     return count;
 }
 
+long long DAE_CountAttribute(xmlNode* node, const char* name, long long fallback)
+{
+    const VString text = DAE_GetProperty(node, name);
+    const char* p = SkipFullSpace(text);
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    long long value = 0;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        digits = true;
+        if (value < (1LL << 40))
+            value = value * 10 + (*p - '0');
+        ++p;
+    }
+    if (!digits)
+        return fallback;
+    return negative ? -value : value;
+}
+
 bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& error)
 {
     out = DAE_Source();
@@ -563,25 +585,8 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         error = "the source has no <accessor>";
         return false;
     }
-    auto readCount = [accessor](const char* name, long long fallback) -> long long {
-        const VString text = DAE_GetProperty(accessor, name);
-        if (text.IsEmpty())
-            return fallback;
-        const char* p = SkipFullSpace(text);
-        bool negative = false;
-        if (*p == '-' || *p == '+')
-            negative = *p++ == '-';
-        long long value = 0;
-        bool digits = false;
-        while (*p >= '0' && *p <= '9') {
-            digits = true;
-            if (value < (1LL << 40))
-                value = value * 10 + (*p - '0');
-            ++p;
-        }
-        if (!digits)
-            return fallback;
-        return negative ? -value : value;
+    auto readCount = [accessor](const char* name, long long fallback) {
+        return DAE_CountAttribute(accessor, name, fallback);
     };
     const long long count = readCount("count", 0);
     const long long stride = readCount("stride", 1);
@@ -621,36 +626,48 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         error = names ? "the source has no name array" : "the source has no number array";
         return false;
     }
+    // The array's own count says how many of its values are read: the
+    // first that many. Values past it, or a count past the values held, are
+    // the array's note (one warning for the reader); only an accessor that
+    // needs values the array does not hold refuses the source.
+    const long long said = DAE_CountAttribute(array, "count", -1);
+    const size_t limit = said >= 0 ? static_cast<size_t>(said) : SIZE_MAX;
     std::string holder;
     const char* text = DAE_GetContentPointer(array, holder);
     const long long needed = offset + count * stride;
+    // Every value of the text, those past the count counted only.
     size_t available = 0;
     std::vector<double> numbers;
     std::vector<std::string> tokens;
+    const char* rest = nullptr;
     if (names) {
         strtostrings(text, tokens);
         // A text of white space only holds no name.
         if (tokens.size() == 1 && tokens[0].empty())
             tokens.clear();
         available = tokens.size();
+        if (tokens.size() > limit)
+            tokens.resize(limit);
     } else if (std::strcmp(reinterpret_cast<const char*>(array->name), "bool_array") == 0) {
         const char* cursor = SkipFullSpace(text);
-        while (*cursor != '\0') {
+        while (*cursor != '\0' && numbers.size() < limit) {
             const char* end = TokenEnd(cursor);
             const std::string token(cursor, end);
             numbers.push_back(token == "true" || token == "1" ? 1.0 : 0.0);
             cursor = SkipFullSpace(end);
         }
         available = numbers.size();
+        rest = cursor;
     } else {
         // Room for as many numbers as the text can hold (each takes two
-        // characters at least); pages never written are never touched.
-        numbers.reserve(std::strlen(text) / 2 + 1);
+        // characters at least), and no more than the count; pages never
+        // written are never touched.
+        numbers.reserve(std::min(std::strlen(text) / 2 + 1, limit));
         // Integer arrays keep their numbers as written; only real numbers
         // may carry a decimal comma.
         const bool allowComma = std::strcmp(reinterpret_cast<const char*>(array->name), "int_array") != 0;
         const char* cursor = SkipFullSpace(text);
-        while (*cursor != '\0') {
+        while (*cursor != '\0' && numbers.size() < limit) {
             const char* end = TokenEnd(cursor);
             bool comma = false;
             double value = 0.0;
@@ -668,30 +685,29 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
             cursor = SkipFullSpace(end);
         }
         available = numbers.size();
+        rest = cursor;
     }
-    // The array says how many values it holds: another count is a fault of
-    // the file, never filled with zeros or cut.
-    const VString declared = DAE_GetProperty(array, "count");
-    if (!declared.IsEmpty()) {
-        const char* p = SkipFullSpace(declared);
-        long long said = 0;
-        bool digits = false;
-        while (*p >= '0' && *p <= '9' && said < (1LL << 40)) {
-            said = said * 10 + (*p++ - '0');
-            digits = true;
-        }
-        if (digits && said != static_cast<long long>(available)) {
-            const std::string id = static_cast<const char*>(DAE_GetProperty(array, "id"));
-            error = "<" + std::string(reinterpret_cast<const char*>(array->name)) +
-                    (id.empty() ? std::string() : " id=\"" + id + "\"") + "> holds " + std::to_string(available) +
-                    (available == 1 ? " value" : " values") + " where its count is " + std::to_string(said);
-            return false;
-        }
+    // The values past the count are counted, not read.
+    for (const char* cursor = rest; cursor != nullptr && *cursor != '\0'; cursor = SkipFullSpace(TokenEnd(cursor)))
+        ++available;
+    const size_t held = std::min(available, limit);
+    const std::string ownId = static_cast<const char*>(DAE_GetProperty(array, "id"));
+    const std::string arrayName = "<" + std::string(reinterpret_cast<const char*>(array->name)) +
+                                  (ownId.empty() ? std::string() : " id=\"" + ownId + "\"") + ">";
+    if (said >= 0 && static_cast<size_t>(said) != available) {
+        out.mCountNote = arrayName + " holds " + std::to_string(available) + (available == 1 ? " value" : " values") +
+                         " where its count is " + std::to_string(said);
     }
-    if (needed > static_cast<long long>(available)) {
-        error = "the accessor asks for " + std::to_string(needed) + " values and the array holds " +
-                std::to_string(available);
+    if (needed > static_cast<long long>(held)) {
+        error = out.mCountNote.empty() ? "the accessor asks for " + std::to_string(needed) +
+                                             " values and the array holds " + std::to_string(held)
+                                       : out.mCountNote + ", and the accessor asks for " + std::to_string(needed);
+        out.mCountNote.clear();
         return false;
+    }
+    if (!out.mCountNote.empty()) {
+        out.mCountNote += available > held ? ": its first " + std::to_string(held) + " are read"
+                                            : ": the " + std::to_string(held) + " it holds are read";
     }
     out.mCount = static_cast<int>(count);
     out.mStride = static_cast<int>(stride);

@@ -115,6 +115,9 @@ struct DAE_Source
     VString mName; // the source's "name" attribute
     std::string mCommaNumber; // the first number read with a decimal comma, as written
     std::string mNonFiniteNumber; // the first infinity or NaN, kept, as written
+    // The array holds another number of values than its "count" says (the
+    // first count of them are read); empty when they agree.
+    std::string mCountNote;
 };
 
 // What the token [p, end) of a number list is: the kinds of VNumberText,
@@ -126,13 +129,20 @@ VNumberText::EKind DAE_NumberToken(const char* p, const char* end, bool allowCom
 // The reason a token of that kind is no value, or not a finite one.
 std::string DAE_DescribeNumber(VNumberText::EKind kind, const char* p, const char* end);
 
+// An attribute read as a count: optional white space and sign, then
+// decimal digits (saturating past 2^40); fallback when it is absent or
+// holds no digits.
+long long DAE_CountAttribute(xmlNode* node, const char* name, long long fallback);
+
 // Reads a numeric (float_array, int_array, bool_array or "array") or, with
-// names, a Name_array/IDREF_array source. False with the reason in error
-// when the source has no accessor or array, an element of a numeric array
-// is no number or too large (the reason names it), or the accessor asks for more
-// values than the array holds (count × stride past offset), or a count or
-// stride is negative or out of range; nothing is sized from the accessor
-// before that check.
+// names, a Name_array/IDREF_array source. An array with a "count" holds its
+// first count values (values past it are counted, never parsed); another
+// number of values than the count is noted in mCountNote. False with the
+// reason in error when the source has no accessor or array, a value of a
+// numeric array within the count is no number or too large (the reason
+// names it), or the accessor asks for more values than the array holds
+// (count × stride past offset), or a count or stride is negative or out of
+// range; nothing is sized from the accessor before that check.
 bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& error);
 
 // Views of a read numeric source, each taking the first components of

@@ -62,6 +62,12 @@ bool VColladaSceneBuilder::BuildController(const VColladaController& controller,
     return true;
 }
 
+namespace {
+// A scene keeps a shape's weight in percent, still or animated; a Collada
+// weight is a fraction.
+const double kPercent = 100.0;
+} // namespace
+
 void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& mesh, VQmtNode& node)
 {
     VColladaBuiltScene::MorphTargets targets;
@@ -80,7 +86,7 @@ void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& 
             if (weight.IsValid()) {
                 double value = 0.0;
                 weight.Get(&value, eQmtDouble);
-                value += targets.mWeights[i];
+                value += kPercent * targets.mWeights[i];
                 weight.Set(&value, eQmtDouble);
             }
             continue;
@@ -112,7 +118,7 @@ void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& 
         targets.mShapes[i] = shapeIndex;
         VQmtProperty weight = mesh.FindProperty(target.c_str());
         if (weight.IsValid()) {
-            double value = morph.mTargetWeights[i];
+            double value = kPercent * morph.mTargetWeights[i];
             weight.Set(&value, eQmtDouble);
         }
     }

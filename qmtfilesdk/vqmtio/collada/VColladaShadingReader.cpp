@@ -131,14 +131,33 @@ bool VColladaShadingReader::ReadEffect(xmlNode* element)
     for (xmlNode* parameter : Elements(shading)) {
         VColladaEffectParameter read;
         read.mName = Tag(parameter);
+        // A colour or number that cannot be read as written leaves the
+        // parameter at its default, with one warning: an effect's look is
+        // no reason to refuse the document.
+        auto readable = [&](xmlNode* value, size_t count, size_t orCount) {
+            std::string holder;
+            if (orCount != 0 && *DAE_GetContentPointer(value, holder) == '\0')
+                return true; // an empty colour is white
+            std::string fault = mParser.NumberFault(value);
+            if (fault.empty())
+                fault = mParser.CountFault(value, count, orCount);
+            if (fault.empty())
+                return true;
+            mParser.Warning(fault + ": <" + read.mName + "> of effect " + id + " is left at its default.",
+                            "effect parameter");
+            return false;
+        };
         if (xmlNode* color = findChildByType(parameter, "color")) {
-            read.mHasColor = true;
-            mParser.Color(color, read.mColor);
+            if (readable(color, 3, 4)) {
+                read.mHasColor = true;
+                mParser.Color(color, read.mColor);
+            }
         }
         if (xmlNode* number = findChildByType(parameter, "float")) {
-            read.mHasFloat = true;
-            read.mFloat = mParser.Number(number);
-            mParser.CheckCount(number, 1);
+            if (readable(number, 1, 0)) {
+                read.mHasFloat = true;
+                read.mFloat = mParser.Number(number);
+            }
         }
         const std::string& name = read.mName;
         const bool other = !phong && !lambert;

@@ -203,7 +203,8 @@ std::string VQmtWriterCollada::ExportMorph(VQmtNode* node, VQmtMesh* mesh, const
         if (ExportGeometry(node, mesh, target, shape->GetControlPoints()) == nullptr)
             continue;
         targets.push_back(target);
-        weights.push_back(mesh->GetDefaultShape(i));
+        // The scene's weight is in percent, Collada's a fraction.
+        weights.push_back(mesh->GetDefaultShape(i) / 100.0);
         written.push_back(i);
     }
     if (targets.empty())

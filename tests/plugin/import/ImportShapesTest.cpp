@@ -48,18 +48,32 @@ void AddShape(VQmtSdkManager* manager, VQmtMesh* mesh, const char* name, double 
     mesh->AddShape(shape, name);
 }
 
-TEST_F(GeometryImportTest, ShapesBecomeHiddenTargetsOfOneNamedDeformerWithFractionWeights)
+// A triangle node "face" with the shapes Smile (lifted by 2) and Frown
+// (lowered by 1), in the importer's scene whose current take is "Take 001".
+class ShapeImportTest : public GeometryImportTest
 {
-    VQmtMesh* mesh = Triangle(mManager);
-    AddShape(mManager, mesh, "Smile", 2.0);
-    AddShape(mManager, mesh, "Frown", -1.0);
-    QmtHoxaNode* node = MakeNode("face", mesh);
-    VQmtScene* scene = VQmtScene::Create(mManager, "scene");
-    scene->GetRootNode()->AddChild(node);
-    char take[] = "Take 001";
-    node->CreateTakeNode(take);
-    scene->SetCurrentTake(take);
-    mImporter->mScene = scene;
+protected:
+    VQmtMesh* Face(QmtHoxaNode*& node)
+    {
+        VQmtMesh* mesh = Triangle(mManager);
+        AddShape(mManager, mesh, "Smile", 2.0);
+        AddShape(mManager, mesh, "Frown", -1.0);
+        node = MakeNode("face", mesh);
+        VQmtScene* scene = VQmtScene::Create(mManager, "scene");
+        scene->GetRootNode()->AddChild(node);
+        node->CreateTakeNode(mTake);
+        scene->SetCurrentTake(mTake);
+        mImporter->mScene = scene;
+        return mesh;
+    }
+    char mTake[9] = "Take 001";
+};
+
+TEST_F(ShapeImportTest, ShapesBecomeHiddenTargetsOfOneNamedDeformerWithFractionWeights)
+{
+    QmtHoxaNode* node = nullptr;
+    VQmtMesh* mesh = Face(node);
+    char* take = mTake;
     VFCurve* weights = mesh->GetShapeChannel(0, true, take);
     ASSERT_NE(weights, nullptr);
     VTime second;
@@ -82,6 +96,25 @@ TEST_F(GeometryImportTest, ShapesBecomeHiddenTargetsOfOneNamedDeformerWithFracti
     HFnAnimCurve curve(hoxa::HoxaTestHost::plug("face_BlendShaper.weight[0]"));
     ASSERT_EQ(curve.numKeys(), 2u);
     EXPECT_NEAR(curve.value(1), 0.5, 1e-6);
+}
+
+// A still weight is a percentage of the file and a fraction of the host,
+// also when its channel exists in the take without keys.
+TEST_F(ShapeImportTest, StillWeightsArePercentagesWithOrWithoutAnEmptyChannel)
+{
+    QmtHoxaNode* node = nullptr;
+    VQmtMesh* mesh = Face(node);
+    const char* take = mTake;
+    mesh->SetDefaultShape(0, 40.0);
+    mesh->SetDefaultShape(1, 100.0);
+    ASSERT_NE(mesh->GetShapeChannel(1, true, take), nullptr);
+    ASSERT_EQ(mesh->GetShapeChannel(1, false, take)->KeyGetCount(), 0);
+    mImporter->CreateMeshGeometry(node);
+
+    mImporter->ImportShapeAnimation(*node);
+
+    EXPECT_NEAR(hoxa::HoxaTestHost::getNumber("face_BlendShaper.weight[0]"), 0.4, 1e-6);
+    EXPECT_NEAR(hoxa::HoxaTestHost::getNumber("face_BlendShaper.weight[1]"), 1.0, 1e-6);
 }
 
 TEST_F(GeometryImportTest, MergedNodeWithoutShapesLosesItsDeformerAndFailuresAreReportedOnce)

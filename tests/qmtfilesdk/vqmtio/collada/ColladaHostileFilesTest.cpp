@@ -2,7 +2,8 @@
 // and entities, huge counts, strides and offsets, indices past the end,
 // nesting 10,000 deep, an <instance_node> fan that would copy a box 262,144
 // times, and truncated or binary files. Each read fails with an
-// error that names the fault, within 200 MB; each runs in a child process so
+// error that names the fault (a huge <vcount>, whose cut polygon is left
+// out, reads with a warning), within 200 MB; each runs in a child process so
 // that its memory is its own. No clock bounds the reads: the counts the files
 // declare (two billion elements, ten billion characters of entities) are such
 // that a read honouring them would pass the memory bound or not finish within
@@ -75,8 +76,18 @@ TEST_F(ColladaFixture, HostileFilesFailWithAClearError)
         waitpid(child, &status, 0);
         ASSERT_EQ(got, static_cast<ssize_t>(sizeof(outcome))) << "the read did not finish";
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_EQ(outcome.mRead, 0) << outcome.mMessages;
         const std::string text = outcome.mMessages;
+        // A <vcount> past the indices of its <p> reads the faces they hold
+        // (none here: the one polygon is cut), with a warning, and allocates
+        // nothing by the count.
+        if (path.find("07_huge_vcount") != std::string::npos) {
+            EXPECT_EQ(outcome.mRead, 1) << text;
+            EXPECT_NE(text.find("Warning: <polylist> of geometry g holds 0 polygons and a cut one"), std::string::npos)
+                << text;
+            EXPECT_LT(outcome.mPeakGrowthKb, 200 * 1024);
+            continue;
+        }
+        EXPECT_EQ(outcome.mRead, 0) << outcome.mMessages;
         // A reason besides the final "Unable to parse" line.
         EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 2) << text;
         EXPECT_NE(text.find("ERROR: "), std::string::npos) << text;

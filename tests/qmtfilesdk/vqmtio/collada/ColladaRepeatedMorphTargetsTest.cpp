@@ -26,7 +26,7 @@ VTime MorphTime(double seconds)
 
 // cube1 cube2 cube3 cube1 ... with ten weights: cube1 at places 0, 3, 6, 9
 // (0.05 + 0.1 + 0.05 + 0.1), cube2 at 1, 4, 7 (0.1 + 0.1 + 0.05), cube3 at
-// 2, 5, 8 (0.05 + 0.15 + 0.2).
+// 2, 5, 8 (0.05 + 0.15 + 0.2); the scene keeps them in percent.
 TEST_F(ColladaFixture, ARepeatedMorphTargetTakesTheSumOfItsWeights)
 {
     ASSERT_TRUE(Read(Fixture("repeated_morph.dae"))) << error << messages;
@@ -37,12 +37,12 @@ TEST_F(ColladaFixture, ARepeatedMorphTargetTakesTheSumOfItsWeights)
     VQmtMesh* mesh = face->GetMesh();
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->GetShapeCount(), 3);
-    const std::vector<std::pair<const char*, double>> weights = {{"cube1", 0.30}, {"cube2", 0.25}, {"cube3", 0.40}};
+    const std::vector<std::pair<const char*, double>> weights = {{"cube1", 30.0}, {"cube2", 25.0}, {"cube3", 40.0}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_STREQ(mesh->GetShapeName(i), weights[static_cast<size_t>(i)].first);
         double weight = 0.0;
         ASSERT_TRUE(mesh->FindProperty(weights[static_cast<size_t>(i)].first).Get(&weight, eQmtDouble));
-        EXPECT_NEAR(weight, weights[static_cast<size_t>(i)].second, 1e-7) << weights[static_cast<size_t>(i)].first;
+        EXPECT_NEAR(weight, weights[static_cast<size_t>(i)].second, 1e-5) << weights[static_cast<size_t>(i)].first;
     }
 }
 
@@ -98,12 +98,12 @@ TEST_F(ColladaFixture, WeightChannelsFollowTheirTargetsPastOneThatMakesNoShape)
     ASSERT_EQ(mesh->GetShapeCount(), 3);
     // Shapes in the order of first mention: cube1, cube3, cube2.
     const char* names[3] = {"cube1", "cube3", "cube2"};
-    const double sums[3] = {0.30, 0.40, 0.15};
+    const double sums[3] = {30.0, 40.0, 15.0}; // percent
     for (int i = 0; i < 3; ++i) {
         EXPECT_STREQ(mesh->GetShapeName(i), names[i]);
         double weight = 0.0;
         mesh->FindProperty(names[i]).Get(&weight, eQmtDouble);
-        EXPECT_NEAR(weight, sums[i], 1e-7) << names[i];
+        EXPECT_NEAR(weight, sums[i], 1e-5) << names[i];
     }
     VFCurve* cube1 = mesh->GetShapeChannel(0, false, nullptr);
     ASSERT_NE(cube1, nullptr);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -266,4 +267,75 @@ TEST(ColladaReadUtilities, SourceViewsTakeTheirComponents)
     EXPECT_TRUE(DAE_SourceColors(read, colors));
     std::vector<VQmtXMatrix> matrices;
     EXPECT_FALSE(DAE_SourceMatrices(read, matrices));
+}
+
+// An array's "count" says how many of its values are read, for every kind
+// of array: values past it are noted and not read (not even parsed), a
+// count past the values held is noted, and only an accessor that needs
+// values the count does not give refuses the source.
+TEST(ColladaReadUtilities, AnArrayReadsTheFirstValuesOfItsCount)
+{
+    auto source = [](const std::string& array, const std::string& count, const std::string& values,
+                     const std::string& accessor) {
+        return "<source><" + array + " id='a' count='" + count + "'>" + values + "</" + array +
+               "><technique_common><accessor source='#a' " + accessor + "/></technique_common></source>";
+    };
+    const struct
+    {
+        std::string mText;
+        bool mNames;
+        bool mRead;
+        std::vector<std::string> mValues; // numbers as %g, or names
+        std::string mNote;                // of the count, or of the refusal
+    } cases[] = {
+        {source("float_array", "4", "1 2 3 4 5 6", "count='4'"), false, true, {"1", "2", "3", "4"},
+         "<float_array id=\"a\"> holds 6 values where its count is 4: its first 4 are read"},
+        // A word past the count is not read, so it is no fault.
+        {source("float_array", "2", "1.5 2 junk", "count='2'"), false, true, {"1.5", "2"},
+         "holds 3 values where its count is 2"},
+        {source("int_array", "3", "7 8 9 10", "count='3'"), false, true, {"7", "8", "9"},
+         "<int_array id=\"a\"> holds 4 values where its count is 3"},
+        {source("bool_array", "2", "true false true", "count='2'"), false, true, {"1", "0"},
+         "<bool_array id=\"a\"> holds 3 values where its count is 2"},
+        {source("Name_array", "2", "hip knee ankle", "count='2'"), true, true, {"hip", "knee"},
+         "<Name_array id=\"a\"> holds 3 values where its count is 2"},
+        {source("IDREF_array", "1", "smile frown", "count='1'"), true, true, {"smile"},
+         "<IDREF_array id=\"a\"> holds 2 values where its count is 1"},
+        // Fewer values than the count: read when the accessor needs no more.
+        {source("float_array", "4", "1 2", "count='2'"), false, true, {"1", "2"},
+         "<float_array id=\"a\"> holds 2 values where its count is 4: the 2 it holds are read"},
+        {source("float_array", "3", "1 2", "count='3'"), false, false, {},
+         "<float_array id=\"a\"> holds 2 values where its count is 3, and the accessor asks for 3"},
+        // The accessor may not read values past the count, though the text holds them.
+        {source("float_array", "2", "1 2 3", "count='3'"), false, false, {},
+         "holds 3 values where its count is 2, and the accessor asks for 3"},
+        {source("Name_array", "1", "hip knee", "count='2'"), true, false, {},
+         "holds 2 values where its count is 1, and the accessor asks for 2"},
+        // Agreeing counts, or none, note nothing.
+        {source("float_array", "2", "1 2", "count='2'"), false, true, {"1", "2"}, ""},
+        {"<source><float_array id='a'>1 2 3</float_array><technique_common><accessor source='#a' count='3'/>"
+         "</technique_common></source>",
+         false, true, {"1", "2", "3"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mText);
+        Xml xml(c.mText);
+        DAE_Source read;
+        std::string error;
+        ASSERT_EQ(DAE_ReadSource(xml.Root(), c.mNames, read, error), c.mRead) << error;
+        const std::string& note = c.mRead ? read.mCountNote : error;
+        if (c.mNote.empty())
+            EXPECT_EQ(note, "");
+        else
+            EXPECT_NE(note.find(c.mNote), std::string::npos) << note;
+        if (!c.mRead)
+            continue;
+        std::vector<std::string> values = read.mNames;
+        for (double number : read.mNumbers) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", number);
+            values.push_back(text);
+        }
+        EXPECT_EQ(values, c.mValues);
+    }
 }

@@ -93,15 +93,15 @@ TEST_F(ColladaFixture, ParserChecksEveryIndexBeforeTheModelHoldsIt)
         const char* mError;
     } bad[] = {
         {"triangles", "0 1 3", "", "vertex index 3 past the 3 positions"},
-        {"triangles", "0 1", "", "does not hold whole triangles"},
-        {"polylist", "0 1 2", "><vcount>4</vcount", "asks for more indices than <p> holds"},
         {"polylist", "0 1 2", "><vcount>-3</vcount", "negative corner count"},
+    };
+    // A document of the one geometry "g".
+    auto geometry = [](const char* primitive, const char* p, const char* extra) {
+        return Document("<library_geometries>" + Triangle("g", primitive, p, extra) + "</library_geometries>", "");
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.mError);
-        const std::string text = Document("<library_geometries>" + Triangle("g", c.mPrimitive, c.mP, c.mExtra) +
-                                              "</library_geometries>",
-                                          "");
+        const std::string text = geometry(c.mPrimitive, c.mP, c.mExtra);
         VColladaModel rejected;
         VColladaParser refusing(rejected);
         EXPECT_FALSE(refusing.Parse(text.data(), text.size()));
@@ -110,5 +110,25 @@ TEST_F(ColladaFixture, ParserChecksEveryIndexBeforeTheModelHoldsIt)
         EXPECT_NE(refusing.GetMessages().back().mText.find(c.mError), std::string::npos)
             << refusing.GetMessages().back().mText;
         EXPECT_TRUE(rejected.mGeometries.empty());
+    }
+    // Indices that end in a cut face leave that face out of the model, with
+    // a warning: the model holds whole faces only.
+    const struct
+    {
+        const char* mPrimitive;
+        const char* mP;
+        const char* mExtra;
+    } cuts[] = {{"triangles", "0 1", ""}, {"polylist", "0 1 2", "><vcount>4</vcount"}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.mPrimitive);
+        const std::string text = geometry(cut.mPrimitive, cut.mP, cut.mExtra);
+        VColladaModel read;
+        VColladaParser reading(read);
+        ASSERT_TRUE(reading.Parse(text.data(), text.size()));
+        ASSERT_EQ(read.mGeometries.size(), 1u);
+        EXPECT_TRUE(read.mGeometries[0].mPrimitives[0].mPolygonSizes.empty());
+        EXPECT_TRUE(read.mGeometries[0].mPrimitives[0].mIndices.empty());
+        ASSERT_EQ(reading.GetMessages().size(), 1u);
+        EXPECT_FALSE(reading.GetMessages()[0].mError);
     }
 }

@@ -223,8 +223,8 @@ TEST_F(ColladaFixture, ReadsAMorphWithTwoTargetsAndWeights)
     EXPECT_STREQ(mesh->GetShapeName(1), "frown");
     double weight = 0.0;
     mesh->FindProperty("frown").Get(&weight, eQmtDouble);
-    EXPECT_EQ(weight, 0.75);
-    // The animated weight, scaled to percent.
+    // The still weight and the animated one, both in percent.
+    EXPECT_EQ(weight, 75.0);
     VFCurve* curve = mesh->GetShapeChannel(1, false, nullptr);
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->KeyGetCount(), 2);

@@ -434,7 +434,7 @@ TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
             shape->GetControlPoints()[i] = VQmtVector4(i % 3, i / 3, name[0] == 's' ? 1.0 : -1.0, 1.0);
         ASSERT_GE(mesh->AddShape(shape, name), 0);
     }
-    mesh->SetDefaultShape(1, 0.75);
+    mesh->SetDefaultShape(1, 75.0); // percent
     VQmtSkin* skin = VQmtSkin::Create(scene, "");
     mesh->AddDeformer(skin);
     for (const char* name : {"hip", "knee"}) {
@@ -463,6 +463,11 @@ TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
     EXPECT_NE(text.find("<instance_controller url=\"#facesController\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<skin source=\"#faces-lib-morph\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<vcount>1 2 1 1 1 1</vcount>"), std::string::npos) << text;
+    // Collada's weights are fractions.
+    const size_t weights = text.find("-morph-weights-array");
+    ASSERT_NE(weights, std::string::npos) << text;
+    const std::string weightText = text.substr(weights, text.find("</float_array>", weights) - weights);
+    EXPECT_NE(weightText.find("0.000000 0.750000"), std::string::npos) << weightText;
 
     VQmtScene* written = scene;
     scene = VQmtScene::Create(manager, "Scene");
@@ -476,7 +481,7 @@ TEST_F(ColladaWriterTest, SkinsAndMorphsComeBackAsWritten)
     EXPECT_EQ(read->GetMesh()->GetShape(0)->GetControlPoints()[0][2], 1.0);
     double weight = 0.0;
     read->GetMesh()->FindProperty("frown").Get(&weight, eQmtDouble);
-    EXPECT_EQ(weight, 0.75);
+    EXPECT_EQ(weight, 75.0);
     VQmtSkin* readSkin = dynamic_cast<VQmtSkin*>(read->GetMesh()->GetDeformer(0, VQmtDeformer::eSKIN));
     ASSERT_NE(readSkin, nullptr);
     ASSERT_EQ(readSkin->GetClusterCount(), 2);

@@ -179,7 +179,7 @@ TEST_F(DxfFixture, DeformationIsWrittenNotStoredInTheMesh)
     for (int i = 0; i < 3; ++i)
         shape->GetControlPoints()[i] = mesh->GetControlPoints()[i] + VQmtVector4(0.0, 1.0, 0.0, 0.0);
     ASSERT_GE(mesh->AddShape(shape, "up"), 0);
-    mesh->SetDefaultShape(0, 0.5);
+    mesh->SetDefaultShape(0, 50.0); // percent
     // A bone moved by (0, 0, 2) from its bind position drives point 1.
     VQmtNode* bone = VQmtNode::Create(scene, "bone");
     scene->GetRootNode()->AddChild(bone);

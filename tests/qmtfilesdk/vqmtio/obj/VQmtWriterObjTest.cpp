@@ -230,7 +230,7 @@ TEST_F(ObjFixture, DeformationIsWrittenNotStoredInTheMesh)
     for (int i = 0; i < 3; ++i)
         shape->GetControlPoints()[i] = VQmtVector4(i, 2.0 * i + 1.0, 3.0 * i, 1.0);
     ASSERT_GE(mesh->AddShape(shape, "up"), 0);
-    mesh->SetDefaultShape(0, 0.5);
+    mesh->SetDefaultShape(0, 50.0); // percent
     ASSERT_TRUE(Write(Path("one.obj"))) << error;
     EXPECT_EQ(Lines(Get(Path("one.obj")), "v ")[0], "v 0.000000 0.500000 0.000000");
     EXPECT_EQ(mesh->GetControlPoints()[0][1], 0.0) << "the mesh keeps its points";
