@@ -7,6 +7,7 @@
 
 #include "../interop/PeerPrograms.h"
 #include "../qmtfilesdk/vqmtio/collada/ColladaStackCases.h"
+#include "ConvertedScene.h"
 #include "RoadPrograms.h"
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
@@ -44,18 +45,8 @@ protected:
     // gives qmtconvert's output.
     std::string ConvertAndRead(const std::string& fixture)
     {
-        const std::string qmt = folder + "/" + fixture + ".qmt";
-        int status = 0;
-        const std::string log = RunCommand(
-            std::string("'") + roadprograms::kConvert + "' '" + kFixtures + fixture + "' '" + qmt + "' 2>&1", status);
-        EXPECT_EQ(status, 0) << log;
-        int id = -1;
-        EXPECT_TRUE(manager->GetIOPluginRegistry()->DetectFileFormat(qmt.c_str(), id)) << log;
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        importer->SetFileFormat(id);
-        scene = VQmtScene::Create(manager, "");
-        EXPECT_TRUE(importer->Initialize(qmt.c_str()) && importer->Import(scene, nullptr)) << log;
-        importer->Destroy();
+        std::string log;
+        scene = roadprograms::ConvertAndReadBack(*manager, kFixtures + fixture, folder + "/" + fixture + ".qmt", log);
         char take[] = "Take 001";
         scene->SetCurrentTake(take);
         return log;
@@ -157,11 +148,12 @@ TEST_F(ColladaMendedRoads, ARepeatedMorphTargetKeepsTheSumOfItsWeights)
     VQmtMesh* mesh = face->GetMesh();
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->GetShapeCount(), 3);
-    const double sums[3] = {0.30, 0.25, 0.40};
+    // Still and animated weights alike in percent.
+    const double sums[3] = {30.0, 25.0, 40.0};
     for (int i = 0; i < 3; ++i) {
         double weight = 0.0;
         mesh->FindProperty(mesh->GetShapeName(i)).Get(&weight, eQmtDouble);
-        EXPECT_NEAR(weight, sums[i], 1e-7) << mesh->GetShapeName(i);
+        EXPECT_NEAR(weight, sums[i], 1e-5) << mesh->GetShapeName(i);
     }
     VFCurve* cube1 = mesh->GetShapeChannel(0, false, nullptr);
     ASSERT_NE(cube1, nullptr);
