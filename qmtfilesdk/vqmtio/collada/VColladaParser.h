@@ -95,7 +95,8 @@ public:
     // A colour's red, green and blue (white for an empty text), checked so;
     // a colour holds three numbers or four (the last, alpha, is not read).
     void Color(xmlNode* element, double* rgb);
-    // DAE_ReadSource, with the notes of a decimal comma and of infinities.
+    // DAE_ReadSource, with the notes of a decimal comma, of infinities and
+    // of an array whose count is not the number of its values.
     bool ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason);
 
     // Whether every definition of the id in that record kind holds nothing.
