@@ -11,7 +11,7 @@
 // pycollada alone.
 
 #include "AssimpDump.h"
-#include "ColladaSchemaCheck.h"
+#include "OurColladaFile.h"
 #include "PeerPrograms.h"
 
 #include "../qmtfilesdk/vqmtio/collada/ColladaStackCases.h"
@@ -78,23 +78,8 @@ protected:
     // gives the path of our file.
     std::string Ours(const std::string& fixture)
     {
-        VQmtScene* scene = VQmtScene::Create(manager, "Read");
-        VQmtReaderCollada reader(*manager);
-        EXPECT_TRUE(reader.FileOpen((kFixtures + fixture).c_str())) << fixture;
-        VQmtStreamOptions* readOptions = reader.GetReadOptions(false);
-        EXPECT_TRUE(reader.Read(scene, readOptions)) << fixture << ": " << reader.GetLastErrorString();
-        readOptions->Destroy();
-        reader.FileClose();
         const std::string path = folder + "/" + fixture;
-        VQmtWriterCollada writer(*manager);
-        EXPECT_TRUE(writer.FileCreate(path.c_str())) << writer.GetLastErrorString();
-        VQmtStreamOptions* options = writer.GetWriteOptions();
-        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-        options->Destroy();
-        writer.FileClose();
-        scene->Destroy();
-        std::string messages;
-        EXPECT_TRUE(qmttest::ColladaSchemaValid(path, folder, messages)) << path << "\n" << messages;
+        qmttest::WriteOurCollada(*manager, kFixtures + fixture, path, folder);
         return path;
     }
 
@@ -114,17 +99,7 @@ protected:
     }
 
     // assimp's dump (its XML form) of our file.
-    std::string AssimpDump(const std::string& path)
-    {
-        const std::string dump = path + ".xml";
-        int status = 0;
-        const std::string log = RunCommand("assimp dump '" + path + "' '" + dump + "' 2>&1", status);
-        EXPECT_EQ(status, 0) << log;
-        std::ifstream in(dump);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string AssimpDump(const std::string& path) { return qmttest::AssimpDumpOf(path); }
 };
 
 bool HavePycollada()

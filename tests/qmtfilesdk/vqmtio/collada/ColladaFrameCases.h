@@ -61,4 +61,16 @@ inline std::vector<Shown> LinkedCases()
     };
 }
 
+// Each fixture of fixtures/frames with its cases.
+struct Document
+{
+    const char* mFixture;
+    std::vector<Shown> mCases;
+};
+
+inline std::vector<Document> Documents()
+{
+    return {{"frames/scoped.dae", ScopedCases()}, {"frames/linked_cm.dae", LinkedCases()}};
+}
+
 } // namespace framecases
