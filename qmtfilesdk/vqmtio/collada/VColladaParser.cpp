@@ -687,30 +687,31 @@ void VColladaParser::AssetFrame(xmlNode* asset, bool& hasUnit, bool& hasAxis, VC
 VColladaFrameChange VColladaParser::FrameChange(xmlNode* element)
 {
     // The nearest asset that gives a unit, and the nearest that gives an
-    // up axis, from the element up to its document's root.
-    bool unitFound = false, axisFound = false;
-    VColladaFrame frame;
-    for (xmlNode* at = element; at != nullptr && at->type == XML_ELEMENT_NODE && !(unitFound && axisFound);
-         at = at->parent) {
-        auto cached = mAssetFrames.find(at);
-        if (cached == mAssetFrames.end()) {
+    // up axis, from the element up to its document's root: the elements
+    // above it not yet worked out, then each from its parent's, downwards.
+    std::vector<xmlNode*> chain;
+    VColladaFrame scope;
+    for (xmlNode* at = element; at != nullptr && at->type == XML_ELEMENT_NODE; at = at->parent) {
+        const auto known = mScopes.find(at);
+        if (known != mScopes.end()) {
+            scope = known->second;
+            break;
+        }
+        chain.push_back(at);
+    }
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        if (xmlNode* asset = findChildByType(*at, "asset")) {
             bool hasUnit = false, hasAxis = false;
             VColladaFrame given;
-            if (xmlNode* asset = findChildByType(at, "asset"))
-                AssetFrame(asset, hasUnit, hasAxis, given);
-            cached = mAssetFrames.emplace(at, std::make_pair((hasUnit ? 1 : 0) | (hasAxis ? 2 : 0), given)).first;
+            AssetFrame(asset, hasUnit, hasAxis, given);
+            if (hasUnit)
+                scope.mMeter = given.mMeter;
+            if (hasAxis)
+                scope.mUpAxis = given.mUpAxis;
         }
-        const int gives = cached->second.first;
-        if ((gives & 1) != 0 && !unitFound) {
-            unitFound = true;
-            frame.mMeter = cached->second.second.mMeter;
-        }
-        if ((gives & 2) != 0 && !axisFound) {
-            axisFound = true;
-            frame.mUpAxis = cached->second.second.mUpAxis;
-        }
+        mScopes.emplace(*at, scope);
     }
-    return VColladaFrameChange(frame, mMainFrame);
+    return VColladaFrameChange(scope, mMainFrame);
 }
 
 void VColladaParser::NoteAxisNotApplied(xmlNode* element, const VColladaFrameChange& change, const std::string& what)

@@ -181,6 +181,7 @@ private:
     bool mShadingRead = false;
     // The frame of the document read (the main document's "asset").
     VColladaFrame mMainFrame;
-    // The frame an element's asset gives, by the element (each read once).
-    std::map<xmlNode*, std::pair<int, VColladaFrame>> mAssetFrames;
+    // The frame an element is written in, by the element (each worked out
+    // once, from its parent's).
+    std::map<xmlNode*, VColladaFrame> mScopes;
 };
