@@ -721,7 +721,7 @@ void VColladaParser::NoteAxisNotApplied(xmlNode* element, const VColladaFrameCha
     Warning(Describe(element) + " is written with another up axis than the document (" +
                 VColladaFrameChange::AxisName(mMainFrame.mUpAxis) + "), which is not applied to " + what +
                 ": it is read in the document's axes.",
-            "axis not applied");
+            "axis not applied to " + what);
 }
 
 void VColladaParser::ChangeAnimationFrames()
@@ -762,7 +762,7 @@ void VColladaParser::ChangeAnimationFrame(VColladaAnimation& animation)
                      "node " + node->second->mId + " is written with another up axis than the document (" +
                          VColladaFrameChange::AxisName(mMainFrame.mUpAxis) +
                          "): its transforms are turned into the document's axes, its animation is read as written.",
-                     "axis not applied");
+                     "axis not applied to a node's animation");
         if (animation.mScale == 1.0 || !scaled.insert(channel.mSource).second)
             continue;
         const auto sampler = animation.mSamplers.find(channel.mSource);
@@ -807,7 +807,7 @@ void VColladaParser::ChangeAnimationFrame(VColladaAnimation& animation)
                     " is written with another up axis than the document (" +
                     VColladaFrameChange::AxisName(mMainFrame.mUpAxis) +
                     "), which is not applied to its values: they are read as written.",
-                "axis not applied");
+                "axis not applied to an animation");
     for (const auto& child : animation.mChildren)
         ChangeAnimationFrame(*child);
 }

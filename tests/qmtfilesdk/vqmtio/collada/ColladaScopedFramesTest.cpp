@@ -166,6 +166,15 @@ TEST_F(ColladaScopedFrames, WhatCannotBeTurnedIsNamed)
          "<node id=\"n\"><instance_camera url=\"#c\"/></node>",
          "<camera id=\"c\"> is written with another up axis than the document (Y_UP), which is not applied to its "
          "view"},
+        {"two cameras",
+         "<library_cameras><camera id=\"c\">" + zUp +
+             "<optics><technique_common><perspective><yfov>40</yfov></perspective></technique_common></optics>"
+             "</camera><camera id=\"d\">" +
+             zUp + "<optics><technique_common><perspective><yfov>40</yfov></perspective></technique_common></optics>"
+                   "</camera></library_cameras>",
+         "<node id=\"n\"><instance_camera url=\"#c\"/></node><node id=\"m\"><instance_camera url=\"#d\"/></node>",
+         "<camera id=\"c\"> is written with another up axis than the document (Y_UP), which is not applied to its "
+         "view: it is read in the document's axes. (the first of 2 such warnings)"},
         {"spot light",
          "<library_lights><light id=\"l\">" + zUp +
              "<technique_common><spot><color>1 1 1</color></spot></technique_common></light></library_lights>",
@@ -207,6 +216,48 @@ TEST_F(ColladaScopedFrames, WhatCannotBeTurnedIsNamed)
             EXPECT_FALSE(Contains("up axis")) << messages;
         } else {
             EXPECT_TRUE(Contains(std::string("Warning: ") + c.warning)) << messages;
+        }
+    }
+}
+
+// Every pair of up axes: a node written in one, in a document of another,
+// stands where the document's axes put its translation (up stays up, the
+// viewer's side stays the viewer's side), and a matrix turns with it.
+TEST_F(ColladaScopedFrames, EveryPairOfUpAxesTurnsANodeIntoTheDocumentsAxes)
+{
+    const struct
+    {
+        const char* document;
+        const char* node;
+        double translate[3];
+        double expected[3];
+    } cases[] = {
+        {"Y_UP", "Z_UP", {1, 2, 3}, {1, 3, -2}},  {"Z_UP", "Y_UP", {1, 3, -2}, {1, 2, 3}},
+        {"Y_UP", "X_UP", {1, 2, 3}, {-2, 1, 3}},  {"X_UP", "Y_UP", {-2, 1, 3}, {1, 2, 3}},
+        {"Z_UP", "X_UP", {1, 2, 3}, {-2, -3, 1}}, {"X_UP", "Z_UP", {-2, -3, 1}, {1, 2, 3}},
+        {"Z_UP", "Z_UP", {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " in " + c.document);
+        for (const bool matrix : {false, true}) {
+            scene->Clear();
+            char values[160];
+            if (matrix)
+                std::snprintf(values, sizeof(values), "<matrix>1 0 0 %g 0 1 0 %g 0 0 1 %g 0 0 0 1</matrix>",
+                              c.translate[0], c.translate[1], c.translate[2]);
+            else
+                std::snprintf(values, sizeof(values), "<translate>%g %g %g</translate>", c.translate[0],
+                              c.translate[1], c.translate[2]);
+            std::string text = Document("", std::string("<node id=\"n\"><asset><up_axis>") + c.node +
+                                                "</up_axis></asset>" + values + "</node>");
+            text.replace(text.find("<asset/>"), 8, std::string("<asset><up_axis>") + c.document + "</up_axis></asset>");
+            ASSERT_TRUE(ReadText(text)) << error << messages;
+            const VQmtXMatrix global = Find("n")->GetGlobalFromDefaultTake();
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(global.GetT()[k], c.expected[k], 1e-6) << "axis " << k << (matrix ? " (matrix)" : "");
+            // The turn of a pure translation leaves no rotation behind.
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(global.GetR()[k], 0.0, 1e-6) << k;
         }
     }
 }
