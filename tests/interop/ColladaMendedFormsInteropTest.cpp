@@ -11,7 +11,7 @@
 // pycollada alone.
 
 #include "AssimpDump.h"
-#include "ColladaRewrite.h"
+#include "OurColladaFile.h"
 #include "PeerPrograms.h"
 
 #include "../qmtfilesdk/vqmtio/collada/ColladaStackCases.h"
@@ -79,7 +79,7 @@ protected:
     std::string Ours(const std::string& fixture)
     {
         const std::string path = folder + "/" + fixture;
-        qmttest::RewriteCollada(*manager, kFixtures + fixture, path, folder);
+        qmttest::WriteOurCollada(*manager, kFixtures + fixture, path, folder);
         return path;
     }
 
@@ -99,17 +99,7 @@ protected:
     }
 
     // assimp's dump (its XML form) of our file.
-    std::string AssimpDump(const std::string& path)
-    {
-        const std::string dump = path + ".xml";
-        int status = 0;
-        const std::string log = RunCommand("assimp dump '" + path + "' '" + dump + "' 2>&1", status);
-        EXPECT_EQ(status, 0) << log;
-        std::ifstream in(dump);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string AssimpDump(const std::string& path) { return qmttest::AssimpDumpOf(path); }
 };
 
 bool HavePycollada()

@@ -8,7 +8,7 @@
 // counts say more or fewer faces than their indices hold.
 
 #include "AssimpDump.h"
-#include "ColladaRewrite.h"
+#include "OurColladaFile.h"
 #include "PeerPrograms.h"
 
 #include "scene/graph/VQmtScene.h"
@@ -99,7 +99,7 @@ protected:
     std::string Ours(const std::string& fixture)
     {
         const std::string path = folder + "/" + fixture;
-        qmttest::RewriteCollada(*manager, kFixtures + fixture, path, folder);
+        qmttest::WriteOurCollada(*manager, kFixtures + fixture, path, folder);
         return path;
     }
 

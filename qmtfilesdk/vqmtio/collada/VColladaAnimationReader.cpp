@@ -14,6 +14,9 @@ bool VColladaAnimationReader::ReadAnimation(xmlNode* element, VColladaAnimation&
         return false;
     }
     animation.mId = Attribute(element, "id");
+    const VColladaFrameChange change = mParser.FrameChange(element);
+    animation.mScale = change.GetScale();
+    animation.mTurned = change.IsTurned();
     // A sampler that names a source the animation does not hold leaves the
     // animation's own channels out; the rest of the file is read.
     bool missingSource = false;

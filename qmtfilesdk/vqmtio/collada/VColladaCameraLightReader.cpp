@@ -108,6 +108,16 @@ bool VColladaCameraLightReader::ReadCamera(xmlNode* element)
                 camera.mTargets.push_back(VColladaTargetParameter{sid, tag});
         }
     }
+    // The lengths of a camera written in another unit are brought into the
+    // document's; its view keeps the axes it is written in.
+    const VColladaFrameChange change = mParser.FrameChange(element);
+    const double scale = change.GetScale();
+    camera.mNear *= scale;
+    camera.mFar *= scale;
+    camera.mMag *= scale;
+    camera.mWidth *= scale;
+    camera.mHeight *= scale;
+    mParser.NoteAxisNotApplied(element, change, "its view");
     mModel.mCameras.push_back(std::move(camera));
     mModel.IndexLast(mModel.mCameraIndex, mModel.mCameras.back().mId, mModel.mCameras.size());
     return true;
@@ -180,6 +190,9 @@ void VColladaCameraLightReader::ReadLight(xmlNode* element)
                 light.mTargets.push_back(VColladaTargetParameter{sid, tag});
         }
     }
+    // A light that shines along its -Z keeps the axes it is written in.
+    if (light.mType == 1 || light.mType == 2)
+        mParser.NoteAxisNotApplied(element, mParser.FrameChange(element), "its direction");
     mModel.mLights.push_back(std::move(light));
     mModel.IndexLast(mModel.mLightIndex, mModel.mLights.back().mId, mModel.mLights.size());
 }

@@ -47,6 +47,11 @@ bool VColladaControllerReader::ReadController(xmlNode* element)
         mParser.Error("Controller is missing a source");
         return false;
     }
+    // The matrices of a skin written in another unit or up axis are
+    // brought into the document's, as its geometry is.
+    const VColladaFrameChange change = mParser.FrameChange(element);
+    if (!change.IsIdentity())
+        change.Controller(controller);
     mModel.mControllers.push_back(std::move(controller));
     mModel.IndexLast(mModel.mControllerIndex, mModel.mControllers.back().mId, mModel.mControllers.size());
     return true;

@@ -24,12 +24,6 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string FileNameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The canonical form of an existing path (links and "..", "." resolved).
 std::string Canonical(const std::string& path, std::string& reason)
 {
@@ -43,7 +37,8 @@ std::string Canonical(const std::string& path, std::string& reason)
 
 } // namespace
 
-VColladaDocumentSet::VColladaDocumentSet(const std::string& mainPath)
+VColladaDocumentSet::VColladaDocumentSet(const std::string& mainPath, long long maxTotalBytes)
+    : mMaxTotalBytes(maxTotalBytes)
 {
     if (!mainPath.empty()) {
         std::string reason;
@@ -77,16 +72,8 @@ std::string VColladaDocumentSet::Locate(const std::string& fromPath, const std::
                 return std::string();
             }
             path.erase(0, colon + 1);
-            if (path.compare(0, 2, "//") == 0) {
-                // "file:///path" or "file://localhost/path": a local file.
-                const size_t slash = path.find('/', 2);
-                const std::string host = path.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-                if (!host.empty() && host != "localhost") {
-                    reason = "it names a file on the host " + host + "; only local files are read";
-                    return std::string();
-                }
-                path = slash == std::string::npos ? std::string() : path.substr(slash);
-            }
+            if (!LocalFilePath(path, reason))
+                return std::string();
         }
     }
     path = DAE_PercentDecoded(path);
@@ -175,8 +162,8 @@ int VColladaDocumentSet::Open(const std::string& path, std::string& reason) cons
         // A file that says it holds nothing (as the system's own pseudo-files
         // do) is not read: no Collada document is empty.
         reason = "it is empty";
-    } else if (status.st_size > kMaxTotalBytes - mLoaded) {
-        reason = "it holds " + Megabytes(status.st_size) + ", past the " + Megabytes(kMaxTotalBytes) +
+    } else if (status.st_size > mMaxTotalBytes - mLoaded) {
+        reason = "it holds " + Megabytes(status.st_size) + ", past the " + Megabytes(mMaxTotalBytes) +
                  " that the documents one document links to may hold together";
     } else {
         // Read from here on: the flag that kept the open from blocking is
@@ -191,11 +178,37 @@ int VColladaDocumentSet::Open(const std::string& path, std::string& reason) cons
 bool VColladaDocumentSet::Charge(size_t bytes, std::string& reason)
 {
     mLoaded += static_cast<long long>(bytes);
-    if (mLoaded <= kMaxTotalBytes)
+    if (mLoaded <= mMaxTotalBytes)
         return true;
-    reason = "the documents one document links to may hold " + Megabytes(kMaxTotalBytes) +
+    reason = "the documents one document links to may hold " + Megabytes(mMaxTotalBytes) +
              " together, and this one passes that";
     return false;
+}
+
+bool VColladaDocumentSet::LocalFilePath(std::string& path, std::string& reason)
+{
+    if (path.compare(0, 2, "//") != 0)
+        return true;
+    // "file:///path" or "file://localhost/path": a local file; the host of
+    // a share may also stand after four slashes ("file:////server/share").
+    const size_t start = path.compare(0, 4, "////") == 0 ? 4 : 2;
+    const size_t slash = path.find('/', start);
+    const std::string host = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string lower = host;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool drive = host.size() == 2 && std::isalpha(static_cast<unsigned char>(host[0])) &&
+                       (host[1] == '|' || host[1] == ':');
+    if (drive) {
+        path.erase(0, 2);
+        return true;
+    }
+    if ((start == 4 && !host.empty()) || (!lower.empty() && lower != "localhost")) {
+        reason = "it names a file on the host " + host + "; only local files are read";
+        return false;
+    }
+    path = slash == std::string::npos ? std::string() : path.substr(slash);
+    return true;
 }
 
 std::string VColladaDocumentSet::Beside(const std::string& documentPath, const std::string& relative)
@@ -220,9 +233,18 @@ std::string VColladaDocumentSet::Beside(const std::string& documentPath, const s
     return out;
 }
 
-std::string VColladaDocumentSet::Key(const std::string& path)
+std::string VColladaDocumentSet::Relative(const std::string& path) const
 {
-    return kKeyMark + path + kKeyMark;
+    const std::string folder = FolderOf(mMainPath);
+    const size_t length = folder == "/" ? 1 : folder.size() + 1;
+    if (!mMainPath.empty() && path.size() > length && path.compare(0, length, folder == "/" ? "/" : folder + "/") == 0)
+        return path.substr(length);
+    return path;
+}
+
+std::string VColladaDocumentSet::Key(const std::string& relative)
+{
+    return kKeyMark + relative + kKeyMark;
 }
 
 std::string VColladaDocumentSet::Name(const std::string& key)
@@ -250,7 +272,7 @@ std::string VColladaDocumentSet::Readable(const std::string& text)
         // link to another document all the same: "file.dae#id".
         const size_t end = open > at && text[open - 1] == '#' ? open - 1 : open;
         out.append(text, at, end - at);
-        out += FileNameOf(text.substr(open + 1, close - open - 1)) + "#";
+        out += text.substr(open + 1, close - open - 1) + "#";
         at = close + 1;
     }
 }

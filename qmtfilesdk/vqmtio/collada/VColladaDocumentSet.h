@@ -15,8 +15,11 @@
 // memory, without a file of its own, follows no link at all.
 //
 // Records of a linked document are filed in the one format model under
-// keys that cannot collide with the ids of the main document: Key(path) and
-// the id. Name turns such a key back into the id for object names.
+// keys that cannot collide with the ids of the main document: KeyOf(path)
+// and the id. The key names the document by its path from the main
+// document's folder (every linked document lies in it or below it), never
+// by its absolute path. Name turns such a key back into the id for object
+// names, Readable into the link "sub/lib.dae#id" for messages.
 class VColladaDocumentSet
 {
 public:
@@ -29,7 +32,9 @@ public:
     static constexpr long long kMaxTotalBytes = 256LL << 20;
 
     // mainPath: the main document's file; empty when it was read from memory.
-    explicit VColladaDocumentSet(const std::string& mainPath);
+    // maxTotalBytes: the bound of the bytes of linked documents (smaller
+    // only where a test shows the bound at work).
+    explicit VColladaDocumentSet(const std::string& mainPath, long long maxTotalBytes = kMaxTotalBytes);
 
     // Where a link's document part (the text before '#', as written) points
     // from the document at fromPath (a canonical path, or empty for the
@@ -50,22 +55,35 @@ public:
     void Refuse(const std::string& path, const std::string& reason);
 
     // Opens a linked document for reading: a descriptor of a regular file
-    // that is not empty and fits in what is left of kMaxTotalBytes; -1 with
-    // the reason otherwise. The caller closes it.
+    // that is not empty and fits in what is left of the bound; -1 with the
+    // reason otherwise. The caller closes it.
     int Open(const std::string& path, std::string& reason) const;
-    // Counts bytes read from linked documents; false (with the reason) once
-    // they pass kMaxTotalBytes together.
+    // Counts bytes read from linked documents, also those a file grew by
+    // after it was opened; false (with the reason) once they pass the bound
+    // together.
     bool Charge(size_t bytes, std::string& reason);
+
+    // The path of a "file:" URL (the text after "file:"), in place: "//"
+    // and an empty host or "localhost" before an absolute path are taken
+    // out; "C|" standing as the host is a drive. False, with the reason,
+    // for a file of another host ("//server/share/x", "////server/x").
+    static bool LocalFilePath(std::string& path, std::string& reason);
 
     // A relative path joined to the folder of the document at documentPath
     // (absolute), with "." and ".." taken out.
     static std::string Beside(const std::string& documentPath, const std::string& relative);
 
-    // The key prefix of a linked document's records.
-    static std::string Key(const std::string& path);
+    // The path of a document (a canonical path) from the main document's
+    // folder, as messages print it.
+    std::string Relative(const std::string& path) const;
+    // The key prefix of the records of the linked document at path.
+    std::string KeyOf(const std::string& path) const { return Key(Relative(path)); }
+    // The key prefix of a document by its path from the main document's folder.
+    static std::string Key(const std::string& relative);
     // The id of a key (the key itself for an id of the main document).
     static std::string Name(const std::string& key);
-    // A text with every key prefix written as "file.dae#", for messages.
+    // A text with every key prefix written as the document's path from the
+    // main document's folder and '#' ("sub/lib.dae#"), for messages.
     static std::string Readable(const std::string& text);
 
 private:
@@ -76,5 +94,6 @@ private:
         std::string mReason;
     };
     std::map<std::string, Document> mDocuments;
+    long long mMaxTotalBytes;
     long long mLoaded = 0; // bytes read from linked documents
 };

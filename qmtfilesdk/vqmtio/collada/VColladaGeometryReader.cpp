@@ -39,6 +39,10 @@ bool VColladaGeometryReader::ReadGeometry(xmlNode* element)
         mParser.Error("no mesh found for library " + geometry.mId);
         return false;
     }
+    // A mesh written in another unit or up axis is brought into the document's.
+    const VColladaFrameChange change = mParser.FrameChange(element);
+    if (!change.IsIdentity())
+        change.Geometry(geometry);
     mModel.mGeometries.push_back(std::move(geometry));
     mModel.IndexLast(mModel.mGeometryIndex, mModel.mGeometries.back().mId, mModel.mGeometries.size());
     return true;

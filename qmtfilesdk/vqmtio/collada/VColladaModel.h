@@ -220,6 +220,8 @@ struct VColladaNode
     // For an "instance_node": the id of the node it stands for.
     std::string mInstanceOf;
     std::vector<VColladaTransform> mTransforms;
+    // Its transforms were turned from the up axis it is written in.
+    bool mTurned = false;
     std::vector<VColladaInstance> mInstances;
     std::vector<std::unique_ptr<VColladaNode>> mChildren;
 };
@@ -260,6 +262,10 @@ struct VColladaAnimation
     std::vector<VColladaChannel> mChannels;
     std::map<std::string, VColladaSampler> mSamplers;
     std::vector<std::unique_ptr<VColladaAnimation>> mChildren;
+    // The unit of its values against the document's, and whether it is
+    // written with another up axis.
+    double mScale = 1.0;
+    bool mTurned = false;
 };
 
 // A message of the read: a warning or an error, without its prefix.

@@ -94,11 +94,19 @@ bool VColladaNodeReader::ReadNode(xmlNode* element, VColladaNode& node, int dept
         } else if (tag == "boundingbox") {
             mParser.WarnOnce("boundingbox", "Bounding boxes are not supported");
         } else if (IsSkipped(child)) {
-            // Skipped: extras and the node's own asset.
+            // Skipped: extras, and the node's own asset (its frame, below).
         } else {
             mParser.Error("structure " + tag + " unknown\n");
             return false;
         }
+    }
+    // Transforms written in another unit or up axis are brought into the
+    // document's frame.
+    const VColladaFrameChange change = mParser.FrameChange(element);
+    if (!change.IsIdentity()) {
+        for (VColladaTransform& transform : node.mTransforms)
+            change.Transform(transform);
+        node.mTurned = change.IsTurned() && !node.mTransforms.empty();
     }
     return true;
 }

@@ -263,7 +263,7 @@ private:
 };
 } // namespace
 
-xmlDoc* VColladaParser::ParseTree(const char* data, size_t size)
+xmlDoc* VColladaParser::ParseTree(const char* data, size_t size, std::string* cutShort)
 {
     // As xmlReadMemory, but fed block by block where xmlReadMemory first
     // copies all the bytes: the parser's input stays one block long.
@@ -273,10 +273,11 @@ xmlDoc* VColladaParser::ParseTree(const char* data, size_t size)
         length = std::min(size - at, kBlock);
         at += length;
         return true;
-    });
+    }, cutShort);
 }
 
-xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options, const NextBlock& next)
+xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options, const NextBlock& next,
+                                    std::string* cutShort)
 {
     const QuietXmlMessages quiet;
     const size_t head = size < 4 ? size : 4;
@@ -313,6 +314,17 @@ xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options,
     const bool stoppedEarly = failed || stopped();
     if (!stoppedEarly && xmlParseChunk(context, nullptr, 0, 1) == XML_ERR_INVALID_ENCODING)
         unconverted = true;
+    // Bytes that end inside an element: parsed in blocks, the parser says
+    // only that something follows the document. The element still open is
+    // the one the bytes end in; with none open and no root the bytes end
+    // before the document begins.
+    if (!stoppedEarly && cutShort != nullptr && context->errNo == XML_ERR_DOCUMENT_END) {
+        if (context->nameNr > 0 && context->name != nullptr)
+            *cutShort = std::string("the document is cut short inside <") +
+                        reinterpret_cast<const char*>(context->name) + ">";
+        else if (context->myDoc == nullptr || xmlDocGetRootElement(context->myDoc) == nullptr)
+            *cutShort = "Premature end of data";
+    }
     // The last call parses what the parser held back (the end of the
     // document: its scene). Running out of memory there ends the parse
     // without marking the document as not well-formed, so the part built
@@ -337,7 +349,7 @@ bool VColladaParser::Parse(const char* data, size_t size)
         return false;
     }
     xmlResetLastError();
-    mDocument = ParseTree(data, size);
+    mDocument = ParseTree(data, size, &mCutShort);
     return ReadTree();
 }
 
@@ -371,7 +383,8 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
                                 [&](const char*& block, size_t& size) {
                                     block = buffer.data();
                                     return fill(size);
-                                });
+                                },
+                                &mCutShort);
     }
     if (!reason.empty()) {
         Error(reason);
@@ -389,7 +402,11 @@ bool VColladaParser::ReadTree()
     if (mDocument == nullptr) {
         const xmlError* error = xmlGetLastError();
         std::string text = "The file is not well-formed XML";
-        if (error != nullptr && error->message != nullptr) {
+        if (!mCutShort.empty() && error != nullptr) {
+            text += " (line " + std::to_string(error->line) + ": " + mCutShort + ")";
+        } else if (!mCutShort.empty()) {
+            text += " (" + mCutShort + ")";
+        } else if (error != nullptr && error->message != nullptr) {
             std::string message = error->message;
             while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
                 message.pop_back();
@@ -437,7 +454,7 @@ void VColladaParser::SetDocuments(VColladaDocumentSet* documents, const std::str
     mPath = path;
     mDepth = depth;
     const bool linked = documents != nullptr && !path.empty() && path != documents->GetMainPath();
-    mPrefix = linked ? VColladaDocumentSet::Key(path) : std::string();
+    mPrefix = linked ? documents->KeyOf(path) : std::string();
 }
 
 std::string VColladaParser::LocalId(const std::string& uri) const
@@ -474,11 +491,11 @@ std::string VColladaParser::Link(const std::string& uri)
         switch (mDocuments->Take(path, mDepth + 1, reason)) {
         case VColladaDocumentSet::eToRead:
             if (ReadLinkedDocument(path, reason))
-                return path == mDocuments->GetMainPath() ? fragment : VColladaDocumentSet::Key(path) + fragment;
+                return path == mDocuments->GetMainPath() ? fragment : mDocuments->KeyOf(path) + fragment;
             mDocuments->Refuse(path, reason);
             break;
         case VColladaDocumentSet::eRead:
-            return path == mDocuments->GetMainPath() ? fragment : VColladaDocumentSet::Key(path) + fragment;
+            return path == mDocuments->GetMainPath() ? fragment : mDocuments->KeyOf(path) + fragment;
         case VColladaDocumentSet::eRefused:
             break;
         }
@@ -486,9 +503,14 @@ std::string VColladaParser::Link(const std::string& uri)
     // What the link names is left out: never an element of this document
     // that happens to have the same id.
     const std::string key = std::string("\x02") + mPrefix + uri;
-    if (mModel.mUnreadLinks.insert(key).second)
-        Warning("the link \"" + uri + "\" is not read (" + reason + "): what it names is left out.");
+    LeaveOutLink(uri, key, reason);
     return key;
+}
+
+void VColladaParser::LeaveOutLink(const std::string& link, const std::string& key, const std::string& reason)
+{
+    if (mModel.mUnreadLinks.insert(key).second)
+        Warning("the link \"" + link + "\" is not read (" + reason + "): what it names is left out.");
 }
 
 std::string VColladaParser::LinkedFile(const std::string& path) const
@@ -508,9 +530,10 @@ bool VColladaParser::ReadLinkedDocument(const std::string& path, std::string& re
         return false;
     VColladaParser linked(mModel);
     linked.SetDocuments(mDocuments, path, mDepth + 1);
+    linked.mMainFrame = mMainFrame;
     const bool read = linked.ParseFile(descriptor, *mDocuments);
     ::close(descriptor);
-    const std::string file = path.substr(path.rfind('/') + 1);
+    const std::string file = mDocuments->Relative(path);
     // Its problems are this read's warnings; the first error is the reason
     // it is not read.
     for (const VColladaMessage& message : linked.GetMessages()) {
@@ -574,6 +597,14 @@ bool VColladaParser::ReadCollada(xmlNode* root)
     const std::vector<xmlNode*> children = Elements(root);
     if (children.empty())
         return true;
+    // Every element is read into the main document's frame, wherever its
+    // asset stands among the libraries.
+    if (!linked) {
+        if (xmlNode* asset = findChildByType(root, "asset")) {
+            bool hasUnit = false, hasAxis = false;
+            AssetFrame(asset, hasUnit, hasAxis, mMainFrame);
+        }
+    }
     // The asset comes first; a document without one is read as Collada's
     // defaults have it (Y up, in metres), and one that stands elsewhere is
     // read where it stands.
@@ -646,8 +677,174 @@ bool VColladaParser::ReadCollada(xmlNode* root)
             Warning("unknown structure in the main structure: <" + tag + ">");
         }
     }
+    if (!linked)
+        ChangeAnimationFrames();
     ReportEmptyDefinitions();
     return true;
+}
+
+void VColladaParser::AssetFrame(xmlNode* asset, bool& hasUnit, bool& hasAxis, VColladaFrame& frame)
+{
+    // The main document's own asset warns of its values where it is read.
+    const bool warn = IsLinked() || asset->parent == nullptr || asset->parent->parent == nullptr ||
+                      asset->parent->parent->type != XML_DOCUMENT_NODE;
+    for (xmlNode* child : Elements(asset)) {
+        if (Is(child, "up_axis")) {
+            const std::string text = Text(child);
+            const int axis = text == "X_UP" ? 1 : text == "Y_UP" ? 2 : text == "Z_UP" ? 3 : 0;
+            if (axis != 0) {
+                hasAxis = true;
+                frame.mUpAxis = axis;
+            } else if (!text.empty() && warn) {
+                Warning("Unrecognized up_axis value: " + text + " in the <asset> of " + Describe(asset->parent) +
+                        "; its elements are read in the up axis of the element that holds it.");
+            }
+        } else if (Is(child, "unit") && xmlHasProp(child, BAD_CAST "meter") != nullptr) {
+            const std::string text = Attribute(child, "meter");
+            const char* cursor = text.c_str();
+            const double meter = strtodouble(&cursor);
+            const bool isNumber = !text.empty() && text.find_first_of("0123456789") != std::string::npos;
+            if (isNumber && meter >= 9.999999747378752e-05 && meter <= 1e12) {
+                hasUnit = true;
+                frame.mMeter = meter;
+            } else if (warn) {
+                Warning("Meter conversion factor is too small or invalid: " + text + " in the <asset> of " +
+                        Describe(asset->parent) + "; its elements are read in the unit of the element that holds it.");
+            }
+        } else if (Is(child, "unit")) {
+            // Without "meter" the unit is the schema's default: the metre.
+            hasUnit = true;
+            frame.mMeter = 1.0;
+        }
+    }
+}
+
+VColladaFrameChange VColladaParser::FrameChange(xmlNode* element)
+{
+    // The nearest asset that gives a unit, and the nearest that gives an
+    // up axis, from the element up to its document's root: the elements
+    // above it not yet worked out, then each from its parent's, downwards.
+    std::vector<xmlNode*> chain;
+    VColladaFrame scope;
+    for (xmlNode* at = element; at != nullptr && at->type == XML_ELEMENT_NODE; at = at->parent) {
+        const auto known = mScopes.find(at);
+        if (known != mScopes.end()) {
+            scope = known->second;
+            break;
+        }
+        chain.push_back(at);
+    }
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        if (xmlNode* asset = findChildByType(*at, "asset")) {
+            bool hasUnit = false, hasAxis = false;
+            VColladaFrame given;
+            AssetFrame(asset, hasUnit, hasAxis, given);
+            if (hasUnit)
+                scope.mMeter = given.mMeter;
+            if (hasAxis)
+                scope.mUpAxis = given.mUpAxis;
+        }
+        mScopes.emplace(*at, scope);
+    }
+    return VColladaFrameChange(scope, mMainFrame);
+}
+
+void VColladaParser::NoteAxisNotApplied(xmlNode* element, const VColladaFrameChange& change, const std::string& what)
+{
+    if (!change.IsTurned())
+        return;
+    Warning(Describe(element) + " is written with another up axis than the document (" +
+                VColladaFrameChange::AxisName(mMainFrame.mUpAxis) + "), which is not applied to " + what +
+                ": it is read in the document's axes.",
+            "axis not applied to " + what);
+}
+
+void VColladaParser::ChangeAnimationFrames()
+{
+    for (const auto& animation : mModel.mAnimations)
+        ChangeAnimationFrame(*animation);
+}
+
+void VColladaParser::ChangeAnimationFrame(VColladaAnimation& animation)
+{
+    // Channels of node transforms: the lengths of an animation written in
+    // another unit scale as the transforms they animate do. Each sampler
+    // once, however many channels read it.
+    std::set<std::string> scaled;
+    for (const VColladaChannel& channel : animation.mChannels) {
+        const size_t slash = channel.mTarget.find('/');
+        if (slash == std::string::npos)
+            continue;
+        const auto node = mModel.mNodeIndex.find(Key(channel.mTarget.substr(0, slash)));
+        if (node == mModel.mNodeIndex.end())
+            continue;
+        const std::string address = channel.mTarget.substr(slash + 1);
+        const size_t end = address.find_first_of(".(");
+        const std::string sid = address.substr(0, end);
+        const std::string member = end == std::string::npos ? std::string() : address.substr(end);
+        const VColladaTransform* element = nullptr;
+        for (const VColladaTransform& transform : node->second->mTransforms) {
+            if (transform.mSid == sid) {
+                element = &transform;
+                break;
+            }
+        }
+        if (element == nullptr)
+            continue;
+        const bool angle = element->mTag == "rotate" && (member == ".ANGLE" || member == "(3)");
+        if (node->second->mTurned && !angle)
+            WarnOnce("turned animation " + node->second->mId,
+                     "node " + node->second->mId + " is written with another up axis than the document (" +
+                         VColladaFrameChange::AxisName(mMainFrame.mUpAxis) +
+                         "): its transforms are turned into the document's axes, its animation is read as written.",
+                     "axis not applied to a node's animation");
+        if (animation.mScale == 1.0 || !scaled.insert(channel.mSource).second)
+            continue;
+        const auto sampler = animation.mSamplers.find(channel.mSource);
+        if (sampler == animation.mSamplers.end())
+            continue;
+        VColladaSampler& values = sampler->second;
+        const double s = animation.mScale;
+        auto scale = [s](std::vector<double>& numbers, size_t stride, const std::vector<size_t>& at) {
+            for (size_t i = 0; stride > 0 && i + stride <= numbers.size(); i += stride)
+                for (size_t k : at)
+                    numbers[i + k] *= s;
+        };
+        if (element->mTag == "translate") {
+            // Every value is a length; of Bezier tangents, the value of
+            // each (time, value) pair.
+            const size_t stride = static_cast<size_t>(std::max(1, values.mOutputStride));
+            std::vector<size_t> all(stride);
+            for (size_t k = 0; k < stride; ++k)
+                all[k] = k;
+            scale(values.mOutput, stride, all);
+            for (auto tangent : {std::make_pair(&values.mInTangent, values.mInTangentStride),
+                                 std::make_pair(&values.mOutTangent, values.mOutTangentStride)}) {
+                const size_t tangentStride = static_cast<size_t>(std::max(1, tangent.second));
+                if (tangentStride == 2 * stride) {
+                    std::vector<size_t> odd;
+                    for (size_t k = 1; k < tangentStride; k += 2)
+                        odd.push_back(k);
+                    scale(*tangent.first, tangentStride, odd);
+                } else if (tangentStride == stride) {
+                    scale(*tangent.first, stride, all);
+                }
+            }
+        } else if (element->mTag == "matrix" && member.empty() && values.mOutputStride == 16) {
+            scale(values.mOutput, 16, {3, 7, 11});
+        } else if (element->mTag == "matrix" && (member == "(0)(3)" || member == "(1)(3)" || member == "(2)(3)")) {
+            // A cell of the translation, addressed as (row)(column).
+            scale(values.mOutput, 1, {0});
+        }
+    }
+    if (animation.mTurned)
+        Warning("animation " + (animation.mId.empty() ? std::string("without id") : animation.mId) +
+                    " is written with another up axis than the document (" +
+                    VColladaFrameChange::AxisName(mMainFrame.mUpAxis) +
+                    "), which is not applied to its values: they are read as written.",
+                "axis not applied to an animation");
+    for (const auto& child : animation.mChildren)
+        ChangeAnimationFrame(*child);
 }
 
 bool VColladaParser::ReadShading(xmlNode* root)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vqmtio/collada/VColladaFrameChange.h"
 #include "vqmtio/collada/VColladaModel.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
@@ -60,7 +61,9 @@ public:
     static int ParseOptions(const char* data, size_t size, bool whole = true);
     // The document tree of the bytes with those options (null when they
     // are not well-formed XML); the bytes are read where they stand.
-    static xmlDoc* ParseTree(const char* data, size_t size);
+    // cutShort: when the bytes end before the document does, what says so
+    // ("the document is cut short inside <mesh>", "Premature end of data").
+    static xmlDoc* ParseTree(const char* data, size_t size, std::string* cutShort = nullptr);
 
     // What the library readers share: the model, the messages, the
     // checked number readers, the definitions of ids and the links.
@@ -109,6 +112,9 @@ public:
     // named), or, when that document cannot be read, a key that names
     // nothing (filed among the model's unread links, with one warning).
     std::string Link(const std::string& uri);
+    // Files key among the model's unread links and, the first time, warns
+    // that the link (as written) is not read, with the reason.
+    void LeaveOutLink(const std::string& link, const std::string& key, const std::string& reason);
     // The id a link names in this document; empty when it names another.
     std::string LocalId(const std::string& uri) const;
     // The key of this document's id.
@@ -117,6 +123,14 @@ public:
     std::string LinkedFile(const std::string& path) const;
     // Whether this document is one that a link led to.
     bool IsLinked() const { return !mPrefix.empty(); }
+
+    // The change from the frame an element is written in (the unit and up
+    // axis of the nearest "asset" that gives them, the element's own, one
+    // above it or its document's) to the frame of the document read.
+    VColladaFrameChange FrameChange(xmlNode* element);
+    // Warns, naming the element, that its up axis is not applied to it
+    // (what): it is read in the document's axes.
+    void NoteAxisNotApplied(xmlNode* element, const VColladaFrameChange& change, const std::string& what);
 
 private:
     // Whether a library record is to be read: the first definition of its
@@ -129,7 +143,8 @@ private:
     // The next block of bytes to parse (none at the end); false when the
     // bytes cannot be read, which ends the parse with no tree.
     using NextBlock = std::function<bool(const char*& block, size_t& length)>;
-    static xmlDoc* ParseBlocks(const char* first, size_t size, int options, const NextBlock& next);
+    static xmlDoc* ParseBlocks(const char* first, size_t size, int options, const NextBlock& next,
+                               std::string* cutShort);
     // Reads the parsed tree (mDocument): its checks, then the document.
     bool ReadTree();
     bool ReadCollada(xmlNode* root);
@@ -137,6 +152,12 @@ private:
     void ReadAsset(xmlNode* asset);
     bool ReadLibrary(xmlNode* library, xmlNode* root);
     bool ReadLinkedDocument(const std::string& path, std::string& reason);
+    // The unit and up axis that an "asset" gives (each when it gives it).
+    void AssetFrame(xmlNode* asset, bool& hasUnit, bool& hasAxis, VColladaFrame& frame);
+    // Brings the animation of lengths written in another unit into the
+    // document's, and names what cannot be turned into its axes.
+    void ChangeAnimationFrames();
+    void ChangeAnimationFrame(VColladaAnimation& animation);
     // Reads every image and effect library once, before the first materials.
     bool ReadShading(xmlNode* root);
 
@@ -158,9 +179,16 @@ private:
     std::map<std::string, std::map<std::string, Definition>> mDefinitions;
     std::vector<std::pair<std::string, std::string>> mEmptyDefinitions; // kind, id
     xmlDoc* mDocument = nullptr;
+    // Why the bytes did not hold a whole document, when they ended early.
+    std::string mCutShort;
     VColladaDocumentSet* mDocuments = nullptr;
     std::string mPath;   // this document's canonical file path (empty: unknown)
     std::string mPrefix; // the key prefix of a linked document's records
     int mDepth = 0;
     bool mShadingRead = false;
+    // The frame of the document read (the main document's "asset").
+    VColladaFrame mMainFrame;
+    // The frame an element is written in, by the element (each worked out
+    // once, from its parent's).
+    std::map<xmlNode*, VColladaFrame> mScopes;
 };

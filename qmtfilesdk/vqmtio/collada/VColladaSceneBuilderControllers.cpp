@@ -162,7 +162,8 @@ void VColladaSceneBuilder::ResolveSkins()
         const VColladaController& skin = *pending.mSkin;
         VQmtSkin* deformer = VQmtSkin::Create(mPrivate, "");
         pending.mMesh->AddDeformer(deformer);
-        VQmtPose* pose = VQmtPose::Create(mPrivate, skin.mId.c_str());
+        // Named after the controller's id, wherever the document defines it.
+        VQmtPose* pose = VQmtPose::Create(mPrivate, VColladaDocumentSet::Name(skin.mId).c_str());
         pose->SetIsBindPose(true);
         VQmtXMatrix bindShape = skin.mBindShapeMatrix;
         for (size_t j = 0; j < skin.mJointNames.size(); ++j) {

@@ -117,6 +117,9 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
     std::vector<MaterialTexture>& textures = mMaterialTextures[index];
     for (const VColladaTextureUse& use : effect.mTextures) {
         const int image = use.mHasPath ? -1 : mModel.FindImage(use.mImageId);
+        // An image whose file could not be read: already reported.
+        if (!use.mHasPath && image < 0 && mModel.mUnreadLinks.count(use.mImageId) != 0)
+            continue;
         if (!use.mHasPath && image < 0) {
             Warning("Image not found: " + VColladaDocumentSet::Readable(use.mImageId) + "; the texture of material " +
                     materialName + " is left out.");

@@ -1,5 +1,6 @@
 #include "vqmtio/collada/VColladaShadingReader.h"
 
+#include "vqmtio/collada/VColladaDocumentSet.h"
 #include "vqmtio/collada/VColladaParser.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
@@ -20,8 +21,14 @@ VColladaShadingReader::VColladaShadingReader(VColladaParser& parser) : mParser(p
 bool VColladaShadingReader::ReadImage(xmlNode* image)
 {
     const std::string id = Attribute(image, "id");
-    std::string path;
-    if (!ImagePath(image, path)) {
+    std::string path, refused;
+    const bool named = ImagePath(image, path, &refused);
+    if (!named && !refused.empty()) {
+        // What it names is left out: a texture of it without a word more.
+        mParser.LeaveOutLink(Text(findChildByType(image, "init_from")), mParser.Key(id), refused);
+        return true;
+    }
+    if (!named) {
         mParser.Error("Image " + id + " has no input file.");
         return false;
     }
@@ -30,20 +37,26 @@ bool VColladaShadingReader::ReadImage(xmlNode* image)
     return true;
 }
 
-bool VColladaShadingReader::ImagePath(xmlNode* image, std::string& out)
+bool VColladaShadingReader::ImagePath(xmlNode* image, std::string& out, std::string* refused)
 {
     xmlNode* from = findChildByType(image, "init_from");
     if (from == nullptr)
         return false;
     std::string path = Text(from);
-    // A file URL keeps its path: "file:///abs/path" is "/abs/path",
-    // "file:///C|/maps" is "C:/maps"; other paths stay as written.
-    if (path.compare(0, 8, "file:///") == 0) {
-        path.erase(0, 7);
+    // A file URL keeps its path: "file:///abs/path" and
+    // "file://localhost/abs/path" are "/abs/path", "file:///C|/maps" is
+    // "C:/maps"; a file of another host is none to read. Other paths stay
+    // as written.
+    if (path.compare(0, 7, "file://") == 0) {
+        path.erase(0, 5);
+        std::string reason;
+        if (!VColladaDocumentSet::LocalFilePath(path, reason)) {
+            if (refused != nullptr)
+                *refused = reason;
+            return false;
+        }
         if (path.size() >= 3 && path[0] == '/' && path[2] == '|')
             path.erase(0, 1);
-    } else if (path.compare(0, 7, "file://") == 0) {
-        path.erase(0, 7);
     } else if (path.compare(0, 2, "./") == 0) {
         path.erase(0, 2);
     }
@@ -102,11 +115,15 @@ bool VColladaShadingReader::ReadEffect(xmlNode* element)
     for (xmlNode* scope : {technique, profile, element}) {
         for (xmlNode* parameter : Elements(scope)) {
             if (Is(parameter, "image")) {
-                std::string path;
-                if (ImagePath(parameter, path))
+                std::string path, refused;
+                if (ImagePath(parameter, path, &refused)) {
                     images.emplace(Attribute(parameter, "id"), mParser.LinkedFile(path));
-                else
+                } else if (!refused.empty()) {
+                    mParser.LeaveOutLink(Text(findChildByType(parameter, "init_from")),
+                                         mParser.Key(Attribute(parameter, "id")), refused);
+                } else {
                     mParser.Warning("Image " + Attribute(parameter, "id") + " has no input file.");
+                }
                 continue;
             }
             if (!Is(parameter, "newparam"))

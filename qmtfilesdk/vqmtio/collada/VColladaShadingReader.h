@@ -25,8 +25,10 @@ public:
     bool ReadEffect(xmlNode* effect);
     bool ReadMaterial(xmlNode* material);
 
-    // The file an image names (as ReadImage keeps it); false without "init_from".
-    static bool ImagePath(xmlNode* image, std::string& path);
+    // The file an image names (as ReadImage keeps it); false without
+    // "init_from". A file URL of a host other than this one names no file
+    // that is read: false, with the reason in refused.
+    static bool ImagePath(xmlNode* image, std::string& path, std::string* refused = nullptr);
 
 private:
     void ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,

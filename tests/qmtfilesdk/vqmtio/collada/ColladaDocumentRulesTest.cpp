@@ -10,7 +10,9 @@
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
+#include "scene/shading/VQmtTexture.h"
 #include "vqmtio/collada/VColladaDocumentSet.h"
+#include "vqmtio/collada/VColladaParser.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,8 +50,8 @@ const char kPlaced[] = "<node id=\"n\"><translate>1 2 3</translate></node>";
 
 // Collada's unit is the metre: an asset without "unit" (or with "unit" but
 // no "meter") reads in metres, "unit" changes it, and a unit given only in
-// the asset of a visual scene leaves the document's unit alone. The file's
-// numbers are the scene's numbers in every case.
+// the asset of a visual scene leaves the document's unit alone: what the
+// visual scene holds is scaled into the document's unit instead.
 TEST_F(ColladaDocumentRules, TheUnitIsTheMetreUnlessTheDocumentSaysOtherwise)
 {
     const struct
@@ -57,14 +59,18 @@ TEST_F(ColladaDocumentRules, TheUnitIsTheMetreUnlessTheDocumentSaysOtherwise)
         const char* asset;
         const char* sceneAsset;
         double meter;
+        double scale; // of the node's place in the document's unit
     } cases[] = {
-        {"<asset><up_axis>Y_UP</up_axis></asset>", "", 1.0},
-        {"<asset><contributor><author>a</author></contributor></asset>", "", 1.0},
-        {"<asset><unit/></asset>", "", 1.0},
-        {"<asset><unit name=\"centimeter\" meter=\"0.01\"/></asset>", "", 0.01},
-        {"<asset><unit meter=\"0.0254\"/></asset>", "", 0.0254},
-        {"<asset/>", "", 1.0},
-        {"<asset><up_axis>Y_UP</up_axis></asset>", "<asset><unit meter=\"0.01\"/></asset>", 1.0},
+        {"<asset><up_axis>Y_UP</up_axis></asset>", "", 1.0, 1.0},
+        {"<asset><contributor><author>a</author></contributor></asset>", "", 1.0, 1.0},
+        {"<asset><unit/></asset>", "", 1.0, 1.0},
+        {"<asset><unit name=\"centimeter\" meter=\"0.01\"/></asset>", "", 0.01, 1.0},
+        {"<asset><unit meter=\"0.0254\"/></asset>", "", 0.0254, 1.0},
+        {"<asset/>", "", 1.0, 1.0},
+        // The visual scene's own unit scales what it holds into the document's.
+        {"<asset><up_axis>Y_UP</up_axis></asset>", "<asset><unit meter=\"0.01\"/></asset>", 1.0, 0.01},
+        {"<asset><unit meter=\"0.01\"/></asset>", "<asset><unit meter=\"1\"/></asset>", 0.01, 100.0},
+        {"<asset><unit meter=\"0.01\"/></asset>", "<asset><unit/></asset>", 0.01, 100.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.asset) + c.sceneAsset);
@@ -74,9 +80,9 @@ TEST_F(ColladaDocumentRules, TheUnitIsTheMetreUnlessTheDocumentSaysOtherwise)
         ASSERT_TRUE(ReadText(text)) << error << messages;
         EXPECT_NEAR(Meter(), c.meter, 1e-6);
         const VQmtVector4 at = World("n");
-        EXPECT_NEAR(at[0], 1.0, 1e-6);
-        EXPECT_NEAR(at[1], 2.0, 1e-6);
-        EXPECT_NEAR(at[2], 3.0, 1e-6);
+        EXPECT_NEAR(at[0], 1.0 * c.scale, 1e-6 * c.scale);
+        EXPECT_NEAR(at[1], 2.0 * c.scale, 1e-6 * c.scale);
+        EXPECT_NEAR(at[2], 3.0 * c.scale, 1e-6 * c.scale);
         EXPECT_FALSE(Contains("Meter conversion")) << messages;
     }
 }
@@ -168,6 +174,12 @@ TEST_F(ColladaDocumentRules, LinksStayInTheDocumentsFolder)
         {"big", "sub/big.dae#cube", "past the 256 MB that the documents one document links to may hold together"},
         {"inside", "sub/inside.dae#cube", ""},
         {"insideUri", "file://" + folder + "/sub/inside.dae#cube", ""},
+        {"localhost", "file://localhost" + folder + "/sub/inside.dae#cube", ""},
+        // A file of another host is never looked for as a local path.
+        {"otherHost", "file://otherhost" + folder + "/sub/inside.dae#cube",
+         "it names a file on the host otherhost; only local files are read"},
+        {"share", "file:////otherhost/sub/inside.dae#cube",
+         "it names a file on the host otherhost; only local files are read"},
     };
     std::string nodes;
     for (const auto& c : cases)
@@ -190,6 +202,136 @@ TEST_F(ColladaDocumentRules, LinksStayInTheDocumentsFolder)
     }
     // Nothing of the file outside reaches the messages.
     EXPECT_FALSE(Contains("root")) << messages;
+}
+
+// A texture whose image is a file of another host is left out with the
+// link's warning; a file of this host ("localhost") is its texture's file.
+TEST_F(ColladaDocumentRules, AnImageOfAnotherHostIsLeftOut)
+{
+    const std::string effect = "<library_images><image id=\"far\"><init_from>file://otherhost/maps/wood.png"
+                               "</init_from></image><image id=\"near\"><init_from>file://localhost/maps/"
+                               "wood.png</init_from></image></library_images><library_effects>"
+                               "<effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse>"
+                               "<texture texture=\"%\" texcoord=\"uv\"/></diffuse></lambert></technique>"
+                               "</profile_COMMON></effect></library_effects><library_materials><material "
+                               "id=\"mat\"><instance_effect url=\"#fx\"/></material></library_materials>"
+                               "<library_geometries>" +
+                               Triangle("tri", "triangles", "0 1 2", " material=\"m\"") + "</library_geometries>";
+    const std::string node = "<node id=\"n\"><instance_geometry url=\"#tri\"><bind_material><technique_common>"
+                             "<instance_material symbol=\"m\" target=\"#mat\"/></technique_common></bind_material>"
+                             "</instance_geometry></node>";
+    for (const char* image : {"far", "near"}) {
+        SCOPED_TRACE(image);
+        scene->Clear();
+        std::string libraries = effect;
+        libraries.replace(libraries.find('%'), 1, image);
+        ASSERT_TRUE(ReadText(Document(libraries, node))) << error << messages;
+        ASSERT_NE(Find("n"), nullptr);
+        const bool far = std::string(image) == "far";
+        EXPECT_EQ(scene->GetTextureCount(), far ? 0 : 1);
+        if (!far) {
+            EXPECT_STREQ(static_cast<const char*>(scene->GetTexture(0)->GetFileName()), "/maps/wood.png");
+        }
+        EXPECT_TRUE(Contains("Warning: the link \"file://otherhost/maps/wood.png\" is not read (it names a file on "
+                             "the host otherhost; only local files are read): what it names is left out."))
+            << messages;
+        EXPECT_FALSE(Contains("Image not found")) << messages;
+    }
+}
+
+// Links print as written from the main document, with their folders: two
+// documents of one name in two folders are told apart, in the warnings of
+// the main document and in those of the linked documents themselves.
+TEST_F(ColladaDocumentRules, LinksPrintWithTheirFolders)
+{
+    for (const char* sub : {"/a", "/b"})
+        ASSERT_EQ(mkdir((folder + sub).c_str(), 0700), 0);
+    // Each library holds an unknown structure (a warning of its own) and no node "n".
+    std::string warned = Document("<library_widgets/>", "");
+    Put("a/lib.dae", warned);
+    Put("b/lib.dae", warned);
+    ASSERT_TRUE(Read(Put("main.dae", Document("", "<node id=\"x\"><instance_node url=\"a/lib.dae#n\"/></node>"
+                                                  "<node id=\"y\"><instance_node url=\"b/lib.dae#n\"/></node>"))))
+        << error << messages;
+    EXPECT_TRUE(Contains("Warning: node a/lib.dae#n of <instance_node> not found in the document")) << messages;
+    EXPECT_TRUE(Contains("Warning: node b/lib.dae#n of <instance_node> not found in the document")) << messages;
+    EXPECT_TRUE(Contains("Warning: a/lib.dae: unknown structure in the main structure: <library_widgets>"))
+        << messages;
+    EXPECT_TRUE(Contains("Warning: b/lib.dae: unknown structure in the main structure: <library_widgets>"))
+        << messages;
+    EXPECT_EQ(messages.find(folder), std::string::npos) << messages;
+}
+
+// A document cut short says so, naming the element it ends in; one that
+// ends before its root element says the data end early. Whole documents
+// followed by more keep the parser's own words.
+TEST_F(ColladaDocumentRules, ACutDocumentSaysWhereItEnds)
+{
+    const std::string whole = Document("<library_geometries>" + Triangle("tri") + "</library_geometries>",
+                                       "<node id=\"n\"><instance_geometry url=\"#tri\"/></node>");
+    const struct
+    {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {whole.substr(0, whole.find("0 0 0 1") + 5), "the document is cut short inside <float_array>"},
+        {whole.substr(0, whole.find("<library_visual_scenes>")), "the document is cut short inside <COLLADA>"},
+        {"<?xml version=\"1.0\"?>\n", "Premature end of data"},
+        {whole + "<COLLADA/>", "Extra content at the end of the document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        scene->Clear();
+        EXPECT_FALSE(ReadText(c.text));
+        EXPECT_TRUE(Contains(std::string("Unable to parse xml/dae file: The file is not well-formed XML (line ")))
+            << messages;
+        EXPECT_TRUE(Contains(std::string(": ") + c.reason + ").")) << messages;
+        if (std::string(c.reason) != "Extra content at the end of the document") {
+            EXPECT_FALSE(Contains("Extra content")) << messages;
+        }
+    }
+    // A linked document cut short gives that reason to its link.
+    Put("cut.dae", whole.substr(0, whole.find("0 0 0 1") + 5));
+    scene->Clear();
+    ASSERT_TRUE(Read(Put("main.dae", Document("", "<node id=\"a\"><instance_geometry url=\"cut.dae#tri\"/></node>"))))
+        << error << messages;
+    EXPECT_TRUE(Contains("the link \"cut.dae#tri\" is not read (The file is not well-formed XML (line 4: the "
+                         "document is cut short inside <float_array>)"))
+        << messages;
+}
+
+// The bytes a linked document holds are counted as they are read, so a
+// file that grew after it was opened (and measured) is still held to the
+// bound of what linked documents may load together.
+TEST_F(ColladaDocumentRules, ALinkedFileThatGrowsWhileReadIsHeldToTheBound)
+{
+    const long long bound = 1LL << 20;
+    VColladaDocumentSet documents(Put("main.dae", Document("", "")), bound);
+    const std::string path = Put("grows.dae", "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><!-- ");
+    std::string reason;
+    const int descriptor = documents.Open(path, reason);
+    ASSERT_GE(descriptor, 0) << reason;
+    {
+        // Past the bound once opened: a comment of 2 MB, then the end.
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << std::string(2 * bound, 'x') << " --><asset/></COLLADA>\n";
+    }
+    VColladaModel model;
+    VColladaParser parser(model);
+    const bool read = parser.ParseFile(descriptor, documents);
+    close(descriptor);
+    EXPECT_FALSE(read);
+    ASSERT_FALSE(parser.GetMessages().empty());
+    EXPECT_EQ(parser.GetMessages().back().mText,
+              "the documents one document links to may hold 1 MB together, and this one passes that");
+    // Within the bound the same bytes read.
+    VColladaDocumentSet roomy(folder + "/main.dae", 4 * bound);
+    const int again = roomy.Open(path, reason);
+    ASSERT_GE(again, 0) << reason;
+    VColladaModel whole;
+    VColladaParser complete(whole);
+    EXPECT_TRUE(complete.ParseFile(again, roomy));
+    close(again);
 }
 
 // A linked file that is not XML stops at its first bytes; its link is
@@ -334,19 +476,20 @@ TEST_F(ColladaDocumentRules, NamesKeepTheirUtf8Characters)
         << messages;
 }
 
-// A key of a linked document's record prints as the link the file wrote:
-// after a '#' or alone, with the file's name and never its folder or marks.
+// A key of a linked document's record prints as a link from the main
+// document: after a '#' or alone, with the document's folder below the main
+// document's, and never the marks or the folders above.
 TEST_F(ColladaDocumentRules, LinkKeysPrintAsTheFileWroteThem)
 {
-    const std::string lib = VColladaDocumentSet::Key("/some/folder/lib16.dae");
-    const std::string controllers = VColladaDocumentSet::Key("/some/folder/library_controllers.dae");
+    const std::string lib = VColladaDocumentSet::Key("lib16.dae");
+    const std::string controllers = VColladaDocumentSet::Key("sub/library_controllers.dae");
     const struct
     {
         std::string text;
         const char* printed;
     } cases[] = {
         {"<instance_node url=\"#" + lib + "n16\"> is refused", "<instance_node url=\"lib16.dae#n16\"> is refused"},
-        {"controller " + controllers + "pCylinderShape1-lib-skin", "controller library_controllers.dae#pCylinderShape1-lib-skin"},
+        {"controller " + controllers + "pCylinderShape1-lib-skin", "controller sub/library_controllers.dae#pCylinderShape1-lib-skin"},
         {"node #local", "node #local"},
         {"plain", "plain"},
     };
