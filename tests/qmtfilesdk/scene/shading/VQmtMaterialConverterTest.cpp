@@ -457,3 +457,58 @@ TEST(MaterialConverterDeterminism, SameSceneGivesSameResult)
 }
 
 } // namespace
+
+// A scene whose textures travelled in its layers (as a file holds them)
+// gets its own materials back with their textures, once each: a copy stays
+// only beside a material that some node shows without those textures.
+TEST_F(MaterialConverterTest, TexturesGoBackToTheScenesOwnMaterials)
+{
+    struct Case
+    {
+        const char* name;
+        bool alsoShownPlain;  // a second node shows the material with no texture
+        bool shadingModelOnly; // a material of no known model: no channel properties
+        int materials;        // the scene's materials afterwards
+    };
+    const Case cases[] = {
+        {"shown textured only", false, false, 1},
+        {"also shown without the texture", true, false, 2},
+        {"of no known shading model", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mScene->Destroy();
+        mScene = VQmtScene::Create(mManager.get(), "scene");
+        VQmtSurfaceMaterial* own =
+            c.shadingModelOnly ? VQmtSurfaceMaterial::Create(mScene, "own") : Material("own");
+        VQmtTexture* texture = Texture("T");
+        // Two triangles, one material for both; the texture named per polygon.
+        VQmtNode* textured = MakeNode("textured", 2, {0}, {own});
+        VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(textured->GetGeometry(), "");
+        element->SetMappingMode(E::eByPolygon);
+        element->GetDirectArray().Add(texture);
+        element->GetIndexArray().Add(0);
+        element->GetIndexArray().Add(0);
+        textured->GetGeometry()->GetLayer(0)->SetTextures(E::eDiffuseTextures, element);
+        VQmtNode* plain = c.alsoShownPlain ? MakeNode("plain", 1, {0}, {own}) : nullptr;
+
+        VQmtMaterialConverter converter(*mManager);
+        ASSERT_TRUE(converter.ConnectTexturesToMaterials(*mScene));
+        EXPECT_EQ(c.materials, mScene->GetMaterialCount());
+        ASSERT_EQ(1, textured->GetMaterialCount());
+        VQmtSurfaceMaterial* shown = textured->GetMaterial(0);
+        EXPECT_EQ(c.alsoShownPlain, shown != own);
+        EXPECT_STREQ("own", shown->GetName());
+        EXPECT_EQ(texture, shown->FindProperty("DiffuseColor").GetSrcObject(VQmtTexture::ClassId, 0));
+        // One material for the whole mesh stays one index for all.
+        VQmtLayerElementMaterial* materials = textured->GetGeometry()->GetLayer(0)->GetMaterials();
+        EXPECT_EQ(E::eAllSame, materials->GetMappingMode());
+        EXPECT_EQ(std::vector<int>{0}, Indices(materials->GetIndexArray()));
+        EXPECT_EQ(nullptr, Diffuse(textured, 0));
+        if (plain != nullptr) {
+            ASSERT_EQ(1, plain->GetMaterialCount());
+            EXPECT_EQ(own, plain->GetMaterial(0));
+            EXPECT_EQ(0, own->FindProperty("DiffuseColor").GetSrcObjectCount(VQmtTexture::ClassId));
+        }
+    }
+}
