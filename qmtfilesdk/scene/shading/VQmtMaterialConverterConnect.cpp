@@ -4,7 +4,6 @@
 
 #include "object/VQmtMadeObject.h"
 #include "object/VQmtSdkManager.h"
-#include "object/datatypes/QmtDataTypes.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtMesh.h"
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
 #include <vector>
 
 typedef VQmtLayerElement E;
@@ -138,21 +136,6 @@ void CollapseToAllSame(VQmtLayerElementMaterial& materials)
     }
     materials.SetMappingMode(E::eAllSame);
     indices.SetCount(1);
-}
-
-// The data type of a channel property that a material lacks: a colour for
-// the colour channels, three doubles for the bump and normal maps, else a
-// factor.
-const VQmtDataType& ChannelType(const char* name)
-{
-    const std::string text = name;
-    if (text.size() >= 5 && text.compare(text.size() - 5, 5, "Color") == 0) {
-        return DTColor3;
-    }
-    if (text == "Bump" || text == "NormalMap") {
-        return DTDouble3;
-    }
-    return DTDouble;
 }
 
 } // namespace
@@ -332,12 +315,19 @@ void VQmtMaterialConverter::ConnectTextures(VQmtSurfaceMaterial* material, VQmtO
         return;
     }
     // A material of no known shading model may lack the channel's property
-    // (a texture stood in its place where the scene came from): it gets one,
-    // so the texture stays on the material.
+    // (a texture stood in its place where the scene came from): it gets one
+    // as a Phong material defines it, with its default value, so the texture
+    // stays on the material.
     const char* name = sChannelNames[channel];
     VQmtProperty property = material->FindProperty(name, true);
     if (!property.IsValid()) {
-        property = VQmtProperty::Create(material, name, ChannelType(name), name);
+        if (VQmtSurfacePhong* model = VQmtSurfacePhong::Create(&mManager, "")) {
+            VQmtProperty source = model->FindProperty(name, true);
+            if (source.IsValid()) {
+                property = VQmtProperty::Create(material, source);
+            }
+            model->Destroy();
+        }
     }
     if (property.IsValid()) {
         property.ConnectSrcObject(texture, 0);

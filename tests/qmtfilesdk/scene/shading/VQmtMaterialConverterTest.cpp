@@ -500,6 +500,16 @@ TEST_F(MaterialConverterTest, TexturesGoBackToTheScenesOwnMaterials)
         EXPECT_EQ(c.alsoShownPlain, shown != own);
         EXPECT_STREQ("own", shown->GetName());
         EXPECT_EQ(texture, shown->FindProperty("DiffuseColor").GetSrcObject(VQmtTexture::ClassId, 0));
+        if (c.shadingModelOnly) {
+            // The colour under the texture is a Phong material's, not black
+            // (which a renderer multiplying the two would show).
+            double made[3] = {};
+            double phong[3] = {};
+            shown->FindProperty("DiffuseColor").Get(made, eQmtDouble3);
+            Material("model")->FindProperty("DiffuseColor").Get(phong, eQmtDouble3);
+            EXPECT_EQ(std::vector<double>(phong, phong + 3), std::vector<double>(made, made + 3));
+            EXPECT_GT(phong[0], 0.0);
+        }
         // One material for the whole mesh stays one index for all.
         VQmtLayerElementMaterial* materials = textured->GetGeometry()->GetLayer(0)->GetMaterials();
         EXPECT_EQ(E::eAllSame, materials->GetMappingMode());
