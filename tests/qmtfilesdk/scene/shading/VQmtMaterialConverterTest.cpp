@@ -466,14 +466,16 @@ TEST_F(MaterialConverterTest, TexturesGoBackToTheScenesOwnMaterials)
     struct Case
     {
         const char* name;
-        bool alsoShownPlain;  // a second node shows the material with no texture
+        int texturedNodes;     // nodes that show the material with the texture
+        bool alsoShownPlain;   // a further node shows it with no texture
         bool shadingModelOnly; // a material of no known model: no channel properties
-        int materials;        // the scene's materials afterwards
+        int materials;         // the scene's materials afterwards
     };
     const Case cases[] = {
-        {"shown textured only", false, false, 1},
-        {"also shown without the texture", true, false, 2},
-        {"of no known shading model", false, true, 1},
+        {"shown textured only", 1, false, false, 1},
+        {"shown textured by two nodes", 2, false, false, 1},
+        {"also shown without the texture", 1, true, false, 2},
+        {"of no known shading model", 1, false, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,38 +485,44 @@ TEST_F(MaterialConverterTest, TexturesGoBackToTheScenesOwnMaterials)
             c.shadingModelOnly ? VQmtSurfaceMaterial::Create(mScene, "own") : Material("own");
         VQmtTexture* texture = Texture("T");
         // Two triangles, one material for both; the texture named per polygon.
-        VQmtNode* textured = MakeNode("textured", 2, {0}, {own});
-        VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(textured->GetGeometry(), "");
-        element->SetMappingMode(E::eByPolygon);
-        element->GetDirectArray().Add(texture);
-        element->GetIndexArray().Add(0);
-        element->GetIndexArray().Add(0);
-        textured->GetGeometry()->GetLayer(0)->SetTextures(E::eDiffuseTextures, element);
+        std::vector<VQmtNode*> textured;
+        for (int n = 0; n < c.texturedNodes; ++n) {
+            VQmtNode* node = MakeNode(("textured" + std::to_string(n)).c_str(), 2, {0}, {own});
+            VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(node->GetGeometry(), "");
+            element->SetMappingMode(E::eByPolygon);
+            element->GetDirectArray().Add(texture);
+            element->GetIndexArray().Add(0);
+            element->GetIndexArray().Add(0);
+            node->GetGeometry()->GetLayer(0)->SetTextures(E::eDiffuseTextures, element);
+            textured.push_back(node);
+        }
         VQmtNode* plain = c.alsoShownPlain ? MakeNode("plain", 1, {0}, {own}) : nullptr;
 
         VQmtMaterialConverter converter(*mManager);
         ASSERT_TRUE(converter.ConnectTexturesToMaterials(*mScene));
         EXPECT_EQ(c.materials, mScene->GetMaterialCount());
-        ASSERT_EQ(1, textured->GetMaterialCount());
-        VQmtSurfaceMaterial* shown = textured->GetMaterial(0);
-        EXPECT_EQ(c.alsoShownPlain, shown != own);
-        EXPECT_STREQ("own", shown->GetName());
-        EXPECT_EQ(texture, shown->FindProperty("DiffuseColor").GetSrcObject(VQmtTexture::ClassId, 0));
-        if (c.shadingModelOnly) {
-            // The colour under the texture is a Phong material's, not black
-            // (which a renderer multiplying the two would show).
-            double made[3] = {};
-            double phong[3] = {};
-            shown->FindProperty("DiffuseColor").Get(made, eQmtDouble3);
-            Material("model")->FindProperty("DiffuseColor").Get(phong, eQmtDouble3);
-            EXPECT_EQ(std::vector<double>(phong, phong + 3), std::vector<double>(made, made + 3));
-            EXPECT_GT(phong[0], 0.0);
+        for (VQmtNode* node : textured) {
+            ASSERT_EQ(1, node->GetMaterialCount());
+            VQmtSurfaceMaterial* shown = node->GetMaterial(0);
+            EXPECT_EQ(c.alsoShownPlain, shown != own);
+            EXPECT_STREQ("own", shown->GetName());
+            EXPECT_EQ(texture, shown->FindProperty("DiffuseColor").GetSrcObject(VQmtTexture::ClassId, 0));
+            if (c.shadingModelOnly) {
+                // The colour under the texture is a Phong material's, not
+                // black (which a renderer multiplying the two would show).
+                double made[3] = {};
+                double phong[3] = {};
+                shown->FindProperty("DiffuseColor").Get(made, eQmtDouble3);
+                Material("model")->FindProperty("DiffuseColor").Get(phong, eQmtDouble3);
+                EXPECT_EQ(std::vector<double>(phong, phong + 3), std::vector<double>(made, made + 3));
+                EXPECT_GT(phong[0], 0.0);
+            }
+            // One material for the whole mesh stays one index for all.
+            VQmtLayerElementMaterial* materials = node->GetGeometry()->GetLayer(0)->GetMaterials();
+            EXPECT_EQ(E::eAllSame, materials->GetMappingMode());
+            EXPECT_EQ(std::vector<int>{0}, Indices(materials->GetIndexArray()));
+            EXPECT_EQ(nullptr, Diffuse(node, 0));
         }
-        // One material for the whole mesh stays one index for all.
-        VQmtLayerElementMaterial* materials = textured->GetGeometry()->GetLayer(0)->GetMaterials();
-        EXPECT_EQ(E::eAllSame, materials->GetMappingMode());
-        EXPECT_EQ(std::vector<int>{0}, Indices(materials->GetIndexArray()));
-        EXPECT_EQ(nullptr, Diffuse(textured, 0));
         if (plain != nullptr) {
             ASSERT_EQ(1, plain->GetMaterialCount());
             EXPECT_EQ(own, plain->GetMaterial(0));
