@@ -17,6 +17,9 @@
 // versions on the nodes alone.
 // The enciphered form is written too, its time also given beside the binary
 // writer's.
+// Last, nodes alone at 10,000 and 100,000 nodes are read back with both
+// versions' binary readers, each version-6 figure a node beside version 7's
+// (the goal: at most twice its cost, the same at both sizes).
 // An argument "binary", "ascii" or "encrypted" runs that mode alone; a second argument
 // "nodes" runs the nodes-alone scene only (version 6 beside version 7).
 
@@ -333,6 +336,42 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
     std::remove(raw.c_str());
 }
 
+// The cost of a node's records read back, at a scene size: nodes alone (a
+// few levels deep, as above), written once by each version in binary and
+// read back (best of the runs); each version-6 figure a node beside version
+// 7's in the same run.
+void RunNodesPerNode(VQmtSdkManager* manager, int count, const std::string& folder, int repeats)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "nodes");
+    std::vector<VQmtNode*> nodes;
+    for (int i = 0; i < count; ++i) {
+        VQmtNode* node = VQmtNode::Create(scene, ("node" + std::to_string(i)).c_str());
+        VQmtNode* parent = i < 10 ? scene->GetRootNode() : nodes[static_cast<size_t>(i / 10)];
+        parent->AddChild(node);
+        nodes.push_back(node);
+    }
+    const std::string path6 = folder + "/nodes6.qmt";
+    const std::string path7 = folder + "/nodes7.qmt";
+    WriterWrite<VQmtWriterQmt6>(manager, scene, path6, VQmtWriterQmt6::eBINARY);
+    WriterWrite<VQmtWriterQmt7>(manager, scene, path7, VQmtWriterQmt7::eBINARY);
+    scene->Destroy();
+    double read6 = 0.0;
+    double read7 = 0.0;
+    for (int run = 0; run < repeats; ++run) {
+        const double six = ReaderRead<VQmtReaderQmt6>(manager, path6);
+        const double seven = ReaderRead<VQmtReaderQmt7>(manager, path7);
+        read6 = run == 0 ? six : std::min(read6, six);
+        read7 = run == 0 ? seven : std::min(read7, seven);
+    }
+    const double perNode6 = read6 * 1000.0 / count;
+    const double perNode7 = read7 * 1000.0 / count;
+    std::printf("%6d nodes  v6 binary reader %8.1f ms (%5.1f us a node, %ld bytes)   v7 binary reader %7.1f ms "
+                "(%5.1f us a node)   cost %5.2fx (goal at most 2)\n",
+                count, read6, perNode6, FileSize(path6), read7, perNode7, perNode7 > 0 ? perNode6 / perNode7 : 0.0);
+    std::remove(path6.c_str());
+    std::remove(path7.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -377,6 +416,13 @@ int main(int argc, char** argv)
     std::printf("scene: %d nodes alone, version 6 and version 7\n", kNodeCount);
     RunModes(manager, scene, nullptr, nodeValues, std::vector<int>(), folder, only, 3, true);
     scene->Destroy();
+    // A node's reading cost at ten times the size: linear when the figures
+    // a node stay.
+    if (only.empty() || only == "binary") {
+        std::printf("nodes alone, read back, a node's cost at two sizes\n");
+        RunNodesPerNode(manager, kNodeCount, folder, 3);
+        RunNodesPerNode(manager, 10 * kNodeCount, folder, 1);
+    }
     if (nodesOnly) {
         rmdir(folder.c_str());
         manager->Destroy();

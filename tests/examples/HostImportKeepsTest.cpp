@@ -425,6 +425,45 @@ TEST_F(HostImportKeeps, ATextureOnTransparencyIsConnected)
     EXPECT_NE(out.find("\"transparency\""), std::string::npos) << out;
 }
 
+// A blinn material whose diffuse is a texture, the way an exporter writes
+// its sample models: imported straight from the Collada file, or from the
+// QMT file converted from it (each form), the host gets the file texture on
+// the shader and the object in its shading group whole, not face by face.
+TEST_F(HostImportKeeps, ABlinnTextureComesThroughAQmtFileAsFromCollada)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    WriteImage();
+    Write("duck.dae", ReadWhole(std::string(QMT_TEST_DATA_DIR) + "/../qmtfilesdk/vqmtio/own_materials/blinn.dae"));
+    // The shading group's member line: the whole mesh, or some of its faces.
+    auto membership = [](const std::string& dump) {
+        const size_t group = dump.find("shadingEngine \"duckSG\"");
+        const size_t member = group == std::string::npos ? group : dump.find("  member ", group);
+        return member == std::string::npos ? std::string() : dump.substr(member, dump.find('\n', member) - member);
+    };
+    int status = 0;
+    const std::string direct = Host("-q -c 'QMTImport -f \"duck.dae\"' --dump", status);
+    ASSERT_EQ(status, 0) << direct;
+    const std::string whole = membership(direct);
+    ASSERT_FALSE(whole.empty()) << direct;
+    EXPECT_EQ(whole.find(" comp "), std::string::npos) << whole;
+    for (const char* form : {"QMT binary (*.qmt)", "QMT ascii (*.qmt)", "QMT 7.0 binary (*.qmt)"}) {
+        SCOPED_TRACE(form);
+        const std::string log = RunCommand(std::string("cd '") + folder + "' && '" + kConvert +
+                                               "' duck.dae duck.qmt '" + form + "' 2>&1",
+                                           status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string counts = Host("-q -c 'QMTImport -f \"duck.qmt\"' --counts", status);
+        EXPECT_EQ(status, 0) << counts;
+        EXPECT_NE(counts.find(" materials 1 "), std::string::npos) << counts;
+        EXPECT_NE(counts.find(" textures 1"), std::string::npos) << counts;
+        const std::string dump = Host("-q -c 'QMTImport -f \"duck.qmt\"' --dump", status);
+        EXPECT_EQ(status, 0) << dump;
+        EXPECT_EQ(membership(dump), whole) << dump;
+        EXPECT_NE(dump.find("file \"img\""), std::string::npos) << dump;
+        EXPECT_NE(dump.find("\"outColor\" #"), std::string::npos) << dump;
+    }
+}
+
 // An import that fails stops the run at once: the export after it, as a
 // second command or in the same script, does not write over the file that
 // could not be read, and the run names the command that stopped it.

@@ -116,12 +116,22 @@ public:
 
     Tables() : mMaterials(kBucketCount), mLayeredTextures(kBucketCount) {}
 
+    // A textured copy made of a node's material, with what it was made for.
+    struct Copy
+    {
+        VQmtSurfaceMaterial* mCopy;
+        LayerConfig mConfig;
+    };
+
     void Clear()
     {
         mMaterials.Clear();
         mLayeredTextures.Clear();
+        mCopies.clear();
     }
 
     QmtChainedTable<LayerConfig, VQmtSurfaceMaterial*> mMaterials;
     QmtChainedTable<VQmtLayeredTexture*, bool> mLayeredTextures;
+    // Every copy of the run, in the order they were made.
+    std::vector<Copy> mCopies;
 };

@@ -81,8 +81,15 @@ public:
     bool AssignTexturesToLayerElements(VQmtNode* node);
 
     // ---- Layer form to material form ------------------------------------------
+    // The scene operation ends with KeepOwnMaterials.
     bool ConnectTexturesToMaterials(VQmtScene& scene);
     bool ConnectTexturesToMaterials(VQmtNode* node);
+    // After the nodes of a scene were converted one by one: a material that
+    // no node shows any more takes back the place of its first textured copy
+    // (the copy's textures on its channels, the copy destroyed), so a scene
+    // whose textures travelled in its layers keeps its own materials, once
+    // each. A material that some node still shows stays beside its copies.
+    void KeepOwnMaterials();
 
     // ---- Checks and helpers shared by both directions -------------------------
     // The material element sits on layer 0 only, index-to-direct, by polygon

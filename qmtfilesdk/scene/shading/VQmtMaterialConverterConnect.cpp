@@ -15,6 +15,7 @@
 #include "scene/shading/VQmtTexture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 typedef VQmtLayerElement E;
@@ -26,6 +27,12 @@ typedef QmtChainedTable<VQmtMaterialConverter::LayerConfig, int> LocalTable;
 bool SameConfig(const VQmtMaterialConverter::LayerConfig& a, const VQmtMaterialConverter::LayerConfig& b)
 {
     return a == b;
+}
+
+bool AnyTexture(const VQmtMaterialConverter::LayerConfig& config)
+{
+    return std::any_of(std::begin(config.mTextures), std::end(config.mTextures),
+                       [](const VQmtTexture* texture) { return texture != nullptr; });
 }
 
 bool SameLayered(VQmtLayeredTexture* const& a, VQmtLayeredTexture* const& b)
@@ -109,6 +116,26 @@ void ExpandAllSame(VQmtLayerElement& element, VQmtLayerElementArrayTemplate<int>
         items[i] = v;
     }
     indices.Release(&items);
+}
+
+// A material element that one material index serves whole goes back to one
+// index for all: what the file said of it before its polygons were read one
+// by one.
+void CollapseToAllSame(VQmtLayerElementMaterial& materials)
+{
+    VQmtLayerElementArrayTemplate<int>& indices = materials.GetIndexArray();
+    const int count = indices.GetCount();
+    if (count <= 0) {
+        return;
+    }
+    const int first = indices.GetAt(0);
+    for (int i = 1; i < count; ++i) {
+        if (indices.GetAt(i) != first) {
+            return;
+        }
+    }
+    materials.SetMappingMode(E::eAllSame);
+    indices.SetCount(1);
 }
 
 } // namespace
@@ -287,7 +314,21 @@ void VQmtMaterialConverter::ConnectTextures(VQmtSurfaceMaterial* material, VQmtO
     if (material == nullptr || texture == nullptr || channel < 0 || channel >= kChannelCount) {
         return;
     }
-    VQmtProperty property = material->FindProperty(sChannelNames[channel], true);
+    // A material of no known shading model may lack the channel's property
+    // (a texture stood in its place where the scene came from): it gets one
+    // as a Phong material defines it, with its default value, so the texture
+    // stays on the material.
+    const char* name = sChannelNames[channel];
+    VQmtProperty property = material->FindProperty(name, true);
+    if (!property.IsValid()) {
+        if (VQmtSurfacePhong* model = VQmtSurfacePhong::Create(&mManager, "")) {
+            VQmtProperty source = model->FindProperty(name, true);
+            if (source.IsValid()) {
+                property = VQmtProperty::Create(material, source);
+            }
+            model->Destroy();
+        }
+    }
     if (property.IsValid()) {
         property.ConnectSrcObject(texture, 0);
     }
@@ -385,6 +426,11 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
         VQmtSurfaceMaterial* material = nullptr;
         if (auto* found = mTables->mMaterials.Find(config, hash, SameConfig)) {
             material = found->mValue;
+        } else if (config.mMaterial != nullptr && !AnyTexture(config)) {
+            // Polygons that show no texture keep the material itself: a copy
+            // would only stand beside it, alike.
+            material = config.mMaterial;
+            mTables->mMaterials.Insert(config, hash, material);
         } else if (config.mMaterial != nullptr) {
             VQmtMadeObject<VQmtSurfaceMaterial> copy(config.mMaterial->TypedClone(nullptr, VQmtObject::eFullClone));
             material = copy.Get();
@@ -396,6 +442,7 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
                     }
                 }
                 mTables->mMaterials.Insert(config, hash, material);
+                mTables->mCopies.push_back(Tables::Copy{material, config});
             }
         }
         const int v = entry.mValue;
@@ -518,6 +565,11 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
     const bool perFace = HasPerFaceMaterialMapping(geometry);
     SetTextureUVSets(geometry);
     int polygonCount = 1;
+    // One material for the whole geometry stays so when every polygon ends
+    // with the same material, whatever the textures' mapping was.
+    VQmtLayer* first = geometry->GetLayer(0);
+    VQmtLayerElementMaterial* materialElement = first != nullptr ? first->GetMaterials() : nullptr;
+    const bool materialsAllSame = materialElement != nullptr && materialElement->GetMappingMode() == E::eAllSame;
     if (perFace) {
         VQmtMesh* mesh = dynamic_cast<VQmtMesh*>(geometry);
         if (mesh == nullptr) {
@@ -588,6 +640,9 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
     }
 
     ReplaceNodeMaterials(node, geometry, &local);
+    if (perFace && materialsAllSame && first->GetMaterials() == materialElement) {
+        CollapseToAllSame(*materialElement);
+    }
     RemoveTextureElements(node, geometry, layerCount);
     for (VQmtLayeredTexture* duplicate : duplicates) {
         // Another node may still show it through its own texture elements.
@@ -605,6 +660,50 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
     return true;
 }
 
+void VQmtMaterialConverter::KeepOwnMaterials()
+{
+    for (const Tables::Copy& made : mTables->mCopies) {
+        VQmtSurfaceMaterial* own = made.mConfig.mMaterial;
+        VQmtSurfaceMaterial* copy = made.mCopy;
+        // A material still shown by some node stays as it is; the copy then
+        // differs from it by its textures. A later copy of a material that
+        // took back its first copy's place finds it shown again.
+        if (own == nullptr || own == mDefaultMaterial ||
+            own->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) > 0) {
+            continue;
+        }
+        std::vector<VQmtNode*> nodes;
+        const VQmtProperty& shownBy = copy->GetRootProperty();
+        for (int i = 0; i < shownBy.GetDstObjectCount(VQmtNode::ClassId); ++i) {
+            nodes.push_back(static_cast<VQmtNode*>(shownBy.GetDstObject(VQmtNode::ClassId, i)));
+        }
+        if (nodes.empty()) {
+            continue;
+        }
+        for (int c = 0; c < kChannelCount; ++c) {
+            if (made.mConfig.mTextures[c] != nullptr) {
+                ConnectTextures(own, made.mConfig.mTextures[c], c);
+            }
+        }
+        // Each node lists its materials again with its own in the copy's
+        // place, so every polygon's material index still holds.
+        for (VQmtNode* node : nodes) {
+            std::vector<VQmtSurfaceMaterial*> materials;
+            for (int i = 0; i < node->GetMaterialCount(); ++i) {
+                VQmtSurfaceMaterial* material = node->GetMaterial(i);
+                materials.push_back(material == copy ? own : material);
+            }
+            node->RemoveAllMaterials();
+            for (VQmtSurfaceMaterial* material : materials) {
+                node->AddMaterial(material);
+            }
+        }
+        copy->Destroy(false, false);
+    }
+    // The tables may name the copies just destroyed.
+    mTables->Clear();
+}
+
 bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtScene& scene)
 {
     mTables->Clear();
@@ -618,5 +717,6 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtScene& scene)
             result = ConnectTexturesToMaterials(node) && result;
         }
     }
+    KeepOwnMaterials();
     return result;
 }

@@ -732,6 +732,7 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
         if (node != nullptr && node->GetGeometry() != nullptr)
             converter.ConnectTexturesToMaterials(node);
     }
+    converter.KeepOwnMaterials();
 }
 
 VQmtObject* VQmtReaderQmt6::FindObject(const char* fullName) const

@@ -4,6 +4,7 @@
 // named as a host names them, relative to its current folder.
 
 #include "fieldstream/QmtTestFiles.h"
+#include "RegistryFiles.h"
 #include "TinyBitmap.h"
 
 #include "object/VQmtSdkManager.h"
@@ -129,33 +130,10 @@ protected:
 
     bool Export(VQmtScene* scene, const std::string& path, std::string& error)
     {
-        VQmtExporter* exporter = VQmtExporter::Create(manager, "");
-        bool written = exporter->Initialize(path.c_str());
-        if (written) {
-            exporter->SetFileFormat(registry->FindWriterIDByDescription(GetParam().description));
-            written = exporter->Export(scene, nullptr);
-        }
-        const char* reason = exporter->GetLastErrorString();
-        error = written || reason == nullptr ? "" : reason;
-        exporter->Destroy();
-        return written;
+        return qmttest::ExportByDescription(manager, scene, path, GetParam().description, &error);
     }
 
-    VQmtScene* Import(const std::string& path)
-    {
-        VQmtScene* scene = VQmtScene::Create(manager, "Back");
-        int readerId = -1;
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        const bool read = registry->DetectFileFormat(path.c_str(), readerId) &&
-                          (importer->SetFileFormat(readerId), true) && importer->Initialize(path.c_str()) &&
-                          importer->Import(scene, nullptr);
-        importer->Destroy();
-        if (!read) {
-            scene->Destroy();
-            return nullptr;
-        }
-        return scene;
-    }
+    VQmtScene* Import(const std::string& path) { return qmttest::ImportAnyFile(manager, path); }
 
     VQmtSdkManager* manager = nullptr;
     VQmtIOPluginRegistry* registry = nullptr;

@@ -457,3 +457,76 @@ TEST(MaterialConverterDeterminism, SameSceneGivesSameResult)
 }
 
 } // namespace
+
+// A scene whose textures travelled in its layers (as a file holds them)
+// gets its own materials back with their textures, once each: a copy stays
+// only beside a material that some node shows without those textures.
+TEST_F(MaterialConverterTest, TexturesGoBackToTheScenesOwnMaterials)
+{
+    struct Case
+    {
+        const char* name;
+        int texturedNodes;     // nodes that show the material with the texture
+        bool alsoShownPlain;   // a further node shows it with no texture
+        bool shadingModelOnly; // a material of no known model: no channel properties
+        int materials;         // the scene's materials afterwards
+    };
+    const Case cases[] = {
+        {"shown textured only", 1, false, false, 1},
+        {"shown textured by two nodes", 2, false, false, 1},
+        {"also shown without the texture", 1, true, false, 2},
+        {"of no known shading model", 1, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mScene->Destroy();
+        mScene = VQmtScene::Create(mManager.get(), "scene");
+        VQmtSurfaceMaterial* own =
+            c.shadingModelOnly ? VQmtSurfaceMaterial::Create(mScene, "own") : Material("own");
+        VQmtTexture* texture = Texture("T");
+        // Two triangles, one material for both; the texture named per polygon.
+        std::vector<VQmtNode*> textured;
+        for (int n = 0; n < c.texturedNodes; ++n) {
+            VQmtNode* node = MakeNode(("textured" + std::to_string(n)).c_str(), 2, {0}, {own});
+            VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(node->GetGeometry(), "");
+            element->SetMappingMode(E::eByPolygon);
+            element->GetDirectArray().Add(texture);
+            element->GetIndexArray().Add(0);
+            element->GetIndexArray().Add(0);
+            node->GetGeometry()->GetLayer(0)->SetTextures(E::eDiffuseTextures, element);
+            textured.push_back(node);
+        }
+        VQmtNode* plain = c.alsoShownPlain ? MakeNode("plain", 1, {0}, {own}) : nullptr;
+
+        VQmtMaterialConverter converter(*mManager);
+        ASSERT_TRUE(converter.ConnectTexturesToMaterials(*mScene));
+        EXPECT_EQ(c.materials, mScene->GetMaterialCount());
+        for (VQmtNode* node : textured) {
+            ASSERT_EQ(1, node->GetMaterialCount());
+            VQmtSurfaceMaterial* shown = node->GetMaterial(0);
+            EXPECT_EQ(c.alsoShownPlain, shown != own);
+            EXPECT_STREQ("own", shown->GetName());
+            EXPECT_EQ(texture, shown->FindProperty("DiffuseColor").GetSrcObject(VQmtTexture::ClassId, 0));
+            if (c.shadingModelOnly) {
+                // The colour under the texture is a Phong material's, not
+                // black (which a renderer multiplying the two would show).
+                double made[3] = {};
+                double phong[3] = {};
+                shown->FindProperty("DiffuseColor").Get(made, eQmtDouble3);
+                Material("model")->FindProperty("DiffuseColor").Get(phong, eQmtDouble3);
+                EXPECT_EQ(std::vector<double>(phong, phong + 3), std::vector<double>(made, made + 3));
+                EXPECT_GT(phong[0], 0.0);
+            }
+            // One material for the whole mesh stays one index for all.
+            VQmtLayerElementMaterial* materials = node->GetGeometry()->GetLayer(0)->GetMaterials();
+            EXPECT_EQ(E::eAllSame, materials->GetMappingMode());
+            EXPECT_EQ(std::vector<int>{0}, Indices(materials->GetIndexArray()));
+            EXPECT_EQ(nullptr, Diffuse(node, 0));
+        }
+        if (plain != nullptr) {
+            ASSERT_EQ(1, plain->GetMaterialCount());
+            EXPECT_EQ(own, plain->GetMaterial(0));
+            EXPECT_EQ(0, own->FindProperty("DiffuseColor").GetSrcObjectCount(VQmtTexture::ClassId));
+        }
+    }
+}

@@ -1,0 +1,169 @@
+// A scene read from another program's file and written as a QMT file reads
+// back with its own materials, once each: the file's material carries its
+// texture, no second material of the same name stands beside it, and a
+// QMT to QMT round trip keeps the scene as it was. Every QMT form is tried,
+// from OBJ, Collada and 3DS inputs.
+
+#include "fieldstream/QmtTestFiles.h"
+#include "RegistryFiles.h"
+#include "SceneComparison.h"
+
+#include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using qmttest::TempDir;
+using qmttest::WriteAll;
+
+namespace {
+
+const char* const kQmtForms[] = {
+    "QMT binary (*.qmt)",     "QMT ascii (*.qmt)",     "QMT encrypted (*.qmt)",
+    "QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT 7.0 encrypted (*.qmt)",
+};
+
+// The inputs, in own_materials/ beside this test (they name the texture
+// tex.png beside them) and the 3DS box of the 3DS seeds.
+const std::string kFixtures = std::string(QMT_TEST_DATA_DIR) + "/";
+
+struct MaterialInput
+{
+    const char* name;
+    const char* file; // copied into the test's folder
+    const char* texturedOn; // the material that carries the texture; null: none does
+};
+
+const MaterialInput kMaterialInputs[] = {
+    {"obj", "red.obj", "red"},
+    {"collada", "blinn.dae", "skin"},
+    // An untextured 3DS box: its mesh holds texture elements that name no
+    // texture.
+    {"3ds", "box.3ds", nullptr},
+};
+
+class OwnMaterialsRoundTrip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        manager = VQmtSdkManager::Create();
+        for (const char* name : {"own_materials/red.obj", "own_materials/red.mtl", "own_materials/blinn.dae",
+                                 "3ds/seeds/box.3ds"}) {
+            const std::string path = name;
+            WriteAll(folder.File(path.substr(path.rfind('/') + 1)), qmttest::ReadAll(kFixtures + path));
+        }
+        WriteAll(folder.File("tex.png"), std::string("\x89PNG\r\n\x1a\n", 8));
+    }
+    void TearDown() override
+    {
+        VQmtIOSettings::FreeIOSettings();
+        manager->Destroy();
+    }
+
+    bool Export(VQmtScene* scene, const std::string& path, const char* description)
+    {
+        return qmttest::ExportByDescription(manager, scene, path, description);
+    }
+
+    VQmtScene* Import(const std::string& path) { return qmttest::ImportAnyFile(manager, path); }
+
+    // Every material name, each once; fails the test on a name met twice.
+    static std::set<std::string> MaterialNames(VQmtScene& scene)
+    {
+        std::set<std::string> names;
+        for (int i = 0; i < scene.GetMaterialCount(); ++i) {
+            const std::string name = scene.GetMaterial(i)->GetName();
+            EXPECT_TRUE(names.insert(name).second) << "two materials named " << name;
+        }
+        return names;
+    }
+
+    // The material of that name that a node shows, with the texture on its
+    // diffuse channel; null when no node shows it.
+    static VQmtSurfaceMaterial* Shown(VQmtScene& scene, const std::string& name)
+    {
+        for (int n = 0; n < scene.GetNodeCount(); ++n) {
+            VQmtNode* node = scene.GetNode(n);
+            for (int m = 0; m < node->GetMaterialCount(); ++m)
+                if (name == node->GetMaterial(m)->GetName())
+                    return node->GetMaterial(m);
+        }
+        return nullptr;
+    }
+
+    // The file of the diffuse texture that the polygons of a material show:
+    // on the material's channel (version 6 reads textures onto materials),
+    // else in the diffuse texture element of a mesh that shows the material
+    // (version 7 reads them as the mesh's layers hold them).
+    static std::string DiffuseFile(VQmtScene& scene, VQmtSurfaceMaterial& material)
+    {
+        VQmtProperty diffuse = material.FindProperty("DiffuseColor", true);
+        VQmtTexture* texture =
+            diffuse.IsValid() ? dynamic_cast<VQmtTexture*>(diffuse.GetSrcObject(VQmtTexture::ClassId, 0)) : nullptr;
+        for (int n = 0; n < scene.GetNodeCount() && texture == nullptr; ++n) {
+            VQmtNode* node = scene.GetNode(n);
+            VQmtGeometry* geometry = node->GetGeometry();
+            VQmtLayer* layer = geometry != nullptr ? geometry->GetLayer(0) : nullptr;
+            VQmtLayerElementTexture* element =
+                layer != nullptr ? layer->GetTextures(VQmtLayerElement::eDiffuseTextures) : nullptr;
+            if (element == nullptr || node->GetMaterialCount() != 1 || node->GetMaterial(0) != &material)
+                continue;
+            for (int i = 0; i < element->GetDirectArray().GetCount() && texture == nullptr; ++i)
+                texture = element->GetDirectArray().GetAt(i);
+        }
+        return texture != nullptr && texture->GetFileName() != nullptr ? texture->GetFileName() : "";
+    }
+
+    TempDir folder;
+    VQmtSdkManager* manager = nullptr;
+};
+
+} // namespace
+
+TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheFilesMaterialsOnceWithTheirTextures)
+{
+    for (const MaterialInput& input : kMaterialInputs) {
+        VQmtScene* original = Import(folder.File(input.file));
+        ASSERT_NE(original, nullptr) << input.name;
+        const std::set<std::string> names = MaterialNames(*original);
+        original->Destroy();
+        ASSERT_FALSE(names.empty()) << input.name;
+
+        for (const char* form : kQmtForms) {
+            SCOPED_TRACE(std::string(input.name) + " through " + form);
+            const std::string path = folder.File(std::string(input.name) + ".qmt");
+            original = Import(folder.File(input.file));
+            ASSERT_NE(original, nullptr);
+            ASSERT_TRUE(Export(original, path, form));
+            original->Destroy();
+
+            VQmtScene* once = Import(path);
+            ASSERT_NE(once, nullptr);
+            EXPECT_EQ(names, MaterialNames(*once));
+            if (input.texturedOn != nullptr) {
+                VQmtSurfaceMaterial* material = Shown(*once, input.texturedOn);
+                ASSERT_NE(material, nullptr);
+                EXPECT_EQ(folder.File("tex.png"), DiffuseFile(*once, *material));
+            }
+
+            // Written again over the same file and read: the same scene.
+            ASSERT_TRUE(Export(once, path, form));
+            VQmtScene* twice = Import(path);
+            ASSERT_NE(twice, nullptr);
+            EXPECT_EQ(qmttest::CompareScenes(*once, *twice), "");
+            once->Destroy();
+            twice->Destroy();
+        }
+    }
+}
