@@ -527,3 +527,69 @@ TEST_F(BiovisionWriter, NameWithBlankFailsWithTheNames)
 }
 
 } // namespace
+
+namespace {
+
+// The numbers of a BVH file's frame lines, frame after frame.
+std::vector<double> MotionValues(const std::string& text)
+{
+    std::vector<double> values;
+    const size_t at = text.find("Frame Time:");
+    if (at == std::string::npos)
+        return values;
+    const char* p = text.c_str() + text.find('\n', at);
+    char* end = nullptr;
+    for (double value = std::strtod(p, &end); end != p; value = std::strtod(p, &end)) {
+        values.push_back(value);
+        p = end;
+    }
+    return values;
+}
+
+} // namespace
+
+// The reader's key reducer leaves curves that give every value of the file
+// within its tolerance in the file's own channels: a knee turned in Z, X, Y
+// order near half turns in Z and Y with X near 84 degrees, where Z and Y
+// move by 0.06 together while the joint itself barely turns (so the scene's
+// own angles stay within the tolerance), and a hip whose Y channel holds
+// between 176.60 and 176.61; written back in the same channels.
+TEST_F(BiovisionWriter, WrittenBackEveryValueStaysWithinTheReducersTolerance)
+{
+    std::string text = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "  JOINT Knee\n  {\n    OFFSET 0 -40 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    End Site\n    {\n      OFFSET 0 -40 0\n    }\n  }\n}\nMOTION\n";
+    const int frames = 120;
+    text += "Frames: " + std::to_string(frames) + "\nFrame Time: 0.0083333\n";
+    char line[200];
+    for (int f = 0; f < frames; ++f) {
+        const double wobble = std::sin(f * 0.21);
+        const double z = -178.78 + 0.03 * wobble;
+        const double x = 84.0 + 0.002 * std::cos(f * 0.17);
+        const double y = -175.2 + 0.03 * wobble;
+        const double still = 176.605 + 0.005 * std::sin(f * 0.37);
+        std::snprintf(line, sizeof(line), "0 90 0 0 0 %.4f %.4f %.4f %.4f\n", still, z, x, y);
+        text += line;
+    }
+    const std::vector<double> original = MotionValues(text);
+    ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 9);
+    ASSERT_TRUE(Read(Put("knee.bvh", text)));
+    const std::string out = Path("back.bvh");
+    ASSERT_TRUE(Write(out, frames, 120.0, false));
+    const std::vector<double> back = MotionValues(Load(out));
+    ASSERT_EQ(back.size(), original.size());
+    int off = 0;
+    for (size_t i = 0; i < original.size(); ++i) {
+        // Whole turns apart are the same angle; keys hold floats.
+        const double difference = std::remainder(back[i] - original[i], 360.0);
+        if (std::fabs(difference) > 0.009 + 1e-4 && off++ < 5)
+            ADD_FAILURE() << "frame " << i / 9 << " channel " << i % 9 << ": " << original[i] << " written back as "
+                          << back[i];
+    }
+    EXPECT_EQ(off, 0);
+    // The reducer still drops keys where it may: the near-still first half.
+    VFCurve* x = Find("Knee")->LclRotation.GetVFCurve("X");
+    ASSERT_NE(x, nullptr);
+    EXPECT_LT(x->KeyGetCount(), frames);
+}
