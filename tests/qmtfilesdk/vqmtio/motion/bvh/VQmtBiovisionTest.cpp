@@ -12,6 +12,7 @@
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/bvh/VBVHJoint.h"
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
 #include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 
@@ -592,4 +593,41 @@ TEST_F(BiovisionWriter, WrittenBackEveryValueStaysWithinTheReducersTolerance)
     VFCurve* x = Find("Knee")->LclRotation.GetVFCurve("X");
     ASSERT_NE(x, nullptr);
     EXPECT_LT(x->KeyGetCount(), frames);
+}
+
+// A joint's rotation, composed from its channels in any of the six orders
+// (two or three of them), matches those channels again, whichever of the
+// two angle sets of the rotation the file uses; a change past the tolerance
+// in any one channel does not match.
+TEST(BiovisionJoint, FrameMatchesItsOwnChannelsInEveryOrder)
+{
+    using J = VBVHJoint;
+    const int orders[][3] = {{J::eXrotation, J::eYrotation, J::eZrotation}, {J::eXrotation, J::eZrotation, J::eYrotation},
+                             {J::eYrotation, J::eXrotation, J::eZrotation}, {J::eYrotation, J::eZrotation, J::eXrotation},
+                             {J::eZrotation, J::eXrotation, J::eYrotation}, {J::eZrotation, J::eYrotation, J::eXrotation}};
+    const double angleSets[][3] = {{-178.78, 84.0, 176.605}, {12.5, -30.25, 170.0}, {179.99, -175.0, -0.5}};
+    for (const auto& order : orders) {
+        for (const auto& angles : angleSets) {
+            for (int channels : {2, 3}) {
+                VBVHJoint joint;
+                joint.mChannelCount = channels + 1;
+                joint.mChannelCodes[0] = J::eYposition;
+                double values[4] = {7.25, angles[0], angles[1], angles[2]};
+                for (int c = 0; c < channels; ++c)
+                    joint.mChannelCodes[c + 1] = order[c];
+                SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]) + " " +
+                             std::to_string(angles[0]) + " with " + std::to_string(channels) + " channels");
+                joint.SetFrame(values);
+                const double translation[3] = {joint.mTranslation[0], joint.mTranslation[1], joint.mTranslation[2]};
+                EXPECT_TRUE(joint.MatchesFrame(values, translation, joint.mRotation, 1e-6));
+                for (int c = 0; c <= channels; ++c) {
+                    double moved[4] = {values[0], values[1], values[2], values[3]};
+                    moved[c] += 0.01;
+                    EXPECT_FALSE(joint.MatchesFrame(moved, translation, joint.mRotation, 0.009)) << "channel " << c;
+                    moved[c] = values[c] + 0.008;
+                    EXPECT_TRUE(joint.MatchesFrame(moved, translation, joint.mRotation, 0.009)) << "channel " << c;
+                }
+            }
+        }
+    }
 }
