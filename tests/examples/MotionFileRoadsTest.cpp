@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -156,6 +158,87 @@ TEST_F(MotionFileRoads, RatesAndStartTimesOfTheMotionFormats)
             << back;
         EXPECT_EQ(FrameLines(back).size(), 3u) << back;
     }
+}
+
+// Header words apart by blanks read; a comma-separated table is refused
+// with that reason.
+TEST_F(MotionFileRoads, TrcHeadersOfOtherWritersOnTheConverter)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string rest = "Frame#\tTime\tA\t\t\n\t\tX1\tY1\tZ1\n\n1\t0\t1\t2\t3\n";
+    struct Case
+    {
+        const char* header;
+        const char* refusal; // null: converted
+    } cases[] = {
+        {"PathFileType  4\t(X/Y/Z)\ta.trc\nDataRate CameraRate NumFrames NumMarkers Units OrigDataRate "
+         "OrigDataStartFrame OrigNumFrames\n100 100 1 1 mm 100 1 1\n",
+         nullptr},
+        {"PathFileType\t3\t(X/Y/Z) a.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n30\t30\t1\t1\tcm\n",
+         nullptr},
+        {"PathFileType,4,(X/Y/Z),a.trc\nDataRate,CameraRate,NumFrames,NumMarkers,Units\n30,30,1,1,mm\n",
+         "cannot read \"FILE\": File is corrupted: its fields are separated by commas, not tabs (line 1)"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string in = Write("h" + std::to_string(index++) + ".trc", c.header + rest);
+        int status = 0;
+        const std::string log = Convert("'" + in + "' '" + folder + "/out.trc'", status);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(status, 0) << log;
+            EXPECT_EQ(FrameLines(ReadWhole(folder + "/out.trc")).size(), 1u);
+        } else {
+            EXPECT_NE(status, 0) << log;
+            std::string reason = c.refusal;
+            reason.replace(reason.find("FILE"), 4, in);
+            EXPECT_NE(log.find(reason), std::string::npos) << log;
+        }
+    }
+}
+
+// A BVH file converted to BVH keeps every value of its channels within the
+// reducer's tolerance: a knee in Z, X, Y order near half turns whose Z and
+// Y move together, and a hip whose Y holds between 176.60 and 176.61.
+TEST_F(MotionFileRoads, BvhConvertedToBvhKeepsEveryValue)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    std::string text = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "  JOINT Knee\n  {\n    OFFSET 0 -40 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    End Site\n    {\n      OFFSET 0 -40 0\n    }\n  }\n}\nMOTION\nFrames: 60\n"
+                       "Frame Time: 0.0083333\n";
+    char line[200];
+    for (int f = 0; f < 60; ++f) {
+        const double wobble = std::sin(f * 0.21);
+        std::snprintf(line, sizeof(line), "0 90 0 0 0 %.4f %.4f %.4f %.4f\n", 176.605 + 0.005 * std::sin(f * 0.37),
+                      -178.78 + 0.03 * wobble, 84.0 + 0.002 * std::cos(f * 0.17), -175.2 + 0.03 * wobble);
+        text += line;
+    }
+    const std::string in = Write("knee.bvh", text);
+    int status = 0;
+    const std::string log = Convert("'" + in + "' '" + folder + "/back.bvh'", status);
+    ASSERT_EQ(status, 0) << log;
+    auto values = [](const std::string& file) {
+        std::vector<double> numbers;
+        const size_t at = file.find("Frame Time:");
+        std::istringstream rows(at == std::string::npos ? std::string() : file.substr(file.find('\n', at)));
+        for (double value = 0.0; rows >> value;)
+            numbers.push_back(value);
+        return numbers;
+    };
+    const std::vector<double> original = values(text);
+    const std::vector<double> back = values(ReadWhole(folder + "/back.bvh"));
+    ASSERT_EQ(original.size(), 60u * 9u);
+    ASSERT_EQ(back.size(), original.size()) << log;
+    int off = 0;
+    for (size_t i = 0; i < original.size(); ++i) {
+        const double difference = std::remainder(back[i] - original[i], 360.0);
+        if (std::fabs(difference) > 0.009 + 1e-4 && off++ < 5)
+            ADD_FAILURE() << "frame " << i / 9 << " channel " << i % 9 << ": " << original[i] << " written back as "
+                          << back[i];
+    }
+    EXPECT_EQ(off, 0);
 }
 
 } // namespace

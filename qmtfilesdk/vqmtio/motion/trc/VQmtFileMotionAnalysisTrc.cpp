@@ -245,13 +245,13 @@ bool VQmtFileMotionAnalysisTrc::CutRow(const char* reason)
 
 bool VQmtFileMotionAnalysisTrc::ReadNumberField(const Field& field, double& value)
 {
+    // The field ends the text for the read (it holds no tab, and its
+    // blanks are trimmed): the number must take all of it.
     char* end = field.mEnd;
     const char kept = *end;
     *end = '\0';
-    const char* delimiters = SetDel("");
     SetPosition(field.mBegin);
     const bool number = GetDouble(value) && AtLineEnd();
-    SetDel(delimiters);
     *end = kept;
     if (number)
         return true;
