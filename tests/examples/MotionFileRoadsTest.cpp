@@ -3,6 +3,7 @@
 // and start times of the formats that keep them or not.
 
 #include "../interop/PeerPrograms.h"
+#include "BvhMotionValues.h"
 #include "RoadPrograms.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_F(MotionFileRoads, RatesAndStartTimesOfTheMotionFormats)
     {
         const char* format;
         bool startKept;
-    } cases[] = {{"trc", true}, {"c3d", true}, {"mov", true}, {"aoa", false},
+    } cases[] = {{"trc", true},  {"c3d", true},  {"mov", true}, {"aoa", false},
                  {"mcd", false}, {"brd", false}, {"vpm", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -219,26 +220,9 @@ TEST_F(MotionFileRoads, BvhConvertedToBvhKeepsEveryValue)
     int status = 0;
     const std::string log = Convert("'" + in + "' '" + folder + "/back.bvh'", status);
     ASSERT_EQ(status, 0) << log;
-    auto values = [](const std::string& file) {
-        std::vector<double> numbers;
-        const size_t at = file.find("Frame Time:");
-        std::istringstream rows(at == std::string::npos ? std::string() : file.substr(file.find('\n', at)));
-        for (double value = 0.0; rows >> value;)
-            numbers.push_back(value);
-        return numbers;
-    };
-    const std::vector<double> original = values(text);
-    const std::vector<double> back = values(ReadWhole(folder + "/back.bvh"));
+    const std::vector<double> original = bvhvalues::MotionValues(text);
     ASSERT_EQ(original.size(), 60u * 9u);
-    ASSERT_EQ(back.size(), original.size()) << log;
-    int off = 0;
-    for (size_t i = 0; i < original.size(); ++i) {
-        const double difference = std::remainder(back[i] - original[i], 360.0);
-        if (std::fabs(difference) > 0.009 + 1e-4 && off++ < 5)
-            ADD_FAILURE() << "frame " << i / 9 << " channel " << i % 9 << ": " << original[i] << " written back as "
-                          << back[i];
-    }
-    EXPECT_EQ(off, 0);
+    bvhvalues::ExpectSameValues(original, bvhvalues::MotionValues(ReadWhole(folder + "/back.bvh")), 9, 0.009);
 }
 
 } // namespace

@@ -64,8 +64,7 @@ void VMotionCurveFilter::Apply(VFCurve* const curves[6])
     }
 }
 
-void VMotionCurveFilter::Apply(VFCurve* const curves[6], VTime start, VTime period, int count,
-                               const FrameCheck& check)
+void VMotionCurveFilter::Apply(VFCurve* const curves[6], VTime start, VTime period, int count, const FrameCheck& check)
 {
     FilterRotation(curves + 3);
     if (!VFCURVE_GetUseConstantKeyReducer() || count <= 0)

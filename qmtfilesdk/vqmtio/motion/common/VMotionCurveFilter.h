@@ -18,8 +18,8 @@ public:
     // X, Y, Z and rotation X, Y, Z in the scene's order; unset where a
     // curve is missing) stay within the tolerance of every value the file
     // holds for that frame, in the file's own channels.
-    using FrameCheck = std::function<bool(int frame, const double translation[3], const double rotation[3],
-                                          double tolerance)>;
+    using FrameCheck =
+        std::function<bool(int frame, const double translation[3], const double rotation[3], double tolerance)>;
 
     // Translation X, Y, Z then rotation X, Y, Z; null where a curve is
     // missing (the rotation filter needs all three rotation curves).

@@ -56,8 +56,9 @@ inline std::string StartNotHeld(const VQmtStreamOptions& options, const char* ki
     if (start == VTime(0))
         return "";
     char text[200];
-    std::snprintf(text, sizeof(text), "%s files hold no start time: the motion, which starts at %g s, is written from 0 s.",
-                  kind, start.GetSecondDouble());
+    std::snprintf(text, sizeof(text),
+                  "%s files hold no start time: the motion, which starts at %g s, is written from 0 s.", kind,
+                  start.GetSecondDouble());
     return text;
 }
 

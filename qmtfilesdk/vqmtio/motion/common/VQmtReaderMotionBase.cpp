@@ -341,8 +341,9 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
                 return Corrupted(mFileObject->GetReadError());
             // A take cut short keeps the frames its file holds.
             char text[300];
-            std::snprintf(text, sizeof(text), "The header announces %d frames but the file holds %d%s: %d frames were read.",
-                          headerFrames, f, cut ? " and a last row cut short, which was left out" : "", f);
+            std::snprintf(text, sizeof(text),
+                          "The header announces %d frames but the file holds %d%s: %d frames were read.", headerFrames,
+                          f, cut ? " and a last row cut short, which was left out" : "", f);
             VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.", text,
                                      mWarnings, mMessage);
             count = f;

@@ -307,8 +307,7 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
                               std::fabs(value) <= 2147483647.0 && ReadNumberField(fields[1], seconds);
         if (!numbered) {
             ClearReadError();
-            std::snprintf(text, sizeof(text), "frame %d (from 1) does not begin with its number and time",
-                          frame + 1);
+            std::snprintf(text, sizeof(text), "frame %d (from 1) does not begin with its number and time", frame + 1);
             return CutRow(text);
         }
         number = static_cast<int>(value);
@@ -332,8 +331,8 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
             ++leftOver;
     }
     if (leftOver > 0 && groups < announced) {
-        std::snprintf(text, sizeof(text), "frame %d (from 1) ends inside marker %d: the line is cut short",
-                      frame + 1, static_cast<int>(groups + 1));
+        std::snprintf(text, sizeof(text), "frame %d (from 1) ends inside marker %d: the line is cut short", frame + 1,
+                      static_cast<int>(groups + 1));
         return CutRow(text);
     }
     // The file's last row, without its line end and short of the header's
@@ -374,10 +373,10 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
 void VQmtFileMotionAnalysisTrc::NoteWideRows(int markerCount)
 {
     char text[400];
-    int written = std::snprintf(text, sizeof(text),
-                                "%ld row%s hold%s more fields than the %d markers of the header (the first at line %d)",
-                                mWideRows, mWideRows == 1 ? "" : "s", mWideRows == 1 ? "s" : "", markerCount,
-                                mFirstWideLine);
+    int written = std::snprintf(
+        text, sizeof(text), "%ld row%s hold%s more fields than the %d marker%s of the header (the first at line %d)",
+        mWideRows, mWideRows == 1 ? "" : "s", mWideRows == 1 ? "s" : "", markerCount, markerCount == 1 ? "" : "s",
+        mFirstWideLine);
     if (written > 0 && mExtraMarkers > 0 && static_cast<size_t>(written) < sizeof(text))
         written += std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
                                  ": their values were read as %d unnamed marker%s", mExtraMarkers,

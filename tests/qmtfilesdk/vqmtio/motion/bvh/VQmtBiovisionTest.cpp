@@ -4,6 +4,8 @@
 
 #include "../common/MotionFixture.h"
 
+#include "BvhMotionValues.h"
+
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtNodeLimits.h"
@@ -529,25 +531,6 @@ TEST_F(BiovisionWriter, NameWithBlankFailsWithTheNames)
 
 } // namespace
 
-namespace {
-
-// The numbers of a BVH file's frame lines, frame after frame.
-std::vector<double> MotionValues(const std::string& text)
-{
-    std::vector<double> values;
-    const size_t at = text.find("Frame Time:");
-    if (at == std::string::npos)
-        return values;
-    const char* p = text.c_str() + text.find('\n', at);
-    char* end = nullptr;
-    for (double value = std::strtod(p, &end); end != p; value = std::strtod(p, &end)) {
-        values.push_back(value);
-        p = end;
-    }
-    return values;
-}
-
-} // namespace
 
 // The reader's key reducer leaves curves that give every value of the file
 // within its tolerance in the file's own channels: a knee turned in Z, X, Y
@@ -573,22 +556,14 @@ TEST_F(BiovisionWriter, WrittenBackEveryValueStaysWithinTheReducersTolerance)
         std::snprintf(line, sizeof(line), "0 90 0 0 0 %.4f %.4f %.4f %.4f\n", still, z, x, y);
         text += line;
     }
-    const std::vector<double> original = MotionValues(text);
+    const std::vector<double> original = bvhvalues::MotionValues(text);
     ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 9);
     ASSERT_TRUE(Read(Put("knee.bvh", text)));
     const std::string out = Path("back.bvh");
     ASSERT_TRUE(Write(out, frames, 120.0, false));
-    const std::vector<double> back = MotionValues(Load(out));
+    const std::vector<double> back = bvhvalues::MotionValues(Load(out));
     ASSERT_EQ(back.size(), original.size());
-    int off = 0;
-    for (size_t i = 0; i < original.size(); ++i) {
-        // Whole turns apart are the same angle; keys hold floats.
-        const double difference = std::remainder(back[i] - original[i], 360.0);
-        if (std::fabs(difference) > 0.009 + 1e-4 && off++ < 5)
-            ADD_FAILURE() << "frame " << i / 9 << " channel " << i % 9 << ": " << original[i] << " written back as "
-                          << back[i];
-    }
-    EXPECT_EQ(off, 0);
+    bvhvalues::ExpectSameValues(original, back, 9, 0.009);
     // The reducer still drops keys where it may: the near-still first half.
     VFCurve* x = Find("Knee")->LclRotation.GetVFCurve("X");
     ASSERT_NE(x, nullptr);
@@ -602,9 +577,10 @@ TEST_F(BiovisionWriter, WrittenBackEveryValueStaysWithinTheReducersTolerance)
 TEST(BiovisionJoint, FrameMatchesItsOwnChannelsInEveryOrder)
 {
     using J = VBVHJoint;
-    const int orders[][3] = {{J::eXrotation, J::eYrotation, J::eZrotation}, {J::eXrotation, J::eZrotation, J::eYrotation},
-                             {J::eYrotation, J::eXrotation, J::eZrotation}, {J::eYrotation, J::eZrotation, J::eXrotation},
-                             {J::eZrotation, J::eXrotation, J::eYrotation}, {J::eZrotation, J::eYrotation, J::eXrotation}};
+    const int orders[][3] = {
+        {J::eXrotation, J::eYrotation, J::eZrotation}, {J::eXrotation, J::eZrotation, J::eYrotation},
+        {J::eYrotation, J::eXrotation, J::eZrotation}, {J::eYrotation, J::eZrotation, J::eXrotation},
+        {J::eZrotation, J::eXrotation, J::eYrotation}, {J::eZrotation, J::eYrotation, J::eXrotation}};
     const double angleSets[][3] = {{-178.78, 84.0, 176.605}, {12.5, -30.25, 170.0}, {179.99, -175.0, -0.5}};
     for (const auto& order : orders) {
         for (const auto& angles : angleSets) {

@@ -58,14 +58,13 @@ TEST_F(TrcFields, PaddedFieldsHoldTheirValuesInPlace)
 {
     // Right-aligned columns: blanks before the values, before the names and
     // in the empty fields of an occluded marker; one row ends in padding.
-    const std::string text = std::string(kHeader) +
-                             "100\t100\t3\t2\tmm\t100\t1\t3\n"
-                             "Frame#\tTime\t   Left Knee\t\t\t  B\t\t\n"
-                             "\t\t   X1\t   Y1\t   Z1\t   X2\t   Y2\t   Z2\n"
-                             "\n"
-                             "1\t0\t 1\t 2\t 3\t10\t20\t30\n"
-                             "   2\t  0.01\t     \t     \t     \t  12.5\t -20\t  30.25   \n"
-                             "3\t0.02\t4\t5\t6\t7\t8\t9\t   \t\t  \n";
+    const std::string text = std::string(kHeader) + "100\t100\t3\t2\tmm\t100\t1\t3\n"
+                                                    "Frame#\tTime\t   Left Knee\t\t\t  B\t\t\n"
+                                                    "\t\t   X1\t   Y1\t   Z1\t   X2\t   Y2\t   Z2\n"
+                                                    "\n"
+                                                    "1\t0\t 1\t 2\t 3\t10\t20\t30\n"
+                                                    "   2\t  0.01\t     \t     \t     \t  12.5\t -20\t  30.25   \n"
+                                                    "3\t0.02\t4\t5\t6\t7\t8\t9\t   \t\t  \n";
     std::string reason;
     ASSERT_TRUE(ReadText("p", text, reason)) << reason;
     EXPECT_EQ(reason, "");
@@ -81,17 +80,16 @@ TEST_F(TrcFields, PaddedFieldsHoldTheirValuesInPlace)
 
 TEST_F(TrcFields, RowsWiderThanTheHeaderAreSaidOnce)
 {
-    const std::string text = std::string(kHeader) +
-                             "100\t100\t3\t1\tmm\t100\t1\t3\n"
-                             "Frame#\tTime\tA\t\t\n"
-                             "\t\tX1\tY1\tZ1\n"
-                             "\n"
-                             "1\t0\t1\t2\t3\t 4\t 5\t 6\n"
-                             "2\t0.01\t1\t2\t3\n"
-                             "3\t0.02\t1\t2\t3\t 7\t 8\t 9\t 10\n";
+    const std::string text = std::string(kHeader) + "100\t100\t3\t1\tmm\t100\t1\t3\n"
+                                                    "Frame#\tTime\tA\t\t\n"
+                                                    "\t\tX1\tY1\tZ1\n"
+                                                    "\n"
+                                                    "1\t0\t1\t2\t3\t 4\t 5\t 6\n"
+                                                    "2\t0.01\t1\t2\t3\n"
+                                                    "3\t0.02\t1\t2\t3\t 7\t 8\t 9\t 10\n";
     std::string reason;
     ASSERT_TRUE(ReadText("wide", text, reason)) << reason;
-    EXPECT_EQ(reason, "2 rows hold more fields than the 1 markers of the header (the first at line 7): their "
+    EXPECT_EQ(reason, "2 rows hold more fields than the 1 marker of the header (the first at line 7): their "
                       "values were read as 1 unnamed marker; 1 field that makes no whole marker was left out.\n");
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "*Unnamed_2"}));
     ExpectNear({0.4, 0.5, 0.6, 0.0}, At(1, "wide", 0));
