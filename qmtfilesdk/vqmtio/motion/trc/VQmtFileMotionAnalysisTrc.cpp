@@ -379,8 +379,8 @@ void VQmtFileMotionAnalysisTrc::NoteWideRows(int markerCount)
         mFirstWideLine);
     if (written > 0 && mExtraMarkers > 0 && static_cast<size_t>(written) < sizeof(text))
         written += std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
-                                 ": their values were read as %d unnamed marker%s", mExtraMarkers,
-                                 mExtraMarkers == 1 ? "" : "s");
+                                 ": %s values were read as %d unnamed marker%s", mWideRows == 1 ? "its" : "their",
+                                 mExtraMarkers, mExtraMarkers == 1 ? "" : "s");
     if (written > 0 && mLeftOutFields > 0 && static_cast<size_t>(written) < sizeof(text))
         std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
                       "%s %ld field%s that make%s no whole marker %s left out", mExtraMarkers > 0 ? ";" : ":",

@@ -4,6 +4,8 @@
 #include "vqmtio/motion/trc/VQmtReaderMotionAnalysisTrc.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // TRC files as analysis tools and capture systems write them: fields padded
@@ -188,6 +190,28 @@ TEST_F(TrcFields, ATakeShorterThanItsHeaderKeepsItsRows)
         ASSERT_NE(nullptr, info);
         EXPECT_EQ(FrameTime(c.frames - 1, 30.0), info->mLocalTimeSpan.GetStop());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The fuzzers' seed of padded fields, blanks in the header, a wider row
+// and a last row cut short: every one of them read with what it holds.
+TEST_F(TrcFields, ThePaddedSeedReadsWithWhatItHolds)
+{
+    std::ifstream in(std::string(QMT_TEST_DATA_DIR) + "/../seeds/text/padded.trc", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    std::string reason;
+    ASSERT_TRUE(ReadText("padded", text, reason)) << reason;
+    EXPECT_EQ(reason, "The header announces 9 frames but the file holds 3 and a last row cut short, which was left "
+                      "out: 3 frames were read.\n"
+                      "1 row holds more fields than the 2 markers of the header (the first at line 9): its values "
+                      "were read as 1 unnamed marker.\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Left_Knee", "B", "*Unnamed_3"}));
+    ExpectNear({1.25, -2.0, 3.025, 0.0}, At(1, "padded", 1));
+    ExpectNear({0.1, 0.2, 0.3, 0.0}, At(2, "padded", 2));
 }
 
 } // namespace
