@@ -607,3 +607,28 @@ TEST(BiovisionJoint, FrameMatchesItsOwnChannelsInEveryOrder)
         }
     }
 }
+
+// A BVH file holds no start time: a motion that starts later is written
+// from 0 with one warning that names its start; from 0, without one.
+TEST_F(BiovisionWriter, AStartTheFileCannotHoldIsSaid)
+{
+    ASSERT_TRUE(Read(Put("in.bvh", kZFirst)));
+    Find("Hips")->SetSelected(true);
+    for (double seconds : {0.0, 1.5}) {
+        VQmtWriterBiovision writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(Path("start.bvh").c_str()));
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        VMotionOptions::SetInt(*options, "FRAME COUNT", 2);
+        VTime start;
+        start.SetSecondDouble(seconds);
+        VMotionOptions::SetTime(*options, "START", start);
+        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        const std::vector<std::string> expected =
+            seconds == 0.0 ? std::vector<std::string>()
+                           : std::vector<std::string>{"BVH files hold no start time: the motion, which starts at 1.5 "
+                                                      "s, is written from 0 s."};
+        EXPECT_EQ(writer.GetWarnings(), expected);
+    }
+}
