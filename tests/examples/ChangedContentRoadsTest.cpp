@@ -26,15 +26,6 @@ bool ChangedExitedWith(int status, int code)
     return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
-// The number of times part occurs in text.
-size_t CountOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 class ChangedContentRoads : public PeerFolderTest
 {
 protected:

@@ -38,6 +38,15 @@ inline std::string ReadWhole(const std::string& path)
     return text.str();
 }
 
+// The number of times part occurs in text, occurrences not overlapping.
+inline size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // The command line that runs the host with the plug-in on an empty scene
 // in a scratch folder, which is also its home (where the plug-in's logs
 // go); output and errors together.

@@ -273,9 +273,13 @@ TEST_F(SceneConvert, MarkerGapsAreKeptOrSaidOnce)
     ASSERT_TRUE(kBuilt) << kNotBuilt;
     const std::string markers = "'" + std::string(kExamples) + "/motion/markers.c3d' ";
     int status = 0;
+    // The only warning of these formats: they hold no start time
+    // (MotionFileRoads.RatesAndStartTimesOfTheMotionFormats).
+    const std::string startWarning = " files hold no start time: the motion, which starts at 62.1083 s, is written "
+                                     "from 0 s.\n";
     std::string log = Convert(markers + "'" + folder + "/m.brd'", status);
     ASSERT_EQ(status, 0) << log;
-    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+    EXPECT_EQ(log, "qmtconvert: warning: BRD" + startWarning) << log;
     // Records are frame (from 0), marker (from 0), position, rotation, time.
     const std::string brd = "\n" + ReadWhole(folder + "/m.brd");
     EXPECT_NE(brd.find("\n1\t0\t"), std::string::npos) << brd;
@@ -285,7 +289,12 @@ TEST_F(SceneConvert, MarkerGapsAreKeptOrSaidOnce)
         const std::string file = folder + "/m." + format;
         log = Convert(markers + "'" + file + "'", status);
         ASSERT_EQ(status, 0) << log;
-        EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+        if (std::string(format) == "trc")
+            EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+        else
+            EXPECT_EQ(log, "qmtconvert: warning: " + std::string(format == std::string("aoa") ? "AOA" : "MCD") +
+                               startWarning)
+                << log;
         log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
         ASSERT_EQ(status, 0) << log;
         const std::string trc = ReadWhole(folder + "/back.trc");

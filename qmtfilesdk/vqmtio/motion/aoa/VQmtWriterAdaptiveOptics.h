@@ -16,6 +16,7 @@ public:
 protected:
     IQmtFileMotionBase* CreateFileObject(const char* name) override;
     void SetWriteOptions(VQmtStreamOptionsMotionWriter* options) override;
+    const char* StartlessKind() const override { return mMcd ? "MCD" : "AOA"; }
 
 private:
     bool mMcd;

@@ -17,6 +17,9 @@ namespace {
 // Frame rates outside (0, kMaxFrameRate] that the records' times would give
 // are taken as no rate at all: the default time mode's rate is used.
 const double kMaxFrameRate = 1.0e6;
+// How far, in seconds, the span between two record times may be off: each
+// time is written to six significant digits of its microseconds.
+const double kRecordTimeError = 2.0e-6;
 // Curves keyed per node: translation and rotation X, Y, Z, and occlusion.
 const int kCurvesPerNode = 7;
 // Bytes a tracker's record line takes, about: the records of a file are
@@ -132,8 +135,17 @@ bool VQmtReaderAscension::LoadFileInfo()
     mFrameCount = static_cast<int>(frames);
     const double span = (mLastFrameTime - mFirstFrameTime).GetSecondDouble();
     mFrameRate = 0.0;
-    if (span > 0.0 && mFrameCount >= 2)
+    if (span > 0.0 && mFrameCount >= 2) {
         mFrameRate = (mFrameCount - 1) / span;
+        // Record times are written to six significant digits of their
+        // microseconds: a rate that far from a standard one is that rate,
+        // which a short take would otherwise miss by more than the usual
+        // 0.001 (120 frames a second read as 119.9976 over two periods).
+        const double tolerance = 0.001 + mFrameRate * kRecordTimeError / span;
+        const VTime::ETimeMode mode = VTime::ConvertFrameRateToTimeMode(mFrameRate, tolerance);
+        if (mode != VTime::eModeDefault)
+            mFrameRate = VTime::GetFrameRate(mode);
+    }
     if (!(mFrameRate > 0.0 && mFrameRate <= kMaxFrameRate))
         mFrameRate = VTime::GetFrameRate(VTime::eModeDefault);
     mStart.SetSecondDouble(mFirstFrame / mFrameRate);

@@ -18,6 +18,9 @@ protected:
     VTextFile* CreateFile() override;
     void SetWriteOptions(VQmtStreamOptionsMotionWriter& options) override;
     bool HoldsGaps() const override { return true; }
+    // Records hold times, but a read starts the motion at its first frame
+    // number, which is written from 0.
+    const char* StartlessKind() const override { return "BRD"; }
     bool WriteNodes(const std::vector<VQmtNode*>& nodes, VQmtNode* root, VTime start, VTime period, int count,
                     VQmtStreamOptionsMotionWriter& options) override;
 

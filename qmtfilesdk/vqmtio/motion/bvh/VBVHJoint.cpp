@@ -104,6 +104,68 @@ void VBVHJoint::MatrixToEuler(const double r[3][3], double angles[3])
     }
 }
 
+bool VBVHJoint::MatchesFrame(const double* values, const double translation[3], const double rotation[3],
+                             double tolerance) const
+{
+    const int count = mChannelCount < kMaxChannels ? mChannelCount : kMaxChannels;
+    // The rotation channels in file order, and their axes.
+    int order[3] = {0, 0, 0};
+    double fileAngles[3] = {0.0, 0.0, 0.0};
+    int rotations = 0;
+    bool used[3] = {false, false, false};
+    for (int j = 0; j < count; ++j) {
+        const int code = mChannelCodes[j];
+        if (code >= eXposition && code <= eZposition) {
+            if (!(std::fabs(values[j] - translation[code]) <= tolerance))
+                return false;
+        } else if (code >= eXrotation && code <= eZrotation) {
+            const int axis = code - eXrotation;
+            // An axis named twice has no angles of its own to compare.
+            if (used[axis])
+                return false;
+            used[axis] = true;
+            order[rotations] = axis;
+            fileAngles[rotations] = values[j];
+            ++rotations;
+        }
+    }
+    if (rotations == 0)
+        return true;
+    // Axes without a channel turn by 0, after the others.
+    for (int axis = 0; axis < 3 && rotations < 3; ++axis) {
+        if (!used[axis])
+            order[rotations++] = axis;
+    }
+    // The scene's rotation, Rz * Ry * Rx on column vectors.
+    double r[3][3];
+    AxisRotation(2, rotation[2], r);
+    double m[3][3];
+    AxisRotation(1, rotation[1], m);
+    Multiply(r, m);
+    AxisRotation(0, rotation[0], m);
+    Multiply(r, m);
+    // Its angles in the file's order i, j, k (R = Ri * Rj * Rk); the sign
+    // is that of the order's turn through X, Y, Z.
+    const int i = order[0], j = order[1], k = order[2];
+    const double sign = (j - i + 3) % 3 == 1 ? 1.0 : -1.0;
+    const double sine = std::fmax(-1.0, std::fmin(1.0, sign * r[i][k]));
+    const double first = std::atan2(-sign * r[j][k], r[k][k]) * kRadiansToDegrees;
+    const double middle = std::asin(sine) * kRadiansToDegrees;
+    const double last = std::atan2(-sign * r[i][j], r[i][i]) * kRadiansToDegrees;
+    // The same rotation has a second set of angles: both are tried.
+    const double branches[2][3] = {{first, middle, last}, {first + 180.0, 180.0 - middle, last + 180.0}};
+    for (const double* angles : branches) {
+        bool within = true;
+        for (int c = 0; c < 3 && within; ++c) {
+            const double turn = std::remainder(angles[c] - fileAngles[c], 360.0);
+            within = std::fabs(turn) <= tolerance;
+        }
+        if (within)
+            return true;
+    }
+    return false;
+}
+
 void VBVHJoint::SetFrame(const double* values)
 {
     // A joint that holds still gives the same values frame after frame: the

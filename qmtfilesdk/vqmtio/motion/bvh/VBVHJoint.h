@@ -44,6 +44,12 @@ public:
     // Scene Euler angles (degrees, X applied first) of a rotation matrix
     // acting on column vectors.
     static void MatrixToEuler(const double matrix[3][3], double angles[3]);
+    // Whether a translation and a rotation in the scene's order (X, then
+    // Y, then Z) give, in this joint's own channels, every one of a frame's
+    // values (as SetFrame takes them) within the tolerance; angles are
+    // compared as turns, whole turns apart being the same.
+    bool MatchesFrame(const double* values, const double translation[3], const double rotation[3],
+                      double tolerance) const;
 
     VBVHJoint* mParent = nullptr;
     std::vector<VBVHJoint*> mChildren;

@@ -415,7 +415,14 @@ void VQmtFileBiovision::KeyFrames(const char* takeName, const Values& values, in
             if (curve != nullptr)
                 curve->KeyModifyEnd();
         }
-        VMotionCurveFilter::Apply(joint->mCurves);
+        // Keys go only where the curves left still give every value of the
+        // file's own channels, whose rotation order may differ.
+        VMotionCurveFilter::Apply(joint->mCurves, start, period, count,
+                                  [joint, frames, channels](int frame, const double translation[3],
+                                                            const double rotation[3], double tolerance) {
+                                      return joint->MatchesFrame(frames + static_cast<size_t>(frame) * channels,
+                                                                 translation, rotation, tolerance);
+                                  });
     }
 }
 

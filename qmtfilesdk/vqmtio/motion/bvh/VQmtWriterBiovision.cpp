@@ -199,5 +199,10 @@ bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* strea
     mRootNode = nullptr;
     mJoints.clear();
     // The file is put in place only when it was written whole.
-    return FinishFile();
+    if (!FinishFile())
+        return false;
+    const std::string dropped = VMotionOptions::StartNotHeld(*options, "BVH");
+    if (!dropped.empty())
+        AddWarning(dropped.c_str());
+    return true;
 }

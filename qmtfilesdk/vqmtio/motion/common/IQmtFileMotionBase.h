@@ -42,6 +42,18 @@ public:
     virtual bool ReadAnimationFrame(std::vector<VQmtVector4>& samples, int markerCount, VTime& time, int& frame,
                                     VTime period, bool exactZeroAsOccluded) = 0;
     virtual bool ReadFooter() = 0;
+    // After a ReadAnimationFrame that failed: whether the file just holds
+    // no more frames (it ends there, or its last row is cut short, which
+    // sets lastRowCut), so that the frames read before stand. Formats whose
+    // writers leave short takes say so; the others refuse such files.
+    virtual bool EndedBeforeFrame(bool& lastRowCut) const
+    {
+        lastRowCut = false;
+        return false;
+    }
+    // What the frames read so far held beyond what the header announces
+    // and were read anyway, said once for the file ("" when nothing).
+    virtual const char* GetFrameWarning() const { return ""; }
 
     virtual bool PrintHeader(int markerCount, VTime start, int frameCount, double frameRate, double scale) = 0;
     virtual bool PrintAnimationHeader(const std::vector<VString>& names) = 0;

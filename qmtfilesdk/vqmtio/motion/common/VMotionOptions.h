@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "base/time/VTime.h"
 #include "object/datatypes/QmtTypes.h"
 #include "object/properties/VQmtProperty.h"
@@ -43,6 +46,20 @@ inline VTime GetTime(const VQmtStreamOptions& options, const char* name)
     VTime value;
     options.GetOption(name).Get(&value, eQmtTime);
     return value;
+}
+
+// For a format that holds no start time: the warning that the motion of
+// the options' "START" is written from 0 ("" when it starts at 0).
+inline std::string StartNotHeld(const VQmtStreamOptions& options, const char* kind)
+{
+    const VTime start = GetTime(options, "START");
+    if (start == VTime(0))
+        return "";
+    char text[200];
+    std::snprintf(text, sizeof(text),
+                  "%s files hold no start time: the motion, which starts at %g s, is written from 0 s.", kind,
+                  start.GetSecondDouble());
+    return text;
 }
 
 inline void SetTime(VQmtStreamOptions& options, const char* name, VTime value)

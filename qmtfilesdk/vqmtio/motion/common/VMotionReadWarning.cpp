@@ -13,6 +13,16 @@ void VMotionReadWarning::Report(VQmtSdkManager& manager, const char* name, const
     }
 }
 
+void VMotionReadWarning::Note(VQmtSdkManager& manager, const char* name, const char* description, const char* detail,
+                              VString& warnings, VString& message)
+{
+    warnings += detail;
+    warnings += "\n";
+    message += detail;
+    message += "\n";
+    Report(manager, name, description, detail);
+}
+
 void VMotionReadWarning::ReportNonFinite(VQmtSdkManager& manager, const char* path, const VTextFile& file,
                                          VString& message)
 {

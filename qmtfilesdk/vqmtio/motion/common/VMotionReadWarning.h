@@ -13,6 +13,10 @@ public:
     static const int kEntry = 6501;
 
     static void Report(VQmtSdkManager& manager, const char* name, const char* description, const char* detail);
+    // Report, with the detail also added as a line to the reader's
+    // warnings and to its message (which the converter prints).
+    static void Note(VQmtSdkManager& manager, const char* name, const char* description, const char* detail,
+                     VString& warnings, VString& message);
     // The infinities and NaNs that a read of the file kept as written, once
     // for the file, when it held any (VTextFile::GetNonFiniteNote): as an
     // entry named after the file's name without its folder, and as a line

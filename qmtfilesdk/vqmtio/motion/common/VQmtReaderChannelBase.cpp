@@ -7,8 +7,6 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "animation/filters/VFCurveFilterConstantKeyReducer.h"
-#include "animation/filters/VFCurveFilterGimbleKiller.h"
-#include "animation/filters/VFCurveFilterUnroll.h"
 #include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/files/PathFunctions.h"
 #include "object/VQmtSdkManager.h"
@@ -20,6 +18,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/common/VMotionCurveFilter.h"
 #include "vqmtio/motion/common/VMotionReadWarning.h"
 #include "vqmtio/motion/common/VTextFile.h"
 
@@ -135,9 +134,8 @@ bool VQmtReaderChannelBase::TimesFit(VTime start, VTime period, long long count)
 
 void VQmtReaderChannelBase::Warn(const char* name, const std::string& detail)
 {
-    mWarnings += detail.c_str();
-    mWarnings += "\n";
-    VMotionReadWarning::Report(mManager, name, "Samples of a channel file were read with a change.", detail.c_str());
+    VMotionReadWarning::Note(mManager, name, "Samples of a channel file were read with a change.", detail.c_str(),
+                             mWarnings, mMessage);
 }
 
 void VQmtReaderChannelBase::BeginCurves(VQmtProperty& property, const char* take, int count, VFCurve* axes[3])
@@ -197,24 +195,7 @@ void VQmtReaderChannelBase::EndCurves(VFCurve** curves, int count)
 
 void VQmtReaderChannelBase::FilterRotation(VFCurve** rotation)
 {
-    if (rotation[0] == nullptr || rotation[1] == nullptr || rotation[2] == nullptr)
-        return;
-    // The filters work on whole rotations: a value that is not finite would
-    // spread to the other angles of its key. Such rotations stay as read.
-    for (int c = 0; c < 3; ++c) {
-        for (int k = 0; k < rotation[c]->KeyGetCount(); ++k) {
-            if (!std::isfinite(rotation[c]->KeyGetValue(k)))
-                return;
-        }
-    }
-    const int filter = VFCURVE_GetRotationFilterToApply();
-    if (filter == 2) {
-        VFCurveFilterUnroll unroll;
-        unroll.Apply(rotation, 3);
-    } else if (filter == 1) {
-        VFCurveFilterGimbleKiller killer;
-        killer.Apply(rotation, 3);
-    }
+    VMotionCurveFilter::FilterRotation(rotation);
 }
 
 void VQmtReaderChannelBase::ReduceConstantKeys(VFCurve** curves, int count)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <sys/stat.h>
 
 #include "animation/fcurve/VFCurve.h"
@@ -280,10 +282,10 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     double scale = 1.0;
     if (!mFileObject->ReadHeader(markers, headerStart, headerFrames, rate, scale))
         return Corrupted(mFileObject->GetReadError());
-    mWarnings = mFileObject->GetReadWarning();
-    if (mWarnings.GetLen() > 0)
-        VMotionReadWarning::Report(mManager, ExtractFileName(mFileName.Buffer(), true).Buffer(),
-                                   "A marker file was read with a change.", mWarnings.Buffer());
+    const VString shortName = ExtractFileName(mFileName.Buffer(), true);
+    if (*mFileObject->GetReadWarning() != '\0')
+        VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.",
+                                 mFileObject->GetReadWarning(), mWarnings, mMessage);
     // A read that would bring nothing into the scene is no success.
     if (markers <= 0)
         return Corrupted("the file holds no markers");
@@ -300,7 +302,6 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     const double spanSeconds = period.GetSecondDouble() * (count > 0 ? count - 1 : 0);
     if (!(std::fabs(startSeconds) < kMotionMaxSeconds) || !(spanSeconds >= 0.0 && spanSeconds < kMotionMaxSeconds))
         return Corrupted("the frames' times lie beyond what a take can hold");
-    const VTime end = count > 0 ? start + period * (count - 1) : start;
 
     // Every marker takes at least two bytes of the file (a name and its
     // separator, a label, or a coordinate), whatever its frames: a few bytes
@@ -334,8 +335,21 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         VTime time;
         // The frame's index, from 0, for the file's reasons.
         int index = f;
-        if (!mFileObject->ReadAnimationFrame(frame, markers, time, index, period, exactZero))
-            return Corrupted(mFileObject->GetReadError());
+        if (!mFileObject->ReadAnimationFrame(frame, markers, time, index, period, exactZero)) {
+            bool cut = false;
+            if (f == 0 || !mFileObject->EndedBeforeFrame(cut))
+                return Corrupted(mFileObject->GetReadError());
+            // A take cut short keeps the frames its file holds.
+            char text[300];
+            std::snprintf(text, sizeof(text),
+                          "The header announces %d frames but the file holds %d%s: %d frames were read.", headerFrames,
+                          f, cut ? " and a last row cut short, which was left out" : "", f);
+            VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.", text,
+                                     mWarnings, mMessage);
+            count = f;
+            VMotionOptions::SetInt(*options, "FRAME COUNT", count);
+            break;
+        }
         const int size = static_cast<int>(frame.size());
         if (size - markers > excess)
             excess = size - markers;
@@ -349,6 +363,10 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         return Corrupted("more markers and frames than the file can hold");
     if (!mFileObject->ReadFooter())
         return Corrupted(mFileObject->GetReadError());
+    if (*mFileObject->GetFrameWarning() != '\0')
+        VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.",
+                                 (std::string(mFileObject->GetFrameWarning()) + ".").c_str(), mWarnings, mMessage);
+    const VTime end = count > 0 ? start + period * (count - 1) : start;
 
     std::vector<VQmtNode*> nodes;
     CreateNodeArray(*scene, nodes, names, excess);

@@ -232,6 +232,11 @@ bool VQmtWriterChannelBase::Write(VQmtDocument* document, VQmtStreamOptions* str
         return Failed(*scene, mFile->GetWriteError());
     if (!HoldsGaps())
         WarnGaps(nodes, start, period, count);
+    if (StartlessKind() != nullptr) {
+        const std::string dropped = VMotionOptions::StartNotHeld(*options, StartlessKind());
+        if (!dropped.empty())
+            AddWarning(dropped.c_str());
+    }
     PostprocessScene(*scene);
     return true;
 }

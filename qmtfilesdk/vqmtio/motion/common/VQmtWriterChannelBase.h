@@ -68,6 +68,9 @@ protected:
     // Whether the format keeps a marker's gaps (or writes them as positions
     // only when the options ask for that).
     virtual bool HoldsGaps() const { return false; }
+    // The format's name when its files hold no start time (the motion is
+    // then written from 0, with a warning); null when they hold one.
+    virtual const char* StartlessKind() const { return nullptr; }
     // The format's own checks of the options; false with the error set.
     virtual bool CheckOptions(VQmtStreamOptionsMotionWriter&) { return true; }
     // Prints the nodes at count times start + i * period; false when a line

@@ -177,6 +177,11 @@ bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* stre
         PostprocessScene(*scene);
         return false;
     }
+    if (StartlessKind() != nullptr) {
+        const std::string dropped = VMotionOptions::StartNotHeld(*options, StartlessKind());
+        if (!dropped.empty())
+            AddWarning(dropped.c_str());
+    }
     PostprocessScene(*scene);
     return true;
 }

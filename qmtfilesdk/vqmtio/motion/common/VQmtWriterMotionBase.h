@@ -50,6 +50,9 @@ protected:
     IQmtFileMotionBase* OpenForWriting(IQmtFileMotionBase* file, const char* name, const char* mode);
     // The format's option values.
     virtual void SetWriteOptions(VQmtStreamOptionsMotionWriter* options) = 0;
+    // The format's name when its files hold no start time (the motion is
+    // then written from 0, with a warning); null when they hold one.
+    virtual const char* StartlessKind() const { return nullptr; }
 
     // Why the last file object could not be opened.
     std::string mOpenFailure;

@@ -1,10 +1,12 @@
 #include "vqmtio/motion/trc/VQmtFileMotionAnalysisTrc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 const char* VQmtFileMotionAnalysisTrc::mType = "TRC";
 const char* VQmtFileMotionAnalysisTrc::mDel = "\t\r\n";
@@ -15,9 +17,34 @@ namespace {
 const char* const kTrcTitles[] = {"DataRate", "CameraRate", "NumFrames", "NumMarkers", "Units"};
 const char* const kTrcOrigTitles[] = {"OrigDataRate", "OrigDataStartFrame", "OrigNumFrames"};
 
+// The words of the header's three lines are apart by any run of these.
+const char* const kHeaderDelimiters = " \t\r\n";
+
 bool IsTrcSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Whether a header line begins with its first word followed by a comma: a
+// comma-separated export of the same table, which holds no TRC fields.
+bool CommaSeparated(const char* line, const char* word)
+{
+    if (line == nullptr)
+        return false;
+    while (*line == ' ' || *line == '\t')
+        ++line;
+    const size_t length = std::strlen(word);
+    return strncasecmp(line, word, length) == 0 && line[length] == ',';
+}
+
+// The text between begin and end without the blanks around it.
+std::string TrimBlanks(const char* begin, const char* end)
+{
+    while (begin < end && IsTrcSpace(*begin))
+        ++begin;
+    while (end > begin && IsTrcSpace(end[-1]))
+        --end;
+    return std::string(begin, static_cast<size_t>(end - begin));
 }
 
 // A name as the file can hold it: tabs and line ends would split fields
@@ -44,19 +71,42 @@ bool VQmtFileMotionAnalysisTrc::ReadHeader(int& markerCount, VTime& start, int& 
                                            double& scale)
 {
     ClearReadError();
+    mEnded = false;
+    mLastRowCut = false;
+    mWideRows = 0;
+    mFirstWideLine = 0;
+    mLeftOutFields = 0;
+    mExtraMarkers = 0;
+    mFrameWarning.clear();
     if (!FirstLine())
         return FailRead("not a TRC file: the file is empty");
-    if (!IsText() || !Expect("PathFileType"))
+    if (!IsText())
+        return FailRead("not a TRC file: the first line does not begin with \"PathFileType\"");
+    // The header's words: writers separate them by tabs, blanks or both.
+    const char* fieldDelimiters = SetDel(kHeaderDelimiters);
+    const char* stringDelimiters = SetStringDel(kHeaderDelimiters);
+    const bool read = ReadHeaderWords(markerCount, start, frameCount, frameRate, scale);
+    SetDel(fieldDelimiters);
+    SetStringDel(stringDelimiters);
+    return read;
+}
+
+bool VQmtFileMotionAnalysisTrc::ReadHeaderWords(int& markerCount, VTime& start, int& frameCount, double& frameRate,
+                                                double& scale)
+{
+    if (CommaSeparated(GetLine(), "PathFileType"))
+        return FailRead("its fields are separated by commas, not tabs");
+    if (!Expect("PathFileType"))
         return FailRead("not a TRC file: the first line does not begin with \"PathFileType\"");
     int version = 0;
     if (!GetInteger(version) || (version != 3 && version != 4))
         return FailRead("the PathFileType version is neither 3 nor 4");
     if (!Expect("(X/Y/Z)"))
         return FailRead("the PathFileType line lacks \"(X/Y/Z)\"");
-    VString ignored;
-    GetString(ignored);
     if (!NextLine())
         return FailRead("the file ends before the header's titles");
+    if (CommaSeparated(GetLine(), kTrcTitles[0]))
+        return FailRead("its fields are separated by commas, not tabs");
     for (const char* title : kTrcTitles) {
         if (!Expect(title))
             return FailRead((VString("the header's title \"") + title + "\" is missing").Buffer());
@@ -96,11 +146,17 @@ bool VQmtFileMotionAnalysisTrc::ReadHeader(int& markerCount, VTime& start, int& 
 
 bool VQmtFileMotionAnalysisTrc::NextString(VString& text)
 {
-    while (!GetString(text)) {
-        if (!NextLine())
-            return false;
+    // Fields padded with blanks are trimmed; a field of blanks only is as
+    // empty as one without them.
+    for (;;) {
+        while (!GetString(text)) {
+            if (!NextLine())
+                return false;
+        }
+        text = TrimBlanks(text.Buffer(), text.Buffer() + text.GetLen()).c_str();
+        if (text.GetLen() > 0)
+            return true;
     }
-    return true;
 }
 
 bool VQmtFileMotionAnalysisTrc::ReadAnimationHeader(std::vector<VString>& names, bool)
@@ -138,96 +194,199 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationHeader(std::vector<VString>& names,
     return true;
 }
 
-bool VQmtFileMotionAnalysisTrc::ReadSpace()
+bool VQmtFileMotionAnalysisTrc::RestIsBlank() const
 {
-    char c = 0;
-    return GetChar(c) && IsTrcSpace(c);
-}
-
-bool VQmtFileMotionAnalysisTrc::ReadField(double& value, bool& empty)
-{
-    char c = 0;
-    if (!PeakChar(c))
-        return false;
-    if (IsTrcSpace(c)) {
-        empty = true;
+    FILE* stream = GetStream();
+    if (stream == nullptr)
         return true;
+    const long at = std::ftell(stream);
+    if (at < 0)
+        return false;
+    bool blank = true;
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
+        if (!IsTrcSpace(static_cast<char>(c))) {
+            blank = false;
+            break;
+        }
     }
-    return GetDouble(value);
+    std::clearerr(stream);
+    return std::fseek(stream, at, SEEK_SET) == 0 && blank;
 }
 
-bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& samples, int, VTime& time, int& frame,
-                                                   VTime, bool)
+bool VQmtFileMotionAnalysisTrc::LineEnded() const
 {
-    if (!NextLine()) {
-        char text[100];
-        std::snprintf(text, sizeof(text), "the file ends before frame %d (from 1)", frame + 1);
-        return FailRead(text);
+    FILE* stream = GetStream();
+    if (stream == nullptr)
+        return true;
+    const long at = std::ftell(stream);
+    if (at <= 0 || std::fseek(stream, at - 1, SEEK_SET) != 0)
+        return true;
+    const int last = std::fgetc(stream);
+    std::clearerr(stream);
+    return std::fseek(stream, at, SEEK_SET) == 0 && last == '\n';
+}
+
+bool VQmtFileMotionAnalysisTrc::EndedBeforeFrame(bool& lastRowCut) const
+{
+    lastRowCut = mLastRowCut;
+    return mEnded;
+}
+
+bool VQmtFileMotionAnalysisTrc::CutRow(const char* reason)
+{
+    // The file's last row, cut inside a field, is what a writer stopped in
+    // the middle of: the rows before it stand.
+    if (RestIsBlank()) {
+        mEnded = true;
+        mLastRowCut = true;
     }
-    // Fields are single white-space characters apart: none is skipped
-    // implicitly while the frame is read.
-    const char* delimiters = SetDel("");
+    return FailRead(reason);
+}
+
+bool VQmtFileMotionAnalysisTrc::ReadNumberField(const Field& field, double& value)
+{
+    // The field ends the text for the read (it holds no tab, and its
+    // blanks are trimmed): the number must take all of it.
+    char* end = field.mEnd;
+    const char kept = *end;
+    *end = '\0';
+    SetPosition(field.mBegin);
+    const bool number = GetDouble(value) && AtLineEnd();
+    *end = kept;
+    if (number)
+        return true;
+    SetPosition(field.mBegin);
+    if (VTextFile::GetReadError().GetLen() == 0) {
+        *end = '\0';
+        FailNotANumber();
+        *end = kept;
+    }
+    return false;
+}
+
+bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& samples, int markerCount, VTime& time,
+                                                   int& frame, VTime, bool)
+{
+    char text[160];
+    // Lines of blanks only hold no row.
+    bool blank = true;
+    while (blank) {
+        if (!NextLine()) {
+            mEnded = true;
+            std::snprintf(text, sizeof(text), "the file ends before frame %d (from 1)", frame + 1);
+            return FailRead(text);
+        }
+        for (const char* c = GetLine(); *c != '\0' && blank; ++c)
+            blank = IsTrcSpace(*c);
+    }
+    // A field is what lies between two tabs, without the blanks that pad
+    // it: right-aligned columns keep their values in place.
+    std::vector<Field>& fields = mFields;
+    fields.clear();
+    char* line = const_cast<char*>(GetLine());
+    for (char* begin = line;;) {
+        char* end = std::strchr(begin, '\t');
+        char* stop = end != nullptr ? end : begin + std::strlen(begin);
+        char* first = begin;
+        while (first < stop && IsTrcSpace(*first))
+            ++first;
+        char* last = stop;
+        while (last > first && IsTrcSpace(last[-1]))
+            --last;
+        fields.push_back(Field{first, last});
+        if (end == nullptr)
+            break;
+        begin = end + 1;
+    }
     int number = 0;
     double seconds = 0.0;
-    if (!GetInteger(number) || !ReadSpace() || !GetDouble(seconds) || !ReadSpace()) {
-        SetDel(delimiters);
-        char text[100];
-        std::snprintf(text, sizeof(text), "frame %d (from 1) does not begin with its number and time", frame + 1);
+    {
+        double value = 0.0;
+        const bool numbered = fields.size() >= 2 && !fields[0].Empty() && !fields[1].Empty() &&
+                              ReadNumberField(fields[0], value) && value == std::floor(value) &&
+                              std::fabs(value) <= 2147483647.0 && ReadNumberField(fields[1], seconds);
+        if (!numbered) {
+            ClearReadError();
+            std::snprintf(text, sizeof(text), "frame %d (from 1) does not begin with its number and time", frame + 1);
+            return CutRow(text);
+        }
+        number = static_cast<int>(value);
+    }
+    const size_t markerFields = fields.size() - 2;
+    const size_t groups = markerFields / 3;
+    // The last marker that holds a value: empty fields after it are the
+    // row's padding, not occluded markers of its own.
+    size_t used = 0;
+    for (size_t m = 0; m < groups; ++m) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (!fields[2 + 3 * m + k].Empty())
+                used = m + 1;
+        }
+    }
+    const size_t announced = markerCount > 0 ? static_cast<size_t>(markerCount) : 0;
+    const size_t kept = std::max(std::min(groups, announced), used);
+    size_t leftOver = 0;
+    for (size_t f = 2 + 3 * groups; f < fields.size(); ++f) {
+        if (!fields[f].Empty())
+            ++leftOver;
+    }
+    if (leftOver > 0 && groups < announced) {
+        std::snprintf(text, sizeof(text), "frame %d (from 1) ends inside marker %d: the line is cut short", frame + 1,
+                      static_cast<int>(groups + 1));
+        return CutRow(text);
+    }
+    // The file's last row, without its line end and short of the header's
+    // markers, is where its writer stopped.
+    if (groups < announced && !LineEnded() && RestIsBlank()) {
+        mEnded = true;
+        mLastRowCut = true;
+        std::snprintf(text, sizeof(text), "frame %d (from 1) is cut short", frame + 1);
         return FailRead(text);
     }
-    for (int marker = 1;; ++marker) {
-        if (AtLineEnd())
-            break;
+    for (size_t m = 0; m < kept; ++m) {
         VQmtVector4 sample(0.0, 0.0, 0.0, 0.0);
-        bool complete = true;
-        bool numbers = false;
-        for (int axis = 0; axis < 3 && complete; ++axis) {
-            bool empty = false;
-            double value = 0.0;
-            if (axis > 0) {
-                const bool separated = !AtLineEnd() && ReadSpace();
-                if (AtLineEnd() && numbers) {
-                    // The line ends after some of a marker's numbers: it is
-                    // cut short, and the marker is no occluded one.
-                    SetDel(delimiters);
-                    char text[120];
-                    std::snprintf(text, sizeof(text), "frame %d (from 1) ends inside marker %d: the line is cut short",
-                                  frame + 1, marker);
-                    return FailRead(text);
-                }
-                if (!separated || AtLineEnd()) {
-                    complete = false;
-                    break;
-                }
-            }
-            if (!ReadField(value, empty)) {
-                // A field that is there and is no number (or too large for
-                // a double) is no value: the file is refused.
-                if (!AtLineEnd()) {
-                    if (VTextFile::GetReadError().GetLen() == 0)
-                        FailNotANumber();
-                    SetDel(delimiters);
-                    return false;
-                }
-                complete = false;
-                break;
-            }
-            if (empty) {
+        for (size_t k = 0; k < 3; ++k) {
+            const Field& field = fields[2 + 3 * m + k];
+            if (field.Empty()) {
                 sample[3] = 1.0;
-            } else {
-                sample[axis] = value;
-                numbers = true;
+                continue;
             }
+            double value = 0.0;
+            if (!ReadNumberField(field, value))
+                return false;
+            sample[static_cast<int>(k)] = value;
         }
-        if (complete)
-            samples.push_back(sample);
-        if (!ReadSpace())
-            break;
+        samples.push_back(sample);
     }
-    SetDel(delimiters);
+    if (kept > announced || leftOver > 0) {
+        if (mWideRows++ == 0)
+            mFirstWideLine = GetLineNumber();
+        mExtraMarkers = std::max(mExtraMarkers, static_cast<int>(kept > announced ? kept - announced : 0));
+        mLeftOutFields += static_cast<long>(leftOver);
+        NoteWideRows(markerCount);
+    }
     frame = number;
     time.SetSecondDouble(seconds);
     return true;
+}
+
+void VQmtFileMotionAnalysisTrc::NoteWideRows(int markerCount)
+{
+    char text[400];
+    int written = std::snprintf(
+        text, sizeof(text), "%ld row%s hold%s more fields than the %d marker%s of the header (the first at line %d)",
+        mWideRows, mWideRows == 1 ? "" : "s", mWideRows == 1 ? "s" : "", markerCount, markerCount == 1 ? "" : "s",
+        mFirstWideLine);
+    if (written > 0 && mExtraMarkers > 0 && static_cast<size_t>(written) < sizeof(text))
+        written += std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
+                                 ": %s values were read as %d unnamed marker%s", mWideRows == 1 ? "its" : "their",
+                                 mExtraMarkers, mExtraMarkers == 1 ? "" : "s");
+    if (written > 0 && mLeftOutFields > 0 && static_cast<size_t>(written) < sizeof(text))
+        std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
+                      "%s %ld field%s that make%s no whole marker %s left out", mExtraMarkers > 0 ? ";" : ":",
+                      mLeftOutFields, mLeftOutFields == 1 ? "" : "s", mLeftOutFields == 1 ? "s" : "",
+                      mLeftOutFields == 1 ? "was" : "were");
+    mFrameWarning = text;
 }
 
 bool VQmtFileMotionAnalysisTrc::PrintHeader(int markerCount, VTime start, int frameCount, double frameRate, double)

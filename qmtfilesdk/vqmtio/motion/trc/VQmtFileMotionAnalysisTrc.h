@@ -2,12 +2,17 @@
 
 #include "vqmtio/motion/common/VMotionTextFile.h"
 
+#include <string>
+#include <vector>
+
 // A TRC marker file: tab-separated text with a three-line header
 // ("PathFileType" version 3 or 4, the column titles and their values), a
 // line of marker names, a line of coordinate labels (X1 Y1 Z1 ...) and one
 // line per frame: frame number, time in seconds and X, Y, Z of each marker,
-// an occluded marker holding three empty fields. Blanks belong to names and
-// values; only tabs separate fields. Files are written in millimetres.
+// an occluded marker holding three empty fields. The header's words are
+// apart by tabs or blanks; below it only tabs separate fields, and the
+// blanks that pad a field (right-aligned columns) are not part of it, while
+// blanks inside a name are. Files are written in millimetres.
 class VQmtFileMotionAnalysisTrc : public VMotionTextFile
 {
 public:
@@ -28,12 +33,42 @@ public:
     bool PrintAnimationHeader(const std::vector<VString>& names) override;
     bool PrintAnimationFrame(const VQmtVector4* samples, int count, VTime time, int frame) override;
     bool PrintFooter() override { return !mPrintFailed; }
+    bool EndedBeforeFrame(bool& lastRowCut) const override;
+    const char* GetFrameWarning() const override { return mFrameWarning.c_str(); }
 
 private:
-    // The next string, continuing on the following lines when the line is
-    // used up; false at the end of the file.
+    // One field of a frame row, blanks trimmed: [mBegin, mEnd) of the line.
+    struct Field
+    {
+        char* mBegin;
+        char* mEnd;
+        bool Empty() const { return mBegin == mEnd; }
+    };
+
+    bool ReadHeaderWords(int& markerCount, VTime& start, int& frameCount, double& frameRate, double& scale);
+    // The next field that is not empty once trimmed, continuing on the
+    // following lines when the line is used up; false at the end of the file.
     bool NextString(VString& text);
-    // One field of a frame line: empty (occluded) or a number.
-    bool ReadField(double& value, bool& empty);
-    bool ReadSpace();
+    // The whole field as a number; false with the reason when it is none.
+    bool ReadNumberField(const Field& field, double& value);
+    // Whether nothing but white space follows the current line.
+    bool RestIsBlank() const;
+    // Whether the current line ended with a line feed in the file.
+    bool LineEnded() const;
+    // Fails the row with the reason; when it is the file's last, the file
+    // ends there and the row counts as cut short.
+    bool CutRow(const char* reason);
+    void NoteWideRows(int markerCount);
+
+    std::vector<Field> mFields;
+    // The file holds no more frame rows (its last one cut short when set).
+    bool mEnded = false;
+    bool mLastRowCut = false;
+    // Rows with more fields than the header's markers: how many, the line
+    // of the first, the most markers they add and the fields left out.
+    long mWideRows = 0;
+    int mFirstWideLine = 0;
+    int mExtraMarkers = 0;
+    long mLeftOutFields = 0;
+    std::string mFrameWarning;
 };

@@ -132,6 +132,8 @@ bool VQmtReaderPuppeteer::ReadScene(VQmtScene& scene, VQmtStreamOptions* streamO
         return Corrupted(text.Buffer());
     }
     scene.GetRootNode()->AddChild(group);
-    RecordTake(scene, grid.mStart, grid.mEnd, VTime::eModeDefault);
+    // The scene takes the rate of the file's frame time, as the other
+    // channel readers give it theirs.
+    RecordTake(scene, grid.mStart, grid.mEnd, options->GetTimeMode());
     return true;
 }

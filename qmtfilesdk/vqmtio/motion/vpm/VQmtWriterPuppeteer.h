@@ -16,6 +16,7 @@ public:
 
 protected:
     VTextFile* CreateFile() override;
+    const char* StartlessKind() const override { return "VPM"; }
     bool WriteNodes(const std::vector<VQmtNode*>& nodes, VQmtNode* root, VTime start, VTime period, int count,
                     VQmtStreamOptionsMotionWriter& options) override;
 

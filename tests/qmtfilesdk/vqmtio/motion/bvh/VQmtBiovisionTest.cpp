@@ -4,6 +4,8 @@
 
 #include "../common/MotionFixture.h"
 
+#include "BvhMotionValues.h"
+
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtNodeLimits.h"
@@ -12,6 +14,7 @@
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/bvh/VBVHJoint.h"
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
 #include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 
@@ -527,3 +530,105 @@ TEST_F(BiovisionWriter, NameWithBlankFailsWithTheNames)
 }
 
 } // namespace
+
+
+// The reader's key reducer leaves curves that give every value of the file
+// within its tolerance in the file's own channels: a knee turned in Z, X, Y
+// order near half turns in Z and Y with X near 84 degrees, where Z and Y
+// move by 0.06 together while the joint itself barely turns (so the scene's
+// own angles stay within the tolerance), and a hip whose Y channel holds
+// between 176.60 and 176.61; written back in the same channels.
+TEST_F(BiovisionWriter, WrittenBackEveryValueStaysWithinTheReducersTolerance)
+{
+    std::string text = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "  JOINT Knee\n  {\n    OFFSET 0 -40 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    End Site\n    {\n      OFFSET 0 -40 0\n    }\n  }\n}\nMOTION\n";
+    const int frames = 120;
+    text += "Frames: " + std::to_string(frames) + "\nFrame Time: 0.0083333\n";
+    char line[200];
+    for (int f = 0; f < frames; ++f) {
+        const double wobble = std::sin(f * 0.21);
+        const double z = -178.78 + 0.03 * wobble;
+        const double x = 84.0 + 0.002 * std::cos(f * 0.17);
+        const double y = -175.2 + 0.03 * wobble;
+        const double still = 176.605 + 0.005 * std::sin(f * 0.37);
+        std::snprintf(line, sizeof(line), "0 90 0 0 0 %.4f %.4f %.4f %.4f\n", still, z, x, y);
+        text += line;
+    }
+    const std::vector<double> original = bvhvalues::MotionValues(text);
+    ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 9);
+    ASSERT_TRUE(Read(Put("knee.bvh", text)));
+    const std::string out = Path("back.bvh");
+    ASSERT_TRUE(Write(out, frames, 120.0, false));
+    const std::vector<double> back = bvhvalues::MotionValues(Load(out));
+    ASSERT_EQ(back.size(), original.size());
+    bvhvalues::ExpectSameValues(original, back, 9, 0.009);
+    // The reducer still drops keys where it may: the near-still first half.
+    VFCurve* x = Find("Knee")->LclRotation.GetVFCurve("X");
+    ASSERT_NE(x, nullptr);
+    EXPECT_LT(x->KeyGetCount(), frames);
+}
+
+// A joint's rotation, composed from its channels in any of the six orders
+// (two or three of them), matches those channels again, whichever of the
+// two angle sets of the rotation the file uses; a change past the tolerance
+// in any one channel does not match.
+TEST(BiovisionJoint, FrameMatchesItsOwnChannelsInEveryOrder)
+{
+    using J = VBVHJoint;
+    const int orders[][3] = {
+        {J::eXrotation, J::eYrotation, J::eZrotation}, {J::eXrotation, J::eZrotation, J::eYrotation},
+        {J::eYrotation, J::eXrotation, J::eZrotation}, {J::eYrotation, J::eZrotation, J::eXrotation},
+        {J::eZrotation, J::eXrotation, J::eYrotation}, {J::eZrotation, J::eYrotation, J::eXrotation}};
+    const double angleSets[][3] = {{-178.78, 84.0, 176.605}, {12.5, -30.25, 170.0}, {179.99, -175.0, -0.5}};
+    for (const auto& order : orders) {
+        for (const auto& angles : angleSets) {
+            for (int channels : {2, 3}) {
+                VBVHJoint joint;
+                joint.mChannelCount = channels + 1;
+                joint.mChannelCodes[0] = J::eYposition;
+                double values[4] = {7.25, angles[0], angles[1], angles[2]};
+                for (int c = 0; c < channels; ++c)
+                    joint.mChannelCodes[c + 1] = order[c];
+                SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]) + " " +
+                             std::to_string(angles[0]) + " with " + std::to_string(channels) + " channels");
+                joint.SetFrame(values);
+                const double translation[3] = {joint.mTranslation[0], joint.mTranslation[1], joint.mTranslation[2]};
+                EXPECT_TRUE(joint.MatchesFrame(values, translation, joint.mRotation, 1e-6));
+                for (int c = 0; c <= channels; ++c) {
+                    double moved[4] = {values[0], values[1], values[2], values[3]};
+                    moved[c] += 0.01;
+                    EXPECT_FALSE(joint.MatchesFrame(moved, translation, joint.mRotation, 0.009)) << "channel " << c;
+                    moved[c] = values[c] + 0.008;
+                    EXPECT_TRUE(joint.MatchesFrame(moved, translation, joint.mRotation, 0.009)) << "channel " << c;
+                }
+            }
+        }
+    }
+}
+
+// A BVH file holds no start time: a motion that starts later is written
+// from 0 with one warning that names its start; from 0, without one.
+TEST_F(BiovisionWriter, AStartTheFileCannotHoldIsSaid)
+{
+    ASSERT_TRUE(Read(Put("in.bvh", kZFirst)));
+    Find("Hips")->SetSelected(true);
+    for (double seconds : {0.0, 1.5}) {
+        VQmtWriterBiovision writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(Path("start.bvh").c_str()));
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        VMotionOptions::SetInt(*options, "FRAME COUNT", 2);
+        VTime start;
+        start.SetSecondDouble(seconds);
+        VMotionOptions::SetTime(*options, "START", start);
+        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        const std::vector<std::string> expected =
+            seconds == 0.0 ? std::vector<std::string>()
+                           : std::vector<std::string>{"BVH files hold no start time: the motion, which starts at 1.5 "
+                                                      "s, is written from 0 s."};
+        EXPECT_EQ(writer.GetWarnings(), expected);
+    }
+}

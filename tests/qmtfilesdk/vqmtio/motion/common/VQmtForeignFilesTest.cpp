@@ -121,11 +121,6 @@ TEST_F(ForeignFiles, EveryMotionReaderRefusesWhatIsNotItsFormatAndSaysWhy)
 
 TEST_F(ForeignFiles, EveryMotionTextReaderRefusesALineCutShortAndNamesIt)
 {
-    const std::string trcHeader = "PathFileType\t4\t(X/Y/Z)\tw.trc\n"
-                                  "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
-                                  "OrigDataStartFrame\tOrigNumFrames\n30.00\t30.00\t2\t2\tmm\t30.00\t1\t2\n"
-                                  "Frame#\tTime\tA\t\t\tB\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\t\n\n"
-                                  "1\t0.000\t1\t2\t3\t4\t5\t6\n";
     struct Case
     {
         const char* extension;
@@ -145,12 +140,9 @@ TEST_F(ForeignFiles, EveryMotionTextReaderRefusesALineCutShortAndNamesIt)
          "[Header]\nNumSegments 1\nNumFrames 2\n[SegmentNames&Hierarchy]\nHips GLOBAL\n[BasePosition]\n"
          "Hips 0 0 0 0 0 0 1\n[Hips]\n1 0 0 0 0 0 0 1\n2 0 0 0 0 0 0 1\n",
          3, "(line 10)"},
-        {"trc", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisTrc>(m); },
-         trcHeader + "2\t0.033\t1\t2\t3\t4\t5\t6\n", 3,
-         "frame 2 (from 1) ends inside marker 2: the line is cut short (line 8)"},
-        {"trc", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderMotionAnalysisTrc>(m); },
-         trcHeader + "2\t0.033\t1\t2\t3\t4\t5\t6\n", 5,
-         "frame 2 (from 1) ends inside marker 2: the line is cut short (line 8)"},
+        // A TRC's last row cut short is left out with a warning instead, and
+        // a row cut short before the last is refused
+        // (TrcFields.ATakeShorterThanItsHeaderKeepsItsRows).
         {"aoa", [](VQmtSdkManager& m) { return std::make_unique<VQmtReaderAdaptiveOptics>(m, false); },
          "frames = 2 markers = 1 Hz = 30\n1 2 3\n4 5 6\n", 3,
          "marker 1 of frame 2 (from 1) needs three numbers (line 3)"},

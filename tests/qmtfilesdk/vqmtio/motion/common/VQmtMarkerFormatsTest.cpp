@@ -1,6 +1,8 @@
 #include "MarkerSceneFixture.h"
 
 #include "SceneComparison.h"
+#include "object/VQmtTakeInfo.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "vqmtio/motion/trc/VQmtFileMotionAnalysisTrc.h"
 #include "vqmtio/motion/aoa/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/trc/VQmtReaderMotionAnalysisTrc.h"
@@ -9,7 +11,9 @@
 #include "vqmtio/motion/c3d/VQmtReaderVicon.h"
 #include "vqmtio/motion/brd/VQmtWriterAscension.h"
 #include "vqmtio/motion/trc/VQmtWriterMotionAnalysisTrc.h"
+#include "vqmtio/motion/vpm/VQmtReaderPuppeteer.h"
 #include "vqmtio/motion/vpm/VQmtWriterPuppeteer.h"
+#include "vqmtio/motion/mov/VQmtReaderTidevaneMov.h"
 #include "vqmtio/motion/mov/VQmtWriterTidevaneMov.h"
 #include "vqmtio/motion/c3d/VQmtWriterVicon.h"
 
@@ -134,6 +138,69 @@ TEST_F(MarkerFormatsTest, GapsAreKeptWhereTheFormatHoldsThemAndCountedWhereNot)
     }
 }
 
+// Every marker and channel writer's file reads back at the rate it was
+// written at, frame for frame: as many frames, one period apart, each with
+// its own positions, and the scene at that rate.
+TEST_F(MarkerFormatsTest, EveryWrittenFileReadsBackAtItsRate)
+{
+    struct Format
+    {
+        const char* mExtension;
+        std::function<VQmtWriter*()> mWriter;
+        std::function<VQmtReader*()> mReader;
+        double mTolerance; // centimetres: what the format's digits keep
+    };
+    VQmtSdkManager& m = *manager;
+    const Format formats[] = {
+        {"trc", [&] { return new VQmtWriterMotionAnalysisTrc(m); }, [&] { return new VQmtReaderMotionAnalysisTrc(m); },
+         1e-4},
+        {"c3d", [&] { return new VQmtWriterVicon(m); }, [&] { return new VQmtReaderVicon(m); }, 1e-3},
+        {"aoa", [&] { return new VQmtWriterAdaptiveOptics(m, false); },
+         [&] { return new VQmtReaderAdaptiveOptics(m, false); }, 1e-2},
+        {"mcd", [&] { return new VQmtWriterAdaptiveOptics(m, true); },
+         [&] { return new VQmtReaderAdaptiveOptics(m, true); }, 1e-2},
+        {"brd", [&] { return new VQmtWriterAscension(m); }, [&] { return new VQmtReaderAscension(m); }, 1e-2},
+        {"vpm", [&] { return new VQmtWriterPuppeteer(m); }, [&] { return new VQmtReaderPuppeteer(m); }, 1e-2},
+        {"mov", [&] { return new VQmtWriterTidevaneMov(m); }, [&] { return new VQmtReaderTidevaneMov(m); }, 1e-2},
+    };
+    const int kFrames = 5;
+    for (double rate : {24.0, 30.0, 60.0, 100.0, 120.0}) {
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        BuildScene(3, kFrames, rate);
+        for (const Format& format : formats) {
+            SCOPED_TRACE(std::string(format.mExtension) + " at " + std::to_string(rate));
+            const std::string path = Path(std::string("rate.") + format.mExtension);
+            std::unique_ptr<VQmtWriter> writer(format.mWriter());
+            ASSERT_TRUE(WriteScene(*writer, path, kFrames, rate)) << writer->GetLastErrorString();
+            if (readScene != nullptr)
+                readScene->Destroy();
+            readScene = nullptr;
+            std::unique_ptr<VQmtReader> reader(format.mReader());
+            ASSERT_TRUE(ReadFile(*reader, path)) << reader->GetLastErrorString();
+            EXPECT_EQ(rate, VTime::GetFrameRate(readScene->GetGlobalTimeSettings()->GetTimeMode()));
+            const VQmtTakeInfo* info = readScene->GetTakeInfo(VString("rate"));
+            ASSERT_NE(nullptr, info);
+            EXPECT_EQ(FrameTime(0, rate), info->mLocalTimeSpan.GetStart());
+            EXPECT_EQ(FrameTime(kFrames - 1, rate), info->mLocalTimeSpan.GetStop());
+            VQmtNode* reference = ReferenceNode();
+            ASSERT_NE(nullptr, reference);
+            ASSERT_EQ(3, reference->GetChildCount());
+            for (int marker = 0; marker < 3; ++marker) {
+                VQmtNode* node = reference->GetChild(marker);
+                const char* axes[3] = {"X", "Y", "Z"};
+                for (int k = 0; k < 3; ++k) {
+                    VFCurve* curve = node->LclTranslation.GetVFCurve(axes[k], "rate");
+                    ASSERT_NE(nullptr, curve);
+                    for (int f = 0; f < kFrames; ++f)
+                        EXPECT_NEAR(Position(marker, f)[k], curve->Evaluate(FrameTime(f, rate)), format.mTolerance)
+                            << "marker " << marker << " axis " << axes[k] << " frame " << f;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MarkerFormatsTest, TrcFileIsReadAsTheHeaderSays)
 {
     VQmtReaderMotionAnalysisTrc reader(*manager);
@@ -255,8 +322,10 @@ TEST_F(MarkerFormatsTest, TrcWriterTextAndStartFrame)
 
 TEST_F(MarkerFormatsTest, AFailedReadLeavesTheSceneAsItWas)
 {
+    // No frame row at all: a take cut short keeps the rows it has, but
+    // this file has none.
     std::string truncated = kSmallTrc;
-    truncated.erase(truncated.rfind("3\t0.016"));
+    truncated.erase(truncated.find("1\t0.000"));
     std::string duplicate = kSmallTrc;
     duplicate.replace(duplicate.find("Unnamed3"), 8, "Left Knee");
     const std::string aoaShort = "frames = 2 markers = 2 Hz = 30\n1 2 3\n4 5 6\n7 8 9\n";
@@ -264,7 +333,7 @@ TEST_F(MarkerFormatsTest, AFailedReadLeavesTheSceneAsItWas)
     struct Case
     {
         std::string name, text, reason;
-    } cases[] = {{"a.trc", truncated, "the file ends before frame 3 (from 1)"},
+    } cases[] = {{"a.trc", truncated, "the file ends before frame 1 (from 1)"},
                  {"b.trc", duplicate, "Duplicate names found in b.trc"},
                  {"c.aoa", aoaShort, "the file ends before marker 2 of frame 2 (from 1) (line 4)"},
                  {"d.aoa", aoaBadLine, "marker 2 of frame 1 (from 1) needs three numbers (line 3)"}};

@@ -1,0 +1,217 @@
+#include "../common/MarkerSceneFixture.h"
+
+#include "object/VQmtTakeInfo.h"
+#include "vqmtio/motion/trc/VQmtReaderMotionAnalysisTrc.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+// TRC files as analysis tools and capture systems write them: fields padded
+// with blanks, header words apart by blanks, takes shorter than their
+// header says.
+namespace {
+
+class TrcFields : public MarkerSceneFixture
+{
+protected:
+    // Reads text as name.trc into a new readScene; false with the reason.
+    bool ReadText(const std::string& name, const std::string& text, std::string& reason)
+    {
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        VQmtReaderMotionAnalysisTrc reader(*manager);
+        const bool read = ReadFile(reader, Put(name + ".trc", text));
+        reason = read ? reader.GetWarnings().Buffer() : reader.GetLastErrorString();
+        return read;
+    }
+
+    // The marker's position (centimetres) and occlusion at frame f.
+    std::vector<double> At(int marker, const char* take, int f) const
+    {
+        const Key key = KeyAt(ReferenceNode()->GetChild(marker), take, f);
+        return {key.x, key.y, key.z, key.occluded};
+    }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < ReferenceNode()->GetChildCount(); ++i)
+            names.push_back(ReferenceNode()->GetChild(i)->GetName());
+        return names;
+    }
+};
+
+const char* const kHeader = "PathFileType\t4\t(X/Y/Z)\tp.trc\n"
+                            "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\t"
+                            "OrigNumFrames\n";
+
+// Compares positions in float precision (keys hold floats).
+void ExpectNear(const std::vector<double>& expected, const std::vector<double>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(expected[i], actual[i], 1e-5) << "value " << i;
+}
+
+TEST_F(TrcFields, PaddedFieldsHoldTheirValuesInPlace)
+{
+    // Right-aligned columns: blanks before the values, before the names and
+    // in the empty fields of an occluded marker; one row ends in padding.
+    const std::string text = std::string(kHeader) + "100\t100\t3\t2\tmm\t100\t1\t3\n"
+                                                    "Frame#\tTime\t   Left Knee\t\t\t  B\t\t\n"
+                                                    "\t\t   X1\t   Y1\t   Z1\t   X2\t   Y2\t   Z2\n"
+                                                    "\n"
+                                                    "1\t0\t 1\t 2\t 3\t10\t20\t30\n"
+                                                    "   2\t  0.01\t     \t     \t     \t  12.5\t -20\t  30.25   \n"
+                                                    "3\t0.02\t4\t5\t6\t7\t8\t9\t   \t\t  \n";
+    std::string reason;
+    ASSERT_TRUE(ReadText("p", text, reason)) << reason;
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Left_Knee", "B"}));
+    ExpectNear({0.1, 0.2, 0.3, 0.0}, At(0, "p", 0));
+    ExpectNear({1.0, 2.0, 3.0, 0.0}, At(1, "p", 0));
+    // Fields of blanks are empty: the marker is occluded and holds its
+    // last position.
+    ExpectNear({0.1, 0.2, 0.3, 1.0}, At(0, "p", 1));
+    ExpectNear({1.25, -2.0, 3.025, 0.0}, At(1, "p", 1));
+    ExpectNear({0.7, 0.8, 0.9, 0.0}, At(1, "p", 2));
+}
+
+TEST_F(TrcFields, RowsWiderThanTheHeaderAreSaidOnce)
+{
+    const std::string text = std::string(kHeader) + "100\t100\t3\t1\tmm\t100\t1\t3\n"
+                                                    "Frame#\tTime\tA\t\t\n"
+                                                    "\t\tX1\tY1\tZ1\n"
+                                                    "\n"
+                                                    "1\t0\t1\t2\t3\t 4\t 5\t 6\n"
+                                                    "2\t0.01\t1\t2\t3\n"
+                                                    "3\t0.02\t1\t2\t3\t 7\t 8\t 9\t 10\n";
+    std::string reason;
+    ASSERT_TRUE(ReadText("wide", text, reason)) << reason;
+    EXPECT_EQ(reason, "2 rows hold more fields than the 1 marker of the header (the first at line 7): their "
+                      "values were read as 1 unnamed marker; 1 field that makes no whole marker was left out.\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "*Unnamed_2"}));
+    ExpectNear({0.4, 0.5, 0.6, 0.0}, At(1, "wide", 0));
+    EXPECT_EQ(At(1, "wide", 1)[3], 1.0);
+    ExpectNear({0.7, 0.8, 0.9, 0.0}, At(1, "wide", 2));
+}
+
+TEST_F(TrcFields, HeaderWordsMayBeApartByBlanks)
+{
+    const std::string rest = "Frame#\tTime\tA\t\t\n\t\tX1\tY1\tZ1\n\n1\t0\t1\t2\t3\n";
+    struct Case
+    {
+        const char* header;
+        const char* refusal; // null: the file reads
+    } cases[] = {
+        {"PathFileType  4\t(X/Y/Z)\tp.trc\n"
+         "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n"
+         "100\t100\t1\t1\tmm\t100\t1\t1\n",
+         nullptr},
+        {"PathFileType\t4\t(X/Y/Z) a.trc\n"
+         "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n"
+         "100\t100\t1\t1\tmm\t100\t1\t1\n",
+         nullptr},
+        {"PathFileType 4 (X/Y/Z) C:\\My Takes\\a, b.trc\n"
+         "DataRate  CameraRate NumFrames \t NumMarkers Units OrigDataRate OrigDataStartFrame OrigNumFrames\n"
+         "  100.00   100.00   1   1   mm   100.00   1   1\n",
+         nullptr},
+        {"PathFileType,4,(X/Y/Z),a.trc\n"
+         "DataRate,CameraRate,NumFrames,NumMarkers,Units,OrigDataRate,OrigDataStartFrame,OrigNumFrames\n"
+         "100,100,1,1,mm,100,1,1\n",
+         "File is corrupted: its fields are separated by commas, not tabs (line 1)"},
+        {"PathFileType\t4\t(X/Y/Z)\ta.trc\n"
+         "DataRate,CameraRate,NumFrames,NumMarkers,Units,OrigDataRate,OrigDataStartFrame,OrigNumFrames\n"
+         "100,100,1,1,mm,100,1,1\n",
+         "File is corrupted: its fields are separated by commas, not tabs (line 2)"},
+        {"PathFileType\t4\tX/Y/Z\ta.trc\n", "File is corrupted: the PathFileType line lacks \"(X/Y/Z)\" (line 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string reason;
+        const bool read = ReadText("h", std::string(c.header) + rest, reason);
+        EXPECT_EQ(c.refusal == nullptr, read) << reason;
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(c.refusal, reason);
+        } else if (read) {
+            ExpectNear({0.1, 0.2, 0.3, 0.0}, At(0, "h", 0));
+        }
+    }
+}
+
+TEST_F(TrcFields, ATakeShorterThanItsHeaderKeepsItsRows)
+{
+    const std::string names = "Frame#\tTime\tA\t\t\tB\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\t\n\n";
+    const std::string header = std::string(kHeader) + "30.00\t30.00\t900\t2\tmm\t30.00\t1\t900\n" + names;
+    const std::string rows = "1\t0.000\t1\t2\t3\t4\t5\t6\n2\t0.033\t1\t2\t3\t4\t5\t6\n";
+    struct Case
+    {
+        std::string text;
+        int frames;          // read; 0: refused
+        const char* message; // the warning, or the refusal
+    } cases[] = {
+        {header + rows, 2, "The header announces 900 frames but the file holds 2: 2 frames were read.\n"},
+        // The last row cut inside a field, as a writer stopped: left out.
+        {header + rows + "3\t0.067\t1\t2\t3\t4", 2,
+         "The header announces 900 frames but the file holds 2 and a last row cut short, which was left out: 2 "
+         "frames were read.\n"},
+        {header + rows + "3\t0.067\t1\t2\t3\t4\t5\n\n", 2,
+         "The header announces 900 frames but the file holds 2 and a last row cut short, which was left out: 2 "
+         "frames were read.\n"},
+        {header + rows + "3\t0.0", 2,
+         "The header announces 900 frames but the file holds 2 and a last row cut short, which was left out: 2 "
+         "frames were read.\n"},
+        // Cut short before the last row, or no row at all: refused.
+        {header + "1\t0.000\t1\t2\t3\t4\n" + rows, 0,
+         "File is corrupted: frame 1 (from 1) ends inside marker 2: the line is cut short (line 7)"},
+        {header, 0, "File is corrupted: the file ends before frame 1 (from 1) (line 6)"},
+        {header + "1\t0.000\t1\t2", 0,
+         "File is corrupted: frame 1 (from 1) ends inside marker 1: the line is cut short (line 7)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(header.size()));
+        std::string reason;
+        const bool read = ReadText("short", c.text, reason);
+        EXPECT_EQ(c.frames > 0, read) << reason;
+        EXPECT_EQ(c.message, reason);
+        if (!read || c.frames == 0) {
+            EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount());
+            continue;
+        }
+        VFCurve* x = ReferenceNode()->GetChild(1)->LclTranslation.GetVFCurve("X", "short");
+        ASSERT_NE(nullptr, x);
+        EXPECT_EQ(c.frames, x->KeyGetCount());
+        ExpectNear({0.4, 0.5, 0.6, 0.0}, At(1, "short", c.frames - 1));
+        // The take ends at the last frame read.
+        const VQmtTakeInfo* info = readScene->GetTakeInfo(VString("short"));
+        ASSERT_NE(nullptr, info);
+        EXPECT_EQ(FrameTime(c.frames - 1, 30.0), info->mLocalTimeSpan.GetStop());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The fuzzers' seed of padded fields, blanks in the header, a wider row
+// and a last row cut short: every one of them read with what it holds.
+TEST_F(TrcFields, ThePaddedSeedReadsWithWhatItHolds)
+{
+    std::ifstream in(std::string(QMT_TEST_DATA_DIR) + "/../seeds/text/padded.trc", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    std::string reason;
+    ASSERT_TRUE(ReadText("padded", text, reason)) << reason;
+    EXPECT_EQ(reason, "The header announces 9 frames but the file holds 3 and a last row cut short, which was left "
+                      "out: 3 frames were read.\n"
+                      "1 row holds more fields than the 2 markers of the header (the first at line 9): its values "
+                      "were read as 1 unnamed marker.\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Left_Knee", "B", "*Unnamed_3"}));
+    ExpectNear({1.25, -2.0, 3.025, 0.0}, At(1, "padded", 1));
+    ExpectNear({0.1, 0.2, 0.3, 0.0}, At(2, "padded", 2));
+}
+
+} // namespace
