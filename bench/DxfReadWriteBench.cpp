@@ -78,32 +78,6 @@ bool WriteFaces(const std::string& path, int grid)
     return std::fclose(file) == 0;
 }
 
-double ScanNumbers(const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return 0.0;
-    std::vector<char> data;
-    char block[1 << 16];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), file)) > 0;)
-        data.insert(data.end(), block, block + got);
-    std::fclose(file);
-    data.push_back('\0');
-    double sum = 0.0;
-    const char* at = data.data();
-    while (*at != '\0') {
-        const char c = *at;
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            char* end = nullptr;
-            sum += std::strtod(at, &end);
-            at = end > at ? end : at + 1;
-        } else {
-            ++at;
-        }
-    }
-    return sum;
-}
-
 bool ReadFile(VQmtSdkManager* manager, const std::string& path)
 {
     VQmtScene* scene = VQmtScene::Create(manager, "Bench");
@@ -133,7 +107,7 @@ int main(int argc, char** argv)
     bool ok = true;
 
     if (argc > 1) {
-        const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(argv[1])); });
+        const double scan = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(argv[1])); });
         const double read = bench::MedianOf5([&] { ok = ReadFile(manager, argv[1]) && ok; });
         bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
         ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {argv[1]}, argv[1]) && ok;
@@ -156,7 +130,7 @@ int main(int argc, char** argv)
         std::printf("DXF polyface of 251k points and 250k quads (median of 5, CPU seconds)\n");
         bench::Report("write with the DXF writer", write, "fprintf of the same pairs", print, 1.0, 1.0, "s");
 
-        const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(written)); });
+        const double scan = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(written)); });
         const double read = bench::MedianOf5([&] { ok = ReadFile(manager, written) && ok; });
         bench::Report("read the polyface into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
         ok = bench::ReportProcessBesideAssimpInfo("read the polyface into a scene", read, {written}, written) && ok;
@@ -167,7 +141,7 @@ int main(int argc, char** argv)
         for (int grid : {100, 316, 1000}) {
             if (!WriteFaces(faces, grid))
                 return 1;
-            const double scanFaces = bench::MedianOf5([&] { bench::Keep(ScanNumbers(faces)); });
+            const double scanFaces = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(faces)); });
             const double readFaces = bench::MedianOf5([&] { ok = ReadFile(manager, faces) && ok; });
             const double points = double(grid + 1) * (grid + 1);
             char what[96];

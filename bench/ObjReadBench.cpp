@@ -59,33 +59,6 @@ bool WriteGrid(const std::string& path)
     return std::fclose(file) == 0;
 }
 
-// Every number of the file through strtod: the least any reader must do.
-double ScanNumbers(const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return 0.0;
-    std::vector<char> data;
-    char block[1 << 16];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), file)) > 0;)
-        data.insert(data.end(), block, block + got);
-    std::fclose(file);
-    data.push_back('\0');
-    double sum = 0.0;
-    const char* at = data.data();
-    while (*at != '\0') {
-        const char c = *at;
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            char* end = nullptr;
-            sum += std::strtod(at, &end);
-            at = end > at ? end : at + 1;
-        } else {
-            ++at;
-        }
-    }
-    return sum;
-}
-
 bool ReadScene(VQmtSdkManager& manager, const std::string& path)
 {
     VQmtScene* scene = VQmtScene::Create(&manager, "Bench");
@@ -121,7 +94,7 @@ int main(int argc, char** argv)
 
     bench::PrintLoad();
     VQmtSdkManager* manager = VQmtSdkManager::Create();
-    const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(path)); });
+    const double scan = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(path)); });
     const double parse = bench::MedianOf5([&] {
         VObjModel model;
         VObjParser parser(model, VObjInputPaths("", false));

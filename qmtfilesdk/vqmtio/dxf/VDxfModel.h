@@ -94,6 +94,17 @@ private:
 
 typedef VDxfEntityList<VDxfEntity> VDxfEntities;
 
+// The entities of a kind that the ENTITIES section or a block holds and
+// the reader does not import (LINE, TEXT, ...).
+struct VDxfSkippedKind
+{
+    // The keyword of the (0, keyword) pair, at most kMaxKindName bytes.
+    std::string mName;
+    long mCount = 0;
+    // The line of the first of them.
+    long mFirstLine = 0;
+};
+
 struct VDxfBlock
 {
     // 2
@@ -102,6 +113,9 @@ struct VDxfBlock
     double mBase[3] = {0.0, 0.0, 0.0};
     long mLine = 0;
     VDxfEntities mEntities;
+    // The entities of the block not imported, as those of the section.
+    std::vector<VDxfSkippedKind> mSkippedKinds;
+    long mOtherSkipped = 0;
 };
 
 struct VDxfLayer
@@ -112,20 +126,19 @@ struct VDxfLayer
     int mColor = 0;
 };
 
-// The entities of a kind that the ENTITIES section holds and the reader
-// does not import (LINE, TEXT, ...).
-struct VDxfSkippedKind
-{
-    // The keyword of the (0, keyword) pair, at most kMaxKindName bytes.
-    std::string mName;
-    long mCount = 0;
-    // The line of the first of them.
-    long mFirstLine = 0;
-};
-
 class VDxfModel
 {
 public:
+    // A name of the file as messages show it: at most kMaxKindName bytes,
+    // control characters as "?".
+    static std::string Printable(const std::string& name)
+    {
+        std::string shown = name.substr(0, kMaxKindName);
+        for (char& c : shown)
+            c = static_cast<unsigned char>(c) < 32 ? '?' : c;
+        return shown;
+    }
+
     // The most kinds of entities not imported that are named one by one,
     // and the most bytes of a kind's name kept; the rest are counted
     // together.

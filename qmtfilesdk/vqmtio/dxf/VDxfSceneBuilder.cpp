@@ -288,8 +288,7 @@ struct VDxfSceneBuilder::Group
     }
 };
 
-VDxfSceneBuilder::VDxfSceneBuilder(VQmtScene& scene, const VDxfModel& model, EDerivation derivation,
-                                   bool weldVertices)
+VDxfSceneBuilder::VDxfSceneBuilder(VQmtScene& scene, const VDxfModel& model, EDerivation derivation, bool weldVertices)
     : mScene(scene), mModel(model), mDerivation(derivation), mWeldVertices(weldVertices)
 {
     for (const VDxfLayer& layer : model.mLayers)
@@ -318,14 +317,15 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
 {
     const VDxfBlock& entry = mModel.mBlocks[block];
     if (mBlockState[block] == 1) {
-        mError = "line " + std::to_string(line) + ": the block \"" + entry.mName + "\" inserts itself";
+        mError =
+            "line " + std::to_string(line) + ": the block \"" + VDxfModel::Printable(entry.mName) + "\" inserts itself";
         return false;
     }
     // Its own level and those of the blocks it inserts, below the depth
     // at which it is inserted here.
     if (depth + (mBlockState[block] == 2 ? mBlockHeight[block] - 1 : 0) > kMaxInsertDepth) {
-        mError = "line " + std::to_string(line) + ": blocks are inserted more than " +
-                 std::to_string(kMaxInsertDepth) + " levels deep";
+        mError = "line " + std::to_string(line) + ": blocks are inserted more than " + std::to_string(kMaxInsertDepth) +
+                 " levels deep";
         return false;
     }
     if (mBlockState[block] == 2)
@@ -357,14 +357,44 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
     return true;
 }
 
+int64_t VDxfSceneBuilder::InsertBound(int64_t held, int64_t floor, int64_t ceiling)
+{
+    const int64_t scaled = held > ceiling / kPerEntity ? ceiling : held * kPerEntity;
+    return std::max(floor, std::min(scaled, ceiling));
+}
+
 bool VDxfSceneBuilder::CheckInserts()
 {
     mBlockState.assign(mModel.mBlocks.size(), 0);
     mBlockPoints.assign(mModel.mBlocks.size(), 0);
     mBlockNodes.assign(mModel.mBlocks.size(), 0);
     mBlockHeight.assign(mModel.mBlocks.size(), 0);
+    // What the file holds itself: its entities and the points they carry,
+    // those of its blocks included.
+    int64_t entities = static_cast<int64_t>(mModel.mBlocks.size());
+    int64_t heldPoints = 0;
+    auto hold = [&](const VDxfEntities& list) {
+        entities = DxfSaturatedAdd(entities, static_cast<int64_t>(list.size()));
+        for (const VDxfEntity& entity : list) {
+            if (entity.mKind == VDxfEntity::ePolyline)
+                heldPoints = DxfSaturatedAdd(heldPoints, static_cast<int64_t>(entity.Detail().mVertices.size()));
+            else if (entity.mKind == VDxfEntity::eFace)
+                heldPoints = DxfSaturatedAdd(heldPoints, 4);
+        }
+    };
+    hold(mModel.mEntities);
+    for (const VDxfBlock& block : mModel.mBlocks)
+        hold(block.mEntities);
+    mMaxNodes = InsertBound(entities, kNodesFloor, kMaxInsertNodes);
+    mMaxPoints = InsertBound(heldPoints, kPointsFloor, kMaxCopiedPoints);
+
     int64_t points = 0;
     int64_t nodes = 0;
+    long inserts = 0;
+    // The INSERT of the section that makes the most, for the reason of a
+    // refusal.
+    const VDxfEntity* heaviest = nullptr;
+    size_t heaviestBlock = 0;
     for (const VDxfEntity& entity : mModel.mEntities) {
         if (entity.mKind != VDxfEntity::eInsert)
             continue;
@@ -373,18 +403,35 @@ bool VDxfSceneBuilder::CheckInserts()
             continue;
         if (!MeasureBlock(found->second, 1, entity.mLine))
             return false;
+        ++inserts;
         points = DxfSaturatedAdd(points, mBlockPoints[found->second]);
         nodes = DxfSaturatedAdd(nodes, mBlockNodes[found->second]);
+        if (heaviest == nullptr || mBlockNodes[found->second] + mBlockPoints[found->second] >
+                                       mBlockNodes[heaviestBlock] + mBlockPoints[heaviestBlock]) {
+            heaviest = &entity;
+            heaviestBlock = found->second;
+        }
     }
-    if (points > kMaxCopiedPoints) {
-        mError = "the inserts would make more than " + std::to_string(kMaxCopiedPoints) + " points";
-        return false;
-    }
-    if (nodes > kMaxInsertNodes) {
-        mError = "the inserts would make more than " + std::to_string(kMaxInsertNodes) + " nodes";
-        return false;
-    }
-    return true;
+    const bool tooManyNodes = nodes > mMaxNodes;
+    if (!tooManyNodes && points <= mMaxPoints)
+        return true;
+    const int64_t made = tooManyNodes ? nodes : points;
+    const int64_t bound = tooManyNodes ? mMaxNodes : mMaxPoints;
+    const int64_t most = tooManyNodes ? mBlockNodes[heaviestBlock] : mBlockPoints[heaviestBlock];
+    const char* what = tooManyNodes ? " nodes" : " points";
+    const VDxfBlock& block = mModel.mBlocks[heaviestBlock];
+    const std::string culprit = "the INSERT on line " + std::to_string(heaviest->mLine) + " of the block \"" +
+                                VDxfModel::Printable(block.mName) + "\" (its BLOCK on line " +
+                                std::to_string(block.mLine) + ")";
+    const std::string limit = ", more than the " + std::to_string(bound) + what +
+                              " that inserts may make in a file of its size: the file is refused";
+    if (most == made)
+        mError = culprit + " would make " + std::to_string(made) + what + limit;
+    else
+        mError = "the " + std::to_string(inserts) + " INSERT entities of the ENTITIES section would make " +
+                 std::to_string(made) + what + limit + " (the most, " + std::to_string(most) + ", " + culprit + ")";
+    mRefused = true;
+    return false;
 }
 
 void VDxfSceneBuilder::CountLeftOut()
@@ -466,9 +513,7 @@ void VDxfSceneBuilder::CountLeftOut()
             others += count.mCount;
             continue;
         }
-        std::string name = missing[i].first.substr(0, VDxfModel::kMaxKindName);
-        for (char& c : name)
-            c = static_cast<unsigned char>(c) < 32 ? '?' : c;
+        const std::string name = VDxfModel::Printable(missing[i].first);
         mWarnings.push_back((count.mCount == 1 ? "the INSERT" : std::to_string(count.mCount) + " INSERT entities") +
                             first(count) + (count.mCount == 1 ? " names" : ", name") + " the block \"" + name +
                             "\", which the file does not define" + leftOut(count));
@@ -477,6 +522,30 @@ void VDxfSceneBuilder::CountLeftOut()
         mWarnings.push_back(std::to_string(others) + " more INSERT entities name " +
                             std::to_string(missing.size() - kNamed) +
                             " other blocks the file does not define; they are left out");
+}
+
+void VDxfSceneBuilder::BlocksLeftOut(std::vector<VDxfSkippedKind>& kinds, long& others) const
+{
+    kinds.clear();
+    others = 0;
+    std::unordered_map<std::string, size_t> index;
+    for (size_t b = 0; b < mModel.mBlocks.size() && b < mBlockState.size(); ++b) {
+        if (mBlockState[b] != 2)
+            continue;
+        const VDxfBlock& block = mModel.mBlocks[b];
+        others += block.mOtherSkipped;
+        for (const VDxfSkippedKind& kind : block.mSkippedKinds) {
+            const auto found = index.find(kind.mName);
+            if (found != index.end()) {
+                kinds[found->second].mCount += kind.mCount;
+            } else if (kinds.size() == VDxfModel::kMaxSkippedKinds) {
+                others += kind.mCount;
+            } else {
+                index.emplace(kind.mName, kinds.size());
+                kinds.push_back(kind);
+            }
+        }
+    }
 }
 
 // ---- Geometry -----------------------------------------------------------------------
@@ -808,11 +877,14 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxf
                 return false;
             }
         } else {
+            const int children = node->GetChildCount();
             if (!BuildInsert(*node, entity, blockColor)) {
                 node->Destroy();
                 return false;
             }
-            nested = true;
+            // An insert of a block that leaves nothing leaves nothing here
+            // either.
+            nested = nested || node->GetChildCount() > children;
         }
     }
     if (!group.mFaces.empty()) {
