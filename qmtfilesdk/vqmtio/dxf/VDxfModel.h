@@ -27,8 +27,10 @@ struct VDxfVertex
     // 71 to 74: a face's corners, 1-based point numbers (negative for an
     // invisible edge), 0 for none.
     int mCorners[4] = {0, 0, 0, 0};
-    // 8, empty when not given.
-    std::string mLayer;
+    // 8: the index of its name in VDxfModel::mVertexLayers, -1 when not
+    // given. A polyface has as many vertices as points and faces: a name
+    // of their own would make each several times larger.
+    int mLayer = -1;
 };
 
 // What only POLYLINE and INSERT entities hold. It is kept apart from the
@@ -146,6 +148,8 @@ public:
     static const size_t kMaxKindName = 64;
 
     std::vector<VDxfLayer> mLayers;
+    // The layer names that VERTEX entities give (VDxfVertex::mLayer), each once.
+    std::vector<std::string> mVertexLayers;
     std::vector<VDxfBlock> mBlocks;
     // Block names (exact, with case) to the first block of the name.
     std::unordered_map<std::string, size_t> mBlockIndex;

@@ -359,12 +359,28 @@ bool VDxfParser::ParsePolyline(const Pair& start, VDxfEntity& entity)
     }
 }
 
+int VDxfParser::VertexLayer(const std::string& name)
+{
+    // An empty name is none: the vertex takes its polyline's layer.
+    if (name.empty())
+        return -1;
+    // The vertices of a polyline mostly name one layer: the last name
+    // comes first.
+    if (mLastVertexLayer >= 0 && mModel.mVertexLayers[static_cast<size_t>(mLastVertexLayer)] == name)
+        return mLastVertexLayer;
+    const auto found = mVertexLayerIndex.emplace(name, static_cast<int>(mModel.mVertexLayers.size()));
+    if (found.second)
+        mModel.mVertexLayers.push_back(name);
+    mLastVertexLayer = found.first->second;
+    return mLastVertexLayer;
+}
+
 bool VDxfParser::ParseVertex(const Pair& start, VDxfVertex& vertex)
 {
     return ReadGroups(start, "VERTEX", [&](const Pair& group) {
         switch (group.mCode) {
         case 8:
-            vertex.mLayer = group.mValue;
+            vertex.mLayer = VertexLayer(group.mValue);
             return true;
         case 10:
         case 20:

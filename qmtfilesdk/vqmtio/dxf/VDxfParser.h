@@ -69,6 +69,8 @@ private:
     // imports, rather than a 2D or 3D polyline.
     static bool IsMesh(const VDxfEntity& polyline);
     bool ParseVertex(const Pair& start, VDxfVertex& vertex);
+    // The index of a VERTEX's layer name in mModel.mVertexLayers.
+    int VertexLayer(const std::string& name);
     bool ParseFace(const Pair& start, VDxfEntity& entity);
     bool ParseInsert(const Pair& start, VDxfEntity& entity);
     // Counts an entity that is not read.
@@ -90,4 +92,7 @@ private:
     // block being read.
     std::unordered_map<std::string, size_t> mSkippedIndex;
     std::unordered_map<std::string, size_t> mBlockSkippedIndex;
+    // The names of mModel.mVertexLayers to their index, and the last one.
+    std::unordered_map<std::string, int> mVertexLayerIndex;
+    int mLastVertexLayer = -1;
 };

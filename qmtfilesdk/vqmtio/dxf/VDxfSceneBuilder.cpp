@@ -264,27 +264,36 @@ struct VDxfSceneBuilder::Group
     std::vector<int> mFaces;
     // Some face has a colour above 0.
     bool mColored = false;
-    // The points by weld cell, for welding.
+    // The points by weld cell, for welding: the first mIndexed points. They
+    // are put there only when a face welds, so that a group without welded
+    // faces (a polyface mesh) costs no index.
     DxfWeldCells mCells;
+    size_t mIndexed = 0;
 
     // A point that later faces may weld to.
     int PutPoint(const VQmtVector4& point)
     {
         const int index = static_cast<int>(mPoints.size());
         mPoints.push_back(point);
-        mCells.Add(point, index);
         return index;
     }
 
     // With weld, the first point equal to point when there is one.
     int AddPoint(const VQmtVector4& point, bool weld)
     {
-        if (weld) {
-            const int found = mCells.FindEqual(point, mPoints);
-            if (found >= 0)
-                return found;
-        }
-        return PutPoint(point);
+        if (!weld)
+            return PutPoint(point);
+        // The cells give the first equal point whatever the order in which
+        // points were put there.
+        for (; mIndexed < mPoints.size(); ++mIndexed)
+            mCells.Add(mPoints[mIndexed], static_cast<int>(mIndexed));
+        const int found = mCells.FindEqual(point, mPoints);
+        if (found >= 0)
+            return found;
+        const int index = PutPoint(point);
+        mCells.Add(point, index);
+        ++mIndexed;
+        return index;
     }
 };
 
@@ -436,30 +445,22 @@ bool VDxfSceneBuilder::CheckInserts()
 
 void VDxfSceneBuilder::CountLeftOut()
 {
-    // How many of a kind were left out, and the line of the first.
-    struct Count
-    {
-        long mCount = 0;
-        long mFirst = 0;
-        void Add(long line)
-        {
-            if (mCount++ == 0)
-                mFirst = line;
-        }
-    };
+    typedef LeftOut Count;
     Count faces;
-    Count polyfaceFaces;
+    Count polyfaceFaces = mSectionPolyfaceFaces;
     Count unnamed;
     // Blocks the file does not define, in the order first met.
     std::vector<std::pair<std::string, Count>> missing;
     std::unordered_map<std::string, size_t> missingIndex;
-    auto survey = [&](const VDxfEntities& entities) {
+    auto survey = [&](const VDxfEntities& entities, bool section) {
         for (const VDxfEntity& entity : entities) {
             if (entity.mKind == VDxfEntity::eFace) {
                 VQmtVector4 corners[4];
                 if (FaceCorners(entity, corners) == 0)
                     faces.Add(entity.mLine);
             } else if (entity.mKind == VDxfEntity::ePolyline) {
+                if (section)
+                    continue;
                 const VDxfEntityDetail& detail = entity.Detail();
                 if ((detail.mFlags & 16) != 0 && (detail.mFlags & 64) == 0)
                     continue;
@@ -479,10 +480,10 @@ void VDxfSceneBuilder::CountLeftOut()
             }
         }
     };
-    survey(mModel.mEntities);
+    survey(mModel.mEntities, true);
     for (size_t b = 0; b < mModel.mBlocks.size(); ++b) {
         if (mBlockState[b] == 2)
-            survey(mModel.mBlocks[b].mEntities);
+            survey(mModel.mBlocks[b].mEntities, false);
     }
     auto first = [](const Count& count) {
         return (count.mCount == 1 ? " on line " : ", the first on line ") + std::to_string(count.mFirst);
@@ -620,7 +621,7 @@ int VDxfSceneBuilder::PolyfaceCorners(const VDxfVertex& vertex, const std::vecto
     return count;
 }
 
-void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const
+void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Group& group, LeftOut* dropped) const
 {
     const int polylineColor = ResolveColor(entity.mColor, entity.mLayer, blockColor);
     if ((entity.Detail().mFlags & 16) != 0 && (entity.Detail().mFlags & 64) == 0) {
@@ -639,13 +640,19 @@ void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Gro
             continue;
         long long c[4];
         const int corners = PolyfaceCorners(vertex, points, c);
-        if (corners == 0)
+        if (corners == 0) {
+            if (dropped != nullptr)
+                dropped->Add(entity.mLine);
             continue;
+        }
         int color = polylineColor;
         if (vertex.mColor >= 1 && vertex.mColor <= 255)
             color = vertex.mColor;
         else if (vertex.mColor == 256)
-            color = ResolveColor(256, vertex.mLayer.empty() ? entity.mLayer : vertex.mLayer, blockColor);
+            color = ResolveColor(256,
+                                 vertex.mLayer < 0 ? entity.mLayer
+                                                   : mModel.mVertexLayers[static_cast<size_t>(vertex.mLayer)],
+                                 blockColor);
         if (color > 0)
             group.mColored = true;
         group.mFaces.push_back(corners);
@@ -750,17 +757,24 @@ bool VDxfSceneBuilder::Build(VQmtNode& parent)
 {
     if (!CheckInserts())
         return false;
-    CountLeftOut();
+    bool built = false;
     switch (mDerivation) {
     case eByLayer:
-        return BuildByLayer(parent);
+        built = BuildByLayer(parent);
+        break;
     case eByEntity:
-        return BuildByEntity(parent);
+        built = BuildByEntity(parent);
+        break;
     case eByBlock:
-        return BuildBlock(parent, "ENTITIES", mModel.mEntities, nullptr, nullptr, true, 0);
+        built = BuildBlock(parent, "ENTITIES", mModel.mEntities, nullptr, nullptr, true, 0);
+        break;
+    default:
+        mError = "unknown object derivation";
+        break;
     }
-    mError = "unknown object derivation";
-    return false;
+    if (built)
+        CountLeftOut();
+    return built;
 }
 
 bool VDxfSceneBuilder::BuildByLayer(VQmtNode& parent)
@@ -781,7 +795,7 @@ bool VDxfSceneBuilder::BuildByLayer(VQmtNode& parent)
     };
     for (const VDxfEntity& entity : mModel.mEntities) {
         if (entity.mKind == VDxfEntity::ePolyline) {
-            AddPolyline(entity, 0, groupOf(entity.mLayer));
+            AddPolyline(entity, 0, groupOf(entity.mLayer), &mSectionPolyfaceFaces);
         } else if (entity.mKind == VDxfEntity::eFace) {
             // A degenerate face makes no group of its own.
             VQmtVector4 corners[4];
@@ -824,7 +838,7 @@ bool VDxfSceneBuilder::BuildByEntity(VQmtNode& parent)
         mNames.Rename(name);
         Group group;
         if (polyline) {
-            AddPolyline(entity, 0, group);
+            AddPolyline(entity, 0, group, &mSectionPolyfaceFaces);
             if (group.mFaces.empty())
                 continue;
         } else if (!AddFace(entity, 0, group)) {
@@ -868,7 +882,7 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxf
     bool nested = false;
     for (const VDxfEntity& entity : entities) {
         if (entity.mKind == VDxfEntity::ePolyline) {
-            AddPolyline(entity, blockColor, group);
+            AddPolyline(entity, blockColor, group, insert == nullptr ? &mSectionPolyfaceFaces : nullptr);
         } else if (entity.mKind == VDxfEntity::eFace) {
             AddFace(entity, blockColor, group);
         } else if (flattenInserts) {

@@ -100,6 +100,8 @@ private:
     bool CheckInserts();
     // Fills mWarnings from the section and the blocks CheckInserts reached,
     // each block once however often it is inserted.
+    // After the build, which counted the section's polyface faces left out
+    // (mSectionPolyfaceFaces) so that they are not looked at twice.
     void CountLeftOut();
     // The points, nodes and levels one insert of a block makes, inserted at
     // depth (1 for an insert of the ENTITIES section); false (error set)
@@ -119,7 +121,19 @@ private:
     // the polyface does not have, or whose corners are, as a 3DFACE's,
     // fewer than three distinct ones or of no area.
     static int PolyfaceCorners(const VDxfVertex& vertex, const std::vector<VQmtVector4>& points, long long* corners);
-    void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const;
+    // How many of a kind were left out, and the line of the first.
+    struct LeftOut
+    {
+        long mCount = 0;
+        long mFirst = 0;
+        void Add(long line)
+        {
+            if (mCount++ == 0)
+                mFirst = line;
+        }
+    };
+    // Counts the polyface faces left out into dropped, when given.
+    void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group, LeftOut* dropped = nullptr) const;
     // A polygon mesh: its points, and a quad per cell of its grid.
     void AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const;
     // False for a degenerate face, which adds nothing.
@@ -143,6 +157,7 @@ private:
     std::string mError;
     bool mRefused = false;
     std::vector<std::string> mWarnings;
+    LeftOut mSectionPolyfaceFaces;
     // The bounds of what inserts may make in this file.
     int64_t mMaxNodes = kNodesFloor;
     int64_t mMaxPoints = kPointsFloor;
