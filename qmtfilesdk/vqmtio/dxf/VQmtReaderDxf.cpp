@@ -12,7 +12,7 @@
 
 namespace {
 const char kImported[] = " (it imports 3DFACE, INSERT, and POLYLINE polyface and polygon meshes)";
-const char kNothing[] = "Nothing to import: ";
+const char kDxfNothing[] = "Nothing to import: ";
 
 // "12 LINE entities", "1 TEXT entity".
 std::string SkippedText(long count, const std::string& kind)
@@ -22,7 +22,7 @@ std::string SkippedText(long count, const std::string& kind)
 
 // "2 LINE entities, 1 TEXT entity, 3 other entities": the kinds and the
 // count of the others, after a list of the same form that may be empty.
-std::string KindsText(std::string text, const std::vector<VDxfSkippedKind>& kinds, long others)
+std::string DxfKindsText(std::string text, const std::vector<VDxfSkippedKind>& kinds, long others)
 {
     for (const VDxfSkippedKind& kind : kinds)
         text += (text.empty() ? "" : ", ") + SkippedText(kind.mCount, kind.mName);
@@ -33,14 +33,14 @@ std::string KindsText(std::string text, const std::vector<VDxfSkippedKind>& kind
 
 // Why a sound file that read without a loss brings no node: what its
 // ENTITIES section holds, and what the blocks its inserts reach hold.
-std::string NothingToImport(const VDxfModel& model, const VDxfSceneBuilder& builder)
+std::string DxfNothingToImport(const VDxfModel& model, const VDxfSceneBuilder& builder)
 {
     if (!model.mHasEntities)
-        return std::string(kNothing) + "the file has no ENTITIES section";
+        return std::string(kDxfNothing) + "the file has no ENTITIES section";
     const char kNotImported[] = "entities that this reader does not import: ";
     std::vector<std::string> parts;
     if (!model.mSkippedKinds.empty() || model.mOtherSkipped > 0)
-        parts.push_back(kNotImported + KindsText(std::string(), model.mSkippedKinds, model.mOtherSkipped));
+        parts.push_back(kNotImported + DxfKindsText(std::string(), model.mSkippedKinds, model.mOtherSkipped));
     long inserts = 0;
     long polylines = 0;
     for (const VDxfEntity& entity : model.mEntities)
@@ -49,7 +49,7 @@ std::string NothingToImport(const VDxfModel& model, const VDxfSceneBuilder& buil
         std::vector<VDxfSkippedKind> kinds;
         long others = 0;
         builder.BlocksLeftOut(kinds, others);
-        const std::string inBlocks = KindsText(std::string(), kinds, others);
+        const std::string inBlocks = DxfKindsText(std::string(), kinds, others);
         parts.push_back(std::to_string(inserts) +
                         (inserts == 1 ? " INSERT entity, whose block holds " : " INSERT entities, whose blocks hold ") +
                         (inBlocks.empty() ? std::string("no entity that makes a node")
@@ -59,8 +59,8 @@ std::string NothingToImport(const VDxfModel& model, const VDxfSceneBuilder& buil
         parts.push_back(std::to_string(polylines) +
                         (polylines == 1 ? " POLYLINE mesh without a face" : " POLYLINE meshes without a face"));
     if (parts.empty())
-        return std::string(kNothing) + "the ENTITIES section is empty";
-    std::string text = std::string(kNothing) + "the ENTITIES section holds only ";
+        return std::string(kDxfNothing) + "the ENTITIES section is empty";
+    std::string text = std::string(kDxfNothing) + "the ENTITIES section holds only ";
     for (const std::string& part : parts)
         text += (&part == &parts.front() ? "" : "; ") + part;
     return text + kImported;
@@ -114,7 +114,7 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
     // A file that brings nothing is refused: an empty import must not pass
     // for a successful one.
     if (!model.mHasEntities) {
-        mError.SetLastError(eFileCorrupted, NothingToImport(model, builder).c_str());
+        mError.SetLastError(eFileCorrupted, DxfNothingToImport(model, builder).c_str());
         return false;
     }
     VQmtNode* parent = scene->GetRootNode();
@@ -146,7 +146,7 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
         // does not import, or one whose geometry was all left out as
         // damaged (the warnings say what).
         if (builder.GetWarnings().empty())
-            mError.SetLastError(eFileCorrupted, NothingToImport(model, builder).c_str());
+            mError.SetLastError(eFileCorrupted, DxfNothingToImport(model, builder).c_str());
         else
             mError.SetLastError(eFileCorrupted, "File is corrupted: the ENTITIES section holds no 3DFACE, POLYLINE "
                                                 "or INSERT that makes a node: nothing to import");

@@ -204,9 +204,14 @@ TEST_F(DxfFixture, AFileThatBringsNothingIsRefusedWithTheReason)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.mName);
-        for (const bool reference : {false, true}) {
+        // Every derivation gives the same reason; the reference node is
+        // not left behind.
+        for (const auto& road : {std::make_pair(R::eByLayer, false), std::make_pair(R::eByLayer, true),
+                                 std::make_pair(R::eByEntity, false), std::make_pair(R::eByBlock, false)}) {
+            SCOPED_TRACE(road.first);
+            const bool reference = road.second;
             VQmtScene* own = VQmtScene::Create(manager, "Own");
-            EXPECT_FALSE(Read(Put("x.dxf", test.mText), own, R::eByLayer, true, reference));
+            EXPECT_FALSE(Read(Put("x.dxf", test.mText), own, road.first, true, reference));
             EXPECT_EQ(error.rfind(test.mStart, 0), 0u) << error;
             EXPECT_NE(error.find(test.mError), std::string::npos) << error;
             if (std::string(test.mStart) == kNothing && error.find("(it imports") != std::string::npos) {
