@@ -3,6 +3,8 @@
 // One read of a file into a scene, as an importer runs a reader, and the
 // plain scan of a text file's numbers that reads are shown beside.
 
+#include "BenchFirstRead.h"
+#include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtStreamOptions.h"
@@ -30,6 +32,29 @@ inline bool ReadInto(VQmtReader& reader, const std::string& path, VQmtScene* sce
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reader.GetLastErrorString());
     return read;
 }
+// Reads path into a new scene of the manager with a new reader of the type
+// Reader, as a converter does; the scene goes after.
+template <class Reader>
+bool ReadNewScene(VQmtSdkManager& manager, const std::string& path)
+{
+    VQmtScene* scene = VQmtScene::Create(&manager, "Bench");
+    Reader reader(manager);
+    const bool ok = ReadInto(reader, path, scene);
+    scene->Destroy();
+    return ok;
+}
+
+// The body of a fresh child started to read path once (see FreshChildMain):
+// its exit status.
+template <class Reader>
+int ReadOnceInFreshChild(const std::string& path)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    const int status = FreshChildMain([&] { return ReadNewScene<Reader>(*manager, path); }, true);
+    manager->Destroy();
+    return status;
+}
+
 // Every number of the file through strtod: the least any reader of a
 // text format must do.
 inline double ScanNumbers(const std::string& path)

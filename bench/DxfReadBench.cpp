@@ -12,6 +12,7 @@
 #include "BenchChild.h"
 #include "BenchClock.h"
 #include "BenchFirstRead.h"
+#include "BenchInput.h"
 #include "BenchGridMesh.h"
 #include "BenchRead.h"
 
@@ -36,57 +37,21 @@ bool WriteGrid(const std::string& path)
     FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr)
         return false;
-    const int side = kGrid + 1;
-    std::fprintf(file, "  0\nSECTION\n  2\nENTITIES\n  0\nPOLYLINE\n  8\ngrid\n 66\n     1\n 70\n    64\n");
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            std::fprintf(file, "  0\nVERTEX\n  8\ngrid\n 10\n%lf\n 20\n%lf\n 30\n%lf\n 70\n   192\n", x * 0.01,
-                         -y * 0.01, bench::GridHeight(x, y));
-    for (int y = 0; y < kGrid; ++y) {
-        for (int x = 0; x < kGrid; ++x) {
-            const int a = y * side + x + 1;
-            std::fprintf(file,
-                         "  0\nVERTEX\n  8\ngrid\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n   128\n 71\n%d\n 72\n%d\n"
-                         " 73\n%d\n 74\n%d\n",
-                         a + side, a + side + 1, a + 1, a);
-        }
-    }
-    std::fprintf(file, "  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n");
+    std::fprintf(file, "  0\nSECTION\n  2\nENTITIES\n");
+    bench::PrintDxfPolyface(file, kGrid);
+    std::fprintf(file, "  0\nENDSEC\n  0\nEOF\n");
     return std::fclose(file) == 0;
-}
-
-bool ReadScene(VQmtSdkManager& manager, const std::string& path)
-{
-    VQmtScene* scene = VQmtScene::Create(&manager, "Bench");
-    VQmtReaderDxf reader(manager);
-    const bool ok = bench::ReadInto(reader, path, scene);
-    scene->Destroy();
-    return ok;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (bench::IsFreshChild(argc, argv) && argc > 2) {
-        VQmtSdkManager* manager = VQmtSdkManager::Create();
-        const int status = bench::FreshChildMain([&] { return ReadScene(*manager, argv[2]); }, true);
-        manager->Destroy();
-        return status;
-    }
-    std::string path;
-    std::string folder;
-    if (argc > 1) {
-        path = argv[1];
-    } else {
-        char pattern[] = "/tmp/dxfreadbenchXXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return 1;
-        folder = pattern;
-        path = folder + "/grid.dxf";
-        std::printf("writing %s ...\n", path.c_str());
-        if (!WriteGrid(path))
-            return 1;
-    }
+    if (bench::IsFreshChild(argc, argv) && argc > 2)
+        return bench::ReadOnceInFreshChild<VQmtReaderDxf>(argv[2]);
+    bench::BenchInput input;
+    if (!input.Make(argc, argv, "grid.dxf", WriteGrid))
+        return 1;
+    const std::string& path = input.Path();
 
     bench::PrintLoad();
     VQmtSdkManager* manager = VQmtSdkManager::Create();
@@ -102,7 +67,7 @@ int main(int argc, char** argv)
         }
         bench::Keep(model.mEntities.size());
     });
-    const double read = bench::MedianOf5([&] { ok = ReadScene(*manager, path) && ok; });
+    const double read = bench::MedianOf5([&] { ok = bench::ReadNewScene<VQmtReaderDxf>(*manager, path) && ok; });
     std::printf("DXF polyface of 1M vertices and 1M quads (median of 5, CPU seconds)\n");
     bench::Report("parse into the format model", parse, "strtod scan", scan, 1.0, 1.0, "s");
     bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
@@ -111,9 +76,5 @@ int main(int argc, char** argv)
 
     ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {path}, path) && ok;
     manager->Destroy();
-    if (!folder.empty()) {
-        std::remove(path.c_str());
-        rmdir(folder.c_str());
-    }
     return ok ? 0 : 1;
 }

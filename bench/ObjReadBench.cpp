@@ -12,6 +12,7 @@
 #include "BenchChild.h"
 #include "BenchClock.h"
 #include "BenchFirstRead.h"
+#include "BenchInput.h"
 #include "BenchRead.h"
 
 #include <cstdio>
@@ -58,39 +59,16 @@ bool WriteGrid(const std::string& path)
     }
     return std::fclose(file) == 0;
 }
-
-bool ReadScene(VQmtSdkManager& manager, const std::string& path)
-{
-    VQmtScene* scene = VQmtScene::Create(&manager, "Bench");
-    VQmtReaderObj reader(manager);
-    const bool ok = bench::ReadInto(reader, path, scene);
-    scene->Destroy();
-    return ok;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (bench::IsFreshChild(argc, argv) && argc > 2) {
-        VQmtSdkManager* manager = VQmtSdkManager::Create();
-        const int status = bench::FreshChildMain([&] { return ReadScene(*manager, argv[2]); }, true);
-        manager->Destroy();
-        return status;
-    }
-    std::string path;
-    std::string folder;
-    if (argc > 1) {
-        path = argv[1];
-    } else {
-        char pattern[] = "/tmp/objbenchXXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return 1;
-        folder = pattern;
-        path = folder + "/grid.obj";
-        std::printf("writing %s ...\n", path.c_str());
-        if (!WriteGrid(path))
-            return 1;
-    }
+    if (bench::IsFreshChild(argc, argv) && argc > 2)
+        return bench::ReadOnceInFreshChild<VQmtReaderObj>(argv[2]);
+    bench::BenchInput input;
+    if (!input.Make(argc, argv, "grid.obj", WriteGrid))
+        return 1;
+    const std::string& path = input.Path();
 
     bench::PrintLoad();
     VQmtSdkManager* manager = VQmtSdkManager::Create();
@@ -106,7 +84,7 @@ int main(int argc, char** argv)
         bench::Keep(model.mPositions.size());
     });
     bool ok = true;
-    const double read = bench::MedianOf5([&] { ok = ReadScene(*manager, path) && ok; });
+    const double read = bench::MedianOf5([&] { ok = bench::ReadNewScene<VQmtReaderObj>(*manager, path) && ok; });
     std::printf("OBJ file of 1M vertices and 1M quads with UVs and normals (median of 5, CPU seconds)\n");
     bench::Report("parse into the format model", parse, "strtod scan", scan, 1.0, 1.0, "s");
     bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
@@ -115,9 +93,5 @@ int main(int argc, char** argv)
 
     ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {path}, path) && ok;
     manager->Destroy();
-    if (!folder.empty()) {
-        std::remove(path.c_str());
-        rmdir(folder.c_str());
-    }
     return ok ? 0 : 1;
 }
