@@ -41,21 +41,7 @@ void PrintGrid(const std::string& path)
     FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr)
         return;
-    const int side = kGrid + 1;
-    std::fprintf(file, "  0\nPOLYLINE\n  8\ngrid\n 66\n   1\n 70\n   64\n");
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            std::fprintf(file, "  0\nVERTEX\n  8\ngrid\n 10\n%lf\n 20\n%lf\n 30\n%lf\n 70\n   192\n", x * 0.01,
-                         -y * 0.01, bench::GridHeight(x, y));
-    for (int y = 0; y < kGrid; ++y) {
-        for (int x = 0; x < kGrid; ++x) {
-            const int a = y * side + x + 1;
-            std::fprintf(file, "  0\nVERTEX\n  8\ngrid\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n   128\n 71\n   %d\n 72\n   %d\n"
-                               " 73\n   %d\n 74\n   %d\n",
-                         a + side, a + side + 1, a + 1, a);
-        }
-    }
-    std::fprintf(file, "  0\nSEQEND\n");
+    bench::PrintDxfPolyface(file, kGrid);
     std::fclose(file);
 }
 
@@ -77,51 +63,12 @@ bool WriteFaces(const std::string& path, int grid)
     std::fprintf(file, "  0\nENDSEC\n  0\nEOF\n");
     return std::fclose(file) == 0;
 }
-
-double ScanNumbers(const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return 0.0;
-    std::vector<char> data;
-    char block[1 << 16];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), file)) > 0;)
-        data.insert(data.end(), block, block + got);
-    std::fclose(file);
-    data.push_back('\0');
-    double sum = 0.0;
-    const char* at = data.data();
-    while (*at != '\0') {
-        const char c = *at;
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            char* end = nullptr;
-            sum += std::strtod(at, &end);
-            at = end > at ? end : at + 1;
-        } else {
-            ++at;
-        }
-    }
-    return sum;
-}
-
-bool ReadFile(VQmtSdkManager* manager, const std::string& path)
-{
-    VQmtScene* scene = VQmtScene::Create(manager, "Bench");
-    VQmtReaderDxf reader(*manager);
-    const bool ok = bench::ReadInto(reader, path, scene);
-    scene->Destroy();
-    return ok;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (bench::IsFreshChild(argc, argv) && argc > 2) {
-        VQmtSdkManager* manager = VQmtSdkManager::Create();
-        const int status = bench::FreshChildMain([&] { return ReadFile(manager, argv[2]); }, true);
-        manager->Destroy();
-        return status;
-    }
+    if (bench::IsFreshChild(argc, argv) && argc > 2)
+        return bench::ReadOnceInFreshChild<VQmtReaderDxf>(argv[2]);
     char pattern[] = "/tmp/dxfbenchXXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 1;
@@ -133,8 +80,8 @@ int main(int argc, char** argv)
     bool ok = true;
 
     if (argc > 1) {
-        const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(argv[1])); });
-        const double read = bench::MedianOf5([&] { ok = ReadFile(manager, argv[1]) && ok; });
+        const double scan = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(argv[1])); });
+        const double read = bench::MedianOf5([&] { ok = bench::ReadNewScene<VQmtReaderDxf>(*manager, argv[1]) && ok; });
         bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
         ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {argv[1]}, argv[1]) && ok;
     } else {
@@ -156,8 +103,8 @@ int main(int argc, char** argv)
         std::printf("DXF polyface of 251k points and 250k quads (median of 5, CPU seconds)\n");
         bench::Report("write with the DXF writer", write, "fprintf of the same pairs", print, 1.0, 1.0, "s");
 
-        const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(written)); });
-        const double read = bench::MedianOf5([&] { ok = ReadFile(manager, written) && ok; });
+        const double scan = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(written)); });
+        const double read = bench::MedianOf5([&] { ok = bench::ReadNewScene<VQmtReaderDxf>(*manager, written) && ok; });
         bench::Report("read the polyface into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
         ok = bench::ReportProcessBesideAssimpInfo("read the polyface into a scene", read, {written}, written) && ok;
 
@@ -167,8 +114,8 @@ int main(int argc, char** argv)
         for (int grid : {100, 316, 1000}) {
             if (!WriteFaces(faces, grid))
                 return 1;
-            const double scanFaces = bench::MedianOf5([&] { bench::Keep(ScanNumbers(faces)); });
-            const double readFaces = bench::MedianOf5([&] { ok = ReadFile(manager, faces) && ok; });
+            const double scanFaces = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(faces)); });
+            const double readFaces = bench::MedianOf5([&] { ok = bench::ReadNewScene<VQmtReaderDxf>(*manager, faces) && ok; });
             const double points = double(grid + 1) * (grid + 1);
             char what[96];
             std::snprintf(what, sizeof(what), "%d faces into %.0f points (ns per point)", grid * grid, points);

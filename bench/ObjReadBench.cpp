@@ -12,6 +12,7 @@
 #include "BenchChild.h"
 #include "BenchClock.h"
 #include "BenchFirstRead.h"
+#include "BenchInput.h"
 #include "BenchRead.h"
 
 #include <cstdio>
@@ -58,70 +59,20 @@ bool WriteGrid(const std::string& path)
     }
     return std::fclose(file) == 0;
 }
-
-// Every number of the file through strtod: the least any reader must do.
-double ScanNumbers(const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return 0.0;
-    std::vector<char> data;
-    char block[1 << 16];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), file)) > 0;)
-        data.insert(data.end(), block, block + got);
-    std::fclose(file);
-    data.push_back('\0');
-    double sum = 0.0;
-    const char* at = data.data();
-    while (*at != '\0') {
-        const char c = *at;
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            char* end = nullptr;
-            sum += std::strtod(at, &end);
-            at = end > at ? end : at + 1;
-        } else {
-            ++at;
-        }
-    }
-    return sum;
-}
-
-bool ReadScene(VQmtSdkManager& manager, const std::string& path)
-{
-    VQmtScene* scene = VQmtScene::Create(&manager, "Bench");
-    VQmtReaderObj reader(manager);
-    const bool ok = bench::ReadInto(reader, path, scene);
-    scene->Destroy();
-    return ok;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (bench::IsFreshChild(argc, argv) && argc > 2) {
-        VQmtSdkManager* manager = VQmtSdkManager::Create();
-        const int status = bench::FreshChildMain([&] { return ReadScene(*manager, argv[2]); }, true);
-        manager->Destroy();
-        return status;
-    }
-    std::string path;
-    std::string folder;
-    if (argc > 1) {
-        path = argv[1];
-    } else {
-        char pattern[] = "/tmp/objbenchXXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return 1;
-        folder = pattern;
-        path = folder + "/grid.obj";
-        std::printf("writing %s ...\n", path.c_str());
-        if (!WriteGrid(path))
-            return 1;
-    }
+    if (bench::IsFreshChild(argc, argv) && argc > 2)
+        return bench::ReadOnceInFreshChild<VQmtReaderObj>(argv[2]);
+    bench::BenchInput input;
+    if (!input.Make(argc, argv, "grid.obj", WriteGrid))
+        return 1;
+    const std::string& path = input.Path();
 
     bench::PrintLoad();
     VQmtSdkManager* manager = VQmtSdkManager::Create();
-    const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(path)); });
+    const double scan = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(path)); });
     const double parse = bench::MedianOf5([&] {
         VObjModel model;
         VObjParser parser(model, VObjInputPaths("", false));
@@ -133,7 +84,7 @@ int main(int argc, char** argv)
         bench::Keep(model.mPositions.size());
     });
     bool ok = true;
-    const double read = bench::MedianOf5([&] { ok = ReadScene(*manager, path) && ok; });
+    const double read = bench::MedianOf5([&] { ok = bench::ReadNewScene<VQmtReaderObj>(*manager, path) && ok; });
     std::printf("OBJ file of 1M vertices and 1M quads with UVs and normals (median of 5, CPU seconds)\n");
     bench::Report("parse into the format model", parse, "strtod scan", scan, 1.0, 1.0, "s");
     bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
@@ -142,9 +93,5 @@ int main(int argc, char** argv)
 
     ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {path}, path) && ok;
     manager->Destroy();
-    if (!folder.empty()) {
-        std::remove(path.c_str());
-        rmdir(folder.c_str());
-    }
     return ok ? 0 : 1;
 }

@@ -52,6 +52,23 @@ bool SaysMoreThanUnidentified(const std::string& text)
            text.find(tail + "\n") == std::string::npos;
 }
 
+// Blocks F0 .. F(levels - 1) each inserting the next twice, the last
+// holding a face, and one INSERT of F0: 2^levels - 1 nodes.
+std::string DxfBlockFan(int levels)
+{
+    std::string text = "  0\nSECTION\n  2\nBLOCKS\n";
+    for (int i = 0; i < levels; ++i) {
+        text += "  0\nBLOCK\n  2\nF" + std::to_string(i) + "\n";
+        if (i + 1 < levels)
+            for (int copy = 0; copy < 2; ++copy)
+                text += "  0\nINSERT\n  2\nF" + std::to_string(i + 1) + "\n";
+        else
+            text += "  0\n3DFACE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n 12\n0\n 22\n1\n";
+        text += "  0\nENDBLK\n";
+    }
+    return text + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  2\nF0\n  0\nENDSEC\n  0\nEOF\n";
+}
+
 // A file for a reader, and the words of what reading it must tell on
 // every road (its reason, or its warning).
 struct Row
@@ -133,6 +150,18 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
          "the file holds only points and lines (\"p\", \"l\"), which this reader does not import"},
         {"dxf, only lines", "dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n  0\nENDSEC\n  0\nEOF\n",
          "the ENTITIES section holds only entities that this reader does not import: 1 LINE entity"},
+        {"dxf, binary", "dxf", std::string("Drawing Binary DXF\r\n\x1a\0\0\0SECTION\0", 32),
+         "File version is not supported yet: the file is a binary DXF"},
+        {"dxf, an empty ENTITIES section", "dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+         "Nothing to import: the ENTITIES section is empty"},
+        {"dxf, an insert of a block of lines", "dxf",
+         "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n  0\nLINE\n  8\nA\n  0\nENDBLK\n  0\nENDSEC\n"
+         "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  2\nB\n  0\nENDSEC\n  0\nEOF\n",
+         "Nothing to import: the ENTITIES section holds only 1 INSERT entity, whose block holds only entities that "
+         "this reader does not import: 1 LINE entity"},
+        {"dxf, a fan of blocks", "dxf", DxfBlockFan(20),
+         "File is refused: the INSERT on line 297 of the block \"F0\" (its BLOCK on line 5) would make 1048575 "
+         "nodes, more than the 10000 nodes that inserts may make in a file of its size"},
         {"3ds, chunk past the end", "3ds", chunk3ds, "ERR_INVALID_CHUNK"},
         {"3ds, empty", "3ds", "", "The file is empty."},
         {"dae, document type declaration", "dae",

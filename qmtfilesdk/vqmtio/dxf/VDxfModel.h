@@ -27,8 +27,10 @@ struct VDxfVertex
     // 71 to 74: a face's corners, 1-based point numbers (negative for an
     // invisible edge), 0 for none.
     int mCorners[4] = {0, 0, 0, 0};
-    // 8, empty when not given.
-    std::string mLayer;
+    // 8: the index of its name in VDxfModel::mVertexLayers, -1 when not
+    // given. A polyface has as many vertices as points and faces: a name
+    // of their own would make each several times larger.
+    int mLayer = -1;
 };
 
 // What only POLYLINE and INSERT entities hold. It is kept apart from the
@@ -94,6 +96,17 @@ private:
 
 typedef VDxfEntityList<VDxfEntity> VDxfEntities;
 
+// The entities of a kind that the ENTITIES section or a block holds and
+// the reader does not import (LINE, TEXT, ...).
+struct VDxfSkippedKind
+{
+    // The keyword of the (0, keyword) pair, at most kMaxKindName bytes.
+    std::string mName;
+    long mCount = 0;
+    // The line of the first of them.
+    long mFirstLine = 0;
+};
+
 struct VDxfBlock
 {
     // 2
@@ -102,6 +115,9 @@ struct VDxfBlock
     double mBase[3] = {0.0, 0.0, 0.0};
     long mLine = 0;
     VDxfEntities mEntities;
+    // The entities of the block not imported, as those of the section.
+    std::vector<VDxfSkippedKind> mSkippedKinds;
+    long mOtherSkipped = 0;
 };
 
 struct VDxfLayer
@@ -112,20 +128,19 @@ struct VDxfLayer
     int mColor = 0;
 };
 
-// The entities of a kind that the ENTITIES section holds and the reader
-// does not import (LINE, TEXT, ...).
-struct VDxfSkippedKind
-{
-    // The keyword of the (0, keyword) pair, at most kMaxKindName bytes.
-    std::string mName;
-    long mCount = 0;
-    // The line of the first of them.
-    long mFirstLine = 0;
-};
-
 class VDxfModel
 {
 public:
+    // A name of the file as messages show it: at most kMaxKindName bytes,
+    // control characters as "?".
+    static std::string Printable(const std::string& name)
+    {
+        std::string shown = name.substr(0, kMaxKindName);
+        for (char& c : shown)
+            c = static_cast<unsigned char>(c) < 32 ? '?' : c;
+        return shown;
+    }
+
     // The most kinds of entities not imported that are named one by one,
     // and the most bytes of a kind's name kept; the rest are counted
     // together.
@@ -133,6 +148,8 @@ public:
     static const size_t kMaxKindName = 64;
 
     std::vector<VDxfLayer> mLayers;
+    // The layer names that VERTEX entities give (VDxfVertex::mLayer), each once.
+    std::vector<std::string> mVertexLayers;
     std::vector<VDxfBlock> mBlocks;
     // Block names (exact, with case) to the first block of the name.
     std::unordered_map<std::string, size_t> mBlockIndex;

@@ -17,16 +17,32 @@ bool DxfIsBlank(char c)
 }
 
 // The text without the blanks at its ends.
-void DxfTrim(std::string& text)
+void DxfTrim(const char*& text, size_t& size)
 {
-    size_t end = text.size();
-    while (end > 0 && DxfIsBlank(text[end - 1]))
-        --end;
-    size_t start = 0;
-    while (start < end && DxfIsBlank(text[start]))
-        ++start;
-    if (start > 0 || end < text.size())
-        text = text.substr(start, end - start);
+    while (size > 0 && DxfIsBlank(text[size - 1]))
+        --size;
+    while (size > 0 && DxfIsBlank(*text)) {
+        ++text;
+        --size;
+    }
+}
+
+// Reads text that is an optional '-' and one to nine decimal digits, the
+// form of nearly every integer of a DXF file; false for anything else.
+bool DxfShortInteger(const char* text, size_t size, long& value)
+{
+    size_t at = size > 0 && text[0] == '-' ? 1 : 0;
+    if (at == size || size - at > 9)
+        return false;
+    long number = 0;
+    for (; at < size; ++at) {
+        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(text[at])) - '0';
+        if (digit > 9)
+            return false;
+        number = number * 10 + static_cast<long>(digit);
+    }
+    value = text[0] == '-' ? -number : number;
+    return true;
 }
 
 // Whether a number read from text ended at the text's end: a text that is
@@ -40,6 +56,8 @@ bool DxfWhole(const std::string& text, const char* end)
 // digits) within range; false for anything else, which strtol then decides.
 bool DxfPlainLong(const std::string& text, long& value)
 {
+    if (DxfShortInteger(text.data(), text.size(), value))
+        return true;
     const char* last = text.data() + text.size();
     const std::from_chars_result result = std::from_chars(text.data(), last, value);
     return result.ec == std::errc() && result.ptr == last && !text.empty();
@@ -88,7 +106,7 @@ bool VDxfPairReader::Fill()
     return true;
 }
 
-bool VDxfPairReader::NextLine(std::string& line)
+bool VDxfPairReader::NextLine(const char*& text, size_t& size)
 {
     for (;;) {
         if (mAfterCR && mStart < mEnd) {
@@ -96,15 +114,18 @@ bool VDxfPairReader::NextLine(std::string& line)
                 ++mStart;
             mAfterCR = false;
         }
-        size_t at = mStart;
-        while (at < mEnd && mBlock[at] != '\n' && mBlock[at] != '\r')
+        const char* first = mBlock.data() + mStart;
+        const char* last = mBlock.data() + mEnd;
+        const char* at = first;
+        while (at < last && *at != '\n' && *at != '\r')
             ++at;
-        if (at - mStart > kMaxLine)
+        if (static_cast<size_t>(at - first) > kMaxLine)
             return Fail(mLineNumber + 1, "the line is longer than " + std::to_string(kMaxLine) + " characters");
-        if (at < mEnd) {
-            line.assign(mBlock.data() + mStart, at - mStart);
-            mAfterCR = mBlock[at] == '\r';
-            mStart = at + 1;
+        if (at < last) {
+            text = first;
+            size = static_cast<size_t>(at - first);
+            mAfterCR = *at == '\r';
+            mStart += size + 1;
             ++mLineNumber;
             return true;
         }
@@ -113,7 +134,8 @@ bool VDxfPairReader::NextLine(std::string& line)
                 return false;
             // A last line without its end.
             if (mStart < mEnd) {
-                line.assign(mBlock.data() + mStart, mEnd - mStart);
+                text = mBlock.data() + mStart;
+                size = mEnd - mStart;
                 mStart = mEnd;
                 ++mLineNumber;
                 return true;
@@ -130,30 +152,36 @@ bool VDxfPairReader::Next(Pair& pair)
         mHasPutBack = false;
         return true;
     }
-    if (!Failed() && !NextLine(mCodeLine))
-        return false;
-    if (Failed())
+    // Both lines are read in place in the block: the code line is parsed
+    // before the value line is read, which may move the block.
+    const char* text = nullptr;
+    size_t size = 0;
+    if (Failed() || !NextLine(text, size))
         return false;
     const long codeLine = mLineNumber;
-    DxfTrim(mCodeLine);
+    DxfTrim(text, size);
     long code = 0;
-    if (!DxfPlainLong(mCodeLine, code)) {
-        char* end = nullptr;
-        errno = 0;
-        code = mCodeLine.empty() ? 0 : std::strtol(mCodeLine.c_str(), &end, 10);
-        if (!DxfWhole(mCodeLine, end))
-            return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is not a number");
-        if (errno == ERANGE)
-            return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is out of range");
+    if (!DxfShortInteger(text, size, code)) {
+        const std::string codeText(text, size);
+        if (!DxfPlainLong(codeText, code)) {
+            char* end = nullptr;
+            errno = 0;
+            code = codeText.empty() ? 0 : std::strtol(codeText.c_str(), &end, 10);
+            if (!DxfWhole(codeText, end))
+                return Fail(codeLine, "the group code " + DxfQuote(codeText) + " is not a number");
+            if (errno == ERANGE)
+                return Fail(codeLine, "the group code " + DxfQuote(codeText) + " is out of range");
+        }
     }
     if (code < -32768 || code > 32767)
-        return Fail(codeLine, "the group code " + DxfQuote(mCodeLine) + " is out of range");
-    if (!NextLine(pair.mValue)) {
+        return Fail(codeLine, "the group code " + DxfQuote(std::string(text, size)) + " is out of range");
+    if (!NextLine(text, size)) {
         if (!Failed())
             Fail(codeLine, "the file ends after the group code " + std::to_string(code) + ", without its value");
         return false;
     }
-    DxfTrim(pair.mValue);
+    DxfTrim(text, size);
+    pair.mValue.assign(text, size);
     pair.mCode = static_cast<int>(code);
     pair.mLine = codeLine;
     return true;

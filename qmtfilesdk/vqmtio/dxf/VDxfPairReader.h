@@ -51,8 +51,9 @@ public:
     bool ToDouble(const Pair& pair, double& value);
 
 private:
-    // One line without its end; false at the end of the file or on a failure.
-    bool NextLine(std::string& line);
+    // One line without its end, in place in the block (valid up to the next
+    // call); false at the end of the file or on a failure.
+    bool NextLine(const char*& text, size_t& size);
     bool Fill();
     bool Fail(long line, const std::string& what);
 
@@ -63,7 +64,6 @@ private:
     bool mEof = false;
     bool mAfterCR = false;
     long mLineNumber = 0;
-    std::string mCodeLine;
     bool mHasPutBack = false;
     Pair mPutBack;
     std::string mError;

@@ -1,5 +1,7 @@
 #include "vqmtio/dxf/VDxfParser.h"
 
+#include <cstring>
+
 namespace {
 bool DxfIs(const VDxfPairReader::Pair& pair, int code, const char* value)
 {
@@ -16,8 +18,26 @@ bool VDxfParser::Fail(const std::string& text)
     return false;
 }
 
+const char VDxfParser::kBinaryEnd[] = "Binary DXF\r\n\x1a";
+
 bool VDxfParser::Parse(FILE* file)
 {
+    // A binary DXF is told by its sentinel before any line is read: read as
+    // text, its first "group code" would be called no number.
+    const long start = std::ftell(file);
+    char head[kBinarySentinelSize];
+    const size_t got = std::fread(head, 1, sizeof(head), file);
+    const size_t endSize = sizeof(kBinaryEnd); // with the NUL that ends the sentinel
+    if (got == sizeof(head) && std::memcmp(head + sizeof(head) - endSize, kBinaryEnd, endSize) == 0) {
+        mBinary = true;
+        mError = "the file is a binary DXF (its first " + std::to_string(kBinarySentinelSize) +
+                 " bytes are the sentinel of that form), which this reader does not read: it reads DXF text files";
+        return false;
+    }
+    if (start < 0 || std::fseek(file, start, SEEK_SET) != 0) {
+        mError = "the file could not be read from its start again";
+        return false;
+    }
     VDxfPairReader reader(file);
     mReader = &reader;
     const bool parsed = ParseSections();
@@ -68,7 +88,8 @@ bool VDxfParser::ParseSections()
             read = ParseBlocks(name);
         else if (name.mValue == "ENTITIES" && !mModel.mHasEntities) {
             std::string end;
-            read = ParseEntities(name, "ENTITIES section", false, mModel.mEntities, end);
+            read = ParseEntities(name, "ENTITIES section", false,
+                                 {mModel.mEntities, mModel.mSkippedKinds, mModel.mOtherSkipped, mSkippedIndex}, end);
             if (read)
                 mModel.mHasEntities = true;
         } else
@@ -203,7 +224,10 @@ bool VDxfParser::ParseBlocks(const Pair& section)
             return true;
         });
         std::string end;
-        if (!header || !ParseEntities(pair, "BLOCK", true, block.mEntities, end))
+        mBlockSkippedIndex.clear();
+        if (!header ||
+            !ParseEntities(pair, "BLOCK", true,
+                           {block.mEntities, block.mSkippedKinds, block.mOtherSkipped, mBlockSkippedIndex}, end))
             return false;
         if (!block.mName.empty() && mModel.mBlockIndex.find(block.mName) == mModel.mBlockIndex.end()) {
             mModel.mBlockIndex[block.mName] = mModel.mBlocks.size();
@@ -214,9 +238,10 @@ bool VDxfParser::ParseBlocks(const Pair& section)
     }
 }
 
-bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBlock, VDxfEntities& entities,
+bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBlock, const Target& target,
                                std::string& end)
 {
+    VDxfEntities& entities = target.mEntities;
     Pair pair;
     for (;;) {
         if (!NextInside(pair, start, where))
@@ -235,8 +260,8 @@ bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBloc
         if (!polyline && !face && pair.mValue != "INSERT") {
             // SEQEND closes the vertices of a POLYLINE or the attributes of
             // an INSERT: it is no entity of its own.
-            if (!inBlock && pair.mValue != "SEQEND")
-                CountSkipped(pair);
+            if (pair.mValue != "SEQEND")
+                CountSkipped(pair, target);
             continue;
         }
         // Read in place: an entity is never copied or moved.
@@ -256,8 +281,7 @@ bool VDxfParser::ParseEntities(const Pair& start, const char* where, bool inBloc
             // or node is made for it.
             Pair kind = pair;
             kind.mValue = (entity.Detail().mFlags & 8) != 0 ? "3D POLYLINE" : "2D POLYLINE";
-            if (!inBlock)
-                CountSkipped(kind);
+            CountSkipped(kind, target);
             entities.pop_back();
         }
     }
@@ -276,27 +300,25 @@ bool VDxfParser::IsMesh(const VDxfEntity& polyline)
     return false;
 }
 
-void VDxfParser::CountSkipped(const Pair& pair)
+void VDxfParser::CountSkipped(const Pair& pair, const Target& target)
 {
-    // The name goes into messages: control characters are shown as "?".
-    std::string name = pair.mValue.substr(0, VDxfModel::kMaxKindName);
-    for (char& c : name)
-        c = static_cast<unsigned char>(c) < 32 ? '?' : c;
-    const auto found = mSkippedIndex.find(name);
-    if (found != mSkippedIndex.end()) {
-        ++mModel.mSkippedKinds[found->second].mCount;
+    // The name goes into messages.
+    const std::string name = VDxfModel::Printable(pair.mValue);
+    const auto found = target.mSkippedIndex.find(name);
+    if (found != target.mSkippedIndex.end()) {
+        ++target.mSkippedKinds[found->second].mCount;
         return;
     }
-    if (mModel.mSkippedKinds.size() == VDxfModel::kMaxSkippedKinds) {
-        ++mModel.mOtherSkipped;
+    if (target.mSkippedKinds.size() == VDxfModel::kMaxSkippedKinds) {
+        ++target.mOtherSkipped;
         return;
     }
-    mSkippedIndex.emplace(name, mModel.mSkippedKinds.size());
+    target.mSkippedIndex.emplace(name, target.mSkippedKinds.size());
     VDxfSkippedKind kind;
     kind.mName = name;
     kind.mCount = 1;
     kind.mFirstLine = pair.mLine;
-    mModel.mSkippedKinds.push_back(kind);
+    target.mSkippedKinds.push_back(kind);
 }
 
 bool VDxfParser::ParsePolyline(const Pair& start, VDxfEntity& entity)
@@ -337,12 +359,28 @@ bool VDxfParser::ParsePolyline(const Pair& start, VDxfEntity& entity)
     }
 }
 
+int VDxfParser::VertexLayer(const std::string& name)
+{
+    // An empty name is none: the vertex takes its polyline's layer.
+    if (name.empty())
+        return -1;
+    // The vertices of a polyline mostly name one layer: the last name
+    // comes first.
+    if (mLastVertexLayer >= 0 && mModel.mVertexLayers[static_cast<size_t>(mLastVertexLayer)] == name)
+        return mLastVertexLayer;
+    const auto found = mVertexLayerIndex.emplace(name, static_cast<int>(mModel.mVertexLayers.size()));
+    if (found.second)
+        mModel.mVertexLayers.push_back(name);
+    mLastVertexLayer = found.first->second;
+    return mLastVertexLayer;
+}
+
 bool VDxfParser::ParseVertex(const Pair& start, VDxfVertex& vertex)
 {
     return ReadGroups(start, "VERTEX", [&](const Pair& group) {
         switch (group.mCode) {
         case 8:
-            vertex.mLayer = group.mValue;
+            vertex.mLayer = VertexLayer(group.mValue);
             return true;
         case 10:
         case 20:

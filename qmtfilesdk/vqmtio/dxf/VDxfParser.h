@@ -12,9 +12,10 @@
 // TABLES section, the BLOCKS section and the ENTITIES section, keeping the
 // entities that carry surfaces (POLYLINE meshes with their VERTEX entities,
 // 3DFACE) or place blocks (INSERT). Every other section, table, entity and
-// group is read past; the other entities of the ENTITIES section, 2D and 3D
-// POLYLINEs among them, are counted by kind (VDxfModel::mSkippedKinds), for
-// the reader to say what it left out.
+// group is read past; the other entities of the ENTITIES section and of
+// the blocks, 2D and 3D POLYLINEs among them, are counted by kind
+// (VDxfModel::mSkippedKinds, VDxfBlock::mSkippedKinds), for the reader to
+// say what it left out.
 //
 // Keywords are the values of group 0 pairs (and of the group 2 pair after
 // SECTION), compared whole and with case. "EOF" ends the file only as a
@@ -35,6 +36,13 @@ public:
     // Reads the file from its position; false with the reason in GetError.
     bool Parse(FILE* file);
     const std::string& GetError() const { return mError; }
+    // Whether Parse failed because the file is a binary DXF, a form of its
+    // own (typed group codes and values, not lines), which is not read.
+    bool IsBinary() const { return mBinary; }
+    // The bytes that open a binary DXF file end in kBinaryEnd: a sentinel
+    // line of kBinarySentinelSize bytes closed by CR LF, SUB and NUL.
+    static const size_t kBinarySentinelSize = 22;
+    static const char kBinaryEnd[];
 
 private:
     typedef VDxfPairReader::Pair Pair;
@@ -44,19 +52,29 @@ private:
     bool ParseTables(const Pair& section);
     bool ParseLayerTable(const Pair& table);
     bool ParseBlocks(const Pair& section);
+    // What entities are read into: the list, and the counts of the kinds
+    // not imported with the index of their names.
+    struct Target
+    {
+        VDxfEntities& mEntities;
+        std::vector<VDxfSkippedKind>& mSkippedKinds;
+        long& mOtherSkipped;
+        std::unordered_map<std::string, size_t>& mSkippedIndex;
+    };
     // Reads entities up to a (0, "ENDSEC") or, in a block, (0, "ENDBLK");
     // the keyword that ended them in end.
-    bool ParseEntities(const Pair& start, const char* where, bool inBlock, VDxfEntities& entities,
-                       std::string& end);
+    bool ParseEntities(const Pair& start, const char* where, bool inBlock, const Target& target, std::string& end);
     bool ParsePolyline(const Pair& start, VDxfEntity& entity);
     // Whether a POLYLINE is a polygon or polyface mesh, which the reader
     // imports, rather than a 2D or 3D polyline.
     static bool IsMesh(const VDxfEntity& polyline);
     bool ParseVertex(const Pair& start, VDxfVertex& vertex);
+    // The index of a VERTEX's layer name in mModel.mVertexLayers.
+    int VertexLayer(const std::string& name);
     bool ParseFace(const Pair& start, VDxfEntity& entity);
     bool ParseInsert(const Pair& start, VDxfEntity& entity);
-    // Counts an entity of the ENTITIES section that is not read.
-    void CountSkipped(const Pair& entity);
+    // Counts an entity that is not read.
+    static void CountSkipped(const Pair& entity, const Target& target);
     // Reads the pairs of an entity or table entry up to the next group 0
     // pair, which is put back; false at the end of the file.
     template <class Handler>
@@ -69,6 +87,12 @@ private:
     VDxfModel& mModel;
     VDxfPairReader* mReader = nullptr;
     std::string mError;
-    // The names of mModel.mSkippedKinds to their index.
+    bool mBinary = false;
+    // The names of mModel.mSkippedKinds to their index, and those of the
+    // block being read.
     std::unordered_map<std::string, size_t> mSkippedIndex;
+    std::unordered_map<std::string, size_t> mBlockSkippedIndex;
+    // The names of mModel.mVertexLayers to their index, and the last one.
+    std::unordered_map<std::string, int> mVertexLayerIndex;
+    int mLastVertexLayer = -1;
 };

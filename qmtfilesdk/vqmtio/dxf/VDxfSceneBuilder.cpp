@@ -264,32 +264,40 @@ struct VDxfSceneBuilder::Group
     std::vector<int> mFaces;
     // Some face has a colour above 0.
     bool mColored = false;
-    // The points by weld cell, for welding.
+    // The points by weld cell, for welding: the first mIndexed points. They
+    // are put there only when a face welds, so that a group without welded
+    // faces (a polyface mesh) costs no index.
     DxfWeldCells mCells;
+    size_t mIndexed = 0;
 
     // A point that later faces may weld to.
     int PutPoint(const VQmtVector4& point)
     {
         const int index = static_cast<int>(mPoints.size());
         mPoints.push_back(point);
-        mCells.Add(point, index);
         return index;
     }
 
     // With weld, the first point equal to point when there is one.
     int AddPoint(const VQmtVector4& point, bool weld)
     {
-        if (weld) {
-            const int found = mCells.FindEqual(point, mPoints);
-            if (found >= 0)
-                return found;
-        }
-        return PutPoint(point);
+        if (!weld)
+            return PutPoint(point);
+        // The cells give the first equal point whatever the order in which
+        // points were put there.
+        for (; mIndexed < mPoints.size(); ++mIndexed)
+            mCells.Add(mPoints[mIndexed], static_cast<int>(mIndexed));
+        const int found = mCells.FindEqual(point, mPoints);
+        if (found >= 0)
+            return found;
+        const int index = PutPoint(point);
+        mCells.Add(point, index);
+        ++mIndexed;
+        return index;
     }
 };
 
-VDxfSceneBuilder::VDxfSceneBuilder(VQmtScene& scene, const VDxfModel& model, EDerivation derivation,
-                                   bool weldVertices)
+VDxfSceneBuilder::VDxfSceneBuilder(VQmtScene& scene, const VDxfModel& model, EDerivation derivation, bool weldVertices)
     : mScene(scene), mModel(model), mDerivation(derivation), mWeldVertices(weldVertices)
 {
     for (const VDxfLayer& layer : model.mLayers)
@@ -318,14 +326,15 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
 {
     const VDxfBlock& entry = mModel.mBlocks[block];
     if (mBlockState[block] == 1) {
-        mError = "line " + std::to_string(line) + ": the block \"" + entry.mName + "\" inserts itself";
+        mError =
+            "line " + std::to_string(line) + ": the block \"" + VDxfModel::Printable(entry.mName) + "\" inserts itself";
         return false;
     }
     // Its own level and those of the blocks it inserts, below the depth
     // at which it is inserted here.
     if (depth + (mBlockState[block] == 2 ? mBlockHeight[block] - 1 : 0) > kMaxInsertDepth) {
-        mError = "line " + std::to_string(line) + ": blocks are inserted more than " +
-                 std::to_string(kMaxInsertDepth) + " levels deep";
+        mError = "line " + std::to_string(line) + ": blocks are inserted more than " + std::to_string(kMaxInsertDepth) +
+                 " levels deep";
         return false;
     }
     if (mBlockState[block] == 2)
@@ -357,14 +366,44 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
     return true;
 }
 
+int64_t VDxfSceneBuilder::InsertBound(int64_t held, int64_t floor, int64_t ceiling)
+{
+    const int64_t scaled = held > ceiling / kPerEntity ? ceiling : held * kPerEntity;
+    return std::max(floor, std::min(scaled, ceiling));
+}
+
 bool VDxfSceneBuilder::CheckInserts()
 {
     mBlockState.assign(mModel.mBlocks.size(), 0);
     mBlockPoints.assign(mModel.mBlocks.size(), 0);
     mBlockNodes.assign(mModel.mBlocks.size(), 0);
     mBlockHeight.assign(mModel.mBlocks.size(), 0);
+    // What the file holds itself: its entities and the points they carry,
+    // those of its blocks included.
+    int64_t entities = static_cast<int64_t>(mModel.mBlocks.size());
+    int64_t heldPoints = 0;
+    auto hold = [&](const VDxfEntities& list) {
+        entities = DxfSaturatedAdd(entities, static_cast<int64_t>(list.size()));
+        for (const VDxfEntity& entity : list) {
+            if (entity.mKind == VDxfEntity::ePolyline)
+                heldPoints = DxfSaturatedAdd(heldPoints, static_cast<int64_t>(entity.Detail().mVertices.size()));
+            else if (entity.mKind == VDxfEntity::eFace)
+                heldPoints = DxfSaturatedAdd(heldPoints, 4);
+        }
+    };
+    hold(mModel.mEntities);
+    for (const VDxfBlock& block : mModel.mBlocks)
+        hold(block.mEntities);
+    mMaxNodes = InsertBound(entities, kNodesFloor, kMaxInsertNodes);
+    mMaxPoints = InsertBound(heldPoints, kPointsFloor, kMaxCopiedPoints);
+
     int64_t points = 0;
     int64_t nodes = 0;
+    long inserts = 0;
+    // The INSERT of the section that makes the most, for the reason of a
+    // refusal.
+    const VDxfEntity* heaviest = nullptr;
+    size_t heaviestBlock = 0;
     for (const VDxfEntity& entity : mModel.mEntities) {
         if (entity.mKind != VDxfEntity::eInsert)
             continue;
@@ -373,46 +412,55 @@ bool VDxfSceneBuilder::CheckInserts()
             continue;
         if (!MeasureBlock(found->second, 1, entity.mLine))
             return false;
+        ++inserts;
         points = DxfSaturatedAdd(points, mBlockPoints[found->second]);
         nodes = DxfSaturatedAdd(nodes, mBlockNodes[found->second]);
+        if (heaviest == nullptr || mBlockNodes[found->second] + mBlockPoints[found->second] >
+                                       mBlockNodes[heaviestBlock] + mBlockPoints[heaviestBlock]) {
+            heaviest = &entity;
+            heaviestBlock = found->second;
+        }
     }
-    if (points > kMaxCopiedPoints) {
-        mError = "the inserts would make more than " + std::to_string(kMaxCopiedPoints) + " points";
-        return false;
-    }
-    if (nodes > kMaxInsertNodes) {
-        mError = "the inserts would make more than " + std::to_string(kMaxInsertNodes) + " nodes";
-        return false;
-    }
-    return true;
+    const bool tooManyNodes = nodes > mMaxNodes;
+    if (!tooManyNodes && points <= mMaxPoints)
+        return true;
+    const int64_t made = tooManyNodes ? nodes : points;
+    const int64_t bound = tooManyNodes ? mMaxNodes : mMaxPoints;
+    const int64_t most = tooManyNodes ? mBlockNodes[heaviestBlock] : mBlockPoints[heaviestBlock];
+    const char* what = tooManyNodes ? " nodes" : " points";
+    const VDxfBlock& block = mModel.mBlocks[heaviestBlock];
+    const std::string culprit = "the INSERT on line " + std::to_string(heaviest->mLine) + " of the block \"" +
+                                VDxfModel::Printable(block.mName) + "\" (its BLOCK on line " +
+                                std::to_string(block.mLine) + ")";
+    const std::string limit = ", more than the " + std::to_string(bound) + what +
+                              " that inserts may make in a file of its size: the file is refused";
+    if (most == made)
+        mError = culprit + " would make " + std::to_string(made) + what + limit;
+    else
+        mError = "the " + std::to_string(inserts) + " INSERT entities of the ENTITIES section would make " +
+                 std::to_string(made) + what + limit + " (the most, " + std::to_string(most) + ", " + culprit + ")";
+    mRefused = true;
+    return false;
 }
 
 void VDxfSceneBuilder::CountLeftOut()
 {
-    // How many of a kind were left out, and the line of the first.
-    struct Count
-    {
-        long mCount = 0;
-        long mFirst = 0;
-        void Add(long line)
-        {
-            if (mCount++ == 0)
-                mFirst = line;
-        }
-    };
+    typedef LeftOut Count;
     Count faces;
-    Count polyfaceFaces;
+    Count polyfaceFaces = mSectionPolyfaceFaces;
     Count unnamed;
     // Blocks the file does not define, in the order first met.
     std::vector<std::pair<std::string, Count>> missing;
     std::unordered_map<std::string, size_t> missingIndex;
-    auto survey = [&](const VDxfEntities& entities) {
+    auto survey = [&](const VDxfEntities& entities, bool section) {
         for (const VDxfEntity& entity : entities) {
             if (entity.mKind == VDxfEntity::eFace) {
                 VQmtVector4 corners[4];
                 if (FaceCorners(entity, corners) == 0)
                     faces.Add(entity.mLine);
             } else if (entity.mKind == VDxfEntity::ePolyline) {
+                if (section)
+                    continue;
                 const VDxfEntityDetail& detail = entity.Detail();
                 if ((detail.mFlags & 16) != 0 && (detail.mFlags & 64) == 0)
                     continue;
@@ -432,10 +480,10 @@ void VDxfSceneBuilder::CountLeftOut()
             }
         }
     };
-    survey(mModel.mEntities);
+    survey(mModel.mEntities, true);
     for (size_t b = 0; b < mModel.mBlocks.size(); ++b) {
         if (mBlockState[b] == 2)
-            survey(mModel.mBlocks[b].mEntities);
+            survey(mModel.mBlocks[b].mEntities, false);
     }
     auto first = [](const Count& count) {
         return (count.mCount == 1 ? " on line " : ", the first on line ") + std::to_string(count.mFirst);
@@ -466,9 +514,7 @@ void VDxfSceneBuilder::CountLeftOut()
             others += count.mCount;
             continue;
         }
-        std::string name = missing[i].first.substr(0, VDxfModel::kMaxKindName);
-        for (char& c : name)
-            c = static_cast<unsigned char>(c) < 32 ? '?' : c;
+        const std::string name = VDxfModel::Printable(missing[i].first);
         mWarnings.push_back((count.mCount == 1 ? "the INSERT" : std::to_string(count.mCount) + " INSERT entities") +
                             first(count) + (count.mCount == 1 ? " names" : ", name") + " the block \"" + name +
                             "\", which the file does not define" + leftOut(count));
@@ -477,6 +523,30 @@ void VDxfSceneBuilder::CountLeftOut()
         mWarnings.push_back(std::to_string(others) + " more INSERT entities name " +
                             std::to_string(missing.size() - kNamed) +
                             " other blocks the file does not define; they are left out");
+}
+
+void VDxfSceneBuilder::BlocksLeftOut(std::vector<VDxfSkippedKind>& kinds, long& others) const
+{
+    kinds.clear();
+    others = 0;
+    std::unordered_map<std::string, size_t> index;
+    for (size_t b = 0; b < mModel.mBlocks.size() && b < mBlockState.size(); ++b) {
+        if (mBlockState[b] != 2)
+            continue;
+        const VDxfBlock& block = mModel.mBlocks[b];
+        others += block.mOtherSkipped;
+        for (const VDxfSkippedKind& kind : block.mSkippedKinds) {
+            const auto found = index.find(kind.mName);
+            if (found != index.end()) {
+                kinds[found->second].mCount += kind.mCount;
+            } else if (kinds.size() == VDxfModel::kMaxSkippedKinds) {
+                others += kind.mCount;
+            } else {
+                index.emplace(kind.mName, kinds.size());
+                kinds.push_back(kind);
+            }
+        }
+    }
 }
 
 // ---- Geometry -----------------------------------------------------------------------
@@ -551,7 +621,7 @@ int VDxfSceneBuilder::PolyfaceCorners(const VDxfVertex& vertex, const std::vecto
     return count;
 }
 
-void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const
+void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Group& group, LeftOut* dropped) const
 {
     const int polylineColor = ResolveColor(entity.mColor, entity.mLayer, blockColor);
     if ((entity.Detail().mFlags & 16) != 0 && (entity.Detail().mFlags & 64) == 0) {
@@ -570,13 +640,19 @@ void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Gro
             continue;
         long long c[4];
         const int corners = PolyfaceCorners(vertex, points, c);
-        if (corners == 0)
+        if (corners == 0) {
+            if (dropped != nullptr)
+                dropped->Add(entity.mLine);
             continue;
+        }
         int color = polylineColor;
         if (vertex.mColor >= 1 && vertex.mColor <= 255)
             color = vertex.mColor;
         else if (vertex.mColor == 256)
-            color = ResolveColor(256, vertex.mLayer.empty() ? entity.mLayer : vertex.mLayer, blockColor);
+            color = ResolveColor(256,
+                                 vertex.mLayer < 0 ? entity.mLayer
+                                                   : mModel.mVertexLayers[static_cast<size_t>(vertex.mLayer)],
+                                 blockColor);
         if (color > 0)
             group.mColored = true;
         group.mFaces.push_back(corners);
@@ -681,17 +757,24 @@ bool VDxfSceneBuilder::Build(VQmtNode& parent)
 {
     if (!CheckInserts())
         return false;
-    CountLeftOut();
+    bool built = false;
     switch (mDerivation) {
     case eByLayer:
-        return BuildByLayer(parent);
+        built = BuildByLayer(parent);
+        break;
     case eByEntity:
-        return BuildByEntity(parent);
+        built = BuildByEntity(parent);
+        break;
     case eByBlock:
-        return BuildBlock(parent, "ENTITIES", mModel.mEntities, nullptr, nullptr, true, 0);
+        built = BuildBlock(parent, "ENTITIES", mModel.mEntities, nullptr, nullptr, true, 0);
+        break;
+    default:
+        mError = "unknown object derivation";
+        break;
     }
-    mError = "unknown object derivation";
-    return false;
+    if (built)
+        CountLeftOut();
+    return built;
 }
 
 bool VDxfSceneBuilder::BuildByLayer(VQmtNode& parent)
@@ -712,7 +795,7 @@ bool VDxfSceneBuilder::BuildByLayer(VQmtNode& parent)
     };
     for (const VDxfEntity& entity : mModel.mEntities) {
         if (entity.mKind == VDxfEntity::ePolyline) {
-            AddPolyline(entity, 0, groupOf(entity.mLayer));
+            AddPolyline(entity, 0, groupOf(entity.mLayer), &mSectionPolyfaceFaces);
         } else if (entity.mKind == VDxfEntity::eFace) {
             // A degenerate face makes no group of its own.
             VQmtVector4 corners[4];
@@ -755,7 +838,7 @@ bool VDxfSceneBuilder::BuildByEntity(VQmtNode& parent)
         mNames.Rename(name);
         Group group;
         if (polyline) {
-            AddPolyline(entity, 0, group);
+            AddPolyline(entity, 0, group, &mSectionPolyfaceFaces);
             if (group.mFaces.empty())
                 continue;
         } else if (!AddFace(entity, 0, group)) {
@@ -799,7 +882,7 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxf
     bool nested = false;
     for (const VDxfEntity& entity : entities) {
         if (entity.mKind == VDxfEntity::ePolyline) {
-            AddPolyline(entity, blockColor, group);
+            AddPolyline(entity, blockColor, group, insert == nullptr ? &mSectionPolyfaceFaces : nullptr);
         } else if (entity.mKind == VDxfEntity::eFace) {
             AddFace(entity, blockColor, group);
         } else if (flattenInserts) {
@@ -808,11 +891,14 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxf
                 return false;
             }
         } else {
+            const int children = node->GetChildCount();
             if (!BuildInsert(*node, entity, blockColor)) {
                 node->Destroy();
                 return false;
             }
-            nested = true;
+            // An insert of a block that leaves nothing leaves nothing here
+            // either.
+            nested = nested || node->GetChildCount() > children;
         }
     }
     if (!group.mFaces.empty()) {

@@ -35,9 +35,10 @@ class VQmtSurfaceLambert;
 // layer, block or entity that gives no face makes no mesh.
 //
 // Before anything is built, the inserts are checked: a block that inserts
-// itself (directly or through others), nesting deeper than kMaxInsertDepth,
-// or inserts that would make more than kMaxCopiedPoints points or
-// kMaxInsertNodes nodes make Build fail with the scene untouched.
+// itself (directly or through others) or nesting deeper than
+// kMaxInsertDepth make Build fail with the scene untouched; so do inserts
+// that would make more nodes or copy more points than the file's size
+// justifies (Refused then tells it apart from damage).
 class VDxfSceneBuilder
 {
 public:
@@ -48,8 +49,16 @@ public:
         eByBlock = 2
     };
     static const int kMaxInsertDepth = 64;
-    static const int64_t kMaxCopiedPoints = int64_t(1) << 24;
+    // Blocks that insert others several times make a tree far larger than
+    // the file: the nodes that inserts make, and the points they copy, are
+    // at most kPerEntity times the entities (blocks included) and the
+    // points the file holds, and never more than the ceilings; at least the
+    // floors, which drawings made by hand or by a program stay far below.
+    static const int64_t kPerEntity = 64;
+    static const int64_t kNodesFloor = 10000;
+    static const int64_t kPointsFloor = 1000000;
     static const int64_t kMaxInsertNodes = int64_t(1) << 20;
+    static const int64_t kMaxCopiedPoints = int64_t(1) << 24;
 
     VDxfSceneBuilder(VQmtScene& scene, const VDxfModel& model, EDerivation derivation, bool weldVertices);
 
@@ -59,10 +68,17 @@ public:
     // Builds everything below parent; false with the reason in GetError.
     bool Build(VQmtNode& parent);
     const std::string& GetError() const { return mError; }
+    // Whether Build failed on the bounds of what inserts may make, in a
+    // file that is otherwise sound.
+    bool Refused() const { return mRefused; }
     // After Build: what it left out of the section and of the blocks it
     // inserted, one text a kind (3DFACEs and polyface faces that bound no
     // area, INSERTs of blocks the file does not define), for the user.
     const std::vector<std::string>& GetWarnings() const { return mWarnings; }
+    // After Build: the entities not imported of the blocks that the inserts
+    // reached (each block once), by kind in the order met, at most
+    // VDxfModel::kMaxSkippedKinds kinds and the count of the others.
+    void BlocksLeftOut(std::vector<VDxfSkippedKind>& kinds, long& others) const;
 
     // The colour of an entity: its own number when it is a palette colour,
     // that of the insert placing its block when it is "by block" (0) inside
@@ -79,9 +95,13 @@ private:
     // its mesh is made; faces are stored as corner count, colour, corners.
     struct Group;
 
+    // kPerEntity times held, between floor and ceiling.
+    static int64_t InsertBound(int64_t held, int64_t floor, int64_t ceiling);
     bool CheckInserts();
     // Fills mWarnings from the section and the blocks CheckInserts reached,
     // each block once however often it is inserted.
+    // After the build, which counted the section's polyface faces left out
+    // (mSectionPolyfaceFaces) so that they are not looked at twice.
     void CountLeftOut();
     // The points, nodes and levels one insert of a block makes, inserted at
     // depth (1 for an insert of the ENTITIES section); false (error set)
@@ -101,7 +121,19 @@ private:
     // the polyface does not have, or whose corners are, as a 3DFACE's,
     // fewer than three distinct ones or of no area.
     static int PolyfaceCorners(const VDxfVertex& vertex, const std::vector<VQmtVector4>& points, long long* corners);
-    void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const;
+    // How many of a kind were left out, and the line of the first.
+    struct LeftOut
+    {
+        long mCount = 0;
+        long mFirst = 0;
+        void Add(long line)
+        {
+            if (mCount++ == 0)
+                mFirst = line;
+        }
+    };
+    // Counts the polyface faces left out into dropped, when given.
+    void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group, LeftOut* dropped = nullptr) const;
     // A polygon mesh: its points, and a quad per cell of its grid.
     void AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const;
     // False for a degenerate face, which adds nothing.
@@ -112,8 +144,8 @@ private:
     bool BuildByLayer(VQmtNode& parent);
     bool BuildByEntity(VQmtNode& parent);
     // A node of a list of entities (a block or the ENTITIES section).
-    bool BuildBlock(VQmtNode& parent, const char* name, const VDxfEntities& entities,
-                    const VDxfEntity* insert, const double* base, bool flattenInserts, int blockColor);
+    bool BuildBlock(VQmtNode& parent, const char* name, const VDxfEntities& entities, const VDxfEntity* insert,
+                    const double* base, bool flattenInserts, int blockColor);
     bool BuildInsert(VQmtNode& parent, const VDxfEntity& insert, int blockColor);
     VQmtNode* CreateNode(const char* name, bool rename);
 
@@ -123,7 +155,12 @@ private:
     bool mWeldVertices;
     VNumberRenamingStrategy mNames;
     std::string mError;
+    bool mRefused = false;
     std::vector<std::string> mWarnings;
+    LeftOut mSectionPolyfaceFaces;
+    // The bounds of what inserts may make in this file.
+    int64_t mMaxNodes = kNodesFloor;
+    int64_t mMaxPoints = kPointsFloor;
     // Lower-cased layer names to their colour.
     std::unordered_map<std::string, int> mLayerColors;
     // The material of each colour number, made on first use.

@@ -1,5 +1,8 @@
 #include "vqmtio/dxf/VQmtReaderDxf.h"
 
+#include <string>
+#include <vector>
+
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsDxfReader.h"
@@ -9,11 +12,58 @@
 
 namespace {
 const char kImported[] = " (it imports 3DFACE, INSERT, and POLYLINE polyface and polygon meshes)";
+const char kDxfNothing[] = "Nothing to import: ";
 
 // "12 LINE entities", "1 TEXT entity".
 std::string SkippedText(long count, const std::string& kind)
 {
     return std::to_string(count) + " " + kind + (count == 1 ? " entity" : " entities");
+}
+
+// "2 LINE entities, 1 TEXT entity, 3 other entities": the kinds and the
+// count of the others, after a list of the same form that may be empty.
+std::string DxfKindsText(std::string text, const std::vector<VDxfSkippedKind>& kinds, long others)
+{
+    for (const VDxfSkippedKind& kind : kinds)
+        text += (text.empty() ? "" : ", ") + SkippedText(kind.mCount, kind.mName);
+    if (others > 0)
+        text += (text.empty() ? "" : ", ") + SkippedText(others, "other");
+    return text;
+}
+
+// Why a sound file that read without a loss brings no node: what its
+// ENTITIES section holds, and what the blocks its inserts reach hold.
+std::string DxfNothingToImport(const VDxfModel& model, const VDxfSceneBuilder& builder)
+{
+    if (!model.mHasEntities)
+        return std::string(kDxfNothing) + "the file has no ENTITIES section";
+    const char kNotImported[] = "entities that this reader does not import: ";
+    std::vector<std::string> parts;
+    if (!model.mSkippedKinds.empty() || model.mOtherSkipped > 0)
+        parts.push_back(kNotImported + DxfKindsText(std::string(), model.mSkippedKinds, model.mOtherSkipped));
+    long inserts = 0;
+    long polylines = 0;
+    for (const VDxfEntity& entity : model.mEntities)
+        (entity.mKind == VDxfEntity::eInsert ? inserts : polylines) += 1;
+    if (inserts > 0) {
+        std::vector<VDxfSkippedKind> kinds;
+        long others = 0;
+        builder.BlocksLeftOut(kinds, others);
+        const std::string inBlocks = DxfKindsText(std::string(), kinds, others);
+        parts.push_back(std::to_string(inserts) +
+                        (inserts == 1 ? " INSERT entity, whose block holds " : " INSERT entities, whose blocks hold ") +
+                        (inBlocks.empty() ? std::string("no entity that makes a node")
+                                          : std::string("only ") + kNotImported + inBlocks));
+    }
+    if (polylines > 0)
+        parts.push_back(std::to_string(polylines) +
+                        (polylines == 1 ? " POLYLINE mesh without a face" : " POLYLINE meshes without a face"));
+    if (parts.empty())
+        return std::string(kDxfNothing) + "the ENTITIES section is empty";
+    std::string text = std::string(kDxfNothing) + "the ENTITIES section holds only ";
+    for (const std::string& part : parts)
+        text += (&part == &parts.front() ? "" : "; ") + part;
+    return text + kImported;
 }
 } // namespace
 
@@ -51,17 +101,22 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
     VDxfParser parser(model);
     std::rewind(mFile);
     if (!parser.Parse(mFile)) {
+        if (parser.IsBinary()) {
+            const std::string text = "File version is not supported yet: " + parser.GetError();
+            mError.SetLastError(eFileVersionNotSupportedYet, text.c_str());
+            return false;
+        }
         const std::string text = "File is corrupted: " + parser.GetError();
         mError.SetLastError(eFileCorrupted, text.c_str());
         return false;
     }
+    VDxfSceneBuilder builder(*scene, model, static_cast<VDxfSceneBuilder::EDerivation>(derivation), weld);
     // A file that brings nothing is refused: an empty import must not pass
     // for a successful one.
     if (!model.mHasEntities) {
-        mError.SetLastError(eFileCorrupted, "File is corrupted: the file has no ENTITIES section: nothing to import");
+        mError.SetLastError(eFileCorrupted, DxfNothingToImport(model, builder).c_str());
         return false;
     }
-    VDxfSceneBuilder builder(*scene, model, static_cast<VDxfSceneBuilder::EDerivation>(derivation), weld);
     VQmtNode* parent = scene->GetRootNode();
     const int childrenBefore = parent->GetChildCount();
     VQmtNode* reference = nullptr;
@@ -77,7 +132,7 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
     if (!builder.Build(*parent)) {
         if (reference != nullptr)
             reference->Destroy();
-        const std::string text = "File is corrupted: " + builder.GetError();
+        const std::string text = (builder.Refused() ? "File is refused: " : "File is corrupted: ") + builder.GetError();
         mError.SetLastError(eFileCorrupted, text.c_str());
         return false;
     }
@@ -87,19 +142,14 @@ bool VQmtReaderDxf::Read(VQmtDocument* document, VQmtStreamOptions* options)
     if (parent->GetChildCount() == (reference != nullptr ? 0 : childrenBefore)) {
         if (reference != nullptr)
             reference->Destroy();
-        if (model.mEntities.empty() && !model.mSkippedKinds.empty()) {
-            std::string text = "Nothing to import: the ENTITIES section holds only entities that this reader does "
-                               "not import: ";
-            for (const VDxfSkippedKind& kind : model.mSkippedKinds)
-                text += (&kind == &model.mSkippedKinds.front() ? "" : ", ") + SkippedText(kind.mCount, kind.mName);
-            if (model.mOtherSkipped > 0)
-                text += ", " + SkippedText(model.mOtherSkipped, "other");
-            text += kImported;
-            mError.SetLastError(eFileCorrupted, text.c_str());
-            return false;
-        }
-        mError.SetLastError(eFileCorrupted, "File is corrupted: the ENTITIES section holds no 3DFACE, POLYLINE or "
-                                            "INSERT that makes a node: nothing to import");
+        // Nothing came of the entities: a sound file of what the reader
+        // does not import, or one whose geometry was all left out as
+        // damaged (the warnings say what).
+        if (builder.GetWarnings().empty())
+            mError.SetLastError(eFileCorrupted, DxfNothingToImport(model, builder).c_str());
+        else
+            mError.SetLastError(eFileCorrupted, "File is corrupted: the ENTITIES section holds no 3DFACE, POLYLINE "
+                                                "or INSERT that makes a node: nothing to import");
         return false;
     }
     if (reference != nullptr)

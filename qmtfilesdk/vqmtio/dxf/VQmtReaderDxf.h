@@ -23,8 +23,12 @@ public:
     // that cannot be read (a malformed pair, a number that is not one, an
     // end inside a section, a block that inserts itself) leaves the scene
     // as it was and sets the error "File is corrupted" with the line and
-    // the reason; a file whose ENTITIES section holds only entities the
-    // reader does not import (LINE, TEXT, ...) is refused naming them. A
-    // file that reads warns once per kind of entity it left out.
+    // the reason; a binary DXF is refused as a form not read, and a file
+    // whose inserts would make more than its size justifies is refused
+    // naming the insert and its block. A sound file that brings nothing
+    // (no ENTITIES section, an empty one, or only entities the reader does
+    // not import, also inside the blocks it inserts) is refused "Nothing to
+    // import" saying what it holds. A file that reads warns once per kind
+    // of entity it left out.
     bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -75,5 +76,60 @@ TEST(VDxfPairReaderTest, IntegersReadAsStrtolReadsThem)
         if (c.valid) {
             EXPECT_EQ(c.value, value) << '"' << c.text << '"';
         }
+    }
+}
+
+// Group codes are read in place, short plain ones without strtol: every
+// form strtol takes whole is the same code, and the same ones are refused.
+TEST(VDxfPairReaderTest, GroupCodesReadAsStrtolReadsThem)
+{
+    const struct
+    {
+        const char* line;
+        bool valid;
+        int code;
+        const char* error;
+    } cases[] = {
+        {"0", true, 0, ""},
+        {"  0", true, 0, ""},
+        {"\t8\t ", true, 8, ""},
+        {"-0", true, 0, ""},
+        {"007", true, 7, ""},
+        {"+5", true, 5, ""},
+        {" 1071", true, 1071, ""},
+        {"32767", true, 32767, ""},
+        {"-32768", true, -32768, ""},
+        {"32768", false, 0, "is out of range"},
+        {"-32769", false, 0, "is out of range"},
+        {"123456789", false, 0, "is out of range"},
+        {"1234567890", false, 0, "is out of range"},
+        {"99999999999999999999", false, 0, "is out of range"},
+        {"-", false, 0, "is not a number"},
+        {"", false, 0, "is not a number"},
+        {"1.0", false, 0, "is not a number"},
+        {"0x10", false, 0, "is not a number"},
+        {"7 7", false, 0, "is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.line + "\"");
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        const std::string text = std::string(c.line) + "\r\n value \r\n";
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::rewind(file);
+        VDxfPairReader reader(file);
+        VDxfPairReader::Pair pair;
+        EXPECT_EQ(c.valid, reader.Next(pair));
+        if (c.valid) {
+            EXPECT_EQ(c.code, pair.mCode);
+            EXPECT_EQ("value", pair.mValue);
+            EXPECT_EQ(1, pair.mLine);
+            EXPECT_FALSE(reader.Next(pair)) << "the end of the file";
+            EXPECT_FALSE(reader.Failed());
+        } else {
+            EXPECT_EQ(0u, reader.GetError().rfind("line 1: the group code ", 0)) << reader.GetError();
+            EXPECT_NE(std::string::npos, reader.GetError().find(c.error)) << reader.GetError();
+        }
+        std::fclose(file);
     }
 }

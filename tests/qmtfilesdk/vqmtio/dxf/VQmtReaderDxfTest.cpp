@@ -142,42 +142,81 @@ TEST_F(DxfFixture, AFileThatBringsNothingIsRefusedWithTheReason)
         random += static_cast<char>((state >> 16) & 0xff);
     }
     const std::string line = Text(Join({{{0, "LINE"}, {8, "A"}, {10, "0"}, {20, "0"}, {30, "0"}}}));
+    const Pairs lines = {{0, "LINE"}, {8, "A"}, {10, "0"}, {0, "LINE"}, {8, "A"}, {10, "1"}};
     struct Case
     {
         const char* mName;
         std::string mText;
+        const char* mStart;
         const char* mError;
     };
     const char kCorrupted[] = "File is corrupted: ";
-    const char kNothing[] = "Nothing to import: the ENTITIES section holds only entities that this reader does not "
-                            "import: ";
+    // A sound file of only what the reader leaves out is not damaged.
+    const char kNothing[] = "Nothing to import: ";
+    const char kNotImported[] = "Nothing to import: the ENTITIES section holds only entities that this reader does "
+                                "not import: ";
+    const char kImports[] = " (it imports 3DFACE, INSERT, and POLYLINE polyface and polygon meshes)";
+    const Pairs flat = Blocks({Block("Flat", {0, 0, 0}, Join({lines, Polyline2D("A", 0)}))});
     const Case cases[] = {
-        {"only EOF", Text(kEof), "the file has no ENTITIES section: nothing to import"},
-        {"empty ENTITIES", Text(Join({EntitiesSection({}), kEof})), "holds no 3DFACE, POLYLINE or INSERT"},
-        {"only lines", Text({{0, "SECTION"}, {2, "ENTITIES"}}) + line + Text({{0, "ENDSEC"}, {0, "EOF"}}),
+        {"only EOF", Text(kEof), kNothing, "the file has no ENTITIES section"},
+        {"a header, tables and blocks but no ENTITIES",
+         Text(Join({{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}},
+                    Layers({{"A", 1}}),
+                    flat,
+                    kEof})),
+         kNothing, "the file has no ENTITIES section"},
+        {"empty ENTITIES", Text(Join({EntitiesSection({}), kEof})), kNothing, "the ENTITIES section is empty"},
+        {"only lines", Text({{0, "SECTION"}, {2, "ENTITIES"}}) + line + Text({{0, "ENDSEC"}, {0, "EOF"}}), kNotImported,
          "1 LINE entity (it imports 3DFACE, INSERT, and POLYLINE polyface and polygon meshes)"},
         {"lines and text",
          Text({{0, "SECTION"}, {2, "ENTITIES"}}) + line + line + Text({{0, "TEXT"}, {1, "egg"}}) +
              Text({{0, "ENDSEC"}, {0, "EOF"}}),
-         "2 LINE entities, 1 TEXT entity (it imports"},
-        {"a degenerate face", Text(Join({EntitiesSection(Face("A", 1, {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}})), kEof})),
-         "holds no 3DFACE, POLYLINE or INSERT"},
+         kNotImported, "2 LINE entities, 1 TEXT entity (it imports"},
         {"only 2D polylines", Text(Join({EntitiesSection(Join({Polyline2D("L", 0), Polyline2D("L", 0)})), kEof})),
-         "2 2D POLYLINE entities (it imports"},
-        {"Collada", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", "line 1: the group code \"<?xml"},
-        {"3DS chunks", std::string("MM\x2a\x00\x00\x00\x02\x00\x0a\x00", 10), "line 1: the group code \"MM*"},
-        {"NUL bytes", std::string(64, '\0'), "line 1: the group code"},
-        {"100 random bytes", random, "line "},
+         kNotImported, "2 2D POLYLINE entities (it imports"},
+        {"inserts of a block of 2D entities",
+         Text(Join({flat, EntitiesSection(Join({Insert("Flat", {0, 0, 0}), Insert("Flat", {1, 0, 0})})), kEof})),
+         kNothing,
+         "the ENTITIES section holds only 2 INSERT entities, whose blocks hold only entities that this reader does "
+         "not import: 2 LINE entities, 1 2D POLYLINE entity (it imports"},
+        {"an insert of a block that inserts a block of 2D entities, beside a line",
+         Text(Join({Blocks({Block("Outer", {0, 0, 0}, Join({Insert("Flat", {1, 0, 0}), lines})),
+                            Block("Flat", {0, 0, 0}, Polyline2D("A", 8))}),
+                    EntitiesSection(Join({Insert("Outer", {0, 0, 0}), {{0, "LINE"}, {8, "A"}}})), kEof})),
+         kNothing,
+         "the ENTITIES section holds only entities that this reader does not import: 1 LINE entity; 1 INSERT "
+         "entity, whose block holds only entities that this reader does not import: 2 LINE entities, 1 3D POLYLINE "
+         "entity (it imports"},
+        {"an insert of an empty block",
+         Text(Join({Blocks({Block("Empty", {0, 0, 0}, {})}), EntitiesSection(Insert("Empty", {0, 0, 0})), kEof})),
+         kNothing, "the ENTITIES section holds only 1 INSERT entity, whose block holds no entity that makes a node"},
+        {"a polyface without faces", Text(Join({EntitiesSection(Polyface("A", {{0, 0, 0}, {1, 0, 0}}, {})), kEof})),
+         kNothing, "the ENTITIES section holds only 1 POLYLINE mesh without a face (it imports"},
+        {"a degenerate face", Text(Join({EntitiesSection(Face("A", 1, {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}})), kEof})),
+         kCorrupted, "holds no 3DFACE, POLYLINE or INSERT"},
+        {"an insert of a block the file lacks", Text(Join({EntitiesSection(Insert("Gone", {0, 0, 0})), kEof})),
+         kCorrupted, "holds no 3DFACE, POLYLINE or INSERT"},
+        {"Collada", "<?xml version=\"1.0\"?>\n<COLLADA/>\n", kCorrupted, "line 1: the group code \"<?xml"},
+        {"3DS chunks", std::string("MM\x2a\x00\x00\x00\x02\x00\x0a\x00", 10), kCorrupted,
+         "line 1: the group code \"MM*"},
+        {"NUL bytes", std::string(64, '\0'), kCorrupted, "line 1: the group code"},
+        {"100 random bytes", random, kCorrupted, "line "},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.mName);
-        // A file of only what the reader leaves out is not damaged.
-        const std::string start = test.mText.find("LINE") != std::string::npos ? kNothing : kCorrupted;
-        for (const bool reference : {false, true}) {
+        // Every derivation gives the same reason; the reference node is
+        // not left behind.
+        for (const auto& road : {std::make_pair(R::eByLayer, false), std::make_pair(R::eByLayer, true),
+                                 std::make_pair(R::eByEntity, false), std::make_pair(R::eByBlock, false)}) {
+            SCOPED_TRACE(road.first);
+            const bool reference = road.second;
             VQmtScene* own = VQmtScene::Create(manager, "Own");
-            EXPECT_FALSE(Read(Put("x.dxf", test.mText), own, R::eByLayer, true, reference));
-            EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+            EXPECT_FALSE(Read(Put("x.dxf", test.mText), own, road.first, true, reference));
+            EXPECT_EQ(error.rfind(test.mStart, 0), 0u) << error;
             EXPECT_NE(error.find(test.mError), std::string::npos) << error;
+            if (std::string(test.mStart) == kNothing && error.find("(it imports") != std::string::npos) {
+                EXPECT_EQ(error.substr(error.size() - std::string(kImports).size()), kImports) << error;
+            }
             EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0) << "no empty node is left behind";
             own->Destroy();
         }
@@ -232,6 +271,44 @@ TEST_F(DxfFixture, MalformedAndTruncatedFilesFailWithTheLine)
         EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0) << "a failed read leaves the scene as it was";
         own->Destroy();
     }
+}
+
+TEST_F(DxfFixture, ABinaryDxfIsToldByItsSentinel)
+{
+    // A binary DXF opens with a sentinel line of 22 bytes whose end names
+    // the form; what comes before that end is the writer's own.
+    const std::string end("Binary DXF\r\n\x1a\0", 14);
+    const std::string body = std::string(2, '\0') + "SECTION" + std::string(1, '\0') + "\x02" + "ENTITIES";
+    for (const std::string& start : {std::string("Drawing "), std::string(8, ' ')}) {
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        EXPECT_FALSE(Read(Put("binary.dxf", start + end + body), own));
+        EXPECT_EQ(error, "File version is not supported yet: the file is a binary DXF (its first 22 bytes are the "
+                         "sentinel of that form), which this reader does not read: it reads DXF text files");
+        EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0);
+        own->Destroy();
+    }
+    // Text that only looks like it is read as text: the sentinel cut
+    // short, or not at the start.
+    const std::string face = Entities(Face("A", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    struct Case
+    {
+        const char* mName;
+        std::string mText;
+        const char* mError;
+    };
+    const Case cases[] = {
+        {"cut short", "Drawing " + end.substr(0, 13), "line 1: the group code \"Drawing Binary DXF\" is not a number"},
+        {"without its NUL", "Drawing " + end.substr(0, 13) + "x" + body,
+         "line 1: the group code \"Drawing Binary DXF\" is not a number"},
+        {"on the second line", "999\nDrawing" + end + body, "line 3: the group code"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        EXPECT_FALSE(ReadText(test.mText));
+        EXPECT_EQ(error.rfind("File is corrupted: ", 0), 0u) << error;
+        EXPECT_NE(error.find(test.mError), std::string::npos) << error;
+    }
+    ASSERT_TRUE(ReadText(face)) << error;
 }
 
 TEST_F(DxfFixture, EofAsAValueIsData)
@@ -338,7 +415,7 @@ TEST_F(DxfFixture, SelfInsertingBlocksAreRefused)
                                     Block("Other", {0, 0, 0}, Insert("D0", {0, 1, 0}))}),
          "inserts itself"},
         {"too deep", deep, "blocks are inserted more than 64 levels deep"},
-        {"too many copies", wide, "the inserts would make more than"},
+        {"too many copies", wide, "File is refused: the INSERT on line "},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.mName);
@@ -357,6 +434,121 @@ TEST_F(DxfFixture, SelfInsertingBlocksAreRefused)
     VQmtScene* own = VQmtScene::Create(manager, "Own");
     EXPECT_TRUE(Read(Put("deep.dxf", Text(Join({deep, EntitiesSection(Insert("D6", {0, 0, 0})), kEof}))), own)) << error;
     own->Destroy();
+}
+
+TEST_F(DxfFixture, BlockFansAreBoundedByWhatTheFileHolds)
+{
+    const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    // Blocks F0 .. F(levels - 1), each inserting the next twice, the last
+    // holding a face: one insert of F0 makes 2^levels - 1 nodes.
+    auto fan = [&](int levels) {
+        Pairs blocks = {{0, "SECTION"}, {2, "BLOCKS"}};
+        for (int i = 0; i < levels; ++i) {
+            const std::string next = "F" + std::to_string(i + 1);
+            const Pairs block = Block("F" + std::to_string(i), {0, 0, 0},
+                                      i + 1 < levels ? Join({Insert(next, {0, 0, 0}), Insert(next, {1, 0, 0})}) : face);
+            blocks.insert(blocks.end(), block.begin(), block.end());
+        }
+        blocks.push_back({0, "ENDSEC"});
+        return blocks;
+    };
+    // The line of the first pair of the ENTITIES section after pairs.
+    auto lineAfter = [&](const Pairs& pairs) { return std::to_string(2 * (pairs.size() + 2) + 1); };
+    // The BLOCK of F0 is the third pair.
+    const std::string blockLine = "5";
+
+    // 20 levels in 2.5 KB would be a million nodes: refused before any is made.
+    const Pairs deep = fan(20);
+    const std::string deepText = Text(Join({deep, EntitiesSection(Insert("F0", {0, 0, 0})), kEof}));
+    EXPECT_LT(deepText.size(), 6000u);
+    for (R::EObjectDerivation derivation : {R::eByLayer, R::eByEntity, R::eByBlock}) {
+        SCOPED_TRACE(derivation);
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        EXPECT_FALSE(Read(Put("fan.dxf", deepText), own, derivation));
+        EXPECT_EQ(error, "File is refused: the INSERT on line " + lineAfter(deep) +
+                             " of the block \"F0\" (its BLOCK on line " + blockLine +
+                             ") would make 1048575 nodes, more than the 10000 nodes that inserts may make "
+                             "in a file of its size: the file is refused");
+        EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0);
+        own->Destroy();
+    }
+
+    // Several inserts that make too many together: their count, and the
+    // one that makes the most.
+    const Pairs mid = fan(12);
+    const std::string several = Text(Join(
+        {mid, EntitiesSection(Join({face, Insert("F1", {0, 0, 0}), Insert("F0", {0, 0, 0}), Insert("F0", {0, 0, 0})})),
+         kEof}));
+    EXPECT_FALSE(Read(Put("several.dxf", several)));
+    EXPECT_EQ(error.rfind("File is refused: the 3 INSERT entities of the ENTITIES section would make 10237 nodes, "
+                          "more than the 10000 nodes that inserts may make in a file of its size: the file is refused "
+                          "(the most, 4095, the INSERT on line " +
+                              std::to_string(std::stoi(lineAfter(mid)) +
+                                             2 * int(face.size() + Insert("F1", {0, 0, 0}).size())) +
+                              " of the block \"F0\" (its BLOCK on line 5))",
+                          0),
+              0u)
+        << error;
+
+    // The bound grows with what the file holds: 8191 + 2047 nodes, refused
+    // from a file that holds little else, are read whole beside 130 faces
+    // of the file's own.
+    auto count = [](VQmtNode* top) {
+        long nodes = 0;
+        for (std::vector<VQmtNode*> todo{top}; !todo.empty();) {
+            VQmtNode* node = todo.back();
+            todo.pop_back();
+            ++nodes;
+            for (int i = 0; i < node->GetChildCount(); ++i)
+                todo.push_back(node->GetChild(i));
+        }
+        return nodes;
+    };
+    const Pairs wider = fan(13);
+    const Pairs two = Join({Insert("F0", {0, 0, 0}), Insert("F2", {0, 0, 0})});
+    Pairs many = two;
+    for (int i = 0; i < 130; ++i) {
+        const Pairs one = Face("0", 1, {{double(i), 0, 0}, {i + 1.0, 0, 0}, {double(i), 1, 0}});
+        many.insert(many.end(), one.begin(), one.end());
+    }
+    VQmtScene* alone = VQmtScene::Create(manager, "Alone");
+    EXPECT_FALSE(Read(Put("alone.dxf", Text(Join({wider, EntitiesSection(two), kEof}))), alone));
+    EXPECT_NE(error.find("would make 10238 nodes, more than the 10000 nodes"), std::string::npos) << error;
+    EXPECT_EQ(alone->GetRootNode()->GetChildCount(), 0);
+    alone->Destroy();
+    VQmtScene* beside = VQmtScene::Create(manager, "Beside");
+    ASSERT_TRUE(Read(Put("beside.dxf", Text(Join({wider, EntitiesSection(many), kEof}))), beside, R::eByBlock))
+        << error;
+    // The second insert of F2 takes a numbered name: the fan of F0 holds
+    // four before it.
+    EXPECT_EQ(Children(beside->GetRootNode()), (std::vector<std::string>{"F0", "F24", "ENTITIES"}));
+    EXPECT_EQ(count(beside->GetRootNode()->GetChild(0)), 8191);
+    EXPECT_EQ(count(beside->GetRootNode()->GetChild(1)), 2047);
+    beside->Destroy();
+
+    // Points copied are bounded alike: 110 copies of a block of 2500 faces
+    // (10000 points) in a file that holds 10000 points itself.
+    Pairs faces;
+    for (int i = 0; i < 2500; ++i) {
+        const Pairs one = Face("0", 1, {{double(i), 0, 0}, {i + 1.0, 0, 0}, {double(i), 1, 0}});
+        faces.insert(faces.end(), one.begin(), one.end());
+    }
+    Pairs tenOfA;
+    Pairs elevenOfB;
+    for (int i = 0; i < 10; ++i)
+        tenOfA = Join({tenOfA, Insert("A", {double(i), 0, 0})});
+    for (int i = 0; i < 11; ++i)
+        elevenOfB = Join({elevenOfB, Insert("B", {0, double(i), 0})});
+    const Pairs copies = Blocks({Block("A", {0, 0, 0}, faces), Block("B", {0, 0, 0}, tenOfA)});
+    EXPECT_FALSE(Read(Put("copies.dxf", Text(Join({copies, EntitiesSection(elevenOfB), kEof})))));
+    EXPECT_EQ(error.rfind("File is refused: the 11 INSERT entities of the ENTITIES section would make 1100000 points, "
+                          "more than the 1000000 points that inserts may make in a file of its size",
+                          0),
+              0u)
+        << error;
+    EXPECT_NE(error.find("(the most, 100000, the INSERT on line " + lineAfter(copies) + " of the block \"B\""),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(DxfFixture, InsertsSubtractTheBasePointAndScaleEachAxis)
