@@ -1,5 +1,7 @@
 #include "vqmtio/collada/VColladaAnimationReader.h"
 
+#include <cmath>
+
 #include "vqmtio/collada/VColladaParser.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
@@ -52,6 +54,8 @@ bool VColladaAnimationReader::ReadAnimation(xmlNode* element, VColladaAnimation&
                 }
                 if (semantic == "INPUT") {
                     sampler.mInput = std::move(read.mNumbers);
+                    if (read.mFinestPlace > -400 && read.mFinestPlace < 400)
+                        sampler.mInputStep = std::pow(10.0, read.mFinestPlace);
                 } else if (semantic == "OUTPUT") {
                     sampler.mOutput = std::move(read.mNumbers);
                     sampler.mOutputStride = read.mStride;

@@ -167,6 +167,38 @@ VNumberText::EKind DAE_NumberToken(const char* p, const char* end, bool allowCom
     return std::isinf(value) ? VNumberText::eOutOfRange : VNumberText::eFinite;
 }
 
+int DAE_PrintedPlace(const char* p, const char* end)
+{
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    bool digits = false;
+    int decimals = 0;
+    bool point = false;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.' || *p == ',') {
+            point = true;
+        } else if (*p >= '0' && *p <= '9') {
+            digits = true;
+            decimals += point && decimals < 100000 ? 1 : 0;
+        } else {
+            return DAE_Source::kNoPlace;
+        }
+    }
+    if (!digits)
+        return DAE_Source::kNoPlace;
+    int exponent = 0;
+    if (p < end) {
+        ++p;
+        bool negative = false;
+        if (p < end && (*p == '-' || *p == '+'))
+            negative = *p++ == '-';
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            exponent = exponent < 100000 ? exponent * 10 + (*p - '0') : exponent;
+        exponent = negative ? -exponent : exponent;
+    }
+    return exponent - decimals;
+}
+
 std::string DAE_DescribeNumber(VNumberText::EKind kind, const char* p, const char* end)
 {
     const std::string_view text(p, static_cast<size_t>(end - p));
@@ -663,6 +695,9 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
             if (VNumberText::IsNonFinite(kind) && out.mNonFiniteNumber.empty())
                 out.mNonFiniteNumber.assign(cursor, end);
             numbers.push_back(value);
+            const int place = DAE_PrintedPlace(cursor, end);
+            if (place < out.mFinestPlace)
+                out.mFinestPlace = place;
             if (comma && out.mCommaNumber.empty())
                 out.mCommaNumber.assign(cursor, end);
             cursor = SkipFullSpace(end);

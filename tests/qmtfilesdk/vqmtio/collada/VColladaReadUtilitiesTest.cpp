@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -102,6 +103,40 @@ TEST(ColladaReadUtilities, ADecimalCommaIsTheDecimalPointOfItsNumber)
         EXPECT_EQ(read.mCommaNumber, real ? "0,25" : "");
         EXPECT_EQ(reason, real ? "" : "\"0,25\" is not a number, value 2 of the array");
     }
+}
+
+// The place of a number's last digit, as written, in every form; a source
+// keeps the finest place of its array.
+TEST(ColladaReadUtilities, ThePlaceOfTheLastDigitIsReadAsWritten)
+{
+    const struct
+    {
+        const char* mText;
+        int mPlace;
+    } cases[] = {
+        {"0.0333", -4},
+        {"-0.033", -3},
+        {"12", 0},
+        {"12.", 0},
+        {"3.3e-2", -3},
+        {"1e2", 2},
+        {"1.5E+3", 2},
+        {"0,25", -2},
+        {"+.5", -1},
+        {"INF", DAE_Source::kNoPlace},
+        {"NaN", DAE_Source::kNoPlace},
+        {"-", DAE_Source::kNoPlace},
+    };
+    for (const auto& c : cases) {
+        const char* end = c.mText + std::strlen(c.mText);
+        EXPECT_EQ(DAE_PrintedPlace(c.mText, end), c.mPlace) << c.mText;
+    }
+    const Xml xml("<source><float_array>0 0.0333 1.5 0.0667</float_array><technique_common><accessor "
+                  "count=\"4\"/></technique_common></source>");
+    DAE_Source read;
+    std::string reason;
+    ASSERT_TRUE(DAE_ReadSource(xml.Root(), false, read, reason)) << reason;
+    EXPECT_EQ(read.mFinestPlace, -4);
 }
 
 TEST(ColladaReadUtilities, CursorsMoveToTheNextToken)
