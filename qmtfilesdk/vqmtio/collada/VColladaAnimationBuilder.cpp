@@ -113,6 +113,18 @@ void MakeStep(VFCurve& curve, int key)
     curve.KeySetConstantMode(key, kVFCURVE_CONSTANT_STANDARD);
 }
 
+// Whether the curve holds each key's value until the next key: every key
+// but the last is a step (the last leads nowhere).
+bool AllSteps(const VFCurve& curve)
+{
+    for (int k = 0; k + 1 < curve.KeyGetCount(); ++k) {
+        if (curve.KeyGetInterpolation(k) != kVFCURVE_INTERPOLATION_CONSTANT ||
+            curve.KeyGetConstantMode(k) != kVFCURVE_CONSTANT_STANDARD)
+            return false;
+    }
+    return true;
+}
+
 long long Position(size_t found)
 {
     return found == std::string::npos ? -1 : static_cast<long long>(found);
@@ -637,10 +649,9 @@ void VColladaAnimationBuilder::SumSharedShapes()
                 still += 100.0 * shared.mTargets->mWeights[i];
                 continue;
             }
-            for (int k = 0; k < curve->second->KeyGetCount(); ++k) {
+            for (int k = 0; k < curve->second->KeyGetCount(); ++k)
                 times.insert(curve->second->KeyGetTime(k));
-                constant = constant && curve->second->KeyGetInterpolation(k) == kVFCURVE_INTERPOLATION_CONSTANT;
-            }
+            constant = constant && AllSteps(*curve->second);
         }
         VFCurve* destination = entry.first;
         if (shared.mCurves.size() == 1) {
@@ -690,6 +701,9 @@ void VColladaAnimationBuilder::BakeStacks()
         size_t mOrder;
         std::vector<std::vector<Piece>> mPieces;
         double mStep;
+        // Every curve of the stack steps: the stack stands still between
+        // its key times, which it is keyed at alone, with steps.
+        bool mSteps;
     };
     std::vector<Plan> plans;
     size_t fileKeys = 0;
@@ -710,9 +724,12 @@ void VColladaAnimationBuilder::BakeStacks()
         last = anyKey ? std::max(last, keys.back()) : keys.back();
         anyKey = true;
         const auto position = order.find(entry.first);
+        bool steps = true;
+        for (const auto& curve : entry.second)
+            steps = steps && AllSteps(*curve.second);
         plans.push_back(Plan{entry.first, &found->second, &entry.second, std::move(keys),
                              position != order.end() ? position->second : order.size(),
-                             Pieces(found->second, entry.second), step});
+                             Pieces(found->second, entry.second), step, steps});
     }
     std::stable_sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) {
         if (a.mOrder != b.mOrder)
@@ -731,6 +748,8 @@ void VColladaAnimationBuilder::BakeStacks()
         budget = std::min(std::max(budget, static_cast<double>(kSamplesFloor)), static_cast<double>(kMaxSamples));
         double wanted = 0.0;
         for (const Plan& plan : plans) {
+            if (plan.mSteps)
+                continue;
             const double span = plan.mKeys.back().GetSecondDouble() - plan.mKeys.front().GetSecondDouble();
             double weight = 0.0;
             for (const std::vector<Piece>& run : plan.mPieces)
@@ -748,12 +767,12 @@ void VColladaAnimationBuilder::BakeStacks()
     }
     for (Plan& plan : plans) {
         std::vector<VTime> times = plan.mKeys;
-        if (sampled) {
+        if (sampled && !plan.mSteps) {
             const std::vector<VTime> extra = PeriodTimes(plan.mKeys, period, plan.mStep);
             times.insert(times.end(), extra.begin(), extra.end());
             std::sort(times.begin(), times.end());
         }
-        Bake(*plan.mStack, *plan.mCurves, plan.mPieces, times);
+        Bake(*plan.mStack, *plan.mCurves, plan.mPieces, times, plan.mSteps);
     }
     mStackCurves.clear();
     mStackSteps.clear();
@@ -794,7 +813,8 @@ VColladaAnimationBuilder::Pieces(const VColladaStack& stack, const std::map<int,
 }
 
 void VColladaAnimationBuilder::Bake(const VColladaStack& stack, const std::map<int, std::unique_ptr<VFCurve>>& curves,
-                                    const std::vector<std::vector<Piece>>& pieces, const std::vector<VTime>& times)
+                                    const std::vector<std::vector<Piece>>& pieces, const std::vector<VTime>& times,
+                                    bool steps)
 {
     // One curve per node of the chain and per T, R and S component.
     const size_t links = stack.mChain.size();
@@ -840,6 +860,8 @@ void VColladaAnimationBuilder::Bake(const VColladaStack& stack, const std::map<i
                     const int key = out.KeyAdd(time, nullptr);
                     out.KeySet(key, time, static_cast<float>(parts[p][c]), kVFCURVE_INTERPOLATION_LINEAR,
                                kVFCURVE_TANGEANT_AUTO);
+                    if (steps)
+                        MakeStep(out, key);
                 }
             }
         }

@@ -45,7 +45,9 @@ public:
     // Turns the channels that animate elements of stacks that nodes do not
     // hold as they stand into keys of the nodes' T, R and S: the stack is
     // composed at each key time of its channels and at each plot period
-    // between them, so every frame lands where the file puts it. Times that
+    // between them, so every frame lands where the file puts it; a stack
+    // whose channels all step is keyed with steps at its key times alone,
+    // where it stands still between them. Times that
     // only rounding sets apart are one key, at the file's time. The samples
     // between the file's keys are bounded for the whole document (see
     // kSamplesPerKey); past the bound the stacks keep the file's key times
@@ -103,9 +105,9 @@ private:
     // weight in the file.
     void SumSharedShapes();
     // Composes the stack at each time and keys the T, R and S of each node
-    // of its chain there.
+    // of its chain there: linear keys, or steps.
     void Bake(const VColladaStack& stack, const std::map<int, std::unique_ptr<VFCurve>>& curves,
-              const std::vector<std::vector<Piece>>& pieces, const std::vector<VTime>& times);
+              const std::vector<std::vector<Piece>>& pieces, const std::vector<VTime>& times, bool steps);
 
     void Warning(const std::string& text) { mMessages.push_back(VColladaMessage{false, text}); }
     void Error(const std::string& text) { mMessages.push_back(VColladaMessage{true, text}); }

@@ -73,8 +73,9 @@ TEST_F(ColladaFixture, AStepKeyHoldsItsOwnValueUntilTheNextKey)
 }
 
 // A turn before a move is a stack that the node does not hold as it
-// stands: its stepped angle is composed at every sample, and the node
-// stands where the held angle puts it between the keys.
+// stands: with its only channel stepped, it is keyed with steps at the
+// key times, and the node stands where the held angle puts it between the
+// keys, also within a frame before the next key.
 TEST_F(ColladaFixture, AStepOfAStackElementHoldsBetweenTheKeys)
 {
     const std::string elements = "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"arm\">1 0 0</translate>";
@@ -85,9 +86,16 @@ TEST_F(ColladaFixture, AStepOfAStackElementHoldsBetweenTheKeys)
         << error << messages;
     VQmtNode* orbit = Find("orbit");
     ASSERT_NE(orbit, nullptr);
+    VFCurve* spin = nullptr;
+    VFCurveNode* rotation = orbit->FindProperty("Lcl Rotation", true).GetVFCurveNode(false);
+    if (rotation != nullptr && rotation->Get(2) != nullptr)
+        spin = rotation->Get(2)->FCurveGet();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->KeyGetCount(), 3);
     char take[] = "Take 001";
     scene->SetCurrentTake(take);
-    const std::vector<std::pair<double, double>> angles = {{0.25, 0}, {0.45, 0}, {0.5, 90}, {0.75, 90}, {1.0, 0}};
+    const std::vector<std::pair<double, double>> angles = {{0.25, 0},  {0.45, 0},  {0.49, 0}, {0.5, 90},
+                                                           {0.75, 90}, {0.99, 90}, {1.0, 0},  {1.5, 0}};
     for (const auto& at : angles) {
         const VQmtXMatrix global = orbit->GetGlobalFromCurrentTake(Seconds(at.first));
         const sc::Mat4 world = sc::Turn(2, at.second) * sc::Translate(1, 0, 0);
