@@ -54,8 +54,9 @@ bool VColladaAnimationReader::ReadAnimation(xmlNode* element, VColladaAnimation&
                 }
                 if (semantic == "INPUT") {
                     sampler.mInput = std::move(read.mNumbers);
-                    if (read.mFinestPlace > -400 && read.mFinestPlace < 400)
-                        sampler.mInputStep = std::pow(10.0, read.mFinestPlace);
+                    const int place = DAE_FinestPlace(read.mArray);
+                    if (place > -400 && place < 400)
+                        sampler.mInputStep = std::pow(10.0, place);
                 } else if (semantic == "OUTPUT") {
                     sampler.mOutput = std::move(read.mNumbers);
                     sampler.mOutputStride = read.mStride;

@@ -199,6 +199,22 @@ int DAE_PrintedPlace(const char* p, const char* end)
     return exponent - decimals;
 }
 
+int DAE_FinestPlace(xmlNode* array)
+{
+    int finest = DAE_Source::kNoPlace;
+    if (array == nullptr)
+        return finest;
+    std::string holder;
+    const char* cursor = SkipFullSpace(DAE_GetContentPointer(array, holder));
+    while (*cursor != '\0') {
+        const char* end = TokenEnd(cursor);
+        const int place = DAE_PrintedPlace(cursor, end);
+        finest = place < finest ? place : finest;
+        cursor = SkipFullSpace(end);
+    }
+    return finest;
+}
+
 std::string DAE_DescribeNumber(VNumberText::EKind kind, const char* p, const char* end)
 {
     const std::string_view text(p, static_cast<size_t>(end - p));
@@ -653,6 +669,7 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         error = names ? "the source has no name array" : "the source has no number array";
         return false;
     }
+    out.mArray = array;
     std::string holder;
     const char* text = DAE_GetContentPointer(array, holder);
     const long long needed = offset + count * stride;
@@ -695,9 +712,6 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
             if (VNumberText::IsNonFinite(kind) && out.mNonFiniteNumber.empty())
                 out.mNonFiniteNumber.assign(cursor, end);
             numbers.push_back(value);
-            const int place = DAE_PrintedPlace(cursor, end);
-            if (place < out.mFinestPlace)
-                out.mFinestPlace = place;
             if (comma && out.mCommaNumber.empty())
                 out.mCommaNumber.assign(cursor, end);
             cursor = SkipFullSpace(end);

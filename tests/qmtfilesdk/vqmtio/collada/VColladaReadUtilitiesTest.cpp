@@ -105,8 +105,8 @@ TEST(ColladaReadUtilities, ADecimalCommaIsTheDecimalPointOfItsNumber)
     }
 }
 
-// The place of a number's last digit, as written, in every form; a source
-// keeps the finest place of its array.
+// The place of a number's last digit, as written, in every form; the
+// finest place of the array that a source read.
 TEST(ColladaReadUtilities, ThePlaceOfTheLastDigitIsReadAsWritten)
 {
     const struct
@@ -136,7 +136,8 @@ TEST(ColladaReadUtilities, ThePlaceOfTheLastDigitIsReadAsWritten)
     DAE_Source read;
     std::string reason;
     ASSERT_TRUE(DAE_ReadSource(xml.Root(), false, read, reason)) << reason;
-    EXPECT_EQ(read.mFinestPlace, -4);
+    EXPECT_EQ(DAE_FinestPlace(read.mArray), -4);
+    EXPECT_EQ(DAE_FinestPlace(nullptr), DAE_Source::kNoPlace);
 }
 
 TEST(ColladaReadUtilities, CursorsMoveToTheNextToken)
