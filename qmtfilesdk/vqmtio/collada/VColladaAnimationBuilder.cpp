@@ -564,11 +564,11 @@ bool SameSample(VTime a, VTime b, VTime period, double step)
 {
     const double seconds = a.GetSecondDouble();
     const double apart = std::fabs(b.GetSecondDouble() - seconds);
+    double tolerance = 1e-6 + 5e-6 * std::fabs(seconds);
     // A little over half the step, so that two times written one step
-    // apart stay two.
-    double tolerance = std::max(1e-6 + 5e-6 * std::fabs(seconds), 0.5005 * step);
+    // apart stay two; without a plot period to bound it, not at all.
     if (period.Get() > 0)
-        tolerance = std::min(tolerance, 0.25 * period.GetSecondDouble());
+        tolerance = std::min(std::max(tolerance, 0.5005 * step), 0.25 * period.GetSecondDouble());
     return apart <= tolerance;
 }
 
