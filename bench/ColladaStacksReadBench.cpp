@@ -8,69 +8,27 @@
 // Arguments: none (the fixtures of the source tree), or "--read FILE" (the
 // child: reads FILE and exits 0 when the read succeeded).
 
-#include "BenchChild.h"
-#include "BenchClock.h"
+#include "BenchColladaChild.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "object/VQmtSdkManager.h"
-#include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/collada/VQmtReaderCollada.h"
-
-namespace {
-
-int ReadOnly(const char* path)
-{
-    VQmtSdkManager* manager = VQmtSdkManager::Create();
-    VQmtScene* scene = VQmtScene::Create(manager, "Bench");
-    VQmtReaderCollada reader(*manager);
-    bool ok = reader.FileOpen(path);
-    if (ok) {
-        VQmtStreamOptions* options = reader.GetReadOptions(false);
-        ok = reader.Read(scene, options);
-        options->Destroy();
-        reader.FileClose();
-    }
-    scene->Destroy();
-    manager->Destroy();
-    return ok ? 0 : 1;
-}
-
-// CPU seconds of a child read of the file and its largest resident set in
-// kilobytes; negative seconds when it failed.
-double ChildRead(const char* self, const std::string& path, long& kilobytes)
-{
-    const bench::ChildUsage used = bench::RunQuietly({self, "--read", path});
-    if (used.cpu < 0.0 || used.exitStatus != 0)
-        return -1.0;
-    kilobytes = std::max(kilobytes, used.peakKb);
-    return used.cpu;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
-        return ReadOnly(argv[2]);
-    // Our executable, as the system found it.
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (length <= 0)
+    if (bench::IsColladaReadChild(argc, argv))
+        return bench::ColladaReadOnly(argv[2]);
+    const std::string self = bench::SelfPath();
+    if (self.empty())
         return 1;
-    self[length] = '\0';
     bool ok = true;
     for (const char* name : {"sampled_stacks.dae", "rounded_rig.dae"}) {
         const std::string path = std::string(QMT_COLLADA_FIXTURES) + "/" + name;
         std::vector<double> runs;
         long kilobytes = 0;
         for (int i = 0; i < 3; ++i)
-            runs.push_back(ChildRead(self, path, kilobytes));
+            runs.push_back(bench::ColladaChildRead(self, path, kilobytes));
         std::sort(runs.begin(), runs.end());
         if (runs.front() < 0.0) {
             std::printf("%s: the read FAILED\n", name);

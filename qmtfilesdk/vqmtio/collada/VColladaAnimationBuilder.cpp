@@ -104,6 +104,27 @@ void SetControlPoints(VFCurve& curve, int key, const double* in, const double* o
     }
 }
 
+// A step holds the key's own value until the next key. The constant-mode
+// bit shares its place with the auto tangent mode the key was made with:
+// left set, it would take the next key's value over the whole segment.
+void MakeStep(VFCurve& curve, int key)
+{
+    curve.KeySetInterpolation(key, kVFCURVE_INTERPOLATION_CONSTANT);
+    curve.KeySetConstantMode(key, kVFCURVE_CONSTANT_STANDARD);
+}
+
+// Whether the curve holds each key's value until the next key: every key
+// but the last is a step (the last leads nowhere).
+bool AllSteps(const VFCurve& curve)
+{
+    for (int k = 0; k + 1 < curve.KeyGetCount(); ++k) {
+        if (curve.KeyGetInterpolation(k) != kVFCURVE_INTERPOLATION_CONSTANT ||
+            curve.KeyGetConstantMode(k) != kVFCURVE_CONSTANT_STANDARD)
+            return false;
+    }
+    return true;
+}
+
 long long Position(size_t found)
 {
     return found == std::string::npos ? -1 : static_cast<long long>(found);
@@ -442,7 +463,7 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
                 if (name == "LINEAR")
                     curve->KeySetInterpolation(i, kVFCURVE_INTERPOLATION_LINEAR);
                 else if (name == "STEP")
-                    curve->KeySetInterpolation(i, kVFCURVE_INTERPOLATION_CONSTANT);
+                    MakeStep(*curve, i);
                 else if (name != "BEZIER")
                     Warning("this interpolation type is not supported: " + name + " It will be interpreted as BEZIER.");
             }
@@ -482,6 +503,11 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
         const CurveBinding& binding = bindings[c];
         if (binding.mStackValue >= 0) {
             mStackCurves[node][binding.mStackValue] = std::move(curve);
+            // The finest that any of them writes: a time that one array
+            // writes with more digits tells apart what another cannot.
+            const auto known = mStackSteps.emplace(node, sampler.mInputStep);
+            if (!known.second && sampler.mInputStep < known.first->second)
+                known.first->second = sampler.mInputStep;
         } else if (binding.mSharedTarget >= 0) {
             SharedShape& shared = mSharedShapes[binding.mDirect];
             shared.mTargets = &mBuilt.mMorphTargets.find(path)->second;
@@ -531,15 +557,18 @@ void VColladaAnimationBuilder::Store(VQmtObject* owner, const std::string& name,
 
 namespace {
 // Whether two sample times are one key: closer than the rounding of a time
-// written with six significant digits (and a microsecond besides), and never
-// as far apart as a quarter of the plot period.
-bool SameSample(VTime a, VTime b, VTime period)
+// written with six significant digits (and a microsecond besides) or with
+// the digits the file writes its times with (step, the unit of their last
+// digit), and never as far apart as a quarter of the plot period.
+bool SameSample(VTime a, VTime b, VTime period, double step)
 {
     const double seconds = a.GetSecondDouble();
     const double apart = std::fabs(b.GetSecondDouble() - seconds);
     double tolerance = 1e-6 + 5e-6 * std::fabs(seconds);
+    // A little over half the step, so that two times written one step
+    // apart stay two; without a plot period to bound it, not at all.
     if (period.Get() > 0)
-        tolerance = std::min(tolerance, 0.25 * period.GetSecondDouble());
+        tolerance = std::min(std::max(tolerance, 0.5005 * step), 0.25 * period.GetSecondDouble());
     return apart <= tolerance;
 }
 
@@ -556,7 +585,7 @@ void NodeOrder(VQmtNode* node, std::map<const VQmtNode*, size_t>& order)
 } // namespace
 
 std::vector<VTime> VColladaAnimationBuilder::KeyTimes(const std::map<int, std::unique_ptr<VFCurve>>& curves,
-                                                      VTime period, size_t& keyCount)
+                                                      VTime period, double step, size_t& keyCount)
 {
     std::vector<VTime> all;
     for (const auto& curve : curves) {
@@ -567,13 +596,13 @@ std::vector<VTime> VColladaAnimationBuilder::KeyTimes(const std::map<int, std::u
     std::sort(all.begin(), all.end());
     std::vector<VTime> times;
     for (const VTime& time : all) {
-        if (times.empty() || !SameSample(times.back(), time, period))
+        if (times.empty() || !SameSample(times.back(), time, period, step))
             times.push_back(time);
     }
     return times;
 }
 
-std::vector<VTime> VColladaAnimationBuilder::PeriodTimes(const std::vector<VTime>& keys, VTime period)
+std::vector<VTime> VColladaAnimationBuilder::PeriodTimes(const std::vector<VTime>& keys, VTime period, double step)
 {
     std::vector<VTime> times;
     if (keys.empty() || period.Get() <= 0)
@@ -593,8 +622,8 @@ std::vector<VTime> VColladaAnimationBuilder::PeriodTimes(const std::vector<VTime
         while (next != keys.end() && *next < time)
             ++next;
         // The file's time stands for a sample that rounding set apart from it.
-        if ((next != keys.end() && SameSample(*next, time, period)) ||
-            (next != keys.begin() && SameSample(*(next - 1), time, period)))
+        if ((next != keys.end() && SameSample(*next, time, period, step)) ||
+            (next != keys.begin() && SameSample(*(next - 1), time, period, step)))
             continue;
         times.push_back(time);
     }
@@ -620,10 +649,9 @@ void VColladaAnimationBuilder::SumSharedShapes()
                 still += 100.0 * shared.mTargets->mWeights[i];
                 continue;
             }
-            for (int k = 0; k < curve->second->KeyGetCount(); ++k) {
+            for (int k = 0; k < curve->second->KeyGetCount(); ++k)
                 times.insert(curve->second->KeyGetTime(k));
-                constant = constant && curve->second->KeyGetInterpolation(k) == kVFCURVE_INTERPOLATION_CONSTANT;
-            }
+            constant = constant && AllSteps(*curve->second);
         }
         VFCurve* destination = entry.first;
         if (shared.mCurves.size() == 1) {
@@ -646,9 +674,9 @@ void VColladaAnimationBuilder::SumSharedShapes()
             for (const auto& curve : shared.mCurves)
                 value += curve.second->Evaluate(time);
             const int key = sum.KeyAdd(time, nullptr);
-            sum.KeySet(key, time, static_cast<float>(value),
-                       constant ? kVFCURVE_INTERPOLATION_CONSTANT : kVFCURVE_INTERPOLATION_LINEAR,
-                       kVFCURVE_TANGEANT_AUTO);
+            sum.KeySet(key, time, static_cast<float>(value), kVFCURVE_INTERPOLATION_LINEAR, kVFCURVE_TANGEANT_AUTO);
+            if (constant)
+                MakeStep(sum, key);
         }
         sum.KeyModifyEnd();
         destination->CopyFrom(sum, true);
@@ -671,6 +699,11 @@ void VColladaAnimationBuilder::BakeStacks()
         std::map<int, std::unique_ptr<VFCurve>>* mCurves;
         std::vector<VTime> mKeys;
         size_t mOrder;
+        std::vector<std::vector<Piece>> mPieces;
+        double mStep;
+        // Every curve of the stack steps: the stack stands still between
+        // its key times, which it is keyed at alone, with steps.
+        bool mSteps;
     };
     std::vector<Plan> plans;
     size_t fileKeys = 0;
@@ -681,7 +714,9 @@ void VColladaAnimationBuilder::BakeStacks()
         if (found == mBuilt.mStacks.end())
             continue;
         size_t keyCount = 0;
-        std::vector<VTime> keys = KeyTimes(entry.second, period, keyCount);
+        const auto written = mStackSteps.find(entry.first);
+        const double step = written != mStackSteps.end() ? written->second : 0.0;
+        std::vector<VTime> keys = KeyTimes(entry.second, period, step, keyCount);
         if (keys.empty())
             continue;
         fileKeys += keyCount;
@@ -689,8 +724,12 @@ void VColladaAnimationBuilder::BakeStacks()
         last = anyKey ? std::max(last, keys.back()) : keys.back();
         anyKey = true;
         const auto position = order.find(entry.first);
+        bool steps = true;
+        for (const auto& curve : entry.second)
+            steps = steps && AllSteps(*curve.second);
         plans.push_back(Plan{entry.first, &found->second, &entry.second, std::move(keys),
-                             position != order.end() ? position->second : order.size()});
+                             position != order.end() ? position->second : order.size(),
+                             Pieces(found->second, entry.second), step, steps});
     }
     std::stable_sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) {
         if (a.mOrder != b.mOrder)
@@ -709,8 +748,13 @@ void VColladaAnimationBuilder::BakeStacks()
         budget = std::min(std::max(budget, static_cast<double>(kSamplesFloor)), static_cast<double>(kMaxSamples));
         double wanted = 0.0;
         for (const Plan& plan : plans) {
+            if (plan.mSteps)
+                continue;
             const double span = plan.mKeys.back().GetSecondDouble() - plan.mKeys.front().GetSecondDouble();
-            wanted += span / period.GetSecondDouble() * static_cast<double>(plan.mStack->mChain.size());
+            double weight = 0.0;
+            for (const std::vector<Piece>& run : plan.mPieces)
+                weight += static_cast<double>(std::max<size_t>(1, run.size()));
+            wanted += span / period.GetSecondDouble() * weight;
         }
         if (!(wanted <= budget)) {
             sampled = false;
@@ -723,18 +767,54 @@ void VColladaAnimationBuilder::BakeStacks()
     }
     for (Plan& plan : plans) {
         std::vector<VTime> times = plan.mKeys;
-        if (sampled) {
-            const std::vector<VTime> extra = PeriodTimes(plan.mKeys, period);
+        if (sampled && !plan.mSteps) {
+            const std::vector<VTime> extra = PeriodTimes(plan.mKeys, period, plan.mStep);
             times.insert(times.end(), extra.begin(), extra.end());
             std::sort(times.begin(), times.end());
         }
-        Bake(*plan.mStack, *plan.mCurves, times);
+        Bake(*plan.mStack, *plan.mCurves, plan.mPieces, times, plan.mSteps);
     }
     mStackCurves.clear();
+    mStackSteps.clear();
+}
+
+std::vector<std::vector<VColladaAnimationBuilder::Piece>>
+VColladaAnimationBuilder::Pieces(const VColladaStack& stack, const std::map<int, std::unique_ptr<VFCurve>>& curves)
+{
+    const size_t count = stack.mElements.size();
+    std::vector<bool> animated(count, false);
+    for (const auto& curve : curves) {
+        const size_t element = static_cast<size_t>(curve.first / 16);
+        if (element < count)
+            animated[element] = true;
+    }
+    std::vector<std::vector<Piece>> pieces(stack.mChain.size());
+    for (size_t run = 0; run < pieces.size(); ++run) {
+        const size_t begin = std::min(run < stack.mStarts.size() ? stack.mStarts[run] : count, count);
+        const size_t end = std::min(run + 1 < stack.mStarts.size() ? stack.mStarts[run + 1] : count, count);
+        bool stretch = false;
+        for (size_t i = begin; i < end; ++i) {
+            if (animated[i]) {
+                Piece piece;
+                piece.mElement = static_cast<int>(i);
+                pieces[run].push_back(piece);
+                stretch = false;
+                continue;
+            }
+            if (!stretch)
+                pieces[run].push_back(Piece());
+            stretch = true;
+            Piece& product = pieces[run].back();
+            product.mProduct = product.mProduct * VColladaTransformStack::ElementMatrix(stack.mElements[i].mTag,
+                                                                                        stack.mElements[i].mValues);
+        }
+    }
+    return pieces;
 }
 
 void VColladaAnimationBuilder::Bake(const VColladaStack& stack, const std::map<int, std::unique_ptr<VFCurve>>& curves,
-                                    const std::vector<VTime>& times)
+                                    const std::vector<std::vector<Piece>>& pieces, const std::vector<VTime>& times,
+                                    bool steps)
 {
     // One curve per node of the chain and per T, R and S component.
     const size_t links = stack.mChain.size();
@@ -743,21 +823,32 @@ void VColladaAnimationBuilder::Bake(const VColladaStack& stack, const std::map<i
         baked.emplace_back(new VFCurve());
         baked.back()->KeyModifyBegin();
     }
+    // The values of the animated elements alone change from sample to
+    // sample: they start as the file gives them, and the curves set theirs.
+    std::map<size_t, VColladaTransform> values;
+    for (const auto& curve : curves) {
+        const size_t element = static_cast<size_t>(curve.first / 16);
+        if (element < stack.mElements.size())
+            values.emplace(element, stack.mElements[element]);
+    }
     std::vector<VQmtVector4> angles(links);
     bool firstTime = true;
     for (const VTime& time : times) {
-        std::vector<VColladaTransform> elements = stack.mElements;
         for (const auto& curve : curves) {
-            const size_t element = static_cast<size_t>(curve.first / 16);
-            if (element < elements.size())
-                elements[element].mValues[curve.first % 16] = curve.second->Evaluate(time);
+            const auto element = values.find(static_cast<size_t>(curve.first / 16));
+            if (element != values.end())
+                element->second.mValues[curve.first % 16] = curve.second->Evaluate(time);
         }
         for (size_t run = 0; run < links; ++run) {
-            const size_t begin = run < stack.mStarts.size() ? stack.mStarts[run] : elements.size();
-            const size_t end = run + 1 < stack.mStarts.size() ? stack.mStarts[run + 1] : elements.size();
             VQmtXMatrix product;
-            for (size_t i = begin; i < end; ++i)
-                product = product * VColladaTransformStack::ElementMatrix(elements[i].mTag, elements[i].mValues);
+            for (const Piece& piece : pieces[run]) {
+                if (piece.mElement < 0) {
+                    product = product * piece.mProduct;
+                } else {
+                    const VColladaTransform& element = values.at(static_cast<size_t>(piece.mElement));
+                    product = product * VColladaTransformStack::ElementMatrix(element.mTag, element.mValues);
+                }
+            }
             VQmtVector4 rotation = product.GetR();
             if (!firstTime)
                 rotation = VColladaTransformStack::NearestAngles(rotation, angles[run]);
@@ -769,6 +860,8 @@ void VColladaAnimationBuilder::Bake(const VColladaStack& stack, const std::map<i
                     const int key = out.KeyAdd(time, nullptr);
                     out.KeySet(key, time, static_cast<float>(parts[p][c]), kVFCURVE_INTERPOLATION_LINEAR,
                                kVFCURVE_TANGEANT_AUTO);
+                    if (steps)
+                        MakeStep(out, key);
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "vqmtio/collada/VColladaAnimationReader.h"
 
+#include <cmath>
+
 #include "vqmtio/collada/VColladaParser.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
@@ -55,6 +57,9 @@ bool VColladaAnimationReader::ReadAnimation(xmlNode* element, VColladaAnimation&
                 }
                 if (semantic == "INPUT") {
                     sampler.mInput = std::move(read.mNumbers);
+                    const int place = DAE_FinestPlace(read.mArray);
+                    if (place > -400 && place < 400)
+                        sampler.mInputStep = std::pow(10.0, place);
                 } else if (semantic == "OUTPUT") {
                     sampler.mOutput = std::move(read.mNumbers);
                     sampler.mOutputStride = read.mStride;

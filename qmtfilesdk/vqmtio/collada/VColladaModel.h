@@ -238,6 +238,9 @@ struct VColladaSampler
 {
     std::string mId;
     std::vector<double> mInput;
+    // The unit of the finest last digit with which the INPUT times are
+    // written (0.0001 for "0.0333"); 0 when unknown.
+    double mInputStep = 0.0;
     std::vector<double> mOutput;
     int mOutputStride = 1;
     std::vector<double> mInTangent;

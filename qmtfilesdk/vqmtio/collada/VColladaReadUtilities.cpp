@@ -169,6 +169,54 @@ VNumberText::EKind DAE_NumberToken(const char* p, const char* end, bool allowCom
     return std::isinf(value) ? VNumberText::eOutOfRange : VNumberText::eFinite;
 }
 
+int DAE_PrintedPlace(const char* p, const char* end)
+{
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    bool digits = false;
+    int decimals = 0;
+    bool point = false;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.' || *p == ',') {
+            point = true;
+        } else if (*p >= '0' && *p <= '9') {
+            digits = true;
+            decimals += point && decimals < 100000 ? 1 : 0;
+        } else {
+            return DAE_Source::kNoPlace;
+        }
+    }
+    if (!digits)
+        return DAE_Source::kNoPlace;
+    int exponent = 0;
+    if (p < end) {
+        ++p;
+        bool negative = false;
+        if (p < end && (*p == '-' || *p == '+'))
+            negative = *p++ == '-';
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            exponent = exponent < 100000 ? exponent * 10 + (*p - '0') : exponent;
+        exponent = negative ? -exponent : exponent;
+    }
+    return exponent - decimals;
+}
+
+int DAE_FinestPlace(xmlNode* array)
+{
+    int finest = DAE_Source::kNoPlace;
+    if (array == nullptr)
+        return finest;
+    std::string holder;
+    const char* cursor = SkipFullSpace(DAE_GetContentPointer(array, holder));
+    while (*cursor != '\0') {
+        const char* end = TokenEnd(cursor);
+        const int place = DAE_PrintedPlace(cursor, end);
+        finest = place < finest ? place : finest;
+        cursor = SkipFullSpace(end);
+    }
+    return finest;
+}
+
 std::string DAE_DescribeNumber(VNumberText::EKind kind, const char* p, const char* end)
 {
     const std::string_view text(p, static_cast<size_t>(end - p));
@@ -632,6 +680,7 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
     // needs values the array does not hold refuses the source.
     const long long said = DAE_CountAttribute(array, "count", -1);
     const size_t limit = said >= 0 ? static_cast<size_t>(said) : SIZE_MAX;
+    out.mArray = array;
     std::string holder;
     const char* text = DAE_GetContentPointer(array, holder);
     const long long needed = offset + count * stride;

@@ -118,7 +118,19 @@ struct DAE_Source
     // The array holds another number of values than its "count" says (the
     // first count of them are read); empty when they agree.
     std::string mCountNote;
+    xmlNode* mArray = nullptr;    // the array element read, of the document
+    // What DAE_PrintedPlace gives for a token without digits.
+    static constexpr int kNoPlace = 1 << 20;
 };
+
+// The power of ten of the last digit that the number token [p, end)
+// writes: -3 for "0.033" and "3.3e-2", 0 for "12", 2 for "1e2";
+// DAE_Source::kNoPlace for a token without digits (an infinity, a NaN).
+int DAE_PrintedPlace(const char* p, const char* end);
+// The finest of those places over the numbers of an array element (-4
+// when the finest number written is "0.0333"); kNoPlace for none. Read
+// apart from the numbers, for the few arrays whose digits matter.
+int DAE_FinestPlace(xmlNode* array);
 
 // What the token [p, end) of a number list is: the kinds of VNumberText,
 // without hexadecimal numbers (XML Schema has none) and, with allowComma,

@@ -307,6 +307,7 @@ void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::
     const int count = curve->KeyGetCount();
     std::vector<double> times, values, in, out;
     std::vector<std::string> interpolations;
+    bool stepsToNext = false;
     for (int i = 0; i < count; ++i)
         times.push_back(curve->KeyGetTime(i).GetSecondDouble());
     for (int i = 0; i < count; ++i) {
@@ -318,6 +319,8 @@ void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::
                                      : curve->KeyGetRightDerivative(i) * curve->KeyGetRightTangeantWeight(i) *
                                            (times[static_cast<size_t>(i) + 1] - times[static_cast<size_t>(i)]) / scale);
         const unsigned int kind = curve->KeyGetInterpolation(i);
+        stepsToNext = stepsToNext || (kind == kVFCURVE_INTERPOLATION_CONSTANT && i + 1 < count &&
+                                      curve->KeyGetConstantMode(i) == kVFCURVE_CONSTANT_NEXT);
         interpolations.push_back(kind == kVFCURVE_INTERPOLATION_CONSTANT ? "STEP"
                                  : kind == kVFCURVE_INTERPOLATION_LINEAR ? "LINEAR"
                                                                          : "BEZIER");
@@ -325,6 +328,11 @@ void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::
     xmlNode* animation = Child(parent, "animation");
     const std::string target = indexed ? owner + "-" + sid + "(" + member + ")"
                                        : owner + "/" + sid + (member.empty() ? "" : "." + member);
+    // A Collada step holds its key's value until the next key.
+    if (stepsToNext)
+        AddNotificationWarning("The animation " + target +
+                               " has steps that take the next key's value: they are written as steps that hold "
+                               "their own key's value until the next key.");
     // The ids name the owner, the sid, the part and the member
     // ("arm-translate-animation-inputX").
     const std::string base = owner + "-" + sid + "-animation";

@@ -2,8 +2,8 @@
 // keyed at rounded times keeps one host key a file key, a document of
 // stacks whose keys do not justify sampling every frame imports with the
 // file's keys, a morph target listed more than once drives one target by
-// the sum of its weights, and a lookat with its up along the view faces the
-// interest.
+// the sum of its weights, a lookat with its up along the view faces the
+// interest, and a STEP key holds its own value until the next key.
 
 #include "ImportTestCurves.h"
 #include "ImportTestScene.h"
@@ -13,9 +13,11 @@
 #include "api/HFnAnimCurve.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,4 +107,20 @@ TEST_F(ImportColladaFixtures, ALookAtWithItsUpAlongTheViewFacesTheInterest)
 {
     ASSERT_TRUE(ImportFixture("degenerate_view.dae"));
     ExpectWorldAt("viewer", sc::Rows({1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1}), "viewer");
+}
+
+// Keyed 0, 10, 0 at 0, 0.5 and 1 s with STEP keys: the host shows 0 until
+// 0.5 s, 10 until 1 s and 0 after, at the frames between the keys too.
+TEST_F(ImportColladaFixtures, AStepKeyHoldsItsOwnValueInTheHost)
+{
+    ASSERT_TRUE(ImportFixture("step_keys.dae"));
+    EXPECT_EQ(HostKeys("hip.translateX").size(), 3u);
+    const std::vector<std::pair<double, double>> frames = {{0, 0},   {5, 0},   {10, 0}, {12, 10},
+                                                           {18, 10}, {23, 10}, {24, 0}, {30, 0}};
+    for (const auto& frame : frames) {
+        HAnimControl::setCurrentTime(HTime(frame.first / 24.0, HTime::kSeconds));
+        std::string shown;
+        ASSERT_TRUE(Run("getAttr hip.translateX", &shown));
+        EXPECT_NEAR(std::strtod(shown.c_str(), nullptr), frame.second, 1e-6) << "frame " << frame.first;
+    }
 }

@@ -13,18 +13,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 namespace sc = stackcases;
-
-VTime Seconds(double seconds)
-{
-    VTime time;
-    time.SetSecondDouble(seconds);
-    return time;
-}
 
 // The nine curves of the node's T, R and S that hold keys.
 std::vector<VFCurve*> KeyedCurves(VQmtNode* node)
@@ -61,13 +57,14 @@ void ExpectWorld(VQmtNode* node, const sc::Mat4& world, VTime time, const std::s
 }
 
 // A channel that drives the target linearly from 0 to the last time, its
-// times written with nine significant digits.
-std::string Channel(const std::string& id, const std::string& target, const std::vector<double>& times)
+// times written with nine significant digits or in the printf form given.
+std::string Channel(const std::string& id, const std::string& target, const std::vector<double>& times,
+                    const char* form = "%.9g ")
 {
     std::string text;
     for (double t : times) {
         char number[32];
-        std::snprintf(number, sizeof(number), "%.9g ", t);
+        std::snprintf(number, sizeof(number), form, t);
         text += number;
     }
     const std::string n = std::to_string(times.size());
@@ -117,8 +114,9 @@ TEST_F(ColladaFixture, RoundedKeyTimesOfADecomposedStackAreOneKeyEach)
 }
 
 // Two channels of one stack whose times differ by rounding alone make one
-// key per time; times a frame's share apart stay apart, and the frames
-// between keys are still sampled.
+// key per time, also where the times are written with few digits; times a
+// frame's share apart stay apart, and the frames between keys are still
+// sampled.
 TEST_F(ColladaFixture, SampleTimesMergeOnlyWhenRoundingSetsThemApart)
 {
     struct Row
@@ -127,16 +125,26 @@ TEST_F(ColladaFixture, SampleTimesMergeOnlyWhenRoundingSetsThemApart)
         std::vector<double> mSpinTimes;
         std::vector<double> mMoveTimes;
         int mKeys;
+        const char* mForm = "%.9g ";
     };
     const std::vector<Row> table = {
         {"six and seven digits", {0, 0.0333333, 0.0666667}, {0, 0.033333, 0.066667}, 3},
         {"a time at 10 s to six digits", {0, 10.0333}, {0, 10.033333333}, 302},
         {"a tenth of a frame apart", {0, 0.1}, {0, 0.1033333}, 5},
         {"exact frames", {0, 1}, {0, 1}, 31},
+        // What the digits of the times written cannot tell apart is one
+        // key, and no more: a time one last digit past another stays apart
+        // (0, 0.0333 with its frame, 0.0334, the frame at 0.0667, 0.1), and
+        // so do the frames more than a quarter of the plot period away
+        // from a time written with one decimal.
+        {"four decimals, one a step past a frame", {0, 0.0333, 0.0334, 0.1}, {0, 0.1}, 5, "%.4f "},
+        {"three decimals", {0, 0.033, 0.067, 0.1}, {0, 0.1}, 4, "%.3f "},
+        {"one decimal", {0, 0.1, 0.2}, {0, 0.2}, 7, "%.1f "},
     };
     for (const Row& row : table) {
-        const std::string animations = "<library_animations>" + Channel("a1", "box/spin.ANGLE", row.mSpinTimes) +
-                                       Channel("a2", "box/move.X", row.mMoveTimes) + "</library_animations>";
+        const std::string animations = "<library_animations>" +
+                                       Channel("a1", "box/spin.ANGLE", row.mSpinTimes, row.mForm) +
+                                       Channel("a2", "box/move.X", row.mMoveTimes, row.mForm) + "</library_animations>";
         const std::string elements = "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"move\">0 0 0</translate>";
         ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"box", elements, sc::Mat4(), false}}, animations)))
             << row.mWhat << ": " << error << messages;
@@ -156,6 +164,108 @@ TEST_F(ColladaFixture, SampleTimesMergeOnlyWhenRoundingSetsThemApart)
         }
         scene->Clear();
     }
+}
+
+// The rig's times written with four and with three decimals (0.0333,
+// 0.033): the frame that each stands for is one key with it, at the file's
+// time, as with seven decimals.
+TEST_F(ColladaFixture, KeyTimesWrittenWithFewDecimalsAreOneKeyAFrame)
+{
+    std::ifstream in(Fixture("rounded_rig.dae"));
+    const std::string rig((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string open = "<float_array id=\"joint-time-a\" count=\"30\">";
+    const size_t begin = rig.find(open);
+    ASSERT_NE(begin, std::string::npos);
+    const size_t end = rig.find("</float_array>", begin);
+    for (const char* form : {"%.4f", "%.3f"}) {
+        std::string times;
+        for (int i = 0; i < 30; ++i) {
+            char number[32];
+            std::snprintf(number, sizeof(number), form, i / 30.0);
+            times += (i == 0 ? "" : " ") + std::string(number);
+        }
+        std::string document = rig;
+        document.replace(begin + open.size(), end - begin - open.size(), times);
+        ASSERT_TRUE(ReadText(document)) << form << ": " << error << messages;
+        EXPECT_EQ(messages.find(kBounded), std::string::npos) << messages;
+        VQmtNode* joint = Find("joint");
+        ASSERT_NE(joint, nullptr) << form;
+        const std::vector<VFCurve*> curves = KeyedCurves(joint);
+        ASSERT_EQ(curves.size(), 9u) << form;
+        for (VFCurve* curve : curves) {
+            ASSERT_EQ(curve->KeyGetCount(), 30) << form;
+            for (int i = 0; i < 30; ++i) {
+                char written[32];
+                std::snprintf(written, sizeof(written), form, i / 30.0);
+                EXPECT_NEAR(curve->KeyGetTime(i).GetSecondDouble(), std::atof(written), 1e-7) << form << " key " << i;
+            }
+        }
+        // The values are those of the seven-decimal times, keyed at these.
+        for (int i : {1, 14, 29}) {
+            const double t = std::round(i / 30.0 * 1e7) / 1e7;
+            char written[32];
+            std::snprintf(written, sizeof(written), form, i / 30.0);
+            ExpectWorld(joint,
+                        sc::Scale(2, 2, 2) * sc::Turn(2, 90 * t) * sc::Turn(1, 45 * t) * sc::Turn(0, 30 * t) *
+                            sc::Translate(2 * t, 0, 0),
+                        Seconds(std::atof(written)), std::string(form) + " at key " + std::to_string(i));
+        }
+        scene->Clear();
+    }
+}
+
+// Still stretches of a long stack around an animated element: the node
+// stands where the whole product puts it at every frame, sampled as a
+// stack of three elements is.
+TEST_F(ColladaFixture, TheStillStretchesOfALongStackComposeAsTheFileWritesThem)
+{
+    std::string elements;
+    for (int i = 0; i < 100; ++i)
+        elements += "<rotate>1 0 0 0.3</rotate>";
+    elements += "<translate sid=\"move\">0 0 0</translate>";
+    for (int i = 0; i < 100; ++i)
+        elements += "<rotate>0 0 1 0.45</rotate>";
+    elements += "<scale>2 1 1</scale>";
+    const std::string animations =
+        "<library_animations>" + sc::Animation("m1", "long/move.X", {0, 1}, {0, 2}) + "</library_animations>";
+    ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"long", elements, sc::Mat4(), false}}, animations)))
+        << error << messages;
+    EXPECT_EQ(messages.find(kBounded), std::string::npos) << messages;
+    VQmtNode* node = Find("long");
+    ASSERT_NE(node, nullptr);
+    for (VFCurve* curve : KeyedCurves(node))
+        EXPECT_EQ(curve->KeyGetCount(), 31);
+    for (double t : {0.0, 0.2, 0.5, 0.9, 1.0})
+        ExpectWorld(node, sc::Turn(0, 30) * sc::Translate(2 * t, 0, 0) * sc::Turn(2, 45) * sc::Scale(2, 1, 1),
+                    Seconds(t), "at " + std::to_string(t) + " s");
+}
+
+// A sample weighs the factors it composes: an animated matrix between
+// still turns and a skew is three factors on two nodes, so keys 1,666 s
+// apart would make 149,940 samples, past the bound of 100,000 that two
+// nodes alone would stay under: the file's two keys are kept.
+TEST_F(ColladaFixture, ASampleWeighsTheFactorsItComposes)
+{
+    std::string elements;
+    for (int i = 0; i < 40; ++i)
+        elements += "<rotate>0 0 1 1</rotate>";
+    elements += "<matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix><skew>10 0 1 0 1 0 0</skew>";
+    const std::string animations =
+        "<library_animations>" +
+        sc::Animation("k1", "long/m", {0, 1666},
+                      {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                      16) +
+        "</library_animations>";
+    ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"long", elements, sc::Mat4(), true}}, animations)))
+        << error << messages;
+    EXPECT_NE(messages.find(std::string(kBounded) + ": sampling them at every frame would make 149940 samples"),
+              std::string::npos)
+        << messages;
+    VQmtNode* inner = Find("long_shear1");
+    ASSERT_NE(inner, nullptr) << messages;
+    for (VQmtNode* node : {Find("long"), inner})
+        for (VFCurve* curve : KeyedCurves(node))
+            EXPECT_EQ(curve->KeyGetCount(), 2) << node->GetName();
 }
 
 // Eight stacks keyed twice 3000 s apart would take 720000 samples: the

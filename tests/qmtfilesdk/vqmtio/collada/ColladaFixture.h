@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/diagnostics/VQmtUserNotification.h"
+#include "base/time/VTime.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtTypes.h"
 #include "scene/graph/VQmtNode.h"
@@ -72,6 +73,14 @@ protected:
     bool ReadText(const std::string& text) { return Read(Put("document.dae", text)); }
 
     VQmtNode* Find(const char* name) { return scene->GetRootNode()->FindChild(name, true, false); }
+
+    // A time given in seconds.
+    static VTime Seconds(double seconds)
+    {
+        VTime time;
+        time.SetSecondDouble(seconds);
+        return time;
+    }
 
     // A document of the given libraries and visual scene nodes, instanced by "scene".
     static std::string Document(const std::string& libraries, const std::string& nodes,

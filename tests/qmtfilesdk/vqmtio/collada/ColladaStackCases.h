@@ -182,10 +182,10 @@ inline std::string StackDocument(const std::vector<Case>& cases, const std::stri
            "</COLLADA>\n";
 }
 
-// A sampler of one value per key with LINEAR interpolation, and the channel
-// that drives the target with it.
+// A sampler of one value per key with the interpolation given (LINEAR by
+// default), and the channel that drives the target with it.
 inline std::string Animation(const std::string& id, const std::string& target, const std::vector<double>& times,
-                             const std::vector<double>& values, int stride = 1)
+                             const std::vector<double>& values, int stride = 1, const std::string& kind = "LINEAR")
 {
     auto list = [](const std::vector<double>& v) {
         std::string text;
@@ -198,7 +198,7 @@ inline std::string Animation(const std::string& id, const std::string& target, c
         params += "<param type=\"float\"/>";
     std::string interpolation;
     for (size_t k = 0; k < times.size(); ++k)
-        interpolation += k == 0 ? "LINEAR" : " LINEAR";
+        interpolation += (k == 0 ? "" : " ") + kind;
     const std::string n = std::to_string(times.size());
     return "<animation id=\"" + id + "\"><source id=\"" + id + "-in\"><float_array id=\"" + id + "-ina\" count=\"" + n +
            "\">" + list(times) + "</float_array><technique_common><accessor source=\"#" + id + "-ina\" count=\"" + n +

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -103,6 +104,41 @@ TEST(ColladaReadUtilities, ADecimalCommaIsTheDecimalPointOfItsNumber)
         EXPECT_EQ(read.mCommaNumber, real ? "0,25" : "");
         EXPECT_EQ(reason, real ? "" : "\"0,25\" is not a number, value 2 of the array");
     }
+}
+
+// The place of a number's last digit, as written, in every form; the
+// finest place of the array that a source read.
+TEST(ColladaReadUtilities, ThePlaceOfTheLastDigitIsReadAsWritten)
+{
+    const struct
+    {
+        const char* mText;
+        int mPlace;
+    } cases[] = {
+        {"0.0333", -4},
+        {"-0.033", -3},
+        {"12", 0},
+        {"12.", 0},
+        {"3.3e-2", -3},
+        {"1e2", 2},
+        {"1.5E+3", 2},
+        {"0,25", -2},
+        {"+.5", -1},
+        {"INF", DAE_Source::kNoPlace},
+        {"NaN", DAE_Source::kNoPlace},
+        {"-", DAE_Source::kNoPlace},
+    };
+    for (const auto& c : cases) {
+        const char* end = c.mText + std::strlen(c.mText);
+        EXPECT_EQ(DAE_PrintedPlace(c.mText, end), c.mPlace) << c.mText;
+    }
+    const Xml xml("<source><float_array>0 0.0333 1.5 0.0667</float_array><technique_common><accessor "
+                  "count=\"4\"/></technique_common></source>");
+    DAE_Source read;
+    std::string reason;
+    ASSERT_TRUE(DAE_ReadSource(xml.Root(), false, read, reason)) << reason;
+    EXPECT_EQ(DAE_FinestPlace(read.mArray), -4);
+    EXPECT_EQ(DAE_FinestPlace(nullptr), DAE_Source::kNoPlace);
 }
 
 TEST(ColladaReadUtilities, CursorsMoveToTheNextToken)

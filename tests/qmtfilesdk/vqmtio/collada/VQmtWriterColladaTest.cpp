@@ -792,6 +792,42 @@ TEST_F(ColladaWriterTest, SingleMatrixSamplesTheLocalMatrixOnceAFrame)
 // view of a camera that has both, and a focal-length curve (written as the
 // horizontal field of view, with a warning): valid, and read back onto the
 // same properties.
+// Steps come back holding their own key's value; a step that takes the
+// next key's value has no Collada form: it is written as a step of its
+// own value, and the writer says so for its curve alone.
+TEST_F(ColladaWriterTest, StepsComeBackHoldingTheirValue)
+{
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    VQmtNode* box = VQmtNode::Create(scene, "box");
+    scene->GetRootNode()->AddChild(box);
+    for (const char* channel : {"X", "Y"}) {
+        VFCurve* curve = Curve(box->LclTranslation, channel);
+        Keys(curve, {{0.0, 0.0f}, {0.5, 10.0f}, {1.0, 0.0f}});
+        for (int k = 0; k < 3; ++k) {
+            curve->KeySetInterpolation(k, kVFCURVE_INTERPOLATION_CONSTANT);
+            curve->KeySetConstantMode(k, kVFCURVE_CONSTANT_STANDARD);
+        }
+    }
+    Curve(box->LclTranslation, "Y")->KeySetConstantMode(1, kVFCURVE_CONSTANT_NEXT);
+    const std::string path = folder + "/steps.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    const std::string said = "has steps that take the next key's value";
+    EXPECT_NE(writerMessages.find("The animation box/translate.Y " + said), std::string::npos) << writerMessages;
+    EXPECT_EQ(writerMessages.find("translate.X " + said), std::string::npos) << writerMessages;
+    ASSERT_TRUE(ReadBack(path)) << error;
+    VQmtNode* back = scene->GetRootNode()->FindChild("box", true, false);
+    ASSERT_NE(back, nullptr);
+    for (const char* channel : {"X", "Y"}) {
+        VFCurve* curve = back->LclTranslation.GetVFCurve(channel, "Take 001");
+        ASSERT_NE(curve, nullptr) << channel;
+        const std::vector<std::pair<double, float>> held = {{0.25, 0.0f}, {0.5, 10.0f}, {0.75, 10.0f}, {1.0, 0.0f}};
+        for (const auto& at : held)
+            EXPECT_EQ(curve->Evaluate(VTime(static_cast<long long>(at.first * kSecond))), at.second)
+                << channel << " at " << at.first << " s";
+    }
+}
+
 TEST_F(ColladaWriterTest, VisibilityColourAndFieldOfViewCurvesComeBack)
 {
     char take[] = "Take 001";
