@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qmttest {
@@ -119,6 +120,49 @@ inline std::vector<unsigned long> OomPoints(unsigned long count, unsigned long p
             chosen.push_back(at);
     }
     return OomKeepShard(chosen);
+}
+
+// One case of a sweep: the allocation that fails and the kinds of
+// allocation it fails as.
+struct OomCase
+{
+    unsigned long at;
+    int kinds;
+};
+
+// The cases of a run of `count` allocations: each of the points chosen
+// (OomPoints) as each of `kinds`, then each allocation that the joins of
+// made objects to their holders made in the counting run (`joins`: the
+// number and kind of each), as its own kind. A failure spread points rarely
+// meet is thus met in every join, where a holder must give its object back
+// when the join did not take. Where the environment names the allocations
+// (QMT_OOM_AT, QMT_OOM_STRIDE) those are the cases, joins included or not;
+// QMT_OOM_SHARD shares the join cases among the shards as well.
+inline std::vector<OomCase> OomCases(unsigned long count, unsigned long points, const std::vector<int>& kinds,
+                                     const std::vector<std::pair<unsigned long, int>>& joins)
+{
+    std::vector<OomCase> cases;
+    for (unsigned long at : OomPoints(count, points)) {
+        for (int kind : kinds)
+            cases.push_back({at, kind});
+    }
+    if (OomSetting("QMT_OOM_AT") != nullptr || OomSetting("QMT_OOM_STRIDE") != nullptr)
+        return cases;
+    unsigned long index = 0;
+    unsigned long shards = 1;
+    OomShard(index, shards);
+    const size_t spread = cases.size();
+    for (size_t i = 0; i < joins.size(); ++i) {
+        if (i % shards != index)
+            continue;
+        const OomCase joined{joins[i].first, joins[i].second};
+        bool met = false;
+        for (size_t c = 0; c < spread && !met; ++c)
+            met = cases[c].at == joined.at && (cases[c].kinds & joined.kinds) != 0;
+        if (!met)
+            cases.push_back(joined);
+    }
+    return cases;
 }
 
 // Appends "format<TAB>road<TAB>allocations<TAB>cases<TAB>failed" to the

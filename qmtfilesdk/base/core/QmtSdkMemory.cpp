@@ -64,6 +64,27 @@ void QmtSdkNoteAllocationFailure()
     ++tAllocationFailures;
 }
 
+namespace {
+QmtSdkJoinWatcher sJoinWatcher = nullptr;
+} // namespace
+
+void QmtSdkSetJoinWatcher(QmtSdkJoinWatcher pWatcher)
+{
+    sJoinWatcher = pWatcher;
+}
+
+void QmtSdkJoinBegins()
+{
+    if (sJoinWatcher)
+        sJoinWatcher(true);
+}
+
+void QmtSdkJoinEnds()
+{
+    if (sJoinWatcher)
+        sJoinWatcher(false);
+}
+
 void SetMallocHandler(QmtSdkMallocHandler pHandler)
 {
     malloc_handler = pHandler;

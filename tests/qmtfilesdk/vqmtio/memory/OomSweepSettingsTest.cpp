@@ -106,4 +106,33 @@ TEST(OomSweepSettings, AValueTheVariableDoesNotTakeIsRefusedByName)
     }
 }
 
+// The cases of a sweep: the spread points as each kind, then each
+// allocation of the joins as its own kind, unless it is a spread case
+// already; the environment's own choice of allocations stands alone.
+TEST(OomSweepSettings, TheJoinsOfARunAreCasesOfTheirOwn)
+{
+    const std::vector<std::pair<unsigned long, int>> joins = {{4, 1}, {5, 1}, {5, 2}, {7, 2}};
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        std::vector<std::pair<unsigned long, int>> expected;
+    };
+    const Case cases[] = {
+        {nullptr, "", {{1, 1}, {1, 2}, {5, 1}, {5, 2}, {10, 1}, {10, 2}, {4, 1}, {7, 2}}},
+        {"QMT_OOM_POINTS", "1", {{1, 1}, {1, 2}, {4, 1}, {5, 1}, {5, 2}, {7, 2}}},
+        {"QMT_OOM_SHARD", "1/2", {{5, 1}, {5, 2}, {7, 2}}},
+        {"QMT_OOM_AT", "4", {{4, 1}, {4, 2}}},
+        {"QMT_OOM_STRIDE", "5", {{1, 1}, {1, 2}, {6, 1}, {6, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name != nullptr ? c.name : "nothing set") + "=" + c.value);
+        const ScopedOomSetting setting(c.name, c.value);
+        std::vector<std::pair<unsigned long, int>> got;
+        for (const qmttest::OomCase& chosen : qmttest::OomCases(10, 3, {1, 2}, joins))
+            got.emplace_back(chosen.at, chosen.kinds);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 } // namespace
