@@ -117,16 +117,19 @@ public:
     template <class Join, class = decltype(bool(std::declval<Join&>()()))>
     T* HandOn(Join&& join)
     {
+        // Each place that joins has a join of its own type, so this is the
+        // place's own address.
+        static const char site = 0;
         const unsigned long failuresBefore = QmtSdkAllocationFailures();
-        QmtSdkJoinBegins();
+        QmtSdkJoinBegins(&site);
         bool held = false;
         try {
             held = join();
         } catch (...) {
-            QmtSdkJoinEnds();
+            QmtSdkJoinEnds(&site);
             throw;
         }
-        QmtSdkJoinEnds();
+        QmtSdkJoinEnds(&site);
         if (!held && mMade && QmtSdkAllocationFailures() != failuresBefore)
             throw std::bad_alloc();
         return Release();

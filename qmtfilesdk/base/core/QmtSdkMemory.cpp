@@ -73,16 +73,16 @@ void QmtSdkSetJoinWatcher(QmtSdkJoinWatcher pWatcher)
     sJoinWatcher = pWatcher;
 }
 
-void QmtSdkJoinBegins()
+void QmtSdkJoinBegins(const void* pSite)
 {
     if (sJoinWatcher)
-        sJoinWatcher(true);
+        sJoinWatcher(true, pSite);
 }
 
-void QmtSdkJoinEnds()
+void QmtSdkJoinEnds(const void* pSite)
 {
     if (sJoinWatcher)
-        sJoinWatcher(false);
+        sJoinWatcher(false, pSite);
 }
 
 void SetMallocHandler(QmtSdkMallocHandler pHandler)

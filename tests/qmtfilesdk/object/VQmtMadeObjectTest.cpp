@@ -12,7 +12,7 @@ namespace {
 int gJoinDepth = 0;
 int gJoins = 0;
 
-void WatchJoins(bool begins)
+void WatchJoins(bool begins, const void*)
 {
     gJoinDepth += begins ? 1 : -1;
     gJoins += begins ? 1 : 0;
