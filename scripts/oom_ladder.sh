@@ -8,7 +8,9 @@
 #            failed; not counted in the totals
 #   abort    killed by a signal, or "terminate called" / a crash report /
 #            the loader's fatal want of memory after main
-#   cut      exit 0 with an output that differs from the unlimited run's, or
+#   cut      exit 0 with an output that differs from the unlimited run's
+#            (on a road whose two unlimited runs differ, as the encrypted
+#            writers' files do, one that decodes to something else), or
 #            a failed run that removed or changed the file it was to replace,
 #            or that left anything beside it (a temporary file, a media
 #            folder, a side file such as a material library)
@@ -28,8 +30,29 @@
 # by the factor OOM_LADDER_STEP (default 1.15) up to the lowest at which the
 # loader also loads the host's plug-in, from which they grow by 128 KB for
 # 48 steps again, then by the factor. OOM_LADDER_ROADS keeps the roads whose name matches the extended
-# regular expression.
+# regular expression. A value that is not what its variable takes is refused
+# with the variable's name, before anything runs.
+#
+# A road whose two unlimited runs write different files (an encrypted
+# file differs from run to run) is judged on what its files decode
+# to: qmtconvert reads each into the QMT ASCII writer, under the same name
+# so that the names the files hold agree. A road whose unlimited runs differ
+# in that too is not run: a cut file could not be told from a whole one.
 set -uo pipefail
+refuse() {
+  echo "oom_ladder.sh: $1" >&2
+  exit 2
+}
+export STEP=${OOM_LADDER_STEP:-1.15}
+[[ $STEP =~ ^[0-9]+(\.[0-9]+)?$ ]] && awk -v f="$STEP" 'BEGIN { exit !(f > 1) }' ||
+  refuse "OOM_LADDER_STEP must be a factor above 1 (such as 1.15), not \"$STEP\""
+jobs=${OOM_LADDER_JOBS:-2}
+[[ $jobs =~ ^[0-9]+$ ]] && [ "$jobs" -gt 0 ] || refuse "OOM_LADDER_JOBS must be a whole number above 0, not \"$jobs\""
+filter=${OOM_LADDER_ROADS:-.}
+# The roads are kept with both grep's and Python's reading of the expression.
+{ grep -E -- "$filter" </dev/null >/dev/null 2>&1; [ $? -le 1 ]; } &&
+  python3 -c 'import re, sys; re.compile(sys.argv[1])' "$filter" 2>/dev/null ||
+  refuse "OOM_LADDER_ROADS must be an extended regular expression, not \"$filter\""
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/release}")
 if [ ! -x "$build/hoxa/hoxa" ] || [ ! -f "$build/plugin/libqmtplugin.so" ] || [ ! -x "$build/examples/qmtconvert" ]; then
@@ -39,9 +62,6 @@ fi
 export HOXA=$build/hoxa/hoxa
 export PLUGIN=$build/plugin/libqmtplugin.so
 export CONVERT=$build/examples/qmtconvert
-export STEP=${OOM_LADDER_STEP:-1.15}
-jobs=${OOM_LADDER_JOBS:-2}
-filter=${OOM_LADDER_ROADS:-.}
 work=$build/oom-ladder
 rm -rf "$work"
 mkdir -p "$work/in" "$work/roads"
@@ -127,19 +147,42 @@ CONVERT_FLOOR=$(floor_of starts "$CONVERT" --writers):$(floor_of loads "$CONVERT
 export HOXA_FLOOR
 HOXA_FLOOR=$(floor_of starts "$HOXA" --empty-scene -q -p "$PLUGIN"):$(floor_of loads "$HOXA" --empty-scene -q -p "$PLUGIN")
 
+# What FILE decodes to, written to DECODED: qmtconvert reads it under the
+# name NAME in the folder SCRATCH and writes it with the QMT ASCII writer
+# (the same names each time, so that the names the text holds agree);
+# false when it cannot be read.
+decode() {
+  local file=$1 name=$2 scratch=$3 decoded=$4
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  cp "$file" "$scratch/$name" &&
+    (cd "$scratch" && "$CONVERT" "$name" decoded.qmt "QMT ascii (*.qmt)") >/dev/null 2>&1 &&
+    mv "$scratch/decoded.qmt" "$decoded"
+}
+export -f decode
+
 # How one run ended (see the top): its exit status, its log, the output it
 # made, the unlimited run's output, the bytes of the old file the output
-# was to replace (empty: none), and the names of what the run left beside
-# the output (empty: nothing).
+# was to replace (empty: none), the names of what the run left beside the
+# output (empty: nothing), and, on a road judged on what its files decode
+# to, the folder of the decoding, which holds reference.decoded (empty:
+# the bytes are compared).
 classify() {
-  local status=$1 log=$2 out=$3 reference=$4 old=$5 beside=$6
+  local status=$1 log=$2 out=$3 reference=$4 old=$5 beside=$6 decoding=${7:-}
   if refused_by_loader "$status" "$log" || plugin_refused_by_loader "$log"; then
     echo nostart
   elif [ "$status" -ge 128 ] ||
     grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer|cannot allocate memory for thread-local data' "$log"; then
     echo abort
   elif [ "$status" -eq 0 ]; then
-    if [ -f "$out" ] && cmp -s "$out" "$reference"; then echo success; else echo cut; fi
+    if [ -f "$out" ] && cmp -s "$out" "$reference"; then
+      echo success
+    elif [ -n "$decoding" ] && [ -f "$out" ] && decode "$out" "$(basename "$out")" "$decoding/run" "$decoding/run.decoded" &&
+      cmp -s "$decoding/run.decoded" "$decoding/reference.decoded"; then
+      echo success
+    else
+      echo cut
+    fi
   elif [ -n "$old" ] && { [ ! -f "$out" ] || [ "$(cat "$out")" != "$old" ]; }; then
     echo cut
   elif [ -n "$beside" ]; then
@@ -177,8 +220,20 @@ road() {
   mv "$out" "$dir/reference"
   [ -n "$old" ] && printf '%s' "$old" >"$out"
   (cd "$dir" && timeout 600 "${command[@]}") >/dev/null 2>&1
-  local steady=""
-  cmp -s "$out" "$dir/reference" || steady=" (two unlimited runs differ)"
+  local steady="" decoding=""
+  if ! cmp -s "$out" "$dir/reference"; then
+    # Outside the road's folder, which holds only what the runs make.
+    decoding=$WORK/decoded/${name// /_}
+    if ! decode "$dir/reference" "$outname" "$decoding/first" "$decoding.reference" ||
+      ! decode "$out" "$outname" "$decoding/second" "$decoding.second" ||
+      ! cmp -s "$decoding.reference" "$decoding.second"; then
+      echo "$name: not run: two unlimited runs differ, also in what they decode to, so a cut file cannot be told"
+      return
+    fi
+    mv "$decoding.reference" "$decoding/reference.decoded"
+    rm -f "$decoding.second"
+    steady=" (two unlimited runs differ: judged on what the files decode to)"
+  fi
   declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
   local notes="" kb=$floor worked="" steps=0
   while [ "$kb" -le 16777216 ]; do
@@ -191,9 +246,7 @@ road() {
     status=$?
     local kind_of beside
     beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' ! -name "$outname" -printf '%f ')
-    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old" "$beside")
-    # Where two unlimited runs differ, only the status tells a success.
-    [ -n "$steady" ] && [ "$kind_of" = cut ] && [ "$status" -eq 0 ] && kind_of=success
+    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old" "$beside" "$decoding")
     counts[$kind_of]=$((counts[$kind_of] + 1))
     if [ "$kind_of" = abort ] || [ "$kind_of" = cut ] || [ "$kind_of" = other ]; then
       if [[ $notes != *"$kind_of@"* ]]; then
@@ -267,10 +320,11 @@ echo "Limits from ${CONVERT_FLOOR%%:*} KB (qmtconvert) and ${HOXA_FLOOR%%:*} KB 
   "from ${HOXA_FLOOR##*:} KB), 128 KB apart, then $STEP times apart."
 awk '
   /unlimited run fails/ { failing++; next }
+  /: not run: / { unjudged++; next }
   { roads++; for (i = 2; i < NF; ++i) if ($i ~ /^(nostart|abort|cut|oom|other|success)$/ && $(i + 1) ~ /^[0-9]+$/) total[$i] += $(i + 1) }
   END {
-    printf "Totals over %d roads: abort %d, cut %d, oom %d, other %d, success %d (runs the loader refused: %d); roads whose unlimited run fails: %d\n",
-      roads + failing, total["abort"], total["cut"], total["oom"], total["other"], total["success"], total["nostart"], failing
+    printf "Totals over %d roads: abort %d, cut %d, oom %d, other %d, success %d (runs the loader refused: %d); roads whose unlimited run fails: %d; roads not run, two unlimited runs differing also decoded: %d\n",
+      roads + failing + unjudged, total["abort"], total["cut"], total["oom"], total["other"], total["success"], total["nostart"], failing, unjudged
   }' "$work/results.txt"
 echo "Roads with aborts, cut files or other reasons:"
 grep -E '(abort|cut|other) [1-9]' "$work/results.txt" | sed 's/^/  /' || echo "  none"

@@ -27,8 +27,15 @@ stride=${1:-1}
 case "$stride" in '' | *[!0-9]* | 0) echo "oom_sweep.sh: STRIDE must be a whole number above 0" >&2; exit 2 ;; esac
 build="$root/build/test"
 jobs=${OOM_JOBS:-$(( ($(nproc) + 1) / 2 ))}
+case "$jobs" in '' | *[!0-9]* | 0) echo "oom_sweep.sh: OOM_JOBS must be a whole number above 0, not \"$jobs\"" >&2; exit 2 ;; esac
 # OOM_PROGRAMS runs a part of the sweep (one of the two test programs).
 programs=${OOM_PROGRAMS:-test_qmtfilesdk_vqmtio_memory test_plugin_memory}
+for program in $programs; do
+  case "$program" in test_qmtfilesdk_vqmtio_memory | test_plugin_memory) ;;
+  *) echo "oom_sweep.sh: OOM_PROGRAMS takes test_qmtfilesdk_vqmtio_memory and test_plugin_memory, not \"$program\"" >&2; exit 2 ;;
+  esac
+done
+[ -n "${programs// /}" ] || { echo "oom_sweep.sh: OOM_PROGRAMS names no test program" >&2; exit 2; }
 shards=${OOM_SHARDS:-1}
 case "$shards" in '' | *[!0-9]* | 0) echo "oom_sweep.sh: OOM_SHARDS must be a whole number above 0" >&2; exit 2 ;; esac
 

@@ -3,6 +3,7 @@
 #include "base/core/QmtSdkMemory.h"
 
 #include <new>
+#include <utility>
 
 // An object made with the manager (by a read, a write, a clone), held from
 // the moment it is made until something else holds it: the scene or
@@ -22,10 +23,7 @@ class VQmtMadeObject
 public:
     VQmtMadeObject() noexcept = default;
     // Holds an object just made (null holds nothing).
-    explicit VQmtMadeObject(T* made) noexcept
-        : mObject(made), mMade(made != nullptr), mFailuresBefore(QmtSdkAllocationFailures())
-    {
-    }
+    explicit VQmtMadeObject(T* made) noexcept : mObject(made), mMade(made != nullptr) {}
     // Shows an object that is not the holder's to destroy.
     static VQmtMadeObject Borrowed(T* object) noexcept
     {
@@ -36,13 +34,12 @@ public:
     // Takes what another holder held, of a class derived from T.
     template <class Derived>
     VQmtMadeObject(VQmtMadeObject<Derived>&& other) noexcept
-        : mObject(other.mObject), mMade(other.mMade), mFailuresBefore(other.mFailuresBefore)
+        : mObject(other.mObject), mMade(other.mMade)
     {
         other.mObject = nullptr;
         other.mMade = false;
     }
-    VQmtMadeObject(VQmtMadeObject&& other) noexcept
-        : mObject(other.mObject), mMade(other.mMade), mFailuresBefore(other.mFailuresBefore)
+    VQmtMadeObject(VQmtMadeObject&& other) noexcept : mObject(other.mObject), mMade(other.mMade)
     {
         other.mObject = nullptr;
         other.mMade = false;
@@ -53,7 +50,6 @@ public:
             Drop();
             mObject = other.mObject;
             mMade = other.mMade;
-            mFailuresBefore = other.mFailuresBefore;
             other.mObject = nullptr;
             other.mMade = false;
         }
@@ -98,37 +94,77 @@ public:
         }
     }
 
-    // After the caller gave the object to what is to hold it, `held` telling
-    // whether that took: the object, handed on. One that nothing took while
-    // an allocation had failed since it was made cannot be kept whole: the
+    // After the caller tried to give the object to what is to hold it,
+    // `held` telling whether that took: the object, handed on. The holder
+    // did not watch that join, so one that nothing took is taken to be
+    // refused for a reason of its own (a record that no document takes):
+    // it is handed on all the same, left to the manager as such records
+    // always were.
+    T* HandOn(bool held) noexcept
+    {
+        (void)held;
+        return Release();
+    }
+
+    // Gives the object to what is to hold it: `join()` does it and answers
+    // whether that took; the object, handed on. One that nothing took while
+    // an allocation of the join itself failed cannot be kept whole: the
     // throw of std::bad_alloc stops the caller, and the object goes as the
     // throw leaves the holder's scope. One that nothing took for another
-    // reason is handed on all the same (left to the manager, as a record
-    // that no document takes always was).
-    T* HandOn(bool held)
+    // reason is handed on as HandOn(false) hands it on, whatever failed
+    // before the join (a failure met and got over elsewhere is not this
+    // join's).
+    template <class Join, class = decltype(bool(std::declval<Join&>()()))>
+    T* HandOn(Join&& join)
     {
-        if (!held && mMade && QmtSdkAllocationFailures() != mFailuresBefore)
+        // Each place that joins has a join of its own type, so this is the
+        // place's own address.
+        static const char site = 0;
+        const unsigned long failuresBefore = QmtSdkAllocationFailures();
+        QmtSdkJoinBegins(&site);
+        bool held = false;
+        try {
+            held = join();
+        } catch (...) {
+            QmtSdkJoinEnds(&site);
+            throw;
+        }
+        QmtSdkJoinEnds(&site);
+        if (!held && mMade && QmtSdkAllocationFailures() != failuresBefore)
             throw std::bad_alloc();
         return Release();
     }
 
-    // HandOn for an object just connected as a source of `parent`: held
-    // when the parent lists it and it joined the parent's document, which
-    // the connection asks for and which can fail for want of memory (an
-    // object outside the document would go with no scene).
+    // HandOn for an object that `connect()` connects as a source of
+    // `parent`: held when the parent lists it and it joined the parent's
+    // document, which the connection asks for and which can fail for want
+    // of memory (an object outside the document would go with no scene).
+    template <class Parent, class Connect>
+    T* HandOnTo(const Parent& parent, Connect&& connect)
+    {
+        return HandOn([&]() {
+            connect();
+            return IsHeldBy(parent);
+        });
+    }
+    // The same for an object the caller connected already: HandOn(held).
     template <class Parent>
     T* HandOnTo(const Parent& parent)
     {
-        return HandOn(mObject != nullptr && parent.GetRootProperty().IsConnectedSrcObject(mObject) &&
-                      mObject->GetDocument() == parent.GetDocument());
+        return HandOn(IsHeldBy(parent));
     }
 
 private:
     template <class>
     friend class VQmtMadeObject;
 
+    template <class Parent>
+    bool IsHeldBy(const Parent& parent) const
+    {
+        return mObject != nullptr && parent.GetRootProperty().IsConnectedSrcObject(mObject) &&
+               mObject->GetDocument() == parent.GetDocument();
+    }
+
     T* mObject = nullptr;
     bool mMade = false;
-    // The failed allocations of the thread when the object was made.
-    unsigned long mFailuresBefore = 0;
 };

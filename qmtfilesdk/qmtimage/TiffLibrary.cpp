@@ -1,10 +1,10 @@
 #include "qmtimage/TiffLibrary.h"
 
-#include "base/files/LazyFunctions.h"
+#include "base/files/LazyLibrary.h"
 
 namespace {
 
-bool Bind(const LazyLibrary& library, void* handle, TiffLibrary& f, std::string& reason)
+bool Bind(const LazyLibrary<TiffLibrary>& library, void* handle, TiffLibrary& f, std::string& reason)
 {
     const auto find = [&](const char* symbol, auto& function) {
         return library.Find(handle, symbol, function, reason);
@@ -28,9 +28,9 @@ bool Bind(const LazyLibrary& library, void* handle, TiffLibrary& f, std::string&
            find("TIFFReadRGBAImageOriented", f.readRGBAImageOriented);
 }
 
-LazyFunctions<TiffLibrary>& TheLibrary()
+LazyLibrary<TiffLibrary>& TheLibrary()
 {
-    static LazyFunctions<TiffLibrary> library("the TIFF library", "libtiff.so.6", &Bind);
+    static LazyLibrary<TiffLibrary> library("the TIFF library", "libtiff.so.6", &Bind);
     return library;
 }
 

@@ -64,6 +64,27 @@ void QmtSdkNoteAllocationFailure()
     ++tAllocationFailures;
 }
 
+namespace {
+QmtSdkJoinWatcher sJoinWatcher = nullptr;
+} // namespace
+
+void QmtSdkSetJoinWatcher(QmtSdkJoinWatcher pWatcher)
+{
+    sJoinWatcher = pWatcher;
+}
+
+void QmtSdkJoinBegins(const void* pSite)
+{
+    if (sJoinWatcher)
+        sJoinWatcher(true, pSite);
+}
+
+void QmtSdkJoinEnds(const void* pSite)
+{
+    if (sJoinWatcher)
+        sJoinWatcher(false, pSite);
+}
+
 void SetMallocHandler(QmtSdkMallocHandler pHandler)
 {
     malloc_handler = pHandler;

@@ -93,3 +93,14 @@ unsigned long QmtSdkAllocationFailures();
 // Counts a failed allocation made outside the entry points (a nothrow new
 // that gave null, a container that could not grow).
 void QmtSdkNoteAllocationFailure();
+
+// The joins of made objects to what is to hold them (VQmtMadeObject::
+// HandOn), for tests that fail one allocation at a time: the watcher, when
+// one is set, is told as each join begins and ends on the calling thread,
+// with the place in the code that joins (an address of its own for each),
+// so that a test can fail each allocation a join makes. Set before the runs
+// it watches (null: none, the default).
+typedef void (*QmtSdkJoinWatcher)(bool pBegins, const void* pSite);
+void QmtSdkSetJoinWatcher(QmtSdkJoinWatcher pWatcher);
+void QmtSdkJoinBegins(const void* pSite);
+void QmtSdkJoinEnds(const void* pSite);

@@ -1,6 +1,6 @@
 #include "base/files/InternetDownload.h"
 
-#include "base/files/LazyFunctions.h"
+#include "base/files/LazyLibrary.h"
 
 // The header gives the types and constants only: the library itself is
 // opened on the first download (see LoadHttpLibrary), so that a program that
@@ -75,7 +75,7 @@ struct HttpFunctions
 };
 
 // Takes the functions of the newly opened HTTP library and initialises it.
-bool BindHttpLibrary(const LazyLibrary& library, void* handle, HttpFunctions& f, std::string& reason)
+bool BindHttpLibrary(const LazyLibrary<HttpFunctions>& library, void* handle, HttpFunctions& f, std::string& reason)
 {
     const bool found = library.Find(handle, "curl_global_init", f.globalInit, reason) &&
                        library.Find(handle, "curl_easy_init", f.easyInit, reason) &&
@@ -96,9 +96,9 @@ bool BindHttpLibrary(const LazyLibrary& library, void* handle, HttpFunctions& f,
     return true;
 }
 
-LazyFunctions<HttpFunctions>& TheHttpLibrary()
+LazyLibrary<HttpFunctions>& TheHttpLibrary()
 {
-    static LazyFunctions<HttpFunctions> library("the HTTP library", "libcurl.so.4", &BindHttpLibrary);
+    static LazyLibrary<HttpFunctions> library("the HTTP library", "libcurl.so.4", &BindHttpLibrary);
     return library;
 }
 

@@ -16,37 +16,14 @@ bool AddressSpaceIsShort()
 
 } // namespace
 
-LazyLibrary::LazyLibrary(const char* what, const char* file) : mWhat(what), mDefaultFile(file), mFile(file) {}
-
-bool LazyLibrary::Load(const Binder& bind, std::string& reason)
+void* LazyLibraryOpen(const std::string& described, const char* file, std::string& reason)
 {
-    std::lock_guard<std::mutex> guard(mLock);
-    if (mLoaded)
-        return true;
-    void* handle = dlopen(mFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
         const std::string system = why != nullptr ? why : "unknown error";
-        reason = Describe() + " could not be loaded: " +
+        reason = described + " could not be loaded: " +
                  (AddressSpaceIsShort() ? "out of memory (" + system + ")" : system);
-        return false;
     }
-    if (!bind(handle, reason)) {
-        dlclose(handle);
-        return false;
-    }
-    mLoaded = true;
-    return true;
-}
-
-void LazyLibrary::UseFile(const char* file)
-{
-    std::lock_guard<std::mutex> guard(mLock);
-    mFile = file != nullptr ? file : mDefaultFile;
-    mLoaded = false;
-}
-
-std::string LazyLibrary::Describe() const
-{
-    return std::string(mWhat) + " " + mFile;
+    return handle;
 }

@@ -468,13 +468,27 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
 
     VArrayTemplate<ViewPart> destinationViews;
     VArrayTemplate<ViewPart> sourceViews;
+    // A connection that cannot be made after its begin notices (a list that
+    // cannot grow) ends for each point told of it all the same, with the
+    // end notice at index -1: nothing was connected.
+    bool viewsTold = false;
+    const auto notConnected = [&]() {
+        D->ConnectNotify(eConnectSrcEnd, D, -1, S, type, nullptr);
+        if (!oneWay)
+            S->ConnectNotify(eConnectDstEnd, S, -1, D, type, nullptr);
+        for (int i = 0; viewsTold && i < destinationViews.GetCount(); ++i)
+            destinationViews[i].mView->ConnectNotify(eConnectSrcEnd, destinationViews[i].mView, -1, S, type, nullptr);
+        for (int i = 0; viewsTold && i < sourceViews.GetCount(); ++i)
+            sourceViews[i].mView->ConnectNotify(eConnectDstEnd, sourceViews[i].mView, -1, D, type, nullptr);
+        return false;
+    };
     for (int i = 0; i < D->mViews.GetCount(); ++i) {
         VQmtConnectionPoint* view = D->mViews.GetAt(i);
         if ((view->mFlags & eAcceptSrc) && (!view->mFilter || view->mFilter->IsValidConnection(S, type)) &&
             view->ConnectNotify(eRequestSrc, view, -1, S, type, nullptr)) {
             // A view left out would miss the connection: none is made.
             if (destinationViews.Add(ViewPart{view, view->FindSrcIndexFromOwnerConnectIndex(D, sourceIndex)}) < 0)
-                return false;
+                return notConnected();
         }
     }
     if (!oneWay) {
@@ -483,7 +497,7 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
             if ((view->mFlags & eAcceptDst) && (!view->mFilter || view->mFilter->IsValidConnection(D, type)) &&
                 view->ConnectNotify(eRequestDst, view, -1, D, type, nullptr)) {
                 if (sourceViews.Add(ViewPart{view, view->FindDstIndexFromOwnerConnectIndex(S, destinationIndex)}) < 0)
-                    return false;
+                    return notConnected();
             }
         }
     }
@@ -492,17 +506,18 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
         destinationViews[i].mView->ConnectNotify(eConnectSrcBegin, destinationViews[i].mView, -1, S, type, nullptr);
     for (int i = 0; i < sourceViews.GetCount(); ++i)
         sourceViews[i].mView->ConnectNotify(eConnectDstBegin, sourceViews[i].mView, -1, D, type, nullptr);
+    viewsTold = true;
 
     if (!D->mConnections.InsertSrcAt(sourceIndex, S, type))
-        return false;
+        return notConnected();
     if (oneWay) {
         if (S->mOneWayDsts.Add(D) < 0) {
             D->mConnections.RemoveSrcAt(sourceIndex);
-            return false;
+            return notConnected();
         }
     } else if (!S->mConnections.InsertDstAt(destinationIndex, D, type)) {
         D->mConnections.RemoveSrcAt(sourceIndex);
-        return false;
+        return notConnected();
     }
     // A view that cannot list the connection (out of memory) undoes it
     // whole: a view missing it would keep listing the source once the
@@ -539,7 +554,7 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
         else
             S->mConnections.RemoveDstAt(destinationIndex);
         D->mConnections.RemoveSrcAt(sourceIndex);
-        return false;
+        return notConnected();
     }
 
     D->ConnectNotify(eConnectSrcEnd, D, sourceIndex, S, type, nullptr);

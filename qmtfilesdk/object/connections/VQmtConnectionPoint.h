@@ -66,7 +66,7 @@ public:
         eRequestDst = 1, // may a destination be connected (refusable)
         eConnectSrcBegin = 2,
         eConnectDstBegin = 3,
-        eConnectSrcEnd = 4, // with the new index
+        eConnectSrcEnd = 4, // with the new index; -1 when it could not be made after all
         eConnectDstEnd = 5,
         eDisconnectSrcBegin = 6,
         eDisconnectDstBegin = 7,

@@ -34,8 +34,7 @@ void ConnectVideo(VQmtDocument& document, VQmtTakeNodeContainer* container, cons
     if (relativeFileName != nullptr) {
         video->SetRelativeFileName(relativeFileName);
     }
-    container->GetRootProperty().ConnectSrcObject(video.Get());
-    video.HandOnTo(*container);
+    video.HandOnTo(*container, [&]() { container->GetRootProperty().ConnectSrcObject(video.Get()); });
 }
 
 } // namespace

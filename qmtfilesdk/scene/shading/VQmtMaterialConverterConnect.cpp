@@ -453,10 +453,23 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
 
     // Old index -> new index, applied in one pass; a slot left empty (a
     // failed clone) keeps its polygons' former index.
+    // A copy is handed on as the node first takes it.
     std::vector<int> remap(slots.size());
     for (size_t i = 0; i < slots.size(); ++i) {
-        remap[i] = slots[i] != nullptr ? node->AddMaterial(slots[i]) : static_cast<int>(i);
+        if (slots[i] == nullptr) {
+            remap[i] = static_cast<int>(i);
+            continue;
+        }
+        const auto add = [&]() { remap[i] = node->AddMaterial(slots[i]); };
+        const auto copy = std::find_if(copies.begin(), copies.end(),
+                                       [&](const VQmtMadeObject<VQmtSurfaceMaterial>& held) { return held.Get() == slots[i]; });
+        if (copy != copies.end()) {
+            copy->HandOnTo(*node, add);
+        } else {
+            add();
+        }
     }
+    // A copy that no slot names is not the node's.
     for (VQmtMadeObject<VQmtSurfaceMaterial>& copy : copies) {
         copy.HandOnTo(*node);
     }

@@ -1,19 +1,19 @@
 #include "vqmtio/fieldstream/CipherLibrary.h"
 
-#include "base/files/LazyFunctions.h"
+#include "base/files/LazyLibrary.h"
 
 namespace {
 
-bool Bind(const LazyLibrary& library, void* handle, CipherLibrary& f, std::string& reason)
+bool Bind(const LazyLibrary<CipherLibrary>& library, void* handle, CipherLibrary& f, std::string& reason)
 {
     return library.Find(handle, "nettle_twofish128_set_key", f.setKey128, reason) &&
            library.Find(handle, "nettle_twofish_encrypt", f.encrypt, reason) &&
            library.Find(handle, "nettle_twofish_decrypt", f.decrypt, reason);
 }
 
-LazyFunctions<CipherLibrary>& TheLibrary()
+LazyLibrary<CipherLibrary>& TheLibrary()
 {
-    static LazyFunctions<CipherLibrary> library("the cipher library", "libnettle.so.8", &Bind);
+    static LazyLibrary<CipherLibrary> library("the cipher library", "libnettle.so.8", &Bind);
     return library;
 }
 

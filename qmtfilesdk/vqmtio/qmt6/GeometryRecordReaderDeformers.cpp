@@ -145,11 +145,15 @@ bool GeometryRecordReader::ReadGeometryLinks(VQmtGeometry& geometry)
         stream->FieldReadEnd();
         if (skin == nullptr) {
             VQmtMadeObject<VQmtSkin> made(VQmtSkin::Create(&mManager, ""));
-            geometry.AddDeformer(made.Get());
-            skin = made.HandOn(geometry.GetRootProperty().IsConnectedSrcObject(made.Get()));
+            skin = made.HandOn([&]() {
+                geometry.AddDeformer(made.Get());
+                return geometry.GetRootProperty().IsConnectedSrcObject(made.Get());
+            });
         }
-        skin->AddCluster(cluster.Get());
-        cluster.HandOn(skin->GetRootProperty().IsConnectedSrcObject(cluster.Get()));
+        cluster.HandOn([&]() {
+            skin->AddCluster(cluster.Get());
+            return skin->GetRootProperty().IsConnectedSrcObject(cluster.Get());
+        });
     }
     return true;
 }

@@ -53,19 +53,21 @@ kQmtClassId ObjectRecordFrame::CheckRuntimeClass(const VString& recordName, cons
 
 VQmtObject* ObjectRecordFrame::JoinDocument(VQmtDocument* document, VQmtMadeObject<VQmtObject> object)
 {
-    bool held = false;
-    if (object && document != nullptr && object.Get() != document) {
+    if (!object || document == nullptr || object.Get() == document)
+        return object.HandOn(false);
+    return object.HandOn([&]() {
         VQmtProperty& root = document->GetRootProperty();
         root.ConnectSrcObject(object.Get());
-        held = root.IsConnectedSrcObject(object.Get());
-    }
-    return object.HandOn(held);
+        return root.IsConnectedSrcObject(object.Get());
+    });
 }
 
 void ObjectRecordFrame::JoinDocumentInfo(VQmtDocument& document, VQmtMadeObject<VQmtDocumentInfo> info)
 {
-    document.SetDocumentInfo(info.Get());
-    info.HandOn(document.GetDocumentInfo() == info.Get());
+    info.HandOn([&]() {
+        document.SetDocumentInfo(info.Get());
+        return document.GetDocumentInfo() == info.Get();
+    });
 }
 
 void ObjectRecordFrame::ReadDefinitions(VQmt* stream, VQmtSdkManager& manager, ClassTemplateMap& templates,

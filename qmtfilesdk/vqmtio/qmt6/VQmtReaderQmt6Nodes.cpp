@@ -213,8 +213,10 @@ bool VQmtReaderQmt6::ReadVQmtNodeAttribute(VQmtNode& node, const VString& subTyp
         readAttributeProperties = false;
         return true;
     }
-    node.SetNodeAttribute(attribute.Get());
-    attribute.HandOn(node.GetNodeAttribute() == attribute.Get());
+    attribute.HandOn([&]() {
+        node.SetNodeAttribute(attribute.Get());
+        return node.GetNodeAttribute() == attribute.Get();
+    });
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -41,9 +42,11 @@ std::vector<unsigned long> Points(unsigned long count)
 
 // The points of a transfer: each fails in both ways, so half as many keep
 // the suite's time.
+const unsigned long kTransferPoints = 12;
+
 std::vector<unsigned long> TransferPoints(unsigned long count)
 {
-    return qmttest::OomPoints(count, 12);
+    return qmttest::OomPoints(count, kTransferPoints);
 }
 
 // The names in a folder.
@@ -188,12 +191,18 @@ TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile
         start();
         unsigned long count = 0;
         ASSERT_TRUE(RunFailing(command, 0, 0, count)) << command << "\n" << TakeErrors();
+        const std::vector<std::pair<unsigned long, int>> joins = FailingAllocations::JoinAllocations();
         if (road.after.empty())
             road.after = hoxa::SceneDump::write();
         int failed = 0;
         int cases = 0;
-        for (unsigned long at : TransferPoints(count)) {
-            for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
+        // The points spread over the transfer, and each allocation of the
+        // library's joins of made objects to their holders.
+        for (const qmttest::OomCase& chosen : qmttest::OomCases(
+                 count, kTransferPoints, {FailingAllocations::eHooks, FailingAllocations::eNew}, joins)) {
+            const unsigned long at = chosen.at;
+            const int kind = chosen.kinds;
+            {
                 SCOPED_TRACE(std::string(road.name) + ": allocation " + std::to_string(at) + " of " +
                              std::to_string(count) + (kind == FailingAllocations::eHooks ? " (hook)" : " (new)"));
                 ++cases;

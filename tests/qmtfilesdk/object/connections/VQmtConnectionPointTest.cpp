@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -532,6 +533,79 @@ TEST(VQmtConnectionPointOutOfMemory, AViewChangesWithItsOwnerOrNeither)
             EXPECT_EQ(eListsD ? std::vector<Point*>{&d} : std::vector<Point*>{}, Destinations(*viewOfE));
         }
         EXPECT_TRUE(whole) << road.name << " never ran without a failed allocation";
+    }
+}
+
+// Records the connect notices it receives with their index, as its own
+// (it forwards none to its owner).
+class NoticedPoint : public Point
+{
+public:
+    bool ConnectNotify(kConnectAction action, Point* notified, int index, Point* other, kQmtConnectionType type,
+                       Point* third) override
+    {
+        if (action >= eConnectSrcBegin && action <= eConnectDstEnd)
+            mNotices.push_back({action, index});
+        return Point::ConnectNotify(action, notified, index, other, type, third);
+    }
+    std::vector<std::pair<int, int>> mNotices;
+};
+
+// A connect that fails for want of memory after it told the points and
+// their views it was beginning ends for each of them all the same: every
+// begin notice is followed by an end notice, at index -1 when nothing was
+// connected. Each allocation of the connect fails in turn, two-way and
+// one-way.
+TEST(VQmtConnectionPointOutOfMemory, AFailedConnectEndsForEveryPointItToldOfIt)
+{
+    for (const bool oneWay : {false, true}) {
+        bool whole = false;
+        for (int failAt = 1; !whole && failAt < 100; ++failAt) {
+            SCOPED_TRACE(std::string(oneWay ? "one-way" : "two-way") + ", allocation " + std::to_string(failAt));
+            SetFilter toS({});
+            SetFilter toD({});
+            NoticedPoint s, d, viewOfS, viewOfD;
+            toS.mAccepted = {&s};
+            toD.mAccepted = {&d};
+            if (oneWay)
+                d.SetFlags(d.GetFlags() | Point::eOneWayDst);
+            for (auto view : {std::make_pair(&viewOfD, &d), std::make_pair(&viewOfS, &s)}) {
+                view.first->SetFlags(view.first->GetFlags() | Point::eNoForward);
+                view.first->SetOwnerConnect(view.second);
+                view.first->SetFilter(view.second == &d ? &toS : &toD, Point::eView);
+            }
+            bool connected = false;
+            {
+                FailingHooks hooks(failAt);
+                connected = d.ConnectSrc(&s, 6);
+                whole = !FailingHooks::Failed();
+            }
+            EXPECT_EQ(connected ? 1 : 0, d.GetSrcCount());
+            EXPECT_EQ(connected ? 1 : 0, viewOfD.GetSrcCount());
+            const int beginOfD = Point::eConnectSrcBegin;
+            const int endOfD = Point::eConnectSrcEnd;
+            const int beginOfS = Point::eConnectDstBegin;
+            const int endOfS = Point::eConnectDstEnd;
+            const std::vector<std::pair<int, int>> none;
+            const std::vector<std::pair<int, int>> toldOfD{{beginOfD, -1}, {endOfD, connected ? 0 : -1}};
+            const std::vector<std::pair<int, int>> toldOfS{{beginOfS, -1}, {endOfS, connected ? 0 : -1}};
+            EXPECT_EQ(toldOfD, d.mNotices);
+            EXPECT_EQ(oneWay ? none : toldOfS, s.mNotices);
+            // A view is told when the connect came as far as the views.
+            if (!viewOfD.mNotices.empty()) {
+                EXPECT_EQ(toldOfD, viewOfD.mNotices);
+            }
+            if (!viewOfS.mNotices.empty()) {
+                EXPECT_EQ(toldOfS, viewOfS.mNotices);
+            }
+            if (connected) {
+                EXPECT_EQ(toldOfD, viewOfD.mNotices);
+                EXPECT_EQ(oneWay ? none : toldOfS, viewOfS.mNotices);
+            }
+            viewOfD.SetOwnerConnect(nullptr);
+            viewOfS.SetOwnerConnect(nullptr);
+        }
+        EXPECT_TRUE(whole) << "the connect never ran without a failed allocation";
     }
 }
 

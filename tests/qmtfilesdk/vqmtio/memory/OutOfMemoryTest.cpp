@@ -29,10 +29,13 @@ using qmttest::WriteAll;
 
 namespace {
 
-// The points of each run at which an allocation fails (see OomSweep.h).
+// The points spread over each run at which an allocation fails (see
+// OomSweep.h).
+const unsigned long kPoints = 32;
+
 std::vector<unsigned long> Points(unsigned long count)
 {
-    return qmttest::OomPoints(count, 32);
+    return qmttest::OomPoints(count, kPoints);
 }
 
 // Runs `attempt` (true when it failed) with one allocation failing, at each
@@ -65,7 +68,11 @@ protected:
     }
 
     void BeforeExport() override { FailingAllocations::Arm(failAt, kinds, true); }
-    void AfterExport() override { counted = FailingAllocations::Disarm(); }
+    void AfterExport() override
+    {
+        counted = FailingAllocations::Disarm();
+        joins = FailingAllocations::JoinAllocations();
+    }
 
     // Reads the file into a new scene, the allocation chosen failing (when
     // one is) while the importer's steps run; null when the read failed,
@@ -81,6 +88,7 @@ protected:
             FailingAllocations::Arm(failAt, kinds, true);
             ok = importer->Initialize(source.c_str()) && importer->Import(read, nullptr);
             counted = FailingAllocations::Disarm();
+            joins = FailingAllocations::JoinAllocations();
         }
         const char* reason = importer->GetLastErrorString();
         error = ok ? "" : (reason != nullptr ? reason : "");
@@ -104,24 +112,25 @@ protected:
     }
 
     // Runs `attempt` (true when it failed) with one allocation failing, at
-    // each point of a run of `count` allocations and of each kind; the
-    // failed attempts.
+    // each point of a run of `count` allocations and of each kind, and at
+    // each allocation of the joins of that run (`joinsOfRun`); the failed
+    // attempts.
     template <class Attempt>
-    int EachFailure(const char* road, unsigned long count, Attempt attempt)
+    int EachFailure(const char* road, unsigned long count, const std::vector<std::pair<unsigned long, int>>& joinsOfRun,
+                    Attempt attempt)
     {
         int failed = 0;
         int cases = 0;
-        for (unsigned long at : Points(count)) {
-            for (int kind : {FailingAllocations::eHooks, FailingAllocations::eNew}) {
-                SCOPED_TRACE(Trace(at, count, kind));
-                failAt = at;
-                kinds = kind;
-                if (attempt())
-                    ++failed;
-                ++cases;
-                failAt = 0;
-                kinds = 0;
-            }
+        for (const qmttest::OomCase& chosen : qmttest::OomCases(
+                 count, kPoints, {FailingAllocations::eHooks, FailingAllocations::eNew}, joinsOfRun)) {
+            SCOPED_TRACE(Trace(chosen.at, count, chosen.kinds));
+            failAt = chosen.at;
+            kinds = chosen.kinds;
+            if (attempt())
+                ++failed;
+            ++cases;
+            failAt = 0;
+            kinds = 0;
         }
         qmttest::ReportSweep(GetParam().description, road, count, cases, failed);
         return failed;
@@ -151,8 +160,9 @@ protected:
     // The allocation that fails (0: none) and its kinds.
     unsigned long failAt = 0;
     int kinds = 0;
-    // The allocations of the last read or write.
+    // The allocations of the last read or write, and those of its joins.
     unsigned long counted = 0;
+    std::vector<std::pair<unsigned long, int>> joins;
 };
 
 // A write that runs out of memory fails with its reason and leaves the old
@@ -166,9 +176,10 @@ TEST_P(OutOfMemory, AWriteFailsWithItsReasonAndKeepsTheOldFiles)
     ASSERT_TRUE(Export(1, target, error)) << error;
     ASSERT_TRUE(Export(2, target, error)) << error;
     const unsigned long count = counted;
+    const std::vector<std::pair<unsigned long, int>> joinsOfRun = joins;
     ASSERT_TRUE(Export(1, target, error)) << error;
 
-    const int failed = EachFailure("write", count, [&]() {
+    const int failed = EachFailure("write", count, joinsOfRun, [&]() {
         const std::vector<const VQmtObject*> objects = Objects();
         const bool written = Export(2, target, error);
         failAt = 0;
@@ -203,10 +214,11 @@ TEST_P(OutOfMemory, AReadFailsWithItsReason)
         WriteAll(dir.File("out.asf"), ReadAll(source.File("skeleton1.asf")));
     VQmtScene* again = Import(target, error);
     const unsigned long count = counted;
+    const std::vector<std::pair<unsigned long, int>> joinsOfRun = joins;
     ASSERT_NE(again, nullptr) << error;
     again->Destroy();
 
-    const int failed = EachFailure("read", count, [&]() {
+    const int failed = EachFailure("read", count, joinsOfRun, [&]() {
         const std::vector<const VQmtObject*> objects = Objects();
         VQmtScene* read = Import(target, error);
         if (read != nullptr)
