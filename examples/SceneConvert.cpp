@@ -28,6 +28,7 @@
 // is the input file itself is refused before anything is read or written.
 
 #include "object/VQmtSdkManager.h"
+#include "base/files/VFileReplacement.h"
 #include "base/core/VAddressSpace.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
@@ -167,7 +168,8 @@ bool InputExists(const char* fileName)
     return true;
 }
 
-bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* asf)
+bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* asf,
+          std::vector<std::string>& readFiles)
 {
     if (!InputExists(fileName))
         return false;
@@ -196,6 +198,7 @@ bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const
         PrintFailure("read", fileName, "", Reason(importer->GetLastErrorString()));
     else
         PrintWarnings(importer);
+    readFiles = importer->GetReadFiles();
     importer->Destroy();
     return read;
 }
@@ -241,7 +244,8 @@ void SetMotionFrames(VQmtScene& scene, VQmtStreamOptionsMotionWriter& options)
     VMotionOptions::SetInt(options, "FRAME COUNT", static_cast<int>(frames));
 }
 
-bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* description)
+bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* description,
+           const std::vector<std::string>& readFiles)
 {
     VQmtIOPluginRegistry* registry = manager.GetIOPluginRegistry();
     const std::string extension = Extension(fileName);
@@ -256,6 +260,10 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
             std::fprintf(stderr, "qmtconvert: no writer for the file name \"%s\"\n", fileName);
         return false;
     }
+    // No file the read opened is written over: neither the input nor a
+    // file read beside it (a material library, a skeleton), whatever the
+    // writer writes beside its file.
+    const VFileReplacement::Inputs inputs(readFiles);
     VQmtExporter* exporter = VQmtExporter::Create(&manager, "");
     bool written = exporter->Initialize(fileName);
     VQmtStreamOptions* options = nullptr;
@@ -344,9 +352,12 @@ int Convert(int argc, char** argv)
         if (isatty(fileno(stderr)))
             progress.Install();
         VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool done = !OutputIsInput(registry, names[0], names[1], names.size() == 3 ? names[2] : nullptr) &&
-                          Read(*manager, *scene, names[0], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
-                          Write(*manager, *scene, names[1], names.size() == 3 ? names[2] : nullptr);
+        const char* description = names.size() == 3 ? names[2] : nullptr;
+        std::vector<std::string> readFiles;
+        const bool done = !OutputIsInput(registry, names[0], names[1], description) &&
+                          Read(*manager, *scene, names[0], asf, readFiles) &&
+                          (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
+                          Write(*manager, *scene, names[1], description, readFiles);
         status = done ? 0 : 1;
         scene->Destroy();
     }

@@ -554,6 +554,20 @@ bool VQmtImporter::ImportSteps(VQmtDocument* document, VQmtStreamOptions* option
     return result;
 }
 
+std::vector<std::string> VQmtImporter::GetReadFiles() const
+{
+    std::vector<std::string> files;
+    if (!mFileName.IsEmpty())
+        files.push_back(static_cast<const char*>(VFullPathPosix(mFileName)));
+    if (mReader != nullptr) {
+        for (const std::string& opened : mReader->GetOpenedFiles()) {
+            if (files.empty() || opened != files[0])
+                files.push_back(opened);
+        }
+    }
+    return files;
+}
+
 // ---- Nested scenes ------------------------------------------------------------------------
 
 VQmtStreamOptions* VQmtImporter::GetImportOptions(VQmt* stream)

@@ -53,6 +53,8 @@ public:
     // that is not empty and fits in what is left of kMaxTotalBytes; -1 with
     // the reason otherwise. The caller closes it.
     int Open(const std::string& path, std::string& reason) const;
+    // The regular files Open opened, in order: inputs of the read.
+    const std::vector<std::string>& GetOpenedPaths() const { return mOpened; }
     // Counts bytes read from linked documents; false (with the reason) once
     // they pass kMaxTotalBytes together.
     bool Charge(size_t bytes, std::string& reason);
@@ -77,4 +79,5 @@ private:
     };
     std::map<std::string, Document> mDocuments;
     long long mLoaded = 0; // bytes read from linked documents
+    mutable std::vector<std::string> mOpened;
 };
