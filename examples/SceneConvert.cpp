@@ -95,17 +95,21 @@ const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] 
                       "       qmtconvert --writers\n"
                       "       qmtconvert --help\n";
 
-// Whether the output names the input file itself (the same file, whatever
+// Whether the output names one of the input files (the same file, whatever
 // the name or link), also once a QMT writer has added ".qmt" to it.
-bool OutputIsInput(VQmtIOPluginRegistry* registry, const char* input, const char* output, const char* description)
+bool OutputIsInput(VQmtIOPluginRegistry* registry, const std::vector<std::string>& inputs, const char* output,
+                   const char* description)
 {
     const int writerId =
         registry != nullptr && description != nullptr ? registry->FindWriterIDByDescription(description) : -1;
-    const std::string name = VQmtOutputTarget::NameOfInput(registry, writerId, input, output);
-    if (name.empty())
-        return false;
-    std::fprintf(stderr, "qmtconvert: %s\n", VQmtOutputTarget::Refusal(name, input).c_str());
-    return true;
+    for (const std::string& input : inputs) {
+        const std::string name = VQmtOutputTarget::NameOfInput(registry, writerId, input.c_str(), output);
+        if (!name.empty()) {
+            std::fprintf(stderr, "qmtconvert: %s\n", VQmtOutputTarget::Refusal(name, input.c_str()).c_str());
+            return true;
+        }
+    }
+    return false;
 }
 
 // The writers' descriptions, one a line.
@@ -354,8 +358,11 @@ int Convert(int argc, char** argv)
         VQmtScene* scene = VQmtScene::Create(manager, "");
         const char* description = names.size() == 3 ? names[2] : nullptr;
         std::vector<std::string> readFiles;
-        const bool done = !OutputIsInput(registry, names[0], names[1], description) &&
+        // The input is looked at before anything is read; the files the
+        // read opened beside it once it is read.
+        const bool done = !OutputIsInput(registry, {names[0]}, names[1], description) &&
                           Read(*manager, *scene, names[0], asf, readFiles) &&
+                          !OutputIsInput(registry, readFiles, names[1], description) &&
                           (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
                           Write(*manager, *scene, names[1], description, readFiles);
         status = done ? 0 : 1;
