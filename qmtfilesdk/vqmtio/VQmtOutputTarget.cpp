@@ -38,6 +38,7 @@ int VQmtOutputTarget::SameFormatWriter(const VQmtIOPluginRegistry* registry, int
     }
     // Only the head is read: the file is not changed.
     VQmt file;
+    file.Qmt7Support(majorVersion >= 7);
     if (!file.ProjectOpen(fileName, false, false))
         return -1;
     const bool encrypted = file.IsEncrypted();

@@ -154,6 +154,8 @@ TEST_F(ReadFilesKeptRoads, TheHostUpdatesAnImportedFileOnlyInItsOwnFormat)
     std::string log = Convert("t.obj b.qmt \"QMT binary (*.qmt)\"", status);
     ASSERT_TRUE(ExitedWith(status, 0)) << log;
     const std::string binary = Read("b.qmt");
+    log = Convert("t.obj a7.qmt \"QMT 7.0 ascii (*.qmt)\"", status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
     struct Case
     {
         const char* what;
@@ -171,14 +173,19 @@ TEST_F(ReadFilesKeptRoads, TheHostUpdatesAnImportedFileOnlyInItsOwnFormat)
          "-c 'QMTImport -f \"b.qmt\"' -c 'QMTExport -f \"b.qmt\" -exportFormat \"QMT 7.0 binary (*.qmt)\"'", false},
         {"the same writer", "-c 'QMTImport -f \"b.qmt\"' -c 'QMTExport -f \"b.qmt\" -exportFormat \"QMT binary (*.qmt)\"'",
          true},
+        {"the same writer of version 7",
+         "-c 'QMTImport -f \"a7.qmt\"' -c 'QMTExport -f \"a7.qmt\" -exportFormat \"QMT 7.0 ascii (*.qmt)\"'", true},
+        {"the same writer of OBJ files, with their library",
+         "-c 'QMTImport -f \"t.obj\"' -c 'QMTExport -f \"t.obj\" -exportFormat \"Orvel OBJ (*.obj)\"'", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log = Host(c.commands, status);
-        EXPECT_EQ(Read("t.mtl"), kLibrary);
         if (c.written) {
             EXPECT_TRUE(ExitedWith(status, 0)) << log;
+            EXPECT_EQ(log.find("it is not written over"), std::string::npos) << log;
         } else {
+            EXPECT_EQ(Read("t.mtl"), kLibrary);
             EXPECT_NE(log.find("it is not written over"), std::string::npos) << log;
             EXPECT_EQ(Read("b.qmt"), binary);
         }
@@ -188,6 +195,70 @@ TEST_F(ReadFilesKeptRoads, TheHostUpdatesAnImportedFileOnlyInItsOwnFormat)
     log = Host("-c 'QMTImport -f \"walk.asf\"' -c 'QMTExport -f \"walk.amc\" -exportFormat \"Acclaim AMC (*.amc)\"'",
                status);
     EXPECT_EQ(Read("walk.asf"), kSkeleton) << log;
+}
+
+} // namespace
+
+namespace {
+
+// A FIFO where a companion file is read (a material library, the skeleton
+// beside a motion or named by --asf) is refused with its reason at once,
+// on every road; each command is given a minute at most, so that a read
+// that waited on the FIFO fails the test instead of hanging it.
+TEST_F(ReadFilesKeptRoads, ACompanionFileThatIsAFifoIsRefusedWithoutWaiting)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    ASSERT_EQ(mkfifo((folder + "/pipe.mtl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/pipe.asf").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/beside.asf").c_str(), 0600), 0);
+    Put("p.obj", "mtllib pipe.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    Put("beside.amc", kMotion);
+    Put("walk.amc", kMotion);
+    struct Case
+    {
+        const char* arguments;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"p.obj p.qmt", 0, "The material library \"pipe.mtl\" is not read: \""},
+        {"beside.amc b.bvh", 1, "beside.asf (beside the AMC file) cannot be read: it is not a regular file"},
+        {"--asf pipe.asf walk.amc w.bvh", 1, "pipe.asf (the option \"ASF FILE\") cannot be read: it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        int status = 0;
+        const std::string log = Convert(c.arguments, status);
+        EXPECT_TRUE(ExitedWith(status, c.status)) << log;
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
+    int status = 0;
+    const std::string log = RunCommand("cd '" + folder + "' && HOME='" + folder + "' HOXA_PLUG_IN_PATH= timeout 60 '" +
+                                           kHoxa + "' --empty-scene -p '" + kPlugin +
+                                           "' -c 'QMTImport -f \"p.obj\"' 2>&1",
+                                       status);
+    EXPECT_TRUE(ExitedWith(status, 0)) << log;
+    EXPECT_NE(log.find("pipe.mtl"), std::string::npos) << log;
+}
+
+// Under a private creation mask the host's OBJ export writes private files.
+TEST_F(ReadFilesKeptRoads, TheHostsExportUnderAPrivateCreationMaskWritesPrivateFiles)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Put("t.mtl", kLibrary);
+    Put("t.obj", kTriangle);
+    int status = 0;
+    const std::string log = RunCommand(
+        "umask 077 && " + EmptySceneHost(folder, "-c 'QMTImport -f \"t.obj\"' -c 'QMTExport -f \"private.obj\" "
+                                                 "-exportFormat \"Orvel OBJ (*.obj)\"'"),
+        status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
+    for (const char* name : {"private.obj", "private.mtl"}) {
+        SCOPED_TRACE(name);
+        struct stat info;
+        ASSERT_EQ(stat((folder + "/" + name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
 }
 
 } // namespace
