@@ -5,6 +5,10 @@
 //
 //   qmtconvert [--skeleton NODE] [--asf SKELETON.asf] [--] INPUT OUTPUT ["WRITER DESCRIPTION"]
 //   qmtconvert --writers
+//
+// An INPUT "-" is standard input (a QMT file or a Collada document, told by
+// its content); an OUTPUT "-" is standard output, written by the writer the
+// description names, unless its format is two files (OBJ, AMC).
 //   qmtconvert --help
 //
 // For example
@@ -28,6 +32,7 @@
 // is the input file itself is refused before anything is read or written.
 
 #include "object/VQmtSdkManager.h"
+#include "base/files/VFileReplacement.h"
 #include "base/core/VAddressSpace.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
@@ -94,17 +99,21 @@ const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] 
                       "       qmtconvert --writers\n"
                       "       qmtconvert --help\n";
 
-// Whether the output names the input file itself (the same file, whatever
+// Whether the output names one of the input files (the same file, whatever
 // the name or link), also once a QMT writer has added ".qmt" to it.
-bool OutputIsInput(VQmtIOPluginRegistry* registry, const char* input, const char* output, const char* description)
+bool OutputIsInput(VQmtIOPluginRegistry* registry, const std::vector<std::string>& inputs, const char* output,
+                   const char* description)
 {
     const int writerId =
         registry != nullptr && description != nullptr ? registry->FindWriterIDByDescription(description) : -1;
-    const std::string name = VQmtOutputTarget::NameOfInput(registry, writerId, input, output);
-    if (name.empty())
-        return false;
-    std::fprintf(stderr, "qmtconvert: %s\n", VQmtOutputTarget::Refusal(name, input).c_str());
-    return true;
+    for (const std::string& input : inputs) {
+        const std::string name = VQmtOutputTarget::NameOfInput(registry, writerId, input.c_str(), output);
+        if (!name.empty()) {
+            std::fprintf(stderr, "qmtconvert: %s\n", VQmtOutputTarget::Refusal(name, input.c_str()).c_str());
+            return true;
+        }
+    }
+    return false;
 }
 
 // The writers' descriptions, one a line.
@@ -135,6 +144,8 @@ void PrintHelp(VQmtIOPluginRegistry& registry)
                 "  --help               show this text\n"
                 "  --                   end the options: what follows are file names, also those that\n"
                 "                       start with '-'\n"
+                "INPUT - reads standard input (a QMT file or a Collada document); OUTPUT - writes standard\n"
+                "output with the writer named (not OBJ nor AMC, whose files go in pairs).\n"
                 "A file name that starts with '-' is given as ./NAME or after --. While it converts, each\n"
                 "step is shown on stderr when stderr is a terminal.\n"
                 "\n"
@@ -167,7 +178,75 @@ bool InputExists(const char* fileName)
     return true;
 }
 
-bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* asf)
+// "-" names standard input or output, as for other command-line tools.
+bool IsStandardStream(const char* fileName)
+{
+    return std::strcmp(fileName, "-") == 0;
+}
+
+// Copies standard input into a new file of the temporary folder, named with
+// the extension of the format its first bytes show (a QMT file, binary or
+// ASCII, or a Collada document), so that the reader of that format reads it
+// as a regular file; the file's name, or empty with the reason said.
+std::string StandardInputCopy()
+{
+    if (isatty(STDIN_FILENO)) {
+        std::fprintf(stderr, "qmtconvert: standard input (\"-\") is a terminal: give the scene through a pipe or "
+                             "a file\n");
+        return std::string();
+    }
+    std::vector<char> bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            std::fprintf(stderr, "qmtconvert: cannot read standard input: %s\n", std::strerror(errno));
+            return std::string();
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    const std::string head(bytes.data(), bytes.size() < 4096 ? bytes.size() : 4096);
+    const char* extension = nullptr;
+    if (VQmt::ExamineHead(head.data(), head.size()) != VQmt::eNoHead)
+        extension = ".qmt";
+    else if (head.find("<COLLADA") != std::string::npos)
+        extension = ".dae";
+    if (extension == nullptr) {
+        std::fprintf(stderr, "qmtconvert: standard input (\"-\") holds neither a QMT file nor a Collada document, "
+                             "the formats told by their content: save it to a file whose name gives its format\n");
+        return std::string();
+    }
+    const char* variable = std::getenv("TMPDIR");
+    std::string name = std::string(variable != nullptr && variable[0] == '/' ? variable : "/tmp") +
+                       "/qmtconvert-stdin-XXXXXX" + extension;
+    const int descriptor = mkstemps(&name[0], static_cast<int>(std::strlen(extension)));
+    bool written = descriptor >= 0;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const ssize_t put = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        written = put > 0;
+        done += written ? static_cast<size_t>(put) : 0;
+    }
+    const int error = errno;
+    if (descriptor >= 0 && ::close(descriptor) != 0 && written)
+        written = false;
+    if (!written) {
+        std::fprintf(stderr, "qmtconvert: cannot keep standard input in the temporary folder: %s\n",
+                     std::strerror(error));
+        if (descriptor >= 0)
+            ::unlink(name.c_str());
+        return std::string();
+    }
+    return name;
+}
+
+bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* asf,
+          std::vector<std::string>& readFiles)
 {
     if (!InputExists(fileName))
         return false;
@@ -196,6 +275,7 @@ bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const
         PrintFailure("read", fileName, "", Reason(importer->GetLastErrorString()));
     else
         PrintWarnings(importer);
+    readFiles = importer->GetReadFiles();
     importer->Destroy();
     return read;
 }
@@ -241,14 +321,38 @@ void SetMotionFrames(VQmtScene& scene, VQmtStreamOptionsMotionWriter& options)
     VMotionOptions::SetInt(options, "FRAME COUNT", static_cast<int>(frames));
 }
 
-bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* description)
+bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* description,
+           const std::vector<std::string>& readFiles)
 {
     VQmtIOPluginRegistry* registry = manager.GetIOPluginRegistry();
-    const std::string extension = Extension(fileName);
+    const bool standardOutput = IsStandardStream(fileName);
+    const std::string extension = standardOutput ? std::string() : Extension(fileName);
     int id = -1;
     if (registry != nullptr)
         id = description != nullptr ? registry->FindWriterIDByDescription(description)
                                      : registry->FindWriterIDByExtension(extension.c_str());
+    if (id < 0 && standardOutput && description == nullptr) {
+        std::fprintf(stderr, "qmtconvert: standard output (\"-\") has no file name to choose the writer by: name "
+                             "the writer (qmtconvert --writers lists them)\n");
+        return false;
+    }
+    if (id >= 0 && standardOutput) {
+        // Standard output holds one stream: a format of two files cannot be
+        // written into it.
+        const char* written = registry->GetWriterFormatExtension(id);
+        const char* companion = written == nullptr                          ? nullptr
+                                : VString(written).CompareNoCase("obj") == 0 ? "its material library (.mtl)"
+                                : VString(written).CompareNoCase("amc") == 0 ? "its skeleton (.asf)"
+                                                                             : nullptr;
+        if (companion != nullptr) {
+            std::fprintf(stderr,
+                         "qmtconvert: cannot write standard output (\"-\") as %s: the file goes with %s, "
+                         "and standard output holds one stream; write it to a file\n",
+                         registry->GetWriterFormatDescription(id), companion);
+            return false;
+        }
+        fileName = "/dev/stdout";
+    }
     if (id < 0) {
         if (description != nullptr)
             std::fprintf(stderr, "qmtconvert: no writer \"%s\" (qmtconvert --writers lists them)\n", description);
@@ -256,6 +360,10 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
             std::fprintf(stderr, "qmtconvert: no writer for the file name \"%s\"\n", fileName);
         return false;
     }
+    // No file the read opened is written over: neither the input nor a
+    // file read beside it (a material library, a skeleton), whatever the
+    // writer writes beside its file.
+    const VFileReplacement::Inputs inputs(readFiles);
     VQmtExporter* exporter = VQmtExporter::Create(&manager, "");
     bool written = exporter->Initialize(fileName);
     VQmtStreamOptions* options = nullptr;
@@ -344,10 +452,25 @@ int Convert(int argc, char** argv)
         if (isatty(fileno(stderr)))
             progress.Install();
         VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool done = !OutputIsInput(registry, names[0], names[1], names.size() == 3 ? names[2] : nullptr) &&
-                          Read(*manager, *scene, names[0], asf) && (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
-                          Write(*manager, *scene, names[1], names.size() == 3 ? names[2] : nullptr);
+        const char* description = names.size() == 3 ? names[2] : nullptr;
+        // Standard input is read through a copy in the temporary folder,
+        // removed when the conversion ends.
+        std::string inputCopy;
+        if (IsStandardStream(names[0])) {
+            inputCopy = StandardInputCopy();
+            names[0] = inputCopy.c_str();
+        }
+        std::vector<std::string> readFiles;
+        // The input is looked at before anything is read; the files the
+        // read opened beside it once it is read.
+        const bool done = names[0][0] != '\0' && !OutputIsInput(registry, {names[0]}, names[1], description) &&
+                          Read(*manager, *scene, names[0], asf, readFiles) &&
+                          !OutputIsInput(registry, readFiles, names[1], description) &&
+                          (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
+                          Write(*manager, *scene, names[1], description, readFiles);
         status = done ? 0 : 1;
+        if (!inputCopy.empty())
+            ::unlink(inputCopy.c_str());
         scene->Destroy();
     }
     manager->Destroy();

@@ -15,6 +15,7 @@
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtOutputTarget.h"
+#include "base/files/VFileReplacement.h"
 
 #include <memory>
 
@@ -152,6 +153,9 @@ HStatus CommandExport::ExportFile(const HString& fileName, const HString& writer
     std::unique_ptr<QmtHoxaExport> exporter(new QmtHoxaExport(manager));
     QmtHoxaProgressMeter::Show();
     QmtHoxaProgressMeter::Label("Exporting...");
+    // Nor is any file beside it that an import read (a material library,
+    // a skeleton), whatever the writer writes beside the file.
+    const VFileReplacement::Inputs kept(QmtHoxaImportedFiles::KeptFrom(registry, writerId, fileName.asChar()));
     const HStatus status = exporter->Export(fileName.asChar(), writerId);
     QmtHoxaProgressMeter::Hide();
     if (!status) {

@@ -3,6 +3,7 @@
 
 #include "core/QmtHoxaFileName.h"
 #include "commands/QmtHoxaImportedFiles.h"
+#include "vqmtio/VQmtOutputTarget.h"
 #include "api/HCommandJournal.h"
 #include "api/HGlobal.h"
 #include "api/HIntArray.h"
@@ -315,8 +316,13 @@ HStatus CommandImport::ImportFile(int take)
             // and is undone like any other.
             QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
             VQmtIOPluginRegistry* registry = manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
-            QmtHoxaImportedFiles::Remember(fileName.Buffer(),
-                                           registry != nullptr ? registry->GetReaderFormatExtension(format) : nullptr);
+            int major = 0;
+            int minor = 0;
+            int revision = 0;
+            library->GetFileVersion(major, minor, revision);
+            QmtHoxaImportedFiles::Remember(
+                library->GetReadFiles(),
+                VQmtOutputTarget::SameFormatWriter(registry, format, fileName.Buffer(), major));
         }
     } catch (const std::bad_alloc&) {
         status = HStatus(HStatus::kFailure);

@@ -1,6 +1,5 @@
 #include "commands/QmtHoxaImportedFiles.h"
 
-#include "base/core/VString.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtOutputTarget.h"
 
@@ -8,41 +7,70 @@
 
 std::vector<QmtHoxaImportedFiles::File> QmtHoxaImportedFiles::smFiles;
 
-void QmtHoxaImportedFiles::Remember(const char* fileName, const char* formatExtension)
+std::string QmtHoxaImportedFiles::Absolute(const std::string& name)
 {
-    if (fileName == nullptr || fileName[0] == '\0')
+    if (name.empty() || name[0] == '/')
+        return name;
+    // Kept absolute: the current folder may change before an export.
+    std::vector<char> folder(4096);
+    if (getcwd(folder.data(), folder.size()) != nullptr)
+        return std::string(folder.data()) + "/" + name;
+    return name;
+}
+
+void QmtHoxaImportedFiles::Remember(const std::vector<std::string>& files, int sameFormatWriter)
+{
+    if (files.empty() || files[0].empty())
         return;
-    std::string name = fileName;
-    if (name[0] != '/') {
-        // Kept absolute: the current folder may change before an export.
-        std::vector<char> folder(4096);
-        if (getcwd(folder.data(), folder.size()) != nullptr)
-            name = std::string(folder.data()) + "/" + name;
-    }
-    const std::string extension = formatExtension != nullptr ? formatExtension : "";
+    File remembered;
+    remembered.mName = Absolute(files[0]);
+    remembered.mWriter = sameFormatWriter;
+    for (size_t i = 1; i < files.size(); ++i)
+        remembered.mOpened.push_back(Absolute(files[i]));
     for (File& file : smFiles) {
-        if (file.mName == name) {
-            file.mExtension = extension;
+        if (file.mName == remembered.mName) {
+            file = std::move(remembered);
             return;
         }
     }
-    smFiles.push_back(File{name, extension});
+    smFiles.push_back(std::move(remembered));
+}
+
+bool QmtHoxaImportedFiles::Updates(const File& file, const VQmtIOPluginRegistry* registry, int writerId,
+                                   const char* fileName)
+{
+    return writerId >= 0 && file.mWriter == writerId &&
+           !VQmtOutputTarget::NameOfInput(registry, writerId, file.mName.c_str(), fileName).empty();
 }
 
 bool QmtHoxaImportedFiles::FindWrittenOver(const VQmtIOPluginRegistry* registry, int writerId, const char* fileName,
                                            std::string& imported, std::string& writtenName)
 {
-    const char* written = registry != nullptr && writerId >= 0 ? registry->GetWriterFormatExtension(writerId) : nullptr;
     for (const File& file : smFiles) {
-        // The same format written again updates the file.
-        if (written != nullptr && !file.mExtension.empty() &&
-            VString(written).CompareNoCase(file.mExtension.c_str()) == 0)
+        if (Updates(file, registry, writerId, fileName))
             continue;
-        writtenName = VQmtOutputTarget::NameOfInput(registry, writerId, file.mName.c_str(), fileName);
-        if (!writtenName.empty()) {
-            imported = file.mName;
-            return true;
+        std::vector<std::string> names = file.mOpened;
+        names.insert(names.begin(), file.mName);
+        for (const std::string& name : names) {
+            writtenName = VQmtOutputTarget::NameOfInput(registry, writerId, name.c_str(), fileName);
+            if (!writtenName.empty()) {
+                imported = name;
+                return true;
+            }
         }
     }
     return false;
+}
+
+std::vector<std::string> QmtHoxaImportedFiles::KeptFrom(const VQmtIOPluginRegistry* registry, int writerId,
+                                                        const char* fileName)
+{
+    std::vector<std::string> kept;
+    for (const File& file : smFiles) {
+        if (Updates(file, registry, writerId, fileName))
+            continue;
+        kept.push_back(file.mName);
+        kept.insert(kept.end(), file.mOpened.begin(), file.mOpened.end());
+    }
+    return kept;
 }

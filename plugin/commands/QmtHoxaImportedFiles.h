@@ -5,27 +5,39 @@
 
 class VQmtIOPluginRegistry;
 
-// The files imported into the host in this session, each with the
-// extension of the format it was read as, so that an export does not write
-// another format over one of them (writing the same format again updates
-// it). Each is kept once, under the name it was imported by, made absolute
-// from the folder current then.
+// The files imported into the host in this session, so that an export does
+// not write over one of them: each imported file with the files its read
+// opened beside it (material libraries, skeletons, linked documents,
+// caches), and the writer that writes the file as it is (the same writer,
+// version and encoding), which alone may write the file again to update it,
+// the files beside it included. Each is kept once, under the name it was
+// imported by, made absolute from the folder current then.
 class QmtHoxaImportedFiles
 {
 public:
-    static void Remember(const char* fileName, const char* formatExtension);
+    // files: the imported file, then the files its read opened.
+    static void Remember(const std::vector<std::string>& files, int sameFormatWriter);
     // The imported file that writing fileName with the writer of writerId
-    // would write over in another format (the same file, whatever the name
-    // or link), with the name it would be written under; false when it
-    // writes over none.
+    // would write over without updating it in its own format (the same
+    // file, whatever the name or link), with the name it would be written
+    // under; false when it writes over none.
     static bool FindWrittenOver(const VQmtIOPluginRegistry* registry, int writerId, const char* fileName,
                                 std::string& imported, std::string& writtenName);
+    // Every file a write of fileName with the writer of writerId must leave
+    // as it is: all the files remembered, but those of an imported file that
+    // this write updates in its own format.
+    static std::vector<std::string> KeptFrom(const VQmtIOPluginRegistry* registry, int writerId,
+                                             const char* fileName);
 
 private:
     struct File
     {
         std::string mName;
-        std::string mExtension;
+        int mWriter = -1;
+        std::vector<std::string> mOpened;
     };
+    static std::string Absolute(const std::string& name);
+    // Whether writing fileName with writerId updates the file in its format.
+    static bool Updates(const File& file, const VQmtIOPluginRegistry* registry, int writerId, const char* fileName);
     static std::vector<File> smFiles;
 };

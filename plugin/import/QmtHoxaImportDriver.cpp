@@ -69,6 +69,26 @@ void CopyBoolStreamOption(VQmtStreamOptions* options, const char* name, const ch
     option.Set(&value, eQmtBool);
 }
 
+constexpr int kNamesBeyondAsciiCategory = 83;
+
+// The nodes under node whose names hold characters beyond ASCII, which the
+// host's names cannot hold: their count and the first of them.
+void CountNamesBeyondAscii(VQmtNode* node, long& count, VQmtNode*& first)
+{
+    if (node == nullptr)
+        return;
+    const char* name = node->GetName();
+    for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            if (count++ == 0)
+                first = node;
+            break;
+        }
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        CountNamesBeyondAscii(node->GetChild(i), count, first);
+}
+
 void MakeCurrentTake(VQmtScene* scene, const VString& take)
 {
     std::string name(take.Buffer() ? take.Buffer() : "");
@@ -340,7 +360,19 @@ void QmtHoxaImport::PrepareReadScene(bool nativeOptions)
         } else
             EnablePivotUse(mRootNode);
     }
+    // The names the host takes change every character beyond ASCII: said
+    // once, with the count and the first name.
+    long beyondAscii = 0;
+    VQmtNode* firstBeyondAscii = nullptr;
+    CountNamesBeyondAscii(mRootNode, beyondAscii, firstBeyondAscii);
+    const std::string firstName = firstBeyondAscii != nullptr ? firstBeyondAscii->GetName() : "";
     VQmtSceneRenamer(mScene).RenameFor(VQmtSceneRenamer::eFromQmt);
+    if (beyondAscii > 0 && notification)
+        notification->AddDetail(kNamesBeyondAsciiCategory,
+                                VString((std::to_string(beyondAscii) + (beyondAscii == 1 ? " name" : " names") +
+                                         " changed; \"" + firstName + "\" is named \"" +
+                                         firstBeyondAscii->GetName() + "\"")
+                                            .c_str()));
     if (DriverBool("Import|IncludeGrp|Geometry|HardEdges", false))
         MergeMeshOnNormalPerPolyVertex(mRootNode);
 }

@@ -84,6 +84,9 @@ const Category kCategories[] = {
      "of a kind the plug-in does not build): "},
     {82, kWarning, "Animation not imported",
      "The following animation of the file has no place in the scene and was left out: "},
+    {83, kWarning, "Names changed",
+     "Names in Hoxa hold ASCII letters, digits and \"_\" only: each other character of the following name(s) "
+     "of the file became \"_\": "},
     {34, kWarning, "Skin Definition", "The plug-in has found the following skin definition problems : "},
     {35, kWarning, "Duplicated Object Names",
      "The plug-in has detected two or more objects with the same name. This may cause \n\terratic behavior on "

@@ -59,6 +59,22 @@ VString FolderProblem(const VString& folder)
     const int error = found ? 0 : errno;
     if (found && S_ISDIR(info.st_mode))
         return VString("");
+    // A file named as a folder, itself or on the way ("s.qmt/o.obj"): the
+    // first name of the path that is no folder is said to be a file.
+    std::string path = static_cast<const char*>(folder);
+    if (!found && error == ENOTDIR) {
+        for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+            struct stat part;
+            if (stat(path.substr(0, slash).c_str(), &part) == 0 && !S_ISDIR(part.st_mode)) {
+                path.resize(slash);
+                break;
+            }
+        }
+    }
+    struct stat named;
+    if (stat(path.c_str(), &named) == 0 && !S_ISDIR(named.st_mode))
+        return VString("Not a folder: \"") + path.c_str() +
+               (S_ISREG(named.st_mode) ? "\" is a file, not a folder" : "\" is not a folder");
     if (found || error == ENOENT || error == ENOTDIR)
         return VString(kFolderNotFound) + folder;
     return VString(std::strerror(error));
@@ -298,9 +314,14 @@ std::string VQmtExporter::NameOnlyExtension() const
     const std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
     // ".obj", and "..obj" alike: dots and the extension, no name.
     const size_t dots = name.find_first_not_of('.');
-    if (dots == 0 || dots == std::string::npos || strcasecmp(name.c_str() + dots, extension) != 0 ||
-        VFileReplacement::Examine(given).IsSpecial())
+    if (dots == 0 || dots == std::string::npos || VFileReplacement::Examine(given).IsSpecial())
         return std::string();
+    if (strcasecmp(name.c_str() + dots, extension) != 0) {
+        // Any other name that begins with a dot (". .obj", ".obj.obj") is
+        // hidden too, and so are the files written beside it.
+        return "File not created: the name \"" + name + "\" begins with a dot (it would be a hidden file): give "
+               "the file a name that does not, as in \"scene." + extension + "\"";
+    }
     const std::string example = "scene." + name.substr(dots);
     if (dots > 1)
         return "File not created: the name \"" + name + "\" is only dots and an extension, with no name before it "

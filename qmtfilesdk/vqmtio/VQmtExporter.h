@@ -99,7 +99,8 @@ private:
     // than the one written; empty when nothing.
     std::string WrittenFileNote() const;
     // The reason the file name is refused when it is only the format's
-    // extension (".obj"); empty for any other name.
+    // extension (".obj") or otherwise begins with a dot (a hidden file,
+    // with hidden files beside it); empty for any other name.
     std::string NameOnlyExtension() const;
     // After the writer is done: the progress at its end and the error the
     // export gives (the writer's reason when the write failed).

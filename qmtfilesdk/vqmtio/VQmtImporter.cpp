@@ -19,10 +19,14 @@
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 QMT_OBJECT_IMPLEMENT(VQmtImporter)
 
@@ -271,8 +275,21 @@ bool VQmtImporter::NamesRegularFile()
     // through it; a device or a folder has no content to read as a scene.
     // The name is looked at, not opened: opening a FIFO waits for a writer.
     struct stat info;
-    if (mFileName.IsEmpty() || stat(static_cast<const char*>(mFileName), &info) != 0 || S_ISREG(info.st_mode))
+    if (mFileName.IsEmpty() || stat(static_cast<const char*>(mFileName), &info) != 0)
         return true;
+    if (S_ISREG(info.st_mode)) {
+        // A file that may not be read is refused with the system's reason,
+        // whatever the reader: a reader that probes the file's content
+        // would otherwise take it for a file of another kind.
+        const int descriptor = open(static_cast<const char*>(mFileName), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor >= 0) {
+            close(descriptor);
+            return true;
+        }
+        mError.SetLastError(eFileNotOpened,
+                            VString("File not opened: \"") + mFileName + "\": " + std::strerror(errno));
+        return false;
+    }
     const bool qmt = IsQMT() || IsNativeExtension();
     mError.SetLastError(eFileNotOpened,
                         VString("File not opened: a ") + (qmt ? "QMT" : "scene") +
@@ -552,6 +569,20 @@ bool VQmtImporter::ImportSteps(VQmtDocument* document, VQmtStreamOptions* option
     mMadeOptions.Drop();
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
     return result;
+}
+
+std::vector<std::string> VQmtImporter::GetReadFiles() const
+{
+    std::vector<std::string> files;
+    if (!mFileName.IsEmpty())
+        files.push_back(static_cast<const char*>(VFullPathPosix(mFileName)));
+    if (mReader != nullptr) {
+        for (const std::string& opened : mReader->GetOpenedFiles()) {
+            if (files.empty() || opened != files[0])
+                files.push_back(opened);
+        }
+    }
+    return files;
 }
 
 // ---- Nested scenes ------------------------------------------------------------------------

@@ -8,6 +8,9 @@
 #include "vqmtio/VQmtMadeOptions.h"
 #include "vqmtio/VQmtStatistics.h"
 
+#include <string>
+#include <vector>
+
 class VFile;
 class VQmt;
 class VQmtDocument;
@@ -80,6 +83,11 @@ public:
     // Reads the open file into the document. Options made here are
     // destroyed when the import ends.
     bool Import(VQmtDocument* document, VQmtStreamOptions* options);
+    // Every file the read opened: the file itself, then the files its
+    // reader opened beside it (VQmtReader::GetOpenedFiles), as full paths.
+    // Empty before a file is opened; a file object without a name adds
+    // none of its own.
+    std::vector<std::string> GetReadFiles() const;
 
     // ---- Nested scenes of a scene file --------------------------------------
     VQmtStreamOptions* GetImportOptions(VQmt* stream);

@@ -21,4 +21,13 @@ public:
     // The reason given for the refusal: the output "name" is the input file
     // "input": it is not written over.
     static std::string Refusal(const std::string& name, const char* input);
+    // The writer that writes the file `fileName`, read by the reader of
+    // readerId, as it is: for a QMT file the writer of its major version
+    // (before 6, 6, 7) and encoding (binary, ASCII, encrypted); for
+    // another format the writer of the reader's extension. -1 when no
+    // writer writes it so (the file cannot be looked at, or it is of a
+    // version or encoding no writer writes). Writing that writer's output
+    // over the file updates it; any other writer would change its format.
+    static int SameFormatWriter(const VQmtIOPluginRegistry* registry, int readerId, const char* fileName,
+                                int majorVersion);
 };

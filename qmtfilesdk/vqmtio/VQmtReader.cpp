@@ -2,6 +2,7 @@
 
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
 #include "base/files/VFile.h"
 #include "object/VQmtSdkManager.h"
@@ -216,4 +217,17 @@ void VQmtReader::RemoveTemporaryCopy()
         return;
     unlink(mTemporaryCopy);
     mTemporaryCopy.Empty();
+}
+
+void VQmtReader::RecordOpenedFile(const std::string& path)
+{
+    if (path.empty())
+        return;
+    // Full: the current folder may change before the scene is written.
+    const std::string full = static_cast<const char*>(VFullPathPosix(path.c_str()));
+    for (const std::string& opened : mOpenedFiles) {
+        if (opened == full)
+            return;
+    }
+    mOpenedFiles.push_back(full);
 }

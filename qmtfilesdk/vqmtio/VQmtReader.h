@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/core/VError.h"
 #include "base/core/VString.h"
@@ -102,6 +103,15 @@ public:
     // when there is none.
     const VString& GetTemporaryCopyName() const { return mTemporaryCopy; }
 
+    // The files the read opened besides the file itself (material
+    // libraries, skeletons, linked documents, caches, time-code files),
+    // as full paths in the order opened, each once: they are inputs of
+    // the scene as much as the file, and a write of the scene never
+    // replaces one of them. Whatever opens such a file for the read
+    // records it, also when what it held could not be used.
+    const std::vector<std::string>& GetOpenedFiles() const { return mOpenedFiles; }
+    void RecordOpenedFile(const std::string& path);
+
 protected:
     // Removes the temporary copy, if any; a reader's FileClose may call it.
     void RemoveTemporaryCopy();
@@ -121,4 +131,5 @@ protected:
 
 private:
     VString mTemporaryCopy;
+    std::vector<std::string> mOpenedFiles;
 };

@@ -62,7 +62,7 @@ protected:
 };
 } // namespace
 
-TEST_F(OutputNameRoads, DotsAndTheExtensionAloneAreRefusedLikeTheExtension)
+TEST_F(OutputNameRoads, NamesOfHiddenFilesAreRefusedWithTheExtensionAloneAmongThem)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
     const std::set<std::string> before = NamesIn(folder);
@@ -78,6 +78,12 @@ TEST_F(OutputNameRoads, DotsAndTheExtensionAloneAreRefusedLikeTheExtension)
                   "file): give the file a name, as in \"scene.obj\""},
         {"...qmt", "the name \"...qmt\" is only dots and an extension"},
         {"..DXF", "the name \"..DXF\" is only dots and an extension"},
+        // Any other name that begins with a dot is hidden, and so are the
+        // files beside it ("._.mtl", ".obj.mtl").
+        {". .obj", "the name \". .obj\" begins with a dot (it would be a hidden file): give the file a name that "
+                   "does not, as in \"scene.obj\""},
+        {".obj.obj", "the name \".obj.obj\" begins with a dot (it would be a hidden file)"},
+        {"..a.obj", "the name \"..a.obj\" begins with a dot (it would be a hidden file)"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.mName);
@@ -87,9 +93,9 @@ TEST_F(OutputNameRoads, DotsAndTheExtensionAloneAreRefusedLikeTheExtension)
         EXPECT_NE(log.find(test.mReason), std::string::npos) << log;
         EXPECT_EQ(NamesIn(folder), before) << "nothing written";
     }
-    // A name of its own after the dots is a name.
+    // Dots after the first character are part of a name.
     bool succeeded = false;
-    const std::string log = Convert("..a.obj", succeeded);
+    const std::string log = Convert("a..obj", succeeded);
     EXPECT_TRUE(succeeded) << log;
 }
 

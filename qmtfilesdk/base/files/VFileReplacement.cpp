@@ -19,6 +19,22 @@
 #include <vector>
 
 namespace {
+// The files the live Inputs objects name, by device and inode.
+std::vector<std::pair<dev_t, ino_t>>& KeptFiles()
+{
+    static std::vector<std::pair<dev_t, ino_t>> files;
+    return files;
+}
+
+bool IsKept(const struct stat& info)
+{
+    for (const auto& file : KeptFiles()) {
+        if (file.first == info.st_dev && file.second == info.st_ino)
+            return true;
+    }
+    return false;
+}
+
 std::string FolderOfPath(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -224,6 +240,11 @@ bool VFileReplacement::ReplaceWithFile(const std::string& source, const std::str
     struct stat info;
     const bool synced = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && fsync(descriptor) == 0;
     close(descriptor);
+    struct stat replaced;
+    if (stat(target.c_str(), &replaced) == 0 && IsKept(replaced)) {
+        errno = EEXIST;
+        return false;
+    }
     if (!synced || std::rename(source.c_str(), target.c_str()) != 0)
         return false;
     SyncFolderOf(target);
@@ -317,6 +338,26 @@ int VFileReplacement::OwnDescriptorOf(const std::string& path)
     return -1;
 }
 
+
+VFileReplacement::Inputs::Inputs(const std::vector<std::string>& paths) : mFormerCount(KeptFiles().size())
+{
+    for (const std::string& path : paths) {
+        struct stat info;
+        if (!path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            KeptFiles().emplace_back(info.st_dev, info.st_ino);
+    }
+}
+
+VFileReplacement::Inputs::~Inputs()
+{
+    KeptFiles().resize(mFormerCount);
+}
+
+const char* VFileReplacement::KeptReason()
+{
+    return "the scene was read from it, and it is not written over";
+}
+
 VFileReplacement::Target VFileReplacement::Examine(const std::string& path)
 {
     Target target;
@@ -336,6 +377,12 @@ VFileReplacement::Target VFileReplacement::Examine(const std::string& path)
         return target;
     }
     if (S_ISREG(info.st_mode)) {
+        if (IsKept(info)) {
+            target.mKind = Target::eRefused;
+            target.mReason = KeptReason();
+            target.mError = EEXIST;
+            return target;
+        }
         // A file the process may not write is left as it is, as a copy
         // would leave it; the administrator may write it.
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {

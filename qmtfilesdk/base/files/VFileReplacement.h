@@ -3,6 +3,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 // The new content of a disk file, written to a temporary file in the target's
 // folder and put in place only when complete.
@@ -67,6 +68,26 @@ public:
     // Whether `path` is written into rather than replaced: files that would
     // go beside it are left out.
     static bool IsStream(const std::string& path) { return Examine(path).mKind == Target::eStream; }
+
+    // While one lives, the regular files it names (by what they are: any
+    // name or link that leads to one of them) are refused as targets with
+    // the reason that the scene was read from them: a conversion or an
+    // export never replaces a file its scene was read from, the material
+    // libraries, skeletons and other files the read opened included. A new
+    // one adds its files to those of the ones alive.
+    class Inputs
+    {
+    public:
+        explicit Inputs(const std::vector<std::string>& paths);
+        ~Inputs();
+        Inputs(const Inputs&) = delete;
+        Inputs& operator=(const Inputs&) = delete;
+
+    private:
+        size_t mFormerCount;
+    };
+    // The reason a file of Inputs is refused with.
+    static const char* KeptReason();
 
     VFileReplacement() = default;
     ~VFileReplacement();

@@ -294,10 +294,15 @@ bool VMediaFile::CopyMedium(const char* source, const char* destination, std::st
         ::close(in);
         return false;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    // The replaced copy's permissions, else those of a new file under the
+    // creation mask, as every writer gives; a new copy is never more open
+    // than its source, so a private image stays private.
+    struct stat replaced;
+    mode_t mode = VFileReplacement::NewFileMode(destination);
+    if (::stat(destination, &replaced) != 0 || !S_ISREG(replaced.st_mode))
+        mode &= info.st_mode & 0777;
     VFileReplacement replacement;
-    const int out = replacement.Begin(destination, (info.st_mode & 0777) & ~mask);
+    const int out = replacement.Begin(destination, mode);
     if (out < 0) {
         SetReason(reason, "its copy cannot be created: " + replacement.GetReason());
         ::close(in);

@@ -154,7 +154,12 @@ int VColladaDocumentSet::Open(const std::string& path, std::string& reason) cons
         return -1;
     }
     struct stat status;
-    if (fstat(descriptor, &status) != 0) {
+    const bool examined = fstat(descriptor, &status) == 0;
+    // A regular file is an input of the read, which a write of its scene
+    // never replaces.
+    if (examined && S_ISREG(status.st_mode))
+        mOpened.push_back(path);
+    if (!examined) {
         reason = std::strerror(errno);
     } else if (!S_ISREG(status.st_mode)) {
         reason = "it is not a regular file";

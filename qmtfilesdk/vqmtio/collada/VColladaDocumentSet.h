@@ -58,6 +58,8 @@ public:
     // that is not empty and fits in what is left of the bound; -1 with the
     // reason otherwise. The caller closes it.
     int Open(const std::string& path, std::string& reason) const;
+    // The regular files Open opened, in order: inputs of the read.
+    const std::vector<std::string>& GetOpenedPaths() const { return mOpened; }
     // Counts bytes read from linked documents, also those a file grew by
     // after it was opened; false (with the reason) once they pass the bound
     // together.
@@ -96,4 +98,5 @@ private:
     std::map<std::string, Document> mDocuments;
     long long mMaxTotalBytes;
     long long mLoaded = 0; // bytes read from linked documents
+    mutable std::vector<std::string> mOpened;
 };

@@ -221,6 +221,8 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
         parser.SetDocuments(&documents, documents.GetMainPath(), 0);
         read = parser.Parse(data, size);
         report(parser.GetMessages());
+        for (const std::string& opened : documents.GetOpenedPaths())
+            RecordOpenedFile(opened);
     }
     bool hasKeys = false;
     VTime start, stop;

@@ -16,6 +16,7 @@
 #include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
 #include "vqmtio/fieldstream/VQmtFormat.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <climits>
@@ -237,6 +238,13 @@ void VQmt::VQmtImpl::SetError(int id, const char* text)
         mError.SetLastError(id, text);
     else
         mError.SetLastErrorID(id);
+}
+
+void VQmt::VQmtImpl::SetCompressedWriteError(int reason)
+{
+    // The reason the store gave (no space, a file too large), else the one
+    // a short write of the file means: the disk is full.
+    SetError(eNoSpaceLeft, reason != 0 ? std::strerror(reason) : kErrorTexts[eNoSpaceLeft]);
 }
 
 int VQmt::VQmtImpl::SectionVersion() const
@@ -939,6 +947,9 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
         written = bytes;
     } else {
         VQmtFieldZlibFileConsumer consumer(Layer());
+        // The system's reason of a failed write of the compressed bytes (a
+        // full disk) is kept for the user, as for any other write.
+        errno = 0;
         VQmtCookie* cookie = zlib.StartCompressBuffer();
         if (!cookie) {
             SetError(eNoSpaceLeft, "Unable to initialize array compressor");
@@ -975,13 +986,14 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
             }
         }
         if (failed) {
+            const int reason = errno;
             zlib.EndCompressBuffer(cookie);
-            SetError(eNoSpaceLeft, "Error writing compressed array data");
+            SetCompressedWriteError(reason);
             return;
         }
         const int finish = zlib.EndCompressBuffer(cookie, &consumer);
         if (finish < 0) {
-            SetError(eNoSpaceLeft, "Error writing compressed array data");
+            SetCompressedWriteError(errno);
             return;
         }
         written += finish;

@@ -71,6 +71,9 @@ public:
             AskLayerError();
     }
     void SetError(int id, const char* text = nullptr);
+    // The error of a failed write of compressed array bytes, with the
+    // system's reason (errno) when it gave one.
+    void SetCompressedWriteError(int reason);
     // Starts reading the occurrence at the read cursor of `field` (found at
     // `index` of the current list); false when there is none.
     bool BeginReadOf(VQmtField* field, int index);

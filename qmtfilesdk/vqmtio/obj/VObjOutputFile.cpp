@@ -28,7 +28,9 @@ bool VObjOutputFile::Begin(const std::string& target)
     Discard();
     mError.clear();
     mTarget = target;
-    mDescriptor = mReplacement.Begin(target.c_str(), 0644);
+    // The replaced file's permissions, else those of a new file under the
+    // creation mask, as every writer gives.
+    mDescriptor = mReplacement.Begin(target.c_str(), VFileReplacement::NewFileMode(target.c_str()));
     if (mDescriptor < 0) {
         SetError("could not create", mReplacement.GetReason());
         return false;

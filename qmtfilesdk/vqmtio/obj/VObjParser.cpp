@@ -3,7 +3,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "base/files/VMediaFile.h"
 #include "vqmtio/obj/VObjLineReader.h"
 #include "vqmtio/obj/VObjMtlParser.h"
 #include "vqmtio/obj/VObjTokens.h"
@@ -105,11 +108,14 @@ bool VObjParser::Parse(FILE* file)
 std::string VObjParser::NothingToImport() const
 {
     const std::string corrupted = "File is corrupted: ";
+    // An empty file and a file of comments alone are what a program writes
+    // for an empty scene.
+    if (mKeywordLines == 0)
+        return mCommentLines > 0 ? "Nothing to import: the file holds only comments"
+                                 : "Nothing to import: the file is empty";
     if (mKeywordLines == mUnknownLines)
-        return corrupted + (mFirstUnknownLine > 0
-                                ? "not an OBJ file: no OBJ statement; line " + std::to_string(mFirstUnknownLine) +
-                                      " begins with " + mFirstUnknown
-                                : "not an OBJ file: it holds no statement");
+        return corrupted + "not an OBJ file: no OBJ statement; line " + std::to_string(mFirstUnknownLine) +
+               " begins with " + mFirstUnknown;
     for (const VObjMesh& group : mModel.mGroups) {
         if (group.GetCount() > 0)
             return std::string();
@@ -129,15 +135,19 @@ std::string VObjParser::NothingToImport() const
     // Faces were read and every one was left out: the first one's reason.
     if (!mFirstDroppedFace.empty())
         return corrupted + "every face is left out, the first at " + mFirstDroppedFace + ": nothing to import";
-    return corrupted + "the file holds no face and no surface: nothing to import";
+    return "Nothing to import: the file holds no face and no surface";
 }
 
 bool VObjParser::HandleLine(std::string_view line)
 {
     VObjTokens tokens(line);
     const std::string_view keyword = tokens.NextWord();
-    if (keyword.empty() || keyword[0] == '#')
+    if (keyword.empty())
         return true;
+    if (keyword[0] == '#') {
+        ++mCommentLines;
+        return true;
+    }
     ++mKeywordLines;
     const std::string_view rest = tokens.Rest();
     if (mBlock != eNoBlock)
@@ -462,6 +472,23 @@ void VObjParser::ReadSmoothingGroup(std::string_view rest)
         mSmoothingGroup = 0;
 }
 
+FILE* VObjParser::OpenLibrary(const std::string& path, std::string& why)
+{
+    // Opened only when it is a regular file, and without waiting: a FIFO
+    // named by the file would keep the read waiting for a writer.
+    const int descriptor = VMediaFile::OpenRegular(path.c_str(), &why);
+    if (descriptor < 0)
+        return nullptr;
+    FILE* library = ::fdopen(descriptor, "rb");
+    if (library == nullptr) {
+        why = std::strerror(errno);
+        ::close(descriptor);
+        return nullptr;
+    }
+    mOpenedFiles.push_back(path);
+    return library;
+}
+
 void VObjParser::OpenLibraries(std::string_view rest)
 {
     // "mtllib a.mtl b.mtl" names two libraries; a rest with blanks that
@@ -471,16 +498,17 @@ void VObjParser::OpenLibraries(std::string_view rest)
     if (whole.find_first_of(" \t\v\f\r") != std::string_view::npos) {
         std::string path;
         std::string why;
-        if (mPaths.Resolve(std::string(whole), path, why)) {
-            if (FILE* library = std::fopen(path.c_str(), "rb")) {
-                if (!ReadLibrary(whole, library))
-                    AddMessage("Unable to load material library\n");
-                return;
-            }
+        struct stat info;
+        if (mPaths.Resolve(std::string(whole), path, why) && ::stat(path.c_str(), &info) == 0) {
+            if (FILE* library = OpenLibrary(path, why))
+                ReadLibrary(whole, library);
+            else
+                AddMessage("The material library " + Quoted(whole) + " is not read: " + Quoted(path) + ": " + why +
+                           ".\n");
+            return;
         }
     }
     VObjTokens tokens(rest);
-    bool all = true;
     bool any = false;
     for (std::string_view token = tokens.NextWord(); !token.empty(); token = tokens.NextWord()) {
         any = true;
@@ -488,22 +516,18 @@ void VObjParser::OpenLibraries(std::string_view rest)
         std::string why;
         if (!mPaths.Resolve(std::string(token), path, why)) {
             AddMessage("The material library " + Quoted(token) + " is not read: " + why + ".\n");
-            all = false;
             continue;
         }
-        FILE* library = std::fopen(path.c_str(), "rb");
+        FILE* library = OpenLibrary(path, why);
         if (library == nullptr) {
-            const int error = errno;
-            AddMessage("The material library " + Quoted(token) + " is not read: " + Quoted(path) + ": " +
-                       std::strerror(error) + ".\n");
-            all = false;
+            AddMessage("The material library " + Quoted(token) + " is not read: " + Quoted(path) + ": " + why + ".\n");
             continue;
         }
-        if (!ReadLibrary(token, library))
-            all = false;
+        ReadLibrary(token, library);
     }
-    if (!any || !all)
-        AddMessage("Unable to load material library\n");
+    // Each library that could not be read is named above, once.
+    if (!any)
+        AddMessage("The statement \"mtllib\" of line " + std::to_string(mLine) + " names no material library.\n");
 }
 
 bool VObjParser::ReadLibrary(std::string_view name, FILE* library)

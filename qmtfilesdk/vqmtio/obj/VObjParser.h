@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <unordered_map>
 
@@ -41,6 +42,8 @@ public:
     bool Parse(FILE* file);
 
     const std::string& GetMessages() const { return mMessages; }
+    // The material libraries the parse opened, as their paths.
+    const std::vector<std::string>& GetOpenedFiles() const { return mOpenedFiles; }
     const std::string& GetError() const { return mError; }
     // After a successful Parse: the reader's refusal when the file brings
     // nothing to a scene (no OBJ statement at all, naming the first line's
@@ -62,6 +65,10 @@ private:
     void ReadGroup(std::string_view rest);
     void ReadSmoothingGroup(std::string_view rest);
     void OpenLibraries(std::string_view rest);
+    // Opens the library at path for reading when it is a regular file
+    // (never waiting on a FIFO) and notes it as opened; null with the
+    // reason in why.
+    FILE* OpenLibrary(const std::string& path, std::string& why);
     // Reads the entries of an open library (closing it); false, with a
     // message naming it, when it could not be read whole.
     bool ReadLibrary(std::string_view name, FILE* library);
@@ -123,9 +130,11 @@ private:
     std::string mMessages;
     int mMessageCount = 0;
     std::string mError;
-    // Lines with a statement, and those whose keyword is not one of OBJ's;
-    // the first of those with its line, to say what the file was.
+    // Lines with a statement, comment lines, and the statements whose
+    // keyword is not one of OBJ's; the first of those with its line, to say
+    // what the file was.
     long mKeywordLines = 0;
+    long mCommentLines = 0;
     long mUnknownLines = 0;
     long mFirstUnknownLine = 0;
     std::string mFirstUnknown;
@@ -163,4 +172,5 @@ private:
     std::unordered_map<std::string, int> mGroupIndex;
     std::unordered_map<std::string, int> mMaterialIndex;
     std::unordered_map<std::string, int> mEntryIndex;
+    std::vector<std::string> mOpenedFiles;
 };

@@ -32,10 +32,15 @@ bool VQmtReaderObj::Read(VQmtDocument* document, VQmtStreamOptions* options)
     const bool outsidePaths = options->GetBoolOption("OUTSIDE PATHS", false);
 
     VObjModel model;
-    const VString folder = ExtractDirectoryFromFilePath(mFilePath.c_str());
-    VObjParser parser(model, VObjInputPaths(static_cast<const char*>(folder), outsidePaths));
+    // The file's own name is the user's: only '/' separates its folders (a
+    // '\' is a character of the name), unlike the names inside the file.
+    const size_t slash = mFilePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : mFilePath.substr(0, slash);
+    VObjParser parser(model, VObjInputPaths(slash == 0 ? std::string("/") : folder, outsidePaths));
     std::rewind(mFile);
     const bool parsed = parser.Parse(mFile);
+    for (const std::string& opened : parser.GetOpenedFiles())
+        RecordOpenedFile(opened);
     Notify(parser.GetMessages());
     // A file that brings nothing is refused: an empty import must not
     // pass for a successful one.

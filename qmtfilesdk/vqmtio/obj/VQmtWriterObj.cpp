@@ -166,6 +166,10 @@ bool VQmtWriterObj::FileCreate(const char* fileName)
         return false;
     }
     mOutputPath = fileName;
+    // What a killed write of this file left beside its material library
+    // goes now, also when this write writes no library.
+    if (!mObjFile.IsStream())
+        VFileReplacement::RemoveAbandoned(LibraryPathFor(mOutputPath));
     return true;
 }
 
@@ -582,11 +586,19 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         const int firstNormal = mNormalNumber;
         VObjDistinctValues distinct;
         size_t notFinite = 0;
+        size_t flattened = 0;
         auto number = [&](const VQmtVector4& normal) {
             const bool finite = std::isfinite(normal[0]) && std::isfinite(normal[1]) && std::isfinite(normal[2]);
             if (!finite)
                 ++notFinite;
-            const VQmtVector4 n = finite ? normalTransform.Apply(normal) : VQmtVector4(0.0, 0.0, 0.0, 0.0);
+            VQmtVector4 n = finite ? normalTransform.Apply(normal) : VQmtVector4(0.0, 0.0, 0.0, 0.0);
+            // A transform that flattens the mesh (a scale of 0) leaves a
+            // normal no direction: the mesh's own direction is kept.
+            if (finite && n[0] == 0.0 && n[1] == 0.0 && n[2] == 0.0) {
+                n = VQmtNormalTransform::Unit(normal);
+                if (n[0] != 0.0 || n[1] != 0.0 || n[2] != 0.0)
+                    ++flattened;
+            }
             bool added = false;
             const int at = distinct.Add(n[0], n[1], n[2], added);
             if (added)
@@ -613,6 +625,13 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
             AddWarning(("\"" + std::string(static_cast<const char*>(node->GetNameWithoutNameSpacePrefix())) +
                         "\": " + std::to_string(notFinite) + (notFinite == 1 ? " normal holds" : " normals hold") +
                         " a number that is not finite (infinite or NaN): written as 0 0 0")
+                           .c_str());
+        if (flattened > 0)
+            AddWarning(("\"" + std::string(static_cast<const char*>(node->GetNameWithoutNameSpacePrefix())) +
+                        "\": its transform flattens the mesh (a scale of 0), which leaves " +
+                        std::to_string(flattened) + (flattened == 1 ? " normal" : " normals") +
+                        " no direction: written as the mesh holds " + (flattened == 1 ? "it" : "them") +
+                        ", made of unit length")
                            .c_str());
     }
 

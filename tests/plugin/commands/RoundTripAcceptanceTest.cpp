@@ -89,17 +89,20 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
     std::vector<std::string> readBack;
     for (const char* ascii : {"false", "true"}) {
         SCOPED_TRACE(ascii);
+        // Each form in a file of its own: the binary file, once imported,
+        // is not written over in another encoding.
+        const std::string file = mFile + (std::string(ascii) == "true" ? ".ascii.qmt" : "");
         ASSERT_TRUE(Run(std::string("QMTExportInAscii -v ") + ascii));
         const std::string original = HoxaTestHost::dump();
         std::string result;
-        ASSERT_TRUE(Run("QMTExport -f " + Quoted(mFile), &result));
+        ASSERT_TRUE(Run("QMTExport -f " + Quoted(file), &result));
         EXPECT_EQ(result, "Success");
         EXPECT_EQ(HoxaTestHost::dump(), original) << "the export changed the host scene";
         struct stat info;
-        ASSERT_EQ(stat(mFile.c_str(), &info), 0);
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
         EXPECT_GT(info.st_size, 0);
         // The file is of the form asked for, in version 5.
-        std::ifstream written(mFile, std::ios::binary);
+        std::ifstream written(file, std::ios::binary);
         std::string start(64, '\0');
         written.read(&start[0], static_cast<std::streamsize>(start.size()));
         if (std::string(ascii) == "true") {
@@ -109,7 +112,7 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
         }
         // The file reads back into nodes.
         ASSERT_TRUE(Run("file -new"));
-        ASSERT_TRUE(Run("QMTImport -f " + Quoted(mFile), &result));
+        ASSERT_TRUE(Run("QMTImport -f " + Quoted(file), &result));
         EXPECT_EQ(result, "Success");
         EXPECT_EQ(NodeCount() > 0, nodes > 0);
         readBack.push_back(HoxaTestHost::dump());
@@ -125,6 +128,8 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneIsWrittenInVersionFiveInBothForms)
         }
         ASSERT_TRUE(Run("file -new"));
         ASSERT_TRUE(Run(ExampleScript()));
+        if (file != mFile)
+            std::remove(file.c_str());
     }
     // Both forms hold the same scene: the ASCII file reads back what the
     // binary one does.

@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <grp.h>
 #include <linux/capability.h>
 #include <map>
@@ -193,9 +195,19 @@ TEST_P(WriterCrashSafety, AFullDiskFailsTheExportAndKeepsTheOldFiles)
                 return 10;
             if (Export(2, target, childError))
                 return 1;
-            return childError.empty() ? 2 : 0;
+            if (childError.empty())
+                return 2;
+            // The system's reason, as a full disk gives it (a file past the
+            // size limit fails as a file too large).
+            const bool systems = childError.find(std::strerror(EFBIG)) != std::string::npos ||
+                                 childError.find(std::strerror(ENOSPC)) != std::string::npos;
+            if (!systems)
+                std::fprintf(stderr, "the reason: %s\n", childError.c_str());
+            return systems ? 0 : 3;
         });
-        EXPECT_EQ(code, 0) << (code == 1 ? "the export said it succeeded" : "the export gave no reason");
+        EXPECT_EQ(code, 0) << (code == 1   ? "the export said it succeeded"
+                               : code == 2 ? "the export gave no reason"
+                                           : "the export gave no reason of the system");
         EXPECT_EQ(GenerationIn(dir.Path()), 1) << NamesOf(StateOf(dir.Path()));
     }
 }

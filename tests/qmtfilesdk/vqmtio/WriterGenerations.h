@@ -260,7 +260,8 @@ protected:
             const std::string skeletonPath = source.File("skeleton" + std::to_string(generation) + ".asf");
             if (!skeletonExporter->Initialize(skeletonPath.c_str()) ||
                 !skeletonExporter->Export(scenes[generation], skeletonOptions)) {
-                error = "the skeleton could not be written";
+                const char* reason = skeletonExporter->GetLastErrorString();
+                error = std::string("the skeleton could not be written: ") + (reason != nullptr ? reason : "");
                 skeletonExporter->ReleaseExportOptions(skeletonOptions);
                 skeletonExporter->Destroy();
                 return false;

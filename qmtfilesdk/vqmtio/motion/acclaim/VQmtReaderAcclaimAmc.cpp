@@ -1,6 +1,8 @@
 #include "vqmtio/motion/common/VMotionReadWarning.h"
 #include "vqmtio/motion/acclaim/VQmtReaderAcclaimAmc.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -100,12 +102,12 @@ VString KeptAsfFile(VQmtNode* node)
     return VString();
 }
 
+// Whether something stands at path: looked at, never opened, so that a
+// FIFO there is refused with its reason instead of keeping the read waiting.
 bool Readable(const VString& path)
 {
-    FILE* file = path.GetLen() > 0 ? std::fopen(path.Buffer(), "r") : nullptr;
-    if (file != nullptr)
-        std::fclose(file);
-    return file != nullptr;
+    struct stat info;
+    return path.GetLen() > 0 && ::stat(path.Buffer(), &info) == 0;
 }
 
 } // namespace
@@ -141,7 +143,10 @@ bool VQmtReaderAcclaimAmc::FindSkeleton(VQmtScene& scene, VQmtStreamOptionsMotio
     VQmtFileAcclaimAsf file(false);
     // Held until the options take it: a read that memory runs out in gives it back.
     std::unique_ptr<VQmtAsfScene> skeleton(new VQmtAsfScene());
-    const bool read = file.Open(path.Buffer(), "r") &&
+    const bool opened = file.Open(path.Buffer(), "r");
+    if (opened)
+        RecordOpenedFile(path.Buffer());
+    const bool read = opened &&
                       file.Read(skeleton.get(), !VMotionOptions::GetBool(options, "DUMMY NODES"),
                                 VMotionOptions::GetBool(options, "BASE T IN OFFSET"),
                                 VMotionOptions::GetBool(options, "BASE R IN PREROTATION"));

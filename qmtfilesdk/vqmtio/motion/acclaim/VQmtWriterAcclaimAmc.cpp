@@ -1,10 +1,14 @@
 #include "vqmtio/motion/acclaim/VQmtWriterAcclaimAmc.h"
 
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "base/files/PathFunctions.h"
 #include "base/files/VFileReplacement.h"
+#include "base/files/VMediaFile.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/math/VgeAMatrix.h"
 #include "scene/graph/VQmtNode.h"
@@ -99,8 +103,42 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
     if (!FinishFile()) {
         return false;
     }
+    if (asf != nullptr)
+        SettleFreeName();
     return true;
 }
+
+void VQmtWriterAcclaimAmc::SettleFreeName()
+{
+    if (mUsualSkeletonName.empty())
+        return;
+    if (VMediaFile::SameContent(mUsualSkeletonName.c_str(), mSkeletonFileName.c_str())) {
+        ::unlink(mSkeletonFileName.c_str());
+        mSkeletonFileName = mUsualSkeletonName;
+        return;
+    }
+    AddWarning((std::string("The skeleton is written to \"") + mSkeletonFileName + "\": \"" + mUsualSkeletonName +
+                "\" beside the motion " + mUsualSkeletonKept +
+                ", and is not written over. An AMC file is read with the ASF file of its name: read this motion "
+                "with the skeleton \"" + mSkeletonFileName + "\".")
+                   .c_str());
+}
+
+namespace {
+// The first name "NAME_N.asf" (N from 1 to 999) beside `usual` at which
+// nothing stands; empty when every one is taken.
+std::string FreeSkeletonName(const std::string& usual)
+{
+    const std::string stem = ChangeFileExtension(usual.c_str(), "").Buffer();
+    for (int number = 1; number < 1000; ++number) {
+        const std::string name = stem + "_" + std::to_string(number) + ".asf";
+        struct stat info;
+        if (::lstat(name.c_str(), &info) != 0 && errno == ENOENT)
+            return name;
+    }
+    return std::string();
+}
+} // namespace
 
 bool VQmtWriterAcclaimAmc::OpenSkeletonBeside(std::unique_ptr<VQmtFileAcclaimAsf>& asf)
 {
@@ -111,15 +149,30 @@ bool VQmtWriterAcclaimAmc::OpenSkeletonBeside(std::unique_ptr<VQmtFileAcclaimAsf
         return true;
     }
     mSkeletonFileName = ChangeFileExtension(mFileName.Buffer(), ".asf").Buffer();
+    mUsualSkeletonName.clear();
+    mUsualSkeletonKept.clear();
     std::string reason;
     if (mSkeletonFileName == mFileName.Buffer()) {
         reason = "it would be the motion file itself";
     } else {
         const VFileReplacement::Target target = VFileReplacement::Examine(mSkeletonFileName);
-        if (target.mKind == VFileReplacement::Target::eRefused)
+        if (target.mKind == VFileReplacement::Target::eRefused && target.mReason == VFileReplacement::KeptReason()) {
+            mUsualSkeletonKept = "is a file the scene was read from";
+        } else if (target.mKind == VFileReplacement::Target::eRefused) {
             reason = target.mReason;
-        else if (target.IsSpecial())
+        } else if (target.IsSpecial()) {
             reason = "it is not a regular file, and is not replaced";
+        } else if (target.mType != 0) {
+            // A skeleton the user has beside the motion: another motion of
+            // it may be read with it, so it is never replaced.
+            mUsualSkeletonKept = "holds a skeleton already";
+        }
+    }
+    if (reason.empty() && !mUsualSkeletonKept.empty()) {
+        mUsualSkeletonName = mSkeletonFileName;
+        mSkeletonFileName = FreeSkeletonName(mUsualSkeletonName);
+        if (mSkeletonFileName.empty())
+            reason = "it " + mUsualSkeletonKept + ", and no free name was found beside it";
     }
     if (reason.empty()) {
         asf.reset(new VQmtFileAcclaimAsf(false));

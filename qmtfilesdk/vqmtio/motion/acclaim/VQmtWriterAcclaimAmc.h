@@ -39,6 +39,14 @@ private:
     // Opens the ASF file beside the motion (none for a motion written into
     // a stream, with a warning); false with the error set when it cannot be.
     bool OpenSkeletonBeside(std::unique_ptr<VQmtFileAcclaimAsf>& asf);
+    // Once the skeleton is in place under a free name: when the file of
+    // the usual name holds the same bytes, the new one goes and the usual
+    // one serves; otherwise the warning names the file written.
+    void SettleFreeName();
 
     std::string mSkeletonFileName;
+    // The ASF file of the motion's name, when another file held it and the
+    // skeleton went under a free name; why that file was not written over.
+    std::string mUsualSkeletonName;
+    std::string mUsualSkeletonKept;
 };

@@ -1,6 +1,7 @@
 #include "vqmtio/motion/c3d/VQmtFileVicon.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -104,7 +105,7 @@ bool VQmtFileVicon::Close()
         closed = !mWriteFailed && mWriteError.empty() && mOutput.Commit();
         if (!closed) {
             if (mWriteError.empty() && mOutput.GetError().empty())
-                mWriteError = "a write failed";
+                mWriteError = WriteFailure();
             mOutput.Discard();
         }
     } else {
@@ -118,6 +119,16 @@ bool VQmtFileVicon::Close()
 const char* VQmtFileVicon::GetWriteError() const
 {
     return !mWriteError.empty() ? mWriteError.c_str() : mOutput.GetError().c_str();
+}
+
+const char* VQmtFileVicon::WriteFailure() const
+{
+    // The system's reason of the failed write; a seek that flushed the
+    // buffer into a full disk leaves it in errno alone.
+    const int error = mWriteErrno != 0 ? mWriteErrno : errno;
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO)
+        return std::strerror(error);
+    return "a write failed";
 }
 
 bool VQmtFileVicon::Failed(const char* reason)
@@ -442,7 +453,7 @@ bool VQmtFileVicon::PrintHeader(int markerCount, VTime start, int frameCount, do
     if (at < 0 || at > 512)
         return Failed("the header could not be written");
     PadChar(0, static_cast<int>(512 - at));
-    return !mWriteFailed || Failed("a write failed");
+    return !mWriteFailed || Failed(WriteFailure());
 }
 
 void VQmtFileVicon::PrintLabelsAndDescriptions(const std::vector<VString>& names)
@@ -514,7 +525,7 @@ bool VQmtFileVicon::PrintAnimationHeader(const std::vector<VString>& names)
     if (mDataStart > 65535)
         return Failed("the parameters run past what a C3D header can point to");
     PadChar(0, static_cast<int>(aligned - at));
-    return !mWriteFailed || Failed("a write failed");
+    return !mWriteFailed || Failed(WriteFailure());
 }
 
 bool VQmtFileVicon::PrintAnimationFrame(const VQmtVector4* samples, int count, VTime, int)
@@ -526,7 +537,7 @@ bool VQmtFileVicon::PrintAnimationFrame(const VQmtVector4* samples, int count, V
         record.mValid = sample[3] <= 0.5 ? 1 : 0;
         record.Write(*this, mScale, point, 0.1);
     }
-    return !mWriteFailed || Failed("a write failed");
+    return !mWriteFailed || Failed(WriteFailure());
 }
 
 bool VQmtFileVicon::PrintFooter()
@@ -548,6 +559,6 @@ bool VQmtFileVicon::PrintFooter()
         resolved = false;
     resolved = Seek(0, SEEK_END) && resolved;
     if (!resolved || mWriteFailed)
-        return Failed("a write failed");
+        return Failed(WriteFailure());
     return true;
 }

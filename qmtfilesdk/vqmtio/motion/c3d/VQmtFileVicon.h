@@ -67,6 +67,8 @@ public:
 
 private:
     void PrintLabelsAndDescriptions(const std::vector<VString>& names);
+    // The reason of a failed write for the user.
+    const char* WriteFailure() const;
     bool Failed(const char* reason);
     bool FailRead(const char* reason);
     // Lowers the frame count to the frames the point data holds, with a

@@ -1,5 +1,7 @@
 #include "vqmtio/motion/c3d/VViconLoaderBase.h"
 
+#include <cerrno>
+
 #include <cstring>
 
 #include "vqmtio/motion/c3d/VViconArray.h"
@@ -330,8 +332,11 @@ int VViconLoaderBase::ReadHeader(FILE* stream)
 
 int VViconLoaderBase::PutByte(unsigned char value)
 {
-    if (mStream == nullptr || std::fputc(value, mStream) == EOF)
+    if (mStream == nullptr || std::fputc(value, mStream) == EOF) {
+        if (!mWriteFailed && mStream != nullptr)
+            mWriteErrno = errno;
         mWriteFailed = true;
+    }
     return 1;
 }
 

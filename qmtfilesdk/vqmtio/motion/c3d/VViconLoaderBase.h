@@ -121,4 +121,7 @@ public:
     long mParameterEnd = 0;
     bool mParametersEnded = false;
     bool mWriteFailed = false;
+    // The system's reason of the first failed write (a full disk), 0 when
+    // it gave none.
+    int mWriteErrno = 0;
 };

@@ -11,9 +11,12 @@
 #include <cstring>
 #include <limits>
 #include <strings.h>
+#include <string>
 #include <system_error>
+#include <unistd.h>
 
 #include "base/core/QmtSdkMemory.h"
+#include "base/files/VMediaFile.h"
 #include "base/core/VNumberText.h"
 
 namespace {
@@ -168,6 +171,24 @@ void VTextFile::EmptyBuffer()
     mPosition = mBuffer;
 }
 
+FILE* VTextFile::OpenForReading(const char* path, const char* mode)
+{
+    // Only a regular file is read, and it is opened without waiting: a FIFO
+    // in place of a skeleton or a time-code file would keep the read
+    // waiting for a writer. The reason goes to the read error.
+    std::string reason;
+    const int descriptor = VMediaFile::OpenRegular(path, &reason);
+    FILE* stream = descriptor >= 0 ? ::fdopen(descriptor, mode) : nullptr;
+    if (stream == nullptr) {
+        if (descriptor >= 0) {
+            reason = std::strerror(errno);
+            ::close(descriptor);
+        }
+        mReadError = reason.c_str();
+    }
+    return stream;
+}
+
 bool VTextFile::Open(const char* path, const char* mode)
 {
     Close();
@@ -179,7 +200,7 @@ bool VTextFile::Open(const char* path, const char* mode)
     if (mWriting)
         mStream = mOutput.Begin(path, std::strchr(mode, 'b') != nullptr);
     else
-        mStream = std::fopen(path, mode);
+        mStream = OpenForReading(path, mode);
     if (mStream == nullptr) {
         mWriting = false;
         mEndOfFile = true;

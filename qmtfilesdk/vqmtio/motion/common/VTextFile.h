@@ -39,7 +39,8 @@ public:
     VTextFile(const VTextFile&) = delete;
     VTextFile& operator=(const VTextFile&) = delete;
 
-    // "r" reads (the first significant line is loaded); "w" writes.
+    // "r" reads (the first significant line is loaded) a regular file, with
+    // the reason in GetReadError when it cannot; "w" writes.
     bool Open(const char* path, const char* mode);
     // Closes the stream; a written file is put in place only now, and false
     // means it was not (the reason in GetWriteError).
@@ -134,6 +135,7 @@ protected:
     VString mReadError;
 
 private:
+    FILE* OpenForReading(const char* path, const char* mode);
     // The number at text for GetDouble, GetVector and GetPair; false when
     // none is there, and also, with the read's error naming it, when it is
     // too large for a double. Infinities and NaNs are counted.

@@ -77,6 +77,7 @@ protected:
         reader.GetMessage(text);
         messages = static_cast<const char*>(text);
         error = reader.GetLastErrorString();
+        opened = reader.GetOpenedFiles();
         options->Destroy();
         reader.FileClose();
         return read;
@@ -155,4 +156,6 @@ protected:
     std::string folder;
     std::string messages;
     std::string error;
+    // The files the last read opened beside the OBJ file.
+    std::vector<std::string> opened;
 };

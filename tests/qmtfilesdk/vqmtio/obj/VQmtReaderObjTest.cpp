@@ -1,4 +1,5 @@
 #include "ObjFixture.h"
+#include "FifoWatchdog.h"
 
 #include "base/files/FileSystem.h"
 #include "base/files/VMemoryFile.h"
@@ -17,6 +18,7 @@
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtImporter.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -138,7 +140,8 @@ TEST_F(ObjFixture, LibraryPathsStayInTheFilesFolderUnlessAllowedTextureNamesAreK
     EXPECT_NE(messages.find("The material library \"../../../outside.mtl\" is not read: it lies outside the folder"),
               std::string::npos)
         << messages;
-    EXPECT_NE(messages.find("Unable to load material library\n"), std::string::npos);
+    // Said once, with its name.
+    EXPECT_EQ(messages.find("Unable to load material library"), std::string::npos) << messages;
     EXPECT_NE(messages.find("Unable to read material \"red\""), std::string::npos);
 
     VQmtScene* allowed = VQmtScene::Create(manager, "Allowed");
@@ -222,9 +225,12 @@ TEST_F(ObjFixture, LibraryNamesWithBlanks)
             EXPECT_STREQ(node->GetMesh()->GM(0, 0, node)->GetName(), test.mMaterial);
         } else {
             EXPECT_NE(messages.find(test.mMessage), std::string::npos) << messages;
-            EXPECT_NE(messages.find(Path("my") + "\": No such file or directory.\n"), std::string::npos) << messages;
+            EXPECT_NE(messages.find(Path("my") + "\": it cannot be found: No such file or directory.\n"),
+                      std::string::npos)
+                << messages;
             EXPECT_NE(messages.find("\"other.mtl\" is not read"), std::string::npos) << messages;
-            EXPECT_NE(messages.find("Unable to load material library\n"), std::string::npos);
+            // Each library is named once, and no nameless line follows.
+            EXPECT_EQ(messages.find("Unable to load material library"), std::string::npos) << messages;
             EXPECT_EQ(node->GetMesh()->GMC(0, node), 0);
         }
         own->Destroy();
@@ -233,10 +239,11 @@ TEST_F(ObjFixture, LibraryNamesWithBlanks)
 
 TEST_F(ObjFixture, EmptyFileAndReferenceNode)
 {
-    // An empty file brings nothing: refused, the scene left as it was, also
-    // when a reference node was asked for.
+    // An empty file brings nothing: refused as a file with nothing to
+    // import (not a damaged one), the scene left as it was, also when a
+    // reference node was asked for.
     EXPECT_FALSE(Read(Put("teapot.obj", "")));
-    EXPECT_EQ(error, "File is corrupted: not an OBJ file: it holds no statement");
+    EXPECT_EQ(error, "Nothing to import: the file is empty");
     EXPECT_TRUE(RootChildren(scene).empty());
     VQmtScene* other = VQmtScene::Create(manager, "Other");
     EXPECT_FALSE(Read(Path("teapot.obj"), other, true));
@@ -268,7 +275,10 @@ TEST_F(ObjFixture, FilesOfOtherKindsOrWithNothingToImportAreRefusedWithTheReason
          "not an OBJ file: no OBJ statement; line 1 begins with \"<?xml\""},
         {"100 random bytes", random, "not an OBJ file"},
         {"NUL bytes", std::string(64, '\0'), "line 1: a NUL byte in \"\\x00\\x00"},
-        {"comments only", "# made by hand\n\n", "not an OBJ file: it holds no statement"},
+        // What a program writes for an empty scene.
+        {"comments only", "# made by hand\n# an empty scene\n\n", "Nothing to import: the file holds only comments"},
+        {"a library and a group alone", "mtllib none.mtl\ng empty\n",
+         "Nothing to import: the file holds no face and no surface"},
         {"vertices only", std::string(kTriangle), "Nothing to import: the file holds 4 vertices and no face"},
         {"vertices and normals", "v 0 0 0\nvn 0 0 1\n", "Nothing to import: the file holds 1 vertex and no face"},
         {"faces all left out", std::string(kTriangle) + "f 1 2 5\n",
@@ -485,4 +495,57 @@ TEST_F(ObjFixture, ReadsAStreamWithoutAFileName)
     reader.FileClose();
     EXPECT_NE(Find("default"), nullptr);
     EXPECT_TRUE(reader.GetTemporaryCopyName().IsEmpty()) << "closing removes the copy";
+}
+
+TEST_F(ObjFixture, LibrariesAreReadOnlyFromRegularFilesNamedOnceAndRecordedAsOpened)
+{
+    Put("real.mtl", "newmtl red\nKd 1 0 0\n");
+    const std::string fifo = Path("pipe.mtl");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, mkdir(Path("folder.mtl").c_str(), 0700));
+    bool read = false;
+    {
+        // A read that waited on the FIFO would hang: the watchdog ends the
+        // wait and the test fails instead.
+        FifoWatchdog watchdog(fifo);
+        read = Read(Put("in.obj", std::string("mtllib pipe.mtl folder.mtl nothere.mtl real.mtl\n") + kTriangle +
+                                      "usemtl red\nf 1 2 3\n"));
+        EXPECT_FALSE(watchdog.Fired()) << "the read waited on the FIFO";
+    }
+    ASSERT_TRUE(read) << error;
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } refused[] = {
+        {"pipe.mtl", "it is not a regular file"},
+        {"folder.mtl", "it is a folder"},
+        {"nothere.mtl", "it cannot be found: No such file or directory"},
+    };
+    for (const auto& library : refused) {
+        SCOPED_TRACE(library.name);
+        const std::string line = std::string("The material library \"") + library.name + "\" is not read: \"" +
+                                 Path(library.name) + "\": " + library.reason + ".\n";
+        ASSERT_NE(messages.find(line), std::string::npos) << messages;
+        EXPECT_EQ(messages.find(line, messages.find(line) + 1), std::string::npos) << "said twice";
+    }
+    EXPECT_EQ(messages.find("Unable to load material library"), std::string::npos) << messages;
+    // The library that was read is an input of the scene; the others were
+    // never opened.
+    EXPECT_EQ(opened, std::vector<std::string>{Path("real.mtl")});
+    VQmtNode* node = Find(scene, "default");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetMesh()->GMC(0, node), 1);
+    EXPECT_STREQ(node->GetMesh()->GM(0, 0, node)->GetName(), "red");
+}
+
+TEST_F(ObjFixture, ABackslashInTheFilesOwnNameIsACharacterNotAFolder)
+{
+    // The library a write of "back\slash.obj" puts beside it.
+    Put("back_slash.mtl", "newmtl red\nKd 1 0 0\n");
+    ASSERT_TRUE(Read(Put("back\\slash.obj", std::string("mtllib back_slash.mtl\n") + kTriangle +
+                                                 "usemtl red\nf 1 2 3\n")))
+        << error;
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(opened, std::vector<std::string>{Path("back_slash.mtl")});
 }

@@ -18,6 +18,8 @@
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 typedef VQmtLayerElement E;
@@ -412,4 +414,21 @@ TEST_F(ObjFixture, ExportLeavesTheScene)
         EXPECT_EQ(Lines(Get(Path("out.mtl")), "map_Kd").size(), 1u);
         EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
     }
+}
+
+TEST_F(ObjFixture, AnyWriteOfTheFileRemovesWhatAKilledWriteLeftBesideItsLibrary)
+{
+    // A writer killed while it replaced the material library left its
+    // hidden file; its process is gone.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string left = Put(".plain.mtl." + std::to_string(gone) + ".abcdef", "newmtl half");
+    // A scene without materials: this write writes no library.
+    ASSERT_TRUE(ReadText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")) << error;
+    ASSERT_TRUE(Write(Path("plain.obj"))) << error;
+    EXPECT_NE(access(left.c_str(), F_OK), 0) << "the killed write's file is still there";
+    EXPECT_NE(access(Path("plain.mtl").c_str(), F_OK), 0);
 }

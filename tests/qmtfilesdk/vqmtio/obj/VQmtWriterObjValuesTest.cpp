@@ -183,6 +183,26 @@ TEST_F(ObjFixture, NormalsTurnByTheInverseTransposeOfTheWorldTransform)
     }
 }
 
+TEST_F(ObjFixture, ATransformThatFlattensTheMeshKeepsTheMeshsNormalsAndSaysSo)
+{
+    // A node scaled 0 0 1 leaves its normals no direction: each is written
+    // as the mesh holds it, of unit length, never as 0 0 0, and said once.
+    VQmtScene* own = VQmtScene::Create(manager, "Own");
+    VQmtNode* node =
+        AddMesh(own, own->GetRootNode(), "flat", {VQmtVector4(0, 0, 0, 1), VQmtVector4(1, 0, 0, 1), VQmtVector4(0, 1, 0, 1)},
+                {{0, 1, 2}});
+    node->LclScaling.Set(qmtVectorTemplate3<double>(0.0, 0.0, 1.0));
+    SetPointNormals(node->GetMesh(), {VQmtVector4(0, 0, 2, 0), VQmtVector4(0, 0, 2, 0), VQmtVector4(0, 3, 4, 0)});
+    VQmtWriterObj writer(*manager);
+    ASSERT_TRUE(Write(Path("flat.obj"), own, false, true, &writer)) << error;
+    const std::vector<std::string> lines = Lines(Get(Path("flat.obj")), "vn ");
+    EXPECT_EQ(lines, (std::vector<std::string>{"vn 0.000000 0.000000 1.000000", "vn 0.000000 0.600000 0.800000"}));
+    EXPECT_EQ(writer.GetWarnings(),
+              std::vector<std::string>{"\"flat\": its transform flattens the mesh (a scale of 0), which leaves 3 "
+                                       "normals no direction: written as the mesh holds them, made of unit length"});
+    own->Destroy();
+}
+
 TEST_F(ObjFixture, EachPositionNormalAndUVIsWrittenOnce)
 {
     // A 3 x 3 grid of 9 positions and 4 quads without normals: the reader

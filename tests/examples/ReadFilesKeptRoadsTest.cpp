@@ -1,0 +1,264 @@
+// No file a read opened is written over by the write that follows, on
+// every road: qmtconvert and the plug-in's QMTExport after a QMTImport.
+// The files a read opens beside its own (an OBJ file's material library,
+// an AMC file's skeleton) count as its input. An export may update the
+// imported file only with the writer that wrote it as it is: the same
+// writer, version and encoding. The skeleton an AMC write puts beside the
+// motion never replaces another skeleton: it goes under a free name, said.
+
+#include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace roadprograms;
+
+namespace {
+
+const char kLibrary[] = "newmtl red\nKd 1 0 0\n";
+const char kTriangle[] = "mtllib t.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n";
+// A knee of one degree of freedom with limits: a skeleton another program
+// wrote, which the motions beside it are read against.
+const char kSkeleton[] = ":version 1.10\n:name walk\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n"
+                         ":root\n  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n"
+                         ":bonedata\n  begin\n    id 1\n    name knee\n    direction 0 1 0\n    length 10\n"
+                         "    axis 0 0 0 XYZ\n    dof rx\n    limits (0.0 150.0)\n  end\n"
+                         ":hierarchy\n  begin\n    root knee\n  end\n";
+const char kMotion[] = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nknee 10\n2\nroot 0 0 0 0 0 0\nknee 20\n";
+
+bool ExitedWith(int status, int code)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+class ReadFilesKeptRoads : public PeerFolderTest
+{
+protected:
+    ReadFilesKeptRoads() : PeerFolderTest("/tmp/readfileskeptXXXXXX") {}
+
+    void Put(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const { return ReadWhole(folder + "/" + name); }
+    bool Exists(const std::string& name) const { return access((folder + "/" + name).c_str(), F_OK) == 0; }
+
+    std::string Convert(const std::string& arguments, int& status)
+    {
+        return RunCommand("cd '" + folder + "' && timeout 60 '" + kConvert + "' " + arguments + " 2>&1", status);
+    }
+    // The host with the plug-in on an empty scene, each command after -c.
+    std::string Host(const std::string& commands, int& status)
+    {
+        return RunCommand(EmptySceneHost(folder, commands), status);
+    }
+};
+
+TEST_F(ReadFilesKeptRoads, QmtconvertWritesOverNoFileTheReadOpened)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Put("t.mtl", kLibrary);
+    Put("t.obj", kTriangle);
+    // Another OBJ file that reads the same library.
+    Put("u.obj", kTriangle);
+    struct Case
+    {
+        const char* arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"t.obj t.mtl \"Collada DAE (*.dae)\"", "qmtconvert: the output \"t.mtl\" is the input file \""},
+        {"t.obj t.mtl \"QMT 7.0 ascii (*.qmt)\"", "qmtconvert: the output \"t.mtl\" is the input file \""},
+        // The OBJ writer would put t.mtl beside t.obj.
+        {"u.obj t.obj", "\"t.mtl\": the scene was read from it, and it is not written over"},
+        {"u.obj ./t.obj \"Orvel OBJ (*.obj)\"", "the scene was read from it, and it is not written over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        int status = 0;
+        const std::string log = Convert(c.arguments, status);
+        EXPECT_TRUE(ExitedWith(status, 1)) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_EQ(Read("t.mtl"), kLibrary);
+        EXPECT_EQ(Read("t.obj"), kTriangle);
+    }
+}
+
+TEST_F(ReadFilesKeptRoads, TheSkeletonBesideAnAmcFileNeverReplacesAnother)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Put("walk.asf", kSkeleton);
+    Put("walk.amc", kMotion);
+    Put("x.asf", "a skeleton the user keeps beside x.amc\n");
+    struct Case
+    {
+        const char* what;
+        const char* arguments;
+        // The skeleton of the motion's name, which stays as it was, and
+        // the name the new skeleton is written under.
+        const char* usual;
+        const char* written;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the input skeleton", "walk.asf walk.amc", "walk.asf", "walk_1.asf", "is a file the scene was read from"},
+        {"the skeleton --asf names", "--asf walk.asf walk.amc a.amc", nullptr, "a.asf", nullptr},
+        {"the motion's own skeleton", "--asf walk.asf a.amc walk.amc", "walk.asf", "walk_2.asf",
+         "is a file the scene was read from"},
+        {"a skeleton the user has", "walk.asf x.amc", "x.asf", "x_1.asf", "holds a skeleton already"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int status = 0;
+        const std::string log = Convert(c.arguments, status);
+        ASSERT_TRUE(ExitedWith(status, 0)) << log;
+        EXPECT_EQ(Read("walk.asf"), kSkeleton);
+        EXPECT_TRUE(Exists(c.written)) << log;
+        if (c.usual != nullptr) {
+            EXPECT_NE(log.find(std::string("qmtconvert: warning: The skeleton is written to \"") +
+                               c.written + "\": \"" + c.usual + "\" beside the motion " + c.why +
+                               ", and is not written over."),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(log.find("The skeleton is written to"), std::string::npos) << log;
+        }
+    }
+    EXPECT_EQ(Read("x.asf"), "a skeleton the user keeps beside x.amc\n");
+    // A skeleton of the same bytes is the one the motion needs: it stays,
+    // and nothing is added beside it.
+    int status = 0;
+    std::string log = Convert("walk.asf b.amc", status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
+    const std::string written = Read("b.asf");
+    ASSERT_FALSE(written.empty());
+    log = Convert("walk.asf b.amc", status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
+    EXPECT_EQ(Read("b.asf"), written);
+    EXPECT_FALSE(Exists("b_1.asf")) << log;
+    EXPECT_EQ(log.find("The skeleton is written to"), std::string::npos) << log;
+}
+
+TEST_F(ReadFilesKeptRoads, TheHostUpdatesAnImportedFileOnlyInItsOwnFormat)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Put("t.mtl", kLibrary);
+    Put("t.obj", kTriangle);
+    int status = 0;
+    std::string log = Convert("t.obj b.qmt \"QMT binary (*.qmt)\"", status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
+    const std::string binary = Read("b.qmt");
+    log = Convert("t.obj a7.qmt \"QMT 7.0 ascii (*.qmt)\"", status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
+    struct Case
+    {
+        const char* what;
+        std::string commands;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Collada over the material library read",
+         "-c 'QMTImport -f \"t.obj\"' -c 'QMTExport -f \"t.mtl\" -exportFormat \"Collada DAE (*.dae)\"'", false},
+        {"QMT 5.0 ASCII over a binary QMT 6 file",
+         "-c 'QMTImport -f \"b.qmt\"' -c 'QMTExport -f \"b.qmt\" -exportFormat \"QMT 5.0 ascii (*.qmt)\"'", false},
+        {"QMT 6 ASCII over a binary QMT 6 file",
+         "-c 'QMTImport -f \"b.qmt\"' -c 'QMTExport -f \"b.qmt\" -exportFormat \"QMT ascii (*.qmt)\"'", false},
+        {"QMT 7 binary over a binary QMT 6 file",
+         "-c 'QMTImport -f \"b.qmt\"' -c 'QMTExport -f \"b.qmt\" -exportFormat \"QMT 7.0 binary (*.qmt)\"'", false},
+        {"the same writer", "-c 'QMTImport -f \"b.qmt\"' -c 'QMTExport -f \"b.qmt\" -exportFormat \"QMT binary (*.qmt)\"'",
+         true},
+        {"the same writer of version 7",
+         "-c 'QMTImport -f \"a7.qmt\"' -c 'QMTExport -f \"a7.qmt\" -exportFormat \"QMT 7.0 ascii (*.qmt)\"'", true},
+        {"the same writer of OBJ files, with their library",
+         "-c 'QMTImport -f \"t.obj\"' -c 'QMTExport -f \"t.obj\" -exportFormat \"Orvel OBJ (*.obj)\"'", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log = Host(c.commands, status);
+        if (c.written) {
+            EXPECT_TRUE(ExitedWith(status, 0)) << log;
+            EXPECT_EQ(log.find("it is not written over"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(Read("t.mtl"), kLibrary);
+            EXPECT_NE(log.find("it is not written over"), std::string::npos) << log;
+            EXPECT_EQ(Read("b.qmt"), binary);
+        }
+    }
+    // The host's AMC export keeps the skeleton it imported.
+    Put("walk.asf", kSkeleton);
+    log = Host("-c 'QMTImport -f \"walk.asf\"' -c 'QMTExport -f \"walk.amc\" -exportFormat \"Acclaim AMC (*.amc)\"'",
+               status);
+    EXPECT_EQ(Read("walk.asf"), kSkeleton) << log;
+}
+
+} // namespace
+
+namespace {
+
+// A FIFO where a companion file is read (a material library, the skeleton
+// beside a motion or named by --asf) is refused with its reason at once,
+// on every road; each command is given a minute at most, so that a read
+// that waited on the FIFO fails the test instead of hanging it.
+TEST_F(ReadFilesKeptRoads, ACompanionFileThatIsAFifoIsRefusedWithoutWaiting)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    ASSERT_EQ(mkfifo((folder + "/pipe.mtl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/pipe.asf").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/beside.asf").c_str(), 0600), 0);
+    Put("p.obj", "mtllib pipe.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    Put("beside.amc", kMotion);
+    Put("walk.amc", kMotion);
+    struct Case
+    {
+        const char* arguments;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"p.obj p.qmt", 0, "The material library \"pipe.mtl\" is not read: \""},
+        {"beside.amc b.bvh", 1, "beside.asf (beside the AMC file) cannot be read: it is not a regular file"},
+        {"--asf pipe.asf walk.amc w.bvh", 1, "pipe.asf (the option \"ASF FILE\") cannot be read: it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        int status = 0;
+        const std::string log = Convert(c.arguments, status);
+        EXPECT_TRUE(ExitedWith(status, c.status)) << log;
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
+    int status = 0;
+    const std::string log = RunCommand("cd '" + folder + "' && HOME='" + folder + "' HOXA_PLUG_IN_PATH= timeout 60 '" +
+                                           kHoxa + "' --empty-scene -p '" + kPlugin +
+                                           "' -c 'QMTImport -f \"p.obj\"' 2>&1",
+                                       status);
+    EXPECT_TRUE(ExitedWith(status, 0)) << log;
+    EXPECT_NE(log.find("pipe.mtl"), std::string::npos) << log;
+}
+
+// Under a private creation mask the host's OBJ export writes private files.
+TEST_F(ReadFilesKeptRoads, TheHostsExportUnderAPrivateCreationMaskWritesPrivateFiles)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Put("t.mtl", kLibrary);
+    Put("t.obj", kTriangle);
+    int status = 0;
+    const std::string log = RunCommand(
+        "umask 077 && " + EmptySceneHost(folder, "-c 'QMTImport -f \"t.obj\"' -c 'QMTExport -f \"private.obj\" "
+                                                 "-exportFormat \"Orvel OBJ (*.obj)\"'"),
+        status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
+    for (const char* name : {"private.obj", "private.mtl"}) {
+        SCOPED_TRACE(name);
+        struct stat info;
+        ASSERT_EQ(stat((folder + "/" + name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+}
+
+} // namespace
