@@ -378,10 +378,15 @@ int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
     const bool nodesOnly = argc > 2 && std::string(argv[2]) == "nodes";
-    char folderTemplate[] = "/tmp/qmt6benchXXXXXX";
-    if (mkdtemp(folderTemplate) == nullptr)
+    // The files go into TMPDIR when it is set (the 100,000-node file alone
+    // takes half a gigabyte).
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/qmt6benchXXXXXX";
+    std::vector<char> folderTemplate(pattern.begin(), pattern.end());
+    folderTemplate.push_back('\0');
+    if (mkdtemp(folderTemplate.data()) == nullptr)
         return 1;
-    const std::string folder = folderTemplate;
+    const std::string folder = folderTemplate.data();
 
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     VQmtScene* scene = VQmtScene::Create(manager, "bench");
