@@ -18,8 +18,9 @@
 // The enciphered form is written too, its time also given beside the binary
 // writer's.
 // Last, nodes alone at 10,000 and 100,000 nodes are read back with both
-// versions' binary readers, each version-6 figure a node beside version 7's
-// (the goal: at most twice its cost, the same at both sizes).
+// versions' binary readers and the version-6 ASCII reader, each version-6
+// figure a node beside version 7 binary's (the goal: at most twice its
+// cost, the same at both sizes).
 // An argument "binary", "ascii" or "encrypted" runs that mode alone; a second argument
 // "nodes" runs the nodes-alone scene only (version 6 beside version 7).
 
@@ -337,9 +338,9 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
 }
 
 // The cost of a node's records read back, at a scene size: nodes alone (a
-// few levels deep, as above), written once by each version in binary and
-// read back (best of the runs); each version-6 figure a node beside version
-// 7's in the same run.
+// few levels deep, as above), written once by each version in binary and by
+// version 6 in ASCII too, and read back (best of the runs); each version-6
+// figure a node beside version 7 binary's in the same run.
 void RunNodesPerNode(VQmtSdkManager* manager, int count, const std::string& folder, int repeats)
 {
     VQmtScene* scene = VQmtScene::Create(manager, "nodes");
@@ -351,24 +352,39 @@ void RunNodesPerNode(VQmtSdkManager* manager, int count, const std::string& fold
         nodes.push_back(node);
     }
     const std::string path6 = folder + "/nodes6.qmt";
+    const std::string path6Ascii = folder + "/nodes6_ascii.qmt";
     const std::string path7 = folder + "/nodes7.qmt";
     WriterWrite<VQmtWriterQmt6>(manager, scene, path6, VQmtWriterQmt6::eBINARY);
+    WriterWrite<VQmtWriterQmt6>(manager, scene, path6Ascii, VQmtWriterQmt6::eASCII);
     WriterWrite<VQmtWriterQmt7>(manager, scene, path7, VQmtWriterQmt7::eBINARY);
     scene->Destroy();
     double read6 = 0.0;
+    double read6Ascii = 0.0;
     double read7 = 0.0;
     for (int run = 0; run < repeats; ++run) {
         const double six = ReaderRead<VQmtReaderQmt6>(manager, path6);
+        const double sixAscii = ReaderRead<VQmtReaderQmt6>(manager, path6Ascii);
         const double seven = ReaderRead<VQmtReaderQmt7>(manager, path7);
         read6 = run == 0 ? six : std::min(read6, six);
+        read6Ascii = run == 0 ? sixAscii : std::min(read6Ascii, sixAscii);
         read7 = run == 0 ? seven : std::min(read7, seven);
     }
-    const double perNode6 = read6 * 1000.0 / count;
     const double perNode7 = read7 * 1000.0 / count;
-    std::printf("%6d nodes  v6 binary reader %8.1f ms (%5.1f us a node, %ld bytes)   v7 binary reader %7.1f ms "
-                "(%5.1f us a node)   cost %5.2fx (goal at most 2)\n",
-                count, read6, perNode6, FileSize(path6), read7, perNode7, perNode7 > 0 ? perNode6 / perNode7 : 0.0);
+    const struct
+    {
+        const char* mForm;
+        double mRead;
+        const std::string& mPath;
+    } forms[] = {{"binary", read6, path6}, {"ascii ", read6Ascii, path6Ascii}};
+    for (const auto& form : forms) {
+        const double perNode6 = form.mRead * 1000.0 / count;
+        std::printf("%6d nodes  v6 %s reader %8.1f ms (%5.1f us a node, %ld bytes)   v7 binary reader %7.1f ms "
+                    "(%5.1f us a node)   cost %5.2fx (goal at most 2)\n",
+                    count, form.mForm, form.mRead, perNode6, FileSize(form.mPath), read7, perNode7,
+                    perNode7 > 0 ? perNode6 / perNode7 : 0.0);
+    }
     std::remove(path6.c_str());
+    std::remove(path6Ascii.c_str());
     std::remove(path7.c_str());
 }
 
@@ -378,10 +394,15 @@ int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
     const bool nodesOnly = argc > 2 && std::string(argv[2]) == "nodes";
-    char folderTemplate[] = "/tmp/qmt6benchXXXXXX";
-    if (mkdtemp(folderTemplate) == nullptr)
+    // The files go into TMPDIR when it is set (the 100,000-node file alone
+    // takes half a gigabyte).
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/qmt6benchXXXXXX";
+    std::vector<char> folderTemplate(pattern.begin(), pattern.end());
+    folderTemplate.push_back('\0');
+    if (mkdtemp(folderTemplate.data()) == nullptr)
         return 1;
-    const std::string folder = folderTemplate;
+    const std::string folder = folderTemplate.data();
 
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     VQmtScene* scene = VQmtScene::Create(manager, "bench");

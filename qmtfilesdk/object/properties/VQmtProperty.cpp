@@ -460,6 +460,11 @@ bool VQmtProperty::Set(const void* value, EQmtType type, bool checkValueEquality
     if (!IsValid()) {
         return false;
     }
+    // A value equal to the one the property inherits changes nothing: no
+    // one is asked nor told (the common case of a file's default values).
+    if (checkValueEquality && mPropertyHandle.InheritsEqual(value, type)) {
+        return false;
+    }
     VQmtObject* owner = GetQmtObject();
     if (owner != nullptr && !owner->PropertyNotify(VQmtObject::eSetRequest, this)) {
         return false;

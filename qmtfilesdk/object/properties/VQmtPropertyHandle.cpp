@@ -610,6 +610,18 @@ bool VQmtPropertyHandle::Set(const void* value, EQmtType type, bool checkEqualit
     return qmtCopy(own->GetValue(), own->GetType(), value, type);
 }
 
+bool VQmtPropertyHandle::InheritsEqual(const void* value, EQmtType type) const
+{
+    if (!mPage)
+        return false;
+    VQmtPropertyPage* holder = nullptr;
+    const VQmtPropertyValue* item = mPage->GetPropertyItem(kValue, mId, &holder);
+    if (!item || holder == mPage)
+        return false;
+    const QmtScratchValue scratch(type);
+    return ItemEquals(item, value, type, scratch.Get());
+}
+
 bool VQmtPropertyHandle::GetDefaultValue(void* value, EQmtType type) const
 {
     if (!mPage)

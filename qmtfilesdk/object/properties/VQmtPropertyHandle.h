@@ -120,6 +120,9 @@ public:
     bool Get(void* value, EQmtType type) const;
     // With checkEquality, a value equal to the inherited one is not stored.
     bool Set(const void* value, EQmtType type, bool checkEquality = false);
+    // Whether the property inherits its value and that value, in the type,
+    // equals the one given: a set with checkEquality changes nothing then.
+    bool InheritsEqual(const void* value, EQmtType type) const;
     bool GetDefaultValue(void* value, EQmtType type) const;
     VQmtInheritType GetValueInheritType(bool throughReferences) const;
     bool SetValueInheritType(VQmtInheritType state);

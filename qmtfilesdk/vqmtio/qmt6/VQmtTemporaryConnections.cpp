@@ -66,6 +66,9 @@ void VQmtTemporaryConnections::Connect()
                                                  VString(Text(texture->GetRelativeFileName())),
                                                  VString(Text(texture->GetMediaName()))});
     }
+    // Sorted, so that telling an added member from one that was there costs
+    // a search, not a pass over every member.
+    std::sort(mMembers.begin(), mMembers.end());
     // A name that could not be kept whole (out of memory) could not be put
     // back: nothing is changed then.
     for (const TextureNames& kept : mTextureNames) {
@@ -133,7 +136,7 @@ void VQmtTemporaryConnections::RemoveMembersAdded()
     const std::vector<VQmtObject*> members = SourcesOf(mDocument);
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
         VQmtObject* member = *it;
-        if (member == nullptr || std::find(mMembers.begin(), mMembers.end(), member) != mMembers.end())
+        if (member == nullptr || std::binary_search(mMembers.begin(), mMembers.end(), member))
             continue;
         if (member->Is(VQmtVideo::ClassId)) {
             // The video leaves the document and the textures it was made for,

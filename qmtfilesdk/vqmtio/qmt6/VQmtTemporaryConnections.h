@@ -62,7 +62,8 @@ private:
     // The source objects of each member (and of the root node) before the
     // connecting.
     std::vector<Sources> mSources;
-    // The members of the document before the videos were made.
+    // The members of the document before the videos were made, sorted by
+    // address.
     std::vector<VQmtObject*> mMembers;
     // The textures' names, which their new videos change.
     std::vector<TextureNames> mTextureNames;

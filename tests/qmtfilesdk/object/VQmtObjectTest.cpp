@@ -177,6 +177,30 @@ TEST_F(ObjectTest, SettingAPropertyCountsAnUpdateAndRaisesTheEvent)
     EXPECT_EQ(counter.names.size(), 1u);
 }
 
+TEST_F(ObjectTest, SettingTheInheritedValueKeepsInheritingAndTellsNobody)
+{
+    TestThing* thing = MakeThing("thing");
+    ChangeCounter counter;
+    counter.Bind<VQmtObjectPropertyChanged, ChangeCounter>(*thing, &ChangeCounter::OnChanged);
+    ASSERT_EQ(eQmtInherit, thing->Visibility.GetValueInheritType());
+    const double inherited = thing->Visibility.Get();
+    const int before = thing->GetUpdateId();
+
+    EXPECT_FALSE(thing->Visibility.Set(inherited));
+    EXPECT_EQ(eQmtInherit, thing->Visibility.GetValueInheritType());
+    EXPECT_EQ(thing->GetUpdateId(), before);
+    EXPECT_TRUE(counter.names.empty());
+
+    // An own value equal to the inherited one goes back to inheriting, and
+    // that is a change the object hears of.
+    EXPECT_TRUE(thing->Visibility.Set(inherited + 0.25));
+    EXPECT_TRUE(thing->Visibility.Set(inherited));
+    EXPECT_EQ(eQmtInherit, thing->Visibility.GetValueInheritType());
+    EXPECT_EQ(inherited, thing->Visibility.Get());
+    EXPECT_EQ(thing->GetUpdateId(), before + 2);
+    EXPECT_EQ(counter.names.size(), 2u);
+}
+
 class MemoryPeripheral : public VQmtPeripheral
 {
 public:

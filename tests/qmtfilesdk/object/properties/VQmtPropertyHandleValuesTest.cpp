@@ -69,6 +69,23 @@ TEST_F(ClassDefaultTest, SettingWithTheEqualityTest)
     EXPECT_EQ(eQmtOverride, mVisibility.GetValueInheritType(false));
 }
 
+TEST_F(ClassDefaultTest, InheritsEqualOnlyForAnInheritedEqualValue)
+{
+    const double one = 1.0;
+    const double half = 0.5;
+    const int oneAsInteger = 1;
+    EXPECT_TRUE(mVisibility.InheritsEqual(&one, eQmtDouble));
+    EXPECT_TRUE(mVisibility.InheritsEqual(&oneAsInteger, eQmtInteger)); // compared in the type given
+    EXPECT_FALSE(mVisibility.InheritsEqual(&half, eQmtDouble));
+    EXPECT_FALSE(VQmtPropertyHandle().InheritsEqual(&one, eQmtDouble));
+
+    // An own value, even one equal to the inherited value, is not inherited.
+    EXPECT_TRUE(SetDouble(mVisibility, 1.0, false));
+    EXPECT_FALSE(mVisibility.InheritsEqual(&one, eQmtDouble));
+    // The class default holds its own value: nothing to inherit from.
+    EXPECT_FALSE(mClassDefault.Find("Visibility").InheritsEqual(&one, eQmtDouble));
+}
+
 TEST_F(ClassDefaultTest, ConversionsAndDefaults)
 {
     const int two = 2;
