@@ -1,12 +1,13 @@
 #pragma once
 
-// The numbers of a BVH file's frame lines, and the check that a file
-// written back holds every one of its original's values: the BVH tests and
-// the converter's road tests compare files so.
+// The numbers of the frame lines of BVH, HTR and AMC files, and the check
+// that a file written back holds every one of its original's values: the
+// format tests and the converter's road tests compare files so.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,6 +28,114 @@ inline std::vector<double> MotionValues(const std::string& text)
         p = end;
     }
     return values;
+}
+
+// Every number of the frame sections of an HTR file, section after section
+// (frame numbers and scale columns among them).
+inline std::vector<double> HtrFrameValues(const std::string& text)
+{
+    std::vector<double> values;
+    size_t at = text.find("[BasePosition]");
+    if (at == std::string::npos)
+        return values;
+    at = text.find("\n[", at);
+    while (at != std::string::npos && at + 1 < text.size()) {
+        size_t end = text.find('\n', at + 1);
+        if (end == std::string::npos)
+            break;
+        const std::string line = text.substr(at + 1, end - at - 1);
+        if (!line.empty() && line[0] != '[') {
+            const char* p = line.c_str();
+            char* stop = nullptr;
+            for (double value = std::strtod(p, &stop); stop != p; value = std::strtod(p, &stop)) {
+                values.push_back(value);
+                p = stop;
+            }
+        }
+        at = end;
+    }
+    return values;
+}
+
+// The values of an AMC file's bone lines, line after line (frame number
+// lines left out).
+inline std::vector<double> AmcBoneValues(const std::string& text)
+{
+    std::vector<double> values;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line[0] == ':' || line[0] == '#' || (line[0] >= '0' && line[0] <= '9'))
+            continue;
+        const size_t name = line.find_first_of(" \t");
+        if (name == std::string::npos)
+            continue;
+        const char* p = line.c_str() + name;
+        char* stop = nullptr;
+        for (double value = std::strtod(p, &stop); stop != p; value = std::strtod(p, &stop)) {
+            values.push_back(value);
+            p = stop;
+        }
+    }
+    return values;
+}
+
+// Two segments whose knee turns near half turns, one angle nearly still,
+// and whose hips move by less than the tolerance along X: frames lines of
+// eight numbers.
+inline std::string KneeHtr(int frames)
+{
+    std::string text = "[Header]\nFileType htr\nDataType HTRS\nFileVersion 1\nNumSegments 2\nNumFrames " +
+                       std::to_string(frames) +
+                       "\nDataFrameRate 120\nEulerRotationOrder ZYX\nCalibrationUnits mm\nRotationUnits Degrees\n"
+                       "GlobalAxisofGravity Y\nBoneLengthAxis Y\nScaleFactor 1.0\n[SegmentNames&Hierarchy]\n"
+                       "Hips\tGLOBAL\nKnee\tHips\n[BasePosition]\nHips\t0\t900\t0\t0\t0\t0\t400\n"
+                       "Knee\t0\t-400\t0\t25\t-40\t160\t400\n";
+    char line[200];
+    text += "[Hips]\n";
+    for (int f = 0; f < frames; ++f) {
+        std::snprintf(line, sizeof(line), "%d\t%.4f\t%.4f\t0\t0\t90\t0\t1.0\n", f + 1, 0.004 * std::sin(f * 0.3),
+                      2.5 * f);
+        text += line;
+    }
+    text += "[Knee]\n";
+    for (int f = 0; f < frames; ++f) {
+        const double wobble = std::sin(f * 0.21);
+        std::snprintf(line, sizeof(line), "%d\t0\t0\t0\t%.4f\t%.4f\t%.4f\t1.0\n", f + 1, -178.78 + 0.03 * wobble,
+                      84.0 + 0.002 * std::cos(f * 0.17), 176.605 + 0.005 * std::sin(f * 0.37));
+        text += line;
+    }
+    return text + "[EndOfFile]\n";
+}
+
+// A root and a knee turned about axes of its own, the knee's DOFs near
+// half turns with one nearly still, the root moving by less than the
+// tolerance along X; its motion at 120 frames a second, nine values a
+// frame.
+inline std::string KneeAsf()
+{
+    return ":version 1.10\n:name knee\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n"
+           "  order TX TY TZ RZ RX RY\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n"
+           "  begin\n    id 1\n    name knee\n    direction 0 -1 0\n    length 40\n    axis 25 -40 160 XYZ\n"
+           "    dof rx ry rz\n  end\n:hierarchy\n  begin\n    root knee\n  end\n";
+}
+
+inline std::string KneeAmc(int frames)
+{
+    std::string text = ":SAMPLES-PER-SECOND 120\n:FULLY-SPECIFIED\n:DEGREES\n";
+    char line[200];
+    for (int f = 0; f < frames; ++f) {
+        const double wobble = std::sin(f * 0.21);
+        std::snprintf(line, sizeof(line), "%d\nroot %.4f %.4f 0 0 90 0\nknee %.4f %.4f %.4f\n", f + 1,
+                      0.004 * std::sin(f * 0.3), 2.5 * f, -178.78 + 0.03 * wobble, 84.0 + 0.002 * std::cos(f * 0.17),
+                      176.605 + 0.005 * std::sin(f * 0.37));
+        text += line;
+    }
+    return text;
 }
 
 // Expects back to hold original's values, channels per frame each, within

@@ -225,4 +225,27 @@ TEST_F(MotionFileRoads, BvhConvertedToBvhKeepsEveryValue)
     bvhvalues::ExpectSameValues(original, bvhvalues::MotionValues(ReadWhole(folder + "/back.bvh")), 9, 0.009);
 }
 
+// An HTR file and an AMC file with its skeleton beside it, converted to
+// their own formats, keep every value of their frames within the reducer's
+// tolerance, near half turns and with a nearly still channel.
+TEST_F(MotionFileRoads, HtrAndAmcConvertedToThemselvesKeepEveryValue)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    int status = 0;
+    const std::string htr = bvhvalues::KneeHtr(60);
+    std::string log = Convert("'" + Write("knee.htr", htr) + "' '" + folder + "/back.htr'", status);
+    ASSERT_EQ(status, 0) << log;
+    const std::vector<double> original = bvhvalues::HtrFrameValues(htr);
+    ASSERT_EQ(original.size(), 60u * 2u * 8u);
+    bvhvalues::ExpectSameValues(original, bvhvalues::HtrFrameValues(ReadWhole(folder + "/back.htr")), 8, 0.009);
+
+    const std::string amc = bvhvalues::KneeAmc(60);
+    Write("knee.asf", bvhvalues::KneeAsf());
+    log = Convert("'" + Write("knee.amc", amc) + "' '" + folder + "/back.amc'", status);
+    ASSERT_EQ(status, 0) << log;
+    const std::vector<double> motion = bvhvalues::AmcBoneValues(amc);
+    ASSERT_EQ(motion.size(), 60u * 9u);
+    bvhvalues::ExpectSameValues(motion, bvhvalues::AmcBoneValues(ReadWhole(folder + "/back.amc")), 9, 0.009);
+}
+
 } // namespace

@@ -9,15 +9,12 @@
 #include <utility>
 
 #include "animation/fcurve/VFCurve.h"
-#include "animation/filters/VFCurveFilterConstantKeyReducer.h"
-#include "animation/filters/VFCurveFilterGimbleKiller.h"
-#include "animation/filters/VFCurveFilterUnroll.h"
-#include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VmKernels.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/graph/VQmtNode.h"
+#include "vqmtio/motion/common/VMotionCurveFilter.h"
 
 namespace {
 
@@ -522,7 +519,7 @@ void VQmtAsfNode::GetVFCurvePointers(VQmtNode* node)
     mPostRotation = node->GetPostRotation(VQmtNode::eSourcePivotSet);
 }
 
-void VQmtAsfNode::KeyProperty(VQmtNode* node, bool rotation, const char* takeName)
+void VQmtAsfNode::KeyProperty(VQmtNode* node, bool rotation, const char* takeName, VFCurve* curves[3])
 {
     VQmtTypedProperty<qmtVectorTemplate3<double>>& property = rotation ? node->LclRotation : node->LclTranslation;
     // A triple that received fewer than two samples gives no curves: the
@@ -531,39 +528,114 @@ void VQmtAsfNode::KeyProperty(VQmtNode* node, bool rotation, const char* takeNam
         return;
     if (property.GetVFCurveNode(true, takeName) == nullptr)
         return;
-    VFCurve* curves[3] = {property.GetVFCurve("X", takeName), property.GetVFCurve("Y", takeName),
-                          property.GetVFCurve("Z", takeName)};
+    VFCurve* made[3] = {property.GetVFCurve("X", takeName), property.GetVFCurve("Y", takeName),
+                        property.GetVFCurve("Z", takeName)};
     const int first = rotation && mSampleTranslation ? 4 : 1;
     for (int k = 0; k < 3; ++k)
-        KeyCurve(curves[k], SampleColumn(0), SampleColumn(first + k), mSampleCount);
-    if (curves[0] == nullptr || curves[1] == nullptr || curves[2] == nullptr)
+        KeyCurve(made[k], SampleColumn(0), SampleColumn(first + k), mSampleCount);
+    if (made[0] == nullptr || made[1] == nullptr || made[2] == nullptr)
         return;
-    if (rotation) {
-        const int filter = VFCURVE_GetRotationFilterToApply();
-        if (filter == 2) {
-            VFCurveFilterUnroll unroll;
-            unroll.Apply(curves, 3);
-        } else if (filter == 1) {
-            VFCurveFilterGimbleKiller killer;
-            killer.Apply(curves, 3);
-        }
-    }
-    if (VFCURVE_GetUseConstantKeyReducer()) {
-        VFCurveFilterConstantKeyReducer reducer;
-        reducer.Apply(curves, 3);
-    }
+    for (int k = 0; k < 3; ++k)
+        curves[k] = made[k];
 }
 
-void VQmtAsfNode::SetVFCurvePointers(VQmtNode* node, const char* takeName)
+void VQmtAsfNode::DofRotation(const double rotation[3], bool baseR, double matrix[3][3]) const
+{
+    double angles[3] = {rotation[0], rotation[1], rotation[2]};
+    VgeRMatrix m;
+    V2RM(m, angles, GetOrderCode());
+    // Without the base in the pre-rotation the node turns by the DOFs, then
+    // by the bone's axes in its parent's.
+    if (!baseR)
+        m = RMProduct(RMProduct(m, RMTranspose(mParentAxisInverse)), RMTranspose(mAxisMatrix));
+    // Row vectors to column vectors.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            matrix[i][j] = m[j][i];
+}
+
+bool VQmtAsfNode::MatchesSample(size_t row, const double translation[3], const double rotation[3],
+                                double tolerance, bool baseT, bool baseR) const
+{
+    int column = 1;
+    if (mSampleTranslation) {
+        // The node's translation is the DOFs' through the bone's axes and
+        // its parent's, offset added alike: the difference goes back so.
+        VQmtVector4 difference(0.0, 0.0, 0.0, 0.0);
+        for (int k = 0; k < 3; ++k)
+            difference[k] = translation[k] - SampleColumn(column++)[row].mValue;
+        const VgeRMatrix& parent = baseT ? (mParent != nullptr ? mParent->mAxisInverse : VgeRMatrix())
+                                         : mParentAxisInverse;
+        difference = RMApply(RMApply(difference, RMTranspose(parent)), RMTranspose(mAxisMatrix));
+        // Within the tolerance in the file's unit and in the scene's.
+        const double scale = mSampleStore->mLengthUnit > 0.0 ? 2.54 / mSampleStore->mLengthUnit : 1.0;
+        const double limit = tolerance * std::min(1.0, scale);
+        bool seen[3] = {false, false, false};
+        for (int i = 0; i < mDofCount; ++i) {
+            const int kind = mDof[i];
+            if (kind < eTX || kind > eTZ)
+                continue;
+            // A channel given twice has no value of its own to compare.
+            if (seen[kind] || !(std::fabs(difference[kind]) <= limit))
+                return false;
+            seen[kind] = true;
+        }
+    }
+    if (!mSampleRotation)
+        return true;
+    // The DOFs turn first to last, on column vectors the last outermost.
+    int axes[kMaxDofs];
+    int count = 0;
+    for (int i = mDofCount - 1; i >= 0; --i) {
+        if (mDof[i] >= eRZ && mDof[i] <= eRX)
+            axes[count++] = 5 - mDof[i];
+    }
+    int order[3];
+    if (!VMotionCurveFilter::FullOrder(axes, count, order))
+        return false;
+    double sample[3];
+    for (int k = 0; k < 3; ++k)
+        sample[k] = SampleColumn(column++)[row].mValue;
+    // Angles compare in degrees: a file in radians is held closer still.
+    double matrix[3][3];
+    DofRotation(sample, baseR, matrix);
+    double expected[3];
+    VMotionCurveFilter::MatrixAngles(matrix, order, expected);
+    DofRotation(rotation, baseR, matrix);
+    return VMotionCurveFilter::AnglesMatch(matrix, order, expected, 3, tolerance);
+}
+
+void VQmtAsfNode::SetVFCurvePointers(VQmtNode* node, const char* takeName, bool baseT, bool baseR)
 {
     node->LclTranslation.Set(qmtVectorTemplate3<double>(mTranslation[0], mTranslation[1], mTranslation[2]));
     node->LclRotation.Set(qmtVectorTemplate3<double>(mRotation[0], mRotation[1], mRotation[2]));
     if (takeName == nullptr || takeName[0] == '\0')
         return;
+    VFCurve* curves[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     if (mSampleTranslation)
-        KeyProperty(node, false, takeName);
+        KeyProperty(node, false, takeName, curves);
     if (mSampleRotation)
-        KeyProperty(node, true, takeName);
+        KeyProperty(node, true, takeName, curves + 3);
+    if (mSampleCount >= 2) {
+        const VSampleSlot* slots = SampleColumn(0);
+        std::vector<VTime> times(mSampleCount);
+        for (size_t j = 0; j < mSampleCount; ++j)
+            times[j] = VTime(slots[j].mTicks);
+        const int columns = GetSampleColumns();
+        VMotionCurveFilter::Apply(
+            curves, times.data(), static_cast<int>(mSampleCount),
+            [this, baseT, baseR](int frame, const double translation[3], const double rotation[3], double tolerance) {
+                return MatchesSample(static_cast<size_t>(frame), translation, rotation, tolerance, baseT, baseR);
+            },
+            [this, columns](int frame, int other) {
+                for (int column = 1; column < columns; ++column) {
+                    const VSampleSlot* values = SampleColumn(column);
+                    if (std::memcmp(&values[frame].mValue, &values[other].mValue, sizeof(double)) != 0)
+                        return false;
+                }
+                return true;
+            });
+    }
     // The samples now live in the node's curves.
     mSampleCount = 0;
 }
@@ -633,7 +705,7 @@ VQmtNode* VQmtAsfNode::ASFToQMT(VQmtSdkManager* manager, const char* takeName, b
     if (node == nullptr)
         return nullptr;
     try {
-        SetVFCurvePointers(node, takeName);
+        SetVFCurvePointers(node, takeName, baseT, baseR);
         SetDoFs(node, baseT, baseR);
         if (limits)
             SetLimits(node, baseT, baseR);
@@ -681,7 +753,7 @@ void VQmtAsfNode::MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const c
         AdoptSubtree(node, ASFToQMT(manager, takeName, limits, baseT, baseR));
         return;
     }
-    SetVFCurvePointers(child, takeName);
+    SetVFCurvePointers(child, takeName, baseT, baseR);
     for (VQmtAsfNode* bone : mChildren)
         bone->MergeASFToQMT(manager, child, takeName, limits, baseT, baseR);
 }

@@ -106,8 +106,11 @@ public:
 
     // Links the bone with a scene node for writing motion: the node's pivot values are copied.
     void GetVFCurvePointers(VQmtNode* node);
-    // Gives a scene node the bone's base transform and, in the take, its samples as curves.
-    void SetVFCurvePointers(VQmtNode* node, const char* takeName);
+    // Gives a scene node the bone's base transform and, in the take, its
+    // samples as curves, filtered: the constant key reducer drops a key
+    // only where the curves left give every sample, in the bone's own DOF
+    // channels, within its tolerance.
+    void SetVFCurvePointers(VQmtNode* node, const char* takeName, bool baseTInOffset, bool baseRInPreRotation);
 
     // The scene node of this bone and its subtree. A build stopped by a
     // throw (out of memory) gives back the nodes it made.
@@ -155,7 +158,18 @@ public:
     bool mSampleRotation;
 
 private:
-    void KeyProperty(VQmtNode* node, bool rotation, const char* takeName);
+    // Keys the translation or rotation curves of the take from the samples;
+    // curves[0..2] are the three curves made, or null unless all three are.
+    void KeyProperty(VQmtNode* node, bool rotation, const char* takeName, VFCurve* curves[3]);
+    // Whether node values of a translation and a rotation (in the bone's
+    // order code) give the sample of a row, in the DOF channels of the file
+    // (its units, its rotation order, before the bone's axes), within the
+    // tolerance.
+    bool MatchesSample(size_t row, const double translation[3], const double rotation[3], double tolerance,
+                       bool baseTInOffset, bool baseRInPreRotation) const;
+    // The rotation of the DOF channels that node angles in the bone's order
+    // code stand for, on column vectors.
+    void DofRotation(const double rotation[3], bool baseRInPreRotation, double matrix[3][3]) const;
     // The first slot of a column of the bone's block (0 the times).
     VQmtAsfScene::VSampleSlot* SampleColumn(int column) const;
 

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -422,6 +423,11 @@ void VQmtFileBiovision::KeyFrames(const char* takeName, const Values& values, in
                                                             const double rotation[3], double tolerance) {
                                       return joint->MatchesFrame(frames + static_cast<size_t>(frame) * channels,
                                                                  translation, rotation, tolerance);
+                                  },
+                                  [frames, channels](int frame, int other) {
+                                      return std::memcmp(frames + static_cast<size_t>(frame) * channels,
+                                                         frames + static_cast<size_t>(other) * channels,
+                                                         channels * sizeof(double)) == 0;
                                   });
     }
 }

@@ -20,6 +20,10 @@ public:
     // holds for that frame, in the file's own channels.
     using FrameCheck =
         std::function<bool(int frame, const double translation[3], const double rotation[3], double tolerance)>;
+    // Whether the file holds the same values at two frames, so that the
+    // check of one answers for the other where the curves give the same
+    // values; may be empty.
+    using SameFrames = std::function<bool(int frame, int other)>;
 
     // Translation X, Y, Z then rotation X, Y, Z; null where a curve is
     // missing (the rotation filter needs all three rotation curves).
@@ -30,9 +34,44 @@ public:
     // put back, and all of them when a few rounds do not mend every frame.
     // A file whose channels are another rotation order than the scene's
     // thus keeps, in its own channels, every value within the tolerance.
-    static void Apply(VFCurve* const curves[6], VTime start, VTime period, int count, const FrameCheck& check);
+    static void Apply(VFCurve* const curves[6], VTime start, VTime period, int count, const FrameCheck& check,
+                      const SameFrames& same = SameFrames());
+    // The same for curves keyed at the given times, in increasing order
+    // (count of them), the check asked by the index of the time.
+    static void Apply(VFCurve* const curves[6], const VTime* times, int count, const FrameCheck& check,
+                      const SameFrames& same = SameFrames());
 
     // The rotation filter alone, on rotation X, Y, Z; rotations that hold a
     // value that is not finite stay as read.
     static void FilterRotation(VFCurve* const rotation[3]);
+
+    // The rotation of scene Euler angles (degrees, X applied first) as a
+    // matrix acting on column vectors: Rz * Ry * Rx.
+    static void SceneRotation(const double angles[3], double rotation[3][3]);
+    // Whether a rotation acting on column vectors is the turns of count
+    // channels (at most three, each about another axis: 0 X, 1 Y, 2 Z),
+    // angles in degrees, within the tolerance; the channels compose as
+    // R = R(axes[0]) * R(axes[1]) * ..., the last applied first, and axes
+    // without a channel turn by 0. Both sets of angles of the rotation are
+    // tried, whole turns apart being the same. An axis named twice has no
+    // angles of its own to compare: false.
+    static bool AnglesMatch(const double rotation[3][3], const int* axes, const double* angles, int count,
+                            double tolerance);
+    // The axis order of count channels (at most three, each about another
+    // axis) with the axes without a channel after them, in X, Y, Z order;
+    // false when an axis is named twice or past Z.
+    static bool FullOrder(const int* axes, int count, int order[3]);
+    // One set of angles (degrees) of a rotation acting on column vectors in
+    // the axis order (a permutation of 0 X, 1 Y, 2 Z): R = R(order[0]) *
+    // R(order[1]) * R(order[2]), the middle angle within ±90°.
+    static void MatrixAngles(const double rotation[3][3], const int order[3], double angles[3]);
+    // Products of rotations acting on column vectors: a = a * b, and the
+    // rotation about one axis (0 X, 1 Y, 2 Z) by degrees.
+    static void Multiply(double a[3][3], const double b[3][3]);
+    static void AxisRotation(int axis, double degrees, double rotation[3][3]);
+
+private:
+    template <typename TimeOf>
+    static void ApplyChecked(VFCurve* const curves[6], int count, const TimeOf& timeOf, const FrameCheck& check,
+                             const SameFrames& same);
 };

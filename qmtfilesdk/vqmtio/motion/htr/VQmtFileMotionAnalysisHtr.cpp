@@ -674,7 +674,6 @@ void VQmtFileMotionAnalysisHtr::KeyFrames(const char* take, int count, VTime sta
         }
         segment->StopSampling();
     }
-    ReleaseFrames();
 }
 
 void VQmtFileMotionAnalysisHtr::ReleaseFrames()
@@ -686,11 +685,101 @@ void VQmtFileMotionAnalysisHtr::ReleaseFrames()
     std::vector<double, VLargePageAllocator<double>>().swap(mFrameStore);
 }
 
-void VQmtFileMotionAnalysisHtr::FilterCurves()
+void VQmtFileMotionAnalysisHtr::FileRotation(const double* base, const double rotation[3], double matrix[3][3]) const
 {
+    VMotionCurveFilter::SceneRotation(rotation, matrix);
+    if (base == nullptr)
+        return;
+    // The node turns by the file's rotation, then by the base rotation:
+    // the file's is the base's inverse (its transpose) after the node's.
+    double inverse[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            inverse[i][j] = base[3 * j + i];
+    VMotionCurveFilter::Multiply(inverse, matrix);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            matrix[i][j] = inverse[i][j];
+}
+
+bool VQmtFileMotionAnalysisHtr::MatchesFrame(const VQmtHtrSegment& segment, const double* base, const int axes[3],
+                                             int frame, const double translation[3], const double rotation[3],
+                                             double tolerance) const
+{
+    const double* read = segment.mFrames + static_cast<size_t>(frame) * VQmtHtrSegment::kFrameValues;
+    // The node's translation is the file's times its length scale (the
+    // base translation added or not alike): the tolerance holds in the
+    // file's unit and in the scene's.
+    const double scale = std::fabs(mCalibrationFactor / mScaleFactor);
+    const double limit = tolerance * std::min(1.0, scale);
+    for (int k = 0; k < 3; ++k) {
+        if (!(std::fabs(translation[k] - read[k]) <= limit))
+            return false;
+    }
+    // Angles compare in degrees: a file in radians is held closer still.
+    double expected[3][3];
+    FileRotation(base, read + 3, expected);
+    double angles[3];
+    VMotionCurveFilter::MatrixAngles(expected, axes, angles);
+    double given[3][3];
+    FileRotation(base, rotation, given);
+    return VMotionCurveFilter::AnglesMatch(given, axes, angles, 3, tolerance);
+}
+
+void VQmtFileMotionAnalysisHtr::FilterCurves(VTime start, VTime period)
+{
+    // The file's rotation order: for the name "ABC", R = R_A * R_B * R_C.
+    const char* name = mRotationOrderT[mRotationOrder >= 0 && mRotationOrder <= 5 ? mRotationOrder : 0].mText;
+    const int fileAxes[3] = {AxisOf(name[0]), AxisOf(name[1]), AxisOf(name[2])};
+    // The node's own, after a rotation-offset pass: R = Rz * Ry * Rx.
+    const int sceneAxes[3] = {2, 1, 0};
     // Scaling curves are never filtered.
-    for (auto& owned : mSegments)
-        VMotionCurveFilter::Apply(owned->mCurves);
+    for (auto& owned : mSegments) {
+        VQmtHtrSegment* segment = owned.get();
+        if (segment->mFrames == nullptr) {
+            VMotionCurveFilter::Apply(segment->mCurves);
+            continue;
+        }
+        double* frames = segment->mFrames;
+        const size_t width = VQmtHtrSegment::kFrameValues;
+        const int count = segment->mFrameCount;
+        // The base rotation as the node turns by it after the file's
+        // rotation, on column vectors.
+        double base[9];
+        const VQmtVector4 r = segment->mBaseRotation.GetR();
+        const double baseAngles[3] = {r[0], r[1], r[2]};
+        double matrix[3][3];
+        VMotionCurveFilter::SceneRotation(baseAngles, matrix);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                base[3 * i + j] = matrix[i][j];
+        const double* held = mBaseRInPreRotation ? nullptr : base;
+        const int* axes = fileAxes;
+        if (mMinimizeRotationOffset) {
+            // The pass gave the curves other values of the same motion: the
+            // values to keep are the keys it left, in the node's channels.
+            held = nullptr;
+            axes = sceneAxes;
+            for (int i = 0; i < 6; ++i) {
+                VFCurve* curve = segment->mCurves[i];
+                if (curve == nullptr || curve->KeyGetCount() != count)
+                    continue;
+                for (int j = 0; j < count; ++j)
+                    frames[static_cast<size_t>(j) * width + static_cast<size_t>(i)] = curve->KeyGetValue(j);
+            }
+        }
+        VMotionCurveFilter::Apply(
+            segment->mCurves, start, period, count,
+            [this, segment, held, axes](int frame, const double translation[3], const double rotation[3],
+                                        double tolerance) {
+                return MatchesFrame(*segment, held, axes, frame, translation, rotation, tolerance);
+            },
+            [frames, width](int frame, int other) {
+                return std::memcmp(frames + static_cast<size_t>(frame) * width,
+                                   frames + static_cast<size_t>(other) * width, width * sizeof(double)) == 0;
+            });
+    }
+    ReleaseFrames();
 }
 
 // ---- Rest pose and rotation offsets ------------------------------------------------------------

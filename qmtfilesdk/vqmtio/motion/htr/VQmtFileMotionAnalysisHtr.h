@@ -61,10 +61,17 @@ public:
     // segment without a child; fails, making nothing, unless the segments
     // form one tree.
     bool CreateNodes(VQmtScene& scene, VQmtNode* reference, VQmtStreamOptionsMotionReader* options);
-    // Keys the segments' curves of the take from the frames read.
+    // Keys the segments' curves of the take from the frames read, which
+    // are kept for FilterCurves.
     void KeyFrames(const char* take, int count, VTime start, VTime period);
-    // The global rotation filter and constant key reducer on every segment.
-    void FilterCurves();
+    // The global rotation filter and constant key reducer on every segment,
+    // the frames keyed at start, one period apart. The reducer drops a key
+    // only where the curves left give, in the file's own channels (its
+    // rotation order, before the base rotation), every value of the file
+    // within its tolerance; after a rotation-offset pass, whose curves are
+    // no longer the file's channels, every key the pass left, in the
+    // node's channels and the file's units. Gives back the frames read.
+    void FilterCurves(VTime start, VTime period);
 
     VQmtHtrSegment* GetSegmentByName(const char* name) const;
     VQmtHtrSegment* GetSegmentByNode(const VQmtNode* node) const;
@@ -141,6 +148,16 @@ private:
     bool FinitePosition(const double* values, int count);
     // Gives back the frame store; no segment points into it any more.
     void ReleaseFrames();
+    // The rotation of a segment's node of scene Euler angles, as the file's
+    // channels turn (base: the segment's base rotation, 3 by 3 on column
+    // vectors, or null when the node holds it as its pre-rotation), on
+    // column vectors.
+    void FileRotation(const double* base, const double rotation[3], double matrix[3][3]) const;
+    // Whether the curve values of a frame give the segment's frame read
+    // within the tolerance, in the file's units and in the channels of
+    // rotation order axes (R = R(axes[0]) * R(axes[1]) * R(axes[2])).
+    bool MatchesFrame(const VQmtHtrSegment& segment, const double* base, const int axes[3], int frame,
+                      const double translation[3], const double rotation[3], double tolerance) const;
 
     int mFileType = 0;
     int mDataType = 0;
@@ -162,7 +179,7 @@ private:
     std::vector<std::unique_ptr<VQmtHtrSegment>> mSegments;
     // The frames of every segment read, one stretch a segment in the order of
     // the sections (see VQmtHtrSegment::mFrames), held from ReadFrames to
-    // KeyFrames: one block for the read instead of one a segment.
+    // FilterCurves: one block for the read instead of one a segment.
     std::vector<double, VLargePageAllocator<double>> mFrameStore;
     int mSegmentIndex = 0;
     bool mMinimizeRotationOffset = false;

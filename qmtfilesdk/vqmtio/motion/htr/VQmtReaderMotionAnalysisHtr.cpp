@@ -171,7 +171,7 @@ bool VQmtReaderMotionAnalysisHtr::Read(VQmtDocument* document, VQmtStreamOptions
         for (int key = 0; key < count; ++key)
             mFile->MinimizeRotationOffset(root, VQmtXMatrix(), VQmtXMatrix(), key);
     }
-    mFile->FilterCurves();
+    mFile->FilterCurves(start, period);
 
     const VTime end = count > 0 ? start + period * (count - 1) : start;
     VQmtTakeInfo info;

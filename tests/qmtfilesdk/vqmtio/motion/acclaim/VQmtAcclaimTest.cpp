@@ -5,6 +5,7 @@
 
 #include "../common/MotionFixture.h"
 
+#include "../../../../common/BvhMotionValues.h"
 #include "../../../../common/SceneComparison.h"
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
@@ -1087,4 +1088,25 @@ TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
     for (const auto& name : names)
         ExpectSameMotion(Find(name[0]), FindIn(fromAcclaim->GetRootNode(), name[1]), name[0], frames, frameRate, 1e-4);
     fromAcclaim->Destroy();
+}
+
+// Read with its skeleton and written back, an AMC file keeps every value of
+// its bone lines within the reducer's tolerance, in its own channels and
+// units; the reducer still drops keys where it may.
+TEST_F(Acclaim, WrittenBackEveryValueStaysWithinTheReducersTolerance)
+{
+    const int frames = 120;
+    const std::string motion = bvhvalues::KneeAmc(frames);
+    const std::vector<double> original = bvhvalues::AmcBoneValues(motion);
+    ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 9);
+    ASSERT_TRUE(ReadAsf(Put("knee.asf", bvhvalues::KneeAsf())));
+    ASSERT_TRUE(ReadAmc(Put("knee.amc", motion)));
+    Find("root")->SetSelected(true);
+    std::string error;
+    ASSERT_TRUE(WriteAsfAmc(Path("back.asf"), Path("back.amc"), frames, 120.0, &error)) << error;
+    // A frame's nine values: the root's six, the knee's three.
+    bvhvalues::ExpectSameValues(original, bvhvalues::AmcBoneValues(Load(Path("back.amc"))), 9, 0.009);
+    VFCurve* x = Find("root")->LclTranslation.GetVFCurve("X");
+    ASSERT_NE(x, nullptr);
+    EXPECT_LT(x->KeyGetCount(), frames);
 }

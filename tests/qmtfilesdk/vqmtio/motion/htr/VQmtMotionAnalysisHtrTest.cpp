@@ -3,6 +3,7 @@
 // and round trips through the writer.
 
 #include "../common/MotionFixture.h"
+#include "BvhMotionValues.h"
 #include "SceneComparison.h"
 
 #include "animation/fcurve/VFCurve.h"
@@ -682,3 +683,32 @@ TEST_F(Htr, ReaderChecksItsArguments)
 }
 
 } // namespace
+
+
+// Read and written back, an HTR file keeps every value of its frames within
+// the reducer's tolerance, in its own channels and units, whether the base
+// position is the nodes' pivot values or part of their curves; the reducer
+// still drops keys where it may.
+TEST_F(Htr, WrittenBackEveryValueStaysWithinTheReducersTolerance)
+{
+    const int frames = 120;
+    const std::string text = bvhvalues::KneeHtr(frames);
+    const std::vector<double> original = bvhvalues::HtrFrameValues(text);
+    ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 2 * 8);
+    for (bool baseInPivots : {true, false}) {
+        SCOPED_TRACE(baseInPivots ? "base in the pivots" : "base in the curves");
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        ASSERT_TRUE(Read(Put("knee.htr", text), nullptr, [baseInPivots](VQmtStreamOptions& options, VQmtFileMotionAnalysisHtr&) {
+            VMotionOptions::SetBool(options, "BASE T IN OFFSET", baseInPivots);
+            VMotionOptions::SetBool(options, "BASE R IN PREROTATION", baseInPivots);
+        }));
+        Find("Hips")->SetSelected(true);
+        const std::string out = Path("back.htr");
+        ASSERT_TRUE(Write(out, frames, 120.0));
+        bvhvalues::ExpectSameValues(original, bvhvalues::HtrFrameValues(Load(out)), 8, 0.009);
+        VFCurve* x = Find("Hips")->LclTranslation.GetVFCurve("X");
+        ASSERT_NE(x, nullptr);
+        EXPECT_LT(x->KeyGetCount(), frames);
+    }
+}
