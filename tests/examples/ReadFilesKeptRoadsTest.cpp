@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace roadprograms;
 
@@ -30,7 +33,61 @@ const char kSkeleton[] = ":version 1.10\n:name walk\n:units\n  mass 1.0\n  lengt
                          ":bonedata\n  begin\n    id 1\n    name knee\n    direction 0 1 0\n    length 10\n"
                          "    axis 0 0 0 XYZ\n    dof rx\n    limits (0.0 150.0)\n  end\n"
                          ":hierarchy\n  begin\n    root knee\n  end\n";
+// The same skeleton with its root away from the origin: the skeleton an
+// AMC write makes of it starts at the origin, so it is another skeleton.
+const std::string kPlacedSkeleton = [] {
+    std::string text = kSkeleton;
+    const std::string at = "position 0 0 0";
+    return text.replace(text.find(at), at.size(), "position 0 0 5");
+}();
+// A leg another program wrote: a hip of two rotations listed in an order
+// other than the one they turn in, a knee of one, with limits on each.
+const char kLeg[] = ":version 1.10\n:name leg\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n"
+                    ":root\n  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n"
+                    ":bonedata\n  begin\n    id 1\n    name hip\n    direction 0 -1 0\n    length 4\n"
+                    "    axis 0 0 0 XYZ\n    dof rz rx\n    limits (-90.0 90.0)\n           (-160.0 20.0)\n  end\n"
+                    "  begin\n    id 2\n    name knee\n    direction 0 -1 0\n    length 5\n    axis 0 0 0 XYZ\n"
+                    "    dof rx\n    limits (0.0 150.0)\n  end\n"
+                    ":hierarchy\n  begin\n    root hip\n    hip knee\n  end\n";
+const char kLegMotion[] = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 10 0 0 0 0\nhip 0 0\nknee 10\n"
+                          "2\nroot 0 10 1.5 0 5 0\nhip 12.5 -30\nknee 45\n"
+                          "3\nroot 0 10 3 0 10 0\nhip -20 -60.25\nknee 120\n";
 const char kMotion[] = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nknee 10\n2\nroot 0 0 0 0 0 0\nknee 20\n";
+
+// The lines of an AMC file after its header, each as its first word and
+// the numbers after it: frame numbers and bone lines, in file order.
+std::vector<std::pair<std::string, std::vector<double>>> AmcLines(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::vector<double>>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first[0] == ':' || first[0] == '#')
+            continue;
+        std::vector<double> values;
+        for (double value = 0.0; words >> value;)
+            values.push_back(value);
+        lines.emplace_back(first, values);
+    }
+    return lines;
+}
+
+// Every value of the written motion is the original's, on lines of the
+// same bones with as many values.
+void ExpectSameMotion(const std::string& written, const std::string& original)
+{
+    const auto got = AmcLines(written);
+    const auto want = AmcLines(original);
+    ASSERT_EQ(got.size(), want.size()) << written;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, want[i].first) << "line " << i;
+        ASSERT_EQ(got[i].second.size(), want[i].second.size()) << got[i].first << " line " << i << "\n" << written;
+        for (size_t k = 0; k < got[i].second.size(); ++k)
+            EXPECT_NEAR(got[i].second[k], want[i].second[k], 1e-3) << got[i].first << " line " << i << " value " << k;
+    }
+}
 
 bool ExitedWith(int status, int code)
 {
@@ -93,7 +150,7 @@ TEST_F(ReadFilesKeptRoads, QmtconvertWritesOverNoFileTheReadOpened)
 TEST_F(ReadFilesKeptRoads, TheSkeletonBesideAnAmcFileNeverReplacesAnother)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
-    Put("walk.asf", kSkeleton);
+    Put("walk.asf", kPlacedSkeleton);
     Put("walk.amc", kMotion);
     Put("x.asf", "a skeleton the user keeps beside x.amc\n");
     struct Case
@@ -118,7 +175,7 @@ TEST_F(ReadFilesKeptRoads, TheSkeletonBesideAnAmcFileNeverReplacesAnother)
         int status = 0;
         const std::string log = Convert(c.arguments, status);
         ASSERT_TRUE(ExitedWith(status, 0)) << log;
-        EXPECT_EQ(Read("walk.asf"), kSkeleton);
+        EXPECT_EQ(Read("walk.asf"), kPlacedSkeleton);
         EXPECT_TRUE(Exists(c.written)) << log;
         if (c.usual != nullptr) {
             EXPECT_NE(log.find(std::string("qmtconvert: warning: The skeleton is written to \"") +
@@ -143,6 +200,72 @@ TEST_F(ReadFilesKeptRoads, TheSkeletonBesideAnAmcFileNeverReplacesAnother)
     EXPECT_EQ(Read("b.asf"), written);
     EXPECT_FALSE(Exists("b_1.asf")) << log;
     EXPECT_EQ(log.find("The skeleton is written to"), std::string::npos) << log;
+}
+
+// What the leg's bones hold in the skeleton an AMC write puts beside the
+// motion: the DOFs in the order read and their limits.
+const std::pair<const char*, const char*> kLegBones[] = {
+    {"hip", "    length 4\n"},
+    {"hip", "    dof rz rx\n    limits( -90.000000 , 90.000000 )\n( -160.000000 , 20.000000 )\n\n  end\n"},
+    {"knee", "    length 5\n"},
+    {"knee", "    dof rx\n    limits( 0.000000 , 150.000000 )\n\n  end\n"},
+};
+
+void ExpectLegBones(const std::string& skeleton)
+{
+    for (const auto& bone : kLegBones) {
+        const size_t at = skeleton.find(std::string("    name ") + bone.first + "\n");
+        ASSERT_NE(at, std::string::npos) << skeleton;
+        const std::string block = skeleton.substr(at, skeleton.find("  end\n", at) + 6 - at);
+        EXPECT_NE(block.find(bone.second), std::string::npos) << bone.second << "\n" << skeleton;
+    }
+}
+
+TEST_F(ReadFilesKeptRoads, TheSkeletonWrittenKeepsTheDofsAndLimitsRead)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Put("leg.asf", kLeg);
+    Put("leg.amc", kLegMotion);
+    Put("run.amc", kLegMotion);
+    // The user's copy of the skeleton beside the motion written.
+    Put("copy.asf", kLeg);
+    int status = 0;
+    std::string log = Convert("leg.amc out.amc", status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
+    ExpectLegBones(Read("out.asf"));
+    ExpectSameMotion(Read("out.amc"), kLegMotion);
+    // The motion written reads against the skeleton written and against
+    // the user's, and gives back the same values.
+    for (const char* arguments : {"--asf out.asf out.amc back1.amc", "--asf leg.asf out.amc back2.amc"}) {
+        SCOPED_TRACE(arguments);
+        log = Convert(arguments, status);
+        ASSERT_TRUE(ExitedWith(status, 0)) << log;
+        ExpectSameMotion(Read(std::string(arguments).substr(std::string(arguments).rfind(' ') + 1)), kLegMotion);
+    }
+
+    // Where the skeleton of the output's name is the one read, or the
+    // user's copy of it, it serves: nothing is added beside it.
+    struct Case
+    {
+        const char* arguments;
+        const char* motion;
+        const char* free;
+    };
+    const Case cases[] = {
+        {"--asf leg.asf run.amc leg.amc", "leg.amc", "leg_1.asf"},
+        {"leg.amc copy.amc", "copy.amc", "copy_1.asf"},
+        {"--asf leg.asf run.amc copy.amc", "copy.amc", "copy_1.asf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        log = Convert(c.arguments, status);
+        ASSERT_TRUE(ExitedWith(status, 0)) << log;
+        EXPECT_EQ(log.find("The skeleton is written to"), std::string::npos) << log;
+        EXPECT_FALSE(Exists(c.free)) << log;
+        ExpectSameMotion(Read(c.motion), kLegMotion);
+    }
+    EXPECT_EQ(Read("leg.asf"), kLeg);
+    EXPECT_EQ(Read("copy.asf"), kLeg);
 }
 
 TEST_F(ReadFilesKeptRoads, TheHostUpdatesAnImportedFileOnlyInItsOwnFormat)

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "animation/fcurve/VFCurve.h"
 #include "base/math/VmKernels.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/graph/VQmtNode.h"
@@ -81,6 +83,91 @@ int NodeDepth(VQmtNode* top)
             pending.emplace_back(entry.first->GetChild(i), entry.second + 1);
     }
     return deepest;
+}
+
+// Whether the node holds its rotation about an axis (0 X, 1 Y, 2 Z) at 0
+// in its default value and at every key of its current take.
+bool RotationStaysStill(VQmtNode* node, int axis)
+{
+    const double tolerance = 1e-4;
+    VQmtVector4 rest;
+    node->GetDefaultR(rest);
+    if (std::fabs(rest[axis]) > tolerance)
+        return false;
+    static const char* const kAxes[] = {"X", "Y", "Z"};
+    const VFCurve* curve = node->LclRotation.GetVFCurve(kAxes[axis]);
+    for (int i = 0; curve != nullptr && i < curve->KeyGetCount(); ++i) {
+        if (!(std::fabs(curve->KeyGetValue(i)) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
+// Whether the DOFs of `read` can stand for the bone built from `node`:
+// they turn in the node's rotation order, what they leave out the node
+// never turns about, and they hold every translation the bone was given.
+bool DofsFit(const VQmtAsfNode& built, const VQmtAsfNode& read, VQmtNode* node)
+{
+    if (read.mDofCount <= 0)
+        return false;
+    bool held[VQmtAsfNode::kMaxDofs] = {};
+    for (int i = 0; i < read.mDofCount; ++i)
+        held[read.mDof[i]] = true;
+    for (int i = 0; i < built.mDofCount; ++i) {
+        if (built.mDof[i] <= VQmtAsfNode::eTZ && !held[built.mDof[i]])
+            return false;
+    }
+    if (read.HasRotationDof()) {
+        ERotationOrder order = eEULER_XYZ;
+        node->GetRotationOrder(VQmtNode::eSourcePivotSet, order);
+        if (static_cast<int>(order) != read.GetOrderCode() / 2)
+            return false;
+    }
+    for (int kind = VQmtAsfNode::eRZ; kind <= VQmtAsfNode::eRX; ++kind) {
+        if (!held[kind] && !RotationStaysStill(node, 5 - kind))
+            return false;
+    }
+    return true;
+}
+
+bool HasActiveLimit(const VQmtAsfNode& bone)
+{
+    for (int kind = 0; kind < VQmtAsfNode::kMaxDofs; ++kind) {
+        if (bone.mLimitActive[kind][0] || bone.mLimitActive[kind][1])
+            return true;
+    }
+    return false;
+}
+
+// Two numbers the file prints with six significant digits or six decimals.
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-5 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+bool SameBone(const VQmtAsfNode& a, const VQmtAsfNode& b)
+{
+    if (std::strcmp(a.mName, b.mName) != 0 || a.mDofCount != b.mDofCount || a.mChildren.size() != b.mChildren.size())
+        return false;
+    for (int i = 0; i < a.mDofCount; ++i) {
+        if (a.mDof[i] != b.mDof[i])
+            return false;
+        const int kind = a.mDof[i];
+        for (int end = 0; end < 2; ++end) {
+            if (a.mLimitActive[kind][end] != b.mLimitActive[kind][end] ||
+                (a.mLimitActive[kind][end] && !Near(a.mLimits[kind][end], b.mLimits[kind][end])))
+                return false;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!Near(a.mPosition[k], b.mPosition[k]))
+            return false;
+        for (int j = 0; j < 3; ++j) {
+            if (!Near(a.mAxisMatrix[k][j], b.mAxisMatrix[k][j]))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -320,6 +407,53 @@ bool VQmtAsfScene::RecursiveMerge(VQmtNode* node, VQmtAsfNode* bone, VQmtAsfNode
         } else {
             RecursiveMerge(node, x, anchor);
         }
+    }
+    return true;
+}
+
+void VQmtAsfScene::KeepReadDofs(const VQmtAsfScene& read)
+{
+    if (mRoot == nullptr || read.mRoot == nullptr)
+        return;
+    std::vector<VQmtAsfNode*> pending(1, mRoot);
+    while (!pending.empty()) {
+        VQmtAsfNode* bone = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), bone->mChildren.begin(), bone->mChildren.end());
+        // Bones placed for children at different places have no node and no DOFs.
+        VQmtNode* node = bone->mLinkedNode;
+        const VQmtAsfNode* from = node != nullptr ? read.mRoot->Find(bone->mName) : nullptr;
+        if (from == nullptr)
+            continue;
+        if (DofsFit(*bone, *from, node)) {
+            bone->mDofCount = from->mDofCount;
+            std::copy(from->mDof, from->mDof + from->mDofCount, bone->mDof);
+        }
+        // Limits the node has of its own are the ones the scene holds now.
+        if (!HasActiveLimit(*bone)) {
+            for (int kind = 0; kind < VQmtAsfNode::kMaxDofs; ++kind) {
+                for (int end = 0; end < 2; ++end) {
+                    bone->mLimits[kind][end] = from->mLimits[kind][end];
+                    bone->mLimitActive[kind][end] = from->mLimitActive[kind][end];
+                }
+            }
+        }
+    }
+}
+
+bool VQmtAsfScene::SameSkeleton(const VQmtAsfScene& other) const
+{
+    if (mRoot == nullptr || other.mRoot == nullptr || !Near(mLengthUnit, other.mLengthUnit) ||
+        !Near(mRotationUnit, other.mRotationUnit))
+        return false;
+    std::vector<std::pair<const VQmtAsfNode*, const VQmtAsfNode*>> pending(1, std::make_pair(mRoot, other.mRoot));
+    while (!pending.empty()) {
+        const auto pair = pending.back();
+        pending.pop_back();
+        if (!SameBone(*pair.first, *pair.second))
+            return false;
+        for (size_t i = 0; i < pair.first->mChildren.size(); ++i)
+            pending.emplace_back(pair.first->mChildren[i], pair.second->mChildren[i]);
     }
     return true;
 }

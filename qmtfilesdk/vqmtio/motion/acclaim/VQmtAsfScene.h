@@ -53,6 +53,17 @@ public:
     VQmtAsfNode* CreateRoot(VQmtNode* node);
     void RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool translation, VQmtVector4 scale, bool useCurrentTake);
     void SetupNode(VQmtAsfNode* bone, VQmtVector4 offset, VQmtVector4 rotation, VQmtVector4 scale);
+    // Gives the bones built from scene nodes the DOFs, their order and the
+    // limits of the bones of the same names in the skeleton read, where the
+    // scene says nothing else: the rotation order is the one those DOFs
+    // give, the rotations they leave out and the translations they add stay
+    // still, and the node has no limits of its own.
+    void KeepReadDofs(const VQmtAsfScene& read);
+    // Whether the two skeletons read motion alike and hold the same limits:
+    // units, bone names and tree, places, axes, DOFs in order and limits,
+    // within what the file's printed digits keep. The names and mass units
+    // may differ.
+    bool SameSkeleton(const VQmtAsfScene& other) const;
     // Links the skeleton's bones with the nodes under node, by name.
     bool MergeQMTToASF(VQmtNode* node);
     bool RecursiveMerge(VQmtNode* node, VQmtAsfNode* bone, VQmtAsfNode* anchor);

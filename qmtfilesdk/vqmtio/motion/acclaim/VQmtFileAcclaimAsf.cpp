@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 
 #include "vqmtio/motion/acclaim/VQmtAsfNode.h"
 #include "vqmtio/motion/acclaim/VQmtAsfScene.h"
@@ -516,6 +517,18 @@ bool VQmtFileAcclaimAsf::ReadSkin()
     }
     SkipToSection();
     return true;
+}
+
+VQmtAsfScene* VQmtFileAcclaimAsf::ReadSkeleton(const char* path)
+{
+    struct stat info;
+    if (path == nullptr || ::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    VQmtFileAcclaimAsf file(false);
+    std::unique_ptr<VQmtAsfScene> skeleton(new VQmtAsfScene());
+    if (!file.Open(path, "r") || !file.Read(skeleton.get(), false, false, false))
+        return nullptr;
+    return skeleton.release();
 }
 
 int VQmtFileAcclaimAsf::Write(VQmtAsfScene* scene)

@@ -24,6 +24,11 @@ public:
     bool Read(VQmtAsfScene* scene, bool removeDummies, bool baseTInOffset, bool baseRInPreRotation);
     // Writes the skeleton; the result of the last print (negative when it failed).
     int Write(VQmtAsfScene* scene);
+    // The skeleton of the regular file at path, read as it stands: bones
+    // without DOFs kept, base values in the bones. Null when nothing
+    // readable stands there; the file is looked at first, so that a FIFO
+    // never keeps the caller waiting.
+    static VQmtAsfScene* ReadSkeleton(const char* path);
 
 private:
     bool ReadVersion();

@@ -158,6 +158,7 @@ bool VQmtReaderAcclaimAmc::FindSkeleton(VQmtScene& scene, VQmtStreamOptionsMotio
         return false;
     }
     options.SetASFScene(skeleton.release(), true);
+    mSkeletonFile = VFullPath(path.Buffer());
     return true;
 }
 
@@ -167,6 +168,7 @@ bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* strea
     VQmtStreamOptionsMotionReader* options = BeginRead(document, streamOptions, scene);
     if (options == nullptr)
         return false;
+    mSkeletonFile = VString();
     if (options->GetASFScene() == nullptr && !FindSkeleton(*scene, *options))
         return false;
     VQmtAsfScene* skeleton = options->GetASFScene();
@@ -193,6 +195,14 @@ bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* strea
             reference = VQmtNode::Create(scene, name.Buffer());
         scene->GetRootNode()->AddChild(reference);
         target = reference;
+        // The skeleton's file, as an ASF import keeps it: a write of this
+        // skeleton keeps the DOFs and limits it gives the bones.
+        if (mSkeletonFile.GetLen() > 0 && !reference->FindProperty(VQmtReaderAcclaimAsf::kAsfFileProperty).IsValid()) {
+            VQmtProperty kept =
+                VQmtProperty::Create(reference, VQmtReaderAcclaimAsf::kAsfFileProperty, DTString, "", true);
+            if (kept.IsValid())
+                kept.Set(&mSkeletonFile, eQmtString);
+        }
     }
     skeleton->MergeASFToQMT(&mManager, target, take.Buffer(), limits, baseT, baseR);
     // The samples now live in the curves.

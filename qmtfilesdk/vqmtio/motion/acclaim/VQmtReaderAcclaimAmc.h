@@ -37,4 +37,7 @@ private:
     // class comment says; false with the error set when there is none or it
     // cannot be read.
     bool FindSkeleton(VQmtScene& scene, VQmtStreamOptionsMotionReader& options);
+
+    // The full path of the ASF file FindSkeleton read, "" when none was.
+    VString mSkeletonFile;
 };

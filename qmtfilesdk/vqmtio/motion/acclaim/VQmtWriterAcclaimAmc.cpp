@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -108,11 +109,26 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
     return true;
 }
 
+namespace {
+bool SameSkeletonFiles(const char* a, const char* b)
+{
+    const std::unique_ptr<VQmtAsfScene> first(VQmtFileAcclaimAsf::ReadSkeleton(a));
+    if (first == nullptr)
+        return false;
+    const std::unique_ptr<VQmtAsfScene> second(VQmtFileAcclaimAsf::ReadSkeleton(b));
+    return second != nullptr && first->SameSkeleton(*second);
+}
+} // namespace
+
 void VQmtWriterAcclaimAmc::SettleFreeName()
 {
     if (mUsualSkeletonName.empty())
         return;
-    if (VMediaFile::SameContent(mUsualSkeletonName.c_str(), mSkeletonFileName.c_str())) {
+    // The skeleton already there serves when it is this one: the same
+    // bytes, or what reads as the same skeleton (another program's layout of
+    // the same bones, DOFs and limits), against which the motion reads alike.
+    if (VMediaFile::SameContent(mUsualSkeletonName.c_str(), mSkeletonFileName.c_str()) ||
+        SameSkeletonFiles(mUsualSkeletonName.c_str(), mSkeletonFileName.c_str())) {
         ::unlink(mSkeletonFileName.c_str());
         mSkeletonFileName = mUsualSkeletonName;
         return;

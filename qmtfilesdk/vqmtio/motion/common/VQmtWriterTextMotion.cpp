@@ -7,8 +7,43 @@
 #include "vqmtio/motion/common/VMotionOptions.h"
 #include "vqmtio/motion/common/VMotionSkeletonRoot.h"
 #include "vqmtio/motion/acclaim/VQmtAsfScene.h"
+#include "vqmtio/motion/acclaim/VQmtFileAcclaimAsf.h"
+#include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
 #include "vqmtio/motion/acclaim/VQmtWriterAcclaimAsf.h"
 #include "vqmtio/motion/common/VTextFile.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The ASF file the skeleton under the export root was read from: kept on
+// the node above the skeleton by the read, looked for on the root's
+// ancestors, then below it; "" when the skeleton was not read from one.
+VString ReadSkeletonFile(VQmtNode* root)
+{
+    VString path;
+    auto kept = [&path](VQmtNode* node) {
+        VQmtProperty property = node->FindProperty(VQmtReaderAcclaimAsf::kAsfFileProperty);
+        return property.IsValid() && property.Get(&path, eQmtString) && path.GetLen() > 0;
+    };
+    for (VQmtNode* node = root; node != nullptr; node = node->GetParent()) {
+        if (kept(node))
+            return path;
+    }
+    std::vector<VQmtNode*> pending(1, root);
+    while (!pending.empty()) {
+        VQmtNode* node = pending.back();
+        pending.pop_back();
+        if (node != root && kept(node))
+            return path;
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            pending.push_back(node->GetChild(i));
+    }
+    return VString();
+}
+
+} // namespace
 
 VQmtWriterTextMotion::VQmtWriterTextMotion(VQmtSdkManager& manager) : VQmtWriter(manager) {}
 
@@ -128,6 +163,15 @@ VQmtAsfScene* VQmtWriterTextMotion::BuildAsfSkeleton(VQmtNode* root, const VQmtS
             reason = "The skeleton is deeper than an ASF file can hold.";
             skeleton->Destroy();
             return nullptr;
+        }
+        // A skeleton read from an ASF file keeps the DOFs and limits that
+        // file gives its bones, so that the motions read against it still
+        // read against what is written.
+        const VString path = ReadSkeletonFile(root);
+        if (path.GetLen() > 0) {
+            const std::unique_ptr<VQmtAsfScene> read(VQmtFileAcclaimAsf::ReadSkeleton(path.Buffer()));
+            if (read != nullptr)
+                skeleton->KeepReadDofs(*read);
         }
         VQmtWriterAcclaimAsf::InvalidateLimits(skeleton->mRoot, root);
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "../../../../common/SceneComparison.h"
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
@@ -26,6 +27,7 @@
 #include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -768,11 +770,117 @@ TEST_F(Acclaim, WrittenSkeletonHasTheFormatsLayout)
     EXPECT_NE(written.find(":hierarchy\n  begin\n    root hip\n    hip knee\n  end\n"), std::string::npos) << written;
     const std::string motion = Load(amc);
     EXPECT_EQ(motion.find(":SAMPLES-PER-SECOND 30\n:FULLY-SPECIFIED\n:DEGREES\n1\nroot  0.99999"), 0u) << motion;
-    EXPECT_NE(motion.find("\nhip  0 0 90\nknee  0 0 90\n2\n"), std::string::npos) << motion;
+    // The knee keeps the one DOF it was read with.
+    EXPECT_NE(motion.find("\nhip  0 0 90\nknee  90\n2\n"), std::string::npos) << motion;
     // The same scene writes the same bytes.
     ASSERT_TRUE(WriteAsfAmc(Path("again.asf"), Path("again.amc"), 2, 30.0));
     EXPECT_EQ(Load(Path("again.asf")), written);
     EXPECT_EQ(Load(Path("again.amc")), motion);
+}
+
+// The DOF line and the limits of the knee in the skeleton written after
+// the scene read from kSkeleton was changed as each case says: the DOFs and
+// limits read stay where the scene agrees with them.
+TEST_F(Acclaim, WrittenSkeletonKeepsTheDofsAndLimitsReadWhereTheSceneAgrees)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(VQmtNode* knee);
+        const char* knee;
+    };
+    const Case cases[] = {
+        {"as read", [](VQmtNode*) {}, "    dof rz\n    limits( -inf , inf )\n\n"},
+        {"turned about an axis the DOFs leave out",
+         [](VQmtNode* knee) { knee->SetDefaultR(VQmtVector4(0.0, 30.0, 0.0, 0.0)); },
+         "    dof rx ry rz\n    limits( -inf , inf )\n( -inf , inf )\n( -inf , inf )\n\n"},
+        // A lone "rz" turns in the order XYZ.
+        {"of another rotation order",
+         [](VQmtNode* knee) { knee->SetRotationOrder(VQmtNode::eSourcePivotSet, eEULER_ZYX); }, "    dof rz ry rx\n"},
+        {"limited in the scene",
+         [](VQmtNode* knee) {
+             VQmtNodeLimits* limits = knee->GetLimits();
+             limits->SetRotationLimitActive(true);
+             limits->mRotationLimits.SetLimitMinActive(false, false, true);
+             limits->mRotationLimits.SetLimitMin(VQmtVector4(0.0, 0.0, -10.0, 0.0));
+         },
+         "    dof rz\n    limits( -10.000000 , inf )\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
+        ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
+        Find("root")->SetSelected(true);
+        c.change(Find("knee"));
+        ASSERT_TRUE(WriteAsfAmc(Path("out.asf"), Path("out.amc"), 2, 30.0));
+        const std::string written = Load(Path("out.asf"));
+        // The hip's three DOFs and limit stay in every case.
+        EXPECT_NE(written.find("    dof rx ry rz\n    limits( -160.000000 , 20.000000 )\n( -inf , inf )\n"
+                               "( -inf , inf )\n\n  end\n  begin\n    id 2\n    name knee\n"),
+                  std::string::npos)
+            << written;
+        const size_t knee = written.find("    name knee\n");
+        ASSERT_NE(knee, std::string::npos) << written;
+        EXPECT_NE(written.find(c.knee, knee), std::string::npos) << written;
+    }
+}
+
+// Which skeleton files read as kSkeleton does: the layout, the name and the
+// mass unit may differ; bones, DOFs, their order, limits and units may not.
+TEST_F(Acclaim, SameSkeletonTellsFilesThatReadMotionAlike)
+{
+    // kSkeleton with every `from` replaced; empty when there is none.
+    auto changed = [](const std::string& from, const std::string& to) {
+        std::string text = kSkeleton;
+        if (text.find(from) == std::string::npos)
+            return std::string();
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same file", kSkeleton, true},
+        {"another name and mass unit", changed(":name mocap\n:units\n  mass 1.0", ":name other\n:units\n  mass 2.5"),
+         true},
+        {"the limits on one line",
+         changed("(-160.0 20.0)\n           (-inf inf)\n           (-inf inf)", "(-160.0 20.0) (-inf inf) (-inf inf)"),
+         true},
+        {"another limit", changed("(-160.0 20.0)", "(-150.0 20.0)"), false},
+        {"an open limit", changed("(-160.0 20.0)", "(-inf 20.0)"), false},
+        {"the DOFs in another order", changed("dof rx ry rz", "dof rz ry rx"), false},
+        {"a DOF fewer", changed("dof rx ry rz", "dof rx ry"), false},
+        {"a longer bone", changed("length 10", "length 10.5"), false},
+        {"another axis",
+         changed("direction 1 0 0\n    length 5\n    axis 0 0 0", "direction 1 0 0\n    length 5\n    axis 0 0 30"),
+         false},
+        {"angles in radians", changed("angle deg", "angle rad"), false},
+        {"another length unit", changed("length 1.0", "length 2.0"), false},
+        {"the root elsewhere", changed("position 0 0 0", "position 0 0 5"), false},
+        {"a bone renamed", changed("knee", "shin"), false},
+    };
+    const std::unique_ptr<VQmtAsfScene> reference(VQmtFileAcclaimAsf::ReadSkeleton(Put("a.asf", kSkeleton).c_str()));
+    ASSERT_NE(reference, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.text.empty());
+        const std::unique_ptr<VQmtAsfScene> other(VQmtFileAcclaimAsf::ReadSkeleton(Put("b.asf", c.text).c_str()));
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(reference->SameSkeleton(*other), c.same);
+        EXPECT_EQ(other->SameSkeleton(*reference), c.same);
+    }
+    // What no skeleton is read from.
+    ASSERT_EQ(mkfifo(Path("fifo.asf").c_str(), 0644), 0);
+    for (const char* name : {"fifo.asf", "missing.asf", "."})
+        EXPECT_EQ(VQmtFileAcclaimAsf::ReadSkeleton(Path(name).c_str()), nullptr) << name;
+    EXPECT_EQ(VQmtFileAcclaimAsf::ReadSkeleton(Put("broken.asf", ":root\n  axis QQQ\n").c_str()), nullptr);
 }
 
 TEST_F(Acclaim, FailedWritesSayWhyAndKeepTheTarget)
