@@ -425,7 +425,9 @@ void VQmtFileBiovision::KeyFrames(const char* takeName, const Values& values, in
                                                                  translation, rotation, tolerance);
                                   },
                                   [frames, channels](int frame, int other) {
-                                      return std::memcmp(frames + static_cast<size_t>(frame) * channels,
+                                      // A file of joints without channels holds no values to compare.
+                                      return channels == 0 ||
+                                             std::memcmp(frames + static_cast<size_t>(frame) * channels,
                                                          frames + static_cast<size_t>(other) * channels,
                                                          channels * sizeof(double)) == 0;
                                   });

@@ -293,6 +293,17 @@ TEST_F(Biovision, RootOffsetIsKept)
     ExpectWorld("Hips", 0, 120.0, 4.0, 5.0, 6.0);
 }
 
+// A skeleton without a channel has frames that hold no value: they are
+// read as such, without comparing values that are not there.
+TEST_F(Biovision, FramesOfASkeletonWithoutChannelsHoldNothingToCompare)
+{
+    const std::string text = "HIERARCHY\nROOT Body\n{\nOFFSET 0 0 0\nCHANNELS 0\n}\nMOTION\nFrames: 2\n"
+                             "Frame Time: 0.033333\n0\n0\n";
+    std::string error;
+    EXPECT_TRUE(Read(Put("still.bvh", text), &error)) << error;
+    EXPECT_NE(Find("Body"), nullptr);
+}
+
 TEST_F(Biovision, BrokenFilesFailWithTheirReasonAndLeaveTheSceneAlone)
 {
     const std::string z = kZFirst;
