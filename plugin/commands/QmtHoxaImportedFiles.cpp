@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 std::vector<QmtHoxaImportedFiles::File> QmtHoxaImportedFiles::smFiles;
+std::vector<QmtHoxaImportedFiles::SkeletonFile> QmtHoxaImportedFiles::smSkeletonFiles;
 
 std::string QmtHoxaImportedFiles::Absolute(const std::string& name)
 {
@@ -73,4 +74,26 @@ std::vector<std::string> QmtHoxaImportedFiles::KeptFrom(const VQmtIOPluginRegist
         kept.insert(kept.end(), file.mOpened.begin(), file.mOpened.end());
     }
     return kept;
+}
+
+void QmtHoxaImportedFiles::RememberSkeletonFile(const HObject& node, const std::string& file)
+{
+    if (node.isNull() || file.empty())
+        return;
+    for (SkeletonFile& kept : smSkeletonFiles) {
+        if (kept.mNode == node) {
+            kept.mFile = Absolute(file);
+            return;
+        }
+    }
+    smSkeletonFiles.push_back({node, Absolute(file)});
+}
+
+std::string QmtHoxaImportedFiles::SkeletonFileOf(const HObject& node)
+{
+    for (const SkeletonFile& kept : smSkeletonFiles) {
+        if (!node.isNull() && kept.mNode == node)
+            return kept.mFile;
+    }
+    return std::string();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/HObject.h"
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,14 @@ public:
     // this write updates in its own format.
     static std::vector<std::string> KeptFrom(const VQmtIOPluginRegistry* registry, int writerId,
                                              const char* fileName);
+    // The skeleton file (ASF) that an import of a skeleton read, kept by the
+    // host node made for the node the read gave it to, so that a later
+    // skeleton export writes the bones' DOFs, their order and limits as
+    // that file holds them. The handle keeps the node's identity whatever
+    // its name or place.
+    static void RememberSkeletonFile(const HObject& node, const std::string& file);
+    // The skeleton file kept for the host node; "" when none is.
+    static std::string SkeletonFileOf(const HObject& node);
 
 private:
     struct File
@@ -40,4 +50,10 @@ private:
     // Whether writing fileName with writerId updates the file in its format.
     static bool Updates(const File& file, const VQmtIOPluginRegistry* registry, int writerId, const char* fileName);
     static std::vector<File> smFiles;
+    struct SkeletonFile
+    {
+        HObject mNode;
+        std::string mFile;
+    };
+    static std::vector<SkeletonFile> smSkeletonFiles;
 };

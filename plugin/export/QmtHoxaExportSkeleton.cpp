@@ -7,15 +7,18 @@
 #include "api/HGlobal.h"
 #include "api/HItSelectionList.h"
 #include "api/HSelectionList.h"
+#include "commands/QmtHoxaImportedFiles.h"
 #include "core/QmtHoxaNode.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,6 +62,28 @@ void KeepOnlyChainTo(VQmtNode* node)
     node->SetSelected(true);
 }
 
+// Gives each node of the chain written whose host node an import made from
+// a skeleton file that file, as the read gave it, so that the ASF skeleton
+// written keeps the DOFs, their order and the limits of the bones it read.
+// Only the export's own scene changes: the host keeps no such mark.
+void KeepImportedSkeletonFile(VQmtNode* skeleton)
+{
+    std::vector<VQmtNode*> chain;
+    for (VQmtNode* node = skeleton; node != nullptr; node = node->GetParent())
+        chain.push_back(node);
+    CollectNodes(skeleton, chain);
+    for (VQmtNode* node : chain) {
+        const HDagPath* path = static_cast<QmtHoxaNode*>(node)->GetDagPath();
+        const std::string file = path != nullptr ? QmtHoxaImportedFiles::SkeletonFileOf(path->node()) : "";
+        if (file.empty() || node->FindProperty(VQmtReaderAcclaimAsf::kAsfFileProperty).IsValid())
+            continue;
+        VQmtProperty kept = VQmtProperty::Create(node, VQmtReaderAcclaimAsf::kAsfFileProperty, DTString, "", true);
+        const VString value(file.c_str());
+        if (kept.IsValid())
+            kept.Set(&value, eQmtString);
+    }
+}
+
 } // namespace
 
 VQmtNode* QmtHoxaExport::ChooseSkeleton()
@@ -98,6 +123,7 @@ bool QmtHoxaExport::PrepareMotionExport(const VString& description, VQmtStreamOp
             return false;
         }
         KeepOnlyChainTo(skeleton);
+        KeepImportedSkeletonFile(skeleton);
     }
 
     // The frames of the current take (which spans the playback range), at

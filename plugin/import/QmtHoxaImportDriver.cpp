@@ -4,6 +4,7 @@
 
 #include "character/QmtHoxaCharacterImport.h"
 #include "commands/CommandOutOfMemory.h"
+#include "commands/QmtHoxaImportedFiles.h"
 #include "convert/QmtHoxaImageConverters.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaMergeNodeMatcher.h"
@@ -34,6 +35,7 @@
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
 
 #include <climits>
 #include <string>
@@ -510,8 +512,47 @@ void QmtHoxaImport::FinishHostScene(const HStatus& running)
         HTime::setUIUnit(HostTimeUnitOfMode(static_cast<int>(mScene->GetGlobalTimeSettings()->GetTimeMode())));
 }
 
+namespace {
+
+// The host nodes that stand for node, or for the nearest nodes below it
+// that the host got, when it got none of its own.
+void CollectHostNodes(VQmtNode* node, std::vector<HObject>& hostNodes)
+{
+    const HDagPath* path = static_cast<QmtHoxaNode*>(node)->GetDagPath();
+    if (path != nullptr) {
+        const HObject hostNode = path->node();
+        if (!hostNode.isNull()) {
+            hostNodes.push_back(hostNode);
+            return;
+        }
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        CollectHostNodes(node->GetChild(i), hostNodes);
+}
+
+// Keeps the skeleton file that the read gave a node (the node above a
+// skeleton read from an ASF file, or onto which an AMC file's motion went)
+// by the host nodes made for it, for the skeleton exports that follow.
+void RememberSkeletonFiles(VQmtNode* node)
+{
+    VString file;
+    VQmtProperty kept = node->FindProperty(VQmtReaderAcclaimAsf::kAsfFileProperty);
+    if (kept.IsValid() && kept.Get(&file, eQmtString) && file.GetLen() > 0) {
+        std::vector<HObject> hostNodes;
+        CollectHostNodes(node, hostNodes);
+        for (const HObject& hostNode : hostNodes)
+            QmtHoxaImportedFiles::RememberSkeletonFile(hostNode, file.Buffer());
+        return;
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        RememberSkeletonFiles(node->GetChild(i));
+}
+
+} // namespace
+
 void QmtHoxaImport::ReleaseReadScene()
 {
+    RememberSkeletonFiles(mRootNode);
     // The read scene and the shaders made for its materials go; the host
     // keeps what was built from them.
     mBlendShapeFailedNodes.Clear();

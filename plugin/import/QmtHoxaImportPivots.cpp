@@ -264,10 +264,14 @@ void QmtHoxaImport::ImportPivots(HFnTransform& transform, QmtHoxaNode& node)
     QmtHoxaUtility::SetRotateAxis(transform, HPoint(axis[0] * kPivotRadiansToDegrees, axis[1] * kPivotRadiansToDegrees,
                                                     axis[2] * kPivotRadiansToDegrees));
 
-    const VQmtVector4& rotationPivot = node.GetRotationPivot(source);
-    const VQmtVector4& rotationOffset = node.GetRotationOffset(source);
-    const VQmtVector4& scalingPivot = node.GetScalingPivot(source);
-    const VQmtVector4& scalingOffset = node.GetScalingOffset(source);
+    // The pivots and offsets the translation and its animation were
+    // converted for: a joint's are folded into its translation (none are
+    // left), so that an offset is not counted twice.
+    const VQmtNode::EPivotSet converted = VQmtNode::eDestinationPivotSet;
+    const VQmtVector4& rotationPivot = node.GetRotationPivot(converted);
+    const VQmtVector4& rotationOffset = node.GetRotationOffset(converted);
+    const VQmtVector4& scalingPivot = node.GetScalingPivot(converted);
+    const VQmtVector4& scalingOffset = node.GetScalingOffset(converted);
     transform.setRotatePivot(HPoint(rotationPivot[0], rotationPivot[1], rotationPivot[2]), HSpace::kTransform, false);
     transform.setRotatePivotTranslation(HVector(rotationOffset[0], rotationOffset[1], rotationOffset[2]),
                                         HSpace::kTransform);

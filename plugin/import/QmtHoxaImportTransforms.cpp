@@ -52,11 +52,14 @@ int HostRotationOrderCode(int order)
     }
 }
 
-void ReadVector(VQmtProperty& property, double out[3])
+void ReadVector(VQmtProperty& property, double out[3], bool takeValues)
 {
     // A keyed channel gives its value at time zero; the others keep the
     // property's own value (read first: evaluating the curves writes their
-    // single-precision values into the property).
+    // single-precision values into the property), but for a translation
+    // whose channel without keys holds the take's own value (a motion
+    // reader's still channel, such as a root's constant height), which is
+    // not the property's even in single precision.
     qmtVectorTemplate3<double> fixed;
     qmtVectorTemplate3<double> value;
     const bool held = property.Get(&fixed, eQmtDouble3);
@@ -66,7 +69,9 @@ void ReadVector(VQmtProperty& property, double out[3])
     for (int i = 0; i < 3; ++i) {
         VFCurve* curve = property.IsValid() ? property.GetVFCurve(channels[i]) : nullptr;
         const bool keyed = curve != nullptr && curve->KeyGetCount() > 0;
-        if (held && !keyed)
+        const bool ownValue = takeValues && curve != nullptr && evaluated &&
+                              static_cast<float>(value[i]) != static_cast<float>(fixed[i]);
+        if (held && !keyed && !ownValue)
             out[i] = fixed[i];
         else if (evaluated)
             out[i] = value[i];
@@ -127,9 +132,9 @@ void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transfor
     double t[3] = {0.0, 0.0, 0.0};
     double r[3] = {0.0, 0.0, 0.0};
     double s[3] = {1.0, 1.0, 1.0};
-    ReadVector(node.LclTranslation, t);
-    ReadVector(node.LclRotation, r);
-    ReadVector(node.LclScaling, s);
+    ReadVector(node.LclTranslation, t, true);
+    ReadVector(node.LclRotation, r, false);
+    ReadVector(node.LclScaling, s, false);
 
     transform.setTranslation(HVector(t[0], t[1], t[2]), HSpace::kTransform);
     const int code = HostRotationOrderCode(node.RotationOrder.Get());

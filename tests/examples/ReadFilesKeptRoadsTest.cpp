@@ -320,6 +320,56 @@ TEST_F(ReadFilesKeptRoads, TheHostUpdatesAnImportedFileOnlyInItsOwnFormat)
     EXPECT_EQ(Read("walk.asf"), kSkeleton) << log;
 }
 
+// The host's AMC export of a skeleton it imported from an ASF file, alone
+// or under its motion, writes the skeleton with the DOFs, their order and
+// the limits of that file; a copy of it under the output's name serves as
+// the skeleton, and the host's scene stays as it was. The host is set to
+// the motion's rate and frames, which its export samples.
+TEST_F(ReadFilesKeptRoads, TheHostsAmcExportKeepsTheSkeletonItImported)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Put("leg.asf", kLeg);
+    Put("leg.amc", kLegMotion);
+    struct Case
+    {
+        const char* imported;
+        bool motion;
+    };
+    const Case cases[] = {{"leg.amc", true}, {"leg.asf", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imported);
+        // The user's copy of the skeleton under the name the export gives it.
+        Put("copy.asf", kLeg);
+        int status = 0;
+        const std::string log =
+            Host(std::string("-c 'QMTImport -f \"") + c.imported +
+                     "\"' -c 'currentUnit -time ntsc' -c 'playbackOptions -min 0 -max 2' --save-dump before.txt"
+                     " -c 'QMTExport -f \"copy.amc\" -exportFormat \"Acclaim AMC (*.amc)\"'"
+                     " -c 'QMTExport -f \"new.amc\" -exportFormat \"Acclaim AMC (*.amc)\"'"
+                     " -c 'QMTExport -f \"after.qmt\" -exportFormat \"QMT 7.0 ascii (*.qmt)\"' --save-dump after.txt",
+                 status);
+        ASSERT_TRUE(ExitedWith(status, 0)) << log;
+        EXPECT_EQ(Read("after.txt"), Read("before.txt"));
+        // Where no skeleton stands, the one written is the file's.
+        ExpectLegBones(Read("new.asf"));
+        EXPECT_EQ(Read("copy.asf"), kLeg);
+        EXPECT_FALSE(Exists("copy_1.asf")) << log;
+        EXPECT_EQ(log.find("The skeleton is written to"), std::string::npos) << log;
+        // Other formats' files get nothing of the skeleton's file.
+        EXPECT_EQ(Read("after.qmt").find("ASF FILE"), std::string::npos);
+        if (c.motion) {
+            ExpectSameMotion(Read("copy.amc"), kLegMotion);
+            ExpectSameMotion(Read("new.amc"), kLegMotion);
+            // The motion written reads against the user's skeleton.
+            std::string back = Convert("--asf leg.asf new.amc back.amc", status);
+            ASSERT_TRUE(ExitedWith(status, 0)) << back;
+            ExpectSameMotion(Read("back.amc"), kLegMotion);
+        }
+    }
+    EXPECT_EQ(Read("leg.asf"), kLeg);
+    EXPECT_EQ(Read("leg.amc"), kLegMotion);
+}
+
 } // namespace
 
 namespace {

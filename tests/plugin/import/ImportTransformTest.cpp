@@ -187,6 +187,11 @@ TEST_F(ImportTest, PivotsOfNewAndOldFilesReachTheHostTransform)
         node->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(10.0, 20.0, 30.0));
         node->SetRotationPivot(VQmtNode::eSourcePivotSet, VQmtVector4(1.0, 2.0, 3.0));
         node->SetScalingOffset(VQmtNode::eSourcePivotSet, VQmtVector4(-1.0, 0.5, 0.0));
+        // The pivots the transform's values were converted for: the same
+        // where the preparation keeps them (a joint's are folded into its
+        // translation and left at zero).
+        node->SetRotationPivot(VQmtNode::eDestinationPivotSet, VQmtVector4(1.0, 2.0, 3.0));
+        node->SetScalingOffset(VQmtNode::eDestinationPivotSet, VQmtVector4(-1.0, 0.5, 0.0));
         // As the pivot preparation leaves the pivots of a file that is not old.
         node->SetPivotState(VQmtNode::eSourcePivotSet,
                             oldFile ? VQmtNode::ePivotStateNotInUse : VQmtNode::ePivotStateInUse);

@@ -1,5 +1,6 @@
 #include "vqmtio/motion/acclaim/VQmtAsfScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -103,9 +104,28 @@ bool RotationStaysStill(VQmtNode* node, int axis)
     return true;
 }
 
+// Whether the node holds its translation along an axis (0 X, 1 Y, 2 Z) at
+// its default value at every key of its current take: the bone's offset,
+// which needs no DOF.
+bool TranslationStaysStill(VQmtNode* node, int axis)
+{
+    VQmtVector4 rest;
+    node->GetDefaultT(rest);
+    const double tolerance = 1e-4 * std::max(1.0, std::fabs(rest[axis]));
+    static const char* const kAxes[] = {"X", "Y", "Z"};
+    const VFCurve* curve = node->LclTranslation.GetVFCurve(kAxes[axis]);
+    for (int i = 0; curve != nullptr && i < curve->KeyGetCount(); ++i) {
+        if (!(std::fabs(curve->KeyGetValue(i) - rest[axis]) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
 // Whether the DOFs of `read` can stand for the bone built from `node`:
 // they turn in the node's rotation order, what they leave out the node
-// never turns about, and they hold every translation the bone was given.
+// never turns about, and they hold every translation the bone was given
+// that moves it or that its pivots need (a translation asked of every
+// bone that stays at the bone's offset needs none).
 bool DofsFit(const VQmtAsfNode& built, const VQmtAsfNode& read, VQmtNode* node)
 {
     if (read.mDofCount <= 0)
@@ -114,7 +134,9 @@ bool DofsFit(const VQmtAsfNode& built, const VQmtAsfNode& read, VQmtNode* node)
     for (int i = 0; i < read.mDofCount; ++i)
         held[read.mDof[i]] = true;
     for (int i = 0; i < built.mDofCount; ++i) {
-        if (built.mDof[i] <= VQmtAsfNode::eTZ && !held[built.mDof[i]])
+        const int kind = built.mDof[i];
+        if (kind <= VQmtAsfNode::eTZ && !held[kind] &&
+            (HasPivotsOrScalingOffset(node) || !TranslationStaysStill(node, kind - VQmtAsfNode::eTX)))
             return false;
     }
     if (read.HasRotationDof()) {

@@ -172,6 +172,8 @@ protected:
     }
 
     // Writes the scene's selected skeleton as ASF and AMC.
+    // Whether the writes below ask for translations of every bone.
+    bool writeTranslation = false;
     bool WriteAsfAmc(const std::string& asf, const std::string& amc, int frames, double frameRate,
                      std::string* error = nullptr)
     {
@@ -179,6 +181,8 @@ protected:
         VQmtWriterAcclaimAmc amcWriter(*manager);
         VQmtStreamOptions* writeOptions = asfWriter.GetWriteOptions();
         VMotionOptions::SetInt(*writeOptions, "FRAME COUNT", frames);
+        if (writeTranslation)
+            VMotionOptions::SetBool(*writeOptions, "TRANSLATION", true);
         static_cast<VQmtStreamOptionsMotionWriter*>(writeOptions)->SetTimeMode(VTime::eModeDefault, frameRate);
         bool written = asfWriter.FileCreate(asf.c_str()) && asfWriter.Write(scene, writeOptions);
         if (!written && error != nullptr)
@@ -824,6 +828,48 @@ TEST_F(Acclaim, WrittenSkeletonKeepsTheDofsAndLimitsReadWhereTheSceneAgrees)
         const size_t knee = written.find("    name knee\n");
         ASSERT_NE(knee, std::string::npos) << written;
         EXPECT_NE(written.find(c.knee, knee), std::string::npos) << written;
+    }
+}
+
+// Translations asked of every bone leave the DOFs read to a bone that
+// stays at its offset, and give their own to one that moves.
+TEST_F(Acclaim, WrittenSkeletonAskedForTranslationsKeepsTheDofsReadOfBonesThatStay)
+{
+    struct Case
+    {
+        const char* what;
+        bool moves;
+        const char* knee;
+    };
+    const Case cases[] = {
+        {"staying at its offset", false, "    dof rz\n"},
+        {"moving along X", true, "    dof tx ty tz "},
+    };
+    writeTranslation = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
+        ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
+        Find("root")->SetSelected(true);
+        VQmtNode* knee = Find("knee");
+        const char* take = scene->GetCurrentTakeName();
+        ASSERT_NE(knee->LclTranslation.GetVFCurveNode(true, take), nullptr);
+        VFCurve* curve = knee->LclTranslation.GetVFCurve("X", take);
+        ASSERT_NE(curve, nullptr);
+        VQmtVector4 rest;
+        knee->GetDefaultT(rest);
+        for (int f = 0; f < 2; ++f) {
+            VTime time;
+            time.SetSecondDouble(f / 30.0);
+            curve->KeySet(f, time, static_cast<float>(rest[0] + (c.moves ? 2.0 * f : 0.0)));
+        }
+        ASSERT_TRUE(WriteAsfAmc(Path("out.asf"), Path("out.amc"), 2, 30.0));
+        const std::string written = Load(Path("out.asf"));
+        const size_t at = written.find("    name knee\n");
+        ASSERT_NE(at, std::string::npos) << written;
+        EXPECT_NE(written.find(c.knee, at), std::string::npos) << written;
     }
 }
 
