@@ -125,6 +125,18 @@ protected:
         MotionScratch::TearDown();
     }
 
+    // A new scene holding the walk read onto its skeleton, the skeleton's
+    // root selected for a write.
+    bool ReadWalkIntoANewScene()
+    {
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        if (!ReadAsf(Put("mocap.asf", kSkeleton)) || !ReadAmc(Put("walk.amc", kMotion)))
+            return false;
+        Find("root")->SetSelected(true);
+        return true;
+    }
+
     // Reads an ASF file; its options (holding the skeleton) stay for ReadAmc.
     bool ReadAsf(const std::string& path, std::string* error = nullptr, bool baseTInOffset = true)
     {
@@ -812,11 +824,7 @@ TEST_F(Acclaim, WrittenSkeletonKeepsTheDofsAndLimitsReadWhereTheSceneAgrees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->Destroy();
-        scene = VQmtScene::Create(manager, "scene");
-        ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
-        ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
-        Find("root")->SetSelected(true);
+        ASSERT_TRUE(ReadWalkIntoANewScene());
         c.change(Find("knee"));
         ASSERT_TRUE(WriteAsfAmc(Path("out.asf"), Path("out.amc"), 2, 30.0));
         const std::string written = Load(Path("out.asf"));
@@ -848,11 +856,7 @@ TEST_F(Acclaim, WrittenSkeletonAskedForTranslationsKeepsTheDofsReadOfBonesThatSt
     writeTranslation = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->Destroy();
-        scene = VQmtScene::Create(manager, "scene");
-        ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
-        ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
-        Find("root")->SetSelected(true);
+        ASSERT_TRUE(ReadWalkIntoANewScene());
         VQmtNode* knee = Find("knee");
         const char* take = scene->GetCurrentTakeName();
         ASSERT_NE(knee->LclTranslation.GetVFCurveNode(true, take), nullptr);
