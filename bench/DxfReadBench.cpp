@@ -9,12 +9,8 @@
 // of the scene's mesh) are shown apart. An argument names another DXF file
 // to read instead.
 
-#include "BenchChild.h"
-#include "BenchClock.h"
-#include "BenchFirstRead.h"
-#include "BenchInput.h"
 #include "BenchGridMesh.h"
-#include "BenchRead.h"
+#include "BenchTextReadMain.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,35 +42,16 @@ bool WriteGrid(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (bench::IsFreshChild(argc, argv) && argc > 2)
-        return bench::ReadOnceInFreshChild<VQmtReaderDxf>(argv[2]);
-    bench::BenchInput input;
-    if (!input.Make(argc, argv, "grid.dxf", WriteGrid))
-        return 1;
-    const std::string& path = input.Path();
-
-    bench::PrintLoad();
-    VQmtSdkManager* manager = VQmtSdkManager::Create();
-    const double scan = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(path)); });
-    bool ok = true;
-    const double parse = bench::MedianOf5([&] {
+    return bench::TextReadBenchMain<VQmtReaderDxf>(argc, argv, "grid.dxf", WriteGrid, "DXF polyface of 1M vertices and 1M quads",
+                                                 [](const std::string& path) {
         VDxfModel model;
         VDxfParser parser(model);
         FILE* file = std::fopen(path.c_str(), "rb");
-        if (file != nullptr) {
-            ok = parser.Parse(file) && ok;
-            std::fclose(file);
-        }
+        if (file == nullptr)
+            return false;
+        const bool parsed = parser.Parse(file);
+        std::fclose(file);
         bench::Keep(model.mEntities.size());
-    });
-    const double read = bench::MedianOf5([&] { ok = bench::ReadNewScene<VQmtReaderDxf>(*manager, path) && ok; });
-    std::printf("DXF polyface of 1M vertices and 1M quads (median of 5, CPU seconds)\n");
-    bench::Report("parse into the format model", parse, "strtod scan", scan, 1.0, 1.0, "s");
-    bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
-    if (!ok)
-        std::printf("the read FAILED\n");
-
-    ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {path}, path) && ok;
-    manager->Destroy();
-    return ok ? 0 : 1;
+        return parsed;
+                                                 });
 }

@@ -9,11 +9,7 @@
 // (with the building of the scene's mesh) are shown apart. An argument
 // names another OBJ file to read instead.
 
-#include "BenchChild.h"
-#include "BenchClock.h"
-#include "BenchFirstRead.h"
-#include "BenchInput.h"
-#include "BenchRead.h"
+#include "BenchTextReadMain.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,17 +59,8 @@ bool WriteGrid(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (bench::IsFreshChild(argc, argv) && argc > 2)
-        return bench::ReadOnceInFreshChild<VQmtReaderObj>(argv[2]);
-    bench::BenchInput input;
-    if (!input.Make(argc, argv, "grid.obj", WriteGrid))
-        return 1;
-    const std::string& path = input.Path();
-
-    bench::PrintLoad();
-    VQmtSdkManager* manager = VQmtSdkManager::Create();
-    const double scan = bench::MedianOf5([&] { bench::Keep(bench::ScanNumbers(path)); });
-    const double parse = bench::MedianOf5([&] {
+    return bench::TextReadBenchMain<VQmtReaderObj>(argc, argv, "grid.obj", WriteGrid, "OBJ file of 1M vertices and 1M quads with UVs and normals",
+                                                 [](const std::string& path) {
         VObjModel model;
         VObjParser parser(model, VObjInputPaths("", false));
         FILE* file = std::fopen(path.c_str(), "rb");
@@ -82,16 +69,6 @@ int main(int argc, char** argv)
             std::fclose(file);
         }
         bench::Keep(model.mPositions.size());
-    });
-    bool ok = true;
-    const double read = bench::MedianOf5([&] { ok = bench::ReadNewScene<VQmtReaderObj>(*manager, path) && ok; });
-    std::printf("OBJ file of 1M vertices and 1M quads with UVs and normals (median of 5, CPU seconds)\n");
-    bench::Report("parse into the format model", parse, "strtod scan", scan, 1.0, 1.0, "s");
-    bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
-    if (!ok)
-        std::printf("the read FAILED\n");
-
-    ok = bench::ReportProcessBesideAssimpInfo("read into a scene", read, {path}, path) && ok;
-    manager->Destroy();
-    return ok ? 0 : 1;
+        return true;
+                                                 });
 }
