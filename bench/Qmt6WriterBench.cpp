@@ -22,14 +22,21 @@
 // figure a node beside version 7 binary's (the goal: at most twice its
 // cost, the same at both sizes).
 // An argument "binary", "ascii" or "encrypted" runs that mode alone; a second argument
-// "nodes" runs the nodes-alone scene only (version 6 beside version 7).
+// "nodes" runs the nodes-alone scene only (version 6 beside version 7), and
+// "pernode N" (after "binary") only the reads of N nodes a node's cost.
+//
+// Freed memory stays with the process between the reads, as in the
+// version-7 node bench: a read that gets its pages back from the system
+// pays a fault on each page it touches first, which would blur the figures.
 
 #include "BenchClock.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <fcntl.h>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -394,6 +401,9 @@ int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
     const bool nodesOnly = argc > 2 && std::string(argv[2]) == "nodes";
+    const int perNodeOnly = argc > 3 && std::string(argv[2]) == "pernode" ? std::atoi(argv[3]) : 0;
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     // The files go into TMPDIR when it is set (the 100,000-node file alone
     // takes half a gigabyte).
     const char* tmp = std::getenv("TMPDIR");
@@ -405,6 +415,12 @@ int main(int argc, char** argv)
     const std::string folder = folderTemplate.data();
 
     VQmtSdkManager* manager = VQmtSdkManager::Create();
+    if (perNodeOnly > 0) {
+        RunNodesPerNode(manager, perNodeOnly, folder, 5);
+        rmdir(folder.c_str());
+        manager->Destroy();
+        return 0;
+    }
     VQmtScene* scene = VQmtScene::Create(manager, "bench");
     std::vector<VQmtNode*> nodes;
     for (int i = 0; i < kNodeCount; ++i) {
