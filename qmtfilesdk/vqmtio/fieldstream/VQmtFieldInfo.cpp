@@ -44,11 +44,6 @@ T ReadSwapped(const unsigned char* p, bool swap)
     return swap ? ReverseBytes(v) : v;
 }
 
-bool IsArrayCode(char code)
-{
-    return code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'i' || code == 'l';
-}
-
 // The end of a plain decimal number at the start of text (a sign, digits
 // with at most one point, an exponent), or null when text does not start
 // with one.
@@ -241,7 +236,7 @@ VQmtFieldInfo::VQmtFieldInfo()
     : mBlock(nullptr), mValueOffsets(nullptr), mValueLengths(nullptr), mHeapTable(nullptr), mSpareTable(nullptr),
       mScratch(nullptr), mScratchSize(0), mTextStore(nullptr), mRoom(nullptr), mRoomSize(0), mPosition(-1),
       mValueCount(0), mUniformStride(0), mHeapCapacity(0), mSpareCapacity(0), mExtensionPosition(0),
-      mOwnsBlock(false), mLent(false)
+      mOwnsBlock(false), mLent(false), mHeld(false)
 {
 }
 
@@ -331,7 +326,7 @@ inline long long LengthOfValue(char code, const unsigned char* header, long long
     case 'R':
         return room >= 4 ? 4 + static_cast<long long>(ReadU32(header, swap)) : -1;
     default:
-        return IsArrayCode(code) && room >= 12 ? 12 + static_cast<long long>(ReadU32(header + 8, swap)) : -1;
+        return VQmtFieldInfo::IsArrayCode(code) && room >= 12 ? 12 + static_cast<long long>(ReadU32(header + 8, swap)) : -1;
     }
 }
 } // namespace
@@ -400,6 +395,7 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
             mValueCount = count;
             mOwnsBlock = owned;
             mLent = false;
+            mHeld = false;
             return true;
         }
     }
@@ -448,7 +444,23 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     mValueCount = count;
     mOwnsBlock = owned;
     mLent = false;
+    mHeld = false;
     return true;
+}
+
+void VQmtFieldInfo::SetHeldValues(int count, const char* block, const int* offsets, const int* lengths)
+{
+    if (mOwnsBlock && mBlock != block)
+        QmtSdkFree(mBlock);
+    mUniformStride = 0;
+    mValueOffsets = offsets;
+    mValueLengths = lengths;
+    // Never written through: the values are only read.
+    mBlock = const_cast<char*>(block);
+    mValueCount = count;
+    mOwnsBlock = false;
+    mLent = false;
+    mHeld = true;
 }
 
 
@@ -634,14 +646,20 @@ const char* VQmtFieldInfo::GetValueC(int index, bool swap)
     if (stored == 0)
         return kEmpty;
     const char* text = reinterpret_cast<const char*>(data + 4);
+    const size_t first = strnlen(text, stored);
+    const bool joined = first + 1 < stored && static_cast<unsigned char>(text[first + 1]) == 0x01;
+    // A held text is terminated where it lies and outlives the instance:
+    // it is handed out in place (a zero inside it ends it there, as a copy
+    // would).
+    if (mHeld && !joined)
+        return text;
     // Texts of records decoded on reading go to their list's store, so that
     // they outlive the instance, which the next record read may reuse.
     unsigned char* out = mTextStore ? reinterpret_cast<unsigned char*>(mTextStore->StoreText(static_cast<size_t>(stored) + 3))
                                     : TextScratch(static_cast<size_t>(stored) + 3);
     if (!out)
         return kEmpty;
-    const size_t first = strnlen(text, stored);
-    if (first + 1 < stored && static_cast<unsigned char>(text[first + 1]) == 0x01) {
+    if (joined) {
         // Stored as B, NUL, 0x01, A: the name A::B.
         const size_t secondLength = stored - first - 2;
         std::memcpy(out, text + first + 2, secondLength);
@@ -684,7 +702,8 @@ const void* VQmtFieldInfo::GetValueR(int index, bool swap, int* size)
     if (stored == 0 || static_cast<long long>(stored) > length - 4)
         return nullptr;
     *size = static_cast<int>(stored);
-    mLent = true;
+    // Held values live with their list, not with this object.
+    mLent = mLent || !mHeld;
     return data + 4;
 }
 
@@ -807,7 +826,8 @@ VQmtFieldArray<T> VQmtFieldInfo::GetBinaryArrayValue(int index, bool swap)
         elements = reinterpret_cast<const unsigned char*>(converted);
     }
     // The elements may be the values themselves, which must then stay.
-    mLent = mLent || elements == stored;
+    // Held values live with their list, not with this object.
+    mLent = mLent || (elements == stored && !mHeld);
     result.mCount = static_cast<int>(count);
     result.mArray = reinterpret_cast<const T*>(elements);
     return result;

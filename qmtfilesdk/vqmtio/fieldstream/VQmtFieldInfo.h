@@ -44,10 +44,24 @@ public:
     // unknown type code, a value that runs past the end, or no memory for the
     // table gives false.
     bool SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned);
+    // Binary values walked already and held by the list that read them
+    // (see VQmtHeldRecords): `count` values whose data start at `offsets`
+    // from `block`, of `lengths` bytes, each text followed by a zero byte.
+    // They live as long as the list holds them, not in this object.
+    void SetHeldValues(int count, const char* block, const int* offsets, const int* lengths);
+    // Walks `count` binary values over `byteLength` bytes, storing where each
+    // one's data starts and its length; false as SetBufferValues fails.
+    static bool WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths);
     // The data length of a binary value of type `code`, from the `room`
     // bytes after its code (of which up to 12 are at `header`); -1 for an
     // unknown code or a header cut short. The length may exceed the room.
     static long long ValueLength(char code, const unsigned char* header, long long room, bool swap);
+    // Whether a binary value of type `code` is an array (a count, an
+    // encoding and a byte length before its elements).
+    static bool IsArrayCode(char code)
+    {
+        return code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'i' || code == 'l';
+    }
     // The data length of the single numbers and bytes (the most common
     // values, checked first by the walks over a record), 0 for other codes.
     static int FixedValueLength(char code)
@@ -123,9 +137,6 @@ private:
     template <class T>
     VQmtFieldArray<T> GetASCIIArrayValue(int index, VQmtFieldList* list);
 
-    // Walks `count` binary values over `byteLength` bytes, storing where each
-    // one's data starts and its length.
-    static bool WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths);
     // The bytes each value takes (code and data) when every one of the
     // `count` values over `byteLength` bytes has the same fixed-length code,
     // else 0.
@@ -148,10 +159,11 @@ private:
     char* mBlock;
     // Where each binary value's data starts and how long it is: in the
     // inline table for a few values, else in mHeapTable (offsets first,
-    // lengths from its capacity on). mSpareTable is the other heap table,
-    // kept for the next large record.
-    int* mValueOffsets;
-    int* mValueLengths;
+    // lengths from its capacity on), or in the table of the list that holds
+    // the values. mSpareTable is the other heap table, kept for the next
+    // large record.
+    const int* mValueOffsets;
+    const int* mValueLengths;
     int* mHeapTable;
     int* mSpareTable;
     unsigned char* mScratch;
@@ -173,6 +185,8 @@ private:
     int mInlineTable[2 * kInlineValues];
     bool mOwnsBlock;
     bool mLent;
+    // The values are held by their list (see SetHeldValues).
+    bool mHeld;
     static constexpr int kAlignment = 16;
     static constexpr int kArrayHeaderBytes = 13;
 };

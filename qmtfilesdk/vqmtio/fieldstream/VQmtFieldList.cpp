@@ -104,10 +104,29 @@ namespace {
 
 // Names are equal without case only when their lengths are (no byte turns
 // into the terminator when its case changes), so lengths are compared first.
+// Names are short and mostly spelt alike: their bytes are compared here
+// before a comparison without case is called.
 bool SameName(const VQmtField* field, const char* name, size_t length)
 {
-    return field->GetNameLength() == length &&
-           (std::memcmp(field->GetName(), name, length) == 0 || strncasecmp(field->GetName(), name, length) == 0);
+    if (field->GetNameLength() != length)
+        return false;
+    const char* own = field->GetName();
+    size_t at = 0;
+    while (at < length && own[at] == name[at])
+        ++at;
+    return at == length || strncasecmp(own, name, length) == 0;
+}
+
+// Whether the terminated name is the field's, spelt alike; false says
+// nothing of other spellings.
+bool SpeltAlike(const VQmtField* field, const char* name)
+{
+    const char* own = field->GetName();
+    const size_t length = field->GetNameLength();
+    size_t at = 0;
+    while (at < length && own[at] == name[at])
+        ++at;
+    return at == length && name[at] == 0;
 }
 
 } // namespace
@@ -156,7 +175,12 @@ VQmtField* VQmtFieldList::FindField(const char* name, int* index)
             *index = -1;
         return nullptr;
     }
-    const int found = Locate(name, std::strlen(name), nullptr);
+    // Readers ask for the name found last many times in a row: it is
+    // matched before the name is measured.
+    const int found = mLastFound >= 0 && mLastFound < GetFieldCount() &&
+                              SpeltAlike(mFields[static_cast<size_t>(mLastFound)], name)
+                          ? mLastFound
+                          : Locate(name, std::strlen(name), nullptr);
     mLastFound = found;
     if (index)
         *index = found;
@@ -315,7 +339,9 @@ void VQmtFieldList::Recycle()
     }
     if (mBuffer)
         mBuffer[0] = 0;
-    // The texts handed out are given up; one piece of their store is kept.
+    // The texts and values handed out are given up; one piece of the
+    // texts' store is kept.
+    mHeld.Release();
     std::unique_ptr<char[]> kept;
     for (auto& piece : mTextPieces) {
         if (piece.get() == mTextPiece)
@@ -1176,9 +1202,14 @@ bool VQmtFieldList::ReadRecordHeader(unsigned int* endOffset, unsigned int* valu
     *valueCount = Swap32(words[1], mSwap);
     *valueBytes = Swap32(words[2], mSwap);
     name[length] = 0;
-    // A name is read up to a zero byte in it, as a C text.
-    if (nameLength)
-        *nameLength = std::strlen(name);
+    // A name is read up to a zero byte in it, as a C text. Names are short:
+    // they are measured here rather than by a call.
+    if (nameLength) {
+        size_t measured = 0;
+        while (measured < length && name[measured] != 0)
+            ++measured;
+        *nameLength = measured;
+    }
     return true;
 }
 
@@ -1202,8 +1233,11 @@ bool VQmtFieldList::BinaryParse()
         return BinaryFailure(mStartPosition, "a block starts past the end of the data that holds it");
 
     // One walk over the records: each is checked whole (so that a damaged
-    // one fails the block now) and only its start is kept; its values are
-    // read when it is. The end of the last record bounds the nested blocks.
+    // one fails the block now) and its start is kept. The values of a small
+    // block are held as they are walked, so that reading them later needs
+    // no second walk; those of a large one are read when their record is.
+    // The end of the last record bounds the nested blocks.
+    mHeld.Begin();
     mFile->SetPosition(mStartPosition);
     unsigned long previousEnd = 0;
     char name[256];
@@ -1239,7 +1273,16 @@ bool VQmtFieldList::BinaryParse()
         if (position < 0 || static_cast<long long>(valueBytes) > static_cast<long long>(endOffset) - position)
             return BinaryFailure(start, record() + " gives its values " + std::to_string(valueBytes) +
                                             " bytes, more than the record holds");
-        if (!CheckValues(valueCount, valueBytes))
+        const long after = position + static_cast<long>(valueBytes);
+        const int extension = after < static_cast<long>(endOffset) ? static_cast<int>(after) : 0;
+        VQmtHeldRecords::EHold held = VQmtHeldRecords::EHold::eNotHeld;
+        if (mHeld.HasRoomFor(valueCount, valueBytes)) {
+            const char* values = valueBytes > 0 ? mFile->Peek(valueBytes) : nullptr;
+            if (values || valueBytes == 0)
+                held = mHeld.Hold(static_cast<uint32_t>(start), values, valueCount, valueBytes, extension, mSwap);
+        }
+        if (held == VQmtHeldRecords::EHold::eDamaged ||
+            (held == VQmtHeldRecords::EHold::eNotHeld && !CheckValues(valueCount, valueBytes)))
             return BinaryFailure(start, record() + " does not hold the " + std::to_string(valueCount) +
                                             " values it counts in its " + std::to_string(valueBytes) + " bytes");
 
@@ -1307,7 +1350,21 @@ bool VQmtFieldList::CheckValues(unsigned int valueCount, unsigned int valueBytes
 
 bool VQmtFieldList::ReadRecord(uint32_t position, VQmtFieldInstance& instance)
 {
-    if (!mFile || !mFile->IsOpened())
+    if (!mFile)
+        return false;
+    // A held record needs no file: the list goes away before its file
+    // closes.
+    if (const VQmtHeldRecords::Record* held = mHeld.Find(position)) {
+        if (held->mValueCount == 0)
+            instance.SetBufferValues(0, 0, nullptr, false, false);
+        else
+            instance.GetInfo()->SetHeldValues(held->mValueCount, mHeld.Values(*held), mHeld.Offsets(*held),
+                                              mHeld.Lengths(*held));
+        instance.SetExtensionPosition(held->mExtensionPosition);
+        instance.GetInfo()->SetTextStore(this);
+        return true;
+    }
+    if (!mFile->IsOpened())
         return false;
     mFile->SetPosition(static_cast<long>(position));
     unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "vqmtio/fieldstream/VQmtHeldRecords.h"
+
 class VChainedFile;
 class VQmtField;
 class VQmtFieldInstance;
@@ -70,9 +72,9 @@ public:
     VQmtField* AddField(const char* name, size_t length);
 
     // Binary lists: sets `instance` to the values and nested block of the
-    // record that starts at `position`, reading them from the file (the
-    // record was checked whole when the list was parsed). False when they
-    // cannot be read (again) or no memory was left.
+    // record that starts at `position`: those the list holds, else read from
+    // the file (the record was checked whole when the list was parsed).
+    // False when they cannot be read (again) or no memory was left.
     bool ReadRecord(uint32_t position, VQmtFieldInstance& instance);
     // Room for a text read from this list's values, valid until the list
     // goes away; null when no memory was left.
@@ -328,6 +330,9 @@ private:
     size_t mTextRoom;
     // The start of the piece mTextFree lies in (null: none yet).
     char* mTextPiece;
+    // Binary: the values of the block's records, held as they were parsed
+    // while the block is small; they live as long as the texts above.
+    VQmtHeldRecords mHeld;
     static constexpr size_t kTextPieceBytes = 64 * 1024;
     // A recycled list keeps at most this much of the text it collected.
     static constexpr int kKeptTextCapacity = 256 * 1024;
