@@ -29,13 +29,6 @@ const char kEmpty[] = "";
 // count from turning into a huge allocation.
 const long long kMaxInflateRatio = 1100;
 
-uint32_t ReadU32(const unsigned char* p, bool swap)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return swap ? __builtin_bswap32(v) : v;
-}
-
 template <class T>
 T ReadSwapped(const unsigned char* p, bool swap)
 {
@@ -309,57 +302,12 @@ bool VQmtFieldInfo::AddValue(const char* text, size_t length)
     return true;
 }
 
-namespace {
-// ValueLength's body, inlined into the walk over a record's values.
-inline long long LengthOfValue(char code, const unsigned char* header, long long room, bool swap)
-{
-    switch (code) {
-    case 'C':
-        return 1;
-    case 'I':
-    case 'F':
-        return 4;
-    case 'D':
-    case 'L':
-        return 8;
-    case 'S':
-    case 'R':
-        return room >= 4 ? 4 + static_cast<long long>(ReadU32(header, swap)) : -1;
-    default:
-        return VQmtFieldInfo::IsArrayCode(code) && room >= 12 ? 12 + static_cast<long long>(ReadU32(header + 8, swap)) : -1;
-    }
-}
-} // namespace
-
-long long VQmtFieldInfo::ValueLength(char code, const unsigned char* header, long long room, bool swap)
-{
-    return LengthOfValue(code, header, room, swap);
-}
-
 bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths)
 {
-    if (count < 0 || byteLength < 0 || (count > 0 && !block))
-        return false;
-    // Every value takes at least two bytes (its type code and one data byte).
-    if (count > byteLength / 2)
-        return false;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(block);
-    long long position = 0;
-    for (int i = 0; i < count; ++i) {
-        if (position >= byteLength)
-            return false;
-        const long long data = position + 1;
-        const long long room = byteLength - data;
-        const char code = static_cast<char>(bytes[position]);
-        const int fixed = FixedValueLength(code);
-        const long long length = fixed > 0 ? fixed : LengthOfValue(code, bytes + data, room, swap);
-        if (length < 0 || length > room)
-            return false;
-        offsets[i] = static_cast<int>(data);
-        lengths[i] = static_cast<int>(length);
-        position = data + length;
-    }
-    return true;
+    return WalkValues(count, byteLength, block, swap, [offsets, lengths](int index, char, int data, int length) {
+        offsets[index] = data;
+        lengths[index] = length;
+    });
 }
 
 int VQmtFieldInfo::UniformStride(int count, int byteLength, const char* block)
@@ -642,7 +590,7 @@ const char* VQmtFieldInfo::GetValueC(int index, bool swap)
     const unsigned char* data = GetData(index, &length);
     if (!data || data[-1] != 'S')
         return kEmpty;
-    const uint32_t stored = ReadU32(data, swap);
+    const uint32_t stored = HeaderWord(data, swap);
     if (stored == 0)
         return kEmpty;
     const char* text = reinterpret_cast<const char*>(data + 4);
@@ -698,7 +646,7 @@ const void* VQmtFieldInfo::GetValueR(int index, bool swap, int* size)
     const unsigned char* data = GetData(index, &length);
     if (!data || length < 4)
         return nullptr;
-    const uint32_t stored = ReadU32(data, swap);
+    const uint32_t stored = HeaderWord(data, swap);
     if (stored == 0 || static_cast<long long>(stored) > length - 4)
         return nullptr;
     *size = static_cast<int>(stored);
@@ -780,8 +728,8 @@ VQmtFieldArray<T> VQmtFieldInfo::GetBinaryArrayValue(int index, bool swap)
     const unsigned char encoding = data[4];
     if (encoding != 0 && encoding != 1)
         return result;
-    const uint32_t count = ReadU32(data, swap);
-    const uint32_t byteLength = ReadU32(data + 8, swap);
+    const uint32_t count = HeaderWord(data, swap);
+    const uint32_t byteLength = HeaderWord(data + 8, swap);
     const unsigned long long expected = static_cast<unsigned long long>(count) * sizeof(T);
     if (count == 0 || expected > 0x7FFFFFFFull)
         return result;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/core/VNumberText.h"
@@ -52,10 +53,33 @@ public:
     // Walks `count` binary values over `byteLength` bytes, storing where each
     // one's data starts and its length; false as SetBufferValues fails.
     static bool WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths);
+    // The same walk, telling `visit` (index, code, data offset, length) of
+    // each value as it is found whole in the bytes: a walk that fails later
+    // has visited the values before the one that failed.
+    template <class Visit>
+    static bool WalkValues(int count, int byteLength, const char* block, bool swap, Visit&& visit);
     // The data length of a binary value of type `code`, from the `room`
     // bytes after its code (of which up to 12 are at `header`); -1 for an
     // unknown code or a header cut short. The length may exceed the room.
-    static long long ValueLength(char code, const unsigned char* header, long long room, bool swap);
+    // Inline: the walks over a record's values call it for each value.
+    static long long ValueLength(char code, const unsigned char* header, long long room, bool swap)
+    {
+        switch (code) {
+        case 'C':
+            return 1;
+        case 'I':
+        case 'F':
+            return 4;
+        case 'D':
+        case 'L':
+            return 8;
+        case 'S':
+        case 'R':
+            return room >= 4 ? 4 + static_cast<long long>(HeaderWord(header, swap)) : -1;
+        default:
+            return IsArrayCode(code) && room >= 12 ? 12 + static_cast<long long>(HeaderWord(header + 8, swap)) : -1;
+        }
+    }
     // Whether a binary value of type `code` is an array (a count, an
     // encoding and a byte length before its elements).
     static bool IsArrayCode(char code)
@@ -130,6 +154,13 @@ public:
     bool* ConvertStoredItemArray(const bool* items, int count, bool swap);
 
 private:
+    // The 32-bit word of a value's header (a length or count) at `at`.
+    static uint32_t HeaderWord(const unsigned char* at, bool swap)
+    {
+        uint32_t word;
+        std::memcpy(&word, at, sizeof(word));
+        return swap ? __builtin_bswap32(word) : word;
+    }
     template <class T>
     VQmtFieldArray<T> GetArrayValue(int index, bool swap, VQmtFieldList* list);
     template <class T>
@@ -190,6 +221,32 @@ private:
     static constexpr int kAlignment = 16;
     static constexpr int kArrayHeaderBytes = 13;
 };
+
+template <class Visit>
+bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, bool swap, Visit&& visit)
+{
+    if (count < 0 || byteLength < 0 || (count > 0 && !block))
+        return false;
+    // Every value takes at least two bytes (its type code and one data byte).
+    if (count > byteLength / 2)
+        return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(block);
+    long long position = 0;
+    for (int i = 0; i < count; ++i) {
+        if (position >= byteLength)
+            return false;
+        const long long data = position + 1;
+        const long long room = byteLength - data;
+        const char code = static_cast<char>(bytes[position]);
+        const int fixed = FixedValueLength(code);
+        const long long length = fixed > 0 ? fixed : ValueLength(code, bytes + data, room, swap);
+        if (length < 0 || length > room)
+            return false;
+        visit(i, code, static_cast<int>(data), static_cast<int>(length));
+        position = data + length;
+    }
+    return true;
+}
 
 // Typed reads of one value without byte swapping, one per element type.
 class VQmtFieldInstance;

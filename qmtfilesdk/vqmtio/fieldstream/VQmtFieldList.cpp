@@ -121,12 +121,7 @@ bool SameName(const VQmtField* field, const char* name, size_t length)
 // nothing of other spellings.
 bool SpeltAlike(const VQmtField* field, const char* name)
 {
-    const char* own = field->GetName();
-    const size_t length = field->GetNameLength();
-    size_t at = 0;
-    while (at < length && own[at] == name[at])
-        ++at;
-    return at == length && name[at] == 0;
+    return std::strcmp(field->GetName(), name) == 0;
 }
 
 } // namespace
@@ -1178,14 +1173,28 @@ bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
 // Binary
 
 bool VQmtFieldList::ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes,
-                                     char* name, size_t* nameLength)
+                                     char* name, size_t* nameLength, const char** values)
 {
     uint32_t words[3];
     unsigned char length = 0;
-    // The head is taken from the file's memory when it is there.
+    if (values)
+        *values = nullptr;
+    // The head is taken from the file's memory when it is there, with the
+    // values after it when they are asked for and few.
     if (const char* head = mFile->Peek(13)) {
         length = static_cast<unsigned char>(head[12]);
-        const char* whole = length > 0 ? mFile->Peek(13u + length) : head;
+        uint32_t bytes = 0;
+        std::memcpy(&bytes, head + 8, sizeof(bytes));
+        bytes = Swap32(bytes, mSwap);
+        const unsigned long headBytes = 13u + length;
+        const bool few = values && bytes > 0 && bytes <= VQmtHeldRecords::kHeldBytes;
+        const char* whole = few ? mFile->Peek(headBytes + bytes) : length > 0 ? mFile->Peek(headBytes) : head;
+        if (few && whole)
+            *values = whole + headBytes;
+        else if (few)
+            // A failed look may have moved the file's memory: the head is
+            // looked at again.
+            whole = mFile->Peek(headBytes);
         if (whole) {
             std::memcpy(words, whole, sizeof(words));
             std::memcpy(name, whole + 13, length);
@@ -1245,7 +1254,8 @@ bool VQmtFieldList::BinaryParse()
         const long start = mFile->GetPosition();
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
         size_t nameLength = 0;
-        if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name, &nameLength))
+        const char* values = nullptr;
+        if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name, &nameLength, &values))
             return BinaryFailure(start, "the file ends inside the head of a record, where a record or the end "
                                         "mark of its block was expected (the file is cut short)");
         if (endOffset == 0) {
@@ -1277,7 +1287,8 @@ bool VQmtFieldList::BinaryParse()
         const int extension = after < static_cast<long>(endOffset) ? static_cast<int>(after) : 0;
         VQmtHeldRecords::EHold held = VQmtHeldRecords::EHold::eNotHeld;
         if (mHeld.HasRoomFor(valueCount, valueBytes)) {
-            const char* values = valueBytes > 0 ? mFile->Peek(valueBytes) : nullptr;
+            if (!values && valueBytes > 0)
+                values = mFile->Peek(valueBytes);
             if (values || valueBytes == 0)
                 held = mHeld.Hold(static_cast<uint32_t>(start), values, valueCount, valueBytes, extension, mSwap);
         }

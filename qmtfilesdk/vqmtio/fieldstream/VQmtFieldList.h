@@ -242,9 +242,11 @@ private:
     bool AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length = nullptr);
     // Reads a record's head at the file position: its end, value count and
     // value bytes, and its name (terminated, at most 255 bytes) and the
-    // name's length. False when the file ends inside it.
+    // name's length. False when the file ends inside it. With `values`, the
+    // values after the head when the file holds them in memory (null when
+    // it does not or they are many); they stay there until the next read.
     bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes, char* name,
-                          size_t* nameLength = nullptr);
+                          size_t* nameLength = nullptr, const char** values = nullptr);
     // Finds or creates the field called name, of `length` bytes.
     VQmtField* FindOrAddField(const char* name, size_t length);
     // The index of the field of that name (of `length` bytes), or -1; where

@@ -27,7 +27,7 @@ void VQmtHeldRecords::Begin()
 void VQmtHeldRecords::Release()
 {
     mRecords.clear();
-    mTable.clear();
+    mTableUsed = 0;
     mUsed = 0;
     mNext = 0;
     mOpen = false;
@@ -50,83 +50,79 @@ bool VQmtHeldRecords::Reserve(size_t bytes)
     return true;
 }
 
-void VQmtHeldRecords::Copy(const char* values, unsigned int valueBytes, int count, int* offsets, const int* lengths)
-{
-    char* out = mBytes + mUsed;
-    size_t written = 0;
-    // The bytes from `from` on are not copied yet: a run of values is
-    // copied whole up to a value that needs a filler.
-    size_t from = 0;
-    for (int i = 0; i < count; ++i) {
-        const size_t data = static_cast<size_t>(offsets[i]);
-        const char code = values[data - 1];
-        if (VQmtFieldInfo::IsArrayCode(code)) {
-            const size_t at = mUsed + written + (data - 1 - from) + kArrayHeadBytes;
-            const size_t filler = (kHeldAlignment - at % kHeldAlignment) % kHeldAlignment;
-            if (filler > 0) {
-                std::memcpy(out + written, values + from, data - 1 - from);
-                written += data - 1 - from;
-                std::memset(out + written, 0, filler);
-                written += filler;
-                from = data - 1;
-            }
-        }
-        offsets[i] = static_cast<int>(written + (data - from));
-        if (code == 'S') {
-            const size_t end = data + static_cast<size_t>(lengths[i]);
-            std::memcpy(out + written, values + from, end - from);
-            written += end - from;
-            out[written++] = 0;
-            from = end;
-        }
-    }
-    if (from < valueBytes) {
-        std::memcpy(out + written, values + from, valueBytes - from);
-        written += valueBytes - from;
-    }
-    mUsed += written;
-}
-
 VQmtHeldRecords::EHold VQmtHeldRecords::Hold(uint32_t position, const char* values, unsigned int valueCount,
                                              unsigned int valueBytes, int extensionPosition, bool swap)
 {
     if (!HasRoomFor(valueCount, valueBytes))
         return EHold::eNotHeld;
     const int count = static_cast<int>(valueCount);
-    const size_t table = mTable.size();
-    try {
-        mTable.resize(table + 2 * static_cast<size_t>(count));
-    } catch (const std::bad_alloc&) {
-        QmtSdkNoteAllocationFailure();
-        mTable.resize(table);
+    const size_t table = mTableUsed;
+    const size_t tableEnd = table + 2 * static_cast<size_t>(count);
+    if (tableEnd > mTable.size()) {
+        try {
+            mTable.resize(std::max(tableEnd, 2 * mTable.size()));
+        } catch (const std::bad_alloc&) {
+            QmtSdkNoteAllocationFailure();
+            mOpen = false;
+            return EHold::eNotHeld;
+        }
+    }
+    if (count > 0 && !Reserve(HeldSize(valueCount, valueBytes))) {
         mOpen = false;
         return EHold::eNotHeld;
     }
     int* offsets = mTable.data() + table;
     int* lengths = offsets + count;
-    if (!VQmtFieldInfo::WalkValues(count, static_cast<int>(valueBytes), values, swap, offsets, lengths)) {
-        mTable.resize(table);
-        return EHold::eDamaged;
-    }
-    const size_t start = mUsed;
-    if (count > 0) {
-        if (!Reserve(HeldSize(valueCount, valueBytes))) {
-            mTable.resize(table);
-            mOpen = false;
-            return EHold::eNotHeld;
+    // The values are copied as they are walked, a run of them at a time up
+    // to a value that needs a filler: the bytes from `from` on are not
+    // copied yet.
+    char* out = mBytes + mUsed;
+    size_t written = 0;
+    size_t from = 0;
+    const auto copy = [&](int index, char code, int data, int length) {
+        const size_t at = static_cast<size_t>(data);
+        if (VQmtFieldInfo::IsArrayCode(code)) {
+            const size_t elements = mUsed + written + (at - 1 - from) + kArrayHeadBytes;
+            const size_t filler = (kHeldAlignment - elements % kHeldAlignment) % kHeldAlignment;
+            if (filler > 0) {
+                std::memcpy(out + written, values + from, at - 1 - from);
+                written += at - 1 - from;
+                std::memset(out + written, 0, filler);
+                written += filler;
+                from = at - 1;
+            }
         }
-        Copy(values, valueBytes, count, offsets, lengths);
+        offsets[index] = static_cast<int>(written + (at - from));
+        lengths[index] = length;
+        if (code == 'S') {
+            const size_t end = at + static_cast<size_t>(length);
+            std::memcpy(out + written, values + from, end - from);
+            written += end - from;
+            out[written++] = 0;
+            from = end;
+        }
+    };
+    if (!VQmtFieldInfo::WalkValues(count, static_cast<int>(valueBytes), values, swap, copy))
+        return EHold::eDamaged;
+    if (count > 0 && from < valueBytes) {
+        std::memcpy(out + written, values + from, valueBytes - from);
+        written += valueBytes - from;
     }
     try {
-        mRecords.push_back({position, static_cast<uint32_t>(start), static_cast<uint32_t>(table), count,
-                            extensionPosition});
+        mRecords.emplace_back();
     } catch (const std::bad_alloc&) {
         QmtSdkNoteAllocationFailure();
-        mTable.resize(table);
-        mUsed = start;
         mOpen = false;
         return EHold::eNotHeld;
     }
+    Record& record = mRecords.back();
+    record.mPosition = position;
+    record.mValues = static_cast<uint32_t>(mUsed);
+    record.mTable = static_cast<uint32_t>(table);
+    record.mValueCount = count;
+    record.mExtensionPosition = extensionPosition;
+    mUsed += written;
+    mTableUsed = tableEnd;
     return EHold::eHeld;
 }
 

@@ -75,7 +75,7 @@ public:
 private:
     size_t HeldBytes() const
     {
-        return mUsed + mTable.size() * sizeof(int) + mRecords.size() * sizeof(Record);
+        return mUsed + mTableUsed * sizeof(int) + mRecords.size() * sizeof(Record);
     }
     // The most bytes a record's values take held: a zero after each text,
     // up to 15 bytes before each array.
@@ -85,14 +85,14 @@ private:
     }
     // Room for `bytes` more bytes of values; false when no memory was left.
     bool Reserve(size_t bytes);
-    // Copies the walked values at `values` to the held bytes at mUsed with
-    // their fillers, turning the offsets into offsets from their start.
-    void Copy(const char* values, unsigned int valueBytes, int count, int* offsets, const int* lengths);
 
     char* mBytes = nullptr;
     size_t mCapacity = 0;
     size_t mUsed = 0;
+    // The first mTableUsed entries are in use. The table keeps its size
+    // from block to block: a record's entries cost no growth as a rule.
     std::vector<int> mTable;
+    size_t mTableUsed = 0;
     // In the order of the file, as parsed.
     std::vector<Record> mRecords;
     size_t mNext = 0;
