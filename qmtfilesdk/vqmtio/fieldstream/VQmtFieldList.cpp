@@ -1197,7 +1197,13 @@ bool VQmtFieldList::ReadRecordHeader(unsigned int* endOffset, unsigned int* valu
             whole = mFile->Peek(headBytes);
         if (whole) {
             std::memcpy(words, whole, sizeof(words));
-            std::memcpy(name, whole + 13, length);
+            // Eight bytes at a time: an inlined copy of a short name of
+            // unknown length costs more than the name.
+            unsigned int copied = 0;
+            for (; copied + 8 <= length; copied += 8)
+                std::memcpy(name + copied, whole + 13 + copied, 8);
+            for (; copied < length; ++copied)
+                name[copied] = whole[13 + copied];
             mFile->SetPosition(mFile->GetPosition() + 13 + length);
         } else if (mFile->Read(words, sizeof(words)) != sizeof(words) || mFile->Read(&length, 1) != 1 ||
                    (length > 0 && mFile->Read(name, length) != length)) {
