@@ -1261,7 +1261,8 @@ bool VQmtFieldList::BinaryParse()
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
         size_t nameLength = 0;
         const char* values = nullptr;
-        if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name, &nameLength, &values))
+        const bool holding = mHeld.IsOpen();
+        if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name, &nameLength, holding ? &values : nullptr))
             return BinaryFailure(start, "the file ends inside the head of a record, where a record or the end "
                                         "mark of its block was expected (the file is cut short)");
         if (endOffset == 0) {
@@ -1292,11 +1293,10 @@ bool VQmtFieldList::BinaryParse()
         const long after = position + static_cast<long>(valueBytes);
         const int extension = after < static_cast<long>(endOffset) ? static_cast<int>(after) : 0;
         VQmtHeldRecords::EHold held = VQmtHeldRecords::EHold::eNotHeld;
-        if (mHeld.HasRoomFor(valueCount, valueBytes)) {
-            if (!values && valueBytes > 0)
+        if (holding) {
+            if (!values && valueBytes > 0 && mHeld.HasRoomFor(valueCount, valueBytes))
                 values = mFile->Peek(valueBytes);
-            if (values || valueBytes == 0)
-                held = mHeld.Hold(static_cast<uint32_t>(start), values, valueCount, valueBytes, extension, mSwap);
+            held = mHeld.Hold(static_cast<uint32_t>(start), values, valueCount, valueBytes, extension, mSwap);
         }
         if (held == VQmtHeldRecords::EHold::eDamaged ||
             (held == VQmtHeldRecords::EHold::eNotHeld && !CheckValues(valueCount, valueBytes)))

@@ -53,8 +53,13 @@ bool VQmtHeldRecords::Reserve(size_t bytes)
 VQmtHeldRecords::EHold VQmtHeldRecords::Hold(uint32_t position, const char* values, unsigned int valueCount,
                                              unsigned int valueBytes, int extensionPosition, bool swap)
 {
-    if (!HasRoomFor(valueCount, valueBytes))
+    // A block is held up to its first record that does not fit, or whose
+    // values the file does not hold in memory: the records after it are
+    // read from the file, and cost no look for room.
+    if (!HasRoomFor(valueCount, valueBytes) || (!values && valueCount > 0)) {
+        mOpen = false;
         return EHold::eNotHeld;
+    }
     const int count = static_cast<int>(valueCount);
     const size_t table = mTableUsed;
     const size_t tableEnd = table + 2 * static_cast<size_t>(count);
@@ -130,6 +135,10 @@ const VQmtHeldRecords::Record* VQmtHeldRecords::Find(uint32_t position)
 {
     if (mNext < mRecords.size() && mRecords[mNext].mPosition == position)
         return &mRecords[mNext++];
+    // The records of a block past the limit that are not held lie after
+    // those held as a rule: they are told apart without a search.
+    if (mRecords.empty() || position < mRecords.front().mPosition || position > mRecords.back().mPosition)
+        return nullptr;
     const auto at = std::lower_bound(mRecords.begin(), mRecords.end(), position,
                                      [](const Record& record, uint32_t key) { return record.mPosition < key; });
     if (at == mRecords.end() || at->mPosition != position)

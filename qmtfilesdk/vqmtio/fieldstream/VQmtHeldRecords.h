@@ -14,9 +14,10 @@
 // handed out without a copy. Where each value's data lies, and its length,
 // is kept by record.
 //
-// Only a small block is held: once the values, tables and entries held
-// would pass kHeldBytes, the records after are not held and are read from
-// the file when they are read. What is held stays valid until Release.
+// Only a small block is held: from the record whose values, tables and
+// entry would take the held bytes past kHeldBytes on, the records are not
+// held and are read from the file when they are read. What is held stays
+// valid until Release.
 class VQmtHeldRecords
 {
 public:
@@ -44,8 +45,10 @@ public:
     // again before Release keeps what it holds (values and texts handed out
     // from it live there) and holds no more.
     void Begin();
-    // Whether the records parsed now are being held, and a record of that
-    // many values over that many bytes fits in what is left.
+    // Whether the records parsed now are being held.
+    bool IsOpen() const { return mOpen; }
+    // Whether they are, and a record of that many values over that many
+    // bytes fits in what is left.
     bool HasRoomFor(unsigned int valueCount, unsigned int valueBytes) const
     {
         const size_t wanted =
@@ -53,10 +56,10 @@ public:
         const size_t held = HeldBytes();
         return mOpen && held <= kHeldBytes && wanted <= kHeldBytes - held;
     }
-    // Walks the record's values (at `values`, null only when there are no
-    // bytes) as VQmtFieldInfo walks them and holds them. eDamaged when the
-    // walk fails; eNotHeld when there is no room or no memory left, after
-    // which no more records are held.
+    // Walks the record's values (at `values`, null when they are not in
+    // memory) as VQmtFieldInfo walks them and holds them. eDamaged when the
+    // walk fails; eNotHeld when they are not in memory or there is no room
+    // or no memory left, after which no more records are held.
     EHold Hold(uint32_t position, const char* values, unsigned int valueCount, unsigned int valueBytes,
                int extensionPosition, bool swap);
     // The record held that starts at the file position, null when none.
