@@ -632,6 +632,17 @@ bool VQmtPropertyHandle::InheritsEqual(const void* value, EQmtType type) const
     return ItemEquals(item, value, type);
 }
 
+bool VQmtPropertyHandle::InheritsEqual(const void* value, EQmtType type, unsigned int& flags) const
+{
+    flags = 0;
+    if (!mPage)
+        return false;
+    VQmtPropertyPage::VResolvedEntry resolved;
+    mPage->Resolve(mId, resolved);
+    flags = resolved.mFlags;
+    return resolved.mValue && resolved.mValueHolder != mPage && ItemEquals(resolved.mValue, value, type);
+}
+
 bool VQmtPropertyHandle::GetDefaultValue(void* value, EQmtType type) const
 {
     if (!mPage)

@@ -105,6 +105,8 @@ public:
     {
         VQmtPropertyInfo* mInfo = nullptr;
         VQmtPropertyValue* mValue = nullptr;
+        // The page holding mValue.
+        const VQmtPropertyPage* mValueHolder = nullptr;
         int mParentId = -1;
         unsigned int mFlags = 0;
     };
@@ -126,8 +128,10 @@ public:
             decided |= entry->mFlags.GetOverrides();
             if (!resolved.mInfo)
                 resolved.mInfo = entry->mInfo;
-            if (!resolved.mValue)
+            if (!resolved.mValue && entry->mValue) {
                 resolved.mValue = entry->mValue;
+                resolved.mValueHolder = p;
+            }
         }
         return found;
     }

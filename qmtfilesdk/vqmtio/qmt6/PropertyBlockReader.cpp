@@ -53,9 +53,10 @@ Letters ParseLetters(const char* text)
     return letters;
 }
 
-// Gives the property the flags of its letters; the flags are read again
-// only after a change.
-void SetFlags(VQmtProperty& property, const Letters& letters)
+// Gives the property, whose flags are those given, the flags of its
+// letters; answers whether it changed any. The flags are read again only
+// after a change.
+bool SetFlags(VQmtProperty& property, const Letters& letters, unsigned int flags)
 {
     const struct
     {
@@ -64,13 +65,33 @@ void SetFlags(VQmtProperty& property, const Letters& letters)
     } wanted[] = {{QmtPropertyFlags::eAnimatable, letters.mAnimatable},
                   {QmtPropertyFlags::eUser, letters.mUser},
                   {QmtPropertyFlags::eAnimated, letters.mAnimated}};
-    unsigned int flags = property.GetPropertyHandle().GetFlags();
+    bool changed = false;
     for (const auto& flag : wanted) {
         if (((flags & static_cast<unsigned int>(flag.mFlag)) != 0) == flag.mValue)
             continue;
         property.ModifyFlag(flag.mFlag, flag.mValue);
         flags = property.GetPropertyHandle().GetFlags();
+        changed = true;
     }
+    return changed;
+}
+
+// The flags of the letters, for a record that sets no value.
+void SetFlags(VQmtProperty& property, const Letters& letters)
+{
+    SetFlags(property, letters, property.GetPropertyHandle().GetFlags());
+}
+
+// The flags of the letters, then the value. A value equal to the one the
+// property inherits, its flags left as they were, is a set that changes
+// nothing: no set is made then, and one walk of the instance chain answered
+// both.
+void SetFlagsAndValue(VQmtProperty& property, const Letters& letters, const void* value, EQmtType type)
+{
+    unsigned int flags = 0;
+    const bool inheritsEqual = property.GetPropertyHandle().InheritsEqual(value, type, flags);
+    if (SetFlags(property, letters, flags) || !inheritsEqual)
+        property.Set(value, type, true);
 }
 
 // The property of a hierarchical name under the object's root, or an
@@ -83,6 +104,131 @@ VQmtProperty FindByName(VQmtObject* object, const char* name)
         object->GetRootProperty().GetPropertyHandle().Find(name, VQmtProperty::sHierarchicalSeparator, true));
 }
 
+// The value of a record, read by the basic type of its property, with the
+// flags of the letters; answers the integer read for an integer or
+// enumeration.
+int ReadValue(PropertyBlockReader& reader, VQmt* stream, VQmtProperty& property, EQmtType basic,
+              const Letters& letters)
+{
+    int integerValue = 0;
+    switch (basic) {
+    case eQmtBool:
+    {
+        const bool value = stream->FieldReadI() != 0;
+        SetFlagsAndValue(property, letters, &value, basic);
+        break;
+    }
+    case eQmtInteger:
+    case eQmtEnum:
+        integerValue = stream->FieldReadI();
+        SetFlagsAndValue(property, letters, &integerValue, basic);
+        break;
+    case eQmtFloat:
+    {
+        const float value = stream->FieldReadF();
+        SetFlagsAndValue(property, letters, &value, basic);
+        break;
+    }
+    case eQmtDouble:
+    case eQmtDouble2:
+    case eQmtDouble3:
+    case eQmtDouble4:
+    case eQmtDouble44:
+    {
+        const int n = basic == eQmtDouble    ? 1
+                      : basic == eQmtDouble2 ? 2
+                      : basic == eQmtDouble3 ? 3
+                      : basic == eQmtDouble4 ? 4
+                                             : 16;
+        double values[16] = {};
+        for (int i = 0; i < n; ++i)
+            values[i] = stream->FieldReadD();
+        SetFlagsAndValue(property, letters, values, basic);
+        break;
+    }
+    case eQmtString:
+    {
+        const VString value(stream->FieldReadC());
+        SetFlagsAndValue(property, letters, &value, basic);
+        break;
+    }
+    case eQmtTime:
+    {
+        const VTime value = stream->FieldReadT();
+        SetFlagsAndValue(property, letters, &value, basic);
+        break;
+    }
+    case eQmtBlob:
+        SetFlags(property, letters);
+        reader.ReadBinaryValue(stream, property);
+        break;
+    case eQmtDistance:
+    {
+        const float value = stream->FieldReadF();
+        const VString unit(stream->FieldReadC());
+        const qmtDistance distance(value, unit);
+        SetFlagsAndValue(property, letters, &distance, basic);
+        break;
+    }
+    case eQmtDateTime:
+    {
+        const VString text(stream->FieldReadC());
+        qmtDateTime value;
+        if (!text.IsEmpty() && value.fromString(text))
+            SetFlagsAndValue(property, letters, &value, basic);
+        else
+            SetFlags(property, letters);
+        break;
+    }
+    default:
+        SetFlags(property, letters);
+        break;
+    }
+    return integerValue;
+}
+
+// The limits or enumeration texts that the record of a user property holds.
+void ReadUserItems(VQmt* stream, VQmtProperty& property, const VQmtDataType& propertyType, EQmtType basic,
+                   int integerValue)
+{
+    switch (DataTypeToEUserPropertyType(propertyType)) {
+    case VQmtProperty::eBool:
+    case VQmtProperty::eReal:
+    case VQmtProperty::eInteger:
+        // Limits only where the record holds them: a record without them
+        // leaves the property unbounded. An integer's limits are written as
+        // integers.
+        if (stream->FieldReadGetRemain() >= 2) {
+            const bool integer = basic == eQmtInteger;
+            const double minimum = integer ? stream->FieldReadI() : stream->FieldReadD();
+            const double maximum = integer ? stream->FieldReadI() : stream->FieldReadD();
+            property.SetMinLimit(minimum);
+            property.SetMaxLimit(maximum);
+        }
+        break;
+    case VQmtProperty::eEnum:
+    {
+        const VString texts(stream->FieldReadC());
+        if (!texts.IsEmpty()) {
+            const char* start = texts.Buffer();
+            for (const char* at = start;; ++at) {
+                if (*at == '~' || *at == '\0') {
+                    if (*at == '~' || at != start)
+                        property.AddEnumValue(VString(start, static_cast<int>(at - start)));
+                    if (*at == '\0')
+                        break;
+                    start = at + 1;
+                }
+            }
+            const int value = basic == eQmtEnum ? integerValue : 0;
+            property.Set(&value, eQmtEnum, true);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
 } // namespace
 
 PropertyBlockReader::PropertyBlockReader(VQmtSdkManager& manager, VError& error, int corruptedId)
@@ -313,130 +459,14 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
             }
         }
 
-        SetFlags(property, letters);
-
         if (type != DTEvent && type != DTAction && type != DTCompound) {
-            const int integerValue = ReadValue(stream, property, basic);
+            const int integerValue = ReadValue(*this, stream, property, basic, letters);
             if (letters.mUser)
                 ReadUserItems(stream, property, propertyType, basic, integerValue);
+        } else {
+            SetFlags(property, letters);
         }
         stream->FieldReadEnd();
     }
 }
 
-int PropertyBlockReader::ReadValue(VQmt* stream, VQmtProperty& property, EQmtType basic)
-{
-    int integerValue = 0;
-    switch (basic) {
-    case eQmtBool:
-    {
-        const bool value = stream->FieldReadI() != 0;
-        property.Set(&value, basic, true);
-        break;
-    }
-    case eQmtInteger:
-    case eQmtEnum:
-        integerValue = stream->FieldReadI();
-        property.Set(&integerValue, basic, true);
-        break;
-    case eQmtFloat:
-    {
-        const float value = stream->FieldReadF();
-        property.Set(&value, basic, true);
-        break;
-    }
-    case eQmtDouble:
-    case eQmtDouble2:
-    case eQmtDouble3:
-    case eQmtDouble4:
-    case eQmtDouble44:
-    {
-        const int n = basic == eQmtDouble    ? 1
-                      : basic == eQmtDouble2 ? 2
-                      : basic == eQmtDouble3 ? 3
-                      : basic == eQmtDouble4 ? 4
-                                             : 16;
-        double values[16] = {};
-        for (int i = 0; i < n; ++i)
-            values[i] = stream->FieldReadD();
-        property.Set(values, basic, true);
-        break;
-    }
-    case eQmtString:
-    {
-        const VString value(stream->FieldReadC());
-        property.Set(&value, basic, true);
-        break;
-    }
-    case eQmtTime:
-    {
-        const VTime value = stream->FieldReadT();
-        property.Set(&value, basic, true);
-        break;
-    }
-    case eQmtBlob:
-        ReadBinaryValue(stream, property);
-        break;
-    case eQmtDistance:
-    {
-        const float value = stream->FieldReadF();
-        const VString unit(stream->FieldReadC());
-        const qmtDistance distance(value, unit);
-        property.Set(&distance, basic, true);
-        break;
-    }
-    case eQmtDateTime:
-    {
-        const VString text(stream->FieldReadC());
-        qmtDateTime value;
-        if (!text.IsEmpty() && value.fromString(text))
-            property.Set(&value, basic, true);
-        break;
-    }
-    default:
-        break;
-    }
-    return integerValue;
-}
-
-void PropertyBlockReader::ReadUserItems(VQmt* stream, VQmtProperty& property, const VQmtDataType& propertyType,
-                                        EQmtType basic, int integerValue)
-{
-    switch (DataTypeToEUserPropertyType(propertyType)) {
-    case VQmtProperty::eBool:
-    case VQmtProperty::eReal:
-    case VQmtProperty::eInteger:
-        // Limits only where the record holds them: a record without them
-        // leaves the property unbounded. An integer's limits are written as
-        // integers.
-        if (stream->FieldReadGetRemain() >= 2) {
-            const bool integer = basic == eQmtInteger;
-            const double minimum = integer ? stream->FieldReadI() : stream->FieldReadD();
-            const double maximum = integer ? stream->FieldReadI() : stream->FieldReadD();
-            property.SetMinLimit(minimum);
-            property.SetMaxLimit(maximum);
-        }
-        break;
-    case VQmtProperty::eEnum:
-    {
-        const VString texts(stream->FieldReadC());
-        if (!texts.IsEmpty()) {
-            const char* start = texts.Buffer();
-            for (const char* at = start;; ++at) {
-                if (*at == '~' || *at == '\0') {
-                    if (*at == '~' || at != start)
-                        property.AddEnumValue(VString(start, static_cast<int>(at - start)));
-                    if (*at == '\0')
-                        break;
-                    start = at + 1;
-                }
-            }
-            const int value = basic == eQmtEnum ? integerValue : 0;
-            property.Set(&value, eQmtEnum, true);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-}

@@ -90,13 +90,6 @@ private:
     VQmtSdkManager& mManager;
     VError& mError;
     int mCorruptedId;
-    // The value of a record, read by the basic type of its property; answers
-    // the integer read for an integer or enumeration.
-    int ReadValue(VQmt* stream, VQmtProperty& property, EQmtType basic);
-    // The limits or enumeration texts a user property's record carries.
-    void ReadUserItems(VQmt* stream, VQmtProperty& property, const VQmtDataType& propertyType, EQmtType basic,
-                       int integerValue);
-
     std::unordered_map<std::string, VQmtDataType> mTypes;
     std::string mTypeKey;
     // The memos of the records by position, for each page whose names the
