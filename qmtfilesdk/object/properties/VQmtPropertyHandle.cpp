@@ -27,14 +27,24 @@ bool ItemEquals(const VQmtPropertyValue* item, const void* value, EQmtType type)
     if (!item || !item->GetValue())
         return false;
     const void* held = item->GetValue();
-    if (item->GetType() == type) {
-        // A value of the type itself compares as its copy would, without
-        // the copy: a bool byte reads as true unless 0, the others copy
-        // unchanged.
-        if (type == eQmtBool)
-            return (*static_cast<const unsigned char*>(held) != 0 ? 1 : 0) ==
-                   *static_cast<const unsigned char*>(value);
+    switch (item->GetType() == type ? type : eQmtUndefined) {
+    case eQmtBool:
+        // A plain value of the type itself compares as its copy would,
+        // without the copy: a bool byte reads as true unless 0, the numbers
+        // copy unchanged. The other types still go through a copy, which
+        // allocates as it always did.
+        return (*static_cast<const unsigned char*>(held) != 0 ? 1 : 0) == *static_cast<const unsigned char*>(value);
+    case eQmtInteger:
+    case eQmtEnum:
+    case eQmtFloat:
+    case eQmtDouble:
+    case eQmtDouble2:
+    case eQmtDouble3:
+    case eQmtDouble4:
+    case eQmtDouble44:
         return qmtValuesEqual(held, value, type);
+    default:
+        break;
     }
     const QmtScratchValue scratch(type);
     return scratch.Get() && qmtCopy(scratch.Get(), type, held, item->GetType()) &&
