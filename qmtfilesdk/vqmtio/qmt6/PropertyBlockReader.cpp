@@ -65,6 +65,15 @@ bool SetFlags(VQmtProperty& property, const Letters& letters, unsigned int flags
     } wanted[] = {{QmtPropertyFlags::eAnimatable, letters.mAnimatable},
                   {QmtPropertyFlags::eUser, letters.mUser},
                   {QmtPropertyFlags::eAnimated, letters.mAnimated}};
+    unsigned int mask = 0;
+    unsigned int values = 0;
+    for (const auto& flag : wanted) {
+        mask |= static_cast<unsigned int>(flag.mFlag);
+        values |= flag.mValue ? static_cast<unsigned int>(flag.mFlag) : 0u;
+    }
+    // Most records state the flags the property has already.
+    if ((flags & mask) == values)
+        return false;
     bool changed = false;
     for (const auto& flag : wanted) {
         if (((flags & static_cast<unsigned int>(flag.mFlag)) != 0) == flag.mValue)
