@@ -22,10 +22,33 @@ const VQmtPropertyFlags* const kFlags = nullptr;
 const unsigned int kFlagMask = VQmtPropertyFlags::kValueMask;
 
 // Whether the value item's value, converted into the type, equals the value.
-bool ItemEquals(const VQmtPropertyValue* item, const void* value, EQmtType type, void* scratch)
+bool ItemEquals(const VQmtPropertyValue* item, const void* value, EQmtType type)
 {
-    return item && item->GetValue() && scratch && qmtCopy(scratch, type, item->GetValue(), item->GetType()) &&
-           qmtValuesEqual(scratch, value, type);
+    if (!item || !item->GetValue())
+        return false;
+    const void* held = item->GetValue();
+    switch (item->GetType() == type ? type : eQmtUndefined) {
+    case eQmtBool:
+        // A plain value of the type itself compares as its copy would,
+        // without the copy: a bool byte reads as true unless 0, the numbers
+        // copy unchanged. The other types still go through a copy, which
+        // allocates as it always did.
+        return (*static_cast<const unsigned char*>(held) != 0 ? 1 : 0) == *static_cast<const unsigned char*>(value);
+    case eQmtInteger:
+    case eQmtEnum:
+    case eQmtFloat:
+    case eQmtDouble:
+    case eQmtDouble2:
+    case eQmtDouble3:
+    case eQmtDouble4:
+    case eQmtDouble44:
+        return qmtValuesEqual(held, value, type);
+    default:
+        break;
+    }
+    const QmtScratchValue scratch(type);
+    return scratch.Get() && qmtCopy(scratch.Get(), type, held, item->GetType()) &&
+           qmtValuesEqual(scratch.Get(), value, type);
 }
 
 // The first property of the page from the id on that the test accepts;
@@ -583,20 +606,18 @@ bool VQmtPropertyHandle::Set(const void* value, EQmtType type, bool checkEqualit
     if (checkEquality) {
         VQmtPropertyPage* holder = nullptr;
         const VQmtPropertyValue* item = mPage->GetPropertyItem(kValue, mId, &holder);
-        const QmtScratchValue scratchValue(type);
-        void* scratch = scratchValue.Get();
         bool done = false;
         bool result = false;
         if (!item || holder == mPage) {
             const VQmtPropertyPage* above = mPage->GetInstanceOf();
             const VQmtPropertyValue* inherited = above ? above->GetPropertyItem(kValue, mId) : nullptr;
-            if (ItemEquals(inherited, value, type, scratch)) {
+            if (ItemEquals(inherited, value, type)) {
                 // Equal to the inherited value: inherit again.
                 mPage->ChangePropertyItemState(kValue, mId, eQmtInherit);
                 done = true;
                 result = true;
             }
-        } else if (ItemEquals(item, value, type, scratch)) {
+        } else if (ItemEquals(item, value, type)) {
             // Already inherited and equal: nothing to store.
             done = true;
             result = false;
@@ -618,8 +639,18 @@ bool VQmtPropertyHandle::InheritsEqual(const void* value, EQmtType type) const
     const VQmtPropertyValue* item = mPage->GetPropertyItem(kValue, mId, &holder);
     if (!item || holder == mPage)
         return false;
-    const QmtScratchValue scratch(type);
-    return ItemEquals(item, value, type, scratch.Get());
+    return ItemEquals(item, value, type);
+}
+
+bool VQmtPropertyHandle::InheritsEqual(const void* value, EQmtType type, unsigned int& flags) const
+{
+    flags = 0;
+    if (!mPage)
+        return false;
+    VQmtPropertyPage::VResolvedEntry resolved;
+    mPage->Resolve(mId, resolved);
+    flags = resolved.mFlags;
+    return resolved.mValue && resolved.mValueHolder != mPage && ItemEquals(resolved.mValue, value, type);
 }
 
 bool VQmtPropertyHandle::GetDefaultValue(void* value, EQmtType type) const

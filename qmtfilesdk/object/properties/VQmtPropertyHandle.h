@@ -123,6 +123,9 @@ public:
     // Whether the property inherits its value and that value, in the type,
     // equals the one given: a set with checkEquality changes nothing then.
     bool InheritsEqual(const void* value, EQmtType type) const;
+    // The same, with the property's flags (as GetFlags answers them) taken
+    // on the same walk of the instance chain.
+    bool InheritsEqual(const void* value, EQmtType type, unsigned int& flags) const;
     bool GetDefaultValue(void* value, EQmtType type) const;
     VQmtInheritType GetValueInheritType(bool throughReferences) const;
     bool SetValueInheritType(VQmtInheritType state);

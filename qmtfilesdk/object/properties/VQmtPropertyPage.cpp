@@ -835,11 +835,16 @@ bool VQmtPropertyPage::SeesNamesOfInstanceOf() const
 int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo,
                                       bool caseSensitive) const
 {
+    return NameCachePage()->SearchOwnNameCache(parentId, name, typeInfo, caseSensitive);
+}
+
+const VQmtPropertyPage* VQmtPropertyPage::NameCachePage() const
+{
     // A page holding nothing of its own (an object just made, finding the
     // properties of its class) sees every name as its instance-of page: that
     // page answers, and this one keeps no cache state.
     if (mInstanceOf && mEntries.GetSize() == 0)
-        return mInstanceOf->FindInNameCache(parentId, name, typeInfo, caseSensitive);
+        return mInstanceOf->NameCachePage();
     if (!NameCacheCurrent()) {
         if (mExtras) {
             mExtras->mNameCache.Clear();
@@ -855,7 +860,13 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         mNameCacheShared = SeesNamesOfInstanceOf();
     }
     if (mNameCacheShared)
-        return mInstanceOf->FindInNameCache(parentId, name, typeInfo, caseSensitive);
+        return mInstanceOf->NameCachePage();
+    return this;
+}
+
+int VQmtPropertyPage::SearchOwnNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo,
+                                         bool caseSensitive) const
+{
     const VQmtPropertyNameCache::EFold fold =
         caseSensitive ? VQmtPropertyNameCache::eExact : VQmtPropertyNameCache::eFolded;
     Extras& extras = GetExtras();
@@ -901,6 +912,25 @@ int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtProper
         slot = FoundName{name, typeInfo, parentId, found, caseSensitive, nullptr};
     }
     return found;
+}
+
+VQmtPropertyPage::NameView VQmtPropertyPage::GetNameView() const
+{
+    NameView view;
+    if (mConstructStep >= 0 || GetNameIndexInUse())
+        return view;
+    const std::lock_guard<FindLock> hold(gFindLock);
+    const VQmtPropertyPage* source = NameCachePage();
+    // The source's cache was filled from its chain as it is now.
+    if (source == this || source->mNameCacheChain.size() > static_cast<size_t>(NameView::kMostPages))
+        return view;
+    std::copy(source->mNameCacheChain.begin(), source->mNameCacheChain.end(), view.mChain);
+    return view;
+}
+
+std::uint64_t VQmtPropertyPage::GetStampGeneration()
+{
+    return gNextStamp.load(std::memory_order_relaxed);
 }
 
 void VQmtPropertyPage::NoteNamesChanged()

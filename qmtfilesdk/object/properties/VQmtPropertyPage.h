@@ -105,6 +105,8 @@ public:
     {
         VQmtPropertyInfo* mInfo = nullptr;
         VQmtPropertyValue* mValue = nullptr;
+        // The page holding mValue.
+        const VQmtPropertyPage* mValueHolder = nullptr;
         int mParentId = -1;
         unsigned int mFlags = 0;
     };
@@ -126,8 +128,10 @@ public:
             decided |= entry->mFlags.GetOverrides();
             if (!resolved.mInfo)
                 resolved.mInfo = entry->mInfo;
-            if (!resolved.mValue)
+            if (!resolved.mValue && entry->mValue) {
                 resolved.mValue = entry->mValue;
+                resolved.mValueHolder = p;
+            }
         }
         return found;
     }
@@ -175,6 +179,41 @@ public:
             return FindPath(parentId, name, typeInfo, caseSensitive, separators);
         return FastFind(parentId, name, typeInfo, caseSensitive);
     }
+
+    // What the finds by name from this page answer from, as of now: the page
+    // whose name cache answers them, with the stamps of that page's chain.
+    // Two pages with equal views answer every find by name alike, and see
+    // the same description for every id they find; a change of any name,
+    // parent or entry of that chain changes the view. A page that answers
+    // its finds itself, through a name index or by construct steps (or from
+    // a chain of more than kMostPages pages) has the empty view, equal to
+    // none.
+    struct NameView
+    {
+        static const int kMostPages = 4;
+        std::pair<const VQmtPropertyPage*, std::uint64_t> mChain[kMostPages] = {};
+
+        bool IsEmpty() const { return mChain[0].first == nullptr; }
+        // The page whose name cache answers; null for the empty view.
+        const VQmtPropertyPage* GetSource() const { return mChain[0].first; }
+        bool operator==(const NameView& other) const
+        {
+            if (IsEmpty())
+                return false;
+            for (int i = 0; i < kMostPages; ++i) {
+                if (mChain[i] != other.mChain[i])
+                    return false;
+                if (!mChain[i].first)
+                    break;
+            }
+            return true;
+        }
+        bool operator!=(const NameView& other) const { return !(*this == other); }
+    };
+    NameView GetNameView() const;
+    // Moves on whenever any page takes a new stamp: while it stands, no
+    // page's view changed.
+    static std::uint64_t GetStampGeneration();
 
     // ---- Page links and batches -------------------------------------------
     VQmtPropertyPage* GetInstanceOf() const { return mInstanceOf; }
@@ -277,6 +316,12 @@ private:
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
     // The cache part of FastFind, with the cache lock held.
     int FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    // The page whose name cache answers the finds from this page (this one,
+    // or one up the chain whose names it sees as they are), with its cache
+    // brought in step with its chain; with the cache lock held.
+    const VQmtPropertyPage* NameCachePage() const;
+    // FindInNameCache on the page that NameCachePage answered.
+    int SearchOwnNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
     // Find for a name that may hold separators.
     int FindPath(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,
                  const char* separators) const;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,10 @@ Letters ParseLetters(const char* text)
     return letters;
 }
 
-// Gives the property the flags of its letters; the flags are read again
-// only after a change.
-void SetFlags(VQmtProperty& property, const Letters& letters)
+// Gives the property, whose flags are those given, the flags of its
+// letters; answers whether it changed any. The flags are read again only
+// after a change.
+bool SetFlags(VQmtProperty& property, const Letters& letters, unsigned int flags)
 {
     const struct
     {
@@ -63,13 +65,42 @@ void SetFlags(VQmtProperty& property, const Letters& letters)
     } wanted[] = {{QmtPropertyFlags::eAnimatable, letters.mAnimatable},
                   {QmtPropertyFlags::eUser, letters.mUser},
                   {QmtPropertyFlags::eAnimated, letters.mAnimated}};
-    unsigned int flags = property.GetPropertyHandle().GetFlags();
+    unsigned int mask = 0;
+    unsigned int values = 0;
+    for (const auto& flag : wanted) {
+        mask |= static_cast<unsigned int>(flag.mFlag);
+        values |= flag.mValue ? static_cast<unsigned int>(flag.mFlag) : 0u;
+    }
+    // Most records state the flags the property has already.
+    if ((flags & mask) == values)
+        return false;
+    bool changed = false;
     for (const auto& flag : wanted) {
         if (((flags & static_cast<unsigned int>(flag.mFlag)) != 0) == flag.mValue)
             continue;
         property.ModifyFlag(flag.mFlag, flag.mValue);
         flags = property.GetPropertyHandle().GetFlags();
+        changed = true;
     }
+    return changed;
+}
+
+// The flags of the letters, for a record that sets no value.
+void SetFlags(VQmtProperty& property, const Letters& letters)
+{
+    SetFlags(property, letters, property.GetPropertyHandle().GetFlags());
+}
+
+// The flags of the letters, then the value. A value equal to the one the
+// property inherits, its flags left as they were, is a set that changes
+// nothing: no set is made then, and one walk of the instance chain answered
+// both.
+void SetFlagsAndValue(VQmtProperty& property, const Letters& letters, const void* value, EQmtType type)
+{
+    unsigned int flags = 0;
+    const bool inheritsEqual = property.GetPropertyHandle().InheritsEqual(value, type, flags);
+    if (SetFlags(property, letters, flags) || !inheritsEqual)
+        property.Set(value, type, true);
 }
 
 // The property of a hierarchical name under the object's root, or an
@@ -82,6 +113,131 @@ VQmtProperty FindByName(VQmtObject* object, const char* name)
         object->GetRootProperty().GetPropertyHandle().Find(name, VQmtProperty::sHierarchicalSeparator, true));
 }
 
+// The value of a record, read by the basic type of its property, with the
+// flags of the letters; answers the integer read for an integer or
+// enumeration.
+int ReadValue(PropertyBlockReader& reader, VQmt* stream, VQmtProperty& property, EQmtType basic,
+              const Letters& letters)
+{
+    int integerValue = 0;
+    switch (basic) {
+    case eQmtBool:
+    {
+        const bool value = stream->FieldReadI() != 0;
+        SetFlagsAndValue(property, letters, &value, basic);
+        break;
+    }
+    case eQmtInteger:
+    case eQmtEnum:
+        integerValue = stream->FieldReadI();
+        SetFlagsAndValue(property, letters, &integerValue, basic);
+        break;
+    case eQmtFloat:
+    {
+        const float value = stream->FieldReadF();
+        SetFlagsAndValue(property, letters, &value, basic);
+        break;
+    }
+    case eQmtDouble:
+    case eQmtDouble2:
+    case eQmtDouble3:
+    case eQmtDouble4:
+    case eQmtDouble44:
+    {
+        const int n = basic == eQmtDouble    ? 1
+                      : basic == eQmtDouble2 ? 2
+                      : basic == eQmtDouble3 ? 3
+                      : basic == eQmtDouble4 ? 4
+                                             : 16;
+        double values[16] = {};
+        for (int i = 0; i < n; ++i)
+            values[i] = stream->FieldReadD();
+        SetFlagsAndValue(property, letters, values, basic);
+        break;
+    }
+    case eQmtString:
+    {
+        const VString value(stream->FieldReadC());
+        SetFlagsAndValue(property, letters, &value, basic);
+        break;
+    }
+    case eQmtTime:
+    {
+        const VTime value = stream->FieldReadT();
+        SetFlagsAndValue(property, letters, &value, basic);
+        break;
+    }
+    case eQmtBlob:
+        SetFlags(property, letters);
+        reader.ReadBinaryValue(stream, property);
+        break;
+    case eQmtDistance:
+    {
+        const float value = stream->FieldReadF();
+        const VString unit(stream->FieldReadC());
+        const qmtDistance distance(value, unit);
+        SetFlagsAndValue(property, letters, &distance, basic);
+        break;
+    }
+    case eQmtDateTime:
+    {
+        const VString text(stream->FieldReadC());
+        qmtDateTime value;
+        if (!text.IsEmpty() && value.fromString(text))
+            SetFlagsAndValue(property, letters, &value, basic);
+        else
+            SetFlags(property, letters);
+        break;
+    }
+    default:
+        SetFlags(property, letters);
+        break;
+    }
+    return integerValue;
+}
+
+// The limits or enumeration texts that the record of a user property holds.
+void ReadUserItems(VQmt* stream, VQmtProperty& property, const VQmtDataType& propertyType, EQmtType basic,
+                   int integerValue)
+{
+    switch (DataTypeToEUserPropertyType(propertyType)) {
+    case VQmtProperty::eBool:
+    case VQmtProperty::eReal:
+    case VQmtProperty::eInteger:
+        // Limits only where the record holds them: a record without them
+        // leaves the property unbounded. An integer's limits are written as
+        // integers.
+        if (stream->FieldReadGetRemain() >= 2) {
+            const bool integer = basic == eQmtInteger;
+            const double minimum = integer ? stream->FieldReadI() : stream->FieldReadD();
+            const double maximum = integer ? stream->FieldReadI() : stream->FieldReadD();
+            property.SetMinLimit(minimum);
+            property.SetMaxLimit(maximum);
+        }
+        break;
+    case VQmtProperty::eEnum:
+    {
+        const VString texts(stream->FieldReadC());
+        if (!texts.IsEmpty()) {
+            const char* start = texts.Buffer();
+            for (const char* at = start;; ++at) {
+                if (*at == '~' || *at == '\0') {
+                    if (*at == '~' || at != start)
+                        property.AddEnumValue(VString(start, static_cast<int>(at - start)));
+                    if (*at == '\0')
+                        break;
+                    start = at + 1;
+                }
+            }
+            const int value = basic == eQmtEnum ? integerValue : 0;
+            property.Set(&value, eQmtEnum, true);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
 } // namespace
 
 PropertyBlockReader::PropertyBlockReader(VQmtSdkManager& manager, VError& error, int corruptedId)
@@ -163,6 +319,20 @@ void PropertyBlockReader::ReadBinaryValue(VQmt* stream, VQmtProperty& property)
     property.Set(&value, eQmtBlob, true);
 }
 
+void PropertyBlockReader::Views::Refresh()
+{
+    mGeneration = VQmtPropertyPage::GetStampGeneration();
+    mObject = mObjectPage != nullptr ? mObjectPage->GetNameView() : VQmtPropertyPage::NameView();
+    mAttribute = mAttributePage != nullptr ? mAttributePage->GetNameView() : VQmtPropertyPage::NameView();
+}
+
+bool PropertyBlockReader::RecordMemo::HoldsTexts(const char* name, const char* typeName, const char* dataTypeName,
+                                                 bool animatable) const
+{
+    return mType.Valid() && mAnimatable == animatable && strcmp(name, mName.c_str()) == 0 &&
+           strcmp(typeName, mTypeName.c_str()) == 0 && strcmp(dataTypeName, mDataTypeName.c_str()) == 0;
+}
+
 void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
                                       VQmtObject* attribute, bool readAttributeProperties,
                                       const std::function<bool(const char*)>& skip)
@@ -176,6 +346,19 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
         const char* value = stream->FieldReadC();
         return value != nullptr ? value : "";
     };
+    Views views;
+    views.mObjectPage = object->GetRootProperty().GetPropertyHandle().GetPage();
+    views.mAttributePage = attribute != nullptr ? attribute->GetRootProperty().GetPropertyHandle().GetPage() : nullptr;
+    views.Refresh();
+    // The memos only spare lookups: short of memory the records are read
+    // without them.
+    std::vector<RecordMemo>* memos = nullptr;
+    try {
+        if (!views.mObject.IsEmpty())
+            memos = &mMemos[views.mObject.GetSource()];
+    } catch (const std::bad_alloc&) {
+        memos = nullptr;
+    }
     for (int index = 0; index < count; ++index) {
         if (!stream->FieldReadBegin(recordName, index))
             break;
@@ -188,154 +371,111 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
             continue;
         }
 
-        const VQmtDataType type = RecordDataType(typeName, dataTypeName, letters.mAnimatable);
+        if (views.mGeneration != VQmtPropertyPage::GetStampGeneration())
+            views.Refresh();
+        RecordMemo* memo = nullptr;
+        if (memos != nullptr) {
+            try {
+                if (static_cast<size_t>(index) >= memos->size())
+                    memos->resize(static_cast<size_t>(index) + 1);
+                memo = &(*memos)[static_cast<size_t>(index)];
+            } catch (const std::bad_alloc&) {
+                memo = nullptr;
+            }
+        }
+        const bool sameTexts = memo != nullptr && memo->HoldsTexts(name, typeName, dataTypeName, letters.mAnimatable);
+        const VQmtDataType type = sameTexts ? memo->mType : RecordDataType(typeName, dataTypeName, letters.mAnimatable);
         if (!type.Valid()) {
             stream->FieldReadEnd();
             continue;
         }
 
         VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
-        VQmtProperty property = FindByName(target, name);
-        if (!property.IsValid() && !letters.mNodeAttribute && attribute != nullptr) {
-            property = FindByName(attribute, name);
-            if (property.IsValid())
+        const VQmtPropertyPage::NameView& firstView = target == object ? views.mObject : views.mAttribute;
+        VQmtProperty property;
+        VQmtDataType propertyType;
+        EQmtType basic = eQmtUndefined;
+        if (sameTexts && memo->mFound && memo->mNodeAttribute == letters.mNodeAttribute &&
+            memo->mWithAttribute == (attribute != nullptr) && memo->mFirstView == firstView &&
+            (!memo->mOnAttributeAfterObject || memo->mAttributeView == views.mAttribute)) {
+            // The same name on a page that sees the same names: the same
+            // property, of the same data type.
+            if (memo->mOnAttributeAfterObject)
                 target = attribute;
-        }
-        if (!property.IsValid()) {
-            const char* last = nullptr;
-            for (const char* at = strstr(name, VQmtProperty::sHierarchicalSeparator); at != nullptr;
-                 at = strstr(at + 1, VQmtProperty::sHierarchicalSeparator))
-                last = at;
-            if (last == nullptr) {
-                property = VQmtProperty::Create(target, name, type, "");
-            } else {
-                const VString parentName(name, static_cast<int>(last - name));
-                const VQmtProperty parent = FindByName(target, parentName);
-                if (parent.IsValid())
-                    property =
-                        VQmtProperty::Create(parent, last + strlen(VQmtProperty::sHierarchicalSeparator), type, "");
+            property = VQmtProperty(VQmtPropertyHandle(target->GetRootProperty().GetPropertyHandle().GetPage(),
+                                                       memo->mId));
+            propertyType = memo->mPropertyType;
+            basic = memo->mBasic;
+        } else {
+            property = FindByName(target, name);
+            bool onAttributeAfterObject = false;
+            if (!property.IsValid() && !letters.mNodeAttribute && attribute != nullptr) {
+                property = FindByName(attribute, name);
+                if (property.IsValid()) {
+                    target = attribute;
+                    onAttributeAfterObject = true;
+                }
+            }
+            const bool found = property.IsValid();
+            if (!found) {
+                const char* last = nullptr;
+                for (const char* at = strstr(name, VQmtProperty::sHierarchicalSeparator); at != nullptr;
+                     at = strstr(at + 1, VQmtProperty::sHierarchicalSeparator))
+                    last = at;
+                if (last == nullptr) {
+                    property = VQmtProperty::Create(target, name, type, "");
+                } else {
+                    const VString parentName(name, static_cast<int>(last - name));
+                    const VQmtProperty parent = FindByName(target, parentName);
+                    if (parent.IsValid())
+                        property = VQmtProperty::Create(parent, last + strlen(VQmtProperty::sHierarchicalSeparator),
+                                                        type, "");
+                }
+            }
+            if (!property.IsValid()) {
+                stream->FieldReadEnd();
+                continue;
+            }
+            propertyType = property.GetPropertyDataType();
+            basic = propertyType.GetType();
+            if (memo != nullptr) {
+                try {
+                    if (!sameTexts) {
+                        memo->mType = VQmtDataType();
+                        memo->mName = name;
+                        memo->mTypeName = typeName;
+                        memo->mDataTypeName = dataTypeName;
+                        memo->mAnimatable = letters.mAnimatable;
+                        memo->mType = type;
+                    }
+                    // A property made here belongs to this object alone,
+                    // and a page that answers its own finds sees names no
+                    // other object sees.
+                    memo->mFound = found && !firstView.IsEmpty() &&
+                                   (!onAttributeAfterObject || !views.mAttribute.IsEmpty());
+                    memo->mNodeAttribute = letters.mNodeAttribute;
+                    memo->mWithAttribute = attribute != nullptr;
+                    memo->mOnAttributeAfterObject = onAttributeAfterObject;
+                    memo->mFirstView = firstView;
+                    memo->mAttributeView = views.mAttribute;
+                    memo->mId = property.GetPropertyHandle().GetId();
+                    memo->mPropertyType = propertyType;
+                    memo->mBasic = basic;
+                } catch (const std::bad_alloc&) {
+                    // Texts left part-way hold no type, and match nothing.
+                    memo->mFound = false;
+                }
             }
         }
-        if (!property.IsValid()) {
-            stream->FieldReadEnd();
-            continue;
-        }
-
-        SetFlags(property, letters);
 
         if (type != DTEvent && type != DTAction && type != DTCompound) {
-            const EQmtType basic = property.GetPropertyDataType().GetType();
-            int integerValue = 0;
-            switch (basic) {
-            case eQmtBool:
-            {
-                const bool value = stream->FieldReadI() != 0;
-                property.Set(&value, basic, true);
-                break;
-            }
-            case eQmtInteger:
-            case eQmtEnum:
-                integerValue = stream->FieldReadI();
-                property.Set(&integerValue, basic, true);
-                break;
-            case eQmtFloat:
-            {
-                const float value = stream->FieldReadF();
-                property.Set(&value, basic, true);
-                break;
-            }
-            case eQmtDouble:
-            case eQmtDouble2:
-            case eQmtDouble3:
-            case eQmtDouble4:
-            case eQmtDouble44:
-            {
-                const int n = basic == eQmtDouble    ? 1
-                              : basic == eQmtDouble2 ? 2
-                              : basic == eQmtDouble3 ? 3
-                              : basic == eQmtDouble4 ? 4
-                                                     : 16;
-                double values[16] = {};
-                for (int i = 0; i < n; ++i)
-                    values[i] = stream->FieldReadD();
-                property.Set(values, basic, true);
-                break;
-            }
-            case eQmtString:
-            {
-                const VString value(stream->FieldReadC());
-                property.Set(&value, basic, true);
-                break;
-            }
-            case eQmtTime:
-            {
-                const VTime value = stream->FieldReadT();
-                property.Set(&value, basic, true);
-                break;
-            }
-            case eQmtBlob:
-                ReadBinaryValue(stream, property);
-                break;
-            case eQmtDistance:
-            {
-                const float value = stream->FieldReadF();
-                const VString unit(stream->FieldReadC());
-                const qmtDistance distance(value, unit);
-                property.Set(&distance, basic, true);
-                break;
-            }
-            case eQmtDateTime:
-            {
-                const VString text(stream->FieldReadC());
-                qmtDateTime value;
-                if (!text.IsEmpty() && value.fromString(text))
-                    property.Set(&value, basic, true);
-                break;
-            }
-            default:
-                break;
-            }
-
-            if (letters.mUser) {
-                switch (DataTypeToEUserPropertyType(property.GetPropertyDataType())) {
-                case VQmtProperty::eBool:
-                case VQmtProperty::eReal:
-                case VQmtProperty::eInteger:
-                    // Limits only where the record holds them: a record
-                    // without them leaves the property unbounded. An
-                    // integer's limits are written as integers.
-                    if (stream->FieldReadGetRemain() >= 2) {
-                        const bool integer = basic == eQmtInteger;
-                        const double minimum = integer ? stream->FieldReadI() : stream->FieldReadD();
-                        const double maximum = integer ? stream->FieldReadI() : stream->FieldReadD();
-                        property.SetMinLimit(minimum);
-                        property.SetMaxLimit(maximum);
-                    }
-                    break;
-                case VQmtProperty::eEnum:
-                {
-                    const VString texts(stream->FieldReadC());
-                    if (!texts.IsEmpty()) {
-                        const char* start = texts.Buffer();
-                        for (const char* at = start;; ++at) {
-                            if (*at == '~' || *at == '\0') {
-                                if (*at == '~' || at != start)
-                                    property.AddEnumValue(VString(start, static_cast<int>(at - start)));
-                                if (*at == '\0')
-                                    break;
-                                start = at + 1;
-                            }
-                        }
-                        const int value = basic == eQmtEnum ? integerValue : 0;
-                        property.Set(&value, eQmtEnum, true);
-                    }
-                    break;
-                }
-                default:
-                    break;
-                }
-            }
+            const int integerValue = ReadValue(*this, stream, property, basic, letters);
+            if (letters.mUser)
+                ReadUserItems(stream, property, propertyType, basic, integerValue);
+        } else {
+            SetFlags(property, letters);
         }
         stream->FieldReadEnd();
     }
 }
+

@@ -175,6 +175,9 @@ TEST_F(VQmtPropertyPageTest, ResolvingOnceAnswersAsTheSeparateLookups)
             EXPECT_EQ(page->GetParentId(id), resolved.mParentId);
             EXPECT_EQ(page->GetPropertyItem(kInfo, id), resolved.mInfo);
             EXPECT_EQ(page->GetPropertyItem(kValue, id), resolved.mValue);
+            VQmtPropertyPage* valueHolder = nullptr;
+            page->GetPropertyItem(kValue, id, &valueHolder);
+            EXPECT_EQ(valueHolder, resolved.mValueHolder);
             EXPECT_EQ(page->GetFlags(id), resolved.mFlags);
 
             const VQmtPropertyHandle handle(page, id);
@@ -183,6 +186,12 @@ TEST_F(VQmtPropertyPageTest, ResolvingOnceAnswersAsTheSeparateLookups)
             EXPECT_EQ(handle.GetTypeInfo(), summary.mTypeInfo);
             EXPECT_EQ(handle.GetParent(), summary.mParent);
             EXPECT_EQ(handle.GetFlags(), summary.mFlags);
+            for (const double value : {1.0, 2.0}) {
+                unsigned int flags = ~0u;
+                EXPECT_EQ(handle.InheritsEqual(&value, eQmtDouble), handle.InheritsEqual(&value, eQmtDouble, flags))
+                    << value;
+                EXPECT_EQ(handle.GetFlags(), flags);
+            }
         }
     }
     const VQmtPropertySummary none = VQmtPropertyHandle().GetSummary();
@@ -330,6 +339,21 @@ void ExpectLookupsMatchScan(const VQmtPropertyPage* page, const char* when)
     }
 }
 
+// The answers of the lookups of ExpectLookupsMatchScan, in order, under the
+// first parents.
+std::vector<int> LookupAnswers(const VQmtPropertyPage* page)
+{
+    static const char* const kNames[] = {"A", "a", "B", "Color", "COLOR", "color", "Inner", "Later", "Missing", ""};
+    std::vector<int> answers;
+    for (int parentId = 0; parentId < 8; ++parentId) {
+        for (const char* name : kNames) {
+            for (const bool caseSensitive : {true, false})
+                answers.push_back(page->FastFind(parentId, name, nullptr, caseSensitive));
+        }
+    }
+    return answers;
+}
+
 TEST_F(VQmtPropertyPageTest, NameLookupsFollowEveryChangeOfThePageAndItsChain)
 {
     VQmtPropertyHandle color = mSource.Add("Color", mTypes.mDouble);
@@ -361,12 +385,39 @@ TEST_F(VQmtPropertyPageTest, NameLookupsFollowEveryChangeOfThePageAndItsChain)
         {"the source destroyed", [&] { mSource.Destroy(); }},
         {"a child added after the source went", [&] { instanceRoot.Add("Missing", mTypes.mDouble); }},
     };
+    // Two instances that see only the source's names share its view.
+    const VQmtPropertyPage* const instances[] = {Instance(), second.GetPage()};
+    ASSERT_FALSE(Instance()->GetNameView().IsEmpty());
+    EXPECT_TRUE(Instance()->GetNameView() == second.GetPage()->GetNameView());
+    EXPECT_TRUE(Source()->GetNameView().IsEmpty());
+    VQmtPropertyPage::NameView viewsBefore[2];
+    std::vector<int> answersBefore[2];
+    for (int i = 0; i < 2; ++i) {
+        viewsBefore[i] = instances[i]->GetNameView();
+        answersBefore[i] = LookupAnswers(instances[i]);
+    }
     for (const Step& step : steps) {
         step.mChange();
         ExpectLookupsMatchScan(Instance(), step.mWhen);
         ExpectLookupsMatchScan(second.GetPage(), step.mWhen);
         if (mSource.GetPage())
             ExpectLookupsMatchScan(Source(), step.mWhen);
+        // A view that stayed the same answers as before; equal views answer
+        // alike.
+        VQmtPropertyPage::NameView views[2];
+        std::vector<int> answers[2];
+        for (int i = 0; i < 2; ++i) {
+            views[i] = instances[i]->GetNameView();
+            answers[i] = LookupAnswers(instances[i]);
+            if (views[i] == viewsBefore[i]) {
+                EXPECT_EQ(answersBefore[i], answers[i]) << step.mWhen << ": instance " << i;
+            }
+            viewsBefore[i] = views[i];
+            answersBefore[i] = answers[i];
+        }
+        if (views[0] == views[1]) {
+            EXPECT_EQ(answers[0], answers[1]) << step.mWhen;
+        }
     }
     second.Destroy();
 }

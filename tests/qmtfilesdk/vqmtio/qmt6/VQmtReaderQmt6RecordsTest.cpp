@@ -469,3 +469,108 @@ TEST(ReadReferencesTest, ReferenceDepthFollowsChainsAndCutsLoops)
 }
 
 } // namespace
+
+// Objects of one class come with the same records at the same positions:
+// each object still gets its own values, flags, limits and enumeration
+// texts, the user properties it makes are its own alone, a name the node
+// lacks is found on its attribute, and a record whose type text changed is
+// read by its own type.
+TEST_F(ReaderQmt6RecordsTest, RecordsAtTheSamePositionsInManyObjects)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mShowType;
+        bool mShow;
+        // The user property after the class's properties, with its value.
+        const char* mUserName;
+        double mUserValue;
+        bool mLimits;
+        const char* mTranslationLetters;
+        double mX;
+        double mSize;
+        const char* mModes;
+        int mModeCount;
+    };
+    const Case cases[] = {
+        {"One", "bool", true, "Extra", 1.5, false, "A", 0.0, 100.0, "Low~High", 2},
+        {"Two", "bool", false, "Extra", 2.5, true, "A+", 4.0, 7.0, "A~B~C", 3},
+        {"Three", "bool", true, "Other", 3.5, false, "A", 0.0, 100.0, "Low~High", 2},
+        {"Four", "NoSuchType", false, "Extra", 4.5, false, "A", -1.0, 8.0, "", 0},
+        {"Five", "bool", false, "Extra", 5.5, true, "A+", 4.0, 7.0, "A~B~C", 3},
+    };
+    ReadRecords({"Model"}, [&](VQmt& file) {
+        for (const Case& c : cases) {
+            Model(file, c.mName, [&](VQmt& f) {
+                Property(f, "Show", c.mShowType, "", [&](VQmt& v) { v.FieldWriteI(c.mShow ? 1 : 0); });
+                Property(f, "Lcl Translation", "Vector3D", c.mTranslationLetters, [&](VQmt& v) {
+                    v.FieldWriteD(c.mX);
+                    v.FieldWriteD(0.0);
+                    v.FieldWriteD(0.0);
+                });
+                Property(f, "Size", "double", "", [&](VQmt& v) { v.FieldWriteD(c.mSize); });
+                Property(f, c.mUserName, "double", "AU", [&](VQmt& v) {
+                    v.FieldWriteD(c.mUserValue);
+                    if (c.mLimits) {
+                        v.FieldWriteD(-1.0);
+                        v.FieldWriteD(9.0);
+                    }
+                });
+                Property(f, "Mode", "enum", "U", [&](VQmt& v) {
+                    v.FieldWriteI(1);
+                    v.FieldWriteC(c.mModes);
+                });
+                // Found on the object that made it, made by one that did not.
+                Property(f, "Extra", "double", "AU", [&](VQmt& v) { v.FieldWriteD(c.mUserValue + 10.0); });
+            });
+        }
+    });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        VQmtNode* node = Node((std::string("Model::") + c.mName).c_str());
+        ASSERT_NE(node, nullptr);
+        bool show = !c.mShow;
+        ASSERT_TRUE(Find(node, "Show").Get(&show, eQmtBool));
+        // A record of an unknown type leaves the class's value.
+        EXPECT_EQ(show, std::string(c.mShowType) == "bool" ? c.mShow : true);
+
+        for (const char* userName : {"Extra", "Other"}) {
+            SCOPED_TRACE(userName);
+            const bool extra = std::string(userName) == "Extra";
+            const bool first = std::string(userName) == c.mUserName;
+            const VQmtProperty user = Find(node, userName);
+            ASSERT_EQ(user.IsValid(), extra || first);
+            if (!user.IsValid())
+                continue;
+            double value = 0.0;
+            ASSERT_TRUE(user.Get(&value, eQmtDouble));
+            EXPECT_EQ(value, extra ? c.mUserValue + 10.0 : c.mUserValue);
+            EXPECT_TRUE(user.GetFlag(QmtPropertyFlags::eUser));
+            EXPECT_EQ(user.HasMaxLimit(), first && c.mLimits);
+            if (first && c.mLimits) {
+                EXPECT_EQ(user.GetMaxLimit(), 9.0);
+            }
+        }
+
+        const VQmtProperty translation = Find(node, "Lcl Translation");
+        double values[3] = {1.0, 1.0, 1.0};
+        ASSERT_TRUE(translation.Get(values, eQmtDouble3));
+        EXPECT_EQ(values[0], c.mX);
+        EXPECT_EQ(values[1], 0.0);
+        EXPECT_EQ(translation.GetFlag(QmtPropertyFlags::eAnimated), std::string(c.mTranslationLetters) == "A+");
+
+        ASSERT_FALSE(Find(node, "Size").IsValid());
+        ASSERT_NE(node->GetNodeAttribute(), nullptr);
+        double size = 0.0;
+        ASSERT_TRUE(Find(node->GetNodeAttribute(), "Size").Get(&size, eQmtDouble));
+        EXPECT_EQ(size, c.mSize);
+
+        VQmtProperty mode = Find(node, "Mode");
+        ASSERT_TRUE(mode.IsValid());
+        ASSERT_EQ(mode.GetEnumCount(), c.mModeCount);
+        if (c.mModeCount > 0) {
+            EXPECT_STREQ(mode.GetEnumValue(c.mModeCount - 1), c.mModeCount == 2 ? "High" : "C");
+        }
+    }
+}
