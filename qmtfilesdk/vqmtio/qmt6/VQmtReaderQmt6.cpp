@@ -20,6 +20,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtGlobalSettings.h"
@@ -491,6 +492,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
                 mFresh->Destroy();
         }
     } freshBack{fresh};
+    if (fresh != nullptr)
+        KeepFixUpLists(*fresh);
     VQmtDocument* into = fresh != nullptr ? fresh : document;
     VQmtScene* intoScene = fresh;
     mNodeSet.clear();
@@ -642,6 +645,10 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     // the scene read, which gives it back when the read stops.
     const unsigned long failuresBefore = QmtSdkAllocationFailures();
     VQmtProperty& target = to.GetRootProperty();
+    // The target's list of its objects (which the naming of the members of
+    // its sub-documents goes through after the move) takes each member as
+    // it joins.
+    target.KeepSrcObjectList(VQmtObject::ClassId);
     for (VQmtObject* object : members) {
         if (!target.ConnectSrcObject(object) && QmtSdkAllocationFailures() != failuresBefore &&
             !target.IsConnectedSrcObject(object))
@@ -674,6 +681,16 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     std::string take(from.GetCurrentTakeName() != nullptr ? from.GetCurrentTakeName() : "");
     if (!take.empty())
         to.SetCurrentTake(&take[0]);
+}
+
+void VQmtReaderQmt6::KeepFixUpLists(VQmtScene& scene)
+{
+    // The passes after the objects (the fix-ups, the settings, the move into
+    // the target) count and find the scene's objects by these classes.
+    const VQmtProperty& root = scene.GetRootProperty();
+    for (const kQmtClassId* id : {&VQmtObject::ClassId, &VQmtNode::ClassId, &VQmtGeometry::ClassId,
+                                  &VQmtGlobalSettings::ClassId})
+        root.KeepSrcObjectList(*id);
 }
 
 void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)

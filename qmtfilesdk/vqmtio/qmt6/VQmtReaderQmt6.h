@@ -382,6 +382,11 @@ private:
     // Gives the target the content and settings of a scene read into a
     // fresh one; the fresh scene keeps only its root node and settings.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);
+    // Makes the scene read keep, from its start, the lists of its objects by
+    // class that the passes after its objects go through: each object enters
+    // them as it joins, where making them at the end would go over every
+    // object once more.
+    static void KeepFixUpLists(VQmtScene& scene);
     void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
     void RunFixUps(VQmtScene& scene);
 
