@@ -1029,6 +1029,12 @@ void VQmtProperty::KeepSrcObjectList(const kQmtClassId& id) const
     });
 }
 
+void VQmtProperty::DropConnectionViews()
+{
+    if (VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint())
+        point->SubConnectRemoveAll();
+}
+
 QMT_OBJECT_COUNT(GetDstObjectCount, false)
 
 // A property without a connection point has no object to give: no query is
