@@ -1017,6 +1017,7 @@ std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
         return objects;
     });
 }
+
 void VQmtProperty::KeepSrcObjectList(const kQmtClassId& id) const
 {
     VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();

@@ -658,13 +658,13 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
             !target.IsConnectedSrcObject(object))
             throw std::bad_alloc();
     }
+    // Nothing asks the scene read for its objects by class any more: its
+    // lists of them go rather than follow every member out.
+    root.DropConnectionViews();
     // Only the members moved leave the scene read, from the last: its root
     // node, settings and information stay without being connected again
     // (which could fail for want of memory and leave them with no scene),
     // and each is found at once at the end of the list.
-    // Nothing asks the scene read for its objects by class any more: its
-    // lists of them go rather than follow every member out.
-    root.DropConnectionViews();
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
         if (!root.DisconnectSrcObject(*it) && root.IsConnectedSrcObject(*it))
             throw std::bad_alloc();
