@@ -462,6 +462,11 @@ VQmtTakeInfo* VQmtDocument::GetTakeInfo(const VString& name)
     return nullptr;
 }
 
+int VQmtDocument::GetTakeInfoCount() const
+{
+    return mTakeInfos.GetCount();
+}
+
 void VQmtDocument::ResetCurrentTakeName()
 {
     mCurrentTakeName = "";

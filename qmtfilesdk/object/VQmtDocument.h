@@ -84,6 +84,8 @@ public:
     // Stores (or replaces) the description of a take that a container has.
     bool SetTakeInfo(const VQmtTakeInfo& info);
     VQmtTakeInfo* GetTakeInfo(const VString& name);
+    // How many take descriptions are stored.
+    int GetTakeInfoCount() const;
 
     // ---- Paths ----------------------------------------------------------------
     // The names from the root document down to this one, joined by "::".

@@ -1017,6 +1017,25 @@ std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
         return objects;
     });
 }
+
+void VQmtProperty::KeepSrcObjectList(const kQmtClassId& id) const
+{
+    VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();
+    if (point == nullptr)
+        return;
+    WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* query) {
+        if (VQmtConnectionPointFilter* filter = query->GetFilter())
+            point->SubConnectGetOrCreate(filter);
+        return 0;
+    });
+}
+
+void VQmtProperty::DropConnectionViews()
+{
+    if (VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint())
+        point->SubConnectRemoveAll();
+}
+
 QMT_OBJECT_COUNT(GetDstObjectCount, false)
 
 // A property without a connection point has no object to give: no query is

@@ -205,6 +205,15 @@ public:
     // Every source object in order: what GetSrcObject(i) answers for each i
     // below GetSrcObjectCount(), found in one walk.
     std::vector<VQmtObject*> GetSrcObjects() const;
+    // Makes now the list of the source objects of the class that counting
+    // and finding them by class go through once the sources are many:
+    // each source connected from then on enters it while it is at hand,
+    // where making it later goes over every source once more.
+    void KeepSrcObjectList(const kQmtClassId& id) const;
+    // Drops the filtered lists of the property's connections (by class or
+    // criteria), which are made again when next asked for: connections
+    // undone from then on keep none of them up to date.
+    void DropConnectionViews();
     int GetDstObjectCount() const;
     int GetDstObjectCount(const VQmtCriteria& criteria) const;
     int GetDstObjectCount(const kQmtClassId& id) const;

@@ -26,6 +26,7 @@ class VQmtNurb;
 class VQmtNurbsCurve;
 class VQmtNurbsSurface;
 class VQmtPatch;
+class VQmtObject;
 class VQmtScene;
 class VQmtSdkManager;
 class VQmtShape;
@@ -126,9 +127,10 @@ public:
     // The next value of the open record as a patch type word (without
     // regard to case; anything else is linear).
     int ReadPatchType();
-    // The regions of every trimmed surface of the scene, from the
-    // boundaries connected to it.
+    // The regions of every trimmed surface of the scene (among objects, the
+    // scene's members), from the boundaries connected to it.
     static void RebuildTrimRegions(VQmtScene& scene);
+    static void RebuildTrimRegions(const std::vector<VQmtObject*>& objects);
 
     // ---- Deformers ---------------------------------------------------------------------------
     // Mode, user data, indices and weights of a cluster or an older link.

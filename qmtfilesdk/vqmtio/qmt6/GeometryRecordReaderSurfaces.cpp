@@ -384,7 +384,12 @@ bool GeometryRecordReader::ReadTrimNurbsSurfaceRecords(VQmtTrimNurbsSurface& sur
 
 void GeometryRecordReader::RebuildTrimRegions(VQmtScene& scene)
 {
-    for (VQmtTrimNurbsSurface* surface : qmt6::SourceObjectsOf<VQmtTrimNurbsSurface>(scene)) {
+    RebuildTrimRegions(scene.GetRootProperty().GetSrcObjects());
+}
+
+void GeometryRecordReader::RebuildTrimRegions(const std::vector<VQmtObject*>& objects)
+{
+    for (VQmtTrimNurbsSurface* surface : qmt6::ObjectsOf<VQmtTrimNurbsSurface>(objects)) {
         if (surface != nullptr)
             surface->RebuildRegions();
     }

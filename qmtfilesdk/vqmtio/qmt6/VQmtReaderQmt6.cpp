@@ -20,9 +20,11 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtEventPostImport.h"
 #include "vqmtio/VQmtEventPreImport.h"
@@ -491,6 +493,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
                 mFresh->Destroy();
         }
     } freshBack{fresh};
+    if (fresh != nullptr)
+        KeepFixUpLists(*fresh);
     VQmtDocument* into = fresh != nullptr ? fresh : document;
     VQmtScene* intoScene = fresh;
     mNodeSet.clear();
@@ -605,7 +609,9 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
 void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
 {
     std::vector<VQmtTakeInfo> takeInfos;
-    {
+    // The take names come from every member: looked for only when there is
+    // a description to keep.
+    if (from.GetTakeInfoCount() > 0) {
         VOwnedStrings takes;
         from.FillTakeNameArray(takes.Strings());
         for (int i = 0; i < takes.GetCount(); ++i) {
@@ -630,8 +636,7 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     const VQmtObject* kept[] = {fromRoot, from.GetGlobalSettings(), from.GetDocumentInfo()};
     std::vector<VQmtObject*> members;
     VQmtProperty& root = from.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
-        VQmtObject* object = root.GetSrcObject(i);
+    for (VQmtObject* object : root.GetSrcObjects()) {
         if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
             members.push_back(object);
     }
@@ -642,11 +647,20 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     // the scene read, which gives it back when the read stops.
     const unsigned long failuresBefore = QmtSdkAllocationFailures();
     VQmtProperty& target = to.GetRootProperty();
+    // The target's lists of its objects and of its poses (which the naming
+    // of the members of its sub-documents, and the destruction of the scene
+    // read's root node, go through after the move) take each member as it
+    // joins.
+    target.KeepSrcObjectList(VQmtObject::ClassId);
+    target.KeepSrcObjectList(VQmtPose::ClassId);
     for (VQmtObject* object : members) {
         if (!target.ConnectSrcObject(object) && QmtSdkAllocationFailures() != failuresBefore &&
             !target.IsConnectedSrcObject(object))
             throw std::bad_alloc();
     }
+    // Nothing asks the scene read for its objects by class any more: its
+    // lists of them go rather than follow every member out.
+    root.DropConnectionViews();
     // Only the members moved leave the scene read, from the last: its root
     // node, settings and information stay without being connected again
     // (which could fail for want of memory and leave them with no scene),
@@ -674,6 +688,16 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     std::string take(from.GetCurrentTakeName() != nullptr ? from.GetCurrentTakeName() : "");
     if (!take.empty())
         to.SetCurrentTake(&take[0]);
+}
+
+void VQmtReaderQmt6::KeepFixUpLists(VQmtScene& scene)
+{
+    // The passes after the objects (the fix-ups, the settings, the move into
+    // the target) count and find the scene's objects by these classes.
+    const VQmtProperty& root = scene.GetRootProperty();
+    for (const kQmtClassId* id : {&VQmtObject::ClassId, &VQmtNode::ClassId, &VQmtGeometry::ClassId,
+                                  &VQmtGlobalSettings::ClassId})
+        root.KeepSrcObjectList(*id);
 }
 
 void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
@@ -715,9 +739,11 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
     scene.BuildTextureLayersDirectArray();
     scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
-    RebuildTrimRegions(scene);
+    // Neither pass over the members changes who they are: they share one list.
+    const std::vector<VQmtObject*> members = scene.GetRootProperty().GetSrcObjects();
+    RebuildTrimRegions(members);
     // A cluster knows its link node by name too.
-    for (VQmtCluster* cluster : qmt6::SourceObjectsOf<VQmtCluster>(scene)) {
+    for (VQmtCluster* cluster : qmt6::ObjectsOf<VQmtCluster>(members)) {
         const VQmtNode* link = cluster != nullptr ? cluster->GetLink() : nullptr;
         if (link != nullptr && cluster->GetLinkName().IsEmpty())
             cluster->SetLinkName(link->GetName());
@@ -739,6 +765,9 @@ VQmtObject* VQmtReaderQmt6::FindObject(const char* fullName) const
 {
     if (fullName == nullptr)
         return nullptr;
-    const auto found = mObjectMap.find(fullName);
+    // The key is made in a string kept for it, which allocates once it
+    // has grown to the longest name rather than at every search.
+    mFindKey.assign(fullName);
+    const auto found = mObjectMap.find(mFindKey);
     return found != mObjectMap.end() ? found->second : nullptr;
 }

@@ -265,7 +265,8 @@ public:
     // False, leaving the map as it was, without positive counts or when a
     // relation names an element outside the counts.
     bool ReadVQmtGeometryWeightedMap(VQmtGeometryWeightedMap& map);
-    static void RebuildTrimRegions(VQmtScene& scene);
+    // The regions of the trimmed surfaces among the scene's members.
+    static void RebuildTrimRegions(const std::vector<VQmtObject*>& members);
     // The field stream that the per-type readers read from, for a caller
     // that positions it itself (the read sets its own).
     void SetStreamInUse(VQmt* stream) { mFileInUse = stream; }
@@ -382,6 +383,11 @@ private:
     // Gives the target the content and settings of a scene read into a
     // fresh one; the fresh scene keeps only its root node and settings.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);
+    // Makes the scene read keep, from its start, the lists of its objects by
+    // class that the passes after its objects go through: each object enters
+    // them as it joins, where making them at the end would go over every
+    // object once more.
+    static void KeepFixUpLists(VQmtScene& scene);
     void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
     void RunFixUps(VQmtScene& scene);
 
@@ -394,6 +400,7 @@ private:
     std::map<std::string, VQmtNode*> mNodeSet;
     // Objects by full name; the first one read under a name stays.
     std::unordered_map<std::string, VQmtObject*> mObjectMap;
+    mutable std::string mFindKey;
     bool mHasRenderResolution;
     VString mRenderCamera;
     VString mRenderMode;

@@ -88,9 +88,9 @@ bool VQmtReaderQmt6::ReadVQmtBoundary(VQmtBoundary& boundary)
     return true;
 }
 
-void VQmtReaderQmt6::RebuildTrimRegions(VQmtScene& scene)
+void VQmtReaderQmt6::RebuildTrimRegions(const std::vector<VQmtObject*>& objects)
 {
-    GeometryRecordReader::RebuildTrimRegions(scene);
+    GeometryRecordReader::RebuildTrimRegions(objects);
 }
 
 // ---- Shapes -----------------------------------------------------------------------------

@@ -44,6 +44,7 @@
 #include "vqmtio/qmt6/CreateOrCloneReference.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -73,6 +74,9 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
     if (stream->FieldReadBlockBegin()) {
         for (const ObjectTypeInfo& type : types) {
             const int count = stream->FieldGetInstanceCount(type.mTypeName);
+            // The records there (at most one object each) are counted:
+            // the names are found without the map growing by steps.
+            mObjectMap.reserve(mObjectMap.size() + static_cast<size_t>(std::max(count, 0)));
             for (int index = 0; index < count; ++index) {
                 if (!stream->FieldReadBegin(type.mTypeName, index))
                     break;

@@ -94,6 +94,52 @@ TEST_F(PropertyTest, ObjectsOfAClassAreTheSameThroughShortAndLongLists)
     }
 }
 
+// A list of the objects of a class kept before the sources come takes each
+// of them as it connects, and lists dropped part-way are made again when
+// next asked for: either way every read answers what the plain list shows,
+// before and after sources are undone.
+TEST_F(PropertyTest, ObjectListsKeptFromTheStartOrDroppedFollowTheSources)
+{
+    struct Case
+    {
+        int mCount;
+        bool mKeep;
+        bool mDrop;
+    };
+    for (const Case& c : {Case{3, true, false}, Case{17, true, false}, Case{40, true, true}, Case{40, false, true},
+                          Case{80, true, true}}) {
+        const std::string where = "n=" + std::to_string(c.mCount) + (c.mKeep ? " kept" : "") +
+                                  (c.mDrop ? " dropped" : "") + ":";
+        RecordingObject* destination = Make("D");
+        VQmtProperty in = destination->GetRootProperty();
+        if (c.mKeep) {
+            in.KeepSrcObjectList(VQmtObject::ClassId);
+            in.KeepSrcObjectList(RecordingObject::ClassId);
+        }
+        std::vector<VQmtObject*> sources;
+        for (int i = 0; i < c.mCount; ++i) {
+            VQmtObject* source = i % 2 == 0 ? static_cast<VQmtObject*>(VQmtObject::Create(mManager.get(), "plain"))
+                                            : Make("recording");
+            ASSERT_TRUE(in.ConnectSrcObject(source)) << where << i;
+            sources.push_back(source);
+        }
+        CheckObjects(in, true, where + " built");
+        if (c.mDrop) {
+            in.DropConnectionViews();
+            EXPECT_EQ(in.GetPropertyHandle().GetConnectionPoint()->GetSubConnectCount(), 0) << where;
+        }
+        for (size_t i = sources.size(); i-- > 0;) {
+            if (i % 3 != 1) {
+                EXPECT_TRUE(in.DisconnectSrcObject(sources[i])) << where << i;
+            }
+        }
+        CheckObjects(in, true, where + " thinned");
+        for (size_t i = 0; i < sources.size(); ++i) {
+            EXPECT_EQ(sources[i]->GetRootProperty().GetDstObjectCount(), i % 3 == 1 ? 1 : 0) << where << i;
+        }
+    }
+}
+
 // An object's sources go with it when it is destroyed, whether its list is
 // walked or read through a view; sources that others still hold stay.
 TEST_F(PropertyTest, DestroyingAnObjectLeavesNoEntryInItsSourcesAndDestinations)

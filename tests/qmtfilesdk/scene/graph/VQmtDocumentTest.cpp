@@ -135,9 +135,12 @@ TEST_F(DocumentTest, TakeNamesAndDescriptions)
     VQmtTakeInfo info;
     info.mName = "B";
     info.mDescription = "first";
+    EXPECT_EQ(document->GetTakeInfoCount(), 0);
     EXPECT_TRUE(document->SetTakeInfo(info));
     info.mDescription = "second";
     EXPECT_TRUE(document->SetTakeInfo(info));
+    // A description replaced is counted once.
+    EXPECT_EQ(document->GetTakeInfoCount(), 1);
     VQmtTakeInfo* stored = document->GetTakeInfo(VString("B"));
     ASSERT_NE(stored, nullptr);
     EXPECT_NE(stored, &info);
@@ -147,11 +150,13 @@ TEST_F(DocumentTest, TakeNamesAndDescriptions)
     info.mName = "C";
     EXPECT_FALSE(document->SetTakeInfo(info));
     EXPECT_EQ(document->GetTakeInfo(VString("C")), nullptr);
+    EXPECT_EQ(document->GetTakeInfoCount(), 1);
 
     // Assignment drops the target's descriptions and keeps its members.
     VQmtDocument* source = MakeDocument("source");
     document->operator=(*source);
     EXPECT_EQ(document->GetTakeInfo(VString("B")), nullptr);
+    EXPECT_EQ(document->GetTakeInfoCount(), 0);
     EXPECT_EQ(document->GetMemberCount(), 2);
 }
 
