@@ -503,7 +503,12 @@ void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, 
         mText.append(text, static_cast<size_t>(length));
         if (marker)
             mText.append(marker, static_cast<size_t>(markerLength));
-        if (mText.size() < kPreparedBlockBytes)
+        // A block whose own level is a small part of the lines it spans (a
+        // level of many nested blocks) stays prepared past the size of one
+        // block: reading its lines again would read all those blocks too.
+        const long spanned = position + length - mStart;
+        if (mText.size() < kPreparedBlockBytes ||
+            (spanned > 0 && mText.size() <= static_cast<size_t>(spanned) / kPreparedSpanShare))
             return;
     } catch (const std::bad_alloc&) {
     }

@@ -294,6 +294,9 @@ private:
     // holding it while the level is read, costs more than its lines' second
     // read.
     static constexpr size_t kPreparedBlockBytes = 64u * 1024;
+    // A block larger than that stays prepared while its text is at most
+    // this share (1 in kPreparedSpanShare) of the file bytes its lines span.
+    static constexpr size_t kPreparedSpanShare = 16;
     // FillBuffer stops after each line that gives text, instead of reading
     // the whole level.
     bool mLineAtATime;

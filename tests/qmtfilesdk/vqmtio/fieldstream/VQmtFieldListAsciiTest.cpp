@@ -187,6 +187,18 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
             lines += "  B: " + std::to_string(10000000 + i) + "\n";
         return lines;
     }();
+    // A block whose own level passes that text, made of nested blocks many
+    // times longer than the level's line each: its list takes the text too.
+    const std::string manyBlocks = [] {
+        std::string blocks;
+        for (int i = 0; i < 4000; ++i) {
+            blocks += "  M: \"m" + std::to_string(i) + "\" {\n";
+            for (int k = 0; k < 6; ++k)
+                blocks += "    P: \"a property of the nested block, to make it long\", " + std::to_string(k) + "\n";
+            blocks += "  }\n";
+        }
+        return blocks;
+    }();
     const std::string texts[] = {
         "A: 1 {\n  B: 2\n  C: \"x{y}\" {\n    D: 3\n  }\n}\nE: 4\n",
         "A: { ; note\n  B: 1\n\n  ; c\n  C: {  D: 2\n  }\n}\n",
@@ -200,6 +212,7 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
         "A: { ; x { y }\n  B: 1\n}\n}\nC: {\n  D: 1\n}\n",
         "V: *3 {\n  a: 1,2,3\n}\nW: *2 {\n  a: 4,\n  5\n}\n",
         "A: {\n" + manyLines + "  C: { D: 1 }\n}\nE: {\n  F: 2\n}\n",
+        "A: {\n" + manyBlocks + "  C: 5\n}\nE: {\n" + manyBlocks + "\n",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
