@@ -17,11 +17,68 @@
 
 #include <strings.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The character that FindBraces stops at: a quote or a brace.
+bool OpensOrCloses(char c)
+{
+    return c == '"' || c == '{' || c == '}';
+}
+
+// The offsets of the braces of the text that lie outside quoted texts, in
+// order, into `braces` (room for `length`); returns how many. A quote opens
+// a quoted text or closes the one open.
+int FindBraces(const char* text, int length, int* braces)
+{
+    int count = 0;
+    bool inQuotes = false;
+    const auto take = [&](int i) {
+        if (text[i] == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes)
+            braces[count++] = i;
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time: most hold no quote and no brace.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    for (; i + 16 <= length; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, quote),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)));
+        for (unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
+            take(i + __builtin_ctz(mask));
+    }
+#endif
+    for (; i < length; ++i) {
+        if (OpensOrCloses(text[i]))
+            take(i);
+    }
+    return count;
+}
+
+// Whether a token of `length` bytes holds an '&' (which may start an
+// escape). Tokens are short as a rule: a plain loop costs less than a call.
+bool HasAmpersand(const char* token, int length)
+{
+    if (length > 32)
+        return std::memchr(token, '&', static_cast<size_t>(length)) != nullptr;
+    for (int i = 0; i < length; ++i) {
+        if (token[i] == '&')
+            return true;
+    }
+    return false;
 }
 
 uint32_t Swap32(uint32_t v, bool swap)
@@ -427,6 +484,18 @@ long VQmtFieldList::PositionOfText(int offset) const
     return after->second + (offset - after->first);
 }
 
+long VQmtFieldList::PositionOfText(int offset, size_t& piece) const
+{
+    // The piece is the last one that starts at or before the offset.
+    if (piece >= mPieces.size() || mPieces[piece].first > offset)
+        piece = 0;
+    if (mPieces.empty() || mPieces[0].first > offset)
+        return mStartPosition;
+    while (piece + 1 < mPieces.size() && mPieces[piece + 1].first <= offset)
+        ++piece;
+    return mPieces[piece].second + (offset - mPieces[piece].first);
+}
+
 int VQmtFieldList::PeakFieldName(const char* text, int index) const
 {
     if (!text)
@@ -749,15 +818,7 @@ void VQmtFieldList::FillBuffer()
         const int textLength = pieceLength - skip;
         const long textPosition = position + skip;
 
-        // Braces outside quoted texts, in order.
-        int braceCount = 0;
-        bool inQuotes = false;
-        for (int i = 0; i < textLength; ++i) {
-            if (text[i] == '"')
-                inQuotes = !inQuotes;
-            else if (!inQuotes && (text[i] == '{' || text[i] == '}'))
-                braces[braceCount++] = i;
-        }
+        const int braceCount = FindBraces(text, textLength, braces);
 
         int cursor = 0;
         // The nested block whose list skips the rest of this line (from its
@@ -920,11 +981,16 @@ void VQmtFieldList::AsciiRewind()
 bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
 {
     for (;;) {
-        FillBuffer();
         while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
             ++mReadOffset;
-        if (mReadOffset >= mLength)
-            return false;
+        // More text is read only when the text collected is used up.
+        if (mReadOffset >= mLength) {
+            FillBuffer();
+            while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
+                ++mReadOffset;
+            if (mReadOffset >= mLength)
+                return false;
+        }
         char* text = mBuffer + mReadOffset;
         int tokenStart = 0, tokenEnd = 0;
         *delimiter = ' ';
@@ -959,6 +1025,8 @@ bool VQmtFieldList::AsciiParse()
     char delimiter = ' ';
     bool emptyQuotes = false;
     int length = 0;
+    // The piece of the collected text the last record's name lay in.
+    size_t piece = 0;
     while (AsciiNextToken(&token, &delimiter, &emptyQuotes, &length) && mParseError.empty()) {
         switch (delimiter) {
         case ' ':
@@ -967,7 +1035,7 @@ bool VQmtFieldList::AsciiParse()
                 // Values before the first name belong to a record without one.
                 if (!currentField && !(currentField = AddRecord("", 0, -1)))
                     return false;
-                if (token[0] && std::memchr(token, '&', static_cast<size_t>(length))) {
+                if (HasAmpersand(token, length)) {
                     Unescape(token);
                     length = static_cast<int>(std::strlen(token));
                 }
@@ -982,7 +1050,8 @@ bool VQmtFieldList::AsciiParse()
         case ':':
             // Where the record begins, to name its line when a value of it
             // turns out damaged.
-            currentField = AddRecord(token, static_cast<size_t>(length), PositionOfText(static_cast<int>(token - mBuffer)));
+            currentField =
+                AddRecord(token, static_cast<size_t>(length), PositionOfText(static_cast<int>(token - mBuffer), piece));
             if (!currentField)
                 return false;
             break;
@@ -1039,16 +1108,8 @@ size_t VQmtFieldList::RecordLimit()
     return std::max(sRecordLimitFloor, scaled);
 }
 
-size_t VQmtFieldList::HeldBytes() const
+bool VQmtFieldList::RefuseRecords()
 {
-    return mRecordBytes;
-}
-
-bool VQmtFieldList::CountRecordBytes(size_t bytes)
-{
-    mRecordBytes += bytes;
-    if (HeldBytes() <= mRecordRoom || !mParseError.empty())
-        return mParseError.empty();
     char text[256];
     std::snprintf(text, sizeof(text),
                   "File is too large to read: its records take more than %zu MB of memory by line %d, the most a file "

@@ -212,9 +212,17 @@ private:
     void StartRecordCount();
     size_t RecordLimit();
     // The memory this list holds for its records.
-    size_t HeldBytes() const;
+    size_t HeldBytes() const { return mRecordBytes; }
     // Counts `bytes` more; false, with the parse error set, past the limit.
-    bool CountRecordBytes(size_t bytes);
+    bool CountRecordBytes(size_t bytes)
+    {
+        mRecordBytes += bytes;
+        if (mRecordBytes <= mRecordRoom || !mParseError.empty())
+            return mParseError.empty();
+        return RefuseRecords();
+    }
+    // Sets the parse error: the records passed the limit. Returns false.
+    bool RefuseRecords();
     // Sets the parse error to "out of memory" (unless one is set already)
     // and returns false.
     bool OutOfMemory();
@@ -263,6 +271,9 @@ private:
     void FreeBuffer();
     // The file position of the text at an offset of the collected text.
     long PositionOfText(int offset) const;
+    // The same for offsets asked in increasing order: `piece` is the index
+    // of the piece found last (0 to start), from which the search goes on.
+    long PositionOfText(int offset, size_t& piece) const;
 
     int mCurrentField;
     // The fields, sorted by name without case.

@@ -63,6 +63,39 @@ TEST(VQmtFieldListAscii, EscapesAndQuotedBraces)
     EXPECT_EQ(0, p.first("Brace")->GetExtensionPosition());
 }
 
+TEST(VQmtFieldListAscii, BracesInQuotesAtAnyPlaceOfALine)
+{
+    // Quotes and braces anywhere in a line, long lines and short: only the
+    // braces outside quoted texts open and close blocks.
+    for (int pad = 0; pad < 40; ++pad) {
+        SCOPED_TRACE(pad);
+        const std::string filler(static_cast<size_t>(pad), 'x');
+        const std::string text = "A: \"" + filler + "{\", \"}" + filler + "\" { B: \"{" + filler + "}\", 2\n}\n" +
+                                 "C: " + filler + "1 {\n  D: \"" + filler + "\"\n}\nE: 3\n";
+        AsciiParsed p(text);
+        ASSERT_TRUE(p.ok());
+        ASSERT_EQ(3, p.list().GetFieldCount());
+        VQmtFieldInstance* a = p.first("A");
+        ASSERT_EQ(2, a->GetValueCount());
+        EXPECT_EQ(filler + "{", a->GetValueC(0));
+        EXPECT_EQ("}" + filler, a->GetValueC(1));
+        EXPECT_EQ(static_cast<int>(text.find("\" {") + 3), a->GetExtensionPosition());
+        VQmtFieldList* inner = p.list().CreateChildFieldList(a->GetExtensionPosition());
+        ASSERT_TRUE(inner->Parse());
+        ASSERT_NE(nullptr, inner->FindField("B"));
+        EXPECT_EQ("{" + filler + "}", inner->FindField("B")->GetInstance(0)->GetValueC(0));
+        EXPECT_EQ(2, inner->FindField("B")->GetInstance(0)->GetValueI(1));
+        p.list().DeleteChildFieldList();
+        VQmtFieldInstance* c = p.first("C");
+        EXPECT_EQ(static_cast<int>(text.find("1 {") + 3), c->GetExtensionPosition());
+        inner = p.list().CreateChildFieldList(c->GetExtensionPosition());
+        ASSERT_TRUE(inner->Parse());
+        EXPECT_EQ(filler, inner->FindField("D")->GetInstance(0)->GetValueC(0));
+        p.list().DeleteChildFieldList();
+        EXPECT_EQ(3, p.first("E")->GetValueI(0));
+    }
+}
+
 TEST(VQmtFieldListAscii, NestedBlocksLeaveAMarker)
 {
     const std::string text =
