@@ -28,6 +28,33 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// What the tokeniser makes of each character: kWordChar for one that goes
+// on a word, else the flags of its stops (any of them ends a word).
+constexpr unsigned char kWordChar = 0;
+constexpr unsigned char kStopsWord = 1;
+// Ends a quoted text: the end of the text, the closing quote or a line end.
+constexpr unsigned char kEndsQuote = 2;
+
+struct CharClasses
+{
+    unsigned char mClass[256];
+};
+
+constexpr CharClasses MakeCharClasses()
+{
+    CharClasses classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        const bool ends = c == 0 || c == '"' || c == '\n' || c == '\r';
+        const bool stops = blank || ends || c == '@' || c == ':' || c == ',';
+        classes.mClass[c] = static_cast<unsigned char>((stops ? kStopsWord : 0) | (ends ? kEndsQuote : 0));
+    }
+    return classes;
+}
+
+constexpr CharClasses kCharClasses = MakeCharClasses();
+constexpr const unsigned char* kCharClass = kCharClasses.mClass;
+
 // The character that FindBraces stops at: a quote or a brace.
 bool OpensOrCloses(char c)
 {
@@ -908,59 +935,63 @@ void VQmtFieldList::FillBuffer()
 
 int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const
 {
-    *tokenStart = 0;
-    *tokenEnd = -1;
-    *emptyQuotes = false;
-    *delimiter = ' ';
+    // Kept in locals while the text is walked: stores through the pointers
+    // could change the text for all the compiler knows.
+    int start = 0;
+    int end = -1;
+    bool empty = false;
+    char stop = ' ';
     bool inWord = false;
     int i = 0;
     for (;;) {
+        if (kCharClass[static_cast<unsigned char>(text[i])] == kWordChar) {
+            inWord = true;
+            do
+                ++i;
+            while (kCharClass[static_cast<unsigned char>(text[i])] == kWordChar);
+        }
         const char c = text[i];
         if (c == 0)
             break;
         if (c == '@' || c == ':' || c == ',') {
-            *delimiter = c;
+            stop = c;
             break;
         }
         if (c == '"') {
-            *tokenStart = i + 1;
+            start = i + 1;
             // Quoted texts never span lines (line ends are escaped), so an
             // unclosed quote ends at the end of its line.
             int closeIndex = i + 1;
-            while (text[closeIndex] && text[closeIndex] != '"' && text[closeIndex] != '\n' && text[closeIndex] != '\r')
+            while ((kCharClass[static_cast<unsigned char>(text[closeIndex])] & kEndsQuote) == 0)
                 ++closeIndex;
+            end = closeIndex;
             if (text[closeIndex] != '"') {
-                *tokenEnd = closeIndex;
                 i = closeIndex;
                 break;
             }
-            *tokenEnd = closeIndex;
             if (closeIndex == i + 1)
-                *emptyQuotes = true;
+                empty = true;
             i = closeIndex + 1;
             inWord = false;
             continue;
         }
-        if (c == '\n' || c == '\r')
-            break;
-        if (IsBlank(c)) {
-            if (inWord) {
-                const int colon = PeakFieldName(text, i);
-                if (colon >= 0) {
-                    // A name may hold blanks: everything up to the colon.
-                    i = colon;
-                    *delimiter = ':';
-                    *tokenEnd = -1;
-                    *tokenStart = 0;
-                }
+        // A line end or a blank.
+        if (inWord && c != '\n' && c != '\r') {
+            const int colon = PeakFieldName(text, i);
+            if (colon >= 0) {
+                // A name may hold blanks: everything up to the colon.
+                i = colon;
+                stop = ':';
+                end = -1;
+                start = 0;
             }
-            break;
         }
-        inWord = true;
-        ++i;
+        break;
     }
-    if (*tokenEnd < 0)
-        *tokenEnd = i;
+    *tokenStart = start;
+    *tokenEnd = end < 0 ? i : end;
+    *delimiter = stop;
+    *emptyQuotes = empty;
     return i;
 }
 
