@@ -760,12 +760,8 @@ bool VQmtFieldList::TakePreparedText()
     PreparedBlock block;
     if (!mPrepared->Take(mStartPosition, block))
         return false;
-    try {
-        mPieces.assign(block.mPieces.begin(), block.mPieces.end());
-    } catch (const std::bad_alloc&) {
-        mPieces.clear();
-        return false;
-    }
+    // The pieces are handed over as the text is.
+    mPieces.swap(block.mPieces);
     // The prepared text becomes this list's buffer.
     QmtSdkFree(mBuffer);
     mBuffer = block.mText.release();
