@@ -929,7 +929,7 @@ void VQmtFieldList::FillBuffer()
     }
 }
 
-int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const
+inline int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const
 {
     // Kept in locals while the text is walked: stores through the pointers
     // could change the text for all the compiler knows.
@@ -1005,16 +1005,25 @@ void VQmtFieldList::AsciiRewind()
     mParseRefused = false;
 }
 
-bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
+inline void VQmtFieldList::SkipBlanks()
+{
+    // In locals: the compiler cannot tell the text from the members.
+    const char* text = mBuffer;
+    const int length = mLength;
+    int at = mReadOffset;
+    while (at < length && IsBlank(text[at]))
+        ++at;
+    mReadOffset = at;
+}
+
+inline bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
 {
     for (;;) {
-        while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
-            ++mReadOffset;
+        SkipBlanks();
         // More text is read only when the text collected is used up.
         if (mReadOffset >= mLength) {
             FillBuffer();
-            while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
-                ++mReadOffset;
+            SkipBlanks();
             if (mReadOffset >= mLength)
                 return false;
         }
@@ -1054,6 +1063,8 @@ bool VQmtFieldList::AsciiParse()
     int length = 0;
     // The piece of the collected text the last record's name lay in.
     size_t piece = 0;
+    // The values of the record being read.
+    VQmtFieldInfo* info = nullptr;
     while (AsciiNextToken(&token, &delimiter, &emptyQuotes, &length) && mParseError.empty()) {
         switch (delimiter) {
         case ' ':
@@ -1066,7 +1077,8 @@ bool VQmtFieldList::AsciiParse()
                     Unescape(token);
                     length = static_cast<int>(std::strlen(token));
                 }
-                VQmtFieldInfo* info = currentField->GetCurrent()->GetInfo();
+                if (!info)
+                    info = currentField->GetCurrent()->GetInfo();
                 const size_t before = info->HeldBytes();
                 if (!info->AddValue(token, static_cast<size_t>(length)))
                     return OutOfMemory();
@@ -1081,11 +1093,13 @@ bool VQmtFieldList::AsciiParse()
                 AddRecord(token, static_cast<size_t>(length), PositionOfText(static_cast<int>(token - mBuffer), piece));
             if (!currentField)
                 return false;
+            info = currentField->GetCurrent()->GetInfo();
             break;
         case '@':
         {
             if (!currentField && !(currentField = AddRecord("", 0, -1)))
                 return false;
+            info = currentField->GetCurrent()->GetInfo();
             // A nested block lies after the start of its parent and inside
             // the file; anything else is ignored so that entering blocks
             // always moves forward.

@@ -241,6 +241,8 @@ private:
     int ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const;
     // Back to the start of the list, with nothing buffered.
     void AsciiRewind();
+    // Moves the read offset past the blanks at it.
+    void SkipBlanks();
     // The next item: its token (terminated in the buffer, valid until the next
     // call), the delimiter after it, whether it was an empty quoted text and
     // the token's length. The read offset moves past the item. False at the
