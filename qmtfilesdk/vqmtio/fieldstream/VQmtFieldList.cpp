@@ -61,12 +61,14 @@ bool OpensOrCloses(char c)
     return c == '"' || c == '{' || c == '}';
 }
 
-// The offsets of the braces of the text that lie outside quoted texts, in
-// order, into `braces` (room for `length`); returns how many. A quote opens
-// a quoted text or closes the one open.
-int FindBraces(const char* text, int length, int* braces)
+// Walks a terminated text: the offsets of its braces that lie outside
+// quoted texts go to `braces` in order, their number to `count`; returns the
+// text's length. A quote opens a quoted text or closes the one open. `room`
+// is the bytes that may be read from the text on (the terminator lies
+// within them).
+int FindBraces(const char* text, int room, int* braces, int& count)
 {
-    int count = 0;
+    count = 0;
     bool inQuotes = false;
     const auto take = [&](int i) {
         if (text[i] == '"')
@@ -76,23 +78,32 @@ int FindBraces(const char* text, int length, int* braces)
     };
     int i = 0;
 #if defined(__SSE2__)
-    // Sixteen characters at a time: most hold no quote and no brace.
+    // Sixteen characters at a time: most hold no quote, no brace and no end.
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
-    for (; i + 16 <= length; i += 16) {
+    const __m128i terminator = _mm_setzero_si128();
+    for (; i + 16 <= room; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, quote),
                                           _mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)));
-        for (unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
+        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(hits));
+        const unsigned int ends = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, terminator)));
+        const int end = ends != 0 ? __builtin_ctz(ends) : 16;
+        if (end < 16)
+            mask &= (1u << end) - 1;
+        for (; mask != 0; mask &= mask - 1)
             take(i + __builtin_ctz(mask));
+        if (end < 16)
+            return i + end;
     }
 #endif
-    for (; i < length; ++i) {
+    (void)room;
+    for (; text[i] != 0; ++i) {
         if (OpensOrCloses(text[i]))
             take(i);
     }
-    return count;
+    return i;
 }
 
 // Whether a token of `length` bytes holds an '&' (which may start an
@@ -820,7 +831,19 @@ void VQmtFieldList::FillBuffer()
             }
             break;
         }
-        const int pieceLength = static_cast<int>(strnlen(piece, kLinePieceSize - 1));
+        // The text of the piece ends at its first zero byte, at the end of
+        // the piece at the latest.
+        piece[kLinePieceSize - 1] = 0;
+        int skip = 0;
+        while (IsBlank(piece[skip]))
+            ++skip;
+        // A blank line or a comment gives no text; the braces of a line that
+        // does are found as its end is.
+        const bool content = piece[skip] != 0 && piece[skip] != ';';
+        int braceCount = 0;
+        const int pieceLength =
+            skip + (content ? FindBraces(piece + skip, kLinePieceSize - skip, braces, braceCount)
+                            : static_cast<int>(strnlen(piece + skip, static_cast<size_t>(kLinePieceSize - 1 - skip))));
         // A line longer than a piece is read in pieces, which a nested list
         // starting in the line cuts elsewhere: blocks open across such a
         // line are read by their own lists.
@@ -832,16 +855,11 @@ void VQmtFieldList::FillBuffer()
             for (size_t i = 0; i < openCount; ++i)
                 open[i].mUsable = false;
         }
-        int skip = 0;
-        while (skip < pieceLength && IsBlank(piece[skip]))
-            ++skip;
-        if (skip == pieceLength || piece[skip] == ';')
+        if (!content)
             continue;
         const char* text = piece + skip;
         const int textLength = pieceLength - skip;
         const long textPosition = position + skip;
-
-        const int braceCount = FindBraces(text, textLength, braces);
 
         int cursor = 0;
         // The nested block whose list skips the rest of this line (from its
