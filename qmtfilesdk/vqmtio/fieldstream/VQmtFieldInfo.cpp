@@ -82,8 +82,8 @@ const char* PlainDecimalEnd(const char* text)
 
 // Whether the whole text is a plain decimal as the writers print numbers
 // ("0", "-12.5"): an optional '-', digits, and a point with digits after it.
-// Such a text is a finite number (its integer part is short enough for a
-// double), known without converting it.
+// Such a text is a finite number (its digits before the point are few enough
+// for a double), known without converting it.
 bool IsPlainFinite(const char* text)
 {
     const char* p = text + (*text == '-' ? 1 : 0);

@@ -522,16 +522,16 @@ long VQmtFieldList::PositionOfText(int offset) const
     return after->second + (offset - after->first);
 }
 
-long VQmtFieldList::PositionOfText(int offset, size_t& piece) const
+long VQmtFieldList::PositionOfText(int offset, size_t& hint) const
 {
-    // The piece is the last one that starts at or before the offset.
-    if (piece >= mPieces.size() || mPieces[piece].first > offset)
-        piece = 0;
+    // The entry wanted is the last one that starts at or before the offset.
+    if (hint >= mPieces.size() || mPieces[hint].first > offset)
+        hint = 0;
     if (mPieces.empty() || mPieces[0].first > offset)
         return mStartPosition;
-    while (piece + 1 < mPieces.size() && mPieces[piece + 1].first <= offset)
-        ++piece;
-    return mPieces[piece].second + (offset - mPieces[piece].first);
+    while (hint + 1 < mPieces.size() && mPieces[hint + 1].first <= offset)
+        ++hint;
+    return mPieces[hint].second + (offset - mPieces[hint].first);
 }
 
 int VQmtFieldList::PeakFieldName(const char* text, int index) const
@@ -610,7 +610,7 @@ void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, 
         mText.append(text, static_cast<size_t>(length));
         if (marker)
             mText.append(marker, static_cast<size_t>(markerLength));
-        // A block whose own level is a small part of the lines it spans (a
+        // A block whose own level is a small share of the lines it spans (a
         // level of many nested blocks) stays prepared past the size of one
         // block: reading its lines again would read all those blocks too.
         const long spanned = position + length - mStart;
@@ -771,7 +771,7 @@ bool VQmtFieldList::TakePreparedText()
     PreparedBlock block;
     if (!mPrepared->Take(mStartPosition, block))
         return false;
-    // The pieces are handed over as the text is.
+    // The file positions of the text's lines are handed over with it.
     mPieces.swap(block.mPieces);
     // The prepared text becomes this list's buffer.
     QmtSdkFree(mBuffer);
@@ -831,8 +831,8 @@ void VQmtFieldList::FillBuffer()
             }
             break;
         }
-        // The text of the piece ends at its first zero byte, at the end of
-        // the piece at the latest.
+        // The line read ends at its first zero byte, at the end of the
+        // buffer at the latest.
         piece[kLinePieceSize - 1] = 0;
         int skip = 0;
         while (IsBlank(piece[skip]))
@@ -947,7 +947,8 @@ void VQmtFieldList::FillBuffer()
     }
 }
 
-inline int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const
+inline int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter,
+                                    bool* emptyQuotes) const
 {
     // Kept in locals while the text is walked: stores through the pointers
     // could change the text for all the compiler knows.
@@ -1079,8 +1080,8 @@ bool VQmtFieldList::AsciiParse()
     char delimiter = ' ';
     bool emptyQuotes = false;
     int length = 0;
-    // The piece of the collected text the last record's name lay in.
-    size_t piece = 0;
+    // Where the file position of the last record's name was found.
+    size_t positionHint = 0;
     // The values of the record being read.
     VQmtFieldInfo* info = nullptr;
     while (AsciiNextToken(&token, &delimiter, &emptyQuotes, &length) && mParseError.empty()) {
@@ -1107,8 +1108,8 @@ bool VQmtFieldList::AsciiParse()
         case ':':
             // Where the record begins, to name its line when a value of it
             // turns out damaged.
-            currentField =
-                AddRecord(token, static_cast<size_t>(length), PositionOfText(static_cast<int>(token - mBuffer), piece));
+            currentField = AddRecord(token, static_cast<size_t>(length),
+                                     PositionOfText(static_cast<int>(token - mBuffer), positionHint));
             if (!currentField)
                 return false;
             info = currentField->GetCurrent()->GetInfo();

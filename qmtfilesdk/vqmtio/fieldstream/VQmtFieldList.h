@@ -273,9 +273,9 @@ private:
     void FreeBuffer();
     // The file position of the text at an offset of the collected text.
     long PositionOfText(int offset) const;
-    // The same for offsets asked in increasing order: `piece` is the index
-    // of the piece found last (0 to start), from which the search goes on.
-    long PositionOfText(int offset, size_t& piece) const;
+    // The same for offsets asked in increasing order: `hint` is where the
+    // search ended last (0 to start), from which it goes on.
+    long PositionOfText(int offset, size_t& hint) const;
 
     int mCurrentField;
     // The fields, sorted by name without case.
