@@ -638,7 +638,7 @@ void VQmtFieldList::PreparedBlocks::Open(long start)
     // The list grows by doubling, counted at its new size before it grows.
     if (mBlocks.size() == mBlocks.capacity()) {
         const size_t grown = std::max<size_t>(64, mBlocks.capacity() * 2);
-        if (grown > (kPreparedBytes - mTextBytes) / sizeof(PreparedBlock))
+        if (grown > (mLimit - mTextBytes) / sizeof(PreparedBlock))
             return;
         try {
             mBlocks.reserve(grown);
@@ -697,7 +697,7 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
         return;
     }
     const size_t bytes = length + 1 + open.mPieces.size() * sizeof(open.mPieces[0]);
-    if (!usable || length > INT_MAX - 1 || bytes > kPreparedBytes - Held())
+    if (!usable || length > INT_MAX - 1 || bytes > mLimit - Held())
         return;
     char* text = static_cast<char*>(QmtSdkMalloc(length + 1));
     if (!text)
@@ -755,8 +755,11 @@ void VQmtFieldList::PreparedBlocks::DropGoneFront()
 VQmtFieldList::PreparedBlocks* VQmtFieldList::PreparedStore()
 {
     if (!mPrepared) {
+        const long fileSize = GetFileSize();
+        const size_t scaled = fileSize > 0 ? static_cast<size_t>(fileSize) * kPreparedBytesPerFileByte : 0;
+        const size_t limit = std::max(kPreparedBytes, scaled);
         try {
-            mPrepared = std::make_shared<PreparedBlocks>();
+            mPrepared = std::make_shared<PreparedBlocks>(limit);
         } catch (const std::bad_alloc&) {
             return nullptr;
         }

@@ -166,10 +166,13 @@ private:
     // block after the one taken last is tried first; any other is found by
     // halving. Blocks taken or given up at the front are dropped as the
     // read moves on. Everything held (the list's room, texts, pieces)
-    // counts against kPreparedBytes; past it, blocks are not prepared.
+    // counts against the limit it is made with; past it, blocks are not
+    // prepared.
     class PreparedBlocks
     {
     public:
+        // Holds at most `limit` bytes (see Held).
+        explicit PreparedBlocks(size_t limit) : mLimit(limit) {}
         // Notes a block starting at the file position, before it is
         // collected. Only a block after every block noted is kept: one
         // noted before (a block read again by its own list) stays as it is.
@@ -193,6 +196,7 @@ private:
         // What is held: the list's room and the texts and pieces kept.
         size_t Held() const { return mBlocks.capacity() * sizeof(PreparedBlock) + mTextBytes; }
         size_t mTextBytes = 0;
+        size_t mLimit;
     };
     PreparedBlocks* PreparedStore();
     // Makes the prepared text of this list's block, if any, its buffer.
@@ -300,8 +304,12 @@ private:
     long mEndLimit;
     bool mInsideBlock;
     std::shared_ptr<PreparedBlocks> mPrepared;
-    // Prepared texts held at most (beyond, nested lists read their lines).
+    // Prepared texts held at most (beyond, nested lists read their lines):
+    // kPreparedBytesPerFileByte for each byte of the file they come from
+    // (their text, and the file position of each line), never less than
+    // kPreparedBytes.
     static constexpr size_t kPreparedBytes = 256u * 1024 * 1024;
+    static constexpr size_t kPreparedBytesPerFileByte = 2;
     // The text of one nested block prepared at most. A larger block (a long
     // array) is read by its own list: copying its text once more, and
     // holding it while the level is read, costs more than its lines' second
