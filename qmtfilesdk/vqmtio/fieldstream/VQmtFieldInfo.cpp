@@ -68,6 +68,47 @@ const char* PlainDecimalEnd(const char* text)
     return p;
 }
 
+// Whether the whole text is a plain decimal as the writers print numbers
+// ("0", "-12.5"): an optional '-', digits, and a point with digits after it.
+// Such a text is a finite number (its digits before the point are few enough
+// for a double), known without converting it.
+bool IsPlainFinite(const char* text)
+{
+    const char* p = text + (*text == '-' ? 1 : 0);
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits || p - digits > 300)
+        return false;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (p == fraction)
+            return false;
+    }
+    return *p == 0;
+}
+
+// The value of a text of at most nine digits after an optional '-' and
+// nothing else, as atoi gives it; false for any other text.
+bool ShortInteger(const char* text, int& value)
+{
+    const bool negative = *text == '-';
+    const char* p = text + (negative ? 1 : 0);
+    int number = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+        if (digits == 9)
+            return false;
+        number = number * 10 + (*p - '0');
+    }
+    if (digits == 0 || *p != 0)
+        return false;
+    value = negative ? -number : number;
+    return true;
+}
+
 // ASCII values from their text, one rule per type, shared by single reads
 // and arrays. Integers read as atoi and %lld do; floats through a double,
 // with values below the smallest normal float read as 0.
@@ -414,7 +455,7 @@ void VQmtFieldInfo::SetHeldValues(int count, const char* block, const int* offse
 
 VNumberText::EKind VQmtFieldInfo::TextKind(const char* text)
 {
-    if (!text)
+    if (!text || IsPlainFinite(text))
         return VNumberText::eFinite;
     // White space before the number, as strtod skips it, and blanks after.
     const char* at = text;
@@ -486,7 +527,10 @@ int VQmtFieldInfo::GetValueI(int index, bool swap) const
 {
     if (!mBlock) {
         const char* text = GetText(index);
-        return text ? std::atoi(text) : 0;
+        int value = 0;
+        if (!text || ShortInteger(text, value))
+            return value;
+        return std::atoi(text);
     }
     int length = 0;
     const unsigned char* data = GetData(index, &length);

@@ -17,11 +17,106 @@
 
 #include <strings.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// What the tokeniser makes of each character: kWordChar for one that goes
+// on a word, else the flags of its stops (any of them ends a word).
+constexpr unsigned char kWordChar = 0;
+constexpr unsigned char kStopsWord = 1;
+// Ends a quoted text: the end of the text, the closing quote or a line end.
+constexpr unsigned char kEndsQuote = 2;
+
+struct CharClasses
+{
+    unsigned char mClass[256];
+};
+
+constexpr CharClasses MakeCharClasses()
+{
+    CharClasses classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        const bool ends = c == 0 || c == '"' || c == '\n' || c == '\r';
+        const bool stops = blank || ends || c == '@' || c == ':' || c == ',';
+        classes.mClass[c] = static_cast<unsigned char>((stops ? kStopsWord : 0) | (ends ? kEndsQuote : 0));
+    }
+    return classes;
+}
+
+constexpr CharClasses kCharClasses = MakeCharClasses();
+constexpr const unsigned char* kCharClass = kCharClasses.mClass;
+
+// The character that FindBraces stops at: a quote or a brace.
+bool OpensOrCloses(char c)
+{
+    return c == '"' || c == '{' || c == '}';
+}
+
+// Walks a terminated text: the offsets of its braces that lie outside
+// quoted texts go to `braces` in order, their number to `count`; returns the
+// text's length. A quote opens a quoted text or closes the one open. `room`
+// is the bytes that may be read from the text on (the terminator lies
+// within them).
+int FindBraces(const char* text, int room, int* braces, int& count)
+{
+    count = 0;
+    bool inQuotes = false;
+    const auto take = [&](int i) {
+        if (text[i] == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes)
+            braces[count++] = i;
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time: most hold no quote, no brace and no end.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i terminator = _mm_setzero_si128();
+    for (; i + 16 <= room; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, quote),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)));
+        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(hits));
+        const unsigned int ends = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, terminator)));
+        const int end = ends != 0 ? __builtin_ctz(ends) : 16;
+        if (end < 16)
+            mask &= (1u << end) - 1;
+        for (; mask != 0; mask &= mask - 1)
+            take(i + __builtin_ctz(mask));
+        if (end < 16)
+            return i + end;
+    }
+#endif
+    (void)room;
+    for (; text[i] != 0; ++i) {
+        if (OpensOrCloses(text[i]))
+            take(i);
+    }
+    return i;
+}
+
+// Whether a token of `length` bytes holds an '&' (which may start an
+// escape). Tokens are short as a rule: a plain loop costs less than a call.
+bool HasAmpersand(const char* token, int length)
+{
+    if (length > 32)
+        return std::memchr(token, '&', static_cast<size_t>(length)) != nullptr;
+    for (int i = 0; i < length; ++i) {
+        if (token[i] == '&')
+            return true;
+    }
+    return false;
 }
 
 uint32_t Swap32(uint32_t v, bool swap)
@@ -448,6 +543,18 @@ long VQmtFieldList::PositionOfText(int offset) const
     return after->second + (offset - after->first);
 }
 
+long VQmtFieldList::PositionOfText(int offset, size_t& hint) const
+{
+    // The entry wanted is the last one that starts at or before the offset.
+    if (hint >= mPieces.size() || mPieces[hint].first > offset)
+        hint = 0;
+    if (mPieces.empty() || mPieces[0].first > offset)
+        return mStartPosition;
+    while (hint + 1 < mPieces.size() && mPieces[hint + 1].first <= offset)
+        ++hint;
+    return mPieces[hint].second + (offset - mPieces[hint].first);
+}
+
 int VQmtFieldList::PeakFieldName(const char* text, int index) const
 {
     if (!text)
@@ -524,7 +631,12 @@ void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, 
         mText.append(text, static_cast<size_t>(length));
         if (marker)
             mText.append(marker, static_cast<size_t>(markerLength));
-        if (mText.size() < kPreparedBlockBytes)
+        // A block whose own level is a small share of the lines it spans (a
+        // level of many nested blocks) stays prepared past the size of one
+        // block: reading its lines again would read all those blocks too.
+        const long spanned = position + length - mStart;
+        if (mText.size() < kPreparedBlockBytes ||
+            (spanned > 0 && mText.size() <= static_cast<size_t>(spanned) / kPreparedSpanShare))
             return;
     } catch (const std::bad_alloc&) {
     }
@@ -547,7 +659,7 @@ void VQmtFieldList::PreparedBlocks::Open(long start)
     // The list grows by doubling, counted at its new size before it grows.
     if (mBlocks.size() == mBlocks.capacity()) {
         const size_t grown = std::max<size_t>(64, mBlocks.capacity() * 2);
-        if (grown > (kPreparedBytes - mTextBytes) / sizeof(PreparedBlock))
+        if (grown > (mLimit - mTextBytes) / sizeof(PreparedBlock))
             return;
         try {
             mBlocks.reserve(grown);
@@ -606,7 +718,7 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
         return;
     }
     const size_t bytes = length + 1 + open.mPieces.size() * sizeof(open.mPieces[0]);
-    if (!usable || length > INT_MAX - 1 || bytes > kPreparedBytes - Held())
+    if (!usable || length > INT_MAX - 1 || bytes > mLimit - Held())
         return;
     char* text = static_cast<char*>(QmtSdkMalloc(length + 1));
     if (!text)
@@ -664,8 +776,11 @@ void VQmtFieldList::PreparedBlocks::DropGoneFront()
 VQmtFieldList::PreparedBlocks* VQmtFieldList::PreparedStore()
 {
     if (!mPrepared) {
+        const long fileSize = GetFileSize();
+        const size_t scaled = fileSize > 0 ? static_cast<size_t>(fileSize) * kPreparedBytesPerFileByte : 0;
+        const size_t limit = std::max(kPreparedBytes, scaled);
         try {
-            mPrepared = std::make_shared<PreparedBlocks>();
+            mPrepared = std::make_shared<PreparedBlocks>(limit);
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
@@ -680,12 +795,8 @@ bool VQmtFieldList::TakePreparedText()
     PreparedBlock block;
     if (!mPrepared->Take(mStartPosition, block))
         return false;
-    try {
-        mPieces.assign(block.mPieces.begin(), block.mPieces.end());
-    } catch (const std::bad_alloc&) {
-        mPieces.clear();
-        return false;
-    }
+    // The file positions of the text's lines are handed over with it.
+    mPieces.swap(block.mPieces);
     // The prepared text becomes this list's buffer.
     QmtSdkFree(mBuffer);
     mBuffer = block.mText.release();
@@ -744,7 +855,19 @@ void VQmtFieldList::FillBuffer()
             }
             break;
         }
-        const int pieceLength = static_cast<int>(strnlen(piece, kLinePieceSize - 1));
+        // The line read ends at its first zero byte, at the end of the
+        // buffer at the latest.
+        piece[kLinePieceSize - 1] = 0;
+        int skip = 0;
+        while (IsBlank(piece[skip]))
+            ++skip;
+        // A blank line or a comment gives no text; the braces of a line that
+        // does are found as its end is.
+        const bool content = piece[skip] != 0 && piece[skip] != ';';
+        int braceCount = 0;
+        const int pieceLength =
+            skip + (content ? FindBraces(piece + skip, kLinePieceSize - skip, braces, braceCount)
+                            : static_cast<int>(strnlen(piece + skip, static_cast<size_t>(kLinePieceSize - 1 - skip))));
         // A line longer than a piece is read in pieces, which a nested list
         // starting in the line cuts elsewhere: blocks open across such a
         // line are read by their own lists.
@@ -756,24 +879,11 @@ void VQmtFieldList::FillBuffer()
             for (size_t i = 0; i < openCount; ++i)
                 open[i].mUsable = false;
         }
-        int skip = 0;
-        while (skip < pieceLength && IsBlank(piece[skip]))
-            ++skip;
-        if (skip == pieceLength || piece[skip] == ';')
+        if (!content)
             continue;
         const char* text = piece + skip;
         const int textLength = pieceLength - skip;
         const long textPosition = position + skip;
-
-        // Braces outside quoted texts, in order.
-        int braceCount = 0;
-        bool inQuotes = false;
-        for (int i = 0; i < textLength; ++i) {
-            if (text[i] == '"')
-                inQuotes = !inQuotes;
-            else if (!inQuotes && (text[i] == '{' || text[i] == '}'))
-                braces[braceCount++] = i;
-        }
 
         int cursor = 0;
         // The nested block whose list skips the rest of this line (from its
@@ -861,61 +971,66 @@ void VQmtFieldList::FillBuffer()
     }
 }
 
-int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const
+inline int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter,
+                                    bool* emptyQuotes) const
 {
-    *tokenStart = 0;
-    *tokenEnd = -1;
-    *emptyQuotes = false;
-    *delimiter = ' ';
+    // Kept in locals while the text is walked: stores through the pointers
+    // could change the text for all the compiler knows.
+    int start = 0;
+    int end = -1;
+    bool empty = false;
+    char stop = ' ';
     bool inWord = false;
     int i = 0;
     for (;;) {
+        if (kCharClass[static_cast<unsigned char>(text[i])] == kWordChar) {
+            inWord = true;
+            do
+                ++i;
+            while (kCharClass[static_cast<unsigned char>(text[i])] == kWordChar);
+        }
         const char c = text[i];
         if (c == 0)
             break;
         if (c == '@' || c == ':' || c == ',') {
-            *delimiter = c;
+            stop = c;
             break;
         }
         if (c == '"') {
-            *tokenStart = i + 1;
+            start = i + 1;
             // Quoted texts never span lines (line ends are escaped), so an
             // unclosed quote ends at the end of its line.
             int closeIndex = i + 1;
-            while (text[closeIndex] && text[closeIndex] != '"' && text[closeIndex] != '\n' && text[closeIndex] != '\r')
+            while ((kCharClass[static_cast<unsigned char>(text[closeIndex])] & kEndsQuote) == 0)
                 ++closeIndex;
+            end = closeIndex;
             if (text[closeIndex] != '"') {
-                *tokenEnd = closeIndex;
                 i = closeIndex;
                 break;
             }
-            *tokenEnd = closeIndex;
             if (closeIndex == i + 1)
-                *emptyQuotes = true;
+                empty = true;
             i = closeIndex + 1;
             inWord = false;
             continue;
         }
-        if (c == '\n' || c == '\r')
-            break;
-        if (IsBlank(c)) {
-            if (inWord) {
-                const int colon = PeakFieldName(text, i);
-                if (colon >= 0) {
-                    // A name may hold blanks: everything up to the colon.
-                    i = colon;
-                    *delimiter = ':';
-                    *tokenEnd = -1;
-                    *tokenStart = 0;
-                }
+        // A line end or a blank.
+        if (inWord && c != '\n' && c != '\r') {
+            const int colon = PeakFieldName(text, i);
+            if (colon >= 0) {
+                // A name may hold blanks: everything up to the colon.
+                i = colon;
+                stop = ':';
+                end = -1;
+                start = 0;
             }
-            break;
         }
-        inWord = true;
-        ++i;
+        break;
     }
-    if (*tokenEnd < 0)
-        *tokenEnd = i;
+    *tokenStart = start;
+    *tokenEnd = end < 0 ? i : end;
+    *delimiter = stop;
+    *emptyQuotes = empty;
     return i;
 }
 
@@ -933,14 +1048,28 @@ void VQmtFieldList::AsciiRewind()
     mParseRefused = false;
 }
 
-bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
+inline void VQmtFieldList::SkipBlanks()
+{
+    // In locals: the compiler cannot tell the text from the members.
+    const char* text = mBuffer;
+    const int length = mLength;
+    int at = mReadOffset;
+    while (at < length && IsBlank(text[at]))
+        ++at;
+    mReadOffset = at;
+}
+
+inline bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
 {
     for (;;) {
-        FillBuffer();
-        while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
-            ++mReadOffset;
-        if (mReadOffset >= mLength)
-            return false;
+        SkipBlanks();
+        // More text is read only when the text collected is used up.
+        if (mReadOffset >= mLength) {
+            FillBuffer();
+            SkipBlanks();
+            if (mReadOffset >= mLength)
+                return false;
+        }
         char* text = mBuffer + mReadOffset;
         int tokenStart = 0, tokenEnd = 0;
         *delimiter = ' ';
@@ -975,6 +1104,10 @@ bool VQmtFieldList::AsciiParse()
     char delimiter = ' ';
     bool emptyQuotes = false;
     int length = 0;
+    // Where the file position of the last record's name was found.
+    size_t positionHint = 0;
+    // The values of the record being read.
+    VQmtFieldInfo* info = nullptr;
     while (AsciiNextToken(&token, &delimiter, &emptyQuotes, &length) && mParseError.empty()) {
         switch (delimiter) {
         case ' ':
@@ -983,11 +1116,12 @@ bool VQmtFieldList::AsciiParse()
                 // Values before the first name belong to a record without one.
                 if (!currentField && !(currentField = AddRecord("", 0, -1)))
                     return false;
-                if (token[0] && std::memchr(token, '&', static_cast<size_t>(length))) {
+                if (HasAmpersand(token, length)) {
                     Unescape(token);
                     length = static_cast<int>(std::strlen(token));
                 }
-                VQmtFieldInfo* info = currentField->GetCurrent()->GetInfo();
+                if (!info)
+                    info = currentField->GetCurrent()->GetInfo();
                 const size_t before = info->HeldBytes();
                 if (!info->AddValue(token, static_cast<size_t>(length)))
                     return OutOfMemory();
@@ -998,14 +1132,17 @@ bool VQmtFieldList::AsciiParse()
         case ':':
             // Where the record begins, to name its line when a value of it
             // turns out damaged.
-            currentField = AddRecord(token, static_cast<size_t>(length), PositionOfText(static_cast<int>(token - mBuffer)));
+            currentField = AddRecord(token, static_cast<size_t>(length),
+                                     PositionOfText(static_cast<int>(token - mBuffer), positionHint));
             if (!currentField)
                 return false;
+            info = currentField->GetCurrent()->GetInfo();
             break;
         case '@':
         {
             if (!currentField && !(currentField = AddRecord("", 0, -1)))
                 return false;
+            info = currentField->GetCurrent()->GetInfo();
             // A nested block lies after the start of its parent and inside
             // the file; anything else is ignored so that entering blocks
             // always moves forward.
@@ -1055,16 +1192,8 @@ size_t VQmtFieldList::RecordLimit()
     return std::max(sRecordLimitFloor, scaled);
 }
 
-size_t VQmtFieldList::HeldBytes() const
+bool VQmtFieldList::RefuseRecords()
 {
-    return mRecordBytes;
-}
-
-bool VQmtFieldList::CountRecordBytes(size_t bytes)
-{
-    mRecordBytes += bytes;
-    if (HeldBytes() <= mRecordRoom || !mParseError.empty())
-        return mParseError.empty();
     char text[256];
     std::snprintf(text, sizeof(text),
                   "File is too large to read: its records take more than %zu MB of memory by line %d, the most a file "

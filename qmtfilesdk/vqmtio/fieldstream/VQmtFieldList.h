@@ -168,10 +168,13 @@ private:
     // block after the one taken last is tried first; any other is found by
     // halving. Blocks taken or given up at the front are dropped as the
     // read moves on. Everything held (the list's room, texts, pieces)
-    // counts against kPreparedBytes; past it, blocks are not prepared.
+    // counts against the limit it is made with; past it, blocks are not
+    // prepared.
     class PreparedBlocks
     {
     public:
+        // Holds at most `limit` bytes (see Held).
+        explicit PreparedBlocks(size_t limit) : mLimit(limit) {}
         // Notes a block starting at the file position, before it is
         // collected. Only a block after every block noted is kept: one
         // noted before (a block read again by its own list) stays as it is.
@@ -195,6 +198,7 @@ private:
         // What is held: the list's room and the texts and pieces kept.
         size_t Held() const { return mBlocks.capacity() * sizeof(PreparedBlock) + mTextBytes; }
         size_t mTextBytes = 0;
+        size_t mLimit;
     };
     PreparedBlocks* PreparedStore();
     // Makes the prepared text of this list's block, if any, its buffer.
@@ -214,9 +218,17 @@ private:
     void StartRecordCount();
     size_t RecordLimit();
     // The memory this list holds for its records.
-    size_t HeldBytes() const;
+    size_t HeldBytes() const { return mRecordBytes; }
     // Counts `bytes` more; false, with the parse error set, past the limit.
-    bool CountRecordBytes(size_t bytes);
+    bool CountRecordBytes(size_t bytes)
+    {
+        mRecordBytes += bytes;
+        if (mRecordBytes <= mRecordRoom || !mParseError.empty())
+            return mParseError.empty();
+        return RefuseRecords();
+    }
+    // Sets the parse error: the records passed the limit. Returns false.
+    bool RefuseRecords();
     // Sets the parse error to "out of memory" (unless one is set already)
     // and returns false.
     bool OutOfMemory();
@@ -235,6 +247,8 @@ private:
     int ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const;
     // Back to the start of the list, with nothing buffered.
     void AsciiRewind();
+    // Moves the read offset past the blanks at it.
+    void SkipBlanks();
     // The next item: its token (terminated in the buffer, valid until the next
     // call), the delimiter after it, whether it was an empty quoted text and
     // the token's length. The read offset moves past the item. False at the
@@ -267,6 +281,9 @@ private:
     void FreeBuffer();
     // The file position of the text at an offset of the collected text.
     long PositionOfText(int offset) const;
+    // The same for offsets asked in increasing order: `hint` is where the
+    // search ended last (0 to start), from which it goes on.
+    long PositionOfText(int offset, size_t& hint) const;
 
     int mCurrentField;
     // The fields, sorted by name without case.
@@ -291,13 +308,20 @@ private:
     long mEndLimit;
     bool mInsideBlock;
     std::shared_ptr<PreparedBlocks> mPrepared;
-    // Prepared texts held at most (beyond, nested lists read their lines).
+    // Prepared texts held at most (beyond, nested lists read their lines):
+    // kPreparedBytesPerFileByte for each byte of the file they come from
+    // (their text, and the file position of each line), never less than
+    // kPreparedBytes.
     static constexpr size_t kPreparedBytes = 256u * 1024 * 1024;
+    static constexpr size_t kPreparedBytesPerFileByte = 2;
     // The text of one nested block prepared at most. A larger block (a long
     // array) is read by its own list: copying its text once more, and
     // holding it while the level is read, costs more than its lines' second
     // read.
     static constexpr size_t kPreparedBlockBytes = 64u * 1024;
+    // A block larger than that stays prepared while its text is at most
+    // this share (1 in kPreparedSpanShare) of the file bytes its lines span.
+    static constexpr size_t kPreparedSpanShare = 16;
     // FillBuffer stops after each line that gives text, instead of reading
     // the whole level.
     bool mLineAtATime;

@@ -216,14 +216,22 @@ TEST(VQmtFieldInfo, RecordsOfOneCodeReadAsMixedOnesDo)
 }
 
 // Text values read as numbers give what strtod gives of the whole text, and
-// are numbers exactly when strtod reads all of the text but trailing blanks.
+// are numbers exactly when strtod reads all of the text but trailing blanks;
+// read as integers they give what atoi gives.
 TEST(VQmtFieldInfo, TextNumbersReadAsStrtodReadsThem)
 {
     std::vector<std::string> texts = {"0", "-0", "1", "-1.5", "0.1", ".5", "5.", "-.25e3", "1e", "1e+", "+2", " 3",
                                       "4 ", "1.7976931348623157e308", "1e400", "-1e400", "4.9406564584124654e-324",
                                       "2.2250738585072011e-308", "1e-400", "0x10", "inf", "-nan", "1,5", "1.2.3",
                                       "12abc", "", "-", ".", "e5", "00012.5000", "9007199254740993",
-                                      "123456789012345678901234567890"};
+                                      "123456789012345678901234567890", "123456789", "-123456789", "1234567890",
+                                      "-2147483648", "2147483647", "007", "-007.50", "1-", "--1", "-1.", "-.5"};
+    // Long digit runs about the most a double holds, with fractions or not.
+    for (size_t digits : {299, 300, 301, 308, 309, 310, 400}) {
+        texts.push_back(std::string(digits, '9'));
+        texts.push_back("-1" + std::string(digits - 1, '0') + ".5");
+        texts.push_back("0." + std::string(digits, '3'));
+    }
     // Doubles as the writer prints them, shortest and in full.
     uint64_t bits = 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < 200; ++i) {
@@ -252,5 +260,8 @@ TEST(VQmtFieldInfo, TextNumbersReadAsStrtodReadsThem)
         const double read = info.GetValueD(static_cast<int>(i), false);
         EXPECT_EQ(0, std::memcmp(&expected, &read, sizeof(read))) << text;
         EXPECT_EQ(whole, info.IsNumber(static_cast<int>(i))) << text;
+        if (std::strlen(text) < 12) {
+            EXPECT_EQ(std::atoi(text), info.GetValueI(static_cast<int>(i), false)) << text;
+        }
     }
 }

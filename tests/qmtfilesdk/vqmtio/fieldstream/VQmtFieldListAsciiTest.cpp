@@ -63,6 +63,39 @@ TEST(VQmtFieldListAscii, EscapesAndQuotedBraces)
     EXPECT_EQ(0, p.first("Brace")->GetExtensionPosition());
 }
 
+TEST(VQmtFieldListAscii, BracesInQuotesAtAnyPlaceOfALine)
+{
+    // Quotes and braces anywhere in a line, long lines and short: only the
+    // braces outside quoted texts open and close blocks.
+    for (int pad = 0; pad < 40; ++pad) {
+        SCOPED_TRACE(pad);
+        const std::string filler(static_cast<size_t>(pad), 'x');
+        const std::string text = "A: \"" + filler + "{\", \"}" + filler + "\" { B: \"{" + filler + "}\", 2\n}\n" +
+                                 "C: " + filler + "1 {\n  D: \"" + filler + "\"\n}\nE: 3\n";
+        AsciiParsed p(text);
+        ASSERT_TRUE(p.ok());
+        ASSERT_EQ(3, p.list().GetFieldCount());
+        VQmtFieldInstance* a = p.first("A");
+        ASSERT_EQ(2, a->GetValueCount());
+        EXPECT_EQ(filler + "{", a->GetValueC(0));
+        EXPECT_EQ("}" + filler, a->GetValueC(1));
+        EXPECT_EQ(static_cast<int>(text.find("\" {") + 3), a->GetExtensionPosition());
+        VQmtFieldList* inner = p.list().CreateChildFieldList(a->GetExtensionPosition());
+        ASSERT_TRUE(inner->Parse());
+        ASSERT_NE(nullptr, inner->FindField("B"));
+        EXPECT_EQ("{" + filler + "}", inner->FindField("B")->GetInstance(0)->GetValueC(0));
+        EXPECT_EQ(2, inner->FindField("B")->GetInstance(0)->GetValueI(1));
+        p.list().DeleteChildFieldList();
+        VQmtFieldInstance* c = p.first("C");
+        EXPECT_EQ(static_cast<int>(text.find("1 {") + 3), c->GetExtensionPosition());
+        inner = p.list().CreateChildFieldList(c->GetExtensionPosition());
+        ASSERT_TRUE(inner->Parse());
+        EXPECT_EQ(filler, inner->FindField("D")->GetInstance(0)->GetValueC(0));
+        p.list().DeleteChildFieldList();
+        EXPECT_EQ(3, p.first("E")->GetValueI(0));
+    }
+}
+
 TEST(VQmtFieldListAscii, NestedBlocksLeaveAMarker)
 {
     const std::string text =
@@ -187,6 +220,18 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
             lines += "  B: " + std::to_string(10000000 + i) + "\n";
         return lines;
     }();
+    // A block whose own level passes that text, made of nested blocks many
+    // times longer than the level's line each: its list takes the text too.
+    const std::string manyBlocks = [] {
+        std::string blocks;
+        for (int i = 0; i < 4000; ++i) {
+            blocks += "  M: \"m" + std::to_string(i) + "\" {\n";
+            for (int k = 0; k < 6; ++k)
+                blocks += "    P: \"a property of the nested block, to make it long\", " + std::to_string(k) + "\n";
+            blocks += "  }\n";
+        }
+        return blocks;
+    }();
     const std::string texts[] = {
         "A: 1 {\n  B: 2\n  C: \"x{y}\" {\n    D: 3\n  }\n}\nE: 4\n",
         "A: { ; note\n  B: 1\n\n  ; c\n  C: {  D: 2\n  }\n}\n",
@@ -200,6 +245,7 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
         "A: { ; x { y }\n  B: 1\n}\n}\nC: {\n  D: 1\n}\n",
         "V: *3 {\n  a: 1,2,3\n}\nW: *2 {\n  a: 4,\n  5\n}\n",
         "A: {\n" + manyLines + "  C: { D: 1 }\n}\nE: {\n  F: 2\n}\n",
+        "A: {\n" + manyBlocks + "  C: 5\n}\nE: {\n" + manyBlocks + "\n",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
