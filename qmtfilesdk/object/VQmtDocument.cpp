@@ -348,8 +348,11 @@ int VQmtDocument::UnloadContent()
 VArrayTemplate<IQmtTakeContainer*> VQmtDocument::GetTakeNodeContainers() const
 {
     VArrayTemplate<IQmtTakeContainer*> containers;
+    // A container the array cannot hold is reported, not left out of it.
     VisitTakeContainers(mRootProperty, [&containers](IQmtTakeContainer* container) {
-        containers.Add(container);
+        if (containers.Add(container) < 0) {
+            throw std::bad_alloc();
+        }
         return false;
     });
     return containers;
@@ -388,11 +391,12 @@ void VQmtDocument::FillTakeNameArray(VArrayTemplate<VString*>& names)
         delete names[i];
     }
     names.Clear();
-    const VArrayTemplate<IQmtTakeContainer*> containers = GetTakeNodeContainers();
-    for (int c = 0; c < containers.GetCount(); ++c) {
-        const int takes = containers[c]->GetTakeCount();
+    // The containers are visited in place: a list of them would be one
+    // more allocation that could fail.
+    VisitTakeContainers(mRootProperty, [&names](IQmtTakeContainer* container) {
+        const int takes = container->GetTakeCount();
         for (int t = 0; t < takes; ++t) {
-            const char* name = containers[c]->GetTakeName(t);
+            const char* name = container->GetTakeName(t);
             if (name == nullptr) {
                 continue;
             }
@@ -410,7 +414,8 @@ void VQmtDocument::FillTakeNameArray(VArrayTemplate<VString*>& names)
                 copy.release();
             }
         }
-    }
+        return false;
+    });
 }
 
 bool VQmtDocument::FindTakeName(const VString& name)
