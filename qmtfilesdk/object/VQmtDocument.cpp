@@ -10,6 +10,7 @@
 #include "object/datatypes/QmtDataTypes.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -405,10 +406,12 @@ void VQmtDocument::FillTakeNameArray(VArrayTemplate<VString*>& names)
                 known = *names[n] == name;
             }
             if (!known) {
-                // A name the array cannot hold is given back and the failure
-                // reported, not left out of the list.
+                // A name that could not be copied or that the array cannot
+                // hold is given back and the failure reported, neither left
+                // out of the list nor listed empty.
                 std::unique_ptr<VString> copy(new VString(name));
-                if (names.Add(copy.get()) < 0) {
+                if (!copy->IsOK() || copy->GetLen() != std::strlen(name) ||
+                    names.Add(copy.get()) < 0) {
                     throw std::bad_alloc();
                 }
                 copy.release();
