@@ -658,7 +658,10 @@ void VQmtObject::SetDocument(VQmtDocument* document)
     if (current != nullptr && current != document) {
         return;
     }
-    if (!mRootProperty.IsConnectedDstObject(document)) {
+    // An object whose document this is already lists it among its
+    // destinations, and the document lists the object back: only an object
+    // without one is looked up in the document's list of its members.
+    if (current == nullptr && !mRootProperty.IsConnectedDstObject(document)) {
         mRootProperty.ConnectDstObject(document);
         if (!mRootProperty.IsConnectedDstObject(document)) {
             return;

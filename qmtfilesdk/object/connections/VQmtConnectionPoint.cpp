@@ -11,6 +11,14 @@ const int kMaxOwnerDepth = 64;
 
 const int kOneWay = eQmtConnectionTypeOneWay;
 
+// Every connection is listed on both of its points: a two-way one in the
+// destination's sources and the source's destinations, a one-way one in the
+// destination's sources and the source's one-way destinations. Only a list
+// that failed to take an entry between the two changes (out of memory) can
+// leave one side without the other; from then on, whether a point is a
+// source of another is always read from the destination's list.
+bool sListsMayDiffer = false;
+
 struct ViewPart
 {
     VQmtConnectionPoint* mView;
@@ -510,14 +518,20 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
 
     if (!D->mConnections.InsertSrcAt(sourceIndex, S, type))
         return notConnected();
-    if (oneWay) {
-        if (S->mOneWayDsts.Add(D) < 0) {
+    try {
+        if (oneWay) {
+            if (S->mOneWayDsts.Add(D) < 0) {
+                D->mConnections.RemoveSrcAt(sourceIndex);
+                return notConnected();
+            }
+        } else if (!S->mConnections.InsertDstAt(destinationIndex, D, type)) {
             D->mConnections.RemoveSrcAt(sourceIndex);
             return notConnected();
         }
-    } else if (!S->mConnections.InsertDstAt(destinationIndex, D, type)) {
-        D->mConnections.RemoveSrcAt(sourceIndex);
-        return notConnected();
+    } catch (...) {
+        // The destination lists the source, which does not list it back.
+        sListsMayDiffer = true;
+        throw;
     }
     // A view that cannot list the connection (out of memory) undoes it
     // whole: a view missing it would keep listing the source once the
@@ -856,7 +870,14 @@ bool VQmtConnectionPoint::InternalMoveSrcBefore(int from, int before)
     ConnectNotify(eMoveSrcBegin, this, from, point, type, nullptr);
     mConnections.RemoveSrcAt(from);
     const int index = from < before ? before - 1 : before;
-    mConnections.InsertSrcAt(index, point, type);
+    // A source that could not be put back still lists this point.
+    try {
+        if (!mConnections.InsertSrcAt(index, point, type))
+            sListsMayDiffer = true;
+    } catch (...) {
+        sListsMayDiffer = true;
+        throw;
+    }
     ConnectNotify(eMoveSrcEnd, this, index, point, type, nullptr);
     return true;
 }
@@ -865,7 +886,20 @@ bool VQmtConnectionPoint::InternalMoveSrcBefore(int from, int before)
 
 bool VQmtConnectionPoint::IsConnectedSrc(const VQmtConnectionPoint* source) const
 {
-    return source && mConnections.FindSrcLast(source) >= 0;
+    if (!source)
+        return false;
+    // Both points list the connection: the shorter of their lists is
+    // searched, as a point with many sources (a document) is asked about
+    // each of them by points with few destinations. The list of a view (or
+    // of a point that was one) holds connections of its owner, which the
+    // other ends list under the owner: it is read only for itself.
+    const VConnectionList& other = source->mConnections;
+    if (!sListsMayDiffer && !IsView() && !source->IsView() && !mConnections.IsOfView() && !other.IsOfView() &&
+        other.GetDstCount() + source->mOneWayDsts.GetCount() < mConnections.GetSrcCount()) {
+        VQmtConnectionPoint* self = const_cast<VQmtConnectionPoint*>(this);
+        return other.FindDstLast(self) >= 0 || source->mOneWayDsts.Find(self) >= 0;
+    }
+    return mConnections.FindSrcLast(source) >= 0;
 }
 
 bool VQmtConnectionPoint::IsConnectedDst(const VQmtConnectionPoint* destination) const

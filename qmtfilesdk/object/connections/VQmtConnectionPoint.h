@@ -151,6 +151,11 @@ public:
         {
             mOfView = true;
         }
+        // Whether the list ever mirrored an owner's (the point was a view).
+        bool IsOfView() const
+        {
+            return mOfView;
+        }
 
     private:
         struct PointOf

@@ -820,15 +820,18 @@ auto WithQuery(VQmtQuery* query, F f) -> decltype(f(query))
 // a walk.
 constexpr int kWalkObjectsUpTo = 16;
 
+// Whether the point's list on the side is short enough to walk.
+bool IsWalkable(const VQmtConnectionPoint& point, bool sources)
+{
+    return (sources ? point.GetSrcCount() : point.GetDstCount()) <= kWalkObjectsUpTo;
+}
+
 // The property's connection point when its list on the side is short
 // enough to walk; else null.
 const VQmtConnectionPoint* WalkablePoint(const VQmtPropertyHandle& handle, bool sources)
 {
     const VQmtConnectionPoint* point = handle.GetConnectionPoint();
-    if (point == nullptr) {
-        return nullptr;
-    }
-    return (sources ? point->GetSrcCount() : point->GetDstCount()) <= kWalkObjectsUpTo ? point : nullptr;
+    return point != nullptr && IsWalkable(*point, sources) ? point : nullptr;
 }
 
 // Calls visit(object) for the objects of the class among the point's
@@ -977,9 +980,10 @@ VQmtProperty VQmtProperty::GetDst(const VQmtCriteria& criteria, int index) const
     }                                                                                                                  \
     int VQmtProperty::Name(const kQmtClassId& id) const                                                                \
     {                                                                                                                  \
-        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+        const VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();                                       \
+        if (point == nullptr)                                                                                          \
             return 0;                                                                                                  \
-        if (const VQmtConnectionPoint* point = WalkablePoint(mPropertyHandle, sources))                                \
+        if (IsWalkable(*point, sources))                                                                               \
             return CountObjects(*point, sources, id);                                                                  \
         return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); });       \
     }                                                                                                                  \
@@ -1055,9 +1059,10 @@ QMT_OBJECT_COUNT(GetDstObjectCount, false)
     }                                                                                                                  \
     VQmtObject* VQmtProperty::Name(const kQmtClassId& id, int index) const                                             \
     {                                                                                                                  \
-        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+        const VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();                                       \
+        if (point == nullptr)                                                                                          \
             return nullptr;                                                                                            \
-        if (const VQmtConnectionPoint* point = WalkablePoint(mPropertyHandle, sources))                                \
+        if (IsWalkable(*point, sources))                                                                               \
             return ObjectAt(*point, sources, id, index);                                                               \
         return WithQuery(MakeObjectQuery(&id, nullptr),                                                                \
                          [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \

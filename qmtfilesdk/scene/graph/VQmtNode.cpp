@@ -550,8 +550,9 @@ bool VQmtNode::IsAncestorOrSelf(const VQmtNode* node) const
 
 bool VQmtNode::WouldLoopAsChild(const VQmtNode* child) const
 {
-    // Only a node with children of its own can be an ancestor of another.
-    return child == this || (child != nullptr && child->GetChildCount(false) > 0 && IsAncestorOrSelf(child));
+    // Only a node with children of its own can be an ancestor of another:
+    // finding its first child tells that without counting them all.
+    return child == this || (child != nullptr && child->GetChild(0) != nullptr && IsAncestorOrSelf(child));
 }
 
 bool VQmtNode::AddChild(VQmtNode* child)

@@ -324,6 +324,73 @@ TEST_F(VQmtConnectionPointTest, LongListsKeepTheirOrder)
     EXPECT_EQ((std::vector<Point*>{&n}), Destinations(d));
 }
 
+// Whether a point is a source of another is what the destination's list
+// holds, whichever of the two lists is the shorter: for two-way and one-way
+// connections, doubled ones, undone ones, and a point whose list mirrored
+// an owner's while it was a view.
+TEST_F(VQmtConnectionPointTest, IsConnectedSrcAnswersWhatTheDestinationLists)
+{
+    Point hub;
+    Point oneWayHub;
+    oneWayHub.SetFlags(oneWayHub.GetFlags() | Point::eOneWayDst);
+    std::vector<std::unique_ptr<Point>> crowd;
+    for (int i = 0; i < 80; ++i) {
+        crowd.emplace_back(new Point);
+        ASSERT_TRUE(hub.ConnectSrc(crowd.back().get(), 6));
+        ASSERT_TRUE(oneWayHub.ConnectSrc(crowd.back().get(), 6));
+    }
+    Point twoWay, doubled, undone, oneWay, wideWith, wideWithout;
+    ASSERT_TRUE(hub.ConnectSrc(&twoWay, 6));
+    ASSERT_TRUE(hub.ConnectSrc(&doubled, 6));
+    ASSERT_TRUE(hub.ConnectSrc(&doubled, 5));
+    ASSERT_TRUE(hub.DisconnectSrc(&doubled));
+    ASSERT_TRUE(hub.ConnectSrc(&undone, 6));
+    ASSERT_TRUE(hub.DisconnectSrc(&undone));
+    ASSERT_TRUE(oneWayHub.ConnectSrc(&oneWay, 6));
+    // Sources with more destinations than the hub has sources.
+    std::vector<std::unique_ptr<Point>> targets;
+    for (int i = 0; i < 100; ++i) {
+        targets.emplace_back(new Point);
+        ASSERT_TRUE(wideWith.ConnectDst(targets.back().get(), 6));
+        ASSERT_TRUE(wideWithout.ConnectDst(targets.back().get(), 6));
+    }
+    ASSERT_TRUE(hub.ConnectSrc(&wideWith, 6));
+    // A view of twoWay shows hub among its destinations; once it is a view
+    // no more, its list still does, but hub never listed it.
+    Point mirror;
+    mirror.SetFilter(&MakeFilter({&hub}), Point::eView);
+    ASSERT_TRUE(twoWay.ConnectOwnedConnect(&mirror));
+    ASSERT_EQ((std::vector<Point*>{&hub}), Destinations(mirror));
+    mirror.SetFilter(nullptr, Point::eNormal);
+    ASSERT_FALSE(mirror.IsView());
+    ASSERT_EQ((std::vector<Point*>{&hub}), Destinations(mirror));
+
+    struct Case
+    {
+        const char* name;
+        Point* destination;
+        Point* source;
+        bool connected;
+    } cases[] = {
+        {"two-way", &hub, &twoWay, true},
+        {"doubled, undone once", &hub, &doubled, true},
+        {"undone", &hub, &undone, false},
+        {"one-way", &oneWayHub, &oneWay, true},
+        {"one-way elsewhere", &hub, &oneWay, false},
+        {"two-way elsewhere", &oneWayHub, &twoWay, false},
+        {"many destinations, the hub among them", &hub, &wideWith, true},
+        {"many destinations, not the hub", &hub, &wideWithout, false},
+        {"a former view", &hub, &mirror, false},
+        {"a crowd member", &hub, crowd[40].get(), true},
+        {"the destination itself", &hub, &hub, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Point*> listed = Sources(*c.destination);
+        ASSERT_EQ(c.connected, std::find(listed.begin(), listed.end(), c.source) != listed.end()) << c.name;
+        EXPECT_EQ(c.connected, c.destination->IsConnectedSrc(c.source)) << c.name;
+    }
+}
+
 TEST_F(VQmtConnectionPointTest, ViewsFollowTheirOwner)
 {
     ConnectABC();

@@ -415,6 +415,28 @@ TEST_F(NodeTest, ChainsBuildDownwardsAndStillRefuseCycles)
     EXPECT_FALSE(chain[1499]->WouldLoopAsChild(chain[1500])) << "no longer an ancestor of c1499";
 }
 
+// A node's children may come after other sources of its root (attributes,
+// materials): its first child is still found among them, in a short list
+// and in one long enough to be read through a filtered view.
+TEST_F(NodeTest, ChildrenAfterOtherSourcesStillRefuseCycles)
+{
+    for (const int others : {1, 15, 40}) {
+        VQmtNode* top = Node("top");
+        VQmtNode* middle = Node("middle");
+        VQmtNode* leaf = Node("leaf");
+        ASSERT_TRUE(top->AddChild(middle));
+        for (int i = 0; i < others; ++i)
+            ASSERT_TRUE(middle->GetRootProperty().ConnectSrcObject(Null(("other" + std::to_string(i)).c_str())));
+        ASSERT_TRUE(middle->AddChild(leaf)) << others;
+        EXPECT_EQ(1, middle->GetChildCount(false)) << others;
+        EXPECT_TRUE(leaf->WouldLoopAsChild(middle)) << others;
+        EXPECT_TRUE(leaf->WouldLoopAsChild(top)) << others;
+        EXPECT_FALSE(leaf->AddChild(top)) << others;
+        EXPECT_FALSE(top->WouldLoopAsChild(leaf)) << others << ": a leaf has nothing below it";
+        EXPECT_EQ(top, middle->GetParent()) << others;
+    }
+}
+
 TEST_F(NodeTest, FindChildIsDepthFirstAndCaseSensitive)
 {
     VQmtNode* root = Node("root");
