@@ -106,6 +106,35 @@ int FindBraces(const char* text, int room, int* braces, int& count)
     return i;
 }
 
+// The index of the first character of a terminated text that is not a
+// blank; `room` bytes may be read from the text (its terminator lies within
+// them).
+int SkipBlanksOf(const char* text, int room)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time: the lines of nested blocks start with
+    // their indentation.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    // The controls from tab to CR, less tab: 0 to 4.
+    const __m128i controls = _mm_set1_epi8('\r' - '\t');
+    for (; i + 16 <= room; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i fromTab = _mm_sub_epi8(chunk, tab);
+        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, space),
+                                            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controls), fromTab));
+        const unsigned int others = ~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+        if (others != 0)
+            return i + __builtin_ctz(others);
+    }
+#endif
+    (void)room;
+    while (IsBlank(text[i]))
+        ++i;
+    return i;
+}
+
 // The index, from `from` on, of the first character that ends a quoted
 // text (see kEndsQuote) in a terminated text of which `room` bytes may be
 // read.
@@ -876,9 +905,7 @@ void VQmtFieldList::FillBuffer()
         // The line read ends at its first zero byte, at the end of the
         // buffer at the latest.
         piece[kLinePieceSize - 1] = 0;
-        int skip = 0;
-        while (IsBlank(piece[skip]))
-            ++skip;
+        const int skip = SkipBlanksOf(piece, kLinePieceSize);
         // A blank line or a comment gives no text; the braces of a line that
         // does are found as its end is.
         const bool content = piece[skip] != 0 && piece[skip] != ';';

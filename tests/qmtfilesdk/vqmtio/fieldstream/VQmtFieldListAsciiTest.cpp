@@ -575,3 +575,40 @@ TEST(VQmtFieldListAscii, QuotedTextsOfAnyLengthEndAtTheirQuoteOrLine)
         }
     }
 }
+
+TEST(VQmtFieldListAscii, LinesStartAfterTheirBlanksOnly)
+{
+    // Indentation of every length, of each blank and of them mixed, before
+    // a record, before a comment and alone on its line; the controls next
+    // to the blanks (backspace below tab, shift out above CR) and others are
+    // not blanks: they start the record's name.
+    const std::string blanks[] = {" ", "\t", "\v", "\f", "\r", " \t\v\f\r"};
+    const char notBlanks[] = {'\x01', '\x08', '\x0e', '\x1f', '!'};
+    for (const std::string& blank : blanks) {
+        for (int count = 0; count < 40; ++count) {
+            SCOPED_TRACE(std::to_string(static_cast<unsigned char>(blank[0])) + " " + std::to_string(count));
+            std::string indent;
+            while (static_cast<int>(indent.size()) < count)
+                indent += blank;
+            indent.resize(static_cast<size_t>(count));
+            std::string text = indent + "A: 1\n" + indent + "; note {\n" + indent + "\n";
+            for (const char c : notBlanks)
+                text += indent + c + "N: 2\n";
+            text += "B: {\n" + indent + "C: 3\n" + indent + "}\n" + indent;
+            AsciiParsed p(text);
+            ASSERT_TRUE(p.ok());
+            ASSERT_EQ(2 + static_cast<int>(sizeof(notBlanks)), p.list().GetFieldCount());
+            ASSERT_NE(nullptr, p.first("A"));
+            EXPECT_EQ(1, p.first("A")->GetValueI(0));
+            for (const char c : notBlanks) {
+                const std::string name = std::string(1, c) + "N";
+                ASSERT_NE(nullptr, p.first(name.c_str())) << static_cast<int>(c);
+                EXPECT_EQ(2, p.first(name.c_str())->GetValueI(0));
+            }
+            VQmtFieldList* child = p.list().CreateChildFieldList(p.first("B")->GetExtensionPosition());
+            ASSERT_TRUE(child->Parse());
+            ASSERT_NE(nullptr, child->FindField("C"));
+            EXPECT_EQ(3, child->FindField("C")->GetInstance(0)->GetValueI(0));
+        }
+    }
+}
