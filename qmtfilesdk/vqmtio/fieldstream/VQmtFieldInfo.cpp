@@ -9,6 +9,7 @@
 #include "vqmtio/fieldstream/VQmtFieldZlib.h"
 #include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -282,6 +283,8 @@ VQmtFieldInfo::~VQmtFieldInfo()
         QmtSdkFree(mBlock);
     FreeScratch();
     QmtSdkFree(mRoom);
+    ::operator delete(mTexts);
+    ::operator delete(mTextOffsets);
 }
 
 char* VQmtFieldInfo::ValueRoom(size_t bytes)
@@ -310,8 +313,8 @@ char* VQmtFieldInfo::ValueRoom(size_t bytes)
 
 void VQmtFieldInfo::ClearTexts()
 {
-    mTextBytes.clear();
-    mTextOffsets.clear();
+    mTextSize = 0;
+    mTextCount = 0;
     mExtensionPosition = 0;
     mPosition = -1;
     FreeScratch();
@@ -328,19 +331,47 @@ bool VQmtFieldInfo::AddValue(const char* text, size_t length)
 {
     if (mBlock || !text)
         return false;
-    const size_t offset = mTextBytes.size();
+    const size_t offset = mTextSize;
     if (offset + length + 1 > static_cast<size_t>(INT_MAX))
         return false;
-    // All the texts share one block: no allocation per value.
+    // All the texts share one block: no allocation per value. Each table
+    // grows to its size plus the larger of its size and what is added.
+    const size_t bytes = length + 1;
     try {
-        mTextBytes.insert(mTextBytes.end(), text, text + length + 1);
-        mTextOffsets.push_back(static_cast<int>(offset));
+        if (bytes > mTextCapacity - mTextSize) {
+            const size_t capacity = mTextSize + std::max(mTextSize, bytes);
+            char* grown = static_cast<char*>(::operator new(capacity));
+            if (mTextSize > 0)
+                std::memcpy(grown, mTexts, mTextSize);
+            ::operator delete(mTexts);
+            mTexts = grown;
+            mTextCapacity = capacity;
+        }
+        std::memcpy(mTexts + mTextSize, text, bytes);
+        if (mTextCount == mOffsetCapacity) {
+            const size_t capacity = mTextCount + std::max<size_t>(mTextCount, 1);
+            int* grown = static_cast<int*>(::operator new(capacity * sizeof(int)));
+            if (mTextCount > 0)
+                std::memcpy(grown, mTextOffsets, mTextCount * sizeof(int));
+            ::operator delete(mTextOffsets);
+            mTextOffsets = grown;
+            mOffsetCapacity = capacity;
+        }
     } catch (const std::bad_alloc&) {
-        mTextBytes.resize(offset);
         QmtSdkNoteAllocationFailure();
         return false;
     }
+    mTextOffsets[mTextCount++] = static_cast<int>(offset);
+    mTextSize += bytes;
     return true;
+}
+
+bool VQmtFieldInfo::AddValueGrowing(const char* text, size_t length, size_t& grown)
+{
+    const size_t before = HeldBytes();
+    const bool added = AddValue(text, length);
+    grown += HeldBytes() - before;
+    return added;
 }
 
 bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, bool swap, int* offsets, int* lengths)
@@ -477,14 +508,14 @@ bool VQmtFieldInfo::IsNumber(int index) const
 
 int VQmtFieldInfo::GetValueCount() const
 {
-    return mBlock ? mValueCount : static_cast<int>(mTextOffsets.size());
+    return mBlock ? mValueCount : static_cast<int>(mTextCount);
 }
 
 const char* VQmtFieldInfo::GetText(int index) const
 {
-    if (mBlock || index < 0 || index >= static_cast<int>(mTextOffsets.size()))
+    if (mBlock || index < 0 || static_cast<size_t>(index) >= mTextCount)
         return nullptr;
-    return mTextBytes.data() + mTextOffsets[static_cast<size_t>(index)];
+    return mTexts + mTextOffsets[static_cast<size_t>(index)];
 }
 
 const unsigned char* VQmtFieldInfo::GetData(int index, int* length) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,21 @@ public:
     bool AddValue(const char* text);
     // The text of `length` bytes (terminated after them).
     bool AddValue(const char* text, size_t length);
+    // The same, adding to `grown` the bytes this object came to hold more
+    // (see HeldBytes): 0 while the texts fit the room kept. Inline: the
+    // parse of an ASCII block adds every value through it, and a record
+    // filled again mostly finds room for its values.
+    bool AddValue(const char* text, size_t length, size_t& grown)
+    {
+        if (length < mTextCapacity - mTextSize && mTextCount < mOffsetCapacity && !mBlock && text &&
+            mTextSize + length < static_cast<size_t>(INT_MAX)) {
+            std::memcpy(mTexts + mTextSize, text, length + 1);
+            mTextOffsets[mTextCount++] = static_cast<int>(mTextSize);
+            mTextSize += length + 1;
+            return true;
+        }
+        return AddValueGrowing(text, length, grown);
+    }
     // ASCII values: back to no values and no nested block, keeping the
     // memory of the texts for the values added next.
     void ClearTexts();
@@ -106,7 +122,7 @@ public:
     // The bytes of room, scratch and texts this object holds.
     size_t HeldBytes() const
     {
-        return mRoomSize + mScratchSize + mTextBytes.capacity() + mTextOffsets.capacity() * sizeof(int);
+        return mRoomSize + mScratchSize + mTextCapacity + mOffsetCapacity * sizeof(int);
     }
 
     bool IsBinary() const { return mBlock != nullptr; }
@@ -173,6 +189,8 @@ private:
     // else 0.
     static int UniformStride(int count, int byteLength, const char* block);
     const char* GetText(int index) const;
+    // AddValue when the texts or their offsets may need more room.
+    bool AddValueGrowing(const char* text, size_t length, size_t& grown);
     // Data bytes of binary value `index` and their number; null when out of range.
     const unsigned char* GetData(int index, int* length) const;
     unsigned char* NewScratch(size_t bytes);
@@ -184,9 +202,16 @@ private:
     // Members go widest first: an ASCII record is one of these, and a file
     // may hold millions.
     // ASCII values: their texts one after the other, each with its NUL, and
-    // where each starts.
-    std::vector<char> mTextBytes;
-    std::vector<int> mTextOffsets;
+    // where each starts (mTextCount of them). Both grow as a vector does
+    // (to the size plus the larger of the size and what is added), so that
+    // what a record holds, and the limits counted of it, stay those of a
+    // vector's growth.
+    char* mTexts = nullptr;
+    size_t mTextSize = 0;
+    size_t mTextCapacity = 0;
+    int* mTextOffsets = nullptr;
+    size_t mTextCount = 0;
+    size_t mOffsetCapacity = 0;
     char* mBlock;
     // Where each binary value's data starts and how long it is: in the
     // inline table for a few values, else in mHeapTable (offsets first,

@@ -106,17 +106,62 @@ int FindBraces(const char* text, int room, int* braces, int& count)
     return i;
 }
 
-// Whether a token of `length` bytes holds an '&' (which may start an
-// escape). Tokens are short as a rule: a plain loop costs less than a call.
-bool HasAmpersand(const char* token, int length)
+// The index of the first character of a terminated text that is not a
+// blank; `room` bytes may be read from the text (its terminator lies within
+// them).
+int SkipBlanksOf(const char* text, int room)
 {
-    if (length > 32)
-        return std::memchr(token, '&', static_cast<size_t>(length)) != nullptr;
-    for (int i = 0; i < length; ++i) {
-        if (token[i] == '&')
-            return true;
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time: the lines of nested blocks start with
+    // their indentation.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    // The controls from tab to CR, less tab: 0 to 4.
+    const __m128i controls = _mm_set1_epi8('\r' - '\t');
+    for (; i + 16 <= room; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i fromTab = _mm_sub_epi8(chunk, tab);
+        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, space),
+                                            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controls), fromTab));
+        const unsigned int others = ~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+        if (others != 0)
+            return i + __builtin_ctz(others);
     }
-    return false;
+#endif
+    (void)room;
+    while (IsBlank(text[i]))
+        ++i;
+    return i;
+}
+
+// The index, from `from` on, of the first character that ends a quoted
+// text (see kEndsQuote) in a terminated text of which `room` bytes may be
+// read.
+int FindQuoteEnd(const char* text, int from, int room)
+{
+    int i = from;
+#if defined(__SSE2__)
+    // Sixteen characters at a time: names and types are quoted, most longer
+    // than a few characters.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    const __m128i terminator = _mm_setzero_si128();
+    for (; i + 16 <= room; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, terminator)),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, ret)));
+        const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(hits));
+        if (mask != 0)
+            return i + __builtin_ctz(mask);
+    }
+#endif
+    (void)room;
+    while ((kCharClass[static_cast<unsigned char>(text[i])] & kEndsQuote) == 0)
+        ++i;
+    return i;
 }
 
 uint32_t Swap32(uint32_t v, bool swap)
@@ -418,6 +463,7 @@ void VQmtFieldList::Recycle()
     mPieces.clear();
     mReadOffset = 0;
     mTokenOffset = -1;
+    mAmpersandAt = -1;
     mLength = 0;
     mBlockEnded = false;
     if (mBuffer && mCapacity > kKeptTextCapacity) {
@@ -821,6 +867,7 @@ void VQmtFieldList::FillBuffer()
     mBuffer[0] = 0;
     mPieces.clear();
     mTokenOffset = -1;
+    mAmpersandAt = -1;
     if (TakePreparedText())
         return;
     // While the level is read, the text of each nested block is prepared as
@@ -858,9 +905,7 @@ void VQmtFieldList::FillBuffer()
         // The line read ends at its first zero byte, at the end of the
         // buffer at the latest.
         piece[kLinePieceSize - 1] = 0;
-        int skip = 0;
-        while (IsBlank(piece[skip]))
-            ++skip;
+        const int skip = SkipBlanksOf(piece, kLinePieceSize);
         // A blank line or a comment gives no text; the braces of a line that
         // does are found as its end is.
         const bool content = piece[skip] != 0 && piece[skip] != ';';
@@ -971,7 +1016,7 @@ void VQmtFieldList::FillBuffer()
     }
 }
 
-inline int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter,
+inline int VQmtFieldList::ParseLine(char* text, int room, int* tokenStart, int* tokenEnd, char* delimiter,
                                     bool* emptyQuotes) const
 {
     // Kept in locals while the text is walked: stores through the pointers
@@ -1000,9 +1045,7 @@ inline int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, 
             start = i + 1;
             // Quoted texts never span lines (line ends are escaped), so an
             // unclosed quote ends at the end of its line.
-            int closeIndex = i + 1;
-            while ((kCharClass[static_cast<unsigned char>(text[closeIndex])] & kEndsQuote) == 0)
-                ++closeIndex;
+            const int closeIndex = FindQuoteEnd(text, i + 1, room);
             end = closeIndex;
             if (text[closeIndex] != '"') {
                 i = closeIndex;
@@ -1043,6 +1086,7 @@ void VQmtFieldList::AsciiRewind()
     mBuffer[0] = 0;
     mPieces.clear();
     mTokenOffset = -1;
+    mAmpersandAt = -1;
     mLinePosition = mStartPosition;
     mParseError.clear();
     mParseRefused = false;
@@ -1074,7 +1118,7 @@ inline bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* e
         int tokenStart = 0, tokenEnd = 0;
         *delimiter = ' ';
         *emptyQuotes = false;
-        const int consumed = ParseLine(text, &tokenStart, &tokenEnd, delimiter, emptyQuotes);
+        const int consumed = ParseLine(text, mLength + 1 - mReadOffset, &tokenStart, &tokenEnd, delimiter, emptyQuotes);
         if (consumed == 0) {
             ++mReadOffset;
             continue;
@@ -1087,6 +1131,16 @@ inline bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* e
         mReadOffset += consumed + 1;
         return true;
     }
+}
+
+inline bool VQmtFieldList::TokenHasAmpersand(const char* token, int length)
+{
+    const int offset = static_cast<int>(token - mBuffer);
+    if (mAmpersandAt < offset) {
+        const void* found = std::memchr(token, '&', static_cast<size_t>(mLength - offset));
+        mAmpersandAt = found ? static_cast<int>(static_cast<const char*>(found) - mBuffer) : mLength;
+    }
+    return mAmpersandAt < offset + length;
 }
 
 bool VQmtFieldList::AsciiParse()
@@ -1116,16 +1170,16 @@ bool VQmtFieldList::AsciiParse()
                 // Values before the first name belong to a record without one.
                 if (!currentField && !(currentField = AddRecord("", 0, -1)))
                     return false;
-                if (HasAmpersand(token, length)) {
+                if (TokenHasAmpersand(token, length)) {
                     Unescape(token);
                     length = static_cast<int>(std::strlen(token));
                 }
                 if (!info)
                     info = currentField->GetCurrent()->GetInfo();
-                const size_t before = info->HeldBytes();
-                if (!info->AddValue(token, static_cast<size_t>(length)))
+                size_t grown = 0;
+                if (!info->AddValue(token, static_cast<size_t>(length), grown))
                     return OutOfMemory();
-                if (!CountRecordBytes(info->HeldBytes() - before))
+                if (grown != 0 && !CountRecordBytes(grown))
                     return false;
             }
             break;
@@ -1292,6 +1346,7 @@ bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
     }
     mLineAtATime = false;
     mReadOffset = 0;
+    mAmpersandAt = -1;
     mLength = 0;
     mBuffer[0] = 0;
     mBlockEnded = false;

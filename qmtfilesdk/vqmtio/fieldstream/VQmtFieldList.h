@@ -244,7 +244,9 @@ private:
     bool AddPiece(long position);
     bool ReserveText(int length);
     // Tokenises one item at the read offset; see the source for the rules.
-    int ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const;
+    // `room` is the bytes that may be read from the text on (its terminator
+    // lies within them).
+    int ParseLine(char* text, int room, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const;
     // Back to the start of the list, with nothing buffered.
     void AsciiRewind();
     // Moves the read offset past the blanks at it.
@@ -254,6 +256,9 @@ private:
     // the token's length. The read offset moves past the item. False at the
     // end of the list.
     bool AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length = nullptr);
+    // Whether the token AsciiNextToken handed out last, of `length` bytes
+    // at `token`, holds an '&' (which may start an escape).
+    bool TokenHasAmpersand(const char* token, int length);
     // Reads a record's head at the file position: its end, value count and
     // value bytes, and its name (terminated, at most 255 bytes) and the
     // name's length. False when the file ends inside it. With `values`, the
@@ -336,6 +341,11 @@ private:
     // being collected), and the file position of the line collected last.
     int mTokenOffset = -1;
     long mLinePosition = 0;
+    // ASCII: the offset in the collected text of its first '&' at or after
+    // the token handed out last (mLength: none; -1 until searched). Tokens
+    // come in order, so the text is searched once for them all instead of
+    // each token for itself.
+    int mAmpersandAt = -1;
     static constexpr size_t kRecordLimitFloor = 256u * 1024 * 1024;
     static size_t sRecordLimitFloor;
     // A file's records may take this many times its size: a file of short

@@ -265,3 +265,42 @@ TEST(VQmtFieldInfo, TextNumbersReadAsStrtodReadsThem)
         }
     }
 }
+
+TEST(VQmtFieldInfo, TextsAddedAgainAfterClearingReadBackAndTellWhatTheyGrew)
+{
+    // Texts of many lengths, the empty one among them, added to one record,
+    // cleared and added again in fewer and in more values: each reads back
+    // whole, and what the calls say they grew is what the record came to
+    // hold more.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i)
+        texts.push_back(std::string(static_cast<size_t>(i * 7 % 41), static_cast<char>('a' + i % 26)));
+    VQmtFieldInfo info;
+    for (const size_t count : {size_t(300), size_t(20), size_t(0), size_t(150), size_t(300), size_t(1)}) {
+        SCOPED_TRACE(count);
+        info.ClearTexts();
+        const size_t before = info.HeldBytes();
+        size_t grown = 0;
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_TRUE(info.AddValue(texts[i].c_str(), texts[i].size(), grown));
+        EXPECT_EQ(before + grown, info.HeldBytes());
+        ASSERT_EQ(static_cast<int>(count), info.GetValueCount());
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(texts[i], info.GetValueC(static_cast<int>(i), false)) << i;
+        EXPECT_STREQ("", info.GetValueC(static_cast<int>(count), false)) << "past the values";
+    }
+    // A record cleared keeps its room: values that fit it grow nothing.
+    const size_t held = info.HeldBytes();
+    info.ClearTexts();
+    size_t grown = 0;
+    for (size_t i = 0; i < 300; ++i)
+        ASSERT_TRUE(info.AddValue(texts[i].c_str(), texts[i].size(), grown));
+    EXPECT_EQ(0u, grown);
+    EXPECT_EQ(held, info.HeldBytes());
+    // Binary records take no texts.
+    VQmtFieldInfo binary;
+    char block[] = {'I', 1, 0, 0, 0};
+    ASSERT_TRUE(binary.SetBufferValues(1, 5, block, false, false));
+    EXPECT_FALSE(binary.AddValue("x", 1, grown));
+    EXPECT_EQ(1, binary.GetValueCount());
+}

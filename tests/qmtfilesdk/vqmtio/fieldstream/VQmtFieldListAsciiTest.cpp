@@ -477,3 +477,138 @@ TEST(VQmtFieldListAscii, PeakFieldName)
     EXPECT_EQ(-1, list.PeakFieldName("a b\nc: 1", 0));
     EXPECT_TRUE(list.Parse()) << "a list without a file is empty";
 }
+
+TEST(VQmtFieldListAscii, EscapesAreReplacedInTheValuesThatHoldThemOnly)
+{
+    // Values with and without escapes mixed over many records, at the top
+    // level and in a nested block (read from the text prepared for it): each
+    // value holding an '&' has its escapes replaced, the others are kept as
+    // written, and names are never changed.
+    std::string records;
+    std::vector<std::vector<std::string>> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 4) {
+        case 0:
+            records += "R: \"a&amp;" + n + "\", plain" + n + ", \"&quot;q&quot;\", tail&amp;\n";
+            expected.push_back({"a&" + n, "plain" + n, "\"q\"", "tail&"});
+            break;
+        case 1:
+            records += "R: \"x" + n + "\", " + n + ", \"\"\n";
+            expected.push_back({"x" + n, n, ""});
+            break;
+        case 2:
+            records += "R: \"&lf;\",\"&\",&amp;,\"" + std::string(static_cast<size_t>(i), 'y') + "\"\n";
+            expected.push_back({"\n", "&", "&", std::string(static_cast<size_t>(i), 'y')});
+            break;
+        default:
+            records += "R: \"long value without escapes " + n + "\"\n";
+            expected.push_back({"long value without escapes " + n});
+            break;
+        }
+    }
+    const std::string text = "Na&amp;me: \"&amp;\"\n" + records + "Block: {\n" + records + "}\n";
+    AsciiParsed p(text);
+    ASSERT_TRUE(p.ok());
+    ASSERT_NE(nullptr, p.list().FindField("Na&amp;me")) << "a name keeps its text";
+    EXPECT_STREQ("&", p.first("Na&amp;me")->GetValueC(0));
+    VQmtFieldList* child = p.list().CreateChildFieldList(p.first("Block")->GetExtensionPosition());
+    ASSERT_TRUE(child->Parse());
+    for (VQmtFieldList* list : {&p.list(), child}) {
+        VQmtField* field = list->FindField("R");
+        ASSERT_NE(nullptr, field);
+        ASSERT_EQ(static_cast<int>(expected.size()), field->GetInstanceCount());
+        for (size_t r = 0; r < expected.size(); ++r) {
+            VQmtFieldInstance* record = field->GetInstance(static_cast<int>(r));
+            ASSERT_EQ(static_cast<int>(expected[r].size()), record->GetValueCount()) << r;
+            for (size_t v = 0; v < expected[r].size(); ++v)
+                EXPECT_EQ(expected[r][v], record->GetValueC(static_cast<int>(v))) << r << " " << v;
+        }
+    }
+}
+
+TEST(VQmtFieldListAscii, QuotedTextsOfAnyLengthEndAtTheirQuoteOrLine)
+{
+    // Quoted texts of every length up to a few times sixteen, closed, left
+    // open to the line's end (LF or CR) or to the end of the file, at the top
+    // level and in a nested block (whose text is held to its size).
+    struct Ending
+    {
+        const char* mName;
+        const char* mAfter;
+        // Whether the ending may close a text in a nested block too: the
+        // lines of the file end at LF, so a quote left open to a CR hides
+        // the block's closing brace after it.
+        bool mInBlocks;
+    };
+    const Ending endings[] = {{"closed", "\", 1\n", true},
+                              {"open to LF", "\nNext: 2\n", true},
+                              {"open to CR", "\rNext: 2\r", false},
+                              {"open to the end", "", false}};
+    for (const Ending& ending : endings) {
+        for (int length = 0; length < 50; ++length) {
+            SCOPED_TRACE(std::string(ending.mName) + " " + std::to_string(length));
+            std::string filler;
+            for (int i = 0; i < length; ++i)
+                filler += static_cast<char>('a' + i % 26);
+            AsciiParsed top("A: \"" + filler + ending.mAfter);
+            ASSERT_TRUE(top.ok());
+            ASSERT_NE(nullptr, top.first("A"));
+            EXPECT_EQ(filler, top.first("A")->GetValueC(0));
+            if (ending.mAfter[0] != '"' && ending.mAfter[0] != 0) {
+                ASSERT_NE(nullptr, top.first("Next"));
+                EXPECT_EQ(2, top.first("Next")->GetValueI(0));
+            }
+            if (!ending.mInBlocks)
+                continue;
+            AsciiParsed nested("B: {\n  A: \"" + filler + ending.mAfter + "}\nC: 3\n");
+            ASSERT_TRUE(nested.ok());
+            VQmtFieldList* child = nested.list().CreateChildFieldList(nested.first("B")->GetExtensionPosition());
+            ASSERT_TRUE(child->Parse());
+            ASSERT_NE(nullptr, child->FindField("A"));
+            EXPECT_EQ(filler, child->FindField("A")->GetInstance(0)->GetValueC(0));
+            if (ending.mAfter[0] != '"') {
+                ASSERT_NE(nullptr, child->FindField("Next"));
+                EXPECT_EQ(2, child->FindField("Next")->GetInstance(0)->GetValueI(0));
+            }
+            EXPECT_EQ(3, nested.first("C")->GetValueI(0));
+        }
+    }
+}
+
+TEST(VQmtFieldListAscii, LinesStartAfterTheirBlanksOnly)
+{
+    // Indentation of every length, of each blank and of them mixed, before
+    // a record, before a comment and alone on its line; the controls next
+    // to the blanks (backspace below tab, shift out above CR) and others are
+    // not blanks: they start the record's name.
+    const std::string blanks[] = {" ", "\t", "\v", "\f", "\r", " \t\v\f\r"};
+    const char notBlanks[] = {'\x01', '\x08', '\x0e', '\x1f', '!'};
+    for (const std::string& blank : blanks) {
+        for (int count = 0; count < 40; ++count) {
+            SCOPED_TRACE(std::to_string(static_cast<unsigned char>(blank[0])) + " " + std::to_string(count));
+            std::string indent;
+            while (static_cast<int>(indent.size()) < count)
+                indent += blank;
+            indent.resize(static_cast<size_t>(count));
+            std::string text = indent + "A: 1\n" + indent + "; note {\n" + indent + "\n";
+            for (const char c : notBlanks)
+                text += indent + c + "N: 2\n";
+            text += "B: {\n" + indent + "C: 3\n" + indent + "}\n" + indent;
+            AsciiParsed p(text);
+            ASSERT_TRUE(p.ok());
+            ASSERT_EQ(2 + static_cast<int>(sizeof(notBlanks)), p.list().GetFieldCount());
+            ASSERT_NE(nullptr, p.first("A"));
+            EXPECT_EQ(1, p.first("A")->GetValueI(0));
+            for (const char c : notBlanks) {
+                const std::string name = std::string(1, c) + "N";
+                ASSERT_NE(nullptr, p.first(name.c_str())) << static_cast<int>(c);
+                EXPECT_EQ(2, p.first(name.c_str())->GetValueI(0));
+            }
+            VQmtFieldList* child = p.list().CreateChildFieldList(p.first("B")->GetExtensionPosition());
+            ASSERT_TRUE(child->Parse());
+            ASSERT_NE(nullptr, child->FindField("C"));
+            EXPECT_EQ(3, child->FindField("C")->GetInstance(0)->GetValueI(0));
+        }
+    }
+}
