@@ -346,19 +346,6 @@ int VQmtDocument::UnloadContent()
 
 // ---- Takes --------------------------------------------------------------------------------
 
-VArrayTemplate<IQmtTakeContainer*> VQmtDocument::GetTakeNodeContainers() const
-{
-    VArrayTemplate<IQmtTakeContainer*> containers;
-    // A container the array cannot hold is reported, not left out of it.
-    VisitTakeContainers(mRootProperty, [&containers](IQmtTakeContainer* container) {
-        if (containers.Add(container) < 0) {
-            throw std::bad_alloc();
-        }
-        return false;
-    });
-    return containers;
-}
-
 bool VQmtDocument::CreateTake(char* name)
 {
     return ApplyToTakeContainers(mRootProperty, mError,

@@ -134,8 +134,6 @@ private:
 
     typedef int (VQmtObject::*ContentOperation)();
     int WalkContent(ContentOperation operation);
-    // The document's take-node containers, in member order.
-    VArrayTemplate<IQmtTakeContainer*> GetTakeNodeContainers() const;
 
     VQmtProperty mRoots;
     VQmtSdkManager* mManager;

@@ -2,6 +2,7 @@
 
 #include "object/connections/VQmtConnectionPointFilter.h"
 
+#include <atomic>
 #include <new>
 
 namespace {
@@ -17,7 +18,9 @@ const int kOneWay = eQmtConnectionTypeOneWay;
 // that failed to take an entry between the two changes (out of memory) can
 // leave one side without the other; from then on, whether a point is a
 // source of another is always read from the destination's list.
-bool sListsMayDiffer = false;
+// Points of different documents may be connected on different threads: the
+// mark is shared by them all.
+std::atomic<bool> sListsMayDiffer{false};
 
 struct ViewPart
 {

@@ -96,6 +96,10 @@ public:
             return IsArrayCode(code) && room >= 12 ? 12 + static_cast<long long>(HeaderWord(header + 8, swap)) : -1;
         }
     }
+    // An array's elements follow its code and its 12-byte header; they are
+    // handed out in place when they lie at a multiple of kAlignment.
+    static constexpr int kArrayHeaderBytes = 13;
+    static constexpr int kAlignment = 16;
     // Whether a binary value of type `code` is an array (a count, an
     // encoding and a byte length before its elements).
     static bool IsArrayCode(char code)
@@ -243,8 +247,6 @@ private:
     bool mLent;
     // The values are held by their list (see SetHeldValues).
     bool mHeld;
-    static constexpr int kAlignment = 16;
-    static constexpr int kArrayHeaderBytes = 13;
 };
 
 template <class Visit>

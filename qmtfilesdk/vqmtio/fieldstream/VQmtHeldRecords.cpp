@@ -8,9 +8,8 @@
 #include <new>
 
 namespace {
-// An array's elements follow its code and its 12-byte header.
-constexpr size_t kArrayHeadBytes = 13;
-constexpr size_t kHeldAlignment = 16;
+constexpr size_t kArrayHeadBytes = VQmtFieldInfo::kArrayHeaderBytes;
+constexpr size_t kHeldAlignment = VQmtFieldInfo::kAlignment;
 } // namespace
 
 VQmtHeldRecords::~VQmtHeldRecords()

@@ -478,4 +478,3 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
         stream->FieldReadEnd();
     }
 }
-
