@@ -365,30 +365,50 @@ void RunNodesPerNode(VQmtSdkManager* manager, int count, const std::string& fold
     WriterWrite<VQmtWriterQmt6>(manager, scene, path6Ascii, VQmtWriterQmt6::eASCII);
     WriterWrite<VQmtWriterQmt7>(manager, scene, path7, VQmtWriterQmt7::eBINARY);
     scene->Destroy();
+    // The best of the runs, and the first read of each file in this fresh
+    // process (what a user's one read meets).
     double read6 = 0.0;
     double read6Ascii = 0.0;
     double read7 = 0.0;
+    double first6 = 0.0;
+    double first6Ascii = 0.0;
+    double first7 = 0.0;
     for (int run = 0; run < repeats; ++run) {
         const double six = ReaderRead<VQmtReaderQmt6>(manager, path6);
         const double sixAscii = ReaderRead<VQmtReaderQmt6>(manager, path6Ascii);
         const double seven = ReaderRead<VQmtReaderQmt7>(manager, path7);
+        if (run == 0) {
+            first6 = six;
+            first6Ascii = sixAscii;
+            first7 = seven;
+        }
         read6 = run == 0 ? six : std::min(read6, six);
         read6Ascii = run == 0 ? sixAscii : std::min(read6Ascii, sixAscii);
         read7 = run == 0 ? seven : std::min(read7, seven);
     }
-    const double perNode7 = read7 * 1000.0 / count;
     const struct
     {
         const char* mForm;
         double mRead;
+        double mFirst;
         const std::string& mPath;
-    } forms[] = {{"binary", read6, path6}, {"ascii ", read6Ascii, path6Ascii}};
-    for (const auto& form : forms) {
-        const double perNode6 = form.mRead * 1000.0 / count;
-        std::printf("%6d nodes  v6 %s reader %8.1f ms (%5.1f us a node, %ld bytes)   v7 binary reader %7.1f ms "
-                    "(%5.1f us a node)   cost %5.2fx (goal at most 2)\n",
-                    count, form.mForm, form.mRead, perNode6, FileSize(form.mPath), read7, perNode7,
-                    perNode7 > 0 ? perNode6 / perNode7 : 0.0);
+    } forms[] = {{"binary", read6, first6, path6}, {"ascii ", read6Ascii, first6Ascii, path6Ascii}};
+    const struct
+    {
+        const char* mRun;
+        bool mFirst;
+    } runs[] = {{"first run", true}, {"best     ", false}};
+    for (const auto& run : runs) {
+        const double seven = run.mFirst ? first7 : read7;
+        const double perNode7 = seven * 1000.0 / count;
+        for (const auto& form : forms) {
+            const double six = run.mFirst ? form.mFirst : form.mRead;
+            const double perNode6 = six * 1000.0 / count;
+            std::printf("%6d nodes  %s  v6 %s reader %8.1f ms (%5.1f us a node, %ld bytes)   v7 binary reader "
+                        "%7.1f ms (%5.1f us a node)   cost %5.2fx (goal at most 2)\n",
+                        count, run.mRun, form.mForm, six, perNode6, FileSize(form.mPath), seven, perNode7,
+                        perNode7 > 0 ? perNode6 / perNode7 : 0.0);
+        }
     }
     std::remove(path6.c_str());
     std::remove(path6Ascii.c_str());
