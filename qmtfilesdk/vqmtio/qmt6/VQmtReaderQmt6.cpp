@@ -24,6 +24,7 @@
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtEventPostImport.h"
@@ -501,6 +502,10 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     mReadSwitcher = nullptr;
     VTypeReadReferences references;
     std::vector<ObjectTypeInfo> types;
+    // The move into the target takes the time settings but for the time
+    // line's span, which the target keeps: the span the file gives goes
+    // across on its own.
+    bool timeLineRead = false;
     if (ok) {
         VString name;
         ReadDescriptionSection(into, name);
@@ -545,7 +550,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
             if (file->FieldReadBegin("Version5")) {
                 if (file->FieldReadBlockBegin()) {
                     ReadGlobalLightSettings(*intoScene);
-                    ReadTimeSettings(*intoScene);
+                    timeLineRead = ReadTimeSettings(*intoScene);
                     ReadCameraSettings(*intoScene);
                     file->FieldReadBlockEnd();
                 }
@@ -566,6 +571,13 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     if (fresh != nullptr) {
         if (ok) {
             MoveSceneContent(*fresh, *scene);
+            const VQmtGlobalTimeSettings* readTime = fresh->GetGlobalTimeSettings();
+            VQmtGlobalTimeSettings* time = scene->GetGlobalTimeSettings();
+            if (timeLineRead && readTime != nullptr && time != nullptr) {
+                VTimeSpan span;
+                readTime->GetTimelineDefautTimeSpan(span);
+                time->SetTimelineDefautTimeSpan(span);
+            }
             if (mReadSwitcher != nullptr && scene->GetGlobalCameraSettings() != nullptr)
                 scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
         }

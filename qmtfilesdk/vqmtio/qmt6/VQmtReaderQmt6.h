@@ -338,7 +338,8 @@ public:
     void ReadAmbientColor(VQmtScene& scene);
     void ReadFogOption(VQmtScene& scene);
     void ReadShadowPlane(VQmtScene& scene);
-    void ReadTimeSettings(VQmtScene& scene);
+    // Whether the file holds the time settings.
+    bool ReadTimeSettings(VQmtScene& scene);
     void ReadCameraSettings(VQmtScene& scene);
     // ---- Takes -----------------------------------------------------------------------------
     // The options' take descriptions and "CURRENT TAKE NAME" from the

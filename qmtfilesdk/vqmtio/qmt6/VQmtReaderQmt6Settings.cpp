@@ -69,9 +69,9 @@ void VQmtReaderQmt6::ReadShadowPlane(VQmtScene& scene)
     Version5SettingsRecords::ReadShadowPlane(Stream(), scene);
 }
 
-void VQmtReaderQmt6::ReadTimeSettings(VQmtScene& scene)
+bool VQmtReaderQmt6::ReadTimeSettings(VQmtScene& scene)
 {
-    Version5SettingsRecords::ReadTimeSettings(Stream(), scene);
+    return Version5SettingsRecords::ReadTimeSettings(Stream(), scene);
 }
 
 void VQmtReaderQmt6::ReadCameraSettings(VQmtScene& scene)

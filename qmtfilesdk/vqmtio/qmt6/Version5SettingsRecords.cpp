@@ -247,13 +247,13 @@ void Version5SettingsRecords::ReadShadowPlane(VQmt* stream, VQmtScene& scene)
     });
 }
 
-void Version5SettingsRecords::ReadTimeSettings(VQmt* stream, VQmtScene& scene)
+bool Version5SettingsRecords::ReadTimeSettings(VQmt* stream, VQmtScene& scene)
 {
     VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings();
     if (time == nullptr)
-        return;
+        return false;
     time->RestoreDefaultSettings();
-    Version5SettingsRecords::InBlock(stream, "Settings", [&] {
+    return Version5SettingsRecords::InBlock(stream, "Settings", [&] {
         const char* rate = V5Text(stream->FieldReadC("FrameRate", "0.0"));
         if (strcmp(rate, "0.0") == 0) {
             const int old = stream->FieldReadI("TimeMode", VTime_GetOldTimeModeCorrespondance(time->GetTimeMode()));

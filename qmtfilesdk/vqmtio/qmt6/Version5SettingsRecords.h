@@ -50,8 +50,9 @@ public:
     static void ReadFogOption(VQmt* stream, VQmtScene& scene);
     // Removes every shadow plane first.
     static void ReadShadowPlane(VQmt* stream, VQmtScene& scene);
-    // Restores the time settings' defaults first.
-    static void ReadTimeSettings(VQmt* stream, VQmtScene& scene);
+    // Restores the time settings' defaults first; whether the file holds
+    // them (and with them the time line's span).
+    static bool ReadTimeSettings(VQmt* stream, VQmtScene& scene);
     static void ReadCameraSettings(VQmt* stream, VQmtScene& scene);
     // The name without "Model::" when the rest names a producer camera or
     // the camera switcher; any other name as it is.

@@ -314,6 +314,8 @@ protected:
         marker2.mTime = VTime(46186158000LL);
         time->AddTimeMarker(marker2);
         time->SetCurrentTimeMarker(1);
+        // A time line other than the default one.
+        time->SetTimelineDefautTimeSpan(VTimeSpan(VTime(23093079000LL), VTime(92372316000LL)));
         scene->GetGlobalCameraSettings()->SetDefaultCamera("ShotCam");
     }
 
