@@ -1,6 +1,7 @@
 #pragma once
 
 #include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
@@ -52,6 +53,26 @@ protected:
     {
         VQmtNode* node = VQmtNode::Create(scene, name);
         EXPECT_TRUE((parent != nullptr ? parent : scene->GetRootNode())->AddChild(node));
+        return node;
+    }
+
+    // A node "Box" under the root node, moved to (1.5, 2.5, 3.5), showing
+    // "BoxMesh": four control points and one polygon through them.
+    VQmtNode* AddBoxNode()
+    {
+        VQmtMesh* mesh = VQmtMesh::Create(scene, "BoxMesh");
+        mesh->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i) {
+            VQmtVector4 point(i, 2.0 * i, 0.5 + i, 0.0);
+            mesh->SetControlPointAt(point, i);
+        }
+        mesh->BeginPolygon();
+        for (int corner : {0, 1, 2, 3})
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+        VQmtNode* node = AddNode("Box");
+        node->SetNodeAttribute(mesh);
+        node->LclTranslation.Set(qmtVectorTemplate3<double>(1.5, 2.5, 3.5));
         return node;
     }
 

@@ -24,19 +24,7 @@ protected:
     // A node with a small mesh, written in ASCII; the file's text.
     std::string WrittenText()
     {
-        VQmtMesh* mesh = VQmtMesh::Create(scene, "BoxMesh");
-        mesh->InitControlPoints(4);
-        for (int i = 0; i < 4; ++i) {
-            VQmtVector4 point(i, 2.0 * i, 0.5 + i, 0.0);
-            mesh->SetControlPointAt(point, i);
-        }
-        mesh->BeginPolygon();
-        for (int corner : {0, 1, 2, 3})
-            mesh->AddPolygon(corner);
-        mesh->EndPolygon();
-        VQmtNode* node = AddNode("Box");
-        node->SetNodeAttribute(mesh);
-        node->LclTranslation.Set(qmtVectorTemplate3<double>(1.5, 2.5, 3.5));
+        AddBoxNode();
         const std::string path = Path("whole.qmt");
         EXPECT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII));
         const std::vector<char> bytes = Bytes(path);

@@ -1,0 +1,201 @@
+// Reads into a scene that holds nothing of its own, as a scene just made:
+// the scene read is the same as the one read into a scene that held a
+// node, and a read that fails leaves the scene as a scene just made.
+#include "Qmt6ReadBack.h"
+#include "Qmt6WriterFixture.h"
+
+#include "SceneComparison.h"
+#include "object/VQmtDocumentInfo.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+class ReaderQmt6EmptyTargetTest : public Qmt6WriterFixture
+{
+protected:
+    // A node with a small mesh, and a time line that is not the default
+    // one; written in the mode, the file's path.
+    std::string WrittenScene(VQmtWriterQmt6::EExportMode mode, const char* name)
+    {
+        if (scene->GetNodeCount() == 1) {
+            VQmtNode* node = AddBoxNode();
+            AddNode("Child", node);
+            scene->GetGlobalTimeSettings()->SetTimelineDefautTimeSpan(VTimeSpan(VTime(0), VTime(3000000)));
+        }
+        const std::string path = Path(name);
+        EXPECT_TRUE(WriteFile(scene, path, mode));
+        return path;
+    }
+
+    std::string Text(const std::string& path) const
+    {
+        const std::vector<char> bytes = Bytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    std::string WriteText(const std::string& name, const std::string& text)
+    {
+        const std::string path = Path(name);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        return path;
+    }
+
+    // The text with line put after the first line that holds what.
+    static std::string WithLineAfter(std::string text, const std::string& what, const std::string& line)
+    {
+        const size_t at = text.find(what);
+        EXPECT_NE(std::string::npos, at) << what;
+        if (at == std::string::npos)
+            return text;
+        return text.insert(text.find('\n', at) + 1, line + "\n");
+    }
+
+    // Everything a caller sees of the scene: what the scene comparison
+    // describes, then what it leaves out (names, takes, the information
+    // object and the members' order).
+    static std::vector<std::string> State(VQmtScene& target)
+    {
+        std::vector<std::string> lines = qmttest::DescribeScene(target);
+        lines.push_back(std::string("name ") + target.GetName() + " initial " + target.GetInitialName());
+        lines.push_back(std::string("current take ") + target.GetCurrentTakeName() + " infos " +
+                        std::to_string(target.GetTakeInfoCount()));
+        const VQmtProperty& root = target.GetRootProperty();
+        for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
+            const VQmtObject* member = root.GetSrcObject(i);
+            lines.push_back("member " + std::to_string(i) + " " + member->GetTypeName().Buffer() + " " +
+                            member->GetName());
+        }
+        lines.push_back("destinations " + std::to_string(root.GetDstPropertyCount()) + " " +
+                        std::to_string(root.GetDstObjectCount()));
+        const VQmtNode* rootNode = target.GetRootNode();
+        lines.push_back("root node takes " + std::to_string(rootNode->GetTakeNodeCount()) + " sources " +
+                        std::to_string(rootNode->GetRootProperty().GetSrcObjectCount()));
+        if (const VQmtDocumentInfo* info = target.GetDocumentInfo()) {
+            lines.push_back(std::string("info ") + info->GetName() + " " + info->mTitle.Buffer() + " " +
+                            info->mSubject.Buffer() + " " + info->mAuthor.Buffer() + " " +
+                            info->mComment.Buffer() + " " + info->DocumentUrl.Get().Buffer() + " " +
+                            info->Original_ApplicationName.Get().Buffer() + " " +
+                            info->LastSaved_ApplicationName.Get().Buffer() + " " +
+                            info->DocumentEmbeddedUrl.Get().Buffer());
+        } else {
+            lines.push_back("no info");
+        }
+        return lines;
+    }
+
+    // The state of a scene just made.
+    std::vector<std::string> FreshState()
+    {
+        VQmtScene* fresh = VQmtScene::Create(manager, "");
+        const std::vector<std::string> lines = State(*fresh);
+        fresh->Destroy();
+        return lines;
+    }
+
+    // Reads the file into a scene just made and into a scene that holds a
+    // node; both reads' results, and the scenes must be alike.
+    void ExpectEmptyAndFilledAlike(const std::string& path)
+    {
+        VQmtScene* empty = VQmtScene::Create(manager, "");
+        VQmtScene* filled = VQmtScene::Create(manager, "");
+        VQmtNode* kept = VQmtNode::Create(filled, "Kept");
+        filled->GetRootNode()->AddChild(kept);
+        const bool emptyRead = qmt6test::ReadQmt6File(*manager, path, empty);
+        const bool filledRead = qmt6test::ReadQmt6File(*manager, path, filled);
+        EXPECT_TRUE(emptyRead);
+        EXPECT_EQ(emptyRead, filledRead);
+        EXPECT_EQ("", qmttest::CompareDescriptions(State(*filled), State(*empty)));
+        empty->Destroy();
+        filled->Destroy();
+    }
+
+    // Reads the file into a scene just made; the read must fail and leave
+    // the scene as a scene just made.
+    void ExpectFailedReadLeavesFreshScene(const std::string& path)
+    {
+        const std::vector<std::string> fresh = FreshState();
+        VQmtScene* target = VQmtScene::Create(manager, "");
+        EXPECT_FALSE(qmt6test::ReadQmt6File(*manager, path, target)) << "a damaged file does not read";
+        EXPECT_EQ("", qmttest::CompareDescriptions(fresh, State(*target)));
+        target->Destroy();
+    }
+};
+} // namespace
+
+// Whatever the file holds, a scene that held nothing gets what a scene that
+// held a node gets: the files the writer wrote, the fixtures with takes,
+// characters, poses and the camera switcher, and files that connect more
+// than the top nodes to the scene's root or give the global settings more
+// than their own properties.
+TEST_F(ReaderQmt6EmptyTargetTest, AnEmptySceneReadsAsAFilledOne)
+{
+    for (const auto& [mode, name] :
+         {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"}}) {
+        SCOPED_TRACE(name);
+        ExpectEmptyAndFilledAlike(WrittenScene(mode, name));
+    }
+    for (const char* name : {"characters_binary.qmt", "geometry_ascii.qmt", "hierarchy_ascii.qmt",
+                             "hierarchy_binary.qmt", "hierarchy_oldest.qmt", "hierarchy_templates.qmt",
+                             "scene_ascii.qmt", "scene_binary.qmt", "takes_binary.qmt"}) {
+        SCOPED_TRACE(name);
+        ExpectEmptyAndFilledAlike(std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name);
+    }
+
+    const std::string text = Text(WrittenScene(VQmtWriterQmt6::eASCII, "edited.qmt"));
+    const std::string connect = "Connect: \"OO\", \"Model::Box\", \"Model::Scene\"";
+    const struct
+    {
+        const char* name;
+        const char* after;
+        const char* line;
+    } edits[] = {
+        {"attribute on the root", connect.c_str(), "    Connect: \"OO\", \"Geometry::BoxMesh\", \"Model::Scene\""},
+        {"object to a root property", connect.c_str(),
+         "    Connect: \"OP\", \"Model::Child\", \"Model::Scene\", \"Lcl Translation\""},
+        {"root property to a property", connect.c_str(),
+         "    Connect: \"PP\", \"Model::Scene\", \"Lcl Rotation\", \"Model::Box\", \"Lcl Scaling\""},
+        {"document to a property", connect.c_str(), "    Connect: \"EP\", \"\", \"Model::Box\", \"Lcl Scaling\""},
+        {"user property of the settings", "Property: \"UnitScaleFactor\"",
+         "            Property: \"Extra\", \"int\", \"U\",7"},
+        {"flags of a settings property", "Property: \"UnitScaleFactor\"",
+         "            Property: \"UpAxis\", \"int\", \"A+\",2"},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ExpectEmptyAndFilledAlike(WriteText("edit.qmt", WithLineAfter(text, edit.after, edit.line)));
+    }
+}
+
+// A file cut short or damaged fails to read and leaves the scene that held
+// nothing as a scene just made: no member, setting, name, take or
+// information object of the file stays with it.
+TEST_F(ReaderQmt6EmptyTargetTest, AFailedReadLeavesAnEmptySceneAsItWas)
+{
+    const std::string binary = Text(WrittenScene(VQmtWriterQmt6::eBINARY, "whole.qmt"));
+    for (const double part : {0.05, 0.2, 0.4, 0.6, 0.8}) {
+        SCOPED_TRACE("binary file cut at " + std::to_string(part));
+        ExpectFailedReadLeavesFreshScene(
+            WriteText("cut.qmt", binary.substr(0, static_cast<size_t>(static_cast<double>(binary.size()) * part))));
+    }
+    const std::string ascii = Text(WrittenScene(VQmtWriterQmt6::eASCII, "whole.qmt"));
+    for (const char* what : {"Vertices: ", "Property: \"Lcl Translation\"", "UnitScaleFactor", "TimeLineStopTime"}) {
+        SCOPED_TRACE(std::string("ASCII file with an unreadable ") + what);
+        std::string damaged = ascii;
+        const size_t start = damaged.find(what);
+        ASSERT_NE(std::string::npos, start);
+        for (size_t i = start; i < damaged.find('\n', start); ++i) {
+            if (damaged[i] >= '0' && damaged[i] <= '9')
+                damaged[i] = '#';
+        }
+        ExpectFailedReadLeavesFreshScene(WriteText("damaged.qmt", damaged));
+    }
+    SCOPED_TRACE("ASCII file cut after its objects");
+    ExpectFailedReadLeavesFreshScene(WriteText("cut.qmt", ascii.substr(0, ascii.find("Connect: "))));
+}
