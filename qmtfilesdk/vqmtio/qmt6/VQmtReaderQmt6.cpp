@@ -423,6 +423,16 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     mPropertyRecords.reset();
 
     bool ok = true;
+    // A read during which an allocation failed may lack what could not be
+    // held (a name, a connection): it fails, before anything moves into the
+    // target when the failure came before the move.
+    const unsigned long failuresAtStart = QmtSdkAllocationFailures();
+    const auto ranShort = [&]() {
+        if (QmtSdkAllocationFailures() == failuresAtStart)
+            return false;
+        mError.SetLastError(eUnidentifiedError, "out of memory");
+        return true;
+    };
     VQmt* ownFile = mFile;
     if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId)) {
         mError.SetLastErrorID(eStreamOptionsNotSet);
@@ -568,6 +578,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
             RunFixUps(*intoScene);
     }
 
+    if (ok && ranShort())
+        ok = false;
     if (fresh != nullptr) {
         if (ok) {
             MoveSceneContent(*fresh, *scene);
@@ -600,6 +612,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     }
     if (ok)
         FixDocumentNames(document);
+    if (ok && ranShort())
+        ok = false;
 
     mFile = ownFile;
     mOptions = nullptr;

@@ -13,23 +13,27 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace qmt6test {
 // Reads the file into target with a fresh reader and the options the file
-// gives; the read's result.
+// gives; the read's result. The options go also when the read throws.
 inline bool ReadQmt6File(VQmtSdkManager& manager, const std::string& path, VQmtDocument* target)
 {
     VQmtReaderQmt6 reader(manager, nullptr);
     if (!reader.FileOpen(path.c_str()))
         return false;
-    VQmtStreamOptions* options = reader.GetReadOptions(true);
+    const std::unique_ptr<VQmtStreamOptions, void (*)(VQmtStreamOptions*)> options(
+        reader.GetReadOptions(true), [](VQmtStreamOptions* made) {
+            if (made != nullptr)
+                made->Destroy();
+        });
     if (options == nullptr)
         return false;
-    const bool ok = reader.Read(target, options);
-    options->Destroy();
+    const bool ok = reader.Read(target, options.get());
     reader.FileClose();
     return ok;
 }

@@ -1,6 +1,8 @@
 // Reads into a scene that holds nothing of its own, as a scene just made:
 // the scene read is the same as the one read into a scene that held a
 // node, and a read that fails leaves the scene as a scene just made.
+#include "../fieldstream/FailingAllocations.h"
+#include "OomSweep.h"
 #include "Qmt6ReadBack.h"
 #include "Qmt6WriterFixture.h"
 
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -198,4 +201,51 @@ TEST_F(ReaderQmt6EmptyTargetTest, AFailedReadLeavesAnEmptySceneAsItWas)
     }
     SCOPED_TRACE("ASCII file cut after its objects");
     ExpectFailedReadLeavesFreshScene(WriteText("cut.qmt", ascii.substr(0, ascii.find("Connect: "))));
+}
+
+// Whichever allocation of the library fails, a read that succeeds gives the
+// whole scene (no name, node or connection lost), and one that fails leaves
+// no object behind the target. Memory that runs short before the move into
+// the target leaves a scene that held nothing as a scene just made.
+TEST_F(ReaderQmt6EmptyTargetTest, AReadWithoutMemoryIsWholeOrFails)
+{
+    const std::string path = WrittenScene(VQmtWriterQmt6::eBINARY, "whole.qmt");
+    const std::vector<std::string> fresh = FreshState();
+    const auto read = [&](VQmtScene& target) {
+        try {
+            return qmt6test::ReadQmt6File(*manager, path, &target);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    };
+    VQmtScene* whole = VQmtScene::Create(manager, "");
+    qmttest::FailingAllocations::Arm(0, qmttest::FailingAllocations::eHooks);
+    const bool wholeRead = read(*whole);
+    const unsigned long count = qmttest::FailingAllocations::Disarm();
+    ASSERT_TRUE(wholeRead);
+    const std::vector<std::string> expected = State(*whole);
+    whole->Destroy();
+    ASSERT_GT(count, 0u);
+    int failed = 0;
+    int leftFresh = 0;
+    for (const unsigned long at : qmttest::OomPoints(count, 60)) {
+        SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(count));
+        const int objects = manager->GetObjectCount();
+        VQmtScene* target = VQmtScene::Create(manager, "");
+        qmttest::FailingAllocations::Arm(at, qmttest::FailingAllocations::eHooks);
+        const bool ok = read(*target);
+        qmttest::FailingAllocations::Disarm();
+        if (ok) {
+            EXPECT_EQ("", qmttest::CompareDescriptions(expected, State(*target)));
+        } else {
+            ++failed;
+            leftFresh += qmttest::CompareDescriptions(fresh, State(*target)).empty() ? 1 : 0;
+        }
+        target->Destroy();
+        EXPECT_EQ(objects, manager->GetObjectCount()) << "the read left objects behind its scene";
+    }
+    EXPECT_GT(failed, 0);
+    // Most of a read comes before the move: most failures leave the scene
+    // as it was.
+    EXPECT_GT(2 * leftFresh, failed);
 }
