@@ -17,6 +17,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -266,10 +267,12 @@ void NodeAttributeRecords::ReadShading(VQmt* stream, VQmtNode& node)
 
 void NodeAttributeRecords::ReadCulling(VQmt* stream, VQmtNode& node)
 {
-    const VString culling = NodeRecordsText(stream->FieldReadC("Culling", ""));
-    node.mCullingType = culling == "CullingOnCCW"  ? VQmtNode::eCullingOnCCW
-                        : culling == "CullingOnCW" ? VQmtNode::eCullingOnCW
-                                                   : VQmtNode::eCullingOff;
+    // The stream's text is compared before the next read, without a copy.
+    const char* text = stream->FieldReadC("Culling", "");
+    const char* culling = text != nullptr ? text : "";
+    node.mCullingType = strcmp(culling, "CullingOnCCW") == 0  ? VQmtNode::eCullingOnCCW
+                        : strcmp(culling, "CullingOnCW") == 0 ? VQmtNode::eCullingOnCW
+                                                              : VQmtNode::eCullingOff;
 }
 
 void NodeAttributeRecords::ReadTarget(VQmt* stream, VQmtNode& node)

@@ -13,6 +13,7 @@
 #include "vqmtio/qmt6/ConnectionRecord.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -30,17 +31,75 @@ VQmtProperty FindProperty(VQmtObject* owner, const char* name)
         owner->GetRootProperty().GetPropertyHandle().Find(name, VQmtProperty::sHierarchicalSeparator, true));
 }
 
+// The kinds of connection record, told apart before the record's ends are
+// read (the stream's text of the kind is gone at its next read).
+enum class ConnectionKind
+{
+    eObjects,
+    ePropertyToObject,
+    eObjectToProperty,
+    eProperties,
+    eDocumentToProperty,
+    eUnknown
+};
+
+ConnectionKind KindOf(const char* text)
+{
+    const char* kind = text != nullptr ? text : "";
+    if (ReaderQmt6ConnectionsIsKind(kind, "OO") || ReaderQmt6ConnectionsIsKind(kind, "OD"))
+        return ConnectionKind::eObjects;
+    if (ReaderQmt6ConnectionsIsKind(kind, "PO"))
+        return ConnectionKind::ePropertyToObject;
+    if (ReaderQmt6ConnectionsIsKind(kind, "OP"))
+        return ConnectionKind::eObjectToProperty;
+    if (ReaderQmt6ConnectionsIsKind(kind, "PP"))
+        return ConnectionKind::eProperties;
+    if (ReaderQmt6ConnectionsIsKind(kind, "EP"))
+        return ConnectionKind::eDocumentToProperty;
+    return ConnectionKind::eUnknown;
+}
+
+// The last destination name looked up and the object found under it: the
+// records of one parent or container follow each other, and the objects
+// by name do not change while the section is read.
+class LastDestination
+{
+public:
+    template <class Find>
+    VQmtObject* Get(const char* name, Find find)
+    {
+        if (name == nullptr)
+            return find(name);
+        if (mKnown && mName == name)
+            return mObject;
+        mKnown = false;
+        mObject = find(name);
+        mName.assign(name);
+        mKnown = true;
+        return mObject;
+    }
+
+private:
+    std::string mName;
+    VQmtObject* mObject = nullptr;
+    bool mKnown = false;
+};
+
 } // namespace
 
 bool VQmtReaderQmt6::ConvertConnectionSrcDst(VQmtObject*& source, VQmtObject*& destination)
 {
     if (source == nullptr || destination == nullptr)
         return false;
+    // The source's class is asked first: most connections (a node to its
+    // parent) end here without the destination being cast.
+    const bool deformerOrMap = source->Is(VQmtDeformer::ClassId) || source->Is(VQmtGeometryWeightedMap::ClassId);
+    if (!deformerOrMap && !source->Is(VQmtTexture::ClassId))
+        return false;
     VQmtNode* node = dynamic_cast<VQmtNode*>(destination);
     if (node == nullptr)
         return false;
-    const bool toAttribute = source->Is(VQmtDeformer::ClassId) || source->Is(VQmtGeometryWeightedMap::ClassId) ||
-                             (source->Is(VQmtTexture::ClassId) && node->GetLight() != nullptr);
+    const bool toAttribute = deformerOrMap || node->GetLight() != nullptr;
     if (!toAttribute)
         return false;
     destination = node->GetRootProperty().GetSrcObject(VQmtNodeAttribute::ClassId, 0);
@@ -53,17 +112,19 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
     if (!stream->FieldReadBegin("Connections"))
         return true;
     if (stream->FieldReadBlockBegin()) {
+        LastDestination lastDestination;
+        auto findObject = [this](const char* name) { return FindObject(name); };
+        auto findDestination = [&](const char* name) { return lastDestination.Get(name, findObject); };
         while (stream->FieldReadBegin("Connect")) {
-            const char* kindText = stream->FieldReadC();
-            const VString kind(kindText != nullptr ? kindText : "");
+            const ConnectionKind kind = KindOf(stream->FieldReadC());
             VQmtObject* source = nullptr;
             VQmtObject* destination = nullptr;
             VQmtProperty sourceProperty;
             VQmtProperty destinationProperty;
             // An owner name and a property name: the owner becomes the end
             // only when it has the property.
-            auto readProperty = [&](VQmtObject*& end, VQmtProperty& property) {
-                VQmtObject* owner = FindObject(stream->FieldReadC());
+            auto readProperty = [&](VQmtObject*& end, VQmtProperty& property, auto find) {
+                VQmtObject* owner = find(stream->FieldReadC());
                 const char* name = stream->FieldReadC();
                 if (owner == nullptr)
                     return;
@@ -71,25 +132,33 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
                 if (property.IsValid())
                     end = owner;
             };
-            auto readSourceProperty = [&]() { readProperty(source, sourceProperty); };
-            auto readDestinationProperty = [&]() { readProperty(destination, destinationProperty); };
-            if (ReaderQmt6ConnectionsIsKind(kind, "OO") || ReaderQmt6ConnectionsIsKind(kind, "OD")) {
+            auto readSourceProperty = [&]() { readProperty(source, sourceProperty, findObject); };
+            auto readDestinationProperty = [&]() { readProperty(destination, destinationProperty, findDestination); };
+            switch (kind) {
+            case ConnectionKind::eObjects:
                 source = FindObject(stream->FieldReadC());
-                destination = FindObject(stream->FieldReadC());
+                destination = findDestination(stream->FieldReadC());
                 ConvertConnectionSrcDst(source, destination);
-            } else if (ReaderQmt6ConnectionsIsKind(kind, "PO")) {
+                break;
+            case ConnectionKind::ePropertyToObject:
                 readSourceProperty();
-                destination = FindObject(stream->FieldReadC());
-            } else if (ReaderQmt6ConnectionsIsKind(kind, "OP")) {
+                destination = findDestination(stream->FieldReadC());
+                break;
+            case ConnectionKind::eObjectToProperty:
                 source = FindObject(stream->FieldReadC());
                 readDestinationProperty();
-            } else if (ReaderQmt6ConnectionsIsKind(kind, "PP")) {
+                break;
+            case ConnectionKind::eProperties:
                 readSourceProperty();
                 readDestinationProperty();
-            } else if (ReaderQmt6ConnectionsIsKind(kind, "EP")) {
+                break;
+            case ConnectionKind::eDocumentToProperty:
                 stream->FieldReadC();
                 source = document;
                 readDestinationProperty();
+                break;
+            case ConnectionKind::eUnknown:
+                break;
             }
 
             ConnectionRecord::Connect(source, destination, sourceProperty, destinationProperty);

@@ -83,9 +83,10 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
                 const VString fullName = ReaderQmt6ObjectsText(stream->FieldReadC());
                 const VString name = VQmtObject::StripPrefix(fullName.Buffer());
                 const VString subType = ReaderQmt6ObjectsText(stream->FieldReadC());
-                const VString third = ReaderQmt6ObjectsText(stream->FieldReadC());
+                // The third value is only compared, before the next read.
+                const char* third = stream->FieldReadC();
                 VQmtObject* reference = nullptr;
-                if (third == "ReferenceTo") {
+                if (third != nullptr && strcmp(third, "ReferenceTo") == 0) {
                     const VString referenceName = ReaderQmt6ObjectsText(stream->FieldReadC());
                     VString objectName;
                     bool external = false;
@@ -176,9 +177,11 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         return true;
     }
     if (type == "Model") {
-        VString nodeSubType = subType;
-        if (nodeSubType.IsEmpty())
-            nodeSubType = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
+        // The record's sub-type, else the kind a node of the name has.
+        VString fallback;
+        if (subType.IsEmpty())
+            fallback = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
+        const VString& nodeSubType = subType.IsEmpty() ? fallback : subType;
         VQmtMadeObject<VQmtNode> node = CreateOrClone<VQmtNode>(name, reference);
         mNodeSet.emplace(name.Buffer(), node.Get());
         ReadVQmtNode(*node, nodeSubType, refs);

@@ -6,7 +6,12 @@
 #include "object/events/VQmtEventHandler.h"
 #include "object/properties/VQmtPropertyHandle.h"
 #include "vqmtio/VQmtEventReferencedDocument.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtNull.h"
+#include "scene/geometry/VQmtGeometryWeightedMap.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/shading/VQmtTexture.h"
 #include "vqmtio/qmt6/CreateOrCloneReference.h"
 #include "vqmtio/qmt6/ReferenceDepth.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -294,6 +299,103 @@ TEST_F(ReaderQmt6RecordsTest, ConnectRecordsReachOnlyWhatTheyName)
     ASSERT_TRUE(outer != nullptr && inner != nullptr);
     EXPECT_TRUE(outer->GetRootProperty().IsConnectedSrcObject(inner));
     EXPECT_FALSE(inner->GetRootProperty().IsConnectedSrcObject(outer));
+}
+
+TEST_F(ReaderQmt6RecordsTest, ConnectRecordsInARowFindEachDestinationByItsOwnName)
+{
+    // Records in a row that name one destination, one that names none, and
+    // names that only start alike: each record reaches the object its
+    // names give, whatever the record before it named.
+    ReadRecords({"Model"},
+                [](VQmt& file) {
+                    for (const char* name : {"A", "AB", "B", "C", "D", "E", "F", "G"})
+                        Model(file, name, [](VQmt& f) {
+                            Property(f, "Weight", "double", "U", [](VQmt& v) { v.FieldWriteD(1.0); });
+                        });
+                },
+                {
+                    {"OO", "Model::A", "Model::Scene"},
+                    {"OO", "Model::B", "Model::A"},
+                    {"OO", "Model::C", "Model::A"},
+                    {"OO", "Model::D", "Model::Nowhere"},
+                    {"OO", "Model::E", "Model::Nowhere"},
+                    {"OO", "Model::F", "Model::AB"},
+                    {"OO", "Model::AB", "Model::Scene"},
+                    {"OO", "Model::G", "Model::A"},
+                    {"OP", "Model::E", "Model::A", "Weight"},
+                    {"OP", "Model::D", "Model::A", "Missing"},
+                    {"PO", "Model::B", "Weight", "Model::A"},
+                    {"PP", "Model::C", "Weight", "Model::A", "Weight"},
+                    {"PP", "Model::D", "Weight", "Model::AB", "Weight"},
+                });
+
+    VQmtNode* a = Node("Model::A");
+    VQmtNode* ab = Node("Model::AB");
+    ASSERT_TRUE(a != nullptr && ab != nullptr);
+    const struct
+    {
+        const char* mChild;
+        const VQmtNode* mParent;
+    } kParents[] = {{"Model::A", scene->GetRootNode()},
+                    {"Model::AB", scene->GetRootNode()},
+                    {"Model::B", a},
+                    {"Model::C", a},
+                    {"Model::D", nullptr},
+                    {"Model::E", nullptr},
+                    {"Model::F", ab},
+                    {"Model::G", a}};
+    for (const auto& entry : kParents) {
+        ASSERT_NE(Node(entry.mChild), nullptr) << entry.mChild;
+        EXPECT_EQ(Node(entry.mChild)->GetParent(), entry.mParent) << entry.mChild;
+    }
+    // Children in the order of their records.
+    ASSERT_EQ(a->GetChildCount(), 3);
+    EXPECT_EQ(a->GetChild(0), Node("Model::B"));
+    EXPECT_EQ(a->GetChild(1), Node("Model::C"));
+    EXPECT_EQ(a->GetChild(2), Node("Model::G"));
+    VQmtProperty aWeight = Find(a, "Weight");
+    EXPECT_TRUE(aWeight.IsConnectedSrcObject(Node("Model::E")));
+    EXPECT_FALSE(aWeight.IsConnectedSrcObject(Node("Model::D")));
+    EXPECT_TRUE(aWeight.IsConnectedSrcProperty(Find(Node("Model::C"), "Weight")));
+    EXPECT_TRUE(a->GetRootProperty().IsConnectedSrcProperty(Find(Node("Model::B"), "Weight")));
+    EXPECT_TRUE(Find(ab, "Weight").IsConnectedSrcProperty(Find(Node("Model::D"), "Weight")));
+    EXPECT_EQ(Find(ab, "Weight").GetSrcPropertyCount(), 1);
+}
+
+TEST_F(ReaderQmt6RecordsTest, ObjectConnectionsGoToTheAttributeForDeformersMapsAndTexturesOfLights)
+{
+    VQmtNode* lit = AddNode("Lit");
+    VQmtLight* light = VQmtLight::Create(scene, "Lamp");
+    lit->SetNodeAttribute(light);
+    VQmtNode* plain = AddNode("Plain");
+    VQmtNull* null = VQmtNull::Create(scene, "Marker");
+    plain->SetNodeAttribute(null);
+    VQmtSkin* skin = VQmtSkin::Create(scene, "Skin");
+    VQmtGeometryWeightedMap* map = VQmtGeometryWeightedMap::Create(scene, "Map");
+    VQmtTexture* texture = VQmtTexture::Create(scene, "Texture");
+    VQmtNode* child = AddNode("Child");
+    VQmtObject* noObject = nullptr;
+    const struct
+    {
+        VQmtObject* mSource;
+        VQmtObject* mDestination;
+        bool mMoved;
+        VQmtObject* mEnd;
+    } kCases[] = {
+        {skin, lit, true, light},         {skin, plain, true, null},      {map, plain, true, null},
+        {texture, lit, true, light},      {texture, plain, false, plain}, {child, lit, false, lit},
+        {skin, texture, false, texture},  {texture, map, false, map},     {noObject, lit, false, lit},
+        {skin, noObject, false, nullptr},
+    };
+    for (const auto& entry : kCases) {
+        VQmtObject* source = entry.mSource;
+        VQmtObject* destination = entry.mDestination;
+        EXPECT_EQ(VQmtReaderQmt6::ConvertConnectionSrcDst(source, destination), entry.mMoved)
+            << (entry.mSource != nullptr ? entry.mSource->GetName() : "none") << " to "
+            << (entry.mDestination != nullptr ? entry.mDestination->GetName() : "none");
+        EXPECT_EQ(source, entry.mSource);
+        EXPECT_EQ(destination, entry.mEnd);
+    }
 }
 
 TEST_F(ReaderQmt6RecordsTest, ClassTemplatesGiveValuesTheFileDoesNotState)
