@@ -1175,6 +1175,17 @@ bool VQmt::VQmtImpl::FieldReadBegin(int fieldIndex, int instance)
     return FieldReadBegin(name, instance);
 }
 
+bool VQmt::VQmtImpl::FieldReadValueBytes(FieldValueBytes& bytes) const
+{
+    if (!mReadInstance)
+        return false;
+    bool held = false;
+    mReadInstance->GetInfo()->GetValueBytes(bytes.mBytes, bytes.mLength, bytes.mOffsets, bytes.mCount, held);
+    const char form = !mBinary ? 'a' : held ? 'h' : 'b';
+    bytes.mForm = mBinary && mSwap ? static_cast<char>(form - 'a' + 'A') : form;
+    return true;
+}
+
 void VQmt::VQmtImpl::FieldReadEnd()
 {
     if (mReadField)

@@ -126,6 +126,8 @@ public:
 
     // The record calls of VQmtFieldCalls.h, which VQmt hands over.
     QMT_FIELD_CALLS(QMT_FIELD_CALL_DECLARE)
+    // See VQmt::FieldReadValueBytes.
+    bool FieldReadValueBytes(FieldValueBytes& bytes) const;
 
     // Writing fields.
     // count scalar values of one type code ('D' double, 'I' int) in large
