@@ -146,6 +146,11 @@ bool VQmt::FieldReadValueBytes(FieldValueBytes& bytes) const
     return mImpl->FieldReadValueBytes(bytes);
 }
 
+bool VQmt::FieldReadBeginAgain(int instance)
+{
+    return mImpl->FieldReadBeginAgain(instance);
+}
+
 long VQmt::GetNonFiniteCount() const
 {
     return mImpl->mNonFinite;

@@ -265,6 +265,13 @@ public:
     };
     // False when no record is being read.
     bool FieldReadValueBytes(FieldValueBytes& bytes) const;
+    // Begins reading occurrence `instance` of the field of the current
+    // block whose occurrence was begun last, as FieldReadBegin(name,
+    // instance) with that field's name does, without looking for the name.
+    // False, having changed nothing, when no field of the block was begun
+    // since it was entered; false as FieldReadBegin is for an instance out
+    // of range or a record that cannot be read.
+    bool FieldReadBeginAgain(int instance);
     // How many infinities and NaNs the ASCII numbers read so far spelt (see
     // GetNonFiniteNote).
     long GetNonFiniteCount() const;

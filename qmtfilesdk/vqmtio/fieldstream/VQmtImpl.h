@@ -128,6 +128,8 @@ public:
     QMT_FIELD_CALLS(QMT_FIELD_CALL_DECLARE)
     // See VQmt::FieldReadValueBytes.
     bool FieldReadValueBytes(FieldValueBytes& bytes) const;
+    // See VQmt::FieldReadBeginAgain.
+    bool FieldReadBeginAgain(int instance);
 
     // Writing fields.
     // count scalar values of one type code ('D' double, 'I' int) in large

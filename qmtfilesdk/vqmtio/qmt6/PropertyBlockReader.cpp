@@ -454,7 +454,10 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
         memos = nullptr;
     }
     for (int index = 0; index < count; ++index) {
-        if (!stream->FieldReadBegin(recordName, index))
+        // After the first record, the records' field is the one begun last:
+        // what reading a record begins lies in nested blocks, left before
+        // the next record.
+        if (!(index > 0 ? stream->FieldReadBeginAgain(index) : stream->FieldReadBegin(recordName, index)))
             break;
         // A record of the same bytes as the one read at this position
         // before names the same property with the same letters and value:

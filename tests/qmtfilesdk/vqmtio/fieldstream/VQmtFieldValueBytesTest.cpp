@@ -26,6 +26,17 @@ struct SeenValues
     }
 };
 
+// The bytes of a file written in memory, closed.
+std::vector<char> CloseToBytes(VQmt& file)
+{
+    void* buffer = nullptr;
+    unsigned long size = 0;
+    EXPECT_TRUE(file.ProjectClose(&buffer, &size));
+    std::vector<char> bytes(static_cast<char*>(buffer), static_cast<char*>(buffer) + size);
+    QmtSdkFree(buffer);
+    return bytes;
+}
+
 // Writes a block of "R" records (a text, an integer, a double each, after
 // a long text record when long), then reads each one's values as bytes.
 std::vector<SeenValues> ValuesOfRecords(bool binary, bool longBlock)
@@ -58,11 +69,7 @@ std::vector<SeenValues> ValuesOfRecords(bool binary, bool longBlock)
     }
     file.FieldWriteBlockEnd();
     file.FieldWriteEnd();
-    void* buffer = nullptr;
-    unsigned long size = 0;
-    EXPECT_TRUE(file.ProjectClose(&buffer, &size));
-    std::vector<char> bytes(static_cast<char*>(buffer), static_cast<char*>(buffer) + size);
-    QmtSdkFree(buffer);
+    std::vector<char> bytes = CloseToBytes(file);
 
     std::vector<SeenValues> seen;
     VQmt read;
@@ -119,6 +126,61 @@ TEST(FieldValueBytesTest, EqualValuesGiveEqualBytesAndEveryOtherValueOthers)
             SCOPED_TRACE(i);
             EXPECT_FALSE(seen[0] == seen[i]);
         }
+    }
+}
+
+// The field begun last is begun again by occurrence, also after a nested
+// block was read; a block entered has none begun yet.
+TEST(FieldValueBytesTest, TheFieldBegunLastIsBegunAgainByOccurrence)
+{
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "ASCII");
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreate(nullptr, 0u, binary, false, nullptr));
+        file.FieldWriteBegin("Block");
+        file.FieldWriteBlockBegin();
+        for (int i = 0; i < 3; ++i) {
+            file.FieldWriteBegin("R");
+            file.FieldWriteI(i);
+            file.FieldWriteBlockBegin();
+            file.FieldWriteI("Inner", 10 + i);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+            file.FieldWriteI("S", 20 + i);
+        }
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        std::vector<char> bytes = CloseToBytes(file);
+        ASSERT_FALSE(bytes.empty());
+
+        VQmt read;
+        ASSERT_TRUE(read.ProjectOpen(bytes.data(), bytes.size(), false, true, nullptr));
+        ASSERT_TRUE(read.FieldReadBegin("Block"));
+        ASSERT_TRUE(read.FieldReadBlockBegin());
+        EXPECT_FALSE(read.FieldReadBeginAgain(0));
+        ASSERT_TRUE(read.FieldReadBegin("R", 0));
+        EXPECT_EQ(read.FieldReadI(), 0);
+        read.FieldReadEnd();
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(read.FieldReadBeginAgain(i));
+            EXPECT_EQ(read.FieldReadI(), i);
+            ASSERT_TRUE(read.FieldReadBlockBegin());
+            EXPECT_EQ(read.FieldReadI("Inner", -1), 10 + i);
+            read.FieldReadBlockEnd();
+            read.FieldReadEnd();
+        }
+        EXPECT_FALSE(read.FieldReadBeginAgain(3));
+        EXPECT_FALSE(read.FieldReadBeginAgain(-1));
+        // Another field begun is the one begun again.
+        ASSERT_TRUE(read.FieldReadBegin("S", 0));
+        read.FieldReadEnd();
+        ASSERT_TRUE(read.FieldReadBeginAgain(2));
+        EXPECT_EQ(read.FieldReadI(), 22);
+        read.FieldReadEnd();
+        read.FieldReadBlockEnd();
+        read.FieldReadEnd();
+        read.ProjectClose();
     }
 }
 
