@@ -140,6 +140,21 @@ int VQmt::GetLastErrorID() const
 {
     return mImpl->mError.GetLastErrorID();
 }
+
+bool VQmt::FieldReadValueBytes(FieldValueBytes& bytes) const
+{
+    return mImpl->FieldReadValueBytes(bytes);
+}
+
+bool VQmt::FieldReadBeginAgain(int instance)
+{
+    return mImpl->FieldReadBeginAgain(instance);
+}
+
+long VQmt::GetNonFiniteCount() const
+{
+    return mImpl->mNonFinite;
+}
 const char* VQmt::GetLastErrorString() const
 {
     return mImpl->mError.GetLastErrorString();

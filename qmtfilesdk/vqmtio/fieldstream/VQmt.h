@@ -245,6 +245,37 @@ public:
     void FieldReadFn(const char* name, float* values, const float* defaults, unsigned int count);
     void FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count);
 
+    // The values of the record being read as the stream holds them, for a
+    // reader that compares a record with one it read before. Two records
+    // whose forms, counts, offsets and bytes are all equal hold the same
+    // values, which every read gives alike. The bytes stay valid until the
+    // record ends.
+    struct FieldValueBytes
+    {
+        const char* mBytes = nullptr;
+        size_t mLength = 0;
+        // Where each value starts in mBytes; null when the bytes alone
+        // place them.
+        const int* mOffsets = nullptr;
+        int mCount = 0;
+        // 'a': the texts of an ASCII record; 'b': binary values as the file
+        // holds them, 'h': as a block held in memory holds them; upper case
+        // for a binary file of the other byte order.
+        char mForm = 0;
+    };
+    // False when no record is being read.
+    bool FieldReadValueBytes(FieldValueBytes& bytes) const;
+    // Begins reading occurrence `instance` of the field of the current
+    // block whose occurrence was begun last, as FieldReadBegin(name,
+    // instance) with that field's name does, without looking for the name.
+    // False, having changed nothing, when no field of the block was begun
+    // since it was entered; false as FieldReadBegin is for an instance out
+    // of range or a record that cannot be read.
+    bool FieldReadBeginAgain(int instance);
+    // How many infinities and NaNs the ASCII numbers read so far spelt (see
+    // GetNonFiniteNote).
+    long GetNonFiniteCount() const;
+
     // Embedded media --------------------------------------------------------
     bool FieldWriteEmbeddedFile(VString fileName, VString alternativeName);
     virtual bool FieldReadEmbeddedFile(VString& fileName, VString& relativeFileName, const char* mediaFolder,

@@ -129,6 +129,31 @@ public:
         return mRoomSize + mScratchSize + mTextCapacity + mOffsetCapacity * sizeof(int);
     }
 
+    // The bytes that hold the values (their texts, or the binary values
+    // with their type codes), how many bytes and values, and where each
+    // value starts in them (null when the bytes alone place them); held:
+    // the values are those of a list (see SetHeldValues), laid out as it
+    // holds them.
+    void GetValueBytes(const char*& bytes, size_t& length, const int*& offsets, int& count, bool& held) const
+    {
+        held = mHeld && mBlock;
+        if (!mBlock) {
+            bytes = mTexts;
+            length = mTextSize;
+            offsets = mTextOffsets;
+            count = static_cast<int>(mTextCount);
+            return;
+        }
+        bytes = mBlock;
+        count = mValueCount;
+        if (mUniformStride > 0 || count <= 0) {
+            length = static_cast<size_t>(count > 0 ? count : 0) * static_cast<size_t>(mUniformStride);
+            offsets = nullptr;
+            return;
+        }
+        length = static_cast<size_t>(mValueOffsets[count - 1]) + static_cast<size_t>(mValueLengths[count - 1]);
+        offsets = mValueOffsets;
+    }
     bool IsBinary() const { return mBlock != nullptr; }
     int GetValueCount() const;
     char GetValueType(int index) const;

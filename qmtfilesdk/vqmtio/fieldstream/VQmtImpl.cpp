@@ -1175,6 +1175,35 @@ bool VQmt::VQmtImpl::FieldReadBegin(int fieldIndex, int instance)
     return FieldReadBegin(name, instance);
 }
 
+bool VQmt::VQmtImpl::FieldReadValueBytes(FieldValueBytes& bytes) const
+{
+    if (!mReadInstance)
+        return false;
+    bool held = false;
+    mReadInstance->GetInfo()->GetValueBytes(bytes.mBytes, bytes.mLength, bytes.mOffsets, bytes.mCount, held);
+    const char form = !mBinary ? 'a' : held ? 'h' : 'b';
+    bytes.mForm = mBinary && mSwap ? static_cast<char>(form - 'a' + 'A') : form;
+    return true;
+}
+
+bool VQmt::VQmtImpl::FieldReadBeginAgain(int instance)
+{
+    // The field begun last is the list's current one, unless the block was
+    // entered or left since (the state of the block left is restored).
+    VQmtField* field = mReadField;
+    if (!field || !mCurrentList)
+        return false;
+    const int index = mCurrentList->GetCurrentFieldIndex();
+    if (mCurrentList->GetField(index) != field)
+        return false;
+    mReadField = nullptr;
+    mReadInstance = nullptr;
+    if (instance < 0 || instance >= field->GetInstanceCount())
+        return false;
+    field->SetReadCurrent(instance);
+    return BeginReadOf(field, index);
+}
+
 void VQmt::VQmtImpl::FieldReadEnd()
 {
     if (mReadField)

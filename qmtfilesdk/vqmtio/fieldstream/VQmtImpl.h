@@ -126,6 +126,10 @@ public:
 
     // The record calls of VQmtFieldCalls.h, which VQmt hands over.
     QMT_FIELD_CALLS(QMT_FIELD_CALL_DECLARE)
+    // See VQmt::FieldReadValueBytes.
+    bool FieldReadValueBytes(FieldValueBytes& bytes) const;
+    // See VQmt::FieldReadBeginAgain.
+    bool FieldReadBeginAgain(int instance);
 
     // Writing fields.
     // count scalar values of one type code ('D' double, 'I' int) in large

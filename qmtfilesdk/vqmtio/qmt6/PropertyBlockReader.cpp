@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/PropertyBlockReader.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VError.h"
 #include "base/math/qmtVectorTemplate.h"
 #include "base/time/VTime.h"
@@ -18,16 +19,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+using PropertyRecords::Letters;
+using PropertyRecords::PlainValue;
 
-// The flag letters of a "Property" record.
-struct Letters
-{
-    bool mAnimatable = false;
-    bool mUser = false;
-    bool mAnimated = false;
-    bool mNodeAttribute = false;
-};
+namespace {
 
 Letters ParseLetters(const char* text)
 {
@@ -113,48 +108,68 @@ VQmtProperty FindByName(VQmtObject* object, const char* name)
         object->GetRootProperty().GetPropertyHandle().Find(name, VQmtProperty::sHierarchicalSeparator, true));
 }
 
-// The value of a record, read by the basic type of its property, with the
-// flags of the letters; answers the integer read for an integer or
-// enumeration.
-int ReadValue(PropertyBlockReader& reader, VQmt* stream, VQmtProperty& property, EQmtType basic,
-              const Letters& letters)
+// How many doubles a value of a basic type of doubles holds, 0 for the
+// other types.
+int DoubleCount(EQmtType basic)
 {
-    int integerValue = 0;
+    switch (basic) {
+    case eQmtDouble:
+        return 1;
+    case eQmtDouble2:
+        return 2;
+    case eQmtDouble3:
+        return 3;
+    case eQmtDouble4:
+        return 4;
+    case eQmtDouble44:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+// Reads a value of a basic type held as plain numbers; false, having read
+// nothing, for the other types.
+bool ReadPlainValue(VQmt* stream, EQmtType basic, PlainValue& value)
+{
+    value.mType = basic;
     switch (basic) {
     case eQmtBool:
-    {
-        const bool value = stream->FieldReadI() != 0;
-        SetFlagsAndValue(property, letters, &value, basic);
-        break;
-    }
+        value.mBool = stream->FieldReadI() != 0;
+        return true;
     case eQmtInteger:
     case eQmtEnum:
-        integerValue = stream->FieldReadI();
-        SetFlagsAndValue(property, letters, &integerValue, basic);
-        break;
+        value.mInteger = stream->FieldReadI();
+        return true;
     case eQmtFloat:
-    {
-        const float value = stream->FieldReadF();
-        SetFlagsAndValue(property, letters, &value, basic);
+        value.mFloat = stream->FieldReadF();
+        return true;
+    default:
         break;
     }
-    case eQmtDouble:
-    case eQmtDouble2:
-    case eQmtDouble3:
-    case eQmtDouble4:
-    case eQmtDouble44:
-    {
-        const int n = basic == eQmtDouble    ? 1
-                      : basic == eQmtDouble2 ? 2
-                      : basic == eQmtDouble3 ? 3
-                      : basic == eQmtDouble4 ? 4
-                                             : 16;
-        double values[16] = {};
-        for (int i = 0; i < n; ++i)
-            values[i] = stream->FieldReadD();
-        SetFlagsAndValue(property, letters, values, basic);
-        break;
+    const int n = DoubleCount(basic);
+    for (int i = 0; i < n; ++i)
+        value.mDoubles[i] = stream->FieldReadD();
+    for (int i = n; i < 16; ++i)
+        value.mDoubles[i] = 0.0;
+    if (n == 0)
+        value.mType = eQmtUndefined;
+    return n > 0;
+}
+
+// The value of a record, read by the basic type of its property, with the
+// flags of the letters; answers the integer read for an integer or
+// enumeration. A plain value is left in plain (its type undefined for the
+// other types); flagsOnly tells that the type reads no value.
+int ReadValue(PropertyBlockReader& reader, VQmt* stream, VQmtProperty& property, EQmtType basic, const Letters& letters,
+              PlainValue& plain, bool& flagsOnly)
+{
+    flagsOnly = false;
+    if (ReadPlainValue(stream, basic, plain)) {
+        SetFlagsAndValue(property, letters, plain.Data(), basic);
+        return basic == eQmtInteger || basic == eQmtEnum ? plain.mInteger : 0;
     }
+    switch (basic) {
     case eQmtString:
     {
         const VString value(stream->FieldReadC());
@@ -191,9 +206,10 @@ int ReadValue(PropertyBlockReader& reader, VQmt* stream, VQmtProperty& property,
     }
     default:
         SetFlags(property, letters);
+        flagsOnly = true;
         break;
     }
-    return integerValue;
+    return 0;
 }
 
 // The limits or enumeration texts that the record of a user property holds.
@@ -239,6 +255,21 @@ void ReadUserItems(VQmt* stream, VQmtProperty& property, const VQmtDataType& pro
     }
 }
 } // namespace
+
+const void* PlainValue::Data() const
+{
+    switch (mType) {
+    case eQmtBool:
+        return &mBool;
+    case eQmtInteger:
+    case eQmtEnum:
+        return &mInteger;
+    case eQmtFloat:
+        return &mFloat;
+    default:
+        return mDoubles;
+    }
+}
 
 PropertyBlockReader::PropertyBlockReader(VQmtSdkManager& manager, VError& error, int corruptedId)
     : mManager(manager), mError(error), mCorruptedId(corruptedId)
@@ -333,6 +364,69 @@ bool PropertyBlockReader::RecordMemo::HoldsTexts(const char* name, const char* t
            strcmp(typeName, mTypeName.c_str()) == 0 && strcmp(dataTypeName, mDataTypeName.c_str()) == 0;
 }
 
+bool PropertyBlockReader::RecordMemo::HoldsValues(const VQmt::FieldValueBytes& bytes, bool withDataTypeName) const
+{
+    return mApplied != EApplied::eNone && mForm == bytes.mForm && mCount == bytes.mCount &&
+           mWithDataTypeName == withDataTypeName && mBytes.size() == bytes.mLength &&
+           mHasOffsets == (bytes.mOffsets != nullptr) &&
+           (bytes.mOffsets == nullptr ||
+            std::memcmp(mOffsets.data(), bytes.mOffsets, sizeof(int) * static_cast<size_t>(mCount)) == 0) &&
+           (bytes.mLength == 0 || std::memcmp(mBytes.data(), bytes.mBytes, bytes.mLength) == 0);
+}
+
+bool PropertyBlockReader::RecordMemo::KeepValues(const VQmt::FieldValueBytes& bytes, bool withDataTypeName,
+                                                 const Letters& letters, EApplied applied, const PlainValue& value)
+{
+    mApplied = EApplied::eNone;
+    if (bytes.mCount < 0 || (bytes.mLength > 0 && bytes.mBytes == nullptr))
+        return false;
+    try {
+        mBytes.assign(bytes.mLength > 0 ? bytes.mBytes : "", bytes.mLength);
+        if (bytes.mOffsets != nullptr)
+            mOffsets.assign(bytes.mOffsets, bytes.mOffsets + bytes.mCount);
+        else
+            mOffsets.clear();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    mHasOffsets = bytes.mOffsets != nullptr;
+    mForm = bytes.mForm;
+    mCount = bytes.mCount;
+    mWithDataTypeName = withDataTypeName;
+    mLetters = letters;
+    mValue = value;
+    mApplied = applied;
+    return true;
+}
+
+bool PropertyBlockReader::ApplyKept(const RecordMemo& memo, Views& views, VQmtObject* object, VQmtObject* attribute,
+                                    bool readAttributeProperties, const std::function<bool(const char*)>& skip)
+{
+    const Letters& letters = memo.mLetters;
+    if (letters.mNodeAttribute && !readAttributeProperties)
+        return true;
+    if (views.mGeneration != VQmtPropertyPage::GetStampGeneration())
+        views.Refresh();
+    VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
+    const VQmtPropertyPage::NameView& firstView = target == object ? views.mObject : views.mAttribute;
+    // The memo's property only where its lookup would be used: the same
+    // name (the bytes hold it) on pages that see the same names.
+    if (!memo.mFound || memo.mNodeAttribute != letters.mNodeAttribute ||
+        memo.mWithAttribute != (attribute != nullptr) || !(memo.mFirstView == firstView) ||
+        (memo.mOnAttributeAfterObject && !(memo.mAttributeView == views.mAttribute)))
+        return false;
+    if (skip && skip(memo.mName.c_str()))
+        return true;
+    if (memo.mOnAttributeAfterObject)
+        target = attribute;
+    VQmtProperty property(VQmtPropertyHandle(target->GetRootProperty().GetPropertyHandle().GetPage(), memo.mId));
+    if (memo.mApplied == RecordMemo::EApplied::eValue)
+        SetFlagsAndValue(property, letters, memo.mValue.Data(), memo.mValue.mType);
+    else
+        SetFlags(property, letters);
+    return true;
+}
+
 void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
                                       VQmtObject* attribute, bool readAttributeProperties,
                                       const std::function<bool(const char*)>& skip)
@@ -360,8 +454,28 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
         memos = nullptr;
     }
     for (int index = 0; index < count; ++index) {
-        if (!stream->FieldReadBegin(recordName, index))
+        // After the first record, the records' field is the one begun last:
+        // what reading a record begins lies in nested blocks, left before
+        // the next record.
+        if (!(index > 0 ? stream->FieldReadBeginAgain(index) : stream->FieldReadBegin(recordName, index)))
             break;
+        // A record of the same bytes as the one read at this position
+        // before names the same property with the same letters and value:
+        // only the set is left to do.
+        VQmt::FieldValueBytes bytes;
+        const bool haveBytes = stream->FieldReadValueBytes(bytes);
+        if (haveBytes && memos != nullptr && static_cast<size_t>(index) < memos->size()) {
+            const RecordMemo& seen = (*memos)[static_cast<size_t>(index)];
+            if (seen.HoldsValues(bytes, withDataTypeName) &&
+                ApplyKept(seen, views, object, attribute, readAttributeProperties, skip)) {
+                stream->FieldReadEnd();
+                continue;
+            }
+        }
+        // What tells that reading this record depends on its bytes alone.
+        const unsigned long failures = QmtSdkAllocationFailures();
+        const bool clean = stream->GetLastErrorID() == -1;
+        const long nonFinite = stream->GetNonFiniteCount();
         const char* name = readText();
         const char* typeName = readText();
         const char* dataTypeName = withDataTypeName ? readText() : "";
@@ -383,6 +497,8 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
                 memo = nullptr;
             }
         }
+        if (memo != nullptr)
+            memo->mApplied = RecordMemo::EApplied::eNone;
         const bool sameTexts = memo != nullptr && memo->HoldsTexts(name, typeName, dataTypeName, letters.mAnimatable);
         const VQmtDataType type = sameTexts ? memo->mType : RecordDataType(typeName, dataTypeName, letters.mAnimatable);
         if (!type.Valid()) {
@@ -468,13 +584,27 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
             }
         }
 
+        PlainValue plain;
+        bool flagsOnly = true;
         if (type != DTEvent && type != DTAction && type != DTCompound) {
-            const int integerValue = ReadValue(*this, stream, property, basic, letters);
+            const int integerValue = ReadValue(*this, stream, property, basic, letters, plain, flagsOnly);
             if (letters.mUser)
                 ReadUserItems(stream, property, propertyType, basic, integerValue);
         } else {
             SetFlags(property, letters);
         }
+        // Kept for the next object when what the record came to depends on
+        // its bytes alone. A user property's record also sets its limits or
+        // enumeration texts: it is always read.
+        RecordMemo::EApplied applied = RecordMemo::EApplied::eNone;
+        if (flagsOnly)
+            applied = RecordMemo::EApplied::eFlags;
+        else if (plain.mType == basic && basic != eQmtUndefined)
+            applied = RecordMemo::EApplied::eValue;
+        if (memo != nullptr && memo->mFound && haveBytes && !letters.mUser && applied != RecordMemo::EApplied::eNone &&
+            clean && stream->GetLastErrorID() == -1 && stream->GetNonFiniteCount() == nonFinite &&
+            QmtSdkAllocationFailures() == failures)
+            memo->KeepValues(bytes, withDataTypeName, letters, applied, plain);
         stream->FieldReadEnd();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "object/datatypes/VQmtDataType.h"
 #include "object/properties/VQmtPropertyPage.h"
+#include "vqmtio/fieldstream/VQmt.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,10 +11,33 @@
 #include <vector>
 
 class VError;
-class VQmt;
 class VQmtObject;
 class VQmtProperty;
 class VQmtSdkManager;
+
+namespace PropertyRecords {
+// The flag letters of a "Property" record.
+struct Letters
+{
+    bool mAnimatable = false;
+    bool mUser = false;
+    bool mAnimated = false;
+    bool mNodeAttribute = false;
+};
+
+// A value of a basic type that a record holds as plain numbers (a bool,
+// an integer or enumeration, a float, or one to sixteen doubles), as read.
+struct PlainValue
+{
+    EQmtType mType = eQmtUndefined;
+    bool mBool = false;
+    int mInteger = 0;
+    float mFloat = 0.0f;
+    double mDoubles[16] = {};
+    // The value in the form a property's Set takes for mType.
+    const void* Data() const;
+};
+} // namespace PropertyRecords
 
 // Reads the property records of an open block onto an object: finds or
 // creates each property by its hierarchical name, sets its flags from the
@@ -60,6 +84,15 @@ private:
     // in the same order, and one compare of the texts replaces the lookups.
     struct RecordMemo
     {
+        // What the record came to when it was read, for a record at this
+        // position whose values are the same bytes: none (it must be read),
+        // its flags alone, or its flags and mValue.
+        enum class EApplied : unsigned char
+        {
+            eNone,
+            eFlags,
+            eValue
+        };
         std::string mName;
         std::string mTypeName;
         std::string mDataTypeName;
@@ -79,8 +112,37 @@ private:
         VQmtDataType mPropertyType;
         EQmtType mBasic = eQmtUndefined;
 
+        // Kept only for a record found by the memo above whose read allocated
+        // nothing, set no error and met no infinity or NaN, so that a record
+        // of the same bytes reads alike: its values as the stream held them,
+        // its letters, and the value read. Only whether the set is needed
+        // is asked again (the property may hold its own value or flags now,
+        // or its template another value).
+        EApplied mApplied = EApplied::eNone;
+        bool mWithDataTypeName = false;
+        char mForm = 0;
+        int mCount = 0;
+        bool mHasOffsets = false;
+        std::string mBytes;
+        std::vector<int> mOffsets;
+        PropertyRecords::Letters mLetters;
+        PropertyRecords::PlainValue mValue;
+
         bool HoldsTexts(const char* name, const char* typeName, const char* dataTypeName, bool animatable) const;
+        // Whether mApplied holds and the record being read has these values.
+        bool HoldsValues(const VQmt::FieldValueBytes& bytes, bool withDataTypeName) const;
+        // Keeps the values and what they came to; false (nothing kept) when
+        // no memory was left.
+        bool KeepValues(const VQmt::FieldValueBytes& bytes, bool withDataTypeName,
+                        const PropertyRecords::Letters& letters, EApplied applied,
+                        const PropertyRecords::PlainValue& value);
     };
+
+    // Applies the record being read as its memo says, when the memo's
+    // property is the one this object's record names: answers false, having
+    // read nothing, when it is not.
+    bool ApplyKept(const RecordMemo& memo, Views& views, VQmtObject* object, VQmtObject* attribute,
+                   bool readAttributeProperties, const std::function<bool(const char*)>& skip);
 
     // The data type of a record's type names; the names found are kept, as
     // a file names the same few types again and again. Kept as long as this
