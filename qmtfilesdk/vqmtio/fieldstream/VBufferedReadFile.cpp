@@ -44,11 +44,11 @@ unsigned long VBufferedReadFile::Read(void* buffer, unsigned long count)
             position += static_cast<long>(piece);
             continue;
         }
-        // The layer below is moved every time: other readers of it (lists
-        // made before this layer) may have moved it.
-        if (VChainedFile::SetPosition(position) != 0)
-            break;
         if (count - done >= kPieceBytes) {
+            // The layer below is moved every time: other readers of it
+            // (lists made before this layer) may have moved it.
+            if (VChainedFile::SetPosition(position) != 0)
+                break;
             const unsigned long wanted = count - done;
             const unsigned long read = VChainedFile::Read(out + done, wanted);
             done += read;
@@ -56,7 +56,7 @@ unsigned long VBufferedReadFile::Read(void* buffer, unsigned long count)
             mEnd = read < wanted;
             break;
         }
-        if (!LoadPiece(position))
+        if (!LoadAt(position))
             break;
     }
     mPosition = position;
@@ -71,10 +71,44 @@ const char* VBufferedReadFile::Peek(unsigned long count)
         return mPiece.data() + (position - mPieceStart);
     if (count == 0 || count > kPieceBytes || position < 0)
         return nullptr;
-    // The layer below is moved every time (see Read).
-    if (VChainedFile::SetPosition(position) != 0 || !LoadPiece(position) || mPieceLength < count)
+    if (!LoadAt(position) || position < mPieceStart ||
+        static_cast<unsigned long>(mPieceStart + static_cast<long>(mPieceLength) - position) < count)
         return nullptr;
-    return mPiece.data();
+    return mPiece.data() + (position - mPieceStart);
+}
+
+const char* VBufferedReadFile::PeekHeld(unsigned long& count)
+{
+    const long position = Position();
+    if (position < mPieceStart || position >= mPieceStart + static_cast<long>(mPieceLength)) {
+        count = 0;
+        return nullptr;
+    }
+    count = mPieceLength - static_cast<unsigned long>(position - mPieceStart);
+    return mPiece.data() + (position - mPieceStart);
+}
+
+bool VBufferedReadFile::LoadAt(long position)
+{
+    // A whole piece is read on from its end when the position lies in its
+    // last kKeptBytes or in the bytes that follow it (a record running past
+    // the piece, or a jump over one): those last bytes are kept in front,
+    // so that no byte is read twice, and a walk that steps back into them (a
+    // nested block entered after the block around it was walked) finds them
+    // still held. Past the end of the data, the piece is read at the
+    // position as before.
+    const long end = mPieceStart + static_cast<long>(mPieceLength);
+    const long kept = end - static_cast<long>(kKeptBytes);
+    if (mPieceLength == kPieceBytes && position >= kept && position < kept + static_cast<long>(kPieceBytes) &&
+        VChainedFile::SetPosition(end) == 0) {
+        std::memmove(mPiece.data(), mPiece.data() + (kPieceBytes - kKeptBytes), kKeptBytes);
+        mPieceStart = kept;
+        mPieceLength = kKeptBytes + VChainedFile::Read(mPiece.data() + kKeptBytes, kPieceBytes - kKeptBytes);
+        if (position < mPieceStart + static_cast<long>(mPieceLength))
+            return true;
+    }
+    // The layer below is moved every time (see Read).
+    return VChainedFile::SetPosition(position) == 0 && LoadPiece(position);
 }
 
 bool VBufferedReadFile::LoadPiece(long position)
@@ -147,7 +181,7 @@ char* VBufferedReadFile::ReadString(char* buffer, int size)
     bool afterReturn = false;
     while (count < limit || afterReturn) {
         if (position < mPieceStart || position >= mPieceStart + static_cast<long>(mPieceLength)) {
-            if (VChainedFile::SetPosition(position) != 0 || !LoadPiece(position))
+            if (!LoadAt(position))
                 break;
         }
         const char* data = mPiece.data() + (position - mPieceStart);

@@ -15,6 +15,8 @@ class VBufferedReadFile : public VChainedFile
 {
 public:
     static constexpr unsigned long kPieceBytes = 64 * 1024;
+    // The bytes of a piece kept when the next one is read on from its end.
+    static constexpr unsigned long kKeptBytes = 16 * 1024;
 
     VBufferedReadFile(VChainedFile* next, bool ownsNext);
     ~VBufferedReadFile() override;
@@ -27,6 +29,7 @@ public:
     // Bytes of the piece; loads the piece that starts at the position when
     // they lie outside it. Null for more than a piece or past the end.
     const char* Peek(unsigned long count) override;
+    const char* PeekHeld(unsigned long& count) override;
     char* ReadString(char* buffer, int size) override;
     unsigned long Write(const void* data, unsigned long count) override;
     void Seek(int from, long offset) override;
@@ -42,6 +45,9 @@ private:
     // Reads the piece that starts at the position from the layer below (which
     // must be there already); false at the end of its data.
     bool LoadPiece(long position);
+    // Reads a piece that holds the position, moving the layer below; false
+    // at the end of its data.
+    bool LoadAt(long position);
 
     std::vector<char> mPiece;
     long mPieceStart;

@@ -116,6 +116,12 @@ const char* VChainedFile::Peek(unsigned long /*count*/)
     return nullptr;
 }
 
+const char* VChainedFile::PeekHeld(unsigned long& count)
+{
+    count = 0;
+    return nullptr;
+}
+
 char* VChainedFile::ReadString(char* buffer, int size)
 {
     if (mNext)

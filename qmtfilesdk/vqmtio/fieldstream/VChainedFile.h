@@ -40,6 +40,11 @@ public:
     // them in memory (the position does not move; the bytes stay valid until
     // the next call on the layer); null otherwise, and then Read gives them.
     virtual const char* Peek(unsigned long count);
+    // All the bytes this layer holds in memory from the read position on,
+    // without reading (null, `count` 0, when it holds none). They stay
+    // valid until the next call on the layer other than GetPosition and
+    // SetPosition; where the position is moved, they are not moved with it.
+    virtual const char* PeekHeld(unsigned long& count);
     virtual char* ReadString(char* buffer, int size);
     virtual unsigned long Write(const void* data, unsigned long count);
     virtual void Seek(int from, long offset);

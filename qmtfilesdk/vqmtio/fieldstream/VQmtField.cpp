@@ -82,21 +82,17 @@ int VQmtField::AddInstance()
     return mCurrent;
 }
 
-int VQmtField::AddRecord(uint32_t position)
+bool VQmtField::GrowRecords()
 {
-    if (mRecordCount == mRecordCapacity) {
-        if (mRecordCapacity > INT_MAX / 2)
-            return -1;
-        const int capacity = mRecordCapacity > 0 ? mRecordCapacity * 2 : 4;
-        void* grown = QmtSdkRealloc(mRecords, sizeof(uint32_t) * static_cast<size_t>(capacity));
-        if (!grown)
-            return -1;
-        mRecords = static_cast<uint32_t*>(grown);
-        mRecordCapacity = capacity;
-    }
-    mRecords[mRecordCount] = position;
-    mCurrent = mRecordCount++;
-    return mCurrent;
+    if (mRecordCapacity > INT_MAX / 2)
+        return false;
+    const int capacity = mRecordCapacity > 0 ? mRecordCapacity * 2 : 4;
+    void* grown = QmtSdkRealloc(mRecords, sizeof(uint32_t) * static_cast<size_t>(capacity));
+    if (!grown)
+        return false;
+    mRecords = static_cast<uint32_t*>(grown);
+    mRecordCapacity = capacity;
+    return true;
 }
 
 bool VQmtField::DecodeInto(VQmtFieldInstance& instance, int index)

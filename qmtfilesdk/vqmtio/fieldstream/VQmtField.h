@@ -45,7 +45,14 @@ public:
     // Binary: appends the occurrence whose record starts at `position` of
     // the list's file, makes it current and returns its index; -1 when no
     // memory was left.
-    int AddRecord(uint32_t position);
+    int AddRecord(uint32_t position)
+    {
+        if (mRecordCount == mRecordCapacity && !GrowRecords())
+            return -1;
+        mRecords[mRecordCount] = position;
+        mCurrent = mRecordCount++;
+        return mCurrent;
+    }
     int GetInstanceCount() const
     {
         return mInstanceCount > 0 ? mInstanceCount : mRecordCount;
@@ -72,6 +79,8 @@ public:
     }
 
 private:
+    // Room for more binary occurrences; false when no memory was left.
+    bool GrowRecords();
     // A fresh instance made from a binary occurrence, or null.
     std::unique_ptr<VQmtFieldInstance> Decode(int index);
     // Sets `instance` to the values of binary occurrence `index`.

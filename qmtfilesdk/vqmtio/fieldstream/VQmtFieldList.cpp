@@ -169,6 +169,42 @@ uint32_t Swap32(uint32_t v, bool swap)
     return swap ? __builtin_bswap32(v) : v;
 }
 
+// The length of a record name of `length` bytes: it is read up to a zero
+// byte in it, as a C text. Eight bytes at a time while they hold no zero.
+size_t MeasureName(const char* name, size_t length)
+{
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, name + at, sizeof(word));
+        if (((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
+            break;
+    }
+    while (at < length && name[at] != 0)
+        ++at;
+    return at;
+}
+
+// Whether two record names of `length` bytes are spelt alike. Names are
+// short: they are compared here, eight bytes at a time, rather than by a
+// call.
+bool SameBytes(const char* a, const char* b, size_t length)
+{
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t left = 0, right = 0;
+        std::memcpy(&left, a + at, sizeof(left));
+        std::memcpy(&right, b + at, sizeof(right));
+        if (left != right)
+            return false;
+    }
+    for (; at < length; ++at) {
+        if (a[at] != b[at])
+            return false;
+    }
+    return true;
+}
+
 // What one ASCII record costs besides its values: its instance, the heap's
 // share of it and its place in the field's list.
 constexpr size_t kRecordBytes = sizeof(VQmtFieldInstance) + 3 * sizeof(void*);
@@ -1436,61 +1472,159 @@ bool VQmtFieldList::BinaryParse()
     // block are held as they are walked, so that reading them later needs
     // no second walk; those of a large one are read when their record is.
     // The end of the last record bounds the nested blocks.
+    //
+    // Records whose head (and values, while they are held) lie whole in the
+    // file's memory are read there, with no call to the file per field of
+    // the head; the others are read from the file. Both are checked alike.
     mHeld.Begin();
     mFile->SetPosition(mStartPosition);
     unsigned long previousEnd = 0;
     char name[256];
+    // The file's memory from windowStart on (null: to be looked for at the
+    // next record); `next` is where the next record starts while it is set.
+    // Records read there leave the file where it was (`behind`) until the
+    // walk goes to the file, or ends: it is then moved where reading each
+    // record from the file would have left it.
+    const char* window = nullptr;
+    bool behind = false;
+    long windowStart = 0;
+    unsigned long windowLength = 0;
+    long next = mStartPosition;
+    // Blocks hold runs of records of one name: the field of the record
+    // before is taken when the name is spelt the same, without a search.
+    VQmtField* runField = nullptr;
+    size_t runLength = 0;
+    char runName[256];
     for (;;) {
-        const long start = mFile->GetPosition();
+        const bool holding = mHeld.IsOpen();
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
         size_t nameLength = 0;
+        const char* recordName = nullptr;
         const char* values = nullptr;
-        const bool holding = mHeld.IsOpen();
-        if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name, &nameLength, holding ? &values : nullptr))
-            return BinaryFailure(start, "the file ends inside the head of a record, where a record or the end "
-                                        "mark of its block was expected (the file is cut short)");
+        long start = next;
+        long position = 0;
+        if (!window) {
+            window = mFile->PeekHeld(windowLength);
+            windowStart = window ? mFile->GetPosition() : 0;
+            next = windowStart;
+            start = next;
+        }
+        const unsigned long offset = static_cast<unsigned long>(next - windowStart);
+        if (window && next >= windowStart && offset <= windowLength && windowLength - offset >= 13) {
+            const char* head = window + offset;
+            uint32_t words[3];
+            std::memcpy(words, head, sizeof(words));
+            const unsigned char length = static_cast<unsigned char>(head[12]);
+            endOffset = Swap32(words[0], mSwap);
+            const unsigned int bytes = Swap32(words[2], mSwap);
+            const unsigned long long wanted = 13ull + length + (endOffset != 0 && holding ? bytes : 0);
+            if (wanted <= windowLength - offset) {
+                valueCount = Swap32(words[1], mSwap);
+                valueBytes = bytes;
+                recordName = head + 13;
+                nameLength = MeasureName(recordName, length);
+                position = next + 13 + length;
+                if (endOffset != 0 && holding && valueBytes > 0)
+                    values = head + 13 + length;
+                behind = true;
+            }
+        }
+        // Where the walk goes to the file, or ends, the file is moved where
+        // reading the head from it would have left it.
+        const auto catchUp = [&] {
+            if (behind)
+                mFile->SetPosition(position);
+            behind = false;
+        };
+        // A name read in the file's memory is copied out (terminated) where
+        // it must outlive that memory or be searched for.
+        const auto keepName = [&] {
+            if (recordName != name) {
+                std::memcpy(name, recordName, nameLength);
+                name[nameLength] = 0;
+                recordName = name;
+            }
+        };
+        const auto fail = [&](const std::string& what) {
+            catchUp();
+            return BinaryFailure(start, what);
+        };
+        if (!recordName) {
+            if (behind)
+                mFile->SetPosition(next);
+            behind = false;
+            // The file's memory may move as the head is read.
+            window = nullptr;
+            start = mFile->GetPosition();
+            if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name, &nameLength, holding ? &values : nullptr))
+                return BinaryFailure(start, "the file ends inside the head of a record, where a record or the end "
+                                            "mark of its block was expected (the file is cut short)");
+            recordName = name;
+            position = mFile->GetPosition();
+        }
         if (endOffset == 0) {
+            catchUp();
             mEndLimit = previousEnd > 0 ? static_cast<long>(previousEnd) : mStartPosition;
             return true;
         }
         // Built for a failure only: the walk makes no string per record.
         // A damaged name shows its unprintable bytes as '?'.
-        auto record = [&name] {
+        auto record = [&recordName, nameLength] {
             std::string text = "record \"";
-            for (const char* c = name; *c != '\0'; ++c)
-                text += static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) >= 0x7f ? '?' : *c;
+            for (size_t i = 0; i < nameLength; ++i) {
+                const unsigned char c = static_cast<unsigned char>(recordName[i]);
+                text += c < 0x20 || c >= 0x7f ? '?' : static_cast<char>(c);
+            }
             return text + "\"";
         };
         if (endOffset <= previousEnd || static_cast<long>(endOffset) <= start)
-            return BinaryFailure(start, record() + " ends at byte " + std::to_string(endOffset) +
-                                            ", before its own start");
+            return fail(record() + " ends at byte " + std::to_string(endOffset) + ", before its own start");
         if (static_cast<long>(endOffset) > limit)
-            return BinaryFailure(start, record() + " ends at byte " + std::to_string(endOffset) + ", past the " +
-                                            (limit == fileSize ? "end of the file (the file is cut short)"
-                                                               : "end of the block that holds it (at byte " +
-                                                                     std::to_string(limit) + ")"));
+            return fail(record() + " ends at byte " + std::to_string(endOffset) + ", past the " +
+                        (limit == fileSize ? "end of the file (the file is cut short)"
+                                           : "end of the block that holds it (at byte " + std::to_string(limit) + ")"));
         previousEnd = endOffset;
-        const long position = mFile->GetPosition();
         if (position < 0 || static_cast<long long>(valueBytes) > static_cast<long long>(endOffset) - position)
-            return BinaryFailure(start, record() + " gives its values " + std::to_string(valueBytes) +
-                                            " bytes, more than the record holds");
+            return fail(record() + " gives its values " + std::to_string(valueBytes) +
+                        " bytes, more than the record holds");
         const long after = position + static_cast<long>(valueBytes);
         const int extension = after < static_cast<long>(endOffset) ? static_cast<int>(after) : 0;
         VQmtHeldRecords::EHold held = VQmtHeldRecords::EHold::eNotHeld;
         if (holding) {
-            if (!values && valueBytes > 0 && mHeld.HasRoomFor(valueCount, valueBytes))
+            if (!values && valueBytes > 0 && mHeld.HasRoomFor(valueCount, valueBytes)) {
+                catchUp();
+                window = nullptr;
                 values = mFile->Peek(valueBytes);
+            }
             held = mHeld.Hold(static_cast<uint32_t>(start), values, valueCount, valueBytes, extension, mSwap);
+        }
+        if (held == VQmtHeldRecords::EHold::eNotHeld) {
+            // The values are walked in the file, which may move its memory
+            // and the name in it.
+            catchUp();
+            window = nullptr;
+            keepName();
         }
         if (held == VQmtHeldRecords::EHold::eDamaged ||
             (held == VQmtHeldRecords::EHold::eNotHeld && !CheckValues(valueCount, valueBytes)))
-            return BinaryFailure(start, record() + " does not hold the " + std::to_string(valueCount) +
-                                            " values it counts in its " + std::to_string(valueBytes) + " bytes");
+            return fail(record() + " does not hold the " + std::to_string(valueCount) + " values it counts in its " +
+                        std::to_string(valueBytes) + " bytes");
 
-        VQmtField* field = FindOrAddField(name, nameLength);
+        VQmtField* field = runField;
+        if (!field || nameLength != runLength || !SameBytes(recordName, runName, nameLength)) {
+            keepName();
+            field = FindOrAddField(name, nameLength);
+            runField = field;
+            runLength = nameLength;
+            std::memcpy(runName, name, nameLength);
+        }
         if (!field || field->AddRecord(static_cast<uint32_t>(start)) < 0)
-            return BinaryFailure(start, record() + " could not be listed (out of memory)");
-        mFile->SetPosition(static_cast<long>(endOffset));
+            return fail(record() + " could not be listed (out of memory)");
+        next = static_cast<long>(endOffset);
+        if (window)
+            behind = true;
+        else
+            mFile->SetPosition(next);
     }
 }
 

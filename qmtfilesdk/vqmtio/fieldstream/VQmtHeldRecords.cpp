@@ -10,6 +10,34 @@
 namespace {
 constexpr size_t kArrayHeadBytes = VQmtFieldInfo::kArrayHeaderBytes;
 constexpr size_t kHeldAlignment = VQmtFieldInfo::kAlignment;
+
+// Copies the bytes of a run of values. Runs are short (a text and the
+// numbers before it) and of every length: while both sides have `room`
+// bytes, a run of up to 32 bytes is copied as 32 (the bytes past the run
+// are written over later, or lie past what is held), with no branch on its
+// length. Otherwise moves of fixed sizes, which overlap to cover the run,
+// cost less than a call; neither side is touched outside the run.
+inline void CopyRun(char* to, const char* from, size_t bytes, size_t room)
+{
+    if (bytes <= 32 && room >= 32) {
+        std::memcpy(to, from, 32);
+    } else if (bytes > 64) {
+        std::memcpy(to, from, bytes);
+    } else if (bytes >= 16) {
+        for (size_t at = 0; at + 16 < bytes; at += 16)
+            std::memcpy(to + at, from + at, 16);
+        std::memcpy(to + bytes - 16, from + bytes - 16, 16);
+    } else if (bytes >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + bytes - 4, from + bytes - 4, 4);
+    } else {
+        for (size_t at = 0; at < bytes; ++at)
+            to[at] = from[at];
+    }
+}
 } // namespace
 
 VQmtHeldRecords::~VQmtHeldRecords()
@@ -32,11 +60,8 @@ void VQmtHeldRecords::Release()
     mOpen = false;
 }
 
-bool VQmtHeldRecords::Reserve(size_t bytes)
+bool VQmtHeldRecords::Grow(size_t needed)
 {
-    const size_t needed = mUsed + bytes;
-    if (needed <= mCapacity)
-        return true;
     size_t capacity = mCapacity > 0 ? mCapacity : 4096;
     while (capacity < needed)
         capacity *= 2;
@@ -71,45 +96,71 @@ VQmtHeldRecords::EHold VQmtHeldRecords::Hold(uint32_t position, const char* valu
             return EHold::eNotHeld;
         }
     }
-    if (count > 0 && !Reserve(HeldSize(valueCount, valueBytes))) {
+    const size_t reserved = HeldSize(valueCount, valueBytes);
+    if (count > 0 && !Reserve(reserved)) {
         mOpen = false;
         return EHold::eNotHeld;
     }
     int* offsets = mTable.data() + table;
     int* lengths = offsets + count;
-    // The values are copied as they are walked, a run of them at a time up
-    // to a value that needs a filler: the bytes from `from` on are not
-    // copied yet.
+    // The values are walked as VQmtFieldInfo::WalkValues walks them (every
+    // value whole in the bytes, at least two bytes each) and copied as they
+    // are, a run of them at a time up to a value that needs a filler: the
+    // bytes from `from` on are not copied yet. Texts, the most common values
+    // with the single numbers, are told first.
+    if (count > static_cast<int>(valueBytes) / 2)
+        return EHold::eDamaged;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(values);
     char* out = mBytes + mUsed;
     size_t written = 0;
     size_t from = 0;
-    const auto copy = [&](int index, char code, int data, int length) {
-        const size_t at = static_cast<size_t>(data);
-        if (VQmtFieldInfo::IsArrayCode(code)) {
-            const size_t elements = mUsed + written + (at - 1 - from) + kArrayHeadBytes;
-            const size_t filler = (kHeldAlignment - elements % kHeldAlignment) % kHeldAlignment;
-            if (filler > 0) {
-                std::memcpy(out + written, values + from, at - 1 - from);
-                written += at - 1 - from;
-                std::memset(out + written, 0, filler);
-                written += filler;
-                from = at - 1;
-            }
-        }
-        offsets[index] = static_cast<int>(written + (at - from));
-        lengths[index] = length;
+    size_t at = 0;
+    for (int index = 0; index < count; ++index) {
+        if (at >= valueBytes)
+            return EHold::eDamaged;
+        const char code = static_cast<char>(bytes[at]);
+        const size_t data = at + 1;
+        const size_t room = valueBytes - data;
         if (code == 'S') {
-            const size_t end = at + static_cast<size_t>(length);
-            std::memcpy(out + written, values + from, end - from);
+            uint32_t word = 0;
+            if (room < sizeof(word))
+                return EHold::eDamaged;
+            std::memcpy(&word, bytes + data, sizeof(word));
+            const size_t length = sizeof(word) + (swap ? __builtin_bswap32(word) : word);
+            if (length > room)
+                return EHold::eDamaged;
+            offsets[index] = static_cast<int>(written + (data - from));
+            lengths[index] = static_cast<int>(length);
+            const size_t end = data + length;
+            CopyRun(out + written, values + from, end - from, std::min(valueBytes - from, reserved - written));
             written += end - from;
             out[written++] = 0;
             from = end;
+            at = end;
+            continue;
         }
-    };
-    if (!VQmtFieldInfo::WalkValues(count, static_cast<int>(valueBytes), values, swap, copy))
-        return EHold::eDamaged;
+        const int fixed = VQmtFieldInfo::FixedValueLength(code);
+        const long long length =
+            fixed > 0 ? fixed : VQmtFieldInfo::ValueLength(code, bytes + data, static_cast<long long>(room), swap);
+        if (length < 0 || length > static_cast<long long>(room))
+            return EHold::eDamaged;
+        if (fixed == 0 && VQmtFieldInfo::IsArrayCode(code)) {
+            const size_t elements = mUsed + written + (at - from) + kArrayHeadBytes;
+            const size_t filler = (kHeldAlignment - elements % kHeldAlignment) % kHeldAlignment;
+            if (filler > 0) {
+                CopyRun(out + written, values + from, at - from, std::min(valueBytes - from, reserved - written));
+                written += at - from;
+                std::memset(out + written, 0, filler);
+                written += filler;
+                from = at;
+            }
+        }
+        offsets[index] = static_cast<int>(written + (data - from));
+        lengths[index] = static_cast<int>(length);
+        at = data + static_cast<size_t>(length);
+    }
     if (count > 0 && from < valueBytes) {
-        std::memcpy(out + written, values + from, valueBytes - from);
+        CopyRun(out + written, values + from, valueBytes - from, std::min(valueBytes - from, reserved - written));
         written += valueBytes - from;
     }
     try {

@@ -87,7 +87,10 @@ private:
         return static_cast<size_t>(valueBytes) + 16 * static_cast<size_t>(valueCount);
     }
     // Room for `bytes` more bytes of values; false when no memory was left.
-    bool Reserve(size_t bytes);
+    bool Reserve(size_t bytes) { return mUsed + bytes <= mCapacity || Grow(mUsed + bytes); }
+    // Grows the room to at least `needed` bytes; false when no memory was
+    // left.
+    bool Grow(size_t needed);
 
     char* mBytes = nullptr;
     size_t mCapacity = 0;

@@ -250,3 +250,78 @@ TEST(VBufferedFile, ReadStringMatchesAPlainFile)
         ASSERT_EQ(buffered.GetPosition(), plain.GetPosition()) << "step " << step;
     }
 }
+
+namespace {
+// Counts the bytes read from the layer below.
+class ByteCountingLayer : public VChainedFile
+{
+public:
+    unsigned long Read(void* buffer, unsigned long count) override
+    {
+        const unsigned long read = VChainedFile::Read(buffer, count);
+        mBytesRead += read;
+        return read;
+    }
+    unsigned long mBytesRead = 0;
+};
+} // namespace
+
+// A walk as a reader of records makes it: heads looked at, records run past
+// the piece, jumps over a block and steps back into it (a nested block read
+// after the block around it). What Peek, PeekHeld and Read give is what the
+// file holds, up to and past its end; and while the steps back stay within
+// the bytes a piece keeps, no byte is read from the layer below twice.
+TEST(VBufferedFile, RecordWalksSeeTheFileAndReadEachByteOnce)
+{
+    TempDir dir;
+    const std::string path = dir.File("walk.bin");
+    std::mt19937 random(23);
+    const std::string content = RandomBytes(random, 9 * VBufferedReadFile::kPieceBytes + 4321);
+    WriteAll(path, content);
+    const long size = static_cast<long>(content.size());
+
+    for (bool stepsBack : {false, true}) {
+        SCOPED_TRACE(stepsBack ? "steps back" : "forward only");
+        ByteCountingLayer* storage = new ByteCountingLayer();
+        VBufferedReadFile buffered(storage, true);
+        ASSERT_TRUE(buffered.Open(path.c_str(), "rb"));
+        long at = 0;
+        std::vector<char> out(512);
+        for (int step = 0; at < size + 100; ++step) {
+            ASSERT_EQ(buffered.SetPosition(at), 0);
+            const unsigned kind = random() % 100;
+            const unsigned long count = 1 + random() % 300;
+            const unsigned long left = at >= size ? 0 : static_cast<unsigned long>(size - at);
+            if (kind < 60) {
+                const char* bytes = buffered.Peek(count);
+                if (count <= left) {
+                    ASSERT_NE(bytes, nullptr) << "step " << step;
+                    ASSERT_EQ(std::string(bytes, count), content.substr(static_cast<size_t>(at), count));
+                } else {
+                    ASSERT_EQ(bytes, nullptr) << "step " << step;
+                }
+            } else if (kind < 80) {
+                unsigned long held = 0;
+                const char* bytes = buffered.PeekHeld(held);
+                ASSERT_LE(held, left) << "step " << step;
+                ASSERT_EQ(bytes == nullptr, held == 0);
+                if (bytes) {
+                    ASSERT_EQ(std::string(bytes, held), content.substr(static_cast<size_t>(at), held));
+                }
+            } else {
+                const unsigned long expected = std::min(count, left);
+                ASSERT_EQ(buffered.Read(out.data(), count), expected) << "step " << step;
+                ASSERT_EQ(std::string(out.data(), expected), content.substr(static_cast<size_t>(at), expected));
+                ASSERT_EQ(buffered.GetPosition(), at + static_cast<long>(expected));
+            }
+            // On by a record, now and then past a block of a few thousand
+            // bytes, and (when stepping back) back into the block passed.
+            const long jump = random() % 10 == 0 ? 2000 + static_cast<long>(random() % 6000) : 1 + random() % 120;
+            at += jump;
+            if (stepsBack && jump > 1000 && random() % 2)
+                at -= static_cast<long>(random() % static_cast<unsigned long>(jump));
+        }
+        EXPECT_LE(storage->mBytesRead, content.size());
+        EXPECT_GE(storage->mBytesRead, content.size() - 200);
+    }
+}

@@ -1,3 +1,4 @@
+#include "vqmtio/fieldstream/VBufferedReadFile.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -465,5 +468,179 @@ TEST(VQmtFieldListBinary, MutatedFilesNeverCrash)
                 }
             }
         }
+    }
+}
+
+namespace {
+// What parsing a list gives, written out: whether it parsed and why not,
+// where the file was left, each field with each record's values and its
+// nested block (parsed in turn).
+std::string Describe(VQmtFieldList& list, VChainedFile& file, int depth = 0)
+{
+    const bool ok = list.Parse();
+    std::string out =
+        (ok ? "parsed" : "failed: " + list.GetParseError()) + " at " + std::to_string(file.GetPosition()) + "\n";
+    if (!ok || depth > 3)
+        return out;
+    for (int i = 0; i < list.GetFieldCount(); ++i) {
+        VQmtField* field = list.GetField(i);
+        out += std::string(field->GetName()) + " x" + std::to_string(field->GetInstanceCount()) + "\n";
+        for (int k = 0; k < field->GetInstanceCount(); ++k) {
+            VQmtFieldInstance* in = field->GetInstance(k);
+            if (!in) {
+                out += " unread\n";
+                continue;
+            }
+            for (int v = 0; v < in->GetValueCount(); ++v) {
+                const char type = in->GetValueType(v);
+                out += ' ';
+                out += type;
+                if (type == 'S') {
+                    out += in->GetValueC(v);
+                } else if (type == 'R') {
+                    int size = 0;
+                    const char* raw = static_cast<const char*>(in->GetValueR(v, false, &size));
+                    out += raw ? std::string(raw, static_cast<size_t>(size)) : "-";
+                } else if (type == 'd') {
+                    VQmtFieldArray<double> a = in->GetValueArrayD(v, false, &list);
+                    for (int e = 0; e < a.mCount; ++e)
+                        out += std::to_string(a.mArray[e]) + ",";
+                } else {
+                    out += std::to_string(in->GetValueLL(v)) + "/" + std::to_string(in->GetValueD(v));
+                }
+            }
+            out += "\n";
+            if (in->GetExtensionPosition() > 0) {
+                VQmtFieldList* child = list.CreateChildFieldList(in->GetExtensionPosition());
+                out += child ? Describe(*child, file, depth + 1) : "no child\n";
+                list.DeleteChildFieldList();
+            }
+        }
+    }
+    return out;
+}
+
+// A read buffer that shows no bytes in its memory as a whole: a list
+// parsed over it reads each record's head and values from the file.
+class RecordByRecordBuffer : public VBufferedReadFile
+{
+public:
+    using VBufferedReadFile::VBufferedReadFile;
+    const char* PeekHeld(unsigned long& count) override
+    {
+        count = 0;
+        return nullptr;
+    }
+};
+
+// Parses the bytes through the read buffer, which walks the records it
+// holds in memory, and through one that has them read record by record.
+void ExpectReadBufferParsesAsTheFile(const std::vector<unsigned char>& bytes, const std::string& what)
+{
+    std::vector<unsigned char> copy = bytes;
+    VChainedFile* plain = new VChainedFile();
+    plain->Open(copy.data(), copy.size(), false);
+    RecordByRecordBuffer byRecord(plain, true);
+    VQmtFieldList byRecordList(&byRecord, 0, true, false, nullptr);
+    const std::string expected = Describe(byRecordList, byRecord);
+
+    std::vector<unsigned char> other = bytes;
+    VChainedFile* below = new VChainedFile();
+    below->Open(other.data(), other.size(), false);
+    VBufferedReadFile buffered(below, true);
+    VQmtFieldList bufferedList(&buffered, 0, true, false, nullptr);
+    const std::string got = Describe(bufferedList, buffered);
+    EXPECT_EQ(got, expected) << what;
+}
+} // namespace
+
+// A long block whose records cross the read buffer's pieces, with runs of
+// names spelt alike and not, texts of every length, arrays, nested blocks
+// and a record too large to hold in the middle, parses in the read buffer's
+// memory as it does record by record from the file: the same records and values,
+// the same damage found with the same message, the file left at the same
+// place. Cut short anywhere (inside heads near the pieces' ends too), or
+// with bytes changed anywhere, it still does.
+TEST(VQmtFieldListBinary, ReadBufferParsesAsTheFileDoes)
+{
+    const double d[3] = {0.25, -8.5, 1e300};
+    // Runs of seven records of a name; one name holds a zero byte (it is
+    // read up to it).
+    const std::string names[] = {
+        "Property", "Property", "property", "Material", "PROPERTY", std::string("Property\0x", 10), "Other"};
+    std::vector<Record> records;
+    for (int i = 0; i < 2400; ++i) {
+        const std::string text(static_cast<size_t>(i % 41), static_cast<char>('a' + i % 26));
+        Values v;
+        v.S("Name" + std::to_string(i)).S(text).S("");
+        switch (i % 5) {
+        case 0:
+            v.I(i);
+            break;
+        case 1:
+            v.D(i).D(-i).D(0.5);
+            break;
+        case 2:
+            v.Array('d', 3, 0, d, 24).C('x');
+            break;
+        case 3:
+            v.R(text).L(i).F(1.5f);
+            break;
+        default:
+            break;
+        }
+        if (i == 1200)
+            v.R(std::string(70000, 'z'));
+        records.push_back(i % 97 == 5 ? Block("Sub", v, {Rec("Inner", Values().I(i).S(text)), Rec("Inner")})
+                                      : Rec(names[(i / 7) % 7], v));
+    }
+    const std::vector<unsigned char> whole = File(records);
+    ASSERT_GT(whole.size(), 3 * VBufferedReadFile::kPieceBytes);
+    ExpectReadBufferParsesAsTheFile(whole, "whole");
+    {
+        // Each record is listed under its name, however it is spelt.
+        std::map<std::string, int> counts;
+        for (const Record& r : records) {
+            std::string key = r.name.c_str();
+            for (char& c : key)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            ++counts[key];
+        }
+        std::vector<unsigned char> copy = whole;
+        VChainedFile* below = new VChainedFile();
+        below->Open(copy.data(), copy.size(), false);
+        VBufferedReadFile buffered(below, true);
+        VQmtFieldList list(&buffered, 0, true, false, nullptr);
+        ASSERT_TRUE(list.Parse()) << list.GetParseError();
+        ASSERT_EQ(list.GetFieldCount(), static_cast<int>(counts.size()));
+        for (const auto& entry : counts) {
+            VQmtField* field = list.FindField(entry.first.c_str());
+            ASSERT_NE(field, nullptr) << entry.first;
+            EXPECT_EQ(field->GetInstanceCount(), entry.second) << entry.first;
+        }
+    }
+
+    for (size_t piece = 1; piece <= 3; ++piece) {
+        for (size_t back : {1u, 5u, 12u, 13u, 20u, 200u}) {
+            std::vector<unsigned char> cut = whole;
+            cut.resize(piece * VBufferedReadFile::kPieceBytes - back);
+            ExpectReadBufferParsesAsTheFile(cut, "cut at " + std::to_string(cut.size()));
+        }
+    }
+    uint32_t state = 777;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<unsigned char> bytes = whole;
+        const int edits = 1 + static_cast<int>(next() % 3);
+        std::string what = "changed at";
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = next() % bytes.size();
+            bytes[at] = static_cast<unsigned char>(next());
+            what += " " + std::to_string(at);
+        }
+        ExpectReadBufferParsesAsTheFile(bytes, what);
     }
 }
