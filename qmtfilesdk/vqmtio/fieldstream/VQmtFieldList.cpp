@@ -21,6 +21,14 @@
 #include <emmintrin.h>
 #endif
 
+// The tokeniser is inlined into its loops: what it hands out stays in
+// registers instead of going through memory for every token.
+#if defined(__GNUC__)
+#define QMT_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define QMT_ALWAYS_INLINE inline
+#endif
+
 namespace {
 
 bool IsBlank(char c)
@@ -262,6 +270,19 @@ bool SameName(const VQmtField* field, const char* name, size_t length)
 bool SpeltAlike(const VQmtField* field, const char* name)
 {
     return std::strcmp(field->GetName(), name) == 0;
+}
+
+// The same for a name of `length` bytes.
+bool SpeltAlike(const VQmtField* field, const char* name, size_t length)
+{
+    if (field->GetNameLength() != length)
+        return false;
+    const char* own = field->GetName();
+    for (size_t at = 0; at < length; ++at) {
+        if (own[at] != name[at])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -1016,7 +1037,7 @@ void VQmtFieldList::FillBuffer()
     }
 }
 
-inline int VQmtFieldList::ParseLine(char* text, int room, int* tokenStart, int* tokenEnd, char* delimiter,
+QMT_ALWAYS_INLINE int VQmtFieldList::ParseLine(char* text, int room, int* tokenStart, int* tokenEnd, char* delimiter,
                                     bool* emptyQuotes) const
 {
     // Kept in locals while the text is walked: stores through the pointers
@@ -1103,7 +1124,7 @@ inline void VQmtFieldList::SkipBlanks()
     mReadOffset = at;
 }
 
-inline bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
+QMT_ALWAYS_INLINE bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
 {
     for (;;) {
         SkipBlanks();
@@ -1215,7 +1236,15 @@ bool VQmtFieldList::AsciiParse()
 VQmtField* VQmtFieldList::AddRecord(const char* name, size_t length, long position)
 {
     const int fields = GetFieldCount();
-    VQmtField* field = AddField(name, length);
+    // The records of a block mostly have the name of the record before (the
+    // properties of an object): the field found last, spelt alike, is the
+    // one the search would find, and no field is added.
+    VQmtField* last = mLastFound >= 0 && mLastFound < fields ? mFields[static_cast<size_t>(mLastFound)] : nullptr;
+    VQmtField* field = nullptr;
+    if (last && SpeltAlike(last, name, length))
+        field = last->AddInstance() >= 0 ? last : nullptr;
+    else
+        field = AddField(name, length);
     // Only memory makes a field or its record fail (counted where it failed).
     if (!field || !field->GetCurrent()) {
         OutOfMemory();
