@@ -120,14 +120,14 @@ bool ShortInteger(const char* text, int& value)
 // nearest double to the text: what strtod gives, -0 included.
 bool ShortDecimal(const char* text, double& value)
 {
-    constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 #if FLT_EVAL_METHOD != 0
     // Where arithmetic is wider than a double, the division rounds twice.
     (void)text;
     (void)value;
     return false;
 #endif
+    static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = *text == '-';
     const char* p = text + (negative ? 1 : 0);
     uint64_t digits = 0;

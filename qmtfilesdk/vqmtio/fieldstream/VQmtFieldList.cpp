@@ -86,22 +86,36 @@ int FindBraces(const char* text, int room, int* braces, int& count)
     };
     int i = 0;
 #if defined(__SSE2__)
-    // Sixteen characters at a time: most hold no quote, no brace and no end.
+    // Sixteen characters at a time: most hold no brace and no end, and the
+    // quotes (several a line) are not walked one by one: a brace lies in a
+    // quoted text when the quotes before it, and the quoted text open
+    // before the sixteen, make an odd count.
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
     const __m128i terminator = _mm_setzero_si128();
     for (; i + 16 <= room; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, quote),
-                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)));
-        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(hits));
+        unsigned int quotes = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
+        unsigned int mask = static_cast<unsigned int>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close))));
         const unsigned int ends = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, terminator)));
         const int end = ends != 0 ? __builtin_ctz(ends) : 16;
-        if (end < 16)
+        if (end < 16) {
+            quotes &= (1u << end) - 1;
             mask &= (1u << end) - 1;
-        for (; mask != 0; mask &= mask - 1)
-            take(i + __builtin_ctz(mask));
+        }
+        // Bit k of `quoted`: an odd count of quotes at k and before it.
+        unsigned int quoted = quotes;
+        quoted ^= quoted << 1;
+        quoted ^= quoted << 2;
+        quoted ^= quoted << 4;
+        quoted ^= quoted << 8;
+        if (inQuotes)
+            quoted = ~quoted;
+        for (mask &= ~quoted; mask != 0; mask &= mask - 1)
+            braces[count++] = i + __builtin_ctz(mask);
+        inQuotes = inQuotes != (__builtin_parity(quotes) != 0);
         if (end < 16)
             return i + end;
     }

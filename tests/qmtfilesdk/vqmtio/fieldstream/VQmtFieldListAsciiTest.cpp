@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -124,6 +125,48 @@ TEST(VQmtFieldListAscii, BracesInQuotesAtAnyPlaceOfALine)
         EXPECT_EQ(filler, inner->FindField("D")->GetInstance(0)->GetValueC(0));
         p.list().DeleteChildFieldList();
         EXPECT_EQ(3, p.first("E")->GetValueI(0));
+    }
+}
+
+TEST(VQmtFieldListAscii, BracesAmongManyQuotedTextsOfAnyLength)
+{
+    // Lines of many quoted texts of braces and letters, of any length (the
+    // quotes fall at every place of the sixteen characters the line is
+    // looked at in), some opening a block after them: only the brace
+    // outside the quotes opens one, and every text reads as written.
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    for (int line = 0; line < 200; ++line) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> texts(1 + next(6));
+        std::string text = "R: ";
+        for (size_t t = 0; t < texts.size(); ++t) {
+            const uint32_t length = next(24);
+            for (uint32_t c = 0; c < length; ++c)
+                texts[t] += "x{}"[next(3)];
+            text += (t > 0 ? "," : "") + ("\"" + texts[t] + "\"");
+        }
+        const bool block = next(2) == 0;
+        text += block ? " {\n  V: 7\n}\nE: 1\n" : "\nE: 1\n";
+        AsciiParsed p(text);
+        ASSERT_TRUE(p.ok());
+        VQmtFieldInstance* r = p.first("R");
+        ASSERT_NE(nullptr, r);
+        ASSERT_EQ(static_cast<int>(texts.size()), r->GetValueCount());
+        for (size_t t = 0; t < texts.size(); ++t)
+            EXPECT_EQ(texts[t], r->GetValueC(static_cast<int>(t))) << t;
+        EXPECT_EQ(block ? static_cast<int>(text.find(" {\n") + 2) : 0, r->GetExtensionPosition());
+        EXPECT_EQ(1, p.first("E")->GetValueI(0));
+        if (block) {
+            VQmtFieldList* inner = p.list().CreateChildFieldList(r->GetExtensionPosition());
+            ASSERT_TRUE(inner->Parse());
+            ASSERT_NE(nullptr, inner->FindField("V"));
+            EXPECT_EQ(7, inner->FindField("V")->GetInstance(0)->GetValueI(0));
+            p.list().DeleteChildFieldList();
+        }
     }
 }
 
