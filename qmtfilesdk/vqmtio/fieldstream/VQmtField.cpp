@@ -36,11 +36,15 @@ void VQmtField::Clear()
 {
     // A few instances that hold little are kept, cleared when used again.
     size_t kept = 0;
+    size_t keptBytes = 0;
     for (VQmtFieldInstance* instance : mInstances) {
-        if (kept < kKeptInstances && instance->GetInfo()->HeldBytes() <= kKeptInstanceBytes)
+        const size_t held = instance->GetInfo()->HeldBytes();
+        if (kept < kKeptInstances && held <= kKeptInstanceBytes && held <= kKeptBytes - keptBytes) {
             mInstances[kept++] = instance;
-        else
+            keptBytes += held;
+        } else {
             delete instance;
+        }
     }
     mInstances.resize(kept);
     mInstanceCount = 0;

@@ -107,6 +107,10 @@ private:
     int mCurrent;
     int mReadCurrent;
     static constexpr int kKeptRecords = 4096;
-    static constexpr size_t kKeptInstances = 64;
+    // A block of a few hundred records of one name (the properties of an
+    // object) finds them all again; what they hold stays bounded as a
+    // whole.
+    static constexpr size_t kKeptInstances = 256;
     static constexpr size_t kKeptInstanceBytes = 64 * 1024;
+    static constexpr size_t kKeptBytes = 64 * kKeptInstanceBytes;
 };

@@ -10,7 +10,9 @@
 #include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,14 +112,61 @@ bool ShortInteger(const char* text, int& value)
     return true;
 }
 
+// The value of a whole text of an optional '-', at most 15 digits in all and
+// at most one point among them, and nothing else ("0", "-1", "0.5", "10",
+// ".25"); false for any other text. Its digits make an integer below 2^53
+// and its point a division by a power of ten of at most 10^15, both held
+// exactly by a double, so the one rounding of the division gives the
+// nearest double to the text: what strtod gives, -0 included.
+bool ShortDecimal(const char* text, double& value)
+{
+#if FLT_EVAL_METHOD != 0
+    // Where arithmetic is wider than a double, the division rounds twice.
+    (void)text;
+    (void)value;
+    return false;
+#endif
+    static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *text == '-';
+    const char* p = text + (negative ? 1 : 0);
+    uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;
+    for (;; ++p) {
+        const unsigned int digit = static_cast<unsigned char>(*p) - static_cast<unsigned int>('0');
+        if (digit <= 9) {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + digit;
+        } else if (*p == '.' && fraction < 0) {
+            fraction = count;
+        } else {
+            break;
+        }
+    }
+    if (*p != 0 || count == 0)
+        return false;
+    double number = static_cast<double>(digits);
+    if (fraction >= 0 && count > fraction)
+        number /= kPowersOfTen[count - fraction];
+    value = negative ? -number : number;
+    return true;
+}
+
 // ASCII values from their text, one rule per type, shared by single reads
 // and arrays. Integers read as atoi and %lld do; floats through a double,
 // with values below the smallest normal float read as 0.
 double TextDouble(const char* text)
 {
     // Every double comes back as written, the smallest ones included. A
-    // plain decimal that is the whole text (what writers print) is parsed
-    // at once, rounded as strtod rounds; anything else goes to strtod.
+    // short decimal (what writers print for most values) is worked out
+    // exactly at once; another plain decimal that is the whole text is
+    // parsed at once, rounded as strtod rounds; anything else goes to
+    // strtod.
+    double shortValue = 0.0;
+    if (ShortDecimal(text, shortValue))
+        return shortValue;
     const char* end = *text != '+' ? PlainDecimalEnd(text) : nullptr;
     if (end && *end == 0) {
         double value = 0.0;

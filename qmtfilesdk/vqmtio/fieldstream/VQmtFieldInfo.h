@@ -46,7 +46,7 @@ public:
     {
         if (length < mTextCapacity - mTextSize && mTextCount < mOffsetCapacity && !mBlock && text &&
             mTextSize + length < static_cast<size_t>(INT_MAX)) {
-            std::memcpy(mTexts + mTextSize, text, length + 1);
+            CopyText(mTexts + mTextSize, text, length + 1);
             mTextOffsets[mTextCount++] = static_cast<int>(mTextSize);
             mTextSize += length + 1;
             return true;
@@ -220,6 +220,35 @@ private:
     const char* GetText(int index) const;
     // AddValue when the texts or their offsets may need more room.
     bool AddValueGrowing(const char* text, size_t length, size_t& grown);
+    // Copies the first and the last word of `bytes` bytes (from one to two
+    // words): all of them.
+    template <class Word>
+    static void CopyEnds(char* to, const char* from, size_t bytes)
+    {
+        Word head = 0;
+        Word tail = 0;
+        std::memcpy(&head, from, sizeof(Word));
+        std::memcpy(&tail, from + bytes - sizeof(Word), sizeof(Word));
+        std::memcpy(to, &head, sizeof(Word));
+        std::memcpy(to + bytes - sizeof(Word), &tail, sizeof(Word));
+    }
+    // Copies `bytes` bytes (at least 1). Most values are a few bytes: they
+    // are copied in two overlapping moves of fixed size (no byte outside
+    // either range is touched) instead of through a call.
+    static void CopyText(char* to, const char* from, size_t bytes)
+    {
+        if (bytes >= 8 && bytes <= 16) {
+            CopyEnds<uint64_t>(to, from, bytes);
+        } else if (bytes >= 4 && bytes < 8) {
+            CopyEnds<uint32_t>(to, from, bytes);
+        } else if (bytes < 4) {
+            to[0] = from[0];
+            to[bytes / 2] = from[bytes / 2];
+            to[bytes - 1] = from[bytes - 1];
+        } else {
+            std::memcpy(to, from, bytes);
+        }
+    }
     // Data bytes of binary value `index` and their number; null when out of range.
     const unsigned char* GetData(int index, int* length) const;
     unsigned char* NewScratch(size_t bytes);

@@ -21,6 +21,14 @@
 #include <emmintrin.h>
 #endif
 
+// The tokeniser is inlined into its loops: what it hands out stays in
+// registers instead of going through memory for every token.
+#if defined(__GNUC__)
+#define QMT_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define QMT_ALWAYS_INLINE inline
+#endif
+
 namespace {
 
 bool IsBlank(char c)
@@ -78,22 +86,36 @@ int FindBraces(const char* text, int room, int* braces, int& count)
     };
     int i = 0;
 #if defined(__SSE2__)
-    // Sixteen characters at a time: most hold no quote, no brace and no end.
+    // Sixteen characters at a time: most hold no brace and no end, and the
+    // quotes (several a line) are not walked one by one: a brace lies in a
+    // quoted text when the quotes before it, and the quoted text open
+    // before the sixteen, make an odd count.
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
     const __m128i terminator = _mm_setzero_si128();
     for (; i + 16 <= room; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, quote),
-                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)));
-        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(hits));
+        unsigned int quotes = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
+        unsigned int mask = static_cast<unsigned int>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close))));
         const unsigned int ends = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, terminator)));
         const int end = ends != 0 ? __builtin_ctz(ends) : 16;
-        if (end < 16)
+        if (end < 16) {
+            quotes &= (1u << end) - 1;
             mask &= (1u << end) - 1;
-        for (; mask != 0; mask &= mask - 1)
-            take(i + __builtin_ctz(mask));
+        }
+        // Bit k of `quoted`: an odd count of quotes at k and before it.
+        unsigned int quoted = quotes;
+        quoted ^= quoted << 1;
+        quoted ^= quoted << 2;
+        quoted ^= quoted << 4;
+        quoted ^= quoted << 8;
+        if (inQuotes)
+            quoted = ~quoted;
+        for (mask &= ~quoted; mask != 0; mask &= mask - 1)
+            braces[count++] = i + __builtin_ctz(mask);
+        inQuotes = inQuotes != (__builtin_parity(quotes) != 0);
         if (end < 16)
             return i + end;
     }
@@ -298,6 +320,19 @@ bool SameName(const VQmtField* field, const char* name, size_t length)
 bool SpeltAlike(const VQmtField* field, const char* name)
 {
     return std::strcmp(field->GetName(), name) == 0;
+}
+
+// The same for a name of `length` bytes.
+bool SpeltAlike(const VQmtField* field, const char* name, size_t length)
+{
+    if (field->GetNameLength() != length)
+        return false;
+    const char* own = field->GetName();
+    for (size_t at = 0; at < length; ++at) {
+        if (own[at] != name[at])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -1052,7 +1087,7 @@ void VQmtFieldList::FillBuffer()
     }
 }
 
-inline int VQmtFieldList::ParseLine(char* text, int room, int* tokenStart, int* tokenEnd, char* delimiter,
+QMT_ALWAYS_INLINE int VQmtFieldList::ParseLine(char* text, int room, int* tokenStart, int* tokenEnd, char* delimiter,
                                     bool* emptyQuotes) const
 {
     // Kept in locals while the text is walked: stores through the pointers
@@ -1139,7 +1174,7 @@ inline void VQmtFieldList::SkipBlanks()
     mReadOffset = at;
 }
 
-inline bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
+QMT_ALWAYS_INLINE bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes, int* length)
 {
     for (;;) {
         SkipBlanks();
@@ -1251,7 +1286,15 @@ bool VQmtFieldList::AsciiParse()
 VQmtField* VQmtFieldList::AddRecord(const char* name, size_t length, long position)
 {
     const int fields = GetFieldCount();
-    VQmtField* field = AddField(name, length);
+    // The records of a block mostly have the name of the record before (the
+    // properties of an object): the field found last, spelt alike, is the
+    // one the search would find, and no field is added.
+    VQmtField* last = mLastFound >= 0 && mLastFound < fields ? mFields[static_cast<size_t>(mLastFound)] : nullptr;
+    VQmtField* field = nullptr;
+    if (last && SpeltAlike(last, name, length))
+        field = last->AddInstance() >= 0 ? last : nullptr;
+    else
+        field = AddField(name, length);
     // Only memory makes a field or its record fail (counted where it failed).
     if (!field || !field->GetCurrent()) {
         OutOfMemory();

@@ -266,6 +266,47 @@ TEST(VQmtFieldInfo, TextNumbersReadAsStrtodReadsThem)
     }
 }
 
+TEST(VQmtFieldInfo, ShortDecimalsReadBitForBitAsStrtodReadsThem)
+{
+    // Decimals of up to 17 digits (the short ones are worked out without
+    // strtod, the longer ones not), the point at every place or absent, with
+    // and without a sign, leading and trailing zeros, the digits about 2^53
+    // and those whose quotient needs rounding (0.1, 0.3, 2.675).
+    std::vector<std::string> texts = {"0.1",    "0.3",  "2.675", "-0",   "-0.0", "0.", "-.0", "000000000000000",
+                                      "9007199254740991", "9007199254740992", "900719925474099.3",
+                                      "999999999999999",  ".000000000000001", "-99999999999999.9", "1..5", "-",
+                                      ".",                "-.",  "1-",   "+0.5"};
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    const auto next = [&state](uint64_t range) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % range;
+    };
+    for (int digits = 1; digits <= 17; ++digits) {
+        for (int point = -1; point <= digits; ++point) {
+            for (int round = 0; round < 40; ++round) {
+                std::string text = next(2) ? "-" : "";
+                for (int d = 0; d < digits; ++d) {
+                    if (d == point)
+                        text += '.';
+                    // Zeros often, so that leading and trailing ones come up.
+                    text += static_cast<char>('0' + (next(3) == 0 ? 0 : next(10)));
+                }
+                if (point == digits)
+                    text += '.';
+                texts.push_back(text);
+            }
+        }
+    }
+    VQmtFieldInfo info;
+    for (const std::string& text : texts)
+        info.AddValue(text.c_str());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const double expected = std::strtod(texts[i].c_str(), nullptr);
+        const double read = info.GetValueD(static_cast<int>(i), false);
+        ASSERT_EQ(0, std::memcmp(&expected, &read, sizeof(read))) << texts[i];
+    }
+}
+
 TEST(VQmtFieldInfo, TextsAddedAgainAfterClearingReadBackAndTellWhatTheyGrew)
 {
     // Texts of many lengths, the empty one among them, added to one record,

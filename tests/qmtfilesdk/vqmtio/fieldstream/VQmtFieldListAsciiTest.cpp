@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,6 +54,37 @@ TEST(VQmtFieldListAscii, ValuesCommentsAndBlankLines)
     EXPECT_EQ(1, p.first("Some Name")->GetValueI(0));
 }
 
+TEST(VQmtFieldListAscii, RecordsOfANameInARowOrSpeltOtherwiseJoinItsField)
+{
+    // Runs of one name, names that differ in case only or that start alike,
+    // and a name seen again after others: each record joins the field of
+    // its name without case, in order, and the field keeps the spelling
+    // first met; the list of names stays sorted.
+    AsciiParsed p("Property: 1\nProperty: 2\nproperty: 3\nProp: 4\nPropertyX: 5\nPROPERTY: 6\nB: 7\n"
+                  "Property: 8\nProperty: 9\nA: 10\nProp: 11\n");
+    ASSERT_TRUE(p.ok());
+    const struct
+    {
+        const char* name;
+        std::vector<int> values;
+    } expected[] = {
+        {"A", {10}}, {"B", {7}}, {"Prop", {4, 11}}, {"Property", {1, 2, 3, 6, 8, 9}}, {"PropertyX", {5}},
+    };
+    ASSERT_EQ(5, p.list().GetFieldCount());
+    for (int i = 0; i < 5; ++i) {
+        const auto& e = expected[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_STREQ(e.name, p.list().GetFieldName(i));
+        VQmtField* field = p.list().GetField(i);
+        ASSERT_EQ(static_cast<int>(e.values.size()), field->GetInstanceCount());
+        for (size_t k = 0; k < e.values.size(); ++k) {
+            VQmtFieldInstance* instance = field->GetInstance(static_cast<int>(k));
+            ASSERT_EQ(1, instance->GetValueCount());
+            EXPECT_EQ(e.values[k], instance->GetValueI(0));
+        }
+    }
+}
+
 TEST(VQmtFieldListAscii, EscapesAndQuotedBraces)
 {
     AsciiParsed p("Text: \"say &quot;hi&quot;&lf;x&cr;\"\nLiteral: \"&amp;lf; & more\"\nBrace: \"{not a block}\"\n");
@@ -93,6 +125,48 @@ TEST(VQmtFieldListAscii, BracesInQuotesAtAnyPlaceOfALine)
         EXPECT_EQ(filler, inner->FindField("D")->GetInstance(0)->GetValueC(0));
         p.list().DeleteChildFieldList();
         EXPECT_EQ(3, p.first("E")->GetValueI(0));
+    }
+}
+
+TEST(VQmtFieldListAscii, BracesAmongManyQuotedTextsOfAnyLength)
+{
+    // Lines of many quoted texts of braces and letters, of any length (the
+    // quotes fall at every place of the sixteen characters the line is
+    // looked at in), some opening a block after them: only the brace
+    // outside the quotes opens one, and every text reads as written.
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    for (int line = 0; line < 200; ++line) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> texts(1 + next(6));
+        std::string text = "R: ";
+        for (size_t t = 0; t < texts.size(); ++t) {
+            const uint32_t length = next(24);
+            for (uint32_t c = 0; c < length; ++c)
+                texts[t] += "x{}"[next(3)];
+            text += (t > 0 ? "," : "") + ("\"" + texts[t] + "\"");
+        }
+        const bool block = next(2) == 0;
+        text += block ? " {\n  V: 7\n}\nE: 1\n" : "\nE: 1\n";
+        AsciiParsed p(text);
+        ASSERT_TRUE(p.ok());
+        VQmtFieldInstance* r = p.first("R");
+        ASSERT_NE(nullptr, r);
+        ASSERT_EQ(static_cast<int>(texts.size()), r->GetValueCount());
+        for (size_t t = 0; t < texts.size(); ++t)
+            EXPECT_EQ(texts[t], r->GetValueC(static_cast<int>(t))) << t;
+        EXPECT_EQ(block ? static_cast<int>(text.find(" {\n") + 2) : 0, r->GetExtensionPosition());
+        EXPECT_EQ(1, p.first("E")->GetValueI(0));
+        if (block) {
+            VQmtFieldList* inner = p.list().CreateChildFieldList(r->GetExtensionPosition());
+            ASSERT_TRUE(inner->Parse());
+            ASSERT_NE(nullptr, inner->FindField("V"));
+            EXPECT_EQ(7, inner->FindField("V")->GetInstance(0)->GetValueI(0));
+            p.list().DeleteChildFieldList();
+        }
     }
 }
 
@@ -161,6 +235,47 @@ TEST(VQmtFieldListAscii, AChildListUsedForTheNextBlockHoldsThatBlockOnly)
             ASSERT_EQ(e.bCount, b->GetInstanceCount());
             EXPECT_EQ(e.bNested, b->GetInstance(0)->GetExtensionPosition() != 0);
             EXPECT_EQ(1, b->GetInstance(0)->GetValueCount());
+        }
+        p.list().DeleteChildFieldList();
+    }
+}
+
+TEST(VQmtFieldListAscii, AChildListUsedAgainForBlocksOfManyRecordsOfOneName)
+{
+    // Blocks of a few hundred records of one name, more and fewer than the
+    // block before, some with two values: every record of a block reads as
+    // written, none of the instances used again shows the block before.
+    const int counts[] = {300, 100, 280, 3};
+    std::string text;
+    for (int g = 0; g < 4; ++g) {
+        text += "Group: {\n";
+        for (int r = 0; r < counts[g]; ++r) {
+            text += "  P: " + std::to_string(g * 1000 + r);
+            if ((r + g) % 3 == 0)
+                text += ",\"x" + std::to_string(r) + "\"";
+            text += "\n";
+        }
+        text += "}\n";
+    }
+    AsciiParsed p(text);
+    ASSERT_TRUE(p.ok());
+    VQmtField* group = p.list().FindField("Group");
+    ASSERT_EQ(4, group->GetInstanceCount());
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE(g);
+        VQmtFieldList* child = p.list().CreateChildFieldList(group->GetInstance(g)->GetExtensionPosition());
+        ASSERT_TRUE(child->Parse());
+        ASSERT_EQ(1, child->GetFieldCount());
+        VQmtField* records = child->FindField("P");
+        ASSERT_EQ(counts[g], records->GetInstanceCount());
+        for (int r = 0; r < counts[g]; ++r) {
+            VQmtFieldInstance* instance = records->GetInstance(r);
+            const bool two = (r + g) % 3 == 0;
+            ASSERT_EQ(two ? 2 : 1, instance->GetValueCount()) << r;
+            EXPECT_EQ(g * 1000 + r, instance->GetValueI(0)) << r;
+            if (two) {
+                EXPECT_EQ("x" + std::to_string(r), instance->GetValueC(1)) << r;
+            }
         }
         p.list().DeleteChildFieldList();
     }
