@@ -107,7 +107,9 @@ VQmtHeldRecords::EHold VQmtHeldRecords::Hold(uint32_t position, const char* valu
     // value whole in the bytes, at least two bytes each) and copied as they
     // are, a run of them at a time up to a value that needs a filler: the
     // bytes from `from` on are not copied yet. Texts, the most common values
-    // with the single numbers, are told first.
+    // with the single numbers, are told first. The room a run's copy may use
+    // is that of the values left: the room reserved past what is written
+    // always holds them, as fewer than 16 filler bytes a value are written.
     if (count > static_cast<int>(valueBytes) / 2)
         return EHold::eDamaged;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(values);
@@ -132,7 +134,7 @@ VQmtHeldRecords::EHold VQmtHeldRecords::Hold(uint32_t position, const char* valu
             offsets[index] = static_cast<int>(written + (data - from));
             lengths[index] = static_cast<int>(length);
             const size_t end = data + length;
-            CopyRun(out + written, values + from, end - from, std::min(valueBytes - from, reserved - written));
+            CopyRun(out + written, values + from, end - from, valueBytes - from);
             written += end - from;
             out[written++] = 0;
             from = end;
@@ -148,7 +150,7 @@ VQmtHeldRecords::EHold VQmtHeldRecords::Hold(uint32_t position, const char* valu
             const size_t elements = mUsed + written + (at - from) + kArrayHeadBytes;
             const size_t filler = (kHeldAlignment - elements % kHeldAlignment) % kHeldAlignment;
             if (filler > 0) {
-                CopyRun(out + written, values + from, at - from, std::min(valueBytes - from, reserved - written));
+                CopyRun(out + written, values + from, at - from, valueBytes - from);
                 written += at - from;
                 std::memset(out + written, 0, filler);
                 written += filler;
@@ -160,7 +162,7 @@ VQmtHeldRecords::EHold VQmtHeldRecords::Hold(uint32_t position, const char* valu
         at = data + static_cast<size_t>(length);
     }
     if (count > 0 && from < valueBytes) {
-        CopyRun(out + written, values + from, valueBytes - from, std::min(valueBytes - from, reserved - written));
+        CopyRun(out + written, values + from, valueBytes - from, valueBytes - from);
         written += valueBytes - from;
     }
     try {

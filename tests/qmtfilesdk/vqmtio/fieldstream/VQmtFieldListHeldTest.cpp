@@ -7,6 +7,7 @@
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldInfo.h"
 #include "vqmtio/fieldstream/VQmtFieldList.h"
 #include "vqmtio/fieldstream/VQmtHeldRecords.h"
 
@@ -212,4 +213,69 @@ TEST(VQmtFieldListHeld, TextsAndValuesStayUntilTheBlockEnds)
     ASSERT_EQ(4, points.mCount);
     EXPECT_EQ(0, std::memcmp(points.mArray, kPoints, sizeof kPoints));
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(points.mArray) % alignof(double));
+}
+
+// Hold copies the values a run at a time, in moves that may cover more than
+// the run where both sides have room for them. Each case's values lie in a
+// heap block of exactly their size (a read past them shows under the
+// address sanitizer), ending in every kind of value and with texts of the
+// lengths around those moves, and must be held byte for byte, each text
+// terminated and each array's elements aligned.
+TEST(VQmtFieldListHeld, HoldKeepsEveryValueWhateverItsLengthAndPlace)
+{
+    const std::string texts[] = {"", "a", "Lcl Translation", std::string(26, 't'), std::string(27, 'u'),
+                                 std::string(28, 'v'), std::string(59, 'w'), std::string(70, 'x')};
+    std::vector<Values> cases;
+    for (const std::string& text : texts) {
+        cases.push_back(Values().S(text));
+        cases.push_back(Values().S(text).S(text));
+        cases.push_back(Values().S("Name").S(text).D(1.5).D(-2.0).D(3.25));
+        cases.push_back(Values().C('y').S(text).I(7));
+        cases.push_back(Values().S(text).Array('d', 4, 0, kPoints, 32).S(text));
+        cases.push_back(Values().I(1).Array('i', 3, 0, kIndices, 12).S(text).F(2.5f));
+        cases.push_back(Values().L(9).R(text).S(text));
+    }
+    VQmtHeldRecords held;
+    held.Begin();
+    std::vector<std::unique_ptr<char[]>> sources;
+    uint32_t position = 0;
+    for (const Values& values : cases) {
+        const std::vector<unsigned char>& data = values.Data();
+        sources.emplace_back(new char[data.size()]);
+        std::memcpy(sources.back().get(), data.data(), data.size());
+        SCOPED_TRACE("case " + std::to_string(position));
+        ASSERT_EQ(VQmtHeldRecords::EHold::eHeld,
+                  held.Hold(position, sources.back().get(), static_cast<unsigned int>(values.Count()),
+                            static_cast<unsigned int>(data.size()), 0, false));
+        ++position;
+    }
+    // Every record is checked once all are held: a later one written past
+    // its room would show in an earlier one.
+    position = 0;
+    for (const Values& values : cases) {
+        SCOPED_TRACE("case " + std::to_string(position));
+        const VQmtHeldRecords::Record* record = held.Find(position++);
+        ASSERT_NE(nullptr, record);
+        ASSERT_EQ(values.Count(), record->mValueCount);
+        const unsigned char* source = values.Data().data();
+        const char* copy = held.Values(*record);
+        size_t at = 0;
+        for (int index = 0; index < values.Count(); ++index) {
+            const char code = static_cast<char>(source[at]);
+            const int offset = held.Offsets(*record)[index];
+            const int length = held.Lengths(*record)[index];
+            EXPECT_EQ(code, copy[offset - 1]) << "value " << index;
+            ASSERT_EQ(0, std::memcmp(copy + offset, source + at + 1, static_cast<size_t>(length))) << "value " << index;
+            if (code == 'S') {
+                EXPECT_EQ(0, copy[offset + length]) << "value " << index << ": the text is not terminated";
+            }
+            if (VQmtFieldInfo::IsArrayCode(code)) {
+                EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(copy + offset + 12) % VQmtFieldInfo::kAlignment)
+                    << "value " << index;
+            }
+            at += 1 + static_cast<size_t>(length);
+        }
+        EXPECT_EQ(values.Data().size(), at);
+    }
+    held.Release();
 }
