@@ -46,7 +46,7 @@ public:
     {
         if (length < mTextCapacity - mTextSize && mTextCount < mOffsetCapacity && !mBlock && text &&
             mTextSize + length < static_cast<size_t>(INT_MAX)) {
-            CopyText(mTexts + mTextSize, text, length + 1);
+            CopyShort(mTexts + mTextSize, text, length + 1);
             mTextOffsets[mTextCount++] = static_cast<int>(mTextSize);
             mTextSize += length + 1;
             return true;
@@ -111,6 +111,28 @@ public:
     static int FixedValueLength(char code)
     {
         return code == 'D' || code == 'L' ? 8 : code == 'I' || code == 'F' ? 4 : code == 'C' ? 1 : 0;
+    }
+    // Copies `bytes` bytes. Most values and runs of values are a few bytes
+    // long: moves of fixed sizes, which overlap to cover them, cost less
+    // than a call; no byte outside either range is touched.
+    static void CopyShort(char* to, const char* from, size_t bytes)
+    {
+        if (bytes > 64) {
+            std::memcpy(to, from, bytes);
+        } else if (bytes >= 16) {
+            for (size_t at = 0; at + 16 < bytes; at += 16)
+                std::memcpy(to + at, from + at, 16);
+            std::memcpy(to + bytes - 16, from + bytes - 16, 16);
+        } else if (bytes >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+        } else if (bytes >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + bytes - 4, from + bytes - 4, 4);
+        } else {
+            for (size_t at = 0; at < bytes; ++at)
+                to[at] = from[at];
+        }
     }
     // Room of this object's own for `bytes` bytes of values, to hand to
     // SetBufferValues (not owned); reused by later calls, so it holds one
@@ -220,35 +242,6 @@ private:
     const char* GetText(int index) const;
     // AddValue when the texts or their offsets may need more room.
     bool AddValueGrowing(const char* text, size_t length, size_t& grown);
-    // Copies the first and the last word of `bytes` bytes (from one to two
-    // words): all of them.
-    template <class Word>
-    static void CopyEnds(char* to, const char* from, size_t bytes)
-    {
-        Word head = 0;
-        Word tail = 0;
-        std::memcpy(&head, from, sizeof(Word));
-        std::memcpy(&tail, from + bytes - sizeof(Word), sizeof(Word));
-        std::memcpy(to, &head, sizeof(Word));
-        std::memcpy(to + bytes - sizeof(Word), &tail, sizeof(Word));
-    }
-    // Copies `bytes` bytes (at least 1). Most values are a few bytes: they
-    // are copied in two overlapping moves of fixed size (no byte outside
-    // either range is touched) instead of through a call.
-    static void CopyText(char* to, const char* from, size_t bytes)
-    {
-        if (bytes >= 8 && bytes <= 16) {
-            CopyEnds<uint64_t>(to, from, bytes);
-        } else if (bytes >= 4 && bytes < 8) {
-            CopyEnds<uint32_t>(to, from, bytes);
-        } else if (bytes < 4) {
-            to[0] = from[0];
-            to[bytes / 2] = from[bytes / 2];
-            to[bytes - 1] = from[bytes - 1];
-        } else {
-            std::memcpy(to, from, bytes);
-        }
-    }
     // Data bytes of binary value `index` and their number; null when out of range.
     const unsigned char* GetData(int index, int* length) const;
     unsigned char* NewScratch(size_t bytes);
@@ -319,7 +312,9 @@ bool VQmtFieldInfo::WalkValues(int count, int byteLength, const char* block, boo
         const long long data = position + 1;
         const long long room = byteLength - data;
         const char code = static_cast<char>(bytes[position]);
-        const int fixed = FixedValueLength(code);
+        // Texts, with the single numbers the most common values, are told
+        // first.
+        const int fixed = code == 'S' ? 0 : FixedValueLength(code);
         const long long length = fixed > 0 ? fixed : ValueLength(code, bytes + data, room, swap);
         if (length < 0 || length > room)
             return false;

@@ -325,14 +325,7 @@ bool SpeltAlike(const VQmtField* field, const char* name)
 // The same for a name of `length` bytes.
 bool SpeltAlike(const VQmtField* field, const char* name, size_t length)
 {
-    if (field->GetNameLength() != length)
-        return false;
-    const char* own = field->GetName();
-    for (size_t at = 0; at < length; ++at) {
-        if (own[at] != name[at])
-            return false;
-    }
-    return true;
+    return field->GetNameLength() == length && SameBytes(field->GetName(), name, length);
 }
 
 } // namespace
@@ -391,6 +384,18 @@ VQmtField* VQmtFieldList::FindField(const char* name, int* index)
     if (index)
         *index = found;
     return found >= 0 ? mFields[static_cast<size_t>(found)] : nullptr;
+}
+
+VQmtField* VQmtFieldList::LastFoundSpeltAs(const char* name, size_t length) const
+{
+    // The records of a block mostly have the name of the record before (the
+    // properties of an object): the field found last, spelt alike, is the
+    // one the search would find, and it needs no new spelling, so no search
+    // is made.
+    if (mLastFound < 0 || mLastFound >= GetFieldCount())
+        return nullptr;
+    VQmtField* last = mFields[static_cast<size_t>(mLastFound)];
+    return SpeltAlike(last, name, length) ? last : nullptr;
 }
 
 VQmtField* VQmtFieldList::FindOrAddField(const char* name, size_t length)
@@ -1286,12 +1291,8 @@ bool VQmtFieldList::AsciiParse()
 VQmtField* VQmtFieldList::AddRecord(const char* name, size_t length, long position)
 {
     const int fields = GetFieldCount();
-    // The records of a block mostly have the name of the record before (the
-    // properties of an object): the field found last, spelt alike, is the
-    // one the search would find, and no field is added.
-    VQmtField* last = mLastFound >= 0 && mLastFound < fields ? mFields[static_cast<size_t>(mLastFound)] : nullptr;
     VQmtField* field = nullptr;
-    if (last && SpeltAlike(last, name, length))
+    if (VQmtField* last = LastFoundSpeltAs(name, length))
         field = last->AddInstance() >= 0 ? last : nullptr;
     else
         field = AddField(name, length);
@@ -1533,11 +1534,6 @@ bool VQmtFieldList::BinaryParse()
     long windowStart = 0;
     unsigned long windowLength = 0;
     long next = mStartPosition;
-    // Blocks hold runs of records of one name: the field of the record
-    // before is taken when the name is spelt the same, without a search.
-    VQmtField* runField = nullptr;
-    size_t runLength = 0;
-    char runName[256];
     for (;;) {
         const bool holding = mHeld.IsOpen();
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
@@ -1653,13 +1649,11 @@ bool VQmtFieldList::BinaryParse()
             return fail(record() + " does not hold the " + std::to_string(valueCount) + " values it counts in its " +
                         std::to_string(valueBytes) + " bytes");
 
-        VQmtField* field = runField;
-        if (!field || nameLength != runLength || !SameBytes(recordName, runName, nameLength)) {
+        // Blocks hold runs of records of one name.
+        VQmtField* field = LastFoundSpeltAs(recordName, nameLength);
+        if (!field) {
             keepName();
             field = FindOrAddField(name, nameLength);
-            runField = field;
-            runLength = nameLength;
-            std::memcpy(runName, name, nameLength);
         }
         if (!field || field->AddRecord(static_cast<uint32_t>(start)) < 0)
             return fail(record() + " could not be listed (out of memory)");

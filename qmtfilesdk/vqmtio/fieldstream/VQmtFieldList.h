@@ -268,6 +268,9 @@ private:
                           size_t* nameLength = nullptr, const char** values = nullptr);
     // Finds or creates the field called name, of `length` bytes.
     VQmtField* FindOrAddField(const char* name, size_t length);
+    // The field found last when its name is spelt as these `length` bytes;
+    // null otherwise.
+    VQmtField* LastFoundSpeltAs(const char* name, size_t length) const;
     // The index of the field of that name (of `length` bytes), or -1; where
     // it would go in the sorted names in `place`.
     int Search(const char* name, size_t length, int* place) const;

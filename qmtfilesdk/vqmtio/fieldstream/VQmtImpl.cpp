@@ -1156,8 +1156,13 @@ bool VQmt::VQmtImpl::FieldReadBegin(const char* name, int instance)
         return false;
     int index = -1;
     VQmtField* field = d.mCurrentList->FindField(name, &index);
-    d.mReadField = nullptr;
-    d.mReadInstance = nullptr;
+    return BeginReadOfInstance(field, index, instance);
+}
+
+bool VQmt::VQmtImpl::BeginReadOfInstance(VQmtField* field, int index, int instance)
+{
+    mReadField = nullptr;
+    mReadInstance = nullptr;
     if (!field || instance < 0 || instance >= field->GetInstanceCount())
         return false;
     field->SetReadCurrent(instance);
@@ -1196,12 +1201,7 @@ bool VQmt::VQmtImpl::FieldReadBeginAgain(int instance)
     const int index = mCurrentList->GetCurrentFieldIndex();
     if (mCurrentList->GetField(index) != field)
         return false;
-    mReadField = nullptr;
-    mReadInstance = nullptr;
-    if (instance < 0 || instance >= field->GetInstanceCount())
-        return false;
-    field->SetReadCurrent(instance);
-    return BeginReadOf(field, index);
+    return BeginReadOfInstance(field, index, instance);
 }
 
 void VQmt::VQmtImpl::FieldReadEnd()

@@ -77,6 +77,9 @@ public:
     // Starts reading the occurrence at the read cursor of `field` (found at
     // `index` of the current list); false when there is none.
     bool BeginReadOf(VQmtField* field, int index);
+    // Ends the read in progress and begins occurrence `instance` of the
+    // field (null: none) at `index`; false when there is no such occurrence.
+    bool BeginReadOfInstance(VQmtField* field, int index, int instance);
     // ASCII reads: value `index` of the instance being read was to be a
     // number (or, for an array, `claimed` numbers) and is not: the file is
     // corrupted, and the error names the record's line. The first damage

@@ -364,6 +364,19 @@ bool PropertyBlockReader::RecordMemo::HoldsTexts(const char* name, const char* t
            strcmp(typeName, mTypeName.c_str()) == 0 && strcmp(dataTypeName, mDataTypeName.c_str()) == 0;
 }
 
+VQmtProperty PropertyBlockReader::RecordMemo::FoundProperty(const Letters& letters, const Views& views,
+                                                           VQmtObject* object, VQmtObject* attribute) const
+{
+    VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
+    const VQmtPropertyPage::NameView& firstView = target == object ? views.mObject : views.mAttribute;
+    if (!mFound || mNodeAttribute != letters.mNodeAttribute || mWithAttribute != (attribute != nullptr) ||
+        !(mFirstView == firstView) || (mOnAttributeAfterObject && !(mAttributeView == views.mAttribute)))
+        return VQmtProperty();
+    if (mOnAttributeAfterObject)
+        target = attribute;
+    return VQmtProperty(VQmtPropertyHandle(target->GetRootProperty().GetPropertyHandle().GetPage(), mId));
+}
+
 bool PropertyBlockReader::RecordMemo::HoldsValues(const VQmt::FieldValueBytes& bytes, bool withDataTypeName) const
 {
     return mApplied != EApplied::eNone && mForm == bytes.mForm && mCount == bytes.mCount &&
@@ -407,19 +420,13 @@ bool PropertyBlockReader::ApplyKept(const RecordMemo& memo, Views& views, VQmtOb
         return true;
     if (views.mGeneration != VQmtPropertyPage::GetStampGeneration())
         views.Refresh();
-    VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
-    const VQmtPropertyPage::NameView& firstView = target == object ? views.mObject : views.mAttribute;
     // The memo's property only where its lookup would be used: the same
     // name (the bytes hold it) on pages that see the same names.
-    if (!memo.mFound || memo.mNodeAttribute != letters.mNodeAttribute ||
-        memo.mWithAttribute != (attribute != nullptr) || !(memo.mFirstView == firstView) ||
-        (memo.mOnAttributeAfterObject && !(memo.mAttributeView == views.mAttribute)))
+    VQmtProperty property = memo.FoundProperty(letters, views, object, attribute);
+    if (!property.IsValid())
         return false;
     if (skip && skip(memo.mName.c_str()))
         return true;
-    if (memo.mOnAttributeAfterObject)
-        target = attribute;
-    VQmtProperty property(VQmtPropertyHandle(target->GetRootProperty().GetPropertyHandle().GetPage(), memo.mId));
     if (memo.mApplied == RecordMemo::EApplied::eValue)
         SetFlagsAndValue(property, letters, memo.mValue.Data(), memo.mValue.mType);
     else
@@ -511,15 +518,11 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
         VQmtProperty property;
         VQmtDataType propertyType;
         EQmtType basic = eQmtUndefined;
-        if (sameTexts && memo->mFound && memo->mNodeAttribute == letters.mNodeAttribute &&
-            memo->mWithAttribute == (attribute != nullptr) && memo->mFirstView == firstView &&
-            (!memo->mOnAttributeAfterObject || memo->mAttributeView == views.mAttribute)) {
+        if (sameTexts)
+            property = memo->FoundProperty(letters, views, object, attribute);
+        if (property.IsValid()) {
             // The same name on a page that sees the same names: the same
             // property, of the same data type.
-            if (memo->mOnAttributeAfterObject)
-                target = attribute;
-            property = VQmtProperty(VQmtPropertyHandle(target->GetRootProperty().GetPropertyHandle().GetPage(),
-                                                       memo->mId));
             propertyType = memo->mPropertyType;
             basic = memo->mBasic;
         } else {

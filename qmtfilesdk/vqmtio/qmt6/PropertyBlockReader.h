@@ -129,6 +129,12 @@ private:
         PropertyRecords::PlainValue mValue;
 
         bool HoldsTexts(const char* name, const char* typeName, const char* dataTypeName, bool animatable) const;
+        // The property found for the record, on this object or its
+        // attribute, where the lookup applies to a record of these letters
+        // (the name being the same): found by name on pages that see the
+        // same names. Invalid otherwise.
+        VQmtProperty FoundProperty(const PropertyRecords::Letters& letters, const Views& views, VQmtObject* object,
+                                   VQmtObject* attribute) const;
         // Whether mApplied holds and the record being read has these values.
         bool HoldsValues(const VQmt::FieldValueBytes& bytes, bool withDataTypeName) const;
         // Keeps the values and what they came to; false (nothing kept) when
