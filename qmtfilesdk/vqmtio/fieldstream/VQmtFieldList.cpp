@@ -1392,12 +1392,13 @@ void VQmtFieldList::StartRecordCount()
 
 size_t VQmtFieldList::MostRecordBytes(size_t length)
 {
-    // Each token of the text takes a byte of it at least, besides its own
-    // bytes. A record's name costs kRecordBytes, kFieldBytes and its bytes
-    // with a terminator, a value its bytes with a terminator and an offset,
-    // in tables that at most double what they hold: 2 * 2 bytes of text and
-    // 2 * 4 of offset for each byte, 12 at most. One record without a name
-    // may stand before the first name.
+    // The tokens of the text take bytes of their own, each one byte more
+    // than its length at least (its delimiter or quotes). A name costs at
+    // most kRecordBytes, kFieldBytes and its length with a terminator:
+    // kRecordBytes + kFieldBytes + 1 for each of its bytes. A value costs
+    // its length with a terminator and an offset of 4 bytes, in tables that
+    // grow to twice what they hold at most: 2 + 8 for each of its bytes.
+    // One record without a name may stand before the first name.
     const size_t perByte = kRecordBytes + kFieldBytes + 16;
     return (length + 1) * perByte;
 }

@@ -1,4 +1,5 @@
 #include "QmtTestFiles.h"
+#include "RecordBuilder.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFieldList.h"
 #include "vqmtio/fieldstream/VQmtKeptBlock.h"
@@ -238,6 +239,43 @@ TEST(KeptBlockTest, ABinaryBlockWithOneByteChangedIsAnother)
     }
     bool kept = false;
     EXPECT_EQ(KeptAnswers(bytes, kept), (std::vector<bool>{true, true}));
+}
+
+// The limits a binary block's parse checks are checked where it is kept
+// and compared: its records end within the limit (the end of the records
+// around it), it lies whole in the bytes given, and it is read in the
+// byte order it was kept in.
+TEST(KeptBlockTest, ABinaryBlockIsKeptAndComparedWithinItsLimits)
+{
+    using qmttest::Rec;
+    using qmttest::Values;
+    const std::vector<qmttest::Record> records = {Rec("P", Values().S("Size").D(0.25)), Rec("P", Values().I(3))};
+    const std::vector<unsigned char> first = qmttest::File(records, 16);
+    const std::vector<unsigned char> second = qmttest::File(records, 40);
+    const auto bytes = [](const std::vector<unsigned char>& file, long start) {
+        return reinterpret_cast<const char*>(file.data()) + start;
+    };
+    // The last record ends before the end mark's 13 bytes.
+    const long firstEnd = static_cast<long>(first.size()) - 13;
+    const long secondEnd = static_cast<long>(second.size()) - 13;
+    const unsigned long firstLength = first.size() - 16;
+    const unsigned long secondLength = second.size() - 40;
+    VQmtKeptBlock kept;
+    EXPECT_FALSE(kept.KeepBinary(bytes(first, 16), firstLength, 16, firstEnd - 1, false)) << "a record past the limit";
+    EXPECT_FALSE(kept.KeepBinary(bytes(first, 16), firstLength - 1, 16, firstEnd, false)) << "the end mark cut";
+    EXPECT_FALSE(kept.SameBinary(bytes(first, 16), firstLength, 16, firstEnd, false)) << "nothing kept";
+    ASSERT_TRUE(kept.KeepBinary(bytes(first, 16), firstLength, 16, firstEnd, false));
+    EXPECT_TRUE(kept.SameBinary(bytes(first, 16), firstLength, 16, firstEnd, false));
+    EXPECT_TRUE(kept.SameBinary(bytes(second, 40), secondLength, 40, secondEnd, false));
+    EXPECT_FALSE(kept.SameBinary(bytes(second, 40), secondLength, 40, secondEnd - 1, false)) << "past the limit";
+    EXPECT_FALSE(kept.SameBinary(bytes(second, 40), secondLength, 41, secondEnd, false)) << "ends elsewhere";
+    EXPECT_FALSE(kept.SameBinary(bytes(second, 40), secondLength - 1, 40, secondEnd, false)) << "not whole";
+    EXPECT_FALSE(kept.SameBinary(bytes(second, 40), secondLength, 40, secondEnd, true)) << "the other byte order";
+    // A record whose bytes do not end where its values do holds a block.
+    const std::vector<unsigned char> nested =
+        qmttest::File({qmttest::Block("P", Values().I(1), {Rec("Inner", Values().I(2))})}, 8);
+    EXPECT_FALSE(kept.KeepBinary(bytes(nested, 8), nested.size() - 8, 8, static_cast<long>(nested.size()), false));
+    EXPECT_FALSE(kept.SameBinary(bytes(first, 16), firstLength, 16, firstEnd, false)) << "nothing kept";
 }
 
 // An ASCII block is compared by the text prepared for it: a block whose
