@@ -151,6 +151,21 @@ bool VQmt::FieldReadBeginAgain(int instance)
     return mImpl->FieldReadBeginAgain(instance);
 }
 
+bool VQmt::FieldKeepBlock(VQmtKeptBlock& kept)
+{
+    return mImpl->FieldKeepBlock(kept);
+}
+
+bool VQmt::FieldReadBlockIsKept(const VQmtKeptBlock& kept)
+{
+    return mImpl->FieldReadBlockIsKept(kept);
+}
+
+void VQmt::FieldReadBlockPass()
+{
+    mImpl->FieldReadBlockPass();
+}
+
 long VQmt::GetNonFiniteCount() const
 {
     return mImpl->mNonFinite;

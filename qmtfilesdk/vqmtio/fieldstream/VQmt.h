@@ -11,6 +11,7 @@
 class VError;
 class VFile;
 class VQmtFileHeaderInfo;
+class VQmtKeptBlock;
 class IQmtXRefProjects;
 
 // One scene file (a disk file, a file the caller opened, or a memory block),
@@ -272,6 +273,22 @@ public:
     // since it was entered; false as FieldReadBegin is for an instance out
     // of range or a record that cannot be read.
     bool FieldReadBeginAgain(int instance);
+    // The nested block of the record being read, kept (see VQmtKeptBlock)
+    // to be compared with the blocks of records read later, before it is
+    // entered. False, keeping nothing, when the record has no block, or
+    // its block cannot be compared: it holds a nested block, or lies not
+    // whole in the file's memory (binary), or is not prepared (ASCII).
+    bool FieldKeepBlock(VQmtKeptBlock& kept);
+    // Whether entering the nested block of the record being read would give
+    // the records of the block kept, without entering it: the same bytes
+    // (end offsets taken relative to the block's start) or text, records
+    // that end within the blocks around them and take no more memory than
+    // a parse may. False when they differ, or it cannot be told.
+    bool FieldReadBlockIsKept(const VQmtKeptBlock& kept);
+    // Passes over the nested block of the record being read instead of
+    // entering and leaving it: the stream is left as leaving it leaves it,
+    // and the record stays the one being read.
+    void FieldReadBlockPass();
     // How many infinities and NaNs the ASCII numbers read so far spelt (see
     // GetNonFiniteNote).
     long GetNonFiniteCount() const;

@@ -6,6 +6,7 @@
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInfo.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtKeptBlock.h"
 
 #include <algorithm>
 #include <climits>
@@ -516,6 +517,68 @@ VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
     return child;
 }
 
+template <class Use>
+bool VQmtFieldList::LookAtHeldBytes(int position, Use use)
+{
+    const long at = mFile->GetPosition();
+    mFile->SetPosition(position);
+    unsigned long length = 0;
+    const char* bytes = mFile->PeekHeld(length);
+    const bool answer = bytes && use(bytes, length);
+    mFile->SetPosition(at);
+    return answer;
+}
+
+bool VQmtFieldList::KeepChildBlock(int position, VQmtKeptBlock& kept)
+{
+    kept.Clear();
+    if (!mFile || !mFile->IsOpened())
+        return false;
+    if (!mBinary) {
+        const PreparedBlock* block = mPrepared ? mPrepared->Ready(position) : nullptr;
+        return block && kept.KeepText(block->mText.get(), static_cast<size_t>(block->mLength));
+    }
+    // A nested list's records end where this list's may (it takes the
+    // limit from this list). The limit is had first: the file's size may
+    // be asked of the file, which moves the bytes it holds.
+    const long limit = EndLimit();
+    return LookAtHeldBytes(position, [&](const char* bytes, unsigned long length) {
+        return kept.KeepBinary(bytes, length, position, limit, mSwap);
+    });
+}
+
+bool VQmtFieldList::ChildBlockIsKept(int position, const VQmtKeptBlock& kept)
+{
+    // A list without its file reads nothing.
+    if (!mFile || !mFile->IsOpened())
+        return false;
+    if (mBinary) {
+        const long limit = EndLimit();
+        return LookAtHeldBytes(position, [&](const char* bytes, unsigned long length) {
+            return kept.SameBinary(bytes, length, position, limit, mSwap);
+        });
+    }
+    // The nested list takes the prepared text (it has no other) and parses
+    // it, counting its records against what the lists around it leave of
+    // the limit (see StartRecordCount): a text within it reads as the one
+    // kept did.
+    const PreparedBlock* block = mPrepared ? mPrepared->Ready(position) : nullptr;
+    if (!block || !kept.SameText(block->mText.get(), static_cast<size_t>(block->mLength)))
+        return false;
+    size_t around = 0;
+    for (const VQmtFieldList* list = this; list; list = list->mParent)
+        around += list->HeldBytes();
+    const size_t limit = RecordLimit();
+    return around < limit && MostRecordBytes(static_cast<size_t>(block->mLength)) <= limit - around;
+}
+
+void VQmtFieldList::PassChildBlock(int position)
+{
+    PreparedBlock block;
+    if (!mBinary && mPrepared)
+        mPrepared->Take(position, block);
+}
+
 void VQmtFieldList::DeleteChildFieldList()
 {
     if (!mChild)
@@ -875,6 +938,14 @@ bool VQmtFieldList::PreparedBlocks::Take(long start, PreparedBlock& taken)
     mNext = static_cast<size_t>(index) + 1;
     DropGoneFront();
     return true;
+}
+
+const VQmtFieldList::PreparedBlock* VQmtFieldList::PreparedBlocks::Ready(long start) const
+{
+    const long index = Find(start);
+    if (index < 0 || mBlocks[static_cast<size_t>(index)].mState != PreparedBlock::EState::eReady)
+        return nullptr;
+    return &mBlocks[static_cast<size_t>(index)];
 }
 
 void VQmtFieldList::PreparedBlocks::DropGoneFront()
@@ -1319,6 +1390,19 @@ void VQmtFieldList::StartRecordCount()
     mRecordRoom = around < limit ? limit - around : 0;
 }
 
+size_t VQmtFieldList::MostRecordBytes(size_t length)
+{
+    // The tokens of the text take bytes of their own, each one byte more
+    // than its length at least (its delimiter or quotes). A name costs at
+    // most kRecordBytes, kFieldBytes and its length with a terminator:
+    // kRecordBytes + kFieldBytes + 1 for each of its bytes. A value costs
+    // its length with a terminator and an offset of 4 bytes, in tables that
+    // grow to twice what they hold at most: 2 + 8 for each of its bytes.
+    // One record without a name may stand before the first name.
+    const size_t perByte = kRecordBytes + kFieldBytes + 16;
+    return (length + 1) * perByte;
+}
+
 size_t VQmtFieldList::RecordLimit()
 {
     const long fileSize = GetFileSize();
@@ -1492,6 +1576,12 @@ bool VQmtFieldList::ReadRecordHeader(unsigned int* endOffset, unsigned int* valu
     return true;
 }
 
+long VQmtFieldList::EndLimit()
+{
+    const long fileSize = GetFileSize();
+    return mEndLimit >= 0 && mEndLimit < fileSize ? mEndLimit : fileSize;
+}
+
 bool VQmtFieldList::BinaryFailure(long offset, const std::string& what)
 {
     char text[96];
@@ -1507,7 +1597,7 @@ bool VQmtFieldList::BinaryParse()
     if (!mFile || !mFile->IsOpened())
         return true;
     const long fileSize = GetFileSize();
-    const long limit = mEndLimit >= 0 && mEndLimit < fileSize ? mEndLimit : fileSize;
+    const long limit = EndLimit();
     if (mStartPosition < 0 || mStartPosition > limit)
         return BinaryFailure(mStartPosition, "a block starts past the end of the data that holds it");
 

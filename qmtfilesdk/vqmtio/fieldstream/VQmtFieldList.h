@@ -9,6 +9,7 @@
 #include "vqmtio/fieldstream/VQmtHeldRecords.h"
 
 class VChainedFile;
+class VQmtKeptBlock;
 class VQmtField;
 class VQmtFieldInstance;
 
@@ -91,6 +92,19 @@ public:
     // Ends the child list: it is cleared and kept for the next block.
     void DeleteChildFieldList();
     VQmtFieldList* GetChildFieldList() const { return mChild; }
+    // The nested block at `position` as the list made for it would read it,
+    // kept to be compared with blocks read later (see VQmtKeptBlock): false,
+    // keeping nothing, when it cannot be kept.
+    bool KeepChildBlock(int position, VQmtKeptBlock& kept);
+    // Whether the list made for the nested block at `position` would read
+    // the records of the block kept, and no error: the same bytes (the same
+    // text), ending where this list's blocks may end, and (ASCII) records
+    // that fit the memory they may take.
+    bool ChildBlockIsKept(int position, const VQmtKeptBlock& kept);
+    // The nested block at `position` is passed over instead of read: its
+    // prepared text (ASCII) is taken from the store as the list made for it
+    // would take it, and dropped.
+    void PassChildBlock(int position);
     void SetParentFieldList(VQmtFieldList* parent) { mParent = parent; }
     VQmtFieldList* GetParentFieldList() const { return mParent; }
 
@@ -185,6 +199,9 @@ private:
         // Moves the prepared block starting at the file position into
         // `taken`; false when there is none.
         bool Take(long start, PreparedBlock& taken);
+        // The prepared block starting at the file position that Take would
+        // move, or null.
+        const PreparedBlock* Ready(long start) const;
 
     private:
         // The index of the block noted at start, or -1.
@@ -205,6 +222,17 @@ private:
     bool TakePreparedText();
 
     bool AsciiParse();
+    // The most that the parse of an ASCII text of `length` bytes (without
+    // nested blocks) counts for its records (see CountRecordBytes).
+    static size_t MostRecordBytes(size_t length);
+    // The end that this list's records may not pass: the file's, or that of
+    // the records of the list around it.
+    long EndLimit();
+    // Binary: answers what `use` answers for the bytes the file holds in
+    // memory from the position on (and their count), which looking does not
+    // move; the file is left where it was. False when it holds none there.
+    template <class Use>
+    bool LookAtHeldBytes(int position, Use use);
     // Adds a record of the name (found by the text position, -1: none) to
     // the list and counts it; null, with the parse error set, when it could
     // not be held.

@@ -12,6 +12,7 @@
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
 #include "vqmtio/fieldstream/VQmtFieldList.h"
+#include "vqmtio/fieldstream/VQmtKeptBlock.h"
 #include "vqmtio/fieldstream/VQmtFieldZlib.h"
 #include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
 #include "vqmtio/fieldstream/VQmtFormat.h"
@@ -1202,6 +1203,27 @@ bool VQmt::VQmtImpl::FieldReadBeginAgain(int instance)
     if (mCurrentList->GetField(index) != field)
         return false;
     return BeginReadOfInstance(field, index, instance);
+}
+
+bool VQmt::VQmtImpl::FieldKeepBlock(VQmtKeptBlock& kept)
+{
+    kept.Clear();
+    if (!mReadInstance || !mCurrentList || mReadInstance->GetExtensionPosition() == 0)
+        return false;
+    return mCurrentList->KeepChildBlock(mReadInstance->GetExtensionPosition(), kept);
+}
+
+bool VQmt::VQmtImpl::FieldReadBlockIsKept(const VQmtKeptBlock& kept)
+{
+    if (!mReadInstance || !mCurrentList || mReadInstance->GetExtensionPosition() == 0)
+        return false;
+    return mCurrentList->ChildBlockIsKept(mReadInstance->GetExtensionPosition(), kept);
+}
+
+void VQmt::VQmtImpl::FieldReadBlockPass()
+{
+    if (mReadInstance && mCurrentList && mReadInstance->GetExtensionPosition() != 0)
+        mCurrentList->PassChildBlock(mReadInstance->GetExtensionPosition());
 }
 
 void VQmt::VQmtImpl::FieldReadEnd()

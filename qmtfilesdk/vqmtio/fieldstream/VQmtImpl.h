@@ -133,6 +133,10 @@ public:
     bool FieldReadValueBytes(FieldValueBytes& bytes) const;
     // See VQmt::FieldReadBeginAgain.
     bool FieldReadBeginAgain(int instance);
+    // See VQmt::FieldKeepBlock, FieldReadBlockIsKept and FieldReadBlockPass.
+    bool FieldKeepBlock(VQmtKeptBlock& kept);
+    bool FieldReadBlockIsKept(const VQmtKeptBlock& kept);
+    void FieldReadBlockPass();
 
     // Writing fields.
     // count scalar values of one type code ('D' double, 'I' int) in large

@@ -434,12 +434,94 @@ bool PropertyBlockReader::ApplyKept(const RecordMemo& memo, Views& views, VQmtOb
     return true;
 }
 
+PropertyBlockReader::PageMemos* PropertyBlockReader::MemosOf(VQmtObject* object, VQmtObject* attribute, Views& views)
+{
+    views.mObjectPage = object->GetRootProperty().GetPropertyHandle().GetPage();
+    views.mAttributePage = attribute != nullptr ? attribute->GetRootProperty().GetPropertyHandle().GetPage() : nullptr;
+    views.Refresh();
+    // The memos only spare lookups: short of memory the records are read
+    // without them.
+    try {
+        if (!views.mObject.IsEmpty())
+            return &mMemos[views.mObject.GetSource()];
+    } catch (const std::bad_alloc&) {
+    }
+    return nullptr;
+}
+
 void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
                                       VQmtObject* attribute, bool readAttributeProperties,
                                       const std::function<bool(const char*)>& skip)
 {
     if (stream == nullptr || object == nullptr)
         return;
+    Views views;
+    ReadRecordsFrom(stream, object, recordName, withDataTypeName, attribute, readAttributeProperties, skip, 0, views,
+                    MemosOf(object, attribute, views));
+}
+
+void PropertyBlockReader::ReadBlock(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
+                                    VQmtObject* attribute, bool readAttributeProperties,
+                                    const std::function<bool(const char*)>& skip)
+{
+    if (stream == nullptr || object == nullptr)
+        return;
+    Views views;
+    PageMemos* memos = MemosOf(object, attribute, views);
+    VQmtPropertyHandle root = object->GetRootProperty().GetPropertyHandle();
+    // A skip function may answer anything for the same names: its blocks
+    // are always read.
+    PageMemos* page = skip ? nullptr : memos;
+    if (page != nullptr && page->mBlockHeld && page->mWithDataTypeName == withDataTypeName &&
+        page->mRecordName == recordName && stream->FieldReadBlockIsKept(page->mBlock)) {
+        // Each record would be read with the bytes of the record its memo
+        // holds: only the set is left to do, as ReadRecords does it.
+        root.BeginCreateOrFindProperty();
+        int index = 0;
+        while (index < page->mCount && ApplyKept(page->mRecords[static_cast<size_t>(index)], views, object, attribute,
+                                                 readAttributeProperties, skip))
+            ++index;
+        if (index == page->mCount) {
+            stream->FieldReadBlockPass();
+        } else if (stream->FieldReadBlockBegin()) {
+            // The memos before the record stay as they were, as they do
+            // when the block is read.
+            const bool held = ReadRecordsFrom(stream, object, recordName, withDataTypeName, attribute,
+                                              readAttributeProperties, skip, index, views, page);
+            page->mBlockHeld = held;
+            stream->FieldReadBlockEnd();
+        }
+        root.EndCreateOrFindProperty();
+        return;
+    }
+    // The block's bytes are kept before it is entered: the records read
+    // from it may all be kept too. The memos are no block's meanwhile.
+    if (page != nullptr)
+        page->mBlockHeld = false;
+    const bool kept = page != nullptr && stream->FieldKeepBlock(page->mBlock);
+    if (!stream->FieldReadBlockBegin())
+        return;
+    root.BeginCreateOrFindProperty();
+    const bool held = ReadRecordsFrom(stream, object, recordName, withDataTypeName, attribute, readAttributeProperties,
+                                      skip, 0, views, memos);
+    root.EndCreateOrFindProperty();
+    if (kept && held) {
+        try {
+            page->mRecordName = recordName;
+            page->mWithDataTypeName = withDataTypeName;
+            page->mCount = stream->FieldGetInstanceCount(recordName);
+            page->mBlockHeld = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    stream->FieldReadBlockEnd();
+}
+
+bool PropertyBlockReader::ReadRecordsFrom(VQmt* stream, VQmtObject* object, const char* recordName,
+                                          bool withDataTypeName, VQmtObject* attribute, bool readAttributeProperties,
+                                          const std::function<bool(const char*)>& skip, int from, Views& views,
+                                          PageMemos* page)
+{
     const int count = stream->FieldGetInstanceCount(recordName);
     // The texts of a record stay where the stream put them at least until
     // the record ends: they are used there, not copied.
@@ -447,25 +529,22 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
         const char* value = stream->FieldReadC();
         return value != nullptr ? value : "";
     };
-    Views views;
-    views.mObjectPage = object->GetRootProperty().GetPropertyHandle().GetPage();
-    views.mAttributePage = attribute != nullptr ? attribute->GetRootProperty().GetPropertyHandle().GetPage() : nullptr;
-    views.Refresh();
-    // The memos only spare lookups: short of memory the records are read
-    // without them.
+    // The record memos change as the records are read: no block is theirs
+    // until the caller knows that each was kept.
     std::vector<RecordMemo>* memos = nullptr;
-    try {
-        if (!views.mObject.IsEmpty())
-            memos = &mMemos[views.mObject.GetSource()];
-    } catch (const std::bad_alloc&) {
-        memos = nullptr;
+    if (page != nullptr) {
+        page->mBlockHeld = false;
+        memos = &page->mRecords;
     }
-    for (int index = 0; index < count; ++index) {
+    bool held = true;
+    for (int index = from; index < count; ++index) {
         // After the first record, the records' field is the one begun last:
         // what reading a record begins lies in nested blocks, left before
         // the next record.
-        if (!(index > 0 ? stream->FieldReadBeginAgain(index) : stream->FieldReadBegin(recordName, index)))
+        if (!(index > from ? stream->FieldReadBeginAgain(index) : stream->FieldReadBegin(recordName, index))) {
+            held = false;
             break;
+        }
         // A record of the same bytes as the one read at this position
         // before names the same property with the same letters and value:
         // only the set is left to do.
@@ -488,6 +567,7 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
         const char* dataTypeName = withDataTypeName ? readText() : "";
         const Letters letters = ParseLetters(stream->FieldReadC());
         if (*name == '\0' || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name))) {
+            held = false;
             stream->FieldReadEnd();
             continue;
         }
@@ -509,6 +589,7 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
         const bool sameTexts = memo != nullptr && memo->HoldsTexts(name, typeName, dataTypeName, letters.mAnimatable);
         const VQmtDataType type = sameTexts ? memo->mType : RecordDataType(typeName, dataTypeName, letters.mAnimatable);
         if (!type.Valid()) {
+            held = false;
             stream->FieldReadEnd();
             continue;
         }
@@ -552,6 +633,7 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
                 }
             }
             if (!property.IsValid()) {
+                held = false;
                 stream->FieldReadEnd();
                 continue;
             }
@@ -604,10 +686,12 @@ void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const ch
             applied = RecordMemo::EApplied::eFlags;
         else if (plain.mType == basic && basic != eQmtUndefined)
             applied = RecordMemo::EApplied::eValue;
-        if (memo != nullptr && memo->mFound && haveBytes && !letters.mUser && applied != RecordMemo::EApplied::eNone &&
-            clean && stream->GetLastErrorID() == -1 && stream->GetNonFiniteCount() == nonFinite &&
-            QmtSdkAllocationFailures() == failures)
-            memo->KeepValues(bytes, withDataTypeName, letters, applied, plain);
+        if (!(memo != nullptr && memo->mFound && haveBytes && !letters.mUser &&
+              applied != RecordMemo::EApplied::eNone && clean && stream->GetLastErrorID() == -1 &&
+              stream->GetNonFiniteCount() == nonFinite && QmtSdkAllocationFailures() == failures &&
+              memo->KeepValues(bytes, withDataTypeName, letters, applied, plain)))
+            held = false;
         stream->FieldReadEnd();
     }
+    return held;
 }

@@ -3,6 +3,7 @@
 #include "object/datatypes/VQmtDataType.h"
 #include "object/properties/VQmtPropertyPage.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/fieldstream/VQmtKeptBlock.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,18 @@ public:
     void ReadRecords(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
                      VQmtObject* attribute, bool readAttributeProperties,
                      const std::function<bool(const char*)>& skip);
+
+    // The records named recordName of the block of the record being read,
+    // as ReadRecords reads them, with the block entered and left here inside
+    // a batch of property lookups on the object. A block that holds the
+    // same bytes as the one read last onto an object that sees the same
+    // names, every record of which its record memo applies, is not entered:
+    // each record is applied as the memo says, as ReadRecords would apply
+    // it. From a record whose property is not the memo's on this object on,
+    // the block is entered and read as ReadRecords reads it.
+    void ReadBlock(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
+                   VQmtObject* attribute, bool readAttributeProperties,
+                   const std::function<bool(const char*)>& skip);
 
     // A binary value: a byte count, then "BinaryData" records in a block.
     void ReadBinaryValue(VQmt* stream, VQmtProperty& property);
@@ -144,6 +157,30 @@ private:
                         const PropertyRecords::PlainValue& value);
     };
 
+    // The memos of one page's objects: those of the records by position,
+    // and the block whose records they all were when it was read, if any.
+    struct PageMemos
+    {
+        std::vector<RecordMemo> mRecords;
+        // Set only while mRecords[0, mCount) hold the values of the block's
+        // records (named mRecordName) in order: every one of them was kept,
+        // or applied from its memo, when the block was read.
+        bool mBlockHeld = false;
+        VQmtKeptBlock mBlock;
+        std::string mRecordName;
+        bool mWithDataTypeName = false;
+        int mCount = 0;
+    };
+
+    // The views of the object's pages and the memos of its page (null
+    // without them).
+    PageMemos* MemosOf(VQmtObject* object, VQmtObject* attribute, Views& views);
+    // The records from `from` on of the open block, as ReadRecords reads
+    // them; answers whether each was kept or applied from its memo.
+    bool ReadRecordsFrom(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
+                         VQmtObject* attribute, bool readAttributeProperties,
+                         const std::function<bool(const char*)>& skip, int from, Views& views, PageMemos* memos);
+
     // Applies the record being read as its memo says, when the memo's
     // property is the one this object's record names: answers false, having
     // read nothing, when it is not.
@@ -162,5 +199,5 @@ private:
     std::string mTypeKey;
     // The memos of the records by position, for each page whose names the
     // objects read see.
-    std::unordered_map<const VQmtPropertyPage*, std::vector<RecordMemo>> mMemos;
+    std::unordered_map<const VQmtPropertyPage*, PageMemos> mMemos;
 };

@@ -45,18 +45,11 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
             return false;
         }
     }
-    if (stream->FieldReadBlockBegin()) {
-        VQmtNode* node = dynamic_cast<VQmtNode*>(object);
-        VQmtObject* attribute = node != nullptr ? node->GetNodeAttribute() : nullptr;
-        VQmtPropertyHandle root = object->GetRootProperty().GetPropertyHandle();
-        root.BeginCreateOrFindProperty();
-        if (mPropertyRecords == nullptr)
-            mPropertyRecords = std::make_unique<PropertyBlockReader>(mManager, mError, eFileCorrupted);
-        mPropertyRecords->ReadRecords(stream, object, "Property", blockFlavour, attribute, readAttributeProperties,
-                                      skip);
-        root.EndCreateOrFindProperty();
-        stream->FieldReadBlockEnd();
-    }
+    VQmtNode* node = dynamic_cast<VQmtNode*>(object);
+    VQmtObject* attribute = node != nullptr ? node->GetNodeAttribute() : nullptr;
+    if (mPropertyRecords == nullptr)
+        mPropertyRecords = std::make_unique<PropertyBlockReader>(mManager, mError, eFileCorrupted);
+    mPropertyRecords->ReadBlock(stream, object, "Property", blockFlavour, attribute, readAttributeProperties, skip);
     stream->FieldReadEnd();
     mFileInUse = previous;
     return true;

@@ -2,7 +2,10 @@
 
 // Small helpers of the scene file tests: a temporary folder removed at the
 // end of the test, whole-file reads and writes, the entries of a folder, and
-// a body run in a child process.
+// a body run in a child process, the bytes of a file written in memory.
+
+#include "base/core/QmtSdkMemory.h"
+#include "vqmtio/fieldstream/VQmt.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,17 @@ inline std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of a file written in memory, closed.
+inline std::vector<char> CloseToBytes(VQmt& file)
+{
+    void* buffer = nullptr;
+    unsigned long size = 0;
+    EXPECT_TRUE(file.ProjectClose(&buffer, &size));
+    std::vector<char> bytes(static_cast<char*>(buffer), static_cast<char*>(buffer) + size);
+    QmtSdkFree(buffer);
+    return bytes;
 }
 
 inline void WriteAll(const std::string& path, const std::string& bytes)

@@ -1,3 +1,4 @@
+#include "QmtTestFiles.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include "base/core/QmtSdkMemory.h"
@@ -25,17 +26,6 @@ struct SeenValues
                mOffsets == other.mOffsets && mBytes == other.mBytes;
     }
 };
-
-// The bytes of a file written in memory, closed.
-std::vector<char> CloseToBytes(VQmt& file)
-{
-    void* buffer = nullptr;
-    unsigned long size = 0;
-    EXPECT_TRUE(file.ProjectClose(&buffer, &size));
-    std::vector<char> bytes(static_cast<char*>(buffer), static_cast<char*>(buffer) + size);
-    QmtSdkFree(buffer);
-    return bytes;
-}
 
 // Writes a block of "R" records (a text, an integer, a double each, after
 // a long text record when long), then reads each one's values as bytes.
@@ -69,7 +59,7 @@ std::vector<SeenValues> ValuesOfRecords(bool binary, bool longBlock)
     }
     file.FieldWriteBlockEnd();
     file.FieldWriteEnd();
-    std::vector<char> bytes = CloseToBytes(file);
+    std::vector<char> bytes = qmttest::CloseToBytes(file);
 
     std::vector<SeenValues> seen;
     VQmt read;
@@ -150,7 +140,7 @@ TEST(FieldValueBytesTest, TheFieldBegunLastIsBegunAgainByOccurrence)
         }
         file.FieldWriteBlockEnd();
         file.FieldWriteEnd();
-        std::vector<char> bytes = CloseToBytes(file);
+        std::vector<char> bytes = qmttest::CloseToBytes(file);
         ASSERT_FALSE(bytes.empty());
 
         VQmt read;

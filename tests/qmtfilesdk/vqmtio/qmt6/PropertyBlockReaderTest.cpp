@@ -28,6 +28,8 @@ struct RecordsStated
     const char* mTranslationLetters = "A+";
     double mSize = 100.0;
     int mOrder = 0;
+    // The user property "Tint", whose record is read in every object.
+    bool mWithUser = true;
 };
 
 // One object of a case: its records, and what changes on it (or on what it
@@ -78,7 +80,8 @@ protected:
         Property(file, "DefaultAttributeIndex", "int", "", [](VQmt& v) { v.FieldWriteI(-1); });
         Property(file, "LookAtProperty", "object", "", nullptr);
         Property(file, "Size", "double", "N", [&](VQmt& v) { v.FieldWriteD(stated.mSize); });
-        Property(file, "Tint", "double", "AU", [](VQmt& v) {
+        if (stated.mWithUser)
+            Property(file, "Tint", "double", "AU", [](VQmt& v) {
             v.FieldWriteD(0.5);
             v.FieldWriteD(0.0);
             v.FieldWriteD(1.0);
@@ -111,10 +114,16 @@ protected:
         return node;
     }
 
-    // Reads the block of "Object" record `index` onto the node.
-    static void ReadBlock(VQmt& file, int index, PropertyBlockReader& reader, VQmtNode& node)
+    // Reads the block of "Object" record `index` onto the node; with
+    // `whole`, the reader enters the block itself (and may not need to).
+    static void ReadBlock(VQmt& file, int index, PropertyBlockReader& reader, VQmtNode& node, bool whole = false)
     {
         ASSERT_TRUE(file.FieldReadBegin("Object", index));
+        if (whole) {
+            reader.ReadBlock(&file, &node, "Property", false, node.GetNodeAttribute(), true, nullptr);
+            file.FieldReadEnd();
+            return;
+        }
         ASSERT_TRUE(file.FieldReadBlockBegin());
         VQmtPropertyHandle root = node.GetRootProperty().GetPropertyHandle();
         root.BeginCreateOrFindProperty();
@@ -156,9 +165,12 @@ protected:
 
     // Reads the objects both ways, comparing each node with its twin once
     // both are read; returns the states of the nodes read by one reader.
-    std::vector<std::string> ReadBothWays(const std::vector<RecordsObject>& objects, bool binary, bool large)
+    // With wholeBlocks, the one reader enters the blocks itself.
+    std::vector<std::string> ReadBothWays(const std::vector<RecordsObject>& objects, bool binary, bool large,
+                                          bool wholeBlocks = false)
     {
-        const std::string path = Path(std::string("records") + (binary ? "b" : "a") + (large ? "l" : "") + ".qmt");
+        const std::string path = Path(std::string("records") + (binary ? "b" : "a") + (large ? "l" : "") +
+                                      (wholeBlocks ? "w" : "") + ".qmt");
         WriteFile(path, binary, large, objects);
         VQmt shared;
         VQmt own;
@@ -170,14 +182,15 @@ protected:
         std::vector<std::string> states;
         for (size_t i = 0; i < objects.size(); ++i) {
             SCOPED_TRACE(i);
-            const std::string name = "node" + std::to_string(i) + (binary ? "b" : "a") + (large ? "l" : "");
+            const std::string name =
+                "node" + std::to_string(i) + (binary ? "b" : "a") + (large ? "l" : "") + (wholeBlocks ? "w" : "");
             VQmtNode* node = NewNode(name);
             VQmtNode* twin = NewNode(name + "_twin");
             if (objects[i].mBefore) {
                 objects[i].mBefore(*node);
                 objects[i].mBefore(*twin);
             }
-            ReadBlock(shared, static_cast<int>(i), reader, *node);
+            ReadBlock(shared, static_cast<int>(i), reader, *node, wholeBlocks);
             PropertyBlockReader fresh(*manager, ownError, 0);
             ReadBlock(own, static_cast<int>(i), fresh, *twin);
             states.push_back(State(*node));
@@ -197,6 +210,23 @@ VQmtProperty NamedProperty(VQmtObject& object, const char* name)
     return VQmtProperty(object.GetRootProperty().GetPropertyHandle().Find(name, "|", true));
 }
 
+// The node's attribute holds a size of its own.
+void OwnSize(VQmtNode& node)
+{
+    const double size = 3.0;
+    NamedProperty(*node.GetNodeAttributeByIndex(0), "Size").Set(&size, eQmtDouble, false);
+}
+
+// Gives the nodes' class the AxisLen value.
+std::function<void(VQmtNode&)> ClassAxisLen(double value)
+{
+    return [value](VQmtNode& node) {
+        VQmtProperty axisLen(node.GetClassRootProperty().GetPropertyHandle().Find("AxisLen", "|", true));
+        ASSERT_TRUE(axisLen.IsValid());
+        axisLen.Set(&value, eQmtDouble, false);
+    };
+}
+
 TEST_F(PropertyBlockReaderTest, RecordsOfTheSameBytesAreSetByWhatEachObjectHolds)
 {
     const auto ownShow = [](VQmtNode& node) {
@@ -208,18 +238,9 @@ TEST_F(PropertyBlockReaderTest, RecordsOfTheSameBytesAreSetByWhatEachObjectHolds
         NamedProperty(node, "AxisLen").ModifyFlag(QmtPropertyFlags::eAnimated, true);
         NamedProperty(node, "Lcl Translation").ModifyFlag(QmtPropertyFlags::eAnimated, false);
     };
-    const auto ownSize = [](VQmtNode& node) {
-        const double size = 3.0;
-        NamedProperty(*node.GetNodeAttributeByIndex(0), "Size").Set(&size, eQmtDouble, false);
-    };
+    const auto ownSize = OwnSize;
     // What a node inherits changes: the class's AxisLen, then back.
-    const auto classAxisLen = [](double value) {
-        return [value](VQmtNode& node) {
-            VQmtProperty axisLen(node.GetClassRootProperty().GetPropertyHandle().Find("AxisLen", "|", true));
-            ASSERT_TRUE(axisLen.IsValid());
-            axisLen.Set(&value, eQmtDouble, false);
-        };
-    };
+    const auto classAxisLen = ClassAxisLen;
     RecordsStated moved;
     moved.mTranslation[1] = 2.5;
     RecordsStated longer;
@@ -252,6 +273,8 @@ TEST_F(PropertyBlockReaderTest, RecordsOfTheSameBytesAreSetByWhatEachObjectHolds
             for (const bool large : {false, true}) {
                 SCOPED_TRACE(std::string(c.mName) + (binary ? ", binary" : ", ASCII") + (large ? ", long block" : ""));
                 const std::vector<std::string> states = ReadBothWays(c.mObjects, binary, large);
+                // Blocks entered by the reader read the same.
+                EXPECT_EQ(ReadBothWays(c.mObjects, binary, large, true), states);
                 ASSERT_EQ(states.size(), c.mObjects.size());
                 // The records state the values a new node holds: the node
                 // whose own value they restate inherits again.
@@ -281,6 +304,69 @@ TEST_F(PropertyBlockReaderTest, ValuesThatLeaveNotesAreReadInEveryObject)
         for (const bool binary : {false, true}) {
             SCOPED_TRACE(binary ? "binary" : "ASCII");
             ReadBothWays({{stated}, {stated}, {}, {stated}}, binary, false);
+            // Blocks of no user property, which a reader need not enter.
+            RecordsStated plain = stated;
+            plain.mWithUser = false;
+            ReadBothWays({{plain}, {plain}, {}, {plain}, {plain}}, binary, false, true);
+        }
+    }
+}
+
+// Blocks of the same bytes as the block before, which the reader need not
+// enter, come out as each object reads its block with a reader of its own:
+// runs of equal blocks broken by a block that differs in one value or
+// letter, by one with a user property, by an object whose property holds
+// its own value or that has a property more (its page sees other names),
+// by an object whose attribute has a property more, and by what the
+// objects inherit changing.
+TEST_F(PropertyBlockReaderTest, BlocksAlikeReadAsEachObjectReadsItsOwn)
+{
+    RecordsStated plain;
+    plain.mWithUser = false;
+    RecordsStated moved = plain;
+    moved.mTranslation[2] = -1.0;
+    RecordsStated lettered = plain;
+    lettered.mTranslationLetters = "A";
+    RecordsStated user = plain;
+    user.mWithUser = true;
+    // A size other than the one an attribute holds: a record of it that is
+    // passed over shows.
+    RecordsStated sized = plain;
+    sized.mSize = 7.0;
+    const auto ownShow = [](VQmtNode& node) {
+        const bool hidden = false;
+        NamedProperty(node, "Show").Set(&hidden, eQmtBool, false);
+    };
+    const auto extra = [](VQmtNode& node) {
+        EXPECT_TRUE(VQmtProperty::Create(&node, "Extra", DTDouble, "").IsValid());
+    };
+    const auto otherFlags = [](VQmtNode& node) {
+        NamedProperty(node, "AxisLen").ModifyFlag(QmtPropertyFlags::eAnimated, true);
+    };
+    // The attribute's page sees a name more: the record of the attribute's
+    // "Size" is not its memo's, and the block is read from it on.
+    const auto attributeExtra = [](VQmtNode& node) {
+        EXPECT_TRUE(VQmtProperty::Create(node.GetNodeAttributeByIndex(0), "Extra", DTDouble, "").IsValid());
+    };
+    const auto ownSize = OwnSize;
+    const auto classAxisLen = ClassAxisLen;
+    const std::vector<std::vector<RecordsObject>> runs = {
+        {{plain}, {plain}, {plain}, {plain}, {plain}},
+        {{plain}, {plain}, {moved}, {plain}, {plain}, {moved}, {moved}},
+        {{plain}, {plain}, {lettered}, {plain}, {plain}},
+        {{plain}, {plain}, {user}, {plain}, {user}, {user}, {plain}},
+        {{plain}, {plain}, {plain, ownShow}, {plain}, {plain, extra}, {plain}, {plain}},
+        {{plain}, {plain, otherFlags}, {plain}, {plain, extra}, {plain, extra}, {plain}},
+        {{plain}, {plain, classAxisLen(5.0)}, {plain}, {plain, classAxisLen(10.0)}, {plain}},
+        {{sized}, {sized}, {sized, attributeExtra}, {sized, attributeExtra}, {sized}, {sized, ownSize}, {sized}},
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (const bool binary : {false, true}) {
+            for (const bool large : {false, true}) {
+                SCOPED_TRACE("run " + std::to_string(r) + (binary ? ", binary" : ", ASCII") +
+                             (large ? ", long block" : ""));
+                ReadBothWays(runs[r], binary, large, true);
+            }
         }
     }
 }

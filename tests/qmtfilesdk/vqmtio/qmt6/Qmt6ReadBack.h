@@ -20,8 +20,10 @@
 
 namespace qmt6test {
 // Reads the file into target with a fresh reader and the options the file
-// gives; the read's result. The options go also when the read throws.
-inline bool ReadQmt6File(VQmtSdkManager& manager, const std::string& path, VQmtDocument* target)
+// gives; the read's result, and in `error` (when given) the reader's last
+// error text. The options go also when the read throws.
+inline bool ReadQmt6File(VQmtSdkManager& manager, const std::string& path, VQmtDocument* target,
+                         std::string* error = nullptr)
 {
     VQmtReaderQmt6 reader(manager, nullptr);
     if (!reader.FileOpen(path.c_str()))
@@ -34,6 +36,8 @@ inline bool ReadQmt6File(VQmtSdkManager& manager, const std::string& path, VQmtD
     if (options == nullptr)
         return false;
     const bool ok = reader.Read(target, options.get());
+    if (error != nullptr)
+        *error = reader.GetLastErrorString() != nullptr ? reader.GetLastErrorString() : "";
     reader.FileClose();
     return ok;
 }
