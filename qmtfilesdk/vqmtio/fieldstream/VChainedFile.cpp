@@ -122,6 +122,14 @@ const char* VChainedFile::PeekHeld(unsigned long& count)
     return nullptr;
 }
 
+const char* VChainedFile::ReadLineHeld(int /*size*/, int& length, unsigned long& held)
+{
+    // As Peek: only a layer that holds the bytes unchanged hands them out.
+    length = 0;
+    held = 0;
+    return nullptr;
+}
+
 char* VChainedFile::ReadString(char* buffer, int size)
 {
     if (mNext)

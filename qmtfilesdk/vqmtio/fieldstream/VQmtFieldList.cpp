@@ -9,6 +9,7 @@
 #include "vqmtio/fieldstream/VQmtKeptBlock.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -70,12 +71,19 @@ bool OpensOrCloses(char c)
     return c == '"' || c == '{' || c == '}';
 }
 
-// Walks a terminated text: the offsets of its braces that lie outside
-// quoted texts go to `braces` in order, their number to `count`; returns the
+// The bits of a mask of sixteen characters from `i` on that lie at or past
+// `length` (all of them when i >= length).
+unsigned int PastLength(int i, int length)
+{
+    return length - i >= 16 ? 0u : length <= i ? 0xFFFFu : (0xFFFFu << (length - i)) & 0xFFFFu;
+}
+
+// Walks a text that ends at its first zero byte or after `length` bytes,
+// whichever comes first: the offsets of its braces that lie outside quoted
+// texts go to `braces` in order, their number to `count`; returns the
 // text's length. A quote opens a quoted text or closes the one open. `room`
-// is the bytes that may be read from the text on (the terminator lies
-// within them).
-int FindBraces(const char* text, int room, int* braces, int& count)
+// (at least `length`) is the bytes that may be read from the text on.
+int FindBraces(const char* text, int length, int room, int* braces, int& count)
 {
     count = 0;
     bool inQuotes = false;
@@ -100,7 +108,8 @@ int FindBraces(const char* text, int room, int* braces, int& count)
         unsigned int quotes = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
         unsigned int mask = static_cast<unsigned int>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close))));
-        const unsigned int ends = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, terminator)));
+        const unsigned int ends =
+            static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, terminator))) | PastLength(i, length);
         const int end = ends != 0 ? __builtin_ctz(ends) : 16;
         if (end < 16) {
             quotes &= (1u << end) - 1;
@@ -122,17 +131,17 @@ int FindBraces(const char* text, int room, int* braces, int& count)
     }
 #endif
     (void)room;
-    for (; text[i] != 0; ++i) {
+    for (; i < length && text[i] != 0; ++i) {
         if (OpensOrCloses(text[i]))
             take(i);
     }
     return i;
 }
 
-// The index of the first character of a terminated text that is not a
-// blank; `room` bytes may be read from the text (its terminator lies within
-// them).
-int SkipBlanksOf(const char* text, int room)
+// The index of the first character of a text that is not a blank, or
+// `length` when all of its first `length` are; `room` (at least `length`)
+// is the bytes that may be read from the text on. A zero byte is no blank.
+int SkipBlanksOf(const char* text, int length, int room)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -147,13 +156,14 @@ int SkipBlanksOf(const char* text, int room)
         const __m128i fromTab = _mm_sub_epi8(chunk, tab);
         const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, space),
                                             _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controls), fromTab));
-        const unsigned int others = ~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+        const unsigned int others =
+            (~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu) | PastLength(i, length);
         if (others != 0)
             return i + __builtin_ctz(others);
     }
 #endif
     (void)room;
-    while (IsBlank(text[i]))
+    while (i < length && IsBlank(text[i]))
         ++i;
     return i;
 }
@@ -800,7 +810,7 @@ bool VQmtFieldList::AppendText(const char* text, int length)
 void VQmtFieldList::OpenBlock::Begin(long start)
 {
     mStart = start;
-    mText.clear();
+    mLength = 0;
     mPieces.clear();
     mUsable = true;
 }
@@ -810,25 +820,40 @@ void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, 
 {
     if (!mUsable)
         return;
+    const size_t added = 1 + static_cast<size_t>(length) + (marker ? static_cast<size_t>(markerLength) : 0);
     try {
-        mText += ' ';
-        mPieces.emplace_back(static_cast<int>(mText.size()), position);
-        mText.append(text, static_cast<size_t>(length));
+        if (mLength + added > mCapacity) {
+            // Grows by doubling, so that each byte is moved a bounded number
+            // of times; the room is kept for the next block.
+            const size_t capacity = std::max(mLength + added, std::max<size_t>(256, mCapacity * 2));
+            std::unique_ptr<char[]> grown(new char[capacity]);
+            if (mLength > 0)
+                std::memcpy(grown.get(), mText.get(), mLength);
+            mText = std::move(grown);
+            mCapacity = capacity;
+        }
+        mPieces.emplace_back(static_cast<int>(mLength + 1), position);
+        char* out = mText.get() + mLength;
+        *out++ = ' ';
+        std::memcpy(out, text, static_cast<size_t>(length));
         if (marker)
-            mText.append(marker, static_cast<size_t>(markerLength));
+            std::memcpy(out + length, marker, static_cast<size_t>(markerLength));
+        mLength += added;
         // A block whose own level is a small share of the lines it spans (a
         // level of many nested blocks) stays prepared past the size of one
         // block: reading its lines again would read all those blocks too.
         const long spanned = position + length - mStart;
-        if (mText.size() < kPreparedBlockBytes ||
-            (spanned > 0 && mText.size() <= static_cast<size_t>(spanned) / kPreparedSpanShare))
+        if (mLength < kPreparedBlockBytes ||
+            (spanned > 0 && mLength <= static_cast<size_t>(spanned) / kPreparedSpanShare))
             return;
     } catch (const std::bad_alloc&) {
     }
     // Without room, or for a large block, the nested list reads the
     // block's lines itself.
     mUsable = false;
-    std::string().swap(mText);
+    mText.reset();
+    mLength = 0;
+    mCapacity = 0;
     std::vector<std::pair<int, long>>().swap(mPieces);
 }
 
@@ -889,11 +914,13 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
     if (block.mState != PreparedBlock::EState::eOpen)
         return;
     block.mState = PreparedBlock::EState::eGone;
-    const size_t length = open.mText.size();
+    const size_t length = open.mLength;
+    const char* collected = open.mText.get();
     // An empty block costs its list nothing to read: it is not kept, and
     // when it was noted last its entry goes too (a level of many empty
     // blocks holds none).
-    if (length == 0 || open.mText.find_first_not_of(' ') == std::string::npos) {
+    if (length == 0 ||
+        std::find_if(collected, collected + length, [](char c) { return c != ' '; }) == collected + length) {
         if (static_cast<size_t>(index) + 1 == mBlocks.size() && static_cast<size_t>(index) >= mFirst) {
             mBlocks.pop_back();
             if (mNext > mBlocks.size())
@@ -909,7 +936,7 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
     if (!text)
         return;
     block.mText.reset(text);
-    std::memcpy(text, open.mText.data(), length);
+    std::memcpy(text, collected, length);
     text[length] = 0;
     try {
         block.mPieces.assign(open.mPieces.begin(), open.mPieces.end());
@@ -1036,7 +1063,21 @@ void VQmtFieldList::FillBuffer()
     while (!mBlockEnded) {
         const long position = mFile->GetPosition();
         mLinePosition = position;
-        if (!mFile->ReadString(piece, kLinePieceSize)) {
+        // The line is looked at where the file holds it, else read into the
+        // piece: either way it is the line ReadString gives, and its text
+        // ends at its first zero byte.
+        int lineLength = 0;
+        unsigned long held = 0;
+        const char* line = mFile->ReadLineHeld(kLinePieceSize, lineLength, held);
+        int room = held < static_cast<unsigned long>(INT_MAX) ? static_cast<int>(held) : INT_MAX;
+        if (!line && mFile->ReadString(piece, kLinePieceSize)) {
+            // It ends at the end of the buffer at the latest.
+            piece[kLinePieceSize - 1] = 0;
+            line = piece;
+            lineLength = kLinePieceSize - 1;
+            room = kLinePieceSize;
+        }
+        if (!line) {
             // The file ends: a block still open is cut off.
             if (depth > 0 || mInsideBlock) {
                 const long opened = depth > 0 ? openedAt : mStartPosition - 1;
@@ -1049,22 +1090,19 @@ void VQmtFieldList::FillBuffer()
             }
             break;
         }
-        // The line read ends at its first zero byte, at the end of the
-        // buffer at the latest.
-        piece[kLinePieceSize - 1] = 0;
-        const int skip = SkipBlanksOf(piece, kLinePieceSize);
+        const int skip = SkipBlanksOf(line, lineLength, room);
         // A blank line or a comment gives no text; the braces of a line that
         // does are found as its end is.
-        const bool content = piece[skip] != 0 && piece[skip] != ';';
+        const bool content = skip < lineLength && line[skip] != 0 && line[skip] != ';';
         int braceCount = 0;
         const int pieceLength =
-            skip + (content ? FindBraces(piece + skip, kLinePieceSize - skip, braces, braceCount)
-                            : static_cast<int>(strnlen(piece + skip, static_cast<size_t>(kLinePieceSize - 1 - skip))));
+            skip + (content ? FindBraces(line + skip, lineLength - skip, room - skip, braces, braceCount)
+                            : static_cast<int>(strnlen(line + skip, static_cast<size_t>(lineLength - skip))));
         // A line longer than a piece is read in pieces, which a nested list
         // starting in the line cuts elsewhere: blocks open across such a
         // line are read by their own lists.
-        const bool cut = pieceLength == kLinePieceSize - 1 && piece[pieceLength - 1] != '\n' &&
-                         piece[pieceLength - 1] != '\r';
+        const bool cut = pieceLength == kLinePieceSize - 1 && line[pieceLength - 1] != '\n' &&
+                         line[pieceLength - 1] != '\r';
         const bool irregular = cut || previousCut;
         previousCut = cut;
         if (irregular) {
@@ -1073,7 +1111,7 @@ void VQmtFieldList::FillBuffer()
         }
         if (!content)
             continue;
-        const char* text = piece + skip;
+        const char* text = line + skip;
         const int textLength = pieceLength - skip;
         const long textPosition = position + skip;
 
@@ -1085,8 +1123,12 @@ void VQmtFieldList::FillBuffer()
         for (int b = 0; b < braceCount && ok; ++b) {
             const int at = braces[b];
             if (text[at] == '{') {
+                // " <position after the brace>@", as a nested list's start.
                 char marker[32];
-                const int markerLength = std::snprintf(marker, sizeof(marker), " %ld@", textPosition + at + 1);
+                marker[0] = ' ';
+                char* markerEnd = std::to_chars(marker + 1, marker + sizeof(marker) - 1, textPosition + at + 1).ptr;
+                *markerEnd++ = '@';
+                const int markerLength = static_cast<int>(markerEnd - marker);
                 if (depth == 0) {
                     ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) &&
                          AppendText(text + cursor, at - cursor) && AppendText(marker, markerLength);
