@@ -11,7 +11,7 @@ namespace {
 // The first line feed or carriage return among `span` bytes, null when
 // there is none. Sixteen bytes at a time: lines run to a few dozen bytes,
 // and one pass looks for both ends.
-const char* FindLineEnd(const char* data, size_t span)
+inline const char* FindLineEnd(const char* data, size_t span)
 {
     size_t i = 0;
 #if defined(__SSE2__)
@@ -243,39 +243,33 @@ char* VBufferedReadFile::ReadString(char* buffer, int size)
     return count == 0 ? nullptr : buffer;
 }
 
-const char* VBufferedReadFile::ReadLineHeld(int size, int& length, unsigned long& held)
+long VBufferedReadFile::SkipHeldLine(int size, unsigned long end)
 {
-    length = 0;
-    held = 0;
     const long position = Position();
     if (size <= 1 || position < mPieceStart || position >= mPieceStart + static_cast<long>(mPieceLength))
-        return nullptr;
+        return -1;
     // The line ReadString gives: up to size - 1 bytes, ending after a line
     // feed, a carriage return, or a carriage return and line feed (the
     // line feed only while there is room for it).
     const char* data = mPiece.data() + (position - mPieceStart);
-    const size_t inPiece = mPieceLength - static_cast<unsigned long>(position - mPieceStart);
-    const size_t limit = static_cast<size_t>(size - 1);
-    const size_t span = inPiece < limit ? inPiece : limit;
-    const char* end = FindLineEnd(data, span);
-    size_t count = limit;
-    if (end) {
-        count = static_cast<size_t>(end - data) + 1;
-        if (*end == '\r' && count < limit) {
-            // Whether a line feed follows lies past the piece.
-            if (count == inPiece)
-                return nullptr;
+    const unsigned long held = mPieceLength - static_cast<unsigned long>(position - mPieceStart);
+    const unsigned long limit = static_cast<unsigned long>(size - 1);
+    unsigned long count = limit;
+    if (end < held && end < limit) {
+        count = end + 1;
+        // Whether a line feed follows may lie past the piece.
+        if (data[end] == '\r' && count < limit) {
+            if (count == held)
+                return -1;
             if (data[count] == '\n')
                 ++count;
         }
-    } else if (span < limit) {
+    } else if (held < limit) {
         // The line goes on past the piece, or the file ends in it.
-        return nullptr;
+        return -1;
     }
     mPosition = position + static_cast<long>(count);
-    length = static_cast<int>(count);
-    held = inPiece;
-    return data;
+    return static_cast<long>(count);
 }
 
 unsigned long VBufferedReadFile::Write(const void* data, unsigned long count)

@@ -122,12 +122,10 @@ const char* VChainedFile::PeekHeld(unsigned long& count)
     return nullptr;
 }
 
-const char* VChainedFile::ReadLineHeld(int /*size*/, int& length, unsigned long& held)
+long VChainedFile::SkipHeldLine(int /*size*/, unsigned long /*end*/)
 {
-    // As Peek: only a layer that holds the bytes unchanged hands them out.
-    length = 0;
-    held = 0;
-    return nullptr;
+    // As PeekHeld: this layer holds no bytes.
+    return -1;
 }
 
 char* VChainedFile::ReadString(char* buffer, int size)

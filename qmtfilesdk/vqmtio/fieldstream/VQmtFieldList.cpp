@@ -44,6 +44,10 @@ constexpr unsigned char kWordChar = 0;
 constexpr unsigned char kStopsWord = 1;
 // Ends a quoted text: the end of the text, the closing quote or a line end.
 constexpr unsigned char kEndsQuote = 2;
+// Ends a line's text: a zero byte, a line feed or a carriage return; and a
+// zero byte alone.
+constexpr unsigned char kEndsLine = 4;
+constexpr unsigned char kEndsText = 8;
 
 struct CharClasses
 {
@@ -57,7 +61,9 @@ constexpr CharClasses MakeCharClasses()
         const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
         const bool ends = c == 0 || c == '"' || c == '\n' || c == '\r';
         const bool stops = blank || ends || c == '@' || c == ':' || c == ',';
-        classes.mClass[c] = static_cast<unsigned char>((stops ? kStopsWord : 0) | (ends ? kEndsQuote : 0));
+        const bool endsLine = c == 0 || c == '\n' || c == '\r';
+        classes.mClass[c] = static_cast<unsigned char>((stops ? kStopsWord : 0) | (ends ? kEndsQuote : 0) |
+                                                       (endsLine ? kEndsLine : 0) | (c == 0 ? kEndsText : 0));
     }
     return classes;
 }
@@ -78,11 +84,13 @@ unsigned int PastLength(int i, int length)
     return length - i >= 16 ? 0u : length <= i ? 0xFFFFu : (0xFFFFu << (length - i)) & 0xFFFFu;
 }
 
-// Walks a text that ends at its first zero byte or after `length` bytes,
-// whichever comes first: the offsets of its braces that lie outside quoted
-// texts go to `braces` in order, their number to `count`; returns the
-// text's length. A quote opens a quoted text or closes the one open. `room`
-// (at least `length`) is the bytes that may be read from the text on.
+// Walks a line up to its first zero byte (or, with kAtLineEnd, its first
+// zero byte, line feed or carriage return), at most `length` bytes: the
+// offsets of its braces that lie outside quoted texts go to `braces` in
+// order, their number to `count`; returns the offset it stopped at. A quote
+// opens a quoted text or closes the one open. `room` (at least `length`) is
+// the bytes that may be read from the line on.
+template <bool kAtLineEnd>
 int FindBraces(const char* text, int length, int room, int* braces, int& count)
 {
     count = 0;
@@ -103,44 +111,55 @@ int FindBraces(const char* text, int length, int room, int* braces, int& count)
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
     const __m128i terminator = _mm_setzero_si128();
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
     for (; i + 16 <= room; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         unsigned int quotes = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
         unsigned int mask = static_cast<unsigned int>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close))));
-        const unsigned int ends =
-            static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, terminator))) | PastLength(i, length);
+        const __m128i stops =
+            kAtLineEnd ? _mm_or_si128(_mm_cmpeq_epi8(chunk, terminator),
+                                      _mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, ret)))
+                       : _mm_cmpeq_epi8(chunk, terminator);
+        const unsigned int ends = static_cast<unsigned int>(_mm_movemask_epi8(stops)) | PastLength(i, length);
         const int end = ends != 0 ? __builtin_ctz(ends) : 16;
         if (end < 16) {
             quotes &= (1u << end) - 1;
             mask &= (1u << end) - 1;
         }
-        // Bit k of `quoted`: an odd count of quotes at k and before it.
-        unsigned int quoted = quotes;
-        quoted ^= quoted << 1;
-        quoted ^= quoted << 2;
-        quoted ^= quoted << 4;
-        quoted ^= quoted << 8;
-        if (inQuotes)
-            quoted = ~quoted;
-        for (mask &= ~quoted; mask != 0; mask &= mask - 1)
-            braces[count++] = i + __builtin_ctz(mask);
+        if (mask != 0) {
+            // Bit k of `quoted`: an odd count of quotes at k and before it
+            // (most chunks hold no brace, and only the count matters).
+            unsigned int quoted = quotes;
+            quoted ^= quoted << 1;
+            quoted ^= quoted << 2;
+            quoted ^= quoted << 4;
+            quoted ^= quoted << 8;
+            if (inQuotes)
+                quoted = ~quoted;
+            for (mask &= ~quoted; mask != 0; mask &= mask - 1)
+                braces[count++] = i + __builtin_ctz(mask);
+        }
         inQuotes = inQuotes != (__builtin_parity(quotes) != 0);
         if (end < 16)
             return i + end;
     }
 #endif
     (void)room;
-    for (; i < length && text[i] != 0; ++i) {
+    const unsigned char stops = kAtLineEnd ? kEndsLine : kEndsText;
+    for (; i < length && (kCharClass[static_cast<unsigned char>(text[i])] & stops) == 0; ++i) {
         if (OpensOrCloses(text[i]))
             take(i);
     }
     return i;
 }
 
-// The index of the first character of a text that is not a blank, or
-// `length` when all of its first `length` are; `room` (at least `length`)
-// is the bytes that may be read from the text on. A zero byte is no blank.
+// The index of the first character of a line that is not a blank (with
+// kAtLineEnd, a line feed or carriage return is none either), or `length`
+// when all of its first `length` are; `room` (at least `length`) is the
+// bytes that may be read from the line on. A zero byte is no blank.
+template <bool kAtLineEnd>
 int SkipBlanksOf(const char* text, int length, int room)
 {
     int i = 0;
@@ -151,11 +170,15 @@ int SkipBlanksOf(const char* text, int length, int room)
     const __m128i tab = _mm_set1_epi8('\t');
     // The controls from tab to CR, less tab: 0 to 4.
     const __m128i controls = _mm_set1_epi8('\r' - '\t');
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
     for (; i + 16 <= room; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         const __m128i fromTab = _mm_sub_epi8(chunk, tab);
-        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, space),
-                                            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controls), fromTab));
+        __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, space),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controls), fromTab));
+        if (kAtLineEnd)
+            blanks = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, ret)), blanks);
         const unsigned int others =
             (~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu) | PastLength(i, length);
         if (others != 0)
@@ -163,7 +186,7 @@ int SkipBlanksOf(const char* text, int length, int room)
     }
 #endif
     (void)room;
-    while (i < length && IsBlank(text[i]))
+    while (i < length && IsBlank(text[i]) && !(kAtLineEnd && (text[i] == '\n' || text[i] == '\r')))
         ++i;
     return i;
 }
@@ -1060,22 +1083,49 @@ void VQmtFieldList::FillBuffer()
     int braces[kLinePieceSize];
     bool previousCut = false;
 
+    // The file position of the next line.
+    long next = mFile->GetPosition();
     while (!mBlockEnded) {
-        const long position = mFile->GetPosition();
+        const long position = next;
         mLinePosition = position;
         // The line is looked at where the file holds it, else read into the
         // piece: either way it is the line ReadString gives, and its text
-        // ends at its first zero byte.
-        int lineLength = 0;
+        // ends at its first zero byte. One walk over a held line finds its
+        // blanks, braces and end, from which the file tells its length.
+        constexpr int limit = kLinePieceSize - 1;
         unsigned long held = 0;
-        const char* line = mFile->ReadLineHeld(kLinePieceSize, lineLength, held);
+        const char* line = mFile->PeekHeld(held);
         int room = held < static_cast<unsigned long>(INT_MAX) ? static_cast<int>(held) : INT_MAX;
-        if (!line && mFile->ReadString(piece, kLinePieceSize)) {
-            // It ends at the end of the buffer at the latest.
-            piece[kLinePieceSize - 1] = 0;
+        int skip = 0;
+        // Where the walk stopped: the end of the line's text, or (held) its
+        // first line feed or carriage return.
+        int end = 0;
+        int braceCount = 0;
+        // The line's text: its bytes up to the first zero byte.
+        int pieceLength = -1;
+        if (line) {
+            const int bound = std::min(room, limit);
+            skip = SkipBlanksOf<true>(line, bound, room);
+            end = skip + FindBraces<true>(line + skip, bound - skip, room - skip, braces, braceCount);
+            // A zero byte ends the text before the line: the line is read.
+            if (end == bound || line[end] != 0)
+                pieceLength = static_cast<int>(mFile->SkipHeldLine(kLinePieceSize, static_cast<unsigned long>(end)));
+        }
+        if (pieceLength >= 0) {
+            next = position + pieceLength;
+        } else if (mFile->ReadString(piece, kLinePieceSize)) {
+            // It ends at the end of the buffer at the latest. A layer may
+            // end lines elsewhere than at their first line feed or carriage
+            // return: the text is walked to its end.
+            piece[limit] = 0;
             line = piece;
-            lineLength = kLinePieceSize - 1;
             room = kLinePieceSize;
+            skip = SkipBlanksOf<false>(line, limit, room);
+            end = skip + FindBraces<false>(line + skip, limit - skip, room - skip, braces, braceCount);
+            pieceLength = end;
+            next = mFile->GetPosition();
+        } else {
+            line = nullptr;
         }
         if (!line) {
             // The file ends: a block still open is cut off.
@@ -1090,14 +1140,8 @@ void VQmtFieldList::FillBuffer()
             }
             break;
         }
-        const int skip = SkipBlanksOf(line, lineLength, room);
-        // A blank line or a comment gives no text; the braces of a line that
-        // does are found as its end is.
-        const bool content = skip < lineLength && line[skip] != 0 && line[skip] != ';';
-        int braceCount = 0;
-        const int pieceLength =
-            skip + (content ? FindBraces(line + skip, lineLength - skip, room - skip, braces, braceCount)
-                            : static_cast<int>(strnlen(line + skip, static_cast<size_t>(lineLength - skip))));
+        // A blank line or a comment gives no text.
+        const bool content = skip < end && line[skip] != ';';
         // A line longer than a piece is read in pieces, which a nested list
         // starting in the line cuts elsewhere: blocks open across such a
         // line are read by their own lists.

@@ -31,6 +31,23 @@ std::string RandomText(std::mt19937& random, size_t length, const std::string& a
     return text;
 }
 
+// The line ReadString(buffer, room) reads next, where the read buffer holds
+// it: its first byte and length, or null when the buffer does not tell.
+// `held` is the bytes held from its start on.
+const char* HeldLine(VBufferedReadFile& file, int room, int& length, unsigned long& held)
+{
+    const char* data = file.PeekHeld(held);
+    if (!data)
+        return nullptr;
+    const unsigned long span = std::min(held, static_cast<unsigned long>(room > 0 ? room - 1 : 0));
+    unsigned long end = 0;
+    while (end < span && data[end] != '\n' && data[end] != '\r')
+        ++end;
+    const long skipped = file.SkipHeldLine(room, end);
+    length = static_cast<int>(skipped);
+    return skipped >= 0 ? data : nullptr;
+}
+
 // One file read straight and through a read buffer, side by side.
 struct PlainAndBuffered
 {
@@ -270,11 +287,12 @@ TEST(VBufferedFile, ReadStringMatchesAPlainFile)
     }
 }
 
-// A line looked at where the read buffer holds it is the line ReadString
-// gives, and the position moves past it the same; when the line is not held
-// whole (it runs past the piece, or whether a line feed follows its carriage
-// return lies past it), none is given and the position stays, and
-// ReadString reads it. Lines of every end, zero bytes inside, rooms of one
+// A line looked at where the read buffer holds it, skipped from its first
+// line feed or carriage return, is the line ReadString gives, and the
+// position moves past it the same; when the line is not held whole (it runs
+// past the piece, or whether a line feed follows its carriage return lies
+// past it), none is skipped and the position stays, and ReadString reads
+// it. Lines of every end, zero bytes inside, rooms of one
 // byte to a long line's, moves, and the end of the file.
 TEST(VBufferedFile, LinesHeldAreTheLinesReadStringGives)
 {
@@ -304,7 +322,7 @@ TEST(VBufferedFile, LinesHeldAreTheLinesReadStringGives)
         const char* want = files.plain.ReadString(expected.data(), room);
         int length = -1;
         unsigned long inMemory = 0;
-        const char* line = files.buffered.ReadLineHeld(room, length, inMemory);
+        const char* line = HeldLine(files.buffered, room, length, inMemory);
         if (line) {
             ++held;
             ASSERT_NE(want, nullptr) << "step " << step;
@@ -359,7 +377,7 @@ TEST(VBufferedFile, LinesAtTheEndOfAPieceAreHeldOnlyWhole)
                     const char* want = files.plain.ReadString(expected.data(), room);
                     int length = 0;
                     unsigned long held = 0;
-                    const char* have = files.buffered.ReadLineHeld(room, length, held);
+                    const char* have = HeldLine(files.buffered, room, length, held);
                     if (!have && files.buffered.ReadString(got.data(), room)) {
                         have = got.data();
                         length = static_cast<int>(files.buffered.GetPosition() - from);

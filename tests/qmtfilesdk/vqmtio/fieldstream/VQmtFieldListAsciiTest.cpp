@@ -378,17 +378,23 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
 }
 
 namespace {
-// A read buffer that hands out the lines it holds in place (counting
-// them), or none, so that every line is copied out by ReadString.
+// A read buffer that lets the lines it holds be looked at in place
+// (counting them), or shows none, so that every line is copied out by
+// ReadString.
 class CountingReadBuffer : public VBufferedReadFile
 {
 public:
     CountingReadBuffer(VChainedFile* next, bool inPlace) : VBufferedReadFile(next, false), mInPlace(inPlace) {}
-    const char* ReadLineHeld(int size, int& length, unsigned long& held) override
+    const char* PeekHeld(unsigned long& count) override
     {
-        const char* line = mInPlace ? VBufferedReadFile::ReadLineHeld(size, length, held) : nullptr;
-        mHeld += line ? 1 : 0;
-        return line;
+        count = 0;
+        return mInPlace ? VBufferedReadFile::PeekHeld(count) : nullptr;
+    }
+    long SkipHeldLine(int size, unsigned long end) override
+    {
+        const long length = VBufferedReadFile::SkipHeldLine(size, end);
+        mHeld += length >= 0 ? 1 : 0;
+        return length;
     }
     bool mInPlace;
     int mHeld = 0;
