@@ -2,6 +2,38 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first line feed or carriage return among `span` bytes, null when
+// there is none. Sixteen bytes at a time: lines run to a few dozen bytes,
+// and one pass looks for both ends.
+inline const char* FindLineEnd(const char* data, size_t span)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    for (; i + 16 <= span; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const unsigned int mask = static_cast<unsigned int>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, ret))));
+        if (mask != 0)
+            return data + i + __builtin_ctz(mask);
+    }
+#endif
+    for (; i < span; ++i) {
+        if (data[i] == '\n' || data[i] == '\r')
+            return data + i;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 VBufferedReadFile::VBufferedReadFile(VChainedFile* next, bool ownsNext)
     : VChainedFile(next ? next->GetBaseOffset() : 0, next, next ? next->GetMode() : eClosed, ownsNext), mPieceStart(0),
       mPieceLength(0), mPosition(-1), mEnd(false)
@@ -195,23 +227,49 @@ char* VBufferedReadFile::ReadString(char* buffer, int size)
         size_t span = static_cast<size_t>(mPieceStart + static_cast<long>(mPieceLength) - position);
         if (span > static_cast<size_t>(limit - count))
             span = static_cast<size_t>(limit - count);
-        const void* feed = std::memchr(data, '\n', span);
-        if (feed)
-            span = static_cast<size_t>(static_cast<const char*>(feed) - data) + 1;
-        const void* ret = std::memchr(data, '\r', span);
-        if (ret)
-            span = static_cast<size_t>(static_cast<const char*>(ret) - data) + 1;
+        const char* end = FindLineEnd(data, span);
+        if (end)
+            span = static_cast<size_t>(end - data) + 1;
         std::memcpy(buffer + count, data, span);
         count += static_cast<int>(span);
         position += static_cast<long>(span);
-        if (ret)
+        if (end && *end == '\r')
             afterReturn = true;
-        else if (feed)
+        else if (end)
             break;
     }
     mPosition = position;
     buffer[count] = 0;
     return count == 0 ? nullptr : buffer;
+}
+
+long VBufferedReadFile::SkipHeldLine(int size, unsigned long end)
+{
+    const long position = Position();
+    if (size <= 1 || position < mPieceStart || position >= mPieceStart + static_cast<long>(mPieceLength))
+        return -1;
+    // The line ReadString gives: up to size - 1 bytes, ending after a line
+    // feed, a carriage return, or a carriage return and line feed (the
+    // line feed only while there is room for it).
+    const char* data = mPiece.data() + (position - mPieceStart);
+    const unsigned long held = mPieceLength - static_cast<unsigned long>(position - mPieceStart);
+    const unsigned long limit = static_cast<unsigned long>(size - 1);
+    unsigned long count = limit;
+    if (end < held && end < limit) {
+        count = end + 1;
+        // Whether a line feed follows may lie past the piece.
+        if (data[end] == '\r' && count < limit) {
+            if (count == held)
+                return -1;
+            if (data[count] == '\n')
+                ++count;
+        }
+    } else if (held < limit) {
+        // The line goes on past the piece, or the file ends in it.
+        return -1;
+    }
+    mPosition = position + static_cast<long>(count);
+    return static_cast<long>(count);
 }
 
 unsigned long VBufferedReadFile::Write(const void* data, unsigned long count)

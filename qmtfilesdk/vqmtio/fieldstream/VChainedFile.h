@@ -46,6 +46,14 @@ public:
     // SetPosition; where the position is moved, they are not moved with it.
     virtual const char* PeekHeld(unsigned long& count);
     virtual char* ReadString(char* buffer, int size);
+    // Moves past the line that ReadString(buffer, size) would read next,
+    // looked at in the bytes PeekHeld gave, when the bytes held tell where
+    // it ends: `end` is the offset of their first line feed or carriage
+    // return, or (none among them) the least of their count and size - 1.
+    // Returns the line's length (zero bytes in it count), or -1 without
+    // moving when the bytes held do not tell (ReadString reads the line
+    // then) or this layer holds none.
+    virtual long SkipHeldLine(int size, unsigned long end);
     virtual unsigned long Write(const void* data, unsigned long count);
     virtual void Seek(int from, long offset);
     virtual long GetPosition();

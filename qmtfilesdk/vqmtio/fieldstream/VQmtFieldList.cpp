@@ -9,6 +9,7 @@
 #include "vqmtio/fieldstream/VQmtKeptBlock.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,10 @@ constexpr unsigned char kWordChar = 0;
 constexpr unsigned char kStopsWord = 1;
 // Ends a quoted text: the end of the text, the closing quote or a line end.
 constexpr unsigned char kEndsQuote = 2;
+// Ends a line's text: a zero byte, a line feed or a carriage return; and a
+// zero byte alone.
+constexpr unsigned char kEndsLine = 4;
+constexpr unsigned char kEndsText = 8;
 
 struct CharClasses
 {
@@ -56,7 +61,9 @@ constexpr CharClasses MakeCharClasses()
         const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
         const bool ends = c == 0 || c == '"' || c == '\n' || c == '\r';
         const bool stops = blank || ends || c == '@' || c == ':' || c == ',';
-        classes.mClass[c] = static_cast<unsigned char>((stops ? kStopsWord : 0) | (ends ? kEndsQuote : 0));
+        const bool endsLine = c == 0 || c == '\n' || c == '\r';
+        classes.mClass[c] = static_cast<unsigned char>((stops ? kStopsWord : 0) | (ends ? kEndsQuote : 0) |
+                                                       (endsLine ? kEndsLine : 0) | (c == 0 ? kEndsText : 0));
     }
     return classes;
 }
@@ -70,12 +77,21 @@ bool OpensOrCloses(char c)
     return c == '"' || c == '{' || c == '}';
 }
 
-// Walks a terminated text: the offsets of its braces that lie outside
-// quoted texts go to `braces` in order, their number to `count`; returns the
-// text's length. A quote opens a quoted text or closes the one open. `room`
-// is the bytes that may be read from the text on (the terminator lies
-// within them).
-int FindBraces(const char* text, int room, int* braces, int& count)
+// The bits of a mask of sixteen characters from `i` on that lie at or past
+// `length` (all of them when i >= length).
+unsigned int PastLength(int i, int length)
+{
+    return length - i >= 16 ? 0u : length <= i ? 0xFFFFu : (0xFFFFu << (length - i)) & 0xFFFFu;
+}
+
+// Walks a line up to its first zero byte (or, with kAtLineEnd, its first
+// zero byte, line feed or carriage return), at most `length` bytes: the
+// offsets of its braces that lie outside quoted texts go to `braces` in
+// order, their number to `count`; returns the offset it stopped at. A quote
+// opens a quoted text or closes the one open. `room` (at least `length`) is
+// the bytes that may be read from the line on.
+template <bool kAtLineEnd>
+int FindBraces(const char* text, int length, int room, int* braces, int& count)
 {
     count = 0;
     bool inQuotes = false;
@@ -95,44 +111,56 @@ int FindBraces(const char* text, int room, int* braces, int& count)
     const __m128i open = _mm_set1_epi8('{');
     const __m128i close = _mm_set1_epi8('}');
     const __m128i terminator = _mm_setzero_si128();
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
     for (; i + 16 <= room; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         unsigned int quotes = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
         unsigned int mask = static_cast<unsigned int>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close))));
-        const unsigned int ends = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, terminator)));
+        const __m128i stops =
+            kAtLineEnd ? _mm_or_si128(_mm_cmpeq_epi8(chunk, terminator),
+                                      _mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, ret)))
+                       : _mm_cmpeq_epi8(chunk, terminator);
+        const unsigned int ends = static_cast<unsigned int>(_mm_movemask_epi8(stops)) | PastLength(i, length);
         const int end = ends != 0 ? __builtin_ctz(ends) : 16;
         if (end < 16) {
             quotes &= (1u << end) - 1;
             mask &= (1u << end) - 1;
         }
-        // Bit k of `quoted`: an odd count of quotes at k and before it.
-        unsigned int quoted = quotes;
-        quoted ^= quoted << 1;
-        quoted ^= quoted << 2;
-        quoted ^= quoted << 4;
-        quoted ^= quoted << 8;
-        if (inQuotes)
-            quoted = ~quoted;
-        for (mask &= ~quoted; mask != 0; mask &= mask - 1)
-            braces[count++] = i + __builtin_ctz(mask);
+        if (mask != 0) {
+            // Bit k of `quoted`: an odd count of quotes at k and before it
+            // (most chunks hold no brace, and only the count matters).
+            unsigned int quoted = quotes;
+            quoted ^= quoted << 1;
+            quoted ^= quoted << 2;
+            quoted ^= quoted << 4;
+            quoted ^= quoted << 8;
+            if (inQuotes)
+                quoted = ~quoted;
+            for (mask &= ~quoted; mask != 0; mask &= mask - 1)
+                braces[count++] = i + __builtin_ctz(mask);
+        }
         inQuotes = inQuotes != (__builtin_parity(quotes) != 0);
         if (end < 16)
             return i + end;
     }
 #endif
     (void)room;
-    for (; text[i] != 0; ++i) {
+    const unsigned char stops = kAtLineEnd ? kEndsLine : kEndsText;
+    for (; i < length && (kCharClass[static_cast<unsigned char>(text[i])] & stops) == 0; ++i) {
         if (OpensOrCloses(text[i]))
             take(i);
     }
     return i;
 }
 
-// The index of the first character of a terminated text that is not a
-// blank; `room` bytes may be read from the text (its terminator lies within
-// them).
-int SkipBlanksOf(const char* text, int room)
+// The index of the first character of a line that is not a blank (with
+// kAtLineEnd, a line feed or carriage return is none either), or `length`
+// when all of its first `length` are; `room` (at least `length`) is the
+// bytes that may be read from the line on. A zero byte is no blank.
+template <bool kAtLineEnd>
+int SkipBlanksOf(const char* text, int length, int room)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -142,18 +170,23 @@ int SkipBlanksOf(const char* text, int room)
     const __m128i tab = _mm_set1_epi8('\t');
     // The controls from tab to CR, less tab: 0 to 4.
     const __m128i controls = _mm_set1_epi8('\r' - '\t');
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
     for (; i + 16 <= room; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         const __m128i fromTab = _mm_sub_epi8(chunk, tab);
-        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, space),
-                                            _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controls), fromTab));
-        const unsigned int others = ~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+        __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, space),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controls), fromTab));
+        if (kAtLineEnd)
+            blanks = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, ret)), blanks);
+        const unsigned int others =
+            (~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu) | PastLength(i, length);
         if (others != 0)
             return i + __builtin_ctz(others);
     }
 #endif
     (void)room;
-    while (IsBlank(text[i]))
+    while (i < length && IsBlank(text[i]) && !(kAtLineEnd && (text[i] == '\n' || text[i] == '\r')))
         ++i;
     return i;
 }
@@ -800,7 +833,7 @@ bool VQmtFieldList::AppendText(const char* text, int length)
 void VQmtFieldList::OpenBlock::Begin(long start)
 {
     mStart = start;
-    mText.clear();
+    mLength = 0;
     mPieces.clear();
     mUsable = true;
 }
@@ -810,25 +843,40 @@ void VQmtFieldList::OpenBlock::Add(const char* text, int length, long position, 
 {
     if (!mUsable)
         return;
+    const size_t added = 1 + static_cast<size_t>(length) + (marker ? static_cast<size_t>(markerLength) : 0);
     try {
-        mText += ' ';
-        mPieces.emplace_back(static_cast<int>(mText.size()), position);
-        mText.append(text, static_cast<size_t>(length));
+        if (mLength + added > mCapacity) {
+            // Grows by doubling, so that each byte is moved a bounded number
+            // of times; the room is kept for the next block.
+            const size_t capacity = std::max(mLength + added, std::max<size_t>(256, mCapacity * 2));
+            std::unique_ptr<char[]> grown(new char[capacity]);
+            if (mLength > 0)
+                std::memcpy(grown.get(), mText.get(), mLength);
+            mText = std::move(grown);
+            mCapacity = capacity;
+        }
+        mPieces.emplace_back(static_cast<int>(mLength + 1), position);
+        char* out = mText.get() + mLength;
+        *out++ = ' ';
+        std::memcpy(out, text, static_cast<size_t>(length));
         if (marker)
-            mText.append(marker, static_cast<size_t>(markerLength));
+            std::memcpy(out + length, marker, static_cast<size_t>(markerLength));
+        mLength += added;
         // A block whose own level is a small share of the lines it spans (a
         // level of many nested blocks) stays prepared past the size of one
         // block: reading its lines again would read all those blocks too.
         const long spanned = position + length - mStart;
-        if (mText.size() < kPreparedBlockBytes ||
-            (spanned > 0 && mText.size() <= static_cast<size_t>(spanned) / kPreparedSpanShare))
+        if (mLength < kPreparedBlockBytes ||
+            (spanned > 0 && mLength <= static_cast<size_t>(spanned) / kPreparedSpanShare))
             return;
     } catch (const std::bad_alloc&) {
     }
     // Without room, or for a large block, the nested list reads the
     // block's lines itself.
     mUsable = false;
-    std::string().swap(mText);
+    mText.reset();
+    mLength = 0;
+    mCapacity = 0;
     std::vector<std::pair<int, long>>().swap(mPieces);
 }
 
@@ -889,11 +937,13 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
     if (block.mState != PreparedBlock::EState::eOpen)
         return;
     block.mState = PreparedBlock::EState::eGone;
-    const size_t length = open.mText.size();
+    const size_t length = open.mLength;
+    const char* collected = open.mText.get();
     // An empty block costs its list nothing to read: it is not kept, and
     // when it was noted last its entry goes too (a level of many empty
     // blocks holds none).
-    if (length == 0 || open.mText.find_first_not_of(' ') == std::string::npos) {
+    if (length == 0 ||
+        std::find_if(collected, collected + length, [](char c) { return c != ' '; }) == collected + length) {
         if (static_cast<size_t>(index) + 1 == mBlocks.size() && static_cast<size_t>(index) >= mFirst) {
             mBlocks.pop_back();
             if (mNext > mBlocks.size())
@@ -909,7 +959,7 @@ void VQmtFieldList::PreparedBlocks::Close(const OpenBlock& open, bool usable)
     if (!text)
         return;
     block.mText.reset(text);
-    std::memcpy(text, open.mText.data(), length);
+    std::memcpy(text, collected, length);
     text[length] = 0;
     try {
         block.mPieces.assign(open.mPieces.begin(), open.mPieces.end());
@@ -1033,10 +1083,51 @@ void VQmtFieldList::FillBuffer()
     int braces[kLinePieceSize];
     bool previousCut = false;
 
+    // The file position of the next line.
+    long next = mFile->GetPosition();
     while (!mBlockEnded) {
-        const long position = mFile->GetPosition();
+        const long position = next;
         mLinePosition = position;
-        if (!mFile->ReadString(piece, kLinePieceSize)) {
+        // The line is looked at where the file holds it, else read into the
+        // piece: either way it is the line ReadString gives, and its text
+        // ends at its first zero byte. One walk over a held line finds its
+        // blanks, braces and end, from which the file tells its length.
+        constexpr int limit = kLinePieceSize - 1;
+        unsigned long held = 0;
+        const char* line = mFile->PeekHeld(held);
+        int room = held < static_cast<unsigned long>(INT_MAX) ? static_cast<int>(held) : INT_MAX;
+        int skip = 0;
+        // Where the walk stopped: the end of the line's text, or (held) its
+        // first line feed or carriage return.
+        int end = 0;
+        int braceCount = 0;
+        // The line's text: its bytes up to the first zero byte.
+        int pieceLength = -1;
+        if (line) {
+            const int bound = std::min(room, limit);
+            skip = SkipBlanksOf<true>(line, bound, room);
+            end = skip + FindBraces<true>(line + skip, bound - skip, room - skip, braces, braceCount);
+            // A zero byte ends the text before the line: the line is read.
+            if (end == bound || line[end] != 0)
+                pieceLength = static_cast<int>(mFile->SkipHeldLine(kLinePieceSize, static_cast<unsigned long>(end)));
+        }
+        if (pieceLength >= 0) {
+            next = position + pieceLength;
+        } else if (mFile->ReadString(piece, kLinePieceSize)) {
+            // It ends at the end of the buffer at the latest. A layer may
+            // end lines elsewhere than at their first line feed or carriage
+            // return: the text is walked to its end.
+            piece[limit] = 0;
+            line = piece;
+            room = kLinePieceSize;
+            skip = SkipBlanksOf<false>(line, limit, room);
+            end = skip + FindBraces<false>(line + skip, limit - skip, room - skip, braces, braceCount);
+            pieceLength = end;
+            next = mFile->GetPosition();
+        } else {
+            line = nullptr;
+        }
+        if (!line) {
             // The file ends: a block still open is cut off.
             if (depth > 0 || mInsideBlock) {
                 const long opened = depth > 0 ? openedAt : mStartPosition - 1;
@@ -1049,22 +1140,13 @@ void VQmtFieldList::FillBuffer()
             }
             break;
         }
-        // The line read ends at its first zero byte, at the end of the
-        // buffer at the latest.
-        piece[kLinePieceSize - 1] = 0;
-        const int skip = SkipBlanksOf(piece, kLinePieceSize);
-        // A blank line or a comment gives no text; the braces of a line that
-        // does are found as its end is.
-        const bool content = piece[skip] != 0 && piece[skip] != ';';
-        int braceCount = 0;
-        const int pieceLength =
-            skip + (content ? FindBraces(piece + skip, kLinePieceSize - skip, braces, braceCount)
-                            : static_cast<int>(strnlen(piece + skip, static_cast<size_t>(kLinePieceSize - 1 - skip))));
+        // A blank line or a comment gives no text.
+        const bool content = skip < end && line[skip] != ';';
         // A line longer than a piece is read in pieces, which a nested list
         // starting in the line cuts elsewhere: blocks open across such a
         // line are read by their own lists.
-        const bool cut = pieceLength == kLinePieceSize - 1 && piece[pieceLength - 1] != '\n' &&
-                         piece[pieceLength - 1] != '\r';
+        const bool cut = pieceLength == kLinePieceSize - 1 && line[pieceLength - 1] != '\n' &&
+                         line[pieceLength - 1] != '\r';
         const bool irregular = cut || previousCut;
         previousCut = cut;
         if (irregular) {
@@ -1073,7 +1155,7 @@ void VQmtFieldList::FillBuffer()
         }
         if (!content)
             continue;
-        const char* text = piece + skip;
+        const char* text = line + skip;
         const int textLength = pieceLength - skip;
         const long textPosition = position + skip;
 
@@ -1085,8 +1167,12 @@ void VQmtFieldList::FillBuffer()
         for (int b = 0; b < braceCount && ok; ++b) {
             const int at = braces[b];
             if (text[at] == '{') {
+                // " <position after the brace>@", as a nested list's start.
                 char marker[32];
-                const int markerLength = std::snprintf(marker, sizeof(marker), " %ld@", textPosition + at + 1);
+                marker[0] = ' ';
+                char* markerEnd = std::to_chars(marker + 1, marker + sizeof(marker) - 1, textPosition + at + 1).ptr;
+                *markerEnd++ = '@';
+                const int markerLength = static_cast<int>(markerEnd - marker);
                 if (depth == 0) {
                     ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) &&
                          AppendText(text + cursor, at - cursor) && AppendText(marker, markerLength);

@@ -173,7 +173,10 @@ private:
         // marker; a block too long, or without memory, becomes unusable.
         void Add(const char* text, int length, long position, const char* marker, int markerLength);
         long mStart = 0;
-        std::string mText;
+        // The text collected, mLength bytes (not terminated) of mCapacity.
+        std::unique_ptr<char[]> mText;
+        size_t mLength = 0;
+        size_t mCapacity = 0;
         std::vector<std::pair<int, long>> mPieces;
         bool mUsable = true;
     };

@@ -21,6 +21,49 @@ std::string RandomBytes(std::mt19937& random, size_t length)
         c = static_cast<char>(random() & 0xFF);
     return bytes;
 }
+
+// Bytes drawn from the alphabet.
+std::string RandomText(std::mt19937& random, size_t length, const std::string& alphabet)
+{
+    std::string text(length, 0);
+    for (char& c : text)
+        c = alphabet[random() % alphabet.size()];
+    return text;
+}
+
+// The line ReadString(buffer, room) reads next, where the read buffer holds
+// it: its first byte and length, or null when the buffer does not tell.
+// `held` is the bytes held from its start on.
+const char* HeldLine(VBufferedReadFile& file, int room, int& length, unsigned long& held)
+{
+    const char* data = file.PeekHeld(held);
+    if (!data)
+        return nullptr;
+    const unsigned long span = std::min(held, static_cast<unsigned long>(room > 0 ? room - 1 : 0));
+    unsigned long end = 0;
+    while (end < span && data[end] != '\n' && data[end] != '\r')
+        ++end;
+    const long skipped = file.SkipHeldLine(room, end);
+    length = static_cast<int>(skipped);
+    return skipped >= 0 ? data : nullptr;
+}
+
+// One file read straight and through a read buffer, side by side.
+struct PlainAndBuffered
+{
+    explicit PlainAndBuffered(const std::string& path) : buffered(new VChainedFile(), true)
+    {
+        EXPECT_TRUE(plain.Open(path.c_str(), "rb"));
+        EXPECT_TRUE(buffered.Open(path.c_str(), "rb"));
+    }
+    void SetPosition(long at)
+    {
+        plain.SetPosition(at);
+        ASSERT_EQ(buffered.SetPosition(at), 0);
+    }
+    VChainedFile plain;
+    VBufferedReadFile buffered;
+};
 } // namespace
 
 // The same writes, moves and reads through the write buffer and straight to
@@ -219,25 +262,18 @@ TEST(VBufferedFile, ReadStringMatchesAPlainFile)
     TempDir dir;
     const std::string path = dir.File("lines.txt");
     std::mt19937 random(11);
-    static const char kAlphabet[] = {'a', 'b', ' ', '{', '\n', '\r', '\0', 'c', 'd', 'e'};
-    std::string content(2 * VBufferedReadFile::kPieceBytes + 777, 'x');
-    for (char& c : content)
-        c = kAlphabet[random() % sizeof(kAlphabet)];
+    const std::string content =
+        RandomText(random, 2 * VBufferedReadFile::kPieceBytes + 777, std::string("ab {\n\r\0cde", 10));
     WriteAll(path, content);
 
-    VChainedFile plain;
-    ASSERT_TRUE(plain.Open(path.c_str(), "rb"));
-    VChainedFile* storage = new VChainedFile();
-    VBufferedReadFile buffered(storage, true);
-    ASSERT_TRUE(buffered.Open(path.c_str(), "rb"));
+    PlainAndBuffered files(path);
+    VChainedFile& plain = files.plain;
+    VBufferedReadFile& buffered = files.buffered;
     const long size = static_cast<long>(content.size());
     std::vector<char> expected(8192), got(8192);
     for (int step = 0; step < 40000; ++step) {
-        if (random() % 500 == 0) {
-            const long at = static_cast<long>(random() % static_cast<unsigned long>(size + 10));
-            plain.SetPosition(at);
-            ASSERT_EQ(buffered.SetPosition(at), 0);
-        }
+        if (random() % 500 == 0)
+            files.SetPosition(static_cast<long>(random() % static_cast<unsigned long>(size + 10)));
         const int room = random() % 50 == 0 ? 6144 : 1 + static_cast<int>(random() % 24);
         std::fill(expected.begin(), expected.end(), '#');
         std::fill(got.begin(), got.end(), '#');
@@ -248,6 +284,114 @@ TEST(VBufferedFile, ReadStringMatchesAPlainFile)
                   std::string(expected.data(), static_cast<size_t>(room)))
             << "step " << step;
         ASSERT_EQ(buffered.GetPosition(), plain.GetPosition()) << "step " << step;
+    }
+}
+
+// A line looked at where the read buffer holds it, skipped from its first
+// line feed or carriage return, is the line ReadString gives, and the
+// position moves past it the same; when the line is not held whole (it runs
+// past the piece, or whether a line feed follows its carriage return lies
+// past it), none is skipped and the position stays, and ReadString reads
+// it. Lines of every end, zero bytes inside, rooms of one
+// byte to a long line's, moves, and the end of the file.
+TEST(VBufferedFile, LinesHeldAreTheLinesReadStringGives)
+{
+    TempDir dir;
+    const std::string path = dir.File("held.txt");
+    std::mt19937 random(29);
+    std::string content =
+        RandomText(random, 3 * VBufferedReadFile::kPieceBytes + 555, std::string("ab {\n\r\r\0cde\"", 12));
+    // Runs without a line end, longer than the longest room.
+    for (int run = 0; run < 6; ++run) {
+        const size_t at = random() % (content.size() - 9000);
+        for (size_t i = at; i < at + 7000 + random() % 1500; ++i)
+            content[i] = 'y';
+    }
+    WriteAll(path, content);
+
+    PlainAndBuffered files(path);
+    const long size = static_cast<long>(content.size());
+    std::vector<char> expected(8192), got(8192);
+    int held = 0;
+    int notHeld = 0;
+    for (int step = 0; step < 60000; ++step) {
+        if (random() % 700 == 0)
+            files.SetPosition(static_cast<long>(random() % static_cast<unsigned long>(size + 10)));
+        const int room = random() % 40 == 0 ? 6144 : 1 + static_cast<int>(random() % 24);
+        const long from = files.buffered.GetPosition();
+        const char* want = files.plain.ReadString(expected.data(), room);
+        int length = -1;
+        unsigned long inMemory = 0;
+        const char* line = HeldLine(files.buffered, room, length, inMemory);
+        if (line) {
+            ++held;
+            ASSERT_NE(want, nullptr) << "step " << step;
+            ASSERT_GE(inMemory, static_cast<unsigned long>(length));
+            ASSERT_LE(from + static_cast<long>(inMemory), size);
+            ASSERT_EQ(std::string(line, inMemory), content.substr(static_cast<size_t>(from), inMemory));
+            // The bytes up to where ReadString moved are its line, zero
+            // bytes and all.
+            ASSERT_EQ(from + length, files.plain.GetPosition()) << "step " << step;
+            ASSERT_EQ(std::string(line, static_cast<size_t>(length)),
+                      std::string(expected.data(), static_cast<size_t>(length)))
+                << "step " << step;
+        } else {
+            notHeld += from < size ? 1 : 0;
+            ASSERT_EQ(from, files.buffered.GetPosition()) << "step " << step;
+            const char* have = files.buffered.ReadString(got.data(), room);
+            ASSERT_EQ(have == nullptr, want == nullptr) << "step " << step;
+            const size_t read = static_cast<size_t>(files.plain.GetPosition() - from);
+            ASSERT_EQ(std::string(got.data(), read), std::string(expected.data(), read)) << "step " << step;
+        }
+        ASSERT_EQ(files.buffered.GetPosition(), files.plain.GetPosition()) << "step " << step;
+    }
+    EXPECT_GT(held, 10 * notHeld) << "most lines lie in the piece";
+    EXPECT_GT(notHeld, 0);
+}
+
+// Lines at the end of a piece, read on from the start of the file: a line
+// whose end (a line feed, a lone carriage return, or a carriage return and
+// the line feed after it) is the piece's last byte, or lies one or a few
+// bytes past it, is handed out in place only when the piece holds it whole,
+// with the line feed that follows a carriage return; else ReadString reads
+// it, across the pieces. Rooms that end on the carriage return too.
+TEST(VBufferedFile, LinesAtTheEndOfAPieceAreHeldOnlyWhole)
+{
+    TempDir dir;
+    const std::string path = dir.File("ends.txt");
+    const size_t pieceEnd = VBufferedReadFile::kPieceBytes;
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        for (size_t shift = 0; shift < 4; ++shift) {
+            for (int room : {6144, 4, 3}) {
+                SCOPED_TRACE(std::string(end[1] ? "CR LF" : end[0] == '\r' ? "CR" : "LF") + ", " +
+                             std::to_string(shift) + " bytes past the piece, room " + std::to_string(room));
+                std::string content;
+                while (content.size() + 64 < pieceEnd)
+                    content += std::string(30, 'a') + "\n";
+                content += std::string(pieceEnd - content.size() - 1 + shift, 'b') + end + "cc\rdd\n";
+                WriteAll(path, content);
+                PlainAndBuffered files(path);
+                std::vector<char> expected(8192), got(8192);
+                for (int line = 0;; ++line) {
+                    const long from = files.plain.GetPosition();
+                    const char* want = files.plain.ReadString(expected.data(), room);
+                    int length = 0;
+                    unsigned long held = 0;
+                    const char* have = HeldLine(files.buffered, room, length, held);
+                    if (!have && files.buffered.ReadString(got.data(), room)) {
+                        have = got.data();
+                        length = static_cast<int>(files.buffered.GetPosition() - from);
+                    }
+                    ASSERT_EQ(have == nullptr, want == nullptr) << "line " << line;
+                    if (!want)
+                        break;
+                    ASSERT_EQ(files.buffered.GetPosition(), files.plain.GetPosition()) << "line " << line;
+                    ASSERT_EQ(std::string(have, static_cast<size_t>(length)),
+                              std::string(expected.data(), static_cast<size_t>(files.plain.GetPosition() - from)))
+                        << "line " << line;
+                }
+            }
+        }
     }
 }
 

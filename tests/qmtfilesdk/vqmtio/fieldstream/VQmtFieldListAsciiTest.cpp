@@ -1,3 +1,4 @@
+#include "vqmtio/fieldstream/VBufferedReadFile.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
@@ -373,6 +374,120 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
         VQmtFieldList read(&file, 0, false, false, nullptr);
         const bool readOk = read.Parse();
         EXPECT_EQ(Dump(file, read, readOk, true, 0), throughChildren);
+    }
+}
+
+namespace {
+// A read buffer that lets the lines it holds be looked at in place
+// (counting them), or shows none, so that every line is copied out by
+// ReadString.
+class CountingReadBuffer : public VBufferedReadFile
+{
+public:
+    CountingReadBuffer(VChainedFile* next, bool inPlace) : VBufferedReadFile(next, false), mInPlace(inPlace) {}
+    const char* PeekHeld(unsigned long& count) override
+    {
+        count = 0;
+        return mInPlace ? VBufferedReadFile::PeekHeld(count) : nullptr;
+    }
+    long SkipHeldLine(int size, unsigned long end) override
+    {
+        const long length = VBufferedReadFile::SkipHeldLine(size, end);
+        mHeld += length >= 0 ? 1 : 0;
+        return length;
+    }
+    bool mInPlace;
+    int mHeld = 0;
+};
+
+// What the lists give of the text (its records, values, positions, nested
+// blocks and messages), through child lists and through lists of their own
+// at each block, its lines looked at in the read buffer or copied out.
+std::string ReadEveryWay(const std::string& text, bool inPlace, int* held = nullptr)
+{
+    std::string copy = text;
+    VChainedFile file;
+    file.Open(static_cast<void*>(&copy[0]), copy.size(), false);
+    CountingReadBuffer through(&file, inPlace);
+    VQmtFieldList taken(&through, 0, false, false, nullptr);
+    const bool takenOk = taken.Parse();
+    std::string out = Dump(through, taken, takenOk, false, 0);
+    VQmtFieldList read(&through, 0, false, false, nullptr);
+    const bool readOk = read.Parse();
+    out += "--- own reads\n" + Dump(through, read, readOk, true, 0);
+    if (held)
+        *held = through.mHeld;
+    return out;
+}
+} // namespace
+
+// Lines looked at where the read buffer holds them read as lines copied out
+// of the file: each text below is put across the end of the buffer's first
+// piece at every byte of its start, so that the piece ends inside a line,
+// between a carriage return and its line feed, on a brace, a quote or a ';'.
+// Lines longer than a piece of a line (cut where the room ends, with their
+// end just inside or past it), lone carriage returns, zero bytes, comments
+// after a brace and files cut inside a nested block read alike.
+TEST(VQmtFieldListAscii, LinesReadInTheReadBufferReadAsLinesCopiedOut)
+{
+    const auto digits = [](size_t length) {
+        std::string text;
+        while (text.size() < length)
+            text += std::to_string(text.size() % 10) + ",";
+        text.resize(length);
+        if (text.back() == ',')
+            text.back() = '7';
+        return text;
+    };
+    const int lineRoom = VQmtFieldList::kLinePieceSize - 1;
+    // A line's text ends at a zero byte in it: the brace after it opens
+    // nothing, the quote before it stays open.
+    static const char kZeroBytes[] = "A: {\n  B: 1\0 {\n  C: 2\n  D: \"a\0\" {\n}\n  E: 5\n}\n";
+    std::vector<std::string> bodies = {
+        "A: {\r\n  B: \"x{y;z}\", 1\r  C: { D: 2 }\n  E: \"semi;colon\" ; comment {\n  F: \"q\" {\n  G: 1\n  }\n}\n"
+        "H: 3\r\n",
+        std::string(kZeroBytes, sizeof(kZeroBytes) - 1),
+        "A: {\r  B: {\r    C: 1\r  }\r}\rD: 2\r",
+        "A: { ; x { y }\n  B: 1\n}\n}\nC: {\n  D: 1\n}\n",
+        "A: {\n  B: {\n    C: 1\n",
+        "A: { B: 1 {\n    C: \"}\" ;\n  }\n",
+    };
+    // Lines of a block as long as the room for a line, one byte less and
+    // more, each ending in a line feed, a carriage return and line feed, or
+    // a carriage return; and a block opened past the cut.
+    for (int more = -2; more <= 2; ++more) {
+        for (const char* end : {"\n", "\r\n", "\r"}) {
+            const std::string line = "  B: " + digits(static_cast<size_t>(lineRoom + more - 5 - 1)) + end;
+            bodies.push_back("A: {\n" + line + "  C: { D: 1 }\n}\nE: {\n  F: 2\n}\n");
+        }
+    }
+    bodies.push_back("A: {\n  B: " + digits(static_cast<size_t>(lineRoom + 30)) + " {\n    C: 1\n  }\n  D: 2\n}\n");
+    const size_t pieceEnd = VBufferedReadFile::kPieceBytes;
+    for (size_t b = 0; b < bodies.size(); ++b) {
+        const std::string& body = bodies[b];
+        std::vector<size_t> shifts;
+        for (size_t shift = 0; shift < std::min<size_t>(body.size(), 48); ++shift)
+            shifts.push_back(shift);
+        for (size_t shift : {size_t(100), size_t(lineRoom - 1), size_t(lineRoom), size_t(lineRoom + 2)}) {
+            if (shift < body.size())
+                shifts.push_back(shift);
+        }
+        for (size_t shift : shifts) {
+            SCOPED_TRACE("text " + std::to_string(b) + ", " + std::to_string(shift) + " bytes before the end");
+            // Short comment lines, the last one as long as puts the body's
+            // start `shift` bytes before the piece's end.
+            std::string text;
+            while (text.size() + 40 < pieceEnd - shift)
+                text += "; pad\n";
+            text += ";" + std::string(pieceEnd - shift - text.size() - 2, 'p') + "\n";
+            text += body;
+            int held = 0;
+            const std::string copied = ReadEveryWay(text, false);
+            EXPECT_EQ(ReadEveryWay(text, true, &held), copied);
+            EXPECT_GT(held, 1000);
+            const size_t own = copied.find("--- own reads\n");
+            EXPECT_EQ(copied.substr(own + 14), copied.substr(0, own)) << "prepared blocks read as their own lines";
+        }
     }
 }
 
