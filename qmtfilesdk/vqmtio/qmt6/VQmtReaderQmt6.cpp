@@ -5,6 +5,7 @@
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
+#include "vqmtio/qmt6/SceneAsMade.h"
 #include "vqmtio/qmt6/PropertyBlockReader.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
@@ -407,92 +408,17 @@ bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options, VQ
     return ReadInto(document, options, stream);
 }
 
-bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
+bool VQmtReaderQmt6::ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, unsigned long failuresAtStart)
 {
-    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    mOptions = nullptr;
-    IProgress* progress = VGetGlobalProgress();
-    progress->ProgressBegin();
-
-    VQmtEventPreImport before(document);
-    mManager.EmitPluginsEvent(before);
-
     mTemplates.Clear();
     mObjectMap.clear();
     // Type names are learnt afresh for each file.
     mPropertyRecords.reset();
-
     bool ok = true;
-    // A read during which an allocation failed may lack what could not be
-    // held (a name, a connection): it fails, before anything moves into the
-    // target when the failure came before the move.
-    const unsigned long failuresAtStart = QmtSdkAllocationFailures();
-    const auto ranShort = [&]() {
-        if (QmtSdkAllocationFailures() == failuresAtStart)
-            return false;
-        mError.SetLastError(eUnidentifiedError, "out of memory");
-        return true;
-    };
-    VQmt* ownFile = mFile;
-    if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId)) {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        ok = false;
-    } else {
-        mOptions = static_cast<VQmtStreamOptionsQmtReader*>(options);
-        if (stream != nullptr)
-            mFile = stream;
-        else if (mFile == nullptr) {
-            mError.SetLastErrorID(eFileNotOpened);
-            ok = false;
-        }
-    }
-    mFileInUse = ok ? mFile : nullptr;
-
-    const IQmtXRefProjects* previousXRefs = nullptr;
-    if (mFileInUse != nullptr) {
-        previousXRefs = mFileInUse->ProjectGetXRefManager();
-        mFileInUse->ProjectSetXRefManager(mManager.GetXRefManager());
-    }
-
-    int steps = 1;
-    if (ok) {
-        const VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
-        for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
-            steps += summary.GetTakeInfo(i) != nullptr && summary.GetTakeInfo(i)->mSelect ? 1 : 0;
-    }
-    progress->DivideSection(steps);
-
-    if (ok) {
-        if (mFileInUse->ProjectGetCurrentSection() == -1) {
-            if (!mFileInUse->ProjectOpenMainSection()) {
-                SetStreamError(eStreamError);
-                ok = false;
-            }
-        } else if (stream == nullptr) {
-            mFileInUse->FieldReadResetPosition();
-        }
-        if (ok && stream == nullptr) {
-            const VString password = GetOptionString("PASSWORD");
-            if (mFileInUse->IsPasswordProtected() && !mFileInUse->CheckPassword(password)) {
-                mError.SetLastErrorID(eWrongPassword);
-                ok = false;
-            }
-        }
-        // Every file holds its definitions and objects, an empty scene's
-        // too: a file with neither (its head alone) was cut before them.
-        if (ok && stream == nullptr && mFileInUse->FieldGetInstanceCount("Definitions") == 0 &&
-            mFileInUse->FieldGetInstanceCount("Objects") == 0) {
-            mError.SetLastError(eFileCorrupted, "File is corrupted: the file ends before its \"Definitions\" and "
-                                                "\"Objects\" sections (it holds its head only: the file is cut "
-                                                "short)");
-            ok = false;
-        }
-    }
-
-    // A scene is read into a fresh scene whose content replaces the
-    // target's only when the read succeeds: a failed read leaves the
-    // target as it was.
-    VQmtScene* fresh = ok && scene != nullptr ? VQmtScene::Create(&mManager, "") : nullptr;
+    // Unless read directly, a scene is read into a fresh scene whose content
+    // replaces the target's only when the read succeeds: a failed read
+    // leaves the target as it was.
+    VQmtScene* fresh = scene != nullptr && !direct ? VQmtScene::Create(&mManager, "") : nullptr;
     // A read that throws part-way gives the fresh scene back with what it
     // read into it.
     struct FreshBack
@@ -504,10 +430,10 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
                 mFresh->Destroy();
         }
     } freshBack{fresh};
-    if (fresh != nullptr)
-        KeepFixUpLists(*fresh);
-    VQmtDocument* into = fresh != nullptr ? fresh : document;
-    VQmtScene* intoScene = fresh;
+    VQmtScene* intoScene = direct ? scene : fresh;
+    if (intoScene != nullptr)
+        KeepFixUpLists(*intoScene);
+    VQmtDocument* into = intoScene != nullptr ? intoScene : document;
     mNodeSet.clear();
     mReadSwitcher = nullptr;
     VTypeReadReferences references;
@@ -578,25 +504,146 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
             RunFixUps(*intoScene);
     }
 
-    if (ok && ranShort())
+    if (ok && RanShort(failuresAtStart))
         ok = false;
-    if (fresh != nullptr) {
-        if (ok) {
-            MoveSceneContent(*fresh, *scene);
-            const VQmtGlobalTimeSettings* readTime = fresh->GetGlobalTimeSettings();
-            VQmtGlobalTimeSettings* time = scene->GetGlobalTimeSettings();
-            if (timeLineRead && readTime != nullptr && time != nullptr) {
-                VTimeSpan span;
-                readTime->GetTimelineDefautTimeSpan(span);
-                time->SetTimelineDefautTimeSpan(span);
-            }
-            if (mReadSwitcher != nullptr && scene->GetGlobalCameraSettings() != nullptr)
-                scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
+    if (ok && fresh != nullptr) {
+        MoveSceneContent(*fresh, *scene);
+        const VQmtGlobalTimeSettings* readTime = fresh->GetGlobalTimeSettings();
+        VQmtGlobalTimeSettings* time = scene->GetGlobalTimeSettings();
+        if (timeLineRead && readTime != nullptr && time != nullptr) {
+            VTimeSpan span;
+            readTime->GetTimelineDefautTimeSpan(span);
+            time->SetTimelineDefautTimeSpan(span);
         }
+    }
+    // The switcher read goes to the target's settings once the read holds.
+    if (ok && scene != nullptr && mReadSwitcher != nullptr && scene->GetGlobalCameraSettings() != nullptr)
+        scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
+    if (fresh != nullptr) {
         fresh->Destroy();
         fresh = nullptr;
-        mReadSwitcher = nullptr;
     }
+    mReadSwitcher = nullptr;
+    return ok;
+}
+
+bool VQmtReaderQmt6::ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, unsigned long failuresAtStart)
+{
+    // A read that fails or throws leaves the scene as made again, as the
+    // read through a fresh scene leaves it.
+    bool ok = false;
+    bool frameKept = true;
+    try {
+        ok = ReadContent(&scene, &scene, true, failuresAtStart);
+        frameKept = !ok || asMade.KeepsItsFrame(scene);
+    } catch (...) {
+        asMade.Restore(scene);
+        throw;
+    }
+    if (ok && frameKept)
+        return true;
+    asMade.Restore(scene);
+    if (ok) {
+        // The file gave the scene or its root node something besides their
+        // members and children, which the move leaves with the fresh scene:
+        // the scene is read again that way, for the same result.
+        mFileInUse->FieldReadResetPosition();
+        ok = ReadContent(&scene, &scene, false, failuresAtStart);
+    }
+    return ok;
+}
+
+bool VQmtReaderQmt6::RanShort(unsigned long failuresAtStart)
+{
+    if (QmtSdkAllocationFailures() == failuresAtStart)
+        return false;
+    mError.SetLastError(eUnidentifiedError, "out of memory");
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
+{
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    mOptions = nullptr;
+    IProgress* progress = VGetGlobalProgress();
+    progress->ProgressBegin();
+
+    VQmtEventPreImport before(document);
+    mManager.EmitPluginsEvent(before);
+
+    bool ok = true;
+    // A read during which an allocation failed may lack what could not be
+    // held (a name, a connection): it fails, before anything moves into the
+    // target when the failure came before the move.
+    const unsigned long failuresAtStart = QmtSdkAllocationFailures();
+    VQmt* ownFile = mFile;
+    if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId)) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        ok = false;
+    } else {
+        mOptions = static_cast<VQmtStreamOptionsQmtReader*>(options);
+        if (stream != nullptr)
+            mFile = stream;
+        else if (mFile == nullptr) {
+            mError.SetLastErrorID(eFileNotOpened);
+            ok = false;
+        }
+    }
+    mFileInUse = ok ? mFile : nullptr;
+
+    const IQmtXRefProjects* previousXRefs = nullptr;
+    if (mFileInUse != nullptr) {
+        previousXRefs = mFileInUse->ProjectGetXRefManager();
+        mFileInUse->ProjectSetXRefManager(mManager.GetXRefManager());
+    }
+
+    int steps = 1;
+    if (ok) {
+        const VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
+        for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
+            steps += summary.GetTakeInfo(i) != nullptr && summary.GetTakeInfo(i)->mSelect ? 1 : 0;
+    }
+    progress->DivideSection(steps);
+
+    if (ok) {
+        if (mFileInUse->ProjectGetCurrentSection() == -1) {
+            if (!mFileInUse->ProjectOpenMainSection()) {
+                SetStreamError(eStreamError);
+                ok = false;
+            }
+        } else if (stream == nullptr) {
+            mFileInUse->FieldReadResetPosition();
+        }
+        if (ok && stream == nullptr) {
+            const VString password = GetOptionString("PASSWORD");
+            if (mFileInUse->IsPasswordProtected() && !mFileInUse->CheckPassword(password)) {
+                mError.SetLastErrorID(eWrongPassword);
+                ok = false;
+            }
+        }
+        // Every file holds its definitions and objects, an empty scene's
+        // too: a file with neither (its head alone) was cut before them.
+        if (ok && stream == nullptr && mFileInUse->FieldGetInstanceCount("Definitions") == 0 &&
+            mFileInUse->FieldGetInstanceCount("Objects") == 0) {
+            mError.SetLastError(eFileCorrupted, "File is corrupted: the file ends before its \"Definitions\" and "
+                                                "\"Objects\" sections (it holds its head only: the file is cut "
+                                                "short)");
+            ok = false;
+        }
+    }
+
+    // A target that is as a scene just made (the common case: importers
+    // pass one) is read into directly; any other scene through a fresh one,
+    // so that a failed read leaves it as it was.
+    std::unique_ptr<SceneAsMade> asMade;
+    if (ok && scene != nullptr && stream == nullptr) {
+        asMade.reset(new SceneAsMade(mManager));
+        if (!asMade->Holds(*scene))
+            asMade.reset();
+    }
+    if (ok)
+        ok = asMade != nullptr ? ReadDirectly(*scene, *asMade, failuresAtStart)
+                               : ReadContent(document, scene, false, failuresAtStart);
     if (mFileInUse != nullptr) {
         const VString media = mFileInUse->GetMediaDirectory(false);
         if (!media.IsEmpty() && ok) {
@@ -612,7 +659,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     }
     if (ok)
         FixDocumentNames(document);
-    if (ok && ranShort())
+    if (ok && RanShort(failuresAtStart))
         ok = false;
 
     mFile = ownFile;
@@ -647,13 +694,12 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     }
     to.Clear();
     to = from;
+    MoveGlobalSettings(from, to);
     to.SetInitialName(from.GetInitialName());
     to.SetName(from.GetName());
-    if (const VQmtDocumentInfo* info = from.GetDocumentInfo()) {
-        VQmtMadeObject<VQmtDocumentInfo> copy(VQmtDocumentInfo::Create(&mManager, info->GetName()));
-        *copy = *info;
-        ObjectRecordFrame::JoinDocumentInfo(to, std::move(copy));
-    }
+    // The information read goes across whole: a copy would lose the flags
+    // the file gives it and its properties.
+    from.HandDocumentInfoTo(to);
     VQmtNode* fromRoot = from.GetRootNode();
     VQmtNode* toRoot = to.GetRootNode();
     while (fromRoot != nullptr && toRoot != nullptr && fromRoot->GetChildCount() > 0)
@@ -714,6 +760,24 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     std::string take(from.GetCurrentTakeName() != nullptr ? from.GetCurrentTakeName() : "");
     if (!take.empty())
         to.SetCurrentTake(&take[0]);
+}
+
+void VQmtReaderQmt6::MoveGlobalSettings(VQmtScene& from, VQmtScene& to)
+{
+    // The assignment of the scenes copies the settings' values; what the
+    // file gave them besides (user properties, flags) goes with the object
+    // read, which takes the place of the target's own, where it stood.
+    VQmtGlobalSettings* read = from.GetGlobalSettings();
+    VQmtGlobalSettings* own = to.GetGlobalSettings();
+    if (read == nullptr || own == nullptr)
+        return;
+    VQmtProperty& target = to.GetRootProperty();
+    if (!target.ConnectSrcObject(read) && !target.IsConnectedSrcObject(read))
+        throw std::bad_alloc();
+    own->Destroy();
+    VQmtProperty& root = from.GetRootProperty();
+    if (!root.DisconnectSrcObject(read) && root.IsConnectedSrcObject(read))
+        throw std::bad_alloc();
 }
 
 void VQmtReaderQmt6::KeepFixUpLists(VQmtScene& scene)
