@@ -135,10 +135,10 @@ bool SameCameras(const VQmtGlobalCameraSettings& a, const VQmtGlobalCameraSettin
 
 } // namespace
 
-SceneAsMade::SceneAsMade(VQmtSdkManager& manager) : mMade(nullptr)
+SceneAsMade::SceneAsMade(VQmtSdkManager& manager, const char* name) : mMade(nullptr)
 {
     try {
-        mMade = VQmtScene::Create(&manager, "");
+        mMade = VQmtScene::Create(&manager, name);
     } catch (const std::bad_alloc&) {
         mMade = nullptr;
     }
@@ -148,6 +148,11 @@ SceneAsMade::~SceneAsMade()
 {
     if (mMade != nullptr)
         mMade->Destroy();
+}
+
+bool SceneAsMade::IsScene(const VQmtDocument* document) const
+{
+    return mMade != nullptr && document == mMade;
 }
 
 bool SceneAsMade::RootNodeHolds(const VQmtNode& node, bool withChildren) const
@@ -220,14 +225,19 @@ void SceneAsMade::Restore(VQmtScene& scene) const
         throw std::bad_alloc();
     scene.Clear();
     // Clearing leaves the camera settings at their defaults, which are not
-    // those of a scene made, and the time line's span as it was: the made
-    // scene's go across.
+    // those of a scene made, and the time line's span and current marker as
+    // they were: the made scene's settings go across.
+    if (scene.GetGlobalLightSettings() != nullptr && mMade->GetGlobalLightSettings() != nullptr)
+        *scene.GetGlobalLightSettings() = *mMade->GetGlobalLightSettings();
     if (scene.GetGlobalCameraSettings() != nullptr && mMade->GetGlobalCameraSettings() != nullptr)
         *scene.GetGlobalCameraSettings() = *mMade->GetGlobalCameraSettings();
-    if (scene.GetGlobalTimeSettings() != nullptr && mMade->GetGlobalTimeSettings() != nullptr) {
-        VTimeSpan span;
-        mMade->GetGlobalTimeSettings()->GetTimelineDefautTimeSpan(span);
-        scene.GetGlobalTimeSettings()->SetTimelineDefautTimeSpan(span);
+    if (VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings()) {
+        if (const VQmtGlobalTimeSettings* made = mMade->GetGlobalTimeSettings()) {
+            *time = *made;
+            VTimeSpan span;
+            made->GetTimelineDefautTimeSpan(span);
+            time->SetTimelineDefautTimeSpan(span);
+        }
     }
     scene.SetInitialName(mMade->GetInitialName());
     scene.SetName(mMade->GetName());

@@ -1,5 +1,6 @@
 #pragma once
 
+class VQmtDocument;
 class VQmtDocumentInfo;
 class VQmtGlobalCameraSettings;
 class VQmtGlobalLightSettings;
@@ -12,7 +13,8 @@ class VQmtScene;
 // Tells whether a scene is as VQmtScene::Create leaves it, against a scene
 // just made for the purpose, and makes such a scene so again.
 //
-// A scene as made holds its root node (without children), its global
+// A scene as made bears the name it was made with (as name and initial
+// name), and holds its root node (without children), its global
 // settings object and its document information, each with the properties,
 // flags, values and connections their class gives them; no name, take,
 // take description, time-warp set or peripheral; and the light, time and
@@ -23,12 +25,15 @@ class VQmtScene;
 class SceneAsMade
 {
 public:
-    // Makes the scene compared against; none when memory runs short, and
-    // then no scene passes.
-    explicit SceneAsMade(VQmtSdkManager& manager);
+    // Makes the scene compared against, under the name a scene is made
+    // with; none when memory runs short, and then no scene passes.
+    SceneAsMade(VQmtSdkManager& manager, const char* name);
     ~SceneAsMade();
     SceneAsMade(const SceneAsMade&) = delete;
     SceneAsMade& operator=(const SceneAsMade&) = delete;
+
+    // Whether the document is the scene compared against.
+    bool IsScene(const VQmtDocument* document) const;
 
     // Whether the scene is as made, every part named above.
     bool Holds(VQmtScene& scene) const;

@@ -408,7 +408,8 @@ bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options, VQ
     return ReadInto(document, options, stream);
 }
 
-bool VQmtReaderQmt6::ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, unsigned long failuresAtStart)
+bool VQmtReaderQmt6::ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, const SceneAsMade* asMade,
+                                 unsigned long failuresAtStart)
 {
     mTemplates.Clear();
     mObjectMap.clear();
@@ -453,7 +454,10 @@ bool VQmtReaderQmt6::ReadContent(VQmtDocument* document, VQmtScene* scene, bool 
     if (ok) {
         for (int i = 0; i < mManager.GetDocumentCount(); ++i) {
             VQmtDocument* other = mManager.GetDocument(i);
-            if (other == nullptr || other == document || other == into)
+            // Neither the scene read into nor the one a direct read compares
+            // its target with holds what the file refers to.
+            if (other == nullptr || other == document || other == into ||
+                (asMade != nullptr && asMade->IsScene(other)))
                 continue;
             if (other->GetRootDocument() != document->GetRootDocument())
                 references.ResolveForDocument(document, other, false);
@@ -534,7 +538,7 @@ bool VQmtReaderQmt6::ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, u
     bool ok = false;
     bool frameKept = true;
     try {
-        ok = ReadContent(&scene, &scene, true, failuresAtStart);
+        ok = ReadContent(&scene, &scene, true, &asMade, failuresAtStart);
         frameKept = !ok || asMade.KeepsItsFrame(scene);
     } catch (...) {
         asMade.Restore(scene);
@@ -548,7 +552,7 @@ bool VQmtReaderQmt6::ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, u
         // members and children, which the move leaves with the fresh scene:
         // the scene is read again that way, for the same result.
         mFileInUse->FieldReadResetPosition();
-        ok = ReadContent(&scene, &scene, false, failuresAtStart);
+        ok = ReadContent(&scene, &scene, false, &asMade, failuresAtStart);
     }
     return ok;
 }
@@ -635,15 +639,17 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     // A target that is as a scene just made (the common case: importers
     // pass one) is read into directly; any other scene through a fresh one,
     // so that a failed read leaves it as it was.
-    std::unique_ptr<SceneAsMade> asMade;
-    if (ok && scene != nullptr && stream == nullptr) {
-        asMade.reset(new SceneAsMade(mManager));
-        if (!asMade->Holds(*scene))
-            asMade.reset();
-    }
-    if (ok)
+    // The scene compared with goes before the read's end is told.
+    if (ok) {
+        std::unique_ptr<SceneAsMade> asMade;
+        if (scene != nullptr && stream == nullptr) {
+            asMade.reset(new SceneAsMade(mManager, scene->GetInitialName()));
+            if (!asMade->Holds(*scene))
+                asMade.reset();
+        }
         ok = asMade != nullptr ? ReadDirectly(*scene, *asMade, failuresAtStart)
-                               : ReadContent(document, scene, false, failuresAtStart);
+                               : ReadContent(document, scene, false, nullptr, failuresAtStart);
+    }
     if (mFileInUse != nullptr) {
         const VString media = mFileInUse->GetMediaDirectory(false);
         if (!media.IsEmpty() && ok) {

@@ -384,9 +384,11 @@ private:
                                              VQmtObject* reference);
     // Reads the content of the open file into document: into scene itself
     // when direct, else (for a scene) into a fresh scene moved into scene
-    // once the read holds. Whether it held; a read during which an
-    // allocation failed (from failuresAtStart on) does not.
-    bool ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, unsigned long failuresAtStart);
+    // once the read holds; the scene asMade compares with, when there is
+    // one, is no document the file refers to. Whether the read held; one
+    // during which an allocation failed (from failuresAtStart on) does not.
+    bool ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, const SceneAsMade* asMade,
+                     unsigned long failuresAtStart);
     // Reads into a scene that asMade holds, directly; the scene is as made
     // again when the read fails.
     bool ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, unsigned long failuresAtStart);

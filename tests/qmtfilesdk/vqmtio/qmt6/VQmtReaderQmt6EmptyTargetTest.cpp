@@ -106,10 +106,10 @@ protected:
         return lines;
     }
 
-    // The state of a scene just made.
-    std::vector<std::string> FreshState()
+    // The state of a scene just made with the name.
+    std::vector<std::string> FreshState(const char* name = "")
     {
-        VQmtScene* fresh = VQmtScene::Create(manager, "");
+        VQmtScene* fresh = VQmtScene::Create(manager, name);
         const std::vector<std::string> lines = State(*fresh);
         fresh->Destroy();
         return lines;
@@ -132,12 +132,12 @@ protected:
         filled->Destroy();
     }
 
-    // Reads the file into a scene just made; the read must fail and leave
-    // the scene as a scene just made.
-    void ExpectFailedReadLeavesFreshScene(const std::string& path)
+    // Reads the file into a scene just made with the name; the read must
+    // fail and leave the scene as a scene just made.
+    void ExpectFailedReadLeavesFreshScene(const std::string& path, const char* name = "")
     {
-        const std::vector<std::string> fresh = FreshState();
-        VQmtScene* target = VQmtScene::Create(manager, "");
+        const std::vector<std::string> fresh = FreshState(name);
+        VQmtScene* target = VQmtScene::Create(manager, name);
         EXPECT_FALSE(qmt6test::ReadQmt6File(*manager, path, target)) << "a damaged file does not read";
         EXPECT_EQ("", qmttest::CompareDescriptions(fresh, State(*target)));
         target->Destroy();
@@ -222,7 +222,10 @@ TEST_F(ReaderQmt6EmptyTargetTest, AFailedReadLeavesAnEmptySceneAsItWas)
         ExpectFailedReadLeavesFreshScene(WriteText("damaged.qmt", damaged));
     }
     SCOPED_TRACE("ASCII file cut after its objects");
-    ExpectFailedReadLeavesFreshScene(WriteText("cut.qmt", ascii.substr(0, ascii.find("Connect: "))));
+    const std::string cut = WriteText("cut.qmt", ascii.substr(0, ascii.find("Connect: ")));
+    ExpectFailedReadLeavesFreshScene(cut);
+    SCOPED_TRACE("into a scene made with a name");
+    ExpectFailedReadLeavesFreshScene(cut, "Named");
 }
 
 // A scene just made but changed in one thing (its name, a setting, a
