@@ -644,7 +644,10 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         std::unique_ptr<SceneAsMade> asMade;
         if (scene != nullptr && stream == nullptr) {
             asMade.reset(new SceneAsMade(mManager, scene->GetInitialName()));
-            if (!asMade->Holds(*scene))
+            // A file that gives the scene or its root node more than members
+            // and children goes the other way from the start, rather than be
+            // read twice.
+            if (!asMade->Holds(*scene) || ConnectsTheSceneItself())
                 asMade.reset();
         }
         ok = asMade != nullptr ? ReadDirectly(*scene, *asMade, failuresAtStart)

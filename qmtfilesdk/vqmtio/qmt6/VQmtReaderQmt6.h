@@ -389,6 +389,10 @@ private:
     // during which an allocation failed (from failuresAtStart on) does not.
     bool ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, const SceneAsMade* asMade,
                      unsigned long failuresAtStart);
+    // Whether the "Connections" section connects the document itself, or
+    // the root node otherwise than as the parent of nodes: what a read
+    // into a fresh scene leaves with it. The stream is at the start after.
+    bool ConnectsTheSceneItself();
     // Reads into a scene that asMade holds, directly; the scene is as made
     // again when the read fails.
     bool ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, unsigned long failuresAtStart);

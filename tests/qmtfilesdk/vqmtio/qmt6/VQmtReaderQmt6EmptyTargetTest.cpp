@@ -186,6 +186,8 @@ TEST_F(ReaderQmt6EmptyTargetTest, AnEmptySceneReadsAsAFilledOne)
          "            Property: \"Extra\", \"int\", \"U\",7"},
         {"flags of a settings property", "Property: \"UnitScaleFactor\"",
          "            Property: \"UpAxis\", \"int\", \"A+\",2"},
+        {"take of the root node", "Current: ", "    Take: \"Take 001\" {\n        Model: \"Model::Scene\" {\n"
+         "            Version: 1.1\n        }\n    }", "Takes: "},
         {"user property of the information", "Properties60:", "            Property: \"Extra\", \"int\", \"U\",7",
          "SceneInfo: "},
         {"flags of an information property", "Property: \"DocumentUrl\"",
