@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/SceneAsMade.h"
 
+#include "base/core/QmtSdkMemory.h"
 #include "object/VQmtDocumentInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "object/properties/VQmtProperty.h"
@@ -31,7 +32,8 @@ bool SameConnectionCounts(const VQmtProperty& a, const VQmtProperty& b)
 
 // Whether one property is as the other: name, data type, flags, value,
 // limits and connections. A value of a type that has no comparison (a
-// compound) is taken as equal when neither side compares to itself.
+// compound) is taken as equal when neither side compares to itself (which
+// a value that memory ran short for does not either: Holds sees to that).
 bool SameProperty(const VQmtProperty& a, const VQmtProperty& b)
 {
     if (!SameText(a.GetNameText(), b.GetNameText()) ||
@@ -43,30 +45,24 @@ bool SameProperty(const VQmtProperty& a, const VQmtProperty& b)
     return a.CompareValue(b) || (!a.CompareValue(a) && !b.CompareValue(b));
 }
 
-// Whether the two objects' property trees are alike property by property,
-// the objects' own connections left out.
+// Whether two runs of sibling properties, and the properties below them,
+// are alike property by property. It allocates nothing (nesting is shallow):
+// memory running short cannot make it skip a property.
+bool SameSiblings(VQmtPropertyHandle a, VQmtPropertyHandle b)
+{
+    for (; a.Valid() && b.Valid(); a = a.GetSibling(), b = b.GetSibling()) {
+        if (!SameProperty(VQmtProperty(a), VQmtProperty(b)) || !SameSiblings(a.GetChild(), b.GetChild()))
+            return false;
+    }
+    return a.Valid() == b.Valid();
+}
+
+// Whether the two objects' property trees are alike, the objects' own
+// connections left out.
 bool SameProperties(const VQmtObject& a, const VQmtObject& b)
 {
-    struct Pair
-    {
-        VQmtPropertyHandle mA;
-        VQmtPropertyHandle mB;
-    };
-    VArrayTemplate<Pair> pending;
-    pending.Add(
-        Pair{a.GetRootProperty().GetPropertyHandle().GetChild(), b.GetRootProperty().GetPropertyHandle().GetChild()});
-    while (pending.GetCount() > 0) {
-        const Pair pair = pending.RemoveLast();
-        if (pair.mA.Valid() != pair.mB.Valid())
-            return false;
-        if (!pair.mA.Valid())
-            continue;
-        if (!SameProperty(VQmtProperty(pair.mA), VQmtProperty(pair.mB)))
-            return false;
-        pending.Add(Pair{pair.mA.GetSibling(), pair.mB.GetSibling()});
-        pending.Add(Pair{pair.mA.GetChild(), pair.mB.GetChild()});
-    }
-    return true;
+    return SameSiblings(a.GetRootProperty().GetPropertyHandle().GetChild(),
+                        b.GetRootProperty().GetPropertyHandle().GetChild());
 }
 
 // Whether one object is as the other: stored flags, properties and its own
@@ -177,6 +173,14 @@ bool SceneAsMade::RootNodeHolds(const VQmtNode& node, bool withChildren) const
 }
 
 bool SceneAsMade::Holds(VQmtScene& scene) const
+{
+    // A value that could not be read for want of memory compares as
+    // nothing: a look during which memory ran short holds nothing.
+    const unsigned long failures = QmtSdkAllocationFailures();
+    return Compares(scene) && QmtSdkAllocationFailures() == failures;
+}
+
+bool SceneAsMade::Compares(VQmtScene& scene) const
 {
     if (mMade == nullptr || &scene == mMade || scene.GetClassId() != mMade->GetClassId() ||
         !SameText(scene.GetName(), mMade->GetName()) || !SameText(scene.GetInitialName(), mMade->GetInitialName()) ||

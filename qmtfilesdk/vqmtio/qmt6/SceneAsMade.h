@@ -49,6 +49,7 @@ public:
     void Restore(VQmtScene& scene) const;
 
 private:
+    bool Compares(VQmtScene& scene) const;
     bool RootNodeHolds(const VQmtNode& node, bool withChildren) const;
 
     VQmtScene* mMade;

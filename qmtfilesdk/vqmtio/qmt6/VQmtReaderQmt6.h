@@ -390,8 +390,9 @@ private:
     bool ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, const SceneAsMade* asMade,
                      unsigned long failuresAtStart);
     // Whether the "Connections" section connects the document itself, or
-    // the root node otherwise than as the parent of nodes: what a read
-    // into a fresh scene leaves with it. The stream is at the start after.
+    // the root node otherwise than as the parent of nodes (what a read into
+    // a fresh scene leaves with it), or is damaged. The stream is at its
+    // start after, its error as before.
     bool ConnectsTheSceneItself();
     // Reads into a scene that asMade holds, directly; the scene is as made
     // again when the read fails.

@@ -112,6 +112,10 @@ bool VQmtReaderQmt6::ConnectsTheSceneItself()
     static const char* const kRootNode = "Model::Scene";
     VQmt* stream = Stream();
     stream->FieldReadResetPosition();
+    // The look leaves the stream's error as it found it: damage it meets is
+    // the read's to find and tell.
+    const int errorBefore = stream->GetLastErrorID();
+    const VString textBefore(stream->GetLastErrorString());
     bool found = false;
     if (stream->FieldReadBegin("Connections")) {
         if (stream->FieldReadBlockBegin()) {
@@ -137,6 +141,10 @@ bool VQmtReaderQmt6::ConnectsTheSceneItself()
         stream->FieldReadEnd();
     }
     stream->FieldReadResetPosition();
+    if (stream->GetLastErrorID() != errorBefore || textBefore != stream->GetLastErrorString()) {
+        stream->GetError().SetLastError(errorBefore, textBefore.Buffer());
+        found = true;
+    }
     return found;
 }
 
