@@ -638,8 +638,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
 
     // A target that is as a scene just made (the common case: importers
     // pass one) is read into directly; any other scene through a fresh one,
-    // so that a failed read leaves it as it was.
-    // The scene compared with goes before the read's end is told.
+    // so that a failed read leaves it as it was. The scene compared with
+    // goes before the end of the read is told.
     if (ok) {
         std::unique_ptr<SceneAsMade> asMade;
         if (scene != nullptr && stream == nullptr) {
@@ -714,7 +714,9 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     while (fromRoot != nullptr && toRoot != nullptr && fromRoot->GetChildCount() > 0)
         toRoot->AddChild(fromRoot->GetChild(0));
 
-    const VQmtObject* kept[] = {fromRoot, from.GetGlobalSettings(), from.GetDocumentInfo()};
+    // The settings object went across already: another one the file gave
+    // moves as any member.
+    const VQmtObject* kept[] = {fromRoot, from.GetDocumentInfo()};
     std::vector<VQmtObject*> members;
     VQmtProperty& root = from.GetRootProperty();
     for (VQmtObject* object : root.GetSrcObjects()) {
@@ -743,7 +745,7 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     // lists of them go rather than follow every member out.
     root.DropConnectionViews();
     // Only the members moved leave the scene read, from the last: its root
-    // node, settings and information stay without being connected again
+    // node and information stay without being connected again
     // (which could fail for want of memory and leave them with no scene),
     // and each is found at once at the end of the list.
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
