@@ -38,6 +38,7 @@
 #include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
 
 #include <climits>
+#include <new>
 #include <string>
 
 namespace {
@@ -125,13 +126,21 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     VQmtUserNotification* notification = mManager->GetUserNotification();
 
     // The empty scene the file is read into, with the image converters and
-    // the character hooks the reader calls while it reads.
+    // the character hooks the reader calls while it reads. A scene that
+    // memory runs short for fails the import as a read that runs short
+    // does, with the reason told and logged.
     QmtHoxaRegisterImageConverters(mManager);
-    mScene = VQmtScene::Create(mManager, "");
-    if (!nativeOptions)
-        MakeCurrentTake(mScene, mTakeName);
-    mRootNode = mScene->GetRootNode();
-    QMTCharacterPreLoad(mScene);
+    try {
+        mScene = VQmtScene::Create(mManager, "");
+    } catch (const std::bad_alloc&) {
+        mScene = nullptr;
+    }
+    if (mScene != nullptr) {
+        if (!nativeOptions)
+            MakeCurrentTake(mScene, mTakeName);
+        mRootNode = mScene->GetRootNode();
+        QMTCharacterPreLoad(mScene);
+    }
 
     // The native reader reads constraints and characters only when the
     // import options ask for them.
@@ -148,8 +157,10 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     const VString fileName = mImporter->GetFileName();
     const bool optionsLost =
         options == nullptr && IsOutOfMemoryReason(mImporter->GetLastErrorString(), "read", fileName.Buffer());
-    bool read = !optionsLost && ReadSkeletonFile(options);
-    if (optionsLost)
+    bool read = mScene != nullptr && !optionsLost && ReadSkeletonFile(options);
+    if (mScene == nullptr)
+        mFailureReason = OutOfMemoryReason();
+    else if (optionsLost)
         mFailureReason = ReadFailure(fileName, *mImporter);
     if (read && !mImporter->Import(mScene, options)) {
         read = false;
@@ -177,9 +188,11 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
             }
             VQmtHoxaWarning::Destroy(mManager);
         }
-        QMTCharacterPostLoad(mScene, mManager);
+        if (mScene != nullptr)
+            QMTCharacterPostLoad(mScene, mManager);
         QmtHoxaRemoveImageConverterFiles();
-        mScene->Destroy();
+        if (mScene != nullptr)
+            mScene->Destroy();
         mScene = nullptr;
         mRootNode = nullptr;
         return HStatus(HStatus::kFailure);

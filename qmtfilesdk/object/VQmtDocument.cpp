@@ -229,6 +229,15 @@ void VQmtDocument::SetDocumentInfo(VQmtDocumentInfo* info)
     AttachDocumentInfo(info);
 }
 
+void VQmtDocument::HandDocumentInfoTo(VQmtDocument& other)
+{
+    VQmtDocumentInfo* info = mDocumentInfo;
+    if (&other == this || info == nullptr)
+        return;
+    other.SetDocumentInfo(info);
+    AttachDocumentInfo(nullptr);
+}
+
 VError& VQmtDocument::GetError()
 {
     return mError;

@@ -51,6 +51,9 @@ public:
     VQmtDocumentInfo* GetDocumentInfo() const;
     // Destroys the current information object unless it is info, keeps info.
     void SetDocumentInfo(VQmtDocumentInfo* info);
+    // Gives the information object to other, in place of other's own (which
+    // is destroyed); this document is left without one.
+    void HandDocumentInfoTo(VQmtDocument& other);
     VError& GetError();
     int GetLastErrorID() const;
     const char* GetLastErrorString() const;

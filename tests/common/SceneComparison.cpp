@@ -808,15 +808,47 @@ void DescribeReference(const VQmtObject& object, const std::string& where, std::
                     " " + Name(referenced));
 }
 
+// The digits that numbers are described with, for a scope.
+struct ScopedDigits
+{
+    explicit ScopedDigits(int value) { sDigits = value; }
+    ~ScopedDigits() { sDigits = 17; }
+    ScopedDigits(const ScopedDigits&) = delete;
+    ScopedDigits& operator=(const ScopedDigits&) = delete;
+};
+
+// Everything DescribeScene tells of one member.
+void DescribeObjectInto(VQmtObject& object, const std::string& where, std::vector<std::string>& lines)
+{
+    lines.push_back(where + ": type \"" + object.GetTypeName().Buffer() + "\" flags " +
+                    std::to_string(object.GetObjectFlags() & VQmtObject::ePersistentMask));
+    DescribeReference(object, where, lines);
+    DescribeProperties(object, where, lines);
+    DescribeObjectSources(object, where, lines);
+    if (const VQmtGeometryBase* geometry = dynamic_cast<const VQmtGeometryBase*>(&object))
+        DescribeGeometryInto(*geometry, where, lines);
+    if (object.Is(VQmtCharacter::ClassId))
+        DescribeCharacter(*static_cast<VQmtCharacter*>(&object), where, lines);
+    DescribeMembers(object, where, lines);
+    if (object.Is(VQmtCharacterPose::ClassId)) {
+        if (VQmtScene* poseScene = static_cast<VQmtCharacterPose*>(&object)->GetScene())
+            DescribePoseScene(*poseScene, where + " scene", lines);
+    }
+}
+
 } // namespace
+
+std::vector<std::string> DescribeObject(VQmtObject& object, int digits)
+{
+    const ScopedDigits scoped(digits);
+    std::vector<std::string> lines;
+    DescribeObjectInto(object, "object " + Name(&object), lines);
+    return lines;
+}
 
 std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
 {
-    struct Digits
-    {
-        explicit Digits(int value) { sDigits = value; }
-        ~Digits() { sDigits = 17; }
-    } scoped(digits);
+    const ScopedDigits scoped(digits);
     // Objects in name order, so that two documents built in another order
     // still meet object by object; equal names keep their member order.
     std::multimap<std::string, VQmtObject*> members;
@@ -828,23 +860,8 @@ std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
     }
     std::vector<std::string> lines;
     lines.push_back("document " + Name(&document));
-    for (const auto& [name, object] : members) {
-        const std::string where = "object " + name;
-        lines.push_back(where + ": type \"" + object->GetTypeName().Buffer() + "\" flags " +
-                        std::to_string(object->GetObjectFlags() & VQmtObject::ePersistentMask));
-        DescribeReference(*object, where, lines);
-        DescribeProperties(*object, where, lines);
-        DescribeObjectSources(*object, where, lines);
-        if (const VQmtGeometryBase* geometry = dynamic_cast<const VQmtGeometryBase*>(object))
-            DescribeGeometryInto(*geometry, where, lines);
-        if (object->Is(VQmtCharacter::ClassId))
-            DescribeCharacter(*static_cast<VQmtCharacter*>(object), where, lines);
-        DescribeMembers(*object, where, lines);
-        if (object->Is(VQmtCharacterPose::ClassId)) {
-            if (VQmtScene* poseScene = static_cast<VQmtCharacterPose*>(object)->GetScene())
-                DescribePoseScene(*poseScene, where + " scene", lines);
-        }
-    }
+    for (const auto& [name, object] : members)
+        DescribeObjectInto(*object, "object " + name, lines);
     if (document.Is(VQmtScene::ClassId)) {
         VQmtScene& scene = static_cast<VQmtScene&>(document);
         DescribeSettings(scene, lines);

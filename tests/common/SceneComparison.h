@@ -8,6 +8,7 @@
 
 class VQmtDocument;
 class VQmtGeometryBase;
+class VQmtObject;
 class VQmtScene;
 
 // Compares documents (as a rule scenes) object by object for the tests: a
@@ -34,6 +35,10 @@ namespace qmttest {
 // Numbers are described with digits significant digits (ASCII files keep
 // 15).
 std::vector<std::string> DescribeScene(VQmtDocument& document, int digits = 17);
+
+// What DescribeScene tells of one member, for an object that need not be
+// one (a document's information, say).
+std::vector<std::string> DescribeObject(VQmtObject& object, int digits = 17);
 
 // A geometry's content as lines: control points, polygons and edges of a
 // mesh, every layer with each element it holds (name, modes, direct and

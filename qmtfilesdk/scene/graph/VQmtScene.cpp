@@ -743,6 +743,11 @@ VSet* VQmtScene::GetTakeTimeWarpSet(const char* takeName) const
     return record != nullptr ? &record->mSet : nullptr;
 }
 
+int VQmtScene::GetTakeTimeWarpSetCount() const
+{
+    return mTakeTimeWarpSets.GetCount();
+}
+
 void VQmtScene::DecreaseTimeWarpSetReferencesAndUpdate(VCharPtrSet& sets)
 {
     int i = 0;

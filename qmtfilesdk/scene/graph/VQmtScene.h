@@ -142,6 +142,8 @@ public:
     // (ReferenceAdd); the set releases that reference when it goes.
     VSet* AddTakeTimeWarpSet(const char* takeName);
     VSet* GetTakeTimeWarpSet(const char* takeName) const;
+    // How many takes have a set.
+    int GetTakeTimeWarpSetCount() const;
 
     // ---- Passes around a file transfer ---------------------------------------------------
     // Below node: a skeleton child whose inherit type came from an old file as

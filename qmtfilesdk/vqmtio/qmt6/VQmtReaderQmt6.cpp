@@ -5,6 +5,7 @@
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 #include "vqmtio/qmt6/ObjectRecordFrame.h"
+#include "vqmtio/qmt6/SceneAsMade.h"
 #include "vqmtio/qmt6/PropertyBlockReader.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
@@ -407,6 +408,163 @@ bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options, VQ
     return ReadInto(document, options, stream);
 }
 
+bool VQmtReaderQmt6::ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, const SceneAsMade* asMade,
+                                 unsigned long failuresAtStart)
+{
+    mTemplates.Clear();
+    mObjectMap.clear();
+    // Type names are learnt afresh for each file.
+    mPropertyRecords.reset();
+    bool ok = true;
+    // Unless read directly, a scene is read into a fresh scene whose content
+    // replaces the target's only when the read succeeds: a failed read
+    // leaves the target as it was.
+    VQmtScene* fresh = scene != nullptr && !direct ? VQmtScene::Create(&mManager, "") : nullptr;
+    // A read that throws part-way gives the fresh scene back with what it
+    // read into it.
+    struct FreshBack
+    {
+        VQmtScene*& mFresh;
+        ~FreshBack()
+        {
+            if (mFresh != nullptr)
+                mFresh->Destroy();
+        }
+    } freshBack{fresh};
+    VQmtScene* intoScene = direct ? scene : fresh;
+    if (intoScene != nullptr)
+        KeepFixUpLists(*intoScene);
+    VQmtDocument* into = intoScene != nullptr ? intoScene : document;
+    mNodeSet.clear();
+    mReadSwitcher = nullptr;
+    VTypeReadReferences references;
+    std::vector<ObjectTypeInfo> types;
+    // The move into the target takes the time settings but for the time
+    // line's span, which the target keeps: the span the file gives goes
+    // across on its own.
+    bool timeLineRead = false;
+    if (ok) {
+        VString name;
+        ReadDescriptionSection(into, name);
+        into->SetInitialName(name);
+        into->SetName(name);
+
+        ok = ReadReferenceSection(document, references);
+    }
+    if (ok) {
+        for (int i = 0; i < mManager.GetDocumentCount(); ++i) {
+            VQmtDocument* other = mManager.GetDocument(i);
+            // Neither the scene read into nor the one a direct read compares
+            // its target with holds what the file refers to.
+            if (other == nullptr || other == document || other == into ||
+                (asMade != nullptr && asMade->IsScene(other)))
+                continue;
+            if (other->GetRootDocument() != document->GetRootDocument())
+                references.ResolveForDocument(document, other, false);
+            else if (document->Is(VQmtLibrary::ClassId) && other->Is(VQmtLibrary::ClassId) &&
+                     other != static_cast<VQmtDocument*>(mManager.GetRootLibrary()) &&
+                     other != static_cast<VQmtDocument*>(mManager.GetUserLibraries()) &&
+                     other != static_cast<VQmtDocument*>(mManager.GetSystemLibraries()))
+                references.ResolveForDocument(document, other, true);
+        }
+        if (!references.AreAllExternalReferencesResolved())
+            mError.SetLastErrorID(eUnidentifiedError);
+
+        ok = ReadDefinitionSection(into, types);
+    }
+    if (ok) {
+        if (intoScene != nullptr)
+            ReadCameraSwitcher(*intoScene);
+        mFileInUse->FieldReadResetPosition();
+        mPoseSceneFailed = false;
+        ReadObjectSection(into, types, references);
+        ok = !mPoseSceneFailed;
+        if (intoScene != nullptr && intoScene->GetRootNode() != nullptr)
+            mObjectMap["Model::Scene"] = intoScene->GetRootNode();
+        if (intoScene != nullptr)
+            SetupProducerCamerasAndSwitchers(*intoScene);
+        if (GetOptionBool("TEXTURE", true))
+            ReadMedia(into, "");
+        if (intoScene != nullptr && GetOptionBool("GLOBAL SETTINGS", true)) {
+            VQmt* file = mFileInUse;
+            if (file->FieldReadBegin("Version5")) {
+                if (file->FieldReadBlockBegin()) {
+                    ReadGlobalLightSettings(*intoScene);
+                    timeLineRead = ReadTimeSettings(*intoScene);
+                    ReadCameraSettings(*intoScene);
+                    file->FieldReadBlockEnd();
+                }
+                file->FieldReadEnd();
+            }
+        }
+        ReadConnectionSection(into);
+        if (GetOptionBool("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0)
+            ok = ReadDocumentAnimation(into);
+        // A block the stream could not read was left out, or a value of it
+        // was damaged: the scene would miss what it held, so the read fails.
+        if (ok && TakeStreamDamage(*mFileInUse))
+            ok = false;
+        if (ok && intoScene != nullptr)
+            RunFixUps(*intoScene);
+    }
+
+    if (ok && RanShort(failuresAtStart))
+        ok = false;
+    if (ok && fresh != nullptr) {
+        MoveSceneContent(*fresh, *scene);
+        const VQmtGlobalTimeSettings* readTime = fresh->GetGlobalTimeSettings();
+        VQmtGlobalTimeSettings* time = scene->GetGlobalTimeSettings();
+        if (timeLineRead && readTime != nullptr && time != nullptr) {
+            VTimeSpan span;
+            readTime->GetTimelineDefautTimeSpan(span);
+            time->SetTimelineDefautTimeSpan(span);
+        }
+    }
+    // The switcher read goes to the target's settings once the read holds.
+    if (ok && scene != nullptr && mReadSwitcher != nullptr && scene->GetGlobalCameraSettings() != nullptr)
+        scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
+    if (fresh != nullptr) {
+        fresh->Destroy();
+        fresh = nullptr;
+    }
+    mReadSwitcher = nullptr;
+    return ok;
+}
+
+bool VQmtReaderQmt6::ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, unsigned long failuresAtStart)
+{
+    // A read that fails or throws leaves the scene as made again, as the
+    // read through a fresh scene leaves it.
+    bool ok = false;
+    bool frameKept = true;
+    try {
+        ok = ReadContent(&scene, &scene, true, &asMade, failuresAtStart);
+        frameKept = !ok || asMade.KeepsItsFrame(scene);
+    } catch (...) {
+        asMade.Restore(scene);
+        throw;
+    }
+    if (ok && frameKept)
+        return true;
+    asMade.Restore(scene);
+    if (ok) {
+        // The file gave the scene or its root node something besides their
+        // members and children, which the move leaves with the fresh scene:
+        // the scene is read again that way, for the same result.
+        mFileInUse->FieldReadResetPosition();
+        ok = ReadContent(&scene, &scene, false, &asMade, failuresAtStart);
+    }
+    return ok;
+}
+
+bool VQmtReaderQmt6::RanShort(unsigned long failuresAtStart)
+{
+    if (QmtSdkAllocationFailures() == failuresAtStart)
+        return false;
+    mError.SetLastError(eUnidentifiedError, "out of memory");
+    return true;
+}
+
 bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
@@ -417,22 +575,11 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     VQmtEventPreImport before(document);
     mManager.EmitPluginsEvent(before);
 
-    mTemplates.Clear();
-    mObjectMap.clear();
-    // Type names are learnt afresh for each file.
-    mPropertyRecords.reset();
-
     bool ok = true;
     // A read during which an allocation failed may lack what could not be
     // held (a name, a connection): it fails, before anything moves into the
     // target when the failure came before the move.
     const unsigned long failuresAtStart = QmtSdkAllocationFailures();
-    const auto ranShort = [&]() {
-        if (QmtSdkAllocationFailures() == failuresAtStart)
-            return false;
-        mError.SetLastError(eUnidentifiedError, "out of memory");
-        return true;
-    };
     VQmt* ownFile = mFile;
     if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId)) {
         mError.SetLastErrorID(eStreamOptionsNotSet);
@@ -489,113 +636,22 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         }
     }
 
-    // A scene is read into a fresh scene whose content replaces the
-    // target's only when the read succeeds: a failed read leaves the
-    // target as it was.
-    VQmtScene* fresh = ok && scene != nullptr ? VQmtScene::Create(&mManager, "") : nullptr;
-    // A read that throws part-way gives the fresh scene back with what it
-    // read into it.
-    struct FreshBack
-    {
-        VQmtScene*& mFresh;
-        ~FreshBack()
-        {
-            if (mFresh != nullptr)
-                mFresh->Destroy();
-        }
-    } freshBack{fresh};
-    if (fresh != nullptr)
-        KeepFixUpLists(*fresh);
-    VQmtDocument* into = fresh != nullptr ? fresh : document;
-    VQmtScene* intoScene = fresh;
-    mNodeSet.clear();
-    mReadSwitcher = nullptr;
-    VTypeReadReferences references;
-    std::vector<ObjectTypeInfo> types;
-    // The move into the target takes the time settings but for the time
-    // line's span, which the target keeps: the span the file gives goes
-    // across on its own.
-    bool timeLineRead = false;
+    // A target that is as a scene just made (the common case: importers
+    // pass one) is read into directly; any other scene through a fresh one,
+    // so that a failed read leaves it as it was. The scene compared with
+    // goes before the end of the read is told.
     if (ok) {
-        VString name;
-        ReadDescriptionSection(into, name);
-        into->SetInitialName(name);
-        into->SetName(name);
-
-        ok = ReadReferenceSection(document, references);
-    }
-    if (ok) {
-        for (int i = 0; i < mManager.GetDocumentCount(); ++i) {
-            VQmtDocument* other = mManager.GetDocument(i);
-            if (other == nullptr || other == document || other == into)
-                continue;
-            if (other->GetRootDocument() != document->GetRootDocument())
-                references.ResolveForDocument(document, other, false);
-            else if (document->Is(VQmtLibrary::ClassId) && other->Is(VQmtLibrary::ClassId) &&
-                     other != static_cast<VQmtDocument*>(mManager.GetRootLibrary()) &&
-                     other != static_cast<VQmtDocument*>(mManager.GetUserLibraries()) &&
-                     other != static_cast<VQmtDocument*>(mManager.GetSystemLibraries()))
-                references.ResolveForDocument(document, other, true);
+        std::unique_ptr<SceneAsMade> asMade;
+        if (scene != nullptr && stream == nullptr) {
+            asMade.reset(new SceneAsMade(mManager, scene->GetInitialName()));
+            // A file that gives the scene or its root node more than members
+            // and children goes the other way from the start, rather than be
+            // read twice.
+            if (!asMade->Holds(*scene) || ConnectsTheSceneItself())
+                asMade.reset();
         }
-        if (!references.AreAllExternalReferencesResolved())
-            mError.SetLastErrorID(eUnidentifiedError);
-
-        ok = ReadDefinitionSection(into, types);
-    }
-    if (ok) {
-        if (intoScene != nullptr)
-            ReadCameraSwitcher(*intoScene);
-        mFileInUse->FieldReadResetPosition();
-        mPoseSceneFailed = false;
-        ReadObjectSection(into, types, references);
-        ok = !mPoseSceneFailed;
-        if (intoScene != nullptr && intoScene->GetRootNode() != nullptr)
-            mObjectMap["Model::Scene"] = intoScene->GetRootNode();
-        if (intoScene != nullptr)
-            SetupProducerCamerasAndSwitchers(*intoScene);
-        if (GetOptionBool("TEXTURE", true))
-            ReadMedia(into, "");
-        if (intoScene != nullptr && GetOptionBool("GLOBAL SETTINGS", true)) {
-            VQmt* file = mFileInUse;
-            if (file->FieldReadBegin("Version5")) {
-                if (file->FieldReadBlockBegin()) {
-                    ReadGlobalLightSettings(*intoScene);
-                    timeLineRead = ReadTimeSettings(*intoScene);
-                    ReadCameraSettings(*intoScene);
-                    file->FieldReadBlockEnd();
-                }
-                file->FieldReadEnd();
-            }
-        }
-        ReadConnectionSection(into);
-        if (GetOptionBool("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0)
-            ok = ReadDocumentAnimation(into);
-        // A block the stream could not read was left out, or a value of it
-        // was damaged: the scene would miss what it held, so the read fails.
-        if (ok && TakeStreamDamage(*mFileInUse))
-            ok = false;
-        if (ok && intoScene != nullptr)
-            RunFixUps(*intoScene);
-    }
-
-    if (ok && ranShort())
-        ok = false;
-    if (fresh != nullptr) {
-        if (ok) {
-            MoveSceneContent(*fresh, *scene);
-            const VQmtGlobalTimeSettings* readTime = fresh->GetGlobalTimeSettings();
-            VQmtGlobalTimeSettings* time = scene->GetGlobalTimeSettings();
-            if (timeLineRead && readTime != nullptr && time != nullptr) {
-                VTimeSpan span;
-                readTime->GetTimelineDefautTimeSpan(span);
-                time->SetTimelineDefautTimeSpan(span);
-            }
-            if (mReadSwitcher != nullptr && scene->GetGlobalCameraSettings() != nullptr)
-                scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
-        }
-        fresh->Destroy();
-        fresh = nullptr;
-        mReadSwitcher = nullptr;
+        ok = asMade != nullptr ? ReadDirectly(*scene, *asMade, failuresAtStart)
+                               : ReadContent(document, scene, false, nullptr, failuresAtStart);
     }
     if (mFileInUse != nullptr) {
         const VString media = mFileInUse->GetMediaDirectory(false);
@@ -612,7 +668,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     }
     if (ok)
         FixDocumentNames(document);
-    if (ok && ranShort())
+    if (ok && RanShort(failuresAtStart))
         ok = false;
 
     mFile = ownFile;
@@ -647,19 +703,20 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     }
     to.Clear();
     to = from;
+    MoveGlobalSettings(from, to);
     to.SetInitialName(from.GetInitialName());
     to.SetName(from.GetName());
-    if (const VQmtDocumentInfo* info = from.GetDocumentInfo()) {
-        VQmtMadeObject<VQmtDocumentInfo> copy(VQmtDocumentInfo::Create(&mManager, info->GetName()));
-        *copy = *info;
-        ObjectRecordFrame::JoinDocumentInfo(to, std::move(copy));
-    }
+    // The information read goes across whole: a copy would lose the flags
+    // the file gives it and its properties.
+    from.HandDocumentInfoTo(to);
     VQmtNode* fromRoot = from.GetRootNode();
     VQmtNode* toRoot = to.GetRootNode();
     while (fromRoot != nullptr && toRoot != nullptr && fromRoot->GetChildCount() > 0)
         toRoot->AddChild(fromRoot->GetChild(0));
 
-    const VQmtObject* kept[] = {fromRoot, from.GetGlobalSettings(), from.GetDocumentInfo()};
+    // The settings object went across already: another one the file gave
+    // moves as any member.
+    const VQmtObject* kept[] = {fromRoot, from.GetDocumentInfo()};
     std::vector<VQmtObject*> members;
     VQmtProperty& root = from.GetRootProperty();
     for (VQmtObject* object : root.GetSrcObjects()) {
@@ -688,7 +745,7 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     // lists of them go rather than follow every member out.
     root.DropConnectionViews();
     // Only the members moved leave the scene read, from the last: its root
-    // node, settings and information stay without being connected again
+    // node and information stay without being connected again
     // (which could fail for want of memory and leave them with no scene),
     // and each is found at once at the end of the list.
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
@@ -714,6 +771,24 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     std::string take(from.GetCurrentTakeName() != nullptr ? from.GetCurrentTakeName() : "");
     if (!take.empty())
         to.SetCurrentTake(&take[0]);
+}
+
+void VQmtReaderQmt6::MoveGlobalSettings(VQmtScene& from, VQmtScene& to)
+{
+    // The assignment of the scenes copies the settings' values; what the
+    // file gave them besides (user properties, flags) goes with the object
+    // read, which takes the place of the target's own, where it stood.
+    VQmtGlobalSettings* read = from.GetGlobalSettings();
+    VQmtGlobalSettings* own = to.GetGlobalSettings();
+    if (read == nullptr || own == nullptr)
+        return;
+    VQmtProperty& target = to.GetRootProperty();
+    if (!target.ConnectSrcObject(read) && !target.IsConnectedSrcObject(read))
+        throw std::bad_alloc();
+    own->Destroy();
+    VQmtProperty& root = from.GetRootProperty();
+    if (!root.DisconnectSrcObject(read) && root.IsConnectedSrcObject(read))
+        throw std::bad_alloc();
 }
 
 void VQmtReaderQmt6::KeepFixUpLists(VQmtScene& scene)

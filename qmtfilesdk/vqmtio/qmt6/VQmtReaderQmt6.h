@@ -21,6 +21,7 @@
 
 class GeometryRecordReader;
 class PropertyBlockReader;
+class SceneAsMade;
 class VFCurveNode;
 class VFile;
 class VSet;
@@ -381,9 +382,28 @@ private:
     VQmtMadeObject<T> CreateOrClone(const VString& name, VQmtObject* reference);
     VQmtMadeObject<VQmtObject> CreateGeneric(const VString& type, const VString& subType, const VString& name,
                                              VQmtObject* reference);
+    // Reads the content of the open file into document: into scene itself
+    // when direct, else (for a scene) into a fresh scene moved into scene
+    // once the read holds; the scene asMade compares with, when there is
+    // one, is no document the file refers to. Whether the read held; one
+    // during which an allocation failed (from failuresAtStart on) does not.
+    bool ReadContent(VQmtDocument* document, VQmtScene* scene, bool direct, const SceneAsMade* asMade,
+                     unsigned long failuresAtStart);
+    // Whether the "Connections" section connects the document itself, or
+    // the root node otherwise than as the parent of nodes (what a read into
+    // a fresh scene leaves with it), or is damaged. The stream is at its
+    // start after, its error as before.
+    bool ConnectsTheSceneItself();
+    // Reads into a scene that asMade holds, directly; the scene is as made
+    // again when the read fails.
+    bool ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, unsigned long failuresAtStart);
+    // Whether an allocation failed since failuresAtStart; the error says so.
+    bool RanShort(unsigned long failuresAtStart);
     // Gives the target the content and settings of a scene read into a
-    // fresh one; the fresh scene keeps only its root node and settings.
+    // fresh one; the fresh scene keeps only its root node.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);
+    // Puts the global settings object read in the place of the target's.
+    static void MoveGlobalSettings(VQmtScene& from, VQmtScene& to);
     // Makes the scene read keep, from its start, the lists of its objects by
     // class that the passes after its objects go through: each object enters
     // them as it joins, where making them at the end would go over every

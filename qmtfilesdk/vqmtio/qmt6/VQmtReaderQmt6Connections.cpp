@@ -106,6 +106,48 @@ bool VQmtReaderQmt6::ConvertConnectionSrcDst(VQmtObject*& source, VQmtObject*& d
     return true;
 }
 
+bool VQmtReaderQmt6::ConnectsTheSceneItself()
+{
+    // The name the root node is found by while the connections are read.
+    static const char* const kRootNode = "Model::Scene";
+    VQmt* stream = Stream();
+    stream->FieldReadResetPosition();
+    // The look leaves the stream's error as it found it: damage it meets is
+    // the read's to find and tell.
+    const int errorBefore = stream->GetLastErrorID();
+    const VString textBefore(stream->GetLastErrorString());
+    bool found = false;
+    if (stream->FieldReadBegin("Connections")) {
+        if (stream->FieldReadBlockBegin()) {
+            while (!found && stream->FieldReadBegin("Connect")) {
+                const ConnectionKind kind = KindOf(stream->FieldReadC());
+                found = kind == ConnectionKind::eDocumentToProperty;
+                // A node connected to the root node is a child of it; any
+                // other record that names the root node connects something
+                // else to it.
+                bool nodeSource = false;
+                for (int i = 1, count = stream->FieldReadGetCount(); i < count && !found; ++i) {
+                    const char* value = stream->FieldReadC();
+                    const char* text = value != nullptr ? value : "";
+                    if (i == 1)
+                        nodeSource = kind == ConnectionKind::eObjects && std::strncmp(text, "Model::", 7) == 0 &&
+                                     std::strcmp(text, kRootNode) != 0;
+                    found = std::strcmp(text, kRootNode) == 0 && !(nodeSource && i == 2);
+                }
+                stream->FieldReadEnd();
+            }
+            stream->FieldReadBlockEnd();
+        }
+        stream->FieldReadEnd();
+    }
+    stream->FieldReadResetPosition();
+    if (stream->GetLastErrorID() != errorBefore || textBefore != stream->GetLastErrorString()) {
+        stream->GetError().SetLastError(errorBefore, textBefore.Buffer());
+        found = true;
+    }
+    return found;
+}
+
 bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
 {
     VQmt* stream = Stream();

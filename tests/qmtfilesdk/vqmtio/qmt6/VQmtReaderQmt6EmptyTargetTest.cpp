@@ -8,12 +8,17 @@
 
 #include "SceneComparison.h"
 #include "object/VQmtDocumentInfo.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtGlobalLightSettings.h"
+#include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -50,10 +55,14 @@ protected:
         return path;
     }
 
-    // The text with line put after the first line that holds what.
-    static std::string WithLineAfter(std::string text, const std::string& what, const std::string& line)
+    // The text with line put after the first line that holds what (past
+    // the first line that holds from, when given).
+    static std::string WithLineAfter(std::string text, const std::string& what, const std::string& line,
+                                     const std::string& from = "")
     {
-        const size_t at = text.find(what);
+        const size_t start = from.empty() ? 0 : text.find(from);
+        EXPECT_NE(std::string::npos, start) << from;
+        const size_t at = start == std::string::npos ? start : text.find(what, start);
         EXPECT_NE(std::string::npos, at) << what;
         if (at == std::string::npos)
             return text;
@@ -62,10 +71,12 @@ protected:
 
     // Everything a caller sees of the scene: what the scene comparison
     // describes, then what it leaves out (names, takes, the information
-    // object and the members' order).
+    // object, the camera switcher and the members' order).
     static std::vector<std::string> State(VQmtScene& target)
     {
         std::vector<std::string> lines = qmttest::DescribeScene(target);
+        const VQmtCameraSwitcher* switcher = target.GetGlobalCameraSettings()->GetCameraSwitcher();
+        lines.push_back(std::string("switcher ") + (switcher != nullptr ? switcher->GetName() : "none"));
         lines.push_back(std::string("name ") + target.GetName() + " initial " + target.GetInitialName());
         lines.push_back(std::string("current take ") + target.GetCurrentTakeName() + " infos " +
                         std::to_string(target.GetTakeInfoCount()));
@@ -80,7 +91,9 @@ protected:
         const VQmtNode* rootNode = target.GetRootNode();
         lines.push_back("root node takes " + std::to_string(rootNode->GetTakeNodeCount()) + " sources " +
                         std::to_string(rootNode->GetRootProperty().GetSrcObjectCount()));
-        if (const VQmtDocumentInfo* info = target.GetDocumentInfo()) {
+        if (VQmtDocumentInfo* info = target.GetDocumentInfo()) {
+            const std::vector<std::string> described = qmttest::DescribeObject(*info);
+            lines.insert(lines.end(), described.begin(), described.end());
             lines.push_back(std::string("info ") + info->GetName() + " " + info->mTitle.Buffer() + " " +
                             info->mSubject.Buffer() + " " + info->mAuthor.Buffer() + " " +
                             info->mComment.Buffer() + " " + info->DocumentUrl.Get().Buffer() + " " +
@@ -93,10 +106,10 @@ protected:
         return lines;
     }
 
-    // The state of a scene just made.
-    std::vector<std::string> FreshState()
+    // The state of a scene just made with the name.
+    std::vector<std::string> FreshState(const char* name = "")
     {
-        VQmtScene* fresh = VQmtScene::Create(manager, "");
+        VQmtScene* fresh = VQmtScene::Create(manager, name);
         const std::vector<std::string> lines = State(*fresh);
         fresh->Destroy();
         return lines;
@@ -119,12 +132,12 @@ protected:
         filled->Destroy();
     }
 
-    // Reads the file into a scene just made; the read must fail and leave
-    // the scene as a scene just made.
-    void ExpectFailedReadLeavesFreshScene(const std::string& path)
+    // Reads the file into a scene just made with the name; the read must
+    // fail and leave the scene as a scene just made.
+    void ExpectFailedReadLeavesFreshScene(const std::string& path, const char* name = "")
     {
-        const std::vector<std::string> fresh = FreshState();
-        VQmtScene* target = VQmtScene::Create(manager, "");
+        const std::vector<std::string> fresh = FreshState(name);
+        VQmtScene* target = VQmtScene::Create(manager, name);
         EXPECT_FALSE(qmt6test::ReadQmt6File(*manager, path, target)) << "a damaged file does not read";
         EXPECT_EQ("", qmttest::CompareDescriptions(fresh, State(*target)));
         target->Destroy();
@@ -158,6 +171,7 @@ TEST_F(ReaderQmt6EmptyTargetTest, AnEmptySceneReadsAsAFilledOne)
         const char* name;
         const char* after;
         const char* line;
+        const char* within = "";
     } edits[] = {
         {"attribute on the root", connect.c_str(), "    Connect: \"OO\", \"Geometry::BoxMesh\", \"Model::Scene\""},
         {"object to a root property", connect.c_str(),
@@ -165,14 +179,24 @@ TEST_F(ReaderQmt6EmptyTargetTest, AnEmptySceneReadsAsAFilledOne)
         {"root property to a property", connect.c_str(),
          "    Connect: \"PP\", \"Model::Scene\", \"Lcl Rotation\", \"Model::Box\", \"Lcl Scaling\""},
         {"document to a property", connect.c_str(), "    Connect: \"EP\", \"\", \"Model::Box\", \"Lcl Scaling\""},
+        {"document before another source of a property", connect.c_str(),
+         "    Connect: \"EP\", \"\", \"Model::Box\", \"Lcl Scaling\"\n"
+         "    Connect: \"OP\", \"Model::Child\", \"Model::Box\", \"Lcl Scaling\""},
         {"user property of the settings", "Property: \"UnitScaleFactor\"",
          "            Property: \"Extra\", \"int\", \"U\",7"},
         {"flags of a settings property", "Property: \"UnitScaleFactor\"",
          "            Property: \"UpAxis\", \"int\", \"A+\",2"},
+        {"take of the root node", "Current: ", "    Take: \"Take 001\" {\n        Model: \"Model::Scene\" {\n"
+         "            Version: 1.1\n        }\n    }", "Takes: "},
+        {"user property of the information", "Properties60:", "            Property: \"Extra\", \"int\", \"U\",7",
+         "SceneInfo: "},
+        {"flags of an information property", "Property: \"DocumentUrl\"",
+         "            Property: \"DocumentUrl\", \"Url\", \"A+\", \"\"", "SceneInfo: "},
+        {"flags of the information", "Version: 100", "        ObjectFlags: 3", "SceneInfo: "},
     };
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.name);
-        ExpectEmptyAndFilledAlike(WriteText("edit.qmt", WithLineAfter(text, edit.after, edit.line)));
+        ExpectEmptyAndFilledAlike(WriteText("edit.qmt", WithLineAfter(text, edit.after, edit.line, edit.within)));
     }
 }
 
@@ -200,7 +224,61 @@ TEST_F(ReaderQmt6EmptyTargetTest, AFailedReadLeavesAnEmptySceneAsItWas)
         ExpectFailedReadLeavesFreshScene(WriteText("damaged.qmt", damaged));
     }
     SCOPED_TRACE("ASCII file cut after its objects");
-    ExpectFailedReadLeavesFreshScene(WriteText("cut.qmt", ascii.substr(0, ascii.find("Connect: "))));
+    const std::string cut = WriteText("cut.qmt", ascii.substr(0, ascii.find("Connect: ")));
+    ExpectFailedReadLeavesFreshScene(cut);
+    SCOPED_TRACE("into a scene made with a name");
+    ExpectFailedReadLeavesFreshScene(cut, "Named");
+}
+
+// A scene just made but changed in one thing (its name, a setting, a
+// property) is not as made: a read that fails leaves it as it was, change
+// included, as it leaves a scene that holds a node.
+TEST_F(ReaderQmt6EmptyTargetTest, AFailedReadLeavesAChangedNewSceneAsItWas)
+{
+    std::string damaged = Text(WrittenScene(VQmtWriterQmt6::eASCII, "whole.qmt"));
+    // A value past the objects that does not read: the read fails late.
+    const size_t stop = damaged.find("TimeLineStopTime");
+    ASSERT_NE(std::string::npos, stop);
+    damaged[damaged.find(": ", stop) + 2] = '#';
+    const std::string path = WriteText("damaged.qmt", damaged);
+    const struct
+    {
+        const char* name;
+        std::function<void(VQmtScene&)> change;
+    } changes[] = {
+        {"name", [](VQmtScene& target) { target.SetName("Named"); }},
+        {"initial name", [](VQmtScene& target) { target.SetInitialName("Named"); }},
+        {"unit of the global settings",
+         [](VQmtScene& target) { target.GetGlobalSettings()->UnitScaleFactor.Set(2.5); }},
+        {"user property of the global settings",
+         [](VQmtScene& target) {
+             VQmtProperty::Create(target.GetGlobalSettings(), "Extra", DTInteger, "")
+                 .ModifyFlag(QmtPropertyFlags::eUser, true);
+         }},
+        {"property of the information",
+         [](VQmtScene& target) { target.GetDocumentInfo()->DocumentUrl.Set(VString("/scene.qmt")); }},
+        {"flag of a settings property",
+         [](VQmtScene& target) { target.GetGlobalSettings()->UpAxis.ModifyFlag(QmtPropertyFlags::eAnimatable, true); }},
+        {"ambient light",
+         [](VQmtScene& target) { target.GetGlobalLightSettings()->SetAmbientColor(VQmtColor(0.5, 0.5, 0.5)); }},
+        {"time line",
+         [](VQmtScene& target) {
+             target.GetGlobalTimeSettings()->SetTimelineDefautTimeSpan(VTimeSpan(VTime(0), VTime(7)));
+         }},
+        {"default camera",
+         [](VQmtScene& target) { target.GetGlobalCameraSettings()->SetDefaultCamera("Producer Top"); }},
+        {"title of the information", [](VQmtScene& target) { target.GetDocumentInfo()->mTitle = "Title"; }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        VQmtScene* target = VQmtScene::Create(manager, "");
+        change.change(*target);
+        const std::vector<std::string> before = State(*target);
+        EXPECT_NE("", qmttest::CompareDescriptions(FreshState(), before)) << "the change shows";
+        EXPECT_FALSE(qmt6test::ReadQmt6File(*manager, path, target));
+        EXPECT_EQ("", qmttest::CompareDescriptions(before, State(*target)));
+        target->Destroy();
+    }
 }
 
 // Whichever allocation of the library fails, a read that succeeds gives the
