@@ -794,10 +794,13 @@ void VQmtReaderQmt6::MoveGlobalSettings(VQmtScene& from, VQmtScene& to)
 void VQmtReaderQmt6::KeepFixUpLists(VQmtScene& scene)
 {
     // The passes after the objects (the fix-ups, the settings, the move into
-    // the target) count and find the scene's objects by these classes.
+    // the target) count and find the scene's objects by these classes. A
+    // node destroyed anywhere asks every scene for its poses: a scene read
+    // into directly keeps that list as its members join, rather than have
+    // it made from all of them at the first such question.
     const VQmtProperty& root = scene.GetRootProperty();
     for (const kQmtClassId* id : {&VQmtObject::ClassId, &VQmtNode::ClassId, &VQmtGeometry::ClassId,
-                                  &VQmtGlobalSettings::ClassId})
+                                  &VQmtGlobalSettings::ClassId, &VQmtPose::ClassId})
         root.KeepSrcObjectList(*id);
 }
 
