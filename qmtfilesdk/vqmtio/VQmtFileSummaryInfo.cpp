@@ -17,6 +17,14 @@ VQmtTakeInfo* VQmtFileSummaryInfo::GetTakeInfo(int index) const
     return index >= 0 && index < mTakeInfos.GetCount() ? mTakeInfos[index] : nullptr;
 }
 
+int VQmtFileSummaryInfo::GetSelectedTakeInfoCount() const
+{
+    int selected = 0;
+    for (int i = 0; i < GetTakeInfoCount(); ++i)
+        selected += GetTakeInfo(i) != nullptr && GetTakeInfo(i)->mSelect ? 1 : 0;
+    return selected;
+}
+
 int VQmtFileSummaryInfo::AddTakeInfo(VQmtTakeInfo* takeInfo)
 {
     if (takeInfo == nullptr)

@@ -22,6 +22,8 @@ public:
     int GetTakeInfoCount() const { return mTakeInfos.GetCount(); }
     // Null outside 0 .. count - 1.
     VQmtTakeInfo* GetTakeInfo(int index) const;
+    // How many of the takes are selected to be read.
+    int GetSelectedTakeInfoCount() const;
     // Takes the description over; answers its index (-1 for null). One the
     // list has no room for is freed and the failure raised as std::bad_alloc.
     int AddTakeInfo(VQmtTakeInfo* takeInfo);

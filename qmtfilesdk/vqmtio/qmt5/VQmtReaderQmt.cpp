@@ -234,12 +234,8 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
         mError.SetLastErrorID(eFileNotOpened);
         ok = false;
     }
-    int steps = 1;
-    if (ok) {
-        const VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
-        for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
-            steps += summary.GetTakeInfo(i) != nullptr && summary.GetTakeInfo(i)->mSelect ? 1 : 0;
-    }
+    // A step for the objects and one for each take read.
+    const int steps = 1 + (ok ? mOptions->GetSummaryInfo().GetSelectedTakeInfoCount() : 0);
     progress->DivideSection(steps);
     // A block that does not parse leaves its mark on the stream: the read
     // fails with the stream's reason.

@@ -601,12 +601,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         mFileInUse->ProjectSetXRefManager(mManager.GetXRefManager());
     }
 
-    int steps = 1;
-    if (ok) {
-        const VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
-        for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
-            steps += summary.GetTakeInfo(i) != nullptr && summary.GetTakeInfo(i)->mSelect ? 1 : 0;
-    }
+    // A step for the objects and one for each take read.
+    const int steps = 1 + (ok ? mOptions->GetSummaryInfo().GetSelectedTakeInfoCount() : 0);
     progress->DivideSection(steps);
 
     if (ok) {
