@@ -598,11 +598,7 @@ bool VQmtFieldList::ChildBlockIsKept(int position, const VQmtKeptBlock& kept)
     const PreparedBlock* block = mPrepared ? mPrepared->Ready(position) : nullptr;
     if (!block || !kept.SameText(block->mText.get(), static_cast<size_t>(block->mLength)))
         return false;
-    size_t around = 0;
-    for (const VQmtFieldList* list = this; list; list = list->mParent)
-        around += list->HeldBytes();
-    const size_t limit = RecordLimit();
-    return around < limit && MostRecordBytes(static_cast<size_t>(block->mLength)) <= limit - around;
+    return MostRecordBytes(static_cast<size_t>(block->mLength)) <= RecordRoomInside(this);
 }
 
 void VQmtFieldList::PassChildBlock(int position)
@@ -1469,11 +1465,16 @@ void VQmtFieldList::StartRecordCount()
     // The lists of the blocks around this one hold theirs while this one is
     // read: what is left of the limit is this list's.
     mRecordBytes = 0;
-    size_t around = 0;
-    for (const VQmtFieldList* list = mParent; list; list = list->mParent)
-        around += list->HeldBytes();
+    mRecordRoom = RecordRoomInside(mParent);
+}
+
+size_t VQmtFieldList::RecordRoomInside(const VQmtFieldList* around)
+{
+    size_t held = 0;
+    for (const VQmtFieldList* list = around; list; list = list->mParent)
+        held += list->HeldBytes();
     const size_t limit = RecordLimit();
-    mRecordRoom = around < limit ? limit - around : 0;
+    return held < limit ? limit - held : 0;
 }
 
 size_t VQmtFieldList::MostRecordBytes(size_t length)

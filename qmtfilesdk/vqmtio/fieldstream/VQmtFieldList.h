@@ -247,6 +247,9 @@ private:
     // (which the file's size bounds): the line a refusal names is where the
     // records passed the limit, whatever the file holds after it.
     void StartRecordCount();
+    // What the limit on records leaves to a list nested in `around` (null:
+    // none) while `around` and the lists around it hold theirs.
+    size_t RecordRoomInside(const VQmtFieldList* around);
     size_t RecordLimit();
     // The memory this list holds for its records.
     size_t HeldBytes() const { return mRecordBytes; }
