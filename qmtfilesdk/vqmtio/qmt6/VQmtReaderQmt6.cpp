@@ -39,6 +39,7 @@
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 #include <cstring>
 #include <iterator>
@@ -435,7 +436,8 @@ bool VQmtReaderQmt6::ReadContent(VQmtDocument* document, VQmtScene* scene, bool 
     if (intoScene != nullptr)
         KeepFixUpLists(*intoScene);
     VQmtDocument* into = intoScene != nullptr ? intoScene : document;
-    mNodeSet.clear();
+    mNodeRecords.clear();
+    mMade = MadeKinds();
     mReadSwitcher = nullptr;
     VTypeReadReferences references;
     std::vector<ObjectTypeInfo> types;
@@ -805,11 +807,27 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
     if (settings == nullptr)
         return;
+    // The nodes are looked at in name order, the first node of a name for
+    // it; most files hold no camera or switcher at all, which one walk in
+    // record order finds without making that order.
+    // (A camera or a switcher is a default attribute of that type.)
+    const auto cameraOrSwitcher = [](VQmtNode* node) {
+        const VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+        const VQmtNodeAttribute::EAttributeType type =
+            attribute != nullptr ? attribute->GetAttributeType() : VQmtNodeAttribute::eUnidentified;
+        return type == VQmtNodeAttribute::eCamera || type == VQmtNodeAttribute::eCameraSwitcher;
+    };
+    if (std::none_of(mNodeRecords.begin(), mNodeRecords.end(),
+                     [&](const std::pair<std::string, VQmtNode*>& record) { return cameraOrSwitcher(record.second); }))
+        return;
+    std::map<std::string, VQmtNode*> nodeSet;
+    for (const auto& record : mNodeRecords)
+        nodeSet.emplace(record.first, record.second);
     // Only the last switcher read stays; the nodes of the others go. The
     // settings of the scene being read do not take it: they would destroy
     // it with that scene. It goes to the target's settings after the move.
     std::vector<std::string> switcherNodes;
-    for (auto& entry : mNodeSet) {
+    for (auto& entry : nodeSet) {
         VQmtNode* node = entry.second;
         if (VQmtCamera* camera = node->GetCamera())
             settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera);
@@ -821,11 +839,11 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     std::unordered_set<const VQmtObject*> gone;
     std::vector<VQmtNode*> destroyed;
     for (size_t i = 0; i + 1 < switcherNodes.size(); ++i) {
-        const auto found = mNodeSet.find(switcherNodes[i]);
+        const auto found = nodeSet.find(switcherNodes[i]);
         destroyed.push_back(found->second);
         gone.insert(found->second);
         gone.insert(found->second->GetNodeAttribute());
-        mNodeSet.erase(found);
+        nodeSet.erase(found);
     }
     for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
         it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
@@ -837,8 +855,16 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
 {
     scene.ReindexMaterialConnections();
     scene.BuildTextureLayersDirectArray();
-    scene.FixInheritType(scene.GetRootNode());
+    // Only a node read from an old record, or one a referenced object
+    // brought, can have an inherit type to fix.
+    if (mMade.mOldInheritType || mMade.mReferenced)
+        scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
+    // The passes below give work only to geometries and clusters: a read
+    // that made neither, nor brought a referenced object, leaves them out
+    // rather than look at every member and node.
+    if (!mMade.mGeometry && !mMade.mCluster && !mMade.mReferenced)
+        return;
     // Neither pass over the members changes who they are: they share one list.
     const std::vector<VQmtObject*> members = scene.GetRootProperty().GetSrcObjects();
     RebuildTrimRegions(members);

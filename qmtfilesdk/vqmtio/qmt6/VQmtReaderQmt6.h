@@ -380,6 +380,9 @@ private:
     void RegisterObject(VQmtDocument* document, VQmtMadeObject<VQmtObject> object, const VString& fullName);
     template <class T>
     VQmtMadeObject<T> CreateOrClone(const VString& name, VQmtObject* reference);
+    // Notes the kind of an object the read made (or shows) for the passes at
+    // its end, and whether it came of a referenced object.
+    void NoteMade(const VQmtObject* object, const VQmtObject* reference);
     VQmtMadeObject<VQmtObject> CreateGeneric(const VString& type, const VString& subType, const VString& name,
                                              VQmtObject* reference);
     // Reads the content of the open file into document: into scene itself
@@ -417,8 +420,23 @@ private:
     std::unique_ptr<VFile> mDiskFile;
     VQmtImporter* mImporter;
     VQmtStreamOptionsQmtReader* mOptions;
-    // Nodes by plain name, in name order (case-sensitive).
-    std::map<std::string, VQmtNode*> mNodeSet;
+    // The nodes of the "Model" records, in record order, with the plain name
+    // each was read under.
+    std::vector<std::pair<std::string, VQmtNode*>> mNodeRecords;
+    // What the objects the read made or showed could need of the passes at
+    // its end. Each pass that looks at every node or member is left out when
+    // nothing read could give it work.
+    struct MadeKinds
+    {
+        // An object was cloned from, or is, an object the file refers to:
+        // it may bring anything along.
+        bool mReferenced = false;
+        // A node record older than its inherit type's present meaning.
+        bool mOldInheritType = false;
+        bool mGeometry = false;
+        bool mCluster = false;
+    };
+    MadeKinds mMade;
     // Objects by full name; the first one read under a name stays.
     std::unordered_map<std::string, VQmtObject*> mObjectMap;
     mutable std::string mFindKey;
@@ -455,5 +473,7 @@ private:
 template <class T>
 VQmtMadeObject<T> VQmtReaderQmt6::CreateOrClone(const VString& name, VQmtObject* reference)
 {
-    return CreateOrCloneReference<T>(mManager, name, reference, mTemplates);
+    VQmtMadeObject<T> made = CreateOrCloneReference<T>(mManager, name, reference, mTemplates);
+    NoteMade(made.Get(), reference);
+    return made;
 }

@@ -109,8 +109,10 @@ bool VQmtReaderQmt6::ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeR
 {
     VQmt* stream = Stream();
     const int version = stream->FieldReadI("Version", 100);
-    if (version <= 231)
+    if (version <= 231) {
         node.mInheritTypeFromOldFile = true;
+        mMade.mOldInheritType = true;
+    }
     ReadVQmtNodeShading(node);
     ReadVQmtNodeCullingType(node);
     ReadVQmtNodeTarget(node);

@@ -19,6 +19,7 @@
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtCache.h"
 #include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtGeometryWeightedMap.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
@@ -136,7 +137,20 @@ VQmtMadeObject<VQmtObject> VQmtReaderQmt6::CreateGeneric(const VString& type, co
     }
     if (object)
         mTemplates.MergeWithTemplate(object.Get());
+    NoteMade(object.Get(), reference);
     return object;
+}
+
+void VQmtReaderQmt6::NoteMade(const VQmtObject* object, const VQmtObject* reference)
+{
+    if (reference != nullptr)
+        mMade.mReferenced = true;
+    if (object == nullptr)
+        return;
+    if (object->Is(VQmtGeometry::ClassId))
+        mMade.mGeometry = true;
+    else if (object->Is(VQmtCluster::ClassId))
+        mMade.mCluster = true;
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------------
@@ -148,6 +162,8 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
     VQmt* stream = Stream();
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
     const VString& subType = subTypeIn;
+    if (reference != nullptr)
+        mMade.mReferenced = true;
 
     // Geometry: added to a scene, connected to any other document (the
     // same connection).
@@ -183,7 +199,7 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
             fallback = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
         const VString& nodeSubType = subType.IsEmpty() ? fallback : subType;
         VQmtMadeObject<VQmtNode> node = CreateOrClone<VQmtNode>(name, reference);
-        mNodeSet.emplace(name.Buffer(), node.Get());
+        mNodeRecords.emplace_back(name.Buffer(), node.Get());
         ReadVQmtNode(*node, nodeSubType, refs);
         RegisterObject(document, std::move(node), fullName);
         return true;
@@ -301,6 +317,7 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
             const kQmtClassId classId = mManager.FindQmtFileClass(type, subType);
             VQmtPlug* plug = classId.IsValid() ? mManager.CreateClass(classId, name) : nullptr;
             VQmtMadeObject<VQmtConstraint> constraint(dynamic_cast<VQmtConstraint*>(plug));
+            NoteMade(constraint.Get(), nullptr);
             if (!constraint) {
                 if (plug != nullptr)
                     plug->Destroy();
@@ -409,6 +426,7 @@ VQmtObject* VQmtReaderQmt6::CreateGenericObject(VQmtDocument* document, const ch
     VQmtObject* object = dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, ReaderQmt6ObjectsText(name)));
     if (object == nullptr)
         return nullptr;
+    NoteMade(object, nullptr);
     mObjectMap.emplace(ReaderQmt6ObjectsText(name).Buffer(), object);
     if (document != nullptr)
         document->GetRootProperty().ConnectSrcObject(object);

@@ -540,6 +540,57 @@ TEST_F(ReaderQmt6RecordsTest, ReferencesNameDocumentsAndInstanceTheirObjects)
     library->Destroy();
 }
 
+// A node cloned from a referenced node brings what the referenced node was
+// read with: an inherit type of an old file is fixed as it would be in the
+// node's own old record, although the record cloning it is a present one.
+TEST_F(ReaderQmt6RecordsTest, ReferencedNodesBringTheirOldInheritType)
+{
+    VQmtDocument* library = VQmtDocument::Create(manager, "Lib");
+    VQmtNode* original = VQmtNode::Create(library, "Bone");
+    original->mInheritTypeFromOldFile = true;
+    original->SetTransformationInheritType(eINHERIT_Rrs);
+    references = [](VQmt& file) {
+        file.FieldWriteBegin("Reference");
+        file.FieldWriteC("Reference_1");
+        file.FieldWriteC("External");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteBegin("Object");
+        file.FieldWriteC("Model::Bone");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        DocumentPath(file, {"Lib"});
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+    };
+    ReadRecords({"Model"},
+                [](VQmt& file) {
+                    for (const char* name : {"Model::Hips", "Model::ClonedBone"}) {
+                        const bool bone = std::string(name) == "Model::ClonedBone";
+                        file.FieldWriteBegin("Model");
+                        file.FieldWriteC(name);
+                        file.FieldWriteC(bone ? "LimbNode" : "Null");
+                        if (bone) {
+                            file.FieldWriteC("ReferenceTo");
+                            file.FieldWriteC("Reference_1");
+                        }
+                        file.FieldWriteBlockBegin();
+                        file.FieldWriteI("Version", 232);
+                        file.FieldWriteBlockEnd();
+                        file.FieldWriteEnd();
+                    }
+                },
+                {{"OO", "Model::Hips", "Model::Scene"}, {"OO", "Model::ClonedBone", "Model::Hips"}});
+    VQmtNode* cloned = Node("Model::ClonedBone");
+    ASSERT_NE(cloned, nullptr);
+    ASSERT_EQ(cloned->GetReferenceTo(), original);
+    ASSERT_NE(cloned->GetSkeleton(), nullptr);
+    ETransformInheritType type = eINHERIT_RrSs;
+    cloned->GetTransformationInheritType(type);
+    EXPECT_EQ(eINHERIT_RSrs, type);
+    library->Destroy();
+}
+
 TEST(ReadReferencesTest, ReferenceDepthFollowsChainsAndCutsLoops)
 {
     EXPECT_EQ(ComputeReferenceDepth(nullptr), 0);

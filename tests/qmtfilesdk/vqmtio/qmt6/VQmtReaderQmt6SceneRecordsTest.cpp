@@ -125,6 +125,49 @@ TEST_F(ReaderQmt6SceneRecordsTest, ModelBlocksAsOtherWritersHoldThem)
     EXPECT_NE(hidden->GetNodeAttribute(), old->GetNodeAttribute());
 }
 
+// A skeleton node of an old record that inherits without its parent's
+// scale takes the inherit type that keeps it under a parent that is no
+// skeleton; a node of a present record keeps the type it was given.
+TEST_F(ReaderQmt6SceneRecordsTest, OldSkeletonRecordsHaveTheirInheritTypeFixed)
+{
+    const auto bone = [](int version) {
+        return [version](VQmt& f) {
+            f.FieldWriteI("Version", version);
+            f.FieldWriteBegin("Properties60");
+            f.FieldWriteBlockBegin();
+            f.FieldWriteBegin("Property");
+            f.FieldWriteC("InheritType");
+            f.FieldWriteC("enum");
+            f.FieldWriteC("");
+            f.FieldWriteI(eINHERIT_Rrs);
+            f.FieldWriteEnd();
+            f.FieldWriteBlockEnd();
+            f.FieldWriteEnd();
+        };
+    };
+    ReadRecords({"Model"},
+                [&](VQmt& file) {
+                    Object(file, "Model::Hips", "Null", [](VQmt& f) { f.FieldWriteI("Version", 232); });
+                    Object(file, "Model::OldBone", "LimbNode", bone(231));
+                    Object(file, "Model::Bone", "LimbNode", bone(232));
+                },
+                {{"OO", "Model::Hips", "Model::Scene"},
+                 {"OO", "Model::OldBone", "Model::Hips"},
+                 {"OO", "Model::Bone", "Model::Hips"}});
+    const auto inheritType = [&](const char* name) {
+        ETransformInheritType type = eINHERIT_RrSs;
+        VQmtNode* node = Node(name);
+        EXPECT_NE(node, nullptr) << name;
+        if (node != nullptr) {
+            EXPECT_NE(node->GetSkeleton(), nullptr) << name;
+            node->GetTransformationInheritType(type);
+        }
+        return type;
+    };
+    EXPECT_EQ(eINHERIT_RSrs, inheritType("Model::OldBone"));
+    EXPECT_EQ(eINHERIT_Rrs, inheritType("Model::Bone"));
+}
+
 // Each attribute type name gives its class and reads its own records.
 TEST_F(ReaderQmt6SceneRecordsTest, AttributeRecordsByTypeName)
 {
