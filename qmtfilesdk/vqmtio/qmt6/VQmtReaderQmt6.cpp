@@ -413,7 +413,7 @@ bool VQmtReaderQmt6::ReadContent(VQmtDocument* document, VQmtScene* scene, bool 
                                  unsigned long failuresAtStart)
 {
     mTemplates.Clear();
-    mObjectMap.clear();
+    mObjectMap.Clear();
     // Type names are learnt afresh for each file.
     mPropertyRecords.reset();
     bool ok = true;
@@ -482,7 +482,7 @@ bool VQmtReaderQmt6::ReadContent(VQmtDocument* document, VQmtScene* scene, bool 
         ReadObjectSection(into, types, references);
         ok = !mPoseSceneFailed;
         if (intoScene != nullptr && intoScene->GetRootNode() != nullptr)
-            mObjectMap["Model::Scene"] = intoScene->GetRootNode();
+            mObjectMap.Assign("Model::Scene", intoScene->GetRootNode());
         if (intoScene != nullptr)
             SetupProducerCamerasAndSwitchers(*intoScene);
         if (GetOptionBool("TEXTURE", true))
@@ -758,10 +758,10 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
         destination.DisconnectSrcObject(&from);
         destination.ConnectSrcObject(&to);
     }
-    for (auto& entry : mObjectMap) {
-        if (entry.second == fromRoot)
-            entry.second = toRoot;
-    }
+    mObjectMap.ForEachValue([fromRoot, toRoot](VQmtObject*& value) {
+        if (value == fromRoot)
+            value = toRoot;
+    });
     // The take descriptions read go with their takes' objects, and the take
     // read as current stays current.
     for (const VQmtTakeInfo& info : takeInfos)
@@ -845,8 +845,7 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
         gone.insert(found->second->GetNodeAttribute());
         nodeSet.erase(found);
     }
-    for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
-        it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
+    mObjectMap.EraseIf([&gone](const VQmtObject* value) { return gone.count(value) > 0; });
     for (VQmtNode* node : destroyed)
         node->Destroy(false, false);
 }
@@ -891,9 +890,5 @@ VQmtObject* VQmtReaderQmt6::FindObject(const char* fullName) const
 {
     if (fullName == nullptr)
         return nullptr;
-    // The key is made in a string kept for it, which allocates once it
-    // has grown to the longest name rather than at every search.
-    mFindKey.assign(fullName);
-    const auto found = mObjectMap.find(mFindKey);
-    return found != mObjectMap.end() ? found->second : nullptr;
+    return mObjectMap.Find(fullName);
 }

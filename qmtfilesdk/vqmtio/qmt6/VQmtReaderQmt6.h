@@ -9,6 +9,7 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 #include "vqmtio/qmt6/CreateOrCloneReference.h"
+#include "vqmtio/qmt6/ObjectNameMap.h"
 #include "vqmtio/qmt6/TakesSectionReader.h"
 
 #include <functional>
@@ -438,8 +439,7 @@ private:
     };
     MadeKinds mMade;
     // Objects by full name; the first one read under a name stays.
-    std::unordered_map<std::string, VQmtObject*> mObjectMap;
-    mutable std::string mFindKey;
+    ObjectNameMap mObjectMap;
     bool mHasRenderResolution;
     VString mRenderCamera;
     VString mRenderMode;

@@ -20,7 +20,7 @@ GeometryRecordReader VQmtReaderQmt6::GeometryReader()
     // name later gives it its properties.
     reader.SetShapeAdded([this](VQmtShape& shape, const VString& name) {
         if (!name.IsEmpty())
-            mObjectMap.emplace(("Geometry::" + std::string(name.Buffer())).c_str(), &shape);
+            mObjectMap.Insert(("Geometry::" + std::string(name.Buffer())).c_str(), &shape);
     });
     return reader;
 }

@@ -301,7 +301,7 @@ VQmtMadeObject<VQmtNodeAttribute> VQmtReaderQmt6::ReadVQmtNodeAttribute(const VS
         break;
     }
     if (attribute && !fullName.IsEmpty() && !name.IsEmpty())
-        mObjectMap.emplace(fullName.Buffer(), attribute.Get());
+        mObjectMap.Insert(fullName.Buffer(), attribute.Get());
     return attribute;
 }
 

@@ -77,7 +77,7 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
             const int count = stream->FieldGetInstanceCount(type.mTypeName);
             // The records there (at most one object each) are counted:
             // the names are found without the map growing by steps.
-            mObjectMap.reserve(mObjectMap.size() + static_cast<size_t>(std::max(count, 0)));
+            mObjectMap.Reserve(mObjectMap.GetCount() + static_cast<size_t>(std::max(count, 0)));
             for (int index = 0; index < count; ++index) {
                 if (!stream->FieldReadBegin(type.mTypeName, index))
                     break;
@@ -111,7 +111,7 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
 void VQmtReaderQmt6::RegisterObject(VQmtDocument* document, VQmtMadeObject<VQmtObject> object, const VString& fullName)
 {
     if (VQmtObject* registered = ObjectRecordFrame::JoinDocument(document, std::move(object)))
-        mObjectMap.emplace(fullName.Buffer(), registered);
+        mObjectMap.Insert(fullName.Buffer(), registered);
 }
 
 VQmtMadeObject<VQmtObject> VQmtReaderQmt6::CreateGeneric(const VString& type, const VString& subType,
@@ -336,7 +336,7 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
                 VQmtControlSetPlug* plug = scene->GetControlSetPlug(index);
                 stream->FieldReadI("Version", 100);
                 ReadPropertiesAndFlags(plug, stream, true);
-                mObjectMap.emplace(fullName.Buffer(), plug);
+                mObjectMap.Insert(fullName.Buffer(), plug);
             }
             return true;
         }
@@ -427,7 +427,7 @@ VQmtObject* VQmtReaderQmt6::CreateGenericObject(VQmtDocument* document, const ch
     if (object == nullptr)
         return nullptr;
     NoteMade(object, nullptr);
-    mObjectMap.emplace(ReaderQmt6ObjectsText(name).Buffer(), object);
+    mObjectMap.Insert(ReaderQmt6ObjectsText(name).Buffer(), object);
     if (document != nullptr)
         document->GetRootProperty().ConnectSrcObject(object);
     object->SetObjectFlags(object->GetObjectFlags() | flags);

@@ -128,8 +128,7 @@ void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene,
     }
     // One pass over the object map for all textures that go.
     const std::set<const VQmtObject*> gone(old.GetArray(), old.GetArray() + old.GetCount());
-    for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
-        it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
+    mObjectMap.EraseIf([&gone](const VQmtObject* value) { return gone.count(value) > 0; });
     if (forget)
         forget(gone);
     for (int i = 0; i < old.GetCount(); ++i)
