@@ -246,30 +246,15 @@ char* VBufferedReadFile::ReadString(char* buffer, int size)
 long VBufferedReadFile::SkipHeldLine(int size, unsigned long end)
 {
     const long position = Position();
-    if (size <= 1 || position < mPieceStart || position >= mPieceStart + static_cast<long>(mPieceLength))
+    if (position < mPieceStart || position >= mPieceStart + static_cast<long>(mPieceLength))
         return -1;
-    // The line ReadString gives: up to size - 1 bytes, ending after a line
-    // feed, a carriage return, or a carriage return and line feed (the
-    // line feed only while there is room for it).
     const char* data = mPiece.data() + (position - mPieceStart);
     const unsigned long held = mPieceLength - static_cast<unsigned long>(position - mPieceStart);
-    const unsigned long limit = static_cast<unsigned long>(size - 1);
-    unsigned long count = limit;
-    if (end < held && end < limit) {
-        count = end + 1;
-        // Whether a line feed follows may lie past the piece.
-        if (data[end] == '\r' && count < limit) {
-            if (count == held)
-                return -1;
-            if (data[count] == '\n')
-                ++count;
-        }
-    } else if (held < limit) {
-        // The line goes on past the piece, or the file ends in it.
+    const long count = HeldLineLength(data, held, size, end);
+    if (count < 0)
         return -1;
-    }
-    mPosition = position + static_cast<long>(count);
-    return static_cast<long>(count);
+    mPosition = position + count;
+    return count;
 }
 
 unsigned long VBufferedReadFile::Write(const void* data, unsigned long count)

@@ -54,6 +54,12 @@ public:
     // moving when the bytes held do not tell (ReadString reads the line
     // then) or this layer holds none.
     virtual long SkipHeldLine(int size, unsigned long end);
+    // The length of the line ReadString(buffer, size) reads from `data`, of
+    // which `held` bytes are there, `end` being as for SkipHeldLine; -1 when
+    // the bytes there do not tell. A layer that holds bytes ends its lines
+    // so, which lets a reader walk several held lines and move past them at
+    // once (SetPosition).
+    static long HeldLineLength(const char* data, unsigned long held, int size, unsigned long end);
     virtual unsigned long Write(const void* data, unsigned long count);
     virtual void Seek(int from, long offset);
     virtual long GetPosition();
@@ -100,3 +106,28 @@ private:
     VFile* mStorage;
     bool mOwnsStorage;
 };
+
+inline long VChainedFile::HeldLineLength(const char* data, unsigned long held, int size, unsigned long end)
+{
+    if (size <= 1 || data == nullptr)
+        return -1;
+    // Up to size - 1 bytes, ending after a line feed, a carriage return, or
+    // a carriage return and line feed (the line feed only while there is
+    // room for it).
+    const unsigned long limit = static_cast<unsigned long>(size - 1);
+    unsigned long count = limit;
+    if (end < held && end < limit) {
+        count = end + 1;
+        // Whether a line feed follows may lie past the bytes there.
+        if (data[end] == '\r' && count < limit) {
+            if (count == held)
+                return -1;
+            if (data[count] == '\n')
+                ++count;
+        }
+    } else if (held < limit) {
+        // The line goes on past the bytes there, or the file ends in them.
+        return -1;
+    }
+    return static_cast<long>(count);
+}

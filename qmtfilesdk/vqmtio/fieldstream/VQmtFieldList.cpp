@@ -1081,16 +1081,31 @@ void VQmtFieldList::FillBuffer()
 
     // The file position of the next line.
     long next = mFile->GetPosition();
+    // The bytes the file holds from `next` on, walked line by line; the
+    // file is moved past the lines walked only when something else is asked
+    // of it (`moved` false till then).
+    const char* heldAt = nullptr;
+    unsigned long heldLeft = 0;
+    bool moved = true;
+    const auto moveFile = [&]() {
+        if (!moved)
+            mFile->SetPosition(next);
+        moved = true;
+    };
     while (!mBlockEnded) {
         const long position = next;
         mLinePosition = position;
         // The line is looked at where the file holds it, else read into the
         // piece: either way it is the line ReadString gives, and its text
         // ends at its first zero byte. One walk over a held line finds its
-        // blanks, braces and end, from which the file tells its length.
+        // blanks, braces and end, from which its length follows.
         constexpr int limit = kLinePieceSize - 1;
-        unsigned long held = 0;
-        const char* line = mFile->PeekHeld(held);
+        if (heldAt == nullptr) {
+            moveFile();
+            heldAt = mFile->PeekHeld(heldLeft);
+        }
+        const unsigned long held = heldLeft;
+        const char* line = heldAt;
         int room = held < static_cast<unsigned long>(INT_MAX) ? static_cast<int>(held) : INT_MAX;
         int skip = 0;
         // Where the walk stopped: the end of the line's text, or (held) its
@@ -1105,11 +1120,17 @@ void VQmtFieldList::FillBuffer()
             end = skip + FindBraces<true>(line + skip, bound - skip, room - skip, braces, braceCount);
             // A zero byte ends the text before the line: the line is read.
             if (end == bound || line[end] != 0)
-                pieceLength = static_cast<int>(mFile->SkipHeldLine(kLinePieceSize, static_cast<unsigned long>(end)));
+                pieceLength = static_cast<int>(
+                    VChainedFile::HeldLineLength(line, held, kLinePieceSize, static_cast<unsigned long>(end)));
         }
         if (pieceLength >= 0) {
             next = position + pieceLength;
-        } else if (mFile->ReadString(piece, kLinePieceSize)) {
+            moved = false;
+            heldAt += pieceLength;
+            heldLeft -= static_cast<unsigned long>(pieceLength);
+            if (heldLeft == 0)
+                heldAt = nullptr;
+        } else if (moveFile(), heldAt = nullptr, mFile->ReadString(piece, kLinePieceSize)) {
             // It ends at the end of the buffer at the latest. A layer may
             // end lines elsewhere than at their first line feed or carriage
             // return: the text is walked to its end.
@@ -1238,6 +1259,7 @@ void VQmtFieldList::FillBuffer()
         if (mLineAtATime && mLength > 0)
             break;
     }
+    moveFile();
     // Blocks the file cut off are given up.
     while (store && openCount > 0) {
         --openCount;

@@ -378,9 +378,9 @@ TEST(VQmtFieldListAscii, NestedListsReadWhatTheirOwnReadOfTheFileGives)
 }
 
 namespace {
-// A read buffer that lets the lines it holds be looked at in place
-// (counting them), or shows none, so that every line is copied out by
-// ReadString.
+// A read buffer that lets the lines it holds be looked at in place, or
+// shows none, so that every line is copied out by ReadString (the lines
+// copied out are counted).
 class CountingReadBuffer : public VBufferedReadFile
 {
 public:
@@ -390,20 +390,20 @@ public:
         count = 0;
         return mInPlace ? VBufferedReadFile::PeekHeld(count) : nullptr;
     }
-    long SkipHeldLine(int size, unsigned long end) override
+    char* ReadString(char* buffer, int size) override
     {
-        const long length = VBufferedReadFile::SkipHeldLine(size, end);
-        mHeld += length >= 0 ? 1 : 0;
-        return length;
+        char* line = VBufferedReadFile::ReadString(buffer, size);
+        mCopied += line != nullptr ? 1 : 0;
+        return line;
     }
     bool mInPlace;
-    int mHeld = 0;
+    int mCopied = 0;
 };
 
 // What the lists give of the text (its records, values, positions, nested
 // blocks and messages), through child lists and through lists of their own
 // at each block, its lines looked at in the read buffer or copied out.
-std::string ReadEveryWay(const std::string& text, bool inPlace, int* held = nullptr)
+std::string ReadEveryWay(const std::string& text, bool inPlace, int* copied = nullptr)
 {
     std::string copy = text;
     VChainedFile file;
@@ -415,8 +415,8 @@ std::string ReadEveryWay(const std::string& text, bool inPlace, int* held = null
     VQmtFieldList read(&through, 0, false, false, nullptr);
     const bool readOk = read.Parse();
     out += "--- own reads\n" + Dump(through, read, readOk, true, 0);
-    if (held)
-        *held = through.mHeld;
+    if (copied)
+        *copied = through.mCopied;
     return out;
 }
 } // namespace
@@ -481,10 +481,14 @@ TEST(VQmtFieldListAscii, LinesReadInTheReadBufferReadAsLinesCopiedOut)
                 text += "; pad\n";
             text += ";" + std::string(pieceEnd - shift - text.size() - 2, 'p') + "\n";
             text += body;
-            int held = 0;
-            const std::string copied = ReadEveryWay(text, false);
-            EXPECT_EQ(ReadEveryWay(text, true, &held), copied);
-            EXPECT_GT(held, 1000);
+            int copiedLines = 0;
+            int copiedInPlace = 0;
+            const std::string copied = ReadEveryWay(text, false, &copiedLines);
+            EXPECT_EQ(ReadEveryWay(text, true, &copiedInPlace), copied);
+            // Nearly every line was looked at in place: those copied out are
+            // the few the buffer's end cuts, read by the lists of both reads.
+            EXPECT_GT(copiedLines, 2000);
+            EXPECT_LT(copiedInPlace, 40);
             const size_t own = copied.find("--- own reads\n");
             EXPECT_EQ(copied.substr(own + 14), copied.substr(0, own)) << "prepared blocks read as their own lines";
         }
