@@ -1,0 +1,194 @@
+#include "vqmtio/fieldstream/VQmtPreparedBlocks.h"
+
+#include "base/core/QmtSdkMemory.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+void VQmtPreparedBlocks::OpenBlock::Begin(long start)
+{
+    mStart = start;
+    mLength = 0;
+    mPieces.clear();
+    mUsable = true;
+}
+
+void VQmtPreparedBlocks::OpenBlock::Add(const char* text, int length, long position, const char* marker,
+                                        int markerLength)
+{
+    if (!mUsable)
+        return;
+    const size_t added = 1 + static_cast<size_t>(length) + (marker ? static_cast<size_t>(markerLength) : 0);
+    try {
+        if (mLength + added > mCapacity) {
+            // Grows by doubling, so that each byte is moved a bounded number
+            // of times; the room is kept for the next block.
+            const size_t capacity = std::max(mLength + added, std::max<size_t>(256, mCapacity * 2));
+            std::unique_ptr<char[]> grown(new char[capacity]);
+            if (mLength > 0)
+                std::memcpy(grown.get(), mText.get(), mLength);
+            mText = std::move(grown);
+            mCapacity = capacity;
+        }
+        mPieces.emplace_back(static_cast<int>(mLength + 1), position);
+        char* out = mText.get() + mLength;
+        *out++ = ' ';
+        std::memcpy(out, text, static_cast<size_t>(length));
+        if (marker)
+            std::memcpy(out + length, marker, static_cast<size_t>(markerLength));
+        mLength += added;
+        // A block whose own level is a small share of the lines it spans (a
+        // level of many nested blocks) stays prepared past the size of one
+        // block: reading its lines again would read all those blocks too.
+        const long spanned = position + length - mStart;
+        if (mLength < kPreparedBlockBytes ||
+            (spanned > 0 && mLength <= static_cast<size_t>(spanned) / kPreparedSpanShare))
+            return;
+    } catch (const std::bad_alloc&) {
+    }
+    // Without room, or for a large block, the nested list reads the
+    // block's lines itself.
+    mUsable = false;
+    mText.reset();
+    mLength = 0;
+    mCapacity = 0;
+    std::vector<std::pair<int, long>>().swap(mPieces);
+}
+
+void VQmtPreparedBlocks::PreparedBlock::FreeText::operator()(char* text) const
+{
+    QmtSdkFree(text);
+}
+
+void VQmtPreparedBlocks::Open(long start)
+{
+    if (mFirst < mBlocks.size() && mBlocks.back().mStart >= start)
+        return;
+    // The list grows by doubling, counted at its new size before it grows.
+    if (mBlocks.size() == mBlocks.capacity()) {
+        const size_t grown = std::max<size_t>(64, mBlocks.capacity() * 2);
+        if (grown > (mLimit - mTextBytes) / sizeof(PreparedBlock))
+            return;
+        try {
+            mBlocks.reserve(grown);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    mBlocks.emplace_back();
+    mBlocks.back().mStart = start;
+}
+
+long VQmtPreparedBlocks::Find(long start) const
+{
+    if (mNext >= mFirst && mNext < mBlocks.size() && mBlocks[mNext].mStart == start)
+        return static_cast<long>(mNext);
+    const auto begin = mBlocks.begin() + static_cast<long>(mFirst);
+    const auto found = std::lower_bound(begin, mBlocks.end(), start,
+                                        [](const PreparedBlock& block, long value) { return block.mStart < value; });
+    if (found == mBlocks.end() || found->mStart != start)
+        return -1;
+    return static_cast<long>(found - mBlocks.begin());
+}
+
+void VQmtPreparedBlocks::Close(const OpenBlock& open, bool usable)
+{
+    // The block was noted near the end: after it come only the blocks
+    // nested in it, a few as a rule.
+    long index = -1;
+    for (size_t i = mBlocks.size(), steps = 0; i > mFirst && steps < 64; --i, ++steps) {
+        if (mBlocks[i - 1].mStart == open.mStart) {
+            index = static_cast<long>(i - 1);
+            break;
+        }
+        if (mBlocks[i - 1].mStart < open.mStart)
+            return;
+    }
+    if (index < 0)
+        index = Find(open.mStart);
+    if (index < 0)
+        return;
+    PreparedBlock& block = mBlocks[static_cast<size_t>(index)];
+    if (block.mState != PreparedBlock::EState::eOpen)
+        return;
+    block.mState = PreparedBlock::EState::eGone;
+    const size_t length = open.mLength;
+    const char* collected = open.mText.get();
+    // An empty block costs its list nothing to read: it is not kept, and
+    // when it was noted last its entry goes too (a level of many empty
+    // blocks holds none).
+    if (length == 0 ||
+        std::find_if(collected, collected + length, [](char c) { return c != ' '; }) == collected + length) {
+        if (static_cast<size_t>(index) + 1 == mBlocks.size() && static_cast<size_t>(index) >= mFirst) {
+            mBlocks.pop_back();
+            if (mNext > mBlocks.size())
+                mNext = mBlocks.size();
+            DropGoneFront();
+        }
+        return;
+    }
+    const size_t bytes = length + 1 + open.mPieces.size() * sizeof(open.mPieces[0]);
+    if (!usable || length > INT_MAX - 1 || bytes > mLimit - Held())
+        return;
+    char* text = static_cast<char*>(QmtSdkMalloc(length + 1));
+    if (!text)
+        return;
+    block.mText.reset(text);
+    std::memcpy(text, collected, length);
+    text[length] = 0;
+    try {
+        block.mPieces.assign(open.mPieces.begin(), open.mPieces.end());
+    } catch (const std::bad_alloc&) {
+        block.mText.reset();
+        return;
+    }
+    block.mLength = static_cast<int>(length);
+    block.mState = PreparedBlock::EState::eReady;
+    mTextBytes += bytes;
+}
+
+bool VQmtPreparedBlocks::Take(long start, PreparedBlock& taken)
+{
+    const long index = Find(start);
+    if (index < 0)
+        return false;
+    PreparedBlock& block = mBlocks[static_cast<size_t>(index)];
+    if (block.mState != PreparedBlock::EState::eReady)
+        return false;
+    mTextBytes -= static_cast<size_t>(block.mLength) + 1 + block.mPieces.size() * sizeof(block.mPieces[0]);
+    taken = std::move(block);
+    block.mText.reset();
+    block.mPieces = std::vector<std::pair<int, long>>();
+    block.mState = PreparedBlock::EState::eGone;
+    mNext = static_cast<size_t>(index) + 1;
+    DropGoneFront();
+    return true;
+}
+
+const VQmtPreparedBlocks::PreparedBlock* VQmtPreparedBlocks::Ready(long start) const
+{
+    const long index = Find(start);
+    if (index < 0 || mBlocks[static_cast<size_t>(index)].mState != PreparedBlock::EState::eReady)
+        return nullptr;
+    return &mBlocks[static_cast<size_t>(index)];
+}
+
+void VQmtPreparedBlocks::DropGoneFront()
+{
+    while (mFirst < mBlocks.size() && mBlocks[mFirst].mState == PreparedBlock::EState::eGone)
+        ++mFirst;
+    if (mFirst == mBlocks.size()) {
+        mBlocks.clear();
+        mFirst = 0;
+        mNext = 0;
+    } else if (mFirst >= 4096 && mFirst * 2 >= mBlocks.size()) {
+        // The entries given up are dropped once they are half of the list,
+        // so each is moved a bounded number of times. The list keeps its
+        // room, which stays counted.
+        mBlocks.erase(mBlocks.begin(), mBlocks.begin() + static_cast<long>(mFirst));
+        mNext = mNext > mFirst ? mNext - mFirst : 0;
+        mFirst = 0;
+    }
+}
