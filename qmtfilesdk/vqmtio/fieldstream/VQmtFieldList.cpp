@@ -569,7 +569,7 @@ bool VQmtFieldList::KeepChildBlock(int position, VQmtKeptBlock& kept)
         return false;
     if (!mBinary) {
         const PreparedBlock* block = mPrepared ? mPrepared->Ready(position) : nullptr;
-        return block && kept.KeepText(block->mText.get(), static_cast<size_t>(block->mLength));
+        return block && kept.KeepText(block->mText, static_cast<size_t>(block->mLength));
     }
     // A nested list's records end where this list's may (it takes the
     // limit from this list). The limit is had first: the file's size may
@@ -596,7 +596,7 @@ bool VQmtFieldList::ChildBlockIsKept(int position, const VQmtKeptBlock& kept)
     // the limit (see StartRecordCount): a text within it reads as the one
     // kept did.
     const PreparedBlock* block = mPrepared ? mPrepared->Ready(position) : nullptr;
-    if (!block || !kept.SameText(block->mText.get(), static_cast<size_t>(block->mLength)))
+    if (!block || !kept.SameText(block->mText, static_cast<size_t>(block->mLength)))
         return false;
     return MostRecordBytes(static_cast<size_t>(block->mLength)) <= RecordRoomInside(this);
 }
@@ -848,12 +848,26 @@ bool VQmtFieldList::TakePreparedText()
     PreparedBlock block;
     if (!mPrepared->Take(mStartPosition, block))
         return false;
-    // The file positions of the text's lines are handed over with it.
-    mPieces.swap(block.mPieces);
-    // The prepared text becomes this list's buffer.
-    QmtSdkFree(mBuffer);
-    mBuffer = block.mText.release();
-    mCapacity = block.mLength + 1;
+    // The text and the file positions of its lines are copied out of the
+    // store. Short of memory the list reads the block's lines itself, as it
+    // does a block that was not prepared.
+    const int room = block.mLength + 1;
+    try {
+        mPieces.assign(block.mPieces, block.mPieces + block.mPieceCount);
+    } catch (const std::bad_alloc&) {
+        mPieces.clear();
+        return false;
+    }
+    if (mCapacity < room) {
+        char* grown = static_cast<char*>(QmtSdkRealloc(mBuffer, static_cast<size_t>(room)));
+        if (!grown) {
+            mPieces.clear();
+            return false;
+        }
+        mBuffer = grown;
+        mCapacity = room;
+    }
+    std::memcpy(mBuffer, block.mText, static_cast<size_t>(room));
     mLength = block.mLength;
     mBlockEnded = true;
     return true;

@@ -1,9 +1,8 @@
 #include "vqmtio/fieldstream/VQmtPreparedBlocks.h"
 
-#include "base/core/QmtSdkMemory.h"
-
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -57,19 +56,19 @@ void VQmtPreparedBlocks::OpenBlock::Add(const char* text, int length, long posit
     std::vector<std::pair<int, long>>().swap(mPieces);
 }
 
-void VQmtPreparedBlocks::PreparedBlock::FreeText::operator()(char* text) const
-{
-    QmtSdkFree(text);
-}
-
 void VQmtPreparedBlocks::Open(long start)
 {
     if (mFirst < mBlocks.size() && mBlocks.back().mStart >= start)
         return;
+    // No block is held: the chunks are written again from the first.
+    if (mBlocks.empty()) {
+        mChunk = 0;
+        mChunkUsed = 0;
+    }
     // The list grows by doubling, counted at its new size before it grows.
     if (mBlocks.size() == mBlocks.capacity()) {
         const size_t grown = std::max<size_t>(64, mBlocks.capacity() * 2);
-        if (grown > (mLimit - mTextBytes) / sizeof(PreparedBlock))
+        if (mChunkBytes > mLimit || grown > (mLimit - mChunkBytes) / sizeof(PreparedBlock))
             return;
         try {
             mBlocks.reserve(grown);
@@ -129,24 +128,56 @@ void VQmtPreparedBlocks::Close(const OpenBlock& open, bool usable)
         }
         return;
     }
-    const size_t bytes = length + 1 + open.mPieces.size() * sizeof(open.mPieces[0]);
-    if (!usable || length > INT_MAX - 1 || bytes > mLimit - Held())
+    if (!usable || length > INT_MAX - 1)
         return;
-    char* text = static_cast<char*>(QmtSdkMalloc(length + 1));
-    if (!text)
+    // The pieces first: the chunks' room is aligned for them.
+    const size_t pieceBytes = open.mPieces.size() * sizeof(open.mPieces[0]);
+    char* room = Allocate(pieceBytes + length + 1);
+    if (!room)
         return;
-    block.mText.reset(text);
+    if (pieceBytes > 0)
+        std::memcpy(room, open.mPieces.data(), pieceBytes);
+    char* text = room + pieceBytes;
     std::memcpy(text, collected, length);
     text[length] = 0;
-    try {
-        block.mPieces.assign(open.mPieces.begin(), open.mPieces.end());
-    } catch (const std::bad_alloc&) {
-        block.mText.reset();
-        return;
-    }
+    block.mPieces = reinterpret_cast<const std::pair<int, long>*>(room);
+    block.mPieceCount = open.mPieces.size();
+    block.mText = text;
     block.mLength = static_cast<int>(length);
     block.mState = PreparedBlock::EState::eReady;
-    mTextBytes += bytes;
+}
+
+char* VQmtPreparedBlocks::Allocate(size_t bytes)
+{
+    constexpr size_t kAlign = alignof(std::pair<int, long>);
+    if (bytes > SIZE_MAX - kAlign)
+        return nullptr;
+    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    for (; mChunk < mChunks.size(); ++mChunk, mChunkUsed = 0) {
+        Chunk& chunk = mChunks[mChunk];
+        if (chunk.mSize - mChunkUsed >= bytes) {
+            char* at = chunk.mBytes.get() + mChunkUsed;
+            mChunkUsed += bytes;
+            return at;
+        }
+    }
+    // A new chunk, and the list's room for it, within the limit.
+    const size_t size = std::max(kChunkBytes, bytes);
+    const size_t listGrowth = mChunks.size() == mChunks.capacity() ? (mChunks.size() + 1) * sizeof(Chunk) : 0;
+    if (size > Room() || listGrowth > Room() - size)
+        return nullptr;
+    try {
+        Chunk chunk;
+        chunk.mBytes.reset(new char[size]);
+        chunk.mSize = size;
+        mChunks.push_back(std::move(chunk));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    mChunkBytes += size;
+    mChunk = mChunks.size() - 1;
+    mChunkUsed = bytes;
+    return mChunks.back().mBytes.get();
 }
 
 bool VQmtPreparedBlocks::Take(long start, PreparedBlock& taken)
@@ -157,10 +188,10 @@ bool VQmtPreparedBlocks::Take(long start, PreparedBlock& taken)
     PreparedBlock& block = mBlocks[static_cast<size_t>(index)];
     if (block.mState != PreparedBlock::EState::eReady)
         return false;
-    mTextBytes -= static_cast<size_t>(block.mLength) + 1 + block.mPieces.size() * sizeof(block.mPieces[0]);
-    taken = std::move(block);
-    block.mText.reset();
-    block.mPieces = std::vector<std::pair<int, long>>();
+    taken = block;
+    block.mText = nullptr;
+    block.mPieces = nullptr;
+    block.mPieceCount = 0;
     block.mState = PreparedBlock::EState::eGone;
     mNext = static_cast<size_t>(index) + 1;
     DropGoneFront();

@@ -8,8 +8,8 @@
 // ASCII: the texts of nested blocks as the lists made for them collect
 // them, prepared by the list that read the blocks' lines for its own level,
 // so that a nested list reads no line again. The list made for a block
-// takes its text: its buffer is handed over, not copied. A block entered
-// again, or not prepared, is read from the file.
+// copies its text out when it takes it. A block entered again, or not
+// prepared, is read from the file.
 //
 // The prepared blocks of one file are shared by its lists, in order of
 // their start. A reader enters blocks in that order as a rule, so the block
@@ -20,6 +20,10 @@
 class VQmtPreparedBlocks
 {
 public:
+    // A block noted, and once ready its text and the file position of each
+    // piece of it as (offset in the text, file position), in order. Both lie
+    // in the store's chunks: a block taken keeps them until the next block
+    // is noted or complete.
     struct PreparedBlock
     {
         enum class EState : unsigned char
@@ -28,16 +32,12 @@ public:
             eReady,
             eGone
         };
-        struct FreeText
-        {
-            void operator()(char* text) const;
-        };
         long mStart = 0;
-        // Terminated; allocated as the list's own buffer is, so that the
-        // list can keep it.
-        std::unique_ptr<char, FreeText> mText;
+        // Terminated.
+        const char* mText = nullptr;
         int mLength = 0;
-        std::vector<std::pair<int, long>> mPieces;
+        const std::pair<int, long>* mPieces = nullptr;
+        size_t mPieceCount = 0;
         EState mState = EState::eOpen;
     };
     // A nested block being prepared while its lines are read.
@@ -76,24 +76,43 @@ public:
     // The block noted at start is complete: its text and pieces are kept
     // when usable and within the limit, else it is given up.
     void Close(const OpenBlock& block, bool usable);
-    // Moves the prepared block starting at the file position into
-    // `taken`; false when there is none.
+    // Gives up the prepared block starting at the file position, shown in
+    // `taken` (see PreparedBlock for how long); false when there is none.
     bool Take(long start, PreparedBlock& taken);
     // The prepared block starting at the file position that Take would
     // move, or null.
     const PreparedBlock* Ready(long start) const;
 
 private:
+    // The texts and pieces are written one after another in chunks of this
+    // size (a larger block's in a chunk of its own), so that a block costs
+    // no allocation of its own; the chunks are written again from the first
+    // once no block is held.
+    static constexpr size_t kChunkBytes = 1u << 20;
+    struct Chunk
+    {
+        std::unique_ptr<char[]> mBytes;
+        size_t mSize = 0;
+    };
+
     // The index of the block noted at start, or -1.
     long Find(long start) const;
     void DropGoneFront();
+    // Room for `bytes`, aligned for the pieces, in the chunks; null when the
+    // limit or the memory does not allow another chunk.
+    char* Allocate(size_t bytes);
     std::vector<PreparedBlock> mBlocks;
     // The blocks before mFirst are gone; mNext is the block after the
     // one taken last.
     size_t mFirst = 0;
     size_t mNext = 0;
-    // What is held: the list's room and the texts and pieces kept.
-    size_t Held() const { return mBlocks.capacity() * sizeof(PreparedBlock) + mTextBytes; }
-    size_t mTextBytes = 0;
+    std::vector<Chunk> mChunks;
+    // The chunk being written and how much of it is used.
+    size_t mChunk = 0;
+    size_t mChunkUsed = 0;
+    size_t mChunkBytes = 0;
+    // What is held: the list's room and the chunks.
+    size_t Held() const { return mBlocks.capacity() * sizeof(PreparedBlock) + mChunkBytes; }
+    size_t Room() const { return Held() < mLimit ? mLimit - Held() : 0; }
     size_t mLimit;
 };
