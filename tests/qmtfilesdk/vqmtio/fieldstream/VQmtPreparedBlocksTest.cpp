@@ -1,0 +1,107 @@
+// The store of prepared block texts: what a block is given back as, across
+// the store's chunks, after the store emptied and was written again, and at
+// its limit.
+#include "vqmtio/fieldstream/VQmtPreparedBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The block at `start` collected from `lines` (each noted at the file
+// position start + its index * 100000: the lines span far more of the
+// file than their text, so that a long block is kept), then complete.
+void Prepare(VQmtPreparedBlocks& store, VQmtPreparedBlocks::OpenBlock& open, long start,
+             const std::vector<std::string>& lines)
+{
+    store.Open(start);
+    open.Begin(start);
+    for (size_t i = 0; i < lines.size(); ++i)
+        open.Add(lines[i].data(), static_cast<int>(lines[i].size()), start + static_cast<long>(i) * 100000, nullptr, 0);
+    store.Close(open, open.mUsable);
+}
+
+std::string Text(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += " " + line;
+    return text;
+}
+
+// A block's text and pieces as the lines collected them.
+void ExpectBlock(const VQmtPreparedBlocks::PreparedBlock& block, const std::vector<std::string>& lines, long start)
+{
+    ASSERT_NE(block.mText, nullptr);
+    EXPECT_EQ(std::string(block.mText, static_cast<size_t>(block.mLength)), Text(lines));
+    EXPECT_EQ(block.mText[block.mLength], '\0');
+    ASSERT_EQ(block.mPieceCount, lines.size());
+    int offset = 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(block.mPieces[i].first, offset) << i;
+        EXPECT_EQ(block.mPieces[i].second, start + static_cast<long>(i) * 100000) << i;
+        offset += static_cast<int>(lines[i].size()) + 1;
+    }
+}
+
+// Blocks of odd sizes fill several chunks (one larger than a chunk), each
+// whole; taken in order the store empties, and blocks prepared after that
+// are whole although they are written over the first ones.
+TEST(VQmtPreparedBlocksTest, BlocksAcrossChunksAndAfterTheStoreEmptied)
+{
+    VQmtPreparedBlocks store(64u << 20);
+    VQmtPreparedBlocks::OpenBlock open;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::vector<std::string>> blocks;
+        for (int b = 0; b < 700; ++b) {
+            std::vector<std::string> lines;
+            const int count = b == 350 ? 30000 : 1 + (b * 7 + round) % 23;
+            for (int l = 0; l < count; ++l)
+                lines.push_back("R" + std::to_string(round) + "B" + std::to_string(b) + "L" + std::to_string(l) +
+                                std::string(static_cast<size_t>((b + l) % 61), 'x'));
+            blocks.push_back(std::move(lines));
+        }
+        for (size_t b = 0; b < blocks.size(); ++b)
+            Prepare(store, open, static_cast<long>(b) * 100000000L + 1, blocks[b]);
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const long start = static_cast<long>(b) * 100000000L + 1;
+            const VQmtPreparedBlocks::PreparedBlock* ready = store.Ready(start);
+            ASSERT_NE(ready, nullptr) << b;
+            ExpectBlock(*ready, blocks[b], start);
+            VQmtPreparedBlocks::PreparedBlock taken;
+            ASSERT_TRUE(store.Take(start, taken)) << b;
+            ExpectBlock(taken, blocks[b], start);
+            EXPECT_EQ(store.Ready(start), nullptr);
+            EXPECT_FALSE(store.Take(start, taken));
+        }
+    }
+}
+
+// Past its limit the store keeps no block; the blocks kept before stay
+// whole.
+TEST(VQmtPreparedBlocksTest, ALimitTooSmallForAnotherChunkKeepsNoMore)
+{
+    VQmtPreparedBlocks store(3u << 20);
+    VQmtPreparedBlocks::OpenBlock open;
+    const std::vector<std::string> lines(2000, std::string(200, 'y'));
+    int kept = 0;
+    for (long b = 0; b < 40; ++b) {
+        Prepare(store, open, b * 10000000L + 1, lines);
+        kept += store.Ready(b * 10000000L + 1) != nullptr ? 1 : 0;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 40);
+    for (long b = 0; b < kept; ++b) {
+        const VQmtPreparedBlocks::PreparedBlock* ready = store.Ready(b * 10000000L + 1);
+        ASSERT_NE(ready, nullptr) << b;
+        ExpectBlock(*ready, lines, b * 10000000L + 1);
+    }
+    for (long b = kept; b < 40; ++b)
+        EXPECT_EQ(store.Ready(b * 10000000L + 1), nullptr) << b;
+}
+
+} // namespace
