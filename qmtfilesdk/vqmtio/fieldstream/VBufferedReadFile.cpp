@@ -243,20 +243,6 @@ char* VBufferedReadFile::ReadString(char* buffer, int size)
     return count == 0 ? nullptr : buffer;
 }
 
-long VBufferedReadFile::SkipHeldLine(int size, unsigned long end)
-{
-    const long position = Position();
-    if (position < mPieceStart || position >= mPieceStart + static_cast<long>(mPieceLength))
-        return -1;
-    const char* data = mPiece.data() + (position - mPieceStart);
-    const unsigned long held = mPieceLength - static_cast<unsigned long>(position - mPieceStart);
-    const long count = HeldLineLength(data, held, size, end);
-    if (count < 0)
-        return -1;
-    mPosition = position + count;
-    return count;
-}
-
 unsigned long VBufferedReadFile::Write(const void* data, unsigned long count)
 {
     Drop();

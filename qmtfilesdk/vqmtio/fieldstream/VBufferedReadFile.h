@@ -31,7 +31,6 @@ public:
     const char* Peek(unsigned long count) override;
     const char* PeekHeld(unsigned long& count) override;
     char* ReadString(char* buffer, int size) override;
-    long SkipHeldLine(int size, unsigned long end) override;
     unsigned long Write(const void* data, unsigned long count) override;
     void Seek(int from, long offset) override;
     long GetPosition() override;

@@ -122,12 +122,6 @@ const char* VChainedFile::PeekHeld(unsigned long& count)
     return nullptr;
 }
 
-long VChainedFile::SkipHeldLine(int /*size*/, unsigned long /*end*/)
-{
-    // As PeekHeld: this layer holds no bytes.
-    return -1;
-}
-
 char* VChainedFile::ReadString(char* buffer, int size)
 {
     if (mNext)

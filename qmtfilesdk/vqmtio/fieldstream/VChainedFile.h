@@ -46,19 +46,13 @@ public:
     // SetPosition; where the position is moved, they are not moved with it.
     virtual const char* PeekHeld(unsigned long& count);
     virtual char* ReadString(char* buffer, int size);
-    // Moves past the line that ReadString(buffer, size) would read next,
-    // looked at in the bytes PeekHeld gave, when the bytes held tell where
-    // it ends: `end` is the offset of their first line feed or carriage
-    // return, or (none among them) the least of their count and size - 1.
-    // Returns the line's length (zero bytes in it count), or -1 without
-    // moving when the bytes held do not tell (ReadString reads the line
-    // then) or this layer holds none.
-    virtual long SkipHeldLine(int size, unsigned long end);
     // The length of the line ReadString(buffer, size) reads from `data`, of
-    // which `held` bytes are there, `end` being as for SkipHeldLine; -1 when
-    // the bytes there do not tell. A layer that holds bytes ends its lines
-    // so, which lets a reader walk several held lines and move past them at
-    // once (SetPosition).
+    // which `held` bytes are there (as PeekHeld gave them): `end` is the
+    // offset of their first line feed or carriage return, or (none among
+    // them) the least of `held` and size - 1. Zero bytes in the line count.
+    // -1 when the bytes there do not tell (ReadString reads the line then).
+    // A layer that holds bytes ends its lines so, which lets a reader walk
+    // the held lines and move past them at once (SetPosition).
     static long HeldLineLength(const char* data, unsigned long held, int size, unsigned long end);
     virtual unsigned long Write(const void* data, unsigned long count);
     virtual void Seek(int from, long offset);

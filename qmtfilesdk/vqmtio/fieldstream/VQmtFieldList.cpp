@@ -958,19 +958,23 @@ void VQmtFieldList::FillBuffer()
             heldLeft -= static_cast<unsigned long>(pieceLength);
             if (heldLeft == 0)
                 heldAt = nullptr;
-        } else if (moveFile(), heldAt = nullptr, mFile->ReadString(piece, kLinePieceSize)) {
-            // It ends at the end of the buffer at the latest. A layer may
-            // end lines elsewhere than at their first line feed or carriage
-            // return: the text is walked to its end.
-            piece[limit] = 0;
-            line = piece;
-            room = kLinePieceSize;
-            skip = SkipBlanksOf<false>(line, limit, room);
-            end = skip + FindBraces<false>(line + skip, limit - skip, room - skip, braces, braceCount);
-            pieceLength = end;
-            next = mFile->GetPosition();
         } else {
-            line = nullptr;
+            // The line is read from where the lines walked end.
+            moveFile();
+            heldAt = nullptr;
+            line = mFile->ReadString(piece, kLinePieceSize);
+            if (line) {
+                // It ends at the end of the buffer at the latest. A layer may
+                // end lines elsewhere than at their first line feed or
+                // carriage return: the text is walked to its end.
+                piece[limit] = 0;
+                line = piece;
+                room = kLinePieceSize;
+                skip = SkipBlanksOf<false>(line, limit, room);
+                end = skip + FindBraces<false>(line + skip, limit - skip, room - skip, braces, braceCount);
+                pieceLength = end;
+                next = mFile->GetPosition();
+            }
         }
         if (!line) {
             // The file ends: a block still open is cut off.

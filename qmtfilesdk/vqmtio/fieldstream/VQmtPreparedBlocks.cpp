@@ -161,10 +161,9 @@ char* VQmtPreparedBlocks::Allocate(size_t bytes)
             return at;
         }
     }
-    // A new chunk, and the list's room for it, within the limit.
+    // A new chunk, within the limit.
     const size_t size = std::max(kChunkBytes, bytes);
-    const size_t listGrowth = mChunks.size() == mChunks.capacity() ? (mChunks.size() + 1) * sizeof(Chunk) : 0;
-    if (size > Room() || listGrowth > Room() - size)
+    if (size > Room())
         return nullptr;
     try {
         Chunk chunk;

@@ -807,19 +807,19 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
     if (settings == nullptr)
         return;
-    // The nodes are looked at in name order, the first node of a name for
-    // it; most files hold no camera or switcher at all, which one walk in
-    // record order finds without making that order.
-    // (A camera or a switcher is a default attribute of that type.)
-    const auto cameraOrSwitcher = [](VQmtNode* node) {
-        const VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+    // Most files hold no camera or switcher at all, which one walk in record
+    // order finds without making the name order below (a camera or a
+    // switcher is a node's default attribute of that type).
+    bool any = false;
+    for (size_t i = 0; i < mNodeRecords.size() && !any; ++i) {
+        const VQmtNodeAttribute* attribute = mNodeRecords[i].second->GetNodeAttribute();
         const VQmtNodeAttribute::EAttributeType type =
             attribute != nullptr ? attribute->GetAttributeType() : VQmtNodeAttribute::eUnidentified;
-        return type == VQmtNodeAttribute::eCamera || type == VQmtNodeAttribute::eCameraSwitcher;
-    };
-    if (std::none_of(mNodeRecords.begin(), mNodeRecords.end(),
-                     [&](const std::pair<std::string, VQmtNode*>& record) { return cameraOrSwitcher(record.second); }))
+        any = type == VQmtNodeAttribute::eCamera || type == VQmtNodeAttribute::eCameraSwitcher;
+    }
+    if (!any)
         return;
+    // The nodes are looked at in name order, the first node of a name for it.
     std::map<std::string, VQmtNode*> nodeSet;
     for (const auto& record : mNodeRecords)
         nodeSet.emplace(record.first, record.second);
@@ -845,7 +845,8 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
         gone.insert(found->second->GetNodeAttribute());
         nodeSet.erase(found);
     }
-    mObjectMap.EraseIf([&gone](const VQmtObject* value) { return gone.count(value) > 0; });
+    if (!gone.empty())
+        mObjectMap.EraseIf([&gone](const VQmtObject* value) { return gone.count(value) > 0; });
     for (VQmtNode* node : destroyed)
         node->Destroy(false, false);
 }

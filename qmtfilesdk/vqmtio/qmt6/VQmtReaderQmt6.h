@@ -13,11 +13,9 @@
 #include "vqmtio/qmt6/TakesSectionReader.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class GeometryRecordReader;

@@ -43,9 +43,12 @@ const char* HeldLine(VBufferedReadFile& file, int room, int& length, unsigned lo
     unsigned long end = 0;
     while (end < span && data[end] != '\n' && data[end] != '\r')
         ++end;
-    const long skipped = file.SkipHeldLine(room, end);
+    const long skipped = VChainedFile::HeldLineLength(data, held, room, end);
     length = static_cast<int>(skipped);
-    return skipped >= 0 ? data : nullptr;
+    if (skipped < 0)
+        return nullptr;
+    file.SetPosition(file.GetPosition() + skipped);
+    return data;
 }
 
 // One file read straight and through a read buffer, side by side.
