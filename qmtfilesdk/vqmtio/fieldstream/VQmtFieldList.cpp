@@ -2,10 +2,12 @@
 
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VString.h"
+#include "vqmtio/fieldstream/AsciiBlanks.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInfo.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtHeldLineScan.h"
 #include "vqmtio/fieldstream/VQmtKeptBlock.h"
 
 #include <algorithm>
@@ -166,19 +168,11 @@ int SkipBlanksOf(const char* text, int length, int room)
 #if defined(__SSE2__)
     // Sixteen characters at a time: the lines of nested blocks start with
     // their indentation.
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    // The controls from tab to CR, less tab: 0 to 4.
-    const __m128i controls = _mm_set1_epi8('\r' - '\t');
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i ret = _mm_set1_epi8('\r');
     for (; i + 16 <= room; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i fromTab = _mm_sub_epi8(chunk, tab);
-        __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, space),
-                                      _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controls), fromTab));
+        __m128i blanks = asciiblanks::BlanksOf(chunk);
         if (kAtLineEnd)
-            blanks = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, feed), _mm_cmpeq_epi8(chunk, ret)), blanks);
+            blanks = _mm_andnot_si128(asciiblanks::LineEndsOf(chunk), blanks);
         const unsigned int others =
             (~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu) | PastLength(i, length);
         if (others != 0)
@@ -920,14 +914,40 @@ void VQmtFieldList::FillBuffer()
             mFile->SetPosition(next);
         moved = true;
     };
+    constexpr int limit = kLinePieceSize - 1;
     while (!mBlockEnded) {
+        // Inside a nested block being prepared, held lines without a brace
+        // (most lines) go straight to the block's text: such a line is
+        // never cut, opens or closes nothing, and the block's list would
+        // read its text from its first byte that is no blank.
+        if (prepare && depth > 0 && depth <= static_cast<int>(openCount) && !previousCut) {
+            OpenBlock& block = open[static_cast<size_t>(depth - 1)];
+            constexpr int kMost = 64;
+            VQmtHeldLineScan::Line lines[kMost];
+            while (heldAt != nullptr) {
+                const int count = VQmtHeldLineScan::WalkLines(heldAt, heldLeft, kLinePieceSize, lines, kMost);
+                for (int k = 0; k < count; ++k) {
+                    const VQmtHeldLineScan::Line& walked = lines[k];
+                    if (walked.mSkip < walked.mEnd && heldAt[walked.mSkip] != ';')
+                        block.AddLine(heldAt + walked.mSkip, walked.mLength - walked.mSkip, next + walked.mSkip);
+                    next += walked.mLength;
+                    heldAt += walked.mLength;
+                    heldLeft -= static_cast<unsigned long>(walked.mLength);
+                }
+                if (count > 0)
+                    moved = false;
+                if (heldLeft == 0)
+                    heldAt = nullptr;
+                if (count < kMost)
+                    break;
+            }
+        }
         const long position = next;
         mLinePosition = position;
         // The line is looked at where the file holds it, else read into the
         // piece: either way it is the line ReadString gives, and its text
         // ends at its first zero byte. One walk over a held line finds its
         // blanks, braces and end, from which its length follows.
-        constexpr int limit = kLinePieceSize - 1;
         if (heldAt == nullptr) {
             moveFile();
             heldAt = mFile->PeekHeld(heldLeft);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ public:
         // Appends " ", then the text (noting its file position) and a
         // marker; a block too long, or without memory, becomes unusable.
         void Add(const char* text, int length, long position, const char* marker, int markerLength);
+        // Add without a marker; inline where the room is there.
+        void AddLine(const char* text, int length, long position);
         long mStart = 0;
         // The text collected, mLength bytes (not terminated) of mCapacity.
         std::unique_ptr<char[]> mText;
@@ -116,3 +119,17 @@ private:
     size_t Room() const { return Held() < mLimit ? mLimit - Held() : 0; }
     size_t mLimit;
 };
+
+inline void VQmtPreparedBlocks::OpenBlock::AddLine(const char* text, int length, long position)
+{
+    const size_t grown = mLength + 1 + static_cast<size_t>(length);
+    if (mUsable && grown <= mCapacity && grown < kPreparedBlockBytes && mPieces.size() < mPieces.capacity()) {
+        mPieces.emplace_back(static_cast<int>(mLength + 1), position);
+        char* out = mText.get() + mLength;
+        *out = ' ';
+        std::memcpy(out + 1, text, static_cast<size_t>(length));
+        mLength = grown;
+        return;
+    }
+    Add(text, length, position, nullptr, 0);
+}

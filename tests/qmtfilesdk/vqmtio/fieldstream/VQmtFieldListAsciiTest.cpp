@@ -495,6 +495,31 @@ TEST(VQmtFieldListAscii, LinesReadInTheReadBufferReadAsLinesCopiedOut)
     }
 }
 
+// The lines of nested blocks in the middle of what the read buffer holds,
+// most of them taken whole sixty-four bytes at a time, read as lines copied
+// out one by one: comments (with braces), blank lines, every blank before a
+// text, each line end, quotes holding braces and ';', lines longer than
+// sixty-four bytes and than a piece of a line, and a zero byte, at every
+// place against the sixty-four bytes and across the buffer's pieces.
+TEST(VQmtFieldListAscii, BlockLinesInTheMiddleOfTheBufferReadAsLinesCopiedOut)
+{
+    const std::string longLine(VQmtFieldList::kLinePieceSize + 20, '7');
+    std::string text;
+    for (int i = 0; text.size() < 3 * VBufferedReadFile::kPieceBytes; ++i) {
+        const std::string n = std::to_string(i);
+        text += "A: " + n + " {\n  ; a comment\n\t\v\f B: " + n + ", \"x\"\n\n  C: {\n    ; braces { in } a comment\n";
+        text += "    D: " + n + "\r\n    E: \"a;b{\", 3\r    F: " + std::string(static_cast<size_t>(i % 90), '1') + "\n";
+        text += std::string(static_cast<size_t>(i % 70), ' ') + "G: 5\n  }\n  ;\n  H: \"q{\", 4\n";
+        if (i % 17 == 0)
+            text += "  I: " + longLine + "\n  Z: 1" + std::string(1, '\0') + " {\n";
+        text += "}\n";
+    }
+    const std::string copied = ReadEveryWay(text, false);
+    EXPECT_EQ(ReadEveryWay(text, true), copied);
+    const size_t own = copied.find("--- own reads\n");
+    EXPECT_EQ(copied.substr(own + 14), copied.substr(0, own)) << "prepared blocks read as their own lines";
+}
+
 // Nested blocks are prepared in file order and each handed over once. A
 // reader may enter them in file order (those taken are dropped on the way),
 // backwards, skipping some, or again (then the block is read from the
