@@ -10,8 +10,8 @@
 //
 // It answers only for lines that hold no brace or zero byte before their
 // line feed or carriage return and whose walk lies in whole sixty-four bytes
-// of what is held: at any other line it stops, and the caller walks that
-// line itself. It never reads past the bytes held.
+// held from the line's start: at any other line it stops, and the caller
+// walks that line itself. It never reads past the bytes held.
 class VQmtHeldLineScan
 {
 public:
@@ -31,18 +31,10 @@ public:
     // (`bytes` included), one after another into `lines` (at most `most`),
     // stopping at the first line it does not answer for or at the end of
     // what is held; answers how many it walked.
-    static int WalkLines(const char* bytes, size_t held, int size, Line* lines, int most)
-    {
-        return sWalkLines(bytes, held, size, lines, most);
-    }
+    static int WalkLines(const char* bytes, size_t held, int size, Line* lines, int most);
 
     // The same walk done sixteen bytes at a time, as every x86-64 processor
     // can (WalkLines takes thirty-two where the processor can). Both answer
     // the same.
     static int WalkLinesNarrow(const char* bytes, size_t held, int size, Line* lines, int most);
-
-private:
-    using WalkFunction = int (*)(const char*, size_t, int, Line*, int);
-    static WalkFunction ChooseWalk();
-    static const WalkFunction sWalkLines;
 };

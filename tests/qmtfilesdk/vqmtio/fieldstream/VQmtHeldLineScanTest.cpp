@@ -42,7 +42,8 @@ std::vector<Line> WalkByBytes(const std::string& bytes, int size, int most)
         size_t stop = first;
         while (stop < last && !Stops(line[stop]))
             ++stop;
-        // Only what lies in whole sixty-four bytes is walked.
+        // Only what lies in whole sixty-four bytes from the line's start is
+        // walked.
         if (stop >= last || stop >= left / 64 * 64 || (line[stop] != '\n' && line[stop] != '\r'))
             break;
         const long length = VChainedFile::HeldLineLength(line, left, size, stop);
