@@ -384,11 +384,12 @@ bool VQmtFieldInfo::AddValue(const char* text, size_t length)
     if (offset + length + 1 > static_cast<size_t>(INT_MAX))
         return false;
     // All the texts share one block: no allocation per value. Each table
-    // grows to its size plus the larger of its size and what is added.
+    // grows to its size plus the larger of its size and what is added, and
+    // starts with room for a few short values (most records hold a few).
     const size_t bytes = length + 1;
     try {
         if (bytes > mTextCapacity - mTextSize) {
-            const size_t capacity = mTextSize + std::max(mTextSize, bytes);
+            const size_t capacity = mTextSize + std::max({mTextSize, bytes, kFirstTextBytes});
             char* grown = static_cast<char*>(::operator new(capacity));
             if (mTextSize > 0)
                 std::memcpy(grown, mTexts, mTextSize);
@@ -398,7 +399,7 @@ bool VQmtFieldInfo::AddValue(const char* text, size_t length)
         }
         std::memcpy(mTexts + mTextSize, text, bytes);
         if (mTextCount == mOffsetCapacity) {
-            const size_t capacity = mTextCount + std::max<size_t>(mTextCount, 1);
+            const size_t capacity = mTextCount + std::max(mTextCount, kFirstTextCount);
             int* grown = static_cast<int*>(::operator new(capacity * sizeof(int)));
             if (mTextCount > 0)
                 std::memcpy(grown, mTextOffsets, mTextCount * sizeof(int));

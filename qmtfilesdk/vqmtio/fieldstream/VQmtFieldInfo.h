@@ -256,7 +256,10 @@ private:
     // where each starts (mTextCount of them). Both grow as a vector does
     // (to the size plus the larger of the size and what is added), so that
     // what a record holds, and the limits counted of it, stay those of a
-    // vector's growth.
+    // vector's growth; they start with room for a few short values, so that
+    // a record of a few (most records) costs one allocation each.
+    static constexpr size_t kFirstTextBytes = 64;
+    static constexpr size_t kFirstTextCount = 4;
     char* mTexts = nullptr;
     size_t mTextSize = 0;
     size_t mTextCapacity = 0;
