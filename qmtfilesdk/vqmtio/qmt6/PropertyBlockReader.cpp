@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -48,10 +49,21 @@ Letters ParseLetters(const char* text)
     return letters;
 }
 
-// Gives the property, whose flags are those given, the flags of its
-// letters; answers whether it changed any. The flags are read again only
-// after a change.
-bool SetFlags(VQmtProperty& property, const Letters& letters, unsigned int flags)
+// The flags a record's letters decide, and their values for the letters.
+const unsigned int kLetterFlags = static_cast<unsigned int>(QmtPropertyFlags::eAnimatable) |
+                                  static_cast<unsigned int>(QmtPropertyFlags::eUser) |
+                                  static_cast<unsigned int>(QmtPropertyFlags::eAnimated);
+unsigned int LetterFlags(const Letters& letters)
+{
+    return (letters.mAnimatable ? static_cast<unsigned int>(QmtPropertyFlags::eAnimatable) : 0u) |
+           (letters.mUser ? static_cast<unsigned int>(QmtPropertyFlags::eUser) : 0u) |
+           (letters.mAnimated ? static_cast<unsigned int>(QmtPropertyFlags::eAnimated) : 0u);
+}
+
+// Gives the property, whose flags are those given and differ from the
+// letters', the flags of its letters; answers whether it changed any. The
+// flags are read again only after a change.
+bool ChangeFlags(VQmtProperty& property, const Letters& letters, unsigned int flags)
 {
     const struct
     {
@@ -60,15 +72,6 @@ bool SetFlags(VQmtProperty& property, const Letters& letters, unsigned int flags
     } wanted[] = {{QmtPropertyFlags::eAnimatable, letters.mAnimatable},
                   {QmtPropertyFlags::eUser, letters.mUser},
                   {QmtPropertyFlags::eAnimated, letters.mAnimated}};
-    unsigned int mask = 0;
-    unsigned int values = 0;
-    for (const auto& flag : wanted) {
-        mask |= static_cast<unsigned int>(flag.mFlag);
-        values |= flag.mValue ? static_cast<unsigned int>(flag.mFlag) : 0u;
-    }
-    // Most records state the flags the property has already.
-    if ((flags & mask) == values)
-        return false;
     bool changed = false;
     for (const auto& flag : wanted) {
         if (((flags & static_cast<unsigned int>(flag.mFlag)) != 0) == flag.mValue)
@@ -78,6 +81,14 @@ bool SetFlags(VQmtProperty& property, const Letters& letters, unsigned int flags
         changed = true;
     }
     return changed;
+}
+
+// Gives the property, whose flags are those given, the flags of its
+// letters; answers whether it changed any. Most records state the flags
+// the property has already.
+inline bool SetFlags(VQmtProperty& property, const Letters& letters, unsigned int flags)
+{
+    return (flags & kLetterFlags) != LetterFlags(letters) && ChangeFlags(property, letters, flags);
 }
 
 // The flags of the letters, for a record that sets no value.
@@ -364,16 +375,25 @@ bool PropertyBlockReader::RecordMemo::HoldsTexts(const char* name, const char* t
            strcmp(typeName, mTypeName.c_str()) == 0 && strcmp(dataTypeName, mDataTypeName.c_str()) == 0;
 }
 
+PropertyBlockReader::RecordMemo::EPlace PropertyBlockReader::RecordMemo::PlaceOf(const Letters& letters,
+                                                                                 const Views& views,
+                                                                                 bool withAttribute) const
+{
+    const bool onAttribute = letters.mNodeAttribute && withAttribute;
+    const VQmtPropertyPage::NameView& firstView = onAttribute ? views.mAttribute : views.mObject;
+    if (!mFound || mNodeAttribute != letters.mNodeAttribute || mWithAttribute != withAttribute ||
+        !(mFirstView == firstView) || (mOnAttributeAfterObject && !(mAttributeView == views.mAttribute)))
+        return EPlace::eNotFound;
+    return onAttribute || mOnAttributeAfterObject ? EPlace::eAttribute : EPlace::eObject;
+}
+
 VQmtProperty PropertyBlockReader::RecordMemo::FoundProperty(const Letters& letters, const Views& views,
                                                            VQmtObject* object, VQmtObject* attribute) const
 {
-    VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
-    const VQmtPropertyPage::NameView& firstView = target == object ? views.mObject : views.mAttribute;
-    if (!mFound || mNodeAttribute != letters.mNodeAttribute || mWithAttribute != (attribute != nullptr) ||
-        !(mFirstView == firstView) || (mOnAttributeAfterObject && !(mAttributeView == views.mAttribute)))
+    const EPlace place = PlaceOf(letters, views, attribute != nullptr);
+    if (place == EPlace::eNotFound)
         return VQmtProperty();
-    if (mOnAttributeAfterObject)
-        target = attribute;
+    VQmtObject* target = place == EPlace::eAttribute ? attribute : object;
     return VQmtProperty(VQmtPropertyHandle(target->GetRootProperty().GetPropertyHandle().GetPage(), mId));
 }
 
@@ -434,6 +454,77 @@ bool PropertyBlockReader::ApplyKept(const RecordMemo& memo, Views& views, VQmtOb
     return true;
 }
 
+namespace {
+// Whether two views hold the same pages and stamps, the empty view equal to
+// itself: what a memo's place depends on.
+bool SameViews(const VQmtPropertyPage::NameView& a, const VQmtPropertyPage::NameView& b)
+{
+    return std::equal(std::begin(a.mChain), std::end(a.mChain), std::begin(b.mChain));
+}
+} // namespace
+
+const PropertyBlockReader::RecordMemo::EPlace* PropertyBlockReader::PlanOf(PageMemos& page, const Views& views,
+                                                                          bool withAttribute,
+                                                                          bool readAttributeProperties)
+{
+    const size_t count = std::min(static_cast<size_t>(std::max(page.mCount, 0)), page.mRecords.size());
+    if (page.mPlan.size() == count && page.mPlanWithAttribute == withAttribute &&
+        page.mPlanReadAttribute == readAttributeProperties && SameViews(page.mPlanViews.mObject, views.mObject) &&
+        SameViews(page.mPlanViews.mAttribute, views.mAttribute))
+        return page.mPlan.data();
+    try {
+        page.mPlan.resize(count);
+    } catch (const std::bad_alloc&) {
+        page.mPlan.clear();
+        return nullptr;
+    }
+    for (size_t index = 0; index < count; ++index) {
+        const RecordMemo& memo = page.mRecords[index];
+        page.mPlan[index] = memo.PlaceOf(memo.mLetters, views, withAttribute);
+    }
+    page.mPlanViews = views;
+    page.mPlanWithAttribute = withAttribute;
+    page.mPlanReadAttribute = readAttributeProperties;
+    return page.mPlan.data();
+}
+
+int PropertyBlockReader::ApplyKeptBlock(PageMemos& page, Views& views, VQmtObject* object, VQmtObject* attribute,
+                                        bool readAttributeProperties)
+{
+    static const std::function<bool(const char*)> noSkip;
+    const int count = static_cast<int>(std::min(static_cast<size_t>(std::max(page.mCount, 0)), page.mRecords.size()));
+    const RecordMemo::EPlace* plan = nullptr;
+    for (int index = 0; index < count; ++index) {
+        const RecordMemo& memo = page.mRecords[static_cast<size_t>(index)];
+        const Letters& letters = memo.mLetters;
+        if (letters.mNodeAttribute && !readAttributeProperties)
+            continue;
+        // A set may change what a page shows: the places are those of the
+        // views as they are now.
+        if (views.mGeneration != VQmtPropertyPage::GetStampGeneration()) {
+            views.Refresh();
+            plan = nullptr;
+        }
+        if (plan == nullptr)
+            plan = PlanOf(page, views, attribute != nullptr, readAttributeProperties);
+        if (plan == nullptr) {
+            if (!ApplyKept(memo, views, object, attribute, readAttributeProperties, noSkip))
+                return index;
+            continue;
+        }
+        const RecordMemo::EPlace place = plan[index];
+        if (place == RecordMemo::EPlace::eNotFound)
+            return index;
+        VQmtObject* target = place == RecordMemo::EPlace::eAttribute ? attribute : object;
+        VQmtProperty property(VQmtPropertyHandle(target->GetRootProperty().GetPropertyHandle().GetPage(), memo.mId));
+        if (memo.mApplied == RecordMemo::EApplied::eValue)
+            SetFlagsAndValue(property, letters, memo.mValue.Data(), memo.mValue.mType);
+        else
+            SetFlags(property, letters);
+    }
+    return count;
+}
+
 PropertyBlockReader::PageMemos* PropertyBlockReader::MemosOf(VQmtObject* object, VQmtObject* attribute, Views& views)
 {
     views.mObjectPage = object->GetRootProperty().GetPropertyHandle().GetPage();
@@ -477,10 +568,7 @@ void PropertyBlockReader::ReadBlock(VQmt* stream, VQmtObject* object, const char
         // Each record would be read with the bytes of the record its memo
         // holds: only the set is left to do, as ReadRecords does it.
         root.BeginCreateOrFindProperty();
-        int index = 0;
-        while (index < page->mCount && ApplyKept(page->mRecords[static_cast<size_t>(index)], views, object, attribute,
-                                                 readAttributeProperties, skip))
-            ++index;
+        const int index = ApplyKeptBlock(*page, views, object, attribute, readAttributeProperties);
         if (index == page->mCount) {
             stream->FieldReadBlockPass();
         } else if (stream->FieldReadBlockBegin()) {
@@ -496,8 +584,10 @@ void PropertyBlockReader::ReadBlock(VQmt* stream, VQmtObject* object, const char
     }
     // The block's bytes are kept before it is entered: the records read
     // from it may all be kept too. The memos are no block's meanwhile.
-    if (page != nullptr)
+    if (page != nullptr) {
         page->mBlockHeld = false;
+        page->mPlan.clear();
+    }
     const bool kept = page != nullptr && stream->FieldKeepBlock(page->mBlock);
     if (!stream->FieldReadBlockBegin())
         return;
@@ -534,6 +624,7 @@ bool PropertyBlockReader::ReadRecordsFrom(VQmt* stream, VQmtObject* object, cons
     std::vector<RecordMemo>* memos = nullptr;
     if (page != nullptr) {
         page->mBlockHeld = false;
+        page->mPlan.clear();
         memos = &page->mRecords;
     }
     bool held = true;

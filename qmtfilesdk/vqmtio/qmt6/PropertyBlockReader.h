@@ -142,6 +142,17 @@ private:
         PropertyRecords::PlainValue mValue;
 
         bool HoldsTexts(const char* name, const char* typeName, const char* dataTypeName, bool animatable) const;
+        // Where the property found for the record lies, for a record of
+        // these letters (the name being the same) on an object whose pages
+        // show the views, with an attribute or without: on the object, on
+        // its attribute, or nowhere the lookup applies.
+        enum class EPlace : unsigned char
+        {
+            eObject,
+            eAttribute,
+            eNotFound
+        };
+        EPlace PlaceOf(const PropertyRecords::Letters& letters, const Views& views, bool withAttribute) const;
         // The property found for the record, on this object or its
         // attribute, where the lookup applies to a record of these letters
         // (the name being the same): found by name on pages that see the
@@ -170,6 +181,15 @@ private:
         std::string mRecordName;
         bool mWithDataTypeName = false;
         int mCount = 0;
+        // The place of each of the first mCount memos, for objects whose
+        // pages show mPlanViews, with an attribute or not, its records read
+        // or not: the views are the same for every record of an object and
+        // for the objects of a class, so each memo's lookup is worked out
+        // once for them. Emptied whenever the memos change.
+        std::vector<RecordMemo::EPlace> mPlan;
+        Views mPlanViews;
+        bool mPlanWithAttribute = false;
+        bool mPlanReadAttribute = false;
     };
 
     // The views of the object's pages and the memos of its page (null
@@ -186,6 +206,16 @@ private:
     // read nothing, when it is not.
     bool ApplyKept(const RecordMemo& memo, Views& views, VQmtObject* object, VQmtObject* attribute,
                    bool readAttributeProperties, const std::function<bool(const char*)>& skip);
+
+    // Applies the memos of the held block in order, as ApplyKept applies
+    // each, and answers the index of the first whose property is not the
+    // memo's on this object (the count when every one applied).
+    int ApplyKeptBlock(PageMemos& page, Views& views, VQmtObject* object, VQmtObject* attribute,
+                       bool readAttributeProperties);
+    // The places of the page's memos on objects that show the views; null
+    // when no memory was left for them.
+    const RecordMemo::EPlace* PlanOf(PageMemos& page, const Views& views, bool withAttribute,
+                                     bool readAttributeProperties);
 
     // The data type of a record's type names; the names found are kept, as
     // a file names the same few types again and again. Kept as long as this

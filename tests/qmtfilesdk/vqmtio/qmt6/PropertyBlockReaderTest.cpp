@@ -3,6 +3,7 @@
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtPropertyHandle.h"
 #include "scene/attributes/VQmtNull.h"
+#include "scene/attributes/VQmtMarker.h"
 #include "vqmtio/qmt6/PropertyBlockReader.h"
 
 #include <cmath>
@@ -217,6 +218,16 @@ void OwnSize(VQmtNode& node)
     NamedProperty(*node.GetNodeAttributeByIndex(0), "Size").Set(&size, eQmtDouble, false);
 }
 
+// The node's attribute is of another class, whose "Size" is a property of
+// another id than a null attribute's.
+void MarkerAttribute(VQmtNode& node)
+{
+    VQmtMarker* marker = VQmtMarker::Create(node.GetScene(), (std::string(node.GetName()) + "_marker").c_str());
+    ASSERT_NE(marker, nullptr);
+    node.SetNodeAttribute(marker);
+    ASSERT_EQ(node.GetNodeAttribute(), marker);
+}
+
 // Gives the nodes' class the AxisLen value.
 std::function<void(VQmtNode&)> ClassAxisLen(double value)
 {
@@ -359,6 +370,9 @@ TEST_F(PropertyBlockReaderTest, BlocksAlikeReadAsEachObjectReadsItsOwn)
         {{plain}, {plain, otherFlags}, {plain}, {plain, extra}, {plain, extra}, {plain}},
         {{plain}, {plain, classAxisLen(5.0)}, {plain}, {plain, classAxisLen(10.0)}, {plain}},
         {{sized}, {sized}, {sized, attributeExtra}, {sized, attributeExtra}, {sized}, {sized, ownSize}, {sized}},
+        // The same bytes after a node with a null attribute reach the
+        // other class's own "Size".
+        {{sized}, {sized}, {sized, MarkerAttribute}, {sized, MarkerAttribute}, {sized}, {sized, MarkerAttribute}},
     };
     for (size_t r = 0; r < runs.size(); ++r) {
         for (const bool binary : {false, true}) {
