@@ -166,6 +166,11 @@ void VQmt::FieldReadBlockPass()
     mImpl->FieldReadBlockPass();
 }
 
+void VQmt::FieldReadBlockHold()
+{
+    mImpl->FieldReadBlockHold();
+}
+
 long VQmt::GetNonFiniteCount() const
 {
     return mImpl->mNonFinite;

@@ -289,6 +289,12 @@ public:
     // entering and leaving it: the stream is left as leaving it leaves it,
     // and the record stays the one being read.
     void FieldReadBlockPass();
+    // The nested block being read (entered and not yet left) stays parsed
+    // once it is left: the next entering of the same record's block reads
+    // the same records, from its first, without reading the block again.
+    // For a block looked at before it is read; one block of a level is held
+    // at a time.
+    void FieldReadBlockHold();
     // How many infinities and NaNs the ASCII numbers read so far spelt (see
     // GetNonFiniteNote).
     long GetNonFiniteCount() const;

@@ -290,6 +290,7 @@ VQmtFieldList::~VQmtFieldList()
 {
     delete mChild;
     delete mSpareChild;
+    delete mHeldChild;
     for (VQmtField* field : mFields)
         delete field;
     mFields.clear();
@@ -306,6 +307,10 @@ void VQmtFieldList::FreeBuffer()
 
 bool VQmtFieldList::Parse()
 {
+    if (mParsedAlready) {
+        mParsedAlready = false;
+        return true;
+    }
     const bool parsed = mBinary ? BinaryParse() : AsciiParse();
     if (mRecycled)
         DropEmptyFields();
@@ -523,6 +528,14 @@ void VQmtFieldList::ResetPosition()
 VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
 {
     DeleteChildFieldList();
+    if (mHeldChild && mHeldChild->mStartPosition == position) {
+        // The block held: its list as parsed, from its first record.
+        VQmtFieldList* held = mHeldChild;
+        mHeldChild = nullptr;
+        held->mParsedAlready = true;
+        mChild = held;
+        return held;
+    }
     VQmtFieldList* child = mSpareChild;
     mSpareChild = nullptr;
     if (child) {
@@ -606,6 +619,14 @@ void VQmtFieldList::DeleteChildFieldList()
 {
     if (!mChild)
         return;
+    if (mHoldChild) {
+        mHoldChild = false;
+        mChild->ResetPosition();
+        delete mHeldChild;
+        mHeldChild = mChild;
+        mChild = nullptr;
+        return;
+    }
     delete mSpareChild;
     mSpareChild = mChild;
     mChild = nullptr;
@@ -614,6 +635,11 @@ void VQmtFieldList::DeleteChildFieldList()
 
 void VQmtFieldList::Recycle()
 {
+    // What this list held belongs to the block it read.
+    mHoldChild = false;
+    delete mHeldChild;
+    mHeldChild = nullptr;
+    mParsedAlready = false;
     DeleteChildFieldList();
     for (VQmtField* field : mFields)
         field->Clear();

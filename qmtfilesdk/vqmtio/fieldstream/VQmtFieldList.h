@@ -90,8 +90,13 @@ public:
     // A list for the nested block at `position`. The list made for the
     // block before is used again (cleared), with the memory it holds.
     VQmtFieldList* CreateChildFieldList(int position);
-    // Ends the child list: it is cleared and kept for the next block.
+    // Ends the child list: it is cleared and kept for the next block, or,
+    // held, kept as parsed for the next child list made at its position.
     void DeleteChildFieldList();
+    // The child list is held when it ends: the next child list made at its
+    // position is that list, parsed already, read from its first record
+    // (Parse answers at once). One child list is held at a time.
+    void HoldChildFieldList() { mHoldChild = mChild != nullptr; }
     VQmtFieldList* GetChildFieldList() const { return mChild; }
     // The nested block at `position` as the list made for it would read it,
     // kept to be compared with blocks read later (see VQmtKeptBlock): false,
@@ -272,6 +277,12 @@ private:
     VQmtFieldList* mChild;
     // The child list of the block before, cleared, for the next one.
     VQmtFieldList* mSpareChild;
+    // The child list held as parsed (see HoldChildFieldList), and whether
+    // the current child is held when it ends.
+    VQmtFieldList* mHeldChild = nullptr;
+    bool mHoldChild = false;
+    // Set on a held list made a child again: its records are those parsed.
+    bool mParsedAlready = false;
     VQmtFieldList* mParent;
     // Record end offsets of this list may not pass this position (-1: the file size).
     long mEndLimit;

@@ -1307,6 +1307,13 @@ bool VQmt::VQmtImpl::FieldReadBlockBegin()
     return true;
 }
 
+void VQmt::VQmtImpl::FieldReadBlockHold()
+{
+    // The block being read: a list that has a parent is a nested block.
+    if (mCurrentList && mCurrentList->GetParentFieldList())
+        mCurrentList->GetParentFieldList()->HoldChildFieldList();
+}
+
 void VQmt::VQmtImpl::FieldReadBlockEnd()
 {
     VQmtImpl& d = *this;

@@ -137,6 +137,7 @@ public:
     bool FieldKeepBlock(VQmtKeptBlock& kept);
     bool FieldReadBlockIsKept(const VQmtKeptBlock& kept);
     void FieldReadBlockPass();
+    void FieldReadBlockHold();
 
     // Writing fields.
     // count scalar values of one type code ('D' double, 'I' int) in large

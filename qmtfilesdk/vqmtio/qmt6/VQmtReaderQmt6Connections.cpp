@@ -119,6 +119,8 @@ bool VQmtReaderQmt6::ConnectsTheSceneItself()
     bool found = false;
     if (stream->FieldReadBegin("Connections")) {
         if (stream->FieldReadBlockBegin()) {
+            // The read enters the block again: it is parsed once.
+            stream->FieldReadBlockHold();
             while (!found && stream->FieldReadBegin("Connect")) {
                 const ConnectionKind kind = KindOf(stream->FieldReadC());
                 found = kind == ConnectionKind::eDocumentToProperty;

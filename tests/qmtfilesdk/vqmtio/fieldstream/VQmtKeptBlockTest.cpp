@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,21 +59,28 @@ std::vector<char> ObjectsFile(bool binary, const std::vector<BlockWriter>& block
     return qmttest::CloseToBytes(file);
 }
 
-// Every value of every "P" record of the block of "Obj" record `index`, as
-// the block's list reads them, with the stream's error after the read.
-std::string ReadBlockValues(VQmt& file, int index)
+// Every value of the "P" records of the block of "Obj" record `index`, as
+// the block's list reads them one after the other (`most` of them at most),
+// their nested blocks' too, with the stream's error after the read; with
+// `hold`, the block is held as it is read.
+std::string ReadBlockValues(VQmt& file, int index, bool hold = false, int most = 1000)
 {
     std::string values;
     if (!file.FieldReadBegin("Obj", index))
         return "no object";
     if (file.FieldReadBlockBegin()) {
-        for (int i = 0, count = file.FieldGetInstanceCount("P"); i < count; ++i) {
-            EXPECT_TRUE(file.FieldReadBegin("P", i));
+        if (hold)
+            file.FieldReadBlockHold();
+        for (int i = 0; i < most && file.FieldReadBegin("P"); ++i) {
             values += file.FieldReadC();
             values += "|";
             values += file.FieldReadC();
             while (file.FieldReadGetRemain() > 0)
                 values += "|" + std::to_string(file.FieldReadD());
+            if (file.FieldReadBlockBegin()) {
+                values += " {" + std::to_string(file.FieldReadI("Inner", -1)) + "}";
+                file.FieldReadBlockEnd();
+            }
             values += "\n";
             file.FieldReadEnd();
         }
@@ -309,6 +317,53 @@ TEST(KeptBlockTest, AnAsciiBlockIsComparedWhileItsTextIsPrepared)
     EXPECT_EQ(ReadBlockValues(file, 1), first);
     EXPECT_EQ(ReadBlockValues(file, 2), first);
     file.ProjectClose();
+}
+
+// A block held reads again, when it is entered again after other blocks
+// were read and the stream's position was reset, as a stream that never
+// held it reads it; holding another block lets the first go.
+TEST(KeptBlockTest, ABlockHeldReadsAgainAsItReadFirst)
+{
+    const BlockWriter oneValue = Cases()[2].mWrite;
+    const BlockWriter nested = [](VQmt& file) {
+        WriteP(file, "Lcl Translation", "A", {1.0, 2.0, 3.0}, true);
+        WriteP(file, "Size", "AU", {0.5}, true);
+    };
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "ASCII");
+        const std::vector<char> bytes = ObjectsFile(binary, {WriteBase, oneValue, nested, WriteBase});
+        std::vector<std::string> expected;
+        std::string firstRecord;
+        {
+            VQmt fresh;
+            std::vector<char> copy = bytes;
+            ASSERT_TRUE(fresh.ProjectOpen(copy.data(), copy.size(), false, true, nullptr));
+            for (int i = 0; i < 4; ++i)
+                expected.push_back(ReadBlockValues(fresh, i));
+            firstRecord = ReadBlockValues(fresh, 2, false, 1);
+            fresh.ProjectClose();
+        }
+        EXPECT_NE(expected[0], expected[1]);
+        EXPECT_NE(expected[2].find("{7}"), std::string::npos) << expected[2];
+        VQmt file;
+        std::vector<char> copy = bytes;
+        ASSERT_TRUE(file.ProjectOpen(copy.data(), copy.size(), false, true, nullptr));
+        // A look that reads a held block's first record only, as a look
+        // before the read may stop there.
+        EXPECT_EQ(ReadBlockValues(file, 2, true, 1), firstRecord);
+        // The reads in turn: (object, hold).
+        const std::vector<std::pair<int, bool>> reads = {{2, false}, {1, true}, {0, false}, {3, false}, {1, false},
+                                                         {1, false}, {2, true}, {0, false}, {2, false}, {1, true},
+                                                         {2, true}, {1, false}, {2, false}, {2, false}};
+        for (size_t r = 0; r < reads.size(); ++r) {
+            SCOPED_TRACE("read " + std::to_string(r));
+            EXPECT_EQ(ReadBlockValues(file, reads[r].first, reads[r].second),
+                      expected[static_cast<size_t>(reads[r].first)]);
+            if (r % 3 == 2)
+                file.FieldReadResetPosition();
+        }
+        file.ProjectClose();
+    }
 }
 
 // An ASCII block whose records would take more memory than the lists
