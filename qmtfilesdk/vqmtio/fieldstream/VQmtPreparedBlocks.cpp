@@ -193,8 +193,26 @@ bool VQmtPreparedBlocks::Take(long start, PreparedBlock& taken)
     block.mPieceCount = 0;
     block.mState = PreparedBlock::EState::eGone;
     mNext = static_cast<size_t>(index) + 1;
+    FetchAhead(mNext);
     DropGoneFront();
     return true;
+}
+
+void VQmtPreparedBlocks::FetchAhead(size_t index) const
+{
+    if (index >= mBlocks.size())
+        return;
+    const PreparedBlock& next = mBlocks[index];
+    if (next.mState != PreparedBlock::EState::eReady || next.mText == nullptr)
+        return;
+    // The text was written long before (the whole level is prepared before
+    // its records are read) and has left the caches; the records read
+    // before it leave time to fetch it.
+    const size_t bytes = std::min(static_cast<size_t>(next.mLength) + 1, kFetchedAheadBytes);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(next.mText + at);
+    if (next.mPieces != nullptr)
+        __builtin_prefetch(next.mPieces);
 }
 
 const VQmtPreparedBlocks::PreparedBlock* VQmtPreparedBlocks::Ready(long start) const

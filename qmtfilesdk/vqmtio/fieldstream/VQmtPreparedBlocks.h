@@ -100,6 +100,10 @@ private:
 
     // The index of the block noted at start, or -1.
     long Find(long start) const;
+    // Asks for the text of the block at the index, taken next as a rule, to
+    // be fetched into the caches (its first kFetchedAheadBytes).
+    void FetchAhead(size_t index) const;
+    static constexpr size_t kFetchedAheadBytes = 16u * 1024;
     void DropGoneFront();
     // Room for `bytes`, aligned for the pieces, in the chunks; null when the
     // limit or the memory does not allow another chunk.
