@@ -193,7 +193,9 @@ bool VQmtPreparedBlocks::Take(long start, PreparedBlock& taken)
     block.mPieceCount = 0;
     block.mState = PreparedBlock::EState::eGone;
     mNext = static_cast<size_t>(index) + 1;
-    FetchAhead(mNext);
+    // The block after the next one: the records read until it is taken
+    // (those of the next block too) leave its text the time to arrive.
+    FetchAhead(mNext + 1);
     DropGoneFront();
     return true;
 }
@@ -206,8 +208,7 @@ void VQmtPreparedBlocks::FetchAhead(size_t index) const
     if (next.mState != PreparedBlock::EState::eReady || next.mText == nullptr)
         return;
     // The text was written long before (the whole level is prepared before
-    // its records are read) and has left the caches; the records read
-    // before it leave time to fetch it.
+    // its records are read) and has left the caches.
     const size_t bytes = std::min(static_cast<size_t>(next.mLength) + 1, kFetchedAheadBytes);
     for (size_t at = 0; at < bytes; at += 64)
         __builtin_prefetch(next.mText + at);

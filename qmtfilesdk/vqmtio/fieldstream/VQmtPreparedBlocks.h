@@ -100,8 +100,9 @@ private:
 
     // The index of the block noted at start, or -1.
     long Find(long start) const;
-    // Asks for the text of the block at the index, taken next as a rule, to
-    // be fetched into the caches (its first kFetchedAheadBytes).
+    // Asks for the text of the block at the index to be fetched into the
+    // caches (its first kFetchedAheadBytes), ahead of its taking: blocks are
+    // taken in order as a rule.
     void FetchAhead(size_t index) const;
     static constexpr size_t kFetchedAheadBytes = 16u * 1024;
     void DropGoneFront();
