@@ -128,6 +128,20 @@ bool VQmtField::KeepReadInstance()
     return true;
 }
 
+void VQmtField::FetchAhead(int index) const
+{
+    // The instance after the next one, and what the next one's texts are
+    // held in (its instance was asked for one read before).
+    if (index < 0 || index + 1 >= mInstanceCount)
+        return;
+    mInstances[static_cast<size_t>(index) + 1]->GetInfo()->FetchTexts();
+    if (index + 2 < mInstanceCount) {
+        const char* after = reinterpret_cast<const char*>(mInstances[static_cast<size_t>(index) + 2]);
+        for (size_t at = 0; at < sizeof(VQmtFieldInstance); at += 64)
+            __builtin_prefetch(after + at);
+    }
+}
+
 VQmtFieldInstance* VQmtField::GetInstance(int index)
 {
     if (index < 0 || index >= GetInstanceCount())

@@ -66,6 +66,11 @@ public:
     }
     // The instance at the read cursor (see above for how long it lives).
     VQmtFieldInstance* GetReadCurrent();
+    // ASCII: asks for the occurrences read after `index` to be fetched into
+    // the caches: the records of a level are read in order as a rule, each
+    // after the work its nested block takes, when the level's instances,
+    // parsed long before, have left the caches.
+    void FetchAhead(int index) const;
     bool HasReadCurrent() const { return mReadCurrent >= 0 && mReadCurrent < GetInstanceCount(); }
     int GetCurrentIndex() const { return mCurrent; }
     int GetReadCurrentIndex() const { return mReadCurrent; }

@@ -33,6 +33,16 @@ public:
     VQmtFieldInfo(const VQmtFieldInfo&) = delete;
     VQmtFieldInfo& operator=(const VQmtFieldInfo&) = delete;
 
+    // Asks for the ASCII value texts and their offsets to be fetched into
+    // the caches, for a record read soon.
+    void FetchTexts() const
+    {
+        if (mTexts != nullptr)
+            __builtin_prefetch(mTexts);
+        if (mTextOffsets != nullptr)
+            __builtin_prefetch(mTextOffsets);
+    }
+
     // False when the value could not be kept (no memory left, or the texts
     // of one record past 2 GB); the record then lacks it.
     bool AddValue(const char* text);

@@ -1147,6 +1147,7 @@ bool VQmt::VQmtImpl::BeginReadOf(VQmtField* field, int index)
     d.mReadField = field;
     d.mReadInstance = instance;
     d.mReadValueIndex = 0;
+    field->FetchAhead(field->GetReadCurrentIndex());
     return true;
 }
 
