@@ -874,6 +874,10 @@ bool VQmtFieldList::TakePreparedText()
     const int room = block.mLength + 1;
     try {
         mPieces.assign(block.mPieces, block.mPieces + block.mPieceCount);
+        if (block.mPieceShift != 0) {
+            for (auto& piece : mPieces)
+                piece.second += block.mPieceShift;
+        }
     } catch (const std::bad_alloc&) {
         mPieces.clear();
         return false;

@@ -60,10 +60,13 @@ void VQmtPreparedBlocks::Open(long start)
 {
     if (mFirst < mBlocks.size() && mBlocks.back().mStart >= start)
         return;
-    // No block is held: the chunks are written again from the first.
+    // No block is held: the chunks are written again from the first, over
+    // the texts written before.
     if (mBlocks.empty()) {
         mChunk = 0;
         mChunkUsed = 0;
+        for (Written& written : mWritten)
+            written = Written();
     }
     // The list grows by doubling, counted at its new size before it grows.
     if (mBlocks.size() == mBlocks.capacity()) {
@@ -130,6 +133,16 @@ void VQmtPreparedBlocks::Close(const OpenBlock& open, bool usable)
     }
     if (!usable || length > INT_MAX - 1)
         return;
+    long shift = 0;
+    if (const Written* alike = WrittenAlike(open, shift)) {
+        block.mPieces = alike->mPieces;
+        block.mPieceCount = alike->mPieceCount;
+        block.mPieceShift = shift;
+        block.mText = alike->mText;
+        block.mLength = static_cast<int>(alike->mLength);
+        block.mState = PreparedBlock::EState::eReady;
+        return;
+    }
     // The pieces first: the chunks' room is aligned for them.
     const size_t pieceBytes = open.mPieces.size() * sizeof(open.mPieces[0]);
     char* room = Allocate(pieceBytes + length + 1);
@@ -142,9 +155,38 @@ void VQmtPreparedBlocks::Close(const OpenBlock& open, bool usable)
     text[length] = 0;
     block.mPieces = reinterpret_cast<const std::pair<int, long>*>(room);
     block.mPieceCount = open.mPieces.size();
+    block.mPieceShift = 0;
     block.mText = text;
     block.mLength = static_cast<int>(length);
     block.mState = PreparedBlock::EState::eReady;
+    Written& written = mWritten[mWrittenNext];
+    mWrittenNext = (mWrittenNext + 1) % kWrittenKept;
+    written.mText = text;
+    written.mLength = length;
+    written.mPieces = block.mPieces;
+    written.mPieceCount = block.mPieceCount;
+}
+
+const VQmtPreparedBlocks::Written* VQmtPreparedBlocks::WrittenAlike(const OpenBlock& open, long& shift) const
+{
+    const size_t count = open.mPieces.size();
+    if (count == 0)
+        return nullptr;
+    for (const Written& written : mWritten) {
+        if (written.mText == nullptr || written.mLength != open.mLength || written.mPieceCount != count ||
+            std::memcmp(written.mText, open.mText.get(), open.mLength) != 0)
+            continue;
+        const long by = open.mPieces[0].second - written.mPieces[0].second;
+        size_t i = 0;
+        while (i < count && open.mPieces[i].first == written.mPieces[i].first &&
+               open.mPieces[i].second - written.mPieces[i].second == by)
+            ++i;
+        if (i == count) {
+            shift = by;
+            return &written;
+        }
+    }
+    return nullptr;
 }
 
 char* VQmtPreparedBlocks::Allocate(size_t bytes)

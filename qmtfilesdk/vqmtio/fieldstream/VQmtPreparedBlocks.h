@@ -22,9 +22,12 @@ class VQmtPreparedBlocks
 {
 public:
     // A block noted, and once ready its text and the file position of each
-    // piece of it as (offset in the text, file position), in order. Both lie
-    // in the store's chunks: a block taken keeps them until the next block
-    // is noted or complete.
+    // piece of it as (offset in the text, file position + mPieceShift), in
+    // order. Both lie in the store's chunks: a block taken keeps them until
+    // the next block is noted or complete. A block of the same text and
+    // the same lines (each piece as far from the first) as one made ready
+    // shortly before shares that block's text and pieces: the nested blocks
+    // of many objects of one class are alike.
     struct PreparedBlock
     {
         enum class EState : unsigned char
@@ -39,6 +42,7 @@ public:
         int mLength = 0;
         const std::pair<int, long>* mPieces = nullptr;
         size_t mPieceCount = 0;
+        long mPieceShift = 0;
         EState mState = EState::eOpen;
     };
     // A nested block being prepared while its lines are read.
@@ -100,6 +104,21 @@ private:
 
     // The index of the block noted at start, or -1.
     long Find(long start) const;
+    // Where a block was written: the last kWrittenKept written are looked
+    // at for a block whose text is the one collected and whose pieces lie
+    // at the same offsets, each as far (shift) from the open block's own;
+    // null when none is.
+    struct Written
+    {
+        const char* mText = nullptr;
+        size_t mLength = 0;
+        const std::pair<int, long>* mPieces = nullptr;
+        size_t mPieceCount = 0;
+    };
+    const Written* WrittenAlike(const OpenBlock& open, long& shift) const;
+    static constexpr size_t kWrittenKept = 4;
+    Written mWritten[kWrittenKept];
+    size_t mWrittenNext = 0;
     // Asks for the text of the block at the index to be fetched into the
     // caches (its first kFetchedAheadBytes), ahead of its taking: blocks are
     // taken in order as a rule.

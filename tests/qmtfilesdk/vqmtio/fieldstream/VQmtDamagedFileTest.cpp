@@ -384,3 +384,44 @@ TEST(VQmtDamagedFile, AsciiFileEndingInsideABlock)
         EXPECT_NE(std::string::npos, std::string(file.GetLastErrorString()).find(opened)) << file.GetLastErrorString();
     }
 }
+
+// Equal blocks share their text while the file is read, but each names its
+// own lines: damage in the third of three equal blocks is told at the
+// third's line.
+TEST(VQmtDamagedFile, DamageInOneOfEqualBlocksIsToldAtItsOwnLine)
+{
+    TempDir dir;
+    const std::string path = dir.File("equal.qmt");
+    {
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, nullptr));
+        for (int i = 0; i < 3; ++i) {
+            file.FieldWriteBegin("Outer");
+            file.FieldWriteBlockBegin();
+            file.FieldWriteI("Before", 1);
+            file.FieldWriteI("Scalars", 34);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+        ASSERT_TRUE(file.ProjectClose()) << file.GetLastErrorString();
+    }
+    std::string text = ReadAll(path);
+    std::string damaged = text;
+    for (size_t at = damaged.find("Scalars: 34"); at != std::string::npos; at = damaged.find("Scalars: 34", at + 1))
+        damaged.replace(at, 11, "Scalars: #4");
+    WriteAll(path, damaged);
+    size_t third = 0;
+    for (int i = 0; i < 3; ++i)
+        third = damaged.find("Scalars: #4", i == 0 ? 0 : third + 1);
+    ASSERT_NE(std::string::npos, third);
+    const std::string line =
+        "line " + std::to_string(1 + std::count(damaged.begin(), damaged.begin() + static_cast<long>(third), '\n'));
+    VQmt file;
+    ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true, nullptr));
+    ASSERT_TRUE(file.FieldReadBegin("Outer", 2));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("Scalars"));
+    file.FieldReadI();
+    EXPECT_EQ(VQmt::eFileCorrupted, file.GetLastErrorID());
+    EXPECT_NE(std::string::npos, std::string(file.GetLastErrorString()).find(line + ":")) << file.GetLastErrorString();
+}

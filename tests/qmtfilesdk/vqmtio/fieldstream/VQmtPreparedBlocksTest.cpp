@@ -42,7 +42,7 @@ void ExpectBlock(const VQmtPreparedBlocks::PreparedBlock& block, const std::vect
     int offset = 1;
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(block.mPieces[i].first, offset) << i;
-        EXPECT_EQ(block.mPieces[i].second, start + static_cast<long>(i) * 100000) << i;
+        EXPECT_EQ(block.mPieces[i].second + block.mPieceShift, start + static_cast<long>(i) * 100000) << i;
         offset += static_cast<int>(lines[i].size()) + 1;
     }
 }
@@ -87,10 +87,16 @@ TEST(VQmtPreparedBlocksTest, ALimitTooSmallForAnotherChunkKeepsNoMore)
 {
     VQmtPreparedBlocks store(3u << 20);
     VQmtPreparedBlocks::OpenBlock open;
-    const std::vector<std::string> lines(2000, std::string(200, 'y'));
+    // Blocks that differ (each its own first line): none shares another's
+    // text.
+    const auto linesOf = [](long b) {
+        std::vector<std::string> lines(2000, std::string(200, 'y'));
+        lines[0] = "block " + std::to_string(b);
+        return lines;
+    };
     int kept = 0;
     for (long b = 0; b < 40; ++b) {
-        Prepare(store, open, b * 10000000L + 1, lines);
+        Prepare(store, open, b * 10000000L + 1, linesOf(b));
         kept += store.Ready(b * 10000000L + 1) != nullptr ? 1 : 0;
     }
     EXPECT_GT(kept, 0);
@@ -98,10 +104,60 @@ TEST(VQmtPreparedBlocksTest, ALimitTooSmallForAnotherChunkKeepsNoMore)
     for (long b = 0; b < kept; ++b) {
         const VQmtPreparedBlocks::PreparedBlock* ready = store.Ready(b * 10000000L + 1);
         ASSERT_NE(ready, nullptr) << b;
-        ExpectBlock(*ready, lines, b * 10000000L + 1);
+        ExpectBlock(*ready, linesOf(b), b * 10000000L + 1);
     }
     for (long b = kept; b < 40; ++b)
         EXPECT_EQ(store.Ready(b * 10000000L + 1), nullptr) << b;
+}
+
+// Blocks alike (the same text, each line as far from the first) share one
+// text, each with its own file positions, also past the store's limit;
+// blocks of the same text on other lines, or of another text, have their
+// own. Once the store empties and is written again, no block shares a text
+// written over.
+TEST(VQmtPreparedBlocksTest, BlocksAlikeShareOneTextWithTheirOwnPositions)
+{
+    VQmtPreparedBlocks store(3u << 20);
+    VQmtPreparedBlocks::OpenBlock open;
+    const std::vector<std::string> lines(2000, std::string(200, 'z'));
+    const std::vector<std::string> other = {"other", "lines"};
+    // More than the limit holds, were each block written.
+    std::vector<long> starts;
+    for (long b = 0; b < 12; ++b)
+        starts.push_back(b * 1000000000L + 1);
+    for (const long start : starts)
+        Prepare(store, open, start, lines);
+    Prepare(store, open, 60000000000001L, other);
+    // The same text, its second line nearer the first.
+    store.Open(70000000000001L);
+    open.Begin(70000000000001L);
+    for (size_t i = 0; i < lines.size(); ++i)
+        open.Add(lines[i].data(), static_cast<int>(lines[i].size()), 70000000000001L + (i == 1 ? 5 : i * 100000L),
+                 nullptr, 0);
+    store.Close(open, open.mUsable);
+    for (const long start : starts) {
+        const VQmtPreparedBlocks::PreparedBlock* ready = store.Ready(start);
+        ASSERT_NE(ready, nullptr) << start;
+        ExpectBlock(*ready, lines, start);
+        EXPECT_EQ(ready->mText, store.Ready(starts[0])->mText);
+    }
+    const VQmtPreparedBlocks::PreparedBlock* shifted = store.Ready(70000000000001L);
+    ASSERT_NE(shifted, nullptr);
+    EXPECT_NE(shifted->mText, store.Ready(starts[0])->mText);
+    EXPECT_EQ(shifted->mPieces[1].second + shifted->mPieceShift, 70000000000006L);
+    ExpectBlock(*store.Ready(60000000000001L), other, 60000000000001L);
+    VQmtPreparedBlocks::PreparedBlock taken;
+    for (const long start : starts)
+        ASSERT_TRUE(store.Take(start, taken));
+    ASSERT_TRUE(store.Take(60000000000001L, taken));
+    ASSERT_TRUE(store.Take(70000000000001L, taken));
+    // Empty: the first text is written anew (the bytes left where it was
+    // are free room now), then another text, written in that room.
+    const std::vector<std::string> third(2000, std::string(200, 'w'));
+    Prepare(store, open, 80000000000001L, lines);
+    Prepare(store, open, 90000000000001L, third);
+    ExpectBlock(*store.Ready(80000000000001L), lines, 80000000000001L);
+    ExpectBlock(*store.Ready(90000000000001L), third, 90000000000001L);
 }
 
 } // namespace
