@@ -447,11 +447,21 @@ bool PropertyBlockReader::ApplyKept(const RecordMemo& memo, Views& views, VQmtOb
         return false;
     if (skip && skip(memo.mName.c_str()))
         return true;
-    if (memo.mApplied == RecordMemo::EApplied::eValue)
-        SetFlagsAndValue(property, letters, memo.mValue.Data(), memo.mValue.mType);
-    else
-        SetFlags(property, letters);
+    memo.ApplyTo(property);
     return true;
+}
+
+void PropertyBlockReader::RecordMemo::ApplyTo(VQmtProperty& property) const
+{
+    if (mApplied == EApplied::eValue)
+        SetFlagsAndValue(property, mLetters, mValue.Data(), mValue.mType);
+    else
+        SetFlags(property, mLetters);
+}
+
+size_t PropertyBlockReader::PageMemos::HeldCount() const
+{
+    return std::min(static_cast<size_t>(std::max(mCount, 0)), mRecords.size());
 }
 
 namespace {
@@ -464,13 +474,11 @@ bool SameViews(const VQmtPropertyPage::NameView& a, const VQmtPropertyPage::Name
 } // namespace
 
 const PropertyBlockReader::RecordMemo::EPlace* PropertyBlockReader::PlanOf(PageMemos& page, const Views& views,
-                                                                          bool withAttribute,
-                                                                          bool readAttributeProperties)
+                                                                          bool withAttribute)
 {
-    const size_t count = std::min(static_cast<size_t>(std::max(page.mCount, 0)), page.mRecords.size());
+    const size_t count = page.HeldCount();
     if (page.mPlan.size() == count && page.mPlanWithAttribute == withAttribute &&
-        page.mPlanReadAttribute == readAttributeProperties && SameViews(page.mPlanViews.mObject, views.mObject) &&
-        SameViews(page.mPlanViews.mAttribute, views.mAttribute))
+        SameViews(page.mPlanViews.mObject, views.mObject) && SameViews(page.mPlanViews.mAttribute, views.mAttribute))
         return page.mPlan.data();
     try {
         page.mPlan.resize(count);
@@ -484,7 +492,6 @@ const PropertyBlockReader::RecordMemo::EPlace* PropertyBlockReader::PlanOf(PageM
     }
     page.mPlanViews = views;
     page.mPlanWithAttribute = withAttribute;
-    page.mPlanReadAttribute = readAttributeProperties;
     return page.mPlan.data();
 }
 
@@ -492,7 +499,7 @@ int PropertyBlockReader::ApplyKeptBlock(PageMemos& page, Views& views, VQmtObjec
                                         bool readAttributeProperties)
 {
     static const std::function<bool(const char*)> noSkip;
-    const int count = static_cast<int>(std::min(static_cast<size_t>(std::max(page.mCount, 0)), page.mRecords.size()));
+    const int count = static_cast<int>(page.HeldCount());
     const RecordMemo::EPlace* plan = nullptr;
     for (int index = 0; index < count; ++index) {
         const RecordMemo& memo = page.mRecords[static_cast<size_t>(index)];
@@ -506,7 +513,7 @@ int PropertyBlockReader::ApplyKeptBlock(PageMemos& page, Views& views, VQmtObjec
             plan = nullptr;
         }
         if (plan == nullptr)
-            plan = PlanOf(page, views, attribute != nullptr, readAttributeProperties);
+            plan = PlanOf(page, views, attribute != nullptr);
         if (plan == nullptr) {
             if (!ApplyKept(memo, views, object, attribute, readAttributeProperties, noSkip))
                 return index;
@@ -517,10 +524,7 @@ int PropertyBlockReader::ApplyKeptBlock(PageMemos& page, Views& views, VQmtObjec
             return index;
         VQmtObject* target = place == RecordMemo::EPlace::eAttribute ? attribute : object;
         VQmtProperty property(VQmtPropertyHandle(target->GetRootProperty().GetPropertyHandle().GetPage(), memo.mId));
-        if (memo.mApplied == RecordMemo::EApplied::eValue)
-            SetFlagsAndValue(property, letters, memo.mValue.Data(), memo.mValue.mType);
-        else
-            SetFlags(property, letters);
+        memo.ApplyTo(property);
     }
     return count;
 }

@@ -161,6 +161,9 @@ private:
                                    VQmtObject* attribute) const;
         // Whether mApplied holds and the record being read has these values.
         bool HoldsValues(const VQmt::FieldValueBytes& bytes, bool withDataTypeName) const;
+        // Sets the property found for the record as mApplied says: its
+        // flags, and its value when it differs from what it inherits.
+        void ApplyTo(VQmtProperty& property) const;
         // Keeps the values and what they came to; false (nothing kept) when
         // no memory was left.
         bool KeepValues(const VQmt::FieldValueBytes& bytes, bool withDataTypeName,
@@ -181,15 +184,16 @@ private:
         std::string mRecordName;
         bool mWithDataTypeName = false;
         int mCount = 0;
-        // The place of each of the first mCount memos, for objects whose
-        // pages show mPlanViews, with an attribute or not, its records read
-        // or not: the views are the same for every record of an object and
-        // for the objects of a class, so each memo's lookup is worked out
-        // once for them. Emptied whenever the memos change.
+        // The memos of the block held: the first mCount (as many as there are).
+        size_t HeldCount() const;
+        // The place of each of the held memos, for objects whose pages show
+        // mPlanViews, with an attribute or not: the views are the same for
+        // every record of an object and for the objects of a class, so each
+        // memo's lookup is worked out once for them. Emptied whenever the
+        // memos change.
         std::vector<RecordMemo::EPlace> mPlan;
         Views mPlanViews;
         bool mPlanWithAttribute = false;
-        bool mPlanReadAttribute = false;
     };
 
     // The views of the object's pages and the memos of its page (null
@@ -214,8 +218,7 @@ private:
                        bool readAttributeProperties);
     // The places of the page's memos on objects that show the views; null
     // when no memory was left for them.
-    const RecordMemo::EPlace* PlanOf(PageMemos& page, const Views& views, bool withAttribute,
-                                     bool readAttributeProperties);
+    const RecordMemo::EPlace* PlanOf(PageMemos& page, const Views& views, bool withAttribute);
 
     // The data type of a record's type names; the names found are kept, as
     // a file names the same few types again and again. Kept as long as this
