@@ -58,15 +58,18 @@ void VQmtPreparedBlocks::OpenBlock::Add(const char* text, int length, long posit
 
 void VQmtPreparedBlocks::Open(long start)
 {
+    FreeLeft();
     if (mFirst < mBlocks.size() && mBlocks.back().mStart >= start)
         return;
     // No block is held: the chunks are written again from the first, over
-    // the texts written before.
+    // the texts written before; those freed are dropped from the list.
     if (mBlocks.empty()) {
         mChunk = 0;
         mChunkUsed = 0;
         for (Written& written : mWritten)
             written = Written();
+        mChunks.erase(std::remove_if(mChunks.begin(), mChunks.end(), [](const Chunk& chunk) { return !chunk.mBytes; }),
+                      mChunks.end());
     }
     // The list grows by doubling, counted at its new size before it grows.
     if (mBlocks.size() == mBlocks.capacity()) {
@@ -97,6 +100,7 @@ long VQmtPreparedBlocks::Find(long start) const
 
 void VQmtPreparedBlocks::Close(const OpenBlock& open, bool usable)
 {
+    FreeLeft();
     // The block was noted near the end: after it come only the blocks
     // nested in it, a few as a rule.
     long index = -1;
@@ -140,7 +144,9 @@ void VQmtPreparedBlocks::Close(const OpenBlock& open, bool usable)
         block.mPieceShift = shift;
         block.mText = alike->mText;
         block.mLength = static_cast<int>(alike->mLength);
+        block.mChunk = alike->mChunk;
         block.mState = PreparedBlock::EState::eReady;
+        ++mChunks[alike->mChunk].mHolders;
         return;
     }
     // The pieces first: the chunks' room is aligned for them.
@@ -158,13 +164,16 @@ void VQmtPreparedBlocks::Close(const OpenBlock& open, bool usable)
     block.mPieceShift = 0;
     block.mText = text;
     block.mLength = static_cast<int>(length);
+    block.mChunk = static_cast<unsigned>(mChunk);
     block.mState = PreparedBlock::EState::eReady;
+    ++mChunks[mChunk].mHolders;
     Written& written = mWritten[mWrittenNext];
     mWrittenNext = (mWrittenNext + 1) % kWrittenKept;
     written.mText = text;
     written.mLength = length;
     written.mPieces = block.mPieces;
     written.mPieceCount = block.mPieceCount;
+    written.mChunk = block.mChunk;
 }
 
 const VQmtPreparedBlocks::Written* VQmtPreparedBlocks::WrittenAlike(const OpenBlock& open, long& shift) const
@@ -202,10 +211,14 @@ char* VQmtPreparedBlocks::Allocate(size_t bytes)
             mChunkUsed += bytes;
             return at;
         }
+        // Written into and left by every block it held: it is not written
+        // again before the store empties.
+        if (mChunkUsed > 0 && chunk.mHolders == 0)
+            Free(mChunk);
     }
     // A new chunk, within the limit.
     const size_t size = std::max(kChunkBytes, bytes);
-    if (size > Room())
+    if (size > Room() || mChunks.size() >= UINT_MAX)
         return nullptr;
     try {
         Chunk chunk;
@@ -223,6 +236,7 @@ char* VQmtPreparedBlocks::Allocate(size_t bytes)
 
 bool VQmtPreparedBlocks::Take(long start, PreparedBlock& taken)
 {
+    FreeLeft();
     const long index = Find(start);
     if (index < 0)
         return false;
@@ -234,6 +248,7 @@ bool VQmtPreparedBlocks::Take(long start, PreparedBlock& taken)
     block.mPieces = nullptr;
     block.mPieceCount = 0;
     block.mState = PreparedBlock::EState::eGone;
+    Leave(taken.mChunk);
     mNext = static_cast<size_t>(index) + 1;
     // The block after the next one: the records read until it is taken
     // (those of the next block too) leave its text the time to arrive.
@@ -281,5 +296,39 @@ void VQmtPreparedBlocks::DropGoneFront()
         mBlocks.erase(mBlocks.begin(), mBlocks.begin() + static_cast<long>(mFirst));
         mNext = mNext > mFirst ? mNext - mFirst : 0;
         mFirst = 0;
+    }
+}
+
+void VQmtPreparedBlocks::Leave(unsigned chunk)
+{
+    Chunk& left = mChunks[chunk];
+    if (left.mHolders > 0)
+        --left.mHolders;
+    if (left.mHolders == 0 && chunk != mChunk)
+        mLeft = static_cast<long>(chunk);
+}
+
+void VQmtPreparedBlocks::FreeLeft()
+{
+    if (mLeft < 0)
+        return;
+    const size_t chunk = static_cast<size_t>(mLeft);
+    mLeft = -1;
+    // Written into since, or held again by a block alike, it stays.
+    if (chunk != mChunk && mChunks[chunk].mHolders == 0)
+        Free(chunk);
+}
+
+void VQmtPreparedBlocks::Free(size_t chunk)
+{
+    Chunk& freed = mChunks[chunk];
+    if (!freed.mBytes)
+        return;
+    freed.mBytes.reset();
+    mChunkBytes -= freed.mSize;
+    freed.mSize = 0;
+    for (Written& written : mWritten) {
+        if (written.mText != nullptr && written.mChunk == chunk)
+            written = Written();
     }
 }

@@ -24,10 +24,10 @@ public:
     // A block noted, and once ready its text and the file position of each
     // piece of it as (offset in the text, file position + mPieceShift), in
     // order. Both lie in the store's chunks: a block taken keeps them until
-    // the next block is noted or complete. A block of the same text and
-    // the same lines (each piece as far from the first) as one made ready
-    // shortly before shares that block's text and pieces: the nested blocks
-    // of many objects of one class are alike.
+    // the next block is noted, complete or taken. A block of the same text
+    // and the same lines (each piece as far from the first) as one made
+    // ready shortly before shares that block's text and pieces: the nested
+    // blocks of many objects of one class are alike.
     struct PreparedBlock
     {
         enum class EState : unsigned char
@@ -40,6 +40,8 @@ public:
         // Terminated.
         const char* mText = nullptr;
         int mLength = 0;
+        // The chunk the text lies in, while ready.
+        unsigned mChunk = 0;
         const std::pair<int, long>* mPieces = nullptr;
         size_t mPieceCount = 0;
         long mPieceShift = 0;
@@ -94,12 +96,18 @@ private:
     // The texts and pieces are written one after another in chunks of this
     // size (a larger block's in a chunk of its own), so that a block costs
     // no allocation of its own; the chunks are written again from the first
-    // once no block is held.
-    static constexpr size_t kChunkBytes = 1u << 20;
+    // once no block is held. A chunk whose blocks were all taken is freed
+    // before the store empties: a level is prepared whole before its first
+    // block is taken, and what the reader makes of the blocks taken first
+    // takes the memory the read no longer needs. The size lets that memory
+    // come back to the process's own heap, not to the system.
+    static constexpr size_t kChunkBytes = 64u * 1024;
     struct Chunk
     {
         std::unique_ptr<char[]> mBytes;
         size_t mSize = 0;
+        // The ready blocks whose text lies in the chunk.
+        size_t mHolders = 0;
     };
 
     // The index of the block noted at start, or -1.
@@ -114,6 +122,7 @@ private:
         size_t mLength = 0;
         const std::pair<int, long>* mPieces = nullptr;
         size_t mPieceCount = 0;
+        unsigned mChunk = 0;
     };
     const Written* WrittenAlike(const OpenBlock& open, long& shift) const;
     static constexpr size_t kWrittenKept = 4;
@@ -125,9 +134,19 @@ private:
     void FetchAhead(size_t index) const;
     static constexpr size_t kFetchedAheadBytes = 16u * 1024;
     void DropGoneFront();
-    // Room for `bytes`, aligned for the pieces, in the chunks; null when the
-    // limit or the memory does not allow another chunk.
+    // Room for `bytes`, aligned for the pieces, in the chunks (the chunk in
+    // mChunk); null when the limit or the memory does not allow another
+    // chunk.
     char* Allocate(size_t bytes);
+    // A block taken leaves the chunk its text lies in. A chunk no ready
+    // block holds, and not the one being written, is freed at the next
+    // call that notes, completes or takes a block (FreeLeft): the text
+    // taken is the caller's till then.
+    void Leave(unsigned chunk);
+    void FreeLeft();
+    void Free(size_t chunk);
+    // The chunk left by the block taken last, to be freed; -1 when none.
+    long mLeft = -1;
     std::vector<PreparedBlock> mBlocks;
     // The blocks before mFirst are gone; mNext is the block after the
     // one taken last.

@@ -32,6 +32,15 @@ std::string Text(const std::vector<std::string>& lines)
     return text;
 }
 
+// `count` lines of 200 bytes, the first naming block b: blocks of other
+// numbers differ.
+std::vector<std::string> LinesOfBlock(long b, size_t count)
+{
+    std::vector<std::string> lines(count, std::string(200, 'y'));
+    lines[0] = "block " + std::to_string(b);
+    return lines;
+}
+
 // A block's text and pieces as the lines collected them.
 void ExpectBlock(const VQmtPreparedBlocks::PreparedBlock& block, const std::vector<std::string>& lines, long start)
 {
@@ -87,13 +96,8 @@ TEST(VQmtPreparedBlocksTest, ALimitTooSmallForAnotherChunkKeepsNoMore)
 {
     VQmtPreparedBlocks store(3u << 20);
     VQmtPreparedBlocks::OpenBlock open;
-    // Blocks that differ (each its own first line): none shares another's
-    // text.
-    const auto linesOf = [](long b) {
-        std::vector<std::string> lines(2000, std::string(200, 'y'));
-        lines[0] = "block " + std::to_string(b);
-        return lines;
-    };
+    // Blocks that differ: none shares another's text.
+    const auto linesOf = [](long b) { return LinesOfBlock(b, 2000); };
     int kept = 0;
     for (long b = 0; b < 40; ++b) {
         Prepare(store, open, b * 10000000L + 1, linesOf(b));
@@ -158,6 +162,51 @@ TEST(VQmtPreparedBlocksTest, BlocksAlikeShareOneTextWithTheirOwnPositions)
     Prepare(store, open, 90000000000001L, third);
     ExpectBlock(*store.Ready(80000000000001L), lines, 80000000000001L);
     ExpectBlock(*store.Ready(90000000000001L), third, 90000000000001L);
+}
+
+// Blocks taken give their room back before the store empties, as a level
+// is read: a store whose limit holds five large blocks prepares more (those
+// nested in the blocks taken, say) while blocks prepared before them wait.
+// A text that blocks alike share stays whole while one of them is held.
+TEST(VQmtPreparedBlocksTest, BlocksTakenGiveTheirRoomBackBeforeTheStoreEmpties)
+{
+    VQmtPreparedBlocks store(3u << 20);
+    VQmtPreparedBlocks::OpenBlock open;
+    // About 520 KB each, text and pieces.
+    const auto linesOf = [](long b) { return LinesOfBlock(b, 2400); };
+    const auto startOf = [](long b) { return b * 1000000000L + 1; };
+    const std::vector<std::string> alike(300, std::string(100, 'a'));
+    const long alikeA = startOf(0) + 100000000L;
+    const long alikeB = startOf(0) + 200000000L;
+    Prepare(store, open, startOf(0), linesOf(0));
+    Prepare(store, open, alikeA, alike);
+    Prepare(store, open, alikeB, alike);
+    for (long b = 1; b < 6; ++b)
+        Prepare(store, open, startOf(b), linesOf(b));
+    ASSERT_NE(store.Ready(alikeB), nullptr);
+    EXPECT_EQ(store.Ready(alikeB)->mText, store.Ready(alikeA)->mText);
+    EXPECT_NE(store.Ready(startOf(4)), nullptr);
+    EXPECT_EQ(store.Ready(startOf(5)), nullptr);
+    VQmtPreparedBlocks::PreparedBlock taken;
+    ASSERT_TRUE(store.Take(startOf(0), taken));
+    ExpectBlock(taken, linesOf(0), startOf(0));
+    ASSERT_TRUE(store.Take(alikeA, taken));
+    ExpectBlock(taken, alike, alikeA);
+    // Taken in order, each block makes room for one more.
+    std::vector<long> waiting = {1, 2, 3, 4};
+    for (long next = 6; next < 30; ++next) {
+        SCOPED_TRACE(next);
+        Prepare(store, open, startOf(next), linesOf(next));
+        ASSERT_NE(store.Ready(startOf(next)), nullptr);
+        waiting.push_back(next);
+        ASSERT_NE(store.Ready(alikeB), nullptr);
+        ExpectBlock(*store.Ready(alikeB), alike, alikeB);
+        ASSERT_TRUE(store.Take(startOf(waiting.front()), taken));
+        ExpectBlock(taken, linesOf(waiting.front()), startOf(waiting.front()));
+        waiting.erase(waiting.begin());
+    }
+    ASSERT_TRUE(store.Take(alikeB, taken));
+    ExpectBlock(taken, alike, alikeB);
 }
 
 } // namespace
