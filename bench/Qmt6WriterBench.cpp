@@ -20,16 +20,20 @@
 // Last, nodes alone at 10,000 and 100,000 nodes are read back with both
 // versions' binary readers and the version-6 ASCII reader, each version-6
 // figure a node beside version 7 binary's (the goal: at most twice its
-// cost, the same at both sizes).
+// cost, the same at both sizes): the first read in fresh processes that
+// read their file once, and the best of the reads in the bench's process.
 // An argument "binary", "ascii" or "encrypted" runs that mode alone; a second argument
 // "nodes" runs the nodes-alone scene only (version 6 beside version 7), and
 // "pernode N" (after "binary") only the reads of N nodes a node's cost.
 //
-// Freed memory stays with the process between the reads, as in the
+// Freed memory stays with the bench's process between its reads, as in the
 // version-7 node bench: a read that gets its pages back from the system
 // pays a fault on each page it touches first, which would blur the figures.
+// A fresh child (started with "--fresh-child qmt6|qmt7 PATH") keeps the
+// allocator as a user's process has it.
 
 #include "BenchClock.h"
+#include "BenchFirstRead.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -234,21 +238,30 @@ double RawRead(const std::string& path)
 }
 
 template <class Reader>
+bool ReaderReadInto(VQmtSdkManager* manager, const std::string& path, VQmtScene* target)
+{
+    Reader reader(*manager, nullptr);
+    bool ok = false;
+    if (reader.FileOpen(path.c_str())) {
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        ok = options != nullptr && reader.Read(target, options);
+        if (!ok)
+            std::printf("read failed: %s\n", reader.GetLastErrorString());
+        if (options != nullptr)
+            options->Destroy();
+        reader.FileClose();
+    } else {
+        std::printf("cannot open %s: %s\n", path.c_str(), reader.GetLastErrorString());
+    }
+    return ok;
+}
+
+template <class Reader>
 double ReaderRead(VQmtSdkManager* manager, const std::string& path)
 {
     VQmtScene* target = VQmtScene::Create(manager, "read");
     const auto start = std::chrono::steady_clock::now();
-    {
-        Reader reader(*manager, nullptr);
-        if (reader.FileOpen(path.c_str())) {
-            VQmtStreamOptions* options = reader.GetReadOptions(true);
-            if (options == nullptr || !reader.Read(target, options))
-                std::printf("read failed: %s\n", reader.GetLastErrorString());
-            if (options != nullptr)
-                options->Destroy();
-            reader.FileClose();
-        }
-    }
+    ReaderReadInto<Reader>(manager, path, target);
     const double elapsed = bench::MillisecondsSince(start);
     target->Destroy();
     return elapsed;
@@ -344,10 +357,57 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
     std::remove(raw.c_str());
 }
 
+// A fresh child of the bench ("qmt6|qmt7 PATH"): reads the file once, as
+// a user's converter does, and prints the read's CPU time.
+int ChildMain(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    const std::string version = argv[2];
+    const std::string path = argv[3];
+    if (version != "qmt6" && version != "qmt7")
+        return 2;
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtScene* target = VQmtScene::Create(manager, "read");
+    const int status = bench::FreshChildMain(
+        [&] {
+            return version == "qmt6" ? ReaderReadInto<VQmtReaderQmt6>(manager, path, target)
+                                     : ReaderReadInto<VQmtReaderQmt7>(manager, path, target);
+        },
+        true);
+    target->Destroy();
+    manager->Destroy();
+    return status;
+}
+
+// The first read of a file in fresh processes, `rounds` of them taking
+// turns across the files (no child follows one of its own file): the CPU
+// seconds of each child's read, in the order of `files`; empty when a
+// child failed.
+std::vector<std::vector<double>> FirstReads(const std::vector<std::pair<const char*, std::string>>& files,
+                                            int rounds)
+{
+    std::vector<bench::Reps> reps(files.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (size_t f = 0; f < files.size(); ++f) {
+            if (!bench::AddFreshChild({files[f].first, files[f].second}, reps[f]))
+                return {};
+        }
+    }
+    std::vector<std::vector<double>> firsts;
+    for (const bench::Reps& rep : reps)
+        firsts.push_back(rep.first);
+    return firsts;
+}
+
 // The cost of a node's records read back, at a scene size: nodes alone (a
 // few levels deep, as above), written once by each version in binary and by
-// version 6 in ASCII too, and read back (best of the runs); each version-6
-// figure a node beside version 7 binary's in the same run.
+// version 6 in ASCII too, and read back; each version-6 figure a node beside
+// version 7 binary's in the same run. Two figures of each file: its first
+// read in a fresh process that reads it once (what a user's one read meets,
+// memory taken from the system included), like with like against version
+// 7's first read in a process of its own; and the best of the reads in
+// this process.
 void RunNodesPerNode(VQmtSdkManager* manager, int count, const std::string& folder, int repeats)
 {
     VQmtScene* scene = VQmtScene::Create(manager, "nodes");
@@ -365,41 +425,42 @@ void RunNodesPerNode(VQmtSdkManager* manager, int count, const std::string& fold
     WriterWrite<VQmtWriterQmt6>(manager, scene, path6Ascii, VQmtWriterQmt6::eASCII);
     WriterWrite<VQmtWriterQmt7>(manager, scene, path7, VQmtWriterQmt7::eBINARY);
     scene->Destroy();
-    // The best of the runs, and the first read of each file in this fresh
-    // process (what a user's one read meets).
+    const int rounds = std::max(3, repeats);
+    const std::vector<std::vector<double>> firsts =
+        FirstReads({{"qmt6", path6}, {"qmt6", path6Ascii}, {"qmt7", path7}}, rounds);
+    if (firsts.empty())
+        std::printf("%6d nodes  a fresh process's read FAILED\n", count);
     double read6 = 0.0;
     double read6Ascii = 0.0;
     double read7 = 0.0;
-    double first6 = 0.0;
-    double first6Ascii = 0.0;
-    double first7 = 0.0;
     for (int run = 0; run < repeats; ++run) {
         const double six = ReaderRead<VQmtReaderQmt6>(manager, path6);
         const double sixAscii = ReaderRead<VQmtReaderQmt6>(manager, path6Ascii);
         const double seven = ReaderRead<VQmtReaderQmt7>(manager, path7);
-        if (run == 0) {
-            first6 = six;
-            first6Ascii = sixAscii;
-            first7 = seven;
-        }
         read6 = run == 0 ? six : std::min(read6, six);
         read6Ascii = run == 0 ? sixAscii : std::min(read6Ascii, sixAscii);
         read7 = run == 0 ? seven : std::min(read7, seven);
     }
+    const auto medianMs = [&](size_t file) { return firsts.empty() ? 0.0 : bench::Median(firsts[file]) * 1e3; };
     const struct
     {
         const char* mForm;
         double mRead;
         double mFirst;
         const std::string& mPath;
-    } forms[] = {{"binary", read6, first6, path6}, {"ascii ", read6Ascii, first6Ascii, path6Ascii}};
+    } forms[] = {{"binary", read6, medianMs(0), path6}, {"ascii ", read6Ascii, medianMs(1), path6Ascii}};
+    std::printf("%6d nodes  first run: one read in a fresh process, CPU time, median of %d processes taking turns; "
+                "best: best of %d reads in this process\n",
+                count, rounds, repeats);
     const struct
     {
         const char* mRun;
         bool mFirst;
     } runs[] = {{"first run", true}, {"best     ", false}};
     for (const auto& run : runs) {
-        const double seven = run.mFirst ? first7 : read7;
+        if (run.mFirst && firsts.empty())
+            continue;
+        const double seven = run.mFirst ? medianMs(2) : read7;
         const double perNode7 = seven * 1000.0 / count;
         for (const auto& form : forms) {
             const double six = run.mFirst ? form.mFirst : form.mRead;
@@ -419,6 +480,9 @@ void RunNodesPerNode(VQmtSdkManager* manager, int count, const std::string& fold
 
 int main(int argc, char** argv)
 {
+    // A fresh child reads with the allocator as a user's process has it.
+    if (bench::IsFreshChild(argc, argv))
+        return ChildMain(argc, argv);
     const std::string only = argc > 1 ? argv[1] : "";
     const bool nodesOnly = argc > 2 && std::string(argv[2]) == "nodes";
     const int perNodeOnly = argc > 3 && std::string(argv[2]) == "pernode" ? std::atoi(argv[3]) : 0;
