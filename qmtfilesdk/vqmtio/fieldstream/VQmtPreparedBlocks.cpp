@@ -304,7 +304,7 @@ void VQmtPreparedBlocks::Leave(unsigned chunk)
     Chunk& left = mChunks[chunk];
     if (left.mHolders > 0)
         --left.mHolders;
-    if (left.mHolders == 0 && chunk != mChunk)
+    if (left.mHolders == 0)
         mLeft = static_cast<long>(chunk);
 }
 
@@ -314,7 +314,7 @@ void VQmtPreparedBlocks::FreeLeft()
         return;
     const size_t chunk = static_cast<size_t>(mLeft);
     mLeft = -1;
-    // Written into since, or held again by a block alike, it stays.
+    // The chunk being written, or one held again by a block alike, stays.
     if (chunk != mChunk && mChunks[chunk].mHolders == 0)
         Free(chunk);
 }

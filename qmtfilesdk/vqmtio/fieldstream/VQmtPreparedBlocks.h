@@ -139,8 +139,8 @@ private:
     // chunk.
     char* Allocate(size_t bytes);
     // A block taken leaves the chunk its text lies in. A chunk no ready
-    // block holds, and not the one being written, is freed at the next
-    // call that notes, completes or takes a block (FreeLeft): the text
+    // block holds is freed at the next call that notes, completes or takes
+    // a block (FreeLeft), unless it is the one being written then: the text
     // taken is the caller's till then.
     void Leave(unsigned chunk);
     void FreeLeft();
