@@ -15,10 +15,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "vqmtio/3ds/Database3ds.h"
-#include "vqmtio/3ds/ErrList3ds.h"
-#include "vqmtio/3ds/File3ds.h"
-#include "vqmtio/3ds/MeshObj3ds.h"
+#include "vqmtio/3ds/toolkit/Database3ds.h"
+#include "vqmtio/3ds/toolkit/ErrList3ds.h"
+#include "vqmtio/3ds/toolkit/File3ds.h"
+#include "vqmtio/3ds/toolkit/MeshObj3ds.h"
 
 namespace {
 struct Figures

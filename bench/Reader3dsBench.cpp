@@ -25,8 +25,8 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/reader3ds/VQmtReader3ds.h"
-#include "vqmtio/writer3ds/VQmtWriter3DS.h"
+#include "vqmtio/3ds/reader/VQmtReader3ds.h"
+#include "vqmtio/3ds/writer/VQmtWriter3DS.h"
 
 namespace {
 bool WriteGrid(VQmtSdkManager* manager, const std::string& path, int grid)

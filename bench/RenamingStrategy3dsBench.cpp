@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "vqmtio/writer3ds/VRenamingStrategy3DS.h"
+#include "vqmtio/3ds/writer/VRenamingStrategy3DS.h"
 
 int main()
 {

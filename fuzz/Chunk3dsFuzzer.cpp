@@ -4,11 +4,11 @@
 // toolkit reads only paths, so the input goes to a scratch file in memory.
 
 #include "FuzzScratch.h"
-#include "vqmtio/3ds/Chunk3ds.h"
-#include "vqmtio/3ds/ChunkDump3ds.h"
-#include "vqmtio/3ds/ChunkFile3ds.h"
-#include "vqmtio/3ds/ErrList3ds.h"
-#include "vqmtio/3ds/File3ds.h"
+#include "vqmtio/3ds/toolkit/Chunk3ds.h"
+#include "vqmtio/3ds/toolkit/ChunkDump3ds.h"
+#include "vqmtio/3ds/toolkit/ChunkFile3ds.h"
+#include "vqmtio/3ds/toolkit/ErrList3ds.h"
+#include "vqmtio/3ds/toolkit/File3ds.h"
 
 #include <cstddef>
 #include <cstdint>

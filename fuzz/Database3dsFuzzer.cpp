@@ -5,19 +5,19 @@
 // only paths, so the input goes to a scratch file in memory.
 
 #include "FuzzScratch.h"
-#include "vqmtio/3ds/Background3ds.h"
-#include "vqmtio/3ds/Camera3ds.h"
-#include "vqmtio/3ds/CameraMotion3ds.h"
-#include "vqmtio/3ds/Database3ds.h"
-#include "vqmtio/3ds/ErrList3ds.h"
-#include "vqmtio/3ds/File3ds.h"
-#include "vqmtio/3ds/KeyInfo3ds.h"
-#include "vqmtio/3ds/Light3ds.h"
-#include "vqmtio/3ds/LightMotion3ds.h"
-#include "vqmtio/3ds/Material3ds.h"
-#include "vqmtio/3ds/MeshObj3ds.h"
-#include "vqmtio/3ds/MeshSet3ds.h"
-#include "vqmtio/3ds/ObjectMotion3ds.h"
+#include "vqmtio/3ds/toolkit/Background3ds.h"
+#include "vqmtio/3ds/toolkit/Camera3ds.h"
+#include "vqmtio/3ds/toolkit/CameraMotion3ds.h"
+#include "vqmtio/3ds/toolkit/Database3ds.h"
+#include "vqmtio/3ds/toolkit/ErrList3ds.h"
+#include "vqmtio/3ds/toolkit/File3ds.h"
+#include "vqmtio/3ds/toolkit/KeyInfo3ds.h"
+#include "vqmtio/3ds/toolkit/Light3ds.h"
+#include "vqmtio/3ds/toolkit/LightMotion3ds.h"
+#include "vqmtio/3ds/toolkit/Material3ds.h"
+#include "vqmtio/3ds/toolkit/MeshObj3ds.h"
+#include "vqmtio/3ds/toolkit/MeshSet3ds.h"
+#include "vqmtio/3ds/toolkit/ObjectMotion3ds.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include "FuzzManager.h"
 #include "FuzzScratch.h"
 #include "scene/graph/VQmtScene.h"
-#include "vqmtio/3ds/ErrList3ds.h"
+#include "vqmtio/3ds/toolkit/ErrList3ds.h"
 #include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/reader3ds/VQmtReader3ds.h"
+#include "vqmtio/3ds/reader/VQmtReader3ds.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,14 +5,14 @@
 // dump names every chunk of it. A missing assimp fails the test with a
 // message that names what to install; nothing is skipped.
 
-#include "vqmtio/3ds/Chunk3ds.h"
-#include "vqmtio/3ds/ChunkData3ds.h"
-#include "vqmtio/3ds/ChunkDump3ds.h"
-#include "vqmtio/3ds/ChunkFile3ds.h"
-#include "vqmtio/3ds/ChunkNames3ds.h"
-#include "vqmtio/3ds/ChunkRecords3ds.h"
-#include "vqmtio/3ds/ErrList3ds.h"
-#include "vqmtio/3ds/File3ds.h"
+#include "vqmtio/3ds/toolkit/Chunk3ds.h"
+#include "vqmtio/3ds/toolkit/ChunkData3ds.h"
+#include "vqmtio/3ds/toolkit/ChunkDump3ds.h"
+#include "vqmtio/3ds/toolkit/ChunkFile3ds.h"
+#include "vqmtio/3ds/toolkit/ChunkNames3ds.h"
+#include "vqmtio/3ds/toolkit/ChunkRecords3ds.h"
+#include "vqmtio/3ds/toolkit/ErrList3ds.h"
+#include "vqmtio/3ds/toolkit/File3ds.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 
 #include "PeerPrograms.h"
 
-#include "vqmtio/3ds/Camera3ds.h"
-#include "vqmtio/3ds/Database3ds.h"
-#include "vqmtio/3ds/ErrList3ds.h"
-#include "vqmtio/3ds/File3ds.h"
-#include "vqmtio/3ds/Light3ds.h"
-#include "vqmtio/3ds/Material3ds.h"
-#include "vqmtio/3ds/MeshObj3ds.h"
+#include "vqmtio/3ds/toolkit/Camera3ds.h"
+#include "vqmtio/3ds/toolkit/Database3ds.h"
+#include "vqmtio/3ds/toolkit/ErrList3ds.h"
+#include "vqmtio/3ds/toolkit/File3ds.h"
+#include "vqmtio/3ds/toolkit/Light3ds.h"
+#include "vqmtio/3ds/toolkit/Material3ds.h"
+#include "vqmtio/3ds/toolkit/MeshObj3ds.h"
 
 #include <fstream>
 #include <set>

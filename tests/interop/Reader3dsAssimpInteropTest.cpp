@@ -13,10 +13,10 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
-#include "vqmtio/3ds/ErrList3ds.h"
-#include "vqmtio/3ds/File3ds.h"
+#include "vqmtio/3ds/toolkit/ErrList3ds.h"
+#include "vqmtio/3ds/toolkit/File3ds.h"
 #include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/reader3ds/VQmtReader3ds.h"
+#include "vqmtio/3ds/reader/VQmtReader3ds.h"
 
 #include <fstream>
 #include <set>

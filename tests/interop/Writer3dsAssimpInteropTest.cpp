@@ -19,13 +19,13 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfacePhong.h"
-#include "vqmtio/3ds/Database3ds.h"
-#include "vqmtio/3ds/ErrList3ds.h"
-#include "vqmtio/3ds/File3ds.h"
-#include "vqmtio/3ds/MeshObj3ds.h"
+#include "vqmtio/3ds/toolkit/Database3ds.h"
+#include "vqmtio/3ds/toolkit/ErrList3ds.h"
+#include "vqmtio/3ds/toolkit/File3ds.h"
+#include "vqmtio/3ds/toolkit/MeshObj3ds.h"
 #include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/reader3ds/VQmtReader3ds.h"
-#include "vqmtio/writer3ds/VQmtWriter3DS.h"
+#include "vqmtio/3ds/reader/VQmtReader3ds.h"
+#include "vqmtio/3ds/writer/VQmtWriter3DS.h"
 
 #include <fstream>
 #include <functional>

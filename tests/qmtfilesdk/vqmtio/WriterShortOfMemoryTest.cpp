@@ -17,7 +17,7 @@
 #include "vqmtio/collada/VQmtWriterCollada.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "vqmtio/obj/VQmtWriterObj.h"
-#include "vqmtio/writer3ds/VQmtWriter3DS.h"
+#include "vqmtio/3ds/writer/VQmtWriter3DS.h"
 
 #include <gtest/gtest.h>
 
