@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/core/VString.h"
@@ -62,7 +63,24 @@ protected:
     const VString& GetFileName() const { return mFileName; }
 
 private:
+    // Samples whose coordinates are not all finite numbers, read as gaps.
+    struct NonFinite
+    {
+        long mCount = 0;
+        int mFirstFrame = 0; // from 1
+        std::string mFirstMarker;
+        std::string Describe() const;
+    };
+    // Renamed markers listed by name in the renaming warning; the others
+    // are counted.
+    static const size_t kListedRenames = 20;
+
     bool Corrupted(const char* reason);
+    // Refuses a file that holds no marker: no name and no sample.
+    bool NothingToImport();
+    // Makes each sample of the frame (index from 0) with a coordinate that
+    // is NaN or infinite occluded, its such coordinates 0, and counts them.
+    void OccludeNonFinite(std::vector<VQmtVector4>& samples, int frame, const std::vector<VString>& names);
     void MakeNamesUnique(std::vector<VString>& names);
     void CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes, const std::vector<VString>& names,
                          int extra);
@@ -78,5 +96,6 @@ private:
     VString mNodePrefix;
     VString mRenameReport;
     VString mWarnings;
+    NonFinite mNonFinite;
     long long mFileSize = 0;
 };
