@@ -8,6 +8,8 @@
 #include <string>
 #include <strings.h>
 
+#include "vqmtio/motion/common/VMotionReadWarning.h"
+
 const char* VQmtFileMotionAnalysisTrc::mType = "TRC";
 const char* VQmtFileMotionAnalysisTrc::mDel = "\t\r\n";
 const char* VQmtFileMotionAnalysisTrc::mCom = "";
@@ -411,7 +413,7 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
 
 void VQmtFileMotionAnalysisTrc::NoteFrameWarning()
 {
-    char text[400];
+    char text[400] = "";
     int written = 0;
     if (mWideRows > 0) {
         const int markers = mWideMarkers;
@@ -429,12 +431,9 @@ void VQmtFileMotionAnalysisTrc::NoteFrameWarning()
                                      mExtraMarkers > 0 ? ";" : ":", mLeftOutFields, mLeftOutFields == 1 ? "" : "s",
                                      mLeftOutFields == 1 ? "s" : "", mLeftOutFields == 1 ? "was" : "were");
     }
-    if (mUnendedLine > 0 && written >= 0 && static_cast<size_t>(written) < sizeof(text))
-        std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
-                      "%sthe last row (line %d) ends without a line end, as a row cut inside its last field does: "
-                      "it was read as it stands",
-                      written > 0 ? ". " : "", mUnendedLine);
-    mFrameWarning = text;
+    mFrameWarning = written > 0 ? text : "";
+    if (mUnendedLine > 0)
+        mFrameWarning += (mFrameWarning.empty() ? "" : ". ") + VMotionReadWarning::UnendedLastRow(mUnendedLine);
 }
 
 bool VQmtFileMotionAnalysisTrc::PrintHeader(int markerCount, VTime start, int frameCount, double frameRate, double)
