@@ -270,6 +270,15 @@ void VQmtReaderMotionBase::UpdateOccludedAnimationData(std::vector<VQmtVector4>&
     }
 }
 
+bool VQmtReaderMotionBase::TooManyMarkers(int markers)
+{
+    char text[200];
+    std::snprintf(text, sizeof(text), "The file holds %d markers, more than the %d that a marker file may hold here",
+                  markers, kMaxMarkers);
+    mError.SetLastError(eFileCorrupted, text);
+    return false;
+}
+
 bool VQmtReaderMotionBase::NothingToImport()
 {
     mError.SetLastError(eFileCorrupted, "Nothing to import: the file holds no markers");
@@ -360,6 +369,8 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     // that announce thousands of markers make no nodes.
     if (markers > mFileSize / 2 + kMarkerSlack)
         return Corrupted("more markers than the file can hold");
+    if (markers > kMaxMarkers)
+        return TooManyMarkers(markers);
     std::vector<VString> names(static_cast<size_t>(markers));
     if (!mFileObject->ReadAnimationHeader(names, VMotionOptions::GetBool(*options, "ACTOR PREFIX")))
         return markers == 0 ? NothingToImport() : Corrupted(mFileObject->GetReadError());
@@ -418,6 +429,8 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         }
         OccludeNonFinite(frame, f, names);
         const int size = static_cast<int>(frame.size());
+        if (size > kMaxMarkers)
+            return TooManyMarkers(size);
         if (size - markers > excess)
             excess = size - markers;
         if (f > 0 && lastValid) {

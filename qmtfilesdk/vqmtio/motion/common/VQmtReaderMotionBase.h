@@ -50,6 +50,11 @@ public:
     static const long long kKeySlack = 1 << 20;
     // Markers a file may name beyond one every two bytes.
     static const long long kMarkerSlack = 64;
+    // The most markers a read makes (named ones and the samples beyond
+    // them): each marker is a node with its curves, about 11 KB of the
+    // scene, so that a file of 100 KB (up to about 16,000 markers in one
+    // TRC row) reads within 2 s and 200 MB or is refused naming the bound.
+    static const int kMaxMarkers = 8192;
 
 protected:
     VQmtReaderMotionBase(VQmtSdkManager& manager, const char* prefix);
@@ -76,6 +81,8 @@ private:
     static const size_t kListedRenames = 20;
 
     bool Corrupted(const char* reason);
+    // Refuses a file of more than kMaxMarkers markers, naming the bound.
+    bool TooManyMarkers(int markers);
     // Refuses a file that holds no marker: no name and no sample.
     bool NothingToImport();
     // Makes each sample of the frame (index from 0) with a coordinate that

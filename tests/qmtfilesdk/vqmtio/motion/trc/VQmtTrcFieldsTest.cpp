@@ -273,6 +273,30 @@ TEST_F(TrcFields, HeaderCountsThatDisagreeWithTheLinesReadWhatIsThere)
     }
 }
 
+TEST_F(TrcFields, MoreMarkersThanAReadTakesAreRefusedNamingTheBound)
+{
+    const int bound = VQmtReaderMotionAnalysisTrc::kMaxMarkers;
+    std::string row = "1\t0";
+    for (int i = 0; i < 3 * (bound + 1); ++i)
+        row += "\t1";
+    struct Case
+    {
+        int announced; // NumMarkers
+        int markers;   // in the refusal
+    } cases[] = {{1, bound + 1}, {bound + 1, bound + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        const std::string text = std::string(kHeader) + "100\t100\t1\t" + std::to_string(c.announced) +
+                                 "\tmm\t100\t1\t1\nFrame#\tTime\tA\n\t\tX1\tY1\tZ1\n\n" + row + "\n";
+        std::string reason;
+        EXPECT_FALSE(ReadText("many", text, reason));
+        EXPECT_EQ("The file holds " + std::to_string(c.markers) + " markers, more than the " + std::to_string(bound) +
+                      " that a marker file may hold here",
+                  reason);
+        EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount());
+    }
+}
+
 } // namespace
 
 namespace {
