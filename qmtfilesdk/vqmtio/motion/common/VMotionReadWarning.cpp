@@ -37,6 +37,6 @@ void VMotionReadWarning::ReportNonFinite(VQmtSdkManager& manager, const char* pa
 
 std::string VMotionReadWarning::UnendedLastRow(int line)
 {
-    return "the last row (line " + std::to_string(line) +
+    return "The last row (line " + std::to_string(line) +
            ") ends without a line end, as a row cut inside its last field does: it was read as it stands";
 }

@@ -574,7 +574,7 @@ TEST_F(ChannelFormatsTest, ALastRowWithoutItsLineEndIsSaid)
         ASSERT_TRUE(ReadWith(*reader, Put(c.file, c.text), error)) << error;
         VString warnings;
         reader->GetMessage(warnings);
-        EXPECT_EQ("the last row (line " + std::to_string(c.line) +
+        EXPECT_EQ("The last row (line " + std::to_string(c.line) +
                       ") ends without a line end, as a row cut inside its last field does: it was read as it "
                       "stands.\n",
                   std::string(warnings.Buffer()));

@@ -252,7 +252,7 @@ TEST_F(TrcFields, HeaderCountsThatDisagreeWithTheLinesReadWhatIsThere)
          std::string(kHeader) + "100\t100\t2\t3\tmm\t100\t1\t2\nFrame#\tTime\tA\tB\tC\n" + labels +
              rows.substr(0, rows.size() - 1),
          {"A", "B", "C"},
-         "the last row (line 8) ends without a line end, as a row cut inside its last field does: it was read as "
+         "The last row (line 8) ends without a line end, as a row cut inside its last field does: it was read as "
          "it stands.\n"},
         {"no marker", std::string(kHeader) + "100\t100\t0\t0\tmm\t100\t1\t0\nFrame#\tTime\n", {},
          "Nothing to import: the file holds no markers"},
