@@ -10,6 +10,7 @@
 #include "vqmtio/motion/trc/VQmtReaderMotionAnalysisTrc.h"
 
 #include "BenchMemory.h"
+#include "BenchMotionFiles.h"
 #include "BenchRead.h"
 
 #include <cstdio>
@@ -17,31 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A TRC file of `markers` named markers over `frames` frames, millimetres.
-bool WriteTrc(const std::string& path, int markers, int frames)
-{
-    FILE* out = std::fopen(path.c_str(), "w");
-    if (out == nullptr)
-        return false;
-    std::fprintf(out, "PathFileType\t4\t(X/Y/Z)\tbench.trc\n"
-                      "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\t"
-                      "OrigNumFrames\n");
-    std::fprintf(out, "120.00\t120.00\t%d\t%d\tmm\t120.00\t1\t%d\nFrame#\tTime", frames, markers, frames);
-    for (int m = 0; m < markers; ++m)
-        std::fprintf(out, "\tM%d\t\t", m);
-    std::fprintf(out, "\n\t");
-    for (int m = 1; m <= markers; ++m)
-        std::fprintf(out, "\tX%d\tY%d\tZ%d", m, m, m);
-    std::fprintf(out, "\n\n");
-    for (int f = 0; f < frames; ++f) {
-        std::fprintf(out, "%d\t%.3f", f + 1, f / 120.0);
-        for (int m = 0; m < markers; ++m)
-            std::fprintf(out, "\t%d\t%d\t%d", m % 10, f % 10, 1);
-        std::fprintf(out, "\n");
-    }
-    return std::fclose(out) == 0;
-}
 
 struct Figure
 {
@@ -93,7 +69,7 @@ int main()
     for (int markers : {1000, 4000, 8192, 8193, 16000, 33333}) {
         const std::string wide = std::string(folder) + "/wide.trc";
         const std::string tall = std::string(folder) + "/tall.trc";
-        if (!WriteTrc(wide, markers, 1) || !WriteTrc(tall, 8, markers / 8))
+        if (!bench::WriteTrc(wide, markers, 1) || !bench::WriteTrc(tall, 8, markers / 8))
             return 1;
         Print("one row", markers, ReadOnce(*manager, wide));
         Print("baseline", 8, ReadOnce(*manager, tall));

@@ -31,9 +31,8 @@ protected:
     // Converts the files of the folder named; the output with stderr.
     std::string Convert(const std::string& in, const std::string& out, int& status)
     {
-        return RunCommand(std::string("'") + kConvert + "' '" + folder + "/" + in + "' '" + folder + "/" + out +
-                              "' 2>&1",
-                          status);
+        return RunCommand(
+            std::string("'") + kConvert + "' '" + folder + "/" + in + "' '" + folder + "/" + out + "' 2>&1", status);
     }
     std::string Host(const std::string& arguments, int& status)
     {
@@ -88,9 +87,8 @@ TEST_F(MarkerReadRoads, LostMarkersAreGapsOnTheConverter)
                                     }));
     log = Convert("lost.trc", "back.aoa", status);
     ASSERT_EQ(status, 0) << log;
-    EXPECT_EQ(Lines("back.aoa", 1),
-              (std::vector<std::string>{"frames = 3 markers = 2 Hz = 24", "0.1 0.2 0.3", "1 2 3", "0.4 0.5 0.6",
-                                        "0 0 0", "0.7 0.8 0.9", "0 0 0"}));
+    EXPECT_EQ(Lines("back.aoa", 1), (std::vector<std::string>{"frames = 3 markers = 2 Hz = 24", "0.1 0.2 0.3", "1 2 3",
+                                                              "0.4 0.5 0.6", "0 0 0", "0.7 0.8 0.9", "0 0 0"}));
 }
 
 // The host gets the gap as the marker's last position (never NaN), and the
@@ -139,7 +137,8 @@ TEST_F(MarkerReadRoads, AMarkerAtTheOriginStaysASampleThroughAoaAndMcd)
         std::string log = Convert("origin.trc", std::string("m.") + format, status);
         ASSERT_EQ(status, 0) << log;
         EXPECT_EQ(log.find("warning"), std::string::npos) << log;
-        EXPECT_EQ(Lines(std::string("m.") + format, 4), (std::vector<std::string>{"-0 -0 -0", "0 0 0", "0.7 0.8 0.9", "1.3 2.3 3.3"}));
+        EXPECT_EQ(Lines(std::string("m.") + format, 4),
+                  (std::vector<std::string>{"-0 -0 -0", "0 0 0", "0.7 0.8 0.9", "1.3 2.3 3.3"}));
         log = Convert(std::string("m.") + format, "back.trc", status);
         ASSERT_EQ(status, 0) << log;
         EXPECT_EQ(Lines("back.trc", 7), (std::vector<std::string>{
@@ -199,13 +198,12 @@ TEST_F(MarkerReadRoads, RepeatedC3dLabelsInTheHost)
     ASSERT_EQ(c3d.find("RKNE", label + 1), std::string::npos);
     c3d.replace(label, 4, "LKNE");
     Write("same.c3d", c3d);
-    const std::string out = Host(
-        "-q -c 'QMTImport -f \"same.c3d\"' -c 'currentTime 2; print(\"value \" + getAttr(\"LKNE_1.translateX\") + "
-        "\"\\n\")'",
-        status);
+    const std::string out =
+        Host("-q -c 'QMTImport -f \"same.c3d\"' -c 'currentTime 2; print(\"value \" + getAttr(\"LKNE_1.translateX\") + "
+             "\"\\n\")'",
+             status);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(CountOf(out, "1 marker name that was already taken was made unique: \"LKNE\" as \"LKNE_1\"."), 1u)
-        << out;
+    EXPECT_EQ(CountOf(out, "1 marker name that was already taken was made unique: \"LKNE\" as \"LKNE_1\"."), 1u) << out;
     EXPECT_NE(out.find("value 1.2"), std::string::npos) << out;
 }
 

@@ -133,8 +133,8 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
             settings->SetTimeMode(options->GetTimeMode());
     }
     if (left > 0) {
-        const std::string detail = std::to_string(left) + (left == 1 ? " line follows" : " lines follow") +
-                                   " the " + std::to_string(count) + " frames that \"Frames:\" announces (from line " +
+        const std::string detail = std::to_string(left) + (left == 1 ? " line follows" : " lines follow") + " the " +
+                                   std::to_string(count) + " frames that \"Frames:\" announces (from line " +
                                    std::to_string(firstLeft) + "): " + (left == 1 ? "it was" : "they were") +
                                    " left out.";
         VMotionReadWarning::Report(mManager, ExtractFileName(mFileName.Buffer(), true).Buffer(),

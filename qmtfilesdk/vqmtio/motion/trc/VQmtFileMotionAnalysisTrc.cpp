@@ -207,8 +207,8 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationHeader(std::vector<VString>& names,
         const char* first = GetPosition();
         while (*first != '\0' && IsTrcSpace(*first))
             ++first;
-        mRowPending = std::isdigit(static_cast<unsigned char>(*first)) != 0 || *first == '-' || *first == '+' ||
-                      *first == '.';
+        mRowPending =
+            std::isdigit(static_cast<unsigned char>(*first)) != 0 || *first == '-' || *first == '+' || *first == '.';
         return true;
     }
     static const char kAxes[] = "XYZ";
@@ -417,7 +417,8 @@ void VQmtFileMotionAnalysisTrc::NoteFrameWarning()
     int written = 0;
     if (mWideRows > 0) {
         const int markers = mWideMarkers;
-        written = std::snprintf(text, sizeof(text), "%ld row%s hold%s more fields than the %d%s marker%s%s (the first at line %d)",
+        written = std::snprintf(text, sizeof(text),
+                                "%ld row%s hold%s more fields than the %d%s marker%s%s (the first at line %d)",
                                 mWideRows, mWideRows == 1 ? "" : "s", mWideRows == 1 ? "s" : "", markers,
                                 mNamedMarkers >= 0 ? " named" : "", markers == 1 ? "" : "s",
                                 mNamedMarkers >= 0 ? "" : " of the header", mFirstWideLine);

@@ -391,8 +391,8 @@ TEST_F(Biovision, RowsBeyondTheFrameCountAreSaid)
 {
     struct Case
     {
-        std::string rows;   // after the file's two rows
-        int asked;          // "FRAME COUNT" (0: the file's)
+        std::string rows; // after the file's two rows
+        int asked;        // "FRAME COUNT" (0: the file's)
         const char* message;
     } cases[] = {
         {"", 0, ""},

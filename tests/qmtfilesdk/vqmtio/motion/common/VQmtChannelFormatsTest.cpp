@@ -562,8 +562,7 @@ TEST_F(ChannelFormatsTest, ALastRowWithoutItsLineEndIsSaid)
     const Case cases[] = {
         {"one.mov", "0 1 2 3.1", [&] { return new VQmtReaderTidevaneMov(m); }, 1},
         {"two.mov", "0 1 2 3\n0.5 4 5 6", [&] { return new VQmtReaderTidevaneMov(m); }, 2},
-        {"cut.brd", "1 2 P1 2 3 Q0 0 0 1 0 0\n1 2 P1 2 3 Q0 0 0 1 1 0", [&] { return new VQmtReaderAscension(m); },
-         2},
+        {"cut.brd", "1 2 P1 2 3 Q0 0 0 1 0 0\n1 2 P1 2 3 Q0 0 0 1 1 0", [&] { return new VQmtReaderAscension(m); }, 2},
         {"cut.vpm", "Segment: A\nFrames: 2\nFrame Time: 0.04\nXTRAN\nINCHES\n1 2 3 4 5 6 7 8 9\n1 2 3 4 5 6 7 8 9",
          [&] { return new VQmtReaderPuppeteer(m); }, 7},
     };

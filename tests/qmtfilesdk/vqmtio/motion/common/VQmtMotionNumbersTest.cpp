@@ -43,8 +43,8 @@ struct Format
     const char* mExtension;
     std::string mText;
     std::function<VQmtReader*(VQmtSdkManager&)> mReader;
-    int mLine;         // the line of the "@"
-    const char* mNaN;  // the warning of a NaN read (null: refused)
+    int mLine;        // the line of the "@"
+    const char* mNaN; // the warning of a NaN read (null: refused)
 };
 
 std::string Replaced(std::string text, const std::string& number)

@@ -233,8 +233,8 @@ TEST_F(TrcFields, HeaderCountsThatDisagreeWithTheLinesReadWhatIsThere)
         std::vector<std::string> names; // empty: refused
         std::string message;            // the warnings, or the refusal
     } cases[] = {
-        {"fewer names than NumMarkers", std::string(kHeader) + "100\t100\t2\t3\tmm\t100\t1\t2\nFrame#\tTime\tA\t\t\tB\n" +
-                                            labels + rows,
+        {"fewer names than NumMarkers",
+         std::string(kHeader) + "100\t100\t2\t3\tmm\t100\t1\t2\nFrame#\tTime\tA\t\t\tB\n" + labels + rows,
          {"A", "B", "*Unnamed_3"},
          "line 4 names 2 markers where the header announces 3 (NumMarkers): the samples of the markers after them "
          "are read as unnamed markers\n2 rows hold more fields than the 2 named markers (the first at line 7): "
@@ -247,17 +247,21 @@ TEST_F(TrcFields, HeaderCountsThatDisagreeWithTheLinesReadWhatIsThere)
         {"a name of 1,500 bytes",
          std::string(kHeader) + "100\t100\t2\t3\tmm\t100\t1\t2\nFrame#\tTime\t" + longName + "\t\t\tB\t\t\tC\n" +
              labels + rows,
-         {longName, "B", "C"}, ""},
+         {longName, "B", "C"},
+         ""},
         {"a last row without its line end",
          std::string(kHeader) + "100\t100\t2\t3\tmm\t100\t1\t2\nFrame#\tTime\tA\tB\tC\n" + labels +
              rows.substr(0, rows.size() - 1),
          {"A", "B", "C"},
          "The last row (line 8) ends without a line end, as a row cut inside its last field does: it was read as "
          "it stands.\n"},
-        {"no marker", std::string(kHeader) + "100\t100\t0\t0\tmm\t100\t1\t0\nFrame#\tTime\n", {},
+        {"no marker",
+         std::string(kHeader) + "100\t100\t0\t0\tmm\t100\t1\t0\nFrame#\tTime\n",
+         {},
          "Nothing to import: the file holds no markers"},
         {"no marker in its rows",
-         std::string(kHeader) + "100\t100\t2\t0\tmm\t100\t1\t2\nFrame#\tTime\n\t\t\n\n1\t0\n2\t0.01\n", {},
+         std::string(kHeader) + "100\t100\t2\t0\tmm\t100\t1\t2\nFrame#\tTime\n\t\t\n\n1\t0\n2\t0.01\n",
+         {},
          "Nothing to import: the file holds no markers"},
     };
     for (const Case& c : cases) {
@@ -317,6 +321,31 @@ TEST_F(TrcFields, ThePaddedSeedReadsWithWhatItHolds)
     EXPECT_EQ(Names(), (std::vector<std::string>{"Left_Knee", "B", "*Unnamed_3"}));
     ExpectNear({1.25, -2.0, 3.025, 0.0}, At(1, "padded", 1));
     ExpectNear({0.1, 0.2, 0.3, 0.0}, At(2, "padded", 2));
+}
+
+// The fuzzers' seed of a names line short of NumMarkers, repeated names,
+// NaN and infinite coordinates and a last row without its line end, read
+// with renaming as the host reads it.
+TEST_F(TrcFields, TheCountsSeedReadsWithWhatItHolds)
+{
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(
+        ReadFile(reader, std::string(QMT_TEST_DATA_DIR) + "/../seeds/text/counts.trc",
+                 [](VQmtStreamOptions& options) { VMotionOptions::SetBool(options, "RENAME DUPLICATE NAMES", true); }))
+        << reader.GetLastErrorString();
+    EXPECT_EQ("line 4 names 2 markers where the header announces 3 (NumMarkers): the samples of the markers after "
+              "them are read as unnamed markers\n"
+              "1 marker name that was already taken was made unique: \"A\" as \"A_1\".\n"
+              "3 rows hold more fields than the 2 named markers (the first at line 7): their values were read as 1 "
+              "unnamed marker. The last row (line 9) ends without a line end, as a row cut inside its last field "
+              "does: it was read as it stands.\n"
+              "2 samples hold a coordinate that is no finite number (NaN or an infinity; the first of marker \"A\" "
+              "at frame 2, from 1): they were read as occluded, like a gap of the marker.\n",
+              std::string(reader.GetWarnings().Buffer()));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "A_1", "*Unnamed_3"}));
+    ExpectNear({0.1, 0.2, 0.3, 1.0}, At(0, "counts", 1));
+    ExpectNear({0.7, 0.8, 0.9, 1.0}, At(2, "counts", 1));
+    ExpectNear({0.7, 0.8, 0.95, 0.0}, At(2, "counts", 2));
 }
 
 } // namespace
