@@ -14,6 +14,7 @@
 #include "vqmtio/motion/c3d/VViconParameter.h"
 #include "vqmtio/motion/c3d/VViconStrings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -613,6 +614,37 @@ TEST_F(ViconTest, RepeatedLabelsAreRenamedWithTheHostsForm)
         EXPECT_NEAR(-20.0, KeyAt(reference->GetChild(2), "repeated", 0).x, 1e-4);
         EXPECT_NEAR(-10.0, KeyAt(reference->GetChild(1), "repeated", 0).x, 1e-4);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Floating-point frames may hold NaN where a tool lost a marker: a gap at
+// the marker's last position, said once.
+TEST_F(ViconTest, NaNCoordinatesAreGaps)
+{
+    auto frames = SmallFrames();
+    frames[1][0].x = std::nan("");
+    frames[2][0].z = -HUGE_VAL;
+    C3dBuilder builder(1);
+    ResetRead();
+    VQmtReaderVicon reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Put("lost.c3d", builder.File(-1.0f, 30.0f, 1, frames, 3, {"A", "B", "C"}))))
+        << reader.GetLastErrorString();
+    EXPECT_STREQ("2 samples hold a coordinate that is no finite number (NaN or an infinity; the first of marker \"A\" "
+                 "at frame 2, from 1): they were read as occluded, like a gap of the marker.\n",
+                 reader.GetWarnings().Buffer());
+    VQmtNode* a = ReferenceNode()->GetChild(0);
+    const Key first = KeyAt(a, "lost", 0);
+    for (int f : {1, 2}) {
+        const Key key = KeyAt(a, "lost", f);
+        EXPECT_EQ(1.0, key.occluded) << f;
+        EXPECT_EQ(first.x, key.x) << f;
+        EXPECT_EQ(first.y, key.y) << f;
+        EXPECT_EQ(first.z, key.z) << f;
+    }
+    EXPECT_EQ(0.0, KeyAt(a, "lost", 3).occluded);
 }
 
 } // namespace
