@@ -25,7 +25,8 @@ class VQmtStreamOptionsMotionReader;
 // the scene as it was. The header's counts come from outside: the keys a
 // file may make are bounded by its size (a complete file spends at least
 // three bytes on every marker of every frame), and its times must fit the
-// time type.
+// time type. A sample with a coordinate that is NaN or infinite (how some
+// tools write a marker they lost) is a gap, and the read says how many.
 class VQmtReaderMotionBase : public VQmtReader
 {
 public:
