@@ -314,7 +314,12 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
                     "copies are left out")
                        .c_str());
     if (besideTarget) {
-        InitMtlLib();
+        std::string reason;
+        if (!InitMtlLib(reason)) {
+            mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
+            mObjFile.Discard();
+            return false;
+        }
         mObjFile.Text("mtllib " + mLibraryName + "\n\n");
         VName name("default");
         mRenaming.Rename(name);

@@ -71,7 +71,10 @@ private:
     void WritePoint(const char* keyword, const VQmtVector4& value, int components);
 
     // ---- Material library --------------------------------------------------
-    bool InitMtlLib();
+    // Starts the material library beside the target, or under a free name
+    // beside it when the one there is a file the scene was read from; false
+    // with the reason when it cannot be written there.
+    bool InitMtlLib(std::string& reason);
     bool WriteMaterial(const VObjMaterial& entry);
     int FindObjMaterial(const VQmtSurfaceMaterial* material, const VQmtTexture* texture) const;
     void DestroyObjMaterials();
