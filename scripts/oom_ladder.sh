@@ -20,7 +20,11 @@
 # Roads: qmtconvert from a file of every reader to every writer; the host
 # with the plug-in: QMTImport of a file of every reader into an empty scene,
 # a merge import of it into the example scene, and QMTExport of the example
-# scene to every writer. Each road prints one line; the totals end the run.
+# scene to every writer; and an OBJ output, through qmtconvert and the
+# host's export, whose material library would go where a FIFO stands, which
+# every run must refuse at once (there "success" is that refusal, and a run
+# the time limit stops counts as an abort). Each road prints one line; the
+# totals end the run.
 #
 #   scripts/oom_ladder.sh [BUILD_DIR]     (default build/release)
 #
@@ -198,17 +202,25 @@ export -f classify
 # One road: NAME, KIND, the floors (KB, "starts:works", see floor_of), the
 # output's file name, then
 # the command, where @OUT@ stands for the output file. KIND "replace" seeds
-# the output with an old file first. Prints the road's line: its counts, the
-# limit that worked and the first run of each kind worth a look.
+# the output with an old file first; KIND "refuse" also makes a FIFO where
+# the output's material library goes, and every run must fail with the
+# refusal REFUSAL, keeping the old file. Prints the road's line: its counts,
+# the limit that worked and the first run of each kind worth a look.
+export REFUSAL='is not a regular file, and is not replaced'
 road() {
   local name=$1 kind=$2 floor=${3%%:*} works=${3##*:} outname=$4
   shift 4
   local dir=$WORK/roads/${name// /_}
   mkdir -p "$dir"
   local out=$dir/$outname
-  local old=""
-  [ "$kind" = replace ] && old="old file of $name"
+  local old="" fifo=""
+  [ "$kind" = replace ] || [ "$kind" = refuse ] && old="old file of $name"
+  [ "$kind" = refuse ] && fifo=${out%.*}.mtl
   local command=("${@//@OUT@/$out}")
+  if [ -n "$fifo" ]; then
+    refused_road "$name" "$dir" "$out" "$old" "$fifo" "$floor" "$works" "${command[@]}"
+    return
+  fi
   # The unlimited run, twice: the reference, and whether it is the same.
   [ -n "$old" ] && printf '%s' "$old" >"$out"
   (cd "$dir" && timeout 600 "${command[@]}") >"$dir/reference.log" 2>&1
@@ -273,6 +285,80 @@ road() {
 }
 export -f road
 
+# How one run of a refused road ended: its exit status, its log, the output,
+# the old file's bytes and what the run left beside the output and the FIFO.
+classify_refusal() {
+  local status=$1 log=$2 out=$3 old=$4 beside=$5
+  if refused_by_loader "$status" "$log" || plugin_refused_by_loader "$log"; then
+    echo nostart
+  elif [ "$status" -ge 124 ] ||
+    grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer' "$log"; then
+    echo abort
+  elif [ "$status" -eq 0 ] || [ ! -f "$out" ] || [ "$(cat "$out")" != "$old" ] || [ -n "$beside" ]; then
+    echo cut
+  elif grep -qF -- "$REFUSAL" "$log"; then
+    echo success
+  elif grep -qi 'out of memory' "$log"; then
+    echo oom
+  else
+    echo other
+  fi
+}
+export -f classify_refusal
+
+# A road of KIND "refuse" (see road): the same ladder, each run given a
+# minute, from a folder that holds the old file and the FIFO.
+refused_road() {
+  local name=$1 dir=$2 out=$3 old=$4 fifo=$5 floor=$6 works=$7
+  shift 7
+  local command=("$@")
+  declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
+  local notes="" kb=0 worked="" steps=0 status kind_of beside limit
+  while [ "$kb" -le 16777216 ]; do
+    find "$dir" -mindepth 1 -maxdepth 1 ! -name '*.log' -exec rm -rf {} +
+    printf '%s' "$old" >"$out"
+    mkfifo "$fifo"
+    limit=()
+    [ "$kb" -gt 0 ] && limit=(prlimit --as=$((kb * 1024)) --)
+    (cd "$dir" && timeout 60 "${limit[@]}" "${command[@]}") >"$dir/run.log" 2>&1
+    status=$?
+    beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name '*.log' ! -name "$(basename "$out")" \
+      ! -name "$(basename "$fifo")" -printf '%f ')
+    kind_of=$(classify_refusal "$status" "$dir/run.log" "$out" "$old" "$beside")
+    if [ "$kb" -eq 0 ]; then
+      # The unlimited run.
+      if [ "$kind_of" != success ]; then
+        echo "$name: the unlimited run does not refuse the FIFO (exit $status): $(grep -v '^$' "$dir/run.log" | tail -n 1)"
+        return
+      fi
+      kb=$floor
+      continue
+    fi
+    counts[$kind_of]=$((counts[$kind_of] + 1))
+    if [ "$kind_of" = abort ] || [ "$kind_of" = cut ] || [ "$kind_of" = other ]; then
+      if [[ $notes != *"$kind_of@"* ]]; then
+        cp "$dir/run.log" "$dir/$kind_of-$kb.log"
+        notes+=" $kind_of@${kb}KB: $(grep -v '^$' "$dir/run.log" | tail -n 1 | cut -c1-160)"
+      fi
+    fi
+    if [ "$kind_of" = success ]; then
+      worked=$kb
+      break
+    fi
+    steps=$((steps + 1))
+    kb=$(awk -v k="$kb" -v f="$STEP" -v s="$steps" 'BEGIN { n = s < 48 ? k + 128 : int(k * f); print (n > k ? n : k + 128) }')
+    if [ -n "$works" ] && [ "$kb" -ge "$works" ]; then
+      [ $((kb - 128)) -lt "$works" ] || { kb=$works; steps=0; }
+      works=""
+    fi
+  done
+  rm -f "$fifo"
+  printf '%s: nostart %d abort %d cut %d oom %d other %d success %d (refuses from %s KB)%s\n' "$name" \
+    "${counts[nostart]}" "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
+    "${worked:-no limit tried}" "$notes"
+}
+export -f refused_road
+
 # The roads, one a line: NAME, KIND, FLOOR and the command, NUL-separated.
 {
   for input in "${inputs[@]}"; do
@@ -300,6 +386,12 @@ export -f road
       --load-dump "$WORK/in/scene.txt" -c "QMTExport -f \"@OUT@\" -exportFormat \"$writer\""
     printf '\n\0'
   done
+  printf '%s\0' "convert scene.qmt to OBJ beside a FIFO library" refuse "$CONVERT_FLOOR" out.obj "$CONVERT" \
+    "$WORK/in/scene.qmt" @OUT@
+  printf '\n\0'
+  printf '%s\0' "export OBJ beside a FIFO library" refuse "$HOXA_FLOOR" out.obj "$HOXA" --empty-scene -q -p "$PLUGIN" \
+    --load-dump "$WORK/in/scene.txt" -c "QMTExport -f \"@OUT@\" -exportFormat \"Orvel OBJ (*.obj)\""
+  printf '\n\0'
 } >"$work/roads.list"
 
 # Splits the list into one argument file per road and runs them.
