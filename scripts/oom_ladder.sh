@@ -199,6 +199,27 @@ classify() {
 }
 export -f classify
 
+# How one run of a refused road ended: its exit status, its log, the output,
+# the old file's bytes and what the run left beside the output and the FIFO.
+classify_refusal() {
+  local status=$1 log=$2 out=$3 old=$4 beside=$5
+  if refused_by_loader "$status" "$log" || plugin_refused_by_loader "$log"; then
+    echo nostart
+  elif [ "$status" -ge 124 ] ||
+    grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer' "$log"; then
+    echo abort
+  elif [ "$status" -eq 0 ] || [ ! -f "$out" ] || [ "$(cat "$out")" != "$old" ] || [ -n "$beside" ]; then
+    echo cut
+  elif grep -qF -- "$REFUSAL" "$log"; then
+    echo success
+  elif grep -qi 'out of memory' "$log"; then
+    echo oom
+  else
+    echo other
+  fi
+}
+export -f classify_refusal
+
 # One road: NAME, KIND, the floors (KB, "starts:works", see floor_of), the
 # output's file name, then
 # the command, where @OUT@ stands for the output file. KIND "replace" seeds
@@ -217,34 +238,45 @@ road() {
   [ "$kind" = replace ] || [ "$kind" = refuse ] && old="old file of $name"
   [ "$kind" = refuse ] && fifo=${out%.*}.mtl
   local command=("${@//@OUT@/$out}")
-  if [ -n "$fifo" ]; then
-    refused_road "$name" "$dir" "$out" "$old" "$fifo" "$floor" "$works" "${command[@]}"
-    return
-  fi
-  # The unlimited run, twice: the reference, and whether it is the same.
-  [ -n "$old" ] && printf '%s' "$old" >"$out"
-  (cd "$dir" && timeout 600 "${command[@]}") >"$dir/reference.log" 2>&1
-  local status=$?
-  if [ "$status" -ne 0 ] || [ ! -f "$out" ]; then
-    echo "$name: the unlimited run fails (exit $status): $(grep -v '^$' "$dir/reference.log" | tail -n 1)"
-    return
-  fi
-  mv "$out" "$dir/reference"
-  [ -n "$old" ] && printf '%s' "$old" >"$out"
-  (cd "$dir" && timeout 600 "${command[@]}") >/dev/null 2>&1
+  # A refusal comes at once: a run that waits on the FIFO is stopped.
+  local seconds=600 status
+  [ -n "$fifo" ] && seconds=60
   local steady="" decoding=""
-  if ! cmp -s "$out" "$dir/reference"; then
-    # Outside the road's folder, which holds only what the runs make.
-    decoding=$WORK/decoded/${name// /_}
-    if ! decode "$dir/reference" "$outname" "$decoding/first" "$decoding.reference" ||
-      ! decode "$out" "$outname" "$decoding/second" "$decoding.second" ||
-      ! cmp -s "$decoding.reference" "$decoding.second"; then
-      echo "$name: not run: two unlimited runs differ, also in what they decode to, so a cut file cannot be told"
+  if [ -n "$fifo" ]; then
+    # The unlimited run refuses.
+    printf '%s' "$old" >"$out"
+    mkfifo "$fifo"
+    (cd "$dir" && timeout $seconds "${command[@]}") >"$dir/reference.log" 2>&1
+    status=$?
+    if [ "$(classify_refusal "$status" "$dir/reference.log" "$out" "$old" "")" != success ]; then
+      echo "$name: the unlimited run does not refuse the FIFO (exit $status): $(grep -v '^$' "$dir/reference.log" | tail -n 1)"
       return
     fi
-    mv "$decoding.reference" "$decoding/reference.decoded"
-    rm -f "$decoding.second"
-    steady=" (two unlimited runs differ: judged on what the files decode to)"
+  else
+    # The unlimited run, twice: the reference, and whether it is the same.
+    [ -n "$old" ] && printf '%s' "$old" >"$out"
+    (cd "$dir" && timeout 600 "${command[@]}") >"$dir/reference.log" 2>&1
+    status=$?
+    if [ "$status" -ne 0 ] || [ ! -f "$out" ]; then
+      echo "$name: the unlimited run fails (exit $status): $(grep -v '^$' "$dir/reference.log" | tail -n 1)"
+      return
+    fi
+    mv "$out" "$dir/reference"
+    [ -n "$old" ] && printf '%s' "$old" >"$out"
+    (cd "$dir" && timeout 600 "${command[@]}") >/dev/null 2>&1
+    if ! cmp -s "$out" "$dir/reference"; then
+      # Outside the road's folder, which holds only what the runs make.
+      decoding=$WORK/decoded/${name// /_}
+      if ! decode "$dir/reference" "$outname" "$decoding/first" "$decoding.reference" ||
+        ! decode "$out" "$outname" "$decoding/second" "$decoding.second" ||
+        ! cmp -s "$decoding.reference" "$decoding.second"; then
+        echo "$name: not run: two unlimited runs differ, also in what they decode to, so a cut file cannot be told"
+        return
+      fi
+      mv "$decoding.reference" "$decoding/reference.decoded"
+      rm -f "$decoding.second"
+      steady=" (two unlimited runs differ: judged on what the files decode to)"
+    fi
   fi
   declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
   local notes="" kb=$floor worked="" steps=0
@@ -254,11 +286,17 @@ road() {
     # run made.
     find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' -exec rm -rf {} +
     [ -n "$old" ] && printf '%s' "$old" >"$out"
-    (cd "$dir" && timeout 600 prlimit --as=$((kb * 1024)) -- "${command[@]}") >"$dir/run.log" 2>&1
+    [ -n "$fifo" ] && mkfifo "$fifo"
+    (cd "$dir" && timeout $seconds prlimit --as=$((kb * 1024)) -- "${command[@]}") >"$dir/run.log" 2>&1
     status=$?
     local kind_of beside
-    beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' ! -name "$outname" -printf '%f ')
-    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old" "$beside" "$decoding")
+    beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' ! -name "$outname" \
+      ! -name "$(basename "${fifo:-$outname}")" -printf '%f ')
+    if [ -n "$fifo" ]; then
+      kind_of=$(classify_refusal "$status" "$dir/run.log" "$out" "$old" "$beside")
+    else
+      kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old" "$beside" "$decoding")
+    fi
     counts[$kind_of]=$((counts[$kind_of] + 1))
     if [ "$kind_of" = abort ] || [ "$kind_of" = cut ] || [ "$kind_of" = other ]; then
       if [[ $notes != *"$kind_of@"* ]]; then
@@ -282,82 +320,11 @@ road() {
   printf '%s: nostart %d abort %d cut %d oom %d other %d success %d (works from %s KB)%s%s\n' "$name" \
     "${counts[nostart]}" "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
     "${worked:-no limit tried}" "$steady" "$notes"
+  [ -n "$fifo" ] && rm -f "$fifo"
 }
 export -f road
 
-# How one run of a refused road ended: its exit status, its log, the output,
-# the old file's bytes and what the run left beside the output and the FIFO.
-classify_refusal() {
-  local status=$1 log=$2 out=$3 old=$4 beside=$5
-  if refused_by_loader "$status" "$log" || plugin_refused_by_loader "$log"; then
-    echo nostart
-  elif [ "$status" -ge 124 ] ||
-    grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer' "$log"; then
-    echo abort
-  elif [ "$status" -eq 0 ] || [ ! -f "$out" ] || [ "$(cat "$out")" != "$old" ] || [ -n "$beside" ]; then
-    echo cut
-  elif grep -qF -- "$REFUSAL" "$log"; then
-    echo success
-  elif grep -qi 'out of memory' "$log"; then
-    echo oom
-  else
-    echo other
-  fi
-}
-export -f classify_refusal
 
-# A road of KIND "refuse" (see road): the same ladder, each run given a
-# minute, from a folder that holds the old file and the FIFO.
-refused_road() {
-  local name=$1 dir=$2 out=$3 old=$4 fifo=$5 floor=$6 works=$7
-  shift 7
-  local command=("$@")
-  declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
-  local notes="" kb=0 worked="" steps=0 status kind_of beside limit
-  while [ "$kb" -le 16777216 ]; do
-    find "$dir" -mindepth 1 -maxdepth 1 ! -name '*.log' -exec rm -rf {} +
-    printf '%s' "$old" >"$out"
-    mkfifo "$fifo"
-    limit=()
-    [ "$kb" -gt 0 ] && limit=(prlimit --as=$((kb * 1024)) --)
-    (cd "$dir" && timeout 60 "${limit[@]}" "${command[@]}") >"$dir/run.log" 2>&1
-    status=$?
-    beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name '*.log' ! -name "$(basename "$out")" \
-      ! -name "$(basename "$fifo")" -printf '%f ')
-    kind_of=$(classify_refusal "$status" "$dir/run.log" "$out" "$old" "$beside")
-    if [ "$kb" -eq 0 ]; then
-      # The unlimited run.
-      if [ "$kind_of" != success ]; then
-        echo "$name: the unlimited run does not refuse the FIFO (exit $status): $(grep -v '^$' "$dir/run.log" | tail -n 1)"
-        return
-      fi
-      kb=$floor
-      continue
-    fi
-    counts[$kind_of]=$((counts[$kind_of] + 1))
-    if [ "$kind_of" = abort ] || [ "$kind_of" = cut ] || [ "$kind_of" = other ]; then
-      if [[ $notes != *"$kind_of@"* ]]; then
-        cp "$dir/run.log" "$dir/$kind_of-$kb.log"
-        notes+=" $kind_of@${kb}KB: $(grep -v '^$' "$dir/run.log" | tail -n 1 | cut -c1-160)"
-      fi
-    fi
-    if [ "$kind_of" = success ]; then
-      worked=$kb
-      break
-    fi
-    steps=$((steps + 1))
-    kb=$(awk -v k="$kb" -v f="$STEP" -v s="$steps" 'BEGIN { n = s < 48 ? k + 128 : int(k * f); print (n > k ? n : k + 128) }')
-    if [ -n "$works" ] && [ "$kb" -ge "$works" ]; then
-      [ $((kb - 128)) -lt "$works" ] || { kb=$works; steps=0; }
-      works=""
-    fi
-  done
-  rm -f "$fifo"
-  printf '%s: nostart %d abort %d cut %d oom %d other %d success %d (refuses from %s KB)%s\n' "$name" \
-    "${counts[nostart]}" "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
-    "${worked:-no limit tried}" "$notes"
-}
-export -f refused_road
 
 # The roads, one a line: NAME, KIND, FLOOR and the command, NUL-separated.
 {

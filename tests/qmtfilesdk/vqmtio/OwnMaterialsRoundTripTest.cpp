@@ -82,6 +82,19 @@ protected:
 
     VQmtScene* Import(const std::string& path) { return qmttest::ImportAnyFile(manager, path); }
 
+    // The scene of the input file written to path in the QMT form and read
+    // back; null (a test failure) when a step failed.
+    VQmtScene* ThroughQmt(const std::string& input, const std::string& path, const char* form)
+    {
+        VQmtScene* original = Import(input);
+        EXPECT_NE(original, nullptr);
+        const bool written = original != nullptr && Export(original, path, form);
+        if (original != nullptr)
+            original->Destroy();
+        EXPECT_TRUE(written);
+        return written ? Import(path) : nullptr;
+    }
+
     // Every material name, each once; fails the test on a name met twice.
     static std::set<std::string> MaterialNames(VQmtScene& scene)
     {
@@ -147,12 +160,7 @@ TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheFilesMaterialsOnceWithTheirTex
         for (const char* form : kQmtForms) {
             SCOPED_TRACE(std::string(input.name) + " through " + form);
             const std::string path = folder.File(std::string(input.name) + ".qmt");
-            original = Import(folder.File(input.file));
-            ASSERT_NE(original, nullptr);
-            ASSERT_TRUE(Export(original, path, form));
-            original->Destroy();
-
-            VQmtScene* once = Import(path);
+            VQmtScene* once = ThroughQmt(folder.File(input.file), path, form);
             ASSERT_NE(once, nullptr);
             EXPECT_EQ(names, MaterialNames(*once));
             if (input.texturedOn != nullptr) {
@@ -248,12 +256,7 @@ TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheMaterialsByCountAndBinding)
         original->Destroy();
         for (const char* form : forms) {
             SCOPED_TRACE(std::string(input.file) + " through " + form);
-            const std::string path = folder.File("back.qmt");
-            original = Import(folder.File(input.file));
-            ASSERT_NE(original, nullptr);
-            ASSERT_TRUE(Export(original, path, form));
-            original->Destroy();
-            VQmtScene* back = Import(path);
+            VQmtScene* back = ThroughQmt(folder.File(input.file), folder.File("back.qmt"), form);
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(back->GetMaterialCount(), input.materials) << MaterialList(*back);
             EXPECT_EQ(Bindings(*back), bindings);
