@@ -27,7 +27,11 @@ class VQmtTexture;
 //
 // Both files are written beside their targets and put in place only when
 // complete: a failed write returns false with the reason, and the files
-// that were there stay as they were. One Write numbers its lines from 1.
+// that were there stay as they were. The library takes the name
+// LibraryPathFor gives, unless a file the scene was read from stands there:
+// it then goes under the first free name "NAME_N.mtl" beside it, which a
+// warning names; anything but a regular file there fails the write at once.
+// One Write numbers its lines from 1.
 class VQmtWriterObj : public VQmtWriter
 {
 public:
