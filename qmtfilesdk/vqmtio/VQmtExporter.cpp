@@ -395,7 +395,14 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
     // A name that is only the format's extension (".obj") names a hidden
     // file with no name of its own, and its side files (".mtl") with it:
     // a slip of the command line, refused before anything is created.
-    const std::string onlyExtension = NameOnlyExtension();
+    // "-" stands for standard output on a command line, and a program that
+    // means it so passes its name (/dev/stdout): taken as a file, it would
+    // leave a stray "-" (or "-.qmt") where the program ran.
+    const std::string onlyExtension =
+        std::string(static_cast<const char*>(mFileName)) == "-"
+            ? "File not created: \"-\" names standard output on a command line, not a file: give the file a name "
+              "(\"./-\" for a file of that name)"
+            : NameOnlyExtension();
     if (!onlyExtension.empty())
         mError.SetLastError(eFileNotCreated, onlyExtension.c_str());
     if (!onlyExtension.empty() || !FileCreate()) {

@@ -366,6 +366,8 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
         {"'" + source + "' '" + folder + "/x.brd'", 1, "the scene holds no markers"},
         {"--skeleton nobody '" + source + "' '" + folder + "/x.bvh'", 1, "the scene has no node \"nobody\""},
         {"'" + source + "' '" + folder + "/no/such/folder/x.obj'", 1, "cannot write"},
+        {"'' '" + folder + "/x.obj'", 1, "no input file named"},
+        {"'" + source + "' ''", 1, "no output file named"},
         {"'" + source + "'", 2, "Usage: qmtconvert"},
     };
     std::ofstream(folder + "/scene.unknown") << "text";
@@ -380,6 +382,63 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
     for (const char* name : {"x.bvh", "x.amc", "x.vpm", "x.brd"}) {
         struct stat info;
         EXPECT_NE(stat((folder + "/" + name).c_str(), &info), 0) << name;
+    }
+}
+
+// Standard output is written with the reason of any failure: closed, or a
+// device that takes nothing. A closed one creates no file where its name
+// led (/dev/stdout.qmt), and the host's export, which writes files only,
+// refuses "-" instead of leaving a stray "-.qmt".
+TEST_F(SceneConvert, StandardOutputThatCannotBeWrittenFailsWithTheReason)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string input = Triangle();
+    struct stat info;
+    const bool strayBefore = stat("/dev/stdout.qmt", &info) == 0;
+    struct Case
+    {
+        const char* mRedirection;
+        const char* mMessage;
+    };
+    const Case cases[] = {
+        {">&-", "qmtconvert: cannot write standard output (\"-\"): standard output is closed"},
+        {">/dev/full", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mRedirection);
+        int status = 0;
+        const std::string log =
+            RunCommand("'" + std::string(kConvert) + "' '" + input + "' - 'QMT binary (*.qmt)' 2>&1 " + c.mRedirection,
+                       status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << log;
+        EXPECT_NE(log.find(c.mMessage), std::string::npos) << log;
+    }
+    if (!strayBefore) {
+        EXPECT_NE(stat("/dev/stdout.qmt", &info), 0) << "a file was made where a closed standard output led";
+    }
+    int status = 0;
+    const std::string piped =
+        RunCommand("'" + std::string(kConvert) + "' '" + input + "' - 'QMT binary (*.qmt)' 2>/dev/null | wc -c", status);
+    EXPECT_GT(std::atol(piped.c_str()), 1000) << piped;
+
+    // Without a translator named, none claims "-"; the plug-in's roads say
+    // what "-" is.
+    struct Road
+    {
+        const char* mArguments;
+        const char* mMessage;
+    };
+    const Road roads[] = {{"--export -", "No translator claims -"},
+                          {"-t Qmt --export -", "\"-\" names standard output"},
+                          {"-c 'QMTExport -f \"-\"'", "\"-\" names standard output"}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.mArguments);
+        const std::string exported =
+            RunCommand(EmptySceneHost(folder, "-c 'createNode transform -n box' " + std::string(road.mArguments)), status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << exported;
+        EXPECT_NE(exported.find(road.mMessage), std::string::npos) << exported;
+        for (const char* stray : {"-", "-.qmt"})
+            EXPECT_NE(stat((folder + "/" + stray).c_str(), &info), 0) << stray << " was written";
     }
 }
 
