@@ -1,5 +1,6 @@
 #include "vqmtio/VQmtExporter.h"
 
+#include "base/core/VWorkProgress.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VFileReplacement.h"
@@ -434,8 +435,11 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
         // Memory that ran short before the writer starts fails the export
         // there: a writer that puts its file in place inside Write would
         // otherwise replace the target on the way to a failed export.
-        if (QmtSdkAllocationFailures() == failuresBefore)
+        if (QmtSdkAllocationFailures() == failuresBefore) {
+            // The writer's loops tell how far they have come.
+            const VWorkProgress::Span work(10, 90);
             result = mWriter->Write(document, options);
+        }
     }
     // The file is in place only once it is closed: a close that cannot put
     // it there (a folder or a full disk where the file should go) fails the

@@ -565,6 +565,18 @@ TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
     ASSERT_EQ(ConvertApart(arguments, out, err), 0) << err;
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
+
+    // A long write moves its line while it runs: a grid of 22,500 quads
+    // written as DXF shows five and more values between the start and the
+    // end of the writer's part (10 and 90 %).
+    const std::string grid = folder + "/grid.obj";
+    WriteQuadGridObj(grid, 150);
+    const std::string dxf = folder + "/grid.dxf";
+    const std::string longShown =
+        RunOnTerminal(std::string("'") + kConvert + "' '" + grid + "' '" + dxf + "'", out, status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << longShown;
+    const std::set<int> values = PercentsAfter(longShown, "qmtconvert: Export " + dxf + " ", 10, 90);
+    EXPECT_GE(values.size(), 5u) << longShown;
 }
 
 TEST_F(SceneConvert, SkeletonWritersWarnOfTheMeshesTheyLeaveOut)
