@@ -29,6 +29,9 @@ struct TransferPercents : VProgress
         percents.push_back(percent);
         return VProgress::SetProgressInfo(title, value, percent);
     }
+    // The test owns it: a writer that releases the global progress object
+    // when done leaves this one.
+    void Destroy(int) override {}
     std::vector<int> percents;
 };
 
@@ -86,34 +89,48 @@ protected:
     VQmtScene* scene = nullptr;
 };
 
-// A mesh of 22,500 quads written and read back through each format of
-// meshes: at least five distinct values while each write runs, and some
-// tens of reports at most, not one per polygon or block. A read tells the
-// blocks it reads: the DXF reader's are of 64 KiB, many in its file of 11
-// MB; the OBJ reader's grow to 1 MiB, two or three in its 2 MB.
-TEST_F(TransferProgress, ALongWriteAndReadReportSeveralValuesWhileTheyRun)
+// A mesh of 22,500 quads written through each format of meshes: at least
+// five distinct values while each write runs, and some tens of reports at
+// most, not one per polygon.
+TEST_F(TransferProgress, ALongWriteReportsSeveralValuesWhileItRuns)
+{
+    for (const char* description : {"Draftel DXF (*.dxf)", "Orvel OBJ (*.obj)"}) {
+        SCOPED_TRACE(description);
+        progress.percents.clear();
+        std::string error;
+        ASSERT_TRUE(qmttest::ExportByDescription(manager, scene, folder.File("grid"), description, &error)) << error;
+        EXPECT_GE(ValuesWhileRunning().size(), 5u);
+        EXPECT_LE(progress.percents.size(), 120u);
+    }
+}
+
+// The same mesh read back from each form: a read tells the bytes it reads,
+// block by block (the DXF reader's blocks are of 64 KiB; the OBJ reader's
+// grow to 1 MiB, two or three in its file of 2 MB; the version-7 binary
+// file is read in a few large blocks), and some tens of reports at most.
+TEST_F(TransferProgress, ALongReadReportsTheBytesItReadsWhileItRuns)
 {
     struct Case
     {
         const char* mDescription;
-        const char* mExtension;
-        size_t mReadValues;
+        const char* mName;
+        size_t mValues;
     };
-    const Case cases[] = {{"Draftel DXF (*.dxf)", ".dxf", 5}, {"Orvel OBJ (*.obj)", ".obj", 2}};
+    const Case cases[] = {
+        {"Draftel DXF (*.dxf)", "grid.dxf", 5},      {"Orvel OBJ (*.obj)", "grid.obj", 2},
+        {"QMT binary (*.qmt)", "grid6.qmt", 5},      {"QMT ascii (*.qmt)", "grid6a.qmt", 5},
+        {"QMT 7.0 binary (*.qmt)", "grid7.qmt", 2}, {"QMT 7.0 ascii (*.qmt)", "grid7a.qmt", 5},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mDescription);
-        const std::string path = folder.File(std::string("grid") + c.mExtension);
-        progress.percents.clear();
+        const std::string path = folder.File(c.mName);
         std::string error;
         ASSERT_TRUE(qmttest::ExportByDescription(manager, scene, path, c.mDescription, &error)) << error;
-        EXPECT_GE(ValuesWhileRunning().size(), 5u);
-        EXPECT_LE(progress.percents.size(), 120u);
-
         progress.percents.clear();
         VQmtScene* back = qmttest::ImportAnyFile(manager, path);
         ASSERT_NE(back, nullptr);
         back->Destroy();
-        EXPECT_GE(ValuesWhileRunning().size(), c.mReadValues) << "the read of " << path;
+        EXPECT_GE(ValuesWhileRunning().size(), c.mValues);
         EXPECT_LE(progress.percents.size(), 120u);
     }
 }
