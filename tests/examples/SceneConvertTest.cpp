@@ -442,6 +442,47 @@ TEST_F(SceneConvert, StandardOutputThatCannotBeWrittenFailsWithTheReason)
     }
 }
 
+// A program started with standard output closed writes the same files as
+// with it open, on every road: what it prints goes nowhere, never into a
+// file it opened in the closed stream's place.
+TEST_F(SceneConvert, AClosedStandardOutputTakesNothingFromTheFilesOfAnyRoad)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string input = Triangle();
+    int status = 0;
+    const std::string base = folder + "/base.txt";
+    ASSERT_EQ(RunCommand(EmptySceneHost(folder, "-q -c 'QMTImport -f \"" + input + "\"' --save-dump '" + base + "'"),
+                         status),
+              "");
+    struct Road
+    {
+        std::string mName;
+        std::string mCommand; // @ stands for the file written
+    };
+    const Road roads[] = {
+        {"qmtconvert", "'" + std::string(kConvert) + "' '" + input + "' '@' 2>&1"},
+        {"import", EmptySceneHost(folder, "-c 'QMTImport -f \"" + input + "\"' --save-dump '@'")},
+        {"merge import", EmptySceneHost(folder, "--load-dump '" + base + "' -c 'QMTImportMode -v merge' -c 'QMTImport -f \"" +
+                                                    input + "\"' --save-dump '@'")},
+        {"export", EmptySceneHost(folder, "-c 'QMTImport -f \"" + input + "\"' -c 'QMTExport -f \"@\" -exportFormat "
+                                          "\"Draftel DXF (*.dxf)\"'")},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.mName);
+        std::string files[2];
+        for (int closed = 0; closed < 2; ++closed) {
+            const std::string file = folder + "/out" + std::to_string(closed) + ".dxf";
+            std::string command = road.mCommand;
+            command.replace(command.find('@'), 1, file);
+            const std::string log = RunCommand(command + (closed ? " >&-" : " >/dev/null"), status);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+            files[closed] = ReadWhole(file);
+        }
+        EXPECT_FALSE(files[0].empty());
+        EXPECT_EQ(files[1], files[0]) << "the file written with standard output closed differs";
+    }
+}
+
 TEST_F(SceneConvert, HelpListsTheOptionsAndEveryReaderAndWriterOnStdout)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
