@@ -211,7 +211,8 @@ HStatus saveDump(const std::string& path)
 {
     std::string error;
     // Written as it is made: a large scene's text is never held whole.
-    if (!HostFile::write(path, [](std::ostream& out) { SceneDump::write(out); }, error)) {
+    if (!HostFile::write(
+            path, [](std::ostream& out) { SceneDump::write(out); }, error)) {
         HostSession::instance().reportError("Cannot write the scene text: " + error + ".");
         return HStatus::kFailure;
     }
@@ -269,7 +270,7 @@ HStatus compareWith(const std::string& path)
     const HStatus printed = printOut("the comparison", [&] {
         for (const std::string& part : SceneComparison::parts()) {
             std::cout << "  " << part << ": "
-                      << (byPart[part] != 0        ? std::to_string(byPart[part]) + " differences"
+                      << (byPart[part] != 0       ? std::to_string(byPart[part]) + " differences"
                           : held.count(part) != 0 ? std::string("kept")
                                                   : std::string("not in the scene"))
                       << "\n";

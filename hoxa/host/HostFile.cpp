@@ -150,8 +150,9 @@ bool HostFile::read(const std::string& path, size_t limit, std::string& out, std
 
 bool HostFile::write(const std::string& path, const std::string& bytes, std::string& error)
 {
-    return write(path, [&bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); },
-                 error);
+    return write(
+        path, [&bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); },
+        error);
 }
 
 bool HostFile::write(const std::string& path, const std::function<void(std::ostream&)>& fill, std::string& error)

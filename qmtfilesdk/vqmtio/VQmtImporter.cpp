@@ -544,7 +544,8 @@ bool VQmtImporter::ImportSteps(VQmtDocument* document, VQmtStreamOptions* option
     {
         // The reader's loops tell how much of the file they have read.
         struct stat input;
-        const double bytes = ::stat(static_cast<const char*>(mFileName), &input) == 0 && S_ISREG(input.st_mode) ? double(input.st_size) : 0.0;
+        const bool sized = ::stat(static_cast<const char*>(mFileName), &input) == 0 && S_ISREG(input.st_mode);
+        const double bytes = sized ? static_cast<double>(input.st_size) : 0.0;
         const VWorkProgress::Span work(10, 90, bytes);
         result = mReader->Read(document, options);
     }

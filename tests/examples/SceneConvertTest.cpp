@@ -407,9 +407,8 @@ TEST_F(SceneConvert, StandardOutputThatCannotBeWrittenFailsWithTheReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mRedirection);
         int status = 0;
-        const std::string log =
-            RunCommand("'" + std::string(kConvert) + "' '" + input + "' - 'QMT binary (*.qmt)' 2>&1 " + c.mRedirection,
-                       status);
+        const std::string log = RunCommand(
+            "'" + std::string(kConvert) + "' '" + input + "' - 'QMT binary (*.qmt)' 2>&1 " + c.mRedirection, status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << log;
         EXPECT_NE(log.find(c.mMessage), std::string::npos) << log;
     }
@@ -417,8 +416,8 @@ TEST_F(SceneConvert, StandardOutputThatCannotBeWrittenFailsWithTheReason)
         EXPECT_NE(stat("/dev/stdout.qmt", &info), 0) << "a file was made where a closed standard output led";
     }
     int status = 0;
-    const std::string piped =
-        RunCommand("'" + std::string(kConvert) + "' '" + input + "' - 'QMT binary (*.qmt)' 2>/dev/null | wc -c", status);
+    const std::string piped = RunCommand(
+        "'" + std::string(kConvert) + "' '" + input + "' - 'QMT binary (*.qmt)' 2>/dev/null | wc -c", status);
     EXPECT_GT(std::atol(piped.c_str()), 1000) << piped;
 
     // Without a translator named, none claims "-"; the plug-in's roads say
@@ -433,8 +432,8 @@ TEST_F(SceneConvert, StandardOutputThatCannotBeWrittenFailsWithTheReason)
                           {"-c 'QMTExport -f \"-\"'", "\"-\" names standard output"}};
     for (const Road& road : roads) {
         SCOPED_TRACE(road.mArguments);
-        const std::string exported =
-            RunCommand(EmptySceneHost(folder, "-c 'createNode transform -n box' " + std::string(road.mArguments)), status);
+        const std::string exported = RunCommand(
+            EmptySceneHost(folder, "-c 'createNode transform -n box' " + std::string(road.mArguments)), status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << exported;
         EXPECT_NE(exported.find(road.mMessage), std::string::npos) << exported;
         for (const char* stray : {"-", "-.qmt"})
@@ -451,9 +450,9 @@ TEST_F(SceneConvert, AClosedStandardOutputTakesNothingFromTheFilesOfAnyRoad)
     const std::string input = Triangle();
     int status = 0;
     const std::string base = folder + "/base.txt";
-    ASSERT_EQ(RunCommand(EmptySceneHost(folder, "-q -c 'QMTImport -f \"" + input + "\"' --save-dump '" + base + "'"),
-                         status),
-              "");
+    ASSERT_EQ(
+        RunCommand(EmptySceneHost(folder, "-q -c 'QMTImport -f \"" + input + "\"' --save-dump '" + base + "'"), status),
+        "");
     struct Road
     {
         std::string mName;
@@ -462,10 +461,12 @@ TEST_F(SceneConvert, AClosedStandardOutputTakesNothingFromTheFilesOfAnyRoad)
     const Road roads[] = {
         {"qmtconvert", "'" + std::string(kConvert) + "' '" + input + "' '@' 2>&1"},
         {"import", EmptySceneHost(folder, "-c 'QMTImport -f \"" + input + "\"' --save-dump '@'")},
-        {"merge import", EmptySceneHost(folder, "--load-dump '" + base + "' -c 'QMTImportMode -v merge' -c 'QMTImport -f \"" +
-                                                    input + "\"' --save-dump '@'")},
-        {"export", EmptySceneHost(folder, "-c 'QMTImport -f \"" + input + "\"' -c 'QMTExport -f \"@\" -exportFormat "
-                                          "\"Draftel DXF (*.dxf)\"'")},
+        {"merge import",
+         EmptySceneHost(folder, "--load-dump '" + base + "' -c 'QMTImportMode -v merge' -c 'QMTImport -f \"" + input +
+                                    "\"' --save-dump '@'")},
+        {"export", EmptySceneHost(folder, "-c 'QMTImport -f \"" + input +
+                                              "\"' -c 'QMTExport -f \"@\" -exportFormat "
+                                              "\"Draftel DXF (*.dxf)\"'")},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.mName);

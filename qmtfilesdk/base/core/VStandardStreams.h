@@ -29,4 +29,3 @@ inline unsigned VStandardStreamsHold()
     }
     return closed;
 }
-

@@ -220,8 +220,7 @@ TEST_F(HImageTest, AnImageIsWrittenIntoAFifoAndRefusedOnAFolderWithTheReason)
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         const HStatus refused = image.writeToFile(folder.c_str(), format);
         EXPECT_FALSE(refused);
-        EXPECT_NE(refused.errorString().str().find("it is a folder"), std::string::npos)
-            << refused.errorString().str();
+        EXPECT_NE(refused.errorString().str().find("it is a folder"), std::string::npos) << refused.errorString().str();
         rmdir(folder.c_str());
     }
 }

@@ -354,7 +354,8 @@ TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWith
     };
     const Case cases[] = {
         {"--save-dump '" + null + "'", 0, ""},
-        {"--save-dump '" + full + "'", 1, "Cannot write the scene text: cannot write \"" + full + "\": No space left on device"},
+        {"--save-dump '" + full + "'", 1,
+         "Cannot write the scene text: cannot write \"" + full + "\": No space left on device"},
         {"--save-dump '" + mDir + "'", 1, "it is a folder"},
         {"--dump > /dev/full", 1, "Cannot write the scene text to standard output: No space left on device"},
         {"--dump >&-", 1, "Cannot write the scene text to standard output: Bad file descriptor"},
@@ -364,8 +365,8 @@ TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWith
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         const std::string err = mDir + "/stderr.txt";
-        const int status =
-            std::system((std::string("'") + HOXA_PROGRAM + "' -q " + build + " " + c.arguments + " 2> '" + err + "'").c_str());
+        const int status = std::system(
+            (std::string("'") + HOXA_PROGRAM + "' -q " + build + " " + c.arguments + " 2> '" + err + "'").c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitStatus) << ReadFile(err);
         EXPECT_NE(ReadFile(err).find(c.error), std::string::npos) << ReadFile(err);

@@ -133,21 +133,25 @@ TEST_F(HostFileTest, ATextMadeWhileWrittenReplacesTheFileOnlyWhole)
     put(path, "old");
     std::string error;
     const std::string line(1000, 'x');
-    EXPECT_THROW(HostFile::write(path,
-                                 [&](std::ostream& out) {
-                                     for (int i = 0; i < 200; ++i) {
-                                         out << line << "\n";
-                                     }
-                                     throw std::runtime_error("made only in part");
-                                 },
-                                 error),
+    EXPECT_THROW(HostFile::write(
+                     path,
+                     [&](std::ostream& out) {
+                         for (int i = 0; i < 200; ++i) {
+                             out << line << "\n";
+                         }
+                         throw std::runtime_error("made only in part");
+                     },
+                     error),
                  std::runtime_error);
     std::string text;
     ASSERT_TRUE(HostFile::read(path, 1u << 20, text, error)) << error;
     EXPECT_EQ(text, "old");
     EXPECT_EQ(entries(), std::set<std::string>{"scene.txt"});
 
-    ASSERT_TRUE(HostFile::write(path, [&](std::ostream& out) { out << line << "\n" << line; }, error)) << error;
+    ASSERT_TRUE(HostFile::write(
+        path, [&](std::ostream& out) { out << line << "\n"
+                                           << line; }, error))
+        << error;
     ASSERT_TRUE(HostFile::read(path, 1u << 20, text, error)) << error;
     EXPECT_EQ(text, line + "\n" + line);
 }

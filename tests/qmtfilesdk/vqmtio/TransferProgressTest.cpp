@@ -117,8 +117,8 @@ TEST_F(TransferProgress, ALongReadReportsTheBytesItReadsWhileItRuns)
         size_t mValues;
     };
     const Case cases[] = {
-        {"Draftel DXF (*.dxf)", "grid.dxf", 5},      {"Orvel OBJ (*.obj)", "grid.obj", 2},
-        {"QMT binary (*.qmt)", "grid6.qmt", 5},      {"QMT ascii (*.qmt)", "grid6a.qmt", 5},
+        {"Draftel DXF (*.dxf)", "grid.dxf", 5},     {"Orvel OBJ (*.obj)", "grid.obj", 2},
+        {"QMT binary (*.qmt)", "grid6.qmt", 5},     {"QMT ascii (*.qmt)", "grid6a.qmt", 5},
         {"QMT 7.0 binary (*.qmt)", "grid7.qmt", 2}, {"QMT 7.0 ascii (*.qmt)", "grid7a.qmt", 5},
     };
     for (const Case& c : cases) {
