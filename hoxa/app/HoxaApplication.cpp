@@ -207,12 +207,14 @@ HStatus readTextFile(const std::string& path, const std::string& what, std::stri
 // regular file is replaced once the text is complete, a device or FIFO is
 // written into, and a folder or a file that may not be written is refused
 // with the reason.
+// "-" is standard output, as for other command-line tools.
 HStatus saveDump(const std::string& path)
 {
     std::string error;
     // Written as it is made: a large scene's text is never held whole.
+    std::cout.flush();
     if (!HostFile::write(
-            path, [](std::ostream& out) { SceneDump::write(out); }, error)) {
+            path == "-" ? "/dev/stdout" : path, [](std::ostream& out) { SceneDump::write(out); }, error)) {
         HostSession::instance().reportError("Cannot write the scene text: " + error + ".");
         return HStatus::kFailure;
     }
@@ -331,7 +333,8 @@ std::string HoxaApplication::usage()
            "      --export-selection FILE  export the active selection\n"
            "      --list                list the registered translators and commands\n"
            "      --dump                print the scene as canonical text\n"
-           "      --save-dump FILE      write the scene's canonical text to a file\n"
+           "      --save-dump FILE      write the scene's canonical text to a file (\"-\":\n"
+           "                            standard output)\n"
            "      --load-dump FILE      replace the scene by a saved canonical text\n"
            "      --compare FILE        compare the scene with a saved canonical text in\n"
            "                            what scene files carry; fails when they differ\n"

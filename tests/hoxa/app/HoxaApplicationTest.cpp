@@ -357,6 +357,7 @@ TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWith
         {"--save-dump '" + full + "'", 1,
          "Cannot write the scene text: cannot write \"" + full + "\": No space left on device"},
         {"--save-dump '" + mDir + "'", 1, "it is a folder"},
+        {"--save-dump - > /dev/full", 1, "cannot write \"/dev/stdout\": No space left on device"},
         {"--dump > /dev/full", 1, "Cannot write the scene text to standard output: No space left on device"},
         {"--dump >&-", 1, "Cannot write the scene text to standard output: Bad file descriptor"},
         {"--counts > /dev/full", 1, "Cannot write the counts to standard output"},
@@ -376,6 +377,9 @@ TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWith
         ASSERT_EQ(stat(device.c_str(), &info), 0) << device;
         EXPECT_TRUE(S_ISCHR(info.st_mode)) << device << " is no longer a device";
     }
+
+    // "-" is standard output.
+    EXPECT_EQ(RunProgram(mDir, "-q " + build + " --save-dump -").out, text);
 
     // A FIFO gets the whole text and stays a FIFO. Both ends are bounded in
     // time, so that a writer that never opens it, or a reader that never
