@@ -397,18 +397,21 @@ TEST_F(SceneConvert, StandardOutputThatCannotBeWrittenFailsWithTheReason)
     const bool strayBefore = stat("/dev/stdout.qmt", &info) == 0;
     struct Case
     {
+        const char* mOutput;
         const char* mRedirection;
         const char* mMessage;
     };
     const Case cases[] = {
-        {">&-", "qmtconvert: cannot write standard output (\"-\"): standard output is closed"},
-        {">/dev/full", "No space left on device"},
+        {"-", ">&-", "qmtconvert: cannot write standard output (\"-\"): standard output is closed"},
+        {"/dev/stdout", ">&-", "/dev/stdout: standard output is closed"},
+        {"-", ">/dev/full", "No space left on device"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mRedirection);
+        SCOPED_TRACE(std::string(c.mOutput) + " " + c.mRedirection);
         int status = 0;
-        const std::string log = RunCommand(
-            "'" + std::string(kConvert) + "' '" + input + "' - 'QMT binary (*.qmt)' 2>&1 " + c.mRedirection, status);
+        const std::string log = RunCommand("'" + std::string(kConvert) + "' '" + input + "' " + c.mOutput +
+                                               " 'QMT binary (*.qmt)' 2>&1 " + c.mRedirection,
+                                           status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << log;
         EXPECT_NE(log.find(c.mMessage), std::string::npos) << log;
     }

@@ -49,6 +49,16 @@ std::string NameOfPath(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why a name of the process's descriptor `fd` is not written: the
+// descriptor is not open, or is open for reading only (as a closed standard
+// stream that VStandardStreamsHold holds).
+std::string UnwritableDescriptorReason(int fd)
+{
+    if (fd == 1 || fd == 2)
+        return fd == 1 ? "standard output is closed" : "standard error is closed";
+    return "the process's descriptor " + std::to_string(fd) + " is not open for writing";
+}
+
 // Whether the folder of `path`, its links followed, is the system's folder
 // of devices or one below it; its folder of shared memory, which holds
 // plain files, is not.
@@ -389,9 +399,7 @@ VFileReplacement::Target VFileReplacement::Examine(const std::string& path)
             target.mKind = Target::eRefused;
             target.mDescriptor = true;
             target.mError = EBADF;
-            target.mReason = own == 1   ? "standard output is closed"
-                             : own == 2 ? "standard error is closed"
-                                        : "the process's descriptor " + std::to_string(own) + " is not open";
+            target.mReason = UnwritableDescriptorReason(own);
         }
         return target;
     }
@@ -533,6 +541,10 @@ int VFileReplacement::BeginStream()
     // offset and with its flags (a file opened to append keeps what it
     // holds). Opening a FIFO waits for a reader, as a copy into it would.
     const int own = OwnDescriptorOf(mTarget);
+    // A descriptor open for reading only takes no write: a program started
+    // with standard output closed holds it so (VStandardStreamsHold).
+    if (own >= 0 && (fcntl(own, F_GETFL) & O_ACCMODE) == O_RDONLY)
+        return Fail(EBADF, UnwritableDescriptorReason(own));
     mStream = own >= 0 ? fcntl(own, F_DUPFD_CLOEXEC, 0) : open(mTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (mStream < 0)
         return Fail(errno, std::strerror(errno));

@@ -358,6 +358,7 @@ TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWith
          "Cannot write the scene text: cannot write \"" + full + "\": No space left on device"},
         {"--save-dump '" + mDir + "'", 1, "it is a folder"},
         {"--save-dump - > /dev/full", 1, "cannot write \"/dev/stdout\": No space left on device"},
+        {"--save-dump - >&-", 1, "cannot create \"/dev/stdout\": standard output is closed"},
         {"--dump > /dev/full", 1, "Cannot write the scene text to standard output: No space left on device"},
         {"--dump >&-", 1, "Cannot write the scene text to standard output: Bad file descriptor"},
         {"--counts > /dev/full", 1, "Cannot write the counts to standard output"},
