@@ -118,8 +118,9 @@ TEST_F(TransferProgress, ALongReadReportsTheBytesItReadsWhileItRuns)
     };
     const Case cases[] = {
         {"Draftel DXF (*.dxf)", "grid.dxf", 5},     {"Orvel OBJ (*.obj)", "grid.obj", 2},
-        {"QMT binary (*.qmt)", "grid6.qmt", 5},     {"QMT ascii (*.qmt)", "grid6a.qmt", 5},
-        {"QMT 7.0 binary (*.qmt)", "grid7.qmt", 2}, {"QMT 7.0 ascii (*.qmt)", "grid7a.qmt", 5},
+        {"Meshwright 3DS (*.3ds)", "grid.3ds", 5},  {"QMT binary (*.qmt)", "grid6.qmt", 5},
+        {"QMT ascii (*.qmt)", "grid6a.qmt", 5},     {"QMT 7.0 binary (*.qmt)", "grid7.qmt", 2},
+        {"QMT 7.0 ascii (*.qmt)", "grid7a.qmt", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mDescription);
