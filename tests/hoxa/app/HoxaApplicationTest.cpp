@@ -399,18 +399,32 @@ TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWith
     ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 
-    // Read-only files and folders stop only other users than the
-    // administrator, who may write them as a copy would.
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod(saved.c_str(), 0444), 0);
-        const ProgramRun readOnly = RunProgram(mDir, "-q " + build + " --save-dump '" + saved + "'");
-        EXPECT_EQ(readOnly.exitStatus, 1);
-        EXPECT_NE(readOnly.err.find("the file is read-only"), std::string::npos) << readOnly.err;
-        const std::string shut = mDir + "/shut";
-        ASSERT_EQ(mkdir(shut.c_str(), 0500), 0);
-        const ProgramRun folder = RunProgram(mDir, "-q " + build + " --save-dump '" + shut + "/s.txt'");
-        EXPECT_EQ(folder.exitStatus, 1);
-        EXPECT_NE(folder.err.find("may not be written"), std::string::npos) << folder.err;
-        chmod(shut.c_str(), 0700);
+    // A read-only file and a folder that may not be written are refused with
+    // the reason. They stop every user but the administrator, who may write
+    // them as a copy would: the administrator runs the host as the user
+    // nobody for them.
+    const bool administrator = geteuid() == 0;
+    const std::string user = administrator ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (administrator && std::system("command -v setpriv > /dev/null") != 0) {
+        return;
     }
+    ASSERT_EQ(chmod(mDir.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(saved.c_str(), 0444), 0);
+    const std::string shut = mDir + "/shut";
+    ASSERT_EQ(mkdir(shut.c_str(), 0555), 0);
+    const Case refusals[] = {
+        {"--save-dump '" + saved + "'", 1, "the file is read-only"},
+        {"--save-dump '" + shut + "/s.txt'", 1, "the folder \"" + shut + "\" may not be written"},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.arguments);
+        const std::string err = mDir + "/stderr.txt";
+        const int status = std::system(
+            (user + "'" + HOXA_PROGRAM + "' -q " + build + " " + c.arguments + " 2> '" + err + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitStatus) << ReadFile(err);
+        EXPECT_NE(ReadFile(err).find(c.error), std::string::npos) << ReadFile(err);
+    }
+    EXPECT_EQ(ReadFile(saved), text);
+    chmod(shut.c_str(), 0700);
 }
