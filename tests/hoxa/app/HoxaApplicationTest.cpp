@@ -364,14 +364,18 @@ TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWith
         {"--counts > /dev/full", 1, "Cannot write the counts to standard output"},
         {"--counts >&-", 1, "Cannot write the counts to standard output: Bad file descriptor"},
     };
-    for (const Case& c : cases) {
+    // Runs the case's host (as `user`, when given) and checks how it ended.
+    const auto expect = [&](const Case& c, const std::string& user) {
         SCOPED_TRACE(c.arguments);
         const std::string err = mDir + "/stderr.txt";
         const int status = std::system(
-            (std::string("'") + HOXA_PROGRAM + "' -q " + build + " " + c.arguments + " 2> '" + err + "'").c_str());
+            (user + "'" + HOXA_PROGRAM + "' -q " + build + " " + c.arguments + " 2> '" + err + "'").c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitStatus) << ReadFile(err);
         EXPECT_NE(ReadFile(err).find(c.error), std::string::npos) << ReadFile(err);
+    };
+    for (const Case& c : cases) {
+        expect(c, "");
     }
     for (const std::string& device : {null, full}) {
         struct stat info;
@@ -417,13 +421,7 @@ TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWith
         {"--save-dump '" + shut + "/s.txt'", 1, "the folder \"" + shut + "\" may not be written"},
     };
     for (const Case& c : refusals) {
-        SCOPED_TRACE(c.arguments);
-        const std::string err = mDir + "/stderr.txt";
-        const int status = std::system(
-            (user + "'" + HOXA_PROGRAM + "' -q " + build + " " + c.arguments + " 2> '" + err + "'").c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.exitStatus) << ReadFile(err);
-        EXPECT_NE(ReadFile(err).find(c.error), std::string::npos) << ReadFile(err);
+        expect(c, user);
     }
     EXPECT_EQ(ReadFile(saved), text);
     chmod(shut.c_str(), 0700);
