@@ -34,6 +34,7 @@
 #include "object/VQmtSdkManager.h"
 #include "base/files/VFileReplacement.h"
 #include "base/core/VAddressSpace.h"
+#include "base/core/VStandardStreams.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
@@ -395,8 +396,9 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
     return written;
 }
 
-// The conversion that main runs; its status.
-int Convert(int argc, char** argv)
+// The conversion that main runs; its status. `closed` holds the standard
+// descriptors the program was started without (VStandardStreamsHold).
+int Convert(int argc, char** argv, unsigned closed)
 {
     bool help = false;
     bool list = false;
@@ -453,17 +455,30 @@ int Convert(int argc, char** argv)
             progress.Install();
         VQmtScene* scene = VQmtScene::Create(manager, "");
         const char* description = names.size() == 3 ? names[2] : nullptr;
+        // Names that cannot be read or written are refused before anything
+        // is read.
+        bool named = true;
+        if (names[0][0] == '\0') {
+            std::fprintf(stderr, "qmtconvert: no input file named (the input's name is empty)\n");
+            named = false;
+        } else if (names[1][0] == '\0') {
+            std::fprintf(stderr, "qmtconvert: no output file named (the output's name is empty)\n");
+            named = false;
+        } else if (IsStandardStream(names[1]) && (closed & (1u << STDOUT_FILENO)) != 0) {
+            std::fprintf(stderr, "qmtconvert: cannot write standard output (\"-\"): standard output is closed\n");
+            named = false;
+        }
         // Standard input is read through a copy in the temporary folder,
-        // removed when the conversion ends.
+        // removed when the conversion ends; a copy that failed said why.
         std::string inputCopy;
-        if (IsStandardStream(names[0])) {
+        if (named && IsStandardStream(names[0])) {
             inputCopy = StandardInputCopy();
             names[0] = inputCopy.c_str();
         }
         std::vector<std::string> readFiles;
         // The input is looked at before anything is read; the files the
         // read opened beside it once it is read.
-        const bool done = names[0][0] != '\0' && !OutputIsInput(registry, {names[0]}, names[1], description) &&
+        const bool done = named && names[0][0] != '\0' && !OutputIsInput(registry, {names[0]}, names[1], description) &&
                           Read(*manager, *scene, names[0], asf, readFiles) &&
                           !OutputIsInput(registry, readFiles, names[1], description) &&
                           (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
@@ -493,12 +508,13 @@ bool RoomToStart()
 
 int main(int argc, char** argv)
 {
+    const unsigned closed = VStandardStreamsHold();
     if (!RoomToStart()) {
         std::fprintf(stderr, "qmtconvert: out of memory\n");
         return 1;
     }
     try {
-        return Convert(argc, argv);
+        return Convert(argc, argv, closed);
     } catch (const std::bad_alloc&) {
         // The readers and writers fail on their own when memory runs out;
         // this is the rest: the manager, the scene and the options made

@@ -23,8 +23,14 @@
 # scene to every writer; and an OBJ output, through qmtconvert and the
 # host's export, whose material library would go where a FIFO stands, which
 # every run must refuse at once (there "success" is that refusal, and a run
-# the time limit stops counts as an abort). Each road prints one line; the
-# totals end the run.
+# the time limit stops counts as an abort); qmtconvert to standard output,
+# and to a closed standard output, and the host's scene text to a closed
+# standard output, both of which must fail, under every limit, with the
+# reason the unlimited run gives (or out of memory): a run that succeeds
+# there counts as cut, one that fails with another reason as other, and
+# anything such a run leaves in its folder (a file made where the closed
+# stream's name led) as cut. Each road prints one line; the totals end the
+# run.
 #
 #   scripts/oom_ladder.sh [BUILD_DIR]     (default build/release)
 #
@@ -220,13 +226,37 @@ classify_refusal() {
 }
 export -f classify_refusal
 
+# How a run of a road that must fail ended: its exit status, its log, the
+# unlimited run's last line (its reason) and the names of what it left in
+# the road's folder.
+classify_failure() {
+  local status=$1 log=$2 reason=$3 left=$4
+  if refused_by_loader "$status" "$log" || plugin_refused_by_loader "$log"; then
+    echo nostart
+  elif [ "$status" -ge 128 ] ||
+    grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer|cannot allocate memory for thread-local data' "$log"; then
+    echo abort
+  elif [ "$status" -eq 0 ] || [ -n "$left" ]; then
+    echo cut
+  elif grep -qxF -- "$reason" "$log"; then
+    echo success
+  elif grep -qi 'out of memory' "$log"; then
+    echo oom
+  else
+    echo other
+  fi
+}
+export -f classify_failure
+
 # One road: NAME, KIND, the floors (KB, "starts:works", see floor_of), the
 # output's file name, then
 # the command, where @OUT@ stands for the output file. KIND "replace" seeds
 # the output with an old file first; KIND "refuse" also makes a FIFO where
 # the output's material library goes, and every run must fail with the
-# refusal REFUSAL, keeping the old file. Prints the road's line: its counts,
-# the limit that worked and the first run of each kind worth a look.
+# refusal REFUSAL, keeping the old file; KIND "fails" is a road that must
+# fail (see the top): its output's file name is unused. Prints the road's
+# line: its counts, the limit that worked and the first run of each kind
+# worth a look.
 export REFUSAL='is not a regular file, and is not replaced'
 road() {
   local name=$1 kind=$2 floor=${3%%:*} works=${3##*:} outname=$4
@@ -238,6 +268,10 @@ road() {
   [ "$kind" = replace ] || [ "$kind" = refuse ] && old="old file of $name"
   [ "$kind" = refuse ] && fifo=${out%.*}.mtl
   local command=("${@//@OUT@/$out}")
+  if [ "$kind" = fails ]; then
+    failing_road "$name" "$dir" "$floor" "$works" "${command[@]}"
+    return
+  fi
   # A refusal comes at once: a run that waits on the FIFO is stopped.
   local seconds=600 status
   [ -n "$fifo" ] && seconds=60
@@ -326,6 +360,49 @@ export -f road
 
 
 
+# A road that must fail (KIND "fails" of road): NAME, its folder, the
+# floors, then the command. The unlimited run gives the reason every
+# limited run must give; the limits climb as for the other roads, up to the
+# limit at which the loader loads the plug-in and 48 steps of 128 KB past
+# it, since no limit makes such a run succeed.
+failing_road() {
+  local name=$1 dir=$2 floor=$3 works=$4
+  shift 4
+  (cd "$dir" && timeout 600 "$@") >"$dir/reference.log" 2>&1
+  local status=$?
+  local reason
+  reason=$(grep -v '^$' "$dir/reference.log" | tail -n 1)
+  local left
+  left=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name '*.log' -printf '%f ')
+  if [ "$status" -eq 0 ] || [ "$status" -ge 128 ] || [ -n "$left" ] || [ -z "$reason" ]; then
+    echo "$name: the unlimited run does not fail with a reason and nothing left (exit $status${left:+, left ${left% }}): $reason"
+    return
+  fi
+  declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
+  local notes="" kb=$floor steps=0 last=$((${works:-$floor} + 48 * 128))
+  while [ "$kb" -le "$last" ]; do
+    find "$dir" -mindepth 1 -maxdepth 1 ! -name '*.log' -exec rm -rf {} +
+    (cd "$dir" && timeout 600 prlimit --as=$((kb * 1024)) -- "$@") >"$dir/run.log" 2>&1
+    status=$?
+    left=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name '*.log' -printf '%f ')
+    local kind_of
+    kind_of=$(classify_failure "$status" "$dir/run.log" "$reason" "$left")
+    counts[$kind_of]=$((counts[$kind_of] + 1))
+    if [ "$kind_of" = abort ] || [ "$kind_of" = cut ] || [ "$kind_of" = other ]; then
+      if [[ $notes != *"$kind_of@"* ]]; then
+        cp "$dir/run.log" "$dir/$kind_of-$kb.log"
+        notes+=" $kind_of@${kb}KB: $(grep -v '^$' "$dir/run.log" | tail -n 1 | cut -c1-160)${left:+ (left: ${left% })}"
+      fi
+    fi
+    steps=$((steps + 1))
+    kb=$(awk -v k="$kb" -v f="$STEP" -v s="$steps" -v w="${works:-0}" 'BEGIN { n = (s < 48 || k >= w) ? k + 128 : int(k * f); if (w > k && n > w) n = w; print (n > k ? n : k + 128) }')
+  done
+  printf '%s: nostart %d abort %d cut %d oom %d other %d success %d (refused with "%s" up to %s KB)%s\n' "$name" \
+    "${counts[nostart]}" "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
+    "$reason" "$last" "$notes"
+}
+export -f failing_road
+
 # The roads, one a line: NAME, KIND, FLOOR and the command, NUL-separated.
 {
   for input in "${inputs[@]}"; do
@@ -358,6 +435,20 @@ export -f road
   printf '\n\0'
   printf '%s\0' "export OBJ beside a FIFO library" refuse "$HOXA_FLOOR" out.obj "$HOXA" --empty-scene -q -p "$PLUGIN" \
     --load-dump "$WORK/in/scene.txt" -c "QMTExport -f \"@OUT@\" -exportFormat \"Orvel OBJ (*.obj)\""
+  printf '\n\0'
+  # Standard output: open (written whole, or failing with the reason), and
+  # closed (refused, nothing made where its name led).
+  for writer in "QMT binary (*.qmt)" "QMT 7.0 ascii (*.qmt)"; do
+    slug=$(tr -c 'A-Za-z0-9.\n' '-' <<<"$writer")
+    printf '%s\0' "convert scene.qmt to standard output as $slug" fresh "$CONVERT_FLOOR" out.qmt bash -c \
+      '"$CONVERT" "$1" - "$2" >"$3"' _ "$WORK/in/scene.qmt" "$writer" @OUT@
+    printf '\n\0'
+    printf '%s\0' "convert scene.qmt to a closed standard output as $slug" fails "$CONVERT_FLOOR" out.qmt bash -c \
+      '"$CONVERT" "$1" - "$2" >&-' _ "$WORK/in/scene.qmt" "$writer"
+    printf '\n\0'
+  done
+  printf '%s\0' "scene text to a closed standard output" fails "$HOXA_FLOOR" out.txt bash -c \
+    '"$HOXA" --empty-scene -q -p "$PLUGIN" --load-dump "$1" --dump >&-' _ "$WORK/in/scene.txt"
   printf '\n\0'
 } >"$work/roads.list"
 

@@ -1,5 +1,7 @@
 #include "api/HImage.h"
 
+#include "host/HostFile.h"
+
 #include "qmtimage/TiffLibrary.h"
 
 #include <algorithm>
@@ -95,6 +97,52 @@ toff_t tiffMemorySeek(thandle_t handle, toff_t offset, int whence)
 int tiffMemoryClose(thandle_t)
 {
     return 0;
+}
+
+// The bytes of a TIFF file being written, which libtiff writes and seeks in
+// as in a file.
+struct TiffOutput
+{
+    std::string bytes;
+    toff_t position = 0;
+};
+
+tmsize_t tiffOutputRead(thandle_t handle, void* to, tmsize_t bytes)
+{
+    TiffOutput& output = *static_cast<TiffOutput*>(handle);
+    TiffMemory memory{reinterpret_cast<const unsigned char*>(output.bytes.data()), output.bytes.size(),
+                      output.position};
+    const tmsize_t got = tiffMemoryRead(&memory, to, bytes);
+    output.position = memory.position;
+    return got;
+}
+
+tmsize_t tiffOutputWrite(thandle_t handle, void* from, tmsize_t bytes)
+{
+    TiffOutput& output = *static_cast<TiffOutput*>(handle);
+    if (bytes < 0 || output.position > output.bytes.max_size() - static_cast<toff_t>(bytes)) {
+        return -1;
+    }
+    const size_t end = static_cast<size_t>(output.position) + static_cast<size_t>(bytes);
+    if (end > output.bytes.size()) {
+        output.bytes.resize(end);
+    }
+    std::memcpy(&output.bytes[static_cast<size_t>(output.position)], from, static_cast<size_t>(bytes));
+    output.position = end;
+    return bytes;
+}
+
+toff_t tiffOutputSeek(thandle_t handle, toff_t offset, int whence)
+{
+    TiffOutput& output = *static_cast<TiffOutput*>(handle);
+    const toff_t base = whence == SEEK_CUR ? output.position : whence == SEEK_END ? output.bytes.size() : 0;
+    output.position = base + offset;
+    return output.position;
+}
+
+toff_t tiffOutputSize(thandle_t handle)
+{
+    return static_cast<TiffOutput*>(handle)->bytes.size();
 }
 
 toff_t tiffMemorySize(thandle_t handle)
@@ -321,7 +369,12 @@ HStatus HImage::writeTiff(const std::string& path) const
         return missing;
     }
     const TiffLibrary& lib = *found;
-    std::unique_ptr<TIFF, TiffCloser> tif(lib.open(path.c_str(), "w"), TiffCloser{found});
+    // Made in memory and written as the host writes its files.
+    TiffOutput output;
+    std::unique_ptr<TIFF, TiffCloser> tif(lib.clientOpen("output", "w", &output, tiffOutputRead, tiffOutputWrite,
+                                                         tiffOutputSeek, tiffMemoryClose, tiffOutputSize, tiffMemoryMap,
+                                                         tiffMemoryUnmap),
+                                          TiffCloser{found});
     if (!tif) {
         return HStatus::kFailure;
     }
@@ -343,7 +396,11 @@ HStatus HImage::writeTiff(const std::string& path) const
             return HStatus::kFailure;
         }
     }
-    return HStatus::kSuccess;
+    if (lib.flush(tif.get()) != 1) {
+        return HStatus::kFailure;
+    }
+    tif.reset();
+    return writeFile(path, output.bytes);
 }
 
 HStatus HImage::readBmp(const std::string& path)
@@ -407,10 +464,6 @@ HStatus HImage::readBmp(std::FILE* file)
 
 HStatus HImage::writeBmp(const std::string& path) const
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        return HStatus::kFailure;
-    }
     size_t size = mPixels.size();
     unsigned char header[54] = {};
     header[0] = 'B';
@@ -423,21 +476,27 @@ HStatus HImage::writeBmp(const std::string& path) const
     put16(header + 26, 1);
     put16(header + 28, 32);
     put32(header + 34, static_cast<uint32_t>(size));
-    if (std::fwrite(header, 1, sizeof header, file.get()) != sizeof header) {
-        return HStatus::kFailure;
-    }
-    std::vector<unsigned char> line(static_cast<size_t>(mWidth) * 4);
+    std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
+    bytes.reserve(sizeof header + size);
+    std::vector<char> line(static_cast<size_t>(mWidth) * 4);
     for (uint32_t row = 0; row < mHeight; ++row) {
         const unsigned char* in = mPixels.data() + static_cast<size_t>(row) * mWidth * 4;
         for (size_t x = 0; x < mWidth; ++x) {
-            line[x * 4] = in[x * 4 + 2];
-            line[x * 4 + 1] = in[x * 4 + 1];
-            line[x * 4 + 2] = in[x * 4];
-            line[x * 4 + 3] = in[x * 4 + 3];
+            line[x * 4] = static_cast<char>(in[x * 4 + 2]);
+            line[x * 4 + 1] = static_cast<char>(in[x * 4 + 1]);
+            line[x * 4 + 2] = static_cast<char>(in[x * 4]);
+            line[x * 4 + 3] = static_cast<char>(in[x * 4 + 3]);
         }
-        if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size()) {
-            return HStatus::kFailure;
-        }
+        bytes.append(line.data(), line.size());
     }
-    return std::fflush(file.get()) == 0 ? HStatus::kSuccess : HStatus::kFailure;
+    return writeFile(path, bytes);
+}
+
+HStatus HImage::writeFile(const std::string& path, const std::string& bytes)
+{
+    std::string error;
+    if (!hoxa::HostFile::write(path, bytes, error)) {
+        return HStatus(HStatus::kFailure, error.c_str());
+    }
+    return HStatus::kSuccess;
 }

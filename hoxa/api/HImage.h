@@ -53,6 +53,10 @@ private:
     HStatus readBmp(std::FILE* file);
     HStatus writeTiff(const std::string& path) const;
     HStatus writeBmp(const std::string& path) const;
+    // Writes an image file's bytes as the host writes its files (a regular
+    // file replaced once whole, a device or FIFO written into), failing
+    // with the reason.
+    static HStatus writeFile(const std::string& path, const std::string& bytes);
 
     unsigned int mWidth = 0;
     unsigned int mHeight = 0;

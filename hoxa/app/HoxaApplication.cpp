@@ -3,6 +3,7 @@
 #include "api/HFileObject.h"
 #include "api/HGlobal.h"
 #include "api/HPxFileTranslator.h"
+#include "host/HostFile.h"
 #include "host/HostPluginLoader.h"
 #include "host/HostRegistry.h"
 #include "host/HostSession.h"
@@ -13,9 +14,12 @@
 #include "ui/UiModel.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -199,27 +203,41 @@ HStatus readTextFile(const std::string& path, const std::string& what, std::stri
     return HStatus::kSuccess;
 }
 
-// Written beside the target and moved over it when complete.
+// Written as the library's writers write their files (HostFile::write): a
+// regular file is replaced once the text is complete, a device or FIFO is
+// written into, and a folder or a file that may not be written is refused
+// with the reason.
+// "-" is standard output, as for other command-line tools.
 HStatus saveDump(const std::string& path)
 {
-    const std::string temporary = path + ".tmp";
-    bool written = false;
-    try {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        // Written as it is made: a large scene's text is never held whole.
-        SceneDump::write(out);
-        written = static_cast<bool>(out.flush());
-    } catch (const std::bad_alloc&) {
-        // The run ends with "out of memory"; the half-written text goes.
-        std::remove(temporary.c_str());
-        throw;
-    }
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        HostSession::instance().reportError("Cannot write " + path + ".");
+    std::string error;
+    // Written as it is made: a large scene's text is never held whole.
+    std::cout.flush();
+    if (!HostFile::write(
+            path == "-" ? "/dev/stdout" : path, [](std::ostream& out) { SceneDump::write(out); }, error)) {
+        HostSession::instance().reportError("Cannot write the scene text: " + error + ".");
         return HStatus::kFailure;
     }
     return HStatus::kSuccess;
+}
+
+// Prints with `print` on standard output and flushes it; a failure to
+// write there (a full disk, a closed stream) fails the action with the
+// reason, where the text would otherwise end cut with success.
+HStatus printOut(const std::string& what, const std::function<void()>& print)
+{
+    errno = 0;
+    print();
+    std::cout.flush();
+    if (std::cout) {
+        return HStatus::kSuccess;
+    }
+    const int error = errno;
+    // What comes after is printed, or fails, on its own.
+    std::cout.clear();
+    HostSession::instance().reportError("Cannot write " + what + " to standard output: " +
+                                        (error != 0 ? std::strerror(error) : "the write failed") + ".");
+    return HStatus::kFailure;
 }
 
 HStatus loadDump(const std::string& path)
@@ -251,18 +269,19 @@ HStatus compareWith(const std::string& path)
     }
     // A part that the saved scene does not hold is not said to be kept.
     const std::set<std::string> held = SceneComparison::heldParts(saved);
-    for (const std::string& part : SceneComparison::parts()) {
-        std::cout << "  " << part << ": "
-                  << (byPart[part] != 0          ? std::to_string(byPart[part]) + " differences"
-                      : held.count(part) != 0 ? std::string("kept")
-                                              : std::string("not in the scene"))
-                  << "\n";
-    }
-    for (const auto& d : differences) {
-        std::cout << "    " << d.part << ": " << d.text << "\n";
-    }
-    std::cout << std::flush;
-    return differences.empty() ? HStatus::kSuccess : HStatus::kFailure;
+    const HStatus printed = printOut("the comparison", [&] {
+        for (const std::string& part : SceneComparison::parts()) {
+            std::cout << "  " << part << ": "
+                      << (byPart[part] != 0       ? std::to_string(byPart[part]) + " differences"
+                          : held.count(part) != 0 ? std::string("kept")
+                                                  : std::string("not in the scene"))
+                      << "\n";
+        }
+        for (const auto& d : differences) {
+            std::cout << "    " << d.part << ": " << d.text << "\n";
+        }
+    });
+    return !printed ? printed : differences.empty() ? HStatus::kSuccess : HStatus::kFailure;
 }
 
 std::string countsLine()
@@ -314,7 +333,8 @@ std::string HoxaApplication::usage()
            "      --export-selection FILE  export the active selection\n"
            "      --list                list the registered translators and commands\n"
            "      --dump                print the scene as canonical text\n"
-           "      --save-dump FILE      write the scene's canonical text to a file\n"
+           "      --save-dump FILE      write the scene's canonical text to a file (\"-\":\n"
+           "                            standard output)\n"
            "      --load-dump FILE      replace the scene by a saved canonical text\n"
            "      --compare FILE        compare the scene with a saved canonical text in\n"
            "                            what scene files carry; fails when they differ\n"
@@ -512,10 +532,9 @@ int HoxaApplication::run(const std::vector<std::string>& args)
         } else if (action.kind == "--export" || action.kind == "--export-selection") {
             status = exportFile(action.translator, action.value, action.kind == "--export-selection");
         } else if (action.kind == "--list") {
-            std::cout << listing() << std::flush;
+            status = printOut("the listing", [] { std::cout << listing(); });
         } else if (action.kind == "--dump") {
-            SceneDump::write(std::cout);
-            std::cout << std::flush;
+            status = printOut("the scene text", [] { SceneDump::write(std::cout); });
         } else if (action.kind == "--save-dump") {
             status = saveDump(action.value);
         } else if (action.kind == "--load-dump") {
@@ -523,7 +542,7 @@ int HoxaApplication::run(const std::vector<std::string>& args)
         } else if (action.kind == "--compare") {
             status = compareWith(action.value);
         } else if (action.kind == "--counts") {
-            std::cout << countsLine() << std::flush;
+            status = printOut("the counts", [] { std::cout << countsLine(); });
         }
         if (!status || HostSession::instance().errorsReported() > errorsBefore) {
             ok = false;

@@ -1,5 +1,6 @@
 #include "app/HoxaApplication.h"
 #include "base/core/VAddressSpace.h"
+#include "base/core/VStandardStreams.h"
 
 #include <cstdio>
 #include <iostream>
@@ -26,6 +27,9 @@ bool RoomToStart()
 
 int main(int argc, char** argv)
 {
+    // A closed standard stream is held, so that no file the host opens
+    // takes its descriptor; printing to it fails as on the closed stream.
+    VStandardStreamsHold();
     if (!RoomToStart()) {
         std::fputs("hoxa: out of memory\n", stderr);
         return 1;

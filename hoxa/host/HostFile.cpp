@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ostream>
+#include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,56 @@ struct Descriptor
             close(fd);
         }
     }
+};
+
+// A stream buffer writing into a descriptor; the first failure of the
+// system's write is kept, and every write after it fails.
+class DescriptorBuffer : public std::streambuf
+{
+public:
+    explicit DescriptorBuffer(int fd) : mFd(fd) { setp(mBuffer, mBuffer + sizeof mBuffer); }
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+    // The system's error of the failed write, 0 while none failed.
+    int error() const { return mError; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!drain()) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    bool drain()
+    {
+        const char* at = pbase();
+        while (mError == 0 && at < pptr()) {
+            const ssize_t put = ::write(mFd, at, static_cast<size_t>(pptr() - at));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                mError = put < 0 ? errno : EIO;
+                break;
+            }
+            at += put;
+        }
+        setp(mBuffer, mBuffer + sizeof mBuffer);
+        return mError == 0;
+    }
+
+    int mFd;
+    int mError = 0;
+    char mBuffer[65536];
 };
 
 } // namespace
@@ -98,6 +150,13 @@ bool HostFile::read(const std::string& path, size_t limit, std::string& out, std
 
 bool HostFile::write(const std::string& path, const std::string& bytes, std::string& error)
 {
+    return write(
+        path, [&bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); },
+        error);
+}
+
+bool HostFile::write(const std::string& path, const std::function<void(std::ostream&)>& fill, std::string& error)
+{
     if (!checkName(path, error)) {
         return false;
     }
@@ -108,20 +167,19 @@ bool HostFile::write(const std::string& path, const std::string& bytes, std::str
         error = "cannot create \"" + path + "\": " + replacement.GetReason();
         return false;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(file.fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            error = "cannot write \"" + path + "\": " + reason(put < 0 ? errno : EIO);
-            return false;
-        }
-        done += static_cast<size_t>(put);
+    DescriptorBuffer buffer(file.fd);
+    std::ostream out(&buffer);
+    fill(out);
+    out.flush();
+    if (buffer.error() != 0 || !out) {
+        error = "cannot write \"" + path + "\": " + reason(buffer.error() != 0 ? buffer.error() : EIO);
+        return false;
     }
+    // A device or FIFO is written into only now, from what was gathered.
+    const bool stream = replacement.IsStream();
     if (!replacement.Commit()) {
-        error = "cannot put \"" + path + "\" in place: " + replacement.GetReason();
+        error = (stream ? "cannot write \"" + path + "\": " : "cannot put \"" + path + "\" in place: ") +
+                replacement.GetReason();
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <iosfwd>
 #include <string>
 
 namespace hoxa {
@@ -25,7 +27,18 @@ public:
     // bytes; `out` is then empty.
     static bool read(const std::string& path, size_t limit, std::string& out, std::string& error);
     // Replaces the file at `path` with `bytes` (creates it when missing).
+    // What stands at `path` decides how, as for the library's writers: a
+    // regular file is replaced, a character device or a FIFO is written
+    // into (never replaced), and a folder, a socket, a block device, a
+    // read-only file or a file of a folder the process may not write is
+    // refused with the reason.
     static bool write(const std::string& path, const std::string& bytes, std::string& error);
+    // The same with the text `fill` writes into the stream it is handed,
+    // as it makes it (a large text is never held whole). A stream that
+    // fails stops nothing in `fill`, but the file is not put in place and
+    // the reason is the write's. An exception from `fill` leaves the target
+    // as it was and goes on.
+    static bool write(const std::string& path, const std::function<void(std::ostream&)>& fill, std::string& error);
     // "16 MB", "512 KB", "100 bytes": sizes in messages.
     static std::string sizeText(size_t bytes);
 };

@@ -27,6 +27,7 @@
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtReplacePivot.h"
 #include "scene/graph/VQmtScene.h"
+#include "ui/QmtHoxaLibraryProgress.h"
 #include "ui/QmtHoxaProgressMeter.h"
 #include "ui/VQmtHoxaWarning.h"
 #include "vqmtio/VQmtIOSettings.h"
@@ -472,7 +473,12 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
             AddDetail(49, VString(nodes[i]->GetName()));
     }
 
-    const HStatus written = WriteQmtFile(fileName, writerId);
+    HStatus written;
+    {
+        // The bar tells how far the write has come.
+        const QmtHoxaLibraryProgress shown;
+        written = WriteQmtFile(fileName, writerId);
+    }
     delete mExportList;
     delete mParentList;
     mExportList = nullptr;

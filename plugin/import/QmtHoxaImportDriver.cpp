@@ -10,6 +10,7 @@
 #include "core/QmtHoxaMergeNodeMatcher.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "ui/QmtHoxaLibraryProgress.h"
 #include "ui/QmtHoxaProgressMeter.h"
 #include "ui/VQmtHoxaWarning.h"
 
@@ -157,14 +158,20 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     const VString fileName = mImporter->GetFileName();
     const bool optionsLost =
         options == nullptr && IsOutOfMemoryReason(mImporter->GetLastErrorString(), "read", fileName.Buffer());
-    bool read = mScene != nullptr && !optionsLost && ReadSkeletonFile(options);
-    if (mScene == nullptr)
-        mFailureReason = OutOfMemoryReason();
-    else if (optionsLost)
-        mFailureReason = ReadFailure(fileName, *mImporter);
-    if (read && !mImporter->Import(mScene, options)) {
-        read = false;
-        mFailureReason = ReadFailure(mImporter->GetFileName(), *mImporter);
+    bool read = false;
+    {
+        // The bar tells how far the read has come.
+        QmtHoxaProgressMeter::Section("Reading file...");
+        const QmtHoxaLibraryProgress shown;
+        read = mScene != nullptr && !optionsLost && ReadSkeletonFile(options);
+        if (mScene == nullptr)
+            mFailureReason = OutOfMemoryReason();
+        else if (optionsLost)
+            mFailureReason = ReadFailure(fileName, *mImporter);
+        if (read && !mImporter->Import(mScene, options)) {
+            read = false;
+            mFailureReason = ReadFailure(mImporter->GetFileName(), *mImporter);
+        }
     }
     if (read && HoldsNothing(nativeOptions)) {
         read = false;

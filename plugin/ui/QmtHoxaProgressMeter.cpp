@@ -103,3 +103,9 @@ void QmtHoxaProgressMeter::Section(const char* text)
     smSection = text != nullptr ? text : "";
     ShowStatus(smSection, -1);
 }
+
+void QmtHoxaProgressMeter::Percent(int percent)
+{
+    Flush();
+    ShowStatus(smSection + "  " + std::to_string(percent).c_str() + "%", percent);
+}

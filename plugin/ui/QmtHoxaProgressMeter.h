@@ -20,6 +20,9 @@ public:
     static void Activate(const char* text);
     static void Label(const char* text);
     static void Section(const char* text);
+    // Shows the section with the percentage of the work within it, as
+    // status and value.
+    static void Percent(int percent);
     // Shows the steps gathered since the bar was last updated.
     static void Flush();
 

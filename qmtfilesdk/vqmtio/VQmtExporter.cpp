@@ -1,5 +1,6 @@
 #include "vqmtio/VQmtExporter.h"
 
+#include "base/core/VWorkProgress.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VFileReplacement.h"
@@ -395,7 +396,14 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
     // A name that is only the format's extension (".obj") names a hidden
     // file with no name of its own, and its side files (".mtl") with it:
     // a slip of the command line, refused before anything is created.
-    const std::string onlyExtension = NameOnlyExtension();
+    // "-" stands for standard output on a command line, and a program that
+    // means it so passes its name (/dev/stdout): taken as a file, it would
+    // leave a stray "-" (or "-.qmt") where the program ran.
+    const std::string onlyExtension =
+        std::string(static_cast<const char*>(mFileName)) == "-"
+            ? "File not created: \"-\" names standard output on a command line, not a file: give the file a name "
+              "(\"./-\" for a file of that name)"
+            : NameOnlyExtension();
     if (!onlyExtension.empty())
         mError.SetLastError(eFileNotCreated, onlyExtension.c_str());
     if (!onlyExtension.empty() || !FileCreate()) {
@@ -427,8 +435,11 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
         // Memory that ran short before the writer starts fails the export
         // there: a writer that puts its file in place inside Write would
         // otherwise replace the target on the way to a failed export.
-        if (QmtSdkAllocationFailures() == failuresBefore)
+        if (QmtSdkAllocationFailures() == failuresBefore) {
+            // The writer's loops tell how far they have come.
+            const VWorkProgress::Span work(10, 90);
             result = mWriter->Write(document, options);
+        }
     }
     // The file is in place only once it is closed: a close that cannot put
     // it there (a folder or a full disk where the file should go) fails the

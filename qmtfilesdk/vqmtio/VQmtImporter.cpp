@@ -2,6 +2,7 @@
 
 #include "object/VQmtTakeInfo.h"
 #include "base/core/VNoTraceFnc.h"
+#include "base/core/VWorkProgress.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
 #include "object/VQmtDocument.h"
@@ -539,7 +540,15 @@ bool VQmtImporter::ImportSteps(VQmtDocument* document, VQmtStreamOptions* option
     }
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 10.0f);
 
-    const bool result = mReader->Read(document, options);
+    bool result = false;
+    {
+        // The reader's loops tell how much of the file they have read.
+        struct stat input;
+        const bool sized = ::stat(static_cast<const char*>(mFileName), &input) == 0 && S_ISREG(input.st_mode);
+        const double bytes = sized ? static_cast<double>(input.st_size) : 0.0;
+        const VWorkProgress::Span work(10, 90, bytes);
+        result = mReader->Read(document, options);
+    }
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 90.0f);
 
     if (result && document != nullptr) {

@@ -6,7 +6,9 @@
 // them leaves the names empty and kBuilt false: the tests then say which
 // targets to build.
 
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -45,6 +47,35 @@ inline size_t CountOf(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+// An OBJ file of a grid of side x side quads (a long write and read: 22,500
+// quads for a side of 150).
+inline void WriteQuadGridObj(const std::string& path, int side)
+{
+    std::ofstream file(path);
+    const int row = side + 1;
+    for (int i = 0; i < row * row; ++i)
+        file << "v " << i % row << " " << i / row << " 0\n";
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = y * row + x + 1;
+            file << "f " << a << " " << a + 1 << " " << a + row + 1 << " " << a + row << "\n";
+        }
+    }
+}
+
+// The distinct percentages strictly between `low` and `high` that follow
+// `prefix` in text ("Export out.dxf 40%" after "Export out.dxf ").
+inline std::set<int> PercentsAfter(const std::string& text, const std::string& prefix, int low, int high)
+{
+    std::set<int> values;
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        const int percent = std::atoi(text.c_str() + at + prefix.size());
+        if (percent > low && percent < high)
+            values.insert(percent);
+    }
+    return values;
 }
 
 // The command line that runs the host with the plug-in on an empty scene

@@ -366,6 +366,8 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
         {"'" + source + "' '" + folder + "/x.brd'", 1, "the scene holds no markers"},
         {"--skeleton nobody '" + source + "' '" + folder + "/x.bvh'", 1, "the scene has no node \"nobody\""},
         {"'" + source + "' '" + folder + "/no/such/folder/x.obj'", 1, "cannot write"},
+        {"'' '" + folder + "/x.obj'", 1, "no input file named"},
+        {"'" + source + "' ''", 1, "no output file named"},
         {"'" + source + "'", 2, "Usage: qmtconvert"},
     };
     std::ofstream(folder + "/scene.unknown") << "text";
@@ -380,6 +382,108 @@ TEST_F(SceneConvert, ConversionsThatCannotBeDoneSayWhatFailedAndWhy)
     for (const char* name : {"x.bvh", "x.amc", "x.vpm", "x.brd"}) {
         struct stat info;
         EXPECT_NE(stat((folder + "/" + name).c_str(), &info), 0) << name;
+    }
+}
+
+// Standard output is written with the reason of any failure: closed, or a
+// device that takes nothing. A closed one creates no file where its name
+// led (/dev/stdout.qmt), and the host's export, which writes files only,
+// refuses "-" instead of leaving a stray "-.qmt".
+TEST_F(SceneConvert, StandardOutputThatCannotBeWrittenFailsWithTheReason)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string input = Triangle();
+    struct stat info;
+    const bool strayBefore = stat("/dev/stdout.qmt", &info) == 0;
+    struct Case
+    {
+        const char* mOutput;
+        const char* mRedirection;
+        const char* mMessage;
+    };
+    const Case cases[] = {
+        {"-", ">&-", "qmtconvert: cannot write standard output (\"-\"): standard output is closed"},
+        {"/dev/stdout", ">&-", "/dev/stdout: standard output is closed"},
+        {"-", ">/dev/full", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mOutput) + " " + c.mRedirection);
+        int status = 0;
+        const std::string log = RunCommand("'" + std::string(kConvert) + "' '" + input + "' " + c.mOutput +
+                                               " 'QMT binary (*.qmt)' 2>&1 " + c.mRedirection,
+                                           status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << log;
+        EXPECT_NE(log.find(c.mMessage), std::string::npos) << log;
+    }
+    if (!strayBefore) {
+        EXPECT_NE(stat("/dev/stdout.qmt", &info), 0) << "a file was made where a closed standard output led";
+    }
+    int status = 0;
+    const std::string piped = RunCommand(
+        "'" + std::string(kConvert) + "' '" + input + "' - 'QMT binary (*.qmt)' 2>/dev/null | wc -c", status);
+    EXPECT_GT(std::atol(piped.c_str()), 1000) << piped;
+
+    // Without a translator named, none claims "-"; the plug-in's roads say
+    // what "-" is.
+    struct Road
+    {
+        const char* mArguments;
+        const char* mMessage;
+    };
+    const Road roads[] = {{"--export -", "No translator claims -"},
+                          {"-t Qmt --export -", "\"-\" names standard output"},
+                          {"-c 'QMTExport -f \"-\"'", "\"-\" names standard output"}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.mArguments);
+        const std::string exported = RunCommand(
+            EmptySceneHost(folder, "-c 'createNode transform -n box' " + std::string(road.mArguments)), status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << exported;
+        EXPECT_NE(exported.find(road.mMessage), std::string::npos) << exported;
+        for (const char* stray : {"-", "-.qmt"})
+            EXPECT_NE(stat((folder + "/" + stray).c_str(), &info), 0) << stray << " was written";
+    }
+}
+
+// A program started with standard output closed writes the same files as
+// with it open, on every road: what it prints goes nowhere, never into a
+// file it opened in the closed stream's place.
+TEST_F(SceneConvert, AClosedStandardOutputTakesNothingFromTheFilesOfAnyRoad)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string input = Triangle();
+    int status = 0;
+    const std::string base = folder + "/base.txt";
+    ASSERT_EQ(
+        RunCommand(EmptySceneHost(folder, "-q -c 'QMTImport -f \"" + input + "\"' --save-dump '" + base + "'"), status),
+        "");
+    struct Road
+    {
+        std::string mName;
+        std::string mCommand; // @ stands for the file written
+    };
+    const Road roads[] = {
+        {"qmtconvert", "'" + std::string(kConvert) + "' '" + input + "' '@' 2>&1"},
+        {"import", EmptySceneHost(folder, "-c 'QMTImport -f \"" + input + "\"' --save-dump '@'")},
+        {"merge import",
+         EmptySceneHost(folder, "--load-dump '" + base + "' -c 'QMTImportMode -v merge' -c 'QMTImport -f \"" + input +
+                                    "\"' --save-dump '@'")},
+        {"export", EmptySceneHost(folder, "-c 'QMTImport -f \"" + input +
+                                              "\"' -c 'QMTExport -f \"@\" -exportFormat "
+                                              "\"Draftel DXF (*.dxf)\"'")},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.mName);
+        std::string files[2];
+        for (int closed = 0; closed < 2; ++closed) {
+            const std::string file = folder + "/out" + std::to_string(closed) + ".dxf";
+            std::string command = road.mCommand;
+            command.replace(command.find('@'), 1, file);
+            const std::string log = RunCommand(command + (closed ? " >&-" : " >/dev/null"), status);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+            files[closed] = ReadWhole(file);
+        }
+        EXPECT_FALSE(files[0].empty());
+        EXPECT_EQ(files[1], files[0]) << "the file written with standard output closed differs";
     }
 }
 
@@ -506,6 +610,18 @@ TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
     ASSERT_EQ(ConvertApart(arguments, out, err), 0) << err;
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
+
+    // A long write moves its line while it runs: a grid of 22,500 quads
+    // written as DXF shows five and more values between the start and the
+    // end of the writer's part (10 and 90 %).
+    const std::string grid = folder + "/grid.obj";
+    WriteQuadGridObj(grid, 150);
+    const std::string dxf = folder + "/grid.dxf";
+    const std::string longShown =
+        RunOnTerminal(std::string("'") + kConvert + "' '" + grid + "' '" + dxf + "'", out, status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << longShown;
+    const std::set<int> values = PercentsAfter(longShown, "qmtconvert: Export " + dxf + " ", 10, 90);
+    EXPECT_GE(values.size(), 5u) << longShown;
 }
 
 TEST_F(SceneConvert, SkeletonWritersWarnOfTheMeshesTheyLeaveOut)

@@ -1,4 +1,5 @@
 #include "base/files/VFile.h"
+#include "base/core/VWorkProgress.h"
 
 #include "base/core/ByteOrder.h"
 #include "base/core/QmtSdkMemory.h"
@@ -162,7 +163,9 @@ unsigned long VFile::Read(void* buffer, unsigned long count)
 {
     if (!IsOpened() || buffer == nullptr)
         return 0;
-    return fread(buffer, 1, count, mStream->mFile);
+    const unsigned long got = fread(buffer, 1, count, mStream->mFile);
+    VWorkProgress::Read(got);
+    return got;
 }
 
 char* VFile::ReadString(char* buffer, int size)

@@ -49,6 +49,31 @@ std::string NameOfPath(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why a name of the process's descriptor `fd` is not written: the
+// descriptor is not open, or is open for reading only (as a closed standard
+// stream that VStandardStreamsHold holds).
+std::string UnwritableDescriptorReason(int fd)
+{
+    if (fd == 1 || fd == 2)
+        return fd == 1 ? "standard output is closed" : "standard error is closed";
+    return "the process's descriptor " + std::to_string(fd) + " is not open for writing";
+}
+
+// Whether the folder of `path`, its links followed, is the system's folder
+// of devices or one below it; its folder of shared memory, which holds
+// plain files, is not.
+bool InDeviceFolder(const std::string& path)
+{
+    char real[PATH_MAX];
+    if (realpath(FolderOfPath(path).c_str(), real) == nullptr)
+        return false;
+    const std::string folder = real;
+    const auto under = [&folder](const std::string& top) {
+        return folder.compare(0, top.size(), top) == 0 && (folder.size() == top.size() || folder[top.size()] == '/');
+    };
+    return under("/dev") && !under("/dev/shm");
+}
+
 // The longest name a folder's file system takes.
 size_t LongestName(const std::string& folder)
 {
@@ -361,9 +386,23 @@ const char* VFileReplacement::KeptReason()
 VFileReplacement::Target VFileReplacement::Examine(const std::string& path)
 {
     Target target;
-    struct stat info;
-    if (path.empty() || stat(path.c_str(), &info) != 0)
+    if (path.empty())
         return target;
+    target.mDeviceFolder = InDeviceFolder(path) || InDeviceFolder(ResolveLinks(path));
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        // A name of a descriptor the process does not hold (standard output
+        // closed): writing it would create a file where the name leads, as
+        // /dev/stdout.qmt.
+        const int own = OwnDescriptorOf(path);
+        if (own >= 0) {
+            target.mKind = Target::eRefused;
+            target.mDescriptor = true;
+            target.mError = EBADF;
+            target.mReason = UnwritableDescriptorReason(own);
+        }
+        return target;
+    }
     target.mType = info.st_mode & S_IFMT;
     // A name of one of the process's own descriptors (/dev/stdout,
     // /proc/self/fd/1, a link to them) is that descriptor, whatever it
@@ -502,6 +541,10 @@ int VFileReplacement::BeginStream()
     // offset and with its flags (a file opened to append keeps what it
     // holds). Opening a FIFO waits for a reader, as a copy into it would.
     const int own = OwnDescriptorOf(mTarget);
+    // A descriptor open for reading only takes no write: a program started
+    // with standard output closed holds it so (VStandardStreamsHold).
+    if (own >= 0 && (fcntl(own, F_GETFL) & O_ACCMODE) == O_RDONLY)
+        return Fail(EBADF, UnwritableDescriptorReason(own));
     mStream = own >= 0 ? fcntl(own, F_DUPFD_CLOEXEC, 0) : open(mTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (mStream < 0)
         return Fail(errno, std::strerror(errno));

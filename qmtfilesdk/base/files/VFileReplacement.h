@@ -57,11 +57,18 @@ public:
         // The system's error number that goes with a refusal.
         int mError = 0;
         // The name is one of the process's own descriptors (/dev/stdout,
-        // /proc/self/fd/N or a link to them): a stream whatever it leads to.
+        // /proc/self/fd/N or a link to them): a stream whatever it leads to,
+        // and refused when that descriptor is not open (a closed standard
+        // output).
         bool mDescriptor = false;
-        // Something other than a regular file stands there, or a
-        // descriptor: nothing is added to the name, nothing goes beside it.
-        bool IsSpecial() const { return mDescriptor || (mType != 0 && !S_ISREG(mType)); }
+        // The name lies in the system's folder of devices, /dev (its
+        // shared-memory folder /dev/shm aside): whatever stands there or
+        // not, it names no file of the user's.
+        bool mDeviceFolder = false;
+        // Something other than a regular file stands there, a descriptor, or
+        // a name of /dev: nothing is added to the name, nothing goes beside
+        // it.
+        bool IsSpecial() const { return mDescriptor || mDeviceFolder || (mType != 0 && !S_ISREG(mType)); }
     };
     // Decides what `path` (its links followed) is to a writer.
     static Target Examine(const std::string& path);

@@ -1,4 +1,5 @@
 #include "vqmtio/dxf/VDxfPairReader.h"
+#include "base/core/VWorkProgress.h"
 
 #include <cerrno>
 #include <charconv>
@@ -103,6 +104,7 @@ bool VDxfPairReader::Fill()
         return false;
     }
     mEnd += got;
+    VWorkProgress::Read(got);
     return true;
 }
 

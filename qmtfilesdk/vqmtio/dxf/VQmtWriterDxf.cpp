@@ -1,4 +1,5 @@
 #include "vqmtio/dxf/VQmtWriterDxf.h"
+#include "base/core/VWorkProgress.h"
 
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
@@ -241,6 +242,8 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
     const int children = root != nullptr ? root->GetChildCount() : 0;
     const int descendants = root != nullptr ? root->GetChildCount(true) : 0;
     mLayers = 0;
+    mWorkTotal = 0.0;
+    mWorkDone = 0.0;
     for (const auto& line : kDxfHeader)
         Pair(line[0], line[1]);
     if (children > 0) {
@@ -291,8 +294,9 @@ void VQmtWriterDxf::WriteLayerTable(VQmtNode* node, bool recursive)
     if (node == nullptr)
         return;
     mTriangulated.Make(node, mTriangulate);
-    if (mTriangulated.MeshOf(node) != nullptr) {
+    if (VQmtMesh* mesh = mTriangulated.MeshOf(node)) {
         ++mLayers;
+        mWorkTotal += static_cast<double>(mesh->GetControlPointsCount()) + mesh->GetPolygonCount();
         Pair("  0", "LAYER");
         Pair("  2", LayerName(node).c_str());
         Pair(" 70", "   0");
@@ -403,6 +407,7 @@ void VQmtWriterDxf::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         FixedPair(" 20", -q[2]);
         FixedPair(" 30", q[1]);
         Pair(" 70", "   192");
+        VWorkProgress::Report(++mWorkDone, mWorkTotal);
     }
     for (size_t r = 0; r < records.size(); ++r) {
         Pair("  0", "VERTEX");
@@ -423,6 +428,7 @@ void VQmtWriterDxf::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         const std::vector<int>& corners = records[r];
         for (size_t c = 0; c < corners.size(); ++c)
             IntegerPair(kDxfCornerCodes[c], static_cast<long long>(corners[corners.size() - 1 - c]) + 1);
+        VWorkProgress::Report(++mWorkDone, mWorkTotal);
     }
     Pair("  0", "SEQEND");
 }

@@ -68,6 +68,10 @@ private:
     bool mDeformation = true;
     // The layers of the file being written: one per mesh.
     int mLayers = 0;
+    // The points and faces of every mesh written, and those written so far:
+    // the progress of the write.
+    double mWorkTotal = 0.0;
+    double mWorkDone = 0.0;
     // The triangle meshes written in place of the nodes' geometry and the
     // names the write changed: the caller's scene is left as it was.
     TriangulatedMeshes mTriangulated{mManager};

@@ -1,4 +1,5 @@
 #include "vqmtio/obj/VObjLineReader.h"
+#include "base/core/VWorkProgress.h"
 
 #include <cstring>
 
@@ -70,6 +71,7 @@ bool VObjLineReader::Fill()
         return false;
     }
     mEnd += got;
+    VWorkProgress::Read(got);
     return true;
 }
 

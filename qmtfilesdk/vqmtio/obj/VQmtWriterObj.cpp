@@ -1,4 +1,5 @@
 #include "vqmtio/obj/VQmtWriterObj.h"
+#include "base/core/VWorkProgress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -306,6 +307,8 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
     mMadeTextures.clear();
 
     mSceneHasMeshes = false;
+    mWorkTotal = 0.0;
+    mWorkDone = 0.0;
     VQmtNode* root = scene->GetRootNode();
     if (root != nullptr)
         InitNodes(root);
@@ -401,8 +404,10 @@ void VQmtWriterObj::InitNodes(VQmtNode* node)
 {
     if (IsGeometryNode(node)) {
         mTriangulated.Make(node, mTriangulate);
-        if (MeshOf(node) != nullptr)
+        if (VQmtMesh* mesh = MeshOf(node)) {
             mSceneHasMeshes = true;
+            mWorkTotal += mesh->GetPolygonCount();
+        }
         if (CheckMaterials(node))
             mSceneHasMaterials = true;
     }
@@ -676,6 +681,7 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
 
     int running = 0;
     for (int p = 0; p < polygons; ++p) {
+        VWorkProgress::Report(++mWorkDone, mWorkTotal);
         const int size = mesh->GetPolygonSize(p);
         if (!wholeNode && mDefaultMaterial != nullptr) {
             VQmtSurfaceMaterial* material = nullptr;

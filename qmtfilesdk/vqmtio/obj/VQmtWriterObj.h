@@ -100,6 +100,10 @@ private:
     bool mSceneHasMaterials = false;
     // Some node of the scene gives a mesh to write.
     bool mSceneHasMeshes = false;
+    // The polygons of every mesh written, and those written so far: the
+    // progress of the write.
+    double mWorkTotal = 0.0;
+    double mWorkDone = 0.0;
     int mVertexNumber = 1;
     int mTextureCoordinateNumber = 1;
     int mNormalNumber = 1;

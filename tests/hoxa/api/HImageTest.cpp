@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <fcntl.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -177,6 +180,49 @@ TEST_F(HImageTest, TheBmpSeedOfTheFuzzTargetIsTheSample)
     std::ifstream fixture(std::string(QMT_TEST_DATA_DIR) + "/seeds/sample.bmp", std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>()),
               std::string((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>()));
+}
+
+} // namespace
+
+namespace {
+
+// An image is written as the host writes its files: into a FIFO, which
+// stays a FIFO and gets the whole file, never over it; a folder is refused
+// with the reason.
+TEST_F(HImageTest, AnImageIsWrittenIntoAFifoAndRefusedOnAFolderWithTheReason)
+{
+    const HImage image = sample();
+    for (const char* format : {"tif", "bmp"}) {
+        SCOPED_TRACE(format);
+        const std::string file = dir + "/a." + format;
+        ASSERT_TRUE(image.writeToFile(file.c_str(), format));
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+
+        // The FIFO's reader is open before the write, so that the writer's
+        // open does not wait; the write is small enough for the pipe.
+        const std::string fifo = dir + "/fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_TRUE(image.writeToFile(fifo.c_str(), format));
+        std::string got(bytes.size() + 16, '\0');
+        const ssize_t count = read(reader, &got[0], got.size());
+        close(reader);
+        EXPECT_EQ(got.substr(0, count > 0 ? static_cast<size_t>(count) : 0), bytes);
+        struct stat info;
+        ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        unlink(fifo.c_str());
+
+        const std::string folder = dir + "/folder";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        const HStatus refused = image.writeToFile(folder.c_str(), format);
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.errorString().str().find("it is a folder"), std::string::npos) << refused.errorString().str();
+        rmdir(folder.c_str());
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,4 +320,109 @@ TEST_F(HoxaApplicationTest, DeletedNodesLeaveSelectionsAndTheSceneText)
     EXPECT_NE(loaded.out.find("nodes 2 "), std::string::npos) << loaded.out;
     EXPECT_NE(loaded.out.find("curves 1 keys 2"), std::string::npos) << loaded.out;
     EXPECT_EQ(count(loaded.out, "\nselect path"), 2u) << loaded.out;
+}
+
+// The scene text goes where the library's writers would put a file: a
+// device or a FIFO is written into and stays what it is, a folder is
+// refused with the reason, and a write that cannot be made (a full device,
+// a full or closed standard output) fails the run with the system's reason
+// instead of ending cut with success.
+TEST_F(HoxaApplicationTest, TheSceneTextIsWrittenIntoDevicesAndFifosAndFailsWithTheReason)
+{
+    const std::string build = "--empty-scene -c 'createNode transform -n box; setKeyframe -t 1 -v 2 box.tx'";
+    const std::string saved = mDir + "/saved.txt";
+    ASSERT_EQ(RunProgram(mDir, "-q " + build + " --save-dump '" + saved + "'").exitStatus, 0);
+    const std::string text = ReadFile(saved);
+    ASSERT_NE(text.find("box"), std::string::npos) << text;
+
+    // The administrator writes into devices of its own making, alike the
+    // system's null and full devices: a host that replaced its target would
+    // replace those, not the system's.
+    std::string null = "/dev/null";
+    std::string full = "/dev/full";
+    if (geteuid() == 0) {
+        null = mDir + "/null";
+        full = mDir + "/full";
+        ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    }
+    struct Case
+    {
+        std::string arguments;
+        int exitStatus;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--save-dump '" + null + "'", 0, ""},
+        {"--save-dump '" + full + "'", 1,
+         "Cannot write the scene text: cannot write \"" + full + "\": No space left on device"},
+        {"--save-dump '" + mDir + "'", 1, "it is a folder"},
+        {"--save-dump - > /dev/full", 1, "cannot write \"/dev/stdout\": No space left on device"},
+        {"--save-dump - >&-", 1, "cannot create \"/dev/stdout\": standard output is closed"},
+        {"--dump > /dev/full", 1, "Cannot write the scene text to standard output: No space left on device"},
+        {"--dump >&-", 1, "Cannot write the scene text to standard output: Bad file descriptor"},
+        {"--counts > /dev/full", 1, "Cannot write the counts to standard output"},
+        {"--counts >&-", 1, "Cannot write the counts to standard output: Bad file descriptor"},
+    };
+    // Runs the case's host (as `user`, when given) and checks how it ended.
+    const auto expect = [&](const Case& c, const std::string& user) {
+        SCOPED_TRACE(c.arguments);
+        const std::string err = mDir + "/stderr.txt";
+        const int status = std::system(
+            (user + "'" + HOXA_PROGRAM + "' -q " + build + " " + c.arguments + " 2> '" + err + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitStatus) << ReadFile(err);
+        EXPECT_NE(ReadFile(err).find(c.error), std::string::npos) << ReadFile(err);
+    };
+    for (const Case& c : cases) {
+        expect(c, "");
+    }
+    for (const std::string& device : {null, full}) {
+        struct stat info;
+        ASSERT_EQ(stat(device.c_str(), &info), 0) << device;
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << device << " is no longer a device";
+    }
+
+    // "-" is standard output.
+    EXPECT_EQ(RunProgram(mDir, "-q " + build + " --save-dump -").out, text);
+
+    // A FIFO gets the whole text and stays a FIFO. Both ends are bounded in
+    // time, so that a writer that never opens it, or a reader that never
+    // comes, ends the test instead of hanging it.
+    const std::string fifo = mDir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string got = mDir + "/got.txt";
+    const std::string command = "timeout 60 cat '" + fifo + "' > '" + got + "' & timeout 60 '" +
+                                std::string(HOXA_PROGRAM) + "' -q " + build + " --save-dump '" + fifo +
+                                "' > /dev/null 2>&1; status=$?; wait; exit $status";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(got), text);
+    struct stat info;
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // A read-only file and a folder that may not be written are refused with
+    // the reason. They stop every user but the administrator, who may write
+    // them as a copy would: the administrator runs the host as the user
+    // nobody for them.
+    const bool administrator = geteuid() == 0;
+    const std::string user = administrator ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (administrator && std::system("command -v setpriv > /dev/null") != 0) {
+        return;
+    }
+    ASSERT_EQ(chmod(mDir.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(saved.c_str(), 0444), 0);
+    const std::string shut = mDir + "/shut";
+    ASSERT_EQ(mkdir(shut.c_str(), 0555), 0);
+    const Case refusals[] = {
+        {"--save-dump '" + saved + "'", 1, "the file is read-only"},
+        {"--save-dump '" + shut + "/s.txt'", 1, "the folder \"" + shut + "\" may not be written"},
+    };
+    for (const Case& c : refusals) {
+        expect(c, user);
+    }
+    EXPECT_EQ(ReadFile(saved), text);
+    chmod(shut.c_str(), 0700);
 }

@@ -7,7 +7,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +122,38 @@ TEST_F(HostFileTest, WritingReplacesTheFileAndKeepsWhoOwnsIt)
     EXPECT_FALSE(HostFile::write(file("no/such/folder/data.hc"), "x", error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     EXPECT_EQ(entries(), std::set<std::string>{"data.hc"});
+}
+
+// A text written as it is made replaces the file only once complete: a
+// maker that fails half-way (an exception, as memory running short throws)
+// leaves the old file as it was and nothing beside it.
+TEST_F(HostFileTest, ATextMadeWhileWrittenReplacesTheFileOnlyWhole)
+{
+    const std::string path = file("scene.txt");
+    put(path, "old");
+    std::string error;
+    const std::string line(1000, 'x');
+    EXPECT_THROW(HostFile::write(
+                     path,
+                     [&](std::ostream& out) {
+                         for (int i = 0; i < 200; ++i) {
+                             out << line << "\n";
+                         }
+                         throw std::runtime_error("made only in part");
+                     },
+                     error),
+                 std::runtime_error);
+    std::string text;
+    ASSERT_TRUE(HostFile::read(path, 1u << 20, text, error)) << error;
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(entries(), std::set<std::string>{"scene.txt"});
+
+    ASSERT_TRUE(HostFile::write(
+        path, [&](std::ostream& out) { out << line << "\n"
+                                           << line; }, error))
+        << error;
+    ASSERT_TRUE(HostFile::read(path, 1u << 20, text, error)) << error;
+    EXPECT_EQ(text, line + "\n" + line);
 }
 
 } // namespace

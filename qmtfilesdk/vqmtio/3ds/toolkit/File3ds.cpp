@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "base/core/QmtSdkMemory.h"
+#include "base/core/VWorkProgress.h"
 #include "base/files/VFileReplacement.h"
 #include "vqmtio/3ds/toolkit/Chunk3ds.h"
 #include "vqmtio/3ds/toolkit/ErrList3ds.h"
@@ -478,6 +479,7 @@ bool ReadBytes3ds(void* out, long n)
     }
     const size_t got = std::fread(out, 1, static_cast<size_t>(n), file->stream);
     file->position += static_cast<long>(got);
+    VWorkProgress::Read(got);
     if (got != static_cast<size_t>(n)) {
         PushErrList3ds(ERR_READING_FILE);
         return false;

@@ -116,6 +116,41 @@ TEST(VFileReplacement, WhatStandsAtTheTargetDecidesHowItIsWritten)
     close(listener);
 }
 
+// A name of a descriptor the process does not hold (as /dev/stdout is with
+// standard output closed) is refused with the reason, not created where the
+// name leads, and it is special: a writer adds nothing to it and puts
+// nothing beside it. So is any name of the system's folder of devices,
+// whatever stands there; its folder of shared memory holds plain files.
+TEST(VFileReplacement, ANameOfAClosedDescriptorOrOfDevIsNoFileOfTheUsers)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    close(ends[1]);
+    for (const std::string& name : {"/proc/self/fd/" + std::to_string(ends[1]), "/dev/fd/" + std::to_string(ends[1])}) {
+        SCOPED_TRACE(name);
+        const VFileReplacement::Target target = VFileReplacement::Examine(name);
+        EXPECT_EQ(target.mKind, VFileReplacement::Target::eRefused);
+        EXPECT_TRUE(target.IsSpecial());
+        EXPECT_NE(target.mReason.find("is not open"), std::string::npos) << target.mReason;
+        VFileReplacement replacement;
+        EXPECT_LT(replacement.Begin(name.c_str(), 0644), 0);
+        EXPECT_EQ(replacement.GetReason(), target.mReason);
+        EXPECT_EQ(errno, EBADF);
+    }
+    struct Case
+    {
+        const char* mName;
+        bool mSpecial;
+    };
+    const Case cases[] = {{"/dev/no-such-device-here", true},
+                          {"/dev/null", true},
+                          {"/dev/shm/no-such-file-here.obj", false},
+                          {"/tmp/no-such-file-here.obj", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(VFileReplacement::Examine(c.mName).IsSpecial(), c.mSpecial) << c.mName;
+}
+
 // A name that leads to a pipe or FIFO through links is written into, as the
 // FIFO itself is: the system's own link of a descriptor (whose text,
 // "pipe:[N]", names no file), a link to that link, and a link to a FIFO.
