@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vqmtio/collada/VColladaAnimationReader.h"
@@ -29,6 +30,8 @@ namespace {
 // The bytes the XML parser is given at a time.
 const size_t kBlock = 1 << 18;
 } // namespace
+
+const char VColladaParser::kChangedWhileRead[] = "the file changed while it was read";
 
 VColladaParser::VColladaParser(VColladaModel& model) : mModel(model) {}
 
@@ -357,9 +360,18 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
 {
     // Read as it is parsed, a block at a time, each counted against what
     // linked documents may load together: bytes that are not XML stop the
-    // read at their block.
+    // read at their block. The file is read, never mapped: one that shrinks
+    // under a mapping kills the process at the first page it lost.
+    struct stat before;
+    if (fstat(descriptor, &before) != 0) {
+        Error(std::string("The file could not be read (") + std::strerror(errno) + ").");
+        return false;
+    }
+    // The set's own main document is not one that a link led to.
+    const bool charged = mDocuments != &documents || IsLinked();
     std::vector<char> buffer(kBlock);
     std::string reason;
+    long long total = 0;
     auto fill = [&](size_t& length) {
         length = 0;
         while (length < buffer.size()) {
@@ -374,7 +386,13 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
                 break;
             length += static_cast<size_t>(got);
         }
-        return documents.Charge(length, reason);
+        total += static_cast<long long>(length);
+        // The file holds less than when the read began: it was cut under it.
+        if (length < buffer.size() && total < static_cast<long long>(before.st_size)) {
+            reason = kChangedWhileRead;
+            return false;
+        }
+        return !charged || documents.Charge(length, reason);
     };
     xmlResetLastError();
     size_t length = 0;
@@ -386,7 +404,20 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
                                 },
                                 &mCutShort);
     }
+    // Bytes written, cut or added while it was parsed: what was parsed is
+    // no document that the file held at any one time (whatever the parser
+    // made of it). A file replaced by another under its name is not this
+    // one: its bytes stayed as they were.
+    struct stat after;
+    if (reason.empty() && fstat(descriptor, &after) == 0 &&
+        (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+         after.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
+        reason = kChangedWhileRead;
     if (!reason.empty()) {
+        if (mDocument != nullptr) {
+            xmlFreeDoc(mDocument);
+            mDocument = nullptr;
+        }
         Error(reason);
         return false;
     }

@@ -41,9 +41,14 @@ public:
 
     // Parses and reads the document; false when it cannot be read.
     bool Parse(const char* data, size_t size);
-    // Parses and reads the document of an open file as its bytes are read,
-    // each block counted against what the set lets linked documents load.
+    // Parses and reads the document of an open file (from where its
+    // descriptor stands) as its bytes are read; the blocks of any document
+    // but the set's main one are counted against what the set lets linked
+    // documents load. A file
+    // that is cut, grows or is written while it is read is refused with
+    // kChangedWhileRead.
     bool ParseFile(int descriptor, VColladaDocumentSet& documents);
+    static const char kChangedWhileRead[];
 
     // The documents that links lead to, and the file of this document (its
     // canonical path) with the depth of links that led to it. Without a
