@@ -345,6 +345,43 @@ xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options,
     return document;
 }
 
+std::string VColladaParser::NotXml(const char* first, size_t size, bool empty)
+{
+    if (empty)
+        return "The file is empty: it holds no XML document.";
+    size_t at = 0;
+    // A byte order mark: UTF-8's is passed over; the parser reads a text of
+    // UTF-16 or UTF-32 as it is.
+    const unsigned char lead = static_cast<unsigned char>(first[0]);
+    if (size >= 3 && std::memcmp(first, "\xEF\xBB\xBF", 3) == 0)
+        at = 3;
+    else if (size >= 2 && lead >= 0xFE && static_cast<unsigned char>(first[1]) == (lead ^ 1))
+        return std::string();
+    else if (lead == 0 && std::memchr(first, '<', std::min<size_t>(size, 4)) != nullptr)
+        return std::string(); // "<" in UTF-16 or UTF-32, big-endian
+    while (at < size && (first[at] == ' ' || first[at] == '\t' || first[at] == '\n' || first[at] == '\r'))
+        ++at;
+    if (at < size && first[at] == '<')
+        return std::string();
+    if (at == size && size < kBlock)
+        return "The file is not an XML document: it holds only white space.";
+    if (at == size)
+        return std::string();
+    // What it begins with, as a message can print it.
+    std::string begins;
+    for (size_t i = at; i < size && i < at + 16; ++i) {
+        const unsigned char c = static_cast<unsigned char>(first[i]);
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            begins += static_cast<char>(c);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            begins += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        }
+    }
+    return "The file is not an XML document: it begins with \"" + begins + "\", where an XML document begins with "
+           "'<'.";
+}
+
 bool VColladaParser::Parse(const char* data, size_t size)
 {
     if (size > static_cast<size_t>(INT_MAX)) {
@@ -352,6 +389,7 @@ bool VColladaParser::Parse(const char* data, size_t size)
         return false;
     }
     xmlResetLastError();
+    mNotXml = NotXml(data, std::min(size, kBlock), size == 0);
     mDocument = ParseTree(data, size, &mCutShort);
     return ReadTree();
 }
@@ -397,6 +435,7 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
     xmlResetLastError();
     size_t length = 0;
     if (fill(length)) {
+        mNotXml = NotXml(buffer.data(), length, length == 0);
         mDocument = ParseBlocks(buffer.data(), length, ParseOptions(buffer.data(), length, length < buffer.size()),
                                 [&](const char*& block, size_t& size) {
                                     block = buffer.data();
@@ -428,6 +467,10 @@ bool VColladaParser::ReadTree()
 {
     if (mDocument == nullptr && DAE_XmlRanOutOfMemory()) {
         Error("out of memory");
+        return false;
+    }
+    if (mDocument == nullptr && !mNotXml.empty()) {
+        Error(mNotXml);
         return false;
     }
     if (mDocument == nullptr) {

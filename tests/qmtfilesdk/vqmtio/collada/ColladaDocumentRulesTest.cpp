@@ -360,8 +360,52 @@ TEST_F(ColladaDocumentRules, ALinkedFileThatIsNoXmlIsDropped)
     ASSERT_TRUE(Read(Put("main.dae", Document("", "<node id=\"a\"><instance_geometry url=\"zeros.dae#cube\"/></node>"
                                                   "<node id=\"b\"><instance_geometry url=\"text.dae#cube\"/></node>"))))
         << error << messages;
-    EXPECT_TRUE(Contains("the link \"zeros.dae#cube\" is not read (The file is not well-formed XML")) << messages;
-    EXPECT_TRUE(Contains("the link \"text.dae#cube\" is not read (The file is not well-formed XML")) << messages;
+    EXPECT_TRUE(Contains("the link \"zeros.dae#cube\" is not read (The file is not an XML document: it begins with "
+                         "\"\\x00\\x00")) << messages;
+    EXPECT_TRUE(Contains("the link \"text.dae#cube\" is not read (The file is not an XML document: it begins with "
+                         "\"solid cube\\x0Afacet\"")) << messages;
+}
+
+// A file that cannot begin an XML document says so, with what it begins
+// with, instead of the parser's words ("Document is empty"); a byte order
+// mark and white space may come before the first '<', and a document in
+// UTF-16 is the parser's to read.
+TEST_F(ColladaDocumentRules, AFileThatIsNoXmlSaysSo)
+{
+    // The root alone: nothing but the declaration may stand before it.
+    const std::string document = Document("", kPlaced).substr(Document("", kPlaced).find("<COLLADA"));
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : document)
+        utf16 += std::string(1, c) + '\0';
+    const struct
+    {
+        std::string bytes;
+        const char* reason; // empty: read
+    } cases[] = {
+        {"", "The file is empty: it holds no XML document."},
+        {" \n\t\r\n", "The file is not an XML document: it holds only white space."},
+        {"solid cube\nfacet normal 0 0 1\n",
+         "The file is not an XML document: it begins with \"solid cube\\x0Afacet\", where an XML document begins with "
+         "'<'."},
+        {std::string("PK\x03\x04\0\0", 6), "it begins with \"PK\\x03\\x04\\x00\\x00\""},
+        {"\xEF\xBB\xBFhello", "it begins with \"hello\""},
+        {"\xEF\xBB\xBF \n" + document, ""},
+        {"\n\n  " + document, ""},
+        {utf16, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 12));
+        scene->Clear();
+        const bool read = ReadText(c.bytes);
+        EXPECT_EQ(read, *c.reason == '\0') << error << messages;
+        if (*c.reason == '\0') {
+            EXPECT_NE(Find("n"), nullptr);
+            continue;
+        }
+        EXPECT_NE(error.find(std::string("Unable to parse xml/dae file: ")), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find("well-formed"), std::string::npos) << error;
+    }
 }
 
 // Every element of a fixed count of numbers refuses another count, naming
