@@ -198,6 +198,8 @@ bool VColladaParser::ReadSource(xmlNode* source, bool names, DAE_Source& out, st
         // peers read the first count of them): one warning per array.
         Warning(out.mCountNote + ".", "array count");
     }
+    if (!out.mAccessorNote.empty())
+        Warning(out.mAccessorNote + ".", "accessor count");
     if (!out.mNonFiniteNumber.empty()) {
         xmlNode* array = findChildByType(source, std::vector<std::string>{"array", "float_array", "int_array"});
         NoteNonFinite(out.mNonFiniteNumber, array != nullptr ? array : source);
