@@ -1,5 +1,8 @@
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -165,6 +168,11 @@ void VQmtWriterDxf::IntegerPair(const char* code, long long value)
 
 void VQmtWriterDxf::FixedPair(const char* code, double value)
 {
+    if (!std::isfinite(value)) {
+        if (mNonFinite++ == 0)
+            mFirstNonFinite = value;
+        value = std::isnan(value) ? 0.0 : std::copysign(static_cast<double>(FLT_MAX), value);
+    }
     mFile.Text(code);
     mFile.Write("\n", 1);
     mFile.Fixed(value);
@@ -241,6 +249,7 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
     const int children = root != nullptr ? root->GetChildCount() : 0;
     const int descendants = root != nullptr ? root->GetChildCount(true) : 0;
     mLayers = 0;
+    mNonFinite = 0;
     for (const auto& line : kDxfHeader)
         Pair(line[0], line[1]);
     if (children > 0) {
@@ -268,6 +277,13 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
         WritePolyfaceMesh(root->GetChild(i), true);
     Pair("  0", "ENDSEC");
     Pair("  0", "EOF");
+    if (mNonFinite > 0) {
+        const std::string first = std::isnan(mFirstNonFinite) ? "NaN" : mFirstNonFinite > 0.0 ? "+infinity" : "-infinity";
+        AddWarning((std::to_string(mNonFinite) + (mNonFinite == 1 ? " coordinate is" : " coordinates are") +
+                    " not finite (the first is " + first +
+                    "): written as the largest single-precision number of its sign, and NaN as 0.")
+                       .c_str());
+    }
     // Running out of memory while the scene is given back still fails the
     // write: it is given back before the file is put in place.
     prepared.GiveBack();
