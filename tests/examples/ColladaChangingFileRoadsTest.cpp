@@ -144,7 +144,8 @@ TEST_F(ColladaChangingFileRoads, AFileCutWhileReadEndsWithTheReasonOnEveryRoad)
                 }
                 const bool changed = out.find("the file changed while it was read") != std::string::npos;
                 const bool cutBefore = out.find("not well-formed XML") != std::string::npos ||
-                                       out.find("not an XML document") != std::string::npos;
+                                       out.find("not an XML document") != std::string::npos ||
+                                       out.find("The file is empty: it holds no XML document") != std::string::npos;
                 EXPECT_TRUE(changed || cutBefore) << out;
                 EXPECT_EQ(ReadWhole(folder + "/out.dae"), kept) << out;
             }

@@ -135,7 +135,8 @@ TEST_F(ColladaChangingFile, AFileChangedWhileReadIsRefusedOrReadAsItWas)
             // began) read as the cut file it was.
             const bool changed = error.find("the file changed while it was read") != std::string::npos;
             const bool cut = c.cut && (error.find("not well-formed XML") != std::string::npos ||
-                                       error.find("not an XML document") != std::string::npos);
+                                       error.find("not an XML document") != std::string::npos ||
+                                       error.find("The file is empty: it holds no XML document") != std::string::npos);
             EXPECT_TRUE(changed || cut) << error;
             EXPECT_NE(messages.find("ERROR: Unable to parse xml/dae file: "), std::string::npos) << messages;
         }
