@@ -49,6 +49,19 @@ protected:
         return node != nullptr ? node->GetMesh() : nullptr;
     }
 
+    // The corner counts of the named node's polygons, in order; {-1}
+    // without a mesh.
+    std::vector<int> PolygonSizes(const char* name)
+    {
+        VQmtMesh* mesh = Mesh(name);
+        if (mesh == nullptr)
+            return {-1};
+        std::vector<int> sizes;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+            sizes.push_back(mesh->GetPolygonSize(p));
+        return sizes;
+    }
+
     static size_t Occurrences(const std::string& text, const std::string& part)
     {
         size_t n = 0;
@@ -93,12 +106,7 @@ TEST_F(ColladaPeerCountRoads, DocumentsOfOtherCountsConvertWithTheirContentAndOn
         SCOPED_TRACE(c.fixture);
         const std::string log = ConvertAndRead(c.fixture);
         EXPECT_EQ(Occurrences(log, c.warning), 1u) << log;
-        VQmtMesh* mesh = Mesh(c.node);
-        ASSERT_NE(mesh, nullptr);
-        std::vector<int> sizes;
-        for (int p = 0; p < mesh->GetPolygonCount(); ++p)
-            sizes.push_back(mesh->GetPolygonSize(p));
-        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_EQ(PolygonSizes(c.node), c.sizes);
     }
     // A value past an array's count is not read: the quad keeps its own.
     ConvertAndRead("long_arrays.dae");
@@ -138,13 +146,6 @@ TEST_F(ColladaPeerCountRoads, CountsThatAreNoneAndPolygonsOfNoAreaAreSaidOnEvery
         const char* node;
         std::vector<int> sizes;
     } cases[] = {{"word", {4, 3}}, {"array", {4, 3}}, {"accessor", {4, 3}}, {"zero", {4, 3}}, {"two", {4}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.node);
-        VQmtMesh* mesh = Mesh(c.node);
-        ASSERT_NE(mesh, nullptr);
-        std::vector<int> sizes;
-        for (int p = 0; p < mesh->GetPolygonCount(); ++p)
-            sizes.push_back(mesh->GetPolygonSize(p));
-        EXPECT_EQ(sizes, c.sizes);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(PolygonSizes(c.node), c.sizes) << c.node;
 }
