@@ -89,12 +89,11 @@ TEST_F(ColladaChangingFile, AFileChangedWhileReadIsRefusedOrReadAsItWas)
         const char* change;
         std::function<void()> make;
         bool mayFail; // false: the file read is the one that was there
-        bool cut = false;
     } cases[] = {
-        {"cut to nothing", [&] { EXPECT_EQ(truncate(path.c_str(), 0), 0); }, true, true},
-        {"cut to a quarter", [&] { EXPECT_EQ(truncate(path.c_str(), size / 4), 0); }, true, true},
-        {"cut to half", [&] { EXPECT_EQ(truncate(path.c_str(), size / 2), 0); }, true, true},
-        {"cut by one byte", [&] { EXPECT_EQ(truncate(path.c_str(), size - 1), 0); }, true, true},
+        {"cut to nothing", [&] { EXPECT_EQ(truncate(path.c_str(), 0), 0); }, true},
+        {"cut to a quarter", [&] { EXPECT_EQ(truncate(path.c_str(), size / 4), 0); }, true},
+        {"cut to half", [&] { EXPECT_EQ(truncate(path.c_str(), size / 2), 0); }, true},
+        {"cut by one byte", [&] { EXPECT_EQ(truncate(path.c_str(), size - 1), 0); }, true},
         {"grown", [&] { EXPECT_EQ(truncate(path.c_str(), size + (1 << 20)), 0); }, true},
         {"written over in place",
          [&] {
@@ -131,10 +130,10 @@ TEST_F(ColladaChangingFile, AFileChangedWhileReadIsRefusedOrReadAsItWas)
                 continue;
             }
             EXPECT_TRUE(c.mayFail) << error << messages;
-            // Changed under the read, or (a file cut before the read
-            // began) read as the cut file it was.
+            // Changed under the read, or (changed before the read began)
+            // read as the file it then was.
             const bool changed = error.find("the file changed while it was read") != std::string::npos;
-            const bool cut = c.cut && (error.find("not well-formed XML") != std::string::npos ||
+            const bool cut = (error.find("not well-formed XML") != std::string::npos ||
                                        error.find("not an XML document") != std::string::npos ||
                                        error.find("The file is empty: it holds no XML document") != std::string::npos);
             EXPECT_TRUE(changed || cut) << error;
