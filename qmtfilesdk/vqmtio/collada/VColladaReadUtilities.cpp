@@ -775,6 +775,16 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         accessorNote = "the count \"" + countFault + "\" of the accessor of " + arrayName + " is no count: the " +
                        std::to_string(count) + (count == 1 ? " element" : " elements") + " of the array are read";
     }
+    // A stride or offset without digits reads as its default (a negative
+    // one is out of range, above).
+    for (const char* name : {"stride", "offset"}) {
+        const std::string fault = DAE_CountFault(accessor, name);
+        if (fault.empty())
+            continue;
+        accessorNote += (accessorNote.empty() ? "the " : "; the ") + std::string(name) + " \"" + fault +
+                        "\" of the accessor of " + arrayName + " is no count: it is read as " +
+                        (std::strcmp(name, "stride") == 0 ? "1" : "0");
+    }
     const long long needed = offset + count * stride;
     if (needed > static_cast<long long>(held)) {
         error = out.mCountNote.empty() ? "the accessor asks for " + std::to_string(needed) +
