@@ -155,6 +155,10 @@ TEST_F(ColladaDocumentRulesRoads, LinksReachOnlyTheDocumentsFolderOnEveryRoad)
         {"big", "parts/big.dae#cube", false},
         {"inside", "parts/inside.dae#cube", true},
         {"self", "main_self.dae#tri", true},
+        // What exporters write for a relative path in a "file:" URL.
+        {"dotUri", "file://./parts/inside.dae#cube", true},
+        {"backslashUri", "file://parts\\inside.dae#cube", true},
+        {"hostUri", "file://otherhost/parts/inside.dae#cube", false},
     };
     std::string nodes;
     for (const auto& link : links)
@@ -191,10 +195,62 @@ TEST_F(ColladaDocumentRulesRoads, LinksReachOnlyTheDocumentsFolderOnEveryRoad)
         const std::string dump = Import(file, status);
         ASSERT_EQ(status, 0) << dump;
         EXPECT_EQ(dump.find("ERROR"), std::string::npos) << dump;
-        // Every node stands in its place; only the two links that are read
+        // Every node stands in its place; only the links that are read
         // bring a mesh.
         for (const auto& link : links)
             ExpectWorld(dump, {link.node}, at);
-        EXPECT_NE(dump.find("meshes 2 "), std::string::npos) << dump;
+        EXPECT_NE(dump.find("meshes 4 "), std::string::npos) << dump;
+    }
+}
+
+// The image links that exporters write for files beside the document
+// ("file://./x.png", "file://x.png", "file://..\maps\x.jpg") keep their
+// textures through qmtconvert (into OBJ and into our own Collada) and the
+// host's import, of the document and of our file; a file of another host
+// is left out with the link's warning on every road.
+TEST_F(ColladaDocumentRulesRoads, RelativeImageLinksKeepTheirTexturesOnEveryRoad)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string document =
+        Put("image_links.dae",
+            ReadWhole(std::string(QMT_TEST_DATA_DIR) + "/../qmtfilesdk/vqmtio/collada/fixtures/links/image_links.dae"));
+    ASSERT_GT(ReadWhole(document).size(), 0u);
+    // The file each texture names, and the hosts whose files are left out.
+    const std::pair<const char*, std::string> kept[] = {
+        {"dot_img", folder + "/maps/wood.png"},       {"bare_img", folder + "/wood.png"},
+        {"up_backslash_img", folder + "/../maps/wood.jpg"}, {"dot_backslash_img", folder + "/maps/wood.png"},
+        {"drive_backslash_img", "C:/maps/wood.png"},  {"drive_bar_img", "C:/maps/wood.png"},
+        {"localhost_img", "/maps/wood.png"},
+    };
+    const char* const hosts[] = {"otherhost", "files.example.com", "server"};
+    int status = 0;
+    const std::string obj = folder + "/images.obj";
+    const std::string toObj = Convert(document, obj, status);
+    ASSERT_EQ(status, 0) << toObj;
+    const std::string ours = folder + "/ours.dae";
+    const std::string toOurs = Convert(document, ours, status);
+    ASSERT_EQ(status, 0) << toOurs;
+    for (const char* host : hosts) {
+        EXPECT_NE(toObj.find(std::string("it names a file on the host ") + host + ";"), std::string::npos) << toObj;
+    }
+    EXPECT_EQ(CountOf(toObj, "it names a file on the host"), 3u) << toObj;
+    const std::string library = ReadWhole(folder + "/images.mtl");
+    EXPECT_EQ(CountOf(library, "map_Kd "), 7u) << library;
+    for (const auto& texture : kept)
+        EXPECT_NE(library.find("map_Kd " + texture.second + "\n"), std::string::npos) << texture.first << "\n" << library;
+    for (const std::string& file : {document, ours}) {
+        SCOPED_TRACE(file);
+        const std::string dump = Import(file, status);
+        ASSERT_EQ(status, 0) << dump;
+        EXPECT_EQ(dump.find("ERROR"), std::string::npos) << dump;
+        for (const auto& texture : kept) {
+            // Our writer names an image after its texture and "_image".
+            const size_t node = dump.find(std::string(" file \"") + texture.first);
+            ASSERT_NE(node, std::string::npos) << texture.first << "\n" << dump;
+            EXPECT_EQ(dump.find("value \"fileTextureName\" \"" + texture.second + "\"", node),
+                      dump.find("value \"fileTextureName\"", node))
+                << texture.first << "\n" << dump;
+        }
+        EXPECT_EQ(CountOf(dump, " file \""), 7u) << dump;
     }
 }

@@ -49,6 +49,19 @@ protected:
         return node != nullptr ? node->GetMesh() : nullptr;
     }
 
+    // The corner counts of the named node's polygons, in order; {-1}
+    // without a mesh.
+    std::vector<int> PolygonSizes(const char* name)
+    {
+        VQmtMesh* mesh = Mesh(name);
+        if (mesh == nullptr)
+            return {-1};
+        std::vector<int> sizes;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+            sizes.push_back(mesh->GetPolygonSize(p));
+        return sizes;
+    }
+
     static size_t Occurrences(const std::string& text, const std::string& part)
     {
         size_t n = 0;
@@ -93,12 +106,7 @@ TEST_F(ColladaPeerCountRoads, DocumentsOfOtherCountsConvertWithTheirContentAndOn
         SCOPED_TRACE(c.fixture);
         const std::string log = ConvertAndRead(c.fixture);
         EXPECT_EQ(Occurrences(log, c.warning), 1u) << log;
-        VQmtMesh* mesh = Mesh(c.node);
-        ASSERT_NE(mesh, nullptr);
-        std::vector<int> sizes;
-        for (int p = 0; p < mesh->GetPolygonCount(); ++p)
-            sizes.push_back(mesh->GetPolygonSize(p));
-        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_EQ(PolygonSizes(c.node), c.sizes);
     }
     // A value past an array's count is not read: the quad keeps its own.
     ConvertAndRead("long_arrays.dae");
@@ -106,4 +114,38 @@ TEST_F(ColladaPeerCountRoads, DocumentsOfOtherCountsConvertWithTheirContentAndOn
     ASSERT_NE(quad, nullptr);
     ASSERT_EQ(quad->GetControlPointsCount(), 4);
     EXPECT_EQ(quad->GetControlPoints()[2][1], 3.0);
+}
+
+// Counts that are none and polygons of fewer than three corners convert
+// with the faces the content holds, through qmtconvert and the host's
+// import, each warning said once on each road.
+TEST_F(ColladaPeerCountRoads, CountsThatAreNoneAndPolygonsOfNoAreaAreSaidOnEveryRoad)
+{
+    ASSERT_TRUE(roadprograms::kBuilt) << roadprograms::kNotBuilt;
+    const char* const warnings[] = {
+        "the count \"abc\" of <polylist> of geometry word-mesh is no count: the faces it holds are read.",
+        "the count \"-1\" of <float_array id=\"array-pa\"> is no count: the 15 it holds are read.",
+        "the count \"abc\" of the accessor of <float_array id=\"accessor-pa\"> is no count: the 5 elements of the "
+        "array are read.",
+        "<polylist> of geometry zero-mesh holds 1 polygon of fewer than three corners (the first, polygon 2, has 0), "
+        "which make no face: it is left out. (the first of 2 such warnings)",
+    };
+    const std::string log = ConvertAndRead("no_counts.dae");
+    int status = 0;
+    const std::string file = peercountroads::kFixtures + "no_counts.dae";
+    const std::string hosted =
+        RunCommand(roadprograms::EmptySceneHost(folder, "-q -c 'QMTImport -f \"" + file + "\"' --counts"), status);
+    EXPECT_EQ(status, 0) << hosted;
+    for (const char* warning : warnings) {
+        EXPECT_EQ(Occurrences(log, warning), 1u) << log;
+        EXPECT_EQ(Occurrences(hosted, warning), 1u) << hosted;
+    }
+    EXPECT_NE(hosted.find("meshes 5 "), std::string::npos) << hosted;
+    const struct
+    {
+        const char* node;
+        std::vector<int> sizes;
+    } cases[] = {{"word", {4, 3}}, {"array", {4, 3}}, {"accessor", {4, 3}}, {"zero", {4, 3}}, {"two", {4}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PolygonSizes(c.node), c.sizes) << c.node;
 }

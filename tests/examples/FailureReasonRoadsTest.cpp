@@ -164,6 +164,8 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
          "nodes, more than the 10000 nodes that inserts may make in a file of its size"},
         {"3ds, chunk past the end", "3ds", chunk3ds, "ERR_INVALID_CHUNK"},
         {"3ds, empty", "3ds", "", "The file is empty."},
+        {"dae, not XML", "dae", "solid cube\nfacet normal 0 0 1\n",
+         "Unable to parse xml/dae file: The file is not an XML document: it begins with \"solid cube"},
         {"dae, document type declaration", "dae",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x \"y\">]>\n<COLLADA version=\"1.4.1\"/>\n",
          "Unable to parse xml/dae file: The document has a document type declaration"},

@@ -227,3 +227,63 @@ TEST_F(NumberRoads, ANaNInAMovChannelDoesNotSpreadToTheOtherValues)
     const std::string out = roadprograms::ReadWhole(folder + "/out.mov");
     EXPECT_EQ(out.rfind("0\t4\t5\t6\tnan\t90\t0\t1\t2\t3\t\n", 0), 0u) << out;
 }
+
+// A coordinate beyond single precision written to a format of floats (our
+// Collada and 3DS files) is written as the largest float with a warning
+// naming the value through qmtconvert; DXF numbers are doubles and keep
+// it. The plug-in's export of it (an infinity in the host) says what it
+// changed. Every file reads back with qmtconvert.
+TEST_F(NumberRoads, AValueBeyondSinglePrecisionIsWrittenAsTheLargestFloatWithAWarning)
+{
+    ASSERT_TRUE(roadprograms::kBuilt) << roadprograms::kNotBuilt;
+    const std::string obj = folder + "/far.obj";
+    std::ofstream(obj, std::ios::binary) << "v 0 0 0\nv 1 1e39 0\nv 0 0 1\nf 1 2 3\n";
+    const struct
+    {
+        const char* extension;
+        const char* description;
+        const char* warning; // empty: none
+    } formats[] = {
+        {"dae", "Collada DAE (*.dae)",
+         "1 value is beyond the single precision of Collada numbers (the first is 1e+39): written as the largest "
+         "single-precision number of its sign, 3.40282e+38."},
+        // The first value beyond 3DS numbers may be one computed from it
+        // (a pivot, the mean of the points), that is no number then.
+        {"3ds", "Meshwright 3DS (*.3ds)", " beyond the single precision of 3DS numbers (the first is "},
+        {"dxf", "Draftel DXF (*.dxf)", ""},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.extension);
+        const std::string converted = folder + "/converted." + format.extension;
+        const std::string exported = folder + "/exported." + format.extension;
+        int status = 0;
+        const std::string log = RunCommand("'" + std::string(roadprograms::kConvert) + "' '" + obj + "' '" + converted + "' 2>&1",
+                                           status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string hosted = Host("-c 'QMTImport -f \"" + obj + "\"; QMTExport -f \"" + exported +
+                                            "\" -exportFormat \"" + format.description + "\"'",
+                                        status);
+        ASSERT_EQ(status, 0) << hosted;
+        if (*format.warning != '\0') {
+            EXPECT_EQ(roadprograms::CountOf(log, format.warning), 1u) << log;
+        } else {
+            EXPECT_EQ(log.find("single precision"), std::string::npos) << log;
+        }
+        // The host holds single-precision points: 1e39 is an infinity there
+        // already, which each writer says it changed.
+        const bool said = hosted.find("// Warning: Not kept by the file format: ") != std::string::npos &&
+                          (hosted.find("single precision") != std::string::npos ||
+                           hosted.find("not a number") != std::string::npos ||
+                           hosted.find("not finite") != std::string::npos);
+        EXPECT_TRUE(said) << hosted;
+        for (const std::string& file : {converted, exported}) {
+            const std::string back = RunCommand("'" + std::string(roadprograms::kConvert) + "' '" + file + "' '" + folder +
+                                                    "/back.obj' 2>&1",
+                                                status);
+            EXPECT_EQ(status, 0) << file << "\n" << back;
+            const std::string text = roadprograms::ReadWhole(folder + "/back.obj");
+            EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+            EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        }
+    }
+}

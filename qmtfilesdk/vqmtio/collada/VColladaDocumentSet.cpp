@@ -190,6 +190,31 @@ bool VColladaDocumentSet::Charge(size_t bytes, std::string& reason)
     return false;
 }
 
+namespace {
+// Whether the text after "file://" up to the next '/' (or the end) is a
+// relative path as exporters write one, not a host: "." and ".." (the
+// document's folder and the one above it), a Windows path (it holds a
+// backslash: "..\maps\x.jpg"), or a file name with an extension that
+// nothing follows ("x.png"), since a host alone names no file. A name of
+// digits and dots is an address, and so a host.
+bool IsRelativeAuthority(const std::string& authority, bool last)
+{
+    if (authority == "." || authority == ".." || authority.find('\\') != std::string::npos)
+        return true;
+    const size_t dot = authority.rfind('.');
+    if (!last || dot == std::string::npos || dot == 0 || dot + 1 == authority.size())
+        return false;
+    bool letter = false;
+    for (size_t i = dot + 1; i < authority.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(authority[i]);
+        if (!std::isalnum(c))
+            return false;
+        letter = letter || std::isalpha(c) != 0;
+    }
+    return letter;
+}
+} // namespace
+
 bool VColladaDocumentSet::LocalFilePath(std::string& path, std::string& reason)
 {
     if (path.compare(0, 2, "//") != 0)
@@ -202,10 +227,13 @@ bool VColladaDocumentSet::LocalFilePath(std::string& path, std::string& reason)
     std::string lower = host;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool drive = host.size() == 2 && std::isalpha(static_cast<unsigned char>(host[0])) &&
-                       (host[1] == '|' || host[1] == ':');
-    if (drive) {
+    // A drive standing as the host: "C|", "C:", or a Windows path from one.
+    const bool drive = host.size() >= 2 && std::isalpha(static_cast<unsigned char>(host[0])) &&
+                       (host[1] == '|' || host[1] == ':') && (host.size() == 2 || host[2] == '\\');
+    if (start == 2 && (drive || IsRelativeAuthority(host, slash == std::string::npos))) {
         path.erase(0, 2);
+        // A Windows path's separators are the URL's.
+        std::replace(path.begin(), path.end(), '\\', '/');
         return true;
     }
     if ((start == 4 && !host.empty()) || (!lower.empty() && lower != "localhost")) {

@@ -67,8 +67,11 @@ public:
 
     // The path of a "file:" URL (the text after "file:"), in place: "//"
     // and an empty host or "localhost" before an absolute path are taken
-    // out; "C|" standing as the host is a drive. False, with the reason,
-    // for a file of another host ("//server/share/x", "////server/x").
+    // out; "C|" standing as the host is a drive. What exporters write for
+    // a relative path stands in the host's place and is that path, with
+    // '/' for each backslash: "//./x.png", "//../maps/x.png", "//x.png",
+    // "//..\maps\x.jpg". False, with the reason, for a file of another
+    // host ("//server/share/x", "////server/x").
     static bool LocalFilePath(std::string& path, std::string& reason);
 
     // A relative path joined to the folder of the document at documentPath

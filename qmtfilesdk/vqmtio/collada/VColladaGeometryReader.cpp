@@ -233,13 +233,28 @@ bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, cons
     size_t whole = 0;
     size_t cut = 0;
     size_t unread = 0; // indices past the faces that <vcount> gives
+    // Polygons of fewer than three corners make no face: they are left
+    // out, said once for the primitive. number counts from 1.
+    size_t small = 0;
+    size_t firstSmall = 0;
+    int firstCorners = 0;
+    auto KeepPolygon = [&](int corners, size_t number) {
+        if (corners >= 3)
+            return true;
+        if (small++ == 0) {
+            firstSmall = number;
+            firstCorners = corners;
+        }
+        return false;
+    };
     if (kind == "polylist") {
         for (xmlNode* p : lists)
             ReadIntegers(p, raw);
         std::vector<int> counts;
         if (xmlNode* vcount = findChildByType(element, "vcount"))
             ReadIntegers(vcount, counts);
-        size_t total = 0;
+        size_t total = 0; // corners of the polygons held
+        size_t kept = 0;  // indices of the polygons kept, moved to the front
         bool ended = false;
         for (int count : counts) {
             if (count < 0) {
@@ -256,13 +271,19 @@ bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, cons
                     ++cut;
                 continue;
             }
+            const size_t from = total * stride;
             total += static_cast<size_t>(count);
+            ++whole;
+            if (!KeepPolygon(count, whole))
+                continue;
+            std::copy(raw.begin() + static_cast<long>(from), raw.begin() + static_cast<long>(total * stride),
+                      raw.begin() + static_cast<long>(kept));
+            kept += static_cast<size_t>(count) * stride;
             primitive.mPolygonSizes.push_back(count);
         }
-        whole = primitive.mPolygonSizes.size();
         if (!ended && raw.size() > total * stride)
             unread = raw.size() - total * stride;
-        raw.resize(total * stride);
+        raw.resize(kept);
         primitive.mIndices = std::move(raw);
         NoteFaceCount(element, where, "polygon", whole, cut, unread, counts.size());
     } else if (kind == "polygons") {
@@ -273,10 +294,12 @@ bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, cons
                 ++cut;
                 continue;
             }
+            ++whole;
+            if (!KeepPolygon(static_cast<int>(values.size() / stride), whole))
+                continue;
             primitive.mPolygonSizes.push_back(static_cast<int>(values.size() / stride));
             primitive.mIndices.insert(primitive.mIndices.end(), values.begin(), values.end());
         }
-        whole = primitive.mPolygonSizes.size();
         NoteFaceCount(element, where, "polygon", whole, cut, 0, 0);
     } else if (kind == "triangles") {
         for (xmlNode* p : lists)
@@ -314,6 +337,13 @@ bool VColladaGeometryReader::ReadPrimitive(xmlNode* mesh, xmlNode* element, cons
         }
         NoteFaceCount(element, where, fan ? "fan" : "strip", lists.size(), cut, 0, 0);
     }
+    if (small != 0) {
+        mParser.Warning(where + " holds " + std::to_string(small) + (small == 1 ? " polygon" : " polygons") +
+                            " of fewer than three corners (the first, polygon " + std::to_string(firstSmall) +
+                            ", has " + std::to_string(firstCorners) + "), which make no face: " +
+                            (small == 1 ? "it is" : "they are") + " left out.",
+                        "small polygon");
+    }
     // Every index against what it addresses.
     const size_t corners = primitive.mIndices.size() / stride;
     const long long positions = static_cast<long long>(geometry.mPositions.size());
@@ -349,9 +379,13 @@ void VColladaGeometryReader::NoteFaceCount(xmlNode* element, const std::string& 
     auto counted = [](size_t n, const std::string& what) {
         return std::to_string(n) + " " + (n == 1 ? what : what == "index" ? std::string("indices") : what + "s");
     };
-    // The "count" attribute, when it is one (a negative count is none);
-    // the faces read never depend on it.
+    // The "count" attribute, when it is one (a negative count is none,
+    // said); the faces read never depend on it.
     const long long count = DAE_CountAttribute(element, "count", -1);
+    const std::string fault = DAE_CountFault(element, "count");
+    if (!fault.empty())
+        mParser.Warning("the count \"" + fault + "\" of " + where + " is no count: the faces it holds are read.",
+                        "primitive count");
     // Strips and fans are counted whole, cut corner or not; faces whole,
     // with the cut ones beside them.
     const bool strips = unit == "strip" || unit == "fan";

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vqmtio/collada/VColladaAnimationReader.h"
@@ -29,6 +30,8 @@ namespace {
 // The bytes the XML parser is given at a time.
 const size_t kBlock = 1 << 18;
 } // namespace
+
+const char VColladaParser::kChangedWhileRead[] = "the file changed while it was read";
 
 VColladaParser::VColladaParser(VColladaModel& model) : mModel(model) {}
 
@@ -195,6 +198,8 @@ bool VColladaParser::ReadSource(xmlNode* source, bool names, DAE_Source& out, st
         // peers read the first count of them): one warning per array.
         Warning(out.mCountNote + ".", "array count");
     }
+    if (!out.mAccessorNote.empty())
+        Warning(out.mAccessorNote + ".", "accessor count");
     if (!out.mNonFiniteNumber.empty()) {
         xmlNode* array = findChildByType(source, std::vector<std::string>{"array", "float_array", "int_array"});
         NoteNonFinite(out.mNonFiniteNumber, array != nullptr ? array : source);
@@ -342,6 +347,43 @@ xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options,
     return document;
 }
 
+std::string VColladaParser::NotXml(const char* first, size_t size, bool empty)
+{
+    if (empty)
+        return "The file is empty: it holds no XML document.";
+    size_t at = 0;
+    // A byte order mark: UTF-8's is passed over; the parser reads a text of
+    // UTF-16 or UTF-32 as it is.
+    const unsigned char lead = static_cast<unsigned char>(first[0]);
+    if (size >= 3 && std::memcmp(first, "\xEF\xBB\xBF", 3) == 0)
+        at = 3;
+    else if (size >= 2 && lead >= 0xFE && static_cast<unsigned char>(first[1]) == (lead ^ 1))
+        return std::string();
+    else if (lead == 0 && std::memchr(first, '<', std::min<size_t>(size, 4)) != nullptr)
+        return std::string(); // "<" in UTF-16 or UTF-32, big-endian
+    while (at < size && (first[at] == ' ' || first[at] == '\t' || first[at] == '\n' || first[at] == '\r'))
+        ++at;
+    if (at < size && first[at] == '<')
+        return std::string();
+    if (at == size && size < kBlock)
+        return "The file is not an XML document: it holds only white space.";
+    if (at == size)
+        return std::string();
+    // What it begins with, as a message can print it.
+    std::string begins;
+    for (size_t i = at; i < size && i < at + 16; ++i) {
+        const unsigned char c = static_cast<unsigned char>(first[i]);
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            begins += static_cast<char>(c);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            begins += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        }
+    }
+    return "The file is not an XML document: it begins with \"" + begins + "\", where an XML document begins with "
+           "'<'.";
+}
+
 bool VColladaParser::Parse(const char* data, size_t size)
 {
     if (size > static_cast<size_t>(INT_MAX)) {
@@ -349,6 +391,7 @@ bool VColladaParser::Parse(const char* data, size_t size)
         return false;
     }
     xmlResetLastError();
+    mNotXml = NotXml(data, std::min(size, kBlock), size == 0);
     mDocument = ParseTree(data, size, &mCutShort);
     return ReadTree();
 }
@@ -357,9 +400,18 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
 {
     // Read as it is parsed, a block at a time, each counted against what
     // linked documents may load together: bytes that are not XML stop the
-    // read at their block.
+    // read at their block. The file is read, never mapped: one that shrinks
+    // under a mapping kills the process at the first page it lost.
+    struct stat before;
+    if (fstat(descriptor, &before) != 0) {
+        Error(std::string("The file could not be read (") + std::strerror(errno) + ").");
+        return false;
+    }
+    // The set's own main document is not one that a link led to.
+    const bool charged = mDocuments != &documents || IsLinked();
     std::vector<char> buffer(kBlock);
     std::string reason;
+    long long total = 0;
     auto fill = [&](size_t& length) {
         length = 0;
         while (length < buffer.size()) {
@@ -374,11 +426,18 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
                 break;
             length += static_cast<size_t>(got);
         }
-        return documents.Charge(length, reason);
+        total += static_cast<long long>(length);
+        // The file holds less than when the read began: it was cut under it.
+        if (length < buffer.size() && total < static_cast<long long>(before.st_size)) {
+            reason = kChangedWhileRead;
+            return false;
+        }
+        return !charged || documents.Charge(length, reason);
     };
     xmlResetLastError();
     size_t length = 0;
     if (fill(length)) {
+        mNotXml = NotXml(buffer.data(), length, length == 0);
         mDocument = ParseBlocks(buffer.data(), length, ParseOptions(buffer.data(), length, length < buffer.size()),
                                 [&](const char*& block, size_t& size) {
                                     block = buffer.data();
@@ -386,7 +445,20 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
                                 },
                                 &mCutShort);
     }
+    // Bytes written, cut or added while it was parsed: what was parsed is
+    // no document that the file held at any one time (whatever the parser
+    // made of it). A file replaced by another under its name is not this
+    // one: its bytes stayed as they were.
+    struct stat after;
+    if (reason.empty() && fstat(descriptor, &after) == 0 &&
+        (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+         after.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
+        reason = kChangedWhileRead;
     if (!reason.empty()) {
+        if (mDocument != nullptr) {
+            xmlFreeDoc(mDocument);
+            mDocument = nullptr;
+        }
         Error(reason);
         return false;
     }
@@ -397,6 +469,10 @@ bool VColladaParser::ReadTree()
 {
     if (mDocument == nullptr && DAE_XmlRanOutOfMemory()) {
         Error("out of memory");
+        return false;
+    }
+    if (mDocument == nullptr && !mNotXml.empty()) {
+        Error(mNotXml);
         return false;
     }
     if (mDocument == nullptr) {

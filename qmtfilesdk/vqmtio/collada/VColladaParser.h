@@ -41,9 +41,14 @@ public:
 
     // Parses and reads the document; false when it cannot be read.
     bool Parse(const char* data, size_t size);
-    // Parses and reads the document of an open file as its bytes are read,
-    // each block counted against what the set lets linked documents load.
+    // Parses and reads the document of an open file (from where its
+    // descriptor stands) as its bytes are read; the blocks of any document
+    // but the set's main one are counted against what the set lets linked
+    // documents load. A file
+    // that is cut, grows or is written while it is read is refused with
+    // kChangedWhileRead.
     bool ParseFile(int descriptor, VColladaDocumentSet& documents);
+    static const char kChangedWhileRead[];
 
     // The documents that links lead to, and the file of this document (its
     // canonical path) with the depth of links that led to it. Without a
@@ -145,6 +150,11 @@ private:
     using NextBlock = std::function<bool(const char*& block, size_t& length)>;
     static xmlDoc* ParseBlocks(const char* first, size_t size, int options, const NextBlock& next,
                                std::string* cutShort);
+    // Why the first bytes of a file (empty: the whole file is) cannot begin
+    // an XML document (only white space may come before its first '<');
+    // empty when they can, or when only the parser can tell (a text of
+    // UTF-16 or UTF-32).
+    static std::string NotXml(const char* first, size_t size, bool empty);
     // Reads the parsed tree (mDocument): its checks, then the document.
     bool ReadTree();
     bool ReadCollada(xmlNode* root);
@@ -181,6 +191,8 @@ private:
     xmlDoc* mDocument = nullptr;
     // Why the bytes did not hold a whole document, when they ended early.
     std::string mCutShort;
+    // Why the bytes are no XML document at all (NotXml), when they are not.
+    std::string mNotXml;
     VColladaDocumentSet* mDocuments = nullptr;
     std::string mPath;   // this document's canonical file path (empty: unknown)
     std::string mPrefix; // the key prefix of a linked document's records

@@ -2,6 +2,7 @@
 
 #include <libxml/parserInternals.h>
 
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,8 @@
 namespace {
 // The numbers that were not finite since the count was last taken.
 thread_local long sNonFinite = 0;
+// The numbers beyond single precision since they were last taken.
+thread_local VColladaRawText::BeyondFloat sBeyondFloat;
 
 // Two decimal digits of each number below a hundred.
 constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -115,6 +118,12 @@ size_t VColladaRawText::FormatNumber(char* buffer, double value)
     if (!std::isfinite(value)) {
         value = 0.0;
         ++sNonFinite;
+    } else if (std::fabs(value) > FLT_MAX) {
+        // Collada numbers are single-precision floats: a reader (ours as
+        // well) refuses one beyond them.
+        if (sBeyondFloat.mCount++ == 0)
+            sBeyondFloat.mFirst = value;
+        value = std::copysign(static_cast<double>(FLT_MAX), value);
     }
     // Most numbers are small: their millionths, rounded, are the digits.
     // The product's rounding error is under 2^-14 below a million, so a
@@ -136,6 +145,13 @@ size_t VColladaRawText::FormatNumber(char* buffer, double value)
         length = 8;
     }
     return length;
+}
+
+VColladaRawText::BeyondFloat VColladaRawText::TakeBeyondFloat()
+{
+    const BeyondFloat taken = sBeyondFloat;
+    sBeyondFloat = BeyondFloat();
+    return taken;
 }
 
 long VColladaRawText::TakeNonFiniteCount()

@@ -50,8 +50,17 @@ public:
     // digits before the point).
     static constexpr size_t kNumberTextMax = 400;
     // Writes the number's text into the buffer of kNumberTextMax bytes and
-    // returns its length.
+    // returns its length. A number that is not finite is written as 0, one
+    // beyond single precision as the largest float of its sign.
     static size_t FormatNumber(char* buffer, double value);
+    // The numbers beyond single precision written since the last call, on
+    // this thread, and the first of them; the count starts again.
+    struct BeyondFloat
+    {
+        long mCount = 0;
+        double mFirst = 0.0;
+    };
+    static BeyondFloat TakeBeyondFloat();
     // The number of values that were not finite (written as 0) since the
     // last call, on this thread; the count starts again.
     static long TakeNonFiniteCount();

@@ -620,6 +620,14 @@ long long DAE_CountAttribute(xmlNode* node, const char* name, long long fallback
     return negative ? -value : value;
 }
 
+std::string DAE_CountFault(xmlNode* node, const char* name)
+{
+    const VString text = DAE_GetProperty(node, name);
+    if (text.IsEmpty() || DAE_CountAttribute(node, name, -1) >= 0)
+        return std::string();
+    return static_cast<const char*>(text);
+}
+
 bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& error)
 {
     out = DAE_Source();
@@ -636,11 +644,17 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
     auto readCount = [accessor](const char* name, long long fallback) {
         return DAE_CountAttribute(accessor, name, fallback);
     };
-    const long long count = readCount("count", 0);
+    // A count without digits ("abc") is that of the elements the array
+    // holds, said (below, once the array is read); a negative one is out
+    // of range.
+    const std::string countFault =
+        readCount("count", LLONG_MIN) == LLONG_MIN ? DAE_CountFault(accessor, "count") : std::string();
+    long long count = countFault.empty() ? readCount("count", 0) : 0;
     const long long stride = readCount("stride", 1);
     const long long offset = readCount("offset", 0);
     if (count < 0 || stride < 1 || offset < 0 || count > INT_MAX || stride > 4096) {
-        error = "the accessor's count, stride or offset is out of range";
+        error = count < 0 ? "the accessor's count " + std::to_string(count) + " is out of range"
+                          : "the accessor's count, stride or offset is out of range";
         return false;
     }
     const std::vector<std::string> kinds = names ? std::vector<std::string>{"array", "Name_array", "IDREF_array"}
@@ -679,11 +693,11 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
     // the array's note (one warning for the reader); only an accessor that
     // needs values the array does not hold refuses the source.
     const long long said = DAE_CountAttribute(array, "count", -1);
+    const std::string saidFault = DAE_CountFault(array, "count");
     const size_t limit = said >= 0 ? static_cast<size_t>(said) : SIZE_MAX;
     out.mArray = array;
     std::string holder;
     const char* text = DAE_GetContentPointer(array, holder);
-    const long long needed = offset + count * stride;
     // Every value of the text, those past the count counted only.
     size_t available = 0;
     std::vector<double> numbers;
@@ -746,7 +760,32 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
     if (said >= 0 && static_cast<size_t>(said) != available) {
         out.mCountNote = arrayName + " holds " + std::to_string(available) + (available == 1 ? " value" : " values") +
                          " where its count is " + std::to_string(said);
+    } else if (!saidFault.empty()) {
+        out.mCountNote = "the count \"" + saidFault + "\" of " + arrayName + " is no count";
     }
+    std::string accessorNote;
+    if (!countFault.empty()) {
+        count = held > static_cast<size_t>(offset) ? static_cast<long long>((held - static_cast<size_t>(offset)) /
+                                                                            static_cast<size_t>(stride))
+                                                   : 0;
+        if (count > INT_MAX) {
+            error = "the accessor's count \"" + countFault + "\" is no count, and its array holds too many elements";
+            return false;
+        }
+        accessorNote = "the count \"" + countFault + "\" of the accessor of " + arrayName + " is no count: the " +
+                       std::to_string(count) + (count == 1 ? " element" : " elements") + " of the array are read";
+    }
+    // A stride or offset without digits reads as its default (a negative
+    // one is out of range, above).
+    for (const char* name : {"stride", "offset"}) {
+        const std::string fault = DAE_CountFault(accessor, name);
+        if (fault.empty())
+            continue;
+        accessorNote += (accessorNote.empty() ? "the " : "; the ") + std::string(name) + " \"" + fault +
+                        "\" of the accessor of " + arrayName + " is no count: it is read as " +
+                        (std::strcmp(name, "stride") == 0 ? "1" : "0");
+    }
+    const long long needed = offset + count * stride;
     if (needed > static_cast<long long>(held)) {
         error = out.mCountNote.empty() ? "the accessor asks for " + std::to_string(needed) +
                                              " values and the array holds " + std::to_string(held)
@@ -758,6 +797,7 @@ bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& e
         out.mCountNote += available > held ? ": its first " + std::to_string(held) + " are read"
                                             : ": the " + std::to_string(held) + " it holds are read";
     }
+    out.mAccessorNote = accessorNote;
     out.mCount = static_cast<int>(count);
     out.mStride = static_cast<int>(stride);
     const size_t first = static_cast<size_t>(offset);

@@ -118,6 +118,9 @@ struct DAE_Source
     // The array holds another number of values than its "count" says (the
     // first count of them are read); empty when they agree.
     std::string mCountNote;
+    // The accessor's count holds no digits ("abc"): the elements the array
+    // holds are read; empty when it is a count.
+    std::string mAccessorNote;
     xmlNode* mArray = nullptr;    // the array element read, of the document
     // What DAE_PrintedPlace gives for a token without digits.
     static constexpr int kNoPlace = 1 << 20;
@@ -145,6 +148,9 @@ std::string DAE_DescribeNumber(VNumberText::EKind kind, const char* p, const cha
 // decimal digits (saturating past 2^40); fallback when it is absent or
 // holds no digits.
 long long DAE_CountAttribute(xmlNode* node, const char* name, long long fallback);
+// The attribute as written when it is there and is no count (it holds no
+// digits, "abc", or is negative, "-1"); empty when it is absent or a count.
+std::string DAE_CountFault(xmlNode* node, const char* name);
 
 // Reads a numeric (float_array, int_array, bool_array or "array") or, with
 // names, a Name_array/IDREF_array source. An array with a "count" holds its

@@ -166,7 +166,10 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
             const int polygons = static_cast<int>(primitive.mPolygonSizes.size());
             if (polygons > 0 && !mesh->AddPolygons(primitive.mPolygonSizes.data(), polygons, corners.data() + at)) {
-                Error("the polygons of geometry " + geometry.mId + " could not be made");
+                // The reader has checked every size and index: what is left
+                // is the mesh's room.
+                Error("the polygons of geometry " + geometry.mId + " could not be made: its " +
+                      std::to_string(cornerCount) + " corners pass what a mesh holds or the memory left");
                 mesh->Destroy();
                 return nullptr;
             }

@@ -44,8 +44,9 @@ bool VColladaShadingReader::ImagePath(xmlNode* image, std::string& out, std::str
         return false;
     std::string path = Text(from);
     // A file URL keeps its path: "file:///abs/path" and
-    // "file://localhost/abs/path" are "/abs/path", "file:///C|/maps" is
-    // "C:/maps"; a file of another host is none to read. Other paths stay
+    // "file://localhost/abs/path" are "/abs/path", "file:///C|/maps" and
+    // "file:///C:/maps" are "C:/maps", "file://./x.png" and "file://x.png" are "x.png" beside the
+    // document; a file of another host is none to read. Other paths stay
     // as written.
     if (path.compare(0, 7, "file://") == 0) {
         path.erase(0, 5);
@@ -55,11 +56,13 @@ bool VColladaShadingReader::ImagePath(xmlNode* image, std::string& out, std::str
                 *refused = reason;
             return false;
         }
-        if (path.size() >= 3 && path[0] == '/' && path[2] == '|')
+        // "/C|/maps" and "/C:/maps" are paths from a drive.
+        if (path.size() >= 3 && path[0] == '/' && std::isalpha(static_cast<unsigned char>(path[1])) &&
+            (path[2] == '|' || path[2] == ':'))
             path.erase(0, 1);
-    } else if (path.compare(0, 2, "./") == 0) {
-        path.erase(0, 2);
     }
+    if (path.compare(0, 2, "./") == 0)
+        path.erase(0, 2);
     const size_t bar = path.find('|');
     if (bar != std::string::npos)
         path[bar] = ':';

@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <unordered_map>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/core/Utf8Text.h"
 #include "base/diagnostics/VQmtUserNotification.h"
@@ -156,50 +156,46 @@ bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
-    // The file's bytes as they stand: mapped when the system can, else
-    // read whole into one block of the file's size.
+    // The file is parsed as it is read, from its start: one that changes
+    // meanwhile is refused, never mapped (a mapping of a file that shrinks
+    // kills the process).
     std::fflush(mFile);
     const int descriptor = fileno(mFile);
     struct stat status;
-    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        lseek(descriptor, 0, SEEK_SET) != 0) {
         mError.SetLastError(eFileCorrupted, "The file could not be read.");
         return false;
     }
-    const size_t size = static_cast<size_t>(status.st_size);
-    if (size > static_cast<size_t>(INT_MAX)) {
+    if (static_cast<unsigned long long>(status.st_size) > static_cast<unsigned long long>(INT_MAX)) {
         const std::string text = std::string(kUnableToParse) + ": the file is larger than 2 GB.\n";
         mMessage += text.c_str();
         mError.SetLastError(eFileCorrupted, text.c_str());
         return false;
     }
-    const char* data = "";
-    void* mapped = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0) : MAP_FAILED;
-    std::vector<char> bytes;
-    if (mapped != MAP_FAILED) {
-        data = static_cast<const char*>(mapped);
-    } else if (size > 0) {
-        bytes.resize(size);
-        std::rewind(mFile);
-        if (std::fread(bytes.data(), 1, size, mFile) != size) {
-            mError.SetLastError(eFileCorrupted, "The file could not be read.");
-            return false;
-        }
-        data = bytes.data();
-    }
     // Relative texture names are taken from the file's own folder, in full so
     // that they stay right whatever the current folder is later.
     const VString folder = ExtractDirectory(VFullPath(mFilePath.c_str()));
     mLinkPath = mFilePath;
-    const bool read =
-        ReadMemory(*scene, data, size, static_cast<const char*>(folder), options->GetBoolOption("TRACE", false));
+    const bool read = ReadDocument(
+        *scene,
+        [descriptor](VColladaParser& parser, VColladaDocumentSet& documents) {
+            return parser.ParseFile(descriptor, documents);
+        },
+        static_cast<const char*>(folder), options->GetBoolOption("TRACE", false));
     mLinkPath.clear();
-    if (mapped != MAP_FAILED)
-        munmap(mapped, size);
     return read;
 }
 
 bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t size, const std::string& folder,
                                    bool trace)
+{
+    return ReadDocument(
+        scene, [data, size](VColladaParser& parser, VColladaDocumentSet&) { return parser.Parse(data, size); }, folder,
+        trace);
+}
+
+bool VQmtReaderCollada::ReadDocument(VQmtScene& scene, const Parse& parse, const std::string& folder, bool trace)
 {
     char take[sizeof(kTakeName)];
     std::copy(kTakeName, kTakeName + sizeof(kTakeName), take);
@@ -219,7 +215,7 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
         VColladaDocumentSet documents(mLinkPath);
         VColladaParser parser(model);
         parser.SetDocuments(&documents, documents.GetMainPath(), 0);
-        read = parser.Parse(data, size);
+        read = parse(parser, documents);
         report(parser.GetMessages());
         for (const std::string& opened : documents.GetOpenedPaths())
             RecordOpenedFile(opened);

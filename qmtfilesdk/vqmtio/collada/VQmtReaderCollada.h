@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "vqmtio/VQmtTextFileReader.h"
 #include "vqmtio/collada/VColladaModel.h"
 
+class VColladaDocumentSet;
+class VColladaParser;
 class VQmtScene;
 
 // Reads a Collada 1.4 document (".dae") into a scene: the parser reads the
@@ -34,6 +37,10 @@ public:
     bool ReadMemory(VQmtScene& scene, const char* data, size_t size, const std::string& folder, bool trace = false);
 
 private:
+    // Parses the document (from memory or from the open file) into the
+    // parser's model, then builds the scene from it.
+    using Parse = std::function<bool(VColladaParser&, VColladaDocumentSet&)>;
+    bool ReadDocument(VQmtScene& scene, const Parse& parse, const std::string& folder, bool trace);
     void Report(const std::vector<VColladaMessage>& messages);
     // The file being read, set by Read: the documents it links to are
     // found from its folder. A document read from memory follows no link.

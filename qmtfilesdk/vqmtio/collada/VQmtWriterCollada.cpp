@@ -8,6 +8,7 @@
 #include <climits>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -30,6 +31,7 @@
 #include "vqmtio/VQmtStreamOptionsColladaWriter.h"
 #include "vqmtio/collada/VColladaAim.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
+#include "vqmtio/collada/VColladaRawText.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
 #include "vqmtio/collada/VColladaWriterHelpers.h"
 
@@ -222,6 +224,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     Attribute(root, "xmlns", "http://www.collada.org/2005/11/COLLADASchema");
     Attribute(root, "version", "1.4.1");
     DAE_TakeNonFiniteCount();
+    VColladaRawText::TakeBeyondFloat();
     ExportAsset(root, scene->GetDocumentInfo());
     xmlNode* asset = root->children;
     const bool exported = ExportScene(root);
@@ -232,6 +235,15 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
     WarnInvalidUtf8Names("Collada");
     if (const long nonFinite = DAE_TakeNonFiniteCount())
         AddNotificationWarning(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
+    const VColladaRawText::BeyondFloat beyond = VColladaRawText::TakeBeyondFloat();
+    if (beyond.mCount > 0) {
+        char first[32];
+        std::snprintf(first, sizeof(first), "%g", beyond.mFirst);
+        AddNotificationWarning(std::to_string(beyond.mCount) + (beyond.mCount == 1 ? " value is" : " values are") +
+                               " beyond the single precision of Collada numbers (the first is " + first +
+                               "): written as the largest single-precision number of its sign, " +
+                               (beyond.mFirst < 0.0 ? "-" : "") + "3.40282e+38.");
+    }
 
     // The document goes to the file as it is formatted, a bounded buffer at
     // a time: its text is never held whole beside the tree.

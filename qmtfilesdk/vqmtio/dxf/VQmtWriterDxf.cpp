@@ -1,6 +1,9 @@
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 #include "base/core/VWorkProgress.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -166,6 +169,11 @@ void VQmtWriterDxf::IntegerPair(const char* code, long long value)
 
 void VQmtWriterDxf::FixedPair(const char* code, double value)
 {
+    if (!std::isfinite(value)) {
+        if (mNonFinite++ == 0)
+            mFirstNonFinite = value;
+        value = std::isnan(value) ? 0.0 : std::copysign(static_cast<double>(FLT_MAX), value);
+    }
     mFile.Text(code);
     mFile.Write("\n", 1);
     mFile.Fixed(value);
@@ -244,6 +252,7 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
     mLayers = 0;
     mWorkTotal = 0.0;
     mWorkDone = 0.0;
+    mNonFinite = 0;
     for (const auto& line : kDxfHeader)
         Pair(line[0], line[1]);
     if (children > 0) {
@@ -271,6 +280,13 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
         WritePolyfaceMesh(root->GetChild(i), true);
     Pair("  0", "ENDSEC");
     Pair("  0", "EOF");
+    if (mNonFinite > 0) {
+        const std::string first = std::isnan(mFirstNonFinite) ? "NaN" : mFirstNonFinite > 0.0 ? "+infinity" : "-infinity";
+        AddWarning((std::to_string(mNonFinite) + (mNonFinite == 1 ? " coordinate is" : " coordinates are") +
+                    " not finite (the first is " + first +
+                    "): written as the largest single-precision number of its sign, and NaN as 0.")
+                       .c_str());
+    }
     // Running out of memory while the scene is given back still fails the
     // write: it is given back before the file is put in place.
     prepared.GiveBack();

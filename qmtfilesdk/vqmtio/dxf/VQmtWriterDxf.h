@@ -72,6 +72,10 @@ private:
     // the progress of the write.
     double mWorkTotal = 0.0;
     double mWorkDone = 0.0;
+    // The coordinates that are not finite, written as finite ones (readers
+    // refuse "inf" and "nan"), and the first of them.
+    long mNonFinite = 0;
+    double mFirstNonFinite = 0.0;
     // The triangle meshes written in place of the nodes' geometry and the
     // names the write changed: the caller's scene is left as it was.
     TriangulatedMeshes mTriangulated{mManager};

@@ -1,5 +1,7 @@
 #include "vqmtio/3ds/toolkit/Prim3ds.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -10,6 +12,10 @@
 
 namespace {
 typedef void (*Convert3ds)(const void*, void*);
+
+// The floats written as others since they were last taken (the toolkit's
+// state is process-wide, as its guard keeps it).
+UnwritableFloats3ds sUnwritable;
 
 template <class T>
 void WriteValue3ds(T value, Convert3ds convert)
@@ -79,7 +85,19 @@ void WriteULong3ds(uint32_t value)
 
 void WriteFloat3ds(float value)
 {
+    if (!std::isfinite(value)) {
+        if (sUnwritable.count++ == 0)
+            sUnwritable.first = value;
+        value = std::isnan(value) ? 0.0f : std::copysign(FLT_MAX, value);
+    }
     WriteValue3ds(value, N2IFloat3ds);
+}
+
+UnwritableFloats3ds TakeUnwritableFloats3ds()
+{
+    const UnwritableFloats3ds taken = sUnwritable;
+    sUnwritable = UnwritableFloats3ds();
+    return taken;
 }
 
 void WriteDouble3ds(double value)

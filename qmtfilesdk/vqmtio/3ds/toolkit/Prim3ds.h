@@ -19,7 +19,16 @@ void WriteShort3ds(int16_t value);
 void WriteUShort3ds(uint16_t value);
 void WriteLong3ds(int32_t value);
 void WriteULong3ds(uint32_t value);
+// An infinity (what a double beyond single precision becomes) is written
+// as the largest float of its sign and a NaN as 0: a 3DS file holds finite
+// floats only. Each is counted until TakeUnwritableFloats3ds.
 void WriteFloat3ds(float value);
+struct UnwritableFloats3ds
+{
+    long count = 0;
+    float first = 0.0f; // the first of them, as it was given
+};
+UnwritableFloats3ds TakeUnwritableFloats3ds();
 void WriteDouble3ds(double value);
 void WritePoint3ds(const point3ds* point);
 void WriteTextVert3ds(const textvert3ds* vertex);

@@ -33,6 +33,7 @@
 #include "vqmtio/3ds/toolkit/MeshObj3ds.h"
 #include "vqmtio/3ds/toolkit/MeshSet3ds.h"
 #include "vqmtio/3ds/toolkit/ObjectMotion3ds.h"
+#include "vqmtio/3ds/toolkit/Prim3ds.h"
 #include "vqmtio/3ds/toolkit/ToolkitGuard3ds.h"
 #include "vqmtio/VQmtPreparedScene.h"
 #include "vqmtio/VQmtStreamOptions3dsWriter.h"
@@ -281,8 +282,20 @@ bool VQmtWriter3DS::CleanupWrite(bool write)
 {
     bool done = true;
     if (write) {
+        TakeUnwritableFloats3ds();
         WriteDatabase3ds(mFile, mDatabase);
         done = ToolkitOk("the file could not be written");
+        const UnwritableFloats3ds unwritable = TakeUnwritableFloats3ds();
+        if (unwritable.count > 0) {
+            const std::string first = std::isnan(unwritable.first)
+                                          ? std::string("NaN")
+                                          : std::string(unwritable.first > 0.0f ? "+" : "-") +
+                                                "infinity, what a value past 3.4e38 becomes";
+            AddWarning((std::to_string(unwritable.count) + (unwritable.count == 1 ? " value is" : " values are") +
+                        " beyond the single precision of 3DS numbers (the first is " + first +
+                        "): written as the largest single-precision number of its sign, and NaN as 0.")
+                           .c_str());
+        }
         // The texture copies go in place just before the file: a copy that
         // fails fails the write, and a kill leaves at most whole copies
         // beside the old file.

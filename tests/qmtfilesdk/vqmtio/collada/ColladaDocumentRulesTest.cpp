@@ -42,6 +42,23 @@ protected:
     }
 
     bool Contains(const std::string& text) const { return messages.find(text) != std::string::npos; }
+
+    // The scene's texture of that name; null without one.
+    VQmtTexture* Texture(const std::string& name) const
+    {
+        for (int i = 0; i < scene->GetTextureCount(); ++i) {
+            if (name == static_cast<const char*>(scene->GetTexture(i)->GetName()))
+                return scene->GetTexture(i);
+        }
+        return nullptr;
+    }
+    std::string TextureNames() const
+    {
+        std::string names;
+        for (int i = 0; i < scene->GetTextureCount(); ++i)
+            names += std::string(scene->GetTexture(i)->GetName()) + " ";
+        return names;
+    }
 };
 
 const char kPlaced[] = "<node id=\"n\"><translate>1 2 3</translate></node>";
@@ -343,8 +360,52 @@ TEST_F(ColladaDocumentRules, ALinkedFileThatIsNoXmlIsDropped)
     ASSERT_TRUE(Read(Put("main.dae", Document("", "<node id=\"a\"><instance_geometry url=\"zeros.dae#cube\"/></node>"
                                                   "<node id=\"b\"><instance_geometry url=\"text.dae#cube\"/></node>"))))
         << error << messages;
-    EXPECT_TRUE(Contains("the link \"zeros.dae#cube\" is not read (The file is not well-formed XML")) << messages;
-    EXPECT_TRUE(Contains("the link \"text.dae#cube\" is not read (The file is not well-formed XML")) << messages;
+    EXPECT_TRUE(Contains("the link \"zeros.dae#cube\" is not read (The file is not an XML document: it begins with "
+                         "\"\\x00\\x00")) << messages;
+    EXPECT_TRUE(Contains("the link \"text.dae#cube\" is not read (The file is not an XML document: it begins with "
+                         "\"solid cube\\x0Afacet\"")) << messages;
+}
+
+// A file that cannot begin an XML document says so, with what it begins
+// with, instead of the parser's words ("Document is empty"); a byte order
+// mark and white space may come before the first '<', and a document in
+// UTF-16 is the parser's to read.
+TEST_F(ColladaDocumentRules, AFileThatIsNoXmlSaysSo)
+{
+    // The root alone: nothing but the declaration may stand before it.
+    const std::string document = Document("", kPlaced).substr(Document("", kPlaced).find("<COLLADA"));
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : document)
+        utf16 += std::string(1, c) + '\0';
+    const struct
+    {
+        std::string bytes;
+        const char* reason; // empty: read
+    } cases[] = {
+        {"", "The file is empty: it holds no XML document."},
+        {" \n\t\r\n", "The file is not an XML document: it holds only white space."},
+        {"solid cube\nfacet normal 0 0 1\n",
+         "The file is not an XML document: it begins with \"solid cube\\x0Afacet\", where an XML document begins with "
+         "'<'."},
+        {std::string("PK\x03\x04\0\0", 6), "it begins with \"PK\\x03\\x04\\x00\\x00\""},
+        {"\xEF\xBB\xBFhello", "it begins with \"hello\""},
+        {"\xEF\xBB\xBF \n" + document, ""},
+        {"\n\n  " + document, ""},
+        {utf16, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 12));
+        scene->Clear();
+        const bool read = ReadText(c.bytes);
+        EXPECT_EQ(read, *c.reason == '\0') << error << messages;
+        if (*c.reason == '\0') {
+            EXPECT_NE(Find("n"), nullptr);
+            continue;
+        }
+        EXPECT_NE(error.find(std::string("Unable to parse xml/dae file: ")), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find("well-formed"), std::string::npos) << error;
+    }
 }
 
 // Every element of a fixed count of numbers refuses another count, naming
@@ -495,4 +556,92 @@ TEST_F(ColladaDocumentRules, LinkKeysPrintAsTheFileWroteThem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(VColladaDocumentSet::Readable(c.text), c.printed);
+}
+
+// Exporters write a relative image path in the host's place of a "file:"
+// URL ("file://./x.png", "file://x.png", "file://..\maps\x.jpg"): each is
+// the file beside the document, with '/' for a backslash; a name that is
+// plainly a host is a file of another host and is left out with the link's
+// warning.
+TEST_F(ColladaDocumentRules, RelativeImageLinksKeepTheirFile)
+{
+    const std::string fixture = Fixture("links/image_links.dae");
+    const std::string fixtureFolder = fixture.substr(0, fixture.rfind('/'));
+    const struct
+    {
+        const char* image;
+        const char* link;
+        const char* file; // the texture's relative file name; empty: left out
+        const char* host; // the host the warning names
+    } cases[] = {
+        {"dot_img", "file://./maps/wood.png", "maps/wood.png", ""},
+        {"bare_img", "file://wood.png", "wood.png", ""},
+        {"up_backslash_img", "file://..\\maps\\wood.jpg", "../maps/wood.jpg", ""},
+        {"dot_backslash_img", "file://.\\maps\\wood.png", "maps/wood.png", ""},
+        {"drive_backslash_img", "file://C:\\maps\\wood.png", "C:/maps/wood.png", ""},
+        {"drive_bar_img", "file:///C|/maps/wood.png", "C:/maps/wood.png", ""},
+        {"localhost_img", "file://localhost/maps/wood.png", "/maps/wood.png", ""},
+        {"other_host_img", "file://otherhost/maps/wood.png", "", "otherhost"},
+        {"named_host_img", "file://files.example.com/maps/wood.png", "", "files.example.com"},
+        {"share_img", "file:////server/share/wood.png", "", "server"},
+    };
+    ASSERT_TRUE(Read(fixture)) << error << messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        VQmtTexture* texture = Texture(c.image);
+        const bool refused = *c.file == '\0';
+        EXPECT_EQ(Contains(std::string("the link \"") + c.link + "\" is not read (it names a file on the host " +
+                           (refused ? c.host : "")),
+                  refused)
+            << messages;
+        if (refused) {
+            EXPECT_EQ(texture, nullptr);
+            continue;
+        }
+        ASSERT_NE(texture, nullptr) << TextureNames() << messages;
+        EXPECT_STREQ(static_cast<const char*>(texture->GetRelativeFileName()), c.file);
+        const bool absolute = c.file[0] == '/' || c.file[1] == ':';
+        EXPECT_EQ(std::string(static_cast<const char*>(texture->GetFileName())),
+                  absolute ? std::string(c.file) : fixtureFolder + "/" + c.file);
+    }
+    EXPECT_EQ(scene->GetTextureCount(), 7);
+    EXPECT_FALSE(Contains("ERROR")) << messages;
+}
+
+// Links to other documents take the same forms: a relative path in the
+// host's place reaches the document beside the one opened (and one that
+// leads up and out of its folder is refused for that, not as a host's).
+TEST_F(ColladaDocumentRules, RelativeFileUrlsLinkDocuments)
+{
+    const std::string library = Document("<library_geometries>" + Triangle("cube") + "</library_geometries>", "");
+    ASSERT_EQ(mkdir((folder + "/sub").c_str(), 0700), 0);
+    Put("beside.dae", library);
+    Put("sub/inside.dae", library);
+    const struct
+    {
+        const char* node;
+        const char* url;
+        const char* reason; // empty: the link is read
+    } cases[] = {
+        {"dot", "file://./beside.dae#cube", ""},
+        {"bare", "file://beside.dae#cube", ""},
+        {"dotSub", "file://./sub/inside.dae#cube", ""},
+        {"backslash", "file://sub\\inside.dae#cube", ""},
+        {"upBackslash", "file://..\\beside.dae#cube", "it leads outside the folder of the document opened"},
+        {"host", "file://otherhost/beside.dae#cube", "it names a file on the host otherhost"},
+    };
+    std::string nodes;
+    for (const auto& c : cases)
+        nodes += std::string("<node id=\"") + c.node + "\"><instance_geometry url=\"" + c.url + "\"/></node>";
+    ASSERT_TRUE(Read(Put("main.dae", Document("", nodes)))) << error << messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        ASSERT_NE(Find(c.node), nullptr);
+        const bool read = *c.reason == '\0';
+        EXPECT_EQ(Find(c.node)->GetMesh() != nullptr, read) << messages;
+        EXPECT_EQ(Contains(std::string("the link \"") + c.url + "\" is not read ("), !read) << messages;
+        if (!read) {
+            EXPECT_TRUE(Contains(c.reason)) << messages;
+        }
+    }
 }

@@ -188,3 +188,57 @@ TEST_F(ColladaPeerCounts, CountWarningsFoldIntoOneLine)
         << messages;
     EXPECT_EQ(Occurrences("Warning:"), 1u) << messages;
 }
+
+// A count that is none ("abc", "-1") reads as what the content holds, and a
+// polygon of fewer than three corners (a <vcount> of 0 or 2) is left out:
+// each with a warning that names the element and what was read instead.
+TEST_F(ColladaPeerCounts, CountsThatAreNoneAndPolygonsOfNoAreaAreSaid)
+{
+    ASSERT_TRUE(Read(Fixture("counts/no_counts.dae"))) << error << messages;
+    const struct
+    {
+        const char* node;
+        int faces;
+        int points;
+        const char* warning;
+    } cases[] = {
+        {"word", 2, 5, "Warning: the count \"abc\" of <polylist> of geometry word-mesh is no count: the faces it holds "
+                       "are read."},
+        {"array", 2, 5, "Warning: the count \"-1\" of <float_array id=\"array-pa\"> is no count: the 15 it holds are "
+                        "read."},
+        {"accessor", 2, 5, "Warning: the count \"abc\" of the accessor of <float_array id=\"accessor-pa\"> is no "
+                           "count: the 5 elements of the array are read."},
+        {"zero", 2, 5, "Warning: <polylist> of geometry zero-mesh holds 1 polygon of fewer than three corners (the "
+                       "first, polygon 2, has 0), which make no face: it is left out. (the first of 2 such warnings)"},
+        {"two", 1, 5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        EXPECT_EQ(Faces(c.node), c.faces);
+        ASSERT_NE(Find(c.node)->GetMesh(), nullptr);
+        EXPECT_EQ(Find(c.node)->GetMesh()->GetControlPointsCount(), c.points);
+        if (*c.warning != '\0') {
+            EXPECT_EQ(Occurrences(c.warning), 1u) << messages;
+        }
+    }
+    // "zero" keeps its quad and its triangle, in order.
+    VQmtMesh* zero = Find("zero")->GetMesh();
+    EXPECT_EQ(zero->GetPolygonSize(0), 4);
+    EXPECT_EQ(zero->GetPolygonSize(1), 3);
+    EXPECT_EQ(zero->GetPolygonVertex(1, 2), 4);
+    EXPECT_EQ(Occurrences("Warning:"), 4u) << messages;
+    EXPECT_FALSE(Contains("ERROR")) << messages;
+}
+
+// A polylist of polygons of no corner only reads as a mesh without faces,
+// said, where it could not be made before.
+TEST_F(ColladaPeerCounts, APolylistOfOnlyEmptyPolygonsReadsWithoutFaces)
+{
+    ASSERT_TRUE(ReadText(Document("<library_geometries>" +
+                                      Triangle("box", "polylist", "", " count=\"1\"><vcount>0</vcount") +
+                                      "</library_geometries>",
+                                  "<node id=\"n\"><instance_geometry url=\"#box\"/></node>")))
+        << error << messages;
+    EXPECT_EQ(Faces("n"), 0);
+    EXPECT_TRUE(Contains("holds 1 polygon of fewer than three corners (the first, polygon 1, has 0)")) << messages;
+}

@@ -284,6 +284,39 @@ TEST(ColladaReadUtilities, SourcesAreCheckedAgainstTheArrayThere)
     }
 }
 
+// An accessor's count, stride or offset without digits is no count: the
+// count is what the array holds, the stride 1 and the offset 0, each named
+// in the source's note; a negative count is out of range, said.
+TEST(ColladaReadUtilities, AccessorCountsThatAreNoneAreNamed)
+{
+    const struct
+    {
+        const char* accessor;
+        bool read;
+        int count;
+        const char* note; // of the accessor, or the error when not read
+    } cases[] = {
+        {"count='abc' stride='3'", true, 2,
+         "the count \"abc\" of the accessor of <float_array> is no count: the 2 elements of the array are read"},
+        {"count='6' stride='x'", true, 6, "the stride \"x\" of the accessor of <float_array> is no count: it is read as 1"},
+        {"count='5' offset='?'", true, 5, "the offset \"?\" of the accessor of <float_array> is no count: it is read as 0"},
+        {"count='' stride='3'", true, 0, ""},
+        {"count='-1' stride='3'", false, 0, "the accessor's count -1 is out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accessor);
+        Xml xml(std::string("<source><float_array>1 2 3 4 5 6</float_array><technique_common><accessor ") + c.accessor +
+                "/></technique_common></source>");
+        DAE_Source read;
+        std::string error;
+        ASSERT_EQ(DAE_ReadSource(xml.Root(), false, read, error), c.read) << error;
+        EXPECT_EQ(c.read ? read.mAccessorNote : error, c.note);
+        if (c.read) {
+            EXPECT_EQ(read.mCount, c.count);
+        }
+    }
+}
+
 TEST(ColladaReadUtilities, SourceViewsTakeTheirComponents)
 {
     Xml xml("<source><float_array>1 2 3 4 5 6 7 8</float_array><technique_common><accessor count='2' stride='4'/>"

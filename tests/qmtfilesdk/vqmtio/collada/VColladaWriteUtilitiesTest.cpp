@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +85,11 @@ TEST(ColladaWriteUtilities, NumbersAreFixedWithSixDecimalsAndAlwaysFinite)
 // where the rounding turns, around the shortcut's bound and far outside it.
 TEST(ColladaWriteUtilities, NumbersTakeTheGeneralConversionsText)
 {
+    // Collada numbers are floats: one beyond them is the largest of its sign.
     const auto general = [](double value) {
         char buffer[400];
+        if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+            value = std::copysign(static_cast<double>(FLT_MAX), value);
         const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer),
                                                           std::isfinite(value) ? value : 0.0,
                                                           std::chars_format::fixed, 6);
@@ -109,6 +113,10 @@ TEST(ColladaWriteUtilities, NumbersTakeTheGeneralConversionsText)
         ASSERT_EQ(text, general(value)) << "of " << value;
         ASSERT_EQ(DAE_NumberText(value), text);
     }
+    // 1e300 and the largest doubles, each twice.
+    const VColladaRawText::BeyondFloat beyond = VColladaRawText::TakeBeyondFloat();
+    EXPECT_EQ(beyond.mCount, 6);
+    EXPECT_EQ(beyond.mFirst, 1e300);
 }
 
 TEST(ColladaWriteUtilities, ParametersAndInputsCarryTheirAttributesInOrder)
