@@ -22,6 +22,16 @@ void VQmtStreamOptions::Construct(const VQmtObject* from)
 
 // ---- Options ----------------------------------------------------------------------------
 
+std::vector<std::string> VQmtStreamOptions::GetOptionNames() const
+{
+    const OptionTable table = GetOptionTable();
+    std::vector<std::string> names;
+    names.reserve(table.mCount);
+    for (size_t i = 0; i < table.mCount; ++i)
+        names.push_back(table.mDefs[i].mName);
+    return names;
+}
+
 bool VQmtStreamOptions::GetBoolOption(const char* name, bool fallback) const
 {
     const VQmtProperty option = GetOption(name);

@@ -4,6 +4,8 @@
 #include "object/VQmtObject.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class VQmtIOSettings;
 
@@ -43,6 +45,8 @@ class VQmtStreamOptions : public VQmtObject
 public:
     // The option of that name, or an invalid property.
     VQmtProperty GetOption(const char* name) const;
+    // The names of the class's options, in the order the class makes them.
+    std::vector<std::string> GetOptionNames() const;
     VQmtProperty GetOption(VString& name) const;
     // The value of a boolean option; fallback when there is none or it is
     // not a boolean.
