@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +240,23 @@ TEST_F(MotionFileRoads, EveryMarkerAndChannelWriterWritesAtTheRateItRead)
     }
 }
 
+// A BVH file of a still root and a hip joint with six channels at the rate:
+// its frames' lines as `row` gives them.
+std::string HipsAt(double rate, int frames, const std::function<std::string(int)>& row)
+{
+    char line[200];
+    std::snprintf(line, sizeof(line), "Frames: %d\nFrame Time: %.10g\n", frames, 1.0 / rate);
+    std::string bvh = std::string("HIERARCHY\nROOT Root\n{\n  OFFSET 0 0 0\n"
+                                  "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                  "  JOINT Hips\n  {\n    OFFSET 0 90 0\n"
+                                  "    CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                  "    End Site\n    {\n      OFFSET 0 -40 0\n    }\n  }\n}\nMOTION\n") +
+                      line;
+    for (int f = 0; f < frames; ++f)
+        bvh += row(f);
+    return bvh;
+}
+
 // A skeleton at each capture rate (a still root and a hip joint with six
 // channels), written as BVH, AMC (with its skeleton beside it) and HTR and
 // read back as BVH: each file keeps the frame time, the 5 frames and every
@@ -247,19 +265,12 @@ TEST_F(MotionFileRoads, EverySkeletonWriterWritesAtTheRateItRead)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
     for (const CaptureRate& rate : kCaptureRates) {
-        std::string bvh = "HIERARCHY\nROOT Root\n{\n  OFFSET 0 0 0\n"
-                          "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-                          "  JOINT Hips\n  {\n    OFFSET 0 90 0\n"
-                          "    CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
-                          "    End Site\n    {\n      OFFSET 0 -40 0\n    }\n  }\n}\nMOTION\nFrames: 5\n";
-        char line[200];
-        std::snprintf(line, sizeof(line), "Frame Time: %.10g\n", 1.0 / rate.rate);
-        bvh += line;
-        for (int f = 0; f < 5; ++f) {
-            std::snprintf(line, sizeof(line), "0 0 0 0 0 0 %d %d %d %d %d %d\n", 100 * f, 90 + f, -50 * f, 10 * f, 5 * f,
-                          -3 * f);
-            bvh += line;
-        }
+        const std::string bvh = HipsAt(rate.rate, 5, [](int f) {
+            char line[200];
+            std::snprintf(line, sizeof(line), "0 0 0 0 0 0 %d %d %d %d %d %d\n", 100 * f, 90 + f, -50 * f, 10 * f,
+                          5 * f, -3 * f);
+            return std::string(line);
+        });
         const std::string in = Write("in.bvh", bvh);
         const std::vector<double> original = bvhvalues::JointValues(bvh, "Hips");
         ASSERT_EQ(original.size(), 5u * 6u);
@@ -281,6 +292,52 @@ TEST_F(MotionFileRoads, EverySkeletonWriterWritesAtTheRateItRead)
             bvhvalues::ExpectSameValues(original, bvhvalues::JointValues(back, "Hips"), 6, 0.001);
         }
         std::remove((folder + "/k.asf").c_str());
+    }
+}
+
+// Through the host, asked to take the file's rate: a skeleton imported at
+// 240, 250 and 1000 frames a second is exported back as BVH at that rate,
+// over the frames of the file, every value kept. A rate the host has no time unit of is named in
+// the import's report with the rate the host plays at.
+TEST_F(MotionFileRoads, TheHostExportsASkeletonAtTheRateItImported)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    for (double rate : {240.0, 250.0, 1000.0, 65.05}) {
+        SCOPED_TRACE(rate);
+        const int frames = static_cast<int>(0.4 * rate) + 1;
+        const std::string bvh = HipsAt(rate, frames, [](int f) {
+            char line[200];
+            std::snprintf(line, sizeof(line), "0 0 0 0 0 0 %g 90 %g %g 0 0\n", 2.0 * f, std::sin(f * 0.1), 0.5 * f);
+            return std::string(line);
+        });
+        char line[200];
+        Write("in.bvh", bvh);
+        std::remove((folder + "/.qmthoxa/qmthoxalog.txt").c_str());
+        int status = 0;
+        // The range is the user's to set (the import leaves it), in frames of
+        // the rate taken.
+        const std::string out = Host("-q -c 'QMTImportSetHoxaFrameRate -v true' -c 'QMTImport -f \"in.bvh\"' -c "
+                                     "'playbackOptions -min 0 -max " +
+                                         std::to_string(frames - 1) +
+                                         "' -c 'select -r Root; QMTExport -f \"out.bvh\" -exportFormat "
+                                         "\"Biovision BVH (*.bvh)\"'",
+                                     status);
+        ASSERT_EQ(status, 0) << out;
+        const std::string report = ReadWhole(folder + "/.qmthoxa/qmthoxalog.txt");
+        const std::string back = ReadWhole(folder + "/out.bvh");
+        if (rate == 65.05) {
+            EXPECT_EQ(CountOf(report, "Hoxa has no time unit of the file's frame rate and plays the scene at its own, "
+                                      "at which an export samples it:  65.05 frames a second (the scene plays at "
+                                      "24)"),
+                      1u)
+                << report;
+            continue;
+        }
+        EXPECT_EQ(CountOf(report, "no time unit"), 0u) << report;
+        std::snprintf(line, sizeof(line), "Frames:\t%d\nFrame Time:\t%g\n", frames, 1.0 / rate);
+        EXPECT_NE(back.find(line), std::string::npos) << back.substr(0, 400);
+        bvhvalues::ExpectSameValues(bvhvalues::JointValues(bvh, "Hips"), bvhvalues::JointValues(back, "Hips"), 6,
+                                    0.001);
     }
 }
 
