@@ -22,8 +22,9 @@
 // selects it. They
 // sample the current take (else the timeline) at the scene's frame rate,
 // which is the rate a motion file was read at.
-// The readers and writers take the options of the host's import and export
-// dialogs' defaults; --opt NAME=VALUE sets one of them (ConvertOptions).
+// The motion readers and writers take the defaults of the host's import and
+// export dialogs; --opt NAME=VALUE sets an option of the reader or the
+// writer (ConvertOptions).
 // An AMC input moves the skeleton of the ASF file --asf names, else of the
 // ASF file of its name beside it.
 // --help prints the usage, the options and the registry's readers and
@@ -370,8 +371,9 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
     VQmtStreamOptions* options = nullptr;
     if (written) {
         exporter->SetFileFormat(id);
-        // The other writers' options keep the option tree's values, unless
-        // the command line names some.
+        // The motion writers' options take the scene's frames and the
+        // option tree's values; the other writers keep their own defaults,
+        // unless the command line names some of their options.
         options = exporter->GetExportOptions();
         if (VQmtStreamOptionsMotionWriter* motion = dynamic_cast<VQmtStreamOptionsMotionWriter*>(options)) {
             motion->SetFramesOf(scene);

@@ -34,6 +34,13 @@ protected:
     {
         return RunCommand(std::string("'") + kConvert + "' " + arguments + " 2>&1", status);
     }
+    // The host with the plug-in on the example scene, in the scratch folder.
+    std::string HostOnExample(const std::string& arguments, int& status)
+    {
+        return RunCommand("cd '" + folder + "' && HOME='" + folder + "' HOXA_PLUG_IN_PATH= '" + kHoxa + "' -q -f '" +
+                              kExamples + "/scene.hxl' -p '" + kPlugin + "' " + arguments + " 2>&1",
+                          status);
+    }
 };
 
 // A common rig: an all-zero root, the hips below it with six channels (they
@@ -106,6 +113,36 @@ TEST_F(JointTranslationRoads, TheHipsWalkOnEverySkeletonWriterOrTheWarningSaysHo
         ASSERT_EQ(back.size(), hips.size());
         for (size_t f = 0; f < 5; ++f)
             EXPECT_NEAR(back[f * 6], 0.0, 0.001) << "frame " << f;
+    }
+}
+
+// The converter writes a skeleton file as the host's export writes it, with
+// the defaults of the host's dialogs: the example scene's joints as BVH,
+// HTR and AMC with its ASF skeleton, byte for byte.
+TEST_F(JointTranslationRoads, TheConverterAndTheHostWriteTheSameSkeletonFiles)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    int status = 0;
+    std::string log = HostOnExample("--export scene.qmt", status);
+    ASSERT_EQ(status, 0) << log;
+    for (const char* format : {"bvh", "htr", "amc"}) {
+        SCOPED_TRACE(format);
+        const std::string description = format == std::string("bvh")   ? "Biovision BVH (*.bvh)"
+                                        : format == std::string("htr") ? "Motion Analysis HTR (*.htr)"
+                                                                       : "Acclaim AMC (*.amc)";
+        log = Convert("'" + folder + "/scene.qmt' '" + folder + "/converted." + format + "'", status);
+        ASSERT_EQ(status, 0) << log;
+        log = HostOnExample("-c 'select -r joint1; QMTExport -f \"exported." + std::string(format) +
+                                "\" -exportFormat \"" + description + "\"'",
+                            status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string converted = ReadWhole(folder + "/converted." + format);
+        EXPECT_FALSE(converted.empty());
+        EXPECT_EQ(converted, ReadWhole(folder + "/exported." + format));
+        if (format == std::string("amc")) {
+            EXPECT_FALSE(ReadWhole(folder + "/converted.asf").empty());
+            EXPECT_EQ(ReadWhole(folder + "/converted.asf"), ReadWhole(folder + "/exported.asf"));
+        }
     }
 }
 
