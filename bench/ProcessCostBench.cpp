@@ -16,11 +16,16 @@
 // follows), beside `assimp info` on the same file, taking turns: the peak
 // resident size in MB and the CPU seconds of each run, with their medians.
 //
+// Plug-in load: `hoxa` loading the plug-in (and unloading it at its end)
+// beside `hoxa --help` and `assimp version` (the peer's least start),
+// taking turns with their files cached: the medians, the load as the
+// difference to `hoxa --help`, and each beside its ratio to assimp version.
+//
 // Arguments: "--reps N" the rounds (start-up 21, conversion 3); "--first N"
 // the rounds of first runs (5); "--baseline-convert PATH" and
 // "--baseline-hoxa PATH" the programs of another build, run beside these
-// in the start-up part; "start-up"
-// or "convert" to run one part only; "--frames N" the BVH file's frames.
+// in the start-up part; "start-up",
+// "load" or "convert" to run one part only; "--frames N" the BVH file's frames.
 #include "BenchChild.h"
 #include "BenchFirstRead.h"
 #include "BenchMotionFiles.h"
@@ -260,6 +265,29 @@ void StartUp(int rounds, int firstRounds, const std::string& baselineConvert, co
     std::fflush(stdout);
 }
 
+void PluginLoad(int rounds)
+{
+    std::vector<Program> programs = {
+        {"hoxa --help", {QMT_HOXA_PROGRAM, "--help"}, true, false, {}},
+        {"hoxa loading the plug-in", {QMT_HOXA_PROGRAM, "-q", "--empty-scene", "-p", QMT_PLUGIN_FILE}, true, false, {}},
+        {"assimp version", {"assimp", "version"}, true, false, {}},
+    };
+    if (!TakeTurns(programs, rounds))
+        return;
+    std::printf("Plug-in load, whole processes, files cached (%d rounds, taking turns), medians; the ratios are to "
+                "assimp version\n",
+                rounds);
+    const Figures peer = MedianOf(programs.back().runs);
+    for (const Program& program : programs)
+        PrintFigures(program.what, MedianOf(program.runs), peer);
+    const Figures bare = MedianOf(programs[0].runs);
+    const Figures loaded = MedianOf(programs[1].runs);
+    std::printf("  the load itself (hoxa loading the plug-in less hoxa --help): CPU %.2f ms, wall %.2f ms (x%.2f "
+                "of assimp version's wall)\n",
+                loaded.cpu - bare.cpu, loaded.wall - bare.wall, (loaded.wall - bare.wall) / peer.wall);
+    std::fflush(stdout);
+}
+
 bool Convert(int rounds, int frames)
 {
     const std::string stem = "/tmp/process_cost_bench_" + std::to_string(getpid());
@@ -305,6 +333,7 @@ int main(int argc, char** argv)
     std::string baselineConvert;
     std::string baselineHoxa;
     bool startUp = true;
+    bool load = true;
     bool convert = true;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -319,13 +348,17 @@ int main(int argc, char** argv)
         else if (argument == "--frames" && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
         else if (argument == "start-up")
-            convert = false;
+            load = convert = false;
+        else if (argument == "load")
+            startUp = convert = false;
         else if (argument == "convert")
-            startUp = false;
+            startUp = load = false;
     }
     bench::PrintLoad();
     if (startUp)
         StartUp(reps > 0 ? reps : 21, firstRounds, baselineConvert, baselineHoxa);
+    if (load)
+        PluginLoad(reps > 0 ? reps : 41);
     if (convert && !Convert(reps > 0 ? reps : 3, frames))
         return 1;
     return 0;

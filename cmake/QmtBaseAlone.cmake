@@ -17,6 +17,8 @@ file(COPY ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/cmake DESTINATION ${_copy})
 file(COPY ${SOURCE_DIR}/qmtfilesdk/base DESTINATION ${_copy}/qmtfilesdk)
 file(COPY ${SOURCE_DIR}/tests/CMakeLists.txt DESTINATION ${_copy}/tests)
 file(COPY ${SOURCE_DIR}/tests/qmtfilesdk/base DESTINATION ${_copy}/tests/qmtfilesdk)
+# The header-only test helpers the base layer's tests include.
+file(COPY ${SOURCE_DIR}/tests/common/FifoWatchdog.h DESTINATION ${_copy}/tests/common)
 
 function(qmt_run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)

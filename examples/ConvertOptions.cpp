@@ -103,8 +103,15 @@ bool ConvertOptions::SetValue(VQmtStreamOptions& options, const std::string& nam
 bool ConvertOptions::Apply(VQmtStreamOptions& options, const char* role, const char* extension)
 {
     const bool reader = std::strcmp(role, "reader") == 0;
-    if (mTree != nullptr && TakesOptionTree(reader, extension))
+    if (mTree != nullptr && TakesOptionTree(reader, extension)) {
+        // The dialog's integer C3D points keep about a millimetre where the
+        // writer's own real ones keep every value: the writer's stays.
+        const bool real = options.GetBoolOption("C3D REAL FORMAT", false);
         options.CopyFromIOSettings(*mTree, extension);
+        VQmtProperty kept = options.GetOption("C3D REAL FORMAT");
+        if (kept.IsValid())
+            kept.Set(&real, eQmtBool, false);
+    }
     std::vector<std::string>& names = reader ? mReaderNames : mWriterNames;
     names = options.GetOptionNames();
     for (Choice& choice : mChoices) {

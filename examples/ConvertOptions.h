@@ -10,10 +10,11 @@ class VQmtStreamOptions;
 // The stream options of a conversion. The motion-capture readers and
 // writers start from the option tree that the host's import and export
 // dialogs start from, so that a motion file written here is the file the
-// host's export writes (the other formats keep their own defaults); then
-// the options the command line names (--opt NAME=VALUE, repeatable) go to
-// the reader's options, the writer's options, or both, when they have an
-// option of that name.
+// host's export writes (the other formats keep their own defaults, and the
+// C3D writer its real points, where the dialog's integers would round
+// them); then the options the command line names (--opt NAME=VALUE,
+// repeatable) go to the reader's options, the writer's options, or both,
+// when they have an option of that name.
 //
 // A value is read by the option's type: a boolean as true/false, yes/no,
 // on/off or 1/0; an integer or a number in full; a time in seconds; a text

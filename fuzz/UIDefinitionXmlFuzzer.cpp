@@ -31,7 +31,10 @@ int CompareVersions(const void* left, const void* right)
 void ReadUIDefinition(const std::string& text)
 {
     VQmtUIImporter* importer = VQmtUIImporter::Create(&FuzzManager::Get(), "importer");
-    xmlNode* root = XmlHelper::getBufferRootNode(text.c_str(), XML_PARSE_NOBLANKS, nullptr);
+    // All the bytes reach the parser, those after a NUL too, and it reads
+    // them quietly, as the importer reads a file.
+    xmlNode* root = XmlHelper::getBufferRootNode(text.data(), text.size(),
+                                                 XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, nullptr);
     if (importer != nullptr && root != nullptr) {
         importer->ValidateUIDefinition(root);
         VQmtUIDefinition* definition = importer->ImportUIDefinitionFromXML(root, "fuzz.xml", nullptr);

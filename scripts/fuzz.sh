@@ -56,14 +56,37 @@ declare -A fixtures=(
   [image_tiff_fuzzer]="tests/qmtfilesdk/qmtimage"
   [iff_reader_fuzzer]="tests/qmtfilesdk/components/iff/FLIB"
   [hxl_interpreter_fuzzer]="examples"
-  [host_effect_file_fuzzer]="tests/hoxa/api/seeds"
-  [host_cache_file_fuzzer]="tests/hoxa/api/seeds"
+  [host_effect_file_fuzzer]="tests/hoxa/host/seeds/effect"
+  [host_cache_file_fuzzer]="tests/hoxa/host/seeds/cache tests/qmtfilesdk/components/otCache/fixtures"
   [host_image_file_fuzzer]="tests/hoxa/api/seeds tests/qmtfilesdk/qmtimage"
+  [localization_xliff_fuzzer]="tests/qmtfilesdk/base/files/seeds/xliff"
+  [config_file_fuzzer]="tests/qmtfilesdk/base/files/seeds/config"
+  [shader_include_fuzzer]="tests/qmtfilesdk/vqmtio/seeds/shaders"
+  [iosettings_preset_fuzzer]="tests/qmtfilesdk/vqmtio/presets"
+)
+# The targets whose first input byte chooses the reader: each seed goes
+# behind its selector byte ("BYTE:FILES", FILES a folder's files or a
+# pattern), into a folder of the build that the target then starts from.
+declare -A selected=(
+  [cache_files_fuzzer]="0:tests/hoxa/host/seeds/cache 1:tests/qmtfilesdk/components/otCache/fixtures/*.hc 2:tests/qmtfilesdk/components/otCache/fixtures/*.pc2"
+  [uidefinition_xml_fuzzer]="0:tests/qmtfilesdk/ui/UIOptionsPage.xml 1:tests/qmtfilesdk/ui/seeds/versions.xml"
 )
 
 seeds="$build/writer-seeds"
 rm -rf "$seeds"
 "$build/fuzz/fuzz_writer_seeds" "$seeds"
+for target in "${!selected[@]}"; do
+  mkdir -p "$seeds/$target"
+  for entry in ${selected[$target]}; do
+    byte=${entry%%:*}
+    pattern=$root/${entry#*:}
+    [ -d "$pattern" ] && pattern="$pattern/*"
+    for file in $pattern; do
+      [ -f "$file" ] || continue
+      { printf "\\$(printf %03o "$byte")"; cat "$file"; } >"$seeds/$target/$byte-$(basename "$file")"
+    done
+  done
+done
 
 if [ $# -gt 0 ]; then
   targets=("$@")

@@ -17,6 +17,23 @@ namespace {
 
 const char* const kRootName = "crvui";
 
+// The parser's switches for UI definition files: blanks between elements
+// dropped, no network, and quiet: a malformed file is reported once, by the
+// reason the importer keeps, not by the parser's own messages on stderr.
+const int kUIParseOptions = XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// Why the last parse failed, as the parser says it, with its line.
+std::string ParseFailure()
+{
+    const xmlError* error = xmlGetLastError();
+    if (error == nullptr || error->message == nullptr)
+        return "the file cannot be read as XML";
+    std::string message = error->message;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return "the file cannot be read as XML (line " + std::to_string(error->line) + ": " + message + ")";
+}
+
 const char* NodeName(const xmlNode* node)
 {
     return node != nullptr && node->name != nullptr ? reinterpret_cast<const char*>(node->name) : "";
@@ -40,9 +57,10 @@ VQmtUIDefinition* VQmtUIImporter::ImportUIDefinitionFromXML(const char* path, VQ
     if (path == nullptr) {
         return nullptr;
     }
-    xmlNode* root = XmlHelper::getFileRootNode(path, XML_PARSE_NOBLANKS, nullptr);
+    xmlResetLastError();
+    xmlNode* root = XmlHelper::getFileRootNode(path, kUIParseOptions, nullptr);
     if (root == nullptr) {
-        mError.SetLastError(eFileNotOpened, "the file cannot be read as XML");
+        mError.SetLastError(eFileNotOpened, ParseFailure().c_str());
         return nullptr;
     }
     VQmtUIDefinition* definition = ImportUIDefinitionFromXML(root, path, container);

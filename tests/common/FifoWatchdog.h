@@ -10,9 +10,10 @@
 
 // Bounds the wait of a test that puts a FIFO where a file is read or
 // written: when the test has not finished with it in time, the watchdog
-// opens the FIFO's other end once and closes it again, so that code left
-// waiting on it sees an empty stream and goes on, and Fired() tells the
-// test that it would have hung. Stops when destroyed.
+// opens the FIFO's other end and closes it again, and goes on doing so a
+// few times a second until it is destroyed, so that code left waiting on
+// it (once or again and again) sees an empty stream and goes on, and
+// Fired() tells the test that it would have hung.
 class FifoWatchdog
 {
 public:
@@ -45,15 +46,18 @@ private:
         if (mWake.wait_for(lock, limit, [this] { return mDone; }))
             return;
         mFired = true;
-        lock.unlock();
-        // A reader waits for a writer, a writer for a reader: both ends
-        // are offered, neither waits here.
-        const int writer = ::open(mFifo.c_str(), O_WRONLY | O_NONBLOCK);
-        const int reader = ::open(mFifo.c_str(), O_RDONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-        if (reader >= 0)
-            ::close(reader);
+        do {
+            lock.unlock();
+            // A reader waits for a writer, a writer for a reader: both ends
+            // are offered, neither waits here.
+            const int writer = ::open(mFifo.c_str(), O_WRONLY | O_NONBLOCK);
+            const int reader = ::open(mFifo.c_str(), O_RDONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            if (reader >= 0)
+                ::close(reader);
+            lock.lock();
+        } while (!mWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return mDone; }));
     }
 
     std::string mFifo;

@@ -11,7 +11,6 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
-#include "scene/shading/VQmtSurfacePhong.h"
 
 #include <gtest/gtest.h>
 
@@ -65,52 +64,35 @@ protected:
 
 using peercountroads::ColladaPeerCountRoads;
 
-TEST_F(ColladaPeerCountRoads, ArraysLongerThanTheirCountConvertWithTheirFirstValues)
+// What the library's own tests check of these fixtures in detail, the road
+// keeps: each converts, its warning reaches qmtconvert's output once, and
+// the faces its content holds come back through the QMT file.
+TEST_F(ColladaPeerCountRoads, DocumentsOfOtherCountsConvertWithTheirContentAndOneWarning)
 {
     ASSERT_TRUE(roadprograms::kBuilt) << roadprograms::kNotBuilt;
-    const std::string log = ConvertAndRead("long_arrays.dae");
-    EXPECT_EQ(Occurrences(log, "warning: <float_array id=\"quad-pa\"> holds 15 values where its count is 12: its "
-                               "first 12 are read. (the first of 2 such warnings)"),
-              1u)
-        << log;
-    VQmtMesh* quad = Mesh("quad");
-    ASSERT_NE(quad, nullptr);
-    ASSERT_EQ(quad->GetControlPointsCount(), 4);
-    EXPECT_EQ(quad->GetPolygonCount(), 2);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NE(quad->GetControlPoints()[i][0], 9.0) << "a value past the count is read, point " << i;
-    EXPECT_EQ(quad->GetControlPoints()[2][1], 3.0);
-}
-
-TEST_F(ColladaPeerCountRoads, AnEffectParameterThatCannotBeReadConvertsWithItsDefault)
-{
-    ASSERT_TRUE(roadprograms::kBuilt) << roadprograms::kNotBuilt;
-    const std::string log = ConvertAndRead("effect_counts.dae");
-    EXPECT_EQ(Occurrences(log, "<shininess> of effect paint-fx is left at its default."), 1u) << log;
-    VQmtNode* tri = scene->GetRootNode()->FindChild("tri", true, false);
-    ASSERT_NE(tri, nullptr);
-    ASSERT_EQ(tri->GetMaterialCount(), 1);
-    VQmtSurfacePhong* paint = dynamic_cast<VQmtSurfacePhong*>(tri->GetMaterial(0));
-    ASSERT_NE(paint, nullptr);
-    EXPECT_NEAR(paint->DiffuseColor.Get()[0], 0.8, 1e-6);
-    EXPECT_NEAR(paint->DiffuseColor.Get()[2], 0.1, 1e-6);
-}
-
-TEST_F(ColladaPeerCountRoads, PrimitivesOfAnotherCountConvertWithTheFacesTheyHold)
-{
-    ASSERT_TRUE(roadprograms::kBuilt) << roadprograms::kNotBuilt;
-    const std::string log = ConvertAndRead("primitive_counts.dae");
-    EXPECT_EQ(Occurrences(log, "warning: <triangles> of geometry few-mesh holds 1 triangle where its count is 2; the "
-                               "faces it holds are read. (the first of 4 such warnings)"),
-              1u)
-        << log;
     const struct
     {
+        const char* fixture;
+        const char* warning;
         const char* node;
         std::vector<int> sizes;
-    } cases[] = {{"few", {3}}, {"many", {3, 3}}, {"listed", {4, 3}}, {"cut", {3}}};
+    } cases[] = {
+        {"long_arrays.dae",
+         "warning: <float_array id=\"quad-pa\"> holds 15 values where its count is 12: its first 12 are read. (the "
+         "first of 2 such warnings)",
+         "quad",
+         {3, 3}},
+        {"effect_counts.dae", "<shininess> of effect paint-fx is left at its default.", "tri", {3}},
+        {"primitive_counts.dae",
+         "warning: <triangles> of geometry few-mesh holds 1 triangle where its count is 2; the faces it holds are "
+         "read. (the first of 4 such warnings)",
+         "listed",
+         {4, 3}},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.node);
+        SCOPED_TRACE(c.fixture);
+        const std::string log = ConvertAndRead(c.fixture);
+        EXPECT_EQ(Occurrences(log, c.warning), 1u) << log;
         VQmtMesh* mesh = Mesh(c.node);
         ASSERT_NE(mesh, nullptr);
         std::vector<int> sizes;
@@ -118,4 +100,10 @@ TEST_F(ColladaPeerCountRoads, PrimitivesOfAnotherCountConvertWithTheFacesTheyHol
             sizes.push_back(mesh->GetPolygonSize(p));
         EXPECT_EQ(sizes, c.sizes);
     }
+    // A value past an array's count is not read: the quad keeps its own.
+    ConvertAndRead("long_arrays.dae");
+    VQmtMesh* quad = Mesh("quad");
+    ASSERT_NE(quad, nullptr);
+    ASSERT_EQ(quad->GetControlPointsCount(), 4);
+    EXPECT_EQ(quad->GetControlPoints()[2][1], 3.0);
 }

@@ -159,3 +159,46 @@ TEST_F(MainJobScripts, TheReadmesExamplesWriteNothingAtTheTopOfTheClone)
 }
 
 } // namespace
+
+// The memory scripts refuse a setting they do not take, with the setting's
+// name and exit status 2, before they build or run anything (the ladder's
+// build folder given does not exist, and nothing is made there; the
+// sweep's argument is its stride).
+TEST_F(MainJobScripts, TheMemoryScriptsRefuseBadSettingsBeforeAnythingRuns)
+{
+    ASSERT_NE(kSourceRoot[0], '\0') << "the source folder is not known to this build";
+    const struct
+    {
+        const char* script;
+        const char* settings;
+        const char* reason;
+    } cases[] = {
+        {"oom_ladder.sh", "OOM_LADDER_STEP=1", "OOM_LADDER_STEP must be a factor above 1 (such as 1.15), not \"1\""},
+        {"oom_ladder.sh", "OOM_LADDER_STEP=abc", "OOM_LADDER_STEP must be a factor above 1"},
+        {"oom_ladder.sh", "OOM_LADDER_JOBS=0", "OOM_LADDER_JOBS must be a whole number above 0, not \"0\""},
+        {"oom_ladder.sh", "OOM_LADDER_JOBS=-3", "OOM_LADDER_JOBS must be a whole number above 0"},
+        {"oom_ladder.sh", "OOM_LADDER_ROADS='('", "OOM_LADDER_ROADS must be an extended regular expression"},
+        {"oom_sweep.sh", "OOM_JOBS=x", "OOM_JOBS must be a whole number above 0, not \"x\""},
+        {"oom_sweep.sh", "OOM_PROGRAMS=test_other", "OOM_PROGRAMS takes test_qmtfilesdk_vqmtio_memory and"},
+        {"oom_sweep.sh", "OOM_PROGRAMS=' '", "OOM_PROGRAMS names no test program"},
+        {"oom_sweep.sh", "OOM_SHARDS=0", "OOM_SHARDS must be a whole number above 0"},
+    };
+    const std::string missing = folder + "/no-build";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.settings);
+        int status = 0;
+        const std::string out = RunCommand("cd '" + folder + "' && " + c.settings + " timeout 60 bash '" +
+                                               std::string(kSourceRoot) + "/scripts/" + c.script + "' '" +
+                                               (std::string(c.script) == "oom_ladder.sh" ? missing : "1") + "' 2>&1",
+                                           status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
+        EXPECT_NE(out.find(std::string(c.script) + ": " + c.reason), std::string::npos) << out;
+        EXPECT_NE(access(missing.c_str(), F_OK), 0) << "the script made its build folder";
+    }
+    // The sweep's stride is its first argument.
+    int status = 0;
+    const std::string out =
+        RunCommand("timeout 60 bash '" + std::string(kSourceRoot) + "/scripts/oom_sweep.sh' 0 2>&1", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
+    EXPECT_NE(out.find("oom_sweep.sh: STRIDE must be a whole number above 0"), std::string::npos) << out;
+}

@@ -142,8 +142,10 @@ TEST_F(NumberRoads, AnInfinityOrNaNKeptAsWrittenIsWarnedAboutOnEveryRoad)
          "Line 3: \"nan\" is not a finite number; it is kept as written, as are the 1 later ones."},
         {"dae", "dae", numberroads::ColladaTriangle("NaN"),
          "numbers that are not finite are kept as written (the first is \"NaN\" in <float_array id=\"pa\">)"},
+        // A marker file reads the marker there as lost: a gap, said once.
         {"trc", "trc", std::string(numberroads::kTrcHead) + "2\t0.008\tnan\t21.0\t31.0\n",
-         "line 8: \"nan\" is not a finite number; it is kept as written"},
+         "1 sample holds a coordinate that is no finite number (NaN or an infinity; the first of marker \"Knee\" at "
+         "frame 2, from 1): it was read as occluded, like a gap of the marker."},
         // Counted once, however often the reader goes over the file.
         {"mov", "mov", "0 1 2 3 0 0 0 1 1 1\n0.5 4 nan 6 0 0 0 1 1 1\n", "line 2: \"nan\" is not a finite number; it is kept as written\n"},
     };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <elf.h>
@@ -30,10 +31,10 @@ bool ReadAt(std::ifstream& file, uint64_t offset, uint64_t size, std::string& by
     return static_cast<bool>(file.read(&bytes[0], static_cast<std::streamsize>(size)));
 }
 
-// The DT_NEEDED entries of a 64-bit ELF file, in order, read from its
-// dynamic section and the string table it links to (the only parts read);
-// false when the file cannot be read or is not one.
-bool NeededLibraries(const std::string& path, std::vector<std::string>& needed)
+// The first section of that type of a 64-bit ELF file and the string table
+// it links to (the only parts read); false when the file cannot be read, is
+// not one or has no such section.
+bool SectionAndStrings(const std::string& path, uint32_t type, std::string& entries, std::string& names)
 {
     std::ifstream file(path, std::ios::binary);
     std::string bytes;
@@ -53,26 +54,52 @@ bool NeededLibraries(const std::string& path, std::vector<std::string>& needed)
         return s;
     };
     for (size_t i = 0; i < header.e_shnum; ++i) {
-        const Elf64_Shdr dynamic = section(i);
-        if (dynamic.sh_type != SHT_DYNAMIC || dynamic.sh_link >= header.e_shnum)
+        const Elf64_Shdr wanted = section(i);
+        if (wanted.sh_type != type || wanted.sh_link >= header.e_shnum)
             continue;
-        const Elf64_Shdr strings = section(dynamic.sh_link);
-        std::string entries;
-        std::string names;
-        if (!ReadAt(file, dynamic.sh_offset, dynamic.sh_size, entries) ||
-            !ReadAt(file, strings.sh_offset, strings.sh_size, names))
-            return false;
-        for (size_t d = 0; d + sizeof(Elf64_Dyn) <= entries.size(); d += sizeof(Elf64_Dyn)) {
-            Elf64_Dyn entry{};
-            std::memcpy(&entry, entries.data() + d, sizeof(entry));
-            if (entry.d_tag == DT_NULL)
-                break;
-            if (entry.d_tag == DT_NEEDED && entry.d_un.d_val < names.size())
-                needed.push_back(names.c_str() + entry.d_un.d_val);
-        }
-        return true;
+        const Elf64_Shdr strings = section(wanted.sh_link);
+        return ReadAt(file, wanted.sh_offset, wanted.sh_size, entries) &&
+               ReadAt(file, strings.sh_offset, strings.sh_size, names);
     }
     return false;
+}
+
+// The DT_NEEDED entries of a 64-bit ELF file, in order, read from its
+// dynamic section; false when the file cannot be read or is not one.
+bool NeededLibraries(const std::string& path, std::vector<std::string>& needed)
+{
+    std::string entries;
+    std::string names;
+    if (!SectionAndStrings(path, SHT_DYNAMIC, entries, names))
+        return false;
+    for (size_t d = 0; d + sizeof(Elf64_Dyn) <= entries.size(); d += sizeof(Elf64_Dyn)) {
+        Elf64_Dyn entry{};
+        std::memcpy(&entry, entries.data() + d, sizeof(entry));
+        if (entry.d_tag == DT_NULL)
+            break;
+        if (entry.d_tag == DT_NEEDED && entry.d_un.d_val < names.size())
+            needed.push_back(names.c_str() + entry.d_un.d_val);
+    }
+    return true;
+}
+
+// The names a 64-bit ELF file defines for other loaded objects to find:
+// the symbols of its dynamic symbol table that it defines itself.
+bool ExportedNames(const std::string& path, std::vector<std::string>& exported)
+{
+    std::string entries;
+    std::string names;
+    if (!SectionAndStrings(path, SHT_DYNSYM, entries, names))
+        return false;
+    for (size_t d = 0; d + sizeof(Elf64_Sym) <= entries.size(); d += sizeof(Elf64_Sym)) {
+        Elf64_Sym symbol{};
+        std::memcpy(&symbol, entries.data() + d, sizeof(symbol));
+        const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+        if (symbol.st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK) &&
+            symbol.st_name < names.size())
+            exported.push_back(names.c_str() + symbol.st_name);
+    }
+    return true;
 }
 
 } // namespace
@@ -98,4 +125,25 @@ TEST(ProgramLibrariesTest, NoProgramLinksTheHttpTiffOrCipherLibrary)
         }
         EXPECT_TRUE(libc) << program;
     }
+}
+
+// The plug-in shows the host only what the host looks up in it: its entry
+// points and the API version. Every other name is bound inside it when it
+// is linked, so that loading it costs no look-up by name and no other
+// loaded object can take one of its names.
+TEST(ProgramLibrariesTest, ThePlugInExportsOnlyItsEntryPointsAndApiVersion)
+{
+    if (!roadprograms::kBuilt)
+        GTEST_SKIP() << roadprograms::kNotBuilt;
+    std::vector<std::string> exported;
+    ASSERT_TRUE(ExportedNames(roadprograms::kPlugin, exported)) << roadprograms::kPlugin;
+    const std::vector<std::string> allowed = {"initializePlugin", "uninitializePlugin", "_Z16initializePlugin7HObject",
+                                              "_Z18uninitializePlugin7HObject", "HApiVersion"};
+    bool entry = false;
+    for (const std::string& name : exported) {
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << "the plug-in exports " << name;
+        entry = entry || name.find("initializePlugin") != std::string::npos;
+    }
+    EXPECT_TRUE(entry);
+    EXPECT_NE(std::find(exported.begin(), exported.end(), "HApiVersion"), exported.end());
 }

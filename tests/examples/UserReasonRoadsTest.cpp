@@ -106,6 +106,12 @@ TEST_F(UserReasonRoads, ADashIsStandardInputAndStandardOutput)
     log = Convert("- - \"Collada DAE (*.dae)\"", status, "cat s.qmt | ");
     EXPECT_TRUE(ExitedWith(status, 0)) << log;
     EXPECT_NE(log.find("<COLLADA"), std::string::npos) << log;
+    // A Collada document on standard input, told by its content.
+    log = Convert("s.qmt s.dae", status);
+    ASSERT_TRUE(ExitedWith(status, 0)) << log;
+    log = Convert("- fromdae.obj", status, "cat s.dae | ");
+    EXPECT_TRUE(ExitedWith(status, 0)) << log;
+    EXPECT_NE(ReadWhole(folder + "/fromdae.obj").find("f "), std::string::npos) << log;
 
     struct Case
     {

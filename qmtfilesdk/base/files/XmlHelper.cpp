@@ -57,14 +57,18 @@ xmlNode* XmlHelper::getBufferRootNode(const char* text, int options, xmlParserCt
     if (text == nullptr) {
         return nullptr;
     }
-    const size_t length = strlen(text);
-    if (length > static_cast<size_t>(INT_MAX)) {
+    return getBufferRootNode(text, strlen(text), options, context);
+}
+
+xmlNode* XmlHelper::getBufferRootNode(const char* bytes, size_t length, int options, xmlParserCtxt* context)
+{
+    if (bytes == nullptr || length > static_cast<size_t>(INT_MAX)) {
         return nullptr;
     }
     options |= XML_PARSE_NONET;
     xmlDoc* document = context != nullptr
-                           ? xmlCtxtReadMemory(context, text, static_cast<int>(length), nullptr, nullptr, options)
-                           : xmlReadMemory(text, static_cast<int>(length), nullptr, nullptr, options);
+                           ? xmlCtxtReadMemory(context, bytes, static_cast<int>(length), nullptr, nullptr, options)
+                           : xmlReadMemory(bytes, static_cast<int>(length), nullptr, nullptr, options);
     return RootOrNull(document);
 }
 

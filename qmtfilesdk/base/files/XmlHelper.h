@@ -18,6 +18,9 @@ public:
     static xmlNode* getFileRootNode(const char* path, int options, xmlParserCtxt* context);
     // The same for a zero-terminated text in memory; null without a message.
     static xmlNode* getBufferRootNode(const char* text, int options, xmlParserCtxt* context);
+    // The same for bytes in memory, all of them, a NUL among them too (the
+    // parser refuses it where it is not allowed).
+    static xmlNode* getBufferRootNode(const char* bytes, size_t length, int options, xmlParserCtxt* context);
 
     static void freeXmlDoc(xmlDoc* document);
     // Frees the document the node belongs to; a null node is ignored.

@@ -480,3 +480,29 @@ TEST_F(CacheFileTest, CachingIsBoundedByTheScriptBudgets)
 }
 
 } // namespace
+
+// The seeds of the host's cache-file fuzz target: the descriptions of
+// seeds/cache (the current and the older root) and the library's data
+// files of its cache tests, each read by its own reader.
+TEST(CacheFileSeeds, TheFuzzSeedsReadWithTheirReaders)
+{
+    const std::string folder = std::string(QMT_TEST_DATA_DIR) + "/seeds/cache/";
+    const auto read = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    std::string error;
+    HostCacheDescription current;
+    ASSERT_TRUE(current.parse(read(folder + "one_file.xml"), error)) << error;
+    ASSERT_EQ(current.channels.size(), 2u);
+    EXPECT_EQ(current.channels[1].name, "n\xc3\xa9");
+    HostCacheDescription older;
+    ASSERT_TRUE(older.parse(read(folder + "per_frame.xml"), error)) << error;
+    EXPECT_EQ(older.distribution, HostCacheDescription::kOneFilePerFrame);
+    HostCacheData data;
+    ASSERT_TRUE(data.parse(read(std::string(QMT_TEST_DATA_DIR) +
+                                "/../../qmtfilesdk/components/otCache/fixtures/two_channels.hc"),
+                           error))
+        << error;
+    EXPECT_FALSE(data.samples.empty());
+}

@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using hoxa::HostEffectFile;
 using hoxa::HoxaTestHost;
@@ -152,3 +155,21 @@ TEST_F(EffectFileTest, TheEffectShaderNodeShowsTheParametersOfItsFile)
 }
 
 } // namespace
+
+// The seeds of the host's effect-file fuzz target (seeds/effect) are an
+// effect with its includes, read with their folder.
+TEST(EffectFileSeeds, TheFuzzSeedReadsWithItsIncludes)
+{
+    const std::string folder = std::string(QMT_TEST_DATA_DIR) + "/seeds/effect";
+    std::ifstream file(folder + "/lit.fx", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    HostEffectFile effect;
+    std::string error;
+    ASSERT_TRUE(effect.parse(text, folder, &error)) << error;
+    std::vector<std::string> names;
+    for (const HostEffectFile::Parameter& parameter : effect.parameters())
+        names.push_back(parameter.name);
+    for (const char* name : {"tint", "more", "gain", "lightDir"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(effect.techniques(), (std::vector<std::string>{"Main", "Simple"}));
+}

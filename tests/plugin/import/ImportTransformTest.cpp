@@ -183,13 +183,17 @@ TEST_F(ImportTest, PivotsOfNewAndOldFilesReachTheHostTransform)
         HDagPath::getAPathTo(HoxaTestHost::node(name), path);
         QmtHoxaNode* node = static_cast<QmtHoxaNode*>(AddNode(name.c_str()));
         node->SetDagPath(&path);
+        // The file's rotations and pivots (the source set) ...
         node->SetPreRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 0.0, 30.0));
         node->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(10.0, 20.0, 30.0));
-        node->SetRotationPivot(VQmtNode::eSourcePivotSet, VQmtVector4(1.0, 2.0, 3.0));
-        node->SetScalingOffset(VQmtNode::eSourcePivotSet, VQmtVector4(-1.0, 0.5, 0.0));
-        // The pivots the transform's values were converted for: the same
-        // where the preparation keeps them (a joint's are folded into its
-        // translation and left at zero).
+        node->SetRotationPivot(VQmtNode::eSourcePivotSet, VQmtVector4(7.0, 8.0, 9.0));
+        node->SetScalingOffset(VQmtNode::eSourcePivotSet, VQmtVector4(-4.0, -5.0, -6.0));
+        // ... and the pivots the transform's values were converted for (the
+        // destination set), each unlike the other, so that the host's
+        // values tell which set the import read: the rotations of the file,
+        // the pivots of the conversion.
+        node->SetPreRotation(VQmtNode::eDestinationPivotSet, VQmtVector4(0.0, 0.0, -45.0));
+        node->SetPostRotation(VQmtNode::eDestinationPivotSet, VQmtVector4(-5.0, 0.0, 0.0));
         node->SetRotationPivot(VQmtNode::eDestinationPivotSet, VQmtVector4(1.0, 2.0, 3.0));
         node->SetScalingOffset(VQmtNode::eDestinationPivotSet, VQmtVector4(-1.0, 0.5, 0.0));
         // As the pivot preparation leaves the pivots of a file that is not old.

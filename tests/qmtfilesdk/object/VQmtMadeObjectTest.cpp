@@ -86,9 +86,12 @@ TEST_F(VQmtMadeObjectTest, OnlyAFailureInTheJoinItselfMakesARefusalWantOfMemory)
         }
         EXPECT_EQ(threw, c.throws);
         EXPECT_EQ(handed, c.throws ? nullptr : thing);
-        EXPECT_EQ(IsObjectOfManager(thing), !c.throws) << "the object given back, or kept";
+        const bool kept = IsObjectOfManager(thing);
+        EXPECT_EQ(kept, !c.throws) << "the object given back, or kept";
         EXPECT_EQ(gJoinDepth, 0);
-        if (!c.throws)
+        // What happened decides, not what was expected: a wrong answer is a
+        // failure of this case, never a second destruction or a leak.
+        if (kept)
             thing->Destroy();
     }
     EXPECT_EQ(gJoins, static_cast<int>(sizeof cases / sizeof cases[0]));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <strings.h>
@@ -35,22 +37,12 @@ void FreeResult(VArrayTemplate<VQmtProductInfo*>& result)
     result.Clear();
 }
 
-const char* const kList = R"(<qmtinfo>
-  <qmtplugin name="plug"><version_number>9.0</version_number></qmtplugin>
-  <os name="linux">
-    <qmtplugin name="Plug" show="1">
-      <package_name>p</package_name><package_version>2009</package_version>
-      <version_number>2009.10</version_number><build_number>7</build_number><url>http://a</url>
-      <message lang="en">new</message><message lang="fr">nouveau</message>
-    </qmtplugin>
-    <qmtplugin name="plug" show="FALSE"><version_number>2010.1</version_number></qmtplugin>
-    <qmtplugin name="plug" show="no"><version_number>2009.9</version_number></qmtplugin>
-    <qmtplugin name="plug" show="0"><version_number>2011.1</version_number></qmtplugin>
-    <qmtplugin name="plug"><version_number>2009.2</version_number></qmtplugin>
-    <qmtplugin name="other"><version_number>2012.1</version_number></qmtplugin>
-  </os>
-  <os><qmtplugin name="plug"><version_number>2009.10</version_number><build_number>12</build_number></qmtplugin></os>
-</qmtinfo>)";
+// The published list the tests read: also a seed of the UI fuzz target.
+std::string List()
+{
+    std::ifstream file(std::string(QMT_TEST_DATA_DIR) + "/seeds/versions.xml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 } // namespace
 
@@ -78,7 +70,7 @@ TEST(ProductInfo, ListGivesNewerShownEntriesOfTheProductSorted)
     VQmtProductInfo reference("plug", "", "", "2009.3", "1", "", "en", "running");
     VArrayTemplate<VQmtProductInfo*> result;
     VQmtProductInfoBuilder builder;
-    ASSERT_TRUE(builder.FillArrayFromText(kList, result, &reference, MatchName, CompareVersions));
+    ASSERT_TRUE(builder.FillArrayFromText(List().c_str(), result, &reference, MatchName, CompareVersions));
 
     // Read: the six entries under the first "os" and the one under the
     // nameless "os"; not the one directly under the root.
@@ -105,7 +97,7 @@ TEST(ProductInfo, ListGivesNewerShownEntriesOfTheProductSorted)
     EXPECT_EQ(versions, "2009.9/ 2009.10/7 2009.10/12 ");
 
     // A second call tests every entry again.
-    ASSERT_TRUE(builder.FillArrayFromText(kList, result, &reference, MatchName, CompareVersions));
+    ASSERT_TRUE(builder.FillArrayFromText(List().c_str(), result, &reference, MatchName, CompareVersions));
     EXPECT_EQ(result.GetCount(), 9);
     FreeResult(result);
 }
@@ -125,7 +117,7 @@ TEST(ProductInfo, FailuresLeaveTheResultAlone)
 
     VQmtProductInfo current("plug", "", "", "current", "1", "", "en", "");
     VArrayTemplate<VQmtProductInfo*> none;
-    EXPECT_TRUE(builder.FillArrayFromText(kList, none, &current, MatchName, [](const void* left, const void* right) {
+    EXPECT_TRUE(builder.FillArrayFromText(List().c_str(), none, &current, MatchName, [](const void* left, const void* right) {
         const VQmtProductInfo* a = *static_cast<const VQmtProductInfo* const*>(left);
         return strcasecmp(a->mVersionNumber, "current") == 0 ? 1 : CompareVersions(left, right);
     }));

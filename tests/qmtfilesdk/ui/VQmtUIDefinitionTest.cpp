@@ -392,3 +392,30 @@ TEST_F(UIDefinitionTest, ClonesKeepOrDropTheKind)
     EXPECT_STREQ(integer->GetAttribute("id"), "Count");
     EXPECT_FALSE(mManager->FindClass("VQmtUIWidgetFile").IsValid());
 }
+
+// A malformed file is reported once, by the importer's reason with the
+// parser's line and message; the parser prints nothing of its own.
+TEST_F(UIDefinitionTest, AMalformedFileGivesOneReasonAndTheParserStaysQuiet)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* line;
+    } cases[] = {
+        {"unclosed.xml", "<crvui>\n<Fields>\n<Boolean>\n</crvui>\n", "(line 5: "},
+        {"nul.xml", std::string("<crvui><PageInfo/>\n", 19) + std::string(1, '\0') + "</crvui>\n", "(line 2: "},
+        {"text.xml", "not a document\n", "(line 1: "},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(c.name, c.text);
+        testing::internal::CaptureStderr();
+        VQmtUIDefinition* definition = mImporter->ImportUIDefinitionFromXML(path.c_str(), nullptr);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(definition, nullptr) << c.name;
+        EXPECT_EQ(printed, "") << c.name;
+        const std::string reason = mImporter->GetLastErrorString();
+        EXPECT_EQ(reason.rfind("the file cannot be read as XML (line ", 0), 0u) << c.name << ": " << reason;
+        EXPECT_NE(reason.find(c.line), std::string::npos) << c.name << ": " << reason;
+    }
+}

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +41,10 @@ TEST(VQmtOutputTarget, TheFileOfEachWriterIsOfThatWriterAlone)
         ASSERT_TRUE(exporter->Initialize(file.c_str()) && exporter->Export(scene, nullptr))
             << exporter->GetLastErrorString();
         exporter->Destroy();
+        const std::string written = qmttest::ReadAll(file);
+        ASSERT_FALSE(written.empty());
+        struct stat before;
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
 
         int reader = -1;
         ASSERT_TRUE(registry->DetectFileFormat(file.c_str(), reader));
@@ -54,8 +59,14 @@ TEST(VQmtOutputTarget, TheFileOfEachWriterIsOfThatWriterAlone)
         importer->Destroy();
         EXPECT_EQ(VQmtOutputTarget::SameFormatWriter(registry, reader, file.c_str(), major), writer)
             << "version " << major;
-        // Looking at the file leaves it as it was.
-        EXPECT_FALSE(qmttest::ReadAll(file).empty());
+        // Looking at the file leaves it as it was: the same bytes, the same
+        // file (not one written in its place), untouched.
+        EXPECT_EQ(qmttest::ReadAll(file), written);
+        struct stat after;
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
     EXPECT_EQ(VQmtOutputTarget::SameFormatWriter(registry, 0, folder.File("nothere.qmt").c_str(), 6), -1);
     scene->Destroy();

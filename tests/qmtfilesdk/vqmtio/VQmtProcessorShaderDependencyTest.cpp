@@ -166,3 +166,21 @@ TEST_F(ShaderDependencyTest, OnlyTheFolderTheProcessorMadeIsRemoved)
     EXPECT_TRUE(ScratchDir::Exists(kept.Buffer()));
     VDirectoryRemove(kept, true);
 }
+
+// The seeds of the shader include fuzz target (seeds/shaders): a shader
+// with includes of both forms beside directives in comments and strings;
+// its includes are copied and those in comments and strings are not.
+TEST_F(ShaderDependencyTest, TheFuzzSeedsIncludesAreFound)
+{
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/shaders/";
+    const std::string shader = Write("fx/shader.fx", ScratchDir::ReadFile(seeds + "shader.fx"));
+    Write("fx/a.fxh", ScratchDir::ReadFile(seeds + "a.fxh"));
+    Write("fx/inc/b.fxh", ScratchDir::ReadFile(seeds + "inc/b.fxh"));
+    VQmtBindingTable* table = Table(shader);
+    ASSERT_TRUE(mProcessor->ProcessObject(table));
+    const std::string urls = Urls(table);
+    EXPECT_NE(std::string::npos, urls.find(Root() + "a.fxh")) << urls;
+    EXPECT_NE(std::string::npos, urls.find(Root() + "b.fxh")) << urls;
+    EXPECT_EQ(std::string::npos, urls.find("commented.h")) << urls;
+    EXPECT_EQ(std::string::npos, urls.find("quoted.h")) << urls;
+}

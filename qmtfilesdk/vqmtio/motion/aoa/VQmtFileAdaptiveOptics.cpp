@@ -64,6 +64,15 @@ bool VQmtFileAdaptiveOptics::ReadAnimationHeader(std::vector<VString>& names, bo
     return true;
 }
 
+bool VQmtFileAdaptiveOptics::IsGap(const double* xyz)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (xyz[k] != 0.0 || std::signbit(xyz[k]))
+            return false;
+    }
+    return true;
+}
+
 bool VQmtFileAdaptiveOptics::ReadAnimationFrame(std::vector<VQmtVector4>& samples, int markerCount, VTime& time,
                                                 int& frame, VTime period, bool exactZeroAsOccluded)
 {
@@ -79,8 +88,7 @@ bool VQmtFileAdaptiveOptics::ReadAnimationFrame(std::vector<VQmtVector4>& sample
             std::snprintf(text, sizeof(text), "marker %d of frame %d (from 1) needs three numbers", i + 1, frame + 1);
             return FailRead(text);
         }
-        const bool zero = xyz[0] == 0.0 && xyz[1] == 0.0 && xyz[2] == 0.0;
-        samples.push_back(VQmtVector4(xyz[0], xyz[1], xyz[2], exactZeroAsOccluded && zero ? 1.0 : 0.0));
+        samples.push_back(VQmtVector4(xyz[0], xyz[1], xyz[2], exactZeroAsOccluded && IsGap(xyz) ? 1.0 : 0.0));
     }
     ++frame;
     time = time + period;
@@ -95,12 +103,17 @@ bool VQmtFileAdaptiveOptics::PrintHeader(int markerCount, VTime, int frameCount,
 bool VQmtFileAdaptiveOptics::PrintAnimationFrame(const VQmtVector4* samples, int count, VTime, int)
 {
     // An occluded marker is written at exactly 0 0 0, which the reader
-    // takes for a gap: the file keeps it instead of a position.
+    // takes for a gap: the file keeps it instead of a position. A marker
+    // seen at the origin is written as -0 -0 -0: the same position for
+    // every reader, and no gap for this one.
     for (int i = 0; i < count && !mPrintFailed; ++i) {
-        if (samples[i][3] > 0.5)
+        const VQmtVector4& sample = samples[i];
+        if (sample[3] > 0.5)
             Printed(Print(0, "0 0 0\n"));
+        else if (sample[0] == 0.0 && sample[1] == 0.0 && sample[2] == 0.0)
+            Printed(Print(0, "-0 -0 -0\n"));
         else
-            Printed(Print(0, "%g %g %g\n", samples[i][0], samples[i][1], samples[i][2]));
+            Printed(Print(0, "%g %g %g\n", sample[0], sample[1], sample[2]));
     }
     return !mPrintFailed;
 }

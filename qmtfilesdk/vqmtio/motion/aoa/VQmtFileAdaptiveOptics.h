@@ -7,7 +7,9 @@
 // ignored), then for each frame one line "x y z" per marker, in the scene's
 // units. The file has no marker names and no occlusion flag: a marker at
 // exactly 0 0 0 is its gap, so an occluded marker is written as 0 0 0 and
-// such a marker can be read as occluded.
+// such a marker can be read as occluded, while a marker seen at the origin
+// is written as -0 -0 -0, which is a position (a zero of either sign is the
+// origin for every reader).
 class VQmtFileAdaptiveOptics : public VMotionTextFile
 {
 public:
@@ -31,6 +33,9 @@ public:
     bool PrintFooter() override { return !mPrintFailed; }
 
 private:
+    // Whether three coordinates are the gap 0 0 0: all zero, none of them
+    // negative zero.
+    static bool IsGap(const double* xyz);
     // "not an AOA file: " and the reason; false.
     bool NotThisFormat(const char* reason);
 

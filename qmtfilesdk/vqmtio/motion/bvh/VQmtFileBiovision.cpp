@@ -302,6 +302,17 @@ bool VQmtFileBiovision::ReadFrames(Values& values, int count)
     return true;
 }
 
+long VQmtFileBiovision::CountLinesLeft(int& firstLine)
+{
+    long count = 0;
+    firstLine = 0;
+    while (NextLine()) {
+        if (count++ == 0)
+            firstLine = GetLineNumber();
+    }
+    return count;
+}
+
 void VQmtFileBiovision::CreateNodes(VQmtScene& scene, VQmtNode* parent)
 {
     for (const std::unique_ptr<VBVHJoint>& owned : mJoints) {

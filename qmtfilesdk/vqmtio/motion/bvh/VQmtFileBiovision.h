@@ -39,6 +39,9 @@ public:
     // after joint: each joint's channels of the first frame, of the second
     // and so on, so that keying a joint reads one stretch of memory.
     bool ReadFrames(Values& values, int count);
+    // After the frames: the lines that follow them to the end of the file
+    // (rows beyond the "Frames:" count) and the line of the first.
+    long CountLinesLeft(int& firstLine);
     // One skeleton node per joint, below `parent`, linked as the joints are.
     void CreateNodes(VQmtScene& scene, VQmtNode* parent);
     // Keys every joint's curves of the take from the frames read, and runs

@@ -2,6 +2,7 @@
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 #include <sys/stat.h>
 
@@ -88,6 +89,10 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
     VQmtFileBiovision::Values values;
     if (!File()->ReadFrames(values, count))
         return Corrupted(File()->GetReadError());
+    // Rows beyond the header's count are left out, and said: the file may
+    // hold a take longer than its header.
+    int firstLeft = 0;
+    const long left = count == File()->GetFrameCount() ? File()->CountLinesLeft(firstLeft) : 0;
 
     VQmtNode* reference = VQmtNode::Create(scene, VMotionReferenceNode::kBiovision);
     if (reference == nullptr) {
@@ -126,6 +131,16 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
     // The scene runs at the file's rate, whatever mode it has.
     if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
         settings->SetFrameRate(VMotionOptions::GetDouble(*options, "FRAME RATE"));
+    if (left > 0) {
+        const std::string detail = std::to_string(left) + (left == 1 ? " line follows" : " lines follow") + " the " +
+                                   std::to_string(count) + " frames that \"Frames:\" announces (from line " +
+                                   std::to_string(firstLeft) + "): " + (left == 1 ? "it was" : "they were") +
+                                   " left out.";
+        VMotionReadWarning::Report(mManager, ExtractFileName(mFileName.Buffer(), true).Buffer(),
+                                   "A motion file was read with a change.", detail.c_str());
+        mMessage += detail.c_str();
+        mMessage += "\n";
+    }
     VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *File(), mMessage);
     return true;
 }

@@ -30,13 +30,16 @@ public:
     virtual const char* GetWriteError() const = 0;
     // Why the last read failed, naming where ("" when it did not say).
     virtual const char* GetReadError() const = 0;
-    // What the last header read found different from what the file
-    // announces and read anyway ("" when nothing).
+    // What the last header and names read found different from what the
+    // file announces and read anyway ("" when nothing).
     virtual const char* GetReadWarning() const { return ""; }
 
     // From the start of the file, whatever was read before.
     virtual bool ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate, double& scale) = 0;
-    // Fills the names (one empty string per marker on entry).
+    // Fills the names (one empty string per marker on entry). A file that
+    // names fewer markers than its header announces shortens the array (and
+    // says so in GetReadWarning): the samples of the others are read as
+    // unnamed markers.
     virtual bool ReadAnimationHeader(std::vector<VString>& names, bool actorPrefix) = 0;
     // Appends the next frame's samples to the (empty) array.
     virtual bool ReadAnimationFrame(std::vector<VQmtVector4>& samples, int markerCount, VTime& time, int& frame,

@@ -34,3 +34,9 @@ void VMotionReadWarning::ReportNonFinite(VQmtSdkManager& manager, const char* pa
     message += note.c_str();
     message += "\n";
 }
+
+std::string VMotionReadWarning::UnendedLastRow(int line)
+{
+    return "The last row (line " + std::to_string(line) +
+           ") ends without a line end, as a row cut inside its last field does: it was read as it stands";
+}

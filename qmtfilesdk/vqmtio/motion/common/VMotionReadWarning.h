@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class VQmtSdkManager;
 class VString;
 class VTextFile;
@@ -21,5 +23,8 @@ public:
     // for the file, when it held any (VTextFile::GetNonFiniteNote): as an
     // entry named after the file's name without its folder, and as a line
     // of the reader's message.
+    // The detail of a file whose last row, at line, ends without a line
+    // end: what a writer stopped inside the row's last field leaves.
+    static std::string UnendedLastRow(int line);
     static void ReportNonFinite(VQmtSdkManager& manager, const char* path, const VTextFile& file, VString& message);
 };

@@ -86,6 +86,9 @@ bool VQmtReaderChannelBase::Read(VQmtDocument* document, VQmtStreamOptions* opti
     mWarnings = "";
     if (!ReadScene(*scene, options))
         return false;
+    if (mFile->IsEndOfFile() && mFile->IsLineUnended())
+        Warn(ExtractFileName(mFileName.Buffer(), true).Buffer(),
+             VMotionReadWarning::UnendedLastRow(mFile->GetLineNumber()) + ".");
     VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *mFile, mMessage);
     return true;
 }

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/files/PathFunctions.h"
-#include "legacy/VUniqueNameObjectList.h"
 #include "object/VQmtTakeInfo.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtOpticalReference.h"
@@ -134,21 +134,38 @@ VQmtStreamOptions* VQmtReaderMotionBase::GetReadOptions(bool)
 
 void VQmtReaderMotionBase::MakeNamesUnique(std::vector<VString>& names)
 {
-    VUniqueNameObjectList list(8, 64);
-    VString lines;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const void* key = reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1));
-        const char* unique = list.AddObject(names[i].Buffer(), key);
-        if (unique == nullptr || names[i] == unique)
+    // A repeated name takes "_" and the lowest number that makes it a name
+    // of no other marker, as the host names a node whose name is taken:
+    // both roads give the second "LKNE" the name "LKNE_1".
+    std::unordered_set<std::string> taken;
+    for (const VString& name : names)
+        taken.insert(name.Buffer());
+    std::unordered_set<std::string> seen;
+    std::unordered_map<std::string, long> lastNumber;
+    std::string lines;
+    size_t renamed = 0;
+    for (VString& name : names) {
+        const std::string own = name.Buffer();
+        if (own.empty() || seen.insert(own).second)
             continue;
-        lines += names[i];
-        lines += "  -->  ";
-        lines += unique;
-        lines += "\n";
-        names[i] = unique;
+        long& number = lastNumber[own];
+        std::string unique;
+        do
+            unique = own + "_" + std::to_string(++number);
+        while (taken.count(unique) != 0);
+        taken.insert(unique);
+        seen.insert(unique);
+        if (renamed++ < kListedRenames)
+            lines += (lines.empty() ? "" : ", ") + ("\"" + own + "\" as \"" + unique + "\"");
+        name = unique.c_str();
     }
-    if (lines.GetLen() > 0)
-        mRenameReport = VString("Some objects have been renamed due to naming conflicts:\n") + lines + "\n\n";
+    if (renamed == 0)
+        return;
+    if (renamed > kListedRenames)
+        lines += " and " + std::to_string(renamed - kListedRenames) + " more";
+    mRenameReport = (std::to_string(renamed) + (renamed == 1 ? " marker name that was" : " marker names that were") +
+                     " already taken " + (renamed == 1 ? "was" : "were") + " made unique: " + lines + ".")
+                        .c_str();
 }
 
 void VQmtReaderMotionBase::CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes,
@@ -253,6 +270,55 @@ void VQmtReaderMotionBase::UpdateOccludedAnimationData(std::vector<VQmtVector4>&
     }
 }
 
+bool VQmtReaderMotionBase::TooManyMarkers(int markers)
+{
+    char text[200];
+    std::snprintf(text, sizeof(text), "The file holds %d markers, more than the %d that a marker file may hold here",
+                  markers, kMaxMarkers);
+    mError.SetLastError(eFileCorrupted, text);
+    return false;
+}
+
+bool VQmtReaderMotionBase::NothingToImport()
+{
+    mError.SetLastError(eFileCorrupted, "Nothing to import: the file holds no markers");
+    return false;
+}
+
+void VQmtReaderMotionBase::OccludeNonFinite(std::vector<VQmtVector4>& samples, int frame,
+                                            const std::vector<VString>& names)
+{
+    for (size_t i = 0; i < samples.size(); ++i) {
+        VQmtVector4& sample = samples[i];
+        bool finite = std::isfinite(sample[3]);
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(sample[k])) {
+                sample[k] = 0.0;
+                finite = false;
+            }
+        }
+        if (finite)
+            continue;
+        sample[3] = 1.0;
+        if (mNonFinite.mCount++ == 0) {
+            mNonFinite.mFirstFrame = frame + 1;
+            if (i < names.size()) {
+                mNonFinite.mFirstMarker = names[i].Buffer();
+            } else {
+                mNonFinite.mFirstMarker = "*Unnamed_" + std::to_string(i + 1);
+            }
+        }
+    }
+}
+
+std::string VQmtReaderMotionBase::NonFinite::Describe() const
+{
+    return std::to_string(mCount) + (mCount == 1 ? " sample holds" : " samples hold") +
+           " a coordinate that is no finite number (NaN or an infinity; the first of marker \"" + mFirstMarker +
+           "\" at frame " + std::to_string(mFirstFrame) + ", from 1): " + (mCount == 1 ? "it was" : "they were") +
+           " read as occluded, like a gap of the marker.";
+}
+
 bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
     if (document == nullptr) {
@@ -275,6 +341,7 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     }
     mRenameReport = "";
     mWarnings = "";
+    mNonFinite = NonFinite();
     int markers = 0;
     int headerFrames = 0;
     VTime headerStart;
@@ -283,12 +350,6 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     if (!mFileObject->ReadHeader(markers, headerStart, headerFrames, rate, scale))
         return Corrupted(mFileObject->GetReadError());
     const VString shortName = ExtractFileName(mFileName.Buffer(), true);
-    if (*mFileObject->GetReadWarning() != '\0')
-        VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.",
-                                 mFileObject->GetReadWarning(), mWarnings, mMessage);
-    // A read that would bring nothing into the scene is no success.
-    if (markers <= 0)
-        return Corrupted("the file holds no markers");
     int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
     if (count > headerFrames) {
         count = headerFrames;
@@ -308,11 +369,24 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     // that announce thousands of markers make no nodes.
     if (markers > mFileSize / 2 + kMarkerSlack)
         return Corrupted("more markers than the file can hold");
+    if (markers > kMaxMarkers)
+        return TooManyMarkers(markers);
     std::vector<VString> names(static_cast<size_t>(markers));
     if (!mFileObject->ReadAnimationHeader(names, VMotionOptions::GetBool(*options, "ACTOR PREFIX")))
-        return Corrupted(mFileObject->GetReadError());
-    if (VMotionOptions::GetBool(*options, "RENAME DUPLICATE NAMES"))
+        return markers == 0 ? NothingToImport() : Corrupted(mFileObject->GetReadError());
+    // A file may name fewer markers than its header announces: the samples
+    // of the others are read as unnamed markers.
+    markers = static_cast<int>(std::min(names.size(), static_cast<size_t>(markers)));
+    names.resize(static_cast<size_t>(markers));
+    if (*mFileObject->GetReadWarning() != '\0')
+        VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.",
+                                 mFileObject->GetReadWarning(), mWarnings, mMessage);
+    if (VMotionOptions::GetBool(*options, "RENAME DUPLICATE NAMES")) {
         MakeNamesUnique(names);
+        if (mRenameReport.GetLen() > 0)
+            VMotionReadWarning::Note(mManager, shortName.Buffer(), "Markers were renamed.", mRenameReport.Buffer(),
+                                     mWarnings, mMessage);
+    }
 
     const long long keyBudget = kKeySlack + kKeysPerByte * mFileSize;
     const bool exactZero = VMotionOptions::GetBool(*options, "EXACT ZERO AS OCCLUDED");
@@ -321,7 +395,7 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     // Room once for the frames the options ask for, as far as the file's
     // key budget allows (a header may announce more than the file holds),
     // and for their samples as far as the file's bytes allow.
-    const size_t reserved = static_cast<size_t>(std::min<long long>(count, keyBudget / markers + 1));
+    const size_t reserved = static_cast<size_t>(std::min<long long>(count, keyBudget / std::max(markers, 1) + 1));
     frames.Reserve(reserved, static_cast<size_t>(std::min<long long>(static_cast<long long>(reserved) * markers,
                                                                      mFileSize / 3 + markers)));
     // Each frame is read into one buffer reused from frame to frame.
@@ -337,7 +411,10 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         int index = f;
         if (!mFileObject->ReadAnimationFrame(frame, markers, time, index, period, exactZero)) {
             bool cut = false;
-            if (f == 0 || !mFileObject->EndedBeforeFrame(cut))
+            const bool ended = mFileObject->EndedBeforeFrame(cut);
+            if (f == 0 && markers == 0 && ended)
+                return NothingToImport();
+            if (f == 0 || !ended)
                 return Corrupted(mFileObject->GetReadError());
             // A take cut short keeps the frames its file holds.
             char text[300];
@@ -350,7 +427,10 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
             VMotionOptions::SetInt(*options, "FRAME COUNT", count);
             break;
         }
+        OccludeNonFinite(frame, f, names);
         const int size = static_cast<int>(frame.size());
+        if (size > kMaxMarkers)
+            return TooManyMarkers(size);
         if (size - markers > excess)
             excess = size - markers;
         if (f > 0 && lastValid) {
@@ -361,11 +441,16 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     }
     if (static_cast<long long>(markers + excess) * count > keyBudget)
         return Corrupted("more markers and frames than the file can hold");
+    if (markers + excess == 0)
+        return NothingToImport();
     if (!mFileObject->ReadFooter())
         return Corrupted(mFileObject->GetReadError());
     if (*mFileObject->GetFrameWarning() != '\0')
         VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.",
                                  (std::string(mFileObject->GetFrameWarning()) + ".").c_str(), mWarnings, mMessage);
+    if (mNonFinite.mCount > 0)
+        VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.",
+                                 mNonFinite.Describe().c_str(), mWarnings, mMessage);
     const VTime end = count > 0 ? start + period * (count - 1) : start;
 
     std::vector<VQmtNode*> nodes;
@@ -391,7 +476,5 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     // The scene runs at the file's rate, whatever mode it has.
     if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
         settings->SetFrameRate(VMotionOptions::GetDouble(*options, "FRAME RATE"));
-    if (const VTextFile* text = dynamic_cast<const VTextFile*>(mFileObject))
-        VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *text, mMessage);
     return true;
 }

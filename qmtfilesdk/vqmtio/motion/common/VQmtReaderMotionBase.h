@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/core/VString.h"
@@ -24,7 +25,8 @@ class VQmtStreamOptionsMotionReader;
 // the scene as it was. The header's counts come from outside: the keys a
 // file may make are bounded by its size (a complete file spends at least
 // three bytes on every marker of every frame), and its times must fit the
-// time type.
+// time type. A sample with a coordinate that is NaN or infinite (how some
+// tools write a marker they lost) is a gap, and the read says how many.
 class VQmtReaderMotionBase : public VQmtReader
 {
 public:
@@ -49,6 +51,11 @@ public:
     static const long long kKeySlack = 1 << 20;
     // Markers a file may name beyond one every two bytes.
     static const long long kMarkerSlack = 64;
+    // The most markers a read makes (named ones and the samples beyond
+    // them): each marker is a node with its curves, about 11 KB of the
+    // scene, so that a file of 100 KB (up to about 16,000 markers in one
+    // TRC row) reads within 2 s and 200 MB or is refused naming the bound.
+    static const int kMaxMarkers = 8192;
 
 protected:
     VQmtReaderMotionBase(VQmtSdkManager& manager, const char* prefix);
@@ -62,7 +69,26 @@ protected:
     const VString& GetFileName() const { return mFileName; }
 
 private:
+    // Samples whose coordinates are not all finite numbers, read as gaps.
+    struct NonFinite
+    {
+        long mCount = 0;
+        int mFirstFrame = 0; // from 1
+        std::string mFirstMarker;
+        std::string Describe() const;
+    };
+    // Renamed markers listed by name in the renaming warning; the others
+    // are counted.
+    static const size_t kListedRenames = 20;
+
     bool Corrupted(const char* reason);
+    // Refuses a file of more than kMaxMarkers markers, naming the bound.
+    bool TooManyMarkers(int markers);
+    // Refuses a file that holds no marker: no name and no sample.
+    bool NothingToImport();
+    // Makes each sample of the frame (index from 0) with a coordinate that
+    // is NaN or infinite occluded, its such coordinates 0, and counts them.
+    void OccludeNonFinite(std::vector<VQmtVector4>& samples, int frame, const std::vector<VString>& names);
     void MakeNamesUnique(std::vector<VString>& names);
     void CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes, const std::vector<VString>& names,
                          int extra);
@@ -78,5 +104,6 @@ private:
     VString mNodePrefix;
     VString mRenameReport;
     VString mWarnings;
+    NonFinite mNonFinite;
     long long mFileSize = 0;
 };

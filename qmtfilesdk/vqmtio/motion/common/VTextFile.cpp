@@ -245,6 +245,7 @@ bool VTextFile::FirstLine()
     mNonFinite = 0;
     mFirstNonFinite.clear();
     mEndOfFile = false;
+    mLineUnended = false;
     return NextLine();
 }
 
@@ -295,7 +296,8 @@ bool VTextFile::NextLine()
         if (!significant)
             continue;
         const size_t length = std::strlen(mBuffer);
-        if (length > 0 && mBuffer[length - 1] == '\n')
+        mLineUnended = !(length > 0 && mBuffer[length - 1] == '\n');
+        if (!mLineUnended)
             mBuffer[length - 1] = '\0';
         mPosition = at;
         return true;
@@ -506,11 +508,15 @@ bool VTextFile::GetPair(double* values, double scale)
 
 bool VTextFile::GetString(VString& text)
 {
-    char copy[1024];
     if (AtLineEnd())
         return false;
-    GetString(copy, 1023);
-    text = copy;
+    // The whole string, however long: the line bounds it.
+    size_t length = 0;
+    while (mPosition[length] != '\0' && !Find(mStringDelimiters, mPosition[length]))
+        ++length;
+    text = std::string(mPosition, length).c_str();
+    mPosition += length;
+    SkipDelimiters();
     return true;
 }
 

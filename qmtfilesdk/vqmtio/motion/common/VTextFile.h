@@ -81,6 +81,9 @@ public:
     int Print(int indent, const char* format, ...);
 
     bool IsEndOfFile() const { return mEndOfFile; }
+    // Whether the last line read ended without a line feed: the file ends
+    // there, and a writer stopped in the middle of a line leaves it so.
+    bool IsLineUnended() const { return mLineUnended; }
     int GetLineNumber() const { return mLineNumber; }
     int GetCapacity() const { return mCapacity; }
     const char* GetLine() const { return mBuffer; }
@@ -129,6 +132,7 @@ protected:
     const char* mComments;
     const char* mType;
     bool mEndOfFile = true;
+    bool mLineUnended = false;
     VMessageCallback mDebugCallback = nullptr;
     VMessageCallback mWarningCallback = nullptr;
     VMessageCallback mErrorCallback = nullptr;

@@ -8,6 +8,8 @@
 #include <string>
 #include <strings.h>
 
+#include "vqmtio/motion/common/VMotionReadWarning.h"
+
 const char* VQmtFileMotionAnalysisTrc::mType = "TRC";
 const char* VQmtFileMotionAnalysisTrc::mDel = "\t\r\n";
 const char* VQmtFileMotionAnalysisTrc::mCom = "";
@@ -78,6 +80,10 @@ bool VQmtFileMotionAnalysisTrc::ReadHeader(int& markerCount, VTime& start, int& 
     mLeftOutFields = 0;
     mExtraMarkers = 0;
     mFrameWarning.clear();
+    mReadWarning.clear();
+    mNamedMarkers = -1;
+    mRowPending = false;
+    mUnendedLine = 0;
     if (!FirstLine())
         return FailRead("not a TRC file: the file is empty");
     if (!IsText())
@@ -163,23 +169,48 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationHeader(std::vector<VString>& names,
 {
     if (!NextLine() || !Expect("Frame#") || !Expect("Time"))
         return FailRead("the marker names' line does not begin with \"Frame#\" and \"Time\"");
-    for (size_t i = 0; i < names.size(); ++i) {
-        VString name;
-        if (!NextString(name)) {
-            char text[100];
-            std::snprintf(text, sizeof(text), "the name of marker %d is missing", static_cast<int>(i + 1));
-            return FailRead(text);
-        }
+    // The names are those of this line: a line that holds fewer than the
+    // header announces names the first markers only, and the samples of
+    // the others are read as unnamed markers.
+    const int namesLine = GetLineNumber();
+    size_t named = 0;
+    for (VString name; named < names.size() && GetString(name);) {
+        name = TrimBlanks(name.Buffer(), name.Buffer() + name.GetLen()).c_str();
+        if (name.GetLen() == 0)
+            continue;
         while (name.FindAndReplace(" ", "_", 0)) {
         }
         if (name.Find("Unnamed", 0) >= 0) {
             name = "*Unnamed_";
-            name += static_cast<int>(i + 1);
+            name += static_cast<int>(named + 1);
         }
-        names[i] = name;
+        names[named++] = name;
     }
-    if (!NextLine())
-        return FailRead("the file ends before the coordinate labels' line");
+    if (named < names.size()) {
+        char text[300];
+        std::snprintf(text, sizeof(text),
+                      "line %d names %d marker%s where the header announces %d (NumMarkers): the samples of the "
+                      "markers after %s are read as unnamed markers",
+                      namesLine, static_cast<int>(named), named == 1 ? "" : "s", static_cast<int>(names.size()),
+                      named == 1 ? "it" : "them");
+        mReadWarning = text;
+        mNamedMarkers = static_cast<int>(named);
+        names.resize(named);
+    }
+    if (!NextLine()) {
+        // A file without markers may end before a labels' line.
+        return names.empty() || FailRead("the file ends before the coordinate labels' line");
+    }
+    if (names.empty()) {
+        // With no marker the labels' line may be blank, and skipped: a line
+        // that begins with a number is the first row.
+        const char* first = GetPosition();
+        while (*first != '\0' && IsTrcSpace(*first))
+            ++first;
+        mRowPending =
+            std::isdigit(static_cast<unsigned char>(*first)) != 0 || *first == '-' || *first == '+' || *first == '.';
+        return true;
+    }
     static const char kAxes[] = "XYZ";
     for (size_t j = 0; j < 3 * names.size(); ++j) {
         VString label;
@@ -271,7 +302,10 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
     // Lines of blanks only hold no row.
     bool blank = true;
     while (blank) {
-        if (!NextLine()) {
+        if (mRowPending) {
+            // The line read after the names is this row.
+            mRowPending = false;
+        } else if (!NextLine()) {
             mEnded = true;
             std::snprintf(text, sizeof(text), "the file ends before frame %d (from 1)", frame + 1);
             return FailRead(text);
@@ -363,30 +397,44 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
             mFirstWideLine = GetLineNumber();
         mExtraMarkers = std::max(mExtraMarkers, static_cast<int>(kept > announced ? kept - announced : 0));
         mLeftOutFields += static_cast<long>(leftOver);
-        NoteWideRows(markerCount);
+        mWideMarkers = markerCount;
+        NoteFrameWarning();
+    }
+    // A writer stopped inside the last field leaves a last row that ends
+    // without its line end, and looks whole.
+    if (IsLineUnended()) {
+        mUnendedLine = GetLineNumber();
+        NoteFrameWarning();
     }
     frame = number;
     time.SetSecondDouble(seconds);
     return true;
 }
 
-void VQmtFileMotionAnalysisTrc::NoteWideRows(int markerCount)
+void VQmtFileMotionAnalysisTrc::NoteFrameWarning()
 {
-    char text[400];
-    int written = std::snprintf(
-        text, sizeof(text), "%ld row%s hold%s more fields than the %d marker%s of the header (the first at line %d)",
-        mWideRows, mWideRows == 1 ? "" : "s", mWideRows == 1 ? "s" : "", markerCount, markerCount == 1 ? "" : "s",
-        mFirstWideLine);
-    if (written > 0 && mExtraMarkers > 0 && static_cast<size_t>(written) < sizeof(text))
-        written += std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
-                                 ": %s values were read as %d unnamed marker%s", mWideRows == 1 ? "its" : "their",
-                                 mExtraMarkers, mExtraMarkers == 1 ? "" : "s");
-    if (written > 0 && mLeftOutFields > 0 && static_cast<size_t>(written) < sizeof(text))
-        std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
-                      "%s %ld field%s that make%s no whole marker %s left out", mExtraMarkers > 0 ? ";" : ":",
-                      mLeftOutFields, mLeftOutFields == 1 ? "" : "s", mLeftOutFields == 1 ? "s" : "",
-                      mLeftOutFields == 1 ? "was" : "were");
-    mFrameWarning = text;
+    char text[400] = "";
+    int written = 0;
+    if (mWideRows > 0) {
+        const int markers = mWideMarkers;
+        written = std::snprintf(text, sizeof(text),
+                                "%ld row%s hold%s more fields than the %d%s marker%s%s (the first at line %d)",
+                                mWideRows, mWideRows == 1 ? "" : "s", mWideRows == 1 ? "s" : "", markers,
+                                mNamedMarkers >= 0 ? " named" : "", markers == 1 ? "" : "s",
+                                mNamedMarkers >= 0 ? "" : " of the header", mFirstWideLine);
+        if (written > 0 && mExtraMarkers > 0 && static_cast<size_t>(written) < sizeof(text))
+            written += std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
+                                     ": %s values were read as %d unnamed marker%s", mWideRows == 1 ? "its" : "their",
+                                     mExtraMarkers, mExtraMarkers == 1 ? "" : "s");
+        if (written > 0 && mLeftOutFields > 0 && static_cast<size_t>(written) < sizeof(text))
+            written += std::snprintf(text + written, sizeof(text) - static_cast<size_t>(written),
+                                     "%s %ld field%s that make%s no whole marker %s left out",
+                                     mExtraMarkers > 0 ? ";" : ":", mLeftOutFields, mLeftOutFields == 1 ? "" : "s",
+                                     mLeftOutFields == 1 ? "s" : "", mLeftOutFields == 1 ? "was" : "were");
+    }
+    mFrameWarning = written > 0 ? text : "";
+    if (mUnendedLine > 0)
+        mFrameWarning += (mFrameWarning.empty() ? "" : ". ") + VMotionReadWarning::UnendedLastRow(mUnendedLine);
 }
 
 bool VQmtFileMotionAnalysisTrc::PrintHeader(int markerCount, VTime start, int frameCount, double frameRate, double)

@@ -35,6 +35,7 @@ public:
     bool PrintFooter() override { return !mPrintFailed; }
     bool EndedBeforeFrame(bool& lastRowCut) const override;
     const char* GetFrameWarning() const override { return mFrameWarning.c_str(); }
+    const char* GetReadWarning() const override { return mReadWarning.c_str(); }
 
 private:
     // One field of a frame row, blanks trimmed: [mBegin, mEnd) of the line.
@@ -58,7 +59,8 @@ private:
     // Fails the row with the reason; when it is the file's last, the file
     // ends there and the row counts as cut short.
     bool CutRow(const char* reason);
-    void NoteWideRows(int markerCount);
+    // Composes the frames' warning from the wide rows and the last row.
+    void NoteFrameWarning();
 
     std::vector<Field> mFields;
     // The file holds no more frame rows (its last one cut short when set).
@@ -70,5 +72,15 @@ private:
     int mFirstWideLine = 0;
     int mExtraMarkers = 0;
     long mLeftOutFields = 0;
+    int mWideMarkers = 0;
+    // The line of a last row without its line end (0: none).
+    int mUnendedLine = 0;
     std::string mFrameWarning;
+    // The names' line held fewer names than the header's markers: what it
+    // held (-1 when it held them all), and the warning that says so.
+    int mNamedMarkers = -1;
+    std::string mReadWarning;
+    // The line read after the names of a file without markers is its
+    // first row, for the first frame read.
+    bool mRowPending = false;
 };

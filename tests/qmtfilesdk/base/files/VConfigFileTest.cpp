@@ -273,3 +273,26 @@ TEST_F(ConfigFixture, RegistryReadsAndWritesOneSection)
     EXPECT_FALSE(registry.WriteInt(nullptr, "n", 1));
 }
 } // namespace
+
+// The seeds of the configuration fuzz target (seeds/config) are files as
+// users and the plug-in leave them; each reads, with its entries.
+TEST(ConfigFileSeeds, TheFuzzSeedsReadWithTheirEntries)
+{
+    const std::string folder = std::string(QMT_TEST_DATA_DIR) + "/seeds/config";
+    const struct
+    {
+        const char* file;
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"application.txt", "General", "Version", "2009.1"},
+        {"application.txt", "Display", "Units", "cm"},
+        {"application.txt", "Paths", "Last Import", "/home/user/scenes/walk.qmt"},
+        {"registry_crlf.txt", "UserParams", "LastPreset", "User defined"},
+    };
+    for (const auto& c : cases) {
+        VConfigFile config(c.file, folder.c_str());
+        EXPECT_STREQ(config.Get(c.section, c.key, "<absent>"), c.value) << c.file << " " << c.key;
+    }
+}

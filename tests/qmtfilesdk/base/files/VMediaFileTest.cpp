@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "../../../common/FifoWatchdog.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ TEST(VMediaFile, OnlyRegularFilesOfRecognisedContentAreMedia)
     ASSERT_EQ(mkdir((dir / "folder.png").c_str(), 0700), 0);
     ASSERT_EQ(symlink((dir / "pipe.png").c_str(), (dir / "link.png").c_str()), 0);
     ASSERT_EQ(symlink((dir / "real.png").c_str(), (dir / "good.png").c_str()), 0);
+    // A check that opened the FIFO to read it would wait for a writer: the
+    // watchdog ends that wait, and the test then fails instead of hanging.
+    FifoWatchdog watchdog(dir / "pipe.png");
 
     const struct
     {
@@ -117,6 +121,7 @@ TEST(VMediaFile, OnlyRegularFilesOfRecognisedContentAreMedia)
     // Checking a FIFO did not wait for a writer, and whether a FIFO exists
     // does not either.
     EXPECT_TRUE(FileExist((dir / "pipe.png").c_str()));
+    EXPECT_FALSE(watchdog.Fired()) << "a check waited on the FIFO";
 }
 
 TEST(VMediaFile, SameContentComparesRegularFilesOnlyAndNeverWaitsOnAFifo)
@@ -130,6 +135,7 @@ TEST(VMediaFile, SameContentComparesRegularFilesOnlyAndNeverWaitsOnAFifo)
     ScratchDir::WriteFile(dir / "c.png", big.substr(0, big.size() - 1) + "y");
     ScratchDir::WriteFile(dir / "short.png", big.substr(0, 1000));
     ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    FifoWatchdog watchdog(dir / "pipe.png");
     const struct
     {
         const char* other;
@@ -140,6 +146,7 @@ TEST(VMediaFile, SameContentComparesRegularFilesOnlyAndNeverWaitsOnAFifo)
         EXPECT_EQ(VMediaFile::SameContent((dir / "a.png").c_str(), (dir / c.other).c_str()), c.same) << c.other;
         EXPECT_EQ(VMediaFile::SameContent((dir / c.other).c_str(), (dir / "a.png").c_str()), c.same) << c.other;
     }
+    EXPECT_FALSE(watchdog.Fired()) << "a comparison waited on the FIFO";
 }
 
 TEST(VMediaFile, ACopyHasTheSourcesPermissionsAndOnlyMediaAreCopied)

@@ -304,3 +304,18 @@ TEST(VQmtLocalizationManager, ConcurrentFirstUseLoadsOneTable)
     for (VQmtLocalization* table : seen)
         EXPECT_EQ(table, seen[0]);
 }
+
+// The seeds of the localisation fuzz target (seeds/xliff) are documents a
+// translator's tool writes; each reads, with its messages.
+TEST(VQmtLocalization, TheFuzzSeedsReadWithTheirMessages)
+{
+    const std::string folder = std::string(QMT_TEST_DATA_DIR) + "/seeds/xliff/";
+    VQmtLocalization table("fr");
+    ASSERT_TRUE(LoadXLIFF(&table, (folder + "messages_fr.xlf").c_str()));
+    EXPECT_STREQ(table.GetLocalizedMessage("Import", nullptr), "Importer");
+    EXPECT_STREQ(table.GetLocalizedMessage("Export", nullptr), "Exporter");
+    EXPECT_STREQ(table.GetLocalizedMessage("Amp", nullptr), "Points & lignes");
+    VQmtLocalization two("fr");
+    ASSERT_TRUE(LoadXLIFF(&two, (folder + "two_files.xlf").c_str()));
+    EXPECT_STREQ(two.GetLocalizedMessage("K", nullptr), "T");
+}

@@ -190,6 +190,22 @@ TEST_F(ObjFixture, LibraryIsFoundBesideTheFileFromAnotherCurrentFolder)
     EXPECT_EQ(messages, "");
 }
 
+// A backslash in a folder of the file's path is a character of that
+// folder's name, not a separator: the library beside the file is found.
+TEST_F(ObjFixture, LibraryIsFoundBesideAFileInAFolderWithABackslash)
+{
+    ASSERT_EQ(mkdir(Path("back\\slash").c_str(), 0700), 0);
+    Put("back\\slash/lib.mtl", "newmtl red\nKd 1 0 0\n");
+    const std::string obj =
+        Put("back\\slash/in.obj", std::string("mtllib lib.mtl\n") + kTriangle + "usemtl red\nf 1 2 3\n");
+    ASSERT_TRUE(Read(obj)) << error;
+    EXPECT_EQ(messages, "");
+    VQmtNode* node = Find(scene, "default");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_STREQ(node->GetMaterial(0)->GetName(), "red");
+}
+
 TEST_F(ObjFixture, LibraryNamesWithBlanks)
 {
     // A rest that names one existing file whole is that file; otherwise

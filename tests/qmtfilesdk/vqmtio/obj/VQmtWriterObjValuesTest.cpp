@@ -341,6 +341,8 @@ TEST_F(ObjFixture, ALibraryNameWithBlanksIsWrittenWithUnderscores)
         {"/a/my scene.obj", "/a/my_scene.mtl"},   {"back\\slash.obj", "back_slash.mtl"},
         {"/x y/a b\\c.OBJ", "/x y/a_b_c.mtl"},    {"tab\tname.obj", "tab_name.mtl"},
         {"/plain/scene.obj", "/plain/scene.mtl"}, {"noext", "noext.mtl"},
+        // A folder's backslash is a character of the folder's name: kept.
+        {"/a\\b/scene.obj", "/a\\b/scene.mtl"},     {"/a\\b/c d\\e.obj", "/a\\b/c_d_e.mtl"},
     };
     for (const auto& path : paths)
         EXPECT_EQ(VQmtWriterObj::LibraryPathFor(path.first), path.second) << path.first;

@@ -387,6 +387,41 @@ TEST_F(Biovision, FrameCountOptionReadsOnlyThatManyFrames)
     EXPECT_EQ(Find("Spine_End")->LclRotation.GetVFCurve("Z"), nullptr);
 }
 
+TEST_F(Biovision, RowsBeyondTheFrameCountAreSaid)
+{
+    struct Case
+    {
+        std::string rows; // after the file's two rows
+        int asked;        // "FRAME COUNT" (0: the file's)
+        const char* message;
+    } cases[] = {
+        {"", 0, ""},
+        {"0 0 0 45 0 0 0 0 0\n", 0,
+         "1 line follows the 2 frames that \"Frames:\" announces (from line 21): it was left out.\n"},
+        {"0 0 0 45 0 0 0 0 0\n\n0 0 0 45 0 0 0 0 0\n", 0,
+         "2 lines follow the 2 frames that \"Frames:\" announces (from line 21): they were left out.\n"},
+        // Fewer frames asked for: the rest is left out as asked.
+        {"", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        VQmtReaderBiovision reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(Put("rows.bvh", kXFirst + c.rows).c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(false);
+        ASSERT_NE(options, nullptr);
+        if (c.asked > 0)
+            VMotionOptions::SetInt(*options, "FRAME COUNT", c.asked);
+        EXPECT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
+        options->Destroy();
+        VString message;
+        reader.GetMessage(message);
+        EXPECT_EQ(c.message, std::string(message.Buffer()));
+        reader.FileClose();
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+    }
+}
+
 TEST_F(Biovision, EndSiteWithoutBodyHasZeroOffsetAndSkipsTheNextLine)
 {
     std::string text = kZFirst;

@@ -14,6 +14,7 @@
 #include "vqmtio/motion/c3d/VViconParameter.h"
 #include "vqmtio/motion/c3d/VViconStrings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -208,15 +209,14 @@ TEST_F(ViconTest, FilesThatThePartsMishandledAreMended)
 {
     C3dBuilder builder(1);
     const auto frames = SmallFrames();
-    // A file with no points brings nothing: the read says so rather than
-    // succeed.
-    {
+    // A file with no points brings nothing, with or without analog
+    // samples: the read says so rather than succeed, and it is no damage.
+    for (int analog : {0, 4}) {
         std::vector<std::vector<C3dBuilder::Point>> empty(4);
         ResetRead();
         VQmtReaderVicon reader(*manager);
-        EXPECT_FALSE(ReadFile(reader, Put("e.c3d", builder.File(-1.0f, 30.0f, 1, empty, 0, {}))));
-        EXPECT_NE(std::string::npos, std::string(reader.GetLastErrorString()).find("holds no markers"))
-            << reader.GetLastErrorString();
+        EXPECT_FALSE(ReadFile(reader, Put("e.c3d", builder.File(-1.0f, 30.0f, 1, empty, 0, {}, "mm", "", analog))));
+        EXPECT_STREQ("Nothing to import: the file holds no markers", reader.GetLastErrorString());
         EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount());
     }
     // A name longer than 31 characters before the labels: the labels after it
@@ -557,6 +557,94 @@ TEST_F(ViconTest, LongNamesAreCutToTheRowWidth)
     ASSERT_TRUE(ReadFile(reader, Path("long.c3d"))) << reader.GetLastErrorString();
     EXPECT_STREQ("M0", ReferenceNode()->GetChild(0)->GetName());
     EXPECT_EQ(longName.substr(0, 254), std::string(ReferenceNode()->GetChild(1)->GetName()));
+}
+
+} // namespace
+
+namespace {
+
+// Labels a capture system repeats: refused by default, renamed on request
+// the way the host names a node whose name is taken, with one warning
+// that lists them.
+TEST_F(ViconTest, RepeatedLabelsAreRenamedWithTheHostsForm)
+{
+    struct Case
+    {
+        std::vector<std::string> labels;
+        std::vector<std::string> names;
+        const char* warning;
+    } cases[] = {
+        {{"LKNE", "LKNE", "RKNE"},
+         {"LKNE", "LKNE_1", "RKNE"},
+         "1 marker name that was already taken was made unique: \"LKNE\" as \"LKNE_1\".\n"},
+        // A name the file holds itself is not given again.
+        {{"LKNE", "LKNE", "LKNE_1"},
+         {"LKNE", "LKNE_2", "LKNE_1"},
+         "1 marker name that was already taken was made unique: \"LKNE\" as \"LKNE_2\".\n"},
+        {{"M1", "M1", "M1"},
+         {"M1", "M1_1", "M1_2"},
+         "2 marker names that were already taken were made unique: \"M1\" as \"M1_1\", \"M1\" as \"M1_2\".\n"},
+    };
+    C3dBuilder builder(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names[1]);
+        const std::string path = Put("repeated.c3d", builder.File(-1.0f, 30.0f, 1, SmallFrames(), 3, c.labels));
+        ResetRead();
+        {
+            VQmtReaderVicon reader(*manager);
+            EXPECT_FALSE(ReadFile(reader, path));
+            EXPECT_NE(std::string::npos,
+                      std::string(reader.GetLastErrorString()).find("Duplicate names found in repeated.c3d"))
+                << reader.GetLastErrorString();
+        }
+        ResetRead();
+        VQmtReaderVicon reader(*manager);
+        ASSERT_TRUE(ReadFile(reader, path, [](VQmtStreamOptions& options) {
+            VMotionOptions::SetBool(options, "RENAME DUPLICATE NAMES", true);
+        })) << reader.GetLastErrorString();
+        EXPECT_EQ(c.warning, std::string(reader.GetWarnings().Buffer()));
+        VQmtNode* reference = ReferenceNode();
+        ASSERT_NE(nullptr, reference);
+        std::vector<std::string> names;
+        for (int i = 0; i < reference->GetChildCount(); ++i)
+            names.push_back(reference->GetChild(i)->GetName());
+        EXPECT_EQ(c.names, names);
+        // Each marker keeps its own trajectory (200 mm along the file's X,
+        // turned by its default screen axes).
+        EXPECT_NEAR(-20.0, KeyAt(reference->GetChild(2), "repeated", 0).x, 1e-4);
+        EXPECT_NEAR(-10.0, KeyAt(reference->GetChild(1), "repeated", 0).x, 1e-4);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Floating-point frames may hold NaN where a tool lost a marker: a gap at
+// the marker's last position, said once.
+TEST_F(ViconTest, NaNCoordinatesAreGaps)
+{
+    auto frames = SmallFrames();
+    frames[1][0].x = std::nan("");
+    frames[2][0].z = -HUGE_VAL;
+    C3dBuilder builder(1);
+    ResetRead();
+    VQmtReaderVicon reader(*manager);
+    ASSERT_TRUE(ReadFile(reader, Put("lost.c3d", builder.File(-1.0f, 30.0f, 1, frames, 3, {"A", "B", "C"}))))
+        << reader.GetLastErrorString();
+    EXPECT_STREQ("2 samples hold a coordinate that is no finite number (NaN or an infinity; the first of marker \"A\" "
+                 "at frame 2, from 1): they were read as occluded, like a gap of the marker.\n",
+                 reader.GetWarnings().Buffer());
+    VQmtNode* a = ReferenceNode()->GetChild(0);
+    const Key first = KeyAt(a, "lost", 0);
+    for (int f : {1, 2}) {
+        const Key key = KeyAt(a, "lost", f);
+        EXPECT_EQ(1.0, key.occluded) << f;
+        EXPECT_EQ(first.x, key.x) << f;
+        EXPECT_EQ(first.y, key.y) << f;
+        EXPECT_EQ(first.z, key.z) << f;
+    }
+    EXPECT_EQ(0.0, KeyAt(a, "lost", 3).occluded);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -542,6 +544,45 @@ TEST_F(ChannelFormatsTest, MovRowsOtherThanTheFirstRowsLengthAreRefusedWithTheir
     std::string error;
     EXPECT_FALSE(ReadWith(reader, Put("half.mov", whole.substr(0, last + (whole.size() - last) / 2)), error));
     EXPECT_NE(std::string::npos, error.find("the row is cut short (line 4)")) << error;
+}
+
+// A file cut inside the last field of its last row looks whole but for
+// the line end it lacks: it reads, and says so (a MOV cut inside its first
+// row has no other row to be measured against).
+TEST_F(ChannelFormatsTest, ALastRowWithoutItsLineEndIsSaid)
+{
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        std::function<VQmtReader*()> reader;
+        int line;
+    };
+    VQmtSdkManager& m = *manager;
+    const Case cases[] = {
+        {"one.mov", "0 1 2 3.1", [&] { return new VQmtReaderTidevaneMov(m); }, 1},
+        {"two.mov", "0 1 2 3\n0.5 4 5 6", [&] { return new VQmtReaderTidevaneMov(m); }, 2},
+        {"cut.brd", "1 2 P1 2 3 Q0 0 0 1 0 0\n1 2 P1 2 3 Q0 0 0 1 1 0", [&] { return new VQmtReaderAscension(m); }, 2},
+        {"cut.vpm", "Segment: A\nFrames: 2\nFrame Time: 0.04\nXTRAN\nINCHES\n1 2 3 4 5 6 7 8 9\n1 2 3 4 5 6 7 8 9",
+         [&] { return new VQmtReaderPuppeteer(m); }, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        std::unique_ptr<VQmtReader> reader(c.reader());
+        ASSERT_TRUE(ReadWith(*reader, Put(c.file, c.text), error)) << error;
+        VString warnings;
+        reader->GetMessage(warnings);
+        EXPECT_EQ("The last row (line " + std::to_string(c.line) +
+                      ") ends without a line end, as a row cut inside its last field does: it was read as it "
+                      "stands.\n",
+                  std::string(warnings.Buffer()));
+        // With its line end the same rows read without a word.
+        reader->ClearMessage();
+        ASSERT_TRUE(ReadWith(*reader, Put(c.file, c.text + "\n"), error)) << error;
+        reader->GetMessage(warnings);
+        EXPECT_EQ("", std::string(warnings.Buffer()));
+    }
 }
 
 TEST_F(ChannelFormatsTest, MovChannelSwitchesAndEmptyScenes)

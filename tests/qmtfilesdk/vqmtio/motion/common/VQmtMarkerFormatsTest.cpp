@@ -73,6 +73,48 @@ TEST_F(MarkerFormatsTest, AoaAndMcdRoundTripKeepPositionsAndGaps)
     }
 }
 
+// A marker seen exactly at the origin stays a sample through AOA and MCD,
+// whose gaps are 0 0 0: it is written as -0 -0 -0. M0 is at the origin at
+// frames 2 and 3, M3 hidden at frames 21 to 25.
+TEST_F(MarkerFormatsTest, AoaAndMcdKeepAMarkerAtTheOriginApartFromAGap)
+{
+    BuildScene(4, 30, 30.0);
+    VQmtNode* m0 = scene->GetRootNode()->GetChild(0);
+    for (const char* axis : {"X", "Y", "Z"}) {
+        VFCurve* curve = m0->LclTranslation.GetVFCurve(axis, "Take 001");
+        ASSERT_NE(nullptr, curve);
+        for (int f : {2, 3})
+            curve->KeySetValue(f, axis[0] == 'Y' ? -0.0f : 0.0f);
+    }
+    for (bool mcd : {false, true}) {
+        SCOPED_TRACE(mcd ? "MCD" : "AOA");
+        const std::string path = Path(mcd ? "origin.mcd" : "origin.aoa");
+        VQmtWriterAdaptiveOptics writer(*manager, mcd);
+        ASSERT_TRUE(WriteScene(writer, path, 30, 30.0)) << writer.GetLastErrorString();
+        EXPECT_TRUE(writer.GetWarnings().empty());
+        const std::string text = Load(path);
+        // Frame 3 (from 1) begins after the header and two frames of four.
+        size_t at = 0;
+        for (int line = 0; line < 1 + 2 * 4; ++line)
+            at = text.find('\n', at) + 1;
+        EXPECT_EQ("-0 -0 -0\n", text.substr(at, 9));
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        VQmtReaderAdaptiveOptics reader(*manager, mcd);
+        ASSERT_TRUE(ReadFile(reader, path)) << reader.GetLastErrorString();
+        for (int f : {1, 2, 3, 4}) {
+            const Key key = KeyAt(ReferenceNode()->GetChild(0), "origin", f);
+            const bool origin = f == 2 || f == 3;
+            EXPECT_EQ(0.0, key.occluded) << f;
+            EXPECT_NEAR(origin ? 0.0 : Position(0, f)[0], key.x, 1e-3) << f;
+            EXPECT_NEAR(origin ? 0.0 : Position(0, f)[1], key.y, 1e-3) << f;
+        }
+        for (int f = 19; f < 27; ++f)
+            EXPECT_EQ(Occluded(3, f) ? 1.0 : 0.0, KeyAt(ReferenceNode()->GetChild(3), "origin", f).occluded) << f;
+    }
+}
+
 // A marker's gap is kept by every format that can hold one (TRC and C3D
 // leave the sample empty, AOA and MCD write it as 0 0 0, BRD leaves the
 // record out) and reads back as a gap, without a warning; a format without

@@ -1,7 +1,8 @@
 // Numbers of the text motion files: one too large for a double, or a word
 // that is no number where one belongs, refuses the file with the number's
 // text and line; an infinity or NaN is kept as written with one warning,
-// or refused where the reader takes finite values only.
+// read as an occluded sample of a marker file, or refused where the reader
+// takes finite values only.
 
 #include "MotionFixture.h"
 
@@ -42,8 +43,8 @@ struct Format
     const char* mExtension;
     std::string mText;
     std::function<VQmtReader*(VQmtSdkManager&)> mReader;
-    int mLine;      // the line of the "@"
-    bool mKeepsNaN; // an infinity or NaN is kept (else refused)
+    int mLine;        // the line of the "@"
+    const char* mNaN; // the warning of a NaN read (null: refused)
 };
 
 std::string Replaced(std::string text, const std::string& number)
@@ -127,34 +128,41 @@ VQmtReader* MakeAoaReader(VQmtSdkManager& manager)
     return new VQmtReaderAdaptiveOptics(manager, false);
 }
 
+// The warning of a NaN kept as written: its line follows "line ".
+const char kKept[] = ": \"nan\" is not a finite number; it is kept as written";
+
 std::vector<Format> Formats()
 {
     return {
         {"BVH", "bvh",
          "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n  CHANNELS 3 Xposition Yposition Zposition\n"
          "  End Site\n  {\n    OFFSET 0 5 0\n  }\n}\nMOTION\nFrames: 2\nFrame Time: 0.04\n1 2 3\n4 @ 6\n",
-         MakeReader<VQmtReaderBiovision>, 15, false},
+         MakeReader<VQmtReaderBiovision>, 15, nullptr},
         {"ASF", "asf",
          std::string(kSkeleton).replace(std::string(kSkeleton).find("direction 0 1 0"), 15, "direction 0 @ 0"),
-         MakeReader<VQmtReaderAcclaimAsf>, 16, false},
+         MakeReader<VQmtReaderAcclaimAsf>, 16, nullptr},
         {"AMC", "amc", ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 1 2 3 0 0 0\nhip 0 @ 0\n", MakeReader<VQmtReaderAcclaimAmc>,
-         5, false},
+         5, nullptr},
         {"HTR", "htr",
          "[Header]\nFileType htr\nDataType HTRS\nFileVersion 1\nNumSegments 1\nNumFrames 2\nDataFrameRate 30\n"
          "EulerRotationOrder ZYX\nCalibrationUnits mm\nRotationUnits Degrees\nGlobalAxisofGravity Y\n"
          "BoneLengthAxis Y\nScaleFactor 1\n[SegmentNames&Hierarchy]\nHips GLOBAL\n[BasePosition]\nHips 0 0 0 0 0 0 1\n"
          "[Hips]\n1 0 0 0 0 0 0 1\n2 0 @ 0 0 0 0 1\n",
-         MakeReader<VQmtReaderMotionAnalysisHtr>, 20, false},
+         MakeReader<VQmtReaderMotionAnalysisHtr>, 20, nullptr},
         {"TRC", "trc",
          "PathFileType\t4\t(X/Y/Z)\twalk.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
          "OrigDataStartFrame\tOrigNumFrames\n120.00\t120.00\t2\t1\tMM\t120.00\t1\t2\nFrame#\tTime\tKnee\t\t\t\n"
          "\t\tX1\tY1\tZ1\t\n\n1\t0.000\t10.0\t20.0\t30.0\n2\t0.008\t11.0\t@\t31.0\n",
-         MakeReader<VQmtReaderMotionAnalysisTrc>, 8, true},
-        {"AOA", "aoa", "frames = 2 markers = 1 Hz = 30\n1 2 3\n4 @ 6\n", MakeAoaReader, 3, true},
-        {"MOV", "mov", "0 1 2 3\n0.5 4 @ 6\n", MakeReader<VQmtReaderTidevaneMov>, 2, true},
+         MakeReader<VQmtReaderMotionAnalysisTrc>, 8,
+         "1 sample holds a coordinate that is no finite number (NaN or an infinity; the first of marker \"Knee\" at "
+         "frame 2, from 1): it was read as occluded, like a gap of the marker.\n"},
+        {"AOA", "aoa", "frames = 2 markers = 1 Hz = 30\n1 2 3\n4 @ 6\n", MakeAoaReader, 3,
+         "1 sample holds a coordinate that is no finite number (NaN or an infinity; the first of marker \"Marker1\" "
+         "at frame 2, from 1): it was read as occluded, like a gap of the marker.\n"},
+        {"MOV", "mov", "0 1 2 3\n0.5 4 @ 6\n", MakeReader<VQmtReaderTidevaneMov>, 2, kKept},
         {"VPM", "vpm", "Segment: A\nFrames: 2\nFrame Time: 0.04\nXTRAN\nINCHES\n1 2 3 4 5 6 7 8 9\n1 2 @ 4 5 6 7 8 9\n",
-         MakeReader<VQmtReaderPuppeteer>, 7, true},
-        {"BRD", "brd", "1 2 P1 2 3 Q0 0 0 1 0 0\n1 2 P1 @ 3 Q0 0 0 1 1 0\n", MakeReader<VQmtReaderAscension>, 2, true},
+         MakeReader<VQmtReaderPuppeteer>, 7, kKept},
+        {"BRD", "brd", "1 2 P1 2 3 Q0 0 0 1 0 0\n1 2 P1 @ 3 Q0 0 0 1 1 0\n", MakeReader<VQmtReaderAscension>, 2, kKept},
     };
 }
 
@@ -192,16 +200,16 @@ TEST_F(MotionNumbers, EveryTextMotionReaderTakesANumberAsWrittenOrSaysWhyNot)
             const std::string text = motionnumbers::Replaced(format.mText, word);
             EXPECT_FALSE(Import(format, Put(std::string("word.") + format.mExtension, text), error, warnings));
         }
-        // An infinity or NaN: kept with one warning, or refused.
+        // An infinity or NaN: kept or read as a gap with one warning, or
+        // refused.
         const std::string text = motionnumbers::Replaced(format.mText, "nan");
         const bool read = Import(format, Put(std::string("nan.") + format.mExtension, text), error, warnings);
-        EXPECT_EQ(read, format.mKeepsNaN) << error;
-        if (read) {
-            EXPECT_NE(warnings.find("line " + std::to_string(format.mLine) +
-                                    ": \"nan\" is not a finite number; it "
-                                    "is kept as written"),
-                      std::string::npos)
+        EXPECT_EQ(read, format.mNaN != nullptr) << error;
+        if (read && format.mNaN == motionnumbers::kKept) {
+            EXPECT_NE(warnings.find("line " + std::to_string(format.mLine) + format.mNaN), std::string::npos)
                 << warnings;
+        } else if (read) {
+            EXPECT_EQ(format.mNaN, warnings);
         }
     }
 }

@@ -192,6 +192,115 @@ TEST_F(TrcFields, ATakeShorterThanItsHeaderKeepsItsRows)
     }
 }
 
+TEST_F(TrcFields, CoordinatesThatAreNoNumberAreGapsSaidOnce)
+{
+    // NaN and infinities where tools write a marker they lost: gaps, which
+    // take the marker's last position; in the first frame, the origin.
+    const std::string text = std::string(kHeader) + "100\t100\t4\t2\tmm\t100\t1\t4\n"
+                                                    "Frame#\tTime\tA\t\t\tB\t\t\n"
+                                                    "\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n"
+                                                    "\n"
+                                                    "1\t0\tNaN\tNaN\tNaN\t10\t20\t30\n"
+                                                    "2\t0.01\t1\t2\t3\t11\tinf\t31\n"
+                                                    "3\t0.02\t4\t5\t6\t-Infinity\tnan\t-inf\n"
+                                                    "4\t0.03\t7\t8\t9\t14\t24\t34\n";
+    std::string reason;
+    ASSERT_TRUE(ReadText("lost", text, reason)) << reason;
+    EXPECT_EQ("3 samples hold a coordinate that is no finite number (NaN or an infinity; the first of marker \"A\" "
+              "at frame 1, from 1): they were read as occluded, like a gap of the marker.\n",
+              reason);
+    const double expected[2][4][4] = {
+        {{0, 0, 0, 1}, {0.1, 0.2, 0.3, 0}, {0.4, 0.5, 0.6, 0}, {0.7, 0.8, 0.9, 0}},
+        {{1, 2, 3, 0}, {1, 2, 3, 1}, {1, 2, 3, 1}, {1.4, 2.4, 3.4, 0}},
+    };
+    for (int m = 0; m < 2; ++m) {
+        for (int f = 0; f < 4; ++f) {
+            SCOPED_TRACE("marker " + std::to_string(m) + " frame " + std::to_string(f));
+            ExpectNear(std::vector<double>(expected[m][f], expected[m][f] + 4), At(m, "lost", f));
+        }
+    }
+}
+
+TEST_F(TrcFields, HeaderCountsThatDisagreeWithTheLinesReadWhatIsThere)
+{
+    const std::string longName(1500, 'N');
+    const std::string labels = "\t\tX1\tY1\tZ1\tX2\tY2\tZ2\tX3\tY3\tZ3\n\n";
+    const std::string rows = "1\t0\t1\t2\t3\t4\t5\t6\t7\t8\t9\n2\t0.01\t1\t2\t3\t4\t5\t6\t7\t8\t9\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names; // empty: refused
+        std::string message;            // the warnings, or the refusal
+    } cases[] = {
+        {"fewer names than NumMarkers",
+         std::string(kHeader) + "100\t100\t2\t3\tmm\t100\t1\t2\nFrame#\tTime\tA\t\t\tB\n" + labels + rows,
+         {"A", "B", "*Unnamed_3"},
+         "line 4 names 2 markers where the header announces 3 (NumMarkers): the samples of the markers after them "
+         "are read as unnamed markers\n2 rows hold more fields than the 2 named markers (the first at line 7): "
+         "their values were read as 1 unnamed marker.\n"},
+        {"NumMarkers 0 beside rows of samples",
+         std::string(kHeader) + "100\t100\t2\t0\tmm\t100\t1\t2\nFrame#\tTime\t\n\n" + rows,
+         {"*Unnamed_1", "*Unnamed_2", "*Unnamed_3"},
+         "2 rows hold more fields than the 0 markers of the header (the first at line 6): their values were read "
+         "as 3 unnamed markers.\n"},
+        {"a name of 1,500 bytes",
+         std::string(kHeader) + "100\t100\t2\t3\tmm\t100\t1\t2\nFrame#\tTime\t" + longName + "\t\t\tB\t\t\tC\n" +
+             labels + rows,
+         {longName, "B", "C"},
+         ""},
+        {"a last row without its line end",
+         std::string(kHeader) + "100\t100\t2\t3\tmm\t100\t1\t2\nFrame#\tTime\tA\tB\tC\n" + labels +
+             rows.substr(0, rows.size() - 1),
+         {"A", "B", "C"},
+         "The last row (line 8) ends without a line end, as a row cut inside its last field does: it was read as "
+         "it stands.\n"},
+        {"no marker",
+         std::string(kHeader) + "100\t100\t0\t0\tmm\t100\t1\t0\nFrame#\tTime\n",
+         {},
+         "Nothing to import: the file holds no markers"},
+        {"no marker in its rows",
+         std::string(kHeader) + "100\t100\t2\t0\tmm\t100\t1\t2\nFrame#\tTime\n\t\t\n\n1\t0\n2\t0.01\n",
+         {},
+         "Nothing to import: the file holds no markers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string reason;
+        const bool read = ReadText("counts", c.text, reason);
+        EXPECT_EQ(!c.names.empty(), read) << reason;
+        EXPECT_EQ(c.message, reason);
+        if (!read || c.names.empty())
+            continue;
+        EXPECT_EQ(c.names, Names());
+        ExpectNear({0.7, 0.8, 0.9, 0.0}, At(2, "counts", 1));
+    }
+}
+
+TEST_F(TrcFields, MoreMarkersThanAReadTakesAreRefusedNamingTheBound)
+{
+    const int bound = VQmtReaderMotionAnalysisTrc::kMaxMarkers;
+    std::string row = "1\t0";
+    for (int i = 0; i < 3 * (bound + 1); ++i)
+        row += "\t1";
+    struct Case
+    {
+        int announced; // NumMarkers
+        int markers;   // in the refusal
+    } cases[] = {{1, bound + 1}, {bound + 1, bound + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        const std::string text = std::string(kHeader) + "100\t100\t1\t" + std::to_string(c.announced) +
+                                 "\tmm\t100\t1\t1\nFrame#\tTime\tA\n\t\tX1\tY1\tZ1\n\n" + row + "\n";
+        std::string reason;
+        EXPECT_FALSE(ReadText("many", text, reason));
+        EXPECT_EQ("The file holds " + std::to_string(c.markers) + " markers, more than the " + std::to_string(bound) +
+                      " that a marker file may hold here",
+                  reason);
+        EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount());
+    }
+}
+
 } // namespace
 
 namespace {
@@ -212,6 +321,31 @@ TEST_F(TrcFields, ThePaddedSeedReadsWithWhatItHolds)
     EXPECT_EQ(Names(), (std::vector<std::string>{"Left_Knee", "B", "*Unnamed_3"}));
     ExpectNear({1.25, -2.0, 3.025, 0.0}, At(1, "padded", 1));
     ExpectNear({0.1, 0.2, 0.3, 0.0}, At(2, "padded", 2));
+}
+
+// The fuzzers' seed of a names line short of NumMarkers, repeated names,
+// NaN and infinite coordinates and a last row without its line end, read
+// with renaming as the host reads it.
+TEST_F(TrcFields, TheCountsSeedReadsWithWhatItHolds)
+{
+    VQmtReaderMotionAnalysisTrc reader(*manager);
+    ASSERT_TRUE(
+        ReadFile(reader, std::string(QMT_TEST_DATA_DIR) + "/../seeds/text/counts.trc",
+                 [](VQmtStreamOptions& options) { VMotionOptions::SetBool(options, "RENAME DUPLICATE NAMES", true); }))
+        << reader.GetLastErrorString();
+    EXPECT_EQ("line 4 names 2 markers where the header announces 3 (NumMarkers): the samples of the markers after "
+              "them are read as unnamed markers\n"
+              "1 marker name that was already taken was made unique: \"A\" as \"A_1\".\n"
+              "3 rows hold more fields than the 2 named markers (the first at line 7): their values were read as 1 "
+              "unnamed marker. The last row (line 9) ends without a line end, as a row cut inside its last field "
+              "does: it was read as it stands.\n"
+              "2 samples hold a coordinate that is no finite number (NaN or an infinity; the first of marker \"A\" "
+              "at frame 2, from 1): they were read as occluded, like a gap of the marker.\n",
+              std::string(reader.GetWarnings().Buffer()));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "A_1", "*Unnamed_3"}));
+    ExpectNear({0.1, 0.2, 0.3, 1.0}, At(0, "counts", 1));
+    ExpectNear({0.7, 0.8, 0.9, 1.0}, At(2, "counts", 1));
+    ExpectNear({0.7, 0.8, 0.95, 0.0}, At(2, "counts", 2));
 }
 
 } // namespace

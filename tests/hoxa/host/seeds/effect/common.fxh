@@ -1,0 +1,2 @@
+float4 tint : Diffuse = {1, 0.5, 0.25, 1};
+#include "inner/more.fxh"

@@ -1,0 +1,1 @@
+float more = 4;

@@ -1,0 +1,2 @@
+#include "inc/b.fxh"
+float a;
