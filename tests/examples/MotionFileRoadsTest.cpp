@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -225,18 +226,26 @@ std::string MarkersAt(double rate)
 }
 
 // A TRC file at each capture rate, written as every marker and channel
-// format and read back as TRC: every file keeps the rate, the 5 frames and
-// each value of each frame (VPM files keep six significant digits).
+// format and as QMT files of versions 6 and 7, and read back as TRC: every
+// file keeps the rate, the 5 frames and each value of each frame (VPM files
+// keep six significant digits).
 TEST_F(MotionFileRoads, EveryMarkerAndChannelWriterWritesAtTheRateItRead)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
+    struct Format
+    {
+        const char* extension;
+        const char* writer; // "": the writer of the extension
+    } formats[] = {{"trc", ""}, {"c3d", ""}, {"aoa", ""}, {"mcd", ""}, {"brd", ""}, {"vpm", ""}, {"mov", ""},
+                   {"qmt", "QMT binary (*.qmt)"}, {"qmt", "QMT 7.0 binary (*.qmt)"}};
     for (const CaptureRate& rate : kCaptureRates) {
         const std::string in = Write("in.trc", MarkersAt(rate.rate));
-        for (const char* format : {"trc", "c3d", "aoa", "mcd", "brd", "vpm", "mov"}) {
-            SCOPED_TRACE(std::string(rate.written) + " Hz as " + format);
-            const std::string file = folder + "/m." + format;
+        for (const Format& format : formats) {
+            SCOPED_TRACE(std::string(rate.written) + " Hz as " + format.extension + " " + format.writer);
+            const std::string file = folder + "/m." + format.extension;
             int status = 0;
-            std::string log = Convert("'" + in + "' '" + file + "'", status);
+            const std::string writer = format.writer[0] != '\0' ? std::string(" '") + format.writer + "'" : "";
+            std::string log = Convert("'" + in + "' '" + file + "'" + writer, status);
             ASSERT_EQ(status, 0) << log;
             log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
             ASSERT_EQ(status, 0) << log;
@@ -274,9 +283,9 @@ std::string HipsAt(double rate, int frames, const std::function<std::string(int)
 }
 
 // A skeleton at each capture rate (a still root and a hip joint with six
-// channels), written as BVH, AMC (with its skeleton beside it) and HTR and
-// read back as BVH: each file keeps the frame time, the 5 frames and every
-// value of the hips' channels.
+// channels), written as BVH, AMC (with its skeleton beside it), HTR and QMT
+// files of versions 6 and 7, and read back as BVH: each file keeps the
+// frame time, the 5 frames and every value of the hips' channels.
 TEST_F(MotionFileRoads, EverySkeletonWriterWritesAtTheRateItRead)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
@@ -290,11 +299,13 @@ TEST_F(MotionFileRoads, EverySkeletonWriterWritesAtTheRateItRead)
         const std::string in = Write("in.bvh", bvh);
         const std::vector<double> original = bvhvalues::JointValues(bvh, "Hips");
         ASSERT_EQ(original.size(), 5u * 6u);
-        for (const char* format : {"bvh", "amc", "htr"}) {
+        for (const char* format : {"bvh", "amc", "htr", "QMT binary (*.qmt)", "QMT 7.0 binary (*.qmt)"}) {
             SCOPED_TRACE(std::string(rate.written) + " Hz as " + format);
-            const std::string file = folder + "/k." + format;
+            const bool qmt = std::strchr(format, '(') != nullptr;
+            const std::string file = folder + "/k." + (qmt ? "qmt" : format);
             int status = 0;
-            std::string log = Convert("'" + in + "' '" + file + "'", status);
+            std::string log =
+                Convert("'" + in + "' '" + file + "'" + (qmt ? std::string(" '") + format + "'" : ""), status);
             ASSERT_EQ(status, 0) << log;
             log = Convert("'" + file + "' '" + folder + "/back.bvh'", status);
             ASSERT_EQ(status, 0) << log;

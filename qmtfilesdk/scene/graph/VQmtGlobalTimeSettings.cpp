@@ -1,6 +1,7 @@
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/time/VTimeModes.h"
 
@@ -65,6 +66,18 @@ VTime::ETimeMode VQmtGlobalTimeSettings::GetTimeMode() const
         return mTimeMode;
     const VTime::ETimeMode global = VTime::GetGlobalTimeMode();
     return global != VTime::eModeDefault ? global : VTime::eMode30;
+}
+
+std::string VQmtGlobalTimeSettings::GetFrameRateName() const
+{
+    const VTime::ETimeMode mode = GetTimeMode();
+    if (mode == VTime::eModeCustom || mode == VTime::eMode1000) {
+        char own[32];
+        std::snprintf(own, sizeof(own), "%g", GetFrameRate());
+        return own;
+    }
+    const char* name = VTime_GetGlobalFrameRateString(mode);
+    return name != nullptr ? name : "";
 }
 
 void VQmtGlobalTimeSettings::SetTimeProtocol(VTime::ETimeProtocol protocol)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/core/VError.h"
@@ -58,6 +59,10 @@ public:
     // (the process-wide one when none was set), 1000 in the millisecond
     // mode, else of its mode.
     double GetFrameRate() const;
+    // The name of the scene's rate that scene files write ("FrameRate"):
+    // the mode's short name, or the scene's own rate ("%g") for a custom
+    // or millisecond scene, which the process-wide custom row may not hold.
+    std::string GetFrameRateName() const;
 
     void SetTimeProtocol(VTime::ETimeProtocol protocol);
     // The stored protocol; for the default protocol the process-wide one,

@@ -138,7 +138,8 @@ TEST_F(VQmtGlobalTimeSettingsTest, RestoreAndAssignmentKeepTheOwnTimelineSpan)
 // A file's rate becomes the scene's: its fixed mode where one has it, the
 // millisecond mode for 1000, else the custom mode at that very rate, also a
 // rate the process-wide custom row cannot hold. What is no rate changes
-// nothing; setting a mode forgets the scene's own rate.
+// nothing; setting a mode forgets the scene's own rate. Scene files name
+// the rate itself where no fixed mode has it.
 TEST_F(VQmtGlobalTimeSettingsTest, AFilesRateBecomesTheScenesWhateverModeItHas)
 {
     const double customBefore = VTime::GetFrameRate(VTime::eModeCustom);
@@ -147,11 +148,12 @@ TEST_F(VQmtGlobalTimeSettingsTest, AFilesRateBecomesTheScenesWhateverModeItHas)
         double rate;
         VTime::ETimeMode mode;
         double got;
+        const char* name; // as scene files name it
     } cases[] = {
-        {25.0, VTime::eModePal, 25.0},          {29.97, VTime::eModeNtscDrop, 29.97002617},
-        {120.0004, VTime::eMode120, 120.0},     {1000.0, VTime::eMode1000, 1000.0},
-        {250.0, VTime::eModeCustom, 250.0},     {1.0, VTime::eModeCustom, 1.0},
-        {65.05, VTime::eModeCustom, 65.05},     {107.53, VTime::eModeCustom, 107.53},
+        {25.0, VTime::eModePal, 25.0, "25"},        {29.97, VTime::eModeNtscDrop, 29.97002617, "29.97 drop"},
+        {120.0004, VTime::eMode120, 120.0, "120"},  {1000.0, VTime::eMode1000, 1000.0, "1000"},
+        {250.0, VTime::eModeCustom, 250.0, "250"},  {1.0, VTime::eModeCustom, 1.0, "1"},
+        {65.05, VTime::eModeCustom, 65.05, "65.05"}, {107.53, VTime::eModeCustom, 107.53, "107.53"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
@@ -159,6 +161,7 @@ TEST_F(VQmtGlobalTimeSettingsTest, AFilesRateBecomesTheScenesWhateverModeItHas)
         s.SetFrameRate(c.rate);
         EXPECT_EQ(c.mode, s.GetTimeMode());
         EXPECT_NEAR(c.got, s.GetFrameRate(), 1e-9);
+        EXPECT_EQ(c.name, s.GetFrameRateName());
         // A copy runs at the same rate.
         VQmtGlobalTimeSettings copy;
         copy = s;
