@@ -20,7 +20,11 @@
 # Roads: qmtconvert from a file of every reader to every writer; the host
 # with the plug-in: QMTImport of a file of every reader into an empty scene,
 # a merge import of it into the example scene, and QMTExport of the example
-# scene to every writer. Each road prints one line; the totals end the run.
+# scene to every writer; and an OBJ output, through qmtconvert and the
+# host's export, whose material library would go where a FIFO stands, which
+# every run must refuse at once (there "success" is that refusal, and a run
+# the time limit stops counts as an abort). Each road prints one line; the
+# totals end the run.
 #
 #   scripts/oom_ladder.sh [BUILD_DIR]     (default build/release)
 #
@@ -195,44 +199,84 @@ classify() {
 }
 export -f classify
 
+# How one run of a refused road ended: its exit status, its log, the output,
+# the old file's bytes and what the run left beside the output and the FIFO.
+classify_refusal() {
+  local status=$1 log=$2 out=$3 old=$4 beside=$5
+  if refused_by_loader "$status" "$log" || plugin_refused_by_loader "$log"; then
+    echo nostart
+  elif [ "$status" -ge 124 ] ||
+    grep -qE 'terminate called|Segmentation fault|Aborted|core dumped|AddressSanitizer' "$log"; then
+    echo abort
+  elif [ "$status" -eq 0 ] || [ ! -f "$out" ] || [ "$(cat "$out")" != "$old" ] || [ -n "$beside" ]; then
+    echo cut
+  elif grep -qF -- "$REFUSAL" "$log"; then
+    echo success
+  elif grep -qi 'out of memory' "$log"; then
+    echo oom
+  else
+    echo other
+  fi
+}
+export -f classify_refusal
+
 # One road: NAME, KIND, the floors (KB, "starts:works", see floor_of), the
 # output's file name, then
 # the command, where @OUT@ stands for the output file. KIND "replace" seeds
-# the output with an old file first. Prints the road's line: its counts, the
-# limit that worked and the first run of each kind worth a look.
+# the output with an old file first; KIND "refuse" also makes a FIFO where
+# the output's material library goes, and every run must fail with the
+# refusal REFUSAL, keeping the old file. Prints the road's line: its counts,
+# the limit that worked and the first run of each kind worth a look.
+export REFUSAL='is not a regular file, and is not replaced'
 road() {
   local name=$1 kind=$2 floor=${3%%:*} works=${3##*:} outname=$4
   shift 4
   local dir=$WORK/roads/${name// /_}
   mkdir -p "$dir"
   local out=$dir/$outname
-  local old=""
-  [ "$kind" = replace ] && old="old file of $name"
+  local old="" fifo=""
+  [ "$kind" = replace ] || [ "$kind" = refuse ] && old="old file of $name"
+  [ "$kind" = refuse ] && fifo=${out%.*}.mtl
   local command=("${@//@OUT@/$out}")
-  # The unlimited run, twice: the reference, and whether it is the same.
-  [ -n "$old" ] && printf '%s' "$old" >"$out"
-  (cd "$dir" && timeout 600 "${command[@]}") >"$dir/reference.log" 2>&1
-  local status=$?
-  if [ "$status" -ne 0 ] || [ ! -f "$out" ]; then
-    echo "$name: the unlimited run fails (exit $status): $(grep -v '^$' "$dir/reference.log" | tail -n 1)"
-    return
-  fi
-  mv "$out" "$dir/reference"
-  [ -n "$old" ] && printf '%s' "$old" >"$out"
-  (cd "$dir" && timeout 600 "${command[@]}") >/dev/null 2>&1
+  # A refusal comes at once: a run that waits on the FIFO is stopped.
+  local seconds=600 status
+  [ -n "$fifo" ] && seconds=60
   local steady="" decoding=""
-  if ! cmp -s "$out" "$dir/reference"; then
-    # Outside the road's folder, which holds only what the runs make.
-    decoding=$WORK/decoded/${name// /_}
-    if ! decode "$dir/reference" "$outname" "$decoding/first" "$decoding.reference" ||
-      ! decode "$out" "$outname" "$decoding/second" "$decoding.second" ||
-      ! cmp -s "$decoding.reference" "$decoding.second"; then
-      echo "$name: not run: two unlimited runs differ, also in what they decode to, so a cut file cannot be told"
+  if [ -n "$fifo" ]; then
+    # The unlimited run refuses.
+    printf '%s' "$old" >"$out"
+    mkfifo "$fifo"
+    (cd "$dir" && timeout $seconds "${command[@]}") >"$dir/reference.log" 2>&1
+    status=$?
+    if [ "$(classify_refusal "$status" "$dir/reference.log" "$out" "$old" "")" != success ]; then
+      echo "$name: the unlimited run does not refuse the FIFO (exit $status): $(grep -v '^$' "$dir/reference.log" | tail -n 1)"
       return
     fi
-    mv "$decoding.reference" "$decoding/reference.decoded"
-    rm -f "$decoding.second"
-    steady=" (two unlimited runs differ: judged on what the files decode to)"
+  else
+    # The unlimited run, twice: the reference, and whether it is the same.
+    [ -n "$old" ] && printf '%s' "$old" >"$out"
+    (cd "$dir" && timeout 600 "${command[@]}") >"$dir/reference.log" 2>&1
+    status=$?
+    if [ "$status" -ne 0 ] || [ ! -f "$out" ]; then
+      echo "$name: the unlimited run fails (exit $status): $(grep -v '^$' "$dir/reference.log" | tail -n 1)"
+      return
+    fi
+    mv "$out" "$dir/reference"
+    [ -n "$old" ] && printf '%s' "$old" >"$out"
+    (cd "$dir" && timeout 600 "${command[@]}") >/dev/null 2>&1
+    if ! cmp -s "$out" "$dir/reference"; then
+      # Outside the road's folder, which holds only what the runs make.
+      decoding=$WORK/decoded/${name// /_}
+      if ! decode "$dir/reference" "$outname" "$decoding/first" "$decoding.reference" ||
+        ! decode "$out" "$outname" "$decoding/second" "$decoding.second" ||
+        ! cmp -s "$decoding.reference" "$decoding.second"; then
+        echo "$name: not run: two unlimited runs differ, also in what they decode to, so a cut file cannot be told"
+        return
+      fi
+      mv "$decoding.reference" "$decoding/reference.decoded"
+      rm -f "$decoding.second"
+      steady=" (two unlimited runs differ: judged on what the files decode to)"
+    fi
   fi
   declare -A counts=([abort]=0 [cut]=0 [oom]=0 [other]=0 [success]=0 [nostart]=0)
   local notes="" kb=$floor worked="" steps=0
@@ -242,11 +286,17 @@ road() {
     # run made.
     find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' -exec rm -rf {} +
     [ -n "$old" ] && printf '%s' "$old" >"$out"
-    (cd "$dir" && timeout 600 prlimit --as=$((kb * 1024)) -- "${command[@]}") >"$dir/run.log" 2>&1
+    [ -n "$fifo" ] && mkfifo "$fifo"
+    (cd "$dir" && timeout $seconds prlimit --as=$((kb * 1024)) -- "${command[@]}") >"$dir/run.log" 2>&1
     status=$?
     local kind_of beside
-    beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' ! -name "$outname" -printf '%f ')
-    kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old" "$beside" "$decoding")
+    beside=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name reference ! -name '*.log' ! -name "$outname" \
+      ! -name "$(basename "${fifo:-$outname}")" -printf '%f ')
+    if [ -n "$fifo" ]; then
+      kind_of=$(classify_refusal "$status" "$dir/run.log" "$out" "$old" "$beside")
+    else
+      kind_of=$(classify "$status" "$dir/run.log" "$out" "$dir/reference" "$old" "$beside" "$decoding")
+    fi
     counts[$kind_of]=$((counts[$kind_of] + 1))
     if [ "$kind_of" = abort ] || [ "$kind_of" = cut ] || [ "$kind_of" = other ]; then
       if [[ $notes != *"$kind_of@"* ]]; then
@@ -270,8 +320,11 @@ road() {
   printf '%s: nostart %d abort %d cut %d oom %d other %d success %d (works from %s KB)%s%s\n' "$name" \
     "${counts[nostart]}" "${counts[abort]}" "${counts[cut]}" "${counts[oom]}" "${counts[other]}" "${counts[success]}" \
     "${worked:-no limit tried}" "$steady" "$notes"
+  [ -n "$fifo" ] && rm -f "$fifo"
 }
 export -f road
+
+
 
 # The roads, one a line: NAME, KIND, FLOOR and the command, NUL-separated.
 {
@@ -300,6 +353,12 @@ export -f road
       --load-dump "$WORK/in/scene.txt" -c "QMTExport -f \"@OUT@\" -exportFormat \"$writer\""
     printf '\n\0'
   done
+  printf '%s\0' "convert scene.qmt to OBJ beside a FIFO library" refuse "$CONVERT_FLOOR" out.obj "$CONVERT" \
+    "$WORK/in/scene.qmt" @OUT@
+  printf '\n\0'
+  printf '%s\0' "export OBJ beside a FIFO library" refuse "$HOXA_FLOOR" out.obj "$HOXA" --empty-scene -q -p "$PLUGIN" \
+    --load-dump "$WORK/in/scene.txt" -c "QMTExport -f \"@OUT@\" -exportFormat \"Orvel OBJ (*.obj)\""
+  printf '\n\0'
 } >"$work/roads.list"
 
 # Splits the list into one argument file per road and runs them.

@@ -1,5 +1,6 @@
 #include "vqmtio/VQmtWriter.h"
 
+#include "base/core/Utf8Text.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 
@@ -39,10 +40,30 @@ void VQmtWriter::WarnChangedNames(long count, const std::string& first, const st
 {
     if (count <= 0)
         return;
+    const bool vowel = format[0] != '\0' && std::strchr("AEIOUaeiou", format[0]) != nullptr;
     AddWarning((std::to_string(count) + (count == 1 ? " name" : " names") + " cannot be written as " +
-                (count == 1 ? "it is" : "they are") + " in a " + format + " file and " +
+                (count == 1 ? "it is" : "they are") + " in " + (vowel ? "an " : "a ") + format + " file and " +
                 (count == 1 ? "was" : "were") + " changed: \"" + first + "\" is written \"" + written + "\".")
                    .c_str());
+}
+
+void VQmtWriter::NoteInvalidUtf8Name(const std::string& name, const std::string& written)
+{
+    if (UTF8_IsWellFormed(name.data(), name.size()) || !mInvalidUtf8Names.insert(name).second)
+        return;
+    if (mInvalidUtf8Names.size() == 1) {
+        mFirstInvalidUtf8Name = name;
+        mFirstInvalidUtf8Written = written;
+    }
+}
+
+void VQmtWriter::WarnInvalidUtf8Names(const char* format)
+{
+    WarnChangedNames(static_cast<long>(mInvalidUtf8Names.size()), mFirstInvalidUtf8Name, mFirstInvalidUtf8Written,
+                     format);
+    mInvalidUtf8Names.clear();
+    mFirstInvalidUtf8Name.clear();
+    mFirstInvalidUtf8Written.clear();
 }
 
 bool VQmtWriter::BeyondAscii(const std::string& text)

@@ -4,6 +4,7 @@
 #include "base/core/VError.h"
 #include "base/core/VString.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,13 @@ public:
     void WarnChangedNames(long count, const std::string& first, const std::string& written, const char* format);
     // Whether text holds a byte beyond ASCII.
     static bool BeyondAscii(const std::string& text);
+    // Notes a name that the write changes because it is not UTF-8 (a byte
+    // beyond ASCII that is no part of a character), as it was and as it is
+    // written; a name noted again counts once. WarnInvalidUtf8Names gives
+    // one warning of the names noted, as WarnChangedNames does, and starts
+    // the count anew.
+    void NoteInvalidUtf8Name(const std::string& name, const std::string& written);
+    void WarnInvalidUtf8Names(const char* format);
 
     // Whether the writer writes a text file (an ASCII scene file), which
     // carries no password: the exporter refuses a password asked of it.
@@ -124,5 +132,9 @@ protected:
 private:
     unsigned long mFailuresAtBegin = 0;
     std::vector<std::string> mWarnings;
+    // The names noted by NoteInvalidUtf8Name, and the first as written.
+    std::set<std::string> mInvalidUtf8Names;
+    std::string mFirstInvalidUtf8Name;
+    std::string mFirstInvalidUtf8Written;
     bool mWritesText = false;
 };

@@ -255,4 +255,38 @@ TEST_F(ChangedContentRoads, NamesBeyondAsciiAreKeptOrChangedWithAWarning)
     EXPECT_EQ(Read("n.3ds").find("abcdef\xc3"), std::string::npos) << "no name is cut inside a character";
 }
 
+// A name that is not UTF-8 (bytes that are no character): a format of UTF-8
+// or single-byte text changes it and says so once, with the first name as
+// it was; a 3DS file, whose names are bytes, keeps it.
+TEST_F(ChangedContentRoads, NamesThatAreNotUtf8AreKeptOrChangedWithAWarning)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Put("bytes.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\ng \xff\xfe\xfd\nf 1 2 3\n");
+    int status = 0;
+    std::string log = Convert("bytes.obj bytes.qmt 'QMT ascii (*.qmt)'", status);
+    ASSERT_TRUE(ChangedExitedWith(status, 0)) << log;
+    ASSERT_NE(Read("bytes.qmt").find("\xff\xfe\xfd"), std::string::npos) << "the QMT file keeps the bytes";
+    struct Case
+    {
+        const char* mOutput;
+        const char* mFormat; // null: the name is written as it is
+    };
+    const Case cases[] = {{"b.obj", "an OBJ"}, {"b.dae", "a Collada"}, {"b.dxf", "a DXF"}, {"b.3ds", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mOutput);
+        log = Convert(std::string("bytes.qmt ") + c.mOutput, status);
+        EXPECT_TRUE(ChangedExitedWith(status, 0)) << log;
+        const bool kept = Read(c.mOutput).find("\xff\xfe\xfd") != std::string::npos;
+        EXPECT_EQ(kept, c.mFormat == nullptr);
+        if (c.mFormat == nullptr) {
+            EXPECT_EQ(log.find(" name"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(std::string("qmtconvert: warning: 1 name cannot be written as it is in ") + c.mFormat +
+                               " file and was changed: \"\xff\xfe\xfd\" is written \"___\"."),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
+
 } // namespace

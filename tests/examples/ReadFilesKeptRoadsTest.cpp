@@ -132,9 +132,6 @@ TEST_F(ReadFilesKeptRoads, QmtconvertWritesOverNoFileTheReadOpened)
     const Case cases[] = {
         {"t.obj t.mtl \"Collada DAE (*.dae)\"", "qmtconvert: the output \"t.mtl\" is the input file \""},
         {"t.obj t.mtl \"QMT 7.0 ascii (*.qmt)\"", "qmtconvert: the output \"t.mtl\" is the input file \""},
-        // The OBJ writer would put t.mtl beside t.obj.
-        {"u.obj t.obj", "\"t.mtl\": the scene was read from it, and it is not written over"},
-        {"u.obj ./t.obj \"Orvel OBJ (*.obj)\"", "the scene was read from it, and it is not written over"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -144,6 +141,88 @@ TEST_F(ReadFilesKeptRoads, QmtconvertWritesOverNoFileTheReadOpened)
         EXPECT_NE(log.find(c.reason), std::string::npos) << log;
         EXPECT_EQ(Read("t.mtl"), kLibrary);
         EXPECT_EQ(Read("t.obj"), kTriangle);
+    }
+}
+
+// The library an OBJ write puts beside its file never replaces a library
+// the scene was read from: it takes the first free name beside it, which
+// the OBJ file names and the write says; on qmtconvert and the host's
+// export alike.
+TEST_F(ReadFilesKeptRoads, TheLibraryBesideAnObjOutputNeverReplacesOneRead)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    struct Case
+    {
+        const char* road;
+        bool host;
+        std::string command;
+        const char* library;
+    };
+    const Case cases[] = {
+        {"qmtconvert", false, "u.obj t.obj", "t_1.mtl"},
+        {"qmtconvert, the writer named", false, "u.obj ./t.obj \"Orvel OBJ (*.obj)\"", "t_1.mtl"},
+        {"qmtconvert, the first free name taken", false, "u.obj t.obj", "t_2.mtl"},
+        {"the host's export", true,
+         "-c 'QMTImport -f \"u.obj\"' -c 'QMTExport -f \"t.obj\" -exportFormat \"Orvel OBJ (*.obj)\"'", "t_1.mtl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        for (const char* name : {"t.obj", "t_1.mtl", "t_2.mtl"})
+            std::remove((folder + "/" + name).c_str());
+        Put("t.mtl", kLibrary);
+        Put("u.obj", kTriangle);
+        if (std::string(c.library) == "t_2.mtl")
+            Put("t_1.mtl", "newmtl mine\n");
+        int status = 0;
+        const std::string log = c.host ? Host(c.command, status) : Convert(c.command, status);
+        EXPECT_TRUE(ExitedWith(status, 0)) << log;
+        EXPECT_NE(log.find(std::string("The OBJ file names the library \"") + c.library + "\""), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("t.mtl\" beside the OBJ file is a file the scene was read from"), std::string::npos) << log;
+        EXPECT_EQ(Read("t.mtl"), kLibrary);
+        EXPECT_NE(Read("t.obj").find(std::string("mtllib ") + c.library + "\n"), std::string::npos) << Read("t.obj");
+        EXPECT_NE(Read(c.library).find("newmtl red"), std::string::npos) << Read(c.library);
+        if (std::string(c.library) == "t_2.mtl") {
+            EXPECT_EQ(Read("t_1.mtl"), "newmtl mine\n");
+        }
+    }
+}
+
+// An OBJ write whose library would go where a FIFO stands is refused at
+// once with its reason, and the OBJ file there stays; each command is given
+// a minute at most, so that a write that waited on the FIFO fails the test
+// instead of hanging it.
+TEST_F(ReadFilesKeptRoads, AnObjOutputWhoseLibraryNameIsAFifoIsRefusedWithoutWaiting)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    ASSERT_EQ(mkfifo((folder + "/out.mtl").c_str(), 0600), 0);
+    Put("t.mtl", kLibrary);
+    Put("t.obj", kTriangle);
+    const char reason[] = "out.mtl\" that goes beside the OBJ file cannot be written: it is not a regular file, "
+                          "and is not replaced";
+    struct Case
+    {
+        const char* road;
+        bool host;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"qmtconvert", false, "t.obj out.obj"},
+        {"the host's export", true,
+         "-c 'QMTImport -f \"t.obj\"' -c 'QMTExport -f \"out.obj\" -exportFormat \"Orvel OBJ (*.obj)\"'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        Put("out.obj", "the old file\n");
+        int status = 0;
+        const std::string log =
+            c.host ? RunCommand("cd '" + folder + "' && HOME='" + folder + "' HOXA_PLUG_IN_PATH= timeout 60 '" + kHoxa +
+                                    "' --empty-scene -p '" + kPlugin + "' " + c.command + " 2>&1",
+                                status)
+                   : Convert(c.command, status);
+        EXPECT_TRUE(ExitedWith(status, 1)) << log;
+        EXPECT_NE(log.find(reason), std::string::npos) << log;
+        EXPECT_EQ(Read("out.obj"), "the old file\n");
     }
 }
 

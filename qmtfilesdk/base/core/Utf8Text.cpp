@@ -50,3 +50,16 @@ size_t UTF8_Boundary(const char* pText, size_t pLength, size_t pMost)
     }
     return lAt;
 }
+
+bool UTF8_IsWellFormed(const char* pText, size_t pLength)
+{
+    size_t lAt = 0;
+    while (lAt < pLength) {
+        uint32_t lCodePoint = 0;
+        const size_t lSequence = UTF8_Sequence(pText + lAt, pLength - lAt, lCodePoint);
+        if (lSequence == 0 && static_cast<unsigned char>(pText[lAt]) >= 0x80)
+            return false;
+        lAt += lSequence > 0 ? lSequence : 1;
+    }
+    return true;
+}

@@ -15,3 +15,6 @@ size_t UTF8_Sequence(const char* pText, size_t pLength, uint32_t& pCodePoint);
 // pMost bytes that ends between two characters: a well-formed sequence is
 // one character, any other byte one character of its own.
 size_t UTF8_Boundary(const char* pText, size_t pLength, size_t pMost);
+// Whether every byte of pText (of pLength bytes) beyond ASCII is part of a
+// well-formed sequence: the text is UTF-8 as it stands.
+bool UTF8_IsWellFormed(const char* pText, size_t pLength);

@@ -127,6 +127,8 @@ private:
     class Tables;
 
     // Steps of ConnectTexturesToMaterials(node).
+    // Some texture element of a layer holds a texture.
+    static bool HoldsTexture(VQmtGeometry* geometry);
     void MakeMaterialForTexturesOnly(VQmtNode* node, VQmtGeometry* geometry) const;
     // Textures of a layer without a material stack onto the last material's.
     void MergeIntoLast(LayerConfig& last, const LayerConfig& config, int& layeredCount) const;

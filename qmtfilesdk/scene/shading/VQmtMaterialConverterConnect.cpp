@@ -338,6 +338,22 @@ void VQmtMaterialConverter::ConnectTextures(VQmtSurfaceMaterial* material, VQmtO
     }
 }
 
+bool VQmtMaterialConverter::HoldsTexture(VQmtGeometry* geometry)
+{
+    for (int li = 0; li < geometry->GetLayerCount(); ++li) {
+        const VQmtLayer* layer = geometry->GetLayer(li);
+        for (int c = 0; layer != nullptr && c < kChannelCount; ++c) {
+            const VQmtLayerElementTexture* textures = layer->GetTextures(sTextureTypes[c]);
+            const int count = textures != nullptr ? textures->GetDirectArray().GetCount() : 0;
+            for (int i = 0; i < count; ++i) {
+                if (textures->GetDirectArray().GetAt(i) != nullptr)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 void VQmtMaterialConverter::MakeMaterialForTexturesOnly(VQmtNode* node, VQmtGeometry* geometry) const
 {
     const int layerCount = geometry->GetLayerCount();
@@ -348,7 +364,10 @@ void VQmtMaterialConverter::MakeMaterialForTexturesOnly(VQmtNode* node, VQmtGeom
             return;
         }
     }
-    if (!HasTextures(geometry)) {
+    // The material is made to carry the textures: texture elements that
+    // name no texture (an untextured mesh's, as some files give them) have
+    // nothing for it to carry, and the node keeps having no material.
+    if (!HoldsTexture(geometry)) {
         return;
     }
     VQmtSurfacePhong* phong = VQmtSurfacePhong::Create(&mManager, (VString(node->GetName()) + "Mat").Buffer());

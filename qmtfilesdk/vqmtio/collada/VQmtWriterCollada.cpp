@@ -137,6 +137,9 @@ std::string VQmtWriterCollada::MakeId(const std::string& name)
     std::string base = DAE_IdText(name);
     if (base.empty())
         base = "_";
+    // A byte that is no part of a UTF-8 character has no place in the
+    // document: the name so changed is said.
+    NoteInvalidUtf8Name(name, base);
     std::string id = base;
     for (int n = 1; mIds.count(id) != 0; ++n)
         id = base + "_" + std::to_string(n);
@@ -226,6 +229,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
         ExportAnimation(scene->GetRootNode()->GetChild(i));
     ExportSceneAmbient();
     LinkLibraries(root, asset);
+    WarnInvalidUtf8Names("Collada");
     if (const long nonFinite = DAE_TakeNonFiniteCount())
         AddNotificationWarning(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
 

@@ -10,7 +10,20 @@
 
 namespace {
 const size_t kObjOutputBufferSize = size_t(1) << 20;
+
+VObjOutputFile::CommitHook gCommitHook = nullptr;
+
+void Reached(VObjOutputFile::CommitPoint point)
+{
+    if (gCommitHook != nullptr)
+        gCommitHook(point);
+}
 } // namespace
+
+void VObjOutputFile::SetCommitHook(CommitHook hook)
+{
+    gCommitHook = hook;
+}
 
 VObjOutputFile::~VObjOutputFile()
 {
@@ -176,22 +189,26 @@ bool VObjOutputFile::CommitTogether(VObjOutputFile& library, VObjOutputFile& mai
         main.Discard();
         return false;
     }
+    Reached(eBothOnDisk);
     if (!main.mReplacement.KeepPrevious()) {
         main.SetError("could not keep the former file of");
         library.Discard();
         main.Discard();
         return false;
     }
+    Reached(eFormerObjKept);
     if (!main.Commit(false)) {
         main.mReplacement.DropPrevious();
         library.Discard();
         return false;
     }
+    Reached(eObjInPlace);
     if (!library.Commit(false)) {
         main.mReplacement.RestorePrevious();
         main.mReplacement.DropPrevious();
         return false;
     }
+    Reached(eBothInPlace);
     main.mReplacement.DropPrevious();
     // Both files are in place whole: putting the folder entries on disk is
     // as far as the system lets it go, and memory short for it takes

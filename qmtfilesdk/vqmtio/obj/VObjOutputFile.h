@@ -43,7 +43,29 @@ public:
     // when the library cannot be put in place the former OBJ file comes
     // back. False with the reason in the failed file's GetError; both
     // targets are then as they were.
+    //
+    // Two renames are not one: a process killed between them leaves the new
+    // OBJ file beside the former library, with the new library whole under
+    // its hidden name beside it (and the former OBJ file whole under its
+    // own), which the next write of the target removes as it puts a new
+    // pair in place. A kill at any other moment leaves the former pair or
+    // the new one.
     static bool CommitTogether(VObjOutputFile& library, VObjOutputFile& main);
+
+    // The moments of CommitTogether, in the order they come, at which a
+    // test may stop the process to see what each leaves.
+    enum CommitPoint
+    {
+        eBothOnDisk,    // both files whole on disk under hidden names
+        eFormerObjKept, // the former OBJ file kept under a hidden name
+        eObjInPlace,    // between the renames: the new OBJ file in place
+        eBothInPlace,   // both renamed, the former OBJ file not yet dropped
+        eCommitPointCount
+    };
+    typedef void (*CommitHook)(CommitPoint point);
+    // Calls hook at each point of every CommitTogether of the process (none
+    // with nullptr, the default).
+    static void SetCommitHook(CommitHook hook);
 
     bool Failed() const { return !mError.empty(); }
     const std::string& GetError() const { return mError; }

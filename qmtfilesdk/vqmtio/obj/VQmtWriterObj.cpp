@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "base/core/QmtSdkMemory.h"
+#include "base/core/Utf8Text.h"
 #include "base/core/VName.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -225,10 +226,20 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
     if (QmtSdkAllocationFailures() != before)
         throw std::bad_alloc();
 
-    // An OBJ file is UTF-8 text: names keep their characters beyond ASCII.
+    // An OBJ file is UTF-8 text: names keep their characters beyond ASCII,
+    // and a byte that is no part of one is replaced, said in one warning.
     VQmtSceneRenamer renamer(&scene);
     renamer.SetTextRule(VQmtRenamingStrategy::eKeepUtf8);
+    std::vector<std::pair<VQmtObject*, std::string>> notUtf8;
+    renamer.SetRenameObserver([&notUtf8](VQmtObject& object) {
+        const char* name = object.GetName();
+        if (name != nullptr && !UTF8_IsWellFormed(name, std::strlen(name)))
+            notUtf8.emplace_back(&object, name);
+    });
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
+    for (const auto& renamed : notUtf8)
+        NoteInvalidUtf8Name(renamed.second, renamed.first->GetName() != nullptr ? renamed.first->GetName() : "");
+    WarnInvalidUtf8Names("OBJ");
     VQmtMaterialConverter converter(mManager, nullptr);
     converter.AssignTexturesToLayerElements(scene);
     return true;
@@ -314,7 +325,12 @@ bool VQmtWriterObj::Write(VQmtDocument* document, VQmtStreamOptions* options)
                     "copies are left out")
                        .c_str());
     if (besideTarget) {
-        InitMtlLib();
+        std::string reason;
+        if (!InitMtlLib(reason)) {
+            mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
+            mObjFile.Discard();
+            return false;
+        }
         mObjFile.Text("mtllib " + mLibraryName + "\n\n");
         VName name("default");
         mRenaming.Rename(name);

@@ -27,7 +27,11 @@ class VQmtTexture;
 //
 // Both files are written beside their targets and put in place only when
 // complete: a failed write returns false with the reason, and the files
-// that were there stay as they were. One Write numbers its lines from 1.
+// that were there stay as they were. The library takes the name
+// LibraryPathFor gives, unless a file the scene was read from stands there:
+// it then goes under the first free name "NAME_N.mtl" beside it, which a
+// warning names; anything but a regular file there fails the write at once.
+// One Write numbers its lines from 1.
 class VQmtWriterObj : public VQmtWriter
 {
 public:
@@ -71,7 +75,10 @@ private:
     void WritePoint(const char* keyword, const VQmtVector4& value, int components);
 
     // ---- Material library --------------------------------------------------
-    bool InitMtlLib();
+    // Starts the material library beside the target, or under a free name
+    // beside it when the one there is a file the scene was read from; false
+    // with the reason when it cannot be written there.
+    bool InitMtlLib(std::string& reason);
     bool WriteMaterial(const VObjMaterial& entry);
     int FindObjMaterial(const VQmtSurfaceMaterial* material, const VQmtTexture* texture) const;
     void DestroyObjMaterials();

@@ -9,7 +9,9 @@
 #include "base/core/VName.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
+#include "base/files/VFileReplacement.h"
 #include "base/files/VMediaFile.h"
+#include "base/files/VPrivateFolder.h"
 #include "object/datatypes/QmtTypes.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -40,19 +42,44 @@ bool ObjDoubleProperty(VQmtSurfaceMaterial* material, const char* name, double& 
 }
 } // namespace
 
-bool VQmtWriterObj::InitMtlLib()
+bool VQmtWriterObj::InitMtlLib(std::string& reason)
 {
-    const std::string path = LibraryPathFor(mOutputPath);
-    // The name after the last "/" (npos + 1 is 0: the whole path).
-    mLibraryName = path.substr(path.rfind('/') + 1);
-    if (!mLibraryFile.Begin(path)) {
-        mMessage += ("The material library could not be created: " + mLibraryFile.GetError() + ".\n").c_str();
+    const std::string usual = LibraryPathFor(mOutputPath);
+    std::string path = usual;
+    // The library beside the target is replaced unless it is a file the
+    // scene was read from (the export then takes a free name beside it and
+    // says so) or something other than a regular file: a FIFO there would
+    // hold the export until something read it, a device would take the
+    // library in place of its own content.
+    const VFileReplacement::Target target = VFileReplacement::Examine(usual);
+    if (target.mKind == VFileReplacement::Target::eRefused && target.mReason == VFileReplacement::KeptReason()) {
+        path = static_cast<const char*>(VPrivateFolder::FreeName(usual.c_str()));
+        if (path.empty()) {
+            reason = "it is a file the scene was read from, and no free name was found beside it";
+            path = usual;
+        }
+    } else if (target.mKind == VFileReplacement::Target::eRefused) {
+        reason = target.mReason;
+    } else if (target.IsSpecial()) {
+        reason = "it is not a regular file, and is not replaced";
+    }
+    if (reason.empty() && !mLibraryFile.Begin(path))
+        reason = mLibraryFile.GetError();
+    if (!reason.empty()) {
+        reason = "the material library \"" + path + "\" that goes beside the OBJ file cannot be written: " + reason;
         return false;
     }
+    if (path != usual)
+        AddWarning(("The material library is written to \"" + path + "\": \"" + usual +
+                    "\" beside the OBJ file is a file the scene was read from, and is not written over. The OBJ "
+                    "file names the library \"" + path.substr(path.rfind('/') + 1) + "\".")
+                       .c_str());
+    // The name after the last "/" (npos + 1 is 0: the whole path).
+    mLibraryName = path.substr(path.rfind('/') + 1);
     mLibraryFile.Text("# \n# Tidevane material file\n# Created with Velstro QMT\n# \n");
     const std::string outputName = mOutputPath.substr(mOutputPath.rfind('/') + 1);
     if (std::any_of(outputName.begin(), outputName.end(), IsLibraryNameSeparator))
-        AddWarning(("The material library is written as \"" + path +
+        AddWarning(("The material library is written as \"" + usual +
                     "\": blanks and backslashes in its name become \"_\", since OBJ readers take the name after "
                     "\"mtllib\" as names separated by blanks, and a backslash as a folder separator")
                        .c_str());

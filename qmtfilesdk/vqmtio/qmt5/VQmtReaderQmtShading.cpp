@@ -425,12 +425,28 @@ void VQmtReaderQmt::RemoveDuplicateMaterials(VQmtScene& scene)
         node->RemoveAllMaterials();
         for (VQmtSurfaceMaterial* material : unique)
             node->AddMaterial(material);
+        // The direct arrays of the material elements hold the node's former
+        // list once they were read: they hold the new one (a direct element
+        // its items with the kept materials in place of the removed), so that
+        // none keeps a material about to be destroyed.
         VQmtGeometry* geometry = node->GetGeometry();
         for (int l = 0; geometry != nullptr && l < geometry->GetLayerCount(); ++l) {
             VQmtLayer* layer = geometry->GetLayer(l);
             VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
-            if (element == nullptr || element->GetReferenceMode() == VQmtLayerElement::eDirect)
+            if (element == nullptr)
                 continue;
+            VQmtLayerElementArrayTemplate<VQmtSurfaceMaterial*>& direct = element->GetDirectArray();
+            if (element->GetReferenceMode() == VQmtLayerElement::eDirect) {
+                for (int i = 0; i < direct.GetCount(); ++i) {
+                    const auto found = keptFor.find(direct.GetAt(i));
+                    if (found != keptFor.end())
+                        direct.SetAt(i, found->second);
+                }
+                continue;
+            }
+            direct.Clear();
+            for (VQmtSurfaceMaterial* material : unique)
+                direct.Add(material);
             VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
             for (int i = 0; i < indices.GetCount(); ++i) {
                 const int index = indices.GetAt(i);

@@ -11,6 +11,7 @@
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 using qmttest::TempDir;
@@ -59,7 +62,8 @@ protected:
     {
         manager = VQmtSdkManager::Create();
         for (const char* name : {"own_materials/red.obj", "own_materials/red.mtl", "own_materials/blinn.dae",
-                                 "3ds/seeds/box.3ds"}) {
+                                 "own_materials/pair.obj", "own_materials/pair.dae", "own_materials/uv.obj",
+                                 "own_materials/uv.dae", "own_materials/shared.3ds", "3ds/seeds/box.3ds"}) {
             const std::string path = name;
             WriteAll(folder.File(path.substr(path.rfind('/') + 1)), qmttest::ReadAll(kFixtures + path));
         }
@@ -77,6 +81,19 @@ protected:
     }
 
     VQmtScene* Import(const std::string& path) { return qmttest::ImportAnyFile(manager, path); }
+
+    // The scene of the input file written to path in the QMT form and read
+    // back; null (a test failure) when a step failed.
+    VQmtScene* ThroughQmt(const std::string& input, const std::string& path, const char* form)
+    {
+        VQmtScene* original = Import(input);
+        EXPECT_NE(original, nullptr);
+        const bool written = original != nullptr && Export(original, path, form);
+        if (original != nullptr)
+            original->Destroy();
+        EXPECT_TRUE(written);
+        return written ? Import(path) : nullptr;
+    }
 
     // Every material name, each once; fails the test on a name met twice.
     static std::set<std::string> MaterialNames(VQmtScene& scene)
@@ -143,12 +160,7 @@ TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheFilesMaterialsOnceWithTheirTex
         for (const char* form : kQmtForms) {
             SCOPED_TRACE(std::string(input.name) + " through " + form);
             const std::string path = folder.File(std::string(input.name) + ".qmt");
-            original = Import(folder.File(input.file));
-            ASSERT_NE(original, nullptr);
-            ASSERT_TRUE(Export(original, path, form));
-            original->Destroy();
-
-            VQmtScene* once = Import(path);
+            VQmtScene* once = ThroughQmt(folder.File(input.file), path, form);
             ASSERT_NE(once, nullptr);
             EXPECT_EQ(names, MaterialNames(*once));
             if (input.texturedOn != nullptr) {
@@ -164,6 +176,92 @@ TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheFilesMaterialsOnceWithTheirTex
             EXPECT_EQ(qmttest::CompareScenes(*once, *twice), "");
             once->Destroy();
             twice->Destroy();
+        }
+    }
+}
+
+namespace {
+// Each node's name with the names of the materials it binds, in order.
+std::map<std::string, std::vector<std::string>> Bindings(VQmtScene& scene)
+{
+    std::map<std::string, std::vector<std::string>> bindings;
+    for (int n = 0; n < scene.GetNodeCount(); ++n) {
+        VQmtNode* node = scene.GetNode(n);
+        std::vector<std::string>& names = bindings[node->GetName()];
+        for (int m = 0; m < node->GetMaterialCount(); ++m)
+            names.push_back(node->GetMaterial(m) != nullptr ? node->GetMaterial(m)->GetName() : "<null>");
+    }
+    return bindings;
+}
+
+// The items of the nodes' material elements that are none of the node's
+// materials (a material destroyed while an element still named it).
+int ForeignMaterialItems(VQmtScene& scene)
+{
+    int foreign = 0;
+    for (int n = 0; n < scene.GetNodeCount(); ++n) {
+        VQmtNode* node = scene.GetNode(n);
+        VQmtGeometry* geometry = node->GetGeometry();
+        std::set<const VQmtSurfaceMaterial*> own;
+        for (int m = 0; m < node->GetMaterialCount(); ++m)
+            own.insert(node->GetMaterial(m));
+        for (int l = 0; geometry != nullptr && l < geometry->GetLayerCount(); ++l) {
+            VQmtLayer* layer = geometry->GetLayer(l);
+            VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
+            for (int i = 0; element != nullptr && i < element->GetDirectArray().GetCount(); ++i)
+                foreign += own.count(element->GetDirectArray().GetAt(i)) == 0 ? 1 : 0;
+        }
+    }
+    return foreign;
+}
+
+std::string MaterialList(VQmtScene& scene)
+{
+    std::string list;
+    for (int i = 0; i < scene.GetMaterialCount(); ++i)
+        list += std::string(list.empty() ? "" : ", ") + scene.GetMaterial(i)->GetName();
+    return list;
+}
+} // namespace
+
+// Every QMT form reads back with the materials the scene held, as many and
+// bound by the same nodes: a mesh with texture coordinates and no material
+// gets none, and a textured material bound by two nodes stays one
+// material. From each reader's file: OBJ, Collada and 3DS (shared.3ds holds
+// the two triangles of pair.obj, both of the one material "1.Mat0Tex0" with
+// the texture tex.png; the 3DS file of uv.obj is written here).
+TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheMaterialsByCountAndBinding)
+{
+    VQmtScene* scene = Import(folder.File("uv.obj"));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(Export(scene, folder.File("uv.3ds"), "Meshwright 3DS (*.3ds)"));
+    scene->Destroy();
+    const char* const forms[] = {
+        "QMT binary (*.qmt)",     "QMT ascii (*.qmt)",     "QMT encrypted (*.qmt)",     "QMT 5.0 binary (*.qmt)",
+        "QMT 5.0 ascii (*.qmt)",  "QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT 7.0 encrypted (*.qmt)",
+    };
+    struct Input
+    {
+        const char* file;
+        int materials; // in the scene read from the file
+    };
+    const Input inputs[] = {
+        {"pair.obj", 1}, {"pair.dae", 1}, {"shared.3ds", 1}, {"uv.obj", 0}, {"uv.dae", 0}, {"uv.3ds", 0},
+    };
+    for (const Input& input : inputs) {
+        VQmtScene* original = Import(folder.File(input.file));
+        ASSERT_NE(original, nullptr) << input.file;
+        EXPECT_EQ(original->GetMaterialCount(), input.materials) << input.file << ": " << MaterialList(*original);
+        const auto bindings = Bindings(*original);
+        original->Destroy();
+        for (const char* form : forms) {
+            SCOPED_TRACE(std::string(input.file) + " through " + form);
+            VQmtScene* back = ThroughQmt(folder.File(input.file), folder.File("back.qmt"), form);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->GetMaterialCount(), input.materials) << MaterialList(*back);
+            EXPECT_EQ(Bindings(*back), bindings);
+            EXPECT_EQ(ForeignMaterialItems(*back), 0);
+            back->Destroy();
         }
     }
 }

@@ -23,6 +23,7 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -109,7 +110,9 @@ TEST(WriterCrashSafetyList, CoversEveryWriterOfTheRegistry)
 // material library is named while its OBJ file is still being synced); the
 // next export of the target removes it. A writer that keeps the old target
 // under a hidden name while it puts files that go together in place (the OBJ
-// writer) may leave that whole old file instead.
+// writer) may leave that whole old file instead, and killed between its
+// renames the new target beside the former companion file, whose new one is
+// then whole under its hidden name.
 TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
 {
     TempDir dir;
@@ -145,10 +148,13 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
         // the old target a writer kept while it renamed. A target whose
         // bytes vary from run to run (time stamps) is whole when it reads
         // back as either scene.
+        std::set<std::string> newHidden;
         const bool leftWhole = qmttest::RemoveWholeHiddenFiles(
             dir.Path(), child, expected[2], "trial " + std::to_string(trial),
             [&](const std::string& name, const std::string& path) {
                 const std::string bytes = ReadAll(path);
+                if (bytes == expected[2][name])
+                    newHidden.insert(name);
                 if (name != TargetName())
                     return bytes == expected[2][name];
                 if (deterministic)
@@ -157,7 +163,21 @@ TEST_P(WriterCrashSafety, AKilledExportLeavesTheOldFilesOrTheNewOnes)
                 WriteAll(check.File(TargetName()), bytes);
                 return ReadsBack(check.File(TargetName()), 2) || ReadsBack(check.File(TargetName()), 1);
             });
-        const int generation = GenerationIn(dir.Path());
+        int generation = GenerationIn(dir.Path());
+        // A writer of files that go together renames them one after the
+        // other: killed between the renames it leaves the new target beside
+        // a former file whose new one is whole under its hidden name.
+        if (generation == 0 && deterministic) {
+            const qmttest::FolderState state = StateOf(dir.Path());
+            bool torn = NamesOf(state) == NamesOf(expected[2]) && state.at(TargetName()) == expected[2][TargetName()];
+            for (const auto& file : state) {
+                const auto former = expected[1].find(file.first);
+                torn = torn && (file.second == expected[2][file.first] ||
+                                (former != expected[1].end() && file.second == former->second &&
+                                 newHidden.count(file.first) != 0));
+            }
+            generation = torn ? 2 : 0;
+        }
         ASSERT_NE(generation, 0) << "trial " << trial << ": neither the old files nor the new ones, but "
                                  << NamesOf(StateOf(dir.Path()));
         schedule.Saw(generation == 2);

@@ -199,6 +199,50 @@ TEST_F(WrittenFileReports, TheFileWrittenAndItsFormatAreSaidWhereTheNameDoesNotT
     }
 }
 
+// A name that is not UTF-8 (bytes beyond ASCII that are no character) is
+// written as it is by the formats of byte strings, and changed by those of
+// UTF-8 or ASCII text, which say so, naming the name as it was.
+TEST_F(WrittenFileReports, ANameThatIsNotUtf8IsWrittenAsItIsOrTheChangeIsSaid)
+{
+    const std::string name = "\xff\xfe\xc3(box";
+    struct Case
+    {
+        const char* mWriter;
+        const char* mName;
+        bool mKept;
+    };
+    const Case cases[] = {
+        {kObj, "s.obj", false},
+        {"Collada DAE (*.dae)", "s.dae", false},
+        {kDxf, "s.dxf", false},
+        {k3ds, "s.3ds", true},
+        {"QMT binary (*.qmt)", "s.qmt", true},
+        {"QMT ascii (*.qmt)", "s.qmt", true},
+        {"QMT 5.0 ascii (*.qmt)", "s.qmt", true},
+        {"QMT 7.0 ascii (*.qmt)", "s.qmt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWriter);
+        TempDir dir;
+        VQmtScene* scene = MakeScene(eMesh);
+        scene->GetRootNode()->GetChild(0)->SetName(name.c_str());
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(Export(scene, c.mWriter, dir.File(c.mName), error, &warnings)) << error;
+        scene->Destroy();
+        std::string said;
+        for (const std::string& warning : warnings)
+            said += warning.find("cannot be written as") != std::string::npos ? warning : "";
+        const bool written = qmttest::ReadAll(dir.File(c.mName)).find(name) != std::string::npos;
+        EXPECT_EQ(written, c.mKept);
+        if (c.mKept) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find("\"" + name + "\" is written \""), std::string::npos) << said;
+        }
+    }
+}
+
 // A name longer than the system takes fails with the system's reason, not a
 // missing folder: a folder path past the limit, and a file name that takes
 // a path of existing folders past it.

@@ -10,6 +10,7 @@
 #include "base/files/PathFunctions.h"
 #include "base/files/VFileReplacement.h"
 #include "base/files/VMediaFile.h"
+#include "base/files/VPrivateFolder.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/math/VgeAMatrix.h"
 #include "scene/graph/VQmtNode.h"
@@ -147,22 +148,6 @@ void VQmtWriterAcclaimAmc::SettleFreeName()
                    .c_str());
 }
 
-namespace {
-// The first name "NAME_N.asf" (N from 1 to 999) beside `usual` at which
-// nothing stands; empty when every one is taken.
-std::string FreeSkeletonName(const std::string& usual)
-{
-    const std::string stem = ChangeFileExtension(usual.c_str(), "").Buffer();
-    for (int number = 1; number < 1000; ++number) {
-        const std::string name = stem + "_" + std::to_string(number) + ".asf";
-        struct stat info;
-        if (::lstat(name.c_str(), &info) != 0 && errno == ENOENT)
-            return name;
-    }
-    return std::string();
-}
-} // namespace
-
 bool VQmtWriterAcclaimAmc::OpenSkeletonBeside(std::unique_ptr<VQmtFileAcclaimAsf>& asf)
 {
     // A motion written into a stream has no folder to put its skeleton in.
@@ -193,7 +178,7 @@ bool VQmtWriterAcclaimAmc::OpenSkeletonBeside(std::unique_ptr<VQmtFileAcclaimAsf
     }
     if (reason.empty() && !mUsualSkeletonKept.empty()) {
         mUsualSkeletonName = mSkeletonFileName;
-        mSkeletonFileName = FreeSkeletonName(mUsualSkeletonName);
+        mSkeletonFileName = VPrivateFolder::FreeName(mUsualSkeletonName.c_str()).Buffer();
         if (mSkeletonFileName.empty())
             reason = "it " + mUsualSkeletonKept + ", and no free name was found beside it";
     }

@@ -10,7 +10,7 @@ class VQmtNode;
 class VQmtStreamOptionsMotionWriter;
 class VTextFile;
 
-// The base of the skeletal text-file writers (BVH, ASF, AMC): the file
+// The base of the skeletal text-file writers (BVH, ASF, AMC, HTR): the file
 // object opened for writing (to a temporary file put in place when the
 // write completes), the checks every write starts with, and the options
 // every such writer makes.

@@ -47,45 +47,16 @@ bool FixedTranslation(VQmtNode* node, VQmtVector4& fixed)
 
 } // namespace
 
-VQmtWriterMotionAnalysisHtr::VQmtWriterMotionAnalysisHtr(VQmtSdkManager& manager) : VQmtWriter(manager) {}
+VQmtWriterMotionAnalysisHtr::VQmtWriterMotionAnalysisHtr(VQmtSdkManager& manager) : VQmtWriterTextMotion(manager) {}
 
-VQmtWriterMotionAnalysisHtr::~VQmtWriterMotionAnalysisHtr()
+VTextFile* VQmtWriterMotionAnalysisHtr::CreateFileObject()
 {
-    delete mFile;
+    return new VQmtFileMotionAnalysisHtr(false);
 }
 
-bool VQmtWriterMotionAnalysisHtr::FileCreate(const char* fileName)
+VQmtFileMotionAnalysisHtr* VQmtWriterMotionAnalysisHtr::File() const
 {
-    if (mFile != nullptr)
-        FileClose();
-    mFile = new VQmtFileMotionAnalysisHtr(false);
-    if (fileName == nullptr || !mFile->Open(fileName, "w")) {
-        const std::string reason = mFile->GetWriteError();
-        delete mFile;
-        mFile = nullptr;
-        VString text = VString("Cannot open file \"") + (fileName != nullptr ? fileName : "") +
-                       (reason.empty() ? "\" for writing." : ("\" for writing: " + reason).c_str());
-        mError.SetLastError(eFileNotOpened, text.Buffer());
-        return false;
-    }
-    mFileName = fileName;
-    return true;
-}
-
-bool VQmtWriterMotionAnalysisHtr::FileClose()
-{
-    if (mFile == nullptr) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    delete mFile;
-    mFile = nullptr;
-    return true;
-}
-
-bool VQmtWriterMotionAnalysisHtr::IsFileOpen()
-{
-    return mFile != nullptr;
+    return static_cast<VQmtFileMotionAnalysisHtr*>(mFileObject);
 }
 
 VQmtStreamOptions* VQmtWriterMotionAnalysisHtr::GetWriteOptions()
@@ -96,16 +67,6 @@ VQmtStreamOptions* VQmtWriterMotionAnalysisHtr::GetWriteOptions()
         VMotionOptions::SetBool(*options, "REQUIRE SINGLE ROOT NODE", true);
     }
     return options;
-}
-
-bool VQmtWriterMotionAnalysisHtr::PreprocessScene(VQmtScene&)
-{
-    return false;
-}
-
-bool VQmtWriterMotionAnalysisHtr::PostprocessScene(VQmtScene&)
-{
-    return false;
 }
 
 bool VQmtWriterMotionAnalysisHtr::IsEndSite(VQmtNode* node)
@@ -200,31 +161,10 @@ VQmtXMatrix VQmtWriterMotionAnalysisHtr::LocalMatrix(VQmtNode* node, VTime time)
 
 bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
-    if (document == nullptr) {
-        mError.SetLastErrorID(eInvalidDocumentHandle);
+    VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, mRootNode);
+    if (options == nullptr)
         return false;
-    }
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (scene == nullptr || scene->GetRootNode() == nullptr) {
-        mError.SetLastErrorID(eUnsupportedDocumentType);
-        return false;
-    }
-    if (mFile == nullptr || !mFile->IsOpen()) {
-        mError.SetLastErrorID(eFileNotOpened);
-        return false;
-    }
-    VQmtStreamOptionsMotionWriter* options = dynamic_cast<VQmtStreamOptionsMotionWriter*>(streamOptions);
-    std::string reason;
-    mRootNode = VMotionSkeletonRoot::Find(*scene, options, FindRootNode(*scene), reason);
-    if (mRootNode == nullptr) {
-        mError.SetLastError(eFileNotCreated, ("File not created: " + reason).c_str());
-        return false;
-    }
-    if (options == nullptr) {
-        mRootNode = nullptr;
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        return false;
-    }
     VString spaces("Spaces are not allowed in HTR node names:");
     if (!CheckSpaceInNodeNameRecursive(mRootNode, spaces)) {
         mRootNode = nullptr;
@@ -232,7 +172,6 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
         return false;
     }
     mRootIsGlobal = VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION");
-    AddWarning(VMotionSkeletonRoot::LeftOutWarning(mRootNode).c_str());
 
     // The rest pose is named after the node that holds the skeleton, as the
     // reader stores it; a pose named after the scene's root node serves
@@ -258,22 +197,22 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
     if (!(rate > 0.0) && period.GetSecondDouble() > 0.0)
         rate = 1.0 / period.GetSecondDouble();
 
-    mFile->PrintHeader(static_cast<int>(segments.size()), count, rate);
-    mFile->PrintHierarchyHeader();
+    File()->PrintHeader(static_cast<int>(segments.size()), count, rate);
+    File()->PrintHierarchyHeader();
     for (const Segment& segment : segments) {
         const VString parent =
             segment.mParent != nullptr ? segment.mParent->GetNameWithoutNameSpacePrefix() : VString();
-        mFile->PrintHierarchy(segment.mName.Buffer(), segment.mParent != nullptr ? parent.Buffer() : nullptr);
+        File()->PrintHierarchy(segment.mName.Buffer(), segment.mParent != nullptr ? parent.Buffer() : nullptr);
     }
-    mFile->PrintBasePositionHeader();
+    File()->PrintBasePositionHeader();
     for (const Segment& segment : segments) {
         const VQmtVector4& t = segment.mBaseT;
-        mFile->PrintBasePosition(segment.mName.Buffer(),
-                                 VQmtVector4(t[0] * kLengthScale, t[1] * kLengthScale, t[2] * kLengthScale, 1.0),
-                                 segment.mBaseR, BoneLength(segment, segments) * kLengthScale);
+        File()->PrintBasePosition(segment.mName.Buffer(),
+                                  VQmtVector4(t[0] * kLengthScale, t[1] * kLengthScale, t[2] * kLengthScale, 1.0),
+                                  segment.mBaseR, BoneLength(segment, segments) * kLengthScale);
     }
     for (const Segment& segment : segments) {
-        mFile->PrintAnimationHeader(segment.mName.Buffer());
+        File()->PrintAnimationHeader(segment.mName.Buffer());
         for (int i = 0; i < count; ++i) {
             const VQmtXMatrix local = LocalMatrix(segment.mNode, start + period * i);
             const VQmtVector4 t = local.GetT();
@@ -281,19 +220,11 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
                                      (t[1] - segment.mBaseT[1]) * kLengthScale,
                                      (t[2] - segment.mBaseT[2]) * kLengthScale, 1.0);
             // The node's rotation is the base rotation after the frame's.
-            mFile->PrintAnimation(i + 1, frameT, (segment.mBaseInverse * local).GetR());
+            File()->PrintAnimation(i + 1, frameT, (segment.mBaseInverse * local).GetR());
         }
     }
-    mFile->PrintFooter();
+    File()->PrintFooter();
     mRootNode = nullptr;
     // The file is put in place only when it was written whole.
-    if (!mFile->Close()) {
-        const char* reason = mFile->GetWriteError();
-        VString text("File not created: ");
-        text += reason != nullptr && reason[0] != '\0' ? reason
-                                                       : (VString("could not write \"") + mFileName + "\"").Buffer();
-        mError.SetLastError(eFileNotCreated, text.Buffer());
-        return false;
-    }
-    return true;
+    return FinishFile();
 }

@@ -6,7 +6,7 @@
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/time/VTime.h"
-#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/motion/common/VQmtWriterTextMotion.h"
 
 class VQmtFileMotionAnalysisHtr;
 class VQmtNode;
@@ -27,19 +27,15 @@ class VQmtScene;
 // carried into them without changing the scene. Lengths are written in
 // millimetres, angles in degrees about X, then Y, then Z. The file is
 // written to a temporary file that replaces the target only when complete.
-class VQmtWriterMotionAnalysisHtr : public VQmtWriter
+class VQmtWriterMotionAnalysisHtr : public VQmtWriterTextMotion
 {
 public:
     explicit VQmtWriterMotionAnalysisHtr(VQmtSdkManager& manager);
-    ~VQmtWriterMotionAnalysisHtr() override;
 
-    bool FileCreate(const char* fileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
+    // New options: "FROM GLOBAL POSITION" off, "REQUIRE SINGLE ROOT NODE"
+    // on.
     VQmtStreamOptions* GetWriteOptions() override;
     bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
-    bool PreprocessScene(VQmtScene& scene) override;
-    bool PostprocessScene(VQmtScene& scene) override;
 
     // A childless node whose name without namespace prefix holds "_End".
     static bool IsEndSite(VQmtNode* node);
@@ -68,8 +64,9 @@ private:
     // The node's transform relative to its parent at the time.
     VQmtXMatrix LocalMatrix(VQmtNode* node, VTime time);
 
-    VQmtFileMotionAnalysisHtr* mFile = nullptr;
-    VString mFileName;
+    VTextFile* CreateFileObject() override;
+    VQmtFileMotionAnalysisHtr* File() const;
+
     VQmtNode* mRootNode = nullptr;
     bool mRootIsGlobal = false;
 };

@@ -126,7 +126,8 @@ TEST_F(ObjCrashTest, FullDiskKeepsTheOldPair)
     }
 }
 
-// A killed export leaves the old pair or the new one, a texture copy whole or
+// A killed export leaves the old pair or the new one (or, killed between the
+// renames, what the test of each point below shows), a texture copy whole or
 // not at all, and no file beside them but the whole new file a kill between
 // its naming and its rename leaves, which the next write removes.
 TEST_F(ObjCrashTest, KilledExportLeavesOldOrNewPair)
@@ -143,7 +144,6 @@ TEST_F(ObjCrashTest, KilledExportLeavesOldOrNewPair)
     long limit = duration * 2 + 1;
     int oldSeen = 0;
     int newSeen = 0;
-    int between = 0;
     for (int trial = 0; trial < 40 || ((oldSeen == 0 || newSeen == 0) && trial < 400); ++trial) {
         SCOPED_TRACE(trial);
         if (trial % 10 == 9 && newSeen == 0)
@@ -162,18 +162,21 @@ TEST_F(ObjCrashTest, KilledExportLeavesOldOrNewPair)
 
         // The two renames follow each other at once, the OBJ file's first:
         // a kill between them is the one moment the new OBJ file stands
-        // beside the former library; the former OBJ file never stands beside
-        // the new library.
+        // beside the former library, and the new library is then whole
+        // beside it under its hidden name; the former OBJ file never stands
+        // beside the new library.
         const int objGeneration = Generation("scene.obj", "usemtl gen");
         const int mtlGeneration = Generation("scene.mtl", "newmtl gen");
         ASSERT_TRUE(objGeneration == 1 || objGeneration == 2);
         ASSERT_TRUE(mtlGeneration == 1 || mtlGeneration == 2);
         ASSERT_GE(objGeneration, mtlGeneration) << "the former OBJ file beside the new library";
-        between += objGeneration != mtlGeneration ? 1 : 0;
+        bool newLibraryHidden = false;
         const int generation = mtlGeneration;
         for (const std::string& entry : FolderEntries(Path("out"))) {
             if (entry == "scene.obj" || entry == "scene.mtl")
                 continue;
+            if (entry.rfind(".scene.mtl.", 0) == 0 && Generation(entry, "newmtl gen") == 2)
+                newLibraryHidden = true;
             if (entry == "wood.png") {
                 EXPECT_TRUE(Get(Path("out/wood.png")) == texture) << "a partial texture copy";
                 continue;
@@ -182,6 +185,8 @@ TEST_F(ObjCrashTest, KilledExportLeavesOldOrNewPair)
             EXPECT_NE(entry.find("." + std::to_string(child) + "."), std::string::npos)
                 << entry << ": left by another writer than the killed one";
         }
+        EXPECT_TRUE(objGeneration == mtlGeneration || newLibraryHidden)
+            << "the new OBJ file beside the former library without the new library whole beside them";
         generation == 1 ? ++oldSeen : ++newSeen;
         ASSERT_TRUE(WriteGeneration(1)) << error;
         std::vector<std::string> entries = FolderEntries(Path("out"));
@@ -191,7 +196,86 @@ TEST_F(ObjCrashTest, KilledExportLeavesOldOrNewPair)
     }
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
-    EXPECT_LE(between, 1) << "kills between the renames are rare";
+}
+
+namespace {
+VObjOutputFile::CommitPoint gKillAt = VObjOutputFile::eCommitPointCount;
+
+void KillAtChosenPoint(VObjOutputFile::CommitPoint point)
+{
+    if (point == gKillAt)
+        raise(SIGKILL);
+}
+} // namespace
+
+// Killed at each moment of putting the pair in place, an export leaves what
+// the pair's rule says: the former pair before the OBJ file's rename, the
+// new pair after the library's, and between the two renames the new OBJ
+// file beside the former library with the new library whole under its
+// hidden name. Whatever it left, the next write puts a new pair in place and
+// leaves nothing else.
+TEST_F(ObjCrashTest, AKillAtEachPointOfTheRenamesLeavesWhatThePairsRuleSays)
+{
+    ASSERT_TRUE(WriteGeneration(1)) << error;
+    const std::string texture = Get(Path("src/wood.png"));
+    struct Case
+    {
+        VObjOutputFile::CommitPoint point;
+        int obj;
+        int mtl;
+        // The new library left whole under its hidden name.
+        bool hiddenLibrary;
+    };
+    const Case cases[] = {
+        {VObjOutputFile::eBothOnDisk, 1, 1, true},
+        {VObjOutputFile::eFormerObjKept, 1, 1, true},
+        {VObjOutputFile::eObjInPlace, 2, 1, true},
+        {VObjOutputFile::eBothInPlace, 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(60);
+            gKillAt = c.point;
+            VObjOutputFile::SetCommitHook(KillAtChosenPoint);
+            WriteGeneration(2);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the export did not reach the point";
+        EXPECT_EQ(Generation("scene.obj", "usemtl gen"), c.obj);
+        EXPECT_EQ(Generation("scene.mtl", "newmtl gen"), c.mtl);
+        bool hiddenLibrary = false;
+        for (const std::string& entry : FolderEntries(Path("out"))) {
+            if (entry == "scene.obj" || entry == "scene.mtl")
+                continue;
+            if (entry == "wood.png") {
+                EXPECT_TRUE(Get(Path("out/wood.png")) == texture) << "a partial texture copy";
+                continue;
+            }
+            // Hidden files of the killed writer alone, each whole: the
+            // former OBJ file it kept, the new files it named.
+            ASSERT_EQ(entry.rfind(".scene.", 0), 0u) << entry;
+            EXPECT_NE(entry.find("." + std::to_string(child) + "."), std::string::npos) << entry;
+            if (entry.rfind(".scene.mtl.", 0) == 0) {
+                EXPECT_EQ(Generation(entry, "newmtl gen"), 2) << entry;
+                hiddenLibrary = true;
+            } else {
+                const int generation = Generation(entry, "usemtl gen");
+                EXPECT_TRUE(generation == 1 || generation == 2) << entry;
+            }
+        }
+        EXPECT_EQ(hiddenLibrary, c.hiddenLibrary);
+        ASSERT_TRUE(WriteGeneration(1)) << error;
+        EXPECT_EQ(PairGeneration(), 1);
+        std::vector<std::string> entries = FolderEntries(Path("out"));
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::string>{"scene.mtl", "scene.obj", "wood.png"}))
+            << "the next write leaves nothing of the killed one";
+    }
 }
 
 // A texture copy has the source's permission bits under the creation mask.

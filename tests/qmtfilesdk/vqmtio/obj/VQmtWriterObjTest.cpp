@@ -3,6 +3,7 @@
 #include "MediaBytes.h"
 #include "SceneComparison.h"
 #include "base/files/FileSystem.h"
+#include "base/files/VFileReplacement.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
@@ -16,6 +17,8 @@
 #include "vqmtio/obj/VObjOutputFile.h"
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -267,6 +270,97 @@ TEST_F(ObjFixture, AFailedWriteReportsItAndKeepsTheOldFile)
     // A folder that cannot be made fails at once.
     EXPECT_FALSE(Write(path + "/inside.obj"));
     EXPECT_NE(error.find("File not opened"), std::string::npos) << error;
+}
+
+// What stands at the library's name decides where the library goes: a
+// regular file is replaced, a file the scene was read from stays and the
+// library takes the first free name beside it (said, and named by the OBJ
+// file), anything else fails the export at once with its reason and leaves
+// the old OBJ file. The write runs in a child with a watchdog, so that an
+// open that waits on the FIFO fails the test instead of hanging it.
+TEST_F(ObjFixture, WhatStandsAtTheLibrarysNameDecidesWhereItGoes)
+{
+    VQmtNode* node = AddMesh(scene, "mesh", MeshSpec());
+    AddMaterial(scene, node, "red");
+    struct Case
+    {
+        const char* what;
+        // Makes what stands at out.mtl; the paths kept as inputs.
+        std::function<std::vector<std::string>()> make;
+        const char* library; // where the library goes, null when refused
+        const char* said;    // in the warning or the error
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return mkfifo(Path("out.mtl").c_str(), 0600) == 0 ? std::vector<std::string>() : std::vector<std::string>{"!"}; },
+         nullptr, "out.mtl\" that goes beside the OBJ file cannot be written: it is not a regular file, and is not replaced"},
+        {"a folder", [&] { return mkdir(Path("out.mtl").c_str(), 0700) == 0 ? std::vector<std::string>() : std::vector<std::string>{"!"}; },
+         nullptr, "cannot be written: it is a folder"},
+        {"the library read", [&] { Put("out.mtl", "newmtl kept\n"); return std::vector<std::string>{Path("out.mtl")}; },
+         "out_1.mtl", "The material library is written to \""},
+        {"the library read, its first free name taken",
+         [&] {
+             Put("out.mtl", "newmtl kept\n");
+             Put("out_1.mtl", "newmtl mine\n");
+             return std::vector<std::string>{Path("out.mtl")};
+         },
+         "out_2.mtl", "out.mtl\" beside the OBJ file is a file the scene was read from, and is not written over"},
+        {"a library of another write", [&] { Put("out.mtl", "newmtl old\n"); return std::vector<std::string>(); },
+         "out.mtl", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system(("rm -rf '" + Path("out.obj") + "' '" + Path("out.mtl") + "' '" + Path("out_1.mtl") + "' '" +
+                     Path("out_2.mtl") + "'")
+                        .c_str());
+        Put("out.obj", "the old file\n");
+        const std::vector<std::string> kept = c.make();
+        ASSERT_TRUE(kept.empty() || kept[0] != "!");
+        const std::string keptBytes = kept.empty() ? std::string() : Get(kept[0]);
+        const std::string mine = Get(Path("out_1.mtl"));
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(30);
+            ::close(pipe[0]);
+            VFileReplacement::Inputs inputs(kept);
+            VQmtWriterObj writer(*manager);
+            const bool written = Write(Path("out.obj"), nullptr, false, true, &writer);
+            std::string text = (written ? "1" : "0") + error;
+            for (const std::string& warning : writer.GetWarnings())
+                text += "\n" + warning;
+            (void)!::write(pipe[1], text.data(), text.size());
+            _exit(0);
+        }
+        ::close(pipe[1]);
+        std::string report;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, static_cast<size_t>(got));
+        ::close(pipe[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the export waited on what stands at the library's name";
+        ASSERT_FALSE(report.empty());
+        if (c.said != nullptr) {
+            EXPECT_NE(report.find(c.said), std::string::npos) << report;
+        }
+        if (c.library == nullptr) {
+            EXPECT_EQ(report[0], '0') << report;
+            EXPECT_EQ(Get(Path("out.obj")), "the old file\n");
+            continue;
+        }
+        EXPECT_EQ(report[0], '1') << report;
+        EXPECT_EQ(Lines(Get(Path("out.obj")), "mtllib"), (std::vector<std::string>{std::string("mtllib ") + c.library}));
+        EXPECT_EQ(Lines(Get(Path(c.library)), "newmtl"), (std::vector<std::string>{"newmtl red"}));
+        if (!kept.empty()) {
+            EXPECT_EQ(Get(kept[0]), keptBytes) << "the library read was written over";
+        }
+        if (!mine.empty()) {
+            EXPECT_EQ(Get(Path("out_1.mtl")), mine) << "a file at a free name's place was written over";
+        }
+    }
 }
 
 TEST_F(ObjFixture, TexturesAreCopiedWithoutReplacingAnotherFile)
