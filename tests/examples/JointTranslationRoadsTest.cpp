@@ -116,6 +116,29 @@ TEST_F(JointTranslationRoads, TheHipsWalkOnEverySkeletonWriterOrTheWarningSaysHo
     }
 }
 
+// Through the host: the walking hips imported at the file's rate and
+// exported back as BVH with the export's defaults keep every value of
+// their six channels.
+TEST_F(JointTranslationRoads, TheHipsWalkThroughTheHost)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string bvh = WalkingHips();
+    Put("walk.bvh", bvh);
+    int status = 0;
+    const std::string log =
+        RunCommand("cd '" + folder + "' && HOME='" + folder + "' HOXA_PLUG_IN_PATH= '" + kHoxa +
+                       "' -q --empty-scene -p '" + kPlugin +
+                       "' -c 'QMTImportSetHoxaFrameRate -v true' -c 'QMTImport -f \"walk.bvh\"' -c 'playbackOptions "
+                       "-min 0 -max 4' -c 'select -r Root; QMTExport -f \"back.bvh\" -exportFormat \"Biovision BVH "
+                       "(*.bvh)\"' 2>&1",
+                   status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string back = ReadWhole(folder + "/back.bvh");
+    EXPECT_NE(back.find("Frames:\t5\nFrame Time:\t0.0333333\n"), std::string::npos) << back;
+    bvhvalues::ExpectSameValues(bvhvalues::JointValues(bvh, "Hips"), bvhvalues::JointValues(back, "Hips"), 6,
+                                0.001);
+}
+
 // The converter writes a skeleton file as the host's export writes it, with
 // the defaults of the host's dialogs: the example scene's joints as BVH,
 // HTR and AMC with its ASF skeleton, byte for byte.
