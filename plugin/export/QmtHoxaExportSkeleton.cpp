@@ -9,13 +9,10 @@
 #include "api/HSelectionList.h"
 #include "commands/QmtHoxaImportedFiles.h"
 #include "core/QmtHoxaNode.h"
-#include "object/VQmtTakeInfo.h"
-#include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
-#include "vqmtio/motion/common/VMotionOptions.h"
 
 #include <cstring>
 #include <string>
