@@ -3,7 +3,8 @@
 // does it: the format registry picks the reader from the input's file name
 // and the writer from its description (or from the output's file name).
 //
-//   qmtconvert [--skeleton NODE] [--asf SKELETON.asf] [--] INPUT OUTPUT ["WRITER DESCRIPTION"]
+//   qmtconvert [--skeleton NODE] [--asf SKELETON.asf] [--opt NAME=VALUE]... [--] INPUT OUTPUT
+//              ["WRITER DESCRIPTION"]
 //   qmtconvert --writers
 //
 // An INPUT "-" is standard input (a QMT file or a Collada document, told by
@@ -19,7 +20,11 @@
 // the scene's root, else the scene's first skeleton: --skeleton makes the
 // named node that one node (the other nodes are left out of the file) and
 // selects it. They
-// sample the current take (else the timeline) at the scene's frame rate.
+// sample the current take (else the timeline) at the scene's frame rate,
+// which is the rate a motion file was read at.
+// The motion readers and writers take the defaults of the host's import and
+// export dialogs; --opt NAME=VALUE sets an option of the reader or the
+// writer (ConvertOptions).
 // An AMC input moves the skeleton of the ASF file --asf names, else of the
 // ASF file of its name beside it.
 // --help prints the usage, the options and the registry's readers and
@@ -47,6 +52,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
 
+#include "ConvertOptions.h"
 #include "ConvertProgress.h"
 
 #include <cerrno>
@@ -96,7 +102,8 @@ void PrintWarnings(VQmtImporter* importer)
         std::fprintf(stderr, "qmtconvert: warning: %s\n", line.c_str());
 }
 
-const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] [--] INPUT OUTPUT [\"WRITER DESCRIPTION\"]\n"
+const char kUsage[] = "Usage: qmtconvert [--skeleton NODE] [--asf SKELETON.asf] [--opt NAME=VALUE]... [--] INPUT OUTPUT "
+                      "[\"WRITER DESCRIPTION\"]\n"
                       "       qmtconvert --writers\n"
                       "       qmtconvert --help\n";
 
@@ -141,6 +148,10 @@ void PrintHelp(VQmtIOPluginRegistry& registry)
                 "                       writers write the skeleton under the selected node)\n"
                 "  --asf SKELETON.asf   the skeleton an AMC input moves (default: the ASF file of the\n"
                 "                       AMC file's name beside it)\n"
+                "  --opt NAME=VALUE     set the reader's or the writer's option NAME (both, when both have\n"
+                "                       it; repeatable); the motion readers and writers start from the\n"
+                "                       defaults of the host's import and export dialogs, such as\n"
+                "                       TRANSLATION=true for BVH and AMC\n"
                 "  --writers            list the writers' descriptions, one a line\n"
                 "  --help               show this text\n"
                 "  --                   end the options: what follows are file names, also those that\n"
@@ -247,7 +258,7 @@ std::string StandardInputCopy()
 }
 
 bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* asf,
-          std::vector<std::string>& readFiles)
+          ConvertOptions& choices, std::vector<std::string>& readFiles)
 {
     if (!InputExists(fileName))
         return false;
@@ -261,12 +272,20 @@ bool Read(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const
     importer->SetFileFormat(id);
     bool read = importer->Initialize(fileName);
     VQmtStreamOptions* options = nullptr;
-    if (read && asf != nullptr) {
+    const std::string extension = Extension(fileName);
+    if (read && (asf != nullptr || !choices.IsEmpty() || ConvertOptions::TakesOptionTree(true, extension.c_str()))) {
         options = importer->GetImportOptions(VQmtImporter::eParseFile);
-        const VString path(asf);
-        if (options != nullptr && options->GetOption("ASF FILE").IsValid())
+        const VString path(asf != nullptr ? asf : "");
+        if (asf != nullptr && options != nullptr && options->GetOption("ASF FILE").IsValid())
             options->GetOption("ASF FILE").Set(&path, eQmtString);
-        read = options != nullptr;
+        // A reader that gives no options reads with its own, unless the
+        // skeleton must be named to it.
+        read = options != nullptr || asf == nullptr;
+        if (options != nullptr && !choices.Apply(*options, "reader", extension.c_str())) {
+            importer->ReleaseImportOptions(options);
+            importer->Destroy();
+            return false;
+        }
     }
     if (read)
         read = importer->Import(&scene, options);
@@ -299,31 +318,15 @@ bool KeepSkeleton(VQmtScene& scene, const char* name)
     return true;
 }
 
-// The frames a motion writer samples: the scene's timeline at its rate.
-void SetMotionFrames(VQmtScene& scene, VQmtStreamOptionsMotionWriter& options)
+// Whether the command line's options all went to the reader or to this
+// writer, given to the writer's options.
+bool WriterTakesChoices(ConvertOptions& choices, VQmtStreamOptions* options, const char* extension)
 {
-    const VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings();
-    if (time == nullptr)
-        return;
-    const double rate = VTime::GetFrameRate(time->GetTimeMode());
-    // The current take's span, else the timeline's.
-    VTimeSpan span;
-    time->GetTimelineDefautTimeSpan(span);
-    const char* take = scene.GetCurrentTakeName();
-    if (const VQmtTakeInfo* info = take != nullptr ? scene.GetTakeInfo(VString(take)) : nullptr)
-        span = info->mLocalTimeSpan;
-    if (!(rate > 0.0))
-        return;
-    options.SetTimeMode(time->GetTimeMode(), rate);
-    const double seconds = (span.GetStop() - span.GetStart()).GetSecondDouble();
-    // A timeline longer than a day at the scene's rate is taken as broken.
-    const double frames = seconds >= 0.0 && seconds < 86400.0 ? seconds * rate + 1.5 : 1.0;
-    VMotionOptions::SetTime(options, "START", span.GetStart());
-    VMotionOptions::SetInt(options, "FRAME COUNT", static_cast<int>(frames));
+    return (options == nullptr || choices.Apply(*options, "writer", extension)) && choices.AllTaken();
 }
 
 bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, const char* description,
-           const std::vector<std::string>& readFiles)
+           ConvertOptions& choices, const std::vector<std::string>& readFiles)
 {
     VQmtIOPluginRegistry* registry = manager.GetIOPluginRegistry();
     const bool standardOutput = IsStandardStream(fileName);
@@ -370,13 +373,22 @@ bool Write(VQmtSdkManager& manager, VQmtScene& scene, const char* fileName, cons
     VQmtStreamOptions* options = nullptr;
     if (written) {
         exporter->SetFileFormat(id);
-        // The other writers' options keep their defaults.
+        // The motion writers' options take the scene's frames and the
+        // option tree's values; the other writers keep their own defaults,
+        // unless the command line names some of their options.
         options = exporter->GetExportOptions();
         if (VQmtStreamOptionsMotionWriter* motion = dynamic_cast<VQmtStreamOptionsMotionWriter*>(options)) {
-            SetMotionFrames(scene, *motion);
-        } else {
+            motion->SetFramesOf(scene);
+        } else if (choices.IsEmpty()) {
             exporter->ReleaseExportOptions(options);
             options = nullptr;
+        }
+        if ((options != nullptr || !choices.IsEmpty()) &&
+            !WriterTakesChoices(choices, options, registry->GetWriterFormatExtension(id))) {
+            if (options != nullptr)
+                exporter->ReleaseExportOptions(options);
+            exporter->Destroy();
+            return false;
         }
         written = exporter->Export(&scene, options);
     }
@@ -404,6 +416,7 @@ int Convert(int argc, char** argv, unsigned closed)
     bool list = false;
     const char* skeleton = nullptr;
     const char* asf = nullptr;
+    ConvertOptions choices;
     std::vector<const char*> names;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -417,6 +430,13 @@ int Convert(int argc, char** argv, unsigned closed)
             help = true;
         } else if (argument == "--writers") {
             list = true;
+        } else if (argument == "--opt") {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "qmtconvert: %s needs a value\n%s", argv[i], kUsage);
+                return 2;
+            }
+            if (!choices.Add(argv[++i]))
+                return 2;
         } else if (argument == "--skeleton" || argument == "--asf") {
             if (i + 1 == argc) {
                 std::fprintf(stderr, "qmtconvert: %s needs a value\n%s", argv[i], kUsage);
@@ -453,6 +473,9 @@ int Convert(int argc, char** argv, unsigned closed)
         ConvertProgress progress(stderr);
         if (isatty(fileno(stderr)))
             progress.Install();
+        // The motion readers and writers start from the host's dialogs'
+        // defaults.
+        choices.MakeOptionTree(*manager);
         VQmtScene* scene = VQmtScene::Create(manager, "");
         const char* description = names.size() == 3 ? names[2] : nullptr;
         // Names that cannot be read or written are refused before anything
@@ -479,11 +502,11 @@ int Convert(int argc, char** argv, unsigned closed)
         // The input is looked at before anything is read; the files the
         // read opened beside it once it is read.
         const bool done = named && names[0][0] != '\0' && !OutputIsInput(registry, {names[0]}, names[1], description) &&
-                          Read(*manager, *scene, names[0], asf, readFiles) &&
+                          Read(*manager, *scene, names[0], asf, choices, readFiles) &&
                           !OutputIsInput(registry, readFiles, names[1], description) &&
                           (skeleton == nullptr || KeepSkeleton(*scene, skeleton)) &&
-                          Write(*manager, *scene, names[1], description, readFiles);
-        status = done ? 0 : 1;
+                          Write(*manager, *scene, names[1], description, choices, readFiles);
+        status = done ? 0 : choices.Refused() ? 2 : 1;
         if (!inputCopy.empty())
             ::unlink(inputCopy.c_str());
         scene->Destroy();

@@ -25,18 +25,11 @@ HOXA_DECLARE_API_VERSION();
 
 namespace {
 
-void FillOptionTree(QmtHoxaSdkManager& manager, VQmtIOSettings& settings)
+// The plug-in's own options beside those of the library.
+void AddHostOptions(VQmtIOSettings& settings)
 {
-    FillCommonIOSettings(settings, true);
-    FillCommonIOSettings(settings, false);
     AddSpecificImportIOSettings(settings);
     AddSpecificExportIOSettings(settings);
-    Fill_Motion_Base_ReaderIOSettings(settings);
-    Fill_Motion_Base_WriterIOSettings(settings);
-    if (VQmtIOPluginRegistry* registry = manager.GetIOPluginRegistry()) {
-        registry->FillIOSettingsForReadersRegistered(settings);
-        registry->FillIOSettingsForWritersRegistered(settings);
-    }
 }
 
 } // namespace
@@ -47,7 +40,7 @@ HStatus initializePlugin(HObject plugin)
     QmtHoxaSdkManager::AllocateHoxaSdkManager();
     QmtHoxaSdkManager& manager = *QmtHoxaSdkManager::HoxaSdkManagerPtr();
     VQmtIOSettings::AllocateIOSettings(manager);
-    FillOptionTree(manager, *VQmtIOSettings::IOSettingsRef());
+    FillOptionTree(*VQmtIOSettings::IOSettingsRef(), manager.GetIOPluginRegistry(), AddHostOptions);
     QmtHoxaUtility::ResetCurrentSystemUnits();
     QmtHoxaUtility::ComputeDynamicImportOptions(*VQmtIOSettings::IOSettingsRef(), nullptr, nullptr);
     QmtHoxaUtility::ComputeDynamicExportOptions(*VQmtIOSettings::IOSettingsRef());

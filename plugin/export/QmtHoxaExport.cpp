@@ -42,30 +42,6 @@ const char kLogFileName[] = "qmthoxalog.txt";
 const char kTakeName[] = "Take 001";
 
 // The scene's time mode for the host's UI time unit.
-VTime::ETimeMode TimeModeOfUnit(HTime::Unit unit)
-{
-    switch (unit) {
-    case HTime::kFilm:
-        return VTime::eMode24;
-    case HTime::kPALFrame:
-        return VTime::eModePal;
-    case HTime::kNTSCFrame:
-        return VTime::eMode30;
-    case HTime::kShowScan:
-        return VTime::eMode48;
-    case HTime::kPALField:
-        return VTime::eMode50;
-    case HTime::kNTSCField:
-        return VTime::eMode60;
-    case HTime::k100FPS:
-        return VTime::eMode100;
-    case HTime::k120FPS:
-        return VTime::eMode120;
-    default:
-        return VTime::eModeDefault;
-    }
-}
-
 VTime SecondsToTime(const HTime& time)
 {
     VTime result;
@@ -238,7 +214,14 @@ void QmtHoxaExport::AddDetail(int category, const VString& text)
 
 void QmtHoxaExport::SetGlobalTimeFrame()
 {
-    mScene->GetGlobalTimeSettings()->SetTimeMode(TimeModeOfUnit(HTime::uiUnit()));
+    // The scene runs at the host's rate: of its frame unit, 1 for seconds,
+    // 1000 for milliseconds; hours and minutes have no frames of theirs.
+    const HTime::Unit unit = HTime::uiUnit();
+    const double seconds = HTime::secondsPerUnit(unit);
+    if (seconds > 0.0 && seconds <= 1.0)
+        mScene->GetGlobalTimeSettings()->SetFrameRate(1.0 / seconds);
+    else
+        mScene->GetGlobalTimeSettings()->SetTimeMode(VTime::eModeDefault);
 }
 
 HStatus QmtHoxaExport::parseArgs(const HArgList& args, char* fileName, unsigned int size)

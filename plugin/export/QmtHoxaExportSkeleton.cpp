@@ -9,13 +9,10 @@
 #include "api/HSelectionList.h"
 #include "commands/QmtHoxaImportedFiles.h"
 #include "core/QmtHoxaNode.h"
-#include "object/VQmtTakeInfo.h"
-#include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
-#include "vqmtio/motion/common/VMotionOptions.h"
 
 #include <cstring>
 #include <string>
@@ -128,20 +125,6 @@ bool QmtHoxaExport::PrepareMotionExport(const VString& description, VQmtStreamOp
 
     // The frames of the current take (which spans the playback range), at
     // the scene's frame rate.
-    const VQmtGlobalTimeSettings* time = mScene->GetGlobalTimeSettings();
-    const double rate = time != nullptr ? VTime::GetFrameRate(time->GetTimeMode()) : 0.0;
-    if (!(rate > 0.0))
-        return true;
-    VTimeSpan span;
-    time->GetTimelineDefautTimeSpan(span);
-    const char* take = mScene->GetCurrentTakeName();
-    if (const VQmtTakeInfo* info = take != nullptr ? mScene->GetTakeInfo(VString(take)) : nullptr)
-        span = info->mLocalTimeSpan;
-    options.SetTimeMode(time->GetTimeMode(), rate);
-    const double seconds = (span.GetStop() - span.GetStart()).GetSecondDouble();
-    // A range longer than a day at the scene's rate is taken as broken.
-    const double frames = seconds >= 0.0 && seconds < 86400.0 ? seconds * rate + 1.5 : 1.0;
-    VMotionOptions::SetTime(options, "START", span.GetStart());
-    VMotionOptions::SetInt(options, "FRAME COUNT", static_cast<int>(frames));
+    options.SetFramesOf(*mScene);
     return true;
 }

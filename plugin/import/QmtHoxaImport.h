@@ -172,6 +172,8 @@ public:
     // true when the last part handled was newly made.
     bool createNameSpace(const VString& path, bool keepCurrent);
     double GetSceneScaleFactor(VQmtScene* scene);
+    // The file's frame rate becomes the host's time unit, or the report
+    // says that the host has no unit of that rate.
     void SetGlobalTimeFrame();
 
     // ---- Node list and rebuilding dispatch -------------------------------------
@@ -426,8 +428,11 @@ HPlug CharacterDrivenPlug(const HPlug& plug);
 // Whether a host node gets the animation of its format node: a valid
 // transform that is no character node, or a character effector.
 bool IsAnimatedTransformPath(const HDagPath& path);
-// The host time unit for a scene time mode (the frame-rate table of imports).
-HTime::Unit HostTimeUnitOfMode(int mode);
+// The host time unit of a frame rate (seconds for 1, milliseconds for
+// 1000); false, unit unchanged, when the host has no unit of that rate.
+bool HostTimeUnitOfRate(double rate, HTime::Unit& unit);
+// The report's category of a file's frame rate that the host has no unit of.
+constexpr int kFrameRateNotKeptCategory = 84;
 bool HasWeightedTangent(VFCurve& curve);
 
 // ---- Free functions of the camera and light areas used by the dispatch ----------

@@ -349,7 +349,7 @@ void QmtHoxaImport::PrepareReadScene(bool nativeOptions)
     // rates become the frame rate of the file's time mode.
     if (settings && settings->GetStringProp("Import|IncludeGrp|Animation|kImportResamplingRate", "Hoxa") == "QMT" &&
         mScene->GetGlobalTimeSettings()) {
-        const double rate = VTime::GetFrameRate(mScene->GetGlobalTimeSettings()->GetTimeMode());
+        const double rate = mScene->GetGlobalTimeSettings()->GetFrameRate();
         settings->SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", rate);
         settings->SetDoubleProp(
             "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", rate);
@@ -528,8 +528,8 @@ void QmtHoxaImport::FinishHostScene(const HStatus& running)
     for (int i = 0; i < mDeferredCommands.GetCount(); ++i)
         HGlobal::executeCommand(HString(mDeferredCommands.GetStringAt(i)), static_cast<bool>(running), false);
     DisplayBlendShapeImportWarningDialog();
-    if (DriverBool("Import|IncludeGrp|Animation|KeepFrameRate", false) && mScene->GetGlobalTimeSettings())
-        HTime::setUIUnit(HostTimeUnitOfMode(static_cast<int>(mScene->GetGlobalTimeSettings()->GetTimeMode())));
+    if (DriverBool("Import|IncludeGrp|Animation|KeepFrameRate", false))
+        SetGlobalTimeFrame();
 }
 
 namespace {

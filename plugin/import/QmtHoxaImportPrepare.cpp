@@ -33,6 +33,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,29 +211,35 @@ void QmtHoxaImport::SetGlobalTimeFrame()
 {
     if (!mScene || !mScene->GetGlobalTimeSettings())
         return;
-    HTime::setUIUnit(HostTimeUnitOfMode(static_cast<int>(mScene->GetGlobalTimeSettings()->GetTimeMode())));
+    const double rate = mScene->GetGlobalTimeSettings()->GetFrameRate();
+    HTime::Unit unit = HTime::uiUnit();
+    if (HostTimeUnitOfRate(rate, unit)) {
+        HTime::setUIUnit(unit);
+        return;
+    }
+    // The host plays at its own rate: the report says which, beside the
+    // file's.
+    if (VQmtUserNotification* notification = mManager->GetUserNotification()) {
+        char text[200];
+        std::snprintf(text, sizeof(text), "%g frames a second (the scene plays at %g)", rate,
+                      1.0 / HTime::secondsPerUnit(unit));
+        notification->AddDetail(kFrameRateNotKeptCategory, VString(text));
+    }
 }
 
-HTime::Unit HostTimeUnitOfMode(int mode)
+bool HostTimeUnitOfRate(double rate, HTime::Unit& unit)
 {
-    switch (mode) {
-    case 1:
-        return static_cast<HTime::Unit>(26);
-    case 2:
-        return static_cast<HTime::Unit>(25);
-    case 3:
-        return static_cast<HTime::Unit>(11);
-    case 4:
-        return static_cast<HTime::Unit>(10);
-    case 5:
-        return static_cast<HTime::Unit>(9);
-    case 6:
-        return static_cast<HTime::Unit>(8);
-    case 10:
-        return static_cast<HTime::Unit>(7);
-    default:
-        return static_cast<HTime::Unit>(6);
+    if (!(rate > 0.0))
+        return false;
+    // Seconds and milliseconds are the units of 1 and 1000 frames a second.
+    for (int u = HTime::kSeconds; u <= HTime::k6000FPS; ++u) {
+        const double seconds = HTime::secondsPerUnit(static_cast<HTime::Unit>(u));
+        if (seconds > 0.0 && std::fabs(1.0 / seconds - rate) <= 1e-6 * rate) {
+            unit = static_cast<HTime::Unit>(u);
+            return true;
+        }
     }
+    return false;
 }
 
 bool IsOldVersion(VQmtNode* node)

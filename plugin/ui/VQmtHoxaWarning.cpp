@@ -87,6 +87,9 @@ const Category kCategories[] = {
     {83, kWarning, "Names changed",
      "Names in Hoxa hold ASCII letters, digits and \"_\" only: each other character of the following name(s) "
      "of the file became \"_\": "},
+    {84, kWarning, "Frame rate not kept",
+     "Hoxa has no time unit of the file's frame rate and plays the scene at its own, at which an export "
+     "samples it: "},
     {34, kWarning, "Skin Definition", "The plug-in has found the following skin definition problems : "},
     {35, kWarning, "Duplicated Object Names",
      "The plug-in has detected two or more objects with the same name. This may cause \n\terratic behavior on "

@@ -2,6 +2,7 @@
 
 #include "base/time/VTime.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtIOSettingsEntry.h"
 
@@ -364,4 +365,19 @@ void Fill_Motion_Base_WriterIOSettings(VQmtIOSettings& settings)
 {
     FillMotionBase(settings, "Export|AdvOptGrp|FileFormat", kMotionWriterOptions,
                    sizeof(kMotionWriterOptions) / sizeof(kMotionWriterOptions[0]));
+}
+
+void FillOptionTree(VQmtIOSettings& settings, const VQmtIOPluginRegistry* registry,
+                    void (*hostOptions)(VQmtIOSettings& settings))
+{
+    FillCommonIOSettings(settings, true);
+    FillCommonIOSettings(settings, false);
+    if (hostOptions != nullptr)
+        hostOptions(settings);
+    Fill_Motion_Base_ReaderIOSettings(settings);
+    Fill_Motion_Base_WriterIOSettings(settings);
+    if (registry != nullptr) {
+        registry->FillIOSettingsForReadersRegistered(settings);
+        registry->FillIOSettingsForWritersRegistered(settings);
+    }
 }

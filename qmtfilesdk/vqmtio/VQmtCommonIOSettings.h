@@ -1,5 +1,6 @@
 #pragma once
 
+class VQmtIOPluginRegistry;
 class VQmtIOSettings;
 class VQmtSdkManager;
 
@@ -31,3 +32,10 @@ void Add_Common_RW_Export_IOSettings(VQmtIOSettings& settings);
 // frame rates start at the global time mode's rate.
 void Fill_Motion_Base_ReaderIOSettings(VQmtIOSettings& settings);
 void Fill_Motion_Base_WriterIOSettings(VQmtIOSettings& settings);
+
+// The whole tree in the start-up order above, with every registered
+// reader's and writer's group (none without a registry): the defaults a
+// host's import and export dialogs start from. hostOptions, when given,
+// adds the host's own options at their place.
+void FillOptionTree(VQmtIOSettings& settings, const VQmtIOPluginRegistry* registry,
+                    void (*hostOptions)(VQmtIOSettings& settings));

@@ -22,6 +22,16 @@ void VQmtStreamOptions::Construct(const VQmtObject* from)
 
 // ---- Options ----------------------------------------------------------------------------
 
+std::vector<std::string> VQmtStreamOptions::GetOptionNames() const
+{
+    const OptionTable table = GetOptionTable();
+    std::vector<std::string> names;
+    names.reserve(table.mCount);
+    for (size_t i = 0; i < table.mCount; ++i)
+        names.push_back(table.mDefs[i].mName);
+    return names;
+}
+
 bool VQmtStreamOptions::GetBoolOption(const char* name, bool fallback) const
 {
     const VQmtProperty option = GetOption(name);
@@ -263,7 +273,10 @@ void VQmtStreamOptions::ApplyTimeMode(VTime::ETimeMode& member, VTime::ETimeMode
 {
     if (mode != VTime::eModeDefault) {
         member = mode;
-        SetDoubleOption("FRAME RATE", VTime::GetFrameRate(mode));
+        // The millisecond mode has no row in the table (whose answer for it
+        // is 30); a custom mode given its rate runs at that rate.
+        const bool ownRate = mode == VTime::eModeCustom && rate > 0.0 && std::isfinite(rate);
+        SetDoubleOption("FRAME RATE", mode == VTime::eMode1000 ? 1000.0 : ownRate ? rate : VTime::GetFrameRate(mode));
     } else if (rate != 0.0) {
         member = VTime::ConvertFrameRateToTimeMode(rate, 0.001);
         SetDoubleOption("FRAME RATE", rate);
@@ -277,7 +290,8 @@ VTime VQmtStreamOptions::FramePeriod(VTime::ETimeMode mode) const
 {
     VTime period;
     if (mode != VTime::eModeDefault) {
-        period.SetTime(0, 0, 0, 1, 0, mode, 0.0);
+        const double custom = mode == VTime::eModeCustom ? GetDoubleOption("FRAME RATE", 0.0) : 0.0;
+        period.SetTime(0, 0, 0, 1, 0, mode, custom > 0.0 && std::isfinite(custom) ? custom : 0.0);
         return period;
     }
     const double rate = GetDoubleOption("FRAME RATE", 0.0);

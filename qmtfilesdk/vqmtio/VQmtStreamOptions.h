@@ -4,6 +4,8 @@
 #include "object/VQmtObject.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class VQmtIOSettings;
 
@@ -43,6 +45,8 @@ class VQmtStreamOptions : public VQmtObject
 public:
     // The option of that name, or an invalid property.
     VQmtProperty GetOption(const char* name) const;
+    // The names of the class's options, in the order the class makes them.
+    std::vector<std::string> GetOptionNames() const;
     VQmtProperty GetOption(VString& name) const;
     // The value of a boolean option; fallback when there is none or it is
     // not a boolean.
@@ -115,10 +119,12 @@ protected:
     virtual void CopyMembersTo(VQmtStreamOptions& copy) const;
 
     // The frame-rate pattern of the classes that keep a time mode beside
-    // the option "FRAME RATE": a mode; else a non-zero rate and the mode
-    // found for it within 0.001; else the global mode and its rate.
+    // the option "FRAME RATE": a mode (1000 for the millisecond mode, the
+    // rate given for a custom mode given one); else a non-zero rate and the
+    // mode found for it within 0.001; else the global mode and its rate.
     void ApplyTimeMode(VTime::ETimeMode& member, VTime::ETimeMode mode, double rate);
-    // One frame of the mode, or one second divided by "FRAME RATE" without
-    // a mode (zero when the rate is 0 or not a positive number).
+    // One frame of the mode (a custom mode's of "FRAME RATE"), or one
+    // second divided by "FRAME RATE" without a mode (zero when the rate is
+    // 0 or not a positive number).
     VTime FramePeriod(VTime::ETimeMode mode) const;
 };

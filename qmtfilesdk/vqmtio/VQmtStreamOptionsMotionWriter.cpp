@@ -1,7 +1,10 @@
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 
 #include "object/VQmtSdkManager.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/motion/acclaim/VQmtAsfScene.h"
 
@@ -71,6 +74,30 @@ void VQmtStreamOptionsMotionWriter::CopyFromIOSettings(VQmtIOSettings& settings,
 void VQmtStreamOptionsMotionWriter::SetTimeMode(VTime::ETimeMode mode, double rate)
 {
     ApplyTimeMode(mTimeMode, mode, rate);
+}
+
+void VQmtStreamOptionsMotionWriter::SetFramesOf(VQmtScene& scene)
+{
+    const VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings();
+    if (time == nullptr)
+        return;
+    const double rate = time->GetFrameRate();
+    if (!(rate > 0.0))
+        return;
+    VTimeSpan span;
+    time->GetTimelineDefautTimeSpan(span);
+    const char* take = scene.GetCurrentTakeName();
+    if (const VQmtTakeInfo* info = take != nullptr ? scene.GetTakeInfo(VString(take)) : nullptr)
+        span = info->mLocalTimeSpan;
+    // The rate itself, not the mode: a mode's table rate is not the rate of
+    // a millisecond scene, nor of a custom rate the table cannot hold.
+    SetTimeMode(VTime::eModeDefault, rate);
+    const double seconds = (span.GetStop() - span.GetStart()).GetSecondDouble();
+    // A span longer than a day at the scene's rate is taken as broken.
+    const double frames = seconds >= 0.0 && seconds < 86400.0 ? seconds * rate + 1.5 : 1.0;
+    VTime start = span.GetStart();
+    GetOption("START").Set(&start, eQmtTime);
+    SetIntOption("FRAME COUNT", static_cast<int>(frames));
 }
 
 VTime VQmtStreamOptionsMotionWriter::GetFramePeriod() const

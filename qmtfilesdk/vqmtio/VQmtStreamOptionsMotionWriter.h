@@ -4,6 +4,7 @@
 #include "vqmtio/VQmtStreamOptions.h"
 
 class VQmtAsfScene;
+class VQmtScene;
 
 // The options of every motion-capture writer. Beside the options it keeps a
 // time mode, which with "FRAME RATE" gives the frame length, and the Acclaim
@@ -26,6 +27,11 @@ public:
     void SetTimeMode(VTime::ETimeMode mode, double rate);
     VTime GetFramePeriod() const;
     VTime::ETimeMode GetTimeMode() const { return mTimeMode; }
+    // The frames a writer samples: the scene's current take (else its
+    // timeline) at the scene's own frame rate, so that a motion read at any
+    // rate is written at that rate, frame for frame. Nothing changes for a
+    // scene without time settings or rate.
+    void SetFramesOf(VQmtScene& scene);
 
     void SetASFScene(VQmtAsfScene* scene, bool owned);
     VQmtAsfScene* GetASFScene() const { return mASFScene; }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,40 @@ inline std::vector<double> MotionValues(const std::string& text)
         values.push_back(value);
         p = end;
     }
+    return values;
+}
+
+// The values of one joint's channels, frame after frame: its columns of the
+// frame lines, found from the channel counts of the joints before it in the
+// hierarchy. Empty when no joint has that name.
+inline std::vector<double> JointValues(const std::string& text, const std::string& joint)
+{
+    const size_t motion = text.find("\nMOTION");
+    std::istringstream words(text.substr(0, motion));
+    size_t column = 0;
+    size_t first = 0;
+    size_t count = 0;
+    bool found = false;
+    bool named = false;
+    for (std::string word; words >> word;) {
+        if (word == "ROOT" || word == "JOINT") {
+            words >> word;
+            named = word == joint;
+        } else if (word == "CHANNELS") {
+            size_t channels = 0;
+            words >> channels;
+            if (named && !found) {
+                found = true;
+                first = column;
+                count = channels;
+            }
+            column += channels;
+        }
+    }
+    std::vector<double> all = MotionValues(text);
+    std::vector<double> values;
+    for (size_t row = 0; found && column > 0 && row + column <= all.size(); row += column)
+        values.insert(values.end(), all.begin() + row + first, all.begin() + row + first + count);
     return values;
 }
 

@@ -1,9 +1,9 @@
 // Motion files of other programs on the converter's and the host's roads:
 // TRC fields padded with blanks and takes shorter than their header, rates
-// and start times of the formats that keep them or not, NaN coordinates of
-// lost markers, a marker at the origin through AOA and MCD, repeated
-// labels, names lines and rows that disagree with their header, and BVH
-// rows beyond the frame count.
+// and start times of the formats that keep them or not, capture rates that
+// no fixed time mode has, NaN coordinates of lost markers, a marker at the
+// origin through AOA and MCD, repeated labels, names lines and rows that
+// disagree with their header, and BVH rows beyond the frame count.
 
 #include "../interop/PeerPrograms.h"
 #include "BvhMotionValues.h"
@@ -13,7 +13,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +43,21 @@ protected:
     std::string Host(const std::string& arguments, int& status)
     {
         return RunCommand(EmptySceneHost(folder, arguments), status);
+    }
+    // The numbers of each frame line of a TRC file, frame number and time
+    // left out.
+    static std::vector<std::vector<double>> FrameValues(const std::string& trc)
+    {
+        std::vector<std::vector<double>> frames;
+        for (const std::string& line : FrameLines(trc)) {
+            std::istringstream numbers(line);
+            std::vector<double> row;
+            for (double value = 0.0; numbers >> value;)
+                row.push_back(value);
+            if (row.size() >= 2)
+                frames.emplace_back(row.begin() + 2, row.end());
+        }
+        return frames;
     }
     // Converts a file of the folder to another of it.
     std::string ConvertIn(const std::string& in, const std::string& out, int& status)
@@ -181,6 +199,175 @@ TEST_F(MotionFileRoads, RatesAndStartTimesOfTheMotionFormats)
     }
 }
 
+// Capture rates, as the files give them and as the TRC writer writes them
+// back: none has a fixed time mode but 1000 Hz, which has its own.
+struct CaptureRate
+{
+    double rate;
+    const char* written;
+};
+const CaptureRate kCaptureRates[] = {{1.0, "1.00"},     {65.05, "65.05"},   {107.53, "107.53"},
+                                     {240.0, "240.00"}, {250.0, "250.00"}, {1000.0, "1000.00"}};
+
+// Five frames of marker A at the rate, in millimetres.
+std::string MarkersAt(double rate)
+{
+    char text[300];
+    std::snprintf(text, sizeof(text),
+                  "PathFileType\t4\t(X/Y/Z)\tm.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
+                  "OrigDataStartFrame\tOrigNumFrames\n%g\t%g\t5\t1\tmm\t%g\t1\t5\nFrame#\tTime\tA\t\t\n\t\tX1\tY1\tZ1\n\n",
+                  rate, rate, rate);
+    std::string trc = text;
+    for (int f = 0; f < 5; ++f) {
+        std::snprintf(text, sizeof(text), "%d\t%.6f\t%d\t%d\t%g\n", f + 1, f / rate, 10 + f, 20 - 2 * f, 3.5 * f);
+        trc += text;
+    }
+    return trc;
+}
+
+// A TRC file at each capture rate, written as every marker and channel
+// format and as QMT files of versions 6 and 7, and read back as TRC: every
+// file keeps the rate, the 5 frames and each value of each frame (VPM files
+// keep six significant digits).
+TEST_F(MotionFileRoads, EveryMarkerAndChannelWriterWritesAtTheRateItRead)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    struct Format
+    {
+        const char* extension;
+        const char* writer; // "": the writer of the extension
+    } formats[] = {{"trc", ""}, {"c3d", ""}, {"aoa", ""}, {"mcd", ""}, {"brd", ""}, {"vpm", ""}, {"mov", ""},
+                   {"qmt", "QMT binary (*.qmt)"}, {"qmt", "QMT 7.0 binary (*.qmt)"}};
+    for (const CaptureRate& rate : kCaptureRates) {
+        const std::string in = Write("in.trc", MarkersAt(rate.rate));
+        for (const Format& format : formats) {
+            SCOPED_TRACE(std::string(rate.written) + " Hz as " + format.extension + " " + format.writer);
+            const std::string file = folder + "/m." + format.extension;
+            int status = 0;
+            const std::string writer = format.writer[0] != '\0' ? std::string(" '") + format.writer + "'" : "";
+            std::string log = Convert("'" + in + "' '" + file + "'" + writer, status);
+            ASSERT_EQ(status, 0) << log;
+            log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
+            ASSERT_EQ(status, 0) << log;
+            const std::string back = ReadWhole(folder + "/back.trc");
+            const std::string header = std::string("\n") + rate.written + "\t" + rate.written + "\t5\t1\tmm\t" +
+                                       rate.written + "\t1\t5\t\n";
+            EXPECT_NE(back.find(header), std::string::npos) << back;
+            const std::vector<std::vector<double>> values = FrameValues(back);
+            ASSERT_EQ(values.size(), 5u) << back;
+            for (int f = 0; f < 5; ++f) {
+                ASSERT_EQ(values[f].size(), 3u) << back;
+                EXPECT_NEAR(values[f][0], 10.0 + f, 1e-4) << "frame " << f;
+                EXPECT_NEAR(values[f][1], 20.0 - 2 * f, 1e-4) << "frame " << f;
+                EXPECT_NEAR(values[f][2], 3.5 * f, 1e-4) << "frame " << f;
+            }
+        }
+    }
+}
+
+// A BVH file of a still root and a hip joint with six channels at the rate:
+// its frames' lines as `row` gives them.
+std::string HipsAt(double rate, int frames, const std::function<std::string(int)>& row)
+{
+    char line[200];
+    std::snprintf(line, sizeof(line), "Frames: %d\nFrame Time: %.10g\n", frames, 1.0 / rate);
+    std::string bvh = std::string("HIERARCHY\nROOT Root\n{\n  OFFSET 0 0 0\n"
+                                  "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                  "  JOINT Hips\n  {\n    OFFSET 0 90 0\n"
+                                  "    CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                  "    End Site\n    {\n      OFFSET 0 -40 0\n    }\n  }\n}\nMOTION\n") +
+                      line;
+    for (int f = 0; f < frames; ++f)
+        bvh += row(f);
+    return bvh;
+}
+
+// A skeleton at each capture rate (a still root and a hip joint with six
+// channels), written as BVH, AMC (with its skeleton beside it), HTR and QMT
+// files of versions 6 and 7, and read back as BVH: each file keeps the
+// frame time, the 5 frames and every value of the hips' channels.
+TEST_F(MotionFileRoads, EverySkeletonWriterWritesAtTheRateItRead)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    for (const CaptureRate& rate : kCaptureRates) {
+        const std::string bvh = HipsAt(rate.rate, 5, [](int f) {
+            char line[200];
+            std::snprintf(line, sizeof(line), "0 0 0 0 0 0 %d %d %d %d %d %d\n", 100 * f, 90 + f, -50 * f, 10 * f,
+                          5 * f, -3 * f);
+            return std::string(line);
+        });
+        const std::string in = Write("in.bvh", bvh);
+        const std::vector<double> original = bvhvalues::JointValues(bvh, "Hips");
+        ASSERT_EQ(original.size(), 5u * 6u);
+        for (const char* format : {"bvh", "amc", "htr", "QMT binary (*.qmt)", "QMT 7.0 binary (*.qmt)"}) {
+            SCOPED_TRACE(std::string(rate.written) + " Hz as " + format);
+            const bool qmt = std::strchr(format, '(') != nullptr;
+            const std::string file = folder + "/k." + (qmt ? "qmt" : format);
+            int status = 0;
+            std::string log =
+                Convert("'" + in + "' '" + file + "'" + (qmt ? std::string(" '") + format + "'" : ""), status);
+            ASSERT_EQ(status, 0) << log;
+            log = Convert("'" + file + "' '" + folder + "/back.bvh'", status);
+            ASSERT_EQ(status, 0) << log;
+            const std::string back = ReadWhole(folder + "/back.bvh");
+            const size_t at = back.find("Frames:\t5\nFrame Time:\t");
+            ASSERT_NE(at, std::string::npos) << back;
+            const double frameTime = std::strtod(back.c_str() + at + 22, nullptr);
+            EXPECT_NEAR(frameTime * rate.rate, 1.0, 1e-5) << back;
+            // The hips keep their six channels (an ASF skeleton places them
+            // below bones of its own).
+            bvhvalues::ExpectSameValues(original, bvhvalues::JointValues(back, "Hips"), 6, 0.001);
+        }
+        std::remove((folder + "/k.asf").c_str());
+    }
+}
+
+// Through the host, asked to take the file's rate: a skeleton imported at
+// 240, 250 and 1000 frames a second is exported back as BVH at that rate,
+// over the frames of the file, every value kept. A rate the host has no time unit of is named in
+// the import's report with the rate the host plays at.
+TEST_F(MotionFileRoads, TheHostExportsASkeletonAtTheRateItImported)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    for (double rate : {240.0, 250.0, 1000.0, 65.05}) {
+        SCOPED_TRACE(rate);
+        const int frames = static_cast<int>(0.4 * rate) + 1;
+        const std::string bvh = HipsAt(rate, frames, [](int f) {
+            char line[200];
+            std::snprintf(line, sizeof(line), "0 0 0 0 0 0 %g 90 %g %g 0 0\n", 2.0 * f, std::sin(f * 0.1), 0.5 * f);
+            return std::string(line);
+        });
+        char line[200];
+        Write("in.bvh", bvh);
+        std::remove((folder + "/.qmthoxa/qmthoxalog.txt").c_str());
+        int status = 0;
+        // The range is the user's to set (the import leaves it), in frames of
+        // the rate taken.
+        const std::string out = Host("-q -c 'QMTImportSetHoxaFrameRate -v true' -c 'QMTImport -f \"in.bvh\"' -c "
+                                     "'playbackOptions -min 0 -max " +
+                                         std::to_string(frames - 1) +
+                                         "' -c 'select -r Root; QMTExport -f \"out.bvh\" -exportFormat "
+                                         "\"Biovision BVH (*.bvh)\"'",
+                                     status);
+        ASSERT_EQ(status, 0) << out;
+        const std::string report = ReadWhole(folder + "/.qmthoxa/qmthoxalog.txt");
+        const std::string back = ReadWhole(folder + "/out.bvh");
+        if (rate == 65.05) {
+            EXPECT_EQ(CountOf(report, "Hoxa has no time unit of the file's frame rate and plays the scene at its own, "
+                                      "at which an export samples it:  65.05 frames a second (the scene plays at "
+                                      "24)"),
+                      1u)
+                << report;
+            continue;
+        }
+        EXPECT_EQ(CountOf(report, "no time unit"), 0u) << report;
+        std::snprintf(line, sizeof(line), "Frames:\t%d\nFrame Time:\t%g\n", frames, 1.0 / rate);
+        EXPECT_NE(back.find(line), std::string::npos) << back.substr(0, 400);
+        bvhvalues::ExpectSameValues(bvhvalues::JointValues(bvh, "Hips"), bvhvalues::JointValues(back, "Hips"), 6,
+                                    0.001);
+    }
+}
+
 // Header words apart by blanks read; a comma-separated table is refused
 // with that reason.
 TEST_F(MotionFileRoads, TrcHeadersOfOtherWritersOnTheConverter)
@@ -238,7 +425,8 @@ TEST_F(MotionFileRoads, BvhConvertedToBvhKeepsEveryValue)
     }
     const std::string in = Write("knee.bvh", text);
     int status = 0;
-    const std::string log = Convert("'" + in + "' '" + folder + "/back.bvh'", status);
+    // Written without joint translations, the file keeps its channels.
+    const std::string log = Convert("--opt TRANSLATION=false '" + in + "' '" + folder + "/back.bvh'", status);
     ASSERT_EQ(status, 0) << log;
     const std::vector<double> original = bvhvalues::MotionValues(text);
     ASSERT_EQ(original.size(), 60u * 9u);

@@ -197,8 +197,11 @@ TEST_F(SceneConvert, TheLibrarysWritersThroughTheRegistryImportBackThroughThePlu
         {"Biovision BVH (*.bvh)", "--skeleton joint1 ", "s.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
         // Without --skeleton the skeleton writers find the scene's skeleton;
         // the AMC writer writes its motion without an ASF write before it,
-        // and its skeleton beside it as the ASF file of the same name.
-        {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
+        // and its skeleton beside it as the ASF file of the same name. The
+        // skeleton found stays below its keyed group: its root is written
+        // from its global place, as the host's export writes it, and moves
+        // with the group in all six of its channels.
+        {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 195}}},
         {"Acclaim ASF (*.asf)", "", "walk.asf", {{"nodes", 5}, {"meshes", 0}}},
         {"Acclaim AMC (*.amc)", "--skeleton joint1 ", "walk.amc", {{"nodes", 5}, {"meshes", 0}, {"keys", 52}}},
     };

@@ -7,10 +7,12 @@
 // "--".
 
 #include "../interop/PeerPrograms.h"
+#include "BvhMotionValues.h"
 #include "RoadPrograms.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -398,6 +400,39 @@ TEST_F(WrittenFileRoads, AReasonThatNamesTheFileNamesItOnce)
     for (size_t at = log.find("pipe.qmt"); at != std::string::npos; at = log.find("pipe.qmt", at + 1))
         ++count;
     EXPECT_EQ(count, 1u) << log;
+}
+
+// An AMC write that fails once its skeleton beside it was written (the
+// room for one file only: the skeleton fits, the motion does not) leaves
+// neither file, in qmtconvert and in QMTExport, and says why.
+TEST_F(WrittenFileRoads, AnAmcThatDoesNotFitLeavesNoSkeletonBesideIt)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    std::ofstream(folder + "/knee.asf") << bvhvalues::KneeAsf();
+    std::ofstream(folder + "/knee.amc") << bvhvalues::KneeAmc(300);
+    // A kilobyte a file, the skeleton's 430 bytes and not the motion; the
+    // signal of a file grown too large is ignored, so that the write fails.
+    const std::string limited = "trap '' XFSZ; ulimit -f 1; ";
+    int status = 0;
+    std::string log = RunCommand("cd '" + folder + "' && bash -c \"" + limited + "'" + kConvert +
+                                     "' knee.amc out.amc\" 2>&1",
+                                 status);
+    EXPECT_TRUE(ExitedWith(status, 1)) << log;
+    EXPECT_NE(log.find("qmtconvert: File not created: could not write \"out.amc\": " + std::string(std::strerror(EFBIG))),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(Exists(folder + "/out.amc"));
+    EXPECT_FALSE(Exists(folder + "/out.asf"));
+
+    log = RunCommand("cd '" + folder + "' && HOME='" + folder + "' bash -c \"" + limited + "'" + kHoxa +
+                         "' -q --empty-scene -p '" + kPlugin +
+                         "' -c 'QMTImport -f knee.amc -asf knee.asf' -c 'select -r root; QMTExport -f host.amc "
+                         "-exportFormat \\\"Acclaim AMC (*.amc)\\\"'\" 2>&1",
+                     status);
+    EXPECT_FALSE(ExitedWith(status, 0)) << log;
+    EXPECT_NE(log.find(std::strerror(EFBIG)), std::string::npos) << log;
+    EXPECT_FALSE(Exists(folder + "/host.amc"));
+    EXPECT_FALSE(Exists(folder + "/host.asf"));
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "base/time/VTimeModes.h"
+
 namespace {
 
 const char* const kGlobalTimeSettingsErrors[] = {"Index out of range."};
@@ -22,6 +27,37 @@ VQmtGlobalTimeSettings::~VQmtGlobalTimeSettings()
 void VQmtGlobalTimeSettings::SetTimeMode(VTime::ETimeMode mode)
 {
     mTimeMode = mode;
+    mCustomFrameRate = 0.0;
+}
+
+void VQmtGlobalTimeSettings::SetFrameRate(double rate)
+{
+    // A frame shorter than a tick has no time of its own.
+    if (!(rate > 0.0) || !std::isfinite(rate) || rate > static_cast<double>(VTime::kTicksPerSecond))
+        return;
+    const double tolerance = 0.001;
+    const VTime::ETimeMode mode = VTime::ConvertFrameRateToTimeMode(rate, tolerance);
+    if (mode != VTime::eModeDefault && mode != VTime::eModeCustom) {
+        SetTimeMode(mode);
+        return;
+    }
+    if (std::fabs(rate - 1000.0) <= tolerance) {
+        SetTimeMode(VTime::eMode1000);
+        return;
+    }
+    VTime_StoreCustomFramerate(rate);
+    mTimeMode = VTime::eModeCustom;
+    mCustomFrameRate = rate;
+}
+
+double VQmtGlobalTimeSettings::GetFrameRate() const
+{
+    const VTime::ETimeMode mode = GetTimeMode();
+    if (mode == VTime::eModeCustom && mCustomFrameRate > 0.0)
+        return mCustomFrameRate;
+    if (mode == VTime::eMode1000)
+        return 1000.0;
+    return VTime::GetFrameRate(mode);
 }
 
 VTime::ETimeMode VQmtGlobalTimeSettings::GetTimeMode() const
@@ -30,6 +66,18 @@ VTime::ETimeMode VQmtGlobalTimeSettings::GetTimeMode() const
         return mTimeMode;
     const VTime::ETimeMode global = VTime::GetGlobalTimeMode();
     return global != VTime::eModeDefault ? global : VTime::eMode30;
+}
+
+std::string VQmtGlobalTimeSettings::GetFrameRateName() const
+{
+    const VTime::ETimeMode mode = GetTimeMode();
+    if (mode == VTime::eModeCustom || mode == VTime::eMode1000) {
+        char own[32];
+        std::snprintf(own, sizeof(own), "%g", GetFrameRate());
+        return own;
+    }
+    const char* name = VTime_GetGlobalFrameRateString(mode);
+    return name != nullptr ? name : "";
 }
 
 void VQmtGlobalTimeSettings::SetTimeProtocol(VTime::ETimeProtocol protocol)
@@ -120,6 +168,7 @@ int VQmtGlobalTimeSettings::GetCurrentTimeMarker() const
 void VQmtGlobalTimeSettings::RestoreDefaultSettings()
 {
     mTimeMode = VTime::eMode30;
+    mCustomFrameRate = 0.0;
     mTimeProtocol = VTime::eProtocolFrames;
     mSnapOnFrameMode = eNoSnap;
     RemoveAllTimeMarkers();
@@ -130,6 +179,7 @@ VQmtGlobalTimeSettings& VQmtGlobalTimeSettings::operator=(const VQmtGlobalTimeSe
     if (&other == this)
         return *this;
     mTimeMode = other.mTimeMode;
+    mCustomFrameRate = other.mCustomFrameRate;
     mTimeProtocol = other.mTimeProtocol;
     mSnapOnFrameMode = other.mSnapOnFrameMode;
     RemoveAllTimeMarkers();

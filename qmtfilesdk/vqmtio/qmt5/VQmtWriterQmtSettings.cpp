@@ -448,8 +448,7 @@ bool VQmtWriterQmt::WriteGlobalCameraAndTimeSettings(VQmtScene& scene)
     }
     if (time != nullptr) {
         mStream->FieldWriteI("TimeMode", VTime_GetOldTimeModeCorrespondance(time->GetTimeMode()));
-        const char* rate = VTime_GetGlobalFrameRateString(time->GetTimeMode());
-        mStream->FieldWriteC("FrameRate", rate != nullptr ? rate : "");
+        mStream->FieldWriteC("FrameRate", time->GetFrameRateName().c_str());
         mStream->FieldWriteI("TimeFormat", static_cast<int>(time->GetTimeProtocol()));
         mStream->FieldWriteI("SnapOnFrames", static_cast<int>(time->GetSnapOnFrameMode()));
         mStream->FieldWriteI("ReferenceTimeIndex", time->GetCurrentTimeMarker());

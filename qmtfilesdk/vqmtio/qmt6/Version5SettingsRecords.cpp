@@ -12,6 +12,7 @@
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -137,8 +138,7 @@ void Version5SettingsRecords::WriteGlobalTimeSettings(VQmt* file, VQmtScene& sce
     if (time == nullptr)
         return;
     Version5SettingsRecords::WriteBlock(file, "Settings", [&] {
-        const char* rate = VTime_GetGlobalFrameRateString(time->GetTimeMode());
-        file->FieldWriteC("FrameRate", rate != nullptr ? rate : "");
+        file->FieldWriteC("FrameRate", time->GetFrameRateName().c_str());
         file->FieldWriteI("TimeFormat", static_cast<int>(time->GetTimeProtocol()));
         file->FieldWriteI("SnapOnFrames", static_cast<int>(time->GetSnapOnFrameMode()));
         file->FieldWriteI("ReferenceTimeIndex", time->GetCurrentTimeMarker());
@@ -258,8 +258,13 @@ bool Version5SettingsRecords::ReadTimeSettings(VQmt* stream, VQmtScene& scene)
         if (strcmp(rate, "0.0") == 0) {
             const int old = stream->FieldReadI("TimeMode", VTime_GetOldTimeModeCorrespondance(time->GetTimeMode()));
             time->SetTimeMode(VTime_GetTimeModeFromOldValue(old));
-        } else {
+        } else if (VTime_GetTimeModeFromFrameRate(rate) != VTime::eModeCustom) {
             time->SetTimeMode(VTime_GetTimeModeFromFrameRate(rate));
+        } else {
+            // A rate of no row of the table is the scene's own; text that
+            // is no rate leaves the process-wide custom rate.
+            time->SetTimeMode(VTime::eModeCustom);
+            time->SetFrameRate(std::atof(rate));
         }
         time->SetTimeProtocol(static_cast<VTime::ETimeProtocol>(
             stream->FieldReadI("TimeFormat", static_cast<int>(time->GetTimeProtocol()))));

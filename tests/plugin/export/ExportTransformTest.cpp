@@ -375,17 +375,27 @@ TEST_F(ExportTest, DriverSettingsFromTheHost)
         EXPECT_STREQ(exporter.mScene->GetGlobalCameraSettings()->GetDefaultCamera(), "Producer Perspective");
         EXPECT_DOUBLE_EQ(exporter.mDefaultJointSize, 1e-5);
     }
+    // A unit of frames that no fixed mode has runs the scene at its rate.
     HTime::setUIUnit(HTime::kGames);
     HoxaTestHost::failCall("jointDisplayScale");
     {
         QmtHoxaExport exporter(mManager);
         exporter.Export(Path("settings.qmt").c_str(), WriterId("QMT binary (*.qmt)"));
-        // The default mode answers with the process-wide mode.
+        EXPECT_EQ(exporter.mScene->GetGlobalTimeSettings()->GetTimeMode(), VTime::eModeCustom);
+        EXPECT_DOUBLE_EQ(exporter.mScene->GetGlobalTimeSettings()->GetFrameRate(), 15.0);
+        EXPECT_DOUBLE_EQ(exporter.mDefaultJointSize, 100.0);
+    }
+    // A unit without frames of its own leaves the default mode, which
+    // answers with the process-wide mode.
+    HTime::setUIUnit(HTime::kMinutes);
+    {
+        QmtHoxaExport exporter(mManager);
+        exporter.Export(Path("settings.qmt").c_str(), WriterId("QMT binary (*.qmt)"));
         VQmtGlobalTimeSettings* fresh = VQmtScene::Create(mManager, "fresh")->GetGlobalTimeSettings();
         fresh->SetTimeMode(VTime::eModeDefault);
         EXPECT_EQ(exporter.mScene->GetGlobalTimeSettings()->GetTimeMode(), fresh->GetTimeMode());
-        EXPECT_DOUBLE_EQ(exporter.mDefaultJointSize, 100.0);
     }
+    HTime::setUIUnit(HTime::kFilm);
     HoxaTestHost::clearFailures();
 }
 

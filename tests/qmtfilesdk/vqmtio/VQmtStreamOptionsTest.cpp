@@ -369,6 +369,11 @@ TEST_F(OptionsTest, FrameRatesFollowTheModeOrTheRate)
         {VTime::eModeDefault, 60.0, VTime::eMode60, 60.0},
         {VTime::eModeDefault, 59.5, VTime::eModeDefault, 59.5},
         {VTime::eModeDefault, 0.0, VTime::GetGlobalTimeMode(), 0.0},
+        // The millisecond mode has no row of its own to give its rate; a
+        // custom mode runs at the rate it is given, one the process-wide
+        // custom row cannot hold included.
+        {VTime::eMode1000, 0.0, VTime::eMode1000, 1000.0},
+        {VTime::eModeCustom, 65.05, VTime::eModeCustom, 65.05},
     };
     VQmtStreamOptionsMotionReader* reader = VQmtStreamOptionsMotionReader::Create(manager, "");
     VQmtStreamOptionsMotionWriter* writer = VQmtStreamOptionsMotionWriter::Create(manager, "");
@@ -379,7 +384,7 @@ TEST_F(OptionsTest, FrameRatesFollowTheModeOrTheRate)
         const double rate = c.mExpectedRate != 0.0 ? c.mExpectedRate : VTime::GetFrameRate(VTime::GetGlobalTimeMode());
         VTime period;
         if (c.mExpectedMode != VTime::eModeDefault)
-            period.SetTime(0, 0, 0, 1, 0, c.mExpectedMode);
+            period.SetTime(0, 0, 0, 1, 0, c.mExpectedMode, c.mExpectedMode == VTime::eModeCustom ? rate : 0.0);
         else
             period.SetSecondDouble(1.0 / rate);
         reader->SetTimeMode(c.mMode, c.mRate);

@@ -373,7 +373,7 @@ bool VQmtWriter3DS::InitWrite(VQmtStreamOptions* options)
     mFrameRate = 30.0;
     double rate = GetResamplingRate();
     if (!(rate > 0.0) && mScene->GetGlobalTimeSettings() != nullptr)
-        rate = VTime::GetFrameRate(mScene->GetGlobalTimeSettings()->GetTimeMode());
+        rate = mScene->GetGlobalTimeSettings()->GetFrameRate();
     if (rate > 0.0 && rate <= 1000.0 && std::isfinite(rate))
         mFrameRate = rate;
 

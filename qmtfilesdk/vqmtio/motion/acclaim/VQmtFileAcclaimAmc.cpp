@@ -308,6 +308,23 @@ void VQmtFileAcclaimAmc::WriteFrame(VQmtAsfScene* skeleton, VTime time, int fram
         WriteBone(skeleton, skeleton->mRoot, time, parentMatrix);
 }
 
+void VQmtFileAcclaimAmc::NoteLeftOutTranslation(const VQmtAsfNode& bone, const VQmtNode* node, const VQmtVector4& t,
+                                                 double unitsPerCentimetre)
+{
+    // t is the bone's move from its rest place along its own axes: what no
+    // translation DOF holds is lost.
+    bool held[3] = {false, false, false};
+    for (int i = 0; i < bone.mDofCount; ++i) {
+        if (bone.mDof[i] <= VQmtAsfNode::eTZ)
+            held[bone.mDof[i]] = true;
+    }
+    double lost = 0.0;
+    for (int k = 0; k < 3; ++k)
+        lost += held[k] ? 0.0 : t[k] * t[k];
+    if (unitsPerCentimetre > 0.0)
+        mLeftOut.Note(node, std::sqrt(lost) / unitsPerCentimetre);
+}
+
 void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VTime time, const VgeAMatrix* g)
 {
     // The child matrix: the scaling that this bone and those above it give
@@ -436,6 +453,8 @@ void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VT
         else if (bone->mParent != nullptr)
             t = RMApply(t, bone->mParentAxisMatrix);
         t = RMApply(t, bone->mAxisInverse);
+        if (node != nullptr)
+            NoteLeftOutTranslation(*bone, node, t, skeleton->mLengthUnit / 2.54);
 
         Print(0, "%s ", bone->mName);
         for (int i = 0; i < bone->mDofCount; ++i) {

@@ -7,8 +7,11 @@
 #include "base/math/VgeAMatrix.h"
 #include "base/time/VTime.h"
 #include "vqmtio/motion/acclaim/VAcclaimTextFile.h"
+#include "vqmtio/motion/common/VMotionLeftOutTranslations.h"
 
 class VQmtAsfNode;
+class VQmtNode;
+class VQmtVector4;
 class VQmtAsfScene;
 class VQmtStreamOptionsMotionReader;
 
@@ -36,6 +39,9 @@ public:
     void WriteHeader(VQmtAsfScene* skeleton, bool frameRateUsed, double frameRate, bool frameRangeUsed,
                      int firstFrame, int lastFrame);
     void WriteFrame(VQmtAsfScene* skeleton, VTime time, int frameNumber, const VgeAMatrix* parentMatrix);
+    // The bones' nodes that the frames written moved along axes their
+    // bones hold no translation DOF for.
+    const VMotionLeftOutTranslations& GetLeftOutTranslations() const { return mLeftOut; }
 
     // The furthest a frame may lie from the first, in frame periods.
     static const int kMaxFrameIndex = 100000000;
@@ -52,10 +58,15 @@ private:
     // Whether the current line starts with a number (a frame number line).
     bool AtNumber() const;
     void WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VTime time, const VgeAMatrix* parentMatrix);
+    // Notes what of the bone's move t (in the file's units, along the
+    // bone's axes) its DOFs leave out.
+    void NoteLeftOutTranslation(const VQmtAsfNode& bone, const VQmtNode* node, const VQmtVector4& t,
+                                double unitsPerCentimetre);
 
     // The bones of the first frame read, each of which every later frame gives.
     std::vector<VQmtAsfNode*> mFirstFrameBones;
     std::vector<VQmtAsfNode*> mFrameBones;
     std::unordered_map<std::string, VQmtAsfNode*> mBones;
     bool mFirstFrame = true;
+    VMotionLeftOutTranslations mLeftOut;
 };

@@ -215,10 +215,9 @@ bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* strea
     info.mReferenceTimeSpan = VTimeSpan(start, stop);
     scene->SetTakeInfo(info);
     scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
-    if (options->GetTimeMode() != VTime::eModeDefault) {
-        if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
-            settings->SetTimeMode(options->GetTimeMode());
-    }
+    // The scene runs at the file's rate, whatever mode it has.
+    if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
+        settings->SetFrameRate(VMotionOptions::GetDouble(*options, "FRAME RATE"));
     VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *File(), mMessage);
     return true;
 }

@@ -103,10 +103,17 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
         return false;
     }
     if (!FinishFile()) {
+        // The skeleton went to a name where nothing stood: with no motion
+        // beside it, it goes again, so that a failed write leaves nothing new.
+        if (asf != nullptr)
+            ::unlink(mSkeletonFileName.c_str());
         return false;
     }
     if (asf != nullptr)
         SettleFreeName();
+    const std::string leftOut = File() != nullptr ? File()->GetLeftOutTranslations().Warning("AMC") : std::string();
+    if (!leftOut.empty())
+        AddWarning(leftOut.c_str());
     return true;
 }
 

@@ -271,6 +271,6 @@ bool VQmtReaderAscension::ReadScene(VQmtScene& scene, VQmtStreamOptions* streamO
             CreateAnimation(*options, *nodes[c++], item.second, take.Buffer(), grid.mCount);
     }
     scene.GetRootNode()->AddChild(group);
-    RecordTake(scene, grid.mStart, grid.mEnd, options->GetTimeMode());
+    RecordTake(scene, grid.mStart, grid.mEnd, VMotionOptions::GetDouble(*options, "FRAME RATE"));
     return true;
 }

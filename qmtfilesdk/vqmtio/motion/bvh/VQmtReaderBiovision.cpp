@@ -128,10 +128,9 @@ bool VQmtReaderBiovision::Read(VQmtDocument* document, VQmtStreamOptions* stream
     info.mReferenceTimeSpan = VTimeSpan(start, end);
     scene->SetTakeInfo(info);
     scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
-    if (options->GetTimeMode() != VTime::eModeDefault) {
-        if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
-            settings->SetTimeMode(options->GetTimeMode());
-    }
+    // The scene runs at the file's rate, whatever mode it has.
+    if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
+        settings->SetFrameRate(VMotionOptions::GetDouble(*options, "FRAME RATE"));
     if (left > 0) {
         const std::string detail = std::to_string(left) + (left == 1 ? " line follows" : " lines follow") + " the " +
                                    std::to_string(count) + " frames that \"Frames:\" announces (from line " +

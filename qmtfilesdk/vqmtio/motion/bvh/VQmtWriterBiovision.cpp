@@ -140,6 +140,8 @@ void VQmtWriterBiovision::WriteNode(VQmtNode* node, int indent, bool rotationsOn
     }
     File()->PrintJointBegin(node->GetNameWithoutNameSpacePrefix().Buffer(), node == mRootNode, offset, indent,
                            rotationsOnly);
+    if (rotationsOnly && node != mRootNode)
+        mOffsets[node] = offset;
     const std::vector<VQmtNode*>& joints = Joints(node);
     if (joints.empty()) {
         // A leaf joint ends in a site along its bone: the axis its limits
@@ -165,6 +167,12 @@ void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotat
     if (IsEndSite(node))
         return;
     const VQmtXMatrix local = LocalMatrix(node, true, time);
+    if (rotationsOnly && node != mRootNode) {
+        const VQmtVector4 at = local.GetT();
+        const VQmtVector4& rest = mOffsets[node];
+        mLeftOut.Note(node, std::sqrt((at[0] - rest[0]) * (at[0] - rest[0]) + (at[1] - rest[1]) * (at[1] - rest[1]) +
+                                      (at[2] - rest[2]) * (at[2] - rest[2])));
+    }
     File()->PrintMotion(node == mRootNode, local.GetT(), ToChannelOrder(local.GetR()), rotationsOnly);
     for (VQmtNode* joint : Joints(node))
         WriteNodeMotion(joint, time, rotationsOnly);
@@ -173,6 +181,8 @@ void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotat
 bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
 {
     mJoints.clear();
+    mOffsets.clear();
+    mLeftOut = VMotionLeftOutTranslations();
     VQmtStreamOptionsMotionWriter* options = BeginWrite(document, streamOptions, mRootNode);
     if (options == nullptr)
         return false;
@@ -198,11 +208,15 @@ bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* strea
     }
     mRootNode = nullptr;
     mJoints.clear();
+    mOffsets.clear();
     // The file is put in place only when it was written whole.
     if (!FinishFile())
         return false;
     const std::string dropped = VMotionOptions::StartNotHeld(*options, "BVH");
     if (!dropped.empty())
         AddWarning(dropped.c_str());
+    const std::string leftOut = mLeftOut.Warning("BVH");
+    if (!leftOut.empty())
+        AddWarning(leftOut.c_str());
     return true;
 }

@@ -7,6 +7,7 @@
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/time/VTime.h"
+#include "vqmtio/motion/common/VMotionLeftOutTranslations.h"
 #include "vqmtio/motion/common/VQmtWriterTextMotion.h"
 
 class VQmtFileBiovision;
@@ -16,7 +17,10 @@ class VQmtStreamOptionsMotionWriter;
 // Writes a scene's skeleton as BVH: the hierarchy below the skeleton's root
 // (VMotionSkeletonRoot), with rest offsets, then one frame line per sampled
 // time at the options' frame rate, each rotation turned from the scene's
-// X, Y, Z Euler angles into the channel order Z, X, Y.
+// X, Y, Z Euler angles into the channel order Z, X, Y. Without the option
+// "TRANSLATION" only the root has translation channels: the joints below
+// that the scene moves stay at their offsets, which one warning names with
+// the largest distance lost.
 //
 // Each joint's motion is its transform relative to its parent, taken from
 // the evaluated global transforms, so pivots and pre-rotations are carried
@@ -52,4 +56,8 @@ private:
     bool mRootIsGlobal = false;
     std::unordered_map<VQmtNode*, std::vector<VQmtNode*>> mJoints;
     std::vector<VQmtNode*> mJointsOutsideWrite;
+    // Each joint's offset, the rest translation that a joint written
+    // without translation channels keeps in every frame.
+    std::unordered_map<VQmtNode*, VQmtVector4> mOffsets;
+    VMotionLeftOutTranslations mLeftOut;
 };

@@ -259,7 +259,7 @@ VQmtNode* VQmtReaderChannelBase::CreateMarkerGroup(VQmtScene& scene, const char*
     return group;
 }
 
-void VQmtReaderChannelBase::RecordTake(VQmtScene& scene, VTime start, VTime end, VTime::ETimeMode mode)
+void VQmtReaderChannelBase::RecordTake(VQmtScene& scene, VTime start, VTime end, double rate)
 {
     const VString take = TakeName();
     VQmtTakeInfo info;
@@ -268,10 +268,8 @@ void VQmtReaderChannelBase::RecordTake(VQmtScene& scene, VTime start, VTime end,
     info.mReferenceTimeSpan = VTimeSpan(start, end);
     scene.SetTakeInfo(info);
     scene.SetCurrentTake(const_cast<char*>(take.Buffer()));
-    if (mode != VTime::eModeDefault) {
-        if (VQmtGlobalTimeSettings* settings = scene.GetGlobalTimeSettings())
-            settings->SetTimeMode(mode);
-    }
+    if (VQmtGlobalTimeSettings* settings = scene.GetGlobalTimeSettings())
+        settings->SetFrameRate(rate);
 }
 
 VString VQmtReaderChannelBase::TakeName() const

@@ -118,8 +118,8 @@ protected:
     VQmtNode* CreateMarkerGroup(VQmtScene& scene, const char* prefix, bool optical, const std::vector<int>& numbers,
                                 std::vector<VQmtNode*>& nodes);
     // The take [start, end] named after the file becomes the scene's current
-    // take; a time mode other than the default becomes the scene's.
-    void RecordTake(VQmtScene& scene, VTime start, VTime end, VTime::ETimeMode mode);
+    // take, and the scene runs at the file's frame rate.
+    void RecordTake(VQmtScene& scene, VTime start, VTime end, double rate);
     // The file's name without folder and extension.
     VString TakeName() const;
 

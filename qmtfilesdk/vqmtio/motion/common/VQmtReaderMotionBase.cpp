@@ -473,9 +473,8 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     info.mReferenceTimeSpan = VTimeSpan(start, end);
     scene->SetTakeInfo(info);
     scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
-    if (options->GetTimeMode() != VTime::eModeDefault) {
-        if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
-            settings->SetTimeMode(options->GetTimeMode());
-    }
+    // The scene runs at the file's rate, whatever mode it has.
+    if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
+        settings->SetFrameRate(VMotionOptions::GetDouble(*options, "FRAME RATE"));
     return true;
 }

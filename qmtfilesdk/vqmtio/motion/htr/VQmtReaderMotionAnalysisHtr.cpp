@@ -180,10 +180,9 @@ bool VQmtReaderMotionAnalysisHtr::Read(VQmtDocument* document, VQmtStreamOptions
     info.mReferenceTimeSpan = VTimeSpan(start, end);
     scene->SetTakeInfo(info);
     scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
-    if (options->GetTimeMode() != VTime::eModeDefault) {
-        if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
-            settings->SetTimeMode(options->GetTimeMode());
-    }
+    // The scene runs at the file's rate, whatever mode it has.
+    if (VQmtGlobalTimeSettings* settings = scene->GetGlobalTimeSettings())
+        settings->SetFrameRate(VMotionOptions::GetDouble(*options, "FRAME RATE"));
     mFile->StoreRestPose(mManager, *scene, holder->GetName());
     VMotionReadWarning::ReportNonFinite(mManager, mFileName.Buffer(), *mFile, mMessage);
     return true;

@@ -222,7 +222,7 @@ bool VQmtReaderTidevaneMov::ReadScene(VQmtScene& scene, VQmtStreamOptions* strea
     const VString take = TakeName();
     CreateAnimation(channels, nodes, take.Buffer(), samples, columns, grid.mStart, grid.mPeriod, frames);
     scene.GetRootNode()->AddChild(group);
-    RecordTake(scene, grid.mStart, grid.mEnd, options->GetTimeMode());
+    RecordTake(scene, grid.mStart, grid.mEnd, VMotionOptions::GetDouble(*options, "FRAME RATE"));
     if (merged > 0) {
         Warn("Samples at the same time",
              std::to_string(merged) + " rows of " + ExtractFileName(GetFileName().Buffer(), true).Buffer() +

@@ -134,6 +134,6 @@ bool VQmtReaderPuppeteer::ReadScene(VQmtScene& scene, VQmtStreamOptions* streamO
     scene.GetRootNode()->AddChild(group);
     // The scene takes the rate of the file's frame time, as the other
     // channel readers give it theirs.
-    RecordTake(scene, grid.mStart, grid.mEnd, options->GetTimeMode());
+    RecordTake(scene, grid.mStart, grid.mEnd, VMotionOptions::GetDouble(*options, "FRAME RATE"));
     return true;
 }

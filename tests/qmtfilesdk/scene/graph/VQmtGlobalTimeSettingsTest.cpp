@@ -1,6 +1,10 @@
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 
+#include "base/time/VTimeModes.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -129,4 +133,55 @@ TEST_F(VQmtGlobalTimeSettingsTest, RestoreAndAssignmentKeepTheOwnTimelineSpan)
     s.GetTimelineDefautTimeSpan(span);
     EXPECT_EQ(5, span.GetStart().Get());
     EXPECT_EQ(50, span.GetStop().Get());
+}
+
+// A file's rate becomes the scene's: its fixed mode where one has it, the
+// millisecond mode for 1000, else the custom mode at that very rate, also a
+// rate the process-wide custom row cannot hold. What is no rate changes
+// nothing; setting a mode forgets the scene's own rate. Scene files name
+// the rate itself where no fixed mode has it.
+TEST_F(VQmtGlobalTimeSettingsTest, AFilesRateBecomesTheScenesWhateverModeItHas)
+{
+    const double customBefore = VTime::GetFrameRate(VTime::eModeCustom);
+    struct Case
+    {
+        double rate;
+        VTime::ETimeMode mode;
+        double got;
+        const char* name; // as scene files name it
+    } cases[] = {
+        {25.0, VTime::eModePal, 25.0, "25"},        {29.97, VTime::eModeNtscDrop, 29.97002617, "29.97 drop"},
+        {120.0004, VTime::eMode120, 120.0, "120"},  {1000.0, VTime::eMode1000, 1000.0, "1000"},
+        {250.0, VTime::eModeCustom, 250.0, "250"},  {1.0, VTime::eModeCustom, 1.0, "1"},
+        {65.05, VTime::eModeCustom, 65.05, "65.05"}, {107.53, VTime::eModeCustom, 107.53, "107.53"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        VQmtGlobalTimeSettings s;
+        s.SetFrameRate(c.rate);
+        EXPECT_EQ(c.mode, s.GetTimeMode());
+        EXPECT_NEAR(c.got, s.GetFrameRate(), 1e-9);
+        EXPECT_EQ(c.name, s.GetFrameRateName());
+        // A copy runs at the same rate.
+        VQmtGlobalTimeSettings copy;
+        copy = s;
+        EXPECT_NEAR(c.got, copy.GetFrameRate(), 1e-9);
+    }
+    // A valid custom rate is the process-wide custom rate too, so that the
+    // files that name the custom rate name it.
+    VQmtGlobalTimeSettings s;
+    s.SetFrameRate(240.0);
+    EXPECT_EQ(240.0, VTime::GetFrameRate(VTime::eModeCustom));
+    s.SetFrameRate(65.05);
+    EXPECT_EQ(240.0, VTime::GetFrameRate(VTime::eModeCustom));
+    EXPECT_EQ(65.05, s.GetFrameRate());
+    for (double none : {0.0, -30.0, std::nan(""), HUGE_VAL, 1e12}) {
+        s.SetFrameRate(none);
+        EXPECT_EQ(65.05, s.GetFrameRate()) << none;
+    }
+    s.SetTimeMode(VTime::eModeCustom);
+    EXPECT_EQ(240.0, s.GetFrameRate());
+    s.RestoreDefaultSettings();
+    EXPECT_EQ(30.0, s.GetFrameRate());
+    VTime_StoreCustomFramerate(customBefore);
 }

@@ -26,7 +26,9 @@
 #include "vqmtio/motion/acclaim/VQmtWriterAcclaimAsf.h"
 #include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -204,6 +206,22 @@ protected:
             if (!written && error != nullptr)
                 *error = amcWriter.GetLastErrorString();
         }
+        writeOptions->Destroy();
+        return written;
+    }
+
+    // Writes the scene's selected skeleton as AMC without an ASF write
+    // before it (the skeleton goes beside it); the reason when it fails.
+    bool WriteAmcAlone(const std::string& amc, int frames, std::string& error)
+    {
+        VQmtWriterAcclaimAmc writer(*manager);
+        VQmtStreamOptions* writeOptions = writer.GetWriteOptions();
+        VMotionOptions::SetInt(*writeOptions, "FRAME COUNT", frames);
+        static_cast<VQmtStreamOptionsMotionWriter*>(writeOptions)->SetTimeMode(VTime::eModeDefault, 30.0);
+        const bool written = writer.FileCreate(amc.c_str()) && writer.Write(scene, writeOptions);
+        if (!written)
+            error = writer.GetLastErrorString();
+        writer.FileClose();
         writeOptions->Destroy();
         return written;
     }
@@ -986,18 +1004,7 @@ TEST_F(Acclaim, AnAmcWrittenAloneReadsBackThroughTheSkeletonBesideIt)
     ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
     ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
     Find("root")->SetSelected(true);
-    auto writeAlone = [&](const std::string& amc, std::string& error) {
-        VQmtWriterAcclaimAmc writer(*manager);
-        VQmtStreamOptions* writeOptions = writer.GetWriteOptions();
-        VMotionOptions::SetInt(*writeOptions, "FRAME COUNT", 2);
-        static_cast<VQmtStreamOptionsMotionWriter*>(writeOptions)->SetTimeMode(VTime::eModeDefault, 30.0);
-        const bool written = writer.FileCreate(amc.c_str()) && writer.Write(scene, writeOptions);
-        if (!written)
-            error = writer.GetLastErrorString();
-        writer.FileClose();
-        writeOptions->Destroy();
-        return written;
-    };
+    auto writeAlone = [&](const std::string& amc, std::string& error) { return WriteAmcAlone(amc, 2, error); };
     std::string error;
     ASSERT_TRUE(writeAlone(Path("w.amc"), error)) << error;
     ASSERT_TRUE(Exists(Path("w.asf")));
@@ -1025,6 +1032,42 @@ TEST_F(Acclaim, AnAmcWrittenAloneReadsBackThroughTheSkeletonBesideIt)
             << error;
         EXPECT_FALSE(Exists(Path(std::string(name) + ".amc")));
     }
+}
+
+// A motion that fails once its skeleton beside it was written (the disk
+// full after the skeleton) takes that new skeleton away with it: a failed
+// write leaves nothing new. A skeleton that stood there before stays.
+TEST_F(Acclaim, AFailedMotionTakesTheSkeletonWrittenBesideItAway)
+{
+    ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
+    ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
+    Find("root")->SetSelected(true);
+    std::string error;
+    ASSERT_TRUE(WriteAmcAlone(Path("whole.amc"), 200, error)) << error;
+    struct stat skeleton;
+    struct stat motion;
+    ASSERT_EQ(stat(Path("whole.asf").c_str(), &skeleton), 0);
+    ASSERT_EQ(stat(Path("whole.amc").c_str(), &motion), 0);
+    // Room for the skeleton, not for the motion.
+    ASSERT_LT(skeleton.st_size + 64, motion.st_size);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(skeleton.st_size + 64));
+        EXPECT_FALSE(WriteAmcAlone(Path("cut.amc"), 200, error));
+    }
+    EXPECT_NE(error.find("File not created"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    EXPECT_FALSE(Exists(Path("cut.amc")));
+    EXPECT_FALSE(Exists(Path("cut.asf")));
+
+    // Beside a skeleton of its own name, the free name taken goes again.
+    const std::string kept = Put("mine.asf", "a skeleton of the user's");
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(skeleton.st_size + 64));
+        EXPECT_FALSE(WriteAmcAlone(Path("mine.amc"), 200, error));
+    }
+    EXPECT_EQ(Load(kept), "a skeleton of the user's");
+    EXPECT_FALSE(Exists(Path("mine_1.asf")));
+    EXPECT_FALSE(Exists(Path("mine.amc")));
 }
 
 TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)

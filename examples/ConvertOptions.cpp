@@ -1,0 +1,159 @@
+#include "ConvertOptions.h"
+
+#include "base/core/VString.h"
+#include "base/time/VTime.h"
+#include "object/VQmtSdkManager.h"
+#include "object/datatypes/QmtTypes.h"
+#include "object/properties/VQmtProperty.h"
+#include "vqmtio/VQmtCommonIOSettings.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtMotionIOSettings.h"
+#include "vqmtio/VQmtStreamOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+bool ConvertOptions::Add(const char* argument)
+{
+    const char* equals = std::strchr(argument, '=');
+    if (equals == nullptr || equals == argument) {
+        std::fprintf(stderr, "qmtconvert: --opt takes NAME=VALUE, not \"%s\"\n", argument);
+        return false;
+    }
+    Choice choice;
+    choice.mName.assign(argument, static_cast<size_t>(equals - argument));
+    choice.mValue = equals + 1;
+    mChoices.push_back(choice);
+    return true;
+}
+
+void ConvertOptions::MakeOptionTree(VQmtSdkManager& manager)
+{
+    if (mTree != nullptr)
+        return;
+    mTree = VQmtIOSettings::Create(&manager, "IOSRoot");
+    if (mTree != nullptr)
+        FillOptionTree(*mTree, manager.GetIOPluginRegistry(), nullptr);
+}
+
+bool ConvertOptions::TakesOptionTree(bool reader, const char* extension)
+{
+    return FindMotionFormat(reader, extension) != nullptr;
+}
+
+bool ConvertOptions::SetValue(VQmtStreamOptions& options, const std::string& name, const std::string& text,
+                              std::string& expected)
+{
+    VQmtProperty option = options.GetOption(name.c_str());
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    switch (option.GetPropertyDataType().GetType()) {
+    case eQmtBool:
+    {
+        expected = "true or false";
+        static const char* const kTrue[] = {"true", "yes", "on", "1"};
+        static const char* const kFalse[] = {"false", "no", "off", "0"};
+        for (int i = 0; i < 4; ++i) {
+            const bool value = strcasecmp(begin, kTrue[i]) == 0;
+            if (value || strcasecmp(begin, kFalse[i]) == 0)
+                return option.Set(&value, eQmtBool, false);
+        }
+        return false;
+    }
+    case eQmtInteger:
+    {
+        expected = "a whole number";
+        const long value = std::strtol(begin, &end, 10);
+        if (end == begin || *end != '\0' || errno != 0 || value < -2147483647L - 1 || value > 2147483647L)
+            return false;
+        const int whole = static_cast<int>(value);
+        return option.Set(&whole, eQmtInteger, false);
+    }
+    case eQmtDouble:
+    case eQmtTime:
+    {
+        const bool time = option.GetPropertyDataType().GetType() == eQmtTime;
+        expected = time ? "a time in seconds" : "a number";
+        const double value = std::strtod(begin, &end);
+        // A time past a century has no frame a motion file could hold.
+        if (end == begin || *end != '\0' || !std::isfinite(value) || (time && std::fabs(value) > 3.2e9))
+            return false;
+        if (!time)
+            return option.Set(&value, eQmtDouble, false);
+        VTime seconds;
+        seconds.SetSecondDouble(value);
+        return option.Set(&seconds, eQmtTime, false);
+    }
+    case eQmtString:
+    {
+        const VString value(begin);
+        return option.Set(&value, eQmtString, false);
+    }
+    default:
+        expected = "a value of a type the command line cannot give";
+        return false;
+    }
+}
+
+bool ConvertOptions::Apply(VQmtStreamOptions& options, const char* role, const char* extension)
+{
+    const bool reader = std::strcmp(role, "reader") == 0;
+    if (mTree != nullptr && TakesOptionTree(reader, extension)) {
+        // The dialog's integer C3D points keep about a millimetre where the
+        // writer's own real ones keep every value: the writer's stays.
+        const bool real = options.GetBoolOption("C3D REAL FORMAT", false);
+        options.CopyFromIOSettings(*mTree, extension);
+        VQmtProperty kept = options.GetOption("C3D REAL FORMAT");
+        if (kept.IsValid())
+            kept.Set(&real, eQmtBool, false);
+    }
+    std::vector<std::string>& names = reader ? mReaderNames : mWriterNames;
+    names = options.GetOptionNames();
+    for (Choice& choice : mChoices) {
+        if (!options.GetOption(choice.mName.c_str()).IsValid())
+            continue;
+        std::string expected;
+        if (!SetValue(options, choice.mName, choice.mValue, expected)) {
+            std::fprintf(stderr, "qmtconvert: the %s's option %s takes %s, not \"%s\"\n", role, choice.mName.c_str(),
+                         expected.c_str(), choice.mValue.c_str());
+            mRefused = true;
+            return false;
+        }
+        choice.mTaken = true;
+    }
+    return true;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? std::string("none") : text;
+}
+
+} // namespace
+
+bool ConvertOptions::AllTaken() const
+{
+    std::string unknown;
+    for (const Choice& choice : mChoices) {
+        if (!choice.mTaken)
+            unknown += (unknown.empty() ? "" : ", ") + choice.mName;
+    }
+    if (unknown.empty())
+        return true;
+    std::fprintf(stderr,
+                 "qmtconvert: no option %s for this reader or writer (--opt names one of their options; the "
+                 "reader's: %s; the writer's: %s)\n",
+                 unknown.c_str(), Joined(mReaderNames).c_str(), Joined(mWriterNames).c_str());
+    mRefused = true;
+    return false;
+}
