@@ -528,7 +528,8 @@ TEST_F(MotionFileRoads, LostMarkersAndRepeatedNamesInTheHost)
 }
 
 // A marker seen at the origin stays a sample through AOA and MCD, whose
-// gaps are 0 0 0.
+// gaps are 0 0 0, and the converter says once that a reader taking any
+// zero for the gap reads it as one.
 TEST_F(MotionFileRoads, AMarkerAtTheOriginStaysASampleThroughAoaAndMcd)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
@@ -540,7 +541,14 @@ TEST_F(MotionFileRoads, AMarkerAtTheOriginStaysASampleThroughAoaAndMcd)
         int status = 0;
         std::string log = ConvertIn("origin.trc", std::string("m.") + format, status);
         ASSERT_EQ(status, 0) << log;
-        EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+        const std::string upper = format == std::string("aoa") ? "AOA" : "MCD";
+        EXPECT_EQ(CountOf(log, "qmtconvert: warning: 1 sample of a marker seen at the origin (the first of marker "
+                               "\"A\" at frame 2, from 1) written as -0 -0 -0, apart from a gap's 0 0 0: this "
+                               "library reads it as a position, but a reader that takes any zero for the gap of " +
+                                   upper + " files reads it as a gap.\n"),
+                  1u)
+            << log;
+        EXPECT_EQ(CountOf(log, "warning"), 1u) << log;
         EXPECT_EQ(Lines(std::string("m.") + format, 4),
                   (std::vector<std::string>{"-0 -0 -0", "0 0 0", "0.7 0.8 0.9", "1.3 2.3 3.3"}));
         log = ConvertIn(std::string("m.") + format, "back.trc", status);

@@ -100,7 +100,28 @@ bool VQmtFileAdaptiveOptics::PrintHeader(int markerCount, VTime, int frameCount,
     return Printed(Print(0, "frames = %d markers = %d Hz = %g\n", frameCount, markerCount, frameRate));
 }
 
-bool VQmtFileAdaptiveOptics::PrintAnimationFrame(const VQmtVector4* samples, int count, VTime, int)
+bool VQmtFileAdaptiveOptics::PrintAnimationHeader(const std::vector<VString>& names)
+{
+    mNames = names;
+    return !mPrintFailed;
+}
+
+std::string VQmtFileAdaptiveOptics::GetWriteWarning() const
+{
+    if (mOrigins == 0)
+        return "";
+    const bool one = mOrigins == 1;
+    const std::string marker = mFirstOriginMarker >= 0 && static_cast<size_t>(mFirstOriginMarker) < mNames.size()
+                                   ? std::string("\"") + mNames[static_cast<size_t>(mFirstOriginMarker)].Buffer() + "\""
+                                   : std::to_string(mFirstOriginMarker + 1);
+    return std::to_string(mOrigins) + (one ? " sample of a marker" : " samples of markers") +
+           " seen at the origin (the first of marker " + marker + " at frame " + std::to_string(mFirstOriginFrame) +
+           ", from 1) written as -0 -0 -0, apart from a gap's 0 0 0: this library reads " +
+           (one ? "it as a position" : "them as positions") + ", but a reader that takes any zero for the gap of " +
+           mKind + " files reads " + (one ? "it as a gap." : "them as gaps.");
+}
+
+bool VQmtFileAdaptiveOptics::PrintAnimationFrame(const VQmtVector4* samples, int count, VTime, int frame)
 {
     // An occluded marker is written at exactly 0 0 0, which the reader
     // takes for a gap: the file keeps it instead of a position. A marker
@@ -110,8 +131,13 @@ bool VQmtFileAdaptiveOptics::PrintAnimationFrame(const VQmtVector4* samples, int
         const VQmtVector4& sample = samples[i];
         if (sample[3] > 0.5)
             Printed(Print(0, "0 0 0\n"));
-        else if (sample[0] == 0.0 && sample[1] == 0.0 && sample[2] == 0.0)
+        else if (sample[0] == 0.0 && sample[1] == 0.0 && sample[2] == 0.0) {
             Printed(Print(0, "-0 -0 -0\n"));
+            if (mOrigins++ == 0) {
+                mFirstOriginMarker = i;
+                mFirstOriginFrame = frame;
+            }
+        }
         else
             Printed(Print(0, "%g %g %g\n", sample[0], sample[1], sample[2]));
     }

@@ -28,9 +28,12 @@ public:
     bool ReadFooter() override { return true; }
 
     bool PrintHeader(int markerCount, VTime start, int frameCount, double frameRate, double scale) override;
-    bool PrintAnimationHeader(const std::vector<VString>&) override { return !mPrintFailed; }
+    bool PrintAnimationHeader(const std::vector<VString>& names) override;
     bool PrintAnimationFrame(const VQmtVector4* samples, int count, VTime time, int frame) override;
     bool PrintFooter() override { return !mPrintFailed; }
+    // Names the samples written at the origin: this library reads them as
+    // positions, a reader that compares with zero alone as gaps.
+    std::string GetWriteWarning() const override;
 
 private:
     // Whether three coordinates are the gap 0 0 0: all zero, none of them
@@ -40,4 +43,10 @@ private:
     bool NotThisFormat(const char* reason);
 
     const char* mKind;
+    // The names of the markers written, the samples written at the origin,
+    // and the first of them (its marker and frame, from 1).
+    std::vector<VString> mNames;
+    long mOrigins = 0;
+    int mFirstOriginMarker = -1;
+    int mFirstOriginFrame = 0;
 };

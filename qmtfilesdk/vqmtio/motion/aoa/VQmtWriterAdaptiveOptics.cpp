@@ -13,7 +13,7 @@ VQmtWriterAdaptiveOptics::~VQmtWriterAdaptiveOptics() = default;
 
 IQmtFileMotionBase* VQmtWriterAdaptiveOptics::CreateFileObject(const char* name)
 {
-    return OpenForWriting(new VQmtFileAdaptiveOptics(), name, "w");
+    return OpenForWriting(new VQmtFileAdaptiveOptics(mMcd ? "MCD" : "AOA"), name, "w");
 }
 
 void VQmtWriterAdaptiveOptics::SetWriteOptions(VQmtStreamOptionsMotionWriter* options)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <vector>
 
 #include "base/core/IVObject.h"
@@ -63,6 +65,9 @@ public:
     // Frame numbers count from 1.
     virtual bool PrintAnimationFrame(const VQmtVector4* samples, int count, VTime time, int frame) = 0;
     virtual bool PrintFooter() = 0;
+    // What the file written holds that another reader may take otherwise,
+    // said once for the file ("" when nothing).
+    virtual std::string GetWriteWarning() const { return ""; }
 
 protected:
     ~IQmtFileMotionBase() = default;

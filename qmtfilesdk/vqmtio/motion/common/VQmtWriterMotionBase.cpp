@@ -182,6 +182,9 @@ bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* stre
         if (!dropped.empty())
             AddWarning(dropped.c_str());
     }
+    const std::string held = mFileObject->GetWriteWarning();
+    if (!held.empty())
+        AddWarning(held.c_str());
     PostprocessScene(*scene);
     return true;
 }

@@ -91,7 +91,16 @@ TEST_F(MarkerFormatsTest, AoaAndMcdKeepAMarkerAtTheOriginApartFromAGap)
         const std::string path = Path(mcd ? "origin.mcd" : "origin.aoa");
         VQmtWriterAdaptiveOptics writer(*manager, mcd);
         ASSERT_TRUE(WriteScene(writer, path, 30, 30.0)) << writer.GetLastErrorString();
-        EXPECT_TRUE(writer.GetWarnings().empty());
+        // Said once: a reader that takes any zero for the gap reads the
+        // origin's samples as gaps.
+        ASSERT_EQ(writer.GetWarnings().size(), 1u);
+        const std::string warning = writer.GetWarnings()[0];
+        EXPECT_EQ(warning.rfind("2 samples of markers seen at the origin (the first of marker ", 0), 0u) << warning;
+        EXPECT_NE(warning.find("M0\" at frame 3, from 1) written as -0 -0 -0, apart from a gap's 0 0 0"), std::string::npos)
+            << warning;
+        EXPECT_NE(warning.find(std::string("the gap of ") + (mcd ? "MCD" : "AOA") + " files reads them as gaps."),
+                  std::string::npos)
+            << warning;
         const std::string text = Load(path);
         // Frame 3 (from 1) begins after the header and two frames of four.
         size_t at = 0;
