@@ -384,8 +384,7 @@ int64_t VDxfSceneBuilder::InsertBytes(int64_t nodes, int64_t meshes, int64_t poi
 {
     // Saturated, so that no count of a hostile file overflows.
     const auto cost = [](int64_t count, int64_t each) {
-        return count > std::numeric_limits<int64_t>::max() / each ? std::numeric_limits<int64_t>::max()
-                                                                  : count * each;
+        return count > std::numeric_limits<int64_t>::max() / each ? std::numeric_limits<int64_t>::max() : count * each;
     };
     return DxfSaturatedAdd(DxfSaturatedAdd(cost(nodes, kNodeBytes), cost(meshes, kMeshBytes)),
                            cost(points, kPointBytes));
@@ -476,8 +475,8 @@ bool VDxfSceneBuilder::CheckInserts()
         else
             mError = "the " + std::to_string(inserts) + " INSERT entities of the ENTITIES section would make " +
                      std::to_string(nodes) + " nodes and " + std::to_string(meshes) + " meshes of " +
-                     std::to_string(points) + " points, about " + megabytes(bytes) + " MB" + limit +
-                     " (the most, " + made + ", " + culprit + ")";
+                     std::to_string(points) + " points, about " + megabytes(bytes) + " MB" + limit + " (the most, " +
+                     made + ", " + culprit + ")";
         mRefused = true;
         return false;
     }
