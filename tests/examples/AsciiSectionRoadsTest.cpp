@@ -1,0 +1,160 @@
+// What the ASCII readers of versions 5, 6 and 7 do with the sections of a
+// file reaches every road alike: qmtconvert, the plug-in's import into an
+// empty scene and its merge import into a scene of the user's. A file cut
+// at the end of a section that its earlier sections announce is refused
+// with the reader's reason, and a file whose records all name one large
+// block by its position reads whole.
+
+#include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace asciisectionroads {
+
+using namespace roadprograms;
+
+class AsciiSectionRoads : public PeerFolderTest
+{
+protected:
+    AsciiSectionRoads() : PeerFolderTest("/tmp/asciisectionsXXXXXX") {}
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out << bytes;
+    }
+
+    // The example file of a keyed joint chain (a parent and two children)
+    // in the QMT form the writer's description names.
+    std::string Written(const char* description)
+    {
+        const std::string source = std::string(kExamples) + "/../tests/qmtfilesdk/vqmtio/qmt6/seeds/takes_binary.qmt";
+        const std::string path = folder + "/whole.qmt";
+        int status = 0;
+        const std::string log = RunCommand("SOURCE_DATE_EPOCH=1700000000 '" + std::string(kConvert) + "' '" + source +
+                                               "' '" + path + "' '" + description + "' 2>&1",
+                                           status);
+        EXPECT_EQ(status, 0) << log;
+        return ReadWhole(path);
+    }
+
+    // The roads that read the file: qmtconvert, the import into an empty
+    // scene and the merge import into the user's scene (mine.txt); what
+    // each printed, and whether it succeeded.
+    struct Reads
+    {
+        std::string mConvert, mImport, mMerge;
+        bool mConverted = false, mImported = false, mMerged = false;
+    };
+    Reads ReadOnEveryRoad(const std::string& name)
+    {
+        Reads reads;
+        int status = 0;
+        reads.mConvert = RunCommand(
+            "'" + std::string(kConvert) + "' '" + folder + "/" + name + "' '" + folder + "/out.qmt' 2>&1", status);
+        reads.mConverted = status == 0;
+        reads.mImport = RunCommand(EmptySceneHost(folder, "-q -c 'QMTImport -f \"" + name + "\"' --counts"), status);
+        reads.mImported = status == 0;
+        reads.mMerge =
+            RunCommand(EmptySceneHost(folder, "-q --load-dump mine.txt -c 'QMTImportMode -v merge; QMTImport -f \"" +
+                                                  name + "\"' --counts"),
+                       status);
+        reads.mMerged = status == 0;
+        return reads;
+    }
+
+    void SetUp() override
+    {
+        PeerFolderTest::SetUp();
+        ASSERT_TRUE(kBuilt) << kNotBuilt;
+        int status = 0;
+        const std::string saved =
+            RunCommand(EmptySceneHost(folder, "-q -c 'createNode transform -n mine' --save-dump mine.txt"), status);
+        ASSERT_EQ(status, 0) << saved;
+    }
+};
+
+// The byte after the end of the top-level record that comes before the
+// occurrence of the line starting with `record` (its first one from `from`).
+size_t CutBefore(const std::string& text, const std::string& record, size_t from = 0)
+{
+    const size_t line = text.find("\n" + record + ":", from);
+    if (line == std::string::npos)
+        return std::string::npos;
+    const size_t brace = text.rfind("\n}\n", line);
+    return brace == std::string::npos ? std::string::npos : brace + 3;
+}
+
+TEST_F(AsciiSectionRoads, AFileCutBeforeASectionItsSectionsAnnounceIsRefusedOnEveryRoad)
+{
+    const std::string six = Written("QMT ascii (*.qmt)");
+    const std::string five = Written("QMT 5.0 ascii (*.qmt)");
+    const size_t secondModel = five.find("\nModel:", five.find("\nModel:") + 1);
+    const struct
+    {
+        const char* mName;
+        std::string mBytes;
+        size_t mCut;
+        const char* mWords;
+    } cases[] = {
+        {"version 6, before its objects", six, CutBefore(six, "Objects"),
+         "the file ends before its \"Objects\" section, which its \"Definitions\" section counts 5 objects for"},
+        {"version 6, before its connections", six, CutBefore(six, "Connections"),
+         "the file ends before its \"Connections\" section, which must join the 3 models"},
+        {"version 5, after its head", five, CutBefore(five, "Model"),
+         "the file ends before its models and the sections after them"},
+        {"version 5, before a child", five, CutBefore(five, "Model", secondModel),
+         "the file ends before the model \"Arm\", which the model \"Hips\" names among its children"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        ASSERT_NE(c.mCut, std::string::npos);
+        Write("cut.qmt", c.mBytes.substr(0, c.mCut));
+        const Reads reads = ReadOnEveryRoad("cut.qmt");
+        EXPECT_FALSE(reads.mConverted) << reads.mConvert;
+        EXPECT_NE(reads.mConvert.find(c.mWords), std::string::npos) << reads.mConvert;
+        EXPECT_FALSE(reads.mImported) << reads.mImport;
+        EXPECT_EQ(CountOf(reads.mImport, c.mWords), 1u) << reads.mImport;
+        EXPECT_FALSE(reads.mMerged) << reads.mMerge;
+        EXPECT_EQ(CountOf(reads.mMerge, c.mWords), 1u) << reads.mMerge;
+        EXPECT_EQ(reads.mMerge.find("Result: Success"), std::string::npos) << reads.mMerge;
+    }
+}
+
+TEST_F(AsciiSectionRoads, ModelsThatAllNameOneLargeBlockByItsPositionReadOnEveryRoad)
+{
+    // 2000 models before the file's own objects, each naming as its block
+    // the rest of the "Objects" section (its second line on): the block
+    // holds them all, and a read that parsed it again for each would take
+    // the square of the file.
+    const int models = 2000;
+    for (const char* description : {"QMT ascii (*.qmt)", "QMT 7.0 ascii (*.qmt)"}) {
+        SCOPED_TRACE(description);
+        const bool seven = std::string(description).find("7.0") != std::string::npos;
+        std::string text = Written(description);
+        const std::string objects = "\nObjects:  {\n";
+        const size_t at = text.find(objects);
+        ASSERT_NE(at, std::string::npos);
+        const size_t block = at + objects.size();
+        std::string named;
+        for (int i = 0; i < models; ++i)
+            named += "    Model: " + (seven ? std::to_string(900000 + i) + ", " : std::string()) + "\"Model::named" +
+                     std::to_string(i) + "\", \"Null\" " + std::to_string(block) + "@\n";
+        text.insert(block, named);
+        Write("named.qmt", text);
+        const Reads reads = ReadOnEveryRoad("named.qmt");
+        EXPECT_TRUE(reads.mConverted) << reads.mConvert;
+        EXPECT_TRUE(reads.mImported) << reads.mImport;
+        EXPECT_TRUE(reads.mMerged) << reads.mMerge;
+        // The named models are joined to nothing and stay out of the
+        // scene; the file's own three nodes arrive whole.
+        EXPECT_NE(reads.mImport.find("nodes 3 "), std::string::npos) << reads.mImport;
+        EXPECT_NE(reads.mImport.find("keys 76"), std::string::npos) << reads.mImport;
+    }
+}
+
+} // namespace asciisectionroads
