@@ -111,6 +111,24 @@ DxfFixture::Pairs EntitiesSection(const DxfFixture::Pairs& entities)
 
 const DxfFixture::Pairs kEof = {{0, "EOF"}};
 
+// The BLOCKS section of blocks F0 .. F(levels - 1), each inserting the next
+// twice, the last holding the face: one insert of F0 makes 2^levels - 1
+// nodes.
+DxfFixture::Pairs BlockFan(int levels, const DxfFixture::Pairs& face)
+{
+    DxfFixture::Pairs blocks = {{0, "SECTION"}, {2, "BLOCKS"}};
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "F" + std::to_string(i + 1);
+        DxfFixture::Pairs inserts = Insert(next, {0, 0, 0});
+        const DxfFixture::Pairs second = Insert(next, {1, 0, 0});
+        inserts.insert(inserts.end(), second.begin(), second.end());
+        const DxfFixture::Pairs block = Block("F" + std::to_string(i), {0, 0, 0}, i + 1 < levels ? inserts : face);
+        blocks.insert(blocks.end(), block.begin(), block.end());
+    }
+    blocks.push_back({0, "ENDSEC"});
+    return blocks;
+}
+
 // The diffuse colour of the material of a polygon.
 std::vector<double> PolygonColor(VQmtNode* node, int polygon)
 {
@@ -439,19 +457,7 @@ TEST_F(DxfFixture, SelfInsertingBlocksAreRefused)
 TEST_F(DxfFixture, BlockFansAreBoundedByWhatTheFileHolds)
 {
     const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    // Blocks F0 .. F(levels - 1), each inserting the next twice, the last
-    // holding a face: one insert of F0 makes 2^levels - 1 nodes.
-    auto fan = [&](int levels) {
-        Pairs blocks = {{0, "SECTION"}, {2, "BLOCKS"}};
-        for (int i = 0; i < levels; ++i) {
-            const std::string next = "F" + std::to_string(i + 1);
-            const Pairs block = Block("F" + std::to_string(i), {0, 0, 0},
-                                      i + 1 < levels ? Join({Insert(next, {0, 0, 0}), Insert(next, {1, 0, 0})}) : face);
-            blocks.insert(blocks.end(), block.begin(), block.end());
-        }
-        blocks.push_back({0, "ENDSEC"});
-        return blocks;
-    };
+    auto fan = [&](int levels) { return BlockFan(levels, face); };
     // The line of the first pair of the ENTITIES section after pairs.
     auto lineAfter = [&](const Pairs& pairs) { return std::to_string(2 * (pairs.size() + 2) + 1); };
     // The BLOCK of F0 is the third pair.
@@ -558,17 +564,7 @@ TEST_F(DxfFixture, BlockFansAreBoundedByTheMemoryTheyTake)
     // inserts: refused before any node is made, naming the INSERT, its
     // line and the bound.
     const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    auto fan = [&](int levels) {
-        Pairs blocks = {{0, "SECTION"}, {2, "BLOCKS"}};
-        for (int i = 0; i < levels; ++i) {
-            const std::string next = "F" + std::to_string(i + 1);
-            const Pairs block = Block("F" + std::to_string(i), {0, 0, 0},
-                                      i + 1 < levels ? Join({Insert(next, {0, 0, 0}), Insert(next, {1, 0, 0})}) : face);
-            blocks.insert(blocks.end(), block.begin(), block.end());
-        }
-        blocks.push_back({0, "ENDSEC"});
-        return blocks;
-    };
+    auto fan = [&](int levels) { return BlockFan(levels, face); };
     auto ownFaces = [](int count) {
         Pairs faces;
         for (int i = 0; i < count; ++i) {

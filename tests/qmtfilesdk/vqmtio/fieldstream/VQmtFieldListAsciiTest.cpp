@@ -685,19 +685,35 @@ TEST(VQmtFieldListAscii, SetPositionToFirstBlock)
     EXPECT_EQ(5, list.FindField("Inner")->GetInstance(0)->GetValueI(0));
 }
 
+namespace {
+// A file that counts the lines read from it; with `heldToo` false it holds
+// none in memory for a reader to walk, so that every line is read.
+class LineCountingFile : public VChainedFile
+{
+public:
+    explicit LineCountingFile(bool heldToo = true) : mHeldToo(heldToo) {}
+    char* ReadString(char* buffer, int size) override
+    {
+        ++mLines;
+        return VChainedFile::ReadString(buffer, size);
+    }
+    const char* PeekHeld(unsigned long& count) override
+    {
+        if (mHeldToo)
+            return VChainedFile::PeekHeld(count);
+        count = 0;
+        return nullptr;
+    }
+    int mLines = 0;
+
+private:
+    bool mHeldToo;
+};
+} // namespace
+
 TEST(VQmtFieldListAscii, TheFirstBlockIsFoundFromTheFirstLinesOnly)
 {
     // Finding the head block must not read the file behind it.
-    class LineCountingFile : public VChainedFile
-    {
-    public:
-        char* ReadString(char* buffer, int size) override
-        {
-            ++mLines;
-            return VChainedFile::ReadString(buffer, size);
-        }
-        int mLines = 0;
-    };
     std::string rest;
     for (int i = 0; i < 500; ++i)
         rest += "Line: " + std::to_string(i) + " {\n  X: 1\n}\n";
@@ -878,21 +894,6 @@ TEST(VQmtFieldListAscii, ABlockNamedByManyRecordsIsReadOnce)
     // all name one large block must not read it again each, which costs the
     // square of the file. Interleaved with a block elsewhere, each still
     // reads its own records.
-    class LineCountingFile : public VChainedFile
-    {
-    public:
-        char* ReadString(char* buffer, int size) override
-        {
-            ++mLines;
-            return VChainedFile::ReadString(buffer, size);
-        }
-        const char* PeekHeld(unsigned long& count) override
-        {
-            count = 0;
-            return nullptr;
-        }
-        int mLines = 0;
-    };
     const int lines = 2000;
     std::string text = "Big: {\n";
     const int big = static_cast<int>(text.size());
@@ -904,7 +905,7 @@ TEST(VQmtFieldListAscii, ABlockNamedByManyRecordsIsReadOnce)
     const int records = 2000;
     for (int i = 0; i < records; ++i)
         text += "M: " + std::to_string(i % 100 == 99 ? small : big) + "@\n";
-    LineCountingFile file;
+    LineCountingFile file(false);
     file.Open(static_cast<void*>(&text[0]), text.size(), false);
     VQmtFieldList list(&file, 0, false, false, nullptr);
     ASSERT_TRUE(list.Parse());
