@@ -2,8 +2,9 @@
 // file reaches every road alike: qmtconvert, the plug-in's import into an
 // empty scene and its merge import into a scene of the user's. A file cut
 // at the end of a section that its earlier sections announce is refused
-// with the reader's reason, and a file whose records all name one large
-// block by its position reads whole.
+// with the reader's reason, a file whose records all name one large block
+// by its position reads whole, and one whose records would each read a
+// large block they share is refused within work its size bounds.
 
 #include "../interop/PeerPrograms.h"
 #include "RoadPrograms.h"
@@ -155,6 +156,51 @@ TEST_F(AsciiSectionRoads, ModelsThatAllNameOneLargeBlockByItsPositionReadOnEvery
         EXPECT_NE(reads.mImport.find("nodes 3 "), std::string::npos) << reads.mImport;
         EXPECT_NE(reads.mImport.find("keys 76"), std::string::npos) << reads.mImport;
     }
+}
+
+TEST_F(AsciiSectionRoads, ModelsThatShareABlockOfManyPropertiesAreRefusedOnEveryRoad)
+{
+    // 1000 models naming the block of the model "Hips", which holds 1000
+    // properties more: each would take them all, a million properties from
+    // a file of 130 KB. The read is refused within work the file's size
+    // bounds, with its reason, on every road.
+    const int count = 1000;
+    std::string text = Written("QMT ascii (*.qmt)");
+    const std::string hips = "    Model: \"Model::Hips\", \"Null\" {\n";
+    const std::string properties = "Properties60:  {\n";
+    const size_t at = text.find(properties, text.find(hips));
+    ASSERT_NE(at, std::string::npos);
+    std::string more;
+    for (int i = 0; i < count; ++i)
+        more += "            Property: \"More" + std::to_string(i) + "\", \"double\", \"\",0\n";
+    text.insert(at + properties.size(), more);
+    const std::string objects = "\nObjects:  {\n";
+    const size_t block = text.find(objects);
+    ASSERT_NE(block, std::string::npos);
+    // The position of the block of Hips once the named models stand before
+    // it: a fixed point, as the position's digits are part of their lines.
+    const auto named = [&](size_t position) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines +=
+                "    Model: \"Model::shared" + std::to_string(i) + "\", \"Null\" " + std::to_string(position) + "@\n";
+        return lines;
+    };
+    const size_t hipsBlock = text.find(hips) + hips.size() - 1;
+    size_t position = hipsBlock;
+    for (int round = 0; round < 4; ++round)
+        position = hipsBlock + named(position).size();
+    ASSERT_EQ(position, hipsBlock + named(position).size());
+    text.insert(block + objects.size(), named(position));
+    Write("shared.qmt", text);
+    const Reads reads = ReadOnEveryRoad("shared.qmt");
+    const char* words = "File is refused: its records name the same blocks by their position so often";
+    EXPECT_FALSE(reads.mConverted) << reads.mConvert;
+    EXPECT_NE(reads.mConvert.find(words), std::string::npos) << reads.mConvert;
+    EXPECT_FALSE(reads.mImported) << reads.mImport;
+    EXPECT_EQ(CountOf(reads.mImport, words), 1u) << reads.mImport;
+    EXPECT_FALSE(reads.mMerged) << reads.mMerge;
+    EXPECT_EQ(CountOf(reads.mMerge, words), 1u) << reads.mMerge;
 }
 
 } // namespace asciisectionroads
