@@ -7,7 +7,10 @@
 // large block they share is refused within work its size bounds.
 
 #include "../interop/PeerPrograms.h"
+#include "AsciiTopLevelCuts.h"
 #include "RoadPrograms.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtImporter.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,18 @@ protected:
                                            status);
         EXPECT_EQ(status, 0) << log;
         return ReadWhole(path);
+    }
+
+    // The library importer's failure text for the file; empty when it read.
+    std::string LibraryReason(const std::string& file)
+    {
+        VQmtImporter* importer = VQmtImporter::Create(manager, "");
+        VQmtScene* scene = VQmtScene::Create(manager, "");
+        const bool read = importer->Initialize(file.c_str()) && importer->Import(scene, nullptr);
+        const std::string reason = read ? "" : importer->GetLastErrorString();
+        scene->Destroy();
+        importer->Destroy();
+        return reason;
     }
 
     // The roads that read the file: qmtconvert, the import into an empty
@@ -79,50 +94,38 @@ protected:
     }
 };
 
-// The byte after the end of the top-level record that comes before the
-// occurrence of the line starting with `record` (its first one from `from`).
-size_t CutBefore(const std::string& text, const std::string& record, size_t from = 0)
+// Every cut at the end of a top-level section of a version-6 and a
+// version-5 file ends on every road as the library's read of it ends:
+// refused with its reason (as cut short) wherever the file tells what must
+// follow, else read. The library's outcome of each cut is pinned by the
+// cut-file tests of the library.
+TEST_F(AsciiSectionRoads, EveryCutAtASectionsEndEndsOnEveryRoadAsInTheLibrary)
 {
-    const size_t line = text.find("\n" + record + ":", from);
-    if (line == std::string::npos)
-        return std::string::npos;
-    const size_t brace = text.rfind("\n}\n", line);
-    return brace == std::string::npos ? std::string::npos : brace + 3;
-}
-
-TEST_F(AsciiSectionRoads, AFileCutBeforeASectionItsSectionsAnnounceIsRefusedOnEveryRoad)
-{
-    const std::string six = Written("QMT ascii (*.qmt)");
-    const std::string five = Written("QMT 5.0 ascii (*.qmt)");
-    const size_t secondModel = five.find("\nModel:", five.find("\nModel:") + 1);
-    const struct
-    {
-        const char* mName;
-        std::string mBytes;
-        size_t mCut;
-        const char* mWords;
-    } cases[] = {
-        {"version 6, before its objects", six, CutBefore(six, "Objects"),
-         "the file ends before its \"Objects\" section, which its \"Definitions\" section counts 5 objects for"},
-        {"version 6, before its connections", six, CutBefore(six, "Connections"),
-         "the file ends before its \"Connections\" section, which must join the 3 models"},
-        {"version 5, after its head", five, CutBefore(five, "Model"),
-         "the file ends before its models and the sections after them"},
-        {"version 5, before a child", five, CutBefore(five, "Model", secondModel),
-         "the file ends before the model \"Arm\", which the model \"Hips\" names among its children"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mName);
-        ASSERT_NE(c.mCut, std::string::npos);
-        Write("cut.qmt", c.mBytes.substr(0, c.mCut));
-        const Reads reads = ReadOnEveryRoad("cut.qmt");
-        EXPECT_FALSE(reads.mConverted) << reads.mConvert;
-        EXPECT_NE(reads.mConvert.find(c.mWords), std::string::npos) << reads.mConvert;
-        EXPECT_FALSE(reads.mImported) << reads.mImport;
-        EXPECT_EQ(CountOf(reads.mImport, c.mWords), 1u) << reads.mImport;
-        EXPECT_FALSE(reads.mMerged) << reads.mMerge;
-        EXPECT_EQ(CountOf(reads.mMerge, c.mWords), 1u) << reads.mMerge;
-        EXPECT_EQ(reads.mMerge.find("Result: Success"), std::string::npos) << reads.mMerge;
+    for (const char* description : {"QMT ascii (*.qmt)", "QMT 5.0 ascii (*.qmt)"}) {
+        SCOPED_TRACE(description);
+        const std::string whole = Written(description);
+        const auto cuts = AsciiTopLevelCuts(whole);
+        int refused = 0;
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE("cut at byte " + std::to_string(cut.first) + ", before " + cut.second);
+            Write("cut.qmt", whole.substr(0, cut.first));
+            const std::string reason = LibraryReason(folder + "/cut.qmt");
+            const Reads reads = ReadOnEveryRoad("cut.qmt");
+            EXPECT_EQ(reason.empty(), reads.mConverted) << reads.mConvert;
+            EXPECT_EQ(reason.empty(), reads.mImported) << reads.mImport;
+            EXPECT_EQ(reason.empty(), reads.mMerged) << reads.mMerge;
+            if (reason.empty())
+                continue;
+            ++refused;
+            EXPECT_NE(reason.find("cut short"), std::string::npos) << reason;
+            EXPECT_NE(reads.mConvert.find(reason), std::string::npos) << reads.mConvert;
+            EXPECT_EQ(CountOf(reads.mImport, reason), 1u) << reads.mImport;
+            EXPECT_EQ(CountOf(reads.mMerge, reason), 1u) << reads.mMerge;
+            EXPECT_EQ(reads.mMerge.find("Result: Success"), std::string::npos) << reads.mMerge;
+        }
+        // Versions 6 and 5 alike: the cuts before the objects, the
+        // connections or a child model, and those after the head alone.
+        EXPECT_GE(refused, 5) << cuts.size() << " cuts";
     }
 }
 

@@ -258,8 +258,7 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
         }
         if (ok && stream == nullptr && HoldsItsHeadOnly()) {
             mError.SetLastError(eFileCorrupted, "File is corrupted: the file ends before its models and the sections "
-                                                "after them (it holds its head and media only: the file is cut "
-                                                "short)");
+                                                "after them (the file is cut short)");
             ok = false;
         }
     }
@@ -338,7 +337,8 @@ bool VQmtReaderQmt::HoldsItsHeadOnly() const
 {
     // Every scene file holds one of these at least, an empty scene's too
     // (its scene information, its settings); one that holds none of them
-    // was cut after its head (and its media, which come first).
+    // was cut after its head (and its media and camera switcher, which come
+    // first).
     return !HoldsAnyOf({"Model", "Definitions", "Objects", "Connections", "Document"}) && !HoldsSectionsAfterModels();
 }
 

@@ -313,8 +313,8 @@ private:
     // Whether it holds a section that the models come before (the takes,
     // the scene information, the settings).
     bool HoldsSectionsAfterModels() const;
-    // Whether it holds no record but those of the file's head and its
-    // media: no model nor any other section of a scene.
+    // Whether it holds no record but those of the file's head and those
+    // before its models: no model nor any section after them.
     bool HoldsItsHeadOnly() const;
     bool ReadScene(VQmtScene& scene);
     // Gives to the caller's scene what the fresh scene read.

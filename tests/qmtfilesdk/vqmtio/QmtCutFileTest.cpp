@@ -2,6 +2,7 @@
 // follow it, is refused as cut: it is never read as an empty scene. Every form the writers make: versions 5, 6 and 7, binary,
 // ASCII and encrypted.
 
+#include "AsciiTopLevelCuts.h"
 #include "fieldstream/QmtTestFiles.h"
 
 #include "object/VQmtSdkManager.h"
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -154,36 +154,6 @@ TEST(QmtCutFile, ACutAnywhereInTheHeadOrFirstRecordIsRefusedAsCutShort)
     manager->Destroy();
 }
 
-namespace {
-
-// Where an ASCII scene file can be cut at the end of a top-level record
-// (its closing brace, or its one line), after its header extension: each
-// cut's byte and the name of the record the cut file ends before.
-std::vector<std::pair<size_t, std::string>> TopLevelCuts(const std::string& text)
-{
-    std::vector<std::pair<size_t, std::string>> ends;
-    bool afterHead = false;
-    size_t pendingCut = std::string::npos;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(at, end - at);
-        const bool named = !line.empty() && std::isalpha(static_cast<unsigned char>(line[0]));
-        if (named && pendingCut != std::string::npos)
-            ends.emplace_back(pendingCut, line.substr(0, line.find(':')));
-        if (named && line.find('{') == std::string::npos && afterHead)
-            pendingCut = end;
-        if (line.compare(0, 1, "}") == 0) {
-            afterHead = true;
-            pendingCut = end;
-        }
-        at = end;
-    }
-    return ends;
-}
-
-} // namespace
-
 // A version-6 or version-5 ASCII file cut at the end of any top-level
 // section is refused as cut short, naming what it ends before, wherever the
 // file tells what must follow: the objects its definitions count, the
@@ -244,7 +214,7 @@ TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatF
         SCOPED_TRACE(form.mForm);
         std::string bytes;
         ASSERT_TRUE(Written(manager, scene, form.mForm, dir.File("whole.qmt"), bytes)) << bytes;
-        const auto cuts = TopLevelCuts(bytes);
+        const auto cuts = AsciiTopLevelCuts(bytes);
         ASSERT_EQ(form.mExpected.size(), cuts.size());
         for (size_t i = 0; i < cuts.size(); ++i) {
             SCOPED_TRACE("cut at byte " + std::to_string(cuts[i].first) + ", before " + cuts[i].second);
