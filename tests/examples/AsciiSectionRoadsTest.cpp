@@ -8,9 +8,8 @@
 
 #include "../interop/PeerPrograms.h"
 #include "AsciiTopLevelCuts.h"
+#include "ConvertedScene.h"
 #include "RoadPrograms.h"
-#include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtImporter.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +43,6 @@ protected:
                                            status);
         EXPECT_EQ(status, 0) << log;
         return ReadWhole(path);
-    }
-
-    // The library importer's failure text for the file; empty when it read.
-    std::string LibraryReason(const std::string& file)
-    {
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool read = importer->Initialize(file.c_str()) && importer->Import(scene, nullptr);
-        const std::string reason = read ? "" : importer->GetLastErrorString();
-        scene->Destroy();
-        importer->Destroy();
-        return reason;
     }
 
     // The roads that read the file: qmtconvert, the import into an empty
@@ -109,7 +96,7 @@ TEST_F(AsciiSectionRoads, EveryCutAtASectionsEndEndsOnEveryRoadAsInTheLibrary)
         for (const auto& cut : cuts) {
             SCOPED_TRACE("cut at byte " + std::to_string(cut.first) + ", before " + cut.second);
             Write("cut.qmt", whole.substr(0, cut.first));
-            const std::string reason = LibraryReason(folder + "/cut.qmt");
+            const std::string reason = LibraryReason(*manager, folder + "/cut.qmt");
             const Reads reads = ReadOnEveryRoad("cut.qmt");
             EXPECT_EQ(reason.empty(), reads.mConverted) << reads.mConvert;
             EXPECT_EQ(reason.empty(), reads.mImported) << reads.mImport;

@@ -6,6 +6,7 @@
 // may answer with a bare "Unidentified error".
 
 #include "../interop/PeerPrograms.h"
+#include "ConvertedScene.h"
 #include "RoadPrograms.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
@@ -101,21 +102,7 @@ protected:
     std::string Log(const char* name) const { return ReadWhole(folder + "/.qmthoxa/" + name); }
 
     // The importer's failure text for the file; empty when it read.
-    std::string LibraryReason(const std::string& file)
-    {
-        VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
-        int id = -1;
-        if (!registry->DetectFileFormat(file.c_str(), id))
-            return "no reader for the file name";
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        importer->SetFileFormat(id);
-        VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool read = importer->Initialize(file.c_str()) && importer->Import(scene, nullptr);
-        const std::string reason = read ? "" : importer->GetLastErrorString();
-        scene->Destroy();
-        importer->Destroy();
-        return reason;
-    }
+    std::string LibraryReason(const std::string& file) { return roadprograms::LibraryReason(*manager, file); }
 
     // A cut-short version-7 scene file of one node, written by the writer
     // of that description.
