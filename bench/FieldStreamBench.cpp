@@ -5,7 +5,9 @@
 // beside the same records in nested blocks of 1000; writing and
 // reading a 64 MB array beside fwrite/fread and zlib, and enciphered beside
 // binary; reading an ASCII array beside strtod of the same file's numbers
-// (alone with --ascii-only). Figures are CPU time of the process, so that a
+// (alone with --ascii-only); reading ASCII models that all name one block
+// by its position beside the same models with blocks of their own (alone
+// with --named-blocks). Figures are CPU time of the process, so that a
 // loaded machine and the disk's own pace do not blur the library's cost.
 // The enciphered writer and reader run the cipher on helper threads as
 // well, so they are shown beside the binary ones twice: in CPU time (the
@@ -271,16 +273,115 @@ void AsciiArray(const std::string& folder)
 
 } // namespace
 
+// An ASCII "Objects" block of `count` "Model" records, each with a block
+// of its own; with `named`, each names instead, by its position ("N@"),
+// the block's own content from its second line on, which holds them all.
+void WriteModels(const std::string& path, int count, bool named)
+{
+    {
+        VQmt file;
+        file.ProjectCreate(path.c_str(), false, false, nullptr);
+        file.FieldWriteBegin("Objects");
+        file.FieldWriteBlockBegin();
+        for (int i = 0; i < count; ++i) {
+            file.FieldWriteBegin("Model");
+            file.FieldWriteC(("Model::m" + std::to_string(i)).c_str());
+            file.FieldWriteBlockBegin();
+            file.FieldWriteI("Version", 232);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        if (!file.ProjectClose())
+            std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
+    }
+    if (!named)
+        return;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    std::string text;
+    char piece[65536];
+    for (size_t got; in && (got = std::fread(piece, 1, sizeof(piece), in)) > 0;)
+        text.append(piece, got);
+    if (in)
+        std::fclose(in);
+    const std::string head = "Objects:  {\n";
+    const size_t start = text.find(head);
+    if (start == std::string::npos)
+        return;
+    const std::string position = " " + std::to_string(start + head.size()) + "@\n";
+    std::string out = text.substr(0, start + head.size());
+    for (size_t at = start + head.size(); at < text.size();) {
+        const size_t brace = text.find(" {\n", at);
+        const size_t close = brace == std::string::npos ? std::string::npos : text.find("}\n", brace);
+        if (close == std::string::npos || text.compare(brace, 4, " {\n ") != 0) {
+            out += text.substr(at);
+            break;
+        }
+        out += text.substr(at, brace - at) + position;
+        at = close + 2;
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+        std::fwrite(out.data(), 1, out.size(), file);
+        std::fclose(file);
+    }
+}
+
+// Enters the block of each of the `count` models in turn and reads its
+// "Version", as a scene reader does.
+double ReadModels(const std::string& path, int count)
+{
+    const double start = bench::CpuSeconds();
+    VQmt file;
+    int entered = 0;
+    if (file.ProjectOpen(path.c_str(), false, true, nullptr) && file.FieldReadBegin("Objects") &&
+        file.FieldReadBlockBegin()) {
+        for (int i = 0; i < count && file.FieldReadBegin("Model", i); ++i) {
+            if (file.FieldReadBlockBegin()) {
+                file.FieldReadI("Version", 0);
+                ++entered;
+                file.FieldReadBlockEnd();
+            }
+            file.FieldReadEnd();
+        }
+        file.FieldReadBlockEnd();
+        file.FieldReadEnd();
+    }
+    if (entered != count)
+        std::printf("reading %s entered %d blocks of %d\n", path.c_str(), entered, count);
+    file.ProjectClose();
+    return bench::CpuSeconds() - start;
+}
+
+void NamedBlocks(const std::string& folder)
+{
+    std::printf("ASCII models that all name one block by its position (ms for all)\n");
+    for (const int count : {1000, 4000, 16000}) {
+        const std::string own = folder + "/own_blocks.qmt";
+        const std::string named = folder + "/named_block.qmt";
+        WriteModels(own, count, false);
+        WriteModels(named, count, true);
+        char what[64];
+        std::snprintf(what, sizeof(what), "  %d models, %ld KB", count, FileSize(named) / 1024);
+        Report(what, ReadModels(named, count), "blocks of their own", ReadModels(own, count), "ms", 1000.0);
+    }
+}
+
 int main(int argc, char** argv)
 {
     const bool asciiOnly = argc > 1 && std::strcmp(argv[1], "--ascii-only") == 0;
+    const bool namedOnly = argc > 1 && std::strcmp(argv[1], "--named-blocks") == 0;
     char folderPattern[] = "/tmp/bench_field_streamXXXXXX";
     const char* made = mkdtemp(folderPattern);
     if (!made)
         return 1;
     const std::string folder = made;
-    if (asciiOnly) {
-        AsciiArray(folder);
+    if (asciiOnly || namedOnly) {
+        if (asciiOnly)
+            AsciiArray(folder);
+        else
+            NamedBlocks(folder);
         const std::string command = "rm -rf '" + folder + "'";
         return std::system(command.c_str()) == 0 ? 0 : 1;
     }
@@ -358,6 +459,7 @@ int main(int argc, char** argv)
            "s", 1.0);
 
     AsciiArray(folder);
+    NamedBlocks(folder);
 
     const std::string command = "rm -rf '" + folder + "'";
     return std::system(command.c_str()) == 0 ? 0 : 1;

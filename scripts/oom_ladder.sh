@@ -29,8 +29,11 @@
 # reason the unlimited run gives (or out of memory): a run that succeeds
 # there counts as cut, one that fails with another reason as other, and
 # anything such a run leaves in its folder (a file made where the closed
-# stream's name led) as cut. Each road prints one line; the totals end the
-# run.
+# stream's name led) as cut; and the example scene in the ASCII forms of
+# versions 6 and 5 cut at the end of each top-level section, read through
+# qmtconvert, the import and the merge import: each cut that the unlimited
+# run refuses (as cut short) must be refused so under every limit too.
+# Each road prints one line; the totals end the run.
 #
 #   scripts/oom_ladder.sh [BUILD_DIR]     (default build/release)
 #
@@ -101,6 +104,37 @@ for writer in "${writers[@]}"; do
     "$CONVERT" "$source" "$work/in/from-writer.$extension" "$writer" >/dev/null 2>&1 && break
     rm -f "$work/in/from-writer.$extension"
   done
+done
+# The example scene in the ASCII forms of versions 6 and 5, cut at the end
+# of each top-level record after the head (named by the record the cut file
+# ends before); the cuts that qmtconvert refuses unlimited are kept.
+mkdir -p "$work/cuts"
+for form in "6:QMT ascii (*.qmt)" "5:QMT 5.0 ascii (*.qmt)"; do
+  whole=$work/cuts/whole${form%%:*}.txt
+  "$CONVERT" "$work/in/scene.qmt" "$work/cuts/whole.qmt" "${form#*:}" >/dev/null 2>&1 &&
+    mv "$work/cuts/whole.qmt" "$whole" || continue
+  python3 - "$whole" "$work/cuts/v${form%%:*}" <<'EOF'
+import sys
+text = open(sys.argv[1], 'rb').read()
+at, after_head, pending, n = 0, False, None, 0
+for line in text.splitlines(keepends=True):
+    named = line[:1].isalpha()
+    if named and pending is not None:
+        name = line.split(b':')[0].decode()
+        open('%s_%02d_before_%s.qmt' % (sys.argv[2], n, name), 'wb').write(text[:pending])
+        n += 1
+    at += len(line)
+    if named and b'{' not in line and after_head:
+        pending = at
+    if line.startswith(b'}'):
+        after_head, pending = True, at
+EOF
+  rm -f "$whole"
+done
+for cut in "$work/cuts/"*.qmt; do
+  [ -f "$cut" ] || continue
+  "$CONVERT" "$cut" "$work/cuts/out.qmt" >/dev/null 2>&1 && rm -f "$cut"
+  rm -f "$work/cuts/out.qmt"
 done
 mapfile -t readers < <("$CONVERT" --help | sed -n '/^Readers/,/^Writers/p' | grep -E '^  ' | sed -E 's/^  //')
 inputs=()
@@ -450,6 +484,19 @@ export -f failing_road
   printf '%s\0' "scene text to a closed standard output" fails "$HOXA_FLOOR" out.txt bash -c \
     '"$HOXA" --empty-scene -q -p "$PLUGIN" --load-dump "$1" --dump >&-' _ "$WORK/in/scene.txt"
   printf '\n\0'
+  # Cut ASCII files: the refused ones, read on every road.
+  for cut in "$WORK/cuts/"*.qmt; do
+    [ -f "$cut" ] || continue
+    base=$(basename "$cut")
+    printf '%s\0' "convert $base" fails "$CONVERT_FLOOR" out.qmt "$CONVERT" "$cut" out.qmt
+    printf '\n\0'
+    printf '%s\0' "import $base" fails "$HOXA_FLOOR" out.txt "$HOXA" --empty-scene -q -p "$PLUGIN" \
+      -c "QMTImport -f \"$cut\""
+    printf '\n\0'
+    printf '%s\0' "merge $base" fails "$HOXA_FLOOR" out.txt "$HOXA" --empty-scene -q -p "$PLUGIN" \
+      --load-dump "$WORK/in/scene.txt" -c "QMTImportMode -v merge" -c "QMTImport -f \"$cut\""
+    printf '\n\0'
+  done
 } >"$work/roads.list"
 
 # Splits the list into one argument file per road and runs them.

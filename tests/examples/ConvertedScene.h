@@ -1,7 +1,8 @@
 #pragma once
 
 // A document converted to a QMT file by qmtconvert and read back by the
-// library, as the road tests check what a conversion keeps.
+// library, as the road tests check what a conversion keeps; the library's
+// reason for a file it cannot read, which every road must give.
 
 #include "../interop/PeerPrograms.h"
 #include "RoadPrograms.h"
@@ -33,6 +34,23 @@ inline VQmtScene* ConvertAndReadBack(VQmtSdkManager& manager, const std::string&
     EXPECT_TRUE(importer->Initialize(qmt.c_str()) && importer->Import(scene, nullptr)) << log;
     importer->Destroy();
     return scene;
+}
+
+// The library importer's failure text for the file, read with the reader
+// of its file name into a new scene; empty when it read.
+inline std::string LibraryReason(VQmtSdkManager& manager, const std::string& file)
+{
+    int id = -1;
+    if (!manager.GetIOPluginRegistry()->DetectFileFormat(file.c_str(), id))
+        return "no reader for the file name";
+    VQmtImporter* importer = VQmtImporter::Create(&manager, "");
+    importer->SetFileFormat(id);
+    VQmtScene* scene = VQmtScene::Create(&manager, "");
+    const bool read = importer->Initialize(file.c_str()) && importer->Import(scene, nullptr);
+    const std::string reason = read ? "" : importer->GetLastErrorString();
+    scene->Destroy();
+    importer->Destroy();
+    return reason;
 }
 
 } // namespace roadprograms

@@ -6,6 +6,7 @@
 // may answer with a bare "Unidentified error".
 
 #include "../interop/PeerPrograms.h"
+#include "ConvertedScene.h"
 #include "RoadPrograms.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
@@ -53,8 +54,9 @@ bool SaysMoreThanUnidentified(const std::string& text)
 }
 
 // Blocks F0 .. F(levels - 1) each inserting the next twice, the last
-// holding a face, and one INSERT of F0: 2^levels - 1 nodes.
-std::string DxfBlockFan(int levels)
+// holding a face, and one INSERT of F0: 2^levels - 1 nodes; after it, the
+// number of faces of the file's own.
+std::string DxfBlockFan(int levels, int ownFaces = 0)
 {
     std::string text = "  0\nSECTION\n  2\nBLOCKS\n";
     for (int i = 0; i < levels; ++i) {
@@ -66,7 +68,11 @@ std::string DxfBlockFan(int levels)
             text += "  0\n3DFACE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n 12\n0\n 22\n1\n";
         text += "  0\nENDBLK\n";
     }
-    return text + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  2\nF0\n  0\nENDSEC\n  0\nEOF\n";
+    text += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  2\nF0\n";
+    for (int i = 0; i < ownFaces; ++i)
+        text += "  0\n3DFACE\n 10\n" + std::to_string(i) + "\n 20\n0\n 11\n" + std::to_string(i + 1) +
+                "\n 21\n0\n 12\n" + std::to_string(i) + "\n 22\n1\n";
+    return text + "  0\nENDSEC\n  0\nEOF\n";
 }
 
 // A file for a reader, and the words of what reading it must tell on
@@ -96,21 +102,7 @@ protected:
     std::string Log(const char* name) const { return ReadWhole(folder + "/.qmthoxa/" + name); }
 
     // The importer's failure text for the file; empty when it read.
-    std::string LibraryReason(const std::string& file)
-    {
-        VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
-        int id = -1;
-        if (!registry->DetectFileFormat(file.c_str(), id))
-            return "no reader for the file name";
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        importer->SetFileFormat(id);
-        VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool read = importer->Initialize(file.c_str()) && importer->Import(scene, nullptr);
-        const std::string reason = read ? "" : importer->GetLastErrorString();
-        scene->Destroy();
-        importer->Destroy();
-        return reason;
-    }
+    std::string LibraryReason(const std::string& file) { return roadprograms::LibraryReason(*manager, file); }
 
     // A cut-short version-7 scene file of one node, written by the writer
     // of that description.
@@ -162,6 +154,10 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
         {"dxf, a fan of blocks", "dxf", DxfBlockFan(20),
          "File is refused: the INSERT on line 297 of the block \"F0\" (its BLOCK on line 5) would make 1048575 "
          "nodes, more than the 10000 nodes that inserts may make in a file of its size"},
+        {"dxf, a fan of blocks that would take too much memory", "dxf", DxfBlockFan(17, 2100),
+         "File is refused: the INSERT on line 255 of the block \"F0\" (its BLOCK on line 5) would make 131071 "
+         "nodes and 65536 meshes of 262144 points, about 848 MB, more than the 256 MB of memory that inserts may "
+         "take"},
         {"3ds, chunk past the end", "3ds", chunk3ds, "ERR_INVALID_CHUNK"},
         {"3ds, empty", "3ds", "", "The file is empty."},
         {"dae, not XML", "dae", "solid cube\nfacet normal 0 0 1\n",

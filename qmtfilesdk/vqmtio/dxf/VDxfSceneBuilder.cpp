@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "base/core/VName.h"
@@ -342,13 +343,17 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
     mBlockState[block] = 1;
     int64_t points = 0;
     int64_t nodes = 1;
+    int64_t meshes = 0;
+    bool faces = false;
     int height = 1;
     for (const VDxfEntity& entity : entry.mEntities) {
-        if (entity.mKind == VDxfEntity::ePolyline)
+        if (entity.mKind == VDxfEntity::ePolyline) {
             points = DxfSaturatedAdd(points, static_cast<int64_t>(entity.Detail().mVertices.size()));
-        else if (entity.mKind == VDxfEntity::eFace)
+            faces = true;
+        } else if (entity.mKind == VDxfEntity::eFace) {
             points = DxfSaturatedAdd(points, 4);
-        else {
+            faces = true;
+        } else {
             const auto found = mModel.mBlockIndex.find(entity.Detail().mBlock);
             if (found == mModel.mBlockIndex.end())
                 continue;
@@ -356,14 +361,33 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
                 return false;
             points = DxfSaturatedAdd(points, mBlockPoints[found->second]);
             nodes = DxfSaturatedAdd(nodes, mBlockNodes[found->second]);
+            meshes = DxfSaturatedAdd(meshes, mBlockMeshes[found->second]);
             height = std::max(height, mBlockHeight[found->second] + 1);
         }
     }
     mBlockHeight[block] = height;
     mBlockPoints[block] = points;
     mBlockNodes[block] = nodes;
+    mBlockMeshes[block] = DxfSaturatedAdd(meshes, faces ? 1 : 0);
     mBlockState[block] = 2;
     return true;
+}
+
+std::string VDxfSceneBuilder::InsertNamed(const VDxfEntity& insert, size_t block) const
+{
+    const VDxfBlock& entry = mModel.mBlocks[block];
+    return "the INSERT on line " + std::to_string(insert.mLine) + " of the block \"" +
+           VDxfModel::Printable(entry.mName) + "\" (its BLOCK on line " + std::to_string(entry.mLine) + ")";
+}
+
+int64_t VDxfSceneBuilder::InsertBytes(int64_t nodes, int64_t meshes, int64_t points)
+{
+    // Saturated, so that no count of a hostile file overflows.
+    const auto cost = [](int64_t count, int64_t each) {
+        return count > std::numeric_limits<int64_t>::max() / each ? std::numeric_limits<int64_t>::max() : count * each;
+    };
+    return DxfSaturatedAdd(DxfSaturatedAdd(cost(nodes, kNodeBytes), cost(meshes, kMeshBytes)),
+                           cost(points, kPointBytes));
 }
 
 int64_t VDxfSceneBuilder::InsertBound(int64_t held, int64_t floor, int64_t ceiling)
@@ -377,6 +401,7 @@ bool VDxfSceneBuilder::CheckInserts()
     mBlockState.assign(mModel.mBlocks.size(), 0);
     mBlockPoints.assign(mModel.mBlocks.size(), 0);
     mBlockNodes.assign(mModel.mBlocks.size(), 0);
+    mBlockMeshes.assign(mModel.mBlocks.size(), 0);
     mBlockHeight.assign(mModel.mBlocks.size(), 0);
     // What the file holds itself: its entities and the points they carry,
     // those of its blocks included.
@@ -399,11 +424,18 @@ bool VDxfSceneBuilder::CheckInserts()
 
     int64_t points = 0;
     int64_t nodes = 0;
+    int64_t meshes = 0;
     long inserts = 0;
     // The INSERT of the section that makes the most, for the reason of a
     // refusal.
     const VDxfEntity* heaviest = nullptr;
     size_t heaviestBlock = 0;
+    // The same for the memory it takes.
+    const VDxfEntity* largest = nullptr;
+    size_t largestBlock = 0;
+    const auto bytesOf = [this](size_t block) {
+        return InsertBytes(mBlockNodes[block], mBlockMeshes[block], mBlockPoints[block]);
+    };
     for (const VDxfEntity& entity : mModel.mEntities) {
         if (entity.mKind != VDxfEntity::eInsert)
             continue;
@@ -415,6 +447,11 @@ bool VDxfSceneBuilder::CheckInserts()
         ++inserts;
         points = DxfSaturatedAdd(points, mBlockPoints[found->second]);
         nodes = DxfSaturatedAdd(nodes, mBlockNodes[found->second]);
+        meshes = DxfSaturatedAdd(meshes, mBlockMeshes[found->second]);
+        if (largest == nullptr || bytesOf(found->second) > bytesOf(largestBlock)) {
+            largest = &entity;
+            largestBlock = found->second;
+        }
         if (heaviest == nullptr || mBlockNodes[found->second] + mBlockPoints[found->second] >
                                        mBlockNodes[heaviestBlock] + mBlockPoints[heaviestBlock]) {
             heaviest = &entity;
@@ -422,16 +459,32 @@ bool VDxfSceneBuilder::CheckInserts()
         }
     }
     const bool tooManyNodes = nodes > mMaxNodes;
-    if (!tooManyNodes && points <= mMaxPoints)
-        return true;
+    if (!tooManyNodes && points <= mMaxPoints) {
+        const int64_t bytes = InsertBytes(nodes, meshes, points);
+        if (bytes <= kMaxInsertBytes)
+            return true;
+        const auto megabytes = [](int64_t count) { return std::to_string((count + (1 << 20) - 1) >> 20); };
+        const std::string culprit = InsertNamed(*largest, largestBlock);
+        const std::string made = std::to_string(mBlockNodes[largestBlock]) + " nodes and " +
+                                 std::to_string(mBlockMeshes[largestBlock]) + " meshes of " +
+                                 std::to_string(mBlockPoints[largestBlock]) + " points";
+        const std::string limit = ", more than the " + megabytes(kMaxInsertBytes) +
+                                  " MB of memory that inserts may take: the file is refused";
+        if (bytesOf(largestBlock) == bytes)
+            mError = culprit + " would make " + made + ", about " + megabytes(bytes) + " MB" + limit;
+        else
+            mError = "the " + std::to_string(inserts) + " INSERT entities of the ENTITIES section would make " +
+                     std::to_string(nodes) + " nodes and " + std::to_string(meshes) + " meshes of " +
+                     std::to_string(points) + " points, about " + megabytes(bytes) + " MB" + limit + " (the most, " +
+                     made + ", " + culprit + ")";
+        mRefused = true;
+        return false;
+    }
     const int64_t made = tooManyNodes ? nodes : points;
     const int64_t bound = tooManyNodes ? mMaxNodes : mMaxPoints;
     const int64_t most = tooManyNodes ? mBlockNodes[heaviestBlock] : mBlockPoints[heaviestBlock];
     const char* what = tooManyNodes ? " nodes" : " points";
-    const VDxfBlock& block = mModel.mBlocks[heaviestBlock];
-    const std::string culprit = "the INSERT on line " + std::to_string(heaviest->mLine) + " of the block \"" +
-                                VDxfModel::Printable(block.mName) + "\" (its BLOCK on line " +
-                                std::to_string(block.mLine) + ")";
+    const std::string culprit = InsertNamed(*heaviest, heaviestBlock);
     const std::string limit = ", more than the " + std::to_string(bound) + what +
                               " that inserts may make in a file of its size: the file is refused";
     if (most == made)

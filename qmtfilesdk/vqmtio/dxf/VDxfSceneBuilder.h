@@ -59,6 +59,14 @@ public:
     static const int64_t kPointsFloor = 1000000;
     static const int64_t kMaxInsertNodes = int64_t(1) << 20;
     static const int64_t kMaxCopiedPoints = int64_t(1) << 24;
+    // Within those counts a tree of inserts can still take gigabytes: what
+    // inserts make may also take at most kMaxInsertBytes of memory, reckoned
+    // at what a node, a mesh and a point of a mesh take in the scene (as
+    // measured, rounded up).
+    static const int64_t kMaxInsertBytes = int64_t(256) << 20;
+    static const int64_t kNodeBytes = 5 * 1024;
+    static const int64_t kMeshBytes = 3 * 1024;
+    static const int64_t kPointBytes = 64;
 
     VDxfSceneBuilder(VQmtScene& scene, const VDxfModel& model, EDerivation derivation, bool weldVertices);
 
@@ -103,7 +111,13 @@ private:
     // After the build, which counted the section's polyface faces left out
     // (mSectionPolyfaceFaces) so that they are not looked at twice.
     void CountLeftOut();
-    // The points, nodes and levels one insert of a block makes, inserted at
+    // The memory the nodes, meshes and points of an insert take in the
+    // scene, by kNodeBytes, kMeshBytes and kPointBytes.
+    static int64_t InsertBytes(int64_t nodes, int64_t meshes, int64_t points);
+    // "the INSERT on line 9 of the block "B" (its BLOCK on line 3)", for
+    // the reason of a refusal.
+    std::string InsertNamed(const VDxfEntity& insert, size_t block) const;
+    // The points, nodes, meshes and levels one insert of a block makes, inserted at
     // depth (1 for an insert of the ENTITIES section); false (error set)
     // for a cycle or nesting past the limit.
     bool MeasureBlock(size_t block, int depth, long line);
@@ -171,6 +185,9 @@ private:
     std::vector<int> mBlockState;
     std::vector<int64_t> mBlockPoints;
     std::vector<int64_t> mBlockNodes;
+    // The meshes one insert of the block makes (its own, if it holds
+    // faces, and those of the blocks it inserts).
+    std::vector<int64_t> mBlockMeshes;
     // The levels of inserts one insert of the block makes, itself included.
     std::vector<int> mBlockHeight;
 };

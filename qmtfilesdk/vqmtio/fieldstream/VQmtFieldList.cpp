@@ -311,9 +311,14 @@ bool VQmtFieldList::Parse()
         mParsedAlready = false;
         return true;
     }
+    mParsedWhole = false;
+    // A block kept as parsed was read inside the one read before.
+    if (mSpareChild && mSpareChild->mParsedWhole)
+        mSpareChild->Recycle();
     const bool parsed = mBinary ? BinaryParse() : AsciiParse();
     if (mRecycled)
         DropEmptyFields();
+    mParsedWhole = parsed && !mBinary;
     return parsed;
 }
 
@@ -538,7 +543,16 @@ VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
     }
     VQmtFieldList* child = mSpareChild;
     mSpareChild = nullptr;
+    if (child && child->mParsedWhole && child->mStartPosition == position) {
+        // The block read last, named again (an ASCII record may name any
+        // block by its position): its records as parsed, from the first.
+        child->mParsedAlready = true;
+        mChild = child;
+        return child;
+    }
     if (child) {
+        if (child->mParsedWhole)
+            child->Recycle();
         child->mStartPosition = position;
     } else {
         child = new (std::nothrow) VQmtFieldList(mFile, position, mBinary, mSwap, nullptr);
@@ -630,7 +644,12 @@ void VQmtFieldList::DeleteChildFieldList()
     delete mSpareChild;
     mSpareChild = mChild;
     mChild = nullptr;
-    mSpareChild->Recycle();
+    // An ASCII block read whole stays as parsed until a block elsewhere is
+    // entered: many records may name one block, which is then parsed once.
+    if (mSpareChild->mParsedWhole)
+        mSpareChild->ResetPosition();
+    else
+        mSpareChild->Recycle();
 }
 
 void VQmtFieldList::Recycle()
@@ -640,7 +659,12 @@ void VQmtFieldList::Recycle()
     delete mHeldChild;
     mHeldChild = nullptr;
     mParsedAlready = false;
+    mParsedWhole = false;
     DeleteChildFieldList();
+    // A block kept as parsed was read inside this one, whose records (and
+    // so the room left to a nested block's) change.
+    if (mSpareChild && mSpareChild->mParsedWhole)
+        mSpareChild->Recycle();
     for (VQmtField* field : mFields)
         field->Clear();
     mRecycled = true;
@@ -1429,6 +1453,7 @@ bool VQmtFieldList::OutOfMemory()
 bool VQmtFieldList::AsciiReadValues(ValueSink take, void* context, int& values)
 {
     values = 0;
+    mParsedWhole = false;
     if (mRecycled)
         DropEmptyFields();
     if (mBinary || !mFile || !mFile->IsOpened() || !mBuffer)
@@ -1470,6 +1495,7 @@ bool VQmtFieldList::AsciiReadValues(ValueSink take, void* context, int& values)
 
 bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
 {
+    mParsedWhole = false;
     if (!mFile || !mFile->IsOpened() || !mBuffer)
         return false;
     AsciiRewind();

@@ -88,7 +88,9 @@ public:
     void ResetPosition();
 
     // A list for the nested block at `position`. The list made for the
-    // block before is used again (cleared), with the memory it holds.
+    // block before is used again (cleared), with the memory it holds; an
+    // ASCII block named again right after it was read whole is that list
+    // as parsed (Parse answers at once).
     VQmtFieldList* CreateChildFieldList(int position);
     // Ends the child list: it is cleared and kept for the next block, or,
     // held, kept as parsed for the next child list made at its position.
@@ -283,6 +285,10 @@ private:
     bool mHoldChild = false;
     // Set on a held list made a child again: its records are those parsed.
     bool mParsedAlready = false;
+    // ASCII: the records are those of the whole block at mStartPosition, as
+    // the last Parse read them without error (the file's text at a position
+    // is the same block whichever record names it).
+    bool mParsedWhole = false;
     VQmtFieldList* mParent;
     // Record end offsets of this list may not pass this position (-1: the file size).
     long mEndLimit;

@@ -1141,7 +1141,7 @@ bool VQmt::VQmtImpl::BeginReadOf(VQmtField* field, int index)
 {
     VQmtImpl& d = *this;
     VQmtFieldInstance* instance = field ? field->GetReadCurrent() : nullptr;
-    if (!instance)
+    if (!instance || (d.mInShared && !CountSharedWork(1, *d.mCurrentList)))
         return false;
     d.mCurrentList->SetCurrentField(index);
     d.mReadField = field;
@@ -1288,11 +1288,14 @@ bool VQmt::VQmtImpl::FieldReadBlockBegin()
     VQmtImpl& d = *this;
     if (!d.mReadInstance || !d.mCurrentList || d.mReadInstance->GetExtensionPosition() == 0)
         return false;
+    if (d.mSharedWorkRefused)
+        return false;
+    const long namer = d.mReadInstance->GetInfo()->GetPosition();
     d.mCurrentList->DeleteChildFieldList();
     VQmtFieldList* child = d.mCurrentList->CreateChildFieldList(d.mReadInstance->GetExtensionPosition());
     if (!child)
         return false;
-    d.mReadStack.push_back({d.mReadField, d.mReadInstance, d.mReadValueIndex});
+    d.mReadStack.push_back({d.mReadField, d.mReadInstance, d.mReadValueIndex, d.mInShared});
     d.mCurrentList = child;
     d.mReadField = nullptr;
     d.mReadInstance = nullptr;
@@ -1305,7 +1308,37 @@ bool VQmt::VQmtImpl::FieldReadBlockBegin()
         FieldReadBlockEnd();
         return false;
     }
+    if (!child->IsBinary() && !CountSharedBlock(*child, namer)) {
+        FieldReadBlockEnd();
+        return false;
+    }
     return true;
+}
+
+bool VQmt::VQmtImpl::CountSharedBlock(VQmtFieldList& block, long namer)
+{
+    const auto first = mBlockNamers.emplace(block.GetStartPosition(), namer);
+    mInShared = mInShared || first.first->second != namer;
+    return !mInShared || CountSharedWork(1, block);
+}
+
+bool VQmt::VQmtImpl::CountSharedWork(unsigned long long work, VQmtFieldList& where)
+{
+    mSharedWork += work;
+    const long fileSize = where.GetFileSize();
+    const unsigned long long limit =
+        std::max(kSharedWorkFloor, kSharedWorkPerFileByte * static_cast<unsigned long long>(std::max(0L, fileSize)));
+    if (mSharedWork <= limit)
+        return true;
+    mSharedWorkRefused = true;
+    char text[360];
+    std::snprintf(text, sizeof(text),
+                  "File is refused: its records name the same blocks by their position so often that reading them "
+                  "would go through more than %llu records and values (by the block at line %d), the most a file "
+                  "of %ld bytes may take",
+                  limit, where.LineOf(where.GetStartPosition()), fileSize);
+    SetError(eFileCorrupted, text);
+    return false;
 }
 
 void VQmt::VQmtImpl::FieldReadBlockHold()
@@ -1328,6 +1361,7 @@ void VQmt::VQmtImpl::FieldReadBlockEnd()
         d.mReadField = state.mField;
         d.mReadInstance = state.mInstance;
         d.mReadValueIndex = state.mValueIndex;
+        d.mInShared = state.mInShared;
     }
     parent->DeleteChildFieldList();
 }
@@ -1512,7 +1546,12 @@ bool ArrayMatches(VQmt::VQmtImpl& d, char code)
     if (!d.mReadInstance || d.mReadValueIndex >= d.mReadInstance->GetValueCount())
         return false;
     const char type = d.mReadInstance->GetValueType(d.mReadValueIndex);
-    return d.mBinary ? type == code : type == 'a';
+    if (d.mBinary || type != 'a')
+        return d.mBinary && type == code;
+    // An ASCII array ("*count") read inside a shared block counts its values.
+    const char* text = d.mReadInstance->GetValueC(d.mReadValueIndex);
+    const long long values = text != nullptr && text[0] == '*' ? std::strtoll(text + 1, nullptr, 10) : 0;
+    return !d.mInShared || d.CountSharedWork(static_cast<unsigned long long>(std::max(0LL, values)), *d.mCurrentList);
 }
 
 template <class T>

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class VQmtField;
@@ -36,6 +37,8 @@ public:
         VQmtField* mField;
         VQmtFieldInstance* mInstance;
         int mValueIndex;
+        // Whether the level was inside a shared block (see mInShared).
+        bool mInShared;
     };
 
     static constexpr int kLevelCount = 200;
@@ -338,6 +341,29 @@ public:
     VQmtFieldInstance* mReadInstance;
     int mReadValueIndex;
     std::vector<ReadState> mReadStack;
+    // ASCII: a record may name any block by its position, so that many
+    // records may name one block, which each reader of such a record then
+    // reads again; through a large block, a small file would cost the
+    // square of its size. A block entered from a record other than the
+    // first that named it is shared, and so is every block inside it: the
+    // blocks entered, the records read and the array values read inside a
+    // shared block count, and past kSharedWorkPerFileByte for each byte of
+    // the file (never less than kSharedWorkFloor) the read is refused and no
+    // block is entered any more. Files as written share no block.
+    // The record (by its text's position) that first named each block entered.
+    std::unordered_map<int, long> mBlockNamers;
+    bool mInShared = false;
+    unsigned long long mSharedWork = 0;
+    bool mSharedWorkRefused = false;
+    static constexpr unsigned long long kSharedWorkFloor = 100000;
+    static constexpr unsigned long long kSharedWorkPerFileByte = 1;
+    // Notes whether the block just entered from the record at `namer` is
+    // shared; false, with the error set, when the work inside shared blocks
+    // passed the bound with its entry.
+    bool CountSharedBlock(VQmtFieldList& block, long namer);
+    // Counts `work` more (records or array values read inside a shared
+    // block); false, with the error set, past the bound.
+    bool CountSharedWork(unsigned long long work, VQmtFieldList& where);
 
     // A file being created, or a disk file being changed: the temporary file
     // written, which replaces the target at close.

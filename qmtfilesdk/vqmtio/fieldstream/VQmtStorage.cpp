@@ -392,6 +392,10 @@ void VQmt::ProjectClear() noexcept
     d.mEmbeddedNames.clear();
     d.mUsedTargets.clear();
     d.mReadStack.clear();
+    d.mBlockNamers.clear();
+    d.mInShared = false;
+    d.mSharedWork = 0;
+    d.mSharedWorkRefused = false;
     d.mReadField = nullptr;
     d.mReadInstance = nullptr;
     d.mReadValueIndex = 0;

@@ -256,6 +256,11 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
             mError.SetLastErrorID(eWrongPassword);
             ok = false;
         }
+        if (ok && stream == nullptr && HoldsItsHeadOnly()) {
+            mError.SetLastError(eFileCorrupted, "File is corrupted: the file ends before its models and the sections "
+                                                "after them (the file is cut short)");
+            ok = false;
+        }
     }
 
     // The file is read into a scene of its own, which gives its content to
@@ -311,6 +316,30 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     progress->ProgressDone();
     progress->Destroy(0);
     return ok;
+}
+
+bool VQmtReaderQmt::HoldsAnyOf(std::initializer_list<const char*> records) const
+{
+    for (const char* record : records) {
+        if (mStream->FieldGetInstanceCount(record) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool VQmtReaderQmt::HoldsSectionsAfterModels() const
+{
+    return HoldsAnyOf({"Takes", "GoboManager", "SceneGenericPersistence", "AmbientRenderSettings", "FogOptions",
+                       "ShadowPlanes", "Settings", "RendererSetting", "Device", "CHARACTER", "ACTOR", "Constraints"});
+}
+
+bool VQmtReaderQmt::HoldsItsHeadOnly() const
+{
+    // Every scene file holds one of these at least, an empty scene's too
+    // (its scene information, its settings); one that holds none of them
+    // was cut after its head (and its media and camera switcher, which come
+    // first).
+    return !HoldsAnyOf({"Model", "Definitions", "Objects", "Connections", "Document"}) && !HoldsSectionsAfterModels();
 }
 
 bool VQmtReaderQmt::ReadScene(VQmtScene& scene)

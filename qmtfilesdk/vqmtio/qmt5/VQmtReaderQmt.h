@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
 #include "vqmtio/VQmtReader.h"
@@ -306,6 +308,14 @@ private:
     void SetStreamError();
     bool GetBoolOption(const char* name, bool fallback) const;
     // The read itself, into a fresh scene; the caller moves it over.
+    // Whether the main section holds a record of one of the names.
+    bool HoldsAnyOf(std::initializer_list<const char*> records) const;
+    // Whether it holds a section that the models come before (the takes,
+    // the scene information, the settings).
+    bool HoldsSectionsAfterModels() const;
+    // Whether it holds no record but those of the file's head and those
+    // before its models: no model nor any section after them.
+    bool HoldsItsHeadOnly() const;
     bool ReadScene(VQmtScene& scene);
     // Gives to the caller's scene what the fresh scene read.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);

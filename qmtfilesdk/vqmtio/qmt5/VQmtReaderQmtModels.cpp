@@ -712,9 +712,21 @@ bool VQmtReaderQmt::ResolveHierarchy(VQmtNode& root)
     // Children by name, in sorted node order; a name that would make a loop
     // is refused and its node goes under the root below.
     HierarchyLinks links;
+    // The models follow their parents, and the other sections follow the
+    // models: a child missing from a file that ends with its models is one
+    // the file ends before. (A child missing elsewhere is left out, as
+    // files of other writers may name them.)
+    const bool endsWithModels = !HoldsSectionsAfterModels();
     for (const auto& [name, node] : mNodeNames) {
         for (unsigned int count = node->GetChildNameCount(), i = 0; i < count; ++i) {
             VQmtNode* child = FindNode(node->GetChildName(i));
+            if (child == nullptr && endsWithModels) {
+                const std::string text = std::string("File is corrupted: the file ends before the model \"") +
+                                         node->GetChildName(i) + "\", which the model \"" + node->GetName() +
+                                         "\" names among its children (the file is cut short)";
+                mError.SetLastError(eFileCorrupted, text.c_str());
+                return false;
+            }
             if (child != nullptr && links.Claim(node, child) == HierarchyLinks::eTooDeep)
                 WarnHierarchyTooDeep(child->GetName());
         }

@@ -559,6 +559,48 @@ bool VQmtReaderQmt6::ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, u
     return ok;
 }
 
+bool VQmtReaderQmt6::EndsBeforeAnnouncedSection()
+{
+    VQmt* file = mFileInUse;
+    // The definitions count the objects of each type that follow them.
+    if (file->FieldGetInstanceCount("Objects") == 0) {
+        VQmtStatisticsQmt counts;
+        ObjectRecordFrame::ReadDefinitionCounts(file, counts);
+        file->FieldReadResetPosition();
+        long long objects = 0;
+        VString type;
+        for (int i = 0, count = 0; counts.GetItemPair(i, type, count); ++i)
+            objects += count > 0 ? count : 0;
+        if (objects > 0) {
+            const std::string text = "File is corrupted: the file ends before its \"Objects\" section, which its "
+                                     "\"Definitions\" section counts " +
+                                     std::to_string(objects) + " objects for (the file is cut short)";
+            mError.SetLastError(eFileCorrupted, text.c_str());
+            return true;
+        }
+        return false;
+    }
+    // Every node is joined to the scene or to its parent by a connection.
+    if (file->FieldGetInstanceCount("Connections") == 0 && file->FieldReadBegin("Objects")) {
+        int models = 0;
+        if (file->FieldReadBlockBegin()) {
+            models = file->FieldGetInstanceCount("Model");
+            file->FieldReadBlockEnd();
+        }
+        file->FieldReadEnd();
+        file->FieldReadResetPosition();
+        if (models > 0) {
+            const std::string text = "File is corrupted: the file ends before its \"Connections\" section, which "
+                                     "must join the " +
+                                     std::to_string(models) +
+                                     " models of its \"Objects\" section to the scene (the file is cut short)";
+            mError.SetLastError(eFileCorrupted, text.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
 bool VQmtReaderQmt6::RanShort(unsigned long failuresAtStart)
 {
     if (QmtSdkAllocationFailures() == failuresAtStart)
@@ -632,6 +674,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
                                                 "short)");
             ok = false;
         }
+        if (ok && stream == nullptr)
+            ok = !EndsBeforeAnnouncedSection();
     }
 
     // A target that is as a scene just made (the common case: importers

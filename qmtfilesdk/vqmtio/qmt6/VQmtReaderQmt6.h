@@ -401,6 +401,10 @@ private:
     bool ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, unsigned long failuresAtStart);
     // Whether an allocation failed since failuresAtStart; the error says so.
     bool RanShort(unsigned long failuresAtStart);
+    // Whether the file, read as a whole, ends before a section that its
+    // sections before tell must follow (the objects its definitions count,
+    // the connections its models need): the error then says which.
+    bool EndsBeforeAnnouncedSection();
     // Gives the target the content and settings of a scene read into a
     // fresh one; the fresh scene keeps only its root node.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);

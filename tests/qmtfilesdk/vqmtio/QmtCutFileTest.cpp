@@ -2,6 +2,7 @@
 // follow it, is refused as cut: it is never read as an empty scene. Every form the writers make: versions 5, 6 and 7, binary,
 // ASCII and encrypted.
 
+#include "AsciiTopLevelCuts.h"
 #include "fieldstream/QmtTestFiles.h"
 
 #include "object/VQmtSdkManager.h"
@@ -146,6 +147,93 @@ TEST(QmtCutFile, ACutAnywhereInTheHeadOrFirstRecordIsRefusedAsCutShort)
             importer->Destroy();
             if (HasFailure())
                 break;
+        }
+    }
+    scene->Destroy();
+    VQmtIOSettings::FreeIOSettings();
+    manager->Destroy();
+}
+
+// A version-6 or version-5 ASCII file cut at the end of any top-level
+// section is refused as cut short, naming what it ends before, wherever the
+// file tells what must follow: the objects its definitions count, the
+// connections its models need, the models its models name as children, or
+// anything at all after the head. The sections that nothing before them
+// announces (the takes, the settings after them) cannot be told from a
+// file that has none: such a cut reads.
+TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatFollows)
+{
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    {
+        VQmtImporter* importer = VQmtImporter::Create(manager, "");
+        const std::string source = std::string(QMT_TEST_DATA_DIR) + "/qmt6/seeds/takes_binary.qmt";
+        ASSERT_TRUE(importer->Initialize(source.c_str()) && importer->Import(scene, nullptr))
+            << importer->GetLastErrorString();
+        importer->Destroy();
+    }
+    const struct
+    {
+        const char* mForm;
+        // The record a cut file ends before, and the words of its refusal
+        // ("" where it reads).
+        std::vector<std::pair<std::string, std::string>> mExpected;
+    } forms[] = {
+        {"QMT ascii (*.qmt)",
+         {{"CreationTime", "the file ends before its \"Definitions\" and \"Objects\" sections"},
+          {"Creator", "the file ends before its \"Definitions\" and \"Objects\" sections"},
+          {"Document", "the file ends before its \"Definitions\" and \"Objects\" sections"},
+          {"References", "the file ends before its \"Definitions\" and \"Objects\" sections"},
+          {"Definitions", "the file ends before its \"Definitions\" and \"Objects\" sections"},
+          {"Objects", "the file ends before its \"Objects\" section, which its \"Definitions\" section counts 5 "
+                      "objects for (the file is cut short)"},
+          {"Connections", "the file ends before its \"Connections\" section, which must join the 3 models of its "
+                          "\"Objects\" section to the scene (the file is cut short)"},
+          {"Takes", ""},
+          {"Version5", ""}}},
+        {"QMT 5.0 ascii (*.qmt)",
+         {{"CreationTime", "the file ends before its models and the sections after them"},
+          {"Creator", "the file ends before its models and the sections after them"},
+          {"Media", "the file ends before its models and the sections after them"},
+          {"Model", "the file ends before its models and the sections after them"},
+          {"Model", "the file ends before the model \"Arm\", which the model \"Hips\" names among its children "
+                    "(the file is cut short)"},
+          {"Model", "the file ends before the model \"Still\", which the model \"Hips\" names among its children "
+                    "(the file is cut short)"},
+          {"Takes", ""},
+          {"GoboManager", ""},
+          {"SceneGenericPersistence", ""},
+          {"AmbientRenderSettings", ""},
+          {"FogOptions", ""},
+          {"RendererSetting", ""},
+          {"Settings", ""}}},
+    };
+    TempDir dir;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.mForm);
+        std::string bytes;
+        ASSERT_TRUE(Written(manager, scene, form.mForm, dir.File("whole.qmt"), bytes)) << bytes;
+        const auto cuts = AsciiTopLevelCuts(bytes);
+        ASSERT_EQ(form.mExpected.size(), cuts.size());
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            SCOPED_TRACE("cut at byte " + std::to_string(cuts[i].first) + ", before " + cuts[i].second);
+            ASSERT_EQ(form.mExpected[i].first, cuts[i].second);
+            const std::string cutPath = dir.File("cut.qmt");
+            WriteAll(cutPath, bytes.substr(0, cuts[i].first));
+            VQmtImporter* importer = VQmtImporter::Create(manager, "");
+            VQmtScene* read = VQmtScene::Create(manager, "Read");
+            const bool imported = importer->Initialize(cutPath.c_str()) && importer->Import(read, nullptr);
+            const std::string& words = form.mExpected[i].second;
+            if (words.empty()) {
+                EXPECT_TRUE(imported) << importer->GetLastErrorString();
+            } else {
+                EXPECT_FALSE(imported) << "read as a scene of " << read->GetRootNode()->GetChildCount() << " nodes";
+                EXPECT_NE(std::string(importer->GetLastErrorString()).find(words), std::string::npos)
+                    << importer->GetLastErrorString();
+            }
+            read->Destroy();
+            importer->Destroy();
         }
     }
     scene->Destroy();

@@ -111,6 +111,24 @@ DxfFixture::Pairs EntitiesSection(const DxfFixture::Pairs& entities)
 
 const DxfFixture::Pairs kEof = {{0, "EOF"}};
 
+// The BLOCKS section of blocks F0 .. F(levels - 1), each inserting the next
+// twice, the last holding the face: one insert of F0 makes 2^levels - 1
+// nodes.
+DxfFixture::Pairs BlockFan(int levels, const DxfFixture::Pairs& face)
+{
+    DxfFixture::Pairs blocks = {{0, "SECTION"}, {2, "BLOCKS"}};
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "F" + std::to_string(i + 1);
+        DxfFixture::Pairs inserts = Insert(next, {0, 0, 0});
+        const DxfFixture::Pairs second = Insert(next, {1, 0, 0});
+        inserts.insert(inserts.end(), second.begin(), second.end());
+        const DxfFixture::Pairs block = Block("F" + std::to_string(i), {0, 0, 0}, i + 1 < levels ? inserts : face);
+        blocks.insert(blocks.end(), block.begin(), block.end());
+    }
+    blocks.push_back({0, "ENDSEC"});
+    return blocks;
+}
+
 // The diffuse colour of the material of a polygon.
 std::vector<double> PolygonColor(VQmtNode* node, int polygon)
 {
@@ -439,19 +457,7 @@ TEST_F(DxfFixture, SelfInsertingBlocksAreRefused)
 TEST_F(DxfFixture, BlockFansAreBoundedByWhatTheFileHolds)
 {
     const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    // Blocks F0 .. F(levels - 1), each inserting the next twice, the last
-    // holding a face: one insert of F0 makes 2^levels - 1 nodes.
-    auto fan = [&](int levels) {
-        Pairs blocks = {{0, "SECTION"}, {2, "BLOCKS"}};
-        for (int i = 0; i < levels; ++i) {
-            const std::string next = "F" + std::to_string(i + 1);
-            const Pairs block = Block("F" + std::to_string(i), {0, 0, 0},
-                                      i + 1 < levels ? Join({Insert(next, {0, 0, 0}), Insert(next, {1, 0, 0})}) : face);
-            blocks.insert(blocks.end(), block.begin(), block.end());
-        }
-        blocks.push_back({0, "ENDSEC"});
-        return blocks;
-    };
+    auto fan = [&](int levels) { return BlockFan(levels, face); };
     // The line of the first pair of the ENTITIES section after pairs.
     auto lineAfter = [&](const Pairs& pairs) { return std::to_string(2 * (pairs.size() + 2) + 1); };
     // The BLOCK of F0 is the third pair.
@@ -549,6 +555,59 @@ TEST_F(DxfFixture, BlockFansAreBoundedByWhatTheFileHolds)
     EXPECT_NE(error.find("(the most, 100000, the INSERT on line " + lineAfter(copies) + " of the block \"B\""),
               std::string::npos)
         << error;
+}
+
+TEST_F(DxfFixture, BlockFansAreBoundedByTheMemoryTheyTake)
+{
+    // Fans that the counts of nodes and points let through, beside faces of
+    // the file's own, would still take far more memory than any drawing's
+    // inserts: refused before any node is made, naming the INSERT, its
+    // line and the bound.
+    const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    auto fan = [&](int levels) { return BlockFan(levels, face); };
+    auto ownFaces = [](int count) {
+        Pairs faces;
+        for (int i = 0; i < count; ++i) {
+            const Pairs one = Face("0", 1, {{double(i), 0, 0}, {i + 1.0, 0, 0}, {double(i), 1, 0}});
+            faces.insert(faces.end(), one.begin(), one.end());
+        }
+        return faces;
+    };
+    auto lineAfter = [](const Pairs& pairs) { return std::to_string(2 * (pairs.size() + 2) + 1); };
+    const Pairs seventeen = fan(17);
+    const Pairs fifteen = fan(15);
+    const struct
+    {
+        const char* mName;
+        std::string mText;
+        std::string mError;
+    } cases[] = {
+        {"one fan of 17 levels",
+         Text(Join({seventeen, EntitiesSection(Join({Insert("F0", {0, 0, 0}), ownFaces(2100)})), kEof})),
+         "File is refused: the INSERT on line " + lineAfter(seventeen) +
+             " of the block \"F0\" (its BLOCK on line 5) would make 131071 nodes and 65536 meshes of 262144 "
+             "points, about 848 MB, more than the 256 MB of memory that inserts may take: the file is refused"},
+        {"three fans of 15 levels, each within the bound",
+         Text(Join({fifteen,
+                    EntitiesSection(Join({Insert("F0", {0, 0, 0}), Insert("F0", {1, 0, 0}),
+                                          Insert("F0", {2, 0, 0}), ownFaces(1600)})),
+                    kEof})),
+         "File is refused: the 3 INSERT entities of the ENTITIES section would make 98301 nodes and 49152 meshes "
+         "of 196608 points, about 636 MB, more than the 256 MB of memory that inserts may take: the file is "
+         "refused (the most, 32767 nodes and 16384 meshes of 65536 points, the INSERT on line " +
+             lineAfter(fifteen) + " of the block \"F0\" (its BLOCK on line 5))"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.mName);
+        for (R::EObjectDerivation derivation : {R::eByLayer, R::eByEntity, R::eByBlock}) {
+            SCOPED_TRACE(derivation);
+            VQmtScene* own = VQmtScene::Create(manager, "Own");
+            EXPECT_FALSE(Read(Put("fan.dxf", test.mText), own, derivation));
+            EXPECT_EQ(error, test.mError);
+            EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0);
+            own->Destroy();
+        }
+    }
 }
 
 TEST_F(DxfFixture, InsertsSubtractTheBasePointAndScaleEachAxis)

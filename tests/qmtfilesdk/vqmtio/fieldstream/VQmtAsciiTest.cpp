@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -435,4 +436,97 @@ TEST(VQmtAscii, NumbersReadBackAsTheSameNumber)
     reader.FieldReadEnd();
     EXPECT_TRUE(std::isnan(reader.FieldReadD("NotANumber", 0.0)));
     EXPECT_EQ(-1, reader.GetLastErrorID()) << reader.GetLastErrorString();
+}
+
+TEST(VQmtAscii, RecordsThatShareABlockReadItAtACostTheFileBounds)
+{
+    // Records may name any block by its position ("123@"): 3000 records
+    // naming one block of 3000 records (or of an array of 3000 values), each
+    // read whole through each, would cost the square of the file. Reading
+    // stops, refused with its reason, within work the file's size bounds;
+    // blocks of as many records, each named by its own record, read whole.
+    const struct
+    {
+        const char* mName;
+        bool mShared;
+        bool mArray;
+        int mRecords;
+    } cases[] = {{"records, shared", true, false, 3000},
+                 {"an array, shared", true, true, 3000},
+                 {"records, each block its own", false, false, 40}};
+    const int count = 3000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        TempDir dir;
+        const std::string path = dir.File("shared.qmt");
+        std::vector<double> values(count, 0.5);
+        {
+            VQmt file;
+            file.Qmt7Support(c.mArray);
+            ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, nullptr));
+            for (int i = 0; i < (c.mShared ? 1 : c.mRecords); ++i) {
+                file.FieldWriteBegin("Big");
+                file.FieldWriteBlockBegin();
+                if (c.mArray) {
+                    file.FieldWriteBegin("A");
+                    file.FieldWriteArrayD(static_cast<int>(values.size()), values.data());
+                    file.FieldWriteEnd();
+                } else {
+                    for (int k = 0; k < count; ++k)
+                        file.FieldWriteI("P", k);
+                }
+                file.FieldWriteBlockEnd();
+                file.FieldWriteEnd();
+            }
+            ASSERT_TRUE(file.ProjectClose());
+        }
+        std::string text = ReadAll(path);
+        const size_t block = text.find("Big:  {");
+        ASSERT_NE(block, std::string::npos);
+        if (c.mShared) {
+            const std::string named = "Big: " + std::to_string(block + 7) + "@\n";
+            for (int i = 1; i < c.mRecords; ++i)
+                text += named;
+        }
+        WriteAll(path, text);
+
+        VQmt file;
+        file.Qmt7Support(c.mArray);
+        ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true, nullptr)) << file.GetLastErrorString();
+        ASSERT_EQ(c.mRecords, file.FieldGetInstanceCount("Big"));
+        long long work = 0;
+        int entered = 0;
+        for (int i = 0; i < c.mRecords && file.FieldReadBegin("Big", i); ++i) {
+            if (file.FieldReadBlockBegin()) {
+                ++entered;
+                if (c.mArray && file.FieldReadBegin("A")) {
+                    int read = 0;
+                    file.FieldReadArrayD(read);
+                    work += read;
+                    file.FieldReadEnd();
+                }
+                for (int k = 0; !c.mArray && file.FieldReadBegin("P", k); ++k) {
+                    work += file.FieldReadI() == k ? 1 : 0;
+                    file.FieldReadEnd();
+                }
+                file.FieldReadBlockEnd();
+            }
+            file.FieldReadEnd();
+        }
+        const long size = static_cast<long>(text.size());
+        if (c.mShared) {
+            EXPECT_EQ(VQmt::eFileCorrupted, file.GetLastErrorID());
+            EXPECT_NE(std::string(file.GetLastErrorString())
+                          .find("File is refused: its records name the same blocks by their position so often"),
+                      std::string::npos)
+                << file.GetLastErrorString();
+            EXPECT_LT(entered, count);
+            EXPECT_LE(work, std::max(100000L, size) + count);
+        } else {
+            EXPECT_EQ(-1, file.GetLastErrorID()) << file.GetLastErrorString();
+            EXPECT_EQ(c.mRecords, entered);
+            EXPECT_EQ(static_cast<long long>(c.mRecords) * count, work);
+        }
+        file.ProjectClose();
+    }
 }

@@ -685,19 +685,35 @@ TEST(VQmtFieldListAscii, SetPositionToFirstBlock)
     EXPECT_EQ(5, list.FindField("Inner")->GetInstance(0)->GetValueI(0));
 }
 
+namespace {
+// A file that counts the lines read from it; with `heldToo` false it holds
+// none in memory for a reader to walk, so that every line is read.
+class LineCountingFile : public VChainedFile
+{
+public:
+    explicit LineCountingFile(bool heldToo = true) : mHeldToo(heldToo) {}
+    char* ReadString(char* buffer, int size) override
+    {
+        ++mLines;
+        return VChainedFile::ReadString(buffer, size);
+    }
+    const char* PeekHeld(unsigned long& count) override
+    {
+        if (mHeldToo)
+            return VChainedFile::PeekHeld(count);
+        count = 0;
+        return nullptr;
+    }
+    int mLines = 0;
+
+private:
+    bool mHeldToo;
+};
+} // namespace
+
 TEST(VQmtFieldListAscii, TheFirstBlockIsFoundFromTheFirstLinesOnly)
 {
     // Finding the head block must not read the file behind it.
-    class LineCountingFile : public VChainedFile
-    {
-    public:
-        char* ReadString(char* buffer, int size) override
-        {
-            ++mLines;
-            return VChainedFile::ReadString(buffer, size);
-        }
-        int mLines = 0;
-    };
     std::string rest;
     for (int i = 0; i < 500; ++i)
         rest += "Line: " + std::to_string(i) + " {\n  X: 1\n}\n";
@@ -870,4 +886,47 @@ TEST(VQmtFieldListAscii, LinesStartAfterTheirBlanksOnly)
             EXPECT_EQ(3, child->FindField("C")->GetInstance(0)->GetValueI(0));
         }
     }
+}
+
+TEST(VQmtFieldListAscii, ABlockNamedByManyRecordsIsReadOnce)
+{
+    // A record may name any block by its position ("123@"): records that
+    // all name one large block must not read it again each, which costs the
+    // square of the file. Interleaved with a block elsewhere, each still
+    // reads its own records.
+    const int lines = 2000;
+    std::string text = "Big: {\n";
+    const int big = static_cast<int>(text.size());
+    for (int i = 0; i < lines; ++i)
+        text += "  V: " + std::to_string(i) + "\n";
+    text += "}\nSmall: {\n";
+    const int small = static_cast<int>(text.size());
+    text += "  W: 7\n}\n";
+    const int records = 2000;
+    for (int i = 0; i < records; ++i)
+        text += "M: " + std::to_string(i % 100 == 99 ? small : big) + "@\n";
+    LineCountingFile file(false);
+    file.Open(static_cast<void*>(&text[0]), text.size(), false);
+    VQmtFieldList list(&file, 0, false, false, nullptr);
+    ASSERT_TRUE(list.Parse());
+    VQmtField* field = list.FindField("M");
+    ASSERT_NE(nullptr, field);
+    ASSERT_EQ(records, field->GetInstanceCount());
+    const int linesOfTheFile = file.mLines;
+    for (int i = 0; i < records; ++i) {
+        const bool named = i % 100 == 99;
+        VQmtFieldList* child = list.CreateChildFieldList(field->GetInstance(i)->GetExtensionPosition());
+        ASSERT_NE(nullptr, child);
+        ASSERT_TRUE(child->Parse()) << "record " << i;
+        VQmtField* values = child->FindField(named ? "W" : "V");
+        ASSERT_NE(nullptr, values) << "record " << i;
+        ASSERT_EQ(named ? 1 : lines, values->GetInstanceCount()) << "record " << i;
+        EXPECT_EQ(named ? 7 : lines - 1, values->GetInstance(values->GetInstanceCount() - 1)->GetValueI(0));
+        EXPECT_EQ(nullptr, child->FindField(named ? "V" : "W"));
+        list.DeleteChildFieldList();
+    }
+    // Each block is read again only after the other one was read between:
+    // 20 times each, the large one's lines once per run of records (read
+    // for each record, they would be 1980 times its lines).
+    EXPECT_LE(file.mLines - linesOfTheFile, 20 * (lines + 2) + 20 * 3);
 }

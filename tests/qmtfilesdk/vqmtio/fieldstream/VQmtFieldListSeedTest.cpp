@@ -47,3 +47,33 @@ TEST(VQmtFieldListSeeds, BothEncodingsReadTheSameStructure)
         EXPECT_DOUBLE_EQ(3.0, vertices.mArray[2]);
     }
 }
+
+// The seed of records that name one block by its position: each reads the
+// block's records, its nested block too.
+TEST(VQmtFieldListSeeds, RecordsNamingOneBlockEachReadIt)
+{
+    std::ifstream in(std::string(QMT_TEST_DATA_DIR) + "/seeds/ascii_shared.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    VChainedFile file;
+    ASSERT_TRUE(file.Open(static_cast<void*>(bytes.data()), bytes.size(), false));
+    VQmtFieldList list(&file, 0, false, false, nullptr);
+    ASSERT_TRUE(list.Parse());
+    VQmtField* named = list.FindField("A");
+    ASSERT_NE(nullptr, named);
+    ASSERT_EQ(3, named->GetInstanceCount());
+    const int shared = list.FindField("Shared")->GetInstance(0)->GetExtensionPosition();
+    for (int i = 0; i < named->GetInstanceCount(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(shared, named->GetInstance(i)->GetExtensionPosition());
+        VQmtFieldList* child = list.CreateChildFieldList(shared);
+        ASSERT_TRUE(child->Parse());
+        VQmtField* level = child->FindField("Level");
+        ASSERT_NE(nullptr, level);
+        VQmtFieldList* grandChild = child->CreateChildFieldList(level->GetInstance(0)->GetExtensionPosition());
+        ASSERT_TRUE(grandChild->Parse());
+        ASSERT_NE(nullptr, grandChild->FindField("Leaf"));
+        EXPECT_EQ(1, grandChild->FindField("Leaf")->GetInstance(0)->GetValueI(0));
+        list.DeleteChildFieldList();
+    }
+}

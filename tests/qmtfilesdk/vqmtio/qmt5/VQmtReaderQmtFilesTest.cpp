@@ -663,8 +663,11 @@ TEST_F(ReaderQmtFilesTest, LongChainsOfChildrenReadInBoundedTimeAndDepth)
             const auto name = [](int i) { return "\"Model::n" + std::to_string(100000 + i) + "\""; };
             if (!objectForm) {
                 text << "; QMT 5.0.0 project file\n";
+                // The last names no child: a file that ends naming one
+                // it lacks was cut short.
                 for (int i = 0; i < count; ++i)
-                    text << "Model: " << name(i) << " {\n    Type: \"Null\"\n    Children: " << name(i + 1) << "\n}\n";
+                    text << "Model: " << name(i) << " {\n    Type: \"Null\"\n"
+                         << (i + 1 < count ? "    Children: " + name(i + 1) + "\n" : std::string()) << "}\n";
             } else {
                 text << "; QMT 5.9.0 project file\nDefinitions:  {\n    ObjectType: \"Model\" {\n    }\n}\n"
                      << "Objects:  {\n";
