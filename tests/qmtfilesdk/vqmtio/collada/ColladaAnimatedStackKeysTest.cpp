@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -289,5 +290,44 @@ TEST_F(ColladaFixture, StacksPastTheSampleBoundKeepTheFileKeysWithOneWarning)
         }
         ExpectWorld(node, sc::Translate(k, 0, 0), Seconds(0), name);
         ExpectWorld(node, sc::Turn(2, 360 + 30 * k) * sc::Translate(k + 5, 0, 0), Seconds(3000), name);
+    }
+}
+
+// A key whose time is not a number would land on time 0 and take the place
+// of the key there: such keys are left out, with their tangents and
+// interpolations, and counted once in a warning, on a plain channel and on
+// one of a stack.
+TEST_F(ColladaFixture, KeysWithoutATimeAreLeftOutAndCounted)
+{
+    struct Case
+    {
+        const char* what;
+        std::string elements;
+        std::string target;
+    } cases[] = {{"a translation", "<translate sid=\"move\">0 0 0</translate>", "hip/move.X"},
+                 {"a stack", "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"move\">0 0 0</translate>",
+                  "hip/move.X"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        const double nan = std::nan("");
+        const std::string animations =
+            "<library_animations>" +
+            sc::Animation("a", c.target, {0.0, nan, 1.0, nan, 2.0}, {1.0, 99.0, 3.0, 98.0, 5.0}, 1, "LINEAR") +
+            "</library_animations>";
+        ASSERT_TRUE(ReadText(sc::StackDocument({sc::Case{"hip", c.elements, sc::Mat4(), false}}, animations)))
+            << error << messages;
+        EXPECT_NE(messages.find("animation hip/move.X: 2 keys have no time (nan or infinite) and are left out."),
+                  std::string::npos)
+            << messages;
+        VQmtNode* hip = Find("hip");
+        ASSERT_NE(hip, nullptr);
+        char take[] = "Take 001";
+        scene->SetCurrentTake(take);
+        for (const std::pair<double, double>& at : {std::make_pair(0.0, 1.0), {1.0, 3.0}, {2.0, 5.0}}) {
+            const VQmtXMatrix global = hip->GetGlobalFromCurrentTake(Seconds(at.first));
+            EXPECT_NEAR(global.GetT()[0], at.second, 1e-6) << "at " << at.first << " s";
+        }
     }
 }
