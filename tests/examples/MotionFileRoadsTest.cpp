@@ -249,3 +249,55 @@ TEST_F(MotionFileRoads, HtrAndAmcConvertedToThemselvesKeepEveryValue)
 }
 
 } // namespace
+
+// Channels held still over the whole file (a root at (-3, 6, 5), a finger
+// turned 7.1 degrees about Z), beside a channel that moves: through each
+// scene format and back into the file's own format, every value of every
+// frame is the file's.
+TEST_F(MotionFileRoads, ChannelsHeldStillKeepTheirValuesThroughEverySceneFormat)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string bvh = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                            "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                            "  JOINT Finger\n  {\n    OFFSET 0 5 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                            "    End Site\n    {\n      OFFSET 0 2 0\n    }\n  }\n}\nMOTION\nFrames: 3\n"
+                            "Frame Time: 0.0333333\n"
+                            "-3 6 5 10 0 0 7.1 0 0\n-3 6 5 20 0 0 7.1 0 0\n-3 6 5 30 0 0 7.1 0 0\n";
+    Write("held.asf", ":version 1.10\n:name held\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n"
+                      "  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n"
+                      "  begin\n    id 1\n    name finger\n    direction 0 1 0\n    length 5\n    axis 0 0 0 XYZ\n"
+                      "    dof rx ry rz\n  end\n:hierarchy\n  begin\n    root finger\n  end\n");
+    const std::string amc = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot -3 6 5 0 0 10\nfinger 0 0 7.1\n"
+                            "2\nroot -3 6 5 0 0 20\nfinger 0 0 7.1\n3\nroot -3 6 5 0 0 30\nfinger 0 0 7.1\n";
+    struct Input
+    {
+        const char* format;
+        std::string text;
+        std::vector<double> (*values)(const std::string&);
+    } inputs[] = {{"bvh", bvh, bvhvalues::MotionValues}, {"amc", amc, bvhvalues::AmcBoneValues}};
+    struct Writer
+    {
+        const char* description;
+        const char* extension;
+    } writers[] = {{"QMT 7.0 binary (*.qmt)", "qmt"},
+                   {"QMT 7.0 ascii (*.qmt)", "qmt"},
+                   {"QMT binary (*.qmt)", "qmt"},
+                   {"QMT ascii (*.qmt)", "qmt"},
+                   {"Collada DAE (*.dae)", "dae"}};
+    for (const Input& input : inputs) {
+        const std::string in = Write(std::string("held.") + input.format, input.text);
+        const std::vector<double> original = input.values(input.text);
+        ASSERT_EQ(original.size(), 27u) << input.format;
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(std::string(input.format) + " through " + writer.description);
+            const std::string middle = folder + "/middle." + writer.extension;
+            const std::string back = folder + "/back." + input.format;
+            int status = 0;
+            std::string log = Convert("'" + in + "' '" + middle + "' '" + writer.description + "'", status);
+            ASSERT_EQ(status, 0) << log;
+            log = Convert("'" + middle + "' '" + back + "'", status);
+            ASSERT_EQ(status, 0) << log;
+            bvhvalues::ExpectSameValues(original, input.values(ReadWhole(back)), 9, 1e-5);
+        }
+    }
+}
