@@ -14,6 +14,7 @@
 #include "api/HPoint.h"
 #include "api/HStringArray.h"
 #include "api/HVector.h"
+#include "base/diagnostics/VQmtUserNotification.h"
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/VQmtEvaluationInfo.h"
@@ -23,12 +24,17 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr double kTransformDegreesToRadians = 0.017453292519943295;
 constexpr double kTransformRadiansToDegrees = 57.29577951308232;
+// The report's category of values that limits changed.
+constexpr int kLimitedValuesCategory = 84;
 
 // The host's rotation-order code of a format order; 0 for the spheric one,
 // which the host has no code for.
@@ -297,7 +303,65 @@ bool WriteLimits(HFnTransform& transform, const std::vector<LimitAxis>& axes)
     return true;
 }
 
+// How far the file's values of the node's channel that a limit axis bounds
+// lie beyond its active limits at most (0 when none does): the keys of the
+// current take, else the value it holds. A value that is not a number lies
+// beyond nothing.
+double BeyondLimits(QmtHoxaNode& node, const LimitAxis& axis)
+{
+    VQmtProperty& property = axis.letter == 't'   ? static_cast<VQmtProperty&>(node.LclTranslation)
+                             : axis.letter == 'r' ? static_cast<VQmtProperty&>(node.LclRotation)
+                                                  : static_cast<VQmtProperty&>(node.LclScaling);
+    const int index = axis.axis - 'x';
+    const char channel[2] = {static_cast<char>('X' + index), '\0'};
+    auto beyond = [&axis](double value) {
+        double distance = 0.0;
+        if (axis.minActive && value < axis.minimum)
+            distance = axis.minimum - value;
+        if (axis.maxActive && value > axis.maximum)
+            distance = std::fmax(distance, value - axis.maximum);
+        return distance;
+    };
+    VFCurve* curve = property.GetVFCurve(channel);
+    if (curve == nullptr) {
+        double values[3] = {0.0, 0.0, 0.0};
+        return property.Get(values, eQmtDouble3) ? beyond(values[index]) : 0.0;
+    }
+    const int keys = curve->KeyGetCount();
+    if (keys == 0)
+        return beyond(curve->GetValue());
+    double largest = 0.0;
+    for (int k = 0; k < keys; ++k)
+        largest = std::fmax(largest, beyond(curve->KeyGetValue(k)));
+    return largest;
+}
+
 } // namespace
+
+void QmtHoxaImport::ReportLimitedValues()
+{
+    const LimitedValues limited = std::move(mLimited);
+    mLimited = LimitedValues();
+    VQmtUserNotification* notification = mManager != nullptr ? mManager->GetUserNotification() : nullptr;
+    if (limited.mNodes.empty() || notification == nullptr)
+        return;
+    // A long list names the first joints and counts the others.
+    const size_t kNamed = 10;
+    std::string text;
+    for (size_t i = 0; i < limited.mNodes.size() && i < kNamed; ++i)
+        text += (i == 0 ? "" : ", ") + limited.mNodes[i];
+    if (limited.mNodes.size() > kNamed)
+        text += " and " + std::to_string(limited.mNodes.size() - kNamed) + " more";
+    const char* const units[3] = {" (translation)", " degrees", " (scaling)"};
+    for (int kind = 0; kind < 3; ++kind) {
+        if (limited.mLargest[kind] <= 0.0)
+            continue;
+        char number[32];
+        std::snprintf(number, sizeof(number), "%g", limited.mLargest[kind]);
+        text += std::string("; the largest change ") + number + units[kind] + ", " + limited.mWhere[kind];
+    }
+    notification->AddDetail(kLimitedValuesCategory, VString(text.c_str()));
+}
 
 void QmtHoxaImport::ImportLimits(HFnTransform& transform, QmtHoxaNode& node)
 {
@@ -340,6 +404,24 @@ void QmtHoxaImport::ImportLimits(HFnTransform& transform, QmtHoxaNode& node)
                             maxActive[a], kind.letter, letters[a]});
         }
     }
+    // The host holds the values beyond the limits at the limits: noted to
+    // be said once, with the largest change of each kind.
+    bool limited = false;
+    for (const LimitAxis& axis : axes) {
+        const double beyond = BeyondLimits(node, axis);
+        if (!(beyond > 0.0))
+            continue;
+        limited = true;
+        const int kind = axis.letter == 't' ? 0 : axis.letter == 'r' ? 1 : 2;
+        if (beyond > mLimited.mLargest[kind]) {
+            const char* const names[3] = {"translate", "rotate", "scale"};
+            mLimited.mLargest[kind] = beyond;
+            mLimited.mWhere[kind] = std::string(names[kind]) + " " + static_cast<char>(axis.axis - 'x' + 'X') +
+                                    " of " + node.GetName();
+        }
+    }
+    if (limited)
+        mLimited.mNodes.push_back(node.GetName());
     // Through the host's plugs: the limits command would parse one script
     // per value, which costs an import of many nodes more than the rest of
     // their transform. A value the plugs cannot take goes through the

@@ -84,6 +84,9 @@ const Category kCategories[] = {
      "of a kind the plug-in does not build): "},
     {82, kWarning, "Animation not imported",
      "The following animation of the file has no place in the scene and was left out: "},
+    {84, kWarning, "Values changed by limits",
+     "The limits of the following joint(s) hold values of the file's animation outside them: in the scene those "
+     "values stand at the limits, not as the file gives them: "},
     {83, kWarning, "Names changed",
      "Names in Hoxa hold ASCII letters, digits and \"_\" only: each other character of the following name(s) "
      "of the file became \"_\": "},

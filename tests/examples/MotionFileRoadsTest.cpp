@@ -301,3 +301,34 @@ TEST_F(MotionFileRoads, ChannelsHeldStillKeepTheirValuesThroughEverySceneFormat)
         }
     }
 }
+
+// An ASF skeleton whose hand turns beyond its limits in the AMC motion: the
+// host's import applies the limits, which hold those values at the limits,
+// and says so once, naming the joint and the largest change; the converter
+// keeps the file's values.
+TEST_F(MotionFileRoads, ValuesBeyondAsfLimitsAreSaidOnTheHostRoad)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Write("lim.asf", ":version 1.10\n:name lim\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n"
+                     "  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n"
+                     "  begin\n    id 1\n    name hand\n    direction 0 1 0\n    length 5\n    axis 0 0 0 XYZ\n"
+                     "    dof rx ry rz\n    limits (-10 10)\n           (-20 20)\n           (-30 30)\n  end\n"
+                     "  begin\n    id 2\n    name thumb\n    direction 0 1 0\n    length 2\n    axis 0 0 0 XYZ\n"
+                     "    dof rx\n    limits (-90 90)\n  end\n"
+                     ":hierarchy\n  begin\n    root hand\n    hand thumb\n  end\n");
+    const std::string amc = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nhand 5 0 0\nthumb 10\n"
+                            "2\nroot 0 0 0 0 0 0\nhand 14 0 0\nthumb 20\n3\nroot 0 0 0 0 0 0\nhand -12.5 0 35\nthumb 30\n";
+    Write("lim.amc", amc);
+    int status = 0;
+    const std::string out = Host("-q -c 'QMTImport -f \"lim.amc\" -asf \"lim.asf\"'", status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(CountOf(out, "Values changed by limits"), 1u) << out;
+    EXPECT_EQ(CountOf(out, "Values changed by limits: hand; the largest change 5 degrees, rotate Z of hand\n"), 1u)
+        << out;
+
+    const std::string log = Convert("'" + folder + "/lim.amc' '" + folder + "/back.amc'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(CountOf(log, "limits"), 0u) << log;
+    bvhvalues::ExpectSameValues(bvhvalues::AmcBoneValues(amc), bvhvalues::AmcBoneValues(ReadWhole(folder + "/back.amc")),
+                                10, 1e-5);
+}
