@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
-VFCurveKeyRemoval::VFCurveKeyRemoval(VFCurve& curve)
-    : mCurve(curve), mScratch(nullptr), mViewCount(0), mLowest(0), mHead{}, mHeadCount(0), mRuns(0),
+VFCurveKeyRemoval::VFCurveKeyRemoval(VFCurve& curve, VFCurveRemovedKeys* keep)
+    : mCurve(curve), mKeep(keep), mScratch(nullptr), mViewCount(0), mLowest(0), mHead{}, mHeadCount(0), mRuns(0),
       mFirstRemoved(-1), mLastRemoved(-1), mFirstValue(0.0f), mFinished(false)
 {
+    // Keys held from an earlier removal go: the curve is this one's now.
+    if (mKeep != nullptr)
+        mKeep->Release();
     mCurve.SortPendingKeys();
     mViewCount = mCurve.mKeyCount;
     mLowest = mViewCount;
@@ -93,6 +96,11 @@ void VFCurveKeyRemoval::RemoveRun(int first, int last, bool keyByKey)
         const int removed = keyByKey ? last - first + 1 : 1;
         for (int k = base + removed - 1; k >= base; --k)
             mScratch->KeyRemove(k);
+        if (mKeep != nullptr) {
+            if (hasBefore)
+                mKeep->NoteOriginal(first - 1, *mCurve.InternalKeyGetPtr(first - 1));
+            mKeep->NoteOriginal(next, *mCurve.InternalKeyGetPtr(next));
+        }
         if (hasBefore)
             mCurve.InternalKeyGetPtr(first - 1)->Set(*mScratch->InternalKeyGetPtr(0));
         mCurve.InternalKeyGetPtr(next)->Set(*mScratch->InternalKeyGetPtr(base));
@@ -126,6 +134,10 @@ void VFCurveKeyRemoval::Finish()
     mFinished = true;
     if (mRuns == 0)
         return;
+    if (mKeep != nullptr) {
+        mKeep->Take(mCurve, mRemoved, mFirstValue);
+        return;
+    }
     const int count = mCurve.mKeyCount;
     int to = mLowest;
     for (int from = mLowest; from < count;) {
