@@ -62,10 +62,10 @@ void ReadVector(VQmtProperty& property, double out[3], bool takeValues)
 {
     // A keyed channel gives its value at time zero; the others keep the
     // property's own value (read first: evaluating the curves writes their
-    // single-precision values into the property), but for a translation
-    // whose channel without keys holds the take's own value (a motion
-    // reader's still channel, such as a root's constant height), which is
-    // not the property's even in single precision.
+    // single-precision values into the property), but, with takeValues, for
+    // a channel without keys that holds the take's own value (a motion
+    // reader's still channel, such as a root's constant height or a finger
+    // held turned), which is not the property's even in single precision.
     qmtVectorTemplate3<double> fixed;
     qmtVectorTemplate3<double> value;
     const bool held = property.Get(&fixed, eQmtDouble3);
@@ -138,9 +138,13 @@ void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transfor
     double t[3] = {0.0, 0.0, 0.0};
     double r[3] = {0.0, 0.0, 0.0};
     double s[3] = {1.0, 1.0, 1.0};
+    // A camera's or light's take may hold, without keys, its rotation turned
+    // to the view axis of another convention (as files of version 5 do):
+    // those nodes keep the properties' rotation and scaling.
+    const bool viewTurned = node.GetCamera() != nullptr || node.GetLight() != nullptr;
     ReadVector(node.LclTranslation, t, true);
-    ReadVector(node.LclRotation, r, false);
-    ReadVector(node.LclScaling, s, false);
+    ReadVector(node.LclRotation, r, !viewTurned);
+    ReadVector(node.LclScaling, s, !viewTurned);
 
     transform.setTranslation(HVector(t[0], t[1], t[2]), HSpace::kTransform);
     const int code = HostRotationOrderCode(node.RotationOrder.Get());

@@ -38,6 +38,23 @@ protected:
     {
         return RunCommand(EmptySceneHost(folder, arguments), status);
     }
+    // The numbers of each line of the host's output that starts "value ",
+    // line after line.
+    static std::vector<std::vector<double>> ValueLines(const std::string& out)
+    {
+        std::vector<std::vector<double>> values;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("value ", 0) != 0)
+                continue;
+            std::istringstream numbers(line.substr(6));
+            std::vector<double> row;
+            for (double value = 0.0; numbers >> value;)
+                row.push_back(value);
+            values.push_back(row);
+        }
+        return values;
+    }
     // The frame lines of a TRC file the writer wrote: from the line after
     // the empty one.
     static std::vector<std::string> FrameLines(const std::string& trc)
@@ -96,17 +113,7 @@ TEST_F(MotionFileRoads, PaddedTrcFieldsAndAShortTakeInTheHost)
              status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(CountOf(out, kShortWarning), 1u) << out;
-    std::vector<std::vector<double>> values;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("value ", 0) != 0)
-            continue;
-        std::istringstream numbers(line.substr(6));
-        std::vector<double> row;
-        for (double value = 0.0; numbers >> value;)
-            row.push_back(value);
-        values.push_back(row);
-    }
+    const std::vector<std::vector<double>> values = ValueLines(out);
     // Centimetres, at the file's 100 frames a second.
     const std::vector<std::vector<double>> expected = {{0.1, 0.2, 3.0}, {0.15, 0.25, 3.075}};
     ASSERT_EQ(values.size(), expected.size()) << out;
@@ -299,6 +306,35 @@ TEST_F(MotionFileRoads, ChannelsHeldStillKeepTheirValuesThroughEverySceneFormat)
             ASSERT_EQ(status, 0) << log;
             bvhvalues::ExpectSameValues(original, input.values(ReadWhole(back)), 9, 1e-5);
         }
+    }
+}
+
+// The same held channels imported by the host: its joints stand at the
+// file's values at every frame, the finger turned as well as the root
+// moved away.
+TEST_F(MotionFileRoads, ChannelsHeldStillKeepTheirValuesInTheHost)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Write("held.bvh", "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                      "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                      "  JOINT Finger\n  {\n    OFFSET 0 5 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                      "    End Site\n    {\n      OFFSET 0 2 0\n    }\n  }\n}\nMOTION\nFrames: 3\n"
+                      "Frame Time: 0.0333333\n"
+                      "-3 6 5 10 0 0 7.1 0 0\n-3 6 5 20 0 0 7.1 0 0\n-3 6 5 30 0 0 7.1 0 0\n");
+    int status = 0;
+    const std::string out =
+        Host("-q -c 'QMTImport -f \"held.bvh\"' -c 'for ($f = 0; $f <= 2; $f++) { currentTime $f; print(\"value \" + "
+             "getAttr(\"Hips.translateX\") + \" \" + getAttr(\"Hips.translateY\") + \" \" + "
+             "getAttr(\"Hips.translateZ\") + \" \" + getAttr(\"Finger.rotateZ\") + \"\\n\"); }'",
+             status);
+    ASSERT_EQ(status, 0) << out;
+    const std::vector<std::vector<double>> values = ValueLines(out);
+    ASSERT_EQ(values.size(), 3u) << out;
+    const std::vector<double> expected = {-3.0, 6.0, 5.0, 7.1};
+    for (size_t f = 0; f < values.size(); ++f) {
+        ASSERT_EQ(values[f].size(), expected.size()) << out;
+        for (size_t k = 0; k < expected.size(); ++k)
+            EXPECT_NEAR(values[f][k], expected[k], 1e-5) << "frame " << f << " value " << k << "\n" << out;
     }
 }
 
