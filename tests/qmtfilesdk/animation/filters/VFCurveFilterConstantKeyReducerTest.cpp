@@ -126,6 +126,19 @@ struct ReducerSettings
     double windowStop;
 };
 
+// A reducer with the settings.
+void Configure(VFCurveFilterConstantKeyReducer& filter, const ReducerSettings& setting)
+{
+    filter.SetKeepFirstAndLastKeys(setting.keepFirstAndLast);
+    filter.SetKeepOneKey(setting.keepOne);
+    filter.SetKeepNotPureAutoKeys(setting.keepNotPureAuto);
+    filter.SetValueTolerance(setting.tolerance);
+    if (!std::isnan(setting.windowStart)) {
+        filter.SetStartTime(Sec(setting.windowStart));
+        filter.SetStopTime(Sec(setting.windowStop));
+    }
+}
+
 // The reducer as it was: each run of constant keys deleted from the curve as
 // soon as it is found, through the curve's public Delete.
 void ReduceRunByRun(VFCurveFilterConstantKeyReducer& filter, const ReducerSettings& settings, VFCurve& curve)
@@ -199,14 +212,7 @@ TEST(VFCurveFilterConstantKeyReducer, RemovesTheSameKeysAsRunByRunDeletion)
         keyruns::ForEachCurve([&](const std::string& name, const std::function<std::unique_ptr<VFCurve>()>& make) {
             SCOPED_TRACE(std::string(setting.name) + ", " + name);
             VFCurveFilterConstantKeyReducer filter;
-            filter.SetKeepFirstAndLastKeys(setting.keepFirstAndLast);
-            filter.SetKeepOneKey(setting.keepOne);
-            filter.SetKeepNotPureAutoKeys(setting.keepNotPureAuto);
-            filter.SetValueTolerance(setting.tolerance);
-            if (!std::isnan(setting.windowStart)) {
-                filter.SetStartTime(Sec(setting.windowStart));
-                filter.SetStopTime(Sec(setting.windowStop));
-            }
+            Configure(filter, setting);
             std::unique_ptr<VFCurve> expected = make();
             const int before = expected->KeyGetCount();
             ReduceRunByRun(filter, setting, *expected);
@@ -359,14 +365,7 @@ TEST(VFCurveFilterConstantKeyReducer, KeysKeptForPuttingBackComeBackAsTheyWere)
         keyruns::ForEachCurve([&](const std::string& name, const std::function<std::unique_ptr<VFCurve>()>& make) {
             SCOPED_TRACE(std::string(setting.name) + ", " + name);
             VFCurveFilterConstantKeyReducer filter;
-            filter.SetKeepFirstAndLastKeys(setting.keepFirstAndLast);
-            filter.SetKeepOneKey(setting.keepOne);
-            filter.SetKeepNotPureAutoKeys(setting.keepNotPureAuto);
-            filter.SetValueTolerance(setting.tolerance);
-            if (!std::isnan(setting.windowStart)) {
-                filter.SetStartTime(Sec(setting.windowStart));
-                filter.SetStopTime(Sec(setting.windowStop));
-            }
+            Configure(filter, setting);
             std::unique_ptr<VFCurve> original = make();
             const int count = original->KeyGetCount();
             std::unique_ptr<VFCurve> expected = make();
