@@ -38,23 +38,6 @@ protected:
     {
         return RunCommand(EmptySceneHost(folder, arguments), status);
     }
-    // The numbers of each line of the host's output that starts "value ",
-    // line after line.
-    static std::vector<std::vector<double>> ValueLines(const std::string& out)
-    {
-        std::vector<std::vector<double>> values;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("value ", 0) != 0)
-                continue;
-            std::istringstream numbers(line.substr(6));
-            std::vector<double> row;
-            for (double value = 0.0; numbers >> value;)
-                row.push_back(value);
-            values.push_back(row);
-        }
-        return values;
-    }
     // The frame lines of a TRC file the writer wrote: from the line after
     // the empty one.
     static std::vector<std::string> FrameLines(const std::string& trc)
@@ -113,7 +96,7 @@ TEST_F(MotionFileRoads, PaddedTrcFieldsAndAShortTakeInTheHost)
              status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(CountOf(out, kShortWarning), 1u) << out;
-    const std::vector<std::vector<double>> values = ValueLines(out);
+    const std::vector<std::vector<double>> values = NumberLines(out, "value ");
     // Centimetres, at the file's 100 frames a second.
     const std::vector<std::vector<double>> expected = {{0.1, 0.2, 3.0}, {0.15, 0.25, 3.075}};
     ASSERT_EQ(values.size(), expected.size()) << out;
@@ -328,7 +311,7 @@ TEST_F(MotionFileRoads, ChannelsHeldStillKeepTheirValuesInTheHost)
              "getAttr(\"Hips.translateZ\") + \" \" + getAttr(\"Finger.rotateZ\") + \"\\n\"); }'",
              status);
     ASSERT_EQ(status, 0) << out;
-    const std::vector<std::vector<double>> values = ValueLines(out);
+    const std::vector<std::vector<double>> values = NumberLines(out, "value ");
     ASSERT_EQ(values.size(), 3u) << out;
     const std::vector<double> expected = {-3.0, 6.0, 5.0, 7.1};
     for (size_t f = 0; f < values.size(); ++f) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace roadprograms {
 
@@ -45,6 +46,24 @@ inline size_t CountOf(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+// The numbers of each line of a program's output that starts with the
+// prefix, line after line (what a host script prints to be compared).
+inline std::vector<std::vector<double>> NumberLines(const std::string& out, const std::string& prefix)
+{
+    std::vector<std::vector<double>> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        std::istringstream words(line.substr(prefix.size()));
+        std::vector<double> values;
+        for (double v = 0.0; words >> v;)
+            values.push_back(v);
+        lines.push_back(values);
+    }
+    return lines;
 }
 
 // The command line that runs the host with the plug-in on an empty scene
