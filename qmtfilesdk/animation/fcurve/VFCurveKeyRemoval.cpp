@@ -1,6 +1,7 @@
 #include "animation/fcurve/VFCurveKeyRemoval.h"
 
 #include <algorithm>
+#include <cstring>
 
 VFCurveKeyRemoval::VFCurveKeyRemoval(VFCurve& curve, VFCurveRemovedKeys* keep)
     : mCurve(curve), mKeep(keep), mScratch(nullptr), mViewCount(0), mLowest(0), mHead{}, mHeadCount(0), mRuns(0),
@@ -96,14 +97,17 @@ void VFCurveKeyRemoval::RemoveRun(int first, int last, bool keyByKey)
         const int removed = keyByKey ? last - first + 1 : 1;
         for (int k = base + removed - 1; k >= base; --k)
             mScratch->KeyRemove(k);
-        if (mKeep != nullptr) {
-            if (hasBefore)
-                mKeep->NoteOriginal(first - 1, *mCurve.InternalKeyGetPtr(first - 1));
-            mKeep->NoteOriginal(next, *mCurve.InternalKeyGetPtr(next));
-        }
+        // Keys to be put back later need the kept keys as they were: those
+        // a hand-over changes are noted (most hand over what they hold).
+        auto handOver = [this](int index, const VFCurveKey& to) {
+            VFCurveKey* key = mCurve.InternalKeyGetPtr(index);
+            if (mKeep != nullptr && std::memcmp(static_cast<const void*>(key), &to, sizeof(VFCurveKey)) != 0)
+                mKeep->NoteOriginal(index, *key);
+            key->Set(to);
+        };
         if (hasBefore)
-            mCurve.InternalKeyGetPtr(first - 1)->Set(*mScratch->InternalKeyGetPtr(0));
-        mCurve.InternalKeyGetPtr(next)->Set(*mScratch->InternalKeyGetPtr(base));
+            handOver(first - 1, *mScratch->InternalKeyGetPtr(0));
+        handOver(next, *mScratch->InternalKeyGetPtr(base));
     }
 
     for (int k = first; k <= last; ++k)
