@@ -542,8 +542,11 @@ void KeepTimedEntries(std::vector<T>& entries, const std::vector<double>& input)
     for (size_t k = 0; k < keys; ++k) {
         if (!std::isfinite(input[k]))
             continue;
-        for (size_t w = 0; w < width; ++w)
-            entries[to++] = std::move(entries[k * width + w]);
+        for (size_t w = 0; w < width; ++w, ++to) {
+            // An entry that stays in place is not moved onto itself.
+            if (to != k * width + w)
+                entries[to] = std::move(entries[k * width + w]);
+        }
     }
     entries.resize(to);
 }

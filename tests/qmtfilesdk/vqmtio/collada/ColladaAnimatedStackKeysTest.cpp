@@ -296,8 +296,8 @@ TEST_F(ColladaFixture, StacksPastTheSampleBoundKeepTheFileKeysWithOneWarning)
 // A key whose time is not a number would land on time 0 and take the place
 // of the key there: such keys are left out, with their tangents and
 // interpolations, and counted once in a warning, on a plain channel (the
-// fixture, whose left-out keys are steps with steep tangents) and on one
-// of a stack.
+// fixture, whose left-out keys are steps with steep tangents between a
+// linear key and Bezier ones) and on one of a stack of linear keys.
 TEST_F(ColladaFixture, KeysWithoutATimeAreLeftOutAndCounted)
 {
     const double nan = std::nan("");
@@ -317,12 +317,13 @@ TEST_F(ColladaFixture, KeysWithoutATimeAreLeftOutAndCounted)
         EXPECT_NE(messages.find("animation hip/move.X: 2 keys have no time (nan or infinite) and are left out."),
                   std::string::npos)
             << messages;
+        EXPECT_EQ(messages.find("interpolation type is not supported"), std::string::npos) << messages;
         VQmtNode* hip = Find("hip");
         ASSERT_NE(hip, nullptr);
         char take[] = "Take 001";
         scene->SetCurrentTake(take);
         for (const std::pair<double, double>& at :
-             {std::make_pair(0.0, 1.0), {0.5, 2.0}, {1.0, 3.0}, {1.5, 4.0}, {2.0, 5.0}}) {
+             {std::make_pair(0.0, 1.0), {0.25, 1.5}, {0.5, 2.0}, {1.0, 3.0}, {1.5, 4.0}, {2.0, 5.0}}) {
             const VQmtXMatrix global = hip->GetGlobalFromCurrentTake(Seconds(at.first));
             EXPECT_NEAR(global.GetT()[0], at.second, 1e-6) << "at " << at.first << " s";
         }
